@@ -1,0 +1,1 @@
+// Source of folders that have no code of their own yet.

@@ -1,0 +1,46 @@
+#include "platform/sys/interaction.h"
+
+namespace sys {
+
+int ScriptedInteraction::MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                                    Icon icon) {
+  messages.push_back({text, title, buttons, icon});
+  if (!answers.empty()) {
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return kYes;
+    default: return kOk;
+  }
+}
+
+std::string ScriptedInteraction::OpenFileDialog(const FileDialogRequest& request) {
+  file_requests.push_back(request);
+  if (file_answers.empty()) return {};
+  std::string a = file_answers.front();
+  file_answers.pop_front();
+  return a;
+}
+
+std::string ScriptedInteraction::SaveFileDialog(const FileDialogRequest& request) {
+  return OpenFileDialog(request);
+}
+
+void ScriptedInteraction::PlaySound(const std::string& path) { sounds.push_back(path); }
+void ScriptedInteraction::ShellOpen(const std::string& target) { shell_opens.push_back(target); }
+
+namespace {
+Interaction* installed = nullptr;
+ScriptedInteraction& Fallback() {
+  static ScriptedInteraction fallback;
+  return fallback;
+}
+}  // namespace
+
+Interaction& Ui() { return installed ? *installed : Fallback(); }
+void SetUi(Interaction* ui) { installed = ui; }
+
+}  // namespace sys
