@@ -1,0 +1,38 @@
+#pragma once
+// Scratch state shared by the integrator and the element routines during one
+// sub-step, and the run state the tick driver keeps. It lives in the model so
+// that several models can run side by side (a test may hold many).
+#include <array>
+
+namespace mech {
+
+inline constexpr int kMaxMovingObjects = 50;
+
+struct EngineGlobals {
+  // Copy of dt taken at the start of every tick and every sub-step.
+  double working_dt = 0.0;
+  // Time of the next pause; set to the pause time when a run starts.
+  double next_pause = 0.0;
+  // Set by a friction or drag routine that brings the object to rest.
+  int stop_flag = 0;
+  // Set when the rope velocity step found a taut connecting rope.
+  int rope_taut = 0;
+  // Current track contact of the ball being stepped.
+  int track_contact_kind = 0;   // 0 none, 1 straight track, 3 plate top, 4 slope face
+  int track_contact_index = 0;
+  int arc_contact_on = 0;
+  int arc_contact_index = 0;
+  double arc_contact_distance = 0.0;
+  // Per-object contact forces of blocks.
+  std::array<double, kMaxMovingObjects> slope_normal_force{};
+  std::array<double, kMaxMovingObjects> slope_friction_force{};
+  std::array<double, kMaxMovingObjects> block_vertical_force{};
+
+  // Run state.
+  int engine_running = 0;   // R: a run is in progress
+  int snapshot_held = 0;    // the initial state has been copied into the snapshot
+  int tick_enabled = 0;     // ticks call the tick driver only while non-zero
+  double next_pause_time = 0.0;
+};
+
+}  // namespace mech
