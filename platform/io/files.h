@@ -1,0 +1,53 @@
+#pragma once
+// Files and folders: whole-file reads, atomic writes, the stored path form,
+// safe single names, and the folders a program works in.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace io {
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
+// Writes to a temporary file beside the target, syncs it and renames it over
+// the target. On any failure the old file is left as it was and the temporary removed.
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Appends to the file, creating it when missing.
+bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
+bool FileExists(const std::string& path);       // a regular file (or a link to one)
+bool FolderExists(const std::string& path);
+bool RemoveFile(const std::string& path);
+
+// Paths are stored with '\' separators; in memory they use '/'.
+std::string FromStoredPath(std::string_view stored);
+std::string ToStoredPath(std::string_view path);
+
+// The name if it is one harmless file name inside a folder; nothing for an
+// empty name, ".", "..", a name containing '/', '\' or NUL, or one starting
+// with a drive ("C:").
+std::optional<std::string> SafeName(std::string_view name);
+
+// The folder part of a path without the trailing '/' ("" for a bare name,
+// "/" for a file in the root).
+std::string FolderOf(std::string_view path);
+// The last component of a path.
+std::string NameOf(std::string_view path);
+// a + "/" + b, without doubling a separator; b alone when a is empty.
+std::string JoinPath(std::string_view a, std::string_view b);
+
+// Folder of the running program (no trailing '/').
+std::string ProgramFolder();
+void SetProgramFolderForTests(const std::string& folder);  // "" restores the real one
+// Path of the running program.
+std::string OwnExecutable();
+void SetOwnExecutableForTests(const std::string& path);  // "" restores the real one
+
+// A private folder (mode 0700) made on first use and removed with its
+// contents when the process exits.
+std::string TempFolder();
+
+}  // namespace io

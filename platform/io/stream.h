@@ -1,0 +1,86 @@
+#pragma once
+// Little-endian binary records over a byte buffer. Every read checks what is
+// left first and throws ReadError instead of reading past the end, so a
+// truncated or hostile file can never make a reader touch memory it does not own.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace io {
+
+class ReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  explicit Reader(std::span<const uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+  int32_t ReadInt32();
+  uint32_t ReadUInt32();
+  int16_t ReadInt16();
+  uint16_t ReadUInt16();
+  float ReadFloat32();
+  double ReadFloat64();
+  uint8_t ReadByte();
+  bool ReadBool();  // one byte, nonzero is true
+  // A colour as stored: four bytes, 0x00BBGGRR.
+  uint32_t ReadColor();
+  // int32 byte length, that many code page 936 bytes, then one NUL; UTF-8 out.
+  // A negative length or one longer than what is left throws before anything is read.
+  std::string ReadText();
+  // A fixed field of n code page 936 bytes; the text ends at the first NUL.
+  std::string ReadRawText(size_t n);
+  std::vector<uint8_t> ReadBytes(size_t n);
+  void Skip(size_t n);
+  // Moves to an absolute offset (at most Size()).
+  void Seek(size_t position);
+
+  size_t Position() const { return pos_; }
+  size_t Remaining() const { return size_ - pos_; }
+  size_t Size() const { return size_; }
+  bool AtEnd() const { return pos_ == size_; }
+
+ private:
+  const uint8_t* Take(size_t n);
+
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+class Writer {
+ public:
+  void WriteInt32(int32_t v);
+  void WriteUInt32(uint32_t v);
+  void WriteInt16(int16_t v);
+  void WriteUInt16(uint16_t v);
+  void WriteFloat32(float v);
+  void WriteFloat64(double v);
+  void WriteByte(uint8_t v);
+  void WriteBool(bool v);
+  void WriteColor(uint32_t v);
+  // Mirror of Reader::ReadText: int32 length of the code page 936 form, the bytes, one NUL.
+  void WriteText(std::string_view utf8);
+  // A fixed field of n bytes: the code page 936 form cut to n bytes (never
+  // splitting a character), padded with NULs.
+  void WriteRawText(std::string_view utf8, size_t n);
+  void WriteBytes(std::span<const uint8_t> bytes);
+  // Overwrites four bytes already written at pos (a count known only later).
+  void PatchInt32(size_t pos, int32_t v);
+
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  std::vector<uint8_t> Take() { return std::move(bytes_); }
+  size_t Size() const { return bytes_.size(); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace io

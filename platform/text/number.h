@@ -1,0 +1,40 @@
+#pragma once
+// Number to text and back as the original programs did it: a general format
+// with a given number of significant digits, a fixed format, and strict
+// parsing. The decimal separator is a setting ("." by default).
+#include <string>
+#include <string_view>
+
+namespace text {
+
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+// General format with p = |digits| significant digits (1..18, clamped):
+// fixed notation when the integer part needs no more than p digits and
+// |v| >= 0.0001, otherwise "1.5E-5", "2E12", "-1.23E4". Trailing zeros and a
+// bare separator are dropped; 0 gives "0"; infinities and NaN give "INF",
+// "-INF" and "NAN".
+std::string FormatGeneral(double v, int digits);
+// FormatGeneral(v, 15).
+std::string FloatToStr(double v);
+// Fixed notation with exactly `decimals` digits after the separator (0..18).
+std::string FormatFixed(double v, int decimals);
+
+// Strict: the whole text, apart from leading and trailing spaces and tabs,
+// must be one decimal number, optionally signed, with the current separator
+// (or '.') and an optional exponent ("1.5E-5"). Empty text, "1.2.3", "abc",
+// "1e", an out-of-range value, "inf" and "nan" are refused; out is then unchanged.
+bool TryStrToFloat(std::string_view s, double& out);
+double StrToFloatDef(std::string_view s, double def);
+// Optionally signed decimal integer within int's range, blanks around allowed
+// as above; out is unchanged on failure.
+bool TryStrToInt(std::string_view s, int& out);
+int StrToIntDef(std::string_view s, int def);
+
+// Toward zero, saturating: NaN -> 0, beyond the int range -> INT_MAX / INT_MIN.
+int TruncToInt(double v);
+// Nearest, halves away from zero, saturating as TruncToInt.
+int RoundToInt(double v);
+
+}  // namespace text

@@ -1,0 +1,39 @@
+#pragma once
+// A list of text lines, stored on disk as code page 936 with CRLF line ends.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+class StringList {
+ public:
+  StringList() = default;
+  explicit StringList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  // Replaces the lines by the file's; false (and the list unchanged) when it
+  // cannot be read. A last line without a line end is kept.
+  bool LoadFromFile(const std::string& path);
+  // Writes every line followed by CRLF, atomically; false on failure.
+  bool SaveToFile(const std::string& path) const;
+
+  // Lines joined with CRLF, each line followed by one (as the original did).
+  std::string Text() const;
+  // Splits at CR, LF and CRLF; a final line end does not add an empty line.
+  void SetText(std::string_view text);
+
+  size_t Count() const { return lines_.size(); }
+  bool Empty() const { return lines_.empty(); }
+  void Clear() { lines_.clear(); }
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  const std::string& operator[](size_t i) const { return lines_[i]; }
+  std::string& operator[](size_t i) { return lines_[i]; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  std::vector<std::string>& Lines() { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace text
