@@ -1,0 +1,83 @@
+#pragma once
+// An in-memory picture with the original's pixel formats, transparency switch
+// and canvas. Pixels are held in the declared format: 32 bits (B, G, R, X in
+// memory), 24 bits (B, G, R) or 16 bits (R5 G6 B5, little-endian).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/color.h"
+
+namespace gfx {
+
+class Canvas;
+struct BitmapData;
+
+class Bitmap {
+ public:
+  Bitmap();  // 0 x 0, 32 bits
+  Bitmap(int width, int height);
+  ~Bitmap();
+  // Copies take the pixels, format and transparency; the copy has its own canvas.
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(Bitmap&& other) noexcept;
+
+  int Width() const;
+  int Height() const;
+  bool Empty() const { return Width() == 0 || Height() == 0; }
+  // Keeps the content at the top-left; new area is white. Negative sizes count as 0.
+  void SetSize(int width, int height);
+  void SetWidth(int width) { SetSize(width, Height()); }
+  void SetHeight(int height) { SetSize(Width(), height); }
+
+  // Bits per pixel: 16, 24 or 32. Changing it converts the pixels (16 bits
+  // loses the low bits of each channel); other values are ignored.
+  int PixelFormat() const;
+  void SetPixelFormat(int bits);
+  // Bytes of one row in the declared format (no padding between pixels).
+  int BytesPerLine() const;
+  // The row y in the declared format; nullptr outside 0..Height()-1. Valid
+  // until the size or format changes.
+  uint8_t* ScanLine(int y);
+  const uint8_t* ScanLine(int y) const;
+
+  // Out of range: Pixel gives kInvalidColor and SetPixel does nothing.
+  Color Pixel(int x, int y) const;
+  void SetPixel(int x, int y, Color c);
+  void Fill(Color c);
+
+  // When on, Draw and StretchDraw leave out the pixels of the transparent
+  // colour. clDefault as the transparent colour means the bottom-left pixel.
+  bool transparent = false;
+  Color transparent_color = clDefault;
+  // The key colour in force (bottom-left pixel for clDefault).
+  Color TransparentKey() const;
+
+  gfx::Canvas& Canvas();
+
+  // Picture files. BMP of any common kind is read; a loaded bitmap takes the
+  // file's depth (16, 24 or 32; lower depths come in as 24). Failures leave
+  // the bitmap unchanged and return false.
+  bool LoadFromFile(const std::string& path);
+  bool LoadFromBmpBytes(std::span<const uint8_t> bytes);
+  // Written uncompressed, bottom-up, in the declared format (16 bits with
+  // 5-6-5 bit fields). SaveToFile replaces the file atomically.
+  std::vector<uint8_t> ToBmpBytes() const;
+  bool SaveToFile(const std::string& path) const;
+
+  BitmapData& Data() { return *data_; }
+  const BitmapData& Data() const { return *data_; }
+
+ private:
+  std::unique_ptr<BitmapData> data_;
+  std::unique_ptr<gfx::Canvas> canvas_;
+};
+
+// Colour depth of the display (bits per pixel); 32 when there is no display.
+int ScreenColorDepth();
+
+}  // namespace gfx

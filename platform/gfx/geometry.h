@@ -1,0 +1,27 @@
+#pragma once
+// Integer and float points and rectangles of the drawing calls. A rectangle's
+// right column and bottom row lie outside it, as in the original.
+namespace gfx {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct PointF {
+  float x = 0;
+  float y = 0;
+};
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace gfx

@@ -1,0 +1,57 @@
+#pragma once
+// Picture files: type sniffing, JPEG through libjpeg, animated GIF, and a
+// loader that takes any of BMP, JPEG or GIF (first frame) into a Bitmap.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+
+namespace gfx {
+
+enum class PictureType { Unknown, Bmp, Jpeg, Gif };
+
+// From the first bytes: "BM", FF D8, "GIF8".
+PictureType SniffPictureType(std::span<const uint8_t> bytes);
+
+struct JpegResult {
+  std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded
+  std::string error;             // libjpeg's message otherwise
+};
+// A corrupt or truncated stream is reported in error, never fatal.
+JpegResult DecodeJpeg(std::span<const uint8_t> bytes);
+// Baseline JPEG, quality 1..100 (clamped). Empty bitmaps give no bytes.
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = 90);
+bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality = 90);
+
+// An animated GIF: its frames as 32-bit bitmaps (each a full composed frame)
+// and the bytes it was read from, kept so they can be written back unchanged.
+class GifImage {
+ public:
+  bool LoadFromBytes(std::span<const uint8_t> bytes);
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path) const;  // the original bytes
+
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  int FrameCount() const { return static_cast<int>(frames_.size()); }
+  const Bitmap& Frame(int i) const { return frames_.at(static_cast<size_t>(i)); }
+  // Delay of the first frame in hundredths of a second, as stored (0 when none).
+  int FirstDelay() const { return first_delay_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::vector<Bitmap> frames_;
+  int first_delay_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// BMP, JPEG or the first frame of a GIF, by content. Nothing on failure.
+std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes);
+std::optional<Bitmap> LoadPictureFile(const std::string& path);
+
+}  // namespace gfx
