@@ -35,6 +35,8 @@ class Reader {
   // int32 byte length, that many code page 936 bytes, then one NUL; UTF-8 out.
   // A negative length or one longer than what is left throws before anything is read.
   std::string ReadText();
+  // int32 byte length and that many code page 936 bytes, no NUL after them.
+  std::string ReadCountedText();
   // A fixed field of n code page 936 bytes; the text ends at the first NUL.
   std::string ReadRawText(size_t n);
   std::vector<uint8_t> ReadBytes(size_t n);
@@ -49,6 +51,7 @@ class Reader {
 
  private:
   const uint8_t* Take(size_t n);
+  size_t ReadLength(size_t extra);
 
   const uint8_t* data_;
   size_t size_;
@@ -68,6 +71,8 @@ class Writer {
   void WriteColor(uint32_t v);
   // Mirror of Reader::ReadText: int32 length of the code page 936 form, the bytes, one NUL.
   void WriteText(std::string_view utf8);
+  // Mirror of Reader::ReadCountedText.
+  void WriteCountedText(std::string_view utf8);
   // A fixed field of n bytes: the code page 936 form cut to n bytes (never
   // splitting a character), padded with NULs.
   void WriteRawText(std::string_view utf8, size_t n);

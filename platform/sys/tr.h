@@ -12,6 +12,8 @@ std::string Tr(int key, std::string_view default_text);
 void SetTranslation(int key, std::string text);
 // Back to the built-in texts.
 void ClearTranslations();
+// True once any text is loaded: the program then shows another language.
+bool TranslationLoaded();
 // Reads a language file: code page 936 lines "key=text"; other lines are
 // ignored. Adds to what is loaded; false when the file cannot be read.
 bool LoadLanguageFile(const std::string& path);

@@ -5,15 +5,18 @@
 // Decoding is lossless: a byte that does not start a valid code page 936
 // character (a lone lead byte, a lead byte at the end, 0xFF, a lead byte
 // followed by an invalid trail) decodes to the private-use code point
-// U+F700 + byte, and ToCp936 turns such a code point back into that one byte.
-// So any byte string survives FromCp936 followed by ToCp936 unchanged.
+// U+F700 + byte (only bytes 0x80..0xFF can be undecodable, so U+F780..U+F7FF),
+// and ToCp936 turns such a code point back into that one byte. So any byte
+// string survives FromCp936 followed by ToCp936 unchanged. U+F700..U+F77F
+// have no code page 936 form: a text can never smuggle in an ASCII byte
+// such as '/' this way.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace text {
 
-// First private-use code point standing for an undecodable byte (U+F700..U+F7FF).
+// Private-use code point standing for the undecodable byte 0x00: byte b is kRawByteBase + b.
 inline constexpr char32_t kRawByteBase = 0xF700;
 
 // Code page 936 bytes to UTF-8.

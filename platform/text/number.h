@@ -21,10 +21,12 @@ std::string FloatToStr(double v);
 // Fixed notation with exactly `decimals` digits after the separator (0..18).
 std::string FormatFixed(double v, int decimals);
 
-// Strict: the whole text, apart from leading and trailing spaces and tabs,
-// must be one decimal number, optionally signed, with the current separator
-// (or '.') and an optional exponent ("1.5E-5"). Empty text, "1.2.3", "abc",
-// "1e", an out-of-range value, "inf" and "nan" are refused; out is then unchanged.
+// Strict: the whole text, apart from leading and trailing spaces, must be one
+// decimal number: an optional sign, digits with at most one decimal separator
+// (the current one only, as the original read numbers) and at least one
+// digit, then an optional exponent "E-5" with digits. Empty text, "1.2.3",
+// "abc", "1e", "inf", "nan" and values beyond the double range are refused
+// and out is left unchanged; values too small for a double become 0.
 bool TryStrToFloat(std::string_view s, double& out);
 double StrToFloatDef(std::string_view s, double def);
 // Optionally signed decimal integer within int's range, blanks around allowed

@@ -1,0 +1,167 @@
+#include "platform/io/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/text/file_bytes.h"
+
+namespace io {
+namespace {
+
+std::string program_folder_override;
+std::string own_executable_override;
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
+  auto bytes = text::detail::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
+  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size());
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size());
+}
+
+bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string FromStoredPath(std::string_view stored) {
+  std::string path(stored);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string ToStoredPath(std::string_view path) {
+  std::string stored(path);
+  for (char& c : stored) {
+    if (c == '/') c = '\\';
+  }
+  return stored;
+}
+
+std::optional<std::string> SafeName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
+  // "C:" and "C:x" name a drive (or a drive's current folder).
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    return std::nullopt;
+  }
+  return std::string(name);
+}
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string NameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string JoinPath(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  std::string out(a);
+  if (out.back() != '/') out += '/';
+  while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+  out += b;
+  return out;
+}
+
+std::string OwnExecutable() {
+  if (!own_executable_override.empty()) return own_executable_override;
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+void SetOwnExecutableForTests(const std::string& path) { own_executable_override = path; }
+
+std::string ProgramFolder() {
+  if (!program_folder_override.empty()) return program_folder_override;
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : FolderOf(path.string());
+}
+
+void SetProgramFolderForTests(const std::string& folder) {
+  program_folder_override = folder;
+  while (program_folder_override.size() > 1 && program_folder_override.back() == '/') {
+    program_folder_override.pop_back();
+  }
+}
+
+namespace {
+
+struct TempFolderState {
+  std::string path;
+  pid_t owner = 0;
+};
+
+TempFolderState& TempState() {
+  static TempFolderState state;
+  return state;
+}
+
+void RemoveTempFolder() {
+  TempFolderState& state = TempState();
+  // A forked child that exits must not take its parent's folder with it.
+  if (state.path.empty() || state.owner != getpid()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(state.path, ec);
+}
+
+}  // namespace
+
+std::string TempFolder() {
+  TempFolderState& state = TempState();
+  if (!state.path.empty()) return state.path;
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = JoinPath(base && *base ? base : "/tmp", "torvane-XXXXXX");
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) {
+    // An unusable TMPDIR should not leave the program without a folder.
+    templ = "/tmp/torvane-XXXXXX";
+    buf.assign(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};
+  }
+  state.path = buf.data();
+  state.owner = getpid();
+  std::atexit(RemoveTempFolder);
+  return state.path;
+}
+
+}  // namespace io

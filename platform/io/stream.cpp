@@ -1,0 +1,132 @@
+#include "platform/io/stream.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "platform/text/cp936.h"
+
+namespace io {
+namespace {
+
+template <typename T>
+T Load(const uint8_t* p) {
+  static_assert(std::endian::native == std::endian::little, "stored numbers are little-endian");
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+void Store(std::vector<uint8_t>& bytes, T v) {
+  uint8_t buf[sizeof v];
+  std::memcpy(buf, &v, sizeof v);
+  bytes.insert(bytes.end(), buf, buf + sizeof v);
+}
+
+std::string DecodeUpToNul(const uint8_t* p, size_t n) {
+  const void* nul = std::memchr(p, 0, n);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - p) : n;
+  return text::FromCp936(std::string_view(reinterpret_cast<const char*>(p), length));
+}
+
+}  // namespace
+
+const uint8_t* Reader::Take(size_t n) {
+  if (n > Remaining()) {
+    throw ReadError("unexpected end of data: " + std::to_string(n) + " bytes wanted at offset " +
+                    std::to_string(pos_) + ", " + std::to_string(Remaining()) + " left");
+  }
+  const uint8_t* p = data_ + pos_;
+  pos_ += n;
+  return p;
+}
+
+int32_t Reader::ReadInt32() { return Load<int32_t>(Take(4)); }
+uint32_t Reader::ReadUInt32() { return Load<uint32_t>(Take(4)); }
+int16_t Reader::ReadInt16() { return Load<int16_t>(Take(2)); }
+uint16_t Reader::ReadUInt16() { return Load<uint16_t>(Take(2)); }
+float Reader::ReadFloat32() { return Load<float>(Take(4)); }
+double Reader::ReadFloat64() { return Load<double>(Take(8)); }
+uint8_t Reader::ReadByte() { return *Take(1); }
+bool Reader::ReadBool() { return *Take(1) != 0; }
+uint32_t Reader::ReadColor() { return Load<uint32_t>(Take(4)); }
+
+size_t Reader::ReadLength(size_t extra) {
+  const size_t start = pos_;
+  const int32_t length = ReadInt32();
+  // The length (and what follows the text) must fit in what is left.
+  if (length < 0 || static_cast<size_t>(length) + extra > Remaining()) {
+    pos_ = start;
+    throw ReadError("bad text length " + std::to_string(length) + " at offset " + std::to_string(start));
+  }
+  return static_cast<size_t>(length);
+}
+
+std::string Reader::ReadText() {
+  const size_t length = ReadLength(1);
+  return DecodeUpToNul(Take(length + 1), length);
+}
+
+std::string Reader::ReadCountedText() {
+  const size_t length = ReadLength(0);
+  const uint8_t* p = Take(length);
+  return text::FromCp936(std::string_view(reinterpret_cast<const char*>(p), length));
+}
+
+std::string Reader::ReadRawText(size_t n) { return DecodeUpToNul(Take(n), n); }
+
+std::vector<uint8_t> Reader::ReadBytes(size_t n) {
+  const uint8_t* p = Take(n);
+  return std::vector<uint8_t>(p, p + n);
+}
+
+void Reader::Skip(size_t n) { Take(n); }
+
+void Reader::Seek(size_t position) {
+  if (position > size_) {
+    throw ReadError("seek to " + std::to_string(position) + " beyond the end (" + std::to_string(size_) + ")");
+  }
+  pos_ = position;
+}
+
+void Writer::WriteInt32(int32_t v) { Store(bytes_, v); }
+void Writer::WriteUInt32(uint32_t v) { Store(bytes_, v); }
+void Writer::WriteInt16(int16_t v) { Store(bytes_, v); }
+void Writer::WriteUInt16(uint16_t v) { Store(bytes_, v); }
+void Writer::WriteFloat32(float v) { Store(bytes_, v); }
+void Writer::WriteFloat64(double v) { Store(bytes_, v); }
+void Writer::WriteByte(uint8_t v) { bytes_.push_back(v); }
+void Writer::WriteBool(bool v) { bytes_.push_back(v ? 1 : 0); }
+void Writer::WriteColor(uint32_t v) { Store(bytes_, v); }
+
+void Writer::WriteCountedText(std::string_view utf8) {
+  const std::string bytes = text::ToCp936(utf8);
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw std::length_error("text too long to store");
+  }
+  WriteInt32(static_cast<int32_t>(bytes.size()));
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void Writer::WriteText(std::string_view utf8) {
+  WriteCountedText(utf8);
+  bytes_.push_back(0);
+}
+
+void Writer::WriteRawText(std::string_view utf8, size_t n) {
+  const std::string bytes = text::ToCp936(text::TruncateCp936(utf8, n));
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  bytes_.insert(bytes_.end(), n - bytes.size(), 0);
+}
+
+void Writer::WriteBytes(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
+void Writer::PatchInt32(size_t pos, int32_t v) {
+  if (pos > bytes_.size() || bytes_.size() - pos < 4) {
+    throw std::out_of_range("patch at " + std::to_string(pos) + " beyond the written bytes");
+  }
+  std::memcpy(bytes_.data() + pos, &v, sizeof v);
+}
+
+}  // namespace io

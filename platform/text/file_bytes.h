@@ -1,0 +1,17 @@
+#pragma once
+// The file primitives underneath io::ReadFile and io::WriteFileAtomic. They
+// live in this lowest library so that string lists can load and save without
+// text depending on io; everything else should use platform/io/files.h.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace text::detail {
+
+// The whole regular file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// Temporary file beside the target, written, synced and renamed over the
+// target; on failure the target is untouched and the temporary removed.
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size);
+
+}  // namespace text::detail

@@ -1,0 +1,45 @@
+#include "platform/text/string_list.h"
+
+#include "platform/text/cp936.h"
+#include "platform/text/file_bytes.h"
+
+namespace text {
+
+bool StringList::LoadFromFile(const std::string& path) {
+  const auto bytes = detail::ReadFileBytes(path);
+  if (!bytes) return false;
+  SetText(FromCp936(*bytes));
+  return true;
+}
+
+bool StringList::SaveToFile(const std::string& path) const {
+  const std::string bytes = ToCp936(Text());
+  return detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size());
+}
+
+std::string StringList::Text() const {
+  std::string out;
+  for (const std::string& line : lines_) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void StringList::SetText(std::string_view text) {
+  lines_.clear();
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines_.emplace_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines_.emplace_back(text.substr(start));
+}
+
+}  // namespace text
