@@ -88,6 +88,8 @@ class SlotListener {
 
 class Model {
  public:
+  // The state at program start: empty texts, zero numbers, the start values
+  // of the settings. ResetExperiment makes it a blank experiment.
   Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
@@ -131,8 +133,8 @@ class Model {
   std::array<GETA_SET, kMaxFunGraphs> geta_sets{};
   // Sensor-variant data sources: two arrays (the second is never filled)
   // and the three values stored after the first.
-  std::vector<ALS_DATA_SOURCE> data_sources;    // kMaxDataSources, sized on first use
-  std::vector<ALS_DATA_SOURCE> data_sources2;
+  std::vector<ALS_DATA_SOURCE> data_sources;    // kMaxDataSources records
+  std::vector<ALS_DATA_SOURCE> data_sources2;   // kMaxDataSources records
   int32_t data_source_word1 = 0, data_source_word2 = 0;
   double data_source_value = 0.0;
   GRAPH_SET graph_set;
@@ -225,7 +227,8 @@ class Model {
   mutable std::array<std::array<EnableCacheEntry, kMaxElements>, 13> enable_cache_;
 };
 
-// A model on the heap (a Model is too large for the stack).
+// A blank experiment (constructed, then ResetExperiment) on the heap; a
+// Model is too large for the stack.
 std::unique_ptr<Model> NewModel();
 
 // ---- geometry and text routines ----------------------------------------
