@@ -11,7 +11,7 @@ int Random::Next() {
   return static_cast<int>((seed_ >> 16) & 0x7FFF);
 }
 
-int Random::NextInt(int n) { return n <= 0 ? 0 : Next() % n; }
+int Random::NextInt(int n) { return n == 0 ? 0 : Next() % n; }
 
 double Random::NextDouble() { return Next() / 32768.0; }
 

@@ -18,7 +18,8 @@ class Random {
 
   // 0..32767.
   int Next();
-  // n truncated to an integer: 0 when n <= 0, else Next() mod n (0..n-1).
+  // 0 when n is 0 (drawing nothing), else Next() mod n with the C remainder,
+  // so a negative n gives 0..|n|-1 as the original did.
   int NextInt(int n);
   // [0, 1): Next() / 32768.
   double NextDouble();
@@ -27,7 +28,8 @@ class Random {
   uint32_t seed_;
 };
 
-// The process's generator, the one the programs' "random" draws from.
+// The process's generator, the one the programs' "random" draws from. It
+// starts from seed 1, as the C run time did, until SeedRandom is called.
 Random& DefaultRandom();
 // Seeds the process's generator from the calendar time.
 void SeedRandom();

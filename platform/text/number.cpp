@@ -39,19 +39,38 @@ std::string FormatGeneral(double v, int digits) {
   if (p < 1) p = 1;
   if (p > 18) p = 18;
 
-  // Round to p significant digits first; to_chars does not depend on the
-  // C locale, which a GUI toolkit may have changed.
+  // The original converted to 18 significant decimal digits first (rounded
+  // to nearest) and then rounded those digits half up to p; doing the same
+  // keeps ties such as 0.125 at 2 digits (0.13) and double roundings alike.
+  // to_chars does not depend on the C locale, which a GUI toolkit may change.
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, p - 1);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
   if (ec != std::errc()) return NonFinite(std::nan(""));
-  std::string_view sci(buf, end - buf);
+  const std::string_view sci(buf, end - buf);
   const size_t e_pos = sci.find('e');
   std::string mantissa;
   for (char c : sci.substr(0, e_pos)) {
     if (IsDigit(c)) mantissa += c;
   }
   int exponent = 0;
-  std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+'), sci.data() + sci.size(), exponent);
+  const char* exp_begin = sci.data() + e_pos + 1;
+  if (*exp_begin == '+') ++exp_begin;
+  std::from_chars(exp_begin, sci.data() + sci.size(), exponent);
+  if (static_cast<size_t>(p) < mantissa.size()) {
+    const bool up = mantissa[p] >= '5';
+    mantissa.resize(p);
+    if (up) {
+      int i = p - 1;
+      while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
+      if (i >= 0) {
+        ++mantissa[i];
+      } else {
+        mantissa.insert(mantissa.begin(), '1');
+        mantissa.pop_back();
+        ++exponent;
+      }
+    }
+  }
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
 
   std::string out = v < 0 ? "-" : "";

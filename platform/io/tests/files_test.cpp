@@ -1,0 +1,240 @@
+#include "platform/io/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/torvane-io-test-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    folder_ = templ;
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder_);
+  }
+
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(Files, AtomicWriteCreatesAndReplaces) {
+  const mode_t old_mask = umask(022);
+  ASSERT_TRUE(io::WriteFileAtomic(Path("new.bin"), std::string_view("abc")));
+  EXPECT_EQ(Read("new.bin"), "abc");
+  struct stat st;
+  ASSERT_EQ(stat(Path("new.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);  // not the private mode of a temporary file
+
+  chmod(Path("new.bin").c_str(), 0640);
+  const std::vector<uint8_t> bytes = {0, 1, 2};
+  ASSERT_TRUE(io::WriteFileAtomic(Path("new.bin"), bytes));
+  EXPECT_EQ(io::ReadFile(Path("new.bin")), bytes);
+  ASSERT_EQ(stat(Path("new.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+  EXPECT_EQ(Names(), std::vector<std::string>{"new.bin"});
+  umask(old_mask);
+}
+
+TEST_F(Files, FailedWriteLeavesTheOldFileWhole) {
+  Write("keep.bin", "old contents");
+  // The process may not write more than 64 bytes into any file.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool written = io::WriteFileAtomic(Path("keep.bin"), std::string(1000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Read("keep.bin"), "old contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});  // no temporary left behind
+}
+
+TEST_F(Files, FailedRenameLeavesNoTemporary) {
+  fs::create_directory(Path("target"));
+  Write("target/inside", "x");
+  EXPECT_FALSE(io::WriteFileAtomic(Path("target"), std::string_view("abc")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"target"});
+  EXPECT_FALSE(io::WriteFileAtomic(Path("missing/x.bin"), std::string_view("abc")));
+  EXPECT_FALSE(io::WriteFileAtomic("", std::string_view("abc")));
+}
+
+TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
+  Write("keep.bin", "old");
+  chmod(folder_.c_str(), 0555);
+  bool written;
+  if (geteuid() != 0) {
+    written = io::WriteFileAtomic(Path("keep.bin"), std::string_view("new"));
+  } else {
+    // Permissions do not bind root: try it as an unprivileged user instead.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      _exit(io::WriteFileAtomic(Path("keep.bin"), std::string_view("new")) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become an unprivileged user";
+    written = WEXITSTATUS(status) == 1;
+  }
+  chmod(folder_.c_str(), 0755);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Read("keep.bin"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(Files, ReadFileAndExistence) {
+  Write("a.bin", std::string("x\0y", 3));
+  EXPECT_EQ(io::ReadFile(Path("a.bin")), (std::vector<uint8_t>{'x', 0, 'y'}));
+  EXPECT_FALSE(io::ReadFile(Path("none")));
+  EXPECT_FALSE(io::ReadFile(folder_));
+  EXPECT_TRUE(io::FileExists(Path("a.bin")));
+  EXPECT_FALSE(io::FileExists(folder_));
+  EXPECT_TRUE(io::FolderExists(folder_));
+  const std::vector<uint8_t> more = {'z'};
+  EXPECT_TRUE(io::AppendFile(Path("a.bin"), more));
+  EXPECT_TRUE(io::AppendFile(Path("b.bin"), more));
+  EXPECT_EQ(Read("a.bin"), std::string("x\0yz", 4));
+  EXPECT_EQ(Read("b.bin"), "z");
+  EXPECT_TRUE(io::RemoveFile(Path("b.bin")));
+  EXPECT_FALSE(io::FileExists(Path("b.bin")));
+}
+
+TEST(SafeName, RefusesAnythingButOneComponent) {
+  const char* refused[] = {"..\\x", "/etc/x", "a\\..\\b", "C:\\x", "c:x", "C:", "..", ".", "", "a/b", "a\\b",
+                           "/", "\\\\server\\share"};
+  for (const char* name : refused) EXPECT_FALSE(io::SafeName(name)) << name;
+  EXPECT_FALSE(io::SafeName(std::string_view("a\0b", 3)));
+  for (const char* name : {"声音.wav", "a.exp", "...", "1:2", "x y"}) EXPECT_EQ(io::SafeName(name), name);
+}
+
+TEST(Paths, StoredFormAndParts) {
+  EXPECT_EQ(io::FromStoredPath("picture\\a\\1.bmp"), "picture/a/1.bmp");
+  EXPECT_EQ(io::ToStoredPath("picture/a/1.bmp"), "picture\\a\\1.bmp");
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {{"a/b/c.exp", "a/b", "c.exp"}, {"c.exp", "", "c.exp"}, {"/c.exp", "/", "c.exp"}, {"a/", "a", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(io::FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(io::NameOf(c.path), c.name) << c.path;
+  }
+  EXPECT_EQ(io::JoinPath("a", "b"), "a/b");
+  EXPECT_EQ(io::JoinPath("a/", "b"), "a/b");
+  EXPECT_EQ(io::JoinPath("a/", "/b"), "a/b");
+  EXPECT_EQ(io::JoinPath("", "b"), "b");
+  EXPECT_EQ(io::JoinPath("/", "b"), "/b");
+}
+
+TEST(ProgramFolder, IsTheFolderOfThisExecutableUnlessOverridden) {
+  const std::string exe = io::OwnExecutable();
+  EXPECT_EQ(io::NameOf(exe), "platform_io_tests");
+  EXPECT_EQ(io::JoinPath(io::ProgramFolder(), "platform_io_tests"), exe);
+  EXPECT_NE(io::ProgramFolder().back(), '/');
+
+  io::SetProgramFolderForTests("/opt/torvane/");
+  io::SetOwnExecutableForTests("/opt/torvane/player");
+  EXPECT_EQ(io::ProgramFolder(), "/opt/torvane");
+  EXPECT_EQ(io::OwnExecutable(), "/opt/torvane/player");
+  io::SetProgramFolderForTests("");
+  io::SetOwnExecutableForTests("");
+  EXPECT_EQ(io::OwnExecutable(), exe);
+}
+
+TEST(TempFolder, IsPrivateAndStable) {
+  const std::string temp = io::TempFolder();
+  ASSERT_FALSE(temp.empty());
+  struct stat st;
+  ASSERT_EQ(stat(temp.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(io::TempFolder(), temp);
+}
+
+TEST(TempFolder, SurvivesTheExitOfAForkedChild) {
+  const std::string temp = io::TempFolder();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::exit(0);  // runs the exit handlers in the child
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(fs::is_directory(temp));
+}
+
+// Run as a separate process by TempFolder.RemovedWithItsContentsAtExit: makes
+// its own folder, fills it and reports where it is, then exits normally.
+TEST(TempFolderChild, ReportsItsFolder) {
+  const char* report = std::getenv("TORVANE_TEMP_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of TempFolder.RemovedWithItsContentsAtExit";
+  const std::string temp = io::TempFolder();
+  ASSERT_FALSE(temp.empty());
+  fs::create_directory(temp + "/sub");
+  std::ofstream(temp + "/sub/file.bmp") << "x";
+  std::ofstream(report) << temp;
+}
+
+TEST(TempFolder, RemovedWithItsContentsAtExit) {
+  char templ[] = "/tmp/torvane-io-report-XXXXXX";
+  const int fd = mkstemp(templ);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string report = templ;
+  const std::string exe = io::OwnExecutable();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TORVANE_TEMP_REPORT", report.c_str(), 1);
+    execl(exe.c_str(), exe.c_str(), "--gtest_filter=TempFolderChild.ReportsItsFolder", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(report);
+  const std::string temp(std::istreambuf_iterator<char>(in), {});
+  fs::remove(report);
+  ASSERT_NE(temp.find("torvane-"), std::string::npos) << temp;
+  EXPECT_NE(temp, io::TempFolder());
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "platform/text/cp936.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using text::Cp936Length;
+using text::FromCp936;
+using text::ToCp936;
+using text::TruncateCp936;
+
+// Byte values taken from the published GBK code chart, not from the converter.
+struct Known {
+  std::string utf8;
+  std::string cp936;
+};
+
+TEST(Cp936, KnownCharactersBothWays) {
+  const Known cases[] = {
+      {"", ""},
+      {"abc 123", "abc 123"},
+      {"中文", "\xD6\xD0\xCE\xC4"},
+      {"提示", "\xCC\xE1\xCA\xBE"},
+      {"°", "\xA1\xE3"},
+      {"€", "\x80"},
+      {"x=中;", "x=\xD6\xD0;"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Known& c : cases) {
+    EXPECT_EQ(ToCp936(c.utf8), c.cp936) << c.utf8;
+    EXPECT_EQ(FromCp936(c.cp936), c.utf8) << c.utf8;
+    EXPECT_EQ(Cp936Length(c.utf8), c.cp936.size()) << c.utf8;
+  }
+}
+
+// Undecodable bytes become U+F700 + byte, encoded here by hand in UTF-8.
+std::string RawByte(unsigned char b) {
+  const char32_t c = text::kRawByteBase + b;
+  std::string s;
+  s += static_cast<char>(0xE0 | (c >> 12));
+  s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  s += static_cast<char>(0x80 | (c & 0x3F));
+  return s;
+}
+
+TEST(Cp936, InvalidBytesDecodeToPrivateUseAndEncodeBack) {
+  const Known cases[] = {
+      {RawByte(0x81), "\x81"},                         // lone lead byte
+      {RawByte(0xFF), "\xFF"},                         // never valid
+      {"ab" + RawByte(0xD6), "ab\xD6"},                // lead byte at the end
+      {RawByte(0x81) + " ", "\x81 "},                  // trail below 0x40 is not swallowed
+      {RawByte(0x81) + "/", "\x81/"},                  // nor is a separator
+      {RawByte(0x81) + "\x7F", "\x81\x7F"},            // 0x7F is no trail byte
+      {RawByte(0xFF) + "中", "\xFF\xD6\xD0"},          // decoding resumes after the bad byte
+      {"中" + RawByte(0xFE) + RawByte(0xFF), "\xD6\xD0\xFE\xFF"},
+  };
+  for (const Known& c : cases) {
+    EXPECT_EQ(FromCp936(c.cp936), c.utf8);
+    EXPECT_EQ(ToCp936(c.utf8), c.cp936);
+  }
+}
+
+TEST(Cp936, EveryByteStringSurvivesARoundTrip) {
+  // Every single byte, every pair with a lead byte, and pseudo-random runs.
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    ASSERT_EQ(ToCp936(FromCp936(one)), one) << b;
+  }
+  for (int lead = 0x81; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail < 256; ++trail) {
+      const std::string two{static_cast<char>(lead), static_cast<char>(trail)};
+      ASSERT_EQ(ToCp936(FromCp936(two)), two) << lead << " " << trail;
+    }
+  }
+  uint32_t state = 12345;
+  for (int run = 0; run < 2000; ++run) {
+    std::string bytes;
+    const int length = run % 17;
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      bytes += static_cast<char>(state >> 24);
+    }
+    const std::string utf8 = FromCp936(bytes);
+    ASSERT_EQ(ToCp936(utf8), bytes);
+    ASSERT_EQ(Cp936Length(utf8), bytes.size());
+  }
+}
+
+TEST(Cp936, CharactersWithoutAFormBecomeQuestionMarks) {
+  const Known cases[] = {
+      {"\xF0\x9F\x98\x80", "?"},       // U+1F600, outside the code page
+      {"a\xC3", "a?"},                 // truncated UTF-8
+      {"\xC0\xAF", "??"},              // overlong '/'
+      {"\xED\xA0\x80", "???"},         // a surrogate
+      {"\xEF\x9C\xAF", "?"},           // U+F72F: private use below the raw bytes, never '/'
+      {"\xEF\x9D\xBF", "?"},           // U+F77F
+  };
+  for (const Known& c : cases) {
+    EXPECT_EQ(ToCp936(c.utf8), c.cp936);
+    EXPECT_EQ(Cp936Length(c.utf8), c.cp936.size());
+  }
+}
+
+TEST(Cp936, TruncationNeverSplitsACharacter) {
+  struct Case {
+    std::string utf8;
+    size_t max_bytes;
+    std::string expected;
+  } cases[] = {
+      {"中文", 0, ""},
+      {"中文", 1, ""},
+      {"中文", 3, "中"},
+      {"中文", 4, "中文"},
+      {"中文", 100, "中文"},
+      {"a中b", 2, "a"},
+      {"a中b", 3, "a中"},
+      {"€中", 1, "€"},
+      {RawByte(0x81) + "中", 2, RawByte(0x81)},
+      {"\xF0\x9F\x98\x80x", 1, "\xF0\x9F\x98\x80"},  // becomes one '?' byte
+  };
+  for (const Case& c : cases) {
+    const std::string cut = TruncateCp936(c.utf8, c.max_bytes);
+    EXPECT_EQ(cut, c.expected) << c.utf8 << " at " << c.max_bytes;
+    EXPECT_LE(Cp936Length(cut), c.max_bytes);
+  }
+}
+
+}  // namespace
