@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -26,12 +28,19 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+locale_t CLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c_locale;
+}
+
 }  // namespace
 
 char DecimalSeparator() { return decimal_separator; }
 void SetDecimalSeparator(char separator) { decimal_separator = separator; }
 
-std::string FormatGeneral(double v, int digits) {
+std::string FormatGeneral(double v, int digits) { return FormatGeneral(v, digits, decimal_separator); }
+
+std::string FormatGeneral(double v, int digits, char separator) {
   if (!std::isfinite(v)) return NonFinite(v);
   if (v == 0) return "0";
   // |INT_MIN| would overflow; any p beyond 17 is already exact.
@@ -82,19 +91,19 @@ std::string FormatGeneral(double v, int digits) {
         out.append(int_digits - mantissa.size(), '0');
       } else {
         out += mantissa.substr(0, int_digits);
-        out += decimal_separator;
+        out += separator;
         out += mantissa.substr(int_digits);
       }
     } else {
       out += '0';
-      out += decimal_separator;
+      out += separator;
       out.append(static_cast<size_t>(-exponent - 1), '0');
       out += mantissa;
     }
   } else {
     out += mantissa[0];
     if (mantissa.size() > 1) {
-      out += decimal_separator;
+      out += separator;
       out += mantissa.substr(1);
     }
     out += 'E';
@@ -118,7 +127,9 @@ std::string FormatFixed(double v, int decimals) {
   return out;
 }
 
-bool TryStrToFloat(std::string_view s, double& out) {
+bool TryStrToFloat(std::string_view s, double& out) { return TryStrToFloat(s, out, decimal_separator); }
+
+bool TryStrToFloat(std::string_view s, double& out, char separator) {
   s = TrimBlanks(s);
   // Check the shape ourselves: sign, digits with at most one separator and
   // at least one digit, then an optional exponent that has digits.
@@ -134,7 +145,7 @@ bool TryStrToFloat(std::string_view s, double& out) {
     if (IsDigit(s[i])) {
       mantissa_digits = true;
       normal += s[i];
-    } else if (s[i] == decimal_separator && !separator_seen) {
+    } else if (s[i] == separator && !separator_seen) {
       separator_seen = true;
       normal += '.';
     } else {
@@ -156,9 +167,8 @@ bool TryStrToFloat(std::string_view s, double& out) {
   if (i != s.size()) return false;
   // strtod in the "C" locale: the separator was already normalised to '.',
   // and a GUI toolkit may have changed the process locale.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
   char* end = nullptr;
-  const double value = strtod_l(normal.c_str(), &end, c_locale);
+  const double value = strtod_l(normal.c_str(), &end, CLocale());
   if (end != normal.c_str() + normal.size()) return false;
   // Too large is an error; too small underflows towards zero as the original did.
   if (std::isinf(value)) return false;
@@ -188,6 +198,24 @@ bool TryStrToInt(std::string_view s, int& out) {
 int StrToIntDef(std::string_view s, int def) {
   int v;
   return TryStrToInt(s, v) ? v : def;
+}
+
+std::string CFormat(const char* format, ...) {
+  const locale_t previous = uselocale(CLocale());
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string out;
+  if (size > 0) {
+    out.resize(static_cast<size_t>(size));
+    std::vsnprintf(out.data(), out.size() + 1, format, again);
+  }
+  va_end(again);
+  uselocale(previous);
+  return out;
 }
 
 int TruncToInt(double v) {

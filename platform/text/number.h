@@ -16,6 +16,9 @@ void SetDecimalSeparator(char separator);
 // bare separator are dropped; 0 gives "0"; infinities and NaN give "INF",
 // "-INF" and "NAN".
 std::string FormatGeneral(double v, int digits);
+// The same with a given separator instead of the setting (for file formats
+// that always store '.').
+std::string FormatGeneral(double v, int digits, char separator);
 // FormatGeneral(v, 15).
 std::string FloatToStr(double v);
 // Fixed notation with exactly `decimals` digits after the separator (0..18).
@@ -28,11 +31,17 @@ std::string FormatFixed(double v, int decimals);
 // "abc", "1e", "inf", "nan" and values beyond the double range are refused
 // and out is left unchanged; values too small for a double become 0.
 bool TryStrToFloat(std::string_view s, double& out);
+// The same with a given separator instead of the setting.
+bool TryStrToFloat(std::string_view s, double& out, char separator);
 double StrToFloatDef(std::string_view s, double def);
 // Optionally signed decimal integer within int's range, blanks around allowed
 // as above; out is unchanged on failure.
 bool TryStrToInt(std::string_view s, int& out);
 int StrToIntDef(std::string_view s, int def);
+
+// printf-style formatting ("%.6e", "%.3f", "%d") that always writes '.' as
+// the C locale does, whatever locale a GUI toolkit has switched the process to.
+std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Toward zero, saturating: NaN -> 0, beyond the int range -> INT_MAX / INT_MIN.
 int TruncToInt(double v);

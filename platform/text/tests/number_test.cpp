@@ -156,6 +156,27 @@ TEST_F(Number, CommaSeparator) {
   EXPECT_EQ(v, 1.25);
 }
 
+TEST_F(Number, ExplicitSeparatorIgnoresTheSetting) {
+  text::SetDecimalSeparator(',');
+  EXPECT_EQ(FormatGeneral(-1.5e-5, 15, '.'), "-1.5E-5");
+  EXPECT_EQ(FormatGeneral(0.25, 15, '.'), "0.25");
+  double v = 0;
+  EXPECT_TRUE(text::TryStrToFloat("0.25", v, '.'));
+  EXPECT_EQ(v, 0.25);
+  EXPECT_FALSE(text::TryStrToFloat("0,25", v, '.'));
+}
+
+TEST_F(Number, CFormatWritesTheCLocaleForm) {
+  // The separator setting is for the general format only; printf forms keep '.'.
+  text::SetDecimalSeparator(',');
+  EXPECT_EQ(text::CFormat("%.6e", 1234.5), "1.234500e+03");
+  EXPECT_EQ(text::CFormat("%.3f欧", 2.0), "2.000欧");
+  EXPECT_EQ(text::CFormat("%.2e", 0.0005), "5.00e-04");
+  EXPECT_EQ(text::CFormat("%d%%", 25), "25%");
+  EXPECT_EQ(text::CFormat("%s", ""), "");
+  EXPECT_EQ(text::CFormat("%.10f", 1e300).size(), 312u);
+}
+
 TEST_F(Number, GeneralFormatReadsBackWithEitherSeparator) {
   const double values[] = {1.0 / 3, -2.0 / 7, 6.02214076e23, 1.602e-19, 9.8, 123456.789, -1e-5, 0.0001};
   for (char separator : {'.', ','}) {
