@@ -1,0 +1,13 @@
+#pragma once
+// Private to the UI layer: places the aligned children of a widget the way
+// the original's Align property did.
+class QWidget;
+
+namespace ui::detail {
+
+// Marks a widget whose aligned children follow its size.
+void WatchAlignedChildren(QWidget* container);
+// Places the aligned children now.
+void AlignChildren(QWidget* container);
+
+}  // namespace ui::detail

@@ -1,0 +1,12 @@
+#pragma once
+// A thin etched line between groups of tool buttons.
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class BevelLine : public Control {
+ public:
+  explicit BevelLine(Control& parent);
+};
+
+}  // namespace ui

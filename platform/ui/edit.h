@@ -1,0 +1,22 @@
+#pragma once
+// A one-line text box.
+#include <functional>
+#include <string>
+
+#include "platform/gfx/canvas.h"
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class Edit : public Control {
+ public:
+  explicit Edit(Control& parent);
+  void SetText(const std::string& text);
+  std::string Text() const;
+  void SetFont(const gfx::Font& font);
+  void SetFocus();
+  // Runs when the user changes the text.
+  std::function<void()> on_change;
+};
+
+}  // namespace ui

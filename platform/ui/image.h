@@ -1,0 +1,35 @@
+#pragma once
+// A picture control: shows its bitmap at the top-left, unscaled, and reports
+// the mouse. The scene's back buffer is such a picture.
+#include <functional>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/ui/control.h"
+#include "platform/ui/mouse.h"
+
+namespace ui {
+
+class Image : public Control {
+ public:
+  explicit Image(Control& parent);
+  ~Image() override;
+
+  gfx::Bitmap& Picture() { return picture_; }
+  const gfx::Bitmap& Picture() const { return picture_; }
+  // Asks for a repaint when the loop is next idle / repaints now.
+  void Invalidate();
+  void Repaint();
+  void SetCursor(Cursor cursor);
+  Cursor GetCursor() const { return cursor_; }
+
+  std::function<void(MouseButton, ShiftState, int x, int y)> on_mouse_down;
+  std::function<void(ShiftState, int x, int y)> on_mouse_move;
+  std::function<void(MouseButton, ShiftState, int x, int y)> on_mouse_up;
+  std::function<void()> on_dbl_click;
+
+ private:
+  gfx::Bitmap picture_;
+  Cursor cursor_ = Cursor::Default;
+};
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#include "platform/ui/label.h"
+
+#include <QLabel>
+
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/qt_font.h"
+
+namespace ui {
+
+Label::Label(Control& parent) : Control(new QLabel, &parent) { SetFont(font_); }
+
+void Label::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  auto* label = static_cast<QLabel*>(Widget());
+  label->setText(detail::Q(caption));
+  label->adjustSize();  // the original's labels size themselves to the text
+}
+
+void Label::SetFont(const gfx::Font& font) {
+  font_ = font;
+  auto* label = static_cast<QLabel*>(Widget());
+  label->setFont(detail::ToQFont(font));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, detail::ToQColor(font.color));
+  label->setPalette(palette);
+  label->adjustSize();
+}
+
+void Label::SetColor(gfx::Color color) {
+  color_ = color;
+  auto* label = static_cast<QLabel*>(Widget());
+  label->setAutoFillBackground(color != gfx::clNone);
+  if (color != gfx::clNone) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, detail::ToQColor(color));
+    label->setPalette(palette);
+  }
+}
+
+}  // namespace ui

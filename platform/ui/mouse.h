@@ -1,0 +1,19 @@
+#pragma once
+// Mouse buttons and the shift state that mouse events carry, with the
+// original's meanings.
+namespace ui {
+
+enum class MouseButton { Left, Right, Middle };
+
+using ShiftState = unsigned;
+inline constexpr ShiftState kShift = 1;
+inline constexpr ShiftState kAlt = 2;
+inline constexpr ShiftState kCtrl = 4;
+inline constexpr ShiftState kLeft = 8;
+inline constexpr ShiftState kRight = 16;
+inline constexpr ShiftState kMiddle = 32;
+inline constexpr ShiftState kDouble = 64;
+
+enum class Cursor { Default, Arrow, Cross, HourGlass, HandPoint, SizeAll, IBeam };
+
+}  // namespace ui

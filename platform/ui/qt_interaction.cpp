@@ -1,0 +1,166 @@
+#include "platform/ui/qt_interaction.h"
+
+#include <canberra.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace ui {
+
+using detail::Q;
+using detail::S;
+
+std::string ConvertFilter(const std::string& stored) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t bar = stored.find('|', start);
+    parts.push_back(stored.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    if (!out.empty()) out += ";;";
+    out += parts[i] + " (" + patterns + ")";
+  }
+  // A filter with a description but no pattern part shows everything.
+  if (out.empty() && !stored.empty()) out = stored + " (*)";
+  return out;
+}
+
+QtInteraction::QtInteraction() = default;
+
+QtInteraction::~QtInteraction() {
+  if (sound_context_) ca_context_destroy(static_cast<ca_context*>(sound_context_));
+}
+
+int QtInteraction::MessageBox(const std::string& text, const std::string& title, sys::Buttons buttons,
+                              sys::Icon icon) {
+  QMessageBox box;
+  std::string caption = title;
+  if (caption.empty() && Application::Instance()) caption = Application::Instance()->Title();
+  box.setWindowTitle(Q(caption));
+  box.setText(Q(text));
+  switch (icon) {
+    case sys::Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case sys::Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case sys::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case sys::Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case sys::Icon::None: break;
+  }
+  // The captions the original's Chinese desktop put on its buttons.
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  switch (buttons) {
+    case sys::Buttons::Ok: ok = box.addButton(Q("确定"), QMessageBox::AcceptRole); break;
+    case sys::Buttons::OkCancel:
+      ok = box.addButton(Q("确定"), QMessageBox::AcceptRole);
+      cancel = box.addButton(Q("取消"), QMessageBox::RejectRole);
+      break;
+    case sys::Buttons::YesNoCancel:
+      yes = box.addButton(Q("是(&Y)"), QMessageBox::YesRole);
+      no = box.addButton(Q("否(&N)"), QMessageBox::NoRole);
+      cancel = box.addButton(Q("取消"), QMessageBox::RejectRole);
+      break;
+    case sys::Buttons::YesNo:
+      yes = box.addButton(Q("是(&Y)"), QMessageBox::YesRole);
+      no = box.addButton(Q("否(&N)"), QMessageBox::NoRole);
+      break;
+  }
+  box.setDefaultButton(ok ? ok : yes);
+  // Esc and the close box answer Cancel where there is one, else OK; a
+  // yes/no question must be answered.
+  if (cancel)
+    box.setEscapeButton(cancel);
+  else if (ok)
+    box.setEscapeButton(ok);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked == nullptr) return cancel ? sys::kCancel : sys::kOk;
+  if (clicked == ok) return sys::kOk;
+  if (clicked == yes) return sys::kYes;
+  if (clicked == no) return sys::kNo;
+  return sys::kCancel;
+}
+
+namespace {
+QString DialogFolder(const std::string& stored) {
+  std::string path = stored;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return Q(path);
+}
+
+void Prepare(QFileDialog& dialog, const sys::FileDialogRequest& request) {
+  dialog.setWindowTitle(Q(request.title));
+  if (!request.filter.empty()) dialog.setNameFilter(Q(ConvertFilter(request.filter)));
+  if (!request.default_ext.empty()) dialog.setDefaultSuffix(Q(request.default_ext));
+  if (!request.initial_dir.empty()) dialog.setDirectory(DialogFolder(request.initial_dir));
+  if (!request.file_name.empty()) dialog.selectFile(DialogFolder(request.file_name));
+}
+
+std::string Chosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return S(dialog.selectedFiles().front());
+}
+}  // namespace
+
+std::string QtInteraction::OpenFileDialog(const sys::FileDialogRequest& request) {
+  QFileDialog dialog;
+  Prepare(dialog, request);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return Chosen(dialog);
+}
+
+std::string QtInteraction::SaveFileDialog(const sys::FileDialogRequest& request) {
+  QFileDialog dialog;
+  Prepare(dialog, request);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  return Chosen(dialog);
+}
+
+void QtInteraction::PlaySound(const std::string& path) {
+  if (!sound_context_) {
+    ca_context* context = nullptr;
+    if (ca_context_create(&context) == CA_SUCCESS) sound_context_ = context;
+  }
+  int result = CA_ERROR_NOTAVAILABLE;
+  if (sound_context_) {
+    auto* context = static_cast<ca_context*>(sound_context_);
+    // Each sound cancels the one before, as the original's asynchronous
+    // playback did.
+    ca_context_cancel(context, 1);
+    if (path.empty())
+      result = ca_context_play(context, 1, CA_PROP_EVENT_ID, "bell", nullptr);
+    else
+      result = ca_context_play(context, 1, CA_PROP_MEDIA_FILENAME, path.c_str(), nullptr);
+  }
+  if (result != CA_SUCCESS && path.empty()) QApplication::beep();
+}
+
+void QtInteraction::ShellOpen(const std::string& target) {
+  QString text = Q(target);
+  QFileInfo file(DialogFolder(target));
+  if (file.exists())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+  else
+    QDesktopServices::openUrl(QUrl::fromUserInput(text));
+}
+
+}  // namespace ui

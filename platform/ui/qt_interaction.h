@@ -1,0 +1,29 @@
+#pragma once
+// The desktop's side of sys::Interaction: real message boxes with the
+// original captions and buttons, file dialogs, sound and the shell.
+#include <string>
+
+#include "platform/sys/interaction.h"
+
+namespace ui {
+
+// "(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*" -> "(实验文件 *.exp) (*.exp);;(所有文件 *.*) (*.*)":
+// stored filters are description|patterns pairs with ';' between patterns.
+std::string ConvertFilter(const std::string& stored);
+
+class QtInteraction : public sys::Interaction {
+ public:
+  QtInteraction();
+  ~QtInteraction() override;
+  int MessageBox(const std::string& text, const std::string& title, sys::Buttons buttons,
+                 sys::Icon icon) override;
+  std::string OpenFileDialog(const sys::FileDialogRequest& request) override;
+  std::string SaveFileDialog(const sys::FileDialogRequest& request) override;
+  void PlaySound(const std::string& path) override;
+  void ShellOpen(const std::string& target) override;
+
+ private:
+  void* sound_context_ = nullptr;  // ca_context*, made on first use
+};
+
+}  // namespace ui

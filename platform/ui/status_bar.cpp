@@ -1,0 +1,51 @@
+#include "platform/ui/status_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "platform/ui/qt_bridge.h"
+
+namespace ui {
+
+void StatusPanel::SetText(const std::string& text) {
+  text_ = text;
+  label_->setText(detail::Q(text));
+}
+
+void StatusPanel::SetWidth(int width) {
+  width_ = width;
+  label_->setMinimumWidth(width);
+}
+
+StatusBar::StatusBar(Control& parent) : Control(new QFrame, &parent) {
+  auto* frame = static_cast<QFrame*>(Widget());
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  layout->addStretch(1);
+  frame->resize(frame->width(), 22);
+  SetAlign(Align::Bottom);
+}
+
+StatusBar::~StatusBar() = default;
+
+StatusPanel& StatusBar::AddPanel(int width, const std::string& text) {
+  auto* layout = static_cast<QHBoxLayout*>(Widget()->layout());
+  auto* label = new QLabel;
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  // Earlier panels keep their width; the last one takes the rest.
+  if (!panels_.empty()) {
+    QLabel* previous = static_cast<QLabel*>(layout->itemAt(layout->count() - 2)->widget());
+    previous->setFixedWidth(panels_.back()->Width());
+    layout->setStretchFactor(previous, 0);
+  }
+  layout->insertWidget(layout->count() - 1, label, 1);
+  layout->setStretch(layout->count() - 1, 0);
+  panels_.push_back(std::make_unique<StatusPanel>(label));
+  panels_.back()->SetWidth(width);
+  panels_.back()->SetText(text);
+  return *panels_.back();
+}
+
+}  // namespace ui

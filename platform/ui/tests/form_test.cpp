@@ -1,0 +1,126 @@
+#include "platform/ui/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <QCloseEvent>
+
+#include "loop_util.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/timer.h"
+
+namespace {
+
+// Runs ShowModal from a tick and performs `inside` every 40 ms while the
+// window is up.
+int ShowModalAndDo(ui::Form& form, const std::function<void()>& inside) {
+  int result = -1;
+  ui::Timer opener;
+  opener.SetInterval(1);
+  opener.on_timer = [&] {
+    opener.SetEnabled(false);
+    result = form.ShowModal();
+  };
+  ui::Timer actor;
+  actor.SetInterval(40);
+  actor.on_timer = [&] {
+    if (form.Modal()) inside();
+  };
+  RunLoopUntil([&] { return result != -1; });
+  return result;
+}
+
+TEST(UiForm, ModalCloseAndCloseBoxGiveCancel) {
+  ui::Form dialog;
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { dialog.Close(); }), ui::kMrCancel);
+  EXPECT_EQ(ShowModalAndDo(dialog,
+                           [&] {
+                             QCloseEvent close;
+                             QApplication::sendEvent(dialog.Widget(), &close);
+                           }),
+            ui::kMrCancel);
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_FALSE(dialog.Modal());
+}
+
+TEST(UiForm, CloseHandlerCanKeepAModalWindowOpen) {
+  ui::Form dialog;
+  int asked = 0;
+  dialog.on_close = [&](ui::CloseAction& action) {
+    if (++asked == 1) action = ui::CloseAction::None;
+  };
+  int result = ShowModalAndDo(dialog, [&] {
+    // After the veto the window is still modal with its result cleared.
+    if (asked == 1) {
+      EXPECT_EQ(dialog.ModalResult(), ui::kMrNone);
+    }
+    dialog.SetModalResult(ui::kMrOk);
+  });
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(result, ui::kMrOk);
+}
+
+TEST(UiForm, ShowActivatesAndReportsItsEvents) {
+  ui::Form form;
+  std::vector<std::string> events;
+  form.on_show = [&] { events.push_back("show"); };
+  form.on_activate = [&] { events.push_back("activate"); };
+  form.SetCaption("Torvane   Ver 5.0");
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return events.size() >= 2; }));
+  EXPECT_EQ(events[0], "show");
+  EXPECT_EQ(events[1], "activate");
+  EXPECT_EQ(form.Widget()->windowTitle().toStdString(), "Torvane   Ver 5.0");
+  form.Close();  // not the main form: it hides
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST(UiForm, AlignedChildrenShareTheClientArea) {
+  ui::Form form;
+  ui::Panel top(form);
+  top.SetHeight(44);
+  top.SetAlign(ui::Align::Top);
+  ui::StatusBar status(form);
+  status.SetHeight(20);
+  ui::Panel client(form);
+  client.SetAlign(ui::Align::Client);
+  ui::Panel right(form);
+  right.SetWidth(30);
+  right.SetAlign(ui::Align::Right);
+  form.SetClientSize(400, 300);
+  form.Show();
+  RunLoopFor(20);
+  EXPECT_EQ(form.ClientWidth(), 400);
+  EXPECT_EQ(form.ClientHeight(), 300);
+  EXPECT_EQ(top.Top(), 0);
+  EXPECT_EQ(top.Width(), 400);
+  EXPECT_EQ(status.Top(), 280);
+  EXPECT_EQ(status.Width(), 400);
+  EXPECT_EQ(right.Left(), 370);
+  EXPECT_EQ(right.Top(), 44);
+  EXPECT_EQ(right.Height(), 236);
+  EXPECT_EQ(client.Left(), 0);
+  EXPECT_EQ(client.Top(), 44);
+  EXPECT_EQ(client.Width(), 370);
+  EXPECT_EQ(client.Height(), 236);
+  // A hidden bar gives its room to the client.
+  status.Hide();
+  EXPECT_EQ(client.Height(), 256);
+  form.Hide();
+}
+
+TEST(UiStatusBar, PanelsKeepTheirTexts) {
+  ui::Form form;
+  ui::StatusBar bar(form);
+  bar.AddPanel(200, "坐标:");
+  bar.AddPanel(50);
+  bar.Panels(1).SetText("有运动对象已经超越了显示的范围，当前实验已被停止。");
+  EXPECT_EQ(bar.PanelCount(), 2);
+  EXPECT_EQ(bar.Panels(0).Text(), "坐标:");
+  EXPECT_EQ(bar.Panels(0).Width(), 200);
+  EXPECT_EQ(bar.Panels(1).Text(), "有运动对象已经超越了显示的范围，当前实验已被停止。");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "platform/ui/qt_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
+  struct Case {
+    const char* stored;
+    const char* expected;
+  };
+  for (Case c : {
+           Case{"(实验文件 *.exp)|*.exp", "(实验文件 *.exp) (*.exp)"},
+           Case{"(*.bmp)|*.bmp", "(*.bmp) (*.bmp)"},
+           Case{"图片|*.bmp;*.jpg|所有文件|*.*", "图片 (*.bmp *.jpg);;所有文件 (*.*)"},
+           Case{"文本文件|*.txt", "文本文件 (*.txt)"},
+           Case{"", ""},
+       }) {
+    EXPECT_EQ(ui::ConvertFilter(c.stored), c.expected) << c.stored;
+  }
+}
+
+// Answers the message box that is about to open by pressing the button with
+// the given caption, or Esc when the caption is empty; records what it saw.
+struct BoxAnswerer {
+  QString press;
+  QString seen_title, seen_text;
+  QStringList seen_buttons;
+  void Arm() {
+    QTimer::singleShot(0, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen_title = box->windowTitle();
+      seen_text = box->text();
+      for (QAbstractButton* b : box->buttons()) seen_buttons << b->text();
+      if (press.isEmpty()) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == press) b->click();
+    });
+  }
+};
+
+TEST(UiQtInteraction, MessageBoxShowsTheOriginalButtonsAndAnswersWithTheirCodes) {
+  struct Case {
+    sys::Buttons buttons;
+    const char* press;  // "" = Esc
+    int answer;
+  };
+  ui::QtInteraction ui;
+  for (Case c : {
+           Case{sys::Buttons::Ok, "确定", sys::kOk},
+           Case{sys::Buttons::Ok, "", sys::kOk},
+           Case{sys::Buttons::OkCancel, "取消", sys::kCancel},
+           Case{sys::Buttons::OkCancel, "", sys::kCancel},
+           Case{sys::Buttons::YesNo, "否(&N)", sys::kNo},
+           Case{sys::Buttons::YesNoCancel, "是(&Y)", sys::kYes},
+           Case{sys::Buttons::YesNoCancel, "", sys::kCancel},
+       }) {
+    BoxAnswerer answerer{QString::fromUtf8(c.press), {}, {}, {}};
+    answerer.Arm();
+    int answer = ui.MessageBox("请先保存当前的实验。", "提示", c.buttons, sys::Icon::None);
+    EXPECT_EQ(answer, c.answer) << static_cast<int>(c.buttons) << " " << c.press;
+    EXPECT_EQ(answerer.seen_title, QString::fromUtf8("提示"));
+    EXPECT_EQ(answerer.seen_text, QString::fromUtf8("请先保存当前的实验。"));
+  }
+  BoxAnswerer answerer{QString::fromUtf8("取消"), {}, {}, {}};
+  answerer.Arm();
+  ui.MessageBox("x", "warning", sys::Buttons::YesNoCancel, sys::Icon::Warning);
+  // Their order on screen is the desktop style's.
+  answerer.seen_buttons.sort();
+  QStringList expected{QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)"), QString::fromUtf8("取消")};
+  expected.sort();
+  EXPECT_EQ(answerer.seen_buttons, expected);
+}
+
+TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {
+  ui::QtInteraction ui;
+  QString title, filter, suffix;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filter = dialog->nameFilters().join(";;");
+    suffix = dialog->defaultSuffix();
+    dialog->reject();
+  });
+  sys::FileDialogRequest request{"保存实验", "(实验文件 *.exp)|*.exp", "exp", "", ""};
+  EXPECT_EQ(ui.SaveFileDialog(request), "");
+  EXPECT_EQ(title, QString::fromUtf8("保存实验"));
+  EXPECT_EQ(filter, QString::fromUtf8("(实验文件 *.exp) (*.exp)"));
+  EXPECT_EQ(suffix, "exp");
+}
+
+}  // namespace
