@@ -18,7 +18,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
-bool FileExists(const std::string& path);       // a regular file (or a link to one)
+bool FileExists(const std::string& path);  // a regular file (or a link to one)
 bool FolderExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 

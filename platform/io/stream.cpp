@@ -85,7 +85,8 @@ void Reader::Skip(size_t n) { Take(n); }
 
 void Reader::Seek(size_t position) {
   if (position > size_) {
-    throw ReadError("seek to " + std::to_string(position) + " beyond the end (" + std::to_string(size_) + ")");
+    throw ReadError("seek to " + std::to_string(position) + " beyond the end (" + std::to_string(size_) +
+                    ")");
   }
   pos_ = position;
 }
@@ -120,7 +121,9 @@ void Writer::WriteRawText(std::string_view utf8, size_t n) {
   bytes_.insert(bytes_.end(), n - bytes.size(), 0);
 }
 
-void Writer::WriteBytes(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void Writer::WriteBytes(std::span<const uint8_t> bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
 void Writer::PatchInt32(size_t pos, int32_t v) {
   if (pos > bytes_.size() || bytes_.size() - pos < 4) {

@@ -1,12 +1,14 @@
 #include "platform/text/number.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -43,7 +45,8 @@ std::string FormatGeneral(double v, int digits) { return FormatGeneral(v, digits
 std::string FormatGeneral(double v, int digits, char separator) {
   if (!std::isfinite(v)) return NonFinite(v);
   if (v == 0) return "0";
-  // |INT_MIN| would overflow; any p beyond 17 is already exact.
+  // The original never showed more than 18 digits; clamping also keeps
+  // -INT_MIN from overflowing.
   int p = digits < 0 ? (digits < -18 ? 18 : -digits) : digits;
   if (p < 1) p = 1;
   if (p > 18) p = 18;

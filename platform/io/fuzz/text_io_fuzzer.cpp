@@ -1,9 +1,9 @@
 // Outside bytes through every text and stream reader of the platform: code
 // page 936 decoding must be lossless, number parsing must agree with the
 // formatter, and the stream reader must refuse rather than overrun.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -25,12 +25,24 @@ void ReadAsRecords(const uint8_t* data, size_t size) {
     while (!r.AtEnd()) {
       const uint8_t kind = r.ReadByte();
       switch (kind % 6) {
-        case 0: r.ReadText(); break;
-        case 1: r.ReadCountedText(); break;
-        case 2: r.ReadRawText(kind / 6); break;
-        case 3: r.ReadFloat64(); break;
-        case 4: r.ReadBytes(kind); break;
-        default: r.Seek(r.Position() + kind / 8); break;
+        case 0:
+          r.ReadText();
+          break;
+        case 1:
+          r.ReadCountedText();
+          break;
+        case 2:
+          r.ReadRawText(kind / 6);
+          break;
+        case 3:
+          r.ReadFloat64();
+          break;
+        case 4:
+          r.ReadBytes(kind);
+          break;
+        default:
+          r.Seek(r.Position() + kind / 8);
+          break;
       }
       Check(r.Position() <= size);
     }

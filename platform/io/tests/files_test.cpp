@@ -137,8 +137,8 @@ TEST_F(Files, ReadFileAndExistence) {
 }
 
 TEST(SafeName, RefusesAnythingButOneComponent) {
-  const char* refused[] = {"..\\x", "/etc/x", "a\\..\\b", "C:\\x", "c:x", "C:", "..", ".", "", "a/b", "a\\b",
-                           "/", "\\\\server\\share"};
+  const char* refused[] = {"..\\x", "/etc/x", "a\\..\\b",         "C:\\x", "c:x", "C:", "..", ".", "", "a/b",
+                           "a\\b",  "/",      "\\\\server\\share"};
   for (const char* name : refused) EXPECT_FALSE(io::SafeName(name)) << name;
   EXPECT_FALSE(io::SafeName(std::string_view("a\0b", 3)));
   for (const char* name : {"声音.wav", "a.exp", "...", "1:2", "x y"}) EXPECT_EQ(io::SafeName(name), name);
@@ -151,7 +151,8 @@ TEST(Paths, StoredFormAndParts) {
     const char* path;
     const char* folder;
     const char* name;
-  } cases[] = {{"a/b/c.exp", "a/b", "c.exp"}, {"c.exp", "", "c.exp"}, {"/c.exp", "/", "c.exp"}, {"a/", "a", ""}};
+  } cases[] = {
+      {"a/b/c.exp", "a/b", "c.exp"}, {"c.exp", "", "c.exp"}, {"/c.exp", "/", "c.exp"}, {"a/", "a", ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(io::FolderOf(c.path), c.folder) << c.path;
     EXPECT_EQ(io::NameOf(c.path), c.name) << c.path;
@@ -222,7 +223,8 @@ TEST(TempFolder, RemovedWithItsContentsAtExit) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     setenv("TORVANE_TEMP_REPORT", report.c_str(), 1);
-    execl(exe.c_str(), exe.c_str(), "--gtest_filter=TempFolderChild.ReportsItsFolder", static_cast<char*>(nullptr));
+    execl(exe.c_str(), exe.c_str(), "--gtest_filter=TempFolderChild.ReportsItsFolder",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

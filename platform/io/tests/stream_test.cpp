@@ -38,10 +38,10 @@ TEST(Writer, DocumentedByteLayouts) {
       {"text", [](io::Writer& w) { w.WriteText("a中"); }, B({3, 0, 0, 0, 'a', 0xD6, 0xD0, 0})},
       {"counted text", [](io::Writer& w) { w.WriteCountedText("中"); }, B({2, 0, 0, 0, 0xD6, 0xD0})},
       {"raw text padded", [](io::Writer& w) { w.WriteRawText("abc", 5); }, B({'a', 'b', 'c', 0, 0})},
-      {"raw text filling the field",
-       [](io::Writer& w) { w.WriteRawText("abcdefghijk", 9); },
+      {"raw text filling the field", [](io::Writer& w) { w.WriteRawText("abcdefghijk", 9); },
        B({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'})},
-      {"raw text cut before a character", [](io::Writer& w) { w.WriteRawText("中文", 3); }, B({0xD6, 0xD0, 0})},
+      {"raw text cut before a character", [](io::Writer& w) { w.WriteRawText("中文", 3); },
+       B({0xD6, 0xD0, 0})},
   };
   for (const Case& c : cases) {
     io::Writer w;
@@ -161,8 +161,9 @@ TEST(Reader, SeekSkipAndBytesStayInside) {
 }
 
 TEST(Reader, FloatsKeepEveryBit) {
-  const double values[] = {0.0, -0.0, 1e-310, std::numeric_limits<double>::max(),
-                           std::numeric_limits<double>::infinity(), 6.02214076e23};
+  const double values[] = {
+      0.0,          -0.0, 1e-310, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+      6.02214076e23};
   io::Writer w;
   for (double v : values) w.WriteFloat64(v);
   w.WriteFloat64(std::nan(""));

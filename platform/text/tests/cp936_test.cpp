@@ -48,13 +48,13 @@ std::string RawByte(unsigned char b) {
 
 TEST(Cp936, InvalidBytesDecodeToPrivateUseAndEncodeBack) {
   const Known cases[] = {
-      {RawByte(0x81), "\x81"},                         // lone lead byte
-      {RawByte(0xFF), "\xFF"},                         // never valid
-      {"ab" + RawByte(0xD6), "ab\xD6"},                // lead byte at the end
-      {RawByte(0x81) + " ", "\x81 "},                  // trail below 0x40 is not swallowed
-      {RawByte(0x81) + "/", "\x81/"},                  // nor is a separator
-      {RawByte(0x81) + "\x7F", "\x81\x7F"},            // 0x7F is no trail byte
-      {RawByte(0xFF) + "中", "\xFF\xD6\xD0"},          // decoding resumes after the bad byte
+      {RawByte(0x81), "\x81"},                 // lone lead byte
+      {RawByte(0xFF), "\xFF"},                 // never valid
+      {"ab" + RawByte(0xD6), "ab\xD6"},        // lead byte at the end
+      {RawByte(0x81) + " ", "\x81 "},          // trail below 0x40 is not swallowed
+      {RawByte(0x81) + "/", "\x81/"},          // nor is a separator
+      {RawByte(0x81) + "\x7F", "\x81\x7F"},    // 0x7F is no trail byte
+      {RawByte(0xFF) + "中", "\xFF\xD6\xD0"},  // decoding resumes after the bad byte
       {"中" + RawByte(0xFE) + RawByte(0xFF), "\xD6\xD0\xFE\xFF"},
   };
   for (const Known& c : cases) {
@@ -91,12 +91,12 @@ TEST(Cp936, EveryByteStringSurvivesARoundTrip) {
 
 TEST(Cp936, CharactersWithoutAFormBecomeQuestionMarks) {
   const Known cases[] = {
-      {"\xF0\x9F\x98\x80", "?"},       // U+1F600, outside the code page
-      {"a\xC3", "a?"},                 // truncated UTF-8
-      {"\xC0\xAF", "??"},              // overlong '/'
-      {"\xED\xA0\x80", "???"},         // a surrogate
-      {"\xEF\x9C\xAF", "?"},           // U+F72F: private use below the raw bytes, never '/'
-      {"\xEF\x9D\xBF", "?"},           // U+F77F
+      {"\xF0\x9F\x98\x80", "?"},  // U+1F600, outside the code page
+      {"a\xC3", "a?"},            // truncated UTF-8
+      {"\xC0\xAF", "??"},         // overlong '/'
+      {"\xED\xA0\x80", "???"},    // a surrogate
+      {"\xEF\x9C\xAF", "?"},      // U+F72F: private use below the raw bytes, never '/'
+      {"\xEF\x9D\xBF", "?"},      // U+F77F
   };
   for (const Known& c : cases) {
     EXPECT_EQ(ToCp936(c.utf8), c.cp936);
