@@ -33,6 +33,14 @@ struct EngineGlobals {
   int snapshot_held = 0;    // the initial state has been copied into the snapshot
   int tick_enabled = 0;     // ticks call the tick driver only while non-zero
   double next_pause_time = 0.0;
+
+  // Raised by the relativistic mass when an object reaches the speed of
+  // light; cleared at the start of every sub-step. The integrator ends the
+  // run on it (a mass there has no value).
+  int light_speed_reached = 0;
+  // Registry entries when the snapshot was taken: stop gives back the
+  // switches of these entries only, never zeros to entries made since.
+  int snapshot_registry_count = 0;
 };
 
 }  // namespace mech

@@ -1,0 +1,252 @@
+#include "mechanics/model/forces.h"
+
+#include <cmath>
+
+namespace mech {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Walks the used slots of an element table (up to the first empty name, at
+// most 20) and calls fn for those whose registry record is enabled.
+template <class R, class Fn>
+void ForEachEnabled(const Model& model, const ElementTable<R>& table, Fn&& fn) {
+  const int kind = ElementFields<R>::kKind;
+  for (int slot = 0; slot < kMaxElements && !table.names[slot].empty(); ++slot) {
+    if (model.ElementEnabled(kind, slot)) fn(slot, table.rec[slot]);
+  }
+}
+
+bool InRect(double x, double y, double left, double bottom, double right, double top) {
+  return left <= x && x <= right && bottom <= y && y <= top;
+}
+
+// Adds coefficient / d² / divisor along (dx, dy) (towards the other body
+// for a positive coefficient); nothing closer than min_distance.
+void AddInverseSquare(S_OBJ& o, double dx, double dy, double min_distance, double coefficient,
+                      double divisor) {
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d < min_distance) return;
+  const double f = coefficient / (d * d) / divisor;
+  o.fx += f * dx / d;
+  o.fy += f * dy / d;
+}
+
+// Whether a spring of action type `type` acts at extension e (l - d).
+bool SpringActs(double e, double type) {
+  if (std::fabs(e) < 1e-24) return false;
+  if (type == 1.0) return e < 0;
+  if (type == 2.0) return e > 0;
+  return true;
+}
+
+// A spring's span component beyond 1e70 counts as 0.
+double LimitSpan(double d) { return d > 1e70 ? 0 : d; }
+
+// Hooke force of a spring whose far end lies at -(dx, dy) from the object:
+// (l - d)·k along (dx, dy), added to the object's sums and written to the
+// spring's force entry (rx, ry) when the spring acts.
+void AddSpringForce(S_OBJ& o, double dx, double dy, double l, double k, double type, double angle_threshold,
+                    double& rx, double& ry) {
+  dx = LimitSpan(dx);
+  dy = LimitSpan(dy);
+  const double e = l - std::sqrt(dx * dx + dy * dy);
+  if (!SpringActs(e, type)) return;
+  const double theta = ForceDirectionAngle(dx, dy, angle_threshold, true);
+  const double f = e * k;
+  rx = f * std::cos(theta);
+  ry = f * std::sin(theta);
+  o.fx += rx;
+  o.fy += ry;
+}
+
+}  // namespace
+
+int OtherEnd(double object1, double object2, int i) {
+  const double index = i;
+  double other;
+  if (object1 == index) {
+    other = object2;
+  } else if (object2 == index) {
+    other = object1;
+  } else {
+    return -1;
+  }
+  return other >= 0 && other < kMaxMovingObjects ? static_cast<int>(other) : -1;
+}
+
+double ForceDirectionAngle(double ux, double uy, double threshold, bool mirror_below_threshold) {
+  const double len = std::sqrt(ux * ux + uy * uy);
+  double theta = 0.0;
+  if (len >= threshold) {
+    theta = std::asin(uy / len);
+  } else if (!mirror_below_threshold) {
+    return 0.0;
+  }
+  if (ux < 0) theta = kPi - theta;
+  return theta;
+}
+
+int ApplyDampingMedia(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double vx0 = o.vx, vy0 = o.vy;
+  const double dt = model.engine.working_dt;
+  const ElementTable<DampingMedium>& table = model.damping_media;
+  for (int slot = 0; slot < kMaxElements && !table.names[slot].empty(); ++slot) {
+    if (!model.ElementEnabled(kDampingMedium, slot)) continue;
+    const DampingMedium& d = table.rec[slot];
+    if (!InRect(o.x, o.y, d.left, d.bottom, d.right, d.top)) continue;
+    const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+    const double volume = 4.0 / 3.0 * kPi * o.r * o.r * o.r;
+    if (v < 1e-20) {
+      // At rest: a velocity-dependent resistance is nothing; a constant one
+      // (K = 0) holds back the applied force like static friction.
+      if (d.k != 0) return 0;
+      double r = -d.n;
+      if (d.type == 1.0) r = -d.n * o.m;
+      if (d.type == 2.0) r = -d.n * volume;
+      const double theta = ForceDirectionAngle(o.fx, o.fy, 1e-60, false);
+      double rx = r * std::cos(theta), ry = r * std::sin(theta);
+      if (std::fabs(std::fabs(theta) - 3.1415926) < 1e-7 || std::fabs(theta) < 1e-7) ry = 0;
+      if (std::fabs(std::fabs(theta) - 1.5707963) < 1e-7 || std::fabs(std::fabs(theta) - 4.7123889) < 1e-7) rx = 0;
+      auto toward_zero = [](double f, double by) {
+        if (f == 0) return 0.0;
+        const double mag = std::fmax(0.0, std::fabs(f) - std::fabs(by));
+        return f > 0 ? mag : -mag;
+      };
+      o.fx = toward_zero(o.fx, rx);
+      o.fy = toward_zero(o.fy, ry);
+      return 0;
+    }
+    const double vk = std::pow(v, d.k);
+    double r = -d.n * vk;
+    if (d.type == 1.0) r = -d.n * o.m * vk;
+    if (d.type == 2.0) r = -d.n * volume * vk;
+    const double theta = ForceDirectionAngle(o.vx, o.vy, 1e-60, false);
+    if (!(std::fabs(std::fabs(theta) - 3.1415926) < 1e-7 || std::fabs(theta) < 1e-7)) o.fy += r * std::sin(theta);
+    if (!(std::fabs(std::fabs(theta) - 1.5707963) < 1e-7 || std::fabs(std::fabs(theta) - 4.7123889) < 1e-7)) {
+      o.fx += r * std::cos(theta);
+    }
+    if (((o.fx / o.m) * dt + vx0) * vx0 < -1e-100 && ((o.fy / o.m) * dt + vy0) * vy0 < -1e-100) {
+      o.fy = 0;
+      o.vy = 0;
+      model.engine.stop_flag = 1;
+    }
+  }
+  return 0;
+}
+
+int ApplyGravitationCentres(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double G = model.settings.G;
+  ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& c) {
+    AddInverseSquare(o, c.x - o.x, c.y - o.y, 1e-10, G * o.m * c.m, 1.0);
+  });
+  return 0;
+}
+
+int ApplyMutualGravitation(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double G = model.settings.G;
+  for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
+    if (j == i) continue;
+    const S_OBJ& other = model.objects[j];
+    AddInverseSquare(o, other.x - o.x, other.y - o.y, 1e-10, G * o.m * other.m, 1.0);
+  }
+  return 0;
+}
+
+int ApplyPointCharges(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double kc = model.settings.k, eps = model.settings.epsilon_r;
+  ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& c) {
+    AddInverseSquare(o, c.x - o.x, c.y - o.y, 1e-20, -kc * o.q * c.q, eps);
+  });
+  return 0;
+}
+
+int ApplyMutualCoulomb(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double kc = model.settings.k, eps = model.settings.epsilon_r;
+  for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
+    // The object itself, or one at exactly its place, falls below the
+    // distance threshold.
+    const S_OBJ& other = model.objects[j];
+    AddInverseSquare(o, other.x_prev - o.x_prev, other.y_prev - o.y_prev, 1e-20, -kc * o.q * other.q, eps);
+  }
+  return 0;
+}
+
+int ApplyElectricFields(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  ForEachEnabled(model, model.electric_fields, [&](int, const ElectricField& e) {
+    if (!InRect(o.x, o.y, e.left, e.bottom, e.right, e.top)) return;
+    o.fx += o.q * e.e * std::cos(e.deg);
+    o.fy += o.q * e.e * std::sin(e.deg);
+  });
+  return 0;
+}
+
+int ApplyMagneticFields(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+  if (v < 1e-80) return 0;
+  double s = 0;
+  ForEachEnabled(model, model.magnetic_fields, [&](int, const MagneticField& b) {
+    const double shape = std::fabs(b.shape);
+    bool holds = false;
+    if (shape > 5) {
+      const double cx = (b.left + b.right) / 2, cy = (b.bottom + b.top) / 2;
+      const double radius = (b.right - b.left) / 2;
+      const double dx = o.x - cx, dy = o.y - cy;
+      holds = std::sqrt(dx * dx + dy * dy) < radius;
+    } else if (shape < 5) {
+      holds = InRect(o.x, o.y, b.left, b.bottom, b.right, b.top);
+    }
+    if (holds) s -= o.q * (b.shape / shape) * b.b * v;
+  });
+  o.fx -= s * o.vy / v;
+  o.fy += s * o.vx / v;
+  return 0;
+}
+
+int ApplyRelativisticMass(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  const double c = model.settings.c;
+  const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+  if (!(v < c)) {
+    model.engine.light_speed_reached = 1;
+    return 0;
+  }
+  o.m = o.m0 / std::sqrt(1 - v * v / (c * c));
+  return 0;
+}
+
+int ApplyHangingSprings(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  ForceRecord& record = model.forces[i];
+  const double index = static_cast<double>(i);
+  ForEachEnabled(model, model.hanging_springs, [&](int slot, const HangingSpring& s) {
+    if (s.object != index) return;
+    // Nothing acts on an object within its own radius of the fixed end.
+    const double dx = LimitSpan(o.x - s.x), dy = LimitSpan(o.y - s.y);
+    if (!(std::sqrt(dx * dx + dy * dy) > o.r)) return;
+    AddSpringForce(o, dx, dy, s.l, s.k, s.type, 1e-24, record.hanging_spring_x[slot], record.hanging_spring_y[slot]);
+  });
+  return 0;
+}
+
+int ApplyConnectingSprings(Model& model, int i) {
+  S_OBJ& o = model.objects[i];
+  ForceRecord& record = model.forces[i];
+  ForEachEnabled(model, model.connecting_springs, [&](int slot, const ConnectingSpring& s) {
+    const int other_index = OtherEnd(s.object1, s.object2, i);
+    if (other_index < 0) return;
+    const S_OBJ& other = model.objects[other_index];
+    AddSpringForce(o, o.x - other.x, o.y - other.y, s.l, s.k, s.type, 1e-18, record.connecting_spring_x[slot],
+                   record.connecting_spring_y[slot]);
+  });
+  return 0;
+}
+
+}  // namespace mech

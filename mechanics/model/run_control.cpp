@@ -1,0 +1,197 @@
+#include "mechanics/model/run_control.h"
+
+#include <algorithm>
+
+#include "mechanics/model/constraints.h"
+#include "mechanics/model/integrator.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+#include "platform/text/number.h"
+
+namespace mech {
+namespace {
+
+// The thirteen element tables of the model or of the snapshot.
+template <class Tables>
+std::array<ElementTableBase*, 13> ElementTablesOf(Tables& t) {
+  return {&t.damping_media,      &t.gravitation_centres, &t.point_charges,   &t.electric_fields,
+          &t.magnetic_fields,    &t.hanging_springs,     &t.connecting_springs, &t.straight_tracks,
+          &t.arc_tracks,         &t.hanging_strings,     &t.connecting_ropes, &t.hanging_rods,
+          &t.connecting_rods};
+}
+
+// The numbers of every slot of the thirteen element tables; names, name
+// counters, windings and pulley lists are not part of the snapshot.
+template <class Source, class Target>
+void CopyElementNumbers(Source& from, Target& to) {
+  const auto source = ElementTablesOf(from);
+  const auto target = ElementTablesOf(to);
+  for (size_t t = 0; t < source.size(); ++t) {
+    for (int slot = 0; slot < kMaxElements; ++slot) {
+      for (int v = 0; v < source[t]->DoubleCount(); ++v) target[t]->Value(slot, v) = source[t]->Value(slot, v);
+    }
+  }
+}
+
+// Every variable back to its initial value, and the time to "0".
+void ResetVariables(Model& model) {
+  allbl& vars = model.variables;
+  const int count = std::min<int>(vars.count, static_cast<int>(vars.records.size()));
+  for (int i = 0; i < count; ++i) vars[i].value = vars[i].initial;
+  if (!vars.records.empty()) vars[0].value.assign(1, '0');
+}
+
+}  // namespace
+
+void TakeSnapshot(Model& model) {
+  PROTECT& p = model.snapshot;
+  p.objects = model.objects;
+  p.points = model.points;
+  CopyElementNumbers(model, p);
+  const int n = std::min(model.registry.Count(), kMaxRegistry);
+  for (int i = 0; i < n; ++i) {
+    p.enable[i] = model.registry[i].enable;
+    p.visible[i] = model.registry[i].visible;
+  }
+  model.engine.snapshot_registry_count = n;
+}
+
+void RestoreSnapshot(Model& model) {
+  PROTECT& p = model.snapshot;
+  model.objects = p.objects;
+  model.points = p.points;
+  CopyElementNumbers(p, model);
+  const int n = std::min(model.registry.Count(), model.engine.snapshot_registry_count);
+  for (int i = 0; i < n; ++i) {
+    // Written only where it differs: every write counts as a registry change.
+    if (model.registry[i].enable != p.enable[i] || model.registry[i].visible != p.visible[i]) {
+      SUB_STRUCT& r = model.registry.Edit(i);
+      r.enable = p.enable[i];
+      r.visible = p.visible[i];
+    }
+  }
+}
+
+void SetKindPresentSwitches(Model& model) {
+  // In the order of ElementTablesOf.
+  static constexpr std::array<uint8_t ExperimentSettings::*, 13> kSwitches = {
+      &ExperimentSettings::present_damping_media,      &ExperimentSettings::present_gravitation_centres,
+      &ExperimentSettings::present_point_charges,      &ExperimentSettings::present_electric_fields,
+      &ExperimentSettings::present_magnetic_fields,    &ExperimentSettings::present_hanging_springs,
+      &ExperimentSettings::present_connecting_springs, &ExperimentSettings::present_straight_tracks,
+      &ExperimentSettings::present_arc_tracks,         &ExperimentSettings::present_hanging_strings,
+      &ExperimentSettings::present_connecting_ropes,   &ExperimentSettings::present_hanging_rods,
+      &ExperimentSettings::present_connecting_rods};
+  const auto tables = ElementTablesOf(model);
+  for (size_t t = 0; t < tables.size(); ++t) model.settings.*kSwitches[t] = tables[t]->Name(0).empty() ? 0 : 1;
+}
+
+void PutObjectsAtInitialState(Model& model) {
+  const ExperimentSettings& s = model.settings;
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model.objects[i];
+    o.m = o.m0;
+    o.x = o.x_prev = o.x0;
+    o.y = o.y_prev = o.y0;
+    o.vx = o.vx0;
+    o.vy = o.vy0;
+    deal_mukuai_sudu(model, i, 0);
+    o.ax = o.ay = 0;
+    o.vx_prev = o.vx;
+    o.vy_prev = o.vy;
+    o.ax_est = o.ay_est = 0;
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+    o.pixel_r = std::max(3, text::TruncToInt(o.r / s.scale + 0.5));
+  }
+}
+
+bool SpeedButton1Click(Model& model, EngineHost& host) {
+  EngineGlobals& eng = model.engine;
+  std::string typed;
+  if (host.InPlaceEditorText(typed)) {
+    const int v = model.variables.find_bl(model.edit.edit_bl_name);
+    if (v >= 0) {
+      double value = 0;
+      if (!text::TryStrToFloat(typed, value)) {
+        sys::Ui().MessageBox(sys::Tr(25, "请输入一个实数。"), "提示", sys::Buttons::Ok);
+        return false;
+      }
+      model.variables[v].value = typed;
+      model.variables[v].initial = typed;
+    }
+    host.HideInPlaceEditor();
+  }
+  model.edit.selected_kind = 0;
+  eng.next_pause = model.settings.pause_time;
+  eng.next_pause_time = eng.next_pause;
+  host.run_start_clock = sys::Milliseconds();
+  model.settings.t = 0;
+  eng.tick_enabled = 1;
+  host.SetStatusText("");
+  host.ShowRunAppearance(true);
+  host.SetPauseButtonDown(false);
+  host.CloseDrawingBoard();
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    host.ResetObjectAnimation(i);
+    eng.slope_normal_force[i] = 0;
+    eng.slope_friction_force[i] = 0;
+    eng.block_vertical_force[i] = 0;
+  }
+  if (eng.snapshot_held == 0) {
+    eng.snapshot_held = 1;
+    TakeSnapshot(model);
+  } else {
+    RestoreSnapshot(model);
+  }
+  ResetVariables(model);
+  model.RefreshHangingLengths();
+  eng.engine_running = 1;
+  host.prepar_obj();
+  host.ResetFunGraphs();
+  for (S_OBJ& o : model.objects) o.strobe_next = o.strobe_period;
+  host.ClearStrobeData();
+  if (model.settings.output_object >= 0) host.ShowRealTimeWindow();
+  return true;
+}
+
+void SpeedButton2Click(Model& model, EngineHost& host) {
+  EngineGlobals& eng = model.engine;
+  model.edit.selected_kind = 0;
+  host.ShowRunAppearance(false);
+  host.SetPauseButtonDown(false);
+  eng.engine_running = 0;
+  if (eng.snapshot_held == 1) {
+    eng.snapshot_held = 0;
+    RestoreSnapshot(model);
+  }
+  ResetVariables(model);
+  model.settings.t = 0;
+  host.jisuan_du_liang();
+  ProgramError ignored;
+  host.exec_cx(0, ignored);
+  host.EnablePauseButton(false);
+  if (model.edit.toolbox_shown == 1) host.ShowToolbox();
+  host.prepar_obj();
+  host.ResetFunGraphs();
+  if (host.export_frames == 1) {
+    host.export_frames = 0;
+    host.frame_number = 0;
+    host.StartAnimationBuilder();
+  }
+}
+
+void SpeedButton3Click(Model& model, EngineHost& host) {
+  EngineGlobals& eng = model.engine;
+  if (eng.engine_running == 1) {
+    eng.engine_running = 0;
+    host.SetPauseButtonDown(true);
+  } else if (eng.snapshot_held == 1) {
+    eng.engine_running = 1;
+    host.SetPauseButtonDown(false);
+    host.CloseDrawingBoard();
+  }
+}
+
+}  // namespace mech
