@@ -1,0 +1,50 @@
+#include "mechanics/files/compile.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/sound_block.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+std::string PlayerTemplatePath() { return io::JoinPath(io::ProgramFolder(), "res/builder.dat"); }
+
+bool CompileExperiment(Model& model, const ExperimentMedia& media, const CompileOptions& options,
+                       int32_t timer_mode, const std::string& template_path, const std::string& exe_path,
+                       const std::string& experiment_file) {
+  const auto fail = [] {
+    sys::Ui().MessageBox(sys::Tr(19, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。"),
+                         sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return false;
+  };
+  std::optional<std::vector<uint8_t>> player = io::ReadFile(template_path);
+  if (!player || player->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return fail();
+  const int32_t template_size = static_cast<int32_t>(player->size());
+
+  const std::vector<uint8_t> experiment = WriteExperiment(model, media);
+  io::Writer tail;
+  tail.WriteInt32(static_cast<int32_t>(experiment.size()));
+  tail.WriteBytes(experiment);
+  WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
+  for (int32_t option : options.values) tail.WriteInt32(option);
+  tail.WriteInt32(timer_mode);
+  tail.WriteInt32(template_size);
+  player->insert(player->end(), tail.Bytes().begin(), tail.Bytes().end());
+
+  if (!io::WriteFileAtomic(exe_path, *player)) return fail();
+  std::error_code ec;
+  const auto permissions = std::filesystem::status(template_path, ec).permissions();
+  if (!ec) std::filesystem::permissions(exe_path, permissions, ec);
+  if (ec) return fail();
+
+  sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+  return true;
+}
+
+}  // namespace mech

@@ -1,0 +1,124 @@
+#include "mechanics/files/courseware.h"
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/sound_block.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+
+namespace mech {
+namespace {
+
+std::string HtmlEscape(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Escapes for a double-quoted script string inside a <script> element.
+std::string ScriptStringEscape(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"' || c == '\'') {
+      out += '\\';
+      out += c;
+    } else if (c == '<' || c == '>' || c == '&' || u < 0x20) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings) {
+  int width = 0, height = 0;
+  if (!text::TryStrToInt(settings.width_text, width)) return CoursewareSizeError{sys::Tr(330, "请输入一个整数."), 0};
+  if (!(width > 50 && width < 1024))
+    return CoursewareSizeError{sys::Tr(329, "课件的宽度必须大于50,而且小于1024."), 0};
+  if (!text::TryStrToInt(settings.height_text, height))
+    return CoursewareSizeError{sys::Tr(330, "请输入一个整数."), 1};
+  if (!(height > 50 && height < 768))
+    return CoursewareSizeError{sys::Tr(331, "课件的高度必须大于50,而且小于768."), 1};
+  return std::nullopt;
+}
+
+std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
+                                const std::string& courseware_name) {
+  const std::string title = HtmlEscape(settings.title);
+  const std::string lines[] = {
+      "<HTML>",
+      "<title>" + title + "</title>",
+      "<H1 align=\"center\">" + title + "</H1>",
+      "<p>" + HtmlEscape(settings.introduction),
+      "<P>",
+      "<p>" + HtmlEscape(settings.author),
+      "<P>",
+      "<OBJECT",
+      "  id=\"kvot1\"",
+      "    classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"",
+      "    width=" + std::to_string(width),
+      "    height=" + std::to_string(height),
+      "    align=center",
+      "    hspace=0",
+      "    vspace=0",
+      "></OBJECT>",
+      "<script>",
+      "    kvot1.caption=location.href",
+      "    kvot1.filename=\"" + ScriptStringEscape(courseware_name) + "\"",
+      "</script>",
+      "</HTML>",
+  };
+  std::string page;
+  for (const std::string& line : lines) {
+    page += text::ToCp936(line);
+    page += "\r\n";
+  }
+  return page;
+}
+
+bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings, const std::string& nxp_path,
+                      const std::string& experiment_file) {
+  if (auto error = CheckCoursewareSize(settings)) {
+    sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return false;
+  }
+  int width = 0, height = 0;
+  text::TryStrToInt(settings.width_text, width);
+  text::TryStrToInt(settings.height_text, height);
+
+  io::Writer out;
+  WriteExperiment(model, media, out);
+  WriteSoundBlock(out, CollectSoundNames(model), io::FolderOf(experiment_file));
+  out.WriteInt32(settings.full_screen ? 1 : 0);
+
+  const auto fail = [] {
+    sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return false;
+  };
+  if (nxp_path.size() < 3) return fail();
+  if (!io::WriteFileAtomic(nxp_path, out.Bytes())) return fail();
+  const std::string page_path = nxp_path.substr(0, nxp_path.size() - 3) + "htm";
+  const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
+  if (!io::WriteFileAtomic(page_path, page)) return fail();
+  return true;
+}
+
+}  // namespace mech

@@ -1,0 +1,44 @@
+#pragma once
+// Web courseware: the .nxp file (experiment, sound block, panel flag) and
+// the page that embeds the web control and points it at the courseware.
+#include <optional>
+#include <string>
+
+namespace mech {
+
+class Model;
+struct ExperimentMedia;
+
+struct CoursewareSettings {
+  std::string title = "Torvane 网络课件";
+  std::string introduction = "课件简介:";  // the memo's lines run together
+  std::string author = "制作:";
+  std::string width_text = "700";
+  std::string height_text = "500";
+  bool full_screen = false;
+};
+
+// The size check of the settings dialog: on failure the translated message
+// and which box is at fault (0 width, 1 height).
+struct CoursewareSizeError {
+  std::string message;
+  int box;
+};
+std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings);
+
+// The page as code page 936 bytes, every line ended by CR LF. Title,
+// introduction and author are HTML-escaped and the courseware name is
+// escaped for the script's string, so no typed text can add markup or
+// script to the page. Width and height are the checked integers.
+std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
+                                const std::string& courseware_name);
+
+// Writes the courseware to nxp_path and the page beside it (the path with
+// its last three characters replaced by "htm"). Sounds are taken from the
+// folder of experiment_file ("" = none saved yet: the current folder).
+// Returns false, after a message, when either file cannot be written or the
+// size check fails.
+bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings, const std::string& nxp_path,
+                      const std::string& experiment_file);
+
+}  // namespace mech

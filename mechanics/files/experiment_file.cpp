@@ -1,0 +1,824 @@
+#include "mechanics/files/experiment_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mechanics/files/image_io.h"
+#include "mechanics/files/record_images.h"
+#include "mechanics/model/model.h"
+#include "platform/gfx/picture.h"
+#include "platform/text/cp936.h"
+
+namespace mech {
+namespace {
+
+using image_io::In;
+using image_io::Out;
+
+// ---------------------------------------------------------------------------
+// Leading counts
+// ---------------------------------------------------------------------------
+template <class A, class Pred>
+int Leading(const A& table, Pred used) {
+  int n = 0;
+  while (n < static_cast<int>(table.size()) && used(table[n])) ++n;
+  return n;
+}
+int LeadingObjects(const Model& m) { return Leading(m.objects, [](const S_OBJ& o) { return o.kind != 0; }); }
+int LeadingPoints(const Model& m) { return Leading(m.points, [](const GU_DING_DIAN& p) { return p.used != 0; }); }
+int LeadingMeasurements(const Model& m) {
+  return Leading(m.measurements, [](const DU_LIANG& d) { return d.kind != 0; });
+}
+int LeadingNotes(const Model& m) { return Leading(m.notes, [](const ZHU_SHI& n) { return n.frame != 0; }); }
+int LeadingMultiNotes(const Model& m) {
+  return Leading(m.multi_notes, [](const ZHU_SHI_S& n) { return n.used != 0; });
+}
+int LeadingNails(const Model& m) { return Leading(m.nails, [](const DING_ZI& n) { return n.used != 0; }); }
+int LeadingPulleys(const Model& m) { return Leading(m.pulleys, [](const HUA_LUN& p) { return p.used != 0; }); }
+int LeadingFunGraphs(const Model& m) {
+  return Leading(m.fun_graphs, [](const FUN_GRAPH& f) { return f.used != 0; });
+}
+
+// ---------------------------------------------------------------------------
+// Settings: the part from `show_axes` to `output_object` is the same in 5.0
+// and 3.2/3.5 (168 - 28 bytes).
+// ---------------------------------------------------------------------------
+template <class IO, class S>
+void VisitConstantsAndSwitches(IO& io, S& s) {
+  for (auto* v : {&s.pause_time, &s.g, &s.G, &s.k, &s.c}) io.F64(*v);
+  for (auto* v : {&s.use_gravity, &s.mutual_gravitation, &s.mutual_coulomb, &s.relativity, &s.collisions})
+    io.U8(*v);
+  io.I32(s.output_object);
+}
+
+template <class IO, class S>
+void VisitSettingsTail(IO& io, S& s) {
+  io.U8(s.show_axes);
+  io.U8(s.show_grid);
+  io.U8(s.show_fine_grid);
+  io.I32(s.axis_color);
+  io.I32(s.line_width);
+  io.I32(s.back_color);
+  io.F64(s.v_scale);
+  io.F64(s.a_scale);
+  io.I32(s.v_color);
+  io.I32(s.a_color);
+  io.F64(s.f_scale);
+  for (auto& c : s.force_colors) io.I32(c);
+  VisitConstantsAndSwitches(io, s);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+void WriteStoredText(io::Writer& out, const std::string& s) {
+  // A code page 936 form is never longer than the UTF-8 one, so only long
+  // texts need cutting to what the format carries.
+  if (s.size() > static_cast<size_t>(kMaxTextBytes))
+    out.WriteText(text::TruncateCp936(s, kMaxTextBytes));
+  else
+    out.WriteText(s);
+}
+
+void WriteBlock(io::Writer& out, const std::vector<uint8_t>& bytes) {
+  out.WriteInt32(static_cast<int32_t>(bytes.size()));
+  out.WriteBytes(bytes);
+}
+
+// The background is stored as a JPEG file; a picture of another type (the
+// bitmap beside a 2.00 experiment, a picture the user placed) is converted.
+std::vector<uint8_t> BackgroundAsJpeg(const std::vector<uint8_t>& picture) {
+  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Jpeg) return picture;
+  if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return gfx::EncodeJpeg(*bitmap);
+  return {};
+}
+
+void WriteNames(io::Writer& out, const ElementTableBase& t) {
+  const int n = t.Count();
+  out.WriteInt32(n);
+  for (int i = 0; i < n; ++i) WriteStoredText(out, t.Name(i));
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+class FileIn {
+ public:
+  explicit FileIn(std::span<const uint8_t> file) : r(file) {}
+  io::Reader r;
+
+  int32_t I32() { return r.ReadInt32(); }
+  double F64() { return r.ReadFloat64(); }
+  uint8_t U8() { return r.ReadByte(); }
+
+  // A table count: 0 to the table's capacity.
+  int Count(int capacity, const char* what) {
+    const int32_t n = r.ReadInt32();
+    if (n < 0 || n > capacity) throw FormatError(std::string("count of ") + what + " out of range");
+    return n;
+  }
+  // A count of items of at least `min_item_bytes` each, bounded by what is left.
+  int ItemCount(size_t min_item_bytes, const char* what) {
+    const int32_t n = r.ReadInt32();
+    if (n < 0 || static_cast<uint64_t>(n) * min_item_bytes > r.Remaining())
+      throw FormatError(std::string("count of ") + what + " out of range");
+    return n;
+  }
+  // Length, bytes, terminator; the text ends at its first NUL and at most
+  // kMaxTextBytes of it are kept, but every stored byte is consumed.
+  std::string Text() {
+    const int32_t length = r.ReadInt32();
+    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining()) throw FormatError("text length out of range");
+    const std::vector<uint8_t> bytes = r.ReadBytes(static_cast<size_t>(length));
+    r.Skip(1);
+    size_t end = 0;
+    while (end < bytes.size() && end < static_cast<size_t>(kMaxTextBytes) && bytes[end] != 0) ++end;
+    return text::FromCp936(std::string_view(reinterpret_cast<const char*>(bytes.data()), end));
+  }
+  // A picture block: int32 size, then the bytes.
+  std::vector<uint8_t> Block() {
+    const int32_t size = r.ReadInt32();
+    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining()) throw FormatError("picture size out of range");
+    return r.ReadBytes(static_cast<size_t>(size));
+  }
+};
+
+void CheckObjectIndex(double v) {
+  if (!(v >= 0.0 && v < kMaxMovingObjects)) throw FormatError("moving-object index out of range");
+}
+
+// Fields of the element records that name a moving object by its index.
+void CheckElementReferences(const ElementTableBase& t, int n) {
+  std::vector<int> fields;
+  switch (t.Kind()) {
+    case kHangingSpring:
+    case kHangingString:
+    case kHangingRod: fields = {5}; break;
+    case kConnectingSpring:
+    case kConnectingRope:
+    case kConnectingRod: fields = {0, 1}; break;
+    default: return;
+  }
+  for (int i = 0; i < n; ++i)
+    for (int f : fields) CheckObjectIndex(t.Value(i, f));
+}
+
+void CheckStringWrap(const StringWrapRecord& s) {
+  if (s.depth < 0 || s.depth > kMaxWoundNails) throw FormatError("wound-nail count out of range");
+  for (int i = 0; i < s.depth; ++i)
+    if (s.nails[i] < 0 || s.nails[i] >= kMaxNails) throw FormatError("nail index out of range");
+}
+
+void CheckRopePulleys(const RopePulleyList& p) {
+  if (p.count < 0 || p.count > kMaxRopePulleys) throw FormatError("pulley count out of range");
+  for (int i = 0; i < p.count; ++i)
+    if (p.pulleys[i] < 0 || p.pulleys[i] >= kMaxPulleys) throw FormatError("pulley index out of range");
+}
+
+// Checks of values other modules use as indexes.
+void CheckModel(const Model& m, int objects) {
+  if (m.settings.output_object < -1 || m.settings.output_object >= kMaxMovingObjects)
+    throw FormatError("output object out of range");
+  if (m.graph_set.x_quantity > 9 || m.graph_set.y_quantity > 9) throw FormatError("curve quantity out of range");
+  for (int i = 0; i < objects; ++i) {
+    const S_OBJ& o = m.objects[i];
+    if (o.kind < 0 || o.kind > kSlope) throw FormatError("moving-object kind out of range");
+    if (o.kind == kSlider && (o.support < 0 || o.support >= kMaxMovingObjects))
+      throw FormatError("slider support out of range");
+  }
+}
+
+// Element tables: count, numbers, name counter; in 5.0 also the winding
+// records of hanging strings and the pulley lists of ropes. Returns the counts.
+std::array<int, 13> ReadElementTables(FileIn& in, Model& m, bool link_records) {
+  std::array<int, 13> counts{};
+  const auto tables = m.ElementTablesInFileOrder();
+  for (int t = 0; t < 13; ++t) {
+    ElementTableBase& table = *tables[t];
+    const int n = in.Count(kMaxElements, "elements");
+    counts[t] = n;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < table.DoubleCount(); ++j) table.Value(i, j) = in.F64();
+    table.NameCounter() = in.I32();
+    CheckElementReferences(table, n);
+    if (link_records && table.Kind() == kHangingString) {
+      for (int i = 0; i < n; ++i) {
+        ReadImage(in.r, m.string_wraps[i]);
+        CheckStringWrap(m.string_wraps[i]);
+      }
+    }
+    if (link_records && table.Kind() == kConnectingRope) {
+      for (int i = 0; i < n; ++i) {
+        ReadImage(in.r, m.rope_pulleys[i]);
+        CheckRopePulleys(m.rope_pulleys[i]);
+      }
+    }
+  }
+  return counts;
+}
+
+// Names in 5.0: a count equal to the table's, then the names.
+void ReadNames(FileIn& in, ElementTableBase& t, int expected) {
+  const int n = in.Count(kMaxElements, "element names");
+  if (n != expected) throw FormatError("element name count differs from the table");
+  for (int i = 0; i < n; ++i) t.Name(i) = in.Text();
+}
+
+// Names in the older generations: present while the record's test number
+// is not zero.
+bool OldNamePresent(const ElementTableBase& t, int slot) {
+  switch (t.Kind()) {
+    case kStraightTrack: return t.Value(slot, 0) != 0.0 || t.Value(slot, 1) != 0.0;
+    case kDampingMedium: return t.Value(slot, 4) != 0.0;
+    case kGravitationCentre:
+    case kPointCharge: return t.Value(slot, 2) != 0.0;
+    case kElectricField:
+    case kMagneticField: return t.Value(slot, 5) != 0.0;
+    case kArcTrack: return t.Value(slot, 4) != 0.0;
+    default: return t.Value(slot, 3) != 0.0;  // springs, strings, ropes, rods
+  }
+}
+void ReadOldNames(FileIn& in, ElementTableBase& t) {
+  for (int i = 0; i < kMaxElements && OldNamePresent(t, i); ++i) t.Name(i) = in.Text();
+}
+
+void ReadPointTexts(FileIn& in, GU_DING_DIAN& p) {
+  p.name = in.Text();
+  p.x_var = in.Text();
+  p.y_var = in.Text();
+  p.display_text = in.Text();
+  p.font_name = in.Text();
+}
+void ReadMeasurementTexts(FileIn& in, DU_LIANG& d) {
+  d.var_name = in.Text();
+  d.description = in.Text();
+  d.value_text = in.Text();
+  d.object1 = in.Text();
+  d.object2 = in.Text();
+  d.object3 = in.Text();
+}
+void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n) {
+  n.font_name = in.Text();
+  const int lines = in.ItemCount(5, "note lines");
+  n.lines.clear();
+  for (int i = 0; i < lines; ++i) n.lines.push_back(in.Text());
+}
+void ReadProgramLines(FileIn& in, cx& p) {
+  if (p.line_count < 0 || p.line_count > kMaxProgramLines) throw FormatError("program line count out of range");
+  for (int i = 0; i < kMaxProgramLines; ++i) {
+    std::string line = in.Text();
+    if (i < p.line_count && !line.empty()) p.MutableLine(i) = std::move(line);
+  }
+}
+void ReadFunGraphTexts(FileIn& in, FUN_GRAPH& f) {
+  for (auto& v : f.x_vars) v = in.Text();
+  for (auto& v : f.y_vars) v = in.Text();
+}
+
+void ReadSettings5(FileIn& in, Model& m) {
+  ExperimentSettings& s = m.settings;
+  s.substeps = in.I32();
+  s.origin_x = in.I32();
+  s.scale = in.F64();
+  s.dt = in.F64();
+  s.origin_y = in.I32();
+  In v{in.r};
+  VisitSettingsTail(v, s);
+}
+
+// The first five settings of the older generations.
+void ReadSettingsHead(FileIn& in, Model& m) {
+  ExperimentSettings& s = m.settings;
+  s.substeps = in.I32();
+  s.origin_x = in.I32();
+  s.origin_y = in.I32();
+  s.scale = in.F64();
+  s.dt = in.F64();
+}
+
+void ReadSensorTail(FileIn& in, Model& m) {
+  for (GETA_SET& g : m.geta_sets) {
+    for (int ch = 0; ch < kSensorChannels; ++ch) {
+      g.channel[ch] = in.I32();
+      for (int a = 0; a < 5; ++a) g.texts[a][ch] = in.Text();
+    }
+  }
+  m.settings.sensor_setting = in.F64();
+  const int n = in.ItemCount(20, "data sources");
+  if (m.data_sources.size() < static_cast<size_t>(kMaxDataSources)) m.data_sources.resize(kMaxDataSources);
+  for (int i = 0; i < n; ++i) {
+    ALS_DATA_SOURCE source;
+    for (auto& t : source.texts) t = in.Text();
+    if (i < kMaxDataSourcesRead) m.data_sources[i] = std::move(source);
+  }
+  m.data_source_word1 = in.I32();
+  m.data_source_word2 = in.I32();
+  m.data_source_value = in.F64();
+}
+
+void SkipHeader(FileIn& in) { in.r.Skip(kHeaderBytes); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Header
+// ---------------------------------------------------------------------------
+FileGeneration RecogniseHeader(std::span<const uint8_t> b) {
+  if (b.size() < kHeaderBytes) return FileGeneration::kUnknown;
+  const bool plox = std::memcmp(b.data(), "plox", 4) == 0;
+  const bool tovra = std::memcmp(b.data(), "tovra.y3.", 9) == 0;
+  if (plox && b[6] == '2' && b[8] == '0' && b[9] == '0') return FileGeneration::k200;
+  if (plox && ((b[6] == '2' && b[8] == '5' && b[9] == '0') || (b[6] == '3' && b[8] == '0' && b[9] == '0')))
+    return FileGeneration::k250;
+  if (tovra && b[9] == '0') return FileGeneration::k250;
+  if (tovra && (b[9] == '2' || b[9] == '5')) return FileGeneration::k320;
+  if (b[7] == '5' && (b[8] == '.' || b[8] == 's') && b[9] == '0') return FileGeneration::k50;
+  return FileGeneration::kUnknown;
+}
+
+const char* GenerationName(FileGeneration g) {
+  switch (g) {
+    case FileGeneration::k200: return "2.00";
+    case FileGeneration::k250: return "2.50/3.0";
+    case FileGeneration::k320: return "3.2/3.5";
+    case FileGeneration::k50: return "5.0";
+    default: return "unknown";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------
+void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
+  const int notes = LeadingNotes(m);
+  m.programs.count = notes + 1;
+
+  // 1. Header.
+  out.WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kHeader50), kHeaderBytes));
+
+  // 2. Settings.
+  const ExperimentSettings& s = m.settings;
+  out.WriteInt32(s.substeps);
+  out.WriteInt32(s.origin_x);
+  out.WriteFloat64(s.scale / s.zoom);
+  out.WriteFloat64(s.dt);
+  out.WriteInt32(s.origin_y);
+  Out v{out};
+  VisitSettingsTail(v, s);
+
+  // 3. Element tables.
+  const auto tables = m.ElementTablesInFileOrder();
+  for (ElementTableBase* t : tables) {
+    const int n = t->Count();
+    out.WriteInt32(n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < t->DoubleCount(); ++j) out.WriteFloat64(t->Value(i, j));
+    out.WriteInt32(t->NameCounter());
+    if (t->Kind() == kHangingString)
+      for (int i = 0; i < n; ++i) WriteImage(out, m.string_wraps[i]);
+    if (t->Kind() == kConnectingRope)
+      for (int i = 0; i < n; ++i) WriteImage(out, m.rope_pulleys[i]);
+  }
+
+  // 4. Fixed parts.
+  const int measurements = LeadingMeasurements(m);
+  out.WriteInt32(measurements);
+  for (int i = 0; i < measurements; ++i) WriteImage(out, m.measurements[i]);
+  const int multi_notes = LeadingMultiNotes(m);
+  out.WriteInt32(multi_notes);
+  for (int i = 0; i < multi_notes; ++i) WriteImage(out, m.multi_notes[i]);
+  out.WriteInt32(m.multi_note_name_counter);
+  const int objects = LeadingObjects(m);
+  out.WriteInt32(objects);
+  for (int i = 0; i < objects; ++i) WriteImage(out, m.objects[i]);
+  out.WriteInt32(m.object_name_counter);
+  const int points = LeadingPoints(m);
+  out.WriteInt32(points);
+  for (int i = 0; i < points; ++i) WriteImage(out, m.points[i]);
+  out.WriteInt32(m.point_name_counter);
+  out.WriteInt32(notes);
+  for (int i = 0; i < notes; ++i) WriteImage(out, m.notes[i]);
+  out.WriteInt32(m.note_name_counter);
+  out.WriteBytes(m.reserved_block);
+  const int variables = std::clamp<int>(m.variables.count, 0, kMaxVariables);
+  out.WriteInt32(variables);
+  for (int i = 0; i < variables; ++i) WriteImage(out, m.variables[i]);
+  const int programs = m.programs.count;
+  out.WriteInt32(programs);
+  for (int i = 0; i < programs; ++i) WriteImage(out, m.programs[i]);
+  WriteImage(out, m.graph_set);
+  const int fun_graphs = LeadingFunGraphs(m);
+  out.WriteInt32(fun_graphs);
+  for (int i = 0; i < fun_graphs; ++i) WriteImage(out, m.fun_graphs[i]);
+
+  // 5. Texts.
+  for (int i = 0; i < objects; ++i) {
+    WriteStoredText(out, m.objects[i].name);
+    WriteStoredText(out, m.objects[i].picture_file);
+  }
+  for (int i = 0; i < points; ++i) {
+    const GU_DING_DIAN& p = m.points[i];
+    for (const std::string* t : {&p.name, &p.x_var, &p.y_var, &p.display_text, &p.font_name})
+      WriteStoredText(out, *t);
+  }
+  for (int i = 0; i < measurements; ++i) {
+    const DU_LIANG& d = m.measurements[i];
+    for (const std::string* t : {&d.var_name, &d.description, &d.value_text, &d.object1, &d.object2, &d.object3})
+      WriteStoredText(out, *t);
+  }
+  for (int i = 0; i < multi_notes; ++i) {
+    const ZHU_SHI_S& n = m.multi_notes[i];
+    WriteStoredText(out, n.font_name);
+    out.WriteInt32(static_cast<int32_t>(n.lines.size()));
+    for (const std::string& line : n.lines) WriteStoredText(out, line);
+  }
+  for (int i = 0; i < variables; ++i) {
+    const bl& b = m.variables[i];
+    for (const std::string* t : {&b.name, &b.description, &b.initial, &b.owner, &b.reserved_texts[0],
+                                 &b.reserved_texts[1]})
+      WriteStoredText(out, *t);
+  }
+  for (int i = 0; i < programs; ++i) {
+    const cx& p = m.programs[i];
+    const int lines = std::clamp<int>(p.line_count, 0, kMaxProgramLines);
+    for (int l = 0; l < kMaxProgramLines; ++l) WriteStoredText(out, l < lines ? p.Line(l) : std::string());
+  }
+  for (int t = 0; t < 9; ++t) WriteNames(out, *tables[t]);
+  out.WriteInt32(notes);
+  for (int i = 0; i < notes; ++i) {
+    WriteStoredText(out, m.notes[i].text);
+    WriteStoredText(out, m.notes[i].font_name);
+  }
+  for (int t = 9; t < 13; ++t) WriteNames(out, *tables[t]);
+  for (int i = 0; i < fun_graphs; ++i) {
+    for (const std::string& name : m.fun_graphs[i].x_vars) WriteStoredText(out, name);
+    for (const std::string& name : m.fun_graphs[i].y_vars) WriteStoredText(out, name);
+  }
+
+  // 6. Nails and pulleys.
+  const int nails = LeadingNails(m);
+  out.WriteInt32(nails);
+  for (int i = 0; i < nails; ++i) {
+    out.WriteInt32(m.nails[i].used);
+    out.WriteFloat64(m.nails[i].x);
+    out.WriteFloat64(m.nails[i].y);
+    WriteStoredText(out, m.nails[i].name);
+  }
+  out.WriteInt32(m.nail_name_counter);
+  const int pulleys = LeadingPulleys(m);
+  out.WriteInt32(pulleys);
+  for (int i = 0; i < pulleys; ++i) {
+    const HUA_LUN& p = m.pulleys[i];
+    out.WriteInt32(p.used);
+    out.WriteFloat64(p.x);
+    out.WriteFloat64(p.y);
+    out.WriteInt32(p.size);
+    WriteStoredText(out, p.name);
+    WriteStoredText(out, p.caption);
+  }
+  out.WriteInt32(m.pulley_name_counter);
+
+  // 7. Common attributes.
+  out.WriteInt32(m.registry.Count());
+  for (int i = 0; i < m.registry.Count(); ++i) {
+    const SUB_STRUCT& a = m.registry[i];
+    WriteImage(out, a);
+    WriteStoredText(out, a.font_name);
+    WriteStoredText(out, a.name);
+    for (const std::string& t : a.texts) WriteStoredText(out, t);
+    out.WriteInt32(static_cast<int32_t>(a.lines.size()));
+    for (const std::string& line : a.lines) WriteStoredText(out, line);
+  }
+
+  // 8. Moving-object pictures.
+  for (int i = 0; i < objects; ++i) {
+    if (m.objects[i].has_picture != 1) continue;
+    WriteBlock(out, media.objects[i].bitmap);
+    if (IsGifName(m.objects[i].picture_file)) WriteBlock(out, media.objects[i].gif);
+  }
+
+  // 9. Background.
+  out.WriteByte(static_cast<uint8_t>(media.background_mode));
+  if (static_cast<uint8_t>(media.background_mode) != 0) WriteBlock(out, BackgroundAsJpeg(media.background));
+
+  // 10. Function-object bitmap sizes.
+  for (int i = 0; i < fun_graphs; ++i) {
+    out.WriteInt32(media.fun_graph_sizes[i].width);
+    out.WriteInt32(media.fun_graph_sizes[i].height);
+  }
+
+  // 11. Display digits.
+  out.WriteInt32(s.digits);
+}
+
+std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media) {
+  io::Writer out;
+  WriteExperiment(model, media, out);
+  return out.Take();
+}
+
+// ---------------------------------------------------------------------------
+// 5.0 reader
+// ---------------------------------------------------------------------------
+void ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media) {
+  FileIn in(file);
+  if (RecogniseHeader(file) != FileGeneration::k50) throw FormatError("not a 5.0 file");
+  const bool sensor = file[8] == 's';
+  SkipHeader(in);
+  ReadSettings5(in, m);
+  const std::array<int, 13> element_counts = ReadElementTables(in, m, true);
+
+  const int measurements = in.Count(kMaxMeasurements, "measurements");
+  for (int i = 0; i < measurements; ++i) ReadImage(in.r, m.measurements[i]);
+  const int multi_notes = in.Count(kMaxMultiLineNotes, "multi-line notes");
+  for (int i = 0; i < multi_notes; ++i) ReadImage(in.r, m.multi_notes[i]);
+  m.multi_note_name_counter = in.I32();
+  const int objects = in.Count(kMaxMovingObjects, "moving objects");
+  for (int i = 0; i < objects; ++i) ReadImage(in.r, m.objects[i]);
+  m.object_name_counter = in.I32();
+  const int points = in.Count(kMaxAuxPoints, "auxiliary points");
+  for (int i = 0; i < points; ++i) ReadImage(in.r, m.points[i]);
+  m.point_name_counter = in.I32();
+  const int notes = in.Count(kMaxNotes, "notes");
+  for (int i = 0; i < notes; ++i) ReadImage(in.r, m.notes[i]);
+  m.note_name_counter = in.I32();
+  {
+    const std::vector<uint8_t> reserved = in.r.ReadBytes(kReservedBlockBytes);
+    std::copy(reserved.begin(), reserved.end(), m.reserved_block.begin());
+  }
+  const int variables = in.Count(kMaxVariables, "variables");
+  m.variables.count = variables;
+  for (int i = 0; i < variables; ++i) ReadImage(in.r, m.variables[i]);
+  const int programs = in.Count(kMaxPrograms, "programs");
+  m.programs.count = programs;
+  for (int i = 0; i < programs; ++i) ReadImage(in.r, m.programs[i]);
+  ReadImage(in.r, m.graph_set);
+  const int fun_graphs = in.Count(kMaxFunGraphs, "function objects");
+  for (int i = 0; i < fun_graphs; ++i) ReadImage(in.r, m.fun_graphs[i]);
+
+  for (int i = 0; i < objects; ++i) {
+    m.objects[i].name = in.Text();
+    m.objects[i].picture_file = in.Text();
+  }
+  for (int i = 0; i < points; ++i) ReadPointTexts(in, m.points[i]);
+  for (int i = 0; i < measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
+  for (int i = 0; i < multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
+  for (int i = 0; i < variables; ++i) {
+    bl& b = m.variables[i];
+    b.name = in.Text();
+    b.description = in.Text();
+    b.initial = in.Text();
+    b.owner = in.Text();
+    b.reserved_texts[0] = in.Text();
+    b.reserved_texts[1] = in.Text();
+    b.value = b.initial;
+  }
+  for (int i = 0; i < programs; ++i) ReadProgramLines(in, m.programs[i]);
+  const auto tables = m.ElementTablesInFileOrder();
+  for (int t = 0; t < 9; ++t) ReadNames(in, *tables[t], element_counts[t]);
+  if (in.Count(kMaxNotes, "notes") != notes) throw FormatError("note text count differs from the notes");
+  for (int i = 0; i < notes; ++i) {
+    m.notes[i].text = in.Text();
+    m.notes[i].font_name = in.Text();
+  }
+  for (int t = 9; t < 13; ++t) ReadNames(in, *tables[t], element_counts[t]);
+  for (int i = 0; i < fun_graphs; ++i) ReadFunGraphTexts(in, m.fun_graphs[i]);
+
+  const int nails = in.Count(kMaxNails, "nails");
+  for (int i = 0; i < nails; ++i) {
+    DING_ZI& n = m.nails[i];
+    n.used = in.I32();
+    n.x = in.F64();
+    n.y = in.F64();
+    n.name = in.Text();
+  }
+  m.nail_name_counter = in.I32();
+  const int pulleys = in.Count(kMaxPulleys, "pulleys");
+  for (int i = 0; i < pulleys; ++i) {
+    HUA_LUN& p = m.pulleys[i];
+    p.used = in.I32();
+    p.x = in.F64();
+    p.y = in.F64();
+    p.size = in.I32();
+    p.name = in.Text();
+    p.caption = in.Text();
+  }
+  m.pulley_name_counter = in.I32();
+
+  const int attributes = in.Count(kMaxRegistry, "attribute records");
+  for (int i = 0; i < attributes; ++i) {
+    SUB_STRUCT a;
+    ReadImage(in.r, a);
+    a.font_name = in.Text();
+    a.name = in.Text();
+    for (std::string& t : a.texts) t = in.Text();
+    const int lines = in.ItemCount(5, "attribute lines");
+    for (int l = 0; l < lines; ++l) a.lines.push_back(in.Text());
+    if (m.registry.Add(std::move(a)) < 0) throw FormatError("attribute list full");
+  }
+
+  for (int i = 0; i < objects; ++i) {
+    if (m.objects[i].has_picture != 1) continue;
+    media.objects[i].bitmap = in.Block();
+    if (IsGifName(m.objects[i].picture_file)) media.objects[i].gif = in.Block();
+  }
+  const uint8_t mode = in.U8();
+  if (mode > kBackgroundStretched) throw FormatError("background mode out of range");
+  media.background_mode = mode;
+  if (mode != 0) media.background = in.Block();
+  for (int i = 0; i < fun_graphs; ++i) {
+    const int32_t w = in.I32(), h = in.I32();
+    constexpr int32_t kMaxBitmapSide = 4096;
+    if (w < 0 || h < 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+      throw FormatError("function-object bitmap size out of range");
+    media.fun_graph_sizes[i] = {w, h};
+  }
+  const int32_t digits = in.I32();
+  m.settings.digits = digits == 0 ? 3 : digits;
+  if (sensor) ReadSensorTail(in, m);
+  CheckModel(m, objects);
+}
+
+// ---------------------------------------------------------------------------
+// Older generations
+// ---------------------------------------------------------------------------
+namespace {
+
+enum class Old { k200, k250, k320, k350 };
+
+// The text section of 3.2/3.5 and 2.50/3.0 from the auxiliary points on.
+void ReadOldTexts(FileIn& in, Model& m, Old g, int points, int measurements, int multi_notes, int variables,
+                  int programs, int fun_graphs) {
+  for (int i = 0; i < points; ++i) ReadPointTexts(in, m.points[i]);
+  for (int i = 0; i < measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
+  for (int i = 0; i < multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
+  for (int i = 0; i < variables; ++i) {
+    bl& b = m.variables[i];
+    b.name = in.Text();
+    b.description = in.Text();
+    b.initial = in.Text();
+    b.value = b.initial;
+  }
+  for (int i = 0; i < programs; ++i) ReadProgramLines(in, m.programs[i]);
+  const auto tables = m.ElementTablesInFileOrder();
+  for (int t = 0; t < 9; ++t) ReadOldNames(in, *tables[t]);
+  for (int i = 0; i < kMaxNotes && m.notes[i].frame != 0; ++i) {
+    m.notes[i].text = in.Text();
+    m.notes[i].font_name = in.Text();
+  }
+  for (int t = 9; t < 13; ++t) ReadOldNames(in, *tables[t]);
+  if (g == Old::k350)
+    for (int i = 0; i < fun_graphs; ++i) ReadFunGraphTexts(in, m.fun_graphs[i]);
+}
+
+void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g) {
+  FileIn in(file);
+  SkipHeader(in);
+  ReadSettingsHead(in, m);
+  In v{in.r};
+  if (g == Old::k320 || g == Old::k350) {
+    VisitSettingsTail(v, m.settings);
+  } else {
+    ExperimentSettings& s = m.settings;
+    v.U8(s.show_axes);
+    v.U8(s.show_grid);
+    v.U8(s.show_fine_grid);
+    v.I32(s.axis_color);
+    v.I32(s.line_width);
+    v.I32(s.back_color);
+    v.F64(s.v_scale);
+    v.F64(s.a_scale);
+    v.I32(s.v_color);
+    v.I32(s.a_color);
+    VisitConstantsAndSwitches(v, s);
+  }
+  ReadElementTables(in, m, false);
+
+  const int measurements = in.Count(kMaxMeasurements, "measurements");
+  for (int i = 0; i < measurements; ++i) ReadImage(in.r, m.measurements[i]);
+  const int multi_notes = in.Count(kMaxMultiLineNotes, "multi-line notes");
+  for (int i = 0; i < multi_notes; ++i) ReadImage(in.r, m.multi_notes[i]);
+  const int points = in.Count(kMaxAuxPoints, "auxiliary points");
+  for (int i = 0; i < points; ++i) ReadImage(in.r, m.points[i]);
+  m.point_name_counter = in.I32();
+  const int notes = in.Count(kMaxNotes, "notes");
+  for (int i = 0; i < notes; ++i) ReadImage(in.r, m.notes[i]);
+  const int objects = in.Count(kMaxMovingObjects, "moving objects");
+  for (int i = 0; i < objects; ++i) {
+    if (g == Old::k250)
+      ReadImage250(in.r, m.objects[i]);
+    else
+      ReadImage(in.r, m.objects[i]);
+  }
+  m.object_name_counter = in.I32();
+  {
+    const size_t reserved = g == Old::k250 ? 20 : kReservedBlockBytes;
+    const std::vector<uint8_t> bytes = in.r.ReadBytes(reserved);
+    std::copy(bytes.begin(), bytes.end(), m.reserved_block.begin());
+  }
+  const int variables = in.Count(kMaxVariables, "variables");
+  m.variables.count = variables;
+  for (int i = 0; i < variables; ++i) {
+    ReadImage(in.r, m.variables[i]);
+    in.r.Skip(kVariableImageOld - kVariableImage);
+  }
+  const int programs = in.Count(kMaxPrograms, "programs");
+  m.programs.count = programs;
+  for (int i = 0; i < programs; ++i) ReadImage(in.r, m.programs[i]);
+  ReadImage(in.r, m.graph_set);
+  int fun_graphs = 0;
+  if (g == Old::k350) {
+    fun_graphs = in.Count(kMaxFunGraphs, "function objects");
+    for (int i = 0; i < fun_graphs; ++i) ReadImage(in.r, m.fun_graphs[i]);
+  }
+
+  // Texts: moving objects up to the first free one (2.50: at most 20).
+  const int text_objects = g == Old::k250 ? 20 : kMaxMovingObjects;
+  int named = 0;
+  while (named < text_objects && m.objects[named].kind != 0) {
+    m.objects[named].name = in.Text();
+    m.objects[named].picture_file = in.Text();
+    ++named;
+  }
+  ReadOldTexts(in, m, g, points, measurements, multi_notes, variables, programs, fun_graphs);
+
+  // Pictures: bitmaps only, objects up to the first free one.
+  for (int i = 0; i < text_objects && m.objects[i].kind != 0; ++i)
+    if (m.objects[i].has_picture == 1) media.objects[i].bitmap = in.Block();
+  const uint8_t mode = in.U8();
+  if (mode > kBackgroundStretched) throw FormatError("background mode out of range");
+  media.background_mode = mode;
+  if (mode != 0) media.background = in.Block();
+  for (int i = 0; i < fun_graphs; ++i) media.fun_graph_sizes[i] = {240, 240};
+  CheckModel(m, objects);
+}
+
+}  // namespace
+
+void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+  if (RecogniseHeader(file) != FileGeneration::k320) throw FormatError("not a 3.2/3.5 file");
+  ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320);
+}
+
+void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+  if (RecogniseHeader(file) != FileGeneration::k250) throw FormatError("not a 2.50/3.0 file");
+  ReadOldGeneration(file, model, media, Old::k250);
+}
+
+void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,
+                       std::vector<uint8_t> background_bmp) {
+  if (RecogniseHeader(file) != FileGeneration::k200) throw FormatError("not a 2.00 file");
+  if (gfx::SniffPictureType(background_bmp) == gfx::PictureType::Bmp) {
+    media.background = std::move(background_bmp);
+    media.background_mode = kBackgroundTopLeft;
+  } else {
+    media.background_mode = kNoBackground;
+  }
+  FileIn in(file);
+  SkipHeader(in);
+  ReadSettingsHead(in, m);
+  ExperimentSettings& s = m.settings;
+  In v{in.r};
+  v.U8(s.show_axes);
+  v.F64(s.v_scale);
+  v.F64(s.a_scale);
+  v.I32(s.v_color);
+  v.I32(s.a_color);
+  VisitConstantsAndSwitches(v, s);
+  ReadElementTables(in, m, false);
+
+  const int objects = in.Count(kMaxMovingObjects, "moving objects");
+  for (int i = 0; i < objects; ++i) ReadImage200(in.r, m.objects[i]);
+  m.object_name_counter = in.I32();
+  {
+    const std::vector<uint8_t> bytes = in.r.ReadBytes(20);
+    std::copy(bytes.begin(), bytes.end(), m.reserved_block.begin());
+  }
+  ReadImage(in.r, m.graph_set);
+  const int notes = in.Count(kMaxNotes, "notes");
+  m.note_name_counter = notes;
+  for (int i = 0; i < notes; ++i) ReadImage200(in.r, m.notes[i]);
+
+  // One text per object, passed over: the objects get numbered names.
+  for (int i = 0; i < 20 && m.objects[i].kind != 0; ++i) {
+    in.Text();
+    m.objects[i].name = "运动对象" + std::to_string(i + 1);
+  }
+  const auto tables = m.ElementTablesInFileOrder();
+  for (int t = 0; t < 9; ++t) ReadOldNames(in, *tables[t]);
+  for (int i = 0; i < notes; ++i) {
+    m.notes[i].text = in.Text();
+    m.notes[i].font_name = in.Text();
+  }
+  for (int t = 9; t < 13; ++t) ReadOldNames(in, *tables[t]);
+
+  for (int i = 0; i < kMaxMovingObjects && m.objects[i].kind != 0; ++i) {
+    S_OBJ& o = m.objects[i];
+    o.pic_left = o.pic_top = -o.pixel_r;
+    o.pic_right = o.pic_bottom = o.pixel_r;
+  }
+  CheckModel(m, objects);
+}
+
+}  // namespace mech

@@ -1,0 +1,103 @@
+#include "mechanics/files/experiment_io.h"
+
+#include "mechanics/files/old_conversion.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
+                          ExperimentMedia& media) {
+  OpenResult result;
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    result.status = OpenStatus::kCannotOpen;
+    return result;
+  }
+  result.generation = RecogniseHeader(*bytes);
+  if (result.generation == FileGeneration::kUnknown) {
+    result.status = OpenStatus::kUnknownGeneration;
+    return result;
+  }
+
+  std::unique_ptr<Model> fresh = NewModel();
+  if (previous) {
+    // What a reset in place would keep: the vector display settings, the
+    // grid switches and the reserved block.
+    fresh->settings = previous->settings;
+    fresh->reserved_block = previous->reserved_block;
+    fresh->edit = previous->edit;
+    fresh->slot_listener = previous->slot_listener;
+  }
+  fresh->ResetExperiment();
+  auto fresh_media = std::make_unique<ExperimentMedia>();
+  try {
+    switch (result.generation) {
+      case FileGeneration::k50: ReadExperiment5(*bytes, *fresh, *fresh_media); break;
+      case FileGeneration::k320: ReadExperiment320(*bytes, *fresh, *fresh_media); break;
+      case FileGeneration::k250: ReadExperiment250(*bytes, *fresh, *fresh_media); break;
+      case FileGeneration::k200: {
+        std::vector<uint8_t> background;
+        if (path.size() >= 3) {
+          if (auto bmp = io::ReadFile(path.substr(0, path.size() - 3) + "bmp")) background = std::move(*bmp);
+        }
+        ReadExperiment200(*bytes, *fresh, *fresh_media, std::move(background));
+        break;
+      }
+      case FileGeneration::kUnknown: break;
+    }
+  } catch (const std::exception& e) {  // io::ReadError, FormatError
+    result.status = OpenStatus::kInvalidFile;
+    result.detail = e.what();
+    return result;
+  }
+  if (result.generation != FileGeneration::k50) make_name_in_old_version(*fresh);
+
+  fresh->edit.scene_mode = 0;
+  fresh->edit.scene_ready = 1;
+  fresh->edit.current_tool = 0;
+  model = std::move(fresh);
+  media.objects = std::move(fresh_media->objects);
+  media.background_mode = fresh_media->background_mode;
+  media.background = std::move(fresh_media->background);
+  media.fun_graph_sizes = fresh_media->fun_graph_sizes;
+  result.status = OpenStatus::kOpened;
+  return result;
+}
+
+void ShowOpenFailure(const OpenResult& result) {
+  switch (result.status) {
+    case OpenStatus::kOpened: return;
+    case OpenStatus::kCannotOpen:
+      sys::Ui().MessageBox(sys::Tr(4, "不能打开这个文件,请检查这个文件是否存在."), sys::Tr(2, "提示"),
+                           sys::Buttons::OkCancel);
+      return;
+    case OpenStatus::kUnknownGeneration:
+    case OpenStatus::kInvalidFile:
+      sys::Ui().MessageBox(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."),
+                           sys::Tr(2, "提示"), sys::Buttons::Ok);
+      return;
+  }
+}
+
+OpenResult OpenExperiment(const std::string& path, std::unique_ptr<Model>& model, ExperimentMedia& media) {
+  OpenResult result = LoadExperiment(path, model.get(), model, media);
+  ShowOpenFailure(result);
+  return result;
+}
+
+std::string RelativeExperimentPath(const std::string& current_file, const std::string& name) {
+  if (current_file.empty()) return {};
+  return io::JoinPath(io::FolderOf(current_file), io::FromStoredPath(name));
+}
+
+bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
+  const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  if (io::WriteFileAtomic(path, bytes)) return true;
+  sys::Ui().MessageBox("Can not creat this file，please check you system.", "warning", sys::Buttons::OkCancel);
+  return false;
+}
+
+}  // namespace mech

@@ -1,0 +1,56 @@
+#pragma once
+// Opening and saving experiments: the header dispatch to the reader of the
+// file's generation, the conversion that follows an older one, and the
+// atomic save. An open reads into a fresh model and replaces the current
+// experiment only when the whole file was read and checked; a refused file
+// leaves the experiment that was open, so a later save cannot write an empty
+// or foreign model over the file that was refused.
+#include <memory>
+#include <string>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_media.h"
+
+namespace mech {
+
+class Model;
+
+enum class OpenStatus {
+  kOpened,
+  kCannotOpen,         // the file cannot be read
+  kUnknownGeneration,  // the header names no generation this program reads
+  kInvalidFile,        // the file ends early or a count, length, index or size is out of range
+};
+
+struct OpenResult {
+  OpenStatus status = OpenStatus::kCannotOpen;
+  FileGeneration generation = FileGeneration::kUnknown;
+  std::string detail;  // what was wrong, for tools and logs
+  bool Ok() const { return status == OpenStatus::kOpened; }
+};
+
+// Reads the file into a new model, showing nothing. The new model starts as
+// a reset of `previous` (the settings a reset keeps carry over, as they do
+// when a model is reset in place); previous may be null. Older generations
+// are converted. On failure `model` and `media` are left untouched.
+OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
+                          ExperimentMedia& media);
+
+// The open command's work on the model: on success the current model and
+// media are replaced (scene ready, selection tool, no origin pending); on
+// failure the user sees the message of the failure and nothing changes.
+// The caller then translates the programs and redraws.
+OpenResult OpenExperiment(const std::string& path, std::unique_ptr<Model>& model, ExperimentMedia& media);
+
+// The experiment named `name` relative to the folder of `current_file`
+// (stored separators allowed). Empty when there is no current file.
+std::string RelativeExperimentPath(const std::string& current_file, const std::string& name);
+
+// Writes the current format to `path` atomically (the old file stays whole
+// when the write fails); on failure shows the save error and returns false.
+bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path);
+
+// Messages, as the user sees them.
+void ShowOpenFailure(const OpenResult& result);
+
+}  // namespace mech

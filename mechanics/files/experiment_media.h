@@ -1,0 +1,47 @@
+#pragma once
+// The pictures an experiment file carries, kept as the bytes of their files
+// beside the model's tables (the drawing decodes them in memory), and the
+// sizes of the function-object bitmaps.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "mechanics/model/engine_globals.h"
+#include "mechanics/model/model.h"
+#include "mechanics/model/tables.h"
+
+namespace mech {
+
+struct ObjectPicture {
+  std::vector<uint8_t> bitmap;  // a complete BMP file (or another picture file to be stored as one)
+  std::vector<uint8_t> gif;     // a complete GIF file, for objects whose picture file is a GIF
+};
+
+struct FunGraphSize {
+  int32_t width = 240;
+  int32_t height = 240;
+};
+
+// Background placement: 0 none, 1 top-left, 2 centred, 3 stretched.
+enum BackgroundMode : int32_t { kNoBackground = 0, kBackgroundTopLeft = 1, kBackgroundCentred = 2,
+                                kBackgroundStretched = 3 };
+
+struct ExperimentMedia : SlotListener {
+  std::array<ObjectPicture, kMaxMovingObjects> objects;
+  int32_t background_mode = kNoBackground;
+  // A complete picture file: JPEG as stored, or BMP from a 2.00 experiment
+  // (written as JPEG on the next save).
+  std::vector<uint8_t> background;
+  std::array<FunGraphSize, kMaxFunGraphs> fun_graph_sizes{};
+
+  // Keeps the pictures with their objects when the model compacts a table.
+  void MovingObjectMoved(int from, int to) override;
+  void MovingObjectCleared(int slot) override;
+  void FunGraphMoved(int from, int to) override;
+};
+
+// Whether a picture file name ends in "gif" (any letter case): such an
+// object's picture is stored a second time as its GIF file.
+bool IsGifName(const std::string& picture_file);
+
+}  // namespace mech

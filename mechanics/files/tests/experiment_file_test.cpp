@@ -1,0 +1,425 @@
+// The current file format against its documented byte layout.
+#include "mechanics/files/experiment_file.h"
+
+#include <gtest/gtest.h>
+
+#include "mechanics/files/record_images.h"
+#include "mechanics/files/tests/fixture_bytes.h"
+#include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/model/model.h"
+
+namespace mech {
+namespace {
+
+using testing::Float64At;
+using testing::Int32At;
+
+// The file of a new, empty experiment, spelled out item by item.
+std::vector<uint8_t> EmptyExperimentFile() {
+  testing::FileBytes f;
+  f.Str("       5.0");
+  f.I32(100).I32(200).F64(0.1).F64(0.0005).I32(150);   // substeps, origin x, scale, dt, origin y
+  f.U8(1).U8(1).U8(0);                                  // axes, grid, fine grid
+  f.I32(0xFFFFFF).I32(1).I32(0);                        // axis colour, line width, background
+  f.F64(10).F64(10).I32(0xFFFFFF).I32(0xFF).F64(10);    // v scale, a scale, v colour, a colour, f scale
+  for (int i = 0; i < 11; ++i) f.I32(0xFFFF);           // force colours
+  f.F64(0).F64(9.8).F64(6.672e-11).F64(9e9).F64(3e8);   // pause, g, G, k, c
+  f.Zeros(5).I32(-1);                                   // switches, output object
+  for (int t = 0; t < 13; ++t) f.I32(0).I32(0);         // element tables: count, name counter
+  f.I32(0);                                             // measurements
+  f.I32(0).I32(0);                                      // multi-line notes, counter
+  f.I32(0).I32(0);                                      // moving objects, counter
+  f.I32(0).I32(0);                                      // auxiliary points, counter
+  f.I32(0).I32(0);                                      // one-line notes, counter
+  f.Zeros(50);                                          // reserved block
+  f.I32(1).Zeros(40);                                   // the variable t
+  f.I32(1).I32(0).I32(3).I32(0).I32(0);                 // program 0
+  f.F64(0).F64(10).U8(0).F64(0).F64(1).U8(1).F64(0).F64(1);  // curve settings
+  f.I32(0);                                             // function objects
+  f.Text("t").Text("Time").Text("0").Texts(3);          // name, description, initial, further texts
+  f.Texts(500);                                         // program 0's lines
+  f.Zeros(4 * 9).I32(0).Zeros(4 * 4);                   // names of kinds 1-9, notes, names of kinds 10-13
+  f.I32(0).I32(0).I32(0).I32(0);                        // nails, counter, pulleys, counter
+  f.I32(0);                                             // attribute records
+  f.U8(0);                                              // no background
+  f.I32(3);                                             // display digits
+  return f.b;
+}
+
+TEST(ExperimentFile, EmptyExperimentIsTheDocumentedBytes) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  const std::vector<uint8_t> bytes = WriteExperiment(*model, media);
+  EXPECT_EQ(bytes, EmptyExperimentFile());
+  // Spot checks at the fixed positions of the settings block.
+  EXPECT_EQ(Int32At(bytes, 10), 100);
+  EXPECT_EQ(Float64At(bytes, 137), 9.8);
+  EXPECT_EQ(Int32At(bytes, 174), -1);
+  EXPECT_EQ(Int32At(bytes, 178), 0);
+
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(bytes, *back, back_media);
+  EXPECT_EQ(back->settings.substeps, 100);
+  EXPECT_EQ(back->settings.scale, 0.1);
+  EXPECT_EQ(back->variables.count, 1);
+  EXPECT_EQ(back->variables[0].name, "t");
+  EXPECT_EQ(back->variables[0].value, "0");
+  EXPECT_EQ(back->programs.count, 1);
+}
+
+TEST(ExperimentFile, RichExperimentRoundTripsByteForByte) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  const std::vector<uint8_t> first = WriteExperiment(*model, media);
+
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(first, *back, back_media);
+  EXPECT_EQ(WriteExperiment(*back, back_media), first);
+
+  // What came back, beyond the bytes.
+  EXPECT_EQ(back->objects[0].name, "小球");
+  EXPECT_EQ(back->objects[2].name, model->objects[2].name);
+  EXPECT_EQ(back->objects[1].spare, model->objects[1].spare);
+  EXPECT_EQ(back->objects[1].legacy_word, 8);
+  EXPECT_EQ(back->point_charges.Name(1), "元件3_2");
+  EXPECT_EQ(back->string_wraps[0].depth, 3);
+  EXPECT_EQ(back->rope_pulleys[1].pulleys[0], 1);
+  EXPECT_EQ(back->multi_notes[1].lines, (std::vector<std::string>{"第一行", "", "third line"}));
+  EXPECT_EQ(back->variables[2].value, "1.5");  // current value = initial value
+  EXPECT_EQ(back->variables[1].reserved_texts[1], "备用");
+  EXPECT_EQ(back->programs.count, 3);          // one-line notes + 1
+  EXPECT_EQ(back->programs[1].Line(0), "播放声音( bell.wav )");
+  EXPECT_EQ(back->registry.Count(), 4);
+  EXPECT_EQ(back->registry[3].lines, (std::vector<std::string>{"行一", "行二"}));
+  EXPECT_EQ(back_media.objects[0].gif, testing::FakeGif());
+  EXPECT_TRUE(back_media.objects[1].gif.empty());
+  EXPECT_EQ(back_media.background, testing::FakeJpeg());
+  EXPECT_EQ(back_media.background_mode, kBackgroundCentred);
+  EXPECT_EQ(back_media.fun_graph_sizes[0].width, 300);
+  EXPECT_EQ(back_media.fun_graph_sizes[1].height, 50);
+  EXPECT_EQ(back->settings.digits, -2);
+}
+
+TEST(ExperimentFile, WriterStoresTheScaleAtZoomOneAndReaderResetsZoom) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  model->settings.scale = 0.05;
+  model->settings.zoom = 0.5;  // zoomed in: 0.1 m per pixel at zoom 1
+  const auto bytes = WriteExperiment(*model, media);
+  EXPECT_EQ(Float64At(bytes, 18), 0.1);
+  auto back = NewModel();
+  ReadExperiment5(bytes, *back, media);
+  EXPECT_EQ(back->settings.scale, 0.1);
+  EXPECT_EQ(back->settings.zoom, 1.0);
+}
+
+// Tables end at their first free record, whatever follows it.
+TEST(ExperimentFile, OnlyLeadingRecordsAreStored) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  for (int i : {0, 1, 2, 4}) {
+    model->point_charges.rec[i] = {1.0 * i, 0, 1e-6};
+    model->point_charges.Name(i) = "q" + std::to_string(i);
+    model->notes[i].frame = 1;
+  }
+  const auto bytes = WriteExperiment(*model, media);
+  auto back = NewModel();
+  ReadExperiment5(bytes, *back, media);
+  EXPECT_EQ(back->point_charges.Count(), 3);
+  EXPECT_TRUE(back->point_charges.Name(4).empty());
+  EXPECT_EQ(back->notes[2].frame, 1);
+  EXPECT_EQ(back->notes[4].frame, 0);
+  EXPECT_EQ(back->programs.count, 4);  // three notes
+}
+
+TEST(ExperimentFile, GifBlockFollowsOnlyForGifPictureNames) {
+  for (const char* name : {"a.gif", "b.GIF", "c.Gif", "d.bmp", "gif", "e.jpg"}) {
+    auto model = NewModel();
+    ExperimentMedia media;
+    model->objects[0].kind = kBall;
+    model->objects[0].m0 = 1;
+    model->objects[0].has_picture = 1;
+    model->objects[0].picture_file = name;
+    media.objects[0] = {testing::FakeBmp(), testing::FakeGif()};
+    const auto with_picture = WriteExperiment(*model, media);
+    model->objects[0].has_picture = 0;
+    const auto without = WriteExperiment(*model, media);
+    const size_t bmp_block = 4 + testing::FakeBmp().size(), gif_block = 4 + testing::FakeGif().size();
+    const bool gif = IsGifName(name);
+    EXPECT_EQ(with_picture.size() - without.size(), bmp_block + (gif ? gif_block : 0)) << name;
+  }
+}
+
+TEST(ExperimentFile, ProgramsAlwaysStoreFiveHundredLines) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  model->programs.count = 7;  // the writer recomputes it from the notes
+  model->programs[0].line_count = 2;
+  model->programs[0].MutableLine(0) = "a=1";
+  model->programs[0].MutableLine(1) = "b=2";
+  model->programs[0].MutableLine(2) = "left over";  // past the last line: stored empty
+  const auto bytes = WriteExperiment(*model, media);
+  const auto empty = EmptyExperimentFile();
+  EXPECT_EQ(bytes.size(), empty.size() + 3 + 3);
+  EXPECT_EQ(model->programs.count, 1);
+}
+
+TEST(ExperimentFile, ReadingDigitsZeroGivesThreeAndTextsAreCut) {
+  std::vector<uint8_t> file = EmptyExperimentFile();
+  // Display digits 0 at the very end.
+  for (size_t i = file.size() - 4; i < file.size(); ++i) file[i] = 0;
+  auto model = NewModel();
+  ExperimentMedia media;
+  ReadExperiment5(file, *model, media);
+  EXPECT_EQ(model->settings.digits, 3);
+
+  // A stored text ends at its first NUL and keeps at most 1999 bytes.
+  auto writer_model = NewModel();
+  writer_model->variables[0].description = std::string(2500, 'x');
+  auto bytes = WriteExperiment(*writer_model, media);
+  auto back = NewModel();
+  ReadExperiment5(bytes, *back, media);
+  EXPECT_EQ(back->variables[0].description.size(), 1999u);
+}
+
+TEST(ExperimentFile, SensorVariantCarriesItsTail) {
+  std::vector<uint8_t> file = EmptyExperimentFile();
+  file[8] = 's';
+  testing::FileBytes tail;
+  for (int g = 0; g < 10; ++g)
+    for (int ch = 0; ch < 8; ++ch) tail.I32(g * 8 + ch).Text(g == 2 && ch == 3 ? "通道" : "").Texts(4);
+  tail.F64(0.004).I32(2);
+  tail.Text("源").Texts(3).Texts(4, "x");
+  tail.I32(5).I32(6).F64(7.5);
+  file.insert(file.end(), tail.b.begin(), tail.b.end());
+  auto model = NewModel();
+  ExperimentMedia media;
+  ReadExperiment5(file, *model, media);
+  EXPECT_EQ(model->geta_sets[9].channel[7], 79);
+  EXPECT_EQ(model->geta_sets[2].texts[0][3], "通道");
+  EXPECT_EQ(model->settings.sensor_setting, 0.004);
+  EXPECT_EQ(model->data_sources[0].texts[0], "源");
+  EXPECT_EQ(model->data_sources[1].texts[3], "x");
+  EXPECT_EQ(model->data_source_word2, 6);
+  EXPECT_EQ(model->data_source_value, 7.5);
+  // The writer never writes the tail.
+  EXPECT_EQ(WriteExperiment(*model, media), EmptyExperimentFile());
+
+  // Byte 8 '.' with the same bytes: read without the tail.
+  file[8] = '.';
+  auto plain = NewModel();
+  ReadExperiment5(file, *plain, media);
+  EXPECT_EQ(plain->geta_sets[9].channel[7], 0);
+}
+
+TEST(FileHeader, GenerationIsRecognisedByTheDocumentedBytes) {
+  const struct {
+    const char* header;
+    FileGeneration generation;
+  } cases[] = {
+      {"       5.0", FileGeneration::k50},   {"abcdefg5.0", FileGeneration::k50},
+      {"       5s0", FileGeneration::k50},   {"       5,0", FileGeneration::kUnknown},
+      {"       4.0", FileGeneration::kUnknown},
+      {"tovra.y3.5", FileGeneration::k320}, {"tovra.y3.2", FileGeneration::k320},
+      {"tovra.y3.0", FileGeneration::k250}, {"tovra.y3.1", FileGeneration::kUnknown},
+      {"ploxAB3C00", FileGeneration::k250}, {"plox  2 50", FileGeneration::k250},
+      {"plox  2 00", FileGeneration::k200}, {"plox  2.00", FileGeneration::k200},
+      {"plox  3 50", FileGeneration::kUnknown}, {"PLOX  2 00", FileGeneration::kUnknown},
+      {"", FileGeneration::kUnknown},       {"       5.", FileGeneration::kUnknown},
+  };
+  for (const auto& c : cases) {
+    const std::string h = c.header;
+    EXPECT_EQ(RecogniseHeader(std::span(reinterpret_cast<const uint8_t*>(h.data()), h.size())), c.generation)
+        << "'" << h << "'";
+  }
+}
+
+// Record images: size and the position of representative fields.
+TEST(RecordImages, FieldsSitAtTheirDocumentedPositions) {
+  {
+    S_OBJ o;
+    o.kind = 4;
+    o.spare[0] = 0xAB;
+    o.width = 1.5;
+    o.support = 17;
+    o.fixed = 9;
+    o.elastic = 0.75;
+    o.x = 3.25;
+    o.ay_est = -8;
+    o.on_curve = 1;
+    o.screen_x = 321;
+    o.legacy_word = 44;
+    o.has_picture = 1;
+    o.pic_back_color = 0x123456;
+    o.strobe = 1;
+    o.strobe_period = 0.5;
+    o.strobe_show[0] = 2;
+    o.strobe_show[27] = 3;
+    o.vector_show[0] = 4;
+    o.vector_show[16] = 5;
+    o.spare[48] = 0xCD;
+    io::Writer w;
+    WriteImage(w, o);
+    const auto& b = w.Bytes();
+    ASSERT_EQ(b.size(), 480u);
+    EXPECT_EQ(Int32At(b, 0), 4);
+    EXPECT_EQ(b[4], 0xAB);
+    EXPECT_EQ(Float64At(b, 8), 1.5);
+    EXPECT_EQ(Int32At(b, 72), 17);
+    EXPECT_EQ(Int32At(b, 92), 9);
+    EXPECT_EQ(Float64At(b, 128), 0.75);
+    EXPECT_EQ(Float64At(b, 152), 3.25);
+    EXPECT_EQ(Float64At(b, 336), -8);
+    EXPECT_EQ(b[344], 1);
+    EXPECT_EQ(Int32At(b, 348), 321);
+    EXPECT_EQ(Int32At(b, 380), 44);
+    EXPECT_EQ(Int32At(b, 384), 1);
+    EXPECT_EQ(Int32At(b, 404), 0x123456);
+    EXPECT_EQ(b[412], 1);
+    EXPECT_EQ(Float64At(b, 416), 0.5);
+    EXPECT_EQ(b[432], 2);
+    EXPECT_EQ(b[459], 3);
+    EXPECT_EQ(b[460], 4);
+    EXPECT_EQ(b[476], 5);
+    EXPECT_EQ(b[479], 0xCD);
+  }
+  {
+    GU_DING_DIAN p;
+    p.x = 2;
+    p.vector_scale = 4;
+    p.label_width = 6;
+    p.font_charset = 134;
+    p.font_color = 0xFF;
+    p.font_style = 3;
+    io::Writer w;
+    WriteImage(w, p);
+    const auto& b = w.Bytes();
+    ASSERT_EQ(b.size(), 84u);
+    EXPECT_EQ(Float64At(b, 8), 2);
+    EXPECT_EQ(Float64At(b, 32), 4);
+    EXPECT_EQ(Int32At(b, 56), 6);
+    EXPECT_EQ(b[60], 134);
+    EXPECT_EQ(Int32At(b, 64), 0xFF);
+    EXPECT_EQ(b[80], 3);
+  }
+  {
+    DU_LIANG d;
+    d.label_height = 13;
+    d.value = 2.5;
+    d.ref_type2 = 2;
+    d.ref_type3 = 1;
+    io::Writer w;
+    WriteImage(w, d);
+    ASSERT_EQ(w.Size(), 64u);
+    EXPECT_EQ(Int32At(w.Bytes(), 24), 13);
+    EXPECT_EQ(Float64At(w.Bytes(), 32), 2.5);
+    EXPECT_EQ(Int32At(w.Bytes(), 48), 2);
+    EXPECT_EQ(Int32At(w.Bytes(), 56), 1);
+  }
+  {
+    ZHU_SHI n;
+    n.font_size = 10;
+    n.frame = 2;
+    io::Writer w;
+    WriteImage(w, n);
+    ASSERT_EQ(w.Size(), 44u);
+    EXPECT_EQ(Int32At(w.Bytes(), 32), 10);
+    EXPECT_EQ(Int32At(w.Bytes(), 40), 2);
+  }
+  {
+    ZHU_SHI_S n;
+    n.height = 33;
+    n.font_size = 10;
+    io::Writer w;
+    WriteImage(w, n);
+    ASSERT_EQ(w.Size(), 44u);
+    EXPECT_EQ(Int32At(w.Bytes(), 16), 33);
+    EXPECT_EQ(Int32At(w.Bytes(), 36), 10);
+  }
+  {
+    FUN_GRAPH f;
+    f.x_scale = 1.5;
+    f.series_colors[4] = 77;
+    f.prev_x[0] = 8;
+    f.cur_y[4] = 9;
+    io::Writer w;
+    WriteImage(w, f);
+    ASSERT_EQ(w.Size(), 288u);
+    EXPECT_EQ(Float64At(w.Bytes(), 16), 1.5);
+    EXPECT_EQ(Int32At(w.Bytes(), 76), 77);
+    EXPECT_EQ(Float64At(w.Bytes(), 104), 8);
+    EXPECT_EQ(Float64At(w.Bytes(), 280), 9);
+  }
+  {
+    StringWrapRecord s;
+    s.nails[2] = 5;
+    s.depth = 3;
+    s.angle = 1;
+    s.level_angle[99] = 2;
+    io::Writer w;
+    WriteImage(w, s);
+    ASSERT_EQ(w.Size(), 1864u);
+    EXPECT_EQ(Int32At(w.Bytes(), 8), 5);
+    EXPECT_EQ(Int32At(w.Bytes(), 400), 3);
+    EXPECT_EQ(Float64At(w.Bytes(), 408), 1);
+    EXPECT_EQ(Float64At(w.Bytes(), 1856), 2);
+  }
+  {
+    RopePulleyList p;
+    p.count = 2;
+    p.further[8] = 6;
+    io::Writer w;
+    WriteImage(w, p);
+    ASSERT_EQ(w.Size(), 120u);
+    EXPECT_EQ(Int32At(w.Bytes(), 80), 2);
+    EXPECT_EQ(Int32At(w.Bytes(), 116), 6);
+  }
+  {
+    SUB_STRUCT a;
+    a.color3 = 5;
+    a.reserved_d[2] = 1.25;
+    a.font_charset = 134;
+    a.font_color = 0xFFFFFF;
+    a.font_style = 9;
+    io::Writer w;
+    WriteImage(w, a);
+    ASSERT_EQ(w.Size(), 111u);
+    EXPECT_EQ(Int32At(w.Bytes(), 36), 5);
+    EXPECT_EQ(Float64At(w.Bytes(), 72), 1.25);
+    EXPECT_EQ(w.Bytes()[96], 134);
+    EXPECT_EQ(Int32At(w.Bytes(), 97), 0xFFFFFF);
+    EXPECT_EQ(w.Bytes()[110], 9);
+  }
+  {
+    GRAPH_SET g;
+    g.x_quantity = 3;
+    g.x_origin = 1.5;
+    g.y_quantity = 4;
+    g.y_scale = 2;
+    io::Writer w;
+    WriteImage(w, g);
+    ASSERT_EQ(w.Size(), 50u);
+    EXPECT_EQ(w.Bytes()[16], 3);
+    EXPECT_EQ(Float64At(w.Bytes(), 17), 1.5);
+    EXPECT_EQ(w.Bytes()[33], 4);
+    EXPECT_EQ(Float64At(w.Bytes(), 42), 2);
+  }
+  {
+    bl v;
+    v.binding = 3;
+    v.element_kind = 2;
+    v.reserved[4] = 9;
+    io::Writer w;
+    WriteImage(w, v);
+    ASSERT_EQ(w.Size(), 40u);
+    EXPECT_EQ(Int32At(w.Bytes(), 4), 3);
+    EXPECT_EQ(Int32At(w.Bytes(), 16), 2);
+    EXPECT_EQ(Int32At(w.Bytes(), 36), 9);
+  }
+}
+
+}  // namespace
+}  // namespace mech
