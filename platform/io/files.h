@@ -46,8 +46,9 @@ void SetProgramFolderForTests(const std::string& folder);  // "" restores the re
 std::string OwnExecutable();
 void SetOwnExecutableForTests(const std::string& path);  // "" restores the real one
 
-// A private folder (mode 0700) made on first use and removed with its
-// contents when the process exits.
+// A private folder (mode 0700, under $TMPDIR or /tmp) made on first use and
+// removed with its contents when the process exits normally (not by a forked
+// child's exit); "" when no folder can be made.
 std::string TempFolder();
 
 }  // namespace io

@@ -1,0 +1,360 @@
+// The frame composers: what is drawn, in which order, on which surface.
+#include <cstdlib>
+
+#include "mechanics/render/scene_transform.h"
+#include "mechanics/render/scene_view.h"
+#include "platform/sys/tr.h"
+#include "platform/text/number.h"
+
+namespace mech {
+
+void SceneRenderer::Fill(gfx::Color color) {
+  gfx::Canvas& c = BackCanvas();
+  c.pen.color = color;
+  c.pen.mode = gfx::PenMode::Copy;
+  c.brush.color = color;
+  c.brush.style = gfx::BrushStyle::Solid;
+  c.Rectangle(0, 0, SceneWidth(), SceneHeight());
+}
+
+void SceneRenderer::PlaceBackgroundPicture() {
+  gfx::Bitmap& pic = surfaces_.background_picture;
+  if (pic.Empty()) return;
+  gfx::Canvas& c = BackCanvas();
+  // The picture is placed opaque whatever its own switch says.
+  bool was_transparent = pic.transparent;
+  pic.transparent = false;
+  switch (surfaces_.background_mode) {
+    case 1: c.Draw(0, 0, pic); break;
+    case 2: c.Draw(SceneWidth() / 2 - pic.Width() / 2, SceneHeight() / 2 - pic.Height() / 2, pic); break;
+    case 3: c.StretchDraw({0, 0, SceneWidth(), SceneHeight()}, pic); break;
+    default: break;
+  }
+  pic.transparent = was_transparent;
+}
+
+void SceneRenderer::DrawBoardLayer() {
+  if (!host_.BoardStrokeInProgress()) host_.DrawBoard(BackCanvas());
+}
+
+void SceneRenderer::UpdateKindPresentSwitches() {
+  ExperimentSettings& s = model_.settings;
+  auto present = [](const ElementTableBase& t) -> uint8_t { return t.Name(0).empty() ? 0 : 1; };
+  s.present_damping_media = present(model_.damping_media);
+  s.present_gravitation_centres = present(model_.gravitation_centres);
+  s.present_point_charges = present(model_.point_charges);
+  s.present_electric_fields = present(model_.electric_fields);
+  s.present_magnetic_fields = present(model_.magnetic_fields);
+  s.present_hanging_springs = present(model_.hanging_springs);
+  s.present_connecting_springs = present(model_.connecting_springs);
+  s.present_hanging_strings = present(model_.hanging_strings);
+  s.present_connecting_ropes = present(model_.connecting_ropes);
+  s.present_hanging_rods = present(model_.hanging_rods);
+  s.present_connecting_rods = present(model_.connecting_rods);
+  s.present_straight_tracks = present(model_.straight_tracks);
+  s.present_arc_tracks = present(model_.arc_tracks);
+}
+
+void SceneRenderer::ScreenFromCurrent() {
+  const ExperimentSettings& s = model_.settings;
+  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model_.objects[i];
+    o.screen_x = ScreenX(s, o.x);
+    o.screen_y = ScreenY(s, o.y);
+  }
+}
+
+void SceneRenderer::ScreenFromInitial() {
+  const ExperimentSettings& s = model_.settings;
+  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model_.objects[i];
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+  }
+}
+
+// Puts every moving object back to its initial state. The full form (before
+// the design sub-step) also clears the accelerations and sets the radius.
+void SceneRenderer::ResetObjectsToInitial(bool full) {
+  const ExperimentSettings& s = model_.settings;
+  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model_.objects[i];
+    o.m = o.m0;
+    o.x = o.x_prev = o.x0;
+    o.y = o.y_prev = o.y0;
+    o.vx = o.vx0;
+    o.vy = o.vy0;
+    host_.SeatSliderVelocity(model_, i);
+    if (full) {
+      o.ax = o.ay = 0;
+      o.vx_prev = o.vx;
+      o.vy_prev = o.vy;
+      o.ax_est = o.ay_est = 0;
+      o.pixel_r = PixelRadius(s, o.r);
+    }
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+  }
+}
+
+// The elements the run frame and the paused frame draw between the static
+// layer and the objects.
+void SceneRenderer::DrawSceneElements(bool segments) {
+  Draw_ding_zi();
+  Draw_hua_lun();
+  Draw_M();
+  Draw_E();
+  Draw_EA();
+  Draw_BA();
+  Draw_TB();
+  Draw_CT();
+  if (segments) DrawFunGraphSegments();
+  Draw_fun_graph();
+  Draw_TH(0);
+  Draw_E_TH(0);
+  Draw_SH(0);
+  Draw_E_SH(0);
+  Draw_GAN(0);
+  Draw_E_GAN(0);
+  Draw_gu_ding_dian();
+  Draw_gdd_v(0);
+  Draw_du_lianxian(0);
+  Draw_du_liang(0);
+  Draw_zhu_shi(0);
+}
+
+void SceneRenderer::prepar_obj() {
+  ExperimentSettings& s = model_.settings;
+  // Caption: the program's title and the experiment's file name.
+  const std::string file = host_.FileName();
+  size_t slash = file.find_last_of("\\/");
+  std::string shown = slash == std::string::npos ? file : file.substr(slash + 1);
+  host_.SetCaption(sys::Tr(8, "MarniskTorvane-力学  网络版") + " " + shown);
+
+  Fill(static_cast<gfx::Color>(s.back_color));
+  PlaceBackgroundPicture();
+  UpdateKindPresentSwitches();
+  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) host_.SeatSlider(model_, i);
+
+  Draw_Cross(0);
+  Draw_zhu_shi_s();
+  Draw_G();
+  Draw_Z();
+  surfaces_.run_background = surfaces_.back_buffer;
+
+  ResetObjectsToInitial(true);
+  for (int i = 0; i < kMaxElements && !model_.hanging_strings.Name(i).empty(); ++i)
+    host_.StringNailAngles(model_, i);
+
+  if (!Running()) {
+    host_.MeasureProgramWriteBack(model_);
+    host_.Kernel(model_);
+    ResetObjectsToInitial(false);
+    host_.MeasureProgramWriteBack(model_);
+    ScreenFromInitial();
+
+    Draw_ding_zi();
+    Draw_hua_lun();
+    Draw_Z();
+    Draw_M();
+    Draw_E();
+    Draw_EA();
+    Draw_BA();
+    Draw_TB();
+    Draw_CT();
+    Draw_fun_graph();
+    Draw_TH(0);
+    Draw_E_TH(0);
+    Draw_SH(0);
+    Draw_E_SH(0);
+    Draw_GAN(0);
+    Draw_E_GAN(0);
+    Draw_gu_ding_dian();
+    Draw_gdd_v(0);
+    Draw_du_lianxian(0);
+    Draw_du_liang(0);
+    Draw_zhu_shi(0);
+    Draw_obj();
+    Draw_obj_v(0);
+    DrawBoardLayer();
+  } else {
+    host_.MeasureProgramWriteBack(model_);
+  }
+
+  if (!Running() && s.output_object >= 0 && s.output_object < kMaxMovingObjects) {
+    const S_OBJ& o = model_.objects[s.output_object];
+    gfx::Canvas& c = BackCanvas();
+    c.pen.color = gfx::clRed;
+    c.brush.style = gfx::BrushStyle::Clear;
+    c.Ellipse(o.screen_x - o.pixel_r, o.screen_y - o.pixel_r, o.screen_x + o.pixel_r, o.screen_y + o.pixel_r);
+  }
+
+  // Sensor series buffers start empty with every design frame.
+  for (GETA_SET& g : model_.geta_sets) {
+    for (std::string& t : g.texts[5]) t.clear();
+    for (std::string& t : g.texts[6]) t.clear();
+  }
+}
+
+void SceneRenderer::redraw() {
+  if (model_.settings.t == 0 || Running()) {
+    prepar_obj();
+    return;
+  }
+  // Paused at a time other than 0: the current state, nothing advanced.
+  Fill(static_cast<gfx::Color>(model_.settings.back_color));
+  BackCanvas().Draw(0, 0, surfaces_.run_background);
+  ScreenFromCurrent();
+  DrawSceneElements(true);
+  DrawBoardLayer();
+  DrawObjectPictures();
+  Draw_obj_v(0);
+}
+
+void SceneRenderer::RunFrame() {
+  host_.DrawFlash(model_, surfaces_.run_background.Canvas());
+  ComposeRunFrame();
+  ShowTimeLabel();
+  ExportFrame();
+}
+
+void SceneRenderer::ComposeRunFrame() {
+  Fill(static_cast<gfx::Color>(model_.settings.back_color));
+  BackCanvas().Draw(0, 0, surfaces_.run_background);
+  ScreenFromCurrent();
+  DrawSceneElements(true);
+  DrawObjectPictures();
+  Draw_obj_v(0);
+  DrawBoardLayer();
+}
+
+void SceneRenderer::ShowTimeLabel() {
+  host_.ShowTime("  t = " + text::FormatGeneral(model_.settings.t, std::abs(model_.settings.digits)));
+}
+
+void SceneRenderer::ExportFrame() {
+  if (surfaces_.export_frames != 1) return;
+  if (host_.SaveFrame(surfaces_.back_buffer, surfaces_.frame_number)) ++surfaces_.frame_number;
+}
+
+void SceneRenderer::deal_going_pic() {
+  Fill(gfx::clBlack);
+  PlaceBackgroundPicture();
+  if (model_.settings.show_axes == 1) Draw_Cross(0);
+  Draw_ding_zi();
+  Draw_hua_lun();
+  Draw_Z();
+  Draw_G();
+  Draw_M();
+  Draw_E();
+  Draw_EA();
+  Draw_BA();
+  Draw_TB();
+  Draw_CT();
+  DrawBoardLayer();
+}
+
+void SceneRenderer::sub_obj() {
+  Fill(gfx::clBlack);
+  if (model_.settings.show_axes == 1) Draw_Cross(0);
+  Draw_obj();
+  Draw_ding_zi();
+  Draw_hua_lun();
+  Draw_G();
+  Draw_Z();
+  Draw_M();
+  Draw_E();
+  Draw_EA();
+  Draw_BA();
+  Draw_TB();
+}
+
+void SceneRenderer::justing_draw() {
+  ExperimentSettings& s = model_.settings;
+  auto objects = [&](auto&& f) {
+    for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) f(i, model_.objects[i]);
+  };
+  objects([&](int, S_OBJ& o) {
+    if (o.kind == kSlider) return;
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+    o.x = o.x0;
+    o.y = o.y0;
+  });
+  objects([&](int i, S_OBJ& o) {
+    if (o.kind == kSlider) host_.SeatSlider(model_, i);
+  });
+  objects([&](int, S_OBJ& o) {
+    o.m = o.m0;
+    o.x = o.x_prev = o.x0;
+    o.y = o.y_prev = o.y0;
+    const S_OBJ* slope = nullptr;
+    if (o.kind == kSlider && o.support >= 0 && o.support < kMaxMovingObjects &&
+        model_.objects[o.support].kind == kSlope)
+      slope = &model_.objects[o.support];
+    if (slope) {
+      double a = (slope->side == 0 ? slope->left_deg : slope->right_deg) * M_PI / 180.0;
+      o.vx = o.vx0 + slope->vx0;
+      o.vy = (slope->side == 0 ? 1 : (slope->side == 1 ? -1 : 0)) * std::tan(a) * o.vx0;
+    } else {
+      o.vx = o.vx0;
+      o.vy = o.vy0;
+    }
+    o.ax = o.ay = 0;
+    o.vx_prev = o.vx;
+    o.vy_prev = o.vy;
+    o.ax_est = o.ay_est = 0;
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+    o.pixel_r = PixelRadius(s, o.r);
+  });
+  model_.RefreshHangingLengths();
+  host_.MeasureProgramWriteBack(model_);
+  host_.Kernel(model_);
+  objects([&](int, S_OBJ& o) {
+    o.m = o.m0;
+    o.x = o.x_prev = o.x0;
+    o.y = o.y_prev = o.y0;
+    if (Running()) {
+      o.ax = (o.vx - o.vx0) / s.dt;
+      o.ay = (o.vy - o.vy0) / s.dt;
+    }
+    o.vx = o.vx0;
+    o.vy = o.vy0;
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
+  });
+  host_.MeasureProgramWriteBack(model_);
+  ScreenFromInitial();
+
+  surfaces_.back_buffer = surfaces_.run_background;
+  int k = model_.edit.selected_kind;
+  auto when = [k](int kind) { return k == kind || k == -1; };
+  if (k == -1) Draw_Cross(0);
+  Draw_fun_graph();
+  if (k == kMultiLineNote) Draw_zhu_shi_s();
+  if (when(kNail)) Draw_ding_zi();
+  if (when(kPulley)) Draw_hua_lun();
+  if (when(kDampingMedium)) Draw_Z();
+  if (when(kGravitationCentre)) Draw_M();
+  if (when(kPointCharge)) Draw_E();
+  if (when(kElectricField)) Draw_EA();
+  if (when(kMagneticField)) Draw_BA();
+  if (when(kStraightTrack)) Draw_TB();
+  if (when(kArcTrack)) Draw_CT();
+  Draw_TH(0);
+  Draw_E_TH(0);
+  Draw_SH(0);
+  Draw_E_SH(0);
+  Draw_GAN(0);
+  Draw_E_GAN(0);
+  Draw_gu_ding_dian();
+  Draw_gdd_v(0);
+  Draw_du_lianxian(0);
+  Draw_du_liang(0);
+  Draw_zhu_shi(0);
+  Draw_obj();
+  Draw_obj_v(0);
+}
+
+}  // namespace mech

@@ -1,0 +1,123 @@
+// The coordinate system (grids, axes, labels, origin crosshair) and the
+// gravity sign.
+#include <cmath>
+#include <cstdlib>
+
+#include "mechanics/render/scene_transform.h"
+#include "mechanics/render/scene_view.h"
+
+namespace mech {
+
+// Vertical and horizontal lines every `step` pixels from the origin, out to
+// the main window's edges. A step below one pixel covers every pixel of the
+// scene, so the area is filled instead of drawn line by line.
+void SceneRenderer::GridLines(double step) {
+  gfx::Canvas& c = BackCanvas();
+  const ExperimentSettings& s = model_.settings;
+  if (!(step > 0) || !std::isfinite(step)) return;
+  int W = SceneWidth(), H = SceneHeight();
+  if (step < 1.0) {
+    gfx::Brush saved = c.brush;
+    c.brush.color = c.pen.color;
+    c.brush.style = gfx::BrushStyle::Solid;
+    c.FillRect({0, 0, W, H});
+    c.brush = saved;
+    return;
+  }
+  // Lines k·step from the origin, k <= 0 towards 0 and k >= 1 towards the
+  // window's edge; lines that would fall far outside the scene are skipped
+  // (an origin far off the scene would otherwise cost a loop per pixel).
+  auto run = [&](double origin, double limit, int length, bool vertical) {
+    const double margin = 4;
+    double k_first = std::min(0.0, std::floor((limit - origin) / step) + margin);
+    for (double k = k_first; origin + k * step >= 0; k -= 1) {
+      int v = Trunc(origin + k * step);
+      vertical ? Line(c, v, 0, v, length) : Line(c, 0, v, length, v);
+    }
+    k_first = std::max(1.0, std::ceil(-origin / step) - margin);
+    for (double k = k_first; origin + k * step <= limit; k += 1) {
+      int v = Trunc(origin + k * step);
+      vertical ? Line(c, v, 0, v, length) : Line(c, 0, v, length, v);
+    }
+  };
+  run(s.origin_x, WindowWidth(), H, true);
+  run(s.origin_y, WindowHeight(), W, false);
+}
+
+void SceneRenderer::AxisLabels() {
+  gfx::Canvas& c = BackCanvas();
+  const ExperimentSettings& s = model_.settings;
+  double step = 100.0 / s.zoom;
+  // Labels closer than a pixel apart cannot be read; they are left out.
+  if (!(step >= 1.0) || !std::isfinite(step)) return;
+  int p = std::abs(s.digits);
+  auto label_x = [&](double k) {
+    c.TextOut(Trunc(s.origin_x + k * step - 10), s.origin_y + 3,
+              text::FormatGeneral(k * s.scale * 100 / s.zoom, p));
+  };
+  auto label_y = [&](double k) {
+    c.TextOut(s.origin_x + 3, Trunc(s.origin_y + k * step - 8),
+              text::FormatGeneral(-k * s.scale * 100 / s.zoom, p));
+  };
+  // Labels far outside the scene are skipped; a text is at most a few
+  // hundred pixels wide.
+  const double margin = std::ceil(400 / step) + 1;
+  auto run = [&](double origin, double limit, double k_high, auto&& label) {
+    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); origin + k * step >= 0; k -= 1)
+      label(k);
+    for (double k = std::max(1.0, std::ceil(-origin / step) - margin); origin + k * step <= limit; k += 1)
+      label(k);
+  };
+  run(s.origin_x, WindowWidth(), 0.0, label_x);
+  run(s.origin_y, WindowHeight(), -1.0, label_y);
+}
+
+void SceneRenderer::Draw_Cross(int mode) {
+  gfx::Canvas& c = BackCanvas();
+  const ExperimentSettings& s = model_.settings;
+  c.brush.style = gfx::BrushStyle::Clear;
+  c.pen.width = s.line_width;
+  if (mode == 1) {
+    c.pen.mode = gfx::PenMode::Xor;
+    c.pen.color = gfx::Rgb(180, 180, 180);
+    Line(c, 0, s.origin_y, SceneWidth(), s.origin_y);
+    Line(c, s.origin_x, 0, s.origin_x, SceneHeight());
+    c.pen.mode = gfx::PenMode::Copy;
+    return;
+  }
+  gfx::Color axis = static_cast<gfx::Color>(s.axis_color);
+  int r = gfx::GetR(axis), g = gfx::GetG(axis), b = gfx::GetB(axis);
+  c.pen.mode = gfx::PenMode::Copy;
+  if (s.show_fine_grid == 1) {
+    c.pen.color = gfx::Rgb(r / 3, g / 3, b / 3);
+    GridLines(10.0 / s.zoom);
+  }
+  if (s.show_grid == 1) {
+    c.pen.color = gfx::Rgb(2 * r / 3, 2 * g / 3, 2 * b / 3);
+    GridLines(100.0 / s.zoom);
+  }
+  if (s.show_axes == 1) {
+    c.pen.color = axis;
+    c.pen.width = 2;
+    Line(c, s.origin_x, 0, s.origin_x, SceneHeight());
+    Line(c, 0, s.origin_y, SceneWidth(), s.origin_y);
+    c.pen.width = s.line_width;
+    c.font = surfaces_.axis_font;
+    c.font.color = axis;
+    AxisLabels();
+  }
+}
+
+void SceneRenderer::Draw_G() {
+  if (model_.settings.use_gravity != 1) return;
+  gfx::Canvas& c = BackCanvas();
+  c.pen.color = gfx::Rgb(200, 200, 200);
+  Line(c, 40, 40, 40, 80);
+  Line(c, 40, 80, 36, 70);
+  Line(c, 40, 80, 44, 70);
+  c.brush.style = gfx::BrushStyle::Clear;
+  c.font = surfaces_.gravity_font;
+  c.TextOut(20, 50, "G");
+}
+
+}  // namespace mech

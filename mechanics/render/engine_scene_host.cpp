@@ -1,0 +1,41 @@
+#include "mechanics/render/engine_scene_host.h"
+
+#include "mechanics/render/png_file.h"
+
+namespace mech {
+
+EngineSceneHost::EngineSceneHost(Model& model, RenderSurfaces& surfaces)
+    : model_(model), surfaces_(surfaces), renderer_(model, surfaces, *this) {}
+
+void EngineSceneHost::DrawTrailSegment(int x1, int y1, int x2, int y2, int color, int width) {
+  gfx::Canvas& c = surfaces_.run_background.Canvas();
+  gfx::Pen saved = c.pen;
+  c.pen.mode = gfx::PenMode::Copy;
+  c.pen.style = gfx::PenStyle::Solid;
+  c.pen.color = static_cast<gfx::Color>(color);
+  c.pen.width = width;
+  c.MoveTo(x1, y1);
+  c.LineTo(x2, y2);
+  c.pen = saved;
+}
+
+void EngineSceneHost::draw_flash() { DrawFlash(model_, surfaces_.run_background.Canvas()); }
+void EngineSceneHost::ComposeRunFrame() { renderer_.ComposeRunFrame(); }
+void EngineSceneHost::prepar_obj() { renderer_.prepar_obj(); }
+void EngineSceneHost::ResetFunGraphs() { renderer_.ResetFunGraphs(); }
+
+void EngineSceneHost::SaveAnimationFrame(int number) { SaveFrame(surfaces_.back_buffer, number); }
+
+void EngineSceneHost::ResetObjectAnimation(int slot) {
+  surfaces_.gif_frame[slot] = 0;
+  surfaces_.gif_clock[slot] = Clock();
+}
+
+void EngineSceneHost::MeasureProgramWriteBack(Model&) {
+  jisuan_du_liang();
+  ProgramError error;
+  exec_cx(0, error);
+  write_bl_back();
+}
+
+}  // namespace mech

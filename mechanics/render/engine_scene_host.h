@@ -1,0 +1,38 @@
+#pragma once
+// Joins the engine's tick to the scene renderer: the drawing the tick asks
+// for (trails, the run frame, the design frame, animation frames) goes to
+// the renderer's surfaces, and the measurements and programs the composers
+// ask for go through the engine host's own calls. A window derives from it
+// and adds its labels, dialogs and status bar.
+#include "mechanics/model/tick.h"
+#include "mechanics/render/scene_view.h"
+
+namespace mech {
+
+class EngineSceneHost : public EngineHost, public RenderHost {
+ public:
+  EngineSceneHost(Model& model, RenderSurfaces& surfaces);
+
+  SceneRenderer& Renderer() { return renderer_; }
+
+  // EngineHost
+  void DrawTrailSegment(int x1, int y1, int x2, int y2, int color, int width) override;
+  void draw_flash() override;
+  void ComposeRunFrame() override;
+  void prepar_obj() override;
+  void ResetFunGraphs() override;
+  void SaveAnimationFrame(int number) override;
+  void ResetObjectAnimation(int slot) override;
+  void SetTimeLabel(const std::string& text) override { ShowTime(text); }
+  bool DrawingBoardBusy() override { return BoardStrokeInProgress(); }
+
+  // RenderHost
+  void MeasureProgramWriteBack(Model& model) override;
+
+ private:
+  Model& model_;
+  RenderSurfaces& surfaces_;
+  SceneRenderer renderer_;
+};
+
+}  // namespace mech

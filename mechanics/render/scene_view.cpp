@@ -1,0 +1,112 @@
+#include "mechanics/render/scene_view.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "mechanics/model/constraints.h"
+#include "mechanics/model/integrator.h"
+#include "platform/io/files.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/interaction.h"
+#include "platform/text/number.h"
+
+namespace mech {
+
+namespace {
+gfx::Font MakeFont(const char* name, int height, unsigned style, gfx::Color color) {
+  gfx::Font f;
+  f.name = name;
+  f.SetHeight(height);
+  f.style = style;
+  f.color = color;
+  return f;
+}
+}  // namespace
+
+RenderSurfaces::RenderSurfaces()
+    : axis_font(MakeFont("MS Sans Serif", -11, gfx::kFontBold, gfx::clBlack)),
+      measure_font(MakeFont("MS Sans Serif", -11, 0, gfx::clWhite)),
+      centre_font(MakeFont("Arial", -11, gfx::kFontBold, gfx::clBlack)),
+      gravity_font(MakeFont("Arial", -16, gfx::kFontBold, gfx::clYellow)),
+      fun_graph_font(MakeFont("MS Sans Serif", -11, 0, gfx::clBlack)) {}
+
+void RenderSurfaces::SetSceneSize(int width, int height) {
+  back_buffer.SetSize(width, height);
+  run_background.SetSize(width, height);
+  note_scratch.SetSize(width, height);
+}
+
+std::string ExpandVariableReferences(const allbl& variables, int digits, const std::string& text) {
+  if (text.find('{') == std::string::npos) return text;
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t open = text.find('{', pos);
+    if (open == std::string::npos) break;
+    size_t close = text.find('}', open + 1);
+    if (close == std::string::npos) break;
+    out.append(text, pos, open - pos);
+    std::string name = text.substr(open + 1, close - open - 1);
+    int index = variables.find_bl(name);
+    if (index < 0) return text;
+    const std::string& stored = variables[index].value;
+    double v = 0;
+    if (digits == 0 || !variables.TryValue(index, v)) {
+      out += stored;
+    } else if (digits > 0) {
+      out += text::FormatGeneral(v, digits);
+    } else {
+      out += text::FormatFixed(v, std::min(-digits, 10));
+    }
+    pos = close + 1;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+std::string RenderHost::ExpandVariables(const Model& model, const std::string& text) {
+  return ExpandVariableReferences(model.variables, model.settings.digits, text);
+}
+
+void RenderHost::Kernel(Model& model) { kernel(model); }
+void RenderHost::SeatSlider(Model& model, int i) { deal_mukuai_positoin(model, i, 0); }
+void RenderHost::SeatSliderVelocity(Model& model, int i) { deal_mukuai_sudu(model, i, 0); }
+void RenderHost::StringNailAngles(Model& model, int slot) { ComputeStringNailAngles(model, slot, 0); }
+
+uint32_t RenderHost::Clock() { return sys::Milliseconds(); }
+
+bool RenderHost::SaveFrame(const gfx::Bitmap& frame, int number) {
+  std::string path = io::ProgramFolder() + "/picture/" + std::to_string(number) + ".bmp";
+  if (!frame.SaveToFile(path)) throw std::runtime_error("Cannot create file \"" + path + "\".");
+  return true;
+}
+
+void RenderHost::ShowMessage(const std::string& text) {
+  sys::Ui().MessageBox(text, "", sys::Buttons::Ok, sys::Icon::None);
+}
+
+SceneRenderer::SceneRenderer(Model& model, RenderSurfaces& surfaces, RenderHost& host)
+    : model_(model), surfaces_(surfaces), host_(host) {}
+
+const SUB_STRUCT* SceneRenderer::Attributes(const std::string& name) const {
+  int i = model_.FindObjectByName(name);
+  return i < 0 ? nullptr : &model_.registry[i];
+}
+
+bool SceneRenderer::ObjectScreen(double ref, int& x, int& y) const {
+  if (!(ref >= 0 && ref < kMaxMovingObjects)) return false;
+  const S_OBJ& o = model_.objects[static_cast<int>(ref)];
+  if (o.kind == 0) return false;
+  x = o.screen_x;
+  y = o.screen_y;
+  return true;
+}
+
+double SceneRenderer::VariableValue(const std::string& name) const {
+  int i = model_.variables.find_bl(name);
+  double v = 0;
+  if (i < 0 || !model_.variables.TryValue(i, v)) return 0.0;
+  return v;
+}
+
+}  // namespace mech

@@ -1,0 +1,200 @@
+#pragma once
+// The drawing surfaces of the scene and the renderer that composes frames on
+// them from a model. Nothing here needs a window: the main window owns one
+// RenderSurfaces and one SceneRenderer, a test or torvane-tool makes its own.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
+
+namespace mech {
+
+struct RenderSurfaces {
+  RenderSurfaces();
+  // Sizes the back buffer, the static layer and the note scratch bitmap.
+  void SetSceneSize(int width, int height);
+
+  gfx::Bitmap back_buffer;
+  gfx::Bitmap run_background;  // the static layer of the last design frame
+  gfx::Bitmap note_scratch;
+  gfx::Bitmap background_picture;
+  uint8_t background_mode = 0;  // 0 none, 1 top-left, 2 centred, 3 stretched
+
+  // Per moving object: its picture, its animated picture, the next frame to
+  // show and the clock (ms) of its last frame change.
+  std::array<gfx::Bitmap, kMaxMovingObjects> obj_bitmap;
+  std::array<std::unique_ptr<gfx::GifImage>, kMaxMovingObjects> obj_gif;
+  std::array<int, kMaxMovingObjects> gif_frame{};
+  std::array<uint32_t, kMaxMovingObjects> gif_clock{};
+  // The plot bitmap of each function object.
+  std::array<gfx::Bitmap, kMaxFunGraphs> fun_bitmap;
+
+  // Fonts carried by the main window's hidden labels.
+  gfx::Font axis_font;        // axis labels (colour replaced by the axis colour)
+  gfx::Font measure_font;     // measurement and strobe labels
+  int measure_label_height = 13;
+  gfx::Font centre_font;      // gravitation-centre letters
+  gfx::Font gravity_font;     // the "G" of the gravity sign
+  gfx::Font fun_graph_font;   // function-object axis labels
+
+  // Size of the main window, which bounds the grid and label loops; 0 means
+  // the back buffer's size.
+  int window_width = 0;
+  int window_height = 0;
+
+  // Animation export: while export_frames is 1 every run frame is saved as
+  // picture/<frame_number>.bmp beside the program.
+  int export_frames = 0;
+  int frame_number = 0;
+};
+
+// What the frame composers need of the rest of the program: the engine, the
+// measurements and programs, slider seating, the drawing board, the window
+// caption and time label. The engine calls default to the model's own
+// routines; the rest do nothing unless a window or a test overrides them.
+class RenderHost {
+ public:
+  virtual ~RenderHost() = default;
+  // One engine sub-step (fills accelerations and force records).
+  virtual void Kernel(Model& model);
+  // Measurements, program 0 and the variable write-back, in this order.
+  virtual void MeasureProgramWriteBack(Model&) {}
+  // Seats slider i on its plate or slope (design-time placement).
+  virtual void SeatSlider(Model& model, int i);
+  // Holds slider i's initial velocity along its support.
+  virtual void SeatSliderVelocity(Model& model, int i);
+  // Winding angles of hanging string `slot` on its nails, rebuilt.
+  virtual void StringNailAngles(Model& model, int slot);
+  // Strobe images into the static layer, first step of every run frame.
+  virtual void DrawFlash(Model&, gfx::Canvas& /*run_background*/) {}
+  // The drawing board's strokes; skipped while a stroke or sweep is under way.
+  virtual void DrawBoard(gfx::Canvas&) {}
+  virtual bool BoardStrokeInProgress() const { return false; }
+  // Variable references in braces replaced by their values.
+  virtual std::string ExpandVariables(const Model& model, const std::string& text);
+  // Full path of the current experiment file; empty when never saved or opened.
+  virtual std::string FileName() const { return {}; }
+  virtual void SetCaption(const std::string&) {}
+  virtual void ShowTime(const std::string&) {}
+  // Process clock in milliseconds (animated pictures).
+  virtual uint32_t Clock();
+  // Saves an exported frame; false when it could not be written.
+  virtual bool SaveFrame(const gfx::Bitmap& frame, int number);
+  // A message box to the user.
+  virtual void ShowMessage(const std::string& text);
+};
+
+// The default expansion of "{name}" references: every reference replaced by
+// the value of that program variable, formatted by `digits`; a reference
+// naming no variable leaves the whole text unchanged.
+std::string ExpandVariableReferences(const allbl& variables, int digits, const std::string& text);
+
+// Shaded-sphere picture of ball i.
+void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b);
+
+// The zigzag of a spring from P to Q with n coils and half width h: the
+// points z_0 .. z_(4n+2). n is taken within 0..20.
+std::vector<gfx::Point> SpringZigzag(double px, double py, double qx, double qy, int n, double h);
+
+class SceneRenderer {
+ public:
+  SceneRenderer(Model& model, RenderSurfaces& surfaces, RenderHost& host);
+
+  // ---- frame composers ------------------------------------------------
+  void prepar_obj();      // design frame and static layer
+  void redraw();          // again without advancing time
+  void RunFrame();        // drawing half of a tick: strobe, frame, time label, export
+  void ComposeRunFrame(); // the frame itself, over the static layer
+  void deal_going_pic();  // static scene while running
+  void sub_obj();
+  void justing_draw();
+
+  // ---- coordinate system ------------------------------------------------
+  void Draw_Cross(int mode);
+  void Draw_G();
+  // ---- moving objects ---------------------------------------------------
+  void Draw_obj();
+  void Draw_obj_d();
+  void DrawObjectPictures();
+  void Draw_obj_v(int mode);
+  // ---- fields, charges, media ------------------------------------------
+  void Draw_Z();
+  void Draw_M();
+  void Draw_E();
+  void Draw_EA();
+  void Draw_BA();
+  void _z_line(int X1, int Y1, int X2, int Y2, double angle, int border_color, int line_color,
+               int arrow_color, int border_style, int line_style, int arrow_style, int density);
+  void d_line(int x, int y, double a1, double a2, int color, int style);
+  // ---- links, tracks, nails, pulleys -------------------------------------
+  void Draw_TH(int mode);
+  void Draw_E_TH(int mode);
+  void Draw_SH(int mode);
+  void Draw_E_SH(int mode);
+  void Draw_GAN(int mode);
+  void Draw_E_GAN(int mode);
+  void Draw_TB();
+  void Draw_CT();
+  void Draw_ding_zi();
+  void Draw_hua_lun();
+  // ---- annotations --------------------------------------------------------
+  void Draw_du_lianxian(int mode);
+  void Draw_du_liang(int mode);
+  void Draw_zhu_shi(int mode);
+  void Draw_zhu_shi_s();
+  void Draw_gu_ding_dian();
+  void Draw_gdd_v(int mode);
+  void Draw_fun_graph();
+  // ---- function-object plots ----------------------------------------------
+  void DrawFunGraphFrame(gfx::Bitmap& bitmap, int i);
+  void ResetFunGraphs();
+  void DrawFunGraphSegments();
+
+  gfx::Canvas& BackCanvas() { return surfaces_.back_buffer.Canvas(); }
+
+ private:
+  bool Running() const { return model_.engine.engine_running != 0; }
+  bool Selected(int kind, int slot) const {
+    return model_.edit.selected_kind == kind && model_.edit.current_element == slot;
+  }
+  const SUB_STRUCT* Attributes(const std::string& name) const;
+  int SceneWidth() { return surfaces_.back_buffer.Width(); }
+  int SceneHeight() { return surfaces_.back_buffer.Height(); }
+  int WindowWidth() { return surfaces_.window_width > 0 ? surfaces_.window_width : SceneWidth(); }
+  int WindowHeight() { return surfaces_.window_height > 0 ? surfaces_.window_height : SceneHeight(); }
+  void Fill(gfx::Color color);
+  void PlaceBackgroundPicture();
+  void DrawBoardLayer();
+  void UpdateKindPresentSwitches();
+  void ScreenFromCurrent();
+  void ScreenFromInitial();
+  void ResetObjectsToInitial(bool full);
+  void DrawSceneElements(bool segments);
+  void ShowTimeLabel();
+  void ExportFrame();
+  void GridLines(double step);
+  void AxisLabels();
+  void SelectionMark(int i, int X, int Y);
+  void EndMark(double fx, double fy, int code, gfx::Color color);
+  bool ObjectScreen(double ref, int& x, int& y) const;
+  double VariableValue(const std::string& name) const;
+
+  Model& model_;
+  RenderSurfaces& surfaces_;
+  RenderHost& host_;
+  // Nails whose record was missing have been reported once already.
+  std::vector<std::string> nail_errors_shown_;
+};
+
+// Draws the design frame (ticks 0) or the run frame after `ticks` ticks of
+// the engine and writes it as a PNG file.
+bool RenderExperimentPng(Model& model, const std::string& out_png, int ticks, int width, int height,
+                         std::string* error);
+
+}  // namespace mech

@@ -1,0 +1,119 @@
+#include "mechanics/render/tests/scene_fixture.h"
+
+namespace mech::testing {
+namespace {
+
+TEST(SceneTransform, NearestPixelTruncatingTowardZero) {
+  ExperimentSettings s;
+  s.scale = 0.1;
+  struct Case {
+    int origin;
+    double world;
+    int x;   // ScreenX
+    int y;   // ScreenY with the same origin
+  } cases[] = {
+      {200, 0.0, 200, 200},  {200, 0.04, 200, 200}, {200, 0.05, 201, 200},
+      {200, -0.05, 200, 201}, {0, -0.07, 0, 1},     {0, -0.2, -1, 2},
+  };
+  for (const Case& c : cases) {
+    s.origin_x = s.origin_y = c.origin;
+    EXPECT_EQ(ScreenX(s, c.world), c.x) << c.world;
+    EXPECT_EQ(ScreenY(s, c.world), c.y) << c.world;
+  }
+  EXPECT_EQ(PixelRadius(s, 0.05), 3);   // 0.5 + 0.5 -> 1, raised to 3
+  EXPECT_EQ(PixelRadius(s, 1.0), 10);
+  EXPECT_DOUBLE_EQ(WorldX(s, 10), 1.0);
+  EXPECT_DOUBLE_EQ(WorldY(s, 10), -1.0);
+}
+
+using CoordinateSystem = SceneTest;
+
+TEST_F(CoordinateSystem, GridAndFineGridColoursFollowTheAxisColour) {
+  s().show_fine_grid = 1;
+  s().show_grid = 1;
+  s().show_axes = 1;
+  s().axis_color = kWhite;
+  Clear();
+  renderer_.Draw_Cross(0);
+  EXPECT_EQ(Px(210, 5), gfx::Rgb(85, 85, 85));      // fine grid every 10 px
+  EXPECT_EQ(Px(300, 5), gfx::Rgb(170, 170, 170));   // grid every 100 px
+  EXPECT_EQ(Px(100, 5), gfx::Rgb(170, 170, 170));
+  EXPECT_EQ(Px(205, 5), gfx::clBlack);              // between fine lines
+  EXPECT_EQ(Px(200, 5), gfx::clWhite);              // y axis, width 2
+  EXPECT_EQ(Px(5, 150), gfx::clWhite);              // x axis
+  EXPECT_EQ(Px(5, 250), gfx::Rgb(170, 170, 170));
+}
+
+TEST_F(CoordinateSystem, ZoomedOutFineGridCoversTheSceneWithoutLoopingPerLine) {
+  s().show_fine_grid = 1;
+  s().show_grid = 0;
+  s().show_axes = 0;
+  s().axis_color = gfx::Rgb(30, 60, 90);
+  s().zoom = 1e9;  // cells far below a pixel
+  Clear();
+  renderer_.Draw_Cross(0);
+  EXPECT_EQ(Px(0, 0), gfx::Rgb(10, 20, 30));
+  EXPECT_EQ(Px(399, 299), gfx::Rgb(10, 20, 30));
+}
+
+TEST_F(CoordinateSystem, GridAfterZoomInStepIsWider) {
+  s().show_grid = 1;
+  s().show_axes = 0;
+  s().zoom = 0.8333333333333334;
+  s().axis_color = kWhite;
+  Clear();
+  renderer_.Draw_Cross(0);
+  EXPECT_EQ(Px(320, 5), gfx::Rgb(170, 170, 170));  // 100 / zoom = 120 px
+  EXPECT_EQ(Px(300, 5), gfx::clBlack);
+}
+
+TEST_F(CoordinateSystem, OriginFarOffTheSceneStillDrawsTheVisibleLines) {
+  s().show_grid = 1;
+  s().show_axes = 1;
+  s().origin_x = -2000000000;
+  s().origin_y = 150;
+  s().axis_color = kWhite;
+  Clear();
+  renderer_.Draw_Cross(0);
+  EXPECT_EQ(Px(0, 150), gfx::clWhite);  // x axis still crosses
+  // -2e9 is a multiple of 100: grid columns at 0, 100, 200, ...
+  EXPECT_EQ(Px(100, 5), gfx::Rgb(170, 170, 170));
+}
+
+TEST_F(CoordinateSystem, CrosshairDrawnTwiceRestoresThePixels) {
+  Clear(gfx::Rgb(12, 34, 56));
+  canvas().pen.color = gfx::clRed;
+  canvas().Rectangle(150, 100, 260, 200);
+  gfx::Bitmap before = surfaces_.back_buffer;
+  renderer_.Draw_Cross(1);
+  EXPECT_NE(Px(50, s().origin_y), before.Pixel(50, s().origin_y));
+  renderer_.Draw_Cross(1);
+  for (int x = 0; x < 400; x += 7)
+    for (int y = 0; y < 300; y += 3) ASSERT_EQ(Px(x, y), before.Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(Px(200, 150), before.Pixel(200, 150));
+}
+
+TEST_F(CoordinateSystem, GravitySignOnlyWithGravity) {
+  Clear();
+  renderer_.Draw_G();
+  EXPECT_EQ(Count(gfx::Rgb(200, 200, 200), 30, 30, 50, 90), 0);
+  s().use_gravity = 1;
+  renderer_.Draw_G();
+  EXPECT_EQ(Px(40, 60), gfx::Rgb(200, 200, 200));
+  EXPECT_GT(Count(gfx::clYellow, 18, 48, 40, 70), 0);  // the "G"
+}
+
+TEST_F(CoordinateSystem, AxisLabelsAreWrittenInTheAxisColour) {
+  s().show_grid = 0;
+  s().show_axes = 1;
+  s().axis_color = gfx::clLime;
+  Clear();
+  renderer_.Draw_Cross(0);
+  // "10" right of x = 300 - 10, under the axis.
+  EXPECT_GT(Count(gfx::clLime, 290, 153, 310, 168), 0);
+  // "-10" below the origin at y = 250 - 8, right of the y axis.
+  EXPECT_GT(Count(gfx::clLime, 203, 242, 230, 256), 0);
+}
+
+}  // namespace
+}  // namespace mech::testing
