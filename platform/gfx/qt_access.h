@@ -8,7 +8,8 @@
 namespace gfx {
 
 struct BitmapData {
-  QImage image;  // Format_RGB32, Format_BGR888 or Format_RGB16
+  QImage image;  // Format_RGB32, Format_BGR888 or Format_RGB16 (null when empty)
+  int bits = 32;
 };
 
 // Ends the bitmap's open text painter so the image can be read or changed.

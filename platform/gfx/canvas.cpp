@@ -1,0 +1,678 @@
+#include "platform/gfx/canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/qt_access.h"
+#include "platform/gfx/raster.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// MulDiv of the original: the product divided with rounding half away from zero.
+int MulDiv(int a, int b, int c) {
+  const double v = static_cast<double>(a) * b / c;
+  return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+// Dash patterns of cosmetic styled pens, in pixels (on, off, on, off, ...).
+std::span<const int> DashPattern(PenStyle style) {
+  static constexpr int kDash[] = {18, 6};
+  static constexpr int kDot[] = {3, 3};
+  static constexpr int kDashDot[] = {9, 3, 3, 3};
+  static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case PenStyle::Dash: return kDash;
+    case PenStyle::Dot: return kDot;
+    case PenStyle::DashDot: return kDashDot;
+    case PenStyle::DashDotDot: return kDashDotDot;
+    default: return {};
+  }
+}
+
+bool PatternOn(std::span<const int> pattern, int total, int64_t step) {
+  int pos = static_cast<int>(step % total);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pos < pattern[i]) return i % 2 == 0;
+    pos -= pattern[i];
+  }
+  return true;
+}
+
+double Mod2Pi(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+QColor ToQColor(Color c) {
+  c = ColorToRgb(c);
+  return QColor(GetR(c), GetG(c), GetB(c));
+}
+
+}  // namespace
+
+// --- Font ----------------------------------------------------------------------
+
+void Font::SetHeight(int height) { height_ = height; }
+int Font::Size() const { return -MulDiv(height_, 72, 96); }
+void Font::SetSize(int points) { height_ = -MulDiv(points, 96, 72); }
+
+// --- Canvas internals ----------------------------------------------------------
+
+struct Canvas::Impl {
+  QPainter painter;
+  raster::SpanSet fill;
+  raster::SpanSet outline;
+  std::vector<std::pair<double, int>> scratch;
+  std::vector<int> columns;
+
+  // Font cache: the QFont and metrics of the last font used.
+  bool font_valid = false;
+  std::string font_name;
+  int font_height = 0;
+  unsigned font_style = 0;
+  QFont qfont;
+  std::unique_ptr<QFontMetrics> metrics;
+
+  // The target as the rasterizer sees it, valid for one drawing call.
+  struct Surface {
+    QImage* image = nullptr;
+    int w = 0, h = 0, bits = 32;
+    uint8_t* Row(int y) { return image->scanLine(y); }
+  };
+};
+
+namespace {
+
+using Surface = Canvas::Impl::Surface;
+
+void ApplySpans(Surface& t, const raster::SpanSet& spans, raster::SpanFn fn, uint32_t value) {
+  for (const raster::Span& s : spans.Spans()) {
+    if (s.y < 0 || s.y >= t.h) continue;
+    const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, t.w - 1);
+    if (x0 <= x1) fn(t.Row(s.y), x0, x1, value);
+  }
+}
+
+// Keeps the pixels of spans whose direction from (cx, cy) lies within the
+// counter-clockwise sweep from start.
+void FilterByAngle(const raster::SpanSet& in, raster::SpanSet& out, double cx, double cy, double start,
+                   double sweep) {
+  for (const raster::Span& s : in.Spans()) {
+    int run = -1;
+    for (int x = s.x0; x <= s.x1 + 1; ++x) {
+      bool inside = false;
+      if (x <= s.x1) {
+        const double dx = x + 0.5 - cx, dy = s.y + 0.5 - cy;
+        inside = (dx == 0 && dy == 0) || Mod2Pi(std::atan2(-dy, dx) - start) <= sweep + 1e-12;
+      }
+      if (inside && run < 0) run = x;
+      if (!inside && run >= 0) {
+        out.Add(s.y, run, x - 1);
+        run = -1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Canvas::Canvas(gfx::Bitmap& bitmap) : bitmap_(&bitmap), impl_(std::make_unique<Impl>()) {}
+
+Canvas::~Canvas() { Flush(); }
+
+void Canvas::Rebind(gfx::Bitmap& bitmap) {
+  Flush();
+  bitmap_ = &bitmap;
+}
+
+void Canvas::Flush() {
+  if (impl_->painter.isActive()) impl_->painter.end();
+}
+
+namespace {
+
+Surface PrepareTarget(Canvas& canvas) {
+  canvas.Flush();
+  Surface t;
+  t.image = &canvas.Target().Data().image;
+  t.w = t.image->width();
+  t.h = t.image->height();
+  t.bits = canvas.Target().PixelFormat();
+  return t;
+}
+
+bool PenVisible(const Pen& pen) { return pen.style != PenStyle::Clear; }
+bool BrushVisible(const Brush& brush) { return brush.style != BrushStyle::Clear; }
+
+}  // namespace
+
+// Strokes the segments between consecutive points (and back to the first
+// when closed), each without its last pixel for one-pixel pens.
+static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bool closed) {
+  if (!PenVisible(c.pen) || pts.empty()) return;
+  Surface t = PrepareTarget(c);
+  if (t.w == 0 || t.h == 0) return;
+  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, c.pen.mode);
+  const uint32_t pen_value = raster::DeviceValue(t.bits, ColorToRgb(c.pen.color));
+  const size_t n = pts.size();
+  const size_t segments = closed ? n : n - 1;
+  if (c.pen.width <= 1) {
+    const std::span<const int> pattern = DashPattern(c.pen.style);
+    int total = 0;
+    for (int p : pattern) total += p;
+    const bool opaque_gaps = BrushVisible(c.brush);
+    const uint32_t gap_value = raster::DeviceValue(t.bits, ColorToRgb(c.brush.color));
+    int64_t phase = 0;
+    for (size_t i = 0; i < segments; ++i) {
+      const Point a = pts[i], b = pts[(i + 1) % n];
+      raster::LineWalk(a.x, a.y, b.x, b.y, t.w, t.h, [&](int x, int y, int64_t step) {
+        if (total == 0 || PatternOn(pattern, total, phase + step)) {
+          fn(t.Row(y), x, x, pen_value);
+        } else if (opaque_gaps) {
+          fn(t.Row(y), x, x, gap_value);
+        }
+      });
+      phase += std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y));
+    }
+    return;
+  }
+  // Wide pens: the union of round-capped segments, so that each pixel is
+  // written once however the segments overlap.
+  const double r = c.pen.width / 2.0;
+  const double shift = c.pen.width % 2 == 1 ? 0.5 : 0.0;
+  impl.outline.Clear();
+  for (size_t i = 0; i < segments; ++i) {
+    const Point a = pts[i], b = pts[(i + 1) % n];
+    raster::AddCapsule(impl.outline, a.x + shift, a.y + shift, b.x + shift, b.y + shift, r, t.h);
+  }
+  if (n == 1) raster::AddCapsule(impl.outline, pts[0].x + shift, pts[0].y + shift, pts[0].x + shift,
+                                 pts[0].y + shift, r, t.h);
+  impl.outline.Normalize();
+  ApplySpans(t, impl.outline, fn, pen_value);
+}
+
+void Canvas::MoveTo(int x, int y) { pen_pos_ = {x, y}; }
+
+void Canvas::LineTo(int x, int y) {
+  const Point pts[2] = {pen_pos_, {x, y}};
+  Stroke(*this, *impl_, pts, false);
+  pen_pos_ = {x, y};
+}
+
+void Canvas::Polyline(std::span<const Point> points) {
+  if (points.size() >= 2) Stroke(*this, *impl_, points, false);
+}
+
+void Canvas::Polygon(std::span<const Point> points) {
+  if (points.size() < 2) return;
+  Surface t = PrepareTarget(*this);
+  if (t.w == 0 || t.h == 0) return;
+  if (BrushVisible(brush) && points.size() >= 3) {
+    int top = points[0].y, bottom = points[0].y;
+    for (const Point& p : points) {
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+    impl_->fill.Clear();
+    for (int y = std::max(top, 0); y < std::min(bottom, t.h); ++y) {
+      raster::PolygonRow(points, FillMode::Alternate, y, impl_->scratch, impl_->fill);
+    }
+    ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
+               raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+  }
+  Stroke(*this, *impl_, points, true);
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Surface t = PrepareTarget(*this);
+  if (t.w == 0 || t.h == 0) return;
+  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
+  const bool pen_on = PenVisible(pen);
+  const int w = std::max(pen.width, 1);
+  const int o = pen.style == PenStyle::InsideFrame ? 0 : w / 2;
+  // Frame: the band between the outer box and the inner box.
+  const int64_t ox1 = int64_t{x1} - o, oy1 = int64_t{y1} - o, ox2 = int64_t{x2} + o, oy2 = int64_t{y2} + o;
+  const int64_t ix1 = ox1 + w, iy1 = oy1 + w, ix2 = ox2 - w, iy2 = oy2 - w;
+  auto clamp_x = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, t.w)); };
+  if (BrushVisible(brush)) {
+    // Without a pen the filled area is one pixel narrower and lower, as in GDI.
+    const int64_t fx1 = pen_on ? ix1 : x1, fy1 = pen_on ? iy1 : y1;
+    const int64_t fx2 = pen_on ? ix2 : int64_t{x2} - 1, fy2 = pen_on ? iy2 : int64_t{y2} - 1;
+    const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(brush.color));
+    for (int64_t y = std::max<int64_t>(fy1, 0); y < std::min<int64_t>(fy2, t.h); ++y) {
+      const int a = clamp_x(std::max<int64_t>(fx1, 0)), b = clamp_x(std::min<int64_t>(fx2, t.w) - 1);
+      if (a <= b) fn(t.Row(static_cast<int>(y)), a, b, v);
+    }
+  }
+  if (!pen_on || ox2 <= ox1 || oy2 <= oy1) return;
+  const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(pen.color));
+  const int a = clamp_x(std::max<int64_t>(ox1, 0)), b = clamp_x(std::min<int64_t>(ox2, t.w) - 1);
+  for (int64_t y = std::max<int64_t>(oy1, 0); y < std::min<int64_t>(oy2, t.h); ++y) {
+    uint8_t* row = t.Row(static_cast<int>(y));
+    if (y >= iy1 && y < iy2 && ix1 < ix2) {
+      const int l = clamp_x(std::min<int64_t>(ix1, t.w) - 1), r = clamp_x(std::max<int64_t>(ix2, 0));
+      if (a <= std::min(l, b)) fn(row, a, std::min(l, b), v);
+      if (std::max(r, a) <= b) fn(row, std::max(r, a), b, v);
+    } else if (a <= b) {
+      fn(row, a, b, v);
+    }
+  }
+}
+
+void Canvas::FillRect(const Rect& r) {
+  if (!BrushVisible(brush)) return;
+  Surface t = PrepareTarget(*this);
+  const int x0 = std::max(std::min(r.left, r.right), 0), x1 = std::min(std::max(r.left, r.right), t.w) - 1;
+  const int y0 = std::max(std::min(r.top, r.bottom), 0), y1 = std::min(std::max(r.top, r.bottom), t.h);
+  if (x0 > x1) return;
+  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, PenMode::Copy);
+  const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(brush.color));
+  for (int y = y0; y < y1; ++y) fn(t.Row(y), x0, x1, v);
+}
+
+void Canvas::FrameRect(const Rect& r) {
+  if (!BrushVisible(brush)) return;
+  const int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
+  const int tp = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
+  if (l == rr || tp == b) return;
+  FillRect({l, tp, rr, tp + 1});
+  if (b - tp > 1) FillRect({l, b - 1, rr, b});
+  if (b - tp > 2) {
+    FillRect({l, tp + 1, l + 1, b - 1});
+    if (rr - l > 1) FillRect({rr - 1, tp + 1, rr, b - 1});
+  }
+}
+
+namespace {
+
+// The fill and the outline of the ellipse in the box, as span sets.
+void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2, int h,
+                  raster::SpanSet& fill, raster::SpanSet& outline) {
+  fill.Clear();
+  outline.Clear();
+  const raster::EllipseBox box = raster::EllipseBox::FromEdges(x1, y1, x2, y2);
+  if (!PenVisible(pen)) {
+    if (want_fill) raster::EllipseFillAndBoundary(box, h, &fill, &fill);
+    fill.Normalize();
+    return;
+  }
+  const int w = std::max(pen.width, 1);
+  if (w == 1) {
+    raster::EllipseFillAndBoundary(box, h, want_fill ? &fill : nullptr, &outline);
+    return;
+  }
+  const double o = pen.style == PenStyle::InsideFrame ? 0 : w / 2;
+  const double lx = std::min(x1, x2), rx = std::max(x1, x2), ty = std::min(y1, y2), by = std::max(y1, y2);
+  const raster::EllipseBox outer = raster::EllipseBox::FromEdges(lx - o, ty - o, rx + o, by + o);
+  const raster::EllipseBox inner =
+      raster::EllipseBox::FromEdges(lx - o + w, ty - o + w, rx + o - w, by + o - w);
+  raster::EllipseRing(outer, inner, h, outline);
+  if (want_fill) raster::EllipseFillAndBoundary(inner, h, &fill, &fill);
+  fill.Normalize();
+  outline.Normalize();
+}
+
+}  // namespace
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  Surface t = PrepareTarget(*this);
+  if (t.w == 0 || t.h == 0) return;
+  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
+  ApplySpans(t, impl_->fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+  ApplySpans(t, impl_->outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
+}
+
+namespace {
+
+struct Sweep {
+  double cx, cy, start, sweep;
+};
+
+Sweep ArcSweep(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  Sweep s;
+  s.cx = (x1 + x2) / 2.0;
+  s.cy = (y1 + y2) / 2.0;
+  s.start = std::atan2(-(y3 + 0.5 - s.cy), x3 + 0.5 - s.cx);
+  const double end = std::atan2(-(y4 + 0.5 - s.cy), x4 + 0.5 - s.cx);
+  s.sweep = Mod2Pi(end - s.start);
+  if (s.sweep < 1e-12) s.sweep = kTwoPi;  // equal radials: the whole ellipse
+  return s;
+}
+
+// The point where the radial at angle a meets the ellipse of the box.
+Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
+  const double ea = std::abs(x2 - x1) / 2.0 - 0.5, eb = std::abs(y2 - y1) / 2.0 - 0.5;
+  const double dx = std::cos(a), dy = -std::sin(a);
+  const double k = (ea <= 0 || eb <= 0) ? 0 : 1 / std::sqrt((dx / ea) * (dx / ea) + (dy / eb) * (dy / eb));
+  return {static_cast<int>(std::floor(s.cx + k * dx)), static_cast<int>(std::floor(s.cy + k * dy))};
+}
+
+}  // namespace
+
+void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (!PenVisible(pen)) return;
+  Surface t = PrepareTarget(*this);
+  if (t.w == 0 || t.h == 0) return;
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
+  impl_->fill.Clear();
+  FilterByAngle(impl_->outline, impl_->fill, s.cx, s.cy, s.start, s.sweep);
+  ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
+             raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
+}
+
+void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  Surface t = PrepareTarget(*this);
+  if (t.w == 0 || t.h == 0) return;
+  const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
+  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
+  raster::SpanSet sector;
+  if (BrushVisible(brush)) {
+    Pen no_pen = pen;
+    no_pen.style = PenStyle::Clear;
+    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+    FilterByAngle(impl_->fill, sector, s.cx, s.cy, s.start, s.sweep);
+    ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+  }
+  if (!PenVisible(pen)) return;
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  sector.Clear();
+  FilterByAngle(impl_->outline, sector, s.cx, s.cy, s.start, s.sweep);
+  // The two radii, gathered with the arc so each pixel is written once.
+  const Point centre{static_cast<int>(std::floor(s.cx)), static_cast<int>(std::floor(s.cy))};
+  if (s.sweep < kTwoPi) {
+    for (double a : {s.start, s.start + s.sweep}) {
+      const Point end = RadialEnd(x1, y1, x2, y2, s, a);
+      if (pen.width <= 1) {
+        raster::LineWalk(centre.x, centre.y, end.x, end.y, t.w, t.h,
+                         [&](int x, int y, int64_t) { sector.Add(y, x, x); });
+        if (end.x >= 0 && end.y >= 0 && end.x < t.w && end.y < t.h) sector.Add(end.y, end.x, end.x);
+      } else {
+        const double sh = pen.width % 2 == 1 ? 0.5 : 0.0;
+        raster::AddCapsule(sector, centre.x + sh, centre.y + sh, end.x + sh, end.y + sh, pen.width / 2.0, t.h);
+      }
+    }
+  }
+  sector.Normalize();
+  ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
+}
+
+// --- text ------------------------------------------------------------------------
+
+static void EnsureFont(Canvas::Impl& impl, const Font& font) {
+  if (impl.font_valid && impl.font_name == font.name && impl.font_height == font.Height() &&
+      impl.font_style == font.style) {
+    return;
+  }
+  EnsureGuiApplication();
+  QFont f(QString::fromStdString(ResolveFontFamily(font.name)));
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setBold((font.style & kFontBold) != 0);
+  f.setItalic((font.style & kFontItalic) != 0);
+  f.setUnderline((font.style & kFontUnderline) != 0);
+  f.setStrikeOut((font.style & kFontStrikeOut) != 0);
+  int h = font.Height();
+  if (h == 0) h = -12;
+  if (h < 0) {
+    f.setPixelSize(-h);
+  } else {
+    // A positive height is the cell height: scale the em size to match it.
+    f.setPixelSize(100);
+    const QFontMetrics probe(f);
+    const int cell = std::max(probe.ascent() + probe.descent(), 1);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(h * 100.0 / cell))));
+  }
+  impl.qfont = f;
+  impl.metrics = std::make_unique<QFontMetrics>(f);
+  impl.font_name = font.name;
+  impl.font_height = font.Height();
+  impl.font_style = font.style;
+  impl.font_valid = true;
+}
+
+Canvas::Size Canvas::TextExtent(std::string_view utf8) {
+  EnsureFont(*impl_, font);
+  const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return {impl_->metrics->horizontalAdvance(s), impl_->metrics->ascent() + impl_->metrics->descent()};
+}
+
+int Canvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).cx; }
+int Canvas::TextHeight(std::string_view utf8) { return TextExtent(utf8).cy; }
+
+void Canvas::TextOut(int x, int y, std::string_view utf8) {
+  const Size size = TextExtent(utf8);
+  QImage& img = bitmap_->Data().image;
+  if (!img.isNull()) {
+    QPainter& p = impl_->painter;
+    if (!p.isActive()) p.begin(&img);
+    if (BrushVisible(brush)) p.fillRect(x, y, size.cx, size.cy, ToQColor(brush.color));
+    p.setPen(ToQColor(font.color));
+    p.setFont(impl_->qfont);
+    p.drawText(x, y + impl_->metrics->ascent(),
+               QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  }
+  pen_pos_ = {x + size.cx, y};
+}
+
+// --- pixels and copies -------------------------------------------------------------
+
+Color Canvas::Pixel(int x, int y) const { return bitmap_->Pixel(x, y); }
+void Canvas::SetPixel(int x, int y, Color c) { bitmap_->SetPixel(x, y, c); }
+
+namespace {
+
+// Nearest-pixel stretch of src_rect of src into dest_rect of dst; opposite
+// signs of the widths (or heights) mirror. Source pixels outside src, and
+// pixels of the key colour when keyed, are left out.
+void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const Rect& source, bool keyed,
+          Color key, std::vector<int>& columns) {
+  const int64_t dw = int64_t{dest.right} - dest.left, dh = int64_t{dest.bottom} - dest.top;
+  const int64_t sw = int64_t{source.right} - source.left, sh = int64_t{source.bottom} - source.top;
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || src.isNull() || dst.w == 0) return;
+  const int64_t adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
+  const bool mirror_x = (dw < 0) != (sw < 0), mirror_y = (dh < 0) != (sh < 0);
+  const int64_t dx0 = std::min<int64_t>(dest.left, dest.right), dy0 = std::min<int64_t>(dest.top, dest.bottom);
+  const int64_t sx0 = std::min<int64_t>(source.left, source.right);
+  const int64_t sy0 = std::min<int64_t>(source.top, source.bottom);
+  const int64_t i_first = std::max<int64_t>(0, -dx0), i_last = std::min<int64_t>(adw, dst.w - dx0) - 1;
+  const int64_t j_first = std::max<int64_t>(0, -dy0), j_last = std::min<int64_t>(adh, dst.h - dy0) - 1;
+  if (i_first > i_last || j_first > j_last) return;
+  columns.clear();
+  for (int64_t i = i_first; i <= i_last; ++i) {
+    int64_t k = (2 * i + 1) * asw / (2 * adw);
+    if (mirror_x) k = asw - 1 - k;
+    const int64_t sx = sx0 + k;
+    columns.push_back(sx < 0 || sx >= src.width() ? -1 : static_cast<int>(sx));
+  }
+  const bool same_format = src_bits == dst.bits;
+  for (int64_t j = j_first; j <= j_last; ++j) {
+    int64_t k = (2 * j + 1) * ash / (2 * adh);
+    if (mirror_y) k = ash - 1 - k;
+    const int64_t sy = sy0 + k;
+    if (sy < 0 || sy >= src.height()) continue;
+    const uint8_t* in = src.constScanLine(static_cast<int>(sy));
+    uint8_t* out = dst.Row(static_cast<int>(dy0 + j));
+    for (int64_t i = i_first; i <= i_last; ++i) {
+      const int sx = columns[static_cast<size_t>(i - i_first)];
+      if (sx < 0) continue;
+      const int x = static_cast<int>(dx0 + i);
+      if (same_format && !keyed) {
+        const int bpp = dst.bits / 8;
+        std::memcpy(out + x * bpp, in + sx * bpp, static_cast<size_t>(bpp));
+        continue;
+      }
+      const Color c = raster::ReadPixel(in, src_bits, sx);
+      if (keyed && c == key) continue;
+      raster::WritePixel(out, dst.bits, x, c);
+    }
+  }
+}
+
+}  // namespace
+
+void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
+  gfx::Bitmap& src_bitmap = source.Target();
+  const QImage& src_image = QtImage(src_bitmap);
+  Surface t = PrepareTarget(*this);
+  if (&src_bitmap == bitmap_) {
+    // Copying within one bitmap reads from a snapshot, as a blit would.
+    const QImage snapshot = src_image.copy();
+    Blit(t, dest, snapshot, src_bitmap.PixelFormat(), source_rect, false, 0, impl_->columns);
+    return;
+  }
+  Blit(t, dest, src_image, src_bitmap.PixelFormat(), source_rect, false, 0, impl_->columns);
+}
+
+void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
+  StretchDraw({x, y, x + picture.Width(), y + picture.Height()}, picture);
+}
+
+void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
+  const QImage& src = QtImage(picture);
+  const bool keyed = picture.transparent;
+  const Color key = keyed ? picture.TransparentKey() : 0;
+  const Rect source{0, 0, picture.Width(), picture.Height()};
+  Surface t = PrepareTarget(*this);
+  if (&picture == bitmap_) {
+    const QImage snapshot = src.copy();
+    Blit(t, dest, snapshot, picture.PixelFormat(), source, keyed, key, impl_->columns);
+    return;
+  }
+  Blit(t, dest, src, picture.PixelFormat(), source, keyed, key, impl_->columns);
+}
+
+// --- smooth drawing ---------------------------------------------------------------------
+
+namespace {
+
+int TruncToInt(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0));
+}
+
+std::vector<Point> TruncPoints(std::span<const PointF> points) {
+  std::vector<Point> pts;
+  pts.reserve(points.size());
+  for (const PointF& p : points) pts.push_back({TruncToInt(p.x), TruncToInt(p.y)});
+  return pts;
+}
+
+QPolygonF ToPolygon(std::span<const PointF> points) {
+  QPolygonF poly;
+  for (const PointF& p : points) poly << QPointF(p.x, p.y);
+  return poly;
+}
+
+}  // namespace
+
+static QPainter* SmoothPainter(Canvas& c, Canvas::Impl& impl, bool fill) {
+  QImage& img = c.Target().Data().image;
+  if (img.isNull()) return nullptr;
+  QPainter& p = impl.painter;
+  if (!p.isActive()) p.begin(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (PenVisible(c.pen)) {
+    QPen qp(ToQColor(c.pen.color));
+    qp.setWidthF(std::max(c.pen.width, 1));
+    qp.setCapStyle(Qt::FlatCap);
+    qp.setJoinStyle(Qt::MiterJoin);
+    p.setPen(qp);
+  } else {
+    p.setPen(Qt::NoPen);
+  }
+  if (fill && BrushVisible(c.brush)) {
+    p.setBrush(ToQColor(c.brush.color));
+  } else {
+    p.setBrush(Qt::NoBrush);
+  }
+  return &p;
+}
+
+void Canvas::Line(PointF a, PointF b) {
+  if (!high_quality_) {
+    MoveTo(TruncToInt(a.x), TruncToInt(a.y));
+    LineTo(TruncToInt(b.x), TruncToInt(b.y));
+    return;
+  }
+  if (QPainter* p = SmoothPainter(*this, *impl_, false)) p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+  pen_pos_ = {TruncToInt(b.x), TruncToInt(b.y)};
+}
+
+void Canvas::Polyline(std::span<const PointF> points) {
+  if (points.size() < 2) return;
+  if (!high_quality_) {
+    const std::vector<Point> pts = TruncPoints(points);
+    Polyline(std::span<const Point>(pts));
+  } else if (QPainter* p = SmoothPainter(*this, *impl_, false)) {
+    p->drawPolyline(ToPolygon(points));
+  }
+}
+
+void Canvas::Polygon(std::span<const PointF> points) {
+  if (points.size() < 2) return;
+  if (!high_quality_) {
+    const std::vector<Point> pts = TruncPoints(points);
+    Polygon(std::span<const Point>(pts));
+  } else if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+    p->drawPolygon(ToPolygon(points), Qt::OddEvenFill);
+  }
+}
+
+void Canvas::Ellipse(float x1, float y1, float x2, float y2) {
+  if (!high_quality_) {
+    Ellipse(TruncToInt(x1), TruncToInt(y1), TruncToInt(x2), TruncToInt(y2));
+    return;
+  }
+  if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+    p->drawEllipse(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+  }
+}
+
+void Canvas::ArcF(float x1, float y1, float x2, float y2, float start_deg, float sweep_deg, bool fill_pie) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (!high_quality_) {
+    // Radials through far points at the start and end angles; these angles
+    // run clockwise on the screen, the aliased arc counter-clockwise.
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    double a0 = start_deg * std::numbers::pi / 180, a1 = (start_deg + sweep_deg) * std::numbers::pi / 180;
+    if (sweep_deg > 0) std::swap(a0, a1);  // clockwise sweep = counter-clockwise from its end
+    const int sx = TruncToInt(static_cast<float>(cx + 1000 * std::cos(a0)));
+    const int sy = TruncToInt(static_cast<float>(cy + 1000 * std::sin(a0)));
+    const int ex = TruncToInt(static_cast<float>(cx + 1000 * std::cos(a1)));
+    const int ey = TruncToInt(static_cast<float>(cy + 1000 * std::sin(a1)));
+    const int ix1 = TruncToInt(x1), iy1 = TruncToInt(y1), ix2 = TruncToInt(x2), iy2 = TruncToInt(y2);
+    if (fill_pie) {
+      Pie(ix1, iy1, ix2, iy2, sx, sy, ex, ey);
+    } else {
+      Arc(ix1, iy1, ix2, iy2, sx, sy, ex, ey);
+    }
+    return;
+  }
+  const QRectF box(QPointF(x1, y1), QPointF(x2, y2));
+  const int qs = static_cast<int>(std::lround(-start_deg * 16)), qn = static_cast<int>(std::lround(-sweep_deg * 16));
+  if (fill_pie && BrushVisible(brush)) {
+    if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+      p->setPen(Qt::NoPen);
+      p->drawPie(box, qs, qn);
+    }
+  }
+  if (QPainter* p = SmoothPainter(*this, *impl_, false)) p->drawArc(box, qs, qn);
+}
+
+}  // namespace gfx

@@ -1,0 +1,272 @@
+#include "platform/gfx/picture.h"
+
+#include <jpeglib.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx/qt_access.h"
+#include "platform/io/files.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr int kMaxSide = 32768;
+constexpr uint64_t kMaxPixels = uint64_t{128} * 1024 * 1024;
+constexpr int kMaxGifFrames = 10000;
+
+// libjpeg reports fatal errors through error_exit, which must not return:
+// it jumps back to the call that started the work. The working functions
+// below hold only plain data between setjmp and the jump.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void JpegSilent(j_common_ptr, int) {}
+
+JpegError* InitError(JpegError* err) {
+  jpeg_std_error(&err->mgr);
+  err->mgr.error_exit = JpegErrorExit;
+  err->mgr.emit_message = JpegSilent;  // warnings (a short stream) are not failures
+  err->message[0] = '\0';
+  return err;
+}
+
+struct DecodedRgb {
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top-down
+  int width = 0;
+  int height = 0;
+};
+
+bool DecodeRaw(const uint8_t* data, unsigned long size, DecodedRgb* out, JpegError* err) {
+  jpeg_decompress_struct cinfo;
+  cinfo.err = &InitError(err)->mgr;
+  if (setjmp(err->jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, size);
+  jpeg_read_header(&cinfo, TRUE);
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
+      cinfo.image_height > kMaxSide || uint64_t{cinfo.image_width} * cinfo.image_height > kMaxPixels) {
+    std::snprintf(err->message, sizeof err->message, "JPEG image too large");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_start_decompress(&cinfo);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  const int comps = cinfo.output_components;
+  out->width = w;
+  out->height = h;
+  out->rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+  std::vector<uint8_t>& rgb = out->rgb;
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                              static_cast<JDIMENSION>(w * comps), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = static_cast<int>(cinfo.output_scanline);
+    jpeg_read_scanlines(&cinfo, row, 1);
+    uint8_t* dst = rgb.data() + static_cast<size_t>(y) * w * 3;
+    const uint8_t* src = row[0];
+    for (int x = 0; x < w; ++x) {
+      if (comps == 4) {
+        // Adobe writers store CMYK inverted.
+        const int k = src[4 * x + 3];
+        dst[3 * x] = static_cast<uint8_t>(src[4 * x] * k / 255);
+        dst[3 * x + 1] = static_cast<uint8_t>(src[4 * x + 1] * k / 255);
+        dst[3 * x + 2] = static_cast<uint8_t>(src[4 * x + 2] * k / 255);
+      } else if (comps == 3) {
+        std::memcpy(dst + 3 * x, src + 3 * x, 3);
+      } else {
+        dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x * comps];
+      }
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std::vector<uint8_t>* row,
+               JpegError* err) {
+  jpeg_compress_struct cinfo;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  cinfo.err = &InitError(err)->mgr;
+  if (setjmp(err->jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(bitmap->Width());
+  cinfo.image_height = static_cast<JDIMENSION>(bitmap->Height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < bitmap->Width(); ++x) {
+      const Color c = bitmap->Pixel(x, y);
+      (*row)[3 * x] = static_cast<uint8_t>(GetR(c));
+      (*row)[3 * x + 1] = static_cast<uint8_t>(GetG(c));
+      (*row)[3 * x + 2] = static_cast<uint8_t>(GetB(c));
+    }
+    JSAMPROW rows[1] = {row->data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  out->assign(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return true;
+}
+
+// Delay of the first frame: the graphic control extension that comes before
+// the first image descriptor. Walks the block structure with bounds checks.
+int FirstGifDelay(std::span<const uint8_t> b) {
+  if (b.size() < 13) return 0;
+  size_t pos = 13;
+  if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
+  while (pos < b.size()) {
+    const uint8_t tag = b[pos];
+    if (tag != 0x21 || pos + 1 >= b.size()) return 0;  // image, trailer or damage
+    const uint8_t label = b[pos + 1];
+    if (label == 0xF9 && pos + 5 < b.size() && b[pos + 2] >= 4) return b[pos + 4] | (b[pos + 5] << 8);
+    pos += 2;
+    while (pos < b.size() && b[pos] != 0) pos += 1u + b[pos];  // sub-blocks
+    pos += 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+PictureType SniffPictureType(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureType::Bmp;
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return PictureType::Jpeg;
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0) return PictureType::Gif;
+  return PictureType::Unknown;
+}
+
+JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
+  JpegResult result;
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+    result.error = "Not a JPEG file";
+    return result;
+  }
+  DecodedRgb decoded;
+  JpegError err;
+  if (!DecodeRaw(bytes.data(), static_cast<unsigned long>(bytes.size()), &decoded, &err)) {
+    result.error = err.message[0] ? err.message : "JPEG decoding failed";
+    return result;
+  }
+  Bitmap bitmap;
+  bitmap.SetPixelFormat(24);
+  bitmap.SetSize(decoded.width, decoded.height);
+  for (int y = 0; y < decoded.height; ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    const uint8_t* src = decoded.rgb.data() + static_cast<size_t>(y) * decoded.width * 3;
+    for (int x = 0; x < decoded.width; ++x) {
+      row[3 * x] = src[3 * x + 2];
+      row[3 * x + 1] = src[3 * x + 1];
+      row[3 * x + 2] = src[3 * x];
+    }
+  }
+  result.bitmap = std::move(bitmap);
+  return result;
+}
+
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
+  std::vector<uint8_t> out;
+  if (bitmap.Empty()) return out;
+  std::vector<uint8_t> row(static_cast<size_t>(bitmap.Width()) * 3);
+  JpegError err;
+  if (!EncodeRaw(&bitmap, std::clamp(quality, 1, 100), &out, &row, &err)) out.clear();
+  return out;
+}
+
+bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality) {
+  const std::vector<uint8_t> bytes = EncodeJpeg(bitmap, quality);
+  return !bytes.empty() && io::WriteFileAtomic(path, std::span<const uint8_t>(bytes));
+}
+
+bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
+  if (SniffPictureType(bytes) != PictureType::Gif || bytes.size() < 13) return false;
+  const int w = bytes[6] | (bytes[7] << 8), h = bytes[8] | (bytes[9] << 8);
+  if (uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "gif");
+  std::vector<Bitmap> frames;
+  while (static_cast<int>(frames.size()) < kMaxGifFrames) {
+    QImage img = reader.read();
+    if (img.isNull()) break;
+    Bitmap frame;
+    SetQtImage(frame, img.convertToFormat(QImage::Format_RGB32));
+    frames.push_back(std::move(frame));
+  }
+  if (frames.empty()) return false;
+  bytes_.assign(bytes.begin(), bytes.end());
+  frames_ = std::move(frames);
+  first_delay_ = FirstGifDelay(bytes);
+  width_ = frames_[0].Width();
+  height_ = frames_[0].Height();
+  return true;
+}
+
+bool GifImage::LoadFromFile(const std::string& path) {
+  const auto bytes = io::ReadFile(path);
+  return bytes && LoadFromBytes(*bytes);
+}
+
+bool GifImage::SaveToFile(const std::string& path) const {
+  return !bytes_.empty() && io::WriteFileAtomic(path, std::span<const uint8_t>(bytes_));
+}
+
+std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {
+  switch (SniffPictureType(bytes)) {
+    case PictureType::Bmp: {
+      Bitmap b;
+      if (b.LoadFromBmpBytes(bytes)) return b;
+      return std::nullopt;
+    }
+    case PictureType::Jpeg: return std::move(DecodeJpeg(bytes).bitmap);
+    case PictureType::Gif: {
+      GifImage gif;
+      if (gif.LoadFromBytes(bytes)) return gif.Frame(0);
+      return std::nullopt;
+    }
+    case PictureType::Unknown: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<Bitmap> LoadPictureFile(const std::string& path) {
+  const auto bytes = io::ReadFile(path);
+  if (!bytes) return std::nullopt;
+  return LoadPicture(*bytes);
+}
+
+}  // namespace gfx

@@ -1,0 +1,241 @@
+#include "platform/gfx/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/canvas.h"
+
+namespace gfx {
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& v, size_t at) {
+  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | (uint32_t{v[at + 3]} << 24);
+}
+uint16_t Le16(const std::vector<uint8_t>& v, size_t at) { return static_cast<uint16_t>(v[at] | (v[at + 1] << 8)); }
+
+TEST(Color, ValuesHoldRedInTheLowestByte) {
+  EXPECT_EQ(Rgb(0x12, 0x34, 0x56), 0x563412u);
+  EXPECT_EQ(GetR(0x563412), 0x12);
+  EXPECT_EQ(GetG(0x563412), 0x34);
+  EXPECT_EQ(GetB(0x563412), 0x56);
+  EXPECT_EQ(clRed, 0x0000FFu);
+  EXPECT_EQ(clNavy, 0x800000u);
+  EXPECT_EQ(ColorToRgb(clBtnFace), clSilver);
+  EXPECT_EQ(ColorToRgb(clWindowText), clBlack);
+}
+
+TEST(Bitmap, RowsHoldBlueGreenRedInThatOrder) {
+  Bitmap b(3, 2);
+  b.SetPixel(1, 1, 0x000000FF);
+  const uint8_t* row = b.ScanLine(1);
+  EXPECT_EQ(row[4], 0x00);  // blue
+  EXPECT_EQ(row[5], 0x00);  // green
+  EXPECT_EQ(row[6], 0xFF);  // red
+  EXPECT_EQ(b.Pixel(1, 1), clRed);
+  b.ScanLine(0)[0] = 0xFF;  // blue byte of pixel (0, 0)
+  b.ScanLine(0)[1] = 0x00;
+  b.ScanLine(0)[2] = 0x00;
+  EXPECT_EQ(b.Pixel(0, 0), clBlue);
+}
+
+TEST(Bitmap, RowLayoutFollowsThePixelFormat) {
+  // What the equipotential drawing reads and writes at each depth.
+  struct Case {
+    int bits;
+    int bytes_per_line;
+    std::vector<uint8_t> pixel1;  // bytes of pixel 1 after SetPixel(1, 0, c)
+    Color read_back;
+  };
+  const Color c = Rgb(0xC8, 0x64, 0x1F);
+  const uint16_t p565 = ((0xC8 >> 3) << 11) | ((0x64 >> 2) << 5) | (0x1F >> 3);
+  const Case cases[] = {
+      {32, 20, {0x1F, 0x64, 0xC8}, c},
+      {24, 15, {0x1F, 0x64, 0xC8}, c},
+      {16, 10, {static_cast<uint8_t>(p565), static_cast<uint8_t>(p565 >> 8)},
+       Rgb((p565 >> 11) << 3, (p565 & 0x7E0) >> 3, (p565 & 0x1F) << 3)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    Bitmap b(5, 2);
+    b.SetPixelFormat(k.bits);
+    EXPECT_EQ(b.PixelFormat(), k.bits);
+    EXPECT_EQ(b.BytesPerLine(), k.bytes_per_line);
+    b.SetPixel(1, 0, c);
+    const uint8_t* row = b.ScanLine(0);
+    const int bpp = k.bits / 8;
+    for (size_t i = 0; i < k.pixel1.size(); ++i) EXPECT_EQ(row[bpp + i], k.pixel1[i]) << i;
+    EXPECT_EQ(b.Pixel(1, 0), k.read_back);
+    // Writing the row directly is what Pixel then reports.
+    uint8_t* w = b.ScanLine(1);
+    for (size_t i = 0; i < k.pixel1.size(); ++i) w[3 * bpp + i] = k.pixel1[i];
+    EXPECT_EQ(b.Pixel(3, 1), k.read_back);
+  }
+}
+
+TEST(Bitmap, FormatChangesKeepThePictureWithinTheDepth) {
+  Bitmap b(4, 1);
+  b.SetPixel(0, 0, Rgb(0xC8, 0x64, 0x1F));
+  b.SetPixel(1, 0, clWhite);
+  b.SetPixelFormat(24);
+  EXPECT_EQ(b.Pixel(0, 0), Rgb(0xC8, 0x64, 0x1F));
+  b.SetPixelFormat(16);
+  b.SetPixelFormat(32);
+  EXPECT_EQ(b.Pixel(0, 0), Rgb(0xC8, 0x64, 0x18));  // low bits gone
+  EXPECT_EQ(b.Pixel(1, 0), Rgb(0xF8, 0xFC, 0xF8));
+  b.SetPixelFormat(8);  // not a supported depth: nothing happens
+  EXPECT_EQ(b.PixelFormat(), 32);
+}
+
+TEST(Bitmap, OutOfRangeAccessIsHarmless) {
+  Bitmap b(4, 3);
+  b.Fill(clGreen);
+  for (auto [x, y] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {1000000, 1000000}}) {
+    EXPECT_EQ(b.Pixel(x, y), kInvalidColor);
+    b.SetPixel(x, y, clRed);
+  }
+  EXPECT_EQ(b.ScanLine(3), nullptr);
+  EXPECT_EQ(b.ScanLine(-1), nullptr);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(b.Pixel(x, y), clGreen);
+  }
+  Bitmap empty;
+  EXPECT_EQ(empty.Pixel(0, 0), kInvalidColor);
+  empty.Canvas().Rectangle(0, 0, 10, 10);
+  empty.Canvas().TextOut(0, 0, "x");
+  EXPECT_TRUE(empty.Empty());
+}
+
+TEST(Bitmap, ResizeKeepsTheTopLeftAndWhitensTheRest) {
+  Bitmap b(3, 3);
+  b.Fill(clRed);
+  b.SetPixel(2, 2, clBlue);
+  b.SetSize(5, 4);
+  EXPECT_EQ(b.Pixel(0, 0), clRed);
+  EXPECT_EQ(b.Pixel(2, 2), clBlue);
+  EXPECT_EQ(b.Pixel(3, 0), clWhite);
+  EXPECT_EQ(b.Pixel(0, 3), clWhite);
+  b.SetSize(2, 2);
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.Pixel(1, 1), clRed);
+  b.SetSize(-5, 3);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_THROW(b.SetSize(100000, 100000), std::length_error);
+}
+
+TEST(Bitmap, CopiesAreIndependentAndHaveTheirOwnCanvas) {
+  Bitmap a(4, 4);
+  a.Fill(clWhite);
+  a.transparent = true;
+  a.transparent_color = clLime;
+  Bitmap b = a;
+  EXPECT_TRUE(b.transparent);
+  EXPECT_EQ(b.transparent_color, clLime);
+  b.Canvas().brush.color = clRed;
+  b.Canvas().FillRect({0, 0, 4, 4});
+  EXPECT_EQ(b.Pixel(1, 1), clRed);
+  EXPECT_EQ(a.Pixel(1, 1), clWhite);
+  Bitmap moved = std::move(b);
+  moved.Canvas().brush.color = clBlue;
+  moved.Canvas().FillRect({0, 0, 1, 1});
+  EXPECT_EQ(moved.Pixel(0, 0), clBlue);
+  EXPECT_EQ(moved.Pixel(1, 1), clRed);
+}
+
+TEST(Bitmap, TransparentKeyDefaultsToTheBottomLeftPixel) {
+  Bitmap b(3, 3);
+  b.Fill(clWhite);
+  b.SetPixel(0, 2, clTeal);
+  EXPECT_EQ(b.TransparentKey(), clTeal);
+  b.transparent_color = clRed;
+  EXPECT_EQ(b.TransparentKey(), clRed);
+}
+
+class BmpRoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(BmpRoundTrip, WritesTheDocumentedLayoutAndReadsItBackByteForByte) {
+  const int bits = GetParam();
+  Bitmap b(5, 3);
+  b.SetPixelFormat(bits);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) b.SetPixel(x, y, Rgb(40 * x + 8, 80 * y + 16, 200 - 24 * x));
+  }
+  const std::vector<uint8_t> bytes = b.ToBmpBytes();
+  const uint32_t row_bytes = ((5u * bits + 31) / 32) * 4;
+  const uint32_t offset = bits == 16 ? 66 : 54;
+  ASSERT_EQ(bytes.size(), offset + 3 * row_bytes);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(Le32(bytes, 2), bytes.size());
+  EXPECT_EQ(Le32(bytes, 10), offset);
+  EXPECT_EQ(Le32(bytes, 14), 40u);
+  EXPECT_EQ(Le32(bytes, 18), 5u);
+  EXPECT_EQ(Le32(bytes, 22), 3u);
+  EXPECT_EQ(Le16(bytes, 28), bits);
+  EXPECT_EQ(Le32(bytes, 30), bits == 16 ? 3u : 0u);
+  // Rows are stored bottom-up: the first stored row is row 2.
+  const Color bottom_left = b.Pixel(0, 2);
+  if (bits == 16) {
+    const uint16_t p = Le16(bytes, offset);
+    EXPECT_EQ(Rgb((p >> 11) << 3, (p & 0x7E0) >> 3, (p & 0x1F) << 3), bottom_left);
+  } else {
+    EXPECT_EQ(Rgb(bytes[offset + 2], bytes[offset + 1], bytes[offset]), bottom_left);
+  }
+  if (bits == 32) {
+    EXPECT_EQ(bytes[offset + 3], 0);
+  }
+
+  Bitmap back;
+  ASSERT_TRUE(back.LoadFromBmpBytes(bytes));
+  EXPECT_EQ(back.PixelFormat(), bits);
+  EXPECT_EQ(back.ToBmpBytes(), bytes);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Pixel(x, y), b.Pixel(x, y));
+  }
+
+  const std::string path = ::testing::TempDir() + "/gfx_round_trip_" + std::to_string(bits) + ".bmp";
+  ASSERT_TRUE(b.SaveToFile(path));
+  Bitmap from_file;
+  ASSERT_TRUE(from_file.LoadFromFile(path));
+  EXPECT_EQ(from_file.ToBmpBytes(), bytes);
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, BmpRoundTrip, ::testing::Values(16, 24, 32));
+
+TEST(Bitmap, BadBmpBytesAreRefusedAndLeaveTheBitmapAlone) {
+  Bitmap good(4, 4);
+  good.Fill(clRed);
+  const std::vector<uint8_t> valid = good.ToBmpBytes();
+  std::vector<std::vector<uint8_t>> bad = {
+      {},
+      {'B', 'M'},
+      {'X', 'Y', 0, 0, 0, 0},
+      std::vector<uint8_t>(valid.begin(), valid.begin() + 40),
+  };
+  auto huge = valid;
+  huge[18] = 0xFF;  // width 0x7FFFFFFF-ish
+  huge[19] = 0xFF;
+  huge[20] = 0xFF;
+  huge[21] = 0x7F;
+  bad.push_back(huge);
+  auto zero = valid;
+  zero[18] = zero[19] = zero[20] = zero[21] = 0;
+  bad.push_back(zero);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    Bitmap b(2, 2);
+    b.Fill(clBlue);
+    EXPECT_FALSE(b.LoadFromBmpBytes(bad[i]));
+    EXPECT_EQ(b.Width(), 2);
+    EXPECT_EQ(b.Pixel(0, 0), clBlue);
+  }
+  Bitmap b;
+  EXPECT_FALSE(b.LoadFromFile(::testing::TempDir() + "/no such file.bmp"));
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,592 @@
+#include "platform/gfx/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/fonts.h"
+
+namespace gfx {
+namespace {
+
+// A background where every pixel differs from its neighbours, so a shape that
+// writes a pixel twice or forgets one shows up.
+void PaintPattern(Bitmap& b) {
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, Rgb(x * 7 + y, y * 11 + 3 * x, (x ^ y) * 5));
+  }
+}
+
+std::vector<uint8_t> Rows(Bitmap& b) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < b.Height(); ++y) {
+    const uint8_t* r = b.ScanLine(y);
+    out.insert(out.end(), r, r + b.BytesPerLine());
+  }
+  return out;
+}
+
+Bitmap White(int w, int h) {
+  Bitmap b(w, h);
+  b.Fill(clWhite);
+  return b;
+}
+
+int CountColor(Bitmap& b, Color c) {
+  int n = 0;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+  }
+  return n;
+}
+
+struct ShapeCase {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+};
+
+std::vector<ShapeCase> Shapes() {
+  return {
+      {"line", [](Canvas& c) { c.MoveTo(3, 4); c.LineTo(50, 33); }},
+      {"steep line off the edge", [](Canvas& c) { c.MoveTo(10, -20); c.LineTo(25, 90); }},
+      {"wide line", [](Canvas& c) { c.pen.width = 4; c.MoveTo(5, 40); c.LineTo(55, 8); }},
+      {"dotted polyline over itself",
+       [](Canvas& c) {
+         c.pen.style = PenStyle::Dot;
+         const Point p[] = {{2, 2}, {60, 40}, {60, 2}, {2, 40}};
+         c.Polyline(p);
+       }},
+      {"wide closed polyline",
+       [](Canvas& c) {
+         c.pen.width = 3;
+         const Point p[] = {{5, 5}, {50, 10}, {20, 40}, {5, 5}};
+         c.Polyline(p);
+       }},
+      {"filled rectangle", [](Canvas& c) { c.Rectangle(4, 5, 40, 30); }},
+      {"rectangle, wide pen", [](Canvas& c) { c.pen.width = 3; c.Rectangle(10, 8, 50, 40); }},
+      {"filled ellipse", [](Canvas& c) { c.Ellipse(6, 3, 47, 38); }},
+      {"ellipse, wide pen, clear brush",
+       [](Canvas& c) {
+         c.pen.width = 5;
+         c.brush.style = BrushStyle::Clear;
+         c.Ellipse(-10, 4, 40, 60);
+       }},
+      {"arc", [](Canvas& c) { c.Arc(5, 5, 45, 45, 45, 25, 5, 45); }},
+      {"pie", [](Canvas& c) { c.Pie(5, 5, 45, 45, 45, 25, 25, 5); }},
+      {"self-crossing polygon",
+       [](Canvas& c) {
+         const Point p[] = {{32, 2}, {44, 44}, {6, 16}, {58, 16}, {20, 44}};
+         c.Polygon(p);
+       }},
+  };
+}
+
+class XorRestore : public ::testing::TestWithParam<std::tuple<PenMode, int>> {};
+
+TEST_P(XorRestore, DrawingTwiceRestoresEveryByte) {
+  const auto [mode, bits] = GetParam();
+  for (const ShapeCase& shape : Shapes()) {
+    SCOPED_TRACE(shape.name);
+    Bitmap b(64, 48);
+    b.SetPixelFormat(bits);
+    PaintPattern(b);
+    const std::vector<uint8_t> before = Rows(b);
+    Canvas& c = b.Canvas();
+    c.pen.color = Rgb(0x5A, 0xC3, 0x96);
+    c.brush.color = Rgb(0x21, 0x84, 0xE7);
+    c.pen.mode = mode;
+    shape.draw(c);
+    EXPECT_NE(Rows(b), before) << "the shape drew nothing";
+    shape.draw(c);
+    EXPECT_EQ(Rows(b), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, XorRestore,
+                         ::testing::Combine(::testing::Values(PenMode::Xor, PenMode::NotXor),
+                                            ::testing::Values(32, 24, 16)));
+
+TEST(CanvasLine, LeavesOutItsLastPixel) {
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {{2, 5, 12, 5}, {12, 5, 2, 5}, {4, 1, 4, 15}, {4, 15, 4, 1},
+                        {1, 1, 11, 11}, {11, 11, 1, 1}, {3, 2, 8, 17}, {18, 3, 2, 9}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x1 << "," << k.y1 << " -> " << k.x2 << "," << k.y2);
+    Bitmap b = White(20, 20);
+    b.Canvas().pen.color = clBlack;
+    b.Canvas().MoveTo(k.x1, k.y1);
+    b.Canvas().LineTo(k.x2, k.y2);
+    EXPECT_EQ(b.Pixel(k.x1, k.y1), clBlack);
+    EXPECT_EQ(b.Pixel(k.x2, k.y2), clWhite);
+    EXPECT_EQ(CountColor(b, clBlack), std::max(std::abs(k.x2 - k.x1), std::abs(k.y2 - k.y1)));
+    EXPECT_EQ(b.Canvas().PenPos(), (Point{k.x2, k.y2}));
+  }
+}
+
+TEST(CanvasLine, ConsecutiveSegmentsMeetWithoutGapOrOverlap) {
+  // Xor makes a pixel written twice disappear.
+  Bitmap b(30, 30);
+  b.Fill(clBlack);
+  Canvas& c = b.Canvas();
+  c.pen.color = clWhite;
+  c.pen.mode = PenMode::Xor;
+  const Point p[] = {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {2, 2}};
+  c.Polyline(p);
+  EXPECT_EQ(CountColor(b, clWhite), 4 * 18);
+  for (const Point& q : p) EXPECT_EQ(b.Pixel(q.x, q.y), clWhite);
+}
+
+TEST(CanvasLine, WidePensCoverTheirWidth) {
+  for (int width : {2, 3, 4, 5}) {
+    SCOPED_TRACE(width);
+    Bitmap b = White(40, 40);
+    b.Canvas().pen.width = width;
+    b.Canvas().MoveTo(10, 20);
+    b.Canvas().LineTo(30, 20);
+    int rows = 0;
+    for (int y = 0; y < 40; ++y) rows += b.Pixel(20, y) == clBlack;
+    EXPECT_EQ(rows, width);
+  }
+}
+
+TEST(CanvasLine, StyledPensFollowTheirPatternAndTheBackgroundMode) {
+  struct Case {
+    PenStyle style;
+    std::string pattern;  // along the first 24 pixels: # pen, . gap
+  };
+  const Case cases[] = {
+      {PenStyle::Dot, "###...###...###...###..."},
+      {PenStyle::Dash, "##################......"},
+      {PenStyle::DashDot, "#########...###...######"},
+      {PenStyle::DashDotDot, "#########...###...###..."},
+  };
+  for (const Case& k : cases) {
+    for (bool opaque : {true, false}) {
+      SCOPED_TRACE(k.pattern + (opaque ? " opaque" : " transparent"));
+      Bitmap b = White(40, 3);
+      Canvas& c = b.Canvas();
+      c.pen.style = k.style;
+      c.pen.color = clRed;
+      c.brush.color = clBlue;
+      c.brush.style = opaque ? BrushStyle::Solid : BrushStyle::Clear;
+      c.MoveTo(0, 1);
+      c.LineTo(30, 1);
+      for (int x = 0; x < 24; ++x) {
+        const Color want = k.pattern[x] == '#' ? clRed : (opaque ? clBlue : clWhite);
+        EXPECT_EQ(b.Pixel(x, 1), want) << "x = " << x;
+      }
+    }
+  }
+}
+
+TEST(CanvasModes, RasterOperationsCombinePenAndDestination) {
+  struct Case {
+    PenMode mode;
+    Color expected;
+  };
+  const Color dst = Rgb(0x0F, 0xF0, 0x33), pen = Rgb(0x3C, 0x3C, 0x55);
+  const Case cases[] = {
+      {PenMode::Copy, pen},
+      {PenMode::Merge, Rgb(0x3F, 0xFC, 0x77)},
+      {PenMode::Mask, Rgb(0x0C, 0x30, 0x11)},
+      {PenMode::Xor, Rgb(0x33, 0xCC, 0x66)},
+      {PenMode::NotXor, Rgb(0xCC, 0x33, 0x99)},
+      {PenMode::Not, Rgb(0xF0, 0x0F, 0xCC)},
+      {PenMode::NotCopy, Rgb(0xC3, 0xC3, 0xAA)},
+      {PenMode::Black, clBlack},
+      {PenMode::White, clWhite},
+      {PenMode::Nop, dst},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.mode));
+    Bitmap b(8, 8);
+    b.Fill(dst);
+    b.Canvas().pen.color = pen;
+    b.Canvas().pen.mode = k.mode;
+    b.Canvas().MoveTo(0, 3);
+    b.Canvas().LineTo(8, 3);
+    EXPECT_EQ(b.Pixel(4, 3), k.expected);
+    EXPECT_EQ(b.Pixel(4, 2), dst);
+  }
+}
+
+TEST(CanvasRectangle, ExcludesRightColumnAndBottomRow) {
+  Bitmap b = White(20, 20);
+  Canvas& c = b.Canvas();
+  c.pen.color = clRed;
+  c.brush.color = clBlue;
+  c.Rectangle(2, 3, 10, 8);
+  for (int x = 2; x <= 9; ++x) {
+    EXPECT_EQ(b.Pixel(x, 3), clRed) << x;
+    EXPECT_EQ(b.Pixel(x, 7), clRed) << x;
+    EXPECT_EQ(b.Pixel(x, 8), clWhite) << x;
+  }
+  for (int y = 3; y <= 7; ++y) {
+    EXPECT_EQ(b.Pixel(2, y), clRed);
+    EXPECT_EQ(b.Pixel(9, y), clRed);
+    EXPECT_EQ(b.Pixel(10, y), clWhite);
+  }
+  EXPECT_EQ(CountColor(b, clBlue), 6 * 3);
+  // Corners given the other way round draw the same rectangle.
+  Bitmap swapped = White(20, 20);
+  swapped.Canvas().pen.color = clRed;
+  swapped.Canvas().brush.color = clBlue;
+  swapped.Canvas().Rectangle(10, 8, 2, 3);
+  EXPECT_EQ(Rows(swapped), Rows(b));
+}
+
+TEST(CanvasRectangle, PenAndBrushVariants) {
+  struct Case {
+    const char* name;
+    bool pen, brush;
+    int red, blue;
+  };
+  // Without a pen the fill is one pixel narrower and lower, as GDI draws it.
+  const Case cases[] = {{"pen only", true, false, 22, 0},
+                        {"brush only", false, true, 0, 7 * 4},
+                        {"both", true, true, 22, 6 * 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap b = White(20, 20);
+    Canvas& c = b.Canvas();
+    c.pen.color = clRed;
+    c.pen.style = k.pen ? PenStyle::Solid : PenStyle::Clear;
+    c.brush.color = clBlue;
+    c.brush.style = k.brush ? BrushStyle::Solid : BrushStyle::Clear;
+    c.Rectangle(2, 3, 10, 8);
+    EXPECT_EQ(CountColor(b, clRed), k.red);
+    EXPECT_EQ(CountColor(b, clBlue), k.blue);
+    if (!k.pen) {
+      EXPECT_EQ(b.Pixel(2, 3), clBlue);
+    }
+  }
+}
+
+TEST(CanvasRectangle, FillAndFrameUseTheBrushAndIgnoreThePenMode) {
+  Bitmap b = White(12, 12);
+  Canvas& c = b.Canvas();
+  c.pen.mode = PenMode::Xor;
+  c.brush.color = clGreen;
+  c.FillRect({1, 1, 5, 4});
+  EXPECT_EQ(CountColor(b, clGreen), 12);
+  EXPECT_EQ(b.Pixel(5, 1), clWhite);
+  c.brush.color = clNavy;
+  c.FrameRect({6, 6, 11, 10});
+  EXPECT_EQ(CountColor(b, clNavy), 14);
+  EXPECT_EQ(b.Pixel(8, 8), clWhite);
+}
+
+TEST(CanvasEllipse, StaysInsideItsBoxAndIsSymmetric) {
+  for (const Rect& r : {Rect{10, 10, 30, 20}, Rect{3, 4, 8, 9}, Rect{0, 0, 4, 4}, Rect{5, 2, 36, 33}}) {
+    SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
+    Bitmap b = White(40, 40);
+    Canvas& c = b.Canvas();
+    c.pen.color = clRed;
+    c.brush.color = clBlue;
+    c.Ellipse(r);
+    std::set<int> xs, ys;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const Color p = b.Pixel(x, y);
+        if (p == clWhite) continue;
+        xs.insert(x);
+        ys.insert(y);
+        // Mirror images across both axes of the box are painted alike.
+        EXPECT_EQ(b.Pixel(r.left + r.right - 1 - x, y), p) << x << "," << y;
+        EXPECT_EQ(b.Pixel(x, r.top + r.bottom - 1 - y), p) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(*xs.begin(), r.left);
+    EXPECT_EQ(*xs.rbegin(), r.right - 1);
+    EXPECT_EQ(*ys.begin(), r.top);
+    EXPECT_EQ(*ys.rbegin(), r.bottom - 1);
+  }
+}
+
+TEST(CanvasEllipse, OutlineEnclosesTheFill) {
+  Bitmap b = White(40, 40);
+  Canvas& c = b.Canvas();
+  c.pen.color = clRed;
+  c.brush.color = clBlue;
+  c.Ellipse(4, 6, 36, 30);
+  EXPECT_EQ(b.Pixel(20, 18), clBlue);
+  // Every blue pixel has only blue or red 4-neighbours: the outline is closed.
+  for (int y = 1; y < 39; ++y) {
+    for (int x = 1; x < 39; ++x) {
+      if (b.Pixel(x, y) != clBlue) continue;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        EXPECT_NE(b.Pixel(x + dx, y + dy), clWhite) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(CanvasArc, DrawsTheCounterClockwisePart) {
+  // Circle in (0, 0, 41, 41): centre (20.5, 20.5). Points on it in each
+  // direction, measured counter-clockwise from the right on the screen.
+  const Point right{40, 20}, top{20, 0}, left{0, 20}, bottom{20, 40};
+  const Point upper_right{34, 6}, upper_left{6, 6}, lower_left{6, 34}, lower_right{34, 34};
+  struct Case {
+    Point start, end;
+    std::vector<Point> drawn, empty;
+  };
+  const Case cases[] = {
+      {right, top, {upper_right}, {upper_left, lower_left, lower_right}},
+      {top, right, {upper_left, lower_left, lower_right}, {upper_right}},
+      {left, right, {lower_left, lower_right}, {upper_left, upper_right}},
+      {right, left, {upper_left, upper_right}, {lower_left, lower_right}},
+      {bottom, bottom, {upper_left, upper_right, lower_left, lower_right}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << k.start.x << "," << k.start.y << " to " << k.end.x << ","
+                                    << k.end.y);
+    Bitmap b = White(41, 41);
+    Canvas& c = b.Canvas();
+    c.pen.color = clBlack;
+    c.Arc(0, 0, 41, 41, k.start.x * 1 + (k.start.x - 20) * 50, k.start.y + (k.start.y - 20) * 50,
+          k.end.x + (k.end.x - 20) * 50, k.end.y + (k.end.y - 20) * 50);
+    // Near each probe point one pixel of the outline lies within a 5x5 box.
+    auto near = [&](Point p) {
+      for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+          if (b.Pixel(p.x + dx, p.y + dy) == clBlack) return true;
+        }
+      }
+      return false;
+    };
+    for (Point p : k.drawn) EXPECT_TRUE(near(p)) << p.x << "," << p.y;
+    for (Point p : k.empty) EXPECT_FALSE(near(p)) << p.x << "," << p.y;
+    EXPECT_EQ(b.Pixel(20, 20), clWhite);
+  }
+}
+
+TEST(CanvasPie, FillsTheSectorAndOutlinesItsRadii) {
+  Bitmap b = White(41, 41);
+  Canvas& c = b.Canvas();
+  c.pen.color = clBlack;
+  c.brush.color = clLime;
+  c.Pie(0, 0, 41, 41, 1000, 20, 20, -1000);  // upper-right quarter
+  EXPECT_EQ(b.Pixel(28, 12), clLime);
+  EXPECT_EQ(b.Pixel(12, 12), clWhite);
+  EXPECT_EQ(b.Pixel(28, 28), clWhite);
+  EXPECT_EQ(b.Pixel(30, 20), clBlack);  // on the horizontal radius
+  EXPECT_EQ(b.Pixel(20, 10), clBlack);  // on the vertical radius
+}
+
+TEST(CanvasPolygon, FillsInsideAndOutlinesThroughTheVertices) {
+  Bitmap b = White(30, 30);
+  Canvas& c = b.Canvas();
+  c.pen.color = clRed;
+  c.brush.color = clBlue;
+  const Point tri[] = {{2, 2}, {25, 2}, {2, 25}};
+  c.Polygon(tri);
+  for (const Point& p : tri) EXPECT_EQ(b.Pixel(p.x, p.y), clRed);
+  EXPECT_EQ(b.Pixel(6, 6), clBlue);
+  EXPECT_EQ(b.Pixel(20, 20), clWhite);
+  EXPECT_EQ(b.Pixel(14, 2), clRed);
+  EXPECT_EQ(b.Pixel(2, 14), clRed);
+}
+
+TEST(CanvasPolygon, AlternateRuleLeavesTheCentreOfAStarEmpty) {
+  Bitmap b = White(64, 64);
+  Canvas& c = b.Canvas();
+  c.pen.style = PenStyle::Clear;
+  c.brush.color = clBlue;
+  const Point star[] = {{32, 2}, {50, 60}, {2, 22}, {62, 22}, {14, 60}};
+  c.Polygon(star);
+  EXPECT_EQ(b.Pixel(32, 34), clWhite);
+  EXPECT_EQ(b.Pixel(32, 10), clBlue);
+  EXPECT_EQ(b.Pixel(10, 24), clBlue);
+}
+
+TEST(CanvasCopy, CopyRectCopiesAndStretches) {
+  Bitmap src(10, 10);
+  PaintPattern(src);
+  Bitmap dst = White(30, 30);
+  dst.Canvas().CopyRect({0, 0, 4, 3}, src.Canvas(), {2, 5, 6, 8});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Pixel(x, y), src.Pixel(x + 2, y + 5));
+  }
+  EXPECT_EQ(dst.Pixel(4, 0), clWhite);
+  // Twice the size: each source pixel becomes a 2 x 2 block.
+  dst.Canvas().CopyRect({10, 10, 18, 16}, src.Canvas(), {2, 5, 6, 8});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.Pixel(10 + x, 10 + y), src.Pixel(2 + x / 2, 5 + y / 2));
+  }
+  // Source pixels outside the source bitmap leave the destination alone.
+  dst.Canvas().CopyRect({20, 20, 26, 22}, src.Canvas(), {7, 0, 13, 2});
+  EXPECT_EQ(dst.Pixel(22, 20), src.Pixel(9, 0));
+  EXPECT_EQ(dst.Pixel(23, 20), clWhite);
+}
+
+TEST(CanvasCopy, CopyWithinOneBitmapReadsTheOriginal) {
+  Bitmap b(12, 4);
+  PaintPattern(b);
+  Bitmap original = b;
+  b.Canvas().CopyRect({2, 0, 12, 4}, b.Canvas(), {0, 0, 10, 4});
+  for (int x = 2; x < 12; ++x) EXPECT_EQ(b.Pixel(x, 1), original.Pixel(x - 2, 1));
+}
+
+TEST(CanvasCopy, DrawLeavesOutTheTransparentColourOnlyWhenSwitchedOn) {
+  Bitmap pic(4, 4);
+  pic.Fill(clFuchsia);
+  pic.SetPixel(1, 1, clRed);
+  pic.SetPixel(2, 2, clBlue);
+  struct Case {
+    bool transparent;
+    Color key;
+    int fuchsia_drawn;
+  };
+  const Case cases[] = {{false, clFuchsia, 14}, {true, clFuchsia, 0}, {true, clDefault, 0}, {true, clRed, 14}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.transparent << " " << std::hex << k.key);
+    pic.transparent = k.transparent;
+    pic.transparent_color = k.key;
+    Bitmap dst = White(10, 10);
+    dst.Canvas().Draw(3, 2, pic);
+    EXPECT_EQ(CountColor(dst, clFuchsia), k.fuchsia_drawn);
+    EXPECT_EQ(dst.Pixel(5, 4), clBlue);
+    EXPECT_EQ(dst.Pixel(4, 3), k.key == clRed ? clWhite : clRed);
+  }
+}
+
+TEST(CanvasCopy, StretchDrawScalesAndKeysTransparency) {
+  Bitmap pic(2, 2);
+  pic.Fill(clBlack);
+  pic.SetPixel(1, 0, clYellow);
+  pic.transparent = true;
+  pic.transparent_color = clBlack;
+  Bitmap dst = White(10, 10);
+  dst.Canvas().StretchDraw({0, 0, 6, 6}, pic);
+  EXPECT_EQ(CountColor(dst, clYellow), 9);
+  EXPECT_EQ(dst.Pixel(4, 1), clYellow);
+  EXPECT_EQ(CountColor(dst, clBlack), 0);
+}
+
+TEST(CanvasFont, HeightAndSizeAreTwoViewsOfOneValue) {
+  struct Case {
+    int size, height;
+  };
+  for (const Case& k : {Case{8, -11}, Case{9, -12}, Case{12, -16}, Case{10, -13}, Case{24, -32}}) {
+    Font f;
+    f.SetSize(k.size);
+    EXPECT_EQ(f.Height(), k.height);
+    f.SetHeight(k.height);
+    EXPECT_EQ(f.Size(), k.size);
+  }
+}
+
+class CanvasText : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureGuiApplication(); }
+};
+
+TEST_F(CanvasText, DrawsInTheFontColourInsideItsExtent) {
+  for (const char* name : {"Arial", "宋体"}) {
+    SCOPED_TRACE(name);
+    Bitmap b = White(200, 60);
+    Canvas& c = b.Canvas();
+    c.font.name = name;
+    c.font.SetHeight(-16);
+    c.font.color = clRed;
+    c.brush.style = BrushStyle::Clear;
+    const std::string text = "Hg 力学 t=1.5";
+    const Canvas::Size ext = c.TextExtent(text);
+    EXPECT_GT(ext.cx, 40);
+    EXPECT_GE(ext.cy, 16);
+    c.TextOut(10, 20, text);
+    int inside = 0;
+    for (int y = 0; y < b.Height(); ++y) {
+      for (int x = 0; x < b.Width(); ++x) {
+        const Color p = b.Pixel(x, y);
+        if (p == clWhite) continue;
+        EXPECT_EQ(p, clRed) << "text pixels are not blended";
+        const bool in = x >= 10 && x < 10 + ext.cx && y >= 20 && y < 20 + ext.cy;
+        EXPECT_TRUE(in) << x << "," << y;
+        inside += in;
+      }
+    }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(c.PenPos(), (Point{10 + ext.cx, 20}));
+  }
+}
+
+TEST_F(CanvasText, OpaqueBrushFillsTheCellAndClearBrushKeepsTheBackground) {
+  Bitmap b = White(100, 40);
+  Canvas& c = b.Canvas();
+  c.font.name = "MS Sans Serif";
+  c.font.color = clBlack;
+  c.brush.color = clYellow;
+  const Canvas::Size ext = c.TextExtent("abc");
+  c.TextOut(5, 5, "abc");
+  EXPECT_EQ(CountColor(b, clYellow) + CountColor(b, clBlack), ext.cx * ext.cy);
+  EXPECT_EQ(b.Pixel(5 + ext.cx, 5), clWhite);
+  // A longer text is wider; a taller font is taller.
+  EXPECT_GT(c.TextWidth("abcabc"), ext.cx);
+  c.font.SetHeight(-30);
+  EXPECT_GT(c.TextHeight("abc"), ext.cy);
+  // Positive heights are cell heights.
+  c.font.SetHeight(20);
+  EXPECT_NEAR(c.TextHeight("abc"), 20, 1);
+}
+
+TEST_F(CanvasText, PixelAccessAfterTextSeesTheText) {
+  Bitmap b = White(60, 30);
+  Canvas& c = b.Canvas();
+  c.brush.color = clBlue;
+  c.TextOut(0, 0, "W");
+  EXPECT_EQ(b.Pixel(0, 0), clBlue);
+  // Drawing after text still works on the same pixels.
+  c.pen.color = clRed;
+  c.MoveTo(0, 0);
+  c.LineTo(5, 0);
+  EXPECT_EQ(b.Pixel(0, 0), clRed);
+}
+
+TEST(CanvasSmooth, HighQualityBlendsEdgesAndPlainModeDoesNot) {
+  for (bool hq : {false, true}) {
+    SCOPED_TRACE(hq);
+    Bitmap b = White(40, 40);
+    Canvas& c = b.Canvas();
+    c.SetHighQuality(hq);
+    c.pen.color = clBlack;
+    c.pen.width = 2;
+    c.Line({3.3f, 4.1f}, {35.7f, 22.9f});
+    c.brush.color = clBlack;
+    c.Ellipse(5.5f, 25.2f, 15.1f, 37.8f);
+    std::set<Color> colours;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) colours.insert(b.Pixel(x, y));
+    }
+    if (hq) {
+      EXPECT_GT(colours.size(), 2u);
+    } else {
+      EXPECT_EQ(colours, (std::set<Color>{clWhite, clBlack}));
+    }
+    EXPECT_EQ(b.Pixel(10, 31), clBlack);
+  }
+}
+
+TEST(CanvasSmooth, ArcAnglesRunClockwiseFromTheXAxis) {
+  for (bool hq : {false, true}) {
+    SCOPED_TRACE(hq);
+    Bitmap b = White(41, 41);
+    Canvas& c = b.Canvas();
+    c.SetHighQuality(hq);
+    c.brush.color = clBlue;
+    c.pen.style = PenStyle::Clear;
+    c.ArcF(0, 0, 41, 41, 0, 90, true);  // the lower-right quarter on the screen
+    EXPECT_EQ(b.Pixel(28, 28), clBlue);
+    EXPECT_EQ(b.Pixel(28, 12), clWhite);
+    EXPECT_EQ(b.Pixel(12, 28), clWhite);
+  }
+}
+
+}  // namespace
+}  // namespace gfx

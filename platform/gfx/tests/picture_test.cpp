@@ -1,0 +1,232 @@
+#include "platform/gfx/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/io/files.h"
+
+namespace gfx {
+namespace {
+
+// --- a GIF made here -------------------------------------------------------------
+
+// LZW with 2-bit pixels: codes are 3 bits wide; a clear code before every
+// pair of pixels keeps the table from growing, so no code ever gets wider.
+std::vector<uint8_t> LzwLiteral(const std::vector<int>& pixels) {
+  std::vector<uint8_t> out;
+  uint32_t acc = 0;
+  int nbits = 0;
+  auto put = [&](int code) {
+    acc |= static_cast<uint32_t>(code) << nbits;
+    nbits += 3;
+    while (nbits >= 8) {
+      out.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      nbits -= 8;
+    }
+  };
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i % 2 == 0) put(4);  // clear
+    put(pixels[i]);
+  }
+  put(5);  // end of information
+  if (nbits > 0) out.push_back(static_cast<uint8_t>(acc));
+  return out;
+}
+
+struct GifFrame {
+  std::vector<int> pixels;  // 4 x 4 palette indices
+  int delay;                // hundredths of a second
+};
+
+const uint8_t kPalette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+std::vector<uint8_t> MakeGif(const std::vector<GifFrame>& frames) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x81, 0, 0};
+  for (const auto& c : kPalette) g.insert(g.end(), c, c + 3);
+  const char* app = "NETSCAPE2.0";
+  g.insert(g.end(), {0x21, 0xFF, 0x0B});
+  g.insert(g.end(), app, app + 11);
+  g.insert(g.end(), {0x03, 0x01, 0x00, 0x00, 0x00});  // loop for ever
+  for (const GifFrame& f : frames) {
+    g.insert(g.end(), {0x21, 0xF9, 0x04, 0x04, static_cast<uint8_t>(f.delay & 0xFF),
+                       static_cast<uint8_t>(f.delay >> 8), 0x00, 0x00});
+    g.insert(g.end(), {0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0x00, 0x02});
+    const std::vector<uint8_t> data = LzwLiteral(f.pixels);
+    for (size_t i = 0; i < data.size(); i += 255) {
+      const size_t n = std::min<size_t>(255, data.size() - i);
+      g.push_back(static_cast<uint8_t>(n));
+      g.insert(g.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n));
+    }
+    g.push_back(0x00);
+  }
+  g.push_back(0x3B);
+  return g;
+}
+
+Color PaletteColor(int i) { return Rgb(kPalette[i][0], kPalette[i][1], kPalette[i][2]); }
+
+TEST(Gif, AnimatedFramesDelayAndOriginalBytes) {
+  std::vector<GifFrame> frames = {
+      {std::vector<int>(16, 0), 7},
+      {std::vector<int>(16, 1), 20},
+      {{2, 2, 2, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 2, 2, 2}, 30},
+  };
+  const std::vector<uint8_t> bytes = MakeGif(frames);
+  EXPECT_EQ(SniffPictureType(bytes), PictureType::Gif);
+  GifImage gif;
+  ASSERT_TRUE(gif.LoadFromBytes(bytes));
+  EXPECT_EQ(gif.FrameCount(), 3);
+  EXPECT_EQ(gif.FirstDelay(), 7);
+  EXPECT_EQ(gif.Width(), 4);
+  EXPECT_EQ(gif.Height(), 4);
+  EXPECT_EQ(gif.Bytes(), bytes);
+  EXPECT_EQ(gif.Frame(0).Pixel(3, 3), PaletteColor(0));
+  EXPECT_EQ(gif.Frame(1).Pixel(0, 2), PaletteColor(1));
+  EXPECT_EQ(gif.Frame(2).Pixel(0, 0), PaletteColor(2));
+  EXPECT_EQ(gif.Frame(2).Pixel(1, 1), PaletteColor(3));
+  EXPECT_EQ(gif.Frame(2).PixelFormat(), 32);
+
+  const std::string path = ::testing::TempDir() + "/gfx_anim.gif";
+  ASSERT_TRUE(gif.SaveToFile(path));
+  EXPECT_EQ(io::ReadFile(path), bytes);
+  GifImage again;
+  ASSERT_TRUE(again.LoadFromFile(path));
+  EXPECT_EQ(again.FrameCount(), 3);
+  std::filesystem::remove(path);
+
+  const auto first = LoadPicture(bytes);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->Pixel(0, 0), PaletteColor(0));
+}
+
+TEST(Gif, DamagedOrForeignBytesAreRefused) {
+  const std::vector<uint8_t> good = MakeGif({{std::vector<int>(16, 1), 5}});
+  std::vector<std::vector<uint8_t>> bad = {
+      {},
+      {'G', 'I', 'F', '8'},
+      std::vector<uint8_t>(good.begin(), good.begin() + 20),
+      {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    GifImage gif;
+    EXPECT_FALSE(gif.LoadFromBytes(bad[i]));
+    EXPECT_EQ(gif.FrameCount(), 0);
+  }
+  // A frame without a control extension has no delay.
+  std::vector<uint8_t> no_gce = good;
+  const size_t at = 13 + 12 + 19;  // header, palette, loop extension
+  ASSERT_EQ(no_gce[at], 0x21);
+  no_gce.erase(no_gce.begin() + static_cast<long>(at), no_gce.begin() + static_cast<long>(at + 8));
+  GifImage gif;
+  ASSERT_TRUE(gif.LoadFromBytes(no_gce));
+  EXPECT_EQ(gif.FirstDelay(), 0);
+}
+
+// --- JPEG ----------------------------------------------------------------------------
+
+Bitmap FourBlocks() {
+  Bitmap b(64, 48);
+  const Color colours[4] = {Rgb(200, 30, 30), Rgb(30, 180, 40), Rgb(20, 40, 210), Rgb(240, 240, 240)};
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) b.SetPixel(x, y, colours[(x >= 32) + 2 * (y >= 24)]);
+  }
+  return b;
+}
+
+bool Near(Color a, Color b, int tol) {
+  return std::abs(GetR(a) - GetR(b)) <= tol && std::abs(GetG(a) - GetG(b)) <= tol &&
+         std::abs(GetB(a) - GetB(b)) <= tol;
+}
+
+TEST(Jpeg, WrittenAndReadBackWithLibjpeg) {
+  const Bitmap original = FourBlocks();
+  const std::vector<uint8_t> bytes = EncodeJpeg(original, 95);
+  ASSERT_GT(bytes.size(), 100u);
+  EXPECT_EQ(SniffPictureType(bytes), PictureType::Jpeg);
+  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+  EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+  const JpegResult r = DecodeJpeg(bytes);
+  ASSERT_TRUE(r.bitmap.has_value()) << r.error;
+  EXPECT_EQ(r.bitmap->Width(), 64);
+  EXPECT_EQ(r.bitmap->Height(), 48);
+  EXPECT_EQ(r.bitmap->PixelFormat(), 24);
+  for (auto [x, y] : {std::pair{10, 10}, {50, 10}, {10, 40}, {50, 40}}) {
+    EXPECT_TRUE(Near(r.bitmap->Pixel(x, y), original.Pixel(x, y), 12)) << x << "," << y;
+  }
+  // Lower quality makes a smaller file of the same picture.
+  EXPECT_LT(EncodeJpeg(original, 10).size(), bytes.size());
+  EXPECT_TRUE(EncodeJpeg(Bitmap(), 90).empty());
+
+  const std::string path = ::testing::TempDir() + "/gfx_blocks.jpg";
+  ASSERT_TRUE(SaveJpegFile(original, path, 90));
+  const auto loaded = LoadPictureFile(path);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_TRUE(Near(loaded->Pixel(50, 40), original.Pixel(50, 40), 16));
+  std::filesystem::remove(path);
+}
+
+TEST(Jpeg, CorruptStreamsAreRefusedWithoutEndingTheProcess) {
+  const std::vector<uint8_t> good = EncodeJpeg(FourBlocks(), 80);
+  std::vector<std::vector<uint8_t>> bad = {
+      {},
+      {0xFF, 0xD8},
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0x12, 0x34, 0x56},
+      std::vector<uint8_t>(good.begin(), good.begin() + 30),
+      {0x89, 'P', 'N', 'G'},
+  };
+  auto no_frame = good;  // the start-of-frame marker turned into an unknown one
+  for (size_t i = 2; i + 1 < no_frame.size(); ++i) {
+    if (no_frame[i] == 0xFF && no_frame[i + 1] == 0xC0) {
+      no_frame[i + 1] = 0xCF;
+      break;
+    }
+  }
+  bad.push_back(no_frame);
+  auto wrong_table = good;  // a Huffman table selector that does not exist
+  for (size_t i = 2; i + 1 < wrong_table.size(); ++i) {
+    if (wrong_table[i] == 0xFF && wrong_table[i + 1] == 0xDA) {
+      wrong_table[i + 6] = 0x77;
+      break;
+    }
+  }
+  bad.push_back(wrong_table);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    const JpegResult r = DecodeJpeg(bad[i]);
+    EXPECT_FALSE(r.bitmap.has_value());
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(LoadPicture(bad[i]).has_value());
+  }
+}
+
+TEST(Picture, SniffsTheTypeFromTheFirstBytes) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    PictureType type;
+  };
+  const Case cases[] = {
+      {{'B', 'M', 1}, PictureType::Bmp},  {{0xFF, 0xD8, 0xFF}, PictureType::Jpeg},
+      {{'G', 'I', 'F', '8', '7', 'a'}, PictureType::Gif}, {{'G', 'I', 'F'}, PictureType::Unknown},
+      {{'B'}, PictureType::Unknown},       {{}, PictureType::Unknown},
+  };
+  for (const Case& k : cases) EXPECT_EQ(SniffPictureType(k.bytes), k.type);
+}
+
+TEST(Picture, LoadsABmpByContent) {
+  Bitmap b(3, 2);
+  b.Fill(clAqua);
+  const auto loaded = LoadPicture(b.ToBmpBytes());
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->Pixel(2, 1), clAqua);
+  EXPECT_FALSE(LoadPicture(std::vector<uint8_t>{'x', 'y', 'z'}).has_value());
+  EXPECT_FALSE(LoadPictureFile(::testing::TempDir() + "/missing.jpg").has_value());
+}
+
+}  // namespace
+}  // namespace gfx
