@@ -1,6 +1,7 @@
 // The frame composers: what is drawn, in which order, on which surface.
 #include <cstdlib>
 
+#include "mechanics/model/run_control.h"
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
 #include "platform/sys/tr.h"
@@ -37,24 +38,6 @@ void SceneRenderer::DrawBoardLayer() {
   if (!host_.BoardStrokeInProgress()) host_.DrawBoard(BackCanvas());
 }
 
-void SceneRenderer::UpdateKindPresentSwitches() {
-  ExperimentSettings& s = model_.settings;
-  auto present = [](const ElementTableBase& t) -> uint8_t { return t.Name(0).empty() ? 0 : 1; };
-  s.present_damping_media = present(model_.damping_media);
-  s.present_gravitation_centres = present(model_.gravitation_centres);
-  s.present_point_charges = present(model_.point_charges);
-  s.present_electric_fields = present(model_.electric_fields);
-  s.present_magnetic_fields = present(model_.magnetic_fields);
-  s.present_hanging_springs = present(model_.hanging_springs);
-  s.present_connecting_springs = present(model_.connecting_springs);
-  s.present_hanging_strings = present(model_.hanging_strings);
-  s.present_connecting_ropes = present(model_.connecting_ropes);
-  s.present_hanging_rods = present(model_.hanging_rods);
-  s.present_connecting_rods = present(model_.connecting_rods);
-  s.present_straight_tracks = present(model_.straight_tracks);
-  s.present_arc_tracks = present(model_.arc_tracks);
-}
-
 void SceneRenderer::ScreenFromCurrent() {
   const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
@@ -73,9 +56,9 @@ void SceneRenderer::ScreenFromInitial() {
   }
 }
 
-// Puts every moving object back to its initial state. The full form (before
-// the design sub-step) also clears the accelerations and sets the radius.
-void SceneRenderer::ResetObjectsToInitial(bool full) {
+// After the design sub-step every object goes back to its initial place and
+// velocity; the accelerations of the sub-step stay for the vectors.
+void SceneRenderer::PutObjectsBack() {
   const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     S_OBJ& o = model_.objects[i];
@@ -85,13 +68,6 @@ void SceneRenderer::ResetObjectsToInitial(bool full) {
     o.vx = o.vx0;
     o.vy = o.vy0;
     host_.SeatSliderVelocity(model_, i);
-    if (full) {
-      o.ax = o.ay = 0;
-      o.vx_prev = o.vx;
-      o.vy_prev = o.vy;
-      o.ax_est = o.ay_est = 0;
-      o.pixel_r = PixelRadius(s, o.r);
-    }
     o.screen_x = ScreenX(s, o.x0);
     o.screen_y = ScreenY(s, o.y0);
   }
@@ -110,6 +86,11 @@ void SceneRenderer::DrawSceneElements(bool segments) {
   Draw_CT();
   if (segments) DrawFunGraphSegments();
   Draw_fun_graph();
+  DrawLinksAndAnnotations();
+}
+
+// Links, points, measurements and notes: the same order in every frame.
+void SceneRenderer::DrawLinksAndAnnotations() {
   Draw_TH(0);
   Draw_E_TH(0);
   Draw_SH(0);
@@ -133,7 +114,7 @@ void SceneRenderer::prepar_obj() {
 
   Fill(static_cast<gfx::Color>(s.back_color));
   PlaceBackgroundPicture();
-  UpdateKindPresentSwitches();
+  SetKindPresentSwitches(model_);
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) host_.SeatSlider(model_, i);
 
   Draw_Cross(0);
@@ -142,14 +123,14 @@ void SceneRenderer::prepar_obj() {
   Draw_Z();
   surfaces_.run_background = surfaces_.back_buffer;
 
-  ResetObjectsToInitial(true);
+  PutObjectsAtInitialState(model_);
   for (int i = 0; i < kMaxElements && !model_.hanging_strings.Name(i).empty(); ++i)
     host_.StringNailAngles(model_, i);
 
   if (!Running()) {
     host_.MeasureProgramWriteBack(model_);
     host_.Kernel(model_);
-    ResetObjectsToInitial(false);
+    PutObjectsBack();
     host_.MeasureProgramWriteBack(model_);
     ScreenFromInitial();
 
@@ -163,17 +144,7 @@ void SceneRenderer::prepar_obj() {
     Draw_TB();
     Draw_CT();
     Draw_fun_graph();
-    Draw_TH(0);
-    Draw_E_TH(0);
-    Draw_SH(0);
-    Draw_E_SH(0);
-    Draw_GAN(0);
-    Draw_E_GAN(0);
-    Draw_gu_ding_dian();
-    Draw_gdd_v(0);
-    Draw_du_lianxian(0);
-    Draw_du_liang(0);
-    Draw_zhu_shi(0);
+    DrawLinksAndAnnotations();
     Draw_obj();
     Draw_obj_v(0);
     DrawBoardLayer();
@@ -342,17 +313,7 @@ void SceneRenderer::justing_draw() {
   if (when(kMagneticField)) Draw_BA();
   if (when(kStraightTrack)) Draw_TB();
   if (when(kArcTrack)) Draw_CT();
-  Draw_TH(0);
-  Draw_E_TH(0);
-  Draw_SH(0);
-  Draw_E_SH(0);
-  Draw_GAN(0);
-  Draw_E_GAN(0);
-  Draw_gu_ding_dian();
-  Draw_gdd_v(0);
-  Draw_du_lianxian(0);
-  Draw_du_liang(0);
-  Draw_zhu_shi(0);
+  DrawLinksAndAnnotations();
   Draw_obj();
   Draw_obj_v(0);
 }

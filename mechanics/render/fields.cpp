@@ -48,9 +48,8 @@ void SceneRenderer::Draw_Z() {
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
   sys::Random& random = sys::DefaultRandom();
-  for (int i = 0; i < kMaxElements && !model_.damping_media.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.damping_media.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.damping_media, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const DampingMedium& m = model_.damping_media.rec[i];
     const ScreenRect r = RegionRect(s, m);
     SetLineStyle(c, a->style1);
@@ -82,16 +81,15 @@ void SceneRenderer::Draw_Z() {
       c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
       DrawCornerHandles(c, r.X1, r.Y1, r.X2, r.Y2);
     }
-  }
+  });
 }
 
 void SceneRenderer::Draw_M() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
-  for (int i = 0; i < kMaxElements && !model_.gravitation_centres.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.gravitation_centres.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.gravitation_centres, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const GravitationCentre& g = model_.gravitation_centres.rec[i];
     const int sx = PlainScreenX(s, g.x), sy = PlainScreenY(s, g.y), r = a->density;
     SetLineStyle(c, a->style1);
@@ -111,16 +109,15 @@ void SceneRenderer::Draw_M() {
       HighlightPen(c, s);
       c.Ellipse(sx - r, sy - r, sx + r, sy + r);
     }
-  }
+  });
 }
 
 void SceneRenderer::Draw_E() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
-  for (int i = 0; i < kMaxElements && !model_.point_charges.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.point_charges.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.point_charges, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const PointCharge& q = model_.point_charges.rec[i];
     const int sx = PlainScreenX(s, q.x), sy = PlainScreenY(s, q.y), r = a->density;
     SetLineStyle(c, a->style1);
@@ -141,16 +138,15 @@ void SceneRenderer::Draw_E() {
       HighlightPen(c, s);
       c.Ellipse(sx - r, sy - r, sx + r, sy + r);
     }
-  }
+  });
 }
 
 void SceneRenderer::Draw_EA() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
-  for (int i = 0; i < kMaxElements && !model_.electric_fields.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.electric_fields.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.electric_fields, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const ElectricField& e = model_.electric_fields.rec[i];
     const ScreenRect r = RegionRect(s, e);
     if (e.e > 1e-100 || e.e < -1e-100) {
@@ -168,7 +164,7 @@ void SceneRenderer::Draw_EA() {
       c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
       DrawCornerHandles(c, r.X1, r.Y1, r.X2, r.Y2);
     }
-  }
+  });
 }
 
 void SceneRenderer::_z_line(int X1, int Y1, int X2, int Y2, double angle, int border_color, int line_color,
@@ -287,9 +283,8 @@ void SceneRenderer::Draw_BA() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
-  for (int i = 0; i < kMaxElements && !model_.magnetic_fields.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.magnetic_fields.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.magnetic_fields, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const MagneticField& m = model_.magnetic_fields.rec[i];
     const ScreenRect r = RegionRect(s, m);
     const double x1 = ExactScreenX(s, m.left), y1 = ExactScreenY(s, m.top);
@@ -351,7 +346,7 @@ void SceneRenderer::Draw_BA() {
         c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
       DrawCornerHandles(c, r.X1, r.Y1, r.X2, r.Y2);
     }
-  }
+  });
 }
 
 }  // namespace mech

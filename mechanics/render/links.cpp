@@ -56,14 +56,10 @@ namespace {
 template <class Table, class F>
 void ForEachLink(const Model& model, const Table& table, int kind, F&& f) {
   const gfx::Color hl = HighlightColor(model.settings);
-  for (int i = 0; i < kMaxElements && !table.Name(i).empty(); ++i) {
-    int index = model.FindObjectByName(table.Name(i));
-    if (index < 0) continue;
-    const SUB_STRUCT& a = model.registry[index];
-    if (a.visible == 0) continue;
+  ForEachVisibleElement(model, table, [&](int i, const SUB_STRUCT& a) {
     const bool selected = model.edit.selected_kind == kind && model.edit.current_element == i;
     f(i, a, selected ? hl : static_cast<gfx::Color>(a.color1), selected ? hl : static_cast<gfx::Color>(a.color2));
-  }
+  });
 }
 
 // Pen mode of the link methods: 1 exclusive-or, anything else copy; copy
@@ -214,9 +210,8 @@ void SceneRenderer::Draw_TB() {
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
   const ExperimentSettings& s = model_.settings;
-  for (int i = 0; i < kMaxElements && !model_.straight_tracks.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.straight_tracks.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.straight_tracks, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const StraightTrack& t = model_.straight_tracks.rec[i];
     const int x1 = PlainScreenX(s, t.x1), y1 = PlainScreenY(s, t.y1);
     const int x2 = PlainScreenX(s, t.x2), y2 = PlainScreenY(s, t.y2);
@@ -230,16 +225,15 @@ void SceneRenderer::Draw_TB() {
       DrawHandle(c, x1, y1);
       DrawHandle(c, x2, y2);
     }
-  }
+  });
 }
 
 void SceneRenderer::Draw_CT() {
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
   const ExperimentSettings& s = model_.settings;
-  for (int i = 0; i < kMaxElements && !model_.arc_tracks.Name(i).empty(); ++i) {
-    const SUB_STRUCT* a = Attributes(model_.arc_tracks.Name(i));
-    if (!a || a->visible == 0) continue;
+  ForEachVisibleElement(model_, model_.arc_tracks, [&](int i, const SUB_STRUCT& attributes) {
+    const SUB_STRUCT* a = &attributes;
     const ArcTrack& t = model_.arc_tracks.rec[i];
     const double cx = ExactScreenX(s, t.x), cy = ExactScreenY(s, t.y), R = t.r / s.scale;
     const int l = Trunc(cx - R), tp = Trunc(cy - R), r = Trunc(cx + 2 + R), b = Trunc(cy + 2 + R);
@@ -263,7 +257,7 @@ void SceneRenderer::Draw_CT() {
       c.pen.color = HighlightColor(s);
       outline();
     }
-  }
+  });
 }
 
 void SceneRenderer::Draw_ding_zi() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mechanics/model/integrator.h"
+#include "mechanics/model/model.h"
 #include "mechanics/model/tables.h"
 #include "platform/gfx/canvas.h"
 #include "platform/text/number.h"
@@ -93,6 +94,18 @@ inline double ArrowAngle(double cx, double cy) {
   if (cy > 0) return M_PI / 2;
   if (cy < 0) return 4.71238898038469;
   return 0.0;
+}
+
+// Walks an element table from slot 0 while the slot has a name, giving each
+// element whose common attributes exist and say it is visible.
+template <class Table, class F>
+void ForEachVisibleElement(const Model& model, const Table& table, F&& f) {
+  for (int i = 0; i < kMaxElements && !table.Name(i).empty(); ++i) {
+    const int index = model.FindObjectByName(table.Name(i));
+    if (index < 0) continue;
+    const SUB_STRUCT& a = model.registry[index];
+    if (a.visible != 0) f(i, a);
+  }
 }
 
 }  // namespace mech

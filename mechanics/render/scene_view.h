@@ -171,10 +171,10 @@ class SceneRenderer {
   void Fill(gfx::Color color);
   void PlaceBackgroundPicture();
   void DrawBoardLayer();
-  void UpdateKindPresentSwitches();
   void ScreenFromCurrent();
   void ScreenFromInitial();
-  void ResetObjectsToInitial(bool full);
+  void PutObjectsBack();
+  void DrawLinksAndAnnotations();
   void DrawSceneElements(bool segments);
   void ShowTimeLabel();
   void ExportFrame();
