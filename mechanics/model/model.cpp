@@ -67,7 +67,8 @@ int Model::ElementRecordIndex(int kind, int slot) const {
   EnableCacheEntry& entry = enable_cache_[table_index][slot];
   // The entry is valid only for the registry state and the element name it
   // was computed from; anything else recomputes it by the linear search.
-  if (entry.generation != registry.Generation() || entry.name != name) {
+  if (entry.generation != registry.Generation() || entry.name != name ||
+      (entry.index >= 0 && registry[entry.index].name != name)) {
     entry.index = registry.FindObjectByName(name);
     entry.name = name;
     entry.generation = registry.Generation();

@@ -17,7 +17,9 @@ class Registry {
   int Count() const { return static_cast<int>(entries_.size()); }
   // Read access to entry i (0 <= i < Count()).
   const SUB_STRUCT& operator[](int i) const { return *entries_[i]; }
-  // Write access to entry i; counts as a change of the registry.
+  // Write access to entry i; counts as a change of the registry. Use the
+  // reference at once and do not keep it across other calls on the model:
+  // a name changed through a kept reference is a change no cache can see.
   SUB_STRUCT& Edit(int i) {
     ++generation_;
     return *entries_[i];
