@@ -87,9 +87,10 @@ struct Canvas::Impl {
 
   // The target as the rasterizer sees it, valid for one drawing call.
   struct Surface {
-    QImage* image = nullptr;
+    uint8_t* data = nullptr;
+    qsizetype stride = 0;
     int w = 0, h = 0, bits = 32;
-    uint8_t* Row(int y) { return image->scanLine(y); }
+    uint8_t* Row(int y) { return data + y * stride; }
   };
 };
 
@@ -146,9 +147,12 @@ namespace {
 Surface PrepareTarget(Canvas& canvas) {
   canvas.Flush();
   Surface t;
-  t.image = &canvas.Target().Data().image;
-  t.w = t.image->width();
-  t.h = t.image->height();
+  QImage& image = canvas.Target().Data().image;
+  if (image.isNull()) return t;
+  t.data = image.bits();  // detaches a shared image once, not per row
+  t.stride = image.bytesPerLine();
+  t.w = image.width();
+  t.h = image.height();
   t.bits = canvas.Target().PixelFormat();
   return t;
 }
@@ -500,6 +504,8 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
     columns.push_back(sx < 0 || sx >= src.width() ? -1 : static_cast<int>(sx));
   }
   const bool same_format = src_bits == dst.bits;
+  // Unscaled copies of whole rows in one format: straight row copies.
+  const bool plain = same_format && !keyed && adw == asw && !mirror_x;
   for (int64_t j = j_first; j <= j_last; ++j) {
     int64_t k = (2 * j + 1) * ash / (2 * adh);
     if (mirror_y) k = ash - 1 - k;
@@ -507,6 +513,21 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
     if (sy < 0 || sy >= src.height()) continue;
     const uint8_t* in = src.constScanLine(static_cast<int>(sy));
     uint8_t* out = dst.Row(static_cast<int>(dy0 + j));
+    if (plain) {
+      const int bpp = dst.bits / 8;
+      size_t i = 0;
+      while (i < columns.size()) {
+        if (columns[i] < 0) {
+          ++i;
+          continue;
+        }
+        size_t n = 1;
+        while (i + n < columns.size() && columns[i + n] == columns[i] + static_cast<int>(n)) ++n;
+        std::memcpy(out + (dx0 + i_first + static_cast<int64_t>(i)) * bpp, in + int64_t{columns[i]} * bpp, n * bpp);
+        i += n;
+      }
+      continue;
+    }
     for (int64_t i = i_first; i <= i_last; ++i) {
       const int sx = columns[static_cast<size_t>(i - i_first)];
       if (sx < 0) continue;

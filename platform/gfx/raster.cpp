@@ -6,6 +6,12 @@ namespace gfx::raster {
 
 void SpanSet::Normalize() {
   if (spans_.size() < 2) return;
+  const auto in_order = [](const Span& a, const Span& b) { return a.y < b.y || (a.y == b.y && a.x1 + 1 < b.x0); };
+  if (std::adjacent_find(spans_.begin(), spans_.end(), [&](const Span& a, const Span& b) {
+        return !in_order(a, b);
+      }) == spans_.end()) {
+    return;  // already one span per pixel run, in order (a single shape)
+  }
   std::sort(spans_.begin(), spans_.end(),
             [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
   size_t out = 0;

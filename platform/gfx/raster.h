@@ -75,14 +75,25 @@ void LineWalk(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot) {
     lo = std::max<int64_t>(lo, a0 - (a_limit - 1));
     hi = std::min<int64_t>(hi, a0);
   }
+  if (lo > hi) return;
+  // Minor offset at step i: (2 i adb + ada) div (2 ada), kept incrementally.
+  const int64_t den = 2 * ada;
+  int64_t q = (2 * lo * adb + ada) / den;
+  int64_t r = (2 * lo * adb + ada) % den;
   for (int64_t i = lo; i <= hi; ++i) {
-    const int64_t b = b0 + sb * ((2 * i * adb + ada) / (2 * ada));
-    if (b < 0 || b >= b_limit) continue;
-    const int a = static_cast<int>(a0 + sa * i);
-    if (x_major) {
-      plot(a, static_cast<int>(b), i);
-    } else {
-      plot(static_cast<int>(b), a, i);
+    const int64_t b = b0 + sb * q;
+    if (b >= 0 && b < b_limit) {
+      const int a = static_cast<int>(a0 + sa * i);
+      if (x_major) {
+        plot(a, static_cast<int>(b), i);
+      } else {
+        plot(static_cast<int>(b), a, i);
+      }
+    }
+    r += 2 * adb;
+    if (r >= den) {
+      r -= den;
+      ++q;
     }
   }
 }
