@@ -1,0 +1,245 @@
+// Opening and saving: the header dispatch, refusal of malformed files with
+// the experiment that was open kept whole, and the atomic save.
+#include "mechanics/files/experiment_io.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "mechanics/files/tests/fixture_bytes.h"
+#include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace mech {
+namespace {
+
+const char kInvalidMessage[] = "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.";
+const char kCannotOpenMessage[] = "不能打开这个文件,请检查这个文件是否存在.";
+
+std::string Folder() {
+  static int n = 0;
+  const std::string folder = io::JoinPath(io::TempFolder(), "open_save_" + std::to_string(++n));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::vector<uint8_t> RichFile(const std::function<void(Model&, ExperimentMedia&)>& change = {}) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  if (change) change(*model, media);
+  return WriteExperiment(*model, media);
+}
+
+std::vector<uint8_t> EmptyFile() {
+  auto model = NewModel();
+  ExperimentMedia media;
+  return WriteExperiment(*model, media);
+}
+
+void PatchInt32(std::vector<uint8_t>& b, size_t pos, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.at(pos + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// Position of the block whose bytes start with `content`.
+size_t BlockSizePosition(const std::vector<uint8_t>& file, const std::vector<uint8_t>& content) {
+  const auto it = std::search(file.begin(), file.end(), content.begin(), content.end());
+  return static_cast<size_t>(it - file.begin()) - 4;
+}
+
+// Every prefix of a file is refused by the reader, never read past.
+TEST(MalformedFiles, EveryTruncationIsRefused) {
+  const std::vector<uint8_t> file = RichFile();
+  const size_t step = file.size() / 300 + 1;
+  for (size_t cut = 0; cut < file.size(); cut += cut < 400 ? 1 : step) {
+    auto model = NewModel();
+    ExperimentMedia media;
+    const std::span<const uint8_t> prefix(file.data(), cut);
+    EXPECT_ANY_THROW(ReadExperiment5(prefix, *model, media)) << "cut at " << cut;
+  }
+}
+
+struct Malformed {
+  const char* what;
+  std::function<std::vector<uint8_t>()> make;
+};
+
+// Positions in the file of a new experiment (see the empty-file test).
+constexpr size_t kFirstElementCount = 178;
+constexpr size_t kMeasurementCount = 282;
+constexpr size_t kObjectCount = 294;
+constexpr size_t kVariableCount = 368;
+constexpr size_t kProgramCount = 412;
+constexpr size_t kProgramLineCount = 416;
+constexpr size_t kFirstVariableText = 486;
+
+std::vector<Malformed> MalformedCases() {
+  const auto patched = [](size_t pos, int32_t v) {
+    return [pos, v] {
+      auto b = EmptyFile();
+      PatchInt32(b, pos, v);
+      return b;
+    };
+  };
+  const auto rich = [](std::function<void(Model&, ExperimentMedia&)> change) {
+    return [change] { return RichFile(change); };
+  };
+  return {
+      {"element count over capacity", patched(kFirstElementCount, 21)},
+      {"negative element count", patched(kFirstElementCount + 8 * 5, -1)},
+      {"measurements over capacity", patched(kMeasurementCount, 101)},
+      {"moving objects over capacity", patched(kObjectCount, 51)},
+      {"variables over capacity", patched(kVariableCount, 10002)},
+      {"programs over capacity", patched(kProgramCount, 102)},
+      {"program line count over 500", patched(kProgramLineCount, 501)},
+      {"negative text length", patched(kFirstVariableText, -5)},
+      {"huge text length", patched(kFirstVariableText, 0x7FFFFFFF)},
+      {"attribute records over capacity",
+       [] {
+         auto b = EmptyFile();
+         PatchInt32(b, b.size() - 9, 1001);
+         return b;
+       }},
+      {"element names differ from the table",
+       [] {
+         auto b = EmptyFile();
+         PatchInt32(b, b.size() - 81, 1);
+         return b;
+       }},
+      {"negative picture size",
+       [] {
+         auto b = RichFile();
+         PatchInt32(b, BlockSizePosition(b, testing::FakeGif()), -1);
+         return b;
+       }},
+      {"picture size past the end",
+       [] {
+         auto b = RichFile();
+         PatchInt32(b, BlockSizePosition(b, testing::FakeJpeg()), 1 << 30);
+         return b;
+       }},
+      {"spring names object 50", rich([](Model& m, ExperimentMedia&) { m.connecting_springs.rec[1].object2 = 50; })},
+      {"hanging rod names object -1", rich([](Model& m, ExperimentMedia&) { m.hanging_rods.rec[0].object = -1; })},
+      {"rope end is not a number",
+       rich([](Model& m, ExperimentMedia&) { m.connecting_ropes.rec[0].object1 = std::nan(""); })},
+      {"wound nail out of range", rich([](Model& m, ExperimentMedia&) { m.string_wraps[0].nails[2] = 20; })},
+      {"wound nail count over 100", rich([](Model& m, ExperimentMedia&) { m.string_wraps[1].depth = 101; })},
+      {"rope pulley out of range", rich([](Model& m, ExperimentMedia&) { m.rope_pulleys[1].pulleys[1] = 20; })},
+      {"rope pulley count over 20", rich([](Model& m, ExperimentMedia&) { m.rope_pulleys[0].count = 21; })},
+      {"output object out of range", rich([](Model& m, ExperimentMedia&) { m.settings.output_object = 50; })},
+      {"slider support out of range", rich([](Model& m, ExperimentMedia&) { m.objects[1].support = 50; })},
+      {"curve quantity out of range", rich([](Model& m, ExperimentMedia&) { m.graph_set.y_quantity = 10; })},
+      {"function-object bitmap too large",
+       rich([](Model&, ExperimentMedia& media) { media.fun_graph_sizes[1].width = 100000; })},
+      {"background mode out of range", rich([](Model&, ExperimentMedia& media) { media.background_mode = 4; })},
+  };
+}
+
+TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
+  const std::string folder = Folder();
+  for (const Malformed& c : MalformedCases()) {
+    const std::string path = io::JoinPath(folder, "bad.exp");
+    ASSERT_TRUE(io::WriteFileAtomic(path, c.make()));
+
+    auto current = NewModel();
+    ExperimentMedia media;
+    testing::BuildRichExperiment(*current, media);
+    const std::vector<uint8_t> before = WriteExperiment(*current, media);
+    Model* const held = current.get();
+
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const OpenResult result = OpenExperiment(path, current, media);
+    EXPECT_EQ(result.status, OpenStatus::kInvalidFile) << c.what;
+    ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+    EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+    EXPECT_EQ(ui.messages[0].title, "提示");
+    EXPECT_EQ(current.get(), held) << c.what;
+    EXPECT_EQ(WriteExperiment(*current, media), before) << c.what;
+  }
+}
+
+TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
+  const std::string folder = Folder();
+  const std::string unknown = io::JoinPath(folder, "unknown.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(unknown, std::string_view("tovra.y3.1 and more")));
+  const struct {
+    std::string path;
+    OpenStatus status;
+    const char* message;
+    sys::Buttons buttons;
+  } cases[] = {
+      {io::JoinPath(folder, "missing.exp"), OpenStatus::kCannotOpen, kCannotOpenMessage, sys::Buttons::OkCancel},
+      {unknown, OpenStatus::kUnknownGeneration, kInvalidMessage, sys::Buttons::Ok},
+  };
+  for (const auto& c : cases) {
+    auto current = NewModel();
+    ExperimentMedia media;
+    current->objects[0].kind = kBall;
+    current->objects[0].name = "留下";
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_EQ(OpenExperiment(c.path, current, media).status, c.status);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, c.message);
+    EXPECT_EQ(ui.messages[0].buttons, c.buttons);
+    EXPECT_EQ(current->objects[0].name, "留下");
+  }
+}
+
+TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
+  const std::string folder = Folder();
+  const std::string path = io::JoinPath(folder, "rich.exp");
+  const auto file = RichFile();
+  ASSERT_TRUE(io::WriteFileAtomic(path, file));
+
+  auto current = NewModel();
+  ExperimentMedia media;
+  current->edit.current_tool = kPointCharge;
+  current->edit.scene_mode = 1;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const OpenResult result = OpenExperiment(path, current, media);
+  ASSERT_TRUE(result.Ok()) << result.detail;
+  EXPECT_EQ(result.generation, FileGeneration::k50);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(current->objects[0].name, "小球");
+  EXPECT_EQ(current->edit.current_tool, 0);
+  EXPECT_EQ(current->edit.scene_mode, 0);
+  EXPECT_EQ(current->edit.scene_ready, 1);
+  EXPECT_EQ(media.objects[0].gif, testing::FakeGif());
+  EXPECT_EQ(WriteExperiment(*current, media), file);
+}
+
+TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
+  const std::string folder = Folder();
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  const std::string path = io::JoinPath(folder, "saved.exp");
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  ASSERT_TRUE(SaveExperiment(*model, media, path));
+  EXPECT_EQ(io::ReadFile(path), WriteExperiment(*model, media));
+  EXPECT_TRUE(ui.messages.empty());
+
+  EXPECT_FALSE(SaveExperiment(*model, media, io::JoinPath(folder, "no/such/folder/x.exp")));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Can not creat this file，please check you system.");
+  EXPECT_EQ(ui.messages[0].title, "warning");
+}
+
+TEST(OpenExperiment, RelativeNamesAreTakenFromTheCurrentFolder) {
+  EXPECT_EQ(RelativeExperimentPath("/lab/a.exp", "b.exp"), "/lab/b.exp");
+  EXPECT_EQ(RelativeExperimentPath("/lab/a.exp", "sub\\c.exp"), "/lab/sub/c.exp");
+  EXPECT_EQ(RelativeExperimentPath("", "b.exp"), "");
+  EXPECT_EQ(RelativeExperimentPath("a.exp", "b.exp"), "b.exp");
+}
+
+}  // namespace
+}  // namespace mech
