@@ -1,7 +1,7 @@
 // Costs of the model's hot look-ups and of making a model.
-#include <string>
-
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "mechanics/model/model.h"
 
@@ -28,7 +28,8 @@ std::unique_ptr<mech::Model> ModelWithRegistry(int entries) {
 void BM_ElementEnabled(benchmark::State& state) {
   auto m = ModelWithRegistry(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    for (int s = 0; s < mech::kMaxElements; ++s) benchmark::DoNotOptimize(m->ElementEnabled(mech::kPointCharge, s));
+    for (int s = 0; s < mech::kMaxElements; ++s)
+      benchmark::DoNotOptimize(m->ElementEnabled(mech::kPointCharge, s));
   }
   state.SetItemsProcessed(state.iterations() * mech::kMaxElements);
 }

@@ -29,7 +29,8 @@ void CompactElements(ElementTable<R>& t, Move move, Clear clear) {
 
 template <class R>
 void CompactElements(ElementTable<R>& t) {
-  CompactElements(t, [](int, int) {}, [](int) {});
+  CompactElements(
+      t, [](int, int) {}, [](int) {});
 }
 
 // References of used links at or above the first free moving object move
@@ -115,7 +116,8 @@ void Model::CompactHangingRods() {
 
 void Model::CompactConnectingRods() {
   CompactElements(connecting_rods);
-  RenumberObjectRefs(connecting_rods, MovingObjectCount(), {&ConnectingRod::object1, &ConnectingRod::object2});
+  RenumberObjectRefs(connecting_rods, MovingObjectCount(),
+                     {&ConnectingRod::object1, &ConnectingRod::object2});
 }
 
 void Model::CompactMovingObjects() {
@@ -247,7 +249,8 @@ void Model::RenameAuxPointVariable(std::string_view old_name, std::string_view n
 
 void Model::RenameMeasuredObject(std::string_view old_name, std::string_view new_name) {
   for (int m = 0; m < kMaxMeasurements && measurements[m].kind != 0; ++m) {
-    for (std::string* object : {&measurements[m].object1, &measurements[m].object2, &measurements[m].object3}) {
+    for (std::string* object :
+         {&measurements[m].object1, &measurements[m].object2, &measurements[m].object3}) {
       if (*object == old_name) *object = new_name;
     }
   }
@@ -257,12 +260,13 @@ bool Model::DeleteMovingObject(int i, bool english_texts) {
   if (i < 0 || i >= kMaxMovingObjects || objects[i].kind == 0) return false;
   // Every used link is examined (a link with stiffness 0 still holds its
   // object): renumbering must never re-aim a link at another object.
-  const bool linked = LinksObject(hanging_springs, i, {&HangingSpring::object}) ||
-                      LinksObject(connecting_springs, i, {&ConnectingSpring::object1, &ConnectingSpring::object2}) ||
-                      LinksObject(hanging_strings, i, {&HangingString::object}) ||
-                      LinksObject(connecting_ropes, i, {&ConnectingRope::object1, &ConnectingRope::object2}) ||
-                      LinksObject(hanging_rods, i, {&HangingRod::object}) ||
-                      LinksObject(connecting_rods, i, {&ConnectingRod::object1, &ConnectingRod::object2});
+  const bool linked =
+      LinksObject(hanging_springs, i, {&HangingSpring::object}) ||
+      LinksObject(connecting_springs, i, {&ConnectingSpring::object1, &ConnectingSpring::object2}) ||
+      LinksObject(hanging_strings, i, {&HangingString::object}) ||
+      LinksObject(connecting_ropes, i, {&ConnectingRope::object1, &ConnectingRope::object2}) ||
+      LinksObject(hanging_rods, i, {&HangingRod::object}) ||
+      LinksObject(connecting_rods, i, {&ConnectingRod::object1, &ConnectingRod::object2});
   if (linked) {
     sys::Ui().MessageBox("Please delete the Sping(String or Pole) which linked with the object first.", "Tip",
                          sys::Buttons::Ok);
@@ -271,17 +275,18 @@ bool Model::DeleteMovingObject(int i, bool english_texts) {
   for (int j = 0; j < kMaxMovingObjects && objects[j].kind != 0; ++j) {
     if (j != i && objects[j].kind == kSlider && objects[j].support == i) {
       if (objects[i].kind == kPlate || objects[i].kind == kSlope) {
-        sys::Ui().MessageBox("Please delete the Slider which put on the object first.", "Tip", sys::Buttons::Ok);
+        sys::Ui().MessageBox("Please delete the Slider which put on the object first.", "Tip",
+                             sys::Buttons::Ok);
       }
       return false;
     }
   }
   const bool without_question = edit.cut_in_progress == 1;
   if (!without_question) {
-    const int answer = english_texts ? sys::Ui().MessageBox("Do you want to delete the moving object?", "Tip",
-                                                            sys::Buttons::OkCancel)
-                                     : sys::Ui().MessageBox("您确定删除这个运动对象吗?", "提示",
-                                                            sys::Buttons::OkCancel);
+    const int answer =
+        english_texts
+            ? sys::Ui().MessageBox("Do you want to delete the moving object?", "Tip", sys::Buttons::OkCancel)
+            : sys::Ui().MessageBox("您确定删除这个运动对象吗?", "提示", sys::Buttons::OkCancel);
     if (answer != sys::kOk) return false;
   }
   edit.selected_kind = 0;

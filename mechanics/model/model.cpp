@@ -7,20 +7,34 @@ namespace {
 // Position of each element kind in the enable cache (the stored order).
 int ElementSlotIndex(int kind) {
   switch (kind) {
-    case kDampingMedium: return 0;
-    case kGravitationCentre: return 1;
-    case kPointCharge: return 2;
-    case kElectricField: return 3;
-    case kMagneticField: return 4;
-    case kHangingSpring: return 5;
-    case kConnectingSpring: return 6;
-    case kStraightTrack: return 7;
-    case kArcTrack: return 8;
-    case kHangingString: return 9;
-    case kConnectingRope: return 10;
-    case kHangingRod: return 11;
-    case kConnectingRod: return 12;
-    default: return -1;
+    case kDampingMedium:
+      return 0;
+    case kGravitationCentre:
+      return 1;
+    case kPointCharge:
+      return 2;
+    case kElectricField:
+      return 3;
+    case kMagneticField:
+      return 4;
+    case kHangingSpring:
+      return 5;
+    case kConnectingSpring:
+      return 6;
+    case kStraightTrack:
+      return 7;
+    case kArcTrack:
+      return 8;
+    case kHangingString:
+      return 9;
+    case kConnectingRope:
+      return 10;
+    case kHangingRod:
+      return 11;
+    case kConnectingRod:
+      return 12;
+    default:
+      return -1;
   }
 }
 
@@ -46,9 +60,9 @@ std::unique_ptr<Model> NewModel() {
 }
 
 std::array<ElementTableBase*, 13> Model::ElementTablesInFileOrder() {
-  return {&damping_media,      &gravitation_centres, &point_charges,   &electric_fields, &magnetic_fields,
-          &hanging_springs,    &connecting_springs,  &straight_tracks, &arc_tracks,      &hanging_strings,
-          &connecting_ropes,   &hanging_rods,        &connecting_rods};
+  return {&damping_media,    &gravitation_centres, &point_charges,   &electric_fields, &magnetic_fields,
+          &hanging_springs,  &connecting_springs,  &straight_tracks, &arc_tracks,      &hanging_strings,
+          &connecting_ropes, &hanging_rods,        &connecting_rods};
 }
 
 ElementTableBase* Model::ElementTableOf(int kind) {

@@ -47,7 +47,7 @@ struct PROTECT {
 
 // The copy buffer of copy, cut and paste.
 struct OPERATE {
-  int32_t kind = 0;   // ElementKind of what was copied
+  int32_t kind = 0;  // ElementKind of what was copied
   int32_t index = 0;
   S_OBJ object;
   GU_DING_DIAN point;
@@ -69,8 +69,8 @@ struct OPERATE {
   ConnectingRod connecting_rod;
   std::string element_name;
   SUB_STRUCT attributes;
-  std::vector<uint8_t> picture;      // picture bytes of a copied moving object
-  std::vector<std::string> texts;    // attribute texts; re-created empty by reset
+  std::vector<uint8_t> picture;    // picture bytes of a copied moving object
+  std::vector<std::string> texts;  // attribute texts; re-created empty by reset
 };
 
 // Things that live beside the model's tables and must move when a table is
@@ -113,14 +113,14 @@ class Model {
   ElementTable<ConnectingRope> connecting_ropes;
   ElementTable<HangingRod> hanging_rods;
   ElementTable<ConnectingRod> connecting_rods;
-  std::array<StringWrapRecord, kMaxElements> string_wraps{};   // with hanging_strings
-  std::array<RopePulleyList, kMaxElements> rope_pulleys{};     // with connecting_ropes
+  std::array<StringWrapRecord, kMaxElements> string_wraps{};  // with hanging_strings
+  std::array<RopePulleyList, kMaxElements> rope_pulleys{};    // with connecting_ropes
 
   std::array<GU_DING_DIAN, kMaxAuxPoints> points{};
   int32_t point_name_counter = 0;
-  std::array<uint8_t, kReservedBlockBytes> reserved_block{};   // carried by files, never cleared
+  std::array<uint8_t, kReservedBlockBytes> reserved_block{};  // carried by files, never cleared
   std::array<DU_LIANG, kMaxMeasurements> measurements{};
-  std::array<DU_LIANG, kMaxMeasurements> measurement_work{};   // evaluation work space
+  std::array<DU_LIANG, kMaxMeasurements> measurement_work{};  // evaluation work space
   std::array<ZHU_SHI, kMaxNotes> notes{};
   int32_t note_name_counter = 0;
   std::array<ZHU_SHI_S, kMaxMultiLineNotes> multi_notes{};
@@ -133,8 +133,8 @@ class Model {
   std::array<GETA_SET, kMaxFunGraphs> geta_sets{};
   // Sensor-variant data sources: two arrays (the second is never filled)
   // and the three values stored after the first.
-  std::vector<ALS_DATA_SOURCE> data_sources;    // kMaxDataSources records
-  std::vector<ALS_DATA_SOURCE> data_sources2;   // kMaxDataSources records
+  std::vector<ALS_DATA_SOURCE> data_sources;   // kMaxDataSources records
+  std::vector<ALS_DATA_SOURCE> data_sources2;  // kMaxDataSources records
   int32_t data_source_word1 = 0, data_source_word2 = 0;
   double data_source_value = 0.0;
   GRAPH_SET graph_set;

@@ -32,7 +32,8 @@ void ResetMovingObject(S_OBJ& o) {
   o.has_picture = o.transparent = 0;
   o.strobe = 0;
   o.strobe_next = 0;
-  for (int s : {kStrobeTime, kStrobeX, kStrobeSpeed, kStrobeAccel, kStrobeVelocityVector, kStrobeAccelVector}) {
+  for (int s :
+       {kStrobeTime, kStrobeX, kStrobeSpeed, kStrobeAccel, kStrobeVelocityVector, kStrobeAccelVector}) {
     o.strobe_show[s] = 0;
   }
   o.vector_show[kVecVelocity] = 0;
@@ -139,19 +140,14 @@ void Model::ResetExperiment() {
   for (ForceRecord& f : forces) ResetForceRecord(f);
   object_name_counter = 0;
   // 12
-  for (ElementTableBase* table : {static_cast<ElementTableBase*>(&gravitation_centres),
-                                  static_cast<ElementTableBase*>(&damping_media),
-                                  static_cast<ElementTableBase*>(&point_charges),
-                                  static_cast<ElementTableBase*>(&electric_fields),
-                                  static_cast<ElementTableBase*>(&magnetic_fields),
-                                  static_cast<ElementTableBase*>(&straight_tracks),
-                                  static_cast<ElementTableBase*>(&arc_tracks),
-                                  static_cast<ElementTableBase*>(&hanging_springs),
-                                  static_cast<ElementTableBase*>(&connecting_springs),
-                                  static_cast<ElementTableBase*>(&hanging_strings),
-                                  static_cast<ElementTableBase*>(&connecting_ropes),
-                                  static_cast<ElementTableBase*>(&hanging_rods),
-                                  static_cast<ElementTableBase*>(&connecting_rods)}) {
+  for (ElementTableBase* table :
+       {static_cast<ElementTableBase*>(&gravitation_centres), static_cast<ElementTableBase*>(&damping_media),
+        static_cast<ElementTableBase*>(&point_charges), static_cast<ElementTableBase*>(&electric_fields),
+        static_cast<ElementTableBase*>(&magnetic_fields), static_cast<ElementTableBase*>(&straight_tracks),
+        static_cast<ElementTableBase*>(&arc_tracks), static_cast<ElementTableBase*>(&hanging_springs),
+        static_cast<ElementTableBase*>(&connecting_springs), static_cast<ElementTableBase*>(&hanging_strings),
+        static_cast<ElementTableBase*>(&connecting_ropes), static_cast<ElementTableBase*>(&hanging_rods),
+        static_cast<ElementTableBase*>(&connecting_rods)}) {
     ResetElementTable(*table);
   }
   for (StringWrapRecord& w : string_wraps) {

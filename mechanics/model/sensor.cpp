@@ -7,8 +7,19 @@ namespace mech {
 
 namespace {
 
-enum Offset { kOffForce, kOffAccH, kOffAccV, kOffVoltage, kOffCurrent, kOffMicroCurrent, kOffTemperature,
-              kOffPressure, kOffMagnetic, kOffLight, kOffDisplacement };
+enum Offset {
+  kOffForce,
+  kOffAccH,
+  kOffAccV,
+  kOffVoltage,
+  kOffCurrent,
+  kOffMicroCurrent,
+  kOffTemperature,
+  kOffPressure,
+  kOffMagnetic,
+  kOffLight,
+  kOffDisplacement
+};
 
 bool NameIs(std::string_view kind, std::string_view name) {
   if (kind == name) return true;
@@ -20,20 +31,20 @@ float Clamp(float v, float lo, float hi) { return v > hi ? hi : (v < lo ? lo : v
 
 // Temperature sensor characteristic: (°C, V).
 constexpr std::array<std::array<float, 2>, 15> kTemperature = {{{-20, 0.2608f},
-                                                                 {-10, 0.6091f},
-                                                                 {0, 0.9859f},
-                                                                 {10, 1.3316f},
-                                                                 {20, 1.6764f},
-                                                                 {30, 2.0203f},
-                                                                 {40, 2.3633f},
-                                                                 {50, 2.7055f},
-                                                                 {60, 3.0459f},
-                                                                 {70, 3.3855f},
-                                                                 {80, 3.7242f},
-                                                                 {90, 4.062f},
-                                                                 {100, 4.3989f},
-                                                                 {110, 4.735f},
-                                                                 {120, 5.0693f}}};
+                                                                {-10, 0.6091f},
+                                                                {0, 0.9859f},
+                                                                {10, 1.3316f},
+                                                                {20, 1.6764f},
+                                                                {30, 2.0203f},
+                                                                {40, 2.3633f},
+                                                                {50, 2.7055f},
+                                                                {60, 3.0459f},
+                                                                {70, 3.3855f},
+                                                                {80, 3.7242f},
+                                                                {90, 4.062f},
+                                                                {100, 4.3989f},
+                                                                {110, 4.735f},
+                                                                {120, 5.0693f}}};
 
 }  // namespace
 

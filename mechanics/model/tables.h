@@ -15,18 +15,18 @@ namespace mech {
 // ---------------------------------------------------------------------------
 // Capacities
 // ---------------------------------------------------------------------------
-inline constexpr int kMaxElements = 20;       // each of the 13 element tables
+inline constexpr int kMaxElements = 20;  // each of the 13 element tables
 inline constexpr int kMaxAuxPoints = 100;
 inline constexpr int kMaxMeasurements = 100;
-inline constexpr int kMaxNotes = 100;         // one-line notes
+inline constexpr int kMaxNotes = 100;  // one-line notes
 inline constexpr int kMaxMultiLineNotes = 100;
 inline constexpr int kMaxNails = 20;
 inline constexpr int kMaxPulleys = 20;
-inline constexpr int kMaxFunGraphs = 10;      // creation stops at 8
+inline constexpr int kMaxFunGraphs = 10;  // creation stops at 8
 inline constexpr int kMaxFunGraphsCreated = 8;
 inline constexpr int kMaxDataSources = 1000;
 inline constexpr int kMaxDataSourcesRead = 999;
-inline constexpr int kMaxRegistry = 1000;     // SUB_STRUCT entries
+inline constexpr int kMaxRegistry = 1000;  // SUB_STRUCT entries
 inline constexpr int kRegistryCreateLimit = 999;
 inline constexpr int kMaxWoundNails = 100;
 inline constexpr int kMaxRopePulleys = 20;
@@ -36,7 +36,7 @@ inline constexpr int kMaxVariables = 10001;
 inline constexpr int kVariableRegisterLimit = 9998;  // element variables stop being registered above it
 inline constexpr int kMaxPrograms = 101;
 inline constexpr int kMaxProgramLines = 500;
-inline constexpr int kMaxTextBytes = 1999;    // longest text the files carry
+inline constexpr int kMaxTextBytes = 1999;  // longest text the files carry
 inline constexpr int kReservedBlockBytes = 50;
 // kMaxMovingObjects (50) is defined with the engine globals.
 
@@ -46,8 +46,8 @@ inline constexpr int kReservedBlockBytes = 50;
 // Element kinds: tool codes, selection kinds, copy-buffer kinds, SUB_STRUCT
 // kinds and binding kinds of variables all use these values.
 enum ElementKind : int32_t {
-  kOrigin = -1,              // coordinate origin (selection only)
-  kSelect = 0,               // no tool / nothing selected
+  kOrigin = -1,  // coordinate origin (selection only)
+  kSelect = 0,   // no tool / nothing selected
   kMovingObject = 1,
   kPointCharge = 2,
   kElectricField = 3,
@@ -64,10 +64,10 @@ enum ElementKind : int32_t {
   kConnectingRod = 19,
   kNail = 20,
   kPulley = 21,
-  kFieldLine = 22,           // tool only
+  kFieldLine = 22,  // tool only
   kAuxPoint = 51,
-  kAuxPointVectorTip = 52,   // selection only
-  kPickOutputObject = 60,    // tool only
+  kAuxPointVectorTip = 52,  // selection only
+  kPickOutputObject = 60,   // tool only
   kNote = 62,
   kMeasureObject = 101,
   kMeasureDistance = 102,
@@ -150,22 +150,22 @@ inline constexpr int32_t kNavy = 0x00800000;
 // Settings
 // ---------------------------------------------------------------------------
 struct ExperimentSettings {
-  int32_t digits = 0;          // > 0 significant digits, < 0 decimals
+  int32_t digits = 0;  // > 0 significant digits, < 0 decimals
   double zoom = 1.0;
   double G = 0.0;
   double k = 0.0;
-  double epsilon_r = 1.0;      // never changed after start
+  double epsilon_r = 1.0;  // never changed after start
   double g = 0.0;
   double c = 0.0;
   int32_t origin_x = 0, origin_y = 0;
-  double scale = 0.0;          // metres per pixel
+  double scale = 0.0;  // metres per pixel
   double v_scale = 10.0, a_scale = 10.0, f_scale = 10.0;
   int32_t v_color = kWhite, a_color = kRed;
   std::array<int32_t, kForceCount> force_colors = {kYellow, kYellow, kYellow, kYellow, kYellow, kYellow,
                                                    kYellow, kYellow, kYellow, kYellow, kYellow};
   double t = 0.0;
   double dt = 0.0;
-  double pause_time = 0.0;     // 0 = never pause
+  double pause_time = 0.0;  // 0 = never pause
   uint8_t show_axes = 0;
   uint8_t show_grid = 1;
   uint8_t show_fine_grid = 0;
@@ -173,7 +173,7 @@ struct ExperimentSettings {
   int32_t line_width = 0;
   int32_t back_color = 0;
   int32_t substeps = 0;
-  int32_t output_object = 0;   // -1 none
+  int32_t output_object = 0;  // -1 none
   uint8_t use_gravity = 0;
   uint8_t mutual_gravitation = 0;
   uint8_t mutual_coulomb = 0;
@@ -201,19 +201,19 @@ struct ExperimentSettings {
 // Moving objects
 // ---------------------------------------------------------------------------
 struct S_OBJ {
-  int32_t kind = 0;            // MovingObjectKind; 0 = free
+  int32_t kind = 0;  // MovingObjectKind; 0 = free
   double width = 0, height = 0;
   double ground_u = 0, slider_u = 0;
   double left_deg = 0, right_deg = 0;
-  int32_t support = 0;         // slider: index of its plate or slope
-  int32_t side = 0;            // slope: 0 face on the left, 1 on the right
-  int32_t contact = 0;         // slider: 1 stuck, 0 sliding, -1 separated
+  int32_t support = 0;  // slider: index of its plate or slope
+  int32_t side = 0;     // slope: 0 face on the left, 1 on the right
+  int32_t contact = 0;  // slider: 1 stuck, 0 sliding, -1 separated
   int32_t fixed = 0;
   double fixed_dx = 0, fixed_dy = 0;
   int32_t gif_mode = 0;
   int32_t enable = 0;
   int32_t visible = 0;
-  double elastic = 0;          // 1 - e
+  double elastic = 0;  // 1 - e
   double anim_speed = 0;
   double x = 0, y = 0, vx = 0, vy = 0, ax = 0, ay = 0;
   double fx = 0, fy = 0;
@@ -230,7 +230,7 @@ struct S_OBJ {
   int32_t color = 0;
   int32_t red = 0, green = 0, blue = 0;
   int32_t trail = 0;
-  int32_t legacy_word = 0;     // stored word filled only by older files
+  int32_t legacy_word = 0;  // stored word filled only by older files
   int32_t has_picture = 0;
   int32_t pic_left = 0, pic_top = 0, pic_right = 0, pic_bottom = 0;
   int32_t pic_back_color = 0;
@@ -262,8 +262,8 @@ struct ForceRecord {
   std::array<double, kMaxElements> connecting_spring_x{}, connecting_spring_y{};
   Vec2 electric;
   Vec2 lorentz;
-  std::array<double, kMaxElements> track_x{}, track_y{};   // by straight-track slot
-  std::array<double, kMaxElements> arc_x{}, arc_y{};       // by arc-track slot
+  std::array<double, kMaxElements> track_x{}, track_y{};           // by straight-track slot
+  std::array<double, kMaxElements> arc_x{}, arc_y{};               // by arc-track slot
   std::array<double, kMaxMovingObjects> support_x{}, support_y{};  // by plate
   std::array<double, kMaxMovingObjects> normal_x{}, normal_y{};    // by slope
   Vec2 friction;
@@ -321,12 +321,12 @@ struct ConnectingRod {
 // them generically (files, snapshot, variables).
 template <class R>
 struct ElementFields;
-#define MECH_ELEMENT_FIELDS(R, KIND, ...)                                  \
-  template <>                                                             \
-  struct ElementFields<R> {                                               \
-    static constexpr int kKind = KIND;                                    \
-    static constexpr double R::*kList[] = {__VA_ARGS__};                  \
-    static constexpr int kCount = sizeof(kList) / sizeof(kList[0]);      \
+#define MECH_ELEMENT_FIELDS(R, KIND, ...)                           \
+  template <>                                                       \
+  struct ElementFields<R> {                                         \
+    static constexpr int kKind = KIND;                              \
+    static constexpr double R::*kList[] = {__VA_ARGS__};            \
+    static constexpr int kCount = sizeof(kList) / sizeof(kList[0]); \
   };
 MECH_ELEMENT_FIELDS(DampingMedium, kDampingMedium, &DampingMedium::left, &DampingMedium::bottom,
                     &DampingMedium::right, &DampingMedium::top, &DampingMedium::n, &DampingMedium::k,
@@ -403,12 +403,12 @@ class ElementTable final : public ElementTableBase {
 
 // Winding state of one hanging string on nails.
 struct StringWrapRecord {
-  std::array<int32_t, kMaxWoundNails> nails{};   // wound nail indexes, in winding order
-  int32_t depth = 0;                             // number of wound nails
-  std::array<uint8_t, 4> spare{};                // unnamed bytes of the stored image
-  double angle = 0;                              // current angle
+  std::array<int32_t, kMaxWoundNails> nails{};  // wound nail indexes, in winding order
+  int32_t depth = 0;                            // number of wound nails
+  std::array<uint8_t, 4> spare{};               // unnamed bytes of the stored image
+  double angle = 0;                             // current angle
   std::array<double, kMaxNails> nail_angle{};
-  std::array<double, kMaxNails> nail_diff{};     // current angle minus nail angle
+  std::array<double, kMaxNails> nail_diff{};  // current angle minus nail angle
   double prev_angle = 0;
   std::array<double, kMaxNails> prev_nail_angle{};
   std::array<double, kMaxNails> prev_nail_diff{};
@@ -440,7 +440,7 @@ struct GU_DING_DIAN : FontFields {
   int32_t screen_x = 0, screen_y = 0;
   double vector_scale = 0;
   int32_t color = 0;
-  int32_t vector_form = 0;   // 0 x/y components, 1 magnitude/angle
+  int32_t vector_form = 0;  // 0 x/y components, 1 magnitude/angle
   int32_t vector_shown = 0;
   int32_t trail = 0;
   int32_t label_width = 0;
@@ -452,14 +452,14 @@ struct GU_DING_DIAN : FontFields {
 };
 
 struct DU_LIANG {
-  int32_t kind = 0;          // 0 free, 1 / -1 one object, 2 distance, 3 angle
+  int32_t kind = 0;  // 0 free, 1 / -1 one object, 2 distance, 3 angle
   int32_t show_line = 0;
   int32_t label_x = 0, label_y = 0;
   int32_t color = 0;
   int32_t label_width = 0, label_height = 0;
   double value = 0;
-  int32_t ref_type = 0;      // 1 moving object, 2 auxiliary point
-  int32_t quantity = 0;      // 100..115
+  int32_t ref_type = 0;  // 1 moving object, 2 auxiliary point
+  int32_t quantity = 0;  // 100..115
   int32_t ref_type2 = 0;
   int32_t ref_type3 = 0;
   std::array<uint8_t, 12> spare{};  // unnamed bytes of the stored image
@@ -472,7 +472,7 @@ struct DU_LIANG {
 struct ZHU_SHI : FontFields {
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
-  int32_t frame = 0;         // 0 free, 1 used, 2 used with a frame
+  int32_t frame = 0;  // 0 free, 1 used, 2 used with a frame
   std::array<uint8_t, 9> spare{};
   std::string text;
   std::string font_name;
@@ -561,7 +561,7 @@ struct SUB_STRUCT : FontFields {
 // ---------------------------------------------------------------------------
 struct bl {
   int32_t reserved0 = 0;
-  int32_t binding = 0;       // 0 user, 1/2 measured, 3 element property
+  int32_t binding = 0;  // 0 user, 1/2 measured, 3 element property
   int32_t bind_index = 0;
   int32_t measure_code = 0;
   int32_t element_kind = 0;
@@ -570,8 +570,8 @@ struct bl {
   std::array<std::string, 2> reserved_texts;
   std::string name;
   std::string description;
-  std::string value;         // current value as text
-  std::string initial;       // initial value as text
+  std::string value;    // current value as text
+  std::string initial;  // initial value as text
 };
 
 struct cx {

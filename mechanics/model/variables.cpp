@@ -18,12 +18,9 @@ void ClearVariable(bl& record) {
   record.initial = "0";
 }
 
-
 }  // namespace
 
-void ReportVariableOverflow() {
-  sys::Ui().MessageBox(sys::Tr(43, "变量数量溢出。"), "", sys::Buttons::Ok);
-}
+void ReportVariableOverflow() { sys::Ui().MessageBox(sys::Tr(43, "变量数量溢出。"), "", sys::Buttons::Ok); }
 
 allbl::allbl() : records(kMaxVariables) {}
 

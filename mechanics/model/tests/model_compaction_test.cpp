@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
@@ -15,12 +15,12 @@ struct TableCase {
   void (Model::*compact)();
 };
 const TableCase kTables[] = {
-    {kPointCharge, &Model::CompactPointCharges},       {kGravitationCentre, &Model::CompactGravitationCentres},
-    {kElectricField, &Model::CompactElectricFields},   {kMagneticField, &Model::CompactMagneticFields},
-    {kHangingSpring, &Model::CompactHangingSprings},   {kConnectingSpring, &Model::CompactConnectingSprings},
-    {kHangingString, &Model::CompactHangingStrings},   {kConnectingRope, &Model::CompactConnectingRopes},
-    {kHangingRod, &Model::CompactHangingRods},         {kConnectingRod, &Model::CompactConnectingRods},
-    {kStraightTrack, &Model::CompactStraightTracks},   {kArcTrack, &Model::CompactArcTracks},
+    {kPointCharge, &Model::CompactPointCharges},     {kGravitationCentre, &Model::CompactGravitationCentres},
+    {kElectricField, &Model::CompactElectricFields}, {kMagneticField, &Model::CompactMagneticFields},
+    {kHangingSpring, &Model::CompactHangingSprings}, {kConnectingSpring, &Model::CompactConnectingSprings},
+    {kHangingString, &Model::CompactHangingStrings}, {kConnectingRope, &Model::CompactConnectingRopes},
+    {kHangingRod, &Model::CompactHangingRods},       {kConnectingRod, &Model::CompactConnectingRods},
+    {kStraightTrack, &Model::CompactStraightTracks}, {kArcTrack, &Model::CompactArcTracks},
     {kDampingMedium, &Model::CompactDampingMedia},
 };
 
@@ -132,8 +132,10 @@ TEST(ModelCompaction, DeletingAnObjectIsRefusedWhileSomethingHoldsIt) {
        [](Model& m) { m.hanging_rods.names[0] = "r", m.hanging_rods.rec[0] = {0, 0, 1, 1, 1, 2}; }, 2,
        "Please delete the Sping(String or Pole) which linked with the object first."},
       {"connecting rope, second end",
-       [](Model& m) { m.connecting_ropes.names[0] = "r", m.connecting_ropes.rec[0] = {0, 2, 1, 1, 1}; }, 2,
-       "Please delete the Sping(String or Pole) which linked with the object first."},
+       [](Model& m) {
+         m.connecting_ropes.names[0] = "r", m.connecting_ropes.rec[0] = {0, 2, 1, 1, 1};
+       },
+       2, "Please delete the Sping(String or Pole) which linked with the object first."},
       // A spring of stiffness 0 in front must not hide the link behind it.
       {"link behind a slack spring",
        [](Model& m) {
@@ -219,7 +221,8 @@ TEST(ModelCompaction, FullMovingObjectTable) {
   auto m = NewModel();
   RecordingListener listener;
   m->slot_listener = &listener;
-  for (int i = 0; i < kMaxMovingObjects; ++i) m->objects[i].kind = kBall, m->objects[i].name = std::to_string(i);
+  for (int i = 0; i < kMaxMovingObjects; ++i)
+    m->objects[i].kind = kBall, m->objects[i].name = std::to_string(i);
   m->settings.output_object = 49;
   m->objects[49].kind = 0;  // the last slot is the one removed
   m->CompactMovingObjects();
@@ -312,7 +315,8 @@ TEST(ModelCompaction, PointNailNoteAndFunctionTables) {
 
 TEST(ModelCompaction, MeasurementsFollowTheirVariablesAndObjects) {
   auto m = FiveObjects();
-  m->points[0].used = 1, m->points[0].name = "P", m->points[0].x_var = "o1_speed", m->points[0].y_var = "gone";
+  m->points[0].used = 1, m->points[0].name = "P", m->points[0].x_var = "o1_speed",
+  m->points[0].y_var = "gone";
   DU_LIANG& dist = m->measurements[5];
   dist.kind = 2, dist.ref_type = 1, dist.object1 = "o0", dist.ref_type2 = 2, dist.object2 = "P";
   dist.var_name = "d";

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numbers>
-
-#include <gtest/gtest.h>
 
 #include "mechanics/model/model.h"
 
@@ -14,9 +14,18 @@ TEST(ModelGeometry, VectorAngleCoversEveryQuadrantAndAxis) {
   struct Case {
     double x, y, angle;
   } cases[] = {
-      {0, 0, 0},           {1, 0, 0},           {1, 1, kPi / 4},       {0, 1, kPi / 2},
-      {-1, 1, 3 * kPi / 4}, {-1, 0, kPi},        {-1, -1, 5 * kPi / 4}, {0, -1, 3 * kPi / 2},
-      {1, -1, 7 * kPi / 4}, {1e-101, 5, kPi / 2}, {1e-101, 1e-101, 0},   {-1e-101, -2, 3 * kPi / 2},
+      {0, 0, 0},
+      {1, 0, 0},
+      {1, 1, kPi / 4},
+      {0, 1, kPi / 2},
+      {-1, 1, 3 * kPi / 4},
+      {-1, 0, kPi},
+      {-1, -1, 5 * kPi / 4},
+      {0, -1, 3 * kPi / 2},
+      {1, -1, 7 * kPi / 4},
+      {1e-101, 5, kPi / 2},
+      {1e-101, 1e-101, 0},
+      {-1e-101, -2, 3 * kPi / 2},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(VectorAngle(c.x, c.y), c.angle, 1e-12) << c.x << ", " << c.y;
@@ -38,15 +47,17 @@ TEST(ModelGeometry, TriangleCentroidIsTheMeanOfTheCorners) {
 }
 
 // Distance of (x, y) from the track's line, as the contact routines compute it.
-double LineDistance(const StraightTrack& t, double x, double y) { return std::fabs(x + t.b * y + t.c) / t.norm; }
+double LineDistance(const StraightTrack& t, double x, double y) {
+  return std::fabs(x + t.b * y + t.c) / t.norm;
+}
 
 TEST(ModelGeometry, TrackLinePassesThroughBothEnds) {
   struct Case {
     double x1, y1, x2, y2;
     double angle;  // inclination in (-pi/2, pi/2]
   } cases[] = {
-      {0, 0, 2, 2, kPi / 4},    {-1, 3, 2, 0, -kPi / 4},   {5, 1, -5, 1, 0},
-      {2, -3, 2, 4, kPi / 2},   {0.5, 0, 1.5, 1e-3, 1e-3},
+      {0, 0, 2, 2, kPi / 4},  {-1, 3, 2, 0, -kPi / 4},   {5, 1, -5, 1, 0},
+      {2, -3, 2, 4, kPi / 2}, {0.5, 0, 1.5, 1e-3, 1e-3},
   };
   for (const Case& c : cases) {
     StraightTrack t{};
@@ -100,10 +111,20 @@ TEST(ModelGeometry, SplitVarName) {
     int part;
     const char* expect;
   } cases[] = {
-      {"ball1.vx", 0, "ball1"}, {"ball1.vx", 1, "vx"},   {"ball1.vx", 2, ""},     {"ball1.vx", -1, ""},
-      {"a.b.c", 0, "a"},        {"a.b.c", 1, "b.c"},     {"novar", 0, ""},        {"novar", 1, ""},
-      {".x", 0, ""},            {".x", 1, "x"},          {"小球1.速度", 0, "小球1"}, {"小球1.速度", 1, "速度"},
-      {"ball.", 1, ""},         {"", 0, ""},
+      {"ball1.vx", 0, "ball1"},
+      {"ball1.vx", 1, "vx"},
+      {"ball1.vx", 2, ""},
+      {"ball1.vx", -1, ""},
+      {"a.b.c", 0, "a"},
+      {"a.b.c", 1, "b.c"},
+      {"novar", 0, ""},
+      {"novar", 1, ""},
+      {".x", 0, ""},
+      {".x", 1, "x"},
+      {"小球1.速度", 0, "小球1"},
+      {"小球1.速度", 1, "速度"},
+      {"ball.", 1, ""},
+      {"", 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitVarName(c.name, c.part), c.expect) << c.name << " " << c.part;
 }
@@ -114,7 +135,7 @@ TEST(ModelGeometry, PictureFileTypeLooksAtTheLastLetterOnly) {
     const char* type;
   } cases[] = {
       {"a.bmp", "bmp"}, {"A.BMP", "bmp"}, {"a.jpg", "jpg"}, {"a.jpeg", "jpg"}, {"a.JPG", "jpg"},
-      {"a.gif", "gif"}, {"a.GiF", "gif"}, {"a.txt", ""},    {"", ""},         {"photo.png", "jpg"},
+      {"a.gif", "gif"}, {"a.GiF", "gif"}, {"a.txt", ""},    {"", ""},          {"photo.png", "jpg"},
   };
   for (const Case& c : cases) EXPECT_EQ(PictureFileType(c.name), c.type) << c.name;
 }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "mechanics/model/model.h"
 
@@ -64,12 +64,13 @@ TEST(ModelRegistry, FindObjectIndexSearchesObjectsAndPointsUpToTheFirstFreeSlot)
     int type;
     const char* name;
     int index;
-  } cases[] = {{1, "a", 0}, {1, "b", 1}, {1, "hidden", -1}, {1, "p", -1}, {2, "p", 0},
-               {2, "a", -1}, {3, "a", -1}, {0, "a", -1}, {1, "", -1}};
+  } cases[] = {{1, "a", 0},  {1, "b", 1},  {1, "hidden", -1}, {1, "p", -1}, {2, "p", 0},
+               {2, "a", -1}, {3, "a", -1}, {0, "a", -1},      {1, "", -1}};
   for (const Case& c : cases) EXPECT_EQ(m->FindObjectIndex(c.type, c.name), c.index) << c.type << c.name;
 
   // A full table has no free slot to stop at.
-  for (int i = 0; i < kMaxMovingObjects; ++i) m->objects[i].kind = kBall, m->objects[i].name = std::to_string(i);
+  for (int i = 0; i < kMaxMovingObjects; ++i)
+    m->objects[i].kind = kBall, m->objects[i].name = std::to_string(i);
   EXPECT_EQ(m->FindObjectIndex(1, "49"), 49);
   EXPECT_EQ(m->FindObjectIndex(1, "50"), -1);
 }
@@ -81,8 +82,8 @@ bool LinearEnabled(const Model& m, int kind, int slot) {
 }
 
 TEST(ModelRegistry, EnableCacheAgreesWithTheLinearSearchAfterEveryChange) {
-  const int kinds[] = {kDampingMedium, kGravitationCentre, kPointCharge,    kElectricField, kMagneticField,
-                       kHangingSpring, kConnectingSpring,  kStraightTrack, kArcTrack,       kHangingString,
+  const int kinds[] = {kDampingMedium,  kGravitationCentre, kPointCharge,   kElectricField, kMagneticField,
+                       kHangingSpring,  kConnectingSpring,  kStraightTrack, kArcTrack,      kHangingString,
                        kConnectingRope, kHangingRod,        kConnectingRod};
   auto m = NewModel();
   std::mt19937 rng(7);
@@ -100,18 +101,28 @@ TEST(ModelRegistry, EnableCacheAgreesWithTheLinearSearchAfterEveryChange) {
     const int kind = kinds[pick(13)];
     ElementTableBase& table = *m->ElementTableOf(kind);
     switch (pick(9)) {
-      case 0: table.Name(pick(kMaxElements)) = name(); break;
-      case 1: table.Name(pick(kMaxElements)).clear(); break;
-      case 2: m->registry.Add(Record(kind, name(), pick(2))); break;
+      case 0:
+        table.Name(pick(kMaxElements)) = name();
+        break;
+      case 1:
+        table.Name(pick(kMaxElements)).clear();
+        break;
+      case 2:
+        m->registry.Add(Record(kind, name(), pick(2)));
+        break;
       case 3:
         if (m->registry.Count() > 0) m->registry.Edit(pick(m->registry.Count())).enable ^= 1;
         break;
-      case 4: m->RenameObject(name(), name()); break;
+      case 4:
+        m->RenameObject(name(), name());
+        break;
       case 5:
         if (m->registry.Count() > 0) m->registry.Edit(pick(m->registry.Count())).name.clear();
         m->PurgeUnnamedObjects();
         break;
-      case 6: m->CompactPointCharges(), m->CompactHangingStrings(), m->CompactArcTracks(); break;
+      case 6:
+        m->CompactPointCharges(), m->CompactHangingStrings(), m->CompactArcTracks();
+        break;
       case 7:
         if (pick(20) == 0) m->ResetExperiment();
         break;
@@ -135,7 +146,7 @@ TEST(ModelRegistry, ElementEnabledRules) {
   EXPECT_TRUE(m->ElementEnabled(kPointCharge, 0));
   m->registry.Edit(0).enable = 0;
   EXPECT_FALSE(m->ElementEnabled(kPointCharge, 0));
-  EXPECT_FALSE(m->ElementEnabled(kNail, 0));         // no element table
+  EXPECT_FALSE(m->ElementEnabled(kNail, 0));  // no element table
   EXPECT_FALSE(m->ElementEnabled(kPointCharge, -1));
   EXPECT_FALSE(m->ElementEnabled(kPointCharge, kMaxElements));
 }

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "mechanics/model/model.h"
 #include "platform/sys/random.h"
@@ -59,7 +59,8 @@ std::unique_ptr<Model> DirtyModel() {
   m->object_name_counter = 7;
   for (ForceRecord& f : m->forces) {
     f.own = {1, 2}, f.hanging_spring_x[3] = 4, f.electric = {5, 6}, f.lorentz = {7, 8};
-    f.friction_angle = 9, f.friction_state = 1, f.tension[0] = {{1, 1}, 2.5, 1}, f.tension[1] = {{1, 1}, 3.5, 1};
+    f.friction_angle = 9, f.friction_state = 1, f.tension[0] = {{1, 1}, 2.5, 1},
+    f.tension[1] = {{1, 1}, 3.5, 1};
   }
   for (ElementTableBase* t : m->ElementTablesInFileOrder()) {
     for (int slot = 0; slot < kMaxElements; ++slot) {
@@ -169,9 +170,10 @@ TEST(ModelReset, SetsEveryDefault) {
     EXPECT_EQ(o.strobe_period, 1.0);
     EXPECT_EQ(o.name, "");
     EXPECT_EQ(o.picture_file, "");
-    for (double v : {o.width, o.height, o.ground_u, o.slider_u, o.left_deg, o.right_deg, o.elastic, o.m, o.q,
-                     o.x0, o.y0, o.vx0, o.vy0, o.m0, o.apply_fx, o.apply_fy, o.r, o.x_prev, o.y_prev,
-                     o.vx_prev, o.vy_prev, o.ax_est, o.ay_est, o.strobe_next}) {
+    for (double v :
+         {o.width, o.height, o.ground_u, o.slider_u, o.left_deg, o.right_deg, o.elastic,  o.m,
+          o.q,     o.x0,     o.y0,       o.vx0,      o.vy0,      o.m0,        o.apply_fx, o.apply_fy,
+          o.r,     o.x_prev, o.y_prev,   o.vx_prev,  o.vy_prev,  o.ax_est,    o.ay_est,   o.strobe_next}) {
       EXPECT_EQ(v, 0);
     }
     for (int v : {o.support, o.side, o.contact, o.fixed, o.gif_mode, o.enable, o.visible, o.screen_x,
@@ -179,7 +181,8 @@ TEST(ModelReset, SetsEveryDefault) {
                   o.transparent, int{o.on_curve}, int{o.strobe}}) {
       EXPECT_EQ(v, 0);
     }
-    for (int sw : {kStrobeTime, kStrobeX, kStrobeSpeed, kStrobeAccel, kStrobeVelocityVector, kStrobeAccelVector}) {
+    for (int sw :
+         {kStrobeTime, kStrobeX, kStrobeSpeed, kStrobeAccel, kStrobeVelocityVector, kStrobeAccelVector}) {
       EXPECT_EQ(o.strobe_show[sw], 0) << sw;
     }
     EXPECT_EQ(o.vector_show[kVecVelocity], 0);
@@ -286,8 +289,8 @@ TEST(ModelReset, KeepsWhatItDoesNotOwn) {
   EXPECT_EQ(o.fixed_dy, 11);
   EXPECT_EQ(o.pic_left + o.pic_top + o.pic_right + o.pic_bottom, 12 + 13 + 14 + 15);
   EXPECT_EQ(o.pic_back_color, 16);
-  for (int sw : {kStrobeY, kStrobeVx, kStrobeVy, kStrobeVDeg, kStrobeAx, kStrobeAy, kStrobeADeg, kStrobeVxVector,
-                 kStrobeVyVector, kStrobeAxVector, kStrobeAyVector, kStrobeFirstForce}) {
+  for (int sw : {kStrobeY, kStrobeVx, kStrobeVy, kStrobeVDeg, kStrobeAx, kStrobeAy, kStrobeADeg,
+                 kStrobeVxVector, kStrobeVyVector, kStrobeAxVector, kStrobeAyVector, kStrobeFirstForce}) {
     EXPECT_EQ(o.strobe_show[sw], 1) << sw;
   }
   for (int sw : {kVecVx, kVecVy, kVecAx, kVecAy}) EXPECT_EQ(o.vector_show[sw], 1) << sw;
@@ -330,12 +333,12 @@ TEST(ModelReset, RestoreInitialObjectState) {
   EXPECT_EQ(a.vx, 3);
   EXPECT_EQ(a.vy, 4);
   EXPECT_EQ(a.m, 2);
-  EXPECT_EQ(a.screen_x, 210);   // 200 + 10 + 0.5
-  EXPECT_EQ(a.screen_y, 170);   // 150 + 20 + 0.5
-  EXPECT_EQ(a.pixel_r, 3);      // 0.1 pixel raised to 3
-  EXPECT_EQ(b.screen_x, -99);   // 200 - 300.4 + 0.5 = -99.9, cut toward zero
+  EXPECT_EQ(a.screen_x, 210);  // 200 + 10 + 0.5
+  EXPECT_EQ(a.screen_y, 170);  // 150 + 20 + 0.5
+  EXPECT_EQ(a.pixel_r, 3);     // 0.1 pixel raised to 3
+  EXPECT_EQ(b.screen_x, -99);  // 200 - 300.4 + 0.5 = -99.9, cut toward zero
   EXPECT_EQ(b.pixel_r, 5);
-  EXPECT_EQ(after_gap.x, 0);    // beyond the first free slot
+  EXPECT_EQ(after_gap.x, 0);  // beyond the first free slot
 }
 
 TEST(ModelReset, RefreshHangingLengths) {
@@ -352,8 +355,8 @@ TEST(ModelReset, RefreshHangingLengths) {
   strings[1] = {3, 4, 1, 2.0, 1, 0};  // object at its fixed end: 0 m
   strings[3] = {0, 0, 1, 1.0, 1, 0};  // after an inactive slot: untouched
   auto& ropes = m->connecting_ropes.rec;
-  ropes[0] = {1, 2, 0, 1.0, 1};       // straight, between initial positions: 10 m
-  ropes[1] = {0, 1, 0, 1.0, 1};       // over two pulleys, from current positions
+  ropes[0] = {1, 2, 0, 1.0, 1};  // straight, between initial positions: 10 m
+  ropes[1] = {0, 1, 0, 1.0, 1};  // over two pulleys, from current positions
   m->pulleys[0] = {1, 100, 0, 0, "p0", ""};
   m->pulleys[1] = {1, 0, 100, 0, "p1", ""};
   m->rope_pulleys[1].count = 2;
@@ -361,7 +364,7 @@ TEST(ModelReset, RefreshHangingLengths) {
   auto& rods = m->hanging_rods.rec;
   rods[0] = {0, 0, 1, 3.0, 1, 2};
   auto& crods = m->connecting_rods.rec;
-  crods[0] = {0, 2, 1, 0.5, 1};       // integer part 0 ends the loop
+  crods[0] = {0, 2, 1, 0.5, 1};  // integer part 0 ends the loop
   m->RefreshHangingLengths();
   constexpr double f = 0.99999999;
   EXPECT_DOUBLE_EQ(strings[0].l, 5 * f);
@@ -389,11 +392,11 @@ TEST(ModelReset, RefreshHangingLengths) {
 TEST(ModelReset, RefreshHangingLengthsLeavesLinksToMissingObjectsAlone) {
   auto m = NewModel();
   m->objects[0].kind = kBall;
-  m->hanging_strings.rec[0] = {0, 0, 2, 1, 1, 7};      // object 7 does not exist
+  m->hanging_strings.rec[0] = {0, 0, 2, 1, 1, 7};  // object 7 does not exist
   m->hanging_rods.rec[0] = {0, 0, 2, 1, 1, -1};
   m->connecting_ropes.rec[0] = {0, 0, 2, 1, 1};
   m->rope_pulleys[0].count = 1;
-  m->rope_pulleys[0].pulleys[0] = 55;                   // no such pulley
+  m->rope_pulleys[0].pulleys[0] = 55;  // no such pulley
   m->RefreshHangingLengths();
   EXPECT_EQ(m->hanging_strings.rec[0].l, 2);
   EXPECT_EQ(m->hanging_rods.rec[0].l, 2);

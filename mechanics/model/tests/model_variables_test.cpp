@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
@@ -44,8 +44,8 @@ TEST(ModelVariables, FindBl) {
   struct Case {
     const char* name;
     int index;
-  } cases[] = {{"t", 0}, {"T", -1}, {"", -1}, {"小球1.x", 1}, {"小球1,x", 1}, {"speed", 3}, {"spee", -1},
-               {"speed ", -1}};
+  } cases[] = {{"t", 0},       {"T", -1},    {"", -1},     {"小球1.x", 1},
+               {"小球1,x", 1}, {"speed", 3}, {"spee", -1}, {"speed ", -1}};
   for (const Case& c : cases) EXPECT_EQ(t->find_bl(c.name), c.index) << c.name;
   // A gap hides every variable after it.
   (*t)[2].name.clear();
@@ -93,7 +93,7 @@ TEST(ModelVariables, RenameBlOwner) {
   EXPECT_EQ((*t)[2].name, "弹簧10.k");
   EXPECT_EQ((*t)[2].description, "弹簧10 劲度系数");
   EXPECT_EQ((*t)[3].name, "弹簧A.速度.x");
-  EXPECT_EQ((*t)[4].name, "弹簧1");        // no point
+  EXPECT_EQ((*t)[4].name, "弹簧1");         // no point
   EXPECT_EQ((*t)[4].description, "弹簧1");  // no blank
   EXPECT_EQ((*t)[5].name, "x.弹簧1");
 }
