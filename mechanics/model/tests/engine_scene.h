@@ -21,9 +21,19 @@ class RecordingHost : public EngineHost {
   explicit RecordingHost(Model& model) : model_(model) {}
   // Object state of the design frame, as the frame preparation sets it.
   void prepar_obj() override {
+    ++design_frames;
     SetKindPresentSwitches(model_);
-    PutObjectsAtInitialState(model_);
+    if (design_frame_resets_objects) PutObjectsAtInitialState(model_);
   }
+  bool DrawingBoardBusy() override { return board_busy; }
+  void DrawTrailSegment(int x1, int y1, int x2, int y2, int color, int width) override {
+    trail.push_back({x1, y1, x2, y2, color, width});
+  }
+  void ShowRealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts) override {
+    samples.push_back(sample);
+    last_texts = texts;
+  }
+  void PlotCurveDot(int px, int py, int color) override { dots.push_back({px, py, color, 0, 0, 0}); }
   void SetStatusText(const std::string& text) override {
     status = text;
     status_t = model_.settings.t;
@@ -59,6 +69,15 @@ class RecordingHost : public EngineHost {
   bool editor_stops = false;
   bool pause_down = false;
   int frames = 0;
+  int design_frames = 0;
+  bool design_frame_resets_objects = true;
+  bool board_busy = false;
+  struct Segment {
+    int x1, y1, x2, y2, color, width;
+  };
+  std::vector<Segment> trail, dots;
+  std::vector<RealTimeSample> samples;
+  std::array<std::string, 11> last_texts;
 
  private:
   Model& model_;
