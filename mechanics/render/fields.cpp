@@ -299,10 +299,10 @@ void SceneRenderer::Draw_BA() {
       c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
 
     if (a->style2 != 0) {
-      const int d = a->density;
       // The densest setting (0) would make the step 0 and the grid endless:
-      // the marks are then two pixels apart.
-      const double step = std::max(2.0 * d, 2.0);
+      // it is drawn as the next one, marks two pixels apart.
+      const int d = std::max(a->density, 1);
+      const double step = 2.0 * d;
       c.pen.color = static_cast<gfx::Color>(a->color2);
       const bool out_of_page = m.shape * m.b >= 0;
       auto mark = [&](double px, double py) {

@@ -1,0 +1,56 @@
+#pragma once
+// Strobe images: an object's picture blended into the static layer at one
+// instant, with its arrows and data labels, and six lines of data appended
+// to the strobe-time data text.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mechanics/model/model.h"
+#include "mechanics/render/scene_view.h"
+#include "platform/gfx/bitmap.h"
+
+namespace mech {
+
+class Strobe {
+ public:
+  Strobe(Model& model, RenderSurfaces& surfaces) : model_(model), surfaces_(surfaces) {}
+
+  // The strobe-time data text: the lines of the strobe-data window's memo.
+  // Every image appends six; the run commands clear them.
+  std::vector<std::string> data_lines;
+
+  // Draws hanging string `slot` onto the canvas as the frame drawing does,
+  // pen in copy mode, whatever its visibility switch (the scene renderer
+  // supplies it). Without it named strings are not drawn.
+  std::function<void(gfx::Canvas& run_background, int slot)> draw_hanging_string;
+
+  // The automatic images that are due: every object whose strobe switch is
+  // on and whose next strobe time is within 0.001 dt of t, or every such
+  // object at t = 0. Once per run frame, before the frame is composed.
+  void draw_flash();
+  // An image of every moving object called `name`, then every hanging string
+  // of that name drawn onto the static layer.
+  void program_flash(const std::string& name);
+
+ private:
+  void TakeImage(int i);
+  void StampPicture(int i, int X, int Y);
+  void DrawLabels(int i, int X, int Y);
+  void DrawForces(int i, int X, int Y);
+  void AppendData(const S_OBJ& o);
+  std::string Num(double v) const;
+
+  Model& model_;
+  RenderSurfaces& surfaces_;
+};
+
+// Blends `picture` over `under` in place: every pixel that is not of the
+// picture's transparent colour (when its transparency switch is on) becomes
+// trunc((1 - factor) * under + factor * picture) in blue, green and red; the
+// fourth byte stays. Both bitmaps end up at 32 bits per pixel. Pixels whose
+// counterpart (row + dy, column + dx) lies outside `under` are left alone,
+// and a factor that is no finite number changes nothing. Returns 0.
+int TouMing(int dx, int dy, double factor, gfx::Bitmap& picture, gfx::Bitmap& under);
+
+}  // namespace mech

@@ -1,0 +1,171 @@
+#include "mechanics/render/tests/scene_fixture.h"
+
+namespace mech::testing {
+namespace {
+
+// Regions in these tests have their top-left corner at world (0, 0), the
+// screen origin (200, 150), and extend right and down.
+class Fields : public SceneTest {
+ protected:
+  void Magnetic(double shape, double b, int mark_style, int density, double size = 10) {
+    m().magnetic_fields.rec[0] = {0, -size, size, 0, shape, b};
+    m().magnetic_fields.names[0] = "B1";
+    Attr("B1", kMagneticField, 0, mark_style, 0, density, 0, gfx::clLime);
+  }
+  void Electric(double deg, double e, int line_style, int arrow_style, int density) {
+    m().electric_fields.rec[0] = {0, -10, 10, 0, deg, e};
+    m().electric_fields.names[0] = "E1";
+    Attr("E1", kElectricField, 0, line_style, arrow_style, density, gfx::clWhite, gfx::clYellow, gfx::clRed);
+  }
+};
+
+TEST_F(Fields, MagneticMarksIntoThePageAreCrosses) {
+  Magnetic(-1, 0.5, 1, 10);  // into the page, marks every 20 px from (205, 160)
+  Clear();
+  renderer_.Draw_BA();
+  // First mark: strokes from (205, 160) to (212, 153) and from (205, 154) to (212, 161).
+  EXPECT_EQ(Px(205, 160), gfx::clLime);
+  EXPECT_EQ(Px(208, 157), gfx::clLime);
+  EXPECT_EQ(Px(205, 154), gfx::clLime);
+  EXPECT_EQ(Px(225, 160), gfx::clLime);  // next column
+  EXPECT_EQ(Px(205, 180), gfx::clLime);  // next row
+  EXPECT_EQ(Px(215, 170), gfx::clBlack);
+}
+
+TEST_F(Fields, MagneticMarksOutOfThePageAreDots) {
+  Magnetic(1, 0.5, 2, 10);
+  Clear();
+  renderer_.Draw_BA();
+  EXPECT_EQ(Px(205, 160), gfx::clLime);
+  EXPECT_EQ(Px(204, 159), gfx::clLime);
+  EXPECT_EQ(Px(212, 153), gfx::clBlack);
+  // A circle region draws marks only inside the circle.
+  m().magnetic_fields.rec[0].shape = 10;
+  Clear();
+  renderer_.Draw_BA();
+  EXPECT_EQ(Px(200, 150), gfx::clBlack);  // the corner of the bounding square
+  EXPECT_EQ(Px(240, 190), gfx::clLime);   // the centre (grid point 200 + 2·20)
+}
+
+TEST_F(Fields, DensestMagneticMarksStillEnd) {
+  Magnetic(-1, 0.5, 1, 0, 1e4);  // density 0 on a region far larger than the scene
+  Clear();
+  renderer_.Draw_BA();
+  // Marks of size 0 draw only their start pixels, two pixels apart.
+  EXPECT_EQ(Px(205, 160), gfx::clLime);
+  EXPECT_EQ(Px(207, 162), gfx::clLime);
+  EXPECT_EQ(Px(206, 160), gfx::clBlack);
+}
+
+TEST_F(Fields, ElectricFieldLinesAndArrowHeads) {
+  struct Case {
+    double deg;
+    double e;
+    int line_x, line_y;   // on a field line
+    int head_x, head_y;   // inside a filled head
+    int clear_x, clear_y; // between lines
+  } cases[] = {
+      // density 0: spacing 7; horizontal lines at y = 157, 164, ...
+      {0, 1, 250, 157, 290, 157, 250, 160},
+      {M_PI, 1, 250, 157, 203, 157, 250, 160},
+      {0, -1, 250, 157, 203, 157, 250, 160},          // negative strength: reversed
+      {M_PI / 2, 1, 207, 200, 207, 153, 210, 200},    // up: heads at the top
+      {-M_PI / 2, 1, 207, 200, 207, 240, 210, 200},   // down: heads at the bottom
+      {3 * M_PI / 2, 1, 207, 200, 207, 240, 210, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deg);
+    m().registry.Clear();
+    Electric(c.deg, c.e, 1, 1, 0);
+    Clear();
+    renderer_.Draw_EA();
+    EXPECT_EQ(Px(c.line_x, c.line_y), gfx::clYellow);
+    EXPECT_EQ(Px(c.head_x, c.head_y), gfx::clRed);
+    EXPECT_EQ(Px(c.clear_x, c.clear_y), gfx::clBlack);
+  }
+}
+
+TEST_F(Fields, ObliqueLinesRiseAndFallWithTheDirection) {
+  // 45 degrees at density 0: steps of 7 px along both edges, 14 lines in run A.
+  struct Case {
+    double deg;
+    int x, y;        // on the first line
+    int x14, y14;    // on the fourteenth
+  } cases[] = {
+      {M_PI / 4, 202, 155, 249, 199},       // rising: (200, 157)-(207, 150) ... (200, 248)-(298, 150)
+      {3 * M_PI / 4, 298, 155, 251, 199},   // falling: (300, 157)-(293, 150) ... (300, 248)-(202, 150)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deg);
+    m().registry.Clear();
+    Electric(c.deg, 1, 1, 0, 0);
+    Clear();
+    renderer_.Draw_EA();
+    EXPECT_EQ(Px(c.x, c.y), gfx::clYellow);
+    EXPECT_EQ(Px(c.x14, c.y14), gfx::clYellow);
+    EXPECT_EQ(Px(250, 200), gfx::clBlack);  // between two lines
+  }
+}
+
+TEST_F(Fields, SpacingFromAFileBelowOnePixelDrawsOnlyTheBorder) {
+  Electric(0, 1, 1, 1, -5);
+  m().registry.Edit(0).style1 = 1;
+  Clear();
+  renderer_.Draw_EA();
+  EXPECT_EQ(Px(250, 150), gfx::clWhite);   // border
+  EXPECT_EQ(Count(gfx::clYellow, 0, 0, 400, 300), 0);
+  // A field of strength 0 also shows only the border.
+  Electric(0, 0, 1, 1, 0);
+  m().electric_fields.rec[0].e = 0;
+  m().registry.Edit(1).style1 = 1;
+  Clear();
+  renderer_.Draw_EA();
+  EXPECT_EQ(Px(250, 150), gfx::clWhite);
+  EXPECT_EQ(Count(gfx::clYellow, 0, 0, 400, 300), 0);
+}
+
+TEST_F(Fields, ChargeSignsAndCentreLetters) {
+  m().point_charges.rec[0] = {0, 0, 1e-6};
+  m().point_charges.names[0] = "q1";
+  m().point_charges.rec[1] = {10, 0, 0};
+  m().point_charges.names[1] = "q2";
+  Attr("q1", kPointCharge, 1, 1, 0, 10, gfx::clWhite, gfx::clBlue, gfx::clYellow);
+  Attr("q2", kPointCharge, 1, 1, 0, 10, gfx::clWhite, gfx::clBlue, gfx::clYellow);
+  Clear();
+  renderer_.Draw_E();
+  EXPECT_EQ(Px(196, 150), gfx::clYellow);  // bar of both signs
+  EXPECT_EQ(Px(200, 146), gfx::clYellow);  // vertical bar of the plus
+  EXPECT_EQ(Px(296, 150), gfx::clYellow);
+  EXPECT_EQ(Px(300, 146), gfx::clBlue);    // q = 0: a minus sign
+  EXPECT_EQ(Px(200, 140), gfx::clWhite);   // outline
+
+  m().gravitation_centres.rec[0] = {-10, 0, 1e3};
+  m().gravitation_centres.names[0] = "M1";
+  Attr("M1", kGravitationCentre, 1, 0, 1, 12, gfx::clWhite, 0, gfx::clRed);
+  Clear();
+  renderer_.Draw_M();
+  EXPECT_GT(Count(gfx::clRed, 90, 138, 110, 162), 10);  // the "M" inside the circle
+}
+
+TEST_F(Fields, SelectedRegionGetsHandlesAndHiddenOnesAreSkipped) {
+  m().damping_media.rec[0] = {0, -10, 10, 0, 1, 1, 0};
+  m().damping_media.names[0] = "Z1";
+  SUB_STRUCT& a = Attr("Z1", kDampingMedium, 1, 1, 1, 20, gfx::clRed, gfx::clNavy, gfx::clWhite);
+  Clear();
+  renderer_.Draw_Z();
+  EXPECT_EQ(Px(250, 150), gfx::clRed);
+  EXPECT_GT(Count(gfx::clWhite, 201, 151, 299, 249), 0);  // noise dots
+  m().edit.selected_kind = kDampingMedium;
+  m().edit.current_element = 0;
+  Clear();
+  renderer_.Draw_Z();
+  EXPECT_EQ(Px(250, 150), gfx::clWhite);   // outline in the inverted background
+  EXPECT_EQ(Px(300 - 7, 250 - 7), gfx::clWhite);  // handle at the bottom-right corner
+  a.visible = 0;
+  Clear();
+  renderer_.Draw_Z();
+  EXPECT_EQ(Count(gfx::clBlack, 0, 0, 400, 300), 400 * 300);
+}
+
+}  // namespace
+}  // namespace mech::testing
