@@ -1,0 +1,291 @@
+// The player tail of a compiled experiment, the sound block and the web
+// courseware with its page, against their documented layouts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/sound_block.h"
+#include "mechanics/files/tests/fixture_bytes.h"
+#include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
+
+namespace mech {
+namespace {
+
+using testing::FileBytes;
+using testing::Int32At;
+
+const std::string kKeyword = "播放声音";
+
+std::string Folder() {
+  static int n = 0;
+  const std::string folder = io::JoinPath(io::TempFolder(), "compile_" + std::to_string(++n));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(SoundNames, FoundInOneLineAsTheStatementWritesThem) {
+  const struct {
+    std::string line;
+    std::string name;
+  } cases[] = {
+      {kKeyword + "(  bell.wav )", "bell.wav"},
+      {kKeyword + "(bell.wav)", "bell.wav"},
+      {"如果 t>1 则 " + kKeyword + "(ding.wav)", "ding.wav"},
+      {"// " + kKeyword + "(comment.wav)", "comment.wav"},
+      {kKeyword + "(a.wav) " + kKeyword + "(b.wav)", "a.wav"},
+      {kKeyword + "(", ""},                 // keyword and "(" are the last nine bytes
+      {kKeyword, ""},                       // keyword as the last eight bytes: not found
+      {"playsnd(loaded.wav)", "loaded.wav"},  // the form a loaded experiment holds
+      {"播放(x.wav)", ""},
+      {kKeyword + "(声音.wav)", "声音.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindWavFile(c.line), c.name) << c.line;
+}
+
+TEST(SoundNames, CollectedOnceInOrderOfFirstUse) {
+  auto m = NewModel();
+  m->notes[0].frame = 1;
+  m->notes[1].frame = 1;
+  m->programs.count = 3;
+  m->programs[0].line_count = 2;
+  m->programs[0].MutableLine(0) = kKeyword + "(b.wav)";
+  m->programs[0].MutableLine(1) = kKeyword + "(a.wav)";
+  m->programs[1].line_count = 2;
+  m->programs[1].MutableLine(0) = kKeyword + "(a.wav)";
+  m->programs[1].MutableLine(1) = kKeyword + "(A.wav)";
+  m->programs[2].line_count = 0;
+  m->programs[2].MutableLine(0) = kKeyword + "(past-the-end.wav)";
+  EXPECT_EQ(CollectSoundNames(*m), (std::vector<std::string>{"b.wav", "a.wav", "A.wav"}));
+}
+
+// The tail after the template: experiment length, experiment, sound block,
+// eight options, timer mode, template size.
+TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  const std::string template_bytes = "TEMPLATE PLAYER \x7F\x45\x4C\x46";
+  ASSERT_TRUE(io::WriteFileAtomic(player, template_bytes));
+  std::filesystem::permissions(player, std::filesystem::perms(0755));
+  const std::vector<uint8_t> bell = {'R', 'I', 'F', 'F', 1, 2, 3};
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), bell));
+
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);  // plays ding.wav (missing) and bell.wav
+  const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
+  const std::string exe = io::JoinPath(folder, "lab.exe");
+
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "lab.exp")));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "编译完成！");
+  EXPECT_EQ(ui.messages[0].title, "提示");
+
+  FileBytes expected;
+  expected.Str(template_bytes).I32(static_cast<int32_t>(experiment.size()));
+  expected.b.insert(expected.b.end(), experiment.begin(), experiment.end());
+  expected.I32(2).Text("ding.wav").I32(0).Text("bell.wav").Block(bell);
+  for (int option : {0, 1, 1, 1, 1, 1, 1, 1}) expected.I32(option);
+  expected.I32(1).I32(static_cast<int32_t>(template_bytes.size()));
+  const std::vector<uint8_t> written = *io::ReadFile(exe);
+  EXPECT_EQ(written, expected.b);
+  const int32_t t = Int32At(written, written.size() - 4);
+  EXPECT_EQ(t, static_cast<int32_t>(template_bytes.size()));
+  EXPECT_EQ(Int32At(written, t), static_cast<int32_t>(experiment.size()));
+  const auto perms = std::filesystem::status(exe).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  auto model = NewModel();
+  ExperimentMedia media;
+  const size_t length = WriteExperiment(*model, media).size();
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string exe = io::JoinPath(folder, "full.exe");
+  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::FullScreen(), 0, player, exe, ""));
+  const std::vector<uint8_t> written = *io::ReadFile(exe);
+  ASSERT_EQ(written.size(), 1 + 4 + length + 4 + 32 + 4 + 4);
+  const size_t options = 1 + 4 + length + 4;
+  EXPECT_EQ(Int32At(written, options - 4), 0);  // sound count
+  EXPECT_EQ(Int32At(written, options), 1);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(Int32At(written, options + 4 * i), 0);
+  EXPECT_EQ(Int32At(written, options + 32), 0);  // idle-time ticks
+}
+
+TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "ok.wav"), std::string_view("W")));
+  auto model = NewModel();
+  ExperimentMedia media;
+  model->programs[0].line_count = 4;
+  model->programs[0].MutableLine(0) = kKeyword + "(../secret.wav)";
+  model->programs[0].MutableLine(1) = kKeyword + "(sub\\x.wav)";
+  model->programs[0].MutableLine(2) = kKeyword + "(/etc/passwd)";
+  model->programs[0].MutableLine(3) = kKeyword + "(ok.wav)";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string exe = io::JoinPath(folder, "s.exe");
+  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "a.exp")));
+  EXPECT_EQ(ui.messages.size(), 4u);  // three names refused, then the success
+  EXPECT_NE(ui.messages[0].text.find("../secret.wav"), std::string::npos);
+  const std::vector<uint8_t> written = *io::ReadFile(exe);
+  const size_t block = 1 + 4 + static_cast<size_t>(Int32At(written, 1));
+  EXPECT_EQ(Int32At(written, block), 1);
+  FileBytes entry;
+  entry.Text("ok.wav").I32(1).Str("W");
+  EXPECT_TRUE(std::equal(entry.b.begin(), entry.b.end(), written.begin() + block + 4));
+}
+
+TEST(Compile, FailuresAreReportedInsteadOfSuccess) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  auto model = NewModel();
+  ExperimentMedia media;
+  const struct {
+    std::string player, exe;
+  } cases[] = {
+      {io::JoinPath(folder, "missing.dat"), io::JoinPath(folder, "a.exe")},
+      {player, io::JoinPath(folder, "no/such/folder/a.exe")},
+  };
+  for (const auto& c : cases) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, c.player, c.exe, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。");
+  }
+}
+
+std::string Page(const std::vector<std::string>& lines) {
+  std::string page;
+  for (const std::string& line : lines) page += text::ToCp936(line) + "\r\n";
+  return page;
+}
+
+TEST(Courseware, DefaultsGiveTheDocumentedFiles) {
+  const std::string folder = Folder();
+  auto model = NewModel();
+  ExperimentMedia media;
+  const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string nxp = io::JoinPath(folder, "lab.nxp");
+  ASSERT_TRUE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+  EXPECT_TRUE(ui.messages.empty());
+
+  FileBytes expected;
+  expected.b = experiment;
+  expected.I32(0).I32(0);  // no sounds, tool panel shown
+  EXPECT_EQ(*io::ReadFile(nxp), expected.b);
+
+  const std::string page = Page({
+      "<HTML>",
+      "<title>Torvane 网络课件</title>",
+      "<H1 align=\"center\">Torvane 网络课件</H1>",
+      "<p>课件简介:",
+      "<P>",
+      "<p>制作:",
+      "<P>",
+      "<OBJECT",
+      "  id=\"kvot1\"",
+      "    classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"",
+      "    width=700",
+      "    height=500",
+      "    align=center",
+      "    hspace=0",
+      "    vspace=0",
+      "></OBJECT>",
+      "<script>",
+      "    kvot1.caption=location.href",
+      "    kvot1.filename=\"lab.nxp\"",
+      "</script>",
+      "</HTML>",
+  });
+  const auto htm = io::ReadFile(io::JoinPath(folder, "lab.htm"));
+  ASSERT_TRUE(htm);
+  EXPECT_EQ(std::string(htm->begin(), htm->end()), page);
+}
+
+TEST(Courseware, TypedTextsCannotAddMarkupOrScript) {
+  CoursewareSettings s;
+  s.title = "<script>alert(1)</script>";
+  s.introduction = "第一行第二行 & \"引号\"";
+  s.author = "<img src=x onerror=y>";
+  s.width_text = " 640";
+  s.full_screen = true;
+  const std::string page = BuildCoursewarePage(s, 640, 480, "a\"b</script>.nxp");
+  const std::string utf8 = text::FromCp936(page);
+  EXPECT_NE(utf8.find("<title>&lt;script&gt;alert(1)&lt;/script&gt;</title>\r\n"), std::string::npos);
+  EXPECT_NE(utf8.find("<p>第一行第二行 &amp; &quot;引号&quot;\r\n"), std::string::npos);
+  EXPECT_NE(utf8.find("<p>&lt;img src=x onerror=y&gt;\r\n"), std::string::npos);
+  EXPECT_NE(utf8.find("    kvot1.filename=\"a\\\"b\\x3C/script\\x3E.nxp\"\r\n"), std::string::npos);
+  EXPECT_NE(utf8.find("    width=640\r\n"), std::string::npos);
+  EXPECT_EQ(utf8.find("<script>alert"), std::string::npos);
+}
+
+TEST(Courseware, SizeLimitsAndPanelFlag) {
+  const struct {
+    const char* width;
+    const char* height;
+    const char* message;
+  } cases[] = {
+      {"51", "51", nullptr},
+      {"1023", "767", nullptr},
+      {"50", "500", "课件的宽度必须大于50,而且小于1024."},
+      {"1024", "500", "课件的宽度必须大于50,而且小于1024."},
+      {"700", "50", "课件的高度必须大于50,而且小于768."},
+      {"700", "768", "课件的高度必须大于50,而且小于768."},
+      {"7a0", "500", "请输入一个整数."},
+      {"700", "", "请输入一个整数."},
+  };
+  for (const auto& c : cases) {
+    CoursewareSettings s;
+    s.width_text = c.width;
+    s.height_text = c.height;
+    const auto error = CheckCoursewareSize(s);
+    EXPECT_EQ(error.has_value(), c.message != nullptr) << c.width << " x " << c.height;
+    if (error && c.message) {
+      EXPECT_EQ(error->message, c.message);
+    }
+  }
+
+  const std::string folder = Folder();
+  auto model = NewModel();
+  ExperimentMedia media;
+  CoursewareSettings full;
+  full.full_screen = true;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string nxp = io::JoinPath(folder, "full.nxp");
+  ASSERT_TRUE(ExportCourseware(*model, media, full, nxp, ""));
+  const auto bytes = *io::ReadFile(nxp);
+  EXPECT_EQ(Int32At(bytes, bytes.size() - 4), 1);
+}
+
+TEST(Courseware, AWriteFailureIsReported) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(Folder(), "none/x.nxp"), ""));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "保存失败。请检查文件是否为只读属性。");
+}
+
+}  // namespace
+}  // namespace mech
