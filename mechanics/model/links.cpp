@@ -153,6 +153,11 @@ Pt UnitTowards(Pt a, Pt b, double limit) {
   return {(b.x - a.x) / d, (b.y - a.y) / d};
 }
 
+// Object i, an end of rope k, touches the rope's n-th pulley.
+bool AtPulley(const Model& model, int k, int i, int n) {
+  return Dist(ObjectAt(model, i), PulleyAt(model, k, n)) <= std::max(model.objects[i].r, 1e-8);
+}
+
 void Move(S_OBJ& o, Pt dir, double by) {
   o.x += dir.x * by;
   o.y += dir.y * by;
@@ -200,10 +205,12 @@ void RopePositions(Model& model, int i, bool taut) {
     const Pt e2 = UnitTowards(ObjectAt(model, ends.o2), PulleyAt(model, k, n - 1), 1e-8);
     double s1 = b.m / (a.m + b.m) * excess;
     double s2 = a.m / (a.m + b.m) * excess;
-    // An end sitting on its pulley cannot take up rope: the other end takes
-    // the whole excess, as if tied to a fixed point there.
-    if (e1.x == 0 && e1.y == 0) s2 = excess;
-    if (e2.x == 0 && e2.y == 0) s1 = excess;
+    // An end at its pulley cannot take up rope: the other end takes the
+    // whole excess, as if tied to a fixed point there.
+    const bool at1 = AtPulley(model, k, ends.o1, 0), at2 = AtPulley(model, k, ends.o2, n - 1);
+    if (at1 && at2) continue;
+    if (at1) s1 = 0, s2 = excess;
+    if (at2) s2 = 0, s1 = excess;
     if (ends.o1 == i) {
       Move(a, e1, s1);
       Unstick(a);
@@ -414,16 +421,11 @@ int ConstrainConnectingRopeVelocity(Model& model, int i) {
     const double r1 = e1.x * a.vx + e1.y * a.vy;
     const double r2 = e2.x * b.vx + e2.y * b.vy;
     if (r1 + r2 > 0) return;  // slackening
-    const bool end1 = e1.x != 0 || e1.y != 0, end2 = e2.x != 0 || e2.y != 0;
-    if (end1 && end2) {
-      const double v = (a.m * r1 - b.m * r2) / (a.m + b.m);
-      SetAlong(a, e1, v);
-      SetAlong(b, e2, -v);
-    } else if (end1) {
-      SetAlong(a, e1, 0);  // the other end sits on its pulley: a fixed point
-    } else if (end2) {
-      SetAlong(b, e2, 0);
-    }
+    double v = (a.m * r1 - b.m * r2) / (a.m + b.m);
+    // An end that has reached its pulley cannot be drawn through it.
+    if ((v > 0 && AtPulley(model, k, ends.o1, 0)) || (v < 0 && AtPulley(model, k, ends.o2, n - 1))) v = 0;
+    SetAlong(a, e1, v);
+    SetAlong(b, e2, -v);
     model.engine.rope_taut = 1;
   });
   return 0;
