@@ -23,7 +23,8 @@ class AlignWatcher : public QObject {
 }  // namespace
 
 void WatchAlignedChildren(QWidget* container) {
-  if (container->findChild<AlignWatcher*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  if (container->property("torvane_align_watched").toBool()) return;
+  container->setProperty("torvane_align_watched", true);
   container->installEventFilter(new AlignWatcher(container));
 }
 

@@ -40,6 +40,14 @@ int VirtualKey(int qt_key) {
     default: return 0;
   }
 }
+// The headless screen complains about window hints it cannot honour; the
+// rest goes where the toolkit would send it.
+QtMessageHandler previous_handler = nullptr;
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  if (previous_handler) previous_handler(type, context, message);
+}
+
 }  // namespace
 
 // Watches every event of the process: any event other than our own idle
@@ -84,6 +92,7 @@ struct Application::Impl : QObject {
 
 Application::Application(int& argc, char** argv, bool real_dialogs) : impl_(std::make_unique<Impl>()) {
   impl_->app = this;
+  previous_handler = qInstallMessageHandler(FilterMessages);
   if (!QApplication::instance()) impl_->owned_qapp = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   instance = this;
@@ -102,6 +111,7 @@ Application::~Application() {
   if (impl_->interaction && &sys::Ui() == impl_->interaction.get()) sys::SetUi(nullptr);
   if (QApplication::instance()) QApplication::instance()->removeEventFilter(impl_.get());
   instance = nullptr;
+  qInstallMessageHandler(previous_handler);
 }
 
 Application* Application::Instance() { return instance; }

@@ -12,6 +12,8 @@ enum class Bevel { None, Lowered, Raised };
 class Panel : public Control {
  public:
   explicit Panel(Control& parent);
+  // A panel on a panel (without this the copy constructor would be chosen).
+  explicit Panel(Panel& parent) : Panel(static_cast<Control&>(parent)) {}
   void SetBevelOuter(Bevel bevel);
   void SetBevelInner(Bevel bevel);
   void SetCaption(const std::string& caption);

@@ -1,0 +1,609 @@
+#include "mechanics/app/main_form.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "mechanics/app/startup.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/model/run_control.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+#include "platform/ui/application.h"
+
+namespace mech {
+
+namespace {
+constexpr int kButtonSize = 38;
+constexpr int kTimePanelRunWidth = 127;
+constexpr int kTimePanelDesignWidth = 3;
+
+gfx::Font MakeFont(const char* name, int height, gfx::Color color, unsigned style = 0, int charset = 1) {
+  gfx::Font f;
+  f.name = name;
+  f.SetHeight(height);
+  f.color = color;
+  f.style = style;
+  f.charset = charset;
+  return f;
+}
+}  // namespace
+
+TForm1::TForm1(Edition edition_in, const std::string& command_line)
+    : ui::Form(nullptr),
+      edition(edition_in),
+      model(NewModel()),
+      ControlBar1(*this),
+      ToolBar(ControlBar1),
+      SpeedButton7(ToolBar),
+      SpeedButton4(ToolBar),
+      SpeedButton6(ToolBar),
+      SpeedButton9(ToolBar),
+      Bevel1(ToolBar),
+      SpeedButton15(ToolBar),
+      SpeedButton14(ToolBar),
+      Bevel7(ToolBar),
+      SpeedButton16(ToolBar),
+      SpeedButton17(ToolBar),
+      SpeedButton18(ToolBar),
+      SpeedButton19(ToolBar),
+      Bevel8(ToolBar),
+      SpeedButton8(ToolBar),
+      Bevel9(ToolBar),
+      SpeedButton1(ToolBar),
+      SpeedButton2(ToolBar),
+      SpeedButton3(ToolBar),
+      Bevel6(ToolBar),
+      SpeedButton10(ToolBar),
+      SpeedButton5(ToolBar),
+      Bevel2(ToolBar),
+      SpeedButton13(ToolBar),
+      Panel_t(ToolBar),
+      Label4(Panel_t),
+      StatusBar1(*this),
+      ControlBar2(*this),
+      Panel2(*this),
+      Image1(Panel2),
+      Edit(Panel2),
+      Label2(Panel2),
+      Label1(Panel2),
+      Label6(Panel2),
+      Label3(Panel2),
+      Label7(Panel2),
+      Label8(Panel2),
+      Label9(Panel2),
+      command_line_file(command_line) {
+  SetCaption(kMainCaption);
+  SetWindowState(ui::WindowState::Maximized);
+  BuildMenus();
+  BuildToolbar();
+  BuildScene();
+  Timer1.SetEnabled(false);
+  Timer1.SetInterval(1);
+  Timer1.on_timer = [this] { Timer1Timer(*model, *this); };
+  on_show = [this] { FormShow(); };
+  on_activate = [this] { FormActivate(); };
+  on_resize = [this] { FormResize(); };
+  on_close = [this](ui::CloseAction& action) { FormClose(action); };
+  on_mouse_wheel_down = [](bool&) {};  // the component box's scrolling is not in this build
+  on_mouse_wheel_up = [](bool&) {};
+  if (ui::Application* app = ui::Application::Instance()) {
+    app->on_idle = [this](bool& done) { on_idle(*model, *this, done); };
+    app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
+  }
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (ui::Application* app = ui::Application::Instance()) {
+    app->on_idle = nullptr;
+    app->on_key_down = nullptr;
+  }
+  FormDestroy();
+}
+
+// ---------------------------------------------------------------------------
+// Construction of the window
+// ---------------------------------------------------------------------------
+
+void TForm1::BuildMenus() {
+  auto add = [](auto& parent, ui::MenuItem& item, const char* caption, const char* shortcut = "") {
+    item.SetCaption(caption);
+    if (*shortcut) item.SetShortCut(shortcut);
+    parent.Add(item);
+  };
+  add(MainMenu1, N1, "文件");
+  add(N1, N2, "新建");
+  add(N1, N3, "打开");
+  add(N1, N10, "浏览打开");
+  add(N1, N1_sep1, "-");
+  add(N1, N4, "保存");
+  add(N1, N5, "另存为...");
+  add(N1, N86, "保存为图片");
+  add(N1, N11, "输出动画");
+  add(N1, N1_sep2, "-");
+  add(N1, N46, "编译成可执行文件");
+  add(N1, N28, "生成网络课件");
+  add(N1, N1_sep3, "-");
+  add(N1, N88, "打印设置");
+  add(N1, N89, "打印");
+  add(N1, N1_sep4, "-");
+  add(N1, N6, "退出");
+  N11.SetVisible(false);
+
+  add(MainMenu1, N7, "编辑");
+  add(N7, N8, "实验设置");
+  add(N7, N9, "创建");
+  add(N9, N12, "运动对象");
+  add(N9, N42, "滑块");
+  add(N9, N83, "平板");
+  add(N9, N84, "斜面");
+  add(N9, N13, "电场");
+  add(N13, N21, "点电荷电场");
+  add(N13, N22, "匀强电场");
+  add(N9, N14, "匀强磁场");
+  add(N9, N15, "万有引力质心");
+  add(N9, N16, "阻尼介质");
+  add(N9, N17, "轻质细绳");
+  add(N17, N18, "悬挂型");
+  add(N17, N36, "连接型");
+  add(N9, N38, "刚体连杆");
+  add(N38, N40, "悬挂型");
+  add(N38, N41, "连接型");
+  add(N9, N19, "弹簧");
+  add(N19, N24, "悬挂型");
+  add(N19, N25, "连接型");
+  add(N9, N20, "轨道");
+  add(N20, N26, "直线型");
+  add(N20, N27, "圆弧型");
+  add(N9, N9_sep1, "-");
+  add(N9, N82, "辅助点");
+  add(N9, N9_sep2, "-");
+  add(N9, N58, "行注释");
+  add(N9, N75, "段落注解");
+  add(N7, N29, "调整参数");
+  add(N7, N7_sep1, "-");
+  add(N7, N65, "复制", "Ctrl+C");
+  add(N7, N66, "剪切", "Ctrl+X");
+  add(N7, N67, "粘贴", "Ctrl+V");
+  add(N7, N68, "删除", "Del");
+  add(N7, N7_sep2, "-");
+  add(N7, N69, "属性", "Ctrl+A");
+  add(N7, N7_sep3, "-");
+  add(N7, N80, "设置底色");
+  add(N7, N31, "放置底图");
+  add(N7, N32, "清除底图");
+  add(N7, N7_sep4, "-");
+  add(N7, N98, "等势面");
+  add(N7, N99, "电力线");
+  add(N7, N7_sep5, "-");
+  add(N7, N97, "画布");
+
+  add(MainMenu1, N70, "度量");
+  add(N70, N71, "运动对象的参数");
+  add(N70, N79, "辅助点参数");
+  add(N70, N70_sep1, "-");
+  add(N70, N72, "距离");
+  add(N70, N73, "角度(°)");
+  N71.SetVisible(false);
+  N79.SetVisible(false);
+  N70_sep1.SetVisible(false);
+
+  add(MainMenu1, N76, "程序");
+  add(N76, N77, "变量编辑器");
+  add(N76, N78, "程序编辑器");
+
+  add(MainMenu1, N34, "运行");
+  add(N34, N45, "运行实验");
+  add(N34, N43, "停止实验");
+  add(N34, N44, "暂停/继续");
+  add(N34, N34_sep1, "-");
+  add(N34, N37, "实时数据输出设置");
+  add(N34, N39, "实验数据曲线");
+  add(N34, N23, "查看闪照时刻实验数据");
+  N39.SetVisible(false);
+
+  add(MainMenu1, N92, "视图");
+  add(N92, N93, "工具栏");
+  add(N92, N94, "器件箱");
+  add(N92, N49, "状态栏");
+  add(N92, N92_sep1, "-");
+  add(N92, N96, "在工具栏上显示提示信息");
+  N93.SetChecked(true);
+  N49.SetChecked(true);
+  N92_sep1.SetVisible(false);
+  N96.SetChecked(true);
+  N96.SetVisible(false);
+
+  add(MainMenu1, N52, "帮助");
+  add(N52, N54, "帮助");
+  add(N52, SiteLink, "我要交流");
+  add(N52, N35, "传感器与物理教学");
+  add(N52, N52_sep1, "-");
+  add(N52, N56, "关于");
+  SiteLink.SetVisible(false);
+  N35.SetVisible(false);
+
+  add(PopupMenu1, N50, "复制");
+  add(PopupMenu1, N53, "剪切");
+  add(PopupMenu1, N51, "粘贴");
+  add(PopupMenu1, N62, "删除 ");
+  add(PopupMenu1, Popup_sep1, "-");
+  add(PopupMenu1, N63, "属性");
+  add(PopupMenu1, Popup_sep2, "-");
+  add(PopupMenu1, NPal, "画布");
+  SetMenu(&MainMenu1);
+
+  // The commands of this window's own work; the rest come with their parts.
+  N6.on_click = [this] { N6Click(); };
+  N54.on_click = [this] { N54Click(); };
+  N45.on_click = [this] { SpeedButton1Click(); };
+  N43.on_click = [this] { SpeedButton2Click(); };
+  N44.on_click = [this] { SpeedButton3Click(); };
+  N93.on_click = [this] { N93Click(); };
+  N49.on_click = [this] { N49Click(); };
+  N7.on_click = [this] { PopupMenu1Popup(); };
+  PopupMenu1.on_popup = [this] { PopupMenu1Popup(); };
+  N96.on_click = [this] { N96.SetChecked(!N96.Checked()); };
+
+  // A leaf without work in this build is shown disabled from the start.
+  for (ui::MenuItem* leaf :
+       {&N2, &N3, &N10, &N4, &N5, &N86, &N11, &N46, &N28, &N88, &N89, &N8, &N12, &N42, &N83, &N84, &N21, &N22,
+        &N14, &N15, &N16, &N18, &N36, &N40, &N41, &N24, &N25, &N26, &N27, &N82, &N58, &N75, &N29, &N65, &N66,
+        &N67, &N68, &N69, &N80, &N31, &N32, &N98, &N99, &N97, &N71, &N79, &N72, &N73, &N77, &N78, &N37, &N39,
+        &N23, &N94, &SiteLink, &N35, &N56, &N50, &N53, &N51, &N62, &N63, &NPal}) {
+    Allow(*leaf, leaf->Enabled());
+  }
+}
+
+void TForm1::BuildToolbar() {
+  ControlBar1.SetHeight(kButtonSize + 6);
+  ControlBar1.SetAlign(ui::Align::Top);
+  ToolBar.SetBevelOuter(ui::Bevel::None);
+  ToolBar.SetAlign(ui::Align::Client);
+  const gfx::Font button_font = MakeFont("宋体", -12, gfx::clWindowText);
+  int x = 2;
+  auto button = [&](ui::SpeedButton& b, const char* caption, const char* hint) {
+    b.SetCaption(caption);
+    b.SetHint(hint);
+    b.SetFont(button_font);
+    b.SetFlat(true);
+    b.SetBounds(x, 2, kButtonSize, kButtonSize);
+    x += kButtonSize;
+  };
+  auto bevel = [&](ui::BevelLine& b) {
+    b.SetBounds(x + 2, 4, 4, kButtonSize - 4);
+    x += 8;
+  };
+  button(SpeedButton7, "新建", "新建实验");
+  button(SpeedButton4, "打开", "打开实验");
+  button(SpeedButton6, "保存", "保存实验");
+  button(SpeedButton9, "打印", "打印");
+  bevel(Bevel1);
+  button(SpeedButton15, "撤销", "");
+  button(SpeedButton14, "重做", "");
+  bevel(Bevel7);
+  button(SpeedButton16, "复制", "");
+  button(SpeedButton17, "粘贴", "");
+  button(SpeedButton18, "删除", "");
+  button(SpeedButton19, "属性", "");
+  bevel(Bevel8);
+  button(SpeedButton8, "设置", "实验设置");
+  bevel(Bevel9);
+  button(SpeedButton1, "运行", "运行实验");
+  button(SpeedButton2, "停止", "停止实验");
+  button(SpeedButton3, "暂停", "暂停/继续");
+  bevel(Bevel6);
+  button(SpeedButton10, "放大", "");
+  button(SpeedButton5, "缩小", "");
+  bevel(Bevel2);
+  button(SpeedButton13, "帮助", "");
+  // 暂停 is a toggle that may be up or down.
+  SpeedButton3.SetGroupIndex(1);
+  SpeedButton3.SetAllowAllUp(true);
+
+  Panel_t.SetBevelOuter(ui::Bevel::None);
+  Panel_t.SetBounds(x + 2, 2, kTimePanelDesignWidth, kButtonSize);
+  Label4.SetFont(MakeFont("Arial", -16, gfx::clNavy, gfx::kFontBold));
+  Label4.SetBounds(2, 10, kTimePanelRunWidth - 4, 20);
+  Label4.Hide();
+
+  SpeedButton1.on_click = [this] { SpeedButton1Click(); };
+  SpeedButton2.on_click = [this] { SpeedButton2Click(); };
+  SpeedButton3.on_click = [this] { SpeedButton3Click(); };
+  SpeedButton10.on_click = [this] { SpeedButton10Click(); };
+  SpeedButton5.on_click = [this] { SpeedButton5Click(); };
+  SpeedButton13.on_click = [this] { SpeedButton13Click(); };
+  for (ui::SpeedButton* b : {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton9, &SpeedButton15,
+                             &SpeedButton14, &SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19,
+                             &SpeedButton8}) {
+    Allow(*b, b->Enabled());
+  }
+  // Disabled until a run.
+  Allow(SpeedButton2, false);
+  Allow(SpeedButton3, false);
+}
+
+void TForm1::BuildScene() {
+  StatusBar1.AddPanel(200, "坐标:");
+  StatusBar1.AddPanel(50);
+  ControlBar2.SetBevelOuter(ui::Bevel::None);
+  ControlBar2.SetHeight(2);
+  ControlBar2.SetAlign(ui::Align::Bottom);
+  Panel2.SetBevelOuter(ui::Bevel::None);
+  Panel2.SetBevelInner(ui::Bevel::Lowered);
+  Panel2.SetAlign(ui::Align::Client);
+  Panel2.on_resize = [this] { Panel2Resize(); };
+  Image1.SetAlign(ui::Align::Client);
+  Edit.SetFont(MakeFont("宋体", -14, gfx::clWindowText));
+  Edit.Hide();
+
+  struct Carrier {
+    ui::Label* label;
+    const char* caption;
+    gfx::Font font;
+  };
+  for (const Carrier& c : {
+           Carrier{&Label2, "度量的字体", MakeFont("MS Sans Serif", -11, gfx::clWhite)},
+           Carrier{&Label1, "坐标线标记字体", MakeFont("MS Sans Serif", -11, gfx::clNavy, gfx::kFontBold)},
+           Carrier{&Label6, "函数对象的字体 1234567890", MakeFont("MS Sans Serif", -11, gfx::clBlack)},
+           Carrier{&Label3, "注释字体", MakeFont("MS Sans Serif", -13, gfx::clWhite, 0, 0)},
+           Carrier{&Label7, "M m", MakeFont("Arial", -13, gfx::clNavy, gfx::kFontBold)},
+           Carrier{&Label8, "demo", MakeFont("Arial", -13, gfx::clBlack, gfx::kFontBold)},
+           Carrier{&Label9, "G", MakeFont("Arial", -16, gfx::clYellow, gfx::kFontBold)},
+       }) {
+    c.label->SetFont(c.font);
+    c.label->SetCaption(c.caption);
+    c.label->Hide();
+  }
+}
+
+void TForm1::Allow(ui::MenuItem& item, bool enabled) { item.SetEnabled(enabled && item.on_click != nullptr); }
+
+void TForm1::Allow(ui::SpeedButton& button, bool enabled) {
+  button.SetEnabled(enabled && button.on_click != nullptr);
+}
+
+void TForm1::FitScenePicture() { Image1.Picture().SetSize(Image1.Width(), Image1.Height()); }
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+// ---------------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+  locale_id = 0;
+  decimal_kind = DecimalSeparatorKind();
+  program_folder = io::ProgramFolder();
+  timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
+  Timer1.SetEnabled(timer_mode == kTimerModeTimer);
+  model->edit.redraw_pending = 0;
+
+  // Every note and auxiliary point starts with the note font.
+  const gfx::Font& f = Label3.Font();
+  auto fill = [&](FontFields& r, gfx::Color color) {
+    r.font_charset = static_cast<uint8_t>(f.charset);
+    r.font_color = static_cast<int32_t>(color);
+    r.font_height = f.Height();
+    r.font_pitch = static_cast<uint8_t>(f.pitch);
+    r.font_size = f.Size();
+    r.font_style = static_cast<uint8_t>(f.style);
+  };
+  for (ZHU_SHI& r : model->notes) {
+    fill(r, f.color);
+    r.font_name = f.name;
+  }
+  for (ZHU_SHI_S& r : model->multi_notes) {
+    fill(r, gfx::Rgb(0, 0, 255));
+    r.font_name = f.name;
+  }
+  for (GU_DING_DIAN& r : model->points) {
+    fill(r, f.color);
+    r.font_name = f.name;
+  }
+
+  model->engine.engine_running = 0;
+  model->engine.tick_enabled = 1;
+  wood_bitmap1.reset();
+  wood_bitmap2.reset();
+  model->edit.skip_mouse_events = 0;
+  export_frames = 0;
+  frame_number = 0;
+
+  // Frames of an earlier animation export, up to the first one missing.
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    auto frame = std::filesystem::path(program_folder) / "picture" / (std::to_string(n) + ".bmp");
+    if (!std::filesystem::remove(frame, ec)) break;
+  }
+  Image1.SetCursor(ui::Cursor::Cross);
+}
+
+void TForm1::FormShow() {
+  // The splash, the classroom-server login and the open dialogs' examples
+  // folder come with their windows; the variable table starts empty.
+  ResetVariableTable(model->variables);
+}
+
+void TForm1::FormActivate() {
+  if (window_closing == 1 || window_activated == 1) return;
+  for (ui::MenuItem* item : {&N4, &N5, &N7, &N34, &N70, &N76, &N92}) item->SetEnabled(false);
+  for (ui::SpeedButton* b : {&SpeedButton6, &SpeedButton8, &SpeedButton9, &SpeedButton1, &SpeedButton2,
+                             &SpeedButton3}) {
+    b->SetEnabled(false);
+  }
+  window_activated = 1;
+  model->ResetExperiment();
+  background_mode = 1;
+  model->edit.scene_ready = 0;
+  file_name = command_line_file;
+
+  if (file_name.empty()) {
+    EnableSceneCommands();
+    model->edit.toolbox_shown = 1;
+    N94.SetChecked(true);
+    model->ResetExperiment();
+    model->edit.scene_mode = 0;
+    model->edit.scene_ready = 1;
+    model->edit.current_tool = 0;
+    // Half the scene, left of the component box (which this build lacks).
+    const int toolbox_width = 0;
+    model->settings.origin_x = Image1.Width() / 2 - toolbox_width;
+    model->settings.origin_y = Image1.Height() / 2;
+  } else {
+    if (!std::ifstream(file_name, std::ios::binary)) {
+      sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
+                           sys::Buttons::OkCancel);
+      return;
+    }
+    EnableSceneCommands();
+    model->edit.toolbox_shown = 1;
+    N94.SetChecked(true);
+    OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+    if (!result.Ok()) {
+      model->ResetExperiment();
+      sys::Ui().MessageBox(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), sys::Tr(2, "提示"),
+                           sys::Buttons::Ok);
+      return;
+    }
+    model->slot_listener = &media;
+    model->edit.scene_mode = 0;
+    model->edit.scene_ready = 1;
+    model->edit.current_tool = 0;
+  }
+  prepar_obj();
+}
+
+void TForm1::FormResize() {
+  FitScenePicture();
+  if (model->edit.scene_ready == 1) {
+    if (model->engine.engine_running)
+      ComposeRunFrame();
+    else
+      prepar_obj();
+  }
+}
+
+void TForm1::Panel2Resize() {
+  FitScenePicture();
+  if (model->engine.engine_running)
+    ComposeRunFrame();
+  else
+    prepar_obj();
+}
+
+void TForm1::FormClose(ui::CloseAction&) {
+  window_closing = 1;
+  model->edit.current_tool = 0;
+  model->ResetExperiment();
+  model->edit.skip_mouse_events = 0;
+  Timer1.SetEnabled(false);
+}
+
+void TForm1::FormDestroy() {}
+
+void TForm1::ApplicationEvents1Message(int key) {
+  if (key == ui::kKeyEscape) fieldline_drawing = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------
+
+void TForm1::N6Click() { Close(); }
+
+void TForm1::N54Click() { sys::Ui().ShellOpen(io::JoinPath(program_folder, "Torvane.chm")); }
+
+void TForm1::EnableSceneCommands() {
+  for (ui::MenuItem* item : {&N4, &N5, &N46, &N28, &N88, &N89, &N86, &N11}) Allow(*item, true);
+  for (ui::MenuItem* menu : {&N7, &N34, &N70, &N76, &N92}) menu->SetEnabled(true);
+  for (ui::SpeedButton* b : {&SpeedButton6, &SpeedButton8, &SpeedButton9, &SpeedButton1}) Allow(*b, true);
+}
+
+void TForm1::RunModeCommands(bool enabled) {
+  for (ui::MenuItem* item : {&N2, &N3, &N10}) Allow(*item, enabled);
+  for (ui::MenuItem* menu : {&N7, &N70, &N76, &N92}) menu->SetEnabled(enabled);
+  for (ui::SpeedButton* b :
+       {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton8, &SpeedButton10, &SpeedButton5}) {
+    Allow(*b, enabled);
+  }
+}
+
+void TForm1::SpeedButton1Click() { mech::SpeedButton1Click(*model, *this); }
+void TForm1::SpeedButton2Click() { mech::SpeedButton2Click(*model, *this); }
+void TForm1::SpeedButton3Click() { mech::SpeedButton3Click(*model, *this); }
+
+void TForm1::N93Click() {
+  N93.SetChecked(!N93.Checked());
+  ControlBar1.SetVisible(N93.Checked());
+  FitScenePicture();
+  prepar_obj();
+}
+
+void TForm1::N49Click() {
+  N49.SetChecked(!N49.Checked());
+  StatusBar1.SetVisible(N49.Checked());
+  FitScenePicture();
+  prepar_obj();
+}
+
+void TForm1::SpeedButton10Click() {
+  model->settings.scale *= 0.8333333333333334;
+  model->settings.zoom *= 0.8333333333333334;
+  if (!model->engine.engine_running) prepar_obj();
+}
+
+void TForm1::SpeedButton5Click() {
+  model->settings.scale *= 1.2;
+  model->settings.zoom *= 1.2;
+  if (!model->engine.engine_running) prepar_obj();
+}
+
+void TForm1::PopupMenu1Popup() {
+  const EditingState& e = model->edit;
+  const bool selected = e.selected_kind != 0;
+  const bool can_copy = selected && !(e.selected_kind == 12 || e.selected_kind == 13 ||
+                                      (e.selected_kind >= 16 && e.selected_kind <= 19));
+  Allow(N67, model->copy_buffer.kind != 0);
+  Allow(N51, model->copy_buffer.kind != 0);
+  Allow(N65, can_copy);
+  Allow(N66, can_copy);
+  Allow(N68, selected);
+  Allow(N69, selected);
+  Allow(N50, can_copy && e.selected_kind != 101);
+  Allow(N53, can_copy && e.selected_kind != 101);
+  Allow(N62, selected);
+  Allow(N63, selected && e.selected_kind != 101);
+}
+
+// ---------------------------------------------------------------------------
+// What the engine shows through the window
+// ---------------------------------------------------------------------------
+
+void TForm1::SetTimeLabel(const std::string& text) { Label4.SetCaption(text); }
+
+void TForm1::SetStatusText(const std::string& text) { StatusBar1.Panels(1).SetText(text); }
+
+void TForm1::ShowRunAppearance(bool running) {
+  RunModeCommands(!running);
+  Allow(SpeedButton2, running);
+  if (running) Allow(SpeedButton3, true);  // Stop disables it after its redraw
+  Label4.SetVisible(running);
+  Panel_t.SetWidth(running ? kTimePanelRunWidth : kTimePanelDesignWidth);
+}
+
+void TForm1::SetPauseButtonDown(bool down) {
+  // Only the pause button's own state changes here, never its group's.
+  SpeedButton3.SetDown(down);
+}
+
+void TForm1::EnablePauseButton(bool enabled) { Allow(SpeedButton3, enabled); }
+
+void TForm1::StartAnimationBuilder() {
+  // The animation builder is a program of the original's desktop; frames
+  // stay in the picture folder when it is not there.
+  const std::string builder = io::JoinPath(program_folder, "avi.exe");
+  std::error_code ec;
+  if (std::filesystem::exists(builder, ec)) sys::Ui().ShellOpen(builder);
+}
+
+}  // namespace mech

@@ -1,0 +1,148 @@
+#pragma once
+// Torvane's main window: the scene picture, menus, toolbar and status bar
+// that carry every command, the start-up and shutdown handlers, and the
+// run control hooks the engine calls. It owns the experiment's model.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mechanics/files/experiment_media.h"
+#include "mechanics/model/model.h"
+#include "mechanics/model/tick.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/ui/bevel.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/timer.h"
+
+namespace mech {
+
+// One build serves three programs; where they differ the window asks this.
+enum class Edition { Torvane, Player, Web };
+
+inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
+
+class TForm1 : public ui::Form, public EngineHost {
+ public:
+  // command_line_file: the experiment to open at the first activation.
+  TForm1(Edition edition, const std::string& command_line_file);
+  ~TForm1() override;
+
+  const Edition edition;
+  std::unique_ptr<Model> model;
+  ExperimentMedia media;  // the pictures the experiment file carries
+
+  // ---- menus (captions and order as the user knows them) ----------------
+  ui::MainMenu MainMenu1;
+  ui::MenuItem N1, N2, N3, N10, N1_sep1, N4, N5, N86, N11, N1_sep2, N46, N28, N1_sep3, N88, N89, N1_sep4, N6;
+  ui::MenuItem N7, N8, N9, N12, N42, N83, N84, N13, N21, N22, N14, N15, N16, N17, N18, N36, N38, N40, N41, N19,
+      N24, N25, N20, N26, N27, N9_sep1, N82, N9_sep2, N58, N75, N29, N7_sep1, N65, N66, N67, N68, N7_sep2, N69,
+      N7_sep3, N80, N31, N32, N7_sep4, N98, N99, N7_sep5, N97;
+  ui::MenuItem N70, N71, N79, N70_sep1, N72, N73;
+  ui::MenuItem N76, N77, N78;
+  ui::MenuItem N34, N45, N43, N44, N34_sep1, N37, N39, N23;
+  ui::MenuItem N92, N93, N94, N49, N92_sep1, N96;
+  ui::MenuItem N52, N54, SiteLink, N35, N52_sep1, N56;
+  ui::PopupMenu PopupMenu1;
+  ui::MenuItem N50, N53, N51, N62, Popup_sep1, N63, Popup_sep2, NPal;
+
+  // ---- toolbar ----------------------------------------------------------
+  ui::Panel ControlBar1;
+  ui::Panel ToolBar;
+  ui::SpeedButton SpeedButton7, SpeedButton4, SpeedButton6, SpeedButton9;
+  ui::BevelLine Bevel1;
+  ui::SpeedButton SpeedButton15, SpeedButton14;
+  ui::BevelLine Bevel7;
+  ui::SpeedButton SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton19;
+  ui::BevelLine Bevel8;
+  ui::SpeedButton SpeedButton8;
+  ui::BevelLine Bevel9;
+  ui::SpeedButton SpeedButton1, SpeedButton2, SpeedButton3;
+  ui::BevelLine Bevel6;
+  ui::SpeedButton SpeedButton10, SpeedButton5;
+  ui::BevelLine Bevel2;
+  ui::SpeedButton SpeedButton13;
+  ui::Panel Panel_t;
+  ui::Label Label4;
+
+  // ---- bottom bars and the scene -----------------------------------------
+  ui::StatusBar StatusBar1;
+  ui::Panel ControlBar2;
+  ui::Panel Panel2;
+  ui::Image Image1;
+  ui::Edit Edit;
+  // Font carriers of the drawing, never shown.
+  ui::Label Label2, Label1, Label6, Label3, Label7, Label8, Label9;
+
+  ui::Timer Timer1;
+
+  // ---- own members ----------------------------------------------------
+  // (timer_mode, export_frames, frame_number and run_start_clock are the
+  // engine host's; the editing state, tick_enabled and the run state live in
+  // the model.)
+  std::unique_ptr<gfx::Bitmap> wood_bitmap1, wood_bitmap2;
+  std::string file_name;
+
+  // ---- globals of the window's unit, one per program ----------------------
+  std::string command_line_file;
+  std::string program_folder;
+  int locale_id = 0;
+  int decimal_kind = 0;
+  int window_closing = 0;
+  uint8_t window_activated = 0;
+  uint8_t toolbox_docked = 0;
+  uint8_t background_mode = 0;
+  std::string background_picture_file;
+  int fieldline_drawing = 0;
+
+  // ---- handlers -------------------------------------------------------
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormResize();
+  void Panel2Resize();
+  void FormClose(ui::CloseAction& action);
+  void FormDestroy();
+  void ApplicationEvents1Message(int key);
+  void N6Click();
+  void N54Click();
+  void SpeedButton13Click() { N54Click(); }
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void N93Click();
+  void N49Click();
+  void SpeedButton10Click();
+  void SpeedButton5Click();
+  void PopupMenu1Popup();
+
+  // Scene commands on (a scene exists), and the ones a run switches off.
+  void EnableSceneCommands();
+  void RunModeCommands(bool enabled);
+
+  // ---- engine host ------------------------------------------------------
+  void SetTimeLabel(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowRunAppearance(bool running) override;
+  void SetPauseButtonDown(bool down) override;
+  void EnablePauseButton(bool enabled) override;
+  void StartAnimationBuilder() override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildScene();
+  // Enables a command only when it has something to do: commands whose
+  // work is not in this build stay disabled.
+  static void Allow(ui::MenuItem& item, bool enabled);
+  static void Allow(ui::SpeedButton& button, bool enabled);
+  void FitScenePicture();
+};
+
+}  // namespace mech

@@ -1,0 +1,254 @@
+#include "mechanics/app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "mechanics/files/experiment_io.h"
+
+namespace {
+
+std::vector<std::string> Captions(const ui::MenuItem& menu) {
+  std::vector<std::string> out;
+  for (int i = 0; i < menu.Count(); ++i) out.push_back(menu.Items(i).Caption());
+  return out;
+}
+
+TEST(AppMainWindow, HasTheDocumentedWindowMenusAndBars) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  EXPECT_EQ(w.Caption(), "Torvane   Ver 5.0 专业版\\网络版");
+  std::vector<std::string> titles;
+  for (int i = 0; i < w.MainMenu1.Count(); ++i) titles.push_back(w.MainMenu1.Items(i).Caption());
+  EXPECT_EQ(titles, (std::vector<std::string>{"文件", "编辑", "度量", "程序", "运行", "视图", "帮助"}));
+  EXPECT_EQ(Captions(w.N1), (std::vector<std::string>{"新建", "打开", "浏览打开", "-", "保存", "另存为...",
+                                                      "保存为图片", "输出动画", "-", "编译成可执行文件",
+                                                      "生成网络课件", "-", "打印设置", "打印", "-", "退出"}));
+  EXPECT_EQ(Captions(w.N34), (std::vector<std::string>{"运行实验", "停止实验", "暂停/继续", "-",
+                                                       "实时数据输出设置", "实验数据曲线",
+                                                       "查看闪照时刻实验数据"}));
+  EXPECT_EQ(Captions(w.N9),
+            (std::vector<std::string>{"运动对象", "滑块", "平板", "斜面", "电场", "匀强磁场", "万有引力质心",
+                                      "阻尼介质", "轻质细绳", "刚体连杆", "弹簧", "轨道", "-", "辅助点", "-",
+                                      "行注释", "段落注解"}));
+  EXPECT_EQ(Captions(w.N13), (std::vector<std::string>{"点电荷电场", "匀强电场"}));
+  EXPECT_EQ(w.N68.ShortCut(), "Del");
+  EXPECT_EQ(w.N69.ShortCut(), "Ctrl+A");
+  std::vector<std::string> popup;
+  for (int i = 0; i < w.PopupMenu1.Count(); ++i) popup.push_back(w.PopupMenu1.Items(i).Caption());
+  EXPECT_EQ(popup, (std::vector<std::string>{"复制", "剪切", "粘贴", "删除 ", "-", "属性", "-", "画布"}));
+  // Hidden items are made but never shown.
+  for (ui::MenuItem* hidden : {&w.N11, &w.N71, &w.N79, &w.N39, &w.N96, &w.SiteLink, &w.N35})
+    EXPECT_FALSE(hidden->Visible()) << hidden->Caption();
+  EXPECT_TRUE(w.N93.Checked());
+  EXPECT_TRUE(w.N49.Checked());
+  EXPECT_EQ(w.StatusBar1.PanelCount(), 2);
+  EXPECT_EQ(w.StatusBar1.Panels(0).Text(), "坐标:");
+  EXPECT_EQ(w.StatusBar1.Panels(0).Width(), 200);
+  // The font carriers of the drawing.
+  EXPECT_FALSE(w.Label3.Visible());
+  EXPECT_EQ(w.Label3.Caption(), "注释字体");
+  EXPECT_EQ(w.Label3.Font().Height(), -13);
+  EXPECT_EQ(w.Label9.Font().color, gfx::clYellow);
+  EXPECT_EQ(w.Timer1.Interval(), 1);
+  // The scene picture is the size of Image1.
+  EXPECT_GT(w.Image1.Width(), 0);
+  EXPECT_EQ(w.Image1.Picture().Width(), w.Image1.Width());
+  EXPECT_EQ(w.Image1.Picture().Height(), w.Image1.Height());
+}
+
+TEST(AppMainWindow, FirstActivationWithoutAFileReadiesAnEmptyScene) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  ASSERT_EQ(w.window_activated, 1);
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_EQ(w.model->edit.toolbox_shown, 1);
+  EXPECT_TRUE(w.N94.Checked());
+  EXPECT_EQ(w.model->settings.origin_x, w.Image1.Width() / 2);
+  EXPECT_EQ(w.model->settings.origin_y, w.Image1.Height() / 2);
+  for (ui::MenuItem* menu : {&w.N7, &w.N34, &w.N70, &w.N76, &w.N92}) EXPECT_TRUE(menu->Enabled());
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Enabled());
+  EXPECT_EQ(w.file_name, "");
+
+  // Later activations change nothing.
+  w.model->settings.origin_x = 5;
+  w.FormActivate();
+  EXPECT_EQ(w.model->settings.origin_x, 5);
+}
+
+TEST(AppMainWindow, CommandsWhoseWorkIsElsewhereStayDisabled) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.EnableSceneCommands();
+  w.RunModeCommands(true);
+  for (ui::MenuItem* item : {&w.N2, &w.N3, &w.N4, &w.N5, &w.N8, &w.N12, &w.N77, &w.N56})
+    EXPECT_FALSE(item->Enabled()) << item->Caption();
+  for (ui::SpeedButton* b : {&w.SpeedButton7, &w.SpeedButton4, &w.SpeedButton6, &w.SpeedButton15})
+    EXPECT_FALSE(b->Enabled()) << b->Caption();
+  EXPECT_TRUE(w.N6.Enabled());
+  EXPECT_TRUE(w.N45.Enabled());
+}
+
+TEST(AppMainWindow, SetTxtChoosesTheTickSource) {
+  struct Case {
+    const char* set_txt;  // nullptr: no file
+    int timer_mode;
+    bool timer_enabled;
+  };
+  for (Case c : {Case{"1\r\n", 1, true}, Case{"0\r\n", 0, false}, Case{"2\r\n", 2, false},
+                 Case{nullptr, 1, true}, Case{"x\r\n", 1, true}}) {
+    MainWindowFixture f(c.set_txt);
+    f.form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, "");
+    EXPECT_EQ(f.form->timer_mode, c.timer_mode) << (c.set_txt ? c.set_txt : "(none)");
+    EXPECT_EQ(f.form->Timer1.Enabled(), c.timer_enabled);
+    EXPECT_EQ(f.form->model->engine.tick_enabled, 1);
+  }
+}
+
+TEST(AppMainWindow, UnreadableCommandLineFileWarnsAndLeavesNoScene) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start("/nonexistent/folder/lab.exp");
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "Can not open this file ,please check you system.");
+  EXPECT_EQ(f.scripted.messages[0].title, "warning");
+  EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::OkCancel);
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+  EXPECT_FALSE(w.N7.Enabled());
+  EXPECT_FALSE(w.SpeedButton1.Enabled());
+}
+
+TEST(AppMainWindow, ForeignCommandLineFileIsRefusedWithCommandsEnabled) {
+  MainWindowFixture f;
+  std::string path = f.folder.Write("bad.exp", "not an experiment at all");
+  mech::TForm1& w = f.Start(path);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。");
+  EXPECT_EQ(f.scripted.messages[0].title, "提示");
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+  EXPECT_TRUE(w.N7.Enabled());
+}
+
+TEST(AppMainWindow, CommandLineExperimentIsOpenedAtFirstActivation) {
+  MainWindowFixture f;
+  std::string path = (f.folder.path / "free fall.exp").string();
+  {
+    auto saved = mech::NewModel();
+    saved->settings.origin_x = 123;
+    saved->settings.origin_y = 45;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::SaveExperiment(*saved, media, path));
+  }
+  mech::TForm1& w = f.Start(path);
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(w.file_name, path);
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_EQ(w.model->settings.origin_x, 123);
+  EXPECT_EQ(w.model->settings.origin_y, 45);
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+}
+
+TEST(AppMainWindow, OldAnimationFramesGoUpToTheFirstMissingOne) {
+  MainWindowFixture f;
+  for (int n : {0, 1, 2, 4, 5}) f.folder.Write("picture/" + std::to_string(n) + ".bmp", "BM");
+  f.form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, "");
+  for (int n : {0, 1, 2}) EXPECT_FALSE(f.folder.Exists("picture/" + std::to_string(n) + ".bmp")) << n;
+  for (int n : {4, 5}) EXPECT_TRUE(f.folder.Exists("picture/" + std::to_string(n) + ".bmp")) << n;
+}
+
+TEST(AppMainWindow, RunPauseAndStopSwitchTheWindow) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.SpeedButton1.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  EXPECT_TRUE(w.Label4.Visible());
+  EXPECT_EQ(w.Panel_t.Width(), 127);
+  EXPECT_TRUE(w.SpeedButton2.Enabled());
+  EXPECT_TRUE(w.SpeedButton3.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Down());
+  EXPECT_FALSE(w.N7.Enabled());
+  EXPECT_FALSE(w.N92.Enabled());
+  EXPECT_TRUE(w.N34.Enabled());
+  EXPECT_FALSE(w.SpeedButton10.Enabled());
+
+  // Timer1 drives the tick: time goes on and is shown.
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0; }));
+  EXPECT_EQ(w.Label4.Caption().rfind("  t = ", 0), 0u) << w.Label4.Caption();
+
+  w.SpeedButton3.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_TRUE(w.SpeedButton3.Down());
+  double paused_at = w.model->settings.t;
+  PumpUntil([] { return false; }, 60);
+  EXPECT_EQ(w.model->settings.t, paused_at);
+  w.N44.Click();  // the menu's pause/continue
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  EXPECT_FALSE(w.SpeedButton3.Down());
+
+  w.SpeedButton2.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_EQ(w.model->engine.snapshot_held, 0);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_FALSE(w.Label4.Visible());
+  EXPECT_EQ(w.Panel_t.Width(), 3);
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Enabled());
+  EXPECT_TRUE(w.N7.Enabled());
+  EXPECT_TRUE(w.SpeedButton10.Enabled());
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+}
+
+TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {
+  MainWindowFixture f("0\r\n");
+  mech::TForm1& w = f.Start();
+  EXPECT_FALSE(w.Timer1.Enabled());
+  w.SpeedButton1.Click();
+  // Idle ticks run from the loop that waits, not from ProcessMessages.
+  ui::Form host;
+  ui::Timer stop;
+  stop.SetInterval(20);
+  stop.on_timer = [&] {
+    if (w.model->settings.t > 0) host.SetModalResult(ui::kMrOk);
+  };
+  ui::Timer opener;
+  opener.SetInterval(1);
+  int result = -1;
+  opener.on_timer = [&] {
+    opener.SetEnabled(false);
+    result = host.ShowModal();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return result != -1; }));
+  EXPECT_GT(w.model->settings.t, 0.0);
+  w.SpeedButton2.Click();
+}
+
+TEST(AppMainWindow, EscapeEndsTheFieldLineDrawingAndZoomReturns) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.fieldline_drawing = 1;
+  ui::Application::Instance()->on_key_down('A');
+  EXPECT_EQ(w.fieldline_drawing, 1);
+  ui::Application::Instance()->on_key_down(ui::kKeyEscape);
+  EXPECT_EQ(w.fieldline_drawing, 0);
+
+  double scale = w.model->settings.scale;
+  w.SpeedButton10.Click();
+  EXPECT_DOUBLE_EQ(w.model->settings.scale, scale * 5 / 6);
+  w.SpeedButton5.Click();
+  EXPECT_NEAR(w.model->settings.scale, scale, 1e-12 * scale);
+}
+
+TEST(AppMainWindow, ClosingEmptiesTheModelWithoutAsking) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.model->settings.origin_x = 7;
+  w.Close();  // not the application's main window here: no exit
+  EXPECT_EQ(w.window_closing, 1);
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_FALSE(w.Visible());
+  w.FormActivate();  // an activation after closing does nothing
+  EXPECT_EQ(w.window_activated, 1);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "loop_util.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/speed_button.h"
+
+namespace {
+
+struct MouseRecord {
+  std::string what;
+  ui::MouseButton button = ui::MouseButton::Left;
+  ui::ShiftState shift = 0;
+  int x = 0, y = 0;
+  bool operator==(const MouseRecord&) const = default;
+};
+
+struct UiImageFixture : testing::Test {
+  ui::Form form;
+  ui::Image image{form};
+  std::vector<MouseRecord> events;
+  void SetUp() override {
+    image.SetBounds(0, 0, 200, 100);
+    image.on_mouse_down = [&](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+      events.push_back({"down", b, s, x, y});
+    };
+    image.on_mouse_move = [&](ui::ShiftState s, int x, int y) {
+      events.push_back({"move", ui::MouseButton::Left, s, x, y});
+    };
+    image.on_mouse_up = [&](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+      events.push_back({"up", b, s, x, y});
+    };
+    image.on_dbl_click = [&] { events.push_back({"dblclick", ui::MouseButton::Left, 0, 0, 0}); };
+  }
+  void Send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QPointF local(x, y);
+    QMouseEvent e(type, local, image.Widget()->mapToGlobal(local), button, held, mods);
+    QApplication::sendEvent(image.Widget(), &e);
+  }
+};
+
+TEST_F(UiImageFixture, DeliversButtonShiftAndPosition) {
+  Send(QEvent::MouseButtonPress, 12, 34, Qt::RightButton, Qt::RightButton,
+       Qt::ShiftModifier | Qt::ControlModifier);
+  Send(QEvent::MouseMove, 15, 40, Qt::NoButton, Qt::RightButton | Qt::MiddleButton, Qt::AltModifier);
+  Send(QEvent::MouseButtonRelease, 16, 41, Qt::RightButton, Qt::NoButton);
+  Send(QEvent::MouseButtonPress, 5, 6, Qt::MiddleButton, Qt::MiddleButton);
+  std::vector<MouseRecord> expected = {
+      {"down", ui::MouseButton::Right, ui::kShift | ui::kCtrl | ui::kRight, 12, 34},
+      {"move", ui::MouseButton::Left, ui::kAlt | ui::kRight | ui::kMiddle, 15, 40},
+      // The released button is no longer held.
+      {"up", ui::MouseButton::Right, 0, 16, 41},
+      {"down", ui::MouseButton::Middle, ui::kMiddle, 5, 6},
+  };
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(UiImageFixture, DoubleClickComesBeforeAPressMarkedDouble) {
+  Send(QEvent::MouseButtonPress, 7, 8, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, 7, 8, Qt::LeftButton, Qt::NoButton);
+  Send(QEvent::MouseButtonDblClick, 7, 8, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, 7, 8, Qt::LeftButton, Qt::NoButton);
+  std::vector<MouseRecord> expected = {
+      {"down", ui::MouseButton::Left, ui::kLeft, 7, 8},
+      {"up", ui::MouseButton::Left, 0, 7, 8},
+      {"dblclick", ui::MouseButton::Left, 0, 0, 0},
+      {"down", ui::MouseButton::Left, ui::kLeft | ui::kDouble, 7, 8},
+      {"up", ui::MouseButton::Left, 0, 7, 8},
+  };
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(UiImageFixture, AnExceptionFromAMouseHandlerIsShown) {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scope(&scripted);
+  image.on_mouse_down = [](ui::MouseButton, ui::ShiftState, int, int) { throw std::runtime_error("bad"); };
+  Send(QEvent::MouseButtonPress, 1, 1, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, 1, 1, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(scripted.messages.size(), 1u);
+  EXPECT_EQ(scripted.messages[0].text, "bad");
+  EXPECT_EQ(events.back().what, "up");  // the next event is handled as usual
+}
+
+TEST_F(UiImageFixture, ShowsItsPictureOnScreen) {
+  image.Picture().SetSize(200, 100);
+  image.Picture().Fill(gfx::Rgb(10, 200, 30));
+  image.Picture().SetPixel(3, 4, gfx::clRed);
+  form.Show();
+  image.Repaint();
+  QImage shot = image.Widget()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(50, 50)), QColor(10, 200, 30));
+  EXPECT_EQ(QColor(shot.pixel(3, 4)), QColor(255, 0, 0));
+  form.Hide();
+}
+
+TEST(UiSpeedButton, GroupsAndAllowAllUp) {
+  ui::Form form;
+  ui::SpeedButton plain(form), pause(form), a(form), b(form);
+  int clicks = 0;
+  plain.on_click = [&] { ++clicks; };
+  pause.SetGroupIndex(1);
+  pause.SetAllowAllUp(true);
+  a.SetGroupIndex(2);
+  b.SetGroupIndex(2);
+
+  plain.Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(plain.Down());
+  plain.SetDown(true);  // a button outside a group never stays down
+  EXPECT_FALSE(plain.Down());
+
+  pause.Click();
+  EXPECT_TRUE(pause.Down());
+  pause.Click();
+  EXPECT_FALSE(pause.Down());
+  pause.SetDown(true);
+  EXPECT_TRUE(static_cast<QToolButton*>(pause.Widget())->isChecked());
+
+  a.Click();
+  EXPECT_TRUE(a.Down());
+  a.Click();  // without AllowAllUp it stays down
+  EXPECT_TRUE(a.Down());
+  b.Click();  // another of the group goes down, the first goes up
+  EXPECT_TRUE(b.Down());
+  EXPECT_FALSE(a.Down());
+
+  plain.SetEnabled(false);
+  plain.Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiLabel, KeepsCaptionAndFontForTheDrawing) {
+  ui::Form form;
+  ui::Label label(form);
+  gfx::Font font;
+  font.name = "Arial";
+  font.SetHeight(-16);
+  font.style = gfx::kFontBold;
+  font.color = gfx::clYellow;
+  label.SetFont(font);
+  label.SetCaption("G");
+  label.Hide();
+  EXPECT_EQ(label.Caption(), "G");
+  EXPECT_EQ(label.Font().Height(), -16);
+  EXPECT_EQ(label.Font().color, gfx::clYellow);
+  EXPECT_TRUE(label.Widget()->font().bold());
+  EXPECT_EQ(label.Widget()->font().pixelSize(), 16);
+  EXPECT_FALSE(label.Visible());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Torvane, the mechanics-and-fields lab editor.
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mechanics/app/main_form.h"
+#include "mechanics/app/startup.h"
+#include "platform/ui/application.h"
+#include "platform/ui/timer.h"
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  app.SetTitle("Torvane");
+  try {
+    // The toolkit has taken its own options out of argv by now.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, mech::CommandLineFile(arguments));
+    app.SetMainForm(form.get());
+    // For checks that start the program and need it to end by itself: the
+    // main window closes this many milliseconds after start.
+    std::unique_ptr<ui::Timer> quit;
+    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
+      quit = std::make_unique<ui::Timer>();
+      quit->SetInterval(std::max(1, std::atoi(ms)));
+      quit->on_timer = [&] {
+        quit->SetEnabled(false);
+        form->Close();
+      };
+    }
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+  }
+  return 0;
+}
