@@ -85,11 +85,14 @@ struct Canvas::Impl {
   QFont qfont;
   std::unique_ptr<QFontMetrics> metrics;
 
-  // The target as the rasterizer sees it, valid for one drawing call.
+  // The target as the rasterizer sees it, valid for one drawing call: rows
+  // of the bitmap and the clip box (bitmap bounds and the clip rectangle).
   struct Surface {
     uint8_t* data = nullptr;
     qsizetype stride = 0;
-    int w = 0, h = 0, bits = 32;
+    int bits = 32;
+    Rect clip;
+    bool Empty() const { return clip.left >= clip.right || clip.top >= clip.bottom; }
     uint8_t* Row(int y) { return data + y * stride; }
   };
 };
@@ -100,8 +103,8 @@ using Surface = Canvas::Impl::Surface;
 
 void ApplySpans(Surface& t, const raster::SpanSet& spans, raster::SpanFn fn, uint32_t value) {
   for (const raster::Span& s : spans.Spans()) {
-    if (s.y < 0 || s.y >= t.h) continue;
-    const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, t.w - 1);
+    if (s.y < t.clip.top || s.y >= t.clip.bottom) continue;
+    const int x0 = std::max(s.x0, t.clip.left), x1 = std::min(s.x1, t.clip.right - 1);
     if (x0 <= x1) fn(t.Row(s.y), x0, x1, value);
   }
 }
@@ -142,6 +145,21 @@ void Canvas::Flush() {
   if (impl_->painter.isActive()) impl_->painter.end();
 }
 
+void Canvas::SetClipRect(const Rect& r) {
+  clip_rect_ = {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+  clipped_ = true;
+}
+
+Rect Canvas::ClipRect() const {
+  Rect box{0, 0, bitmap_->Width(), bitmap_->Height()};
+  if (clipped_) {
+    box = {std::max(box.left, clip_rect_.left), std::max(box.top, clip_rect_.top),
+           std::min(box.right, clip_rect_.right), std::min(box.bottom, clip_rect_.bottom)};
+  }
+  return box;
+}
+
 namespace {
 
 Surface PrepareTarget(Canvas& canvas) {
@@ -151,9 +169,8 @@ Surface PrepareTarget(Canvas& canvas) {
   if (image.isNull()) return t;
   t.data = image.bits();  // detaches a shared image once, not per row
   t.stride = image.bytesPerLine();
-  t.w = image.width();
-  t.h = image.height();
   t.bits = canvas.Target().PixelFormat();
+  t.clip = canvas.ClipRect();
   return t;
 }
 
@@ -167,7 +184,7 @@ bool BrushVisible(const Brush& brush) { return brush.style != BrushStyle::Clear;
 static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bool closed) {
   if (!PenVisible(c.pen) || pts.empty()) return;
   Surface t = PrepareTarget(c);
-  if (t.w == 0 || t.h == 0) return;
+  if (t.Empty()) return;
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, c.pen.mode);
   const uint32_t pen_value = raster::DeviceValue(t.bits, ColorToRgb(c.pen.color));
   const size_t n = pts.size();
@@ -181,7 +198,7 @@ static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bo
     int64_t phase = 0;
     for (size_t i = 0; i < segments; ++i) {
       const Point a = pts[i], b = pts[(i + 1) % n];
-      raster::LineWalk(a.x, a.y, b.x, b.y, t.w, t.h, [&](int x, int y, int64_t step) {
+      raster::LineWalk(a.x, a.y, b.x, b.y, t.clip, [&](int x, int y, int64_t step) {
         if (total == 0 || PatternOn(pattern, total, phase + step)) {
           fn(t.Row(y), x, x, pen_value);
         } else if (opaque_gaps) {
@@ -199,10 +216,13 @@ static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bo
   impl.outline.Clear();
   for (size_t i = 0; i < segments; ++i) {
     const Point a = pts[i], b = pts[(i + 1) % n];
-    raster::AddCapsule(impl.outline, a.x + shift, a.y + shift, b.x + shift, b.y + shift, r, t.h);
+    raster::AddCapsule(impl.outline, a.x + shift, a.y + shift, b.x + shift, b.y + shift, r, t.clip.top,
+                       t.clip.bottom);
   }
-  if (n == 1) raster::AddCapsule(impl.outline, pts[0].x + shift, pts[0].y + shift, pts[0].x + shift,
-                                 pts[0].y + shift, r, t.h);
+  if (n == 1) {
+    raster::AddCapsule(impl.outline, pts[0].x + shift, pts[0].y + shift, pts[0].x + shift, pts[0].y + shift, r,
+                       t.clip.top, t.clip.bottom);
+  }
   impl.outline.Normalize();
   ApplySpans(t, impl.outline, fn, pen_value);
 }
@@ -222,7 +242,7 @@ void Canvas::Polyline(std::span<const Point> points) {
 void Canvas::Polygon(std::span<const Point> points) {
   if (points.size() < 2) return;
   Surface t = PrepareTarget(*this);
-  if (t.w == 0 || t.h == 0) return;
+  if (t.Empty()) return;
   if (BrushVisible(brush) && points.size() >= 3) {
     int top = points[0].y, bottom = points[0].y;
     for (const Point& p : points) {
@@ -230,7 +250,7 @@ void Canvas::Polygon(std::span<const Point> points) {
       bottom = std::max(bottom, p.y);
     }
     impl_->fill.Clear();
-    for (int y = std::max(top, 0); y < std::min(bottom, t.h); ++y) {
+    for (int y = std::max(top, t.clip.top); y < std::min(bottom, t.clip.bottom); ++y) {
       raster::PolygonRow(points, FillMode::Alternate, y, impl_->scratch, impl_->fill);
     }
     ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
@@ -239,11 +259,31 @@ void Canvas::Polygon(std::span<const Point> points) {
   Stroke(*this, *impl_, points, true);
 }
 
+void Canvas::PolyBezier(std::span<const Point> points) {
+  const std::vector<Point> line = FlattenBezier(points);
+  if (line.size() >= 2) Stroke(*this, *impl_, line, false);
+}
+
+void Canvas::FillRegion(const Region& region) {
+  if (!BrushVisible(brush)) return;
+  Surface t = PrepareTarget(*this);
+  if (t.Empty()) return;
+  const Rect b = region.Bounds();
+  impl_->fill.Clear();
+  std::vector<std::pair<int, int>> row;
+  for (int y = std::max(b.top, t.clip.top); y < std::min(b.bottom, t.clip.bottom); ++y) {
+    region.RowSpans(y, row);
+    for (const auto& [first, last] : row) impl_->fill.Add(y, first, last);
+  }
+  ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, PenMode::Copy),
+             raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+}
+
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   Surface t = PrepareTarget(*this);
-  if (t.w == 0 || t.h == 0) return;
+  if (t.Empty()) return;
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
   const bool pen_on = PenVisible(pen);
   const int w = std::max(pen.width, 1);
@@ -251,24 +291,25 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   // Frame: the band between the outer box and the inner box.
   const int64_t ox1 = int64_t{x1} - o, oy1 = int64_t{y1} - o, ox2 = int64_t{x2} + o, oy2 = int64_t{y2} + o;
   const int64_t ix1 = ox1 + w, iy1 = oy1 + w, ix2 = ox2 - w, iy2 = oy2 - w;
-  auto clamp_x = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, t.w)); };
+  const int64_t cl = t.clip.left, cr = t.clip.right, ct = t.clip.top, cb = t.clip.bottom;
+  auto clamp_x = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, cl - 1, cr)); };
   if (BrushVisible(brush)) {
     // Without a pen the filled area is one pixel narrower and lower, as in GDI.
     const int64_t fx1 = pen_on ? ix1 : x1, fy1 = pen_on ? iy1 : y1;
     const int64_t fx2 = pen_on ? ix2 : int64_t{x2} - 1, fy2 = pen_on ? iy2 : int64_t{y2} - 1;
     const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(brush.color));
-    for (int64_t y = std::max<int64_t>(fy1, 0); y < std::min<int64_t>(fy2, t.h); ++y) {
-      const int a = clamp_x(std::max<int64_t>(fx1, 0)), b = clamp_x(std::min<int64_t>(fx2, t.w) - 1);
+    for (int64_t y = std::max<int64_t>(fy1, ct); y < std::min<int64_t>(fy2, cb); ++y) {
+      const int a = clamp_x(std::max<int64_t>(fx1, cl)), b = clamp_x(std::min<int64_t>(fx2, cr) - 1);
       if (a <= b) fn(t.Row(static_cast<int>(y)), a, b, v);
     }
   }
   if (!pen_on || ox2 <= ox1 || oy2 <= oy1) return;
   const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(pen.color));
-  const int a = clamp_x(std::max<int64_t>(ox1, 0)), b = clamp_x(std::min<int64_t>(ox2, t.w) - 1);
-  for (int64_t y = std::max<int64_t>(oy1, 0); y < std::min<int64_t>(oy2, t.h); ++y) {
+  const int a = clamp_x(std::max<int64_t>(ox1, cl)), b = clamp_x(std::min<int64_t>(ox2, cr) - 1);
+  for (int64_t y = std::max<int64_t>(oy1, ct); y < std::min<int64_t>(oy2, cb); ++y) {
     uint8_t* row = t.Row(static_cast<int>(y));
     if (y >= iy1 && y < iy2 && ix1 < ix2) {
-      const int l = clamp_x(std::min<int64_t>(ix1, t.w) - 1), r = clamp_x(std::max<int64_t>(ix2, 0));
+      const int l = clamp_x(std::min<int64_t>(ix1, cr) - 1), r = clamp_x(std::max<int64_t>(ix2, cl));
       if (a <= std::min(l, b)) fn(row, a, std::min(l, b), v);
       if (std::max(r, a) <= b) fn(row, std::max(r, a), b, v);
     } else if (a <= b) {
@@ -280,8 +321,10 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 void Canvas::FillRect(const Rect& r) {
   if (!BrushVisible(brush)) return;
   Surface t = PrepareTarget(*this);
-  const int x0 = std::max(std::min(r.left, r.right), 0), x1 = std::min(std::max(r.left, r.right), t.w) - 1;
-  const int y0 = std::max(std::min(r.top, r.bottom), 0), y1 = std::min(std::max(r.top, r.bottom), t.h);
+  const int x0 = std::max(std::min(r.left, r.right), t.clip.left);
+  const int x1 = std::min(std::max(r.left, r.right), t.clip.right) - 1;
+  const int y0 = std::max(std::min(r.top, r.bottom), t.clip.top);
+  const int y1 = std::min(std::max(r.top, r.bottom), t.clip.bottom);
   if (x0 > x1) return;
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, PenMode::Copy);
   const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(brush.color));
@@ -304,19 +347,20 @@ void Canvas::FrameRect(const Rect& r) {
 namespace {
 
 // The fill and the outline of the ellipse in the box, as span sets.
-void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2, int h,
+void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2, const Rect& clip,
                   raster::SpanSet& fill, raster::SpanSet& outline) {
+  const int top = clip.top, bottom = clip.bottom;
   fill.Clear();
   outline.Clear();
   const raster::EllipseBox box = raster::EllipseBox::FromEdges(x1, y1, x2, y2);
   if (!PenVisible(pen)) {
-    if (want_fill) raster::EllipseFillAndBoundary(box, h, &fill, &fill);
+    if (want_fill) raster::EllipseFillAndBoundary(box, top, bottom, &fill, &fill);
     fill.Normalize();
     return;
   }
   const int w = std::max(pen.width, 1);
   if (w == 1) {
-    raster::EllipseFillAndBoundary(box, h, want_fill ? &fill : nullptr, &outline);
+    raster::EllipseFillAndBoundary(box, top, bottom, want_fill ? &fill : nullptr, &outline);
     return;
   }
   const double o = pen.style == PenStyle::InsideFrame ? 0 : w / 2;
@@ -324,8 +368,8 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
   const raster::EllipseBox outer = raster::EllipseBox::FromEdges(lx - o, ty - o, rx + o, by + o);
   const raster::EllipseBox inner =
       raster::EllipseBox::FromEdges(lx - o + w, ty - o + w, rx + o - w, by + o - w);
-  raster::EllipseRing(outer, inner, h, outline);
-  if (want_fill) raster::EllipseFillAndBoundary(inner, h, &fill, &fill);
+  raster::EllipseRing(outer, inner, top, bottom, outline);
+  if (want_fill) raster::EllipseFillAndBoundary(inner, top, bottom, &fill, &fill);
   fill.Normalize();
   outline.Normalize();
 }
@@ -334,8 +378,8 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   Surface t = PrepareTarget(*this);
-  if (t.w == 0 || t.h == 0) return;
-  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  if (t.Empty()) return;
+  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
   ApplySpans(t, impl_->fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   ApplySpans(t, impl_->outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
@@ -371,8 +415,8 @@ Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   if (!PenVisible(pen)) return;
   Surface t = PrepareTarget(*this);
-  if (t.w == 0 || t.h == 0) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  if (t.Empty()) return;
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
   impl_->fill.Clear();
   FilterByAngle(impl_->outline, impl_->fill, s.cx, s.cy, s.start, s.sweep);
@@ -382,19 +426,19 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Surface t = PrepareTarget(*this);
-  if (t.w == 0 || t.h == 0) return;
+  if (t.Empty()) return;
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
   raster::SpanSet sector;
   if (BrushVisible(brush)) {
     Pen no_pen = pen;
     no_pen.style = PenStyle::Clear;
-    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
     FilterByAngle(impl_->fill, sector, s.cx, s.cy, s.start, s.sweep);
     ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
   if (!PenVisible(pen)) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.h, impl_->fill, impl_->outline);
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
   sector.Clear();
   FilterByAngle(impl_->outline, sector, s.cx, s.cy, s.start, s.sweep);
   // The two radii, gathered with the arc so each pixel is written once.
@@ -403,12 +447,13 @@ void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     for (double a : {s.start, s.start + s.sweep}) {
       const Point end = RadialEnd(x1, y1, x2, y2, s, a);
       if (pen.width <= 1) {
-        raster::LineWalk(centre.x, centre.y, end.x, end.y, t.w, t.h,
+        raster::LineWalk(centre.x, centre.y, end.x, end.y, t.clip,
                          [&](int x, int y, int64_t) { sector.Add(y, x, x); });
-        if (end.x >= 0 && end.y >= 0 && end.x < t.w && end.y < t.h) sector.Add(end.y, end.x, end.x);
+        sector.Add(end.y, end.x, end.x);  // the clip applies when the spans are written
       } else {
         const double sh = pen.width % 2 == 1 ? 0.5 : 0.0;
-        raster::AddCapsule(sector, centre.x + sh, centre.y + sh, end.x + sh, end.y + sh, pen.width / 2.0, t.h);
+        raster::AddCapsule(sector, centre.x + sh, centre.y + sh, end.x + sh, end.y + sh, pen.width / 2.0,
+                           t.clip.top, t.clip.bottom);
       }
     }
   }
@@ -418,11 +463,7 @@ void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 // --- text ------------------------------------------------------------------------
 
-static void EnsureFont(Canvas::Impl& impl, const Font& font) {
-  if (impl.font_valid && impl.font_name == font.name && impl.font_height == font.Height() &&
-      impl.font_style == font.style) {
-    return;
-  }
+QFont QtFont(const Font& font) {
   EnsureGuiApplication();
   QFont f(QString::fromStdString(ResolveFontFamily(font.name)));
   f.setStyleStrategy(QFont::NoAntialias);
@@ -441,8 +482,18 @@ static void EnsureFont(Canvas::Impl& impl, const Font& font) {
     const int cell = std::max(probe.ascent() + probe.descent(), 1);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(h * 100.0 / cell))));
   }
-  impl.qfont = f;
-  impl.metrics = std::make_unique<QFontMetrics>(f);
+  return f;
+}
+
+QColor QtColor(Color c) { return ToQColor(c); }
+
+static void EnsureFont(Canvas::Impl& impl, const Font& font) {
+  if (impl.font_valid && impl.font_name == font.name && impl.font_height == font.Height() &&
+      impl.font_style == font.style) {
+    return;
+  }
+  impl.qfont = QtFont(font);
+  impl.metrics = std::make_unique<QFontMetrics>(impl.qfont);
   impl.font_name = font.name;
   impl.font_height = font.Height();
   impl.font_style = font.style;
@@ -458,19 +509,44 @@ Canvas::Size Canvas::TextExtent(std::string_view utf8) {
 int Canvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).cx; }
 int Canvas::TextHeight(std::string_view utf8) { return TextExtent(utf8).cy; }
 
+namespace {
+
+// Text through the painter, clipped to clip; fill (when given) is painted
+// in the brush colour first.
+void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf8, const Rect& clip,
+               const Rect* fill) {
+  QImage& img = c.Target().Data().image;
+  if (img.isNull() || clip.left >= clip.right || clip.top >= clip.bottom) return;
+  QPainter& p = impl.painter;
+  if (!p.isActive()) p.begin(&img);
+  p.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+  if (fill != nullptr) {
+    p.fillRect(QRect(fill->left, fill->top, fill->Width(), fill->Height()), ToQColor(c.brush.color));
+  }
+  p.setPen(ToQColor(c.font.color));
+  p.setFont(impl.qfont);
+  p.drawText(x, y + impl.metrics->ascent(), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
 void Canvas::TextOut(int x, int y, std::string_view utf8) {
   const Size size = TextExtent(utf8);
-  QImage& img = bitmap_->Data().image;
-  if (!img.isNull()) {
-    QPainter& p = impl_->painter;
-    if (!p.isActive()) p.begin(&img);
-    if (BrushVisible(brush)) p.fillRect(x, y, size.cx, size.cy, ToQColor(brush.color));
-    p.setPen(ToQColor(font.color));
-    p.setFont(impl_->qfont);
-    p.drawText(x, y + impl_->metrics->ascent(),
-               QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-  }
+  const Rect cell{x, y, x + size.cx, y + size.cy};
+  PaintText(*this, *impl_, x, y, utf8, ClipRect(), BrushVisible(brush) ? &cell : nullptr);
   pen_pos_ = {x + size.cx, y};
+}
+
+void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
+  EnsureFont(*impl_, font);
+  const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
+  PaintText(*this, *impl_, x, y, utf8, Intersect(ClipRect(), box), BrushVisible(brush) ? &box : nullptr);
 }
 
 // --- pixels and copies -------------------------------------------------------------
@@ -487,14 +563,16 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
           Color key, std::vector<int>& columns) {
   const int64_t dw = int64_t{dest.right} - dest.left, dh = int64_t{dest.bottom} - dest.top;
   const int64_t sw = int64_t{source.right} - source.left, sh = int64_t{source.bottom} - source.top;
-  if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || src.isNull() || dst.w == 0) return;
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || src.isNull() || dst.Empty()) return;
   const int64_t adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
   const bool mirror_x = (dw < 0) != (sw < 0), mirror_y = (dh < 0) != (sh < 0);
   const int64_t dx0 = std::min<int64_t>(dest.left, dest.right), dy0 = std::min<int64_t>(dest.top, dest.bottom);
   const int64_t sx0 = std::min<int64_t>(source.left, source.right);
   const int64_t sy0 = std::min<int64_t>(source.top, source.bottom);
-  const int64_t i_first = std::max<int64_t>(0, -dx0), i_last = std::min<int64_t>(adw, dst.w - dx0) - 1;
-  const int64_t j_first = std::max<int64_t>(0, -dy0), j_last = std::min<int64_t>(adh, dst.h - dy0) - 1;
+  const int64_t i_first = std::max<int64_t>(0, dst.clip.left - dx0);
+  const int64_t i_last = std::min<int64_t>(adw, dst.clip.right - dx0) - 1;
+  const int64_t j_first = std::max<int64_t>(0, dst.clip.top - dy0);
+  const int64_t j_last = std::min<int64_t>(adh, dst.clip.bottom - dy0) - 1;
   if (i_first > i_last || j_first > j_last) return;
   columns.clear();
   for (int64_t i = i_first; i <= i_last; ++i) {

@@ -16,6 +16,7 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/region.h"
 
 namespace gfx {
 
@@ -99,6 +100,13 @@ class Canvas {
   // Rebinds the canvas (used when a bitmap is moved).
   void Rebind(gfx::Bitmap& bitmap);
 
+  // Drawing is limited to the clip rectangle (within the bitmap) until
+  // ClearClip. ClipRect is the box drawing may reach: the bitmap's bounds
+  // when nothing is clipped.
+  void SetClipRect(const Rect& r);
+  void ClearClip() { clipped_ = false; }
+  Rect ClipRect() const;
+
   // Pen position.
   Point PenPos() const { return pen_pos_; }
   void MoveTo(int x, int y);
@@ -109,6 +117,11 @@ class Canvas {
   void Polyline(std::span<const Point> points);
   // Filled with the brush (alternate rule) and outlined with the pen.
   void Polygon(std::span<const Point> points);
+  // Cubic Bezier pieces through 3k + 1 points (end, control, control, end,
+  // control, ...); other counts draw nothing.
+  void PolyBezier(std::span<const Point> points);
+  // The region's pixels in the brush colour, always copied.
+  void FillRegion(const Region& region);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
   // Brush colour over the rectangle, always copied, the pen not used.
@@ -128,6 +141,9 @@ class Canvas {
   // Text with its cell's top-left corner at (x, y). A clear brush leaves the
   // background; otherwise the text cell is filled with the brush colour first.
   void TextOut(int x, int y, std::string_view utf8);
+  // Text at (x, y) clipped to r; with a solid brush all of r is filled with
+  // the brush colour first.
+  void TextRect(const Rect& r, int x, int y, std::string_view utf8);
   int TextWidth(std::string_view utf8);
   int TextHeight(std::string_view utf8);
   struct Size {
@@ -172,6 +188,8 @@ class Canvas {
  private:
   gfx::Bitmap* bitmap_;
   Point pen_pos_;
+  bool clipped_ = false;
+  Rect clip_rect_;
   bool high_quality_ = false;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // Integer and float points and rectangles of the drawing calls. A rectangle's
 // right column and bottom row lie outside it, as in the original.
+#include <span>
+#include <vector>
+
 namespace gfx {
 
 struct Point {
@@ -23,5 +26,10 @@ struct Rect {
   int Height() const { return bottom - top; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The polyline that a poly-Bezier through 3k + 1 points is drawn as: its
+// first point, then points along each cubic piece, ending on each piece's
+// end point. Other counts give no points.
+std::vector<Point> FlattenBezier(std::span<const Point> points);
 
 }  // namespace gfx

@@ -190,11 +190,11 @@ SpanFn SelectSpanFn(int bits, PenMode mode) {
 
 // --- geometry ----------------------------------------------------------------
 
-void AddCapsule(SpanSet& out, double ax, double ay, double bx, double by, double r, int h) {
-  const double top = std::min(ay, by) - r - 1;
-  const double bottom = std::max(ay, by) + r + 1;
-  const int y_first = static_cast<int>(std::max(0.0, std::floor(top)));
-  const int y_last = static_cast<int>(std::min<double>(h - 1, std::ceil(bottom)));
+void AddCapsule(SpanSet& out, double ax, double ay, double bx, double by, double r, int top, int bottom) {
+  const double upper = std::min(ay, by) - r - 1;
+  const double lower = std::max(ay, by) + r + 1;
+  const int y_first = static_cast<int>(std::max<double>(top, std::floor(upper)));
+  const int y_last = static_cast<int>(std::min<double>(bottom - 1, std::ceil(lower)));
   const double dx = bx - ax, dy = by - ay;
   const double len = std::sqrt(dx * dx + dy * dy);
   const double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
@@ -249,9 +249,9 @@ bool EllipseBox::Row(int y, int& left, int& right) const {
   return CentreColumns(cx - half, cx + half, left, right);
 }
 
-void EllipseFillAndBoundary(const EllipseBox& e, int h, SpanSet* interior, SpanSet* boundary) {
-  const int y_first = std::max(e.top, 0);
-  const int y_last = std::min(e.bottom, h) - 1;
+void EllipseFillAndBoundary(const EllipseBox& e, int top, int bottom, SpanSet* interior, SpanSet* boundary) {
+  const int y_first = std::max(e.top, top);
+  const int y_last = std::min(e.bottom, bottom) - 1;
   for (int y = y_first; y <= y_last; ++y) {
     int l, r;
     if (!e.Row(y, l, r)) continue;
@@ -278,9 +278,9 @@ void EllipseFillAndBoundary(const EllipseBox& e, int h, SpanSet* interior, SpanS
   }
 }
 
-void EllipseRing(const EllipseBox& outer, const EllipseBox& inner, int h, SpanSet& out) {
-  const int y_first = std::max(outer.top, 0);
-  const int y_last = std::min(outer.bottom, h) - 1;
+void EllipseRing(const EllipseBox& outer, const EllipseBox& inner, int top, int bottom, SpanSet& out) {
+  const int y_first = std::max(outer.top, top);
+  const int y_last = std::min(outer.bottom, bottom) - 1;
   for (int y = y_first; y <= y_last; ++y) {
     int l, r, il, ir;
     if (!outer.Row(y, l, r)) continue;

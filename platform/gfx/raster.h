@@ -53,27 +53,28 @@ SpanFn SelectSpanFn(int bits, PenMode mode);
 // --- geometry ----------------------------------------------------------------
 
 // Visits the pixels of the line from (x0, y0) to (x1, y1) without its last
-// pixel, clipped to [0, w) x [0, h). plot(x, y, step) gets the step index
+// pixel, clipped to the rectangle. plot(x, y, step) gets the step index
 // along the line (for dash patterns).
 template <class Plot>
-void LineWalk(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot) {
+void LineWalk(int x0, int y0, int x1, int y1, const Rect& clip, Plot&& plot) {
   const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   // Walk along the major axis a; the minor axis b follows, rounded.
   const int64_t a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
   const int64_t da = x_major ? dx : dy, db = x_major ? dy : dx;
-  const int64_t a_limit = x_major ? w : h, b_limit = x_major ? h : w;
+  const int64_t a_min = x_major ? clip.left : clip.top, a_max = x_major ? clip.right : clip.bottom;
+  const int64_t b_min = x_major ? clip.top : clip.left, b_max = x_major ? clip.bottom : clip.right;
   const int64_t ada = da < 0 ? -da : da, adb = db < 0 ? -db : db;
   const int sa = da < 0 ? -1 : 1, sb = db < 0 ? -1 : 1;
   if (ada == 0) return;
   // Only the steps whose major coordinate lies inside the bitmap.
   int64_t lo = 0, hi = ada - 1;
   if (sa > 0) {
-    lo = std::max<int64_t>(lo, -a0);
-    hi = std::min<int64_t>(hi, a_limit - 1 - a0);
+    lo = std::max<int64_t>(lo, a_min - a0);
+    hi = std::min<int64_t>(hi, a_max - 1 - a0);
   } else {
-    lo = std::max<int64_t>(lo, a0 - (a_limit - 1));
-    hi = std::min<int64_t>(hi, a0);
+    lo = std::max<int64_t>(lo, a0 - (a_max - 1));
+    hi = std::min<int64_t>(hi, a0 - a_min);
   }
   if (lo > hi) return;
   // Minor offset at step i: (2 i adb + ada) div (2 ada), kept incrementally.
@@ -82,7 +83,7 @@ void LineWalk(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot) {
   int64_t r = (2 * lo * adb + ada) % den;
   for (int64_t i = lo; i <= hi; ++i) {
     const int64_t b = b0 + sb * q;
-    if (b >= 0 && b < b_limit) {
+    if (b >= b_min && b < b_max) {
       const int a = static_cast<int>(a0 + sa * i);
       if (x_major) {
         plot(a, static_cast<int>(b), i);
@@ -99,8 +100,8 @@ void LineWalk(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot) {
 }
 
 // Pixels within radius r of the segment a-b (float coordinates of pixel
-// space), rows clipped to [0, h).
-void AddCapsule(SpanSet& out, double ax, double ay, double bx, double by, double r, int h);
+// space), rows clipped to [top, bottom).
+void AddCapsule(SpanSet& out, double ax, double ay, double bx, double by, double r, int top, int bottom);
 
 // The ellipse inscribed in the box with edges x1..x2, y1..y2: the columns it
 // covers on row y, or false when it covers none.
@@ -112,10 +113,10 @@ struct EllipseBox {
 };
 
 // Filled ellipse rows and its one-pixel boundary (pixels with a 4-neighbour
-// outside); interior receives the rest. Rows are clipped to [0, h).
-void EllipseFillAndBoundary(const EllipseBox& e, int h, SpanSet* interior, SpanSet* boundary);
+// outside); interior receives the rest. Rows are clipped to [top, bottom).
+void EllipseFillAndBoundary(const EllipseBox& e, int top, int bottom, SpanSet* interior, SpanSet* boundary);
 // Ring between two ellipses (outer minus inner), for wide pens.
-void EllipseRing(const EllipseBox& outer, const EllipseBox& inner, int h, SpanSet& out);
+void EllipseRing(const EllipseBox& outer, const EllipseBox& inner, int top, int bottom, SpanSet& out);
 
 // Polygon interior on row y: spans of pixels whose centres are inside.
 // scratch is reused between calls.

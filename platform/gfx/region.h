@@ -3,6 +3,7 @@
 // is inside when the pixel at it would be painted by filling the shape, so
 // the right and bottom edges lie outside.
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -18,6 +19,10 @@ class Region {
   static Region FromEllipse(const Rect& r);
 
   bool Contains(int x, int y) const;
+  // True when some pixel of the rectangle lies in the region.
+  bool IntersectsRect(const Rect& r) const;
+  // The runs of columns [first, last] of row y that lie in the region.
+  void RowSpans(int y, std::vector<std::pair<int, int>>& out) const;
   bool Empty() const;
   Rect Bounds() const;
 

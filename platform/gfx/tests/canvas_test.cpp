@@ -469,6 +469,69 @@ TEST(CanvasCopy, StretchDrawScalesAndKeysTransparency) {
   EXPECT_EQ(CountColor(dst, clBlack), 0);
 }
 
+TEST(CanvasClip, EveryOperationStaysInsideTheClipRectangle) {
+  EnsureGuiApplication();
+  const Rect clip{10, 8, 30, 25};
+  Bitmap picture(50, 50);
+  picture.Fill(clBlack);
+  for (const ShapeCase& shape : Shapes()) {
+    SCOPED_TRACE(shape.name);
+    Bitmap b = White(64, 48);
+    Canvas& c = b.Canvas();
+    c.SetClipRect(clip);
+    EXPECT_EQ(c.ClipRect(), clip);
+    c.pen.color = clBlack;
+    c.brush.color = clBlack;
+    shape.draw(c);
+    c.TextOut(0, 10, "WWWWWWWWWWWW");
+    c.Draw(-5, -5, picture);
+    c.CopyRect({0, 0, 64, 48}, picture.Canvas(), {0, 0, 50, 50});
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+        if (!inside) {
+          EXPECT_EQ(b.Pixel(x, y), clWhite) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(b.Pixel(20, 15), clBlack);
+    c.ClearClip();
+    EXPECT_EQ(c.ClipRect(), (Rect{0, 0, 64, 48}));
+  }
+}
+
+TEST(CanvasBezier, RunsFromEndToEndThroughTheCurve) {
+  Bitmap b = White(60, 60);
+  Canvas& c = b.Canvas();
+  // A symmetric arch; at its middle y = (50 + 3 * 0 + 3 * 0 + 50) / 8 = 12.5.
+  const Point arch[] = {{5, 50}, {5, 0}, {55, 0}, {55, 50}};
+  c.PolyBezier(arch);
+  EXPECT_EQ(b.Pixel(5, 50), clBlack);
+  bool near_top = false;
+  for (int y = 10; y <= 15; ++y) near_top |= b.Pixel(30, y) == clBlack;
+  EXPECT_TRUE(near_top);
+  EXPECT_EQ(b.Pixel(30, 30), clWhite);
+  // Counts other than 3k + 1 draw nothing.
+  Bitmap other = White(60, 60);
+  const Point five[] = {{5, 50}, {5, 0}, {55, 0}, {55, 50}, {30, 30}};
+  other.Canvas().PolyBezier(five);
+  EXPECT_EQ(CountColor(other, clBlack), 0);
+}
+
+TEST(CanvasRegion, FillRegionPaintsExactlyTheRegion) {
+  const Point arrow[] = {{5, 5}, {30, 15}, {5, 25}, {12, 15}};
+  for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
+    const Region r = Region::FromPolygon(arrow, mode);
+    Bitmap b = White(40, 30);
+    b.Canvas().brush.color = clRed;
+    b.Canvas().pen.mode = PenMode::Xor;  // the fill copies whatever the pen mode
+    b.Canvas().FillRegion(r);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) EXPECT_EQ(b.Pixel(x, y) == clRed, r.Contains(x, y)) << x << "," << y;
+    }
+  }
+}
+
 TEST(CanvasFont, HeightAndSizeAreTwoViewsOfOneValue) {
   struct Case {
     int size, height;
@@ -534,6 +597,25 @@ TEST_F(CanvasText, OpaqueBrushFillsTheCellAndClearBrushKeepsTheBackground) {
   // Positive heights are cell heights.
   c.font.SetHeight(20);
   EXPECT_NEAR(c.TextHeight("abc"), 20, 1);
+}
+
+TEST_F(CanvasText, TextRectFillsTheRectangleAndClipsTheText) {
+  Bitmap b = White(100, 40);
+  Canvas& c = b.Canvas();
+  c.font.color = clBlack;
+  c.font.SetHeight(-20);
+  c.brush.color = clYellow;
+  c.TextRect({10, 10, 30, 30}, 12, 12, "WWWWWWWW");
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
+      if (!inside) {
+        EXPECT_EQ(b.Pixel(x, y), clWhite) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(b.Pixel(10, 10), clYellow);
+  EXPECT_GT(CountColor(b, clBlack), 10);
 }
 
 TEST_F(CanvasText, PixelAccessAfterTextSeesTheText) {

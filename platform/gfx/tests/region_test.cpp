@@ -51,6 +51,27 @@ TEST(Region, FillModesDifferOnlyWhereThePathOverlapsItself) {
   EXPECT_TRUE(winding.Contains(32, 10));
 }
 
+TEST(Region, RectangleTestFindsAnyCommonPixel) {
+  const Point tri[] = {{10, 50}, {50, 50}, {50, 10}};
+  const Region r = Region::FromPolygon(tri);
+  struct Case {
+    Rect rect;
+    bool hit;
+  };
+  const Case cases[] = {
+      {{0, 0, 20, 20}, false},    // the empty corner above the slope
+      {{40, 40, 45, 45}, true},   // inside
+      {{0, 0, 100, 100}, true},   // around it
+      {{48, 0, 52, 12}, true},    // over the apex
+      {{50, 0, 60, 60}, false},   // right of the right edge
+      {{20, 20, 25, 25}, false},  // near the slope, on the empty side
+      {{25, 20, 40, 45}, true},   // across the slope
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(r.IntersectsRect(k.rect), k.hit) << k.rect.left << "," << k.rect.top;
+  }
+}
+
 TEST(Region, RectanglesAndEllipsesExcludeRightAndBottomEdges) {
   const Region rect = Region::FromRect({10, 5, 20, 15});
   const Probe rect_probes[] = {{10, 5, true}, {19, 14, true}, {20, 10, false}, {15, 15, false}, {9, 10, false}};
