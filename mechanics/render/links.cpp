@@ -31,8 +31,7 @@ std::vector<gfx::Point> SpringZigzag(double px, double py, double qx, double qy,
   return z;
 }
 
-void SceneRenderer::EndMark(double fx, double fy, int code, gfx::Color color) {
-  gfx::Canvas& c = BackCanvas();
+void SceneRenderer::EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx::Color color) {
   c.pen.style = gfx::PenStyle::Solid;
   c.pen.color = color;
   c.brush.style = gfx::BrushStyle::Solid;
@@ -96,7 +95,7 @@ void SceneRenderer::Draw_TH(int mode) {
       for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
       Line(c, z[0].x, z[0].y, Trunc(fx), Trunc(fy));
     }
-    EndMark(fx, fy, a.style1, end);
+    EndMark(c, fx, fy, a.style1, end);
   });
 }
 
@@ -118,19 +117,13 @@ void SceneRenderer::Draw_E_TH(int mode) {
   });
 }
 
-void SceneRenderer::Draw_SH(int mode) {
-  gfx::Canvas& c = BackCanvas();
-  LinkPen pen(c, mode);
+void SceneRenderer::HangingString(gfx::Canvas& c, int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
   const ExperimentSettings& s = model_.settings;
-  ForEachLink(model_, model_.hanging_strings, kHangingString, [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
-    const HangingString& st = model_.hanging_strings.rec[i];
-    int ox, oy;
-    if (!ObjectScreen(st.object, ox, oy)) return;
-    const double fx = ExactScreenX(s, st.x), fy = ExactScreenY(s, st.y);
-    if (a.style2 == 0) {
-      EndMark(fx, fy, a.style1, end);
-      return;
-    }
+  const mech::HangingString& st = model_.hanging_strings.rec[i];
+  int ox, oy;
+  if (!ObjectScreen(st.object, ox, oy)) return;
+  const double fx = ExactScreenX(s, st.x), fy = ExactScreenY(s, st.y);
+  if (a.style2 != 0) {
     SetLineStyle(c, a.style2);
     c.pen.color = line;
     c.brush.style = gfx::BrushStyle::Clear;
@@ -147,8 +140,24 @@ void SceneRenderer::Draw_SH(int mode) {
     } else {
       Line(c, ox, oy, Trunc(fx), Trunc(fy));
     }
-    EndMark(fx, fy, a.style1, end);
-  });
+  }
+  EndMark(c, fx, fy, a.style1, end);
+}
+
+void SceneRenderer::Draw_SH(int mode) {
+  gfx::Canvas& c = BackCanvas();
+  LinkPen pen(c, mode);
+  ForEachLink(model_, model_.hanging_strings, kHangingString,
+              [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) { HangingString(c, i, a, end, line); });
+}
+
+void SceneRenderer::DrawHangingStringOn(gfx::Canvas& c, int slot) {
+  if (slot < 0 || slot >= kMaxElements || model_.hanging_strings.Name(slot).empty()) return;
+  const SUB_STRUCT* a = Attributes(model_.hanging_strings.Name(slot));
+  if (!a) return;
+  PenStyleGuard guard(c);
+  c.pen.mode = gfx::PenMode::Copy;
+  HangingString(c, slot, *a, static_cast<gfx::Color>(a->color1), static_cast<gfx::Color>(a->color2));
 }
 
 void SceneRenderer::Draw_E_SH(int mode) {
@@ -188,7 +197,7 @@ void SceneRenderer::Draw_GAN(int mode) {
       c.brush.style = gfx::BrushStyle::Clear;
       Line(c, ox, oy, Trunc(fx), Trunc(fy));
     }
-    EndMark(fx, fy, a.style1, end);
+    EndMark(c, fx, fy, a.style1, end);
   });
 }
 

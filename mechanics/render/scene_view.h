@@ -137,6 +137,9 @@ class SceneRenderer {
   void Draw_E_TH(int mode);
   void Draw_SH(int mode);
   void Draw_E_SH(int mode);
+  // Hanging string `slot` onto any canvas in copy mode, visible or not (the
+  // programmed strobe image stamps strings into the static layer).
+  void DrawHangingStringOn(gfx::Canvas& c, int slot);
   void Draw_GAN(int mode);
   void Draw_E_GAN(int mode);
   void Draw_TB();
@@ -181,7 +184,8 @@ class SceneRenderer {
   void GridLines(double step);
   void AxisLabels();
   void SelectionMark(int i, int X, int Y);
-  void EndMark(double fx, double fy, int code, gfx::Color color);
+  void EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx::Color color);
+  void HangingString(gfx::Canvas& c, int slot, const SUB_STRUCT& a, gfx::Color end, gfx::Color line);
   bool ObjectScreen(double ref, int& x, int& y) const;
   double VariableValue(const std::string& name) const;
 
