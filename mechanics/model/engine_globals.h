@@ -3,6 +3,7 @@
 // sub-step, and the run state the tick driver keeps. It lives in the model so
 // that several models can run side by side (a test may hold many).
 #include <array>
+#include <cstdint>
 
 namespace mech {
 
@@ -18,7 +19,7 @@ struct EngineGlobals {
   // Set when the rope velocity step found a taut connecting rope.
   int rope_taut = 0;
   // Current track contact of the ball being stepped.
-  int track_contact_kind = 0;   // 0 none, 1 straight track, 3 plate top, 4 slope face
+  int track_contact_kind = 0;  // 0 none, 1 straight track, 3 plate top, 4 slope face
   int track_contact_index = 0;
   int arc_contact_on = 0;
   int arc_contact_index = 0;
@@ -29,15 +30,26 @@ struct EngineGlobals {
   std::array<double, kMaxMovingObjects> block_vertical_force{};
 
   // Run state.
-  int engine_running = 0;   // R: a run is in progress
-  int snapshot_held = 0;    // the initial state has been copied into the snapshot
-  int tick_enabled = 0;     // ticks call the tick driver only while non-zero
+  int engine_running = 0;  // R: a run is in progress
+  int snapshot_held = 0;   // the initial state has been copied into the snapshot
+  int tick_enabled = 0;    // ticks call the tick driver only while non-zero
   double next_pause_time = 0.0;
 
   // Raised by the relativistic mass when an object reaches the speed of
   // light; cleared at the start of every sub-step. The integrator ends the
   // run on it (a mass there has no value).
   int light_speed_reached = 0;
+  // Per element kind (indexed by its code, 2..19): the number of used slots
+  // and each slot's enable flag, taken at the start of every sub-step from
+  // the registry (which nothing changes within a sub-step), so that the
+  // element routines need no look-up by name.
+  std::array<int, 20> element_count{};
+  std::array<std::array<uint8_t, 20>, 20> element_enabled{};
+  // Mutual Coulomb force of each object in the current sub-step: it depends
+  // only on the positions at the start of the sub-step, so both evaluations
+  // of the step share it. Cleared with the force records.
+  std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
+  std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
   // Registry entries when the snapshot was taken: stop gives back the
   // switches of these entries only, never zeros to entries made since.
   int snapshot_registry_count = 0;

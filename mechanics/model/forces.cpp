@@ -7,13 +7,14 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Walks the used slots of an element table (up to the first empty name, at
-// most 20) and calls fn for those whose registry record is enabled.
+// Walks the used slots of an element table and calls fn for those whose
+// registry record is enabled (as taken at the start of the sub-step).
 template <class R, class Fn>
 void ForEachEnabled(const Model& model, const ElementTable<R>& table, Fn&& fn) {
   const int kind = ElementFields<R>::kKind;
-  for (int slot = 0; slot < kMaxElements && !table.names[slot].empty(); ++slot) {
-    if (model.ElementEnabled(kind, slot)) fn(slot, table.rec[slot]);
+  const EngineGlobals& e = model.engine;
+  for (int slot = 0; slot < e.element_count[kind]; ++slot) {
+    if (e.element_enabled[kind][slot]) fn(slot, table.rec[slot]);
   }
 }
 
@@ -23,13 +24,14 @@ bool InRect(double x, double y, double left, double bottom, double right, double
 
 // Adds coefficient / d² / divisor along (dx, dy) (towards the other body
 // for a positive coefficient); nothing closer than min_distance.
-void AddInverseSquare(S_OBJ& o, double dx, double dy, double min_distance, double coefficient,
+void AddInverseSquare(double& fx, double& fy, double dx, double dy, double min_distance, double coefficient,
                       double divisor) {
   const double d = std::sqrt(dx * dx + dy * dy);
   if (d < min_distance) return;
-  const double f = coefficient / (d * d) / divisor;
-  o.fx += f * dx / d;
-  o.fy += f * dy / d;
+  // f·dx/d with f = coefficient / d² / divisor, one division for all.
+  const double scale = coefficient / (d * d * d * divisor);
+  fx += scale * dx;
+  fy += scale * dy;
 }
 
 // Whether a spring of action type `type` acts at extension e (l - d).
@@ -38,6 +40,24 @@ bool SpringActs(double e, double type) {
   if (type == 1.0) return e < 0;
   if (type == 2.0) return e > 0;
   return true;
+}
+
+// Direction of a resistance: the cosine and sine of the direction angle of
+// (ux, uy), and whether each axis takes a part (an angle within 1e-7 of an
+// axis leaves the component across it out).
+struct DragAxes {
+  double cos = 0, sin = 0;
+  bool use_x = true, use_y = true;
+};
+DragAxes DragDirection(double ux, double uy) {
+  const double theta = ForceDirectionAngle(ux, uy, 1e-60, false);
+  const double a = std::fabs(theta);
+  DragAxes d;
+  d.cos = std::cos(theta);
+  d.sin = std::sin(theta);
+  d.use_y = !(std::fabs(a - 3.1415926) < 1e-7 || a < 1e-7);
+  d.use_x = !(std::fabs(a - 1.5707963) < 1e-7 || std::fabs(a - 4.7123889) < 1e-7);
+  return d;
 }
 
 // A spring's span component beyond 1e70 counts as 0.
@@ -61,6 +81,18 @@ void AddSpringForce(S_OBJ& o, double dx, double dy, double l, double k, double t
 }
 
 }  // namespace
+
+void TakeElementSwitches(Model& model) {
+  static_assert(kMaxElements <= 20);
+  EngineGlobals& e = model.engine;
+  for (ElementTableBase* table : model.ElementTablesInFileOrder()) {
+    const int kind = table->Kind();
+    const int count = table->Count();
+    e.element_count[kind] = count;
+    for (int slot = 0; slot < count; ++slot)
+      e.element_enabled[kind][slot] = model.ElementEnabled(kind, slot) ? 1 : 0;
+  }
+}
 
 int OtherEnd(double object1, double object2, int i) {
   const double index = i;
@@ -91,42 +123,42 @@ int ApplyDampingMedia(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double vx0 = o.vx, vy0 = o.vy;
   const double dt = model.engine.working_dt;
-  const ElementTable<DampingMedium>& table = model.damping_media;
-  for (int slot = 0; slot < kMaxElements && !table.names[slot].empty(); ++slot) {
-    if (!model.ElementEnabled(kDampingMedium, slot)) continue;
-    const DampingMedium& d = table.rec[slot];
+  const EngineGlobals& sw = model.engine;
+  const double volume = 4.0 / 3.0 * kPi * o.r * o.r * o.r;
+  // Speed and direction of the motion, taken again only when a stop test
+  // has changed the velocity.
+  double seen_vx = 0, seen_vy = 0, v = -1;
+  DragAxes along{};
+  for (int slot = 0; slot < sw.element_count[kDampingMedium]; ++slot) {
+    if (!sw.element_enabled[kDampingMedium][slot]) continue;
+    const DampingMedium& d = model.damping_media.rec[slot];
     if (!InRect(o.x, o.y, d.left, d.bottom, d.right, d.top)) continue;
-    const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
-    const double volume = 4.0 / 3.0 * kPi * o.r * o.r * o.r;
+    if (v < 0 || seen_vx != o.vx || seen_vy != o.vy) {
+      seen_vx = o.vx;
+      seen_vy = o.vy;
+      v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+      along = DragDirection(o.vx, o.vy);
+    }
+    const double factor = d.type == 1.0 ? o.m : d.type == 2.0 ? volume : 1.0;
     if (v < 1e-20) {
       // At rest: a velocity-dependent resistance is nothing; a constant one
       // (K = 0) holds back the applied force like static friction.
       if (d.k != 0) return 0;
-      double r = -d.n;
-      if (d.type == 1.0) r = -d.n * o.m;
-      if (d.type == 2.0) r = -d.n * volume;
-      const double theta = ForceDirectionAngle(o.fx, o.fy, 1e-60, false);
-      double rx = r * std::cos(theta), ry = r * std::sin(theta);
-      if (std::fabs(std::fabs(theta) - 3.1415926) < 1e-7 || std::fabs(theta) < 1e-7) ry = 0;
-      if (std::fabs(std::fabs(theta) - 1.5707963) < 1e-7 || std::fabs(std::fabs(theta) - 4.7123889) < 1e-7) rx = 0;
-      auto toward_zero = [](double f, double by) {
-        if (f == 0) return 0.0;
+      const double r = -d.n * factor;
+      const DragAxes against = DragDirection(o.fx, o.fy);
+      auto toward_zero = [](double f, bool applies, double by) {
+        if (f == 0 || !applies) return f;
         const double mag = std::fmax(0.0, std::fabs(f) - std::fabs(by));
         return f > 0 ? mag : -mag;
       };
-      o.fx = toward_zero(o.fx, rx);
-      o.fy = toward_zero(o.fy, ry);
+      o.fx = toward_zero(o.fx, against.use_x, r * against.cos);
+      o.fy = toward_zero(o.fy, against.use_y, r * against.sin);
       return 0;
     }
-    const double vk = std::pow(v, d.k);
-    double r = -d.n * vk;
-    if (d.type == 1.0) r = -d.n * o.m * vk;
-    if (d.type == 2.0) r = -d.n * volume * vk;
-    const double theta = ForceDirectionAngle(o.vx, o.vy, 1e-60, false);
-    if (!(std::fabs(std::fabs(theta) - 3.1415926) < 1e-7 || std::fabs(theta) < 1e-7)) o.fy += r * std::sin(theta);
-    if (!(std::fabs(std::fabs(theta) - 1.5707963) < 1e-7 || std::fabs(std::fabs(theta) - 4.7123889) < 1e-7)) {
-      o.fx += r * std::cos(theta);
-    }
+    const double vk = d.k == 1 ? v : d.k == 2 ? v * v : std::pow(v, d.k);
+    const double r = -d.n * factor * vk;
+    if (along.use_y) o.fy += r * along.sin;
+    if (along.use_x) o.fx += r * along.cos;
     if (((o.fx / o.m) * dt + vx0) * vx0 < -1e-100 && ((o.fy / o.m) * dt + vy0) * vy0 < -1e-100) {
       o.fy = 0;
       o.vy = 0;
@@ -140,7 +172,7 @@ int ApplyGravitationCentres(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double G = model.settings.G;
   ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& c) {
-    AddInverseSquare(o, c.x - o.x, c.y - o.y, 1e-10, G * o.m * c.m, 1.0);
+    AddInverseSquare(o.fx, o.fy, c.x - o.x, c.y - o.y, 1e-10, G * o.m * c.m, 1.0);
   });
   return 0;
 }
@@ -151,7 +183,7 @@ int ApplyMutualGravitation(Model& model, int i) {
   for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
     if (j == i) continue;
     const S_OBJ& other = model.objects[j];
-    AddInverseSquare(o, other.x - o.x, other.y - o.y, 1e-10, G * o.m * other.m, 1.0);
+    AddInverseSquare(o.fx, o.fy, other.x - o.x, other.y - o.y, 1e-10, G * o.m * other.m, 1.0);
   }
   return 0;
 }
@@ -160,20 +192,30 @@ int ApplyPointCharges(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double kc = model.settings.k, eps = model.settings.epsilon_r;
   ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& c) {
-    AddInverseSquare(o, c.x - o.x, c.y - o.y, 1e-20, -kc * o.q * c.q, eps);
+    AddInverseSquare(o.fx, o.fy, c.x - o.x, c.y - o.y, 1e-20, -kc * o.q * c.q, eps);
   });
   return 0;
 }
 
 int ApplyMutualCoulomb(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double kc = model.settings.k, eps = model.settings.epsilon_r;
-  for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
-    // The object itself, or one at exactly its place, falls below the
-    // distance threshold.
-    const S_OBJ& other = model.objects[j];
-    AddInverseSquare(o, other.x_prev - o.x_prev, other.y_prev - o.y_prev, 1e-20, -kc * o.q * other.q, eps);
+  EngineGlobals& e = model.engine;
+  if (!e.coulomb_ready[i]) {
+    const double kc = model.settings.k, eps = model.settings.epsilon_r;
+    double sum_x = 0, sum_y = 0;
+    for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
+      // The object itself, or one at exactly its place, falls below the
+      // distance threshold.
+      const S_OBJ& other = model.objects[j];
+      AddInverseSquare(sum_x, sum_y, other.x_prev - o.x_prev, other.y_prev - o.y_prev, 1e-20,
+                       -kc * o.q * other.q, eps);
+    }
+    e.coulomb_fx[i] = sum_x;
+    e.coulomb_fy[i] = sum_y;
+    e.coulomb_ready[i] = 1;
   }
+  o.fx += e.coulomb_fx[i];
+  o.fy += e.coulomb_fy[i];
   return 0;
 }
 
@@ -231,7 +273,8 @@ int ApplyHangingSprings(Model& model, int i) {
     // Nothing acts on an object within its own radius of the fixed end.
     const double dx = LimitSpan(o.x - s.x), dy = LimitSpan(o.y - s.y);
     if (!(std::sqrt(dx * dx + dy * dy) > o.r)) return;
-    AddSpringForce(o, dx, dy, s.l, s.k, s.type, 1e-24, record.hanging_spring_x[slot], record.hanging_spring_y[slot]);
+    AddSpringForce(o, dx, dy, s.l, s.k, s.type, 1e-24, record.hanging_spring_x[slot],
+                   record.hanging_spring_y[slot]);
   });
   return 0;
 }

@@ -7,6 +7,11 @@
 
 namespace mech {
 
+// Takes the used-slot counts and enable flags of the element tables into
+// model.engine for the sub-step that follows; the routines below read them.
+// The integrator calls it at the start of every sub-step.
+void TakeElementSwitches(Model& model);
+
 // Drag or static resistance of the damping media that hold object i; may
 // zero vy and raise stop_flag when the resistance would reverse the motion.
 int ApplyDampingMedia(Model& model, int i);

@@ -20,26 +20,14 @@ bool IsPlateOrSlope(const S_OBJ& o) { return o.kind == kPlate || o.kind == kSlop
 // the tension angles keep their values: the drawing reads them between
 // sub-steps where no routine wrote them.
 void ClearForceRecord(ForceRecord& f) {
-  f.own = {};
-  f.hanging_spring_x.fill(0);
-  f.hanging_spring_y.fill(0);
-  f.connecting_spring_x.fill(0);
-  f.connecting_spring_y.fill(0);
-  f.electric = {};
-  f.lorentz = {};
-  f.track_x.fill(0);
-  f.track_y.fill(0);
-  f.arc_x.fill(0);
-  f.arc_y.fill(0);
-  f.support_x.fill(0);
-  f.support_y.fill(0);
-  f.normal_x.fill(0);
-  f.normal_y.fill(0);
-  f.friction_state = 0;
-  for (TensionSlot& slot : f.tension) {
-    slot.force = {};
-    slot.used = 0;
-  }
+  const Vec2 friction = f.friction;
+  const double friction_angle = f.friction_angle;
+  const double tension_angle[2] = {f.tension[0].angle, f.tension[1].angle};
+  f = ForceRecord{};
+  f.friction = friction;
+  f.friction_angle = friction_angle;
+  f.tension[0].angle = tension_angle[0];
+  f.tension[1].angle = tension_angle[1];
 }
 
 // The forces on object o at its current state (one evaluation of the step).
@@ -88,7 +76,8 @@ void EvaluateForces(Model& model, int o, bool record_fields) {
 bool OnTrack(const Model& model) {
   const EngineGlobals& e = model.engine;
   const ExperimentSettings& s = model.settings;
-  return (e.arc_contact_on == 1 && s.present_arc_tracks) || (e.track_contact_kind == 1 && s.present_straight_tracks);
+  return (e.arc_contact_on == 1 && s.present_arc_tracks) ||
+         (e.track_contact_kind == 1 && s.present_straight_tracks);
 }
 
 // Ball o is tied by a connecting rope to another ball.
@@ -299,17 +288,28 @@ bool Finite(const S_OBJ& o) {
 // 7 ax, 8 ay, 9 |a|).
 double CurveQuantity(int q, const RealTimeSample& v) {
   switch (q) {
-    case 0: return v.t;
-    case 1: return v.x;
-    case 2: return v.y;
-    case 3: return std::sqrt(v.x * v.x + v.y * v.y);
-    case 4: return v.vx;
-    case 5: return v.vy;
-    case 6: return std::sqrt(v.vx * v.vx + v.vy * v.vy);
-    case 7: return v.ax;
-    case 8: return v.ay;
-    case 9: return std::sqrt(v.ax * v.ax + v.ay * v.ay);
-    default: return 0;
+    case 0:
+      return v.t;
+    case 1:
+      return v.x;
+    case 2:
+      return v.y;
+    case 3:
+      return std::sqrt(v.x * v.x + v.y * v.y);
+    case 4:
+      return v.vx;
+    case 5:
+      return v.vy;
+    case 6:
+      return std::sqrt(v.vx * v.vx + v.vy * v.vy);
+    case 7:
+      return v.ax;
+    case 8:
+      return v.ay;
+    case 9:
+      return std::sqrt(v.ax * v.ax + v.ay * v.ay);
+    default:
+      return 0;
   }
 }
 
@@ -330,8 +330,12 @@ void PlotCurvePoint(const Model& model, EngineHost& host, const RealTimeSample& 
 
 }  // namespace
 
-int ScreenX(const ExperimentSettings& s, double x) { return text::TruncToInt(s.origin_x + x / s.scale + 0.5); }
-int ScreenY(const ExperimentSettings& s, double y) { return text::TruncToInt(s.origin_y - y / s.scale + 0.5); }
+int ScreenX(const ExperimentSettings& s, double x) {
+  return text::TruncToInt(s.origin_x + x / s.scale + 0.5);
+}
+int ScreenY(const ExperimentSettings& s, double y) {
+  return text::TruncToInt(s.origin_y - y / s.scale + 0.5);
+}
 
 int BuildSteppingOrder(const Model& model, std::array<int, kMaxMovingObjects>& order) {
   int n = 0;
@@ -353,6 +357,7 @@ int kernel(Model& model) {
   const ExperimentSettings& s = model.settings;
   eng.working_dt = s.dt;
   eng.light_speed_reached = 0;
+  TakeElementSwitches(model);
   const bool running = eng.engine_running != 0;
   const int count = model.MovingObjectCount();
   for (int i = 0; i < count; ++i) {
@@ -360,6 +365,7 @@ int kernel(Model& model) {
     eng.slope_normal_force[i] = 0;
     eng.slope_friction_force[i] = 0;
     eng.block_vertical_force[i] = 0;
+    eng.coulomb_ready[i] = 0;
   }
   std::array<int, kMaxMovingObjects> order;
   const int steps = BuildSteppingOrder(model, order);
@@ -441,7 +447,8 @@ int movin(Model& model, EngineHost& host) {
           v.ay = (o.vy - o.vy_prev) / dt;
         }
         if (i == s.output_object) host.ShowRealTimeData(v, RealTimeTexts(v, s.digits));
-        if (host.curve_window_open == 1 && o.on_curve == 1) PlotCurvePoint(model, host, v, o, curve_x, curve_y);
+        if (host.curve_window_open == 1 && o.on_curve == 1)
+          PlotCurvePoint(model, host, v, o, curve_x, curve_y);
       }
       o.ax_est = (o.vx - o.vx_prev) / dt;
       o.ay_est = (o.vy - o.vy_prev) / dt;

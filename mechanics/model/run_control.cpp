@@ -15,9 +15,9 @@ namespace {
 // The thirteen element tables of the model or of the snapshot.
 template <class Tables>
 std::array<ElementTableBase*, 13> ElementTablesOf(Tables& t) {
-  return {&t.damping_media,      &t.gravitation_centres, &t.point_charges,   &t.electric_fields,
-          &t.magnetic_fields,    &t.hanging_springs,     &t.connecting_springs, &t.straight_tracks,
-          &t.arc_tracks,         &t.hanging_strings,     &t.connecting_ropes, &t.hanging_rods,
+  return {&t.damping_media,   &t.gravitation_centres, &t.point_charges,      &t.electric_fields,
+          &t.magnetic_fields, &t.hanging_springs,     &t.connecting_springs, &t.straight_tracks,
+          &t.arc_tracks,      &t.hanging_strings,     &t.connecting_ropes,   &t.hanging_rods,
           &t.connecting_rods};
 }
 
@@ -29,7 +29,8 @@ void CopyElementNumbers(Source& from, Target& to) {
   const auto target = ElementTablesOf(to);
   for (size_t t = 0; t < source.size(); ++t) {
     for (int slot = 0; slot < kMaxElements; ++slot) {
-      for (int v = 0; v < source[t]->DoubleCount(); ++v) target[t]->Value(slot, v) = source[t]->Value(slot, v);
+      for (int v = 0; v < source[t]->DoubleCount(); ++v)
+        target[t]->Value(slot, v) = source[t]->Value(slot, v);
     }
   }
 }
@@ -84,7 +85,8 @@ void SetKindPresentSwitches(Model& model) {
       &ExperimentSettings::present_connecting_ropes,   &ExperimentSettings::present_hanging_rods,
       &ExperimentSettings::present_connecting_rods};
   const auto tables = ElementTablesOf(model);
-  for (size_t t = 0; t < tables.size(); ++t) model.settings.*kSwitches[t] = tables[t]->Name(0).empty() ? 0 : 1;
+  for (size_t t = 0; t < tables.size(); ++t)
+    model.settings.*kSwitches[t] = tables[t]->Name(0).empty() ? 0 : 1;
 }
 
 void PutObjectsAtInitialState(Model& model) {

@@ -45,16 +45,11 @@ std::array<std::string, 11> RealTimeTexts(const RealTimeSample& v, int digits) {
     double deg = 0;
     return DisplayAngleDegrees(x, y, deg) ? fmt(deg) : std::string();
   };
-  return {fmt(v.x),
-          fmt(v.y),
-          fmt(v.vx),
-          fmt(v.vy),
-          fmt(v.ax),
-          fmt(v.ay),
-          fmt(v.t),
-          fmt(std::sqrt(v.vx * v.vx + v.vy * v.vy)),
-          angle(v.vx, v.vy),
-          fmt(std::sqrt(v.ax * v.ax + v.ay * v.ay)),
+  return {fmt(v.x),          fmt(v.y),
+          fmt(v.vx),         fmt(v.vy),
+          fmt(v.ax),         fmt(v.ay),
+          fmt(v.t),          fmt(std::sqrt(v.vx * v.vx + v.vy * v.vy)),
+          angle(v.vx, v.vy), fmt(std::sqrt(v.ax * v.ax + v.ay * v.ay)),
           angle(v.ax, v.ay)};
 }
 

@@ -39,10 +39,10 @@ class EngineHost {
   virtual ~EngineHost() = default;
 
   // ---- members of the main window the tick reads -----------------------
-  int timer_mode = 1;          // 1 timer ticks, 0 idle ticks, other: neither
-  int export_frames = 0;       // animation export in progress
-  int frame_number = 0;        // number of the next exported frame
-  int curve_window_open = 0;   // the experiment-data curve window is open
+  int timer_mode = 1;         // 1 timer ticks, 0 idle ticks, other: neither
+  int export_frames = 0;      // animation export in progress
+  int frame_number = 0;       // number of the next exported frame
+  int curve_window_open = 0;  // the experiment-data curve window is open
   uint32_t run_start_clock = 0;
 
   // ---- drawing the integrator does during a run --------------------------

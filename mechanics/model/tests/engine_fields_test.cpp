@@ -209,7 +209,7 @@ TEST(EngineFields, SpringsActByTheirType) {
   struct Case {
     const char* name;
     double type;
-    double ball_x;         // the fixed end is at the origin, the natural length 1
+    double ball_x;  // the fixed end is at the origin, the natural length 1
     double expect_fx;
   };
   const Case cases[] = {

@@ -51,7 +51,8 @@ TEST(EngineMotion, ConstantForceFollowsTheParabola) {
 
 // Times at which `value` crosses `level` upwards, by linear interpolation
 // between sub-steps.
-std::vector<double> UpwardCrossings(const std::vector<double>& t, const std::vector<double>& value, double level) {
+std::vector<double> UpwardCrossings(const std::vector<double>& t, const std::vector<double>& value,
+                                    double level) {
   std::vector<double> out;
   for (size_t k = 1; k < value.size(); ++k) {
     const double a = value[k - 1] - level, b = value[k] - level;
@@ -156,7 +157,8 @@ struct Turn {
     angle += d;
     prev = a;
     const double after = std::fabs(angle);
-    if (full_turn_time < 0 && after >= 2 * kPi) full_turn_time = t - dt + dt * (2 * kPi - before) / (after - before);
+    if (full_turn_time < 0 && after >= 2 * kPi)
+      full_turn_time = t - dt + dt * (2 * kPi - before) / (after - before);
   }
 };
 

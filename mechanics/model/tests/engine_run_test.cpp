@@ -26,21 +26,24 @@ std::string Exact(double v) {
 // One line per field of everything the snapshot covers, plus the variables.
 std::vector<std::string> Describe(Model& m) {
   std::vector<std::string> out;
-  auto add = [&out](const std::string& where, const std::string& value) { out.push_back(where + "=" + value); };
+  auto add = [&out](const std::string& where, const std::string& value) {
+    out.push_back(where + "=" + value);
+  };
   for (int i = 0; i < kMaxMovingObjects; ++i) {
     const S_OBJ& o = m.objects[i];
     const std::string p = "objects[" + std::to_string(i) + "].";
-    const double doubles[] = {o.width,     o.height,   o.ground_u, o.slider_u,      o.left_deg,   o.right_deg,
-                              o.fixed_dx,  o.fixed_dy, o.elastic,  o.anim_speed,    o.x,          o.y,
-                              o.vx,        o.vy,       o.ax,       o.ay,            o.fx,         o.fy,
-                              o.m,         o.q,        o.x0,       o.y0,            o.vx0,        o.vy0,
-                              o.m0,        o.apply_fx, o.apply_fy, o.r,             o.x_prev,     o.y_prev,
-                              o.vx_prev,   o.vy_prev,  o.ax_est,   o.ay_est,        o.strobe_period, o.strobe_next};
+    const double doubles[] = {
+        o.width,      o.height,  o.ground_u,   o.slider_u, o.left_deg, o.right_deg, o.fixed_dx,
+        o.fixed_dy,   o.elastic, o.anim_speed, o.x,        o.y,        o.vx,        o.vy,
+        o.ax,         o.ay,      o.fx,         o.fy,       o.m,        o.q,         o.x0,
+        o.y0,         o.vx0,     o.vy0,        o.m0,       o.apply_fx, o.apply_fy,  o.r,
+        o.x_prev,     o.y_prev,  o.vx_prev,    o.vy_prev,  o.ax_est,   o.ay_est,    o.strobe_period,
+        o.strobe_next};
     for (size_t k = 0; k < std::size(doubles); ++k) add(p + "d" + std::to_string(k), Exact(doubles[k]));
-    const int ints[] = {o.kind,     o.support,     o.side,       o.contact,    o.fixed,       o.gif_mode,
-                        o.enable,   o.visible,     o.on_curve,   o.screen_x,   o.screen_y,    o.pixel_r,
-                        o.color,    o.red,         o.green,      o.blue,       o.trail,       o.legacy_word,
-                        o.has_picture, o.pic_left, o.pic_top,    o.pic_right,  o.pic_bottom,  o.pic_back_color,
+    const int ints[] = {o.kind,        o.support,  o.side,     o.contact,   o.fixed,      o.gif_mode,
+                        o.enable,      o.visible,  o.on_curve, o.screen_x,  o.screen_y,   o.pixel_r,
+                        o.color,       o.red,      o.green,    o.blue,      o.trail,      o.legacy_word,
+                        o.has_picture, o.pic_left, o.pic_top,  o.pic_right, o.pic_bottom, o.pic_back_color,
                         o.transparent, o.strobe};
     for (size_t k = 0; k < std::size(ints); ++k) add(p + "i" + std::to_string(k), std::to_string(ints[k]));
     std::string bytes;
@@ -54,14 +57,14 @@ std::vector<std::string> Describe(Model& m) {
   for (int i = 0; i < kMaxAuxPoints; ++i) {
     const GU_DING_DIAN& g = m.points[i];
     const std::string p = "points[" + std::to_string(i) + "].";
-    add(p + "numbers", Exact(g.x) + " " + Exact(g.y) + " " + Exact(g.vector_scale) + " " + std::to_string(g.used) +
-                           " " + std::to_string(g.screen_x) + " " + std::to_string(g.screen_y) + " " +
-                           std::to_string(g.color) + " " + std::to_string(g.vector_form) + " " +
-                           std::to_string(g.vector_shown) + " " + std::to_string(g.trail) + " " +
-                           std::to_string(g.label_width) + " " + std::to_string(g.font_color) + " " +
-                           std::to_string(g.font_height) + " " + std::to_string(g.font_size) + " " +
-                           std::to_string(g.font_charset) + std::to_string(g.font_pitch) +
-                           std::to_string(g.font_style));
+    add(p + "numbers", Exact(g.x) + " " + Exact(g.y) + " " + Exact(g.vector_scale) + " " +
+                           std::to_string(g.used) + " " + std::to_string(g.screen_x) + " " +
+                           std::to_string(g.screen_y) + " " + std::to_string(g.color) + " " +
+                           std::to_string(g.vector_form) + " " + std::to_string(g.vector_shown) + " " +
+                           std::to_string(g.trail) + " " + std::to_string(g.label_width) + " " +
+                           std::to_string(g.font_color) + " " + std::to_string(g.font_height) + " " +
+                           std::to_string(g.font_size) + " " + std::to_string(g.font_charset) +
+                           std::to_string(g.font_pitch) + std::to_string(g.font_style));
     add(p + "texts", g.name + "|" + g.x_var + "|" + g.y_var + "|" + g.display_text + "|" + g.font_name);
   }
   for (ElementTableBase* t : m.ElementTablesInFileOrder()) {
@@ -72,12 +75,13 @@ std::vector<std::string> Describe(Model& m) {
     }
   }
   for (int i = 0; i < m.registry.Count(); ++i) {
-    add("registry[" + std::to_string(i) + "]",
-        m.registry[i].name + " " + std::to_string(m.registry[i].enable) + " " + std::to_string(m.registry[i].visible));
+    add("registry[" + std::to_string(i) + "]", m.registry[i].name + " " +
+                                                   std::to_string(m.registry[i].enable) + " " +
+                                                   std::to_string(m.registry[i].visible));
   }
   for (int i = 0; i < m.variables.count; ++i) {
-    add("variables[" + std::to_string(i) + "]", m.variables[i].name + " " + m.variables[i].value + " " +
-                                                     m.variables[i].initial);
+    add("variables[" + std::to_string(i) + "]",
+        m.variables[i].name + " " + m.variables[i].value + " " + m.variables[i].initial);
   }
   add("t", Exact(m.settings.t));
   return out;
@@ -225,9 +229,9 @@ TEST(EngineRun, RangeStopEndsTheRunInTheSubStepThatLeft) {
   };
   // Origin (200, 150), 0.1 m per pixel, 0.5 m per sub-step.
   const Case cases[] = {
-      {"to the right", 1000, 0, 5960},   // 200 + x / 0.1 + 0.5 > 30000
-      {"to the left", -1000, 0, 6041},   // |200 + x / 0.1 + 0.5| > 30000
-      {"upwards", 0, 1000, 6031},        // |150 - y / 0.1 + 0.5| > 30000
+      {"to the right", 1000, 0, 5960},  // 200 + x / 0.1 + 0.5 > 30000
+      {"to the left", -1000, 0, 6041},  // |200 + x / 0.1 + 0.5| > 30000
+      {"upwards", 0, 1000, 6031},       // |150 - y / 0.1 + 0.5| > 30000
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -431,9 +435,9 @@ TEST(EngineRun, TrailsDataWindowAndCurvePoints) {
   EXPECT_EQ(s.host.last_texts[8], "180");  // moving left
   EXPECT_EQ(s.host.last_texts[10], "");    // no acceleration, no angle
   ASSERT_EQ(s.host.dots.size(), 2u);
-  EXPECT_EQ(s.host.dots[1].x1, 30);         // trunc(0.01 * 40 + 30)
-  EXPECT_EQ(s.host.dots[1].y1, 226 + 80);   // 226 - (-2) * 40
-  EXPECT_EQ(s.host.dots[1].x2, 0x193264);   // each component halved
+  EXPECT_EQ(s.host.dots[1].x1, 30);        // trunc(0.01 * 40 + 30)
+  EXPECT_EQ(s.host.dots[1].y1, 226 + 80);  // 226 - (-2) * 40
+  EXPECT_EQ(s.host.dots[1].x2, 0x193264);  // each component halved
 }
 
 TEST(EngineRun, DataWindowAngles) {
@@ -442,7 +446,7 @@ TEST(EngineRun, DataWindowAngles) {
     std::string text;
   };
   const Case cases[] = {{1, 1, "45"}, {-1, 1, "135"}, {-1, -1, "225"}, {1, -1, "-45"},
-                        {0, 2, "90"}, {0, -2, "-90"}, {0, 0, ""},     {-3, 0, "180"}};
+                        {0, 2, "90"}, {0, -2, "-90"}, {0, 0, ""},      {-3, 0, "180"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     RealTimeSample v;
