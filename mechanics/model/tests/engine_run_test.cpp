@@ -440,6 +440,77 @@ TEST(EngineRun, TrailsDataWindowAndCurvePoints) {
   EXPECT_EQ(s.host.dots[1].x2, 0x193264);  // each component halved
 }
 
+TEST(EngineRun, DisabledObjectStaysAtItsStart) {
+  Scene s;
+  s.settings().use_gravity = 1;
+  s.settings().g = 9.8;
+  int b = s.AddBall(1, 2, 3, 4);
+  s.m().objects[b].enable = 0;
+  int free = s.AddBall(1, 2, 3, 4);
+  s.Run();
+  s.Tick(5);
+  const S_OBJ& o = s.m().objects[b];
+  EXPECT_EQ(o.x, 1.0);
+  EXPECT_EQ(o.y, 2.0);
+  EXPECT_EQ(o.vx, 3.0);
+  EXPECT_EQ(o.vy, 4.0);
+  EXPECT_EQ(o.ax, 0.0);
+  EXPECT_NE(s.m().objects[free].y, 2.0);
+}
+
+TEST(EngineRun, RunTakesThePendingInPlaceValue) {
+  struct Case {
+    const char* text;
+    bool runs;
+  };
+  const Case cases[] = {{"2.5", true}, {" -1E3 ", true}, {"abc", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Scene s;
+    s.AddBall(0, 0, 1, 0);
+    bl var;
+    var.name = "h";
+    var.value = var.initial = "1";
+    const int v = s.m().variables.Append(var);
+    s.m().edit.edit_bl_name = "h";
+    s.host.editor_shown = true;
+    s.host.editor_text = c.text;
+    EXPECT_EQ(SpeedButton1Click(s.m(), s.host), c.runs);
+    EXPECT_EQ(s.Running(), c.runs);
+    if (c.runs) {
+      EXPECT_TRUE(ui.messages.empty());
+      EXPECT_FALSE(s.host.editor_shown);
+      EXPECT_EQ(s.m().variables[v].value, c.text);
+      EXPECT_EQ(s.m().variables[v].initial, c.text);
+    } else {
+      EXPECT_TRUE(s.Design());
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, "请输入一个实数。");
+      EXPECT_TRUE(s.host.editor_shown);  // stays for the user to mend
+      EXPECT_EQ(s.m().variables[v].initial, "1");
+    }
+  }
+}
+
+TEST(EngineRun, AnimationExportSavesEveryFrameUntilStop) {
+  Scene s;
+  s.AddBall(0, 0, 1, 0);
+  s.host.export_frames = 1;
+  s.Run();
+  s.Tick(3);
+  EXPECT_EQ(s.host.saved_frames, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(s.host.time_label, "  t = 0.15");
+  SpeedButton2Click(s.m(), s.host);
+  EXPECT_EQ(s.host.export_frames, 0);
+  EXPECT_EQ(s.host.frame_number, 0);
+  EXPECT_EQ(s.host.builder_starts, 1);
+  // Nothing ticks after the stop.
+  s.Tick();
+  EXPECT_EQ(s.host.saved_frames.size(), 3u);
+}
+
 TEST(EngineRun, DataWindowAngles) {
   struct Case {
     double x, y;

@@ -54,6 +54,15 @@ class RecordingHost : public EngineHost {
   }
   void SetPauseButtonDown(bool down) override { pause_down = down; }
   void ComposeRunFrame() override { ++frames; }
+  void SetTimeLabel(const std::string& text) override { time_label = text; }
+  void SaveAnimationFrame(int number) override { saved_frames.push_back(number); }
+  void StartAnimationBuilder() override { ++builder_starts; }
+  bool InPlaceEditorText(std::string& text) override {
+    if (!editor_shown) return false;
+    text = editor_text;
+    return true;
+  }
+  void HideInPlaceEditor() override { editor_shown = false; }
 
   std::string status;
   double status_t = -1;
@@ -72,6 +81,11 @@ class RecordingHost : public EngineHost {
   int design_frames = 0;
   bool design_frame_resets_objects = true;
   bool board_busy = false;
+  std::string time_label;
+  std::vector<int> saved_frames;
+  int builder_starts = 0;
+  bool editor_shown = false;
+  std::string editor_text;
   struct Segment {
     int x1, y1, x2, y2, color, width;
   };
