@@ -9,6 +9,8 @@
 
 namespace mech {
 
+class Model;
+
 struct VariableRow {
   int key;                  // translation key of the description
   const char* description;  // default (Chinese) description
@@ -27,6 +29,11 @@ VariableGridHeader VariableGridHeaderFor(int element_kind);
 // for a circular region (shape code of magnitude 5 or more). Empty for a
 // code that names no element.
 std::span<const VariableRow> ElementVariableRows(int element_kind, bool circular_region = false);
+
+// Appends the element's variables, one per row (binding 3, owner and kind
+// set). Stops with the overflow message when the table holds 9999; false then.
+bool RegisterElementVariables(Model& model, int element_kind, const std::string& element_name,
+                              bool circular_region = false);
 
 // Whether a magnetic field's shape code stands for a circle.
 inline bool IsCircularRegion(double shape_code) { return shape_code >= 5 || shape_code <= -5; }

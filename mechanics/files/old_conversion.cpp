@@ -50,6 +50,26 @@ void SetNoteFont(SUB_STRUCT& a) {
 
 }  // namespace
 
+SUB_STRUCT ConvertedAttributes(int element_kind, const std::string& name) {
+  SUB_STRUCT a;
+  a.kind = element_kind;
+  a.enable = 1;
+  a.visible = 1;
+  for (const ConvertedKind& c : kConvertedKinds) {
+    if (c.kind != element_kind) continue;
+    a.style1 = c.style1;
+    a.style2 = c.style2;
+    a.style3 = c.style3;
+    a.density = c.density;
+    a.color1 = c.color1;
+    a.color2 = c.color2;
+    a.color3 = c.color3;
+  }
+  SetNoteFont(a);
+  a.name = name;
+  return a;
+}
+
 void make_name_in_old_version(Model& m) {
   for (int i = 0; i < kMaxMovingObjects && m.objects[i].kind != 0; ++i) {
     m.objects[i].enable = 1;
@@ -64,34 +84,10 @@ void make_name_in_old_version(Model& m) {
       const std::string name = std::string(c.word) + std::to_string(counter);
       table.Name(slot) = name;
       m.edit.current_element = slot;
-
-      SUB_STRUCT a;
-      a.kind = c.kind;
-      a.enable = 1;
-      a.visible = 1;
-      a.style1 = c.style1;
-      a.style2 = c.style2;
-      a.style3 = c.style3;
-      a.density = c.density;
-      a.color1 = c.color1;
-      a.color2 = c.color2;
-      a.color3 = c.color3;
-      SetNoteFont(a);
-      a.name = name;
-      m.registry.Add(std::move(a));  // at most 260 records into a list that old files leave empty
-
+      // At most 260 records, into the list that an old file leaves empty.
+      m.registry.Add(ConvertedAttributes(c.kind, name));
       const bool circular = c.kind == kMagneticField && IsCircularRegion(table.Value(slot, 4));
-      for (const VariableRow& row : ElementVariableRows(c.kind, circular)) {
-        if (!m.variables.CanRegister()) break;
-        bl& v = m.variables[m.variables.count];
-        v.binding = 3;
-        v.bind_index = 0;
-        v.element_kind = c.kind;
-        v.owner = name;
-        v.name = name + row.suffix;
-        v.description = name + " " + sys::Tr(row.key, row.description);
-        ++m.variables.count;
-      }
+      RegisterElementVariables(m, c.kind, name, circular);
     }
   }
 }

@@ -3,9 +3,17 @@
 // current editor would have produced: moving objects switched on, every
 // element named by its kind word and number, given the kind's attribute
 // record and registered with the variables its property dialog lists.
+#include <string>
+
+#include "mechanics/model/tables.h"
+
 namespace mech {
 
 class Model;
+
+// The attribute record of a converted element: the kind's default look,
+// enabled and visible, in the main window's note font.
+SUB_STRUCT ConvertedAttributes(int element_kind, const std::string& name);
 
 void make_name_in_old_version(Model& model);
 

@@ -1,0 +1,220 @@
+#pragma once
+// The classroom experiments shipped in examples/, built in code the way the
+// editor builds them (elements with their attribute records and variables,
+// one note saying what the experiment shows) and saved with our writer.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/element_variables.h"
+#include "mechanics/files/old_conversion.h"
+#include "mechanics/model/model.h"
+
+namespace mech::examples {
+
+inline constexpr double kPi = 3.141592653589793;
+
+class Builder {
+ public:
+  explicit Builder(Model& m) : m_(m) {}
+
+  void View(int origin_x, int origin_y, double metres_per_pixel) {
+    m_.settings.origin_x = origin_x;
+    m_.settings.origin_y = origin_y;
+    m_.settings.scale = metres_per_pixel;
+  }
+
+  // A ball with its 13 variables; returns its slot.
+  int Ball(const std::string& name, double x, double y, double vx, double vy, double mass, double r,
+           int red, int green, int blue) {
+    const int i = m_.MovingObjectCount();
+    S_OBJ& o = m_.objects[i];
+    o.kind = kBall;
+    o.enable = 1;
+    o.visible = 1;
+    o.x = o.x0 = x;
+    o.y = o.y0 = y;
+    o.vx = o.vx0 = vx;
+    o.vy = o.vy0 = vy;
+    o.m = o.m0 = mass;
+    o.r = r;
+    o.red = red;
+    o.green = green;
+    o.blue = blue;
+    o.color = red | green << 8 | blue << 16;
+    o.pixel_r = std::max(3, static_cast<int>(r / m_.settings.scale + 0.5));
+    o.name = name;
+    m_.object_name_counter = i + 1;
+    RegisterElementVariables(m_, kMovingObject, name);
+    return i;
+  }
+
+  // An element in the next slot of its table, with its attribute record and variables.
+  template <class R>
+  int Element(ElementTable<R>& table, const R& record, const std::string& name) {
+    const int slot = table.Count();
+    table.rec[slot] = record;
+    table.names[slot] = name;
+    table.name_counter = slot + 1;
+    Register(ElementFields<R>::kKind, name,
+             ElementFields<R>::kKind == kMagneticField && IsCircularRegion(table.Value(slot, 4)));
+    return slot;
+  }
+
+  int Track(const std::string& name, double x1, double y1, double x2, double y2) {
+    StraightTrack t;
+    t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
+    UpdateTrackLine(t);
+    return Element(m_.straight_tracks, t, name);
+  }
+
+  int Pulley(const std::string& name, double x, double y) {
+    int k = 0;
+    while (m_.pulleys[k].used) ++k;
+    m_.pulleys[k] = HUA_LUN{1, x, y, 10, name, ""};
+    m_.pulley_name_counter = k + 1;
+    Register(kPulley, name, false);
+    return k;
+  }
+
+  // The one-line note at the top left that says what the experiment shows.
+  void Note(const std::string& text) {
+    ZHU_SHI& n = m_.notes[0];
+    n.x = 10;
+    n.y = 10;
+    n.frame = 1;
+    n.font_charset = 134;
+    n.font_color = kWhite;
+    n.font_height = -13;
+    n.font_size = 10;
+    n.text = text;
+    n.font_name = "宋体";
+    m_.note_name_counter = 1;
+  }
+
+  Model& model() { return m_; }
+
+ private:
+  void Register(int kind, const std::string& name, bool circular) {
+    m_.registry.Add(ConvertedAttributes(kind, name));
+    RegisterElementVariables(m_, kind, name, circular);
+  }
+  Model& m_;
+};
+
+struct Example {
+  const char* file;
+  std::function<void(Model&)> build;
+};
+
+inline const std::vector<Example>& Examples() {
+  static const std::vector<Example> examples = {
+      {"free_fall.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(150, 450, 0.02);
+         m.settings.use_gravity = 1;
+         const int ball = b.Ball("小球", 2, 8, 0, 0, 1, 0.1, 255, 64, 64);
+         S_OBJ& o = m.objects[ball];
+         o.elastic = 0.2;
+         o.strobe = 1;
+         o.strobe_period = 0.1;
+         o.strobe_show[kStrobeTime] = 1;
+         o.strobe_show[kStrobeY] = 1;
+         o.strobe_show[kStrobeSpeed] = 1;
+         o.vector_show[kVecVelocity] = 1;
+         b.Track("地面", -2, 0, 8, 0);
+         b.Note("自由落体：小球从 8 m 高处由静止释放，频闪每 0.1 s 记录一次，相邻位移之比为 1:3:5:7。");
+       }},
+      {"projectile.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(50, 450, 0.04);
+         m.settings.use_gravity = 1;
+         const int ball = b.Ball("抛体", 0, 1, 8, 8, 0.5, 0.15, 255, 200, 0);
+         m.objects[ball].trail = 1;
+         m.objects[ball].vector_show[kVecVx] = 1;
+         m.objects[ball].vector_show[kVecVy] = 1;
+         b.Track("地面", -1, 0, 16, 0);
+         b.Note("斜抛运动：初速度 8√2 m/s、仰角 45°，水平方向匀速，竖直方向匀变速，轨迹为抛物线。");
+       }},
+      {"spring_oscillator.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(350, 450, 0.01);
+         m.settings.use_gravity = 1;
+         const int ball = b.Ball("振子", 0, 1.5, 0, 0, 0.5, 0.1, 64, 160, 255);
+         m.objects[ball].vector_show[kVecAcceleration] = 1;
+         b.Element(m.hanging_springs, HangingSpring{0, 4, 2, 20, 0, double(ball)}, "弹簧");
+         b.Note("弹簧振子：k = 20 N/m，m = 0.5 kg，周期 T = 2π√(m/k) ≈ 0.99 s，与振幅无关。");
+       }},
+      {"rod_pendulum.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(350, 400, 0.01);
+         m.settings.use_gravity = 1;
+         const double l = 2, theta = 10 * kPi / 180;
+         const int ball = b.Ball("摆球", l * std::sin(theta), 3 - l * std::cos(theta), 0, 0, 1, 0.1, 255, 128, 0);
+         m.objects[ball].trail = 1;
+         b.Element(m.hanging_rods, HangingRod{0, 3, l, 1, 1, double(ball)}, "摆杆");
+         b.Note("单摆：摆长 2 m，摆角 10°，小角度时周期 T = 2π√(l/g) ≈ 2.84 s。");
+       }},
+      {"atwood_machine.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(350, 400, 0.01);
+         m.settings.use_gravity = 1;
+         const int p0 = b.Pulley("滑轮1", -0.5, 3), p1 = b.Pulley("滑轮2", 0.5, 3);
+         const int heavy = b.Ball("重物", -0.5, 1, 0, 0, 2, 0.12, 200, 60, 60);
+         const int light = b.Ball("轻物", 0.5, 1, 0, 0, 1, 0.1, 60, 200, 60);
+         const int rope = b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 4, 1, 1}, "细绳");
+         m.rope_pulleys[rope].count = 2;
+         m.rope_pulleys[rope].pulleys[0] = p0;
+         m.rope_pulleys[rope].pulleys[1] = p1;
+         b.Note("阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3。");
+       }},
+      {"planet_orbit.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(350, 250, 0.01);
+         const double mass = 1.5e11, r = 2;
+         const double v = std::sqrt(m.settings.G * mass / r);
+         b.Element(m.gravitation_centres, GravitationCentre{0, 0, mass}, "恒星");
+         const int planet = b.Ball("行星", r, 0, 0, v, 1, 0.08, 80, 160, 255);
+         m.objects[planet].trail = 1;
+         m.objects[planet].vector_show[kVecVelocity] = 1;
+         b.Note("行星绕恒星做匀速圆周运动：万有引力提供向心力，v = √(GM/r)。");
+       }},
+      {"charge_in_magnetic_field.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(350, 250, 0.01);
+         b.Element(m.magnetic_fields, MagneticField{-3, -2.4, 3, 2.4, -1, 1}, "磁场");
+         const int q = b.Ball("带电粒子", 0, -1.5, 1.5, 0, 1, 0.06, 255, 255, 0);
+         m.objects[q].q = 1;
+         m.objects[q].trail = 1;
+         m.objects[q].vector_show[kVecVelocity] = 1;
+         m.objects[q].vector_show[static_cast<int>(kVecFirstForce) + kForceLorentz] = 1;
+         b.Note("带电粒子在匀强磁场中做匀速圆周运动：洛伦兹力提供向心力，r = mv/(qB) = 1.5 m。");
+       }},
+      {"ball_on_track.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(100, 400, 0.01);
+         m.settings.use_gravity = 1;
+         b.Track("斜面", 0, 3, 5, 0);
+         b.Track("水平面", 5, 0, 9, 0);
+         // On the incline, half a metre from its top, touching it.
+         const double len = std::sqrt(34.0), dx = 5 / len, dy = -3 / len, r = 0.1;
+         const double along = 0.5, nx = -dy, ny = dx;
+         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 3 + along * dy + r * ny * 0.999, 0, 0, 1, r,
+                                 255, 80, 200);
+         m.objects[ball].vector_show[kVecVelocity] = 1;
+         b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动。");
+       }},
+  };
+  return examples;
+}
+
+}  // namespace mech::examples

@@ -1,0 +1,169 @@
+// The shipped examples: made by our writer from the builders, opened and
+// re-saved byte for byte, and run: each moves as its physics says.
+//
+// TORVANE_WRITE_EXAMPLES=1 rewrites examples/*.exp from the builders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/model/model.h"
+#include "mechanics/model/run_control.h"
+#include "mechanics/model/tick.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace mech {
+namespace {
+
+constexpr double kG = 9.8;
+constexpr double kTick = 100 * 0.0005;  // sub-steps per tick times the sub-step
+
+std::string ExamplePath(const char* file) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  return io::JoinPath(io::JoinPath(source ? source : "../../..", "examples"), file);
+}
+
+std::vector<uint8_t> Generated(const examples::Example& e) {
+  auto model = NewModel();
+  e.build(*model);
+  ExperimentMedia media;
+  return WriteExperiment(*model, media);
+}
+
+TEST(Examples, CommittedFilesAreWhatTheBuildersMake) {
+  const bool write = std::getenv("TORVANE_WRITE_EXAMPLES") != nullptr;
+  for (const examples::Example& e : examples::Examples()) {
+    const std::vector<uint8_t> bytes = Generated(e);
+    if (write) {
+      ASSERT_TRUE(io::WriteFileAtomic(ExamplePath(e.file), bytes)) << e.file;
+    }
+    const auto committed = io::ReadFile(ExamplePath(e.file));
+    ASSERT_TRUE(committed) << e.file;
+    EXPECT_EQ(*committed, bytes) << e.file << " is out of date: rerun with TORVANE_WRITE_EXAMPLES=1";
+  }
+}
+
+struct Opened {
+  std::unique_ptr<Model> model;
+  ExperimentMedia media;
+};
+
+Opened Open(const char* file) {
+  Opened o;
+  const OpenResult r = LoadExperiment(ExamplePath(file), nullptr, o.model, o.media);
+  EXPECT_TRUE(r.Ok()) << file << ": " << r.detail;
+  return o;
+}
+
+TEST(Examples, OpenAndResaveByteForByte) {
+  for (const examples::Example& e : examples::Examples()) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Opened o = Open(e.file);
+    ASSERT_TRUE(o.model) << e.file;
+    EXPECT_EQ(WriteExperiment(*o.model, o.media), *io::ReadFile(ExamplePath(e.file))) << e.file;
+    EXPECT_TRUE(ui.messages.empty()) << e.file;
+    // Every example explains itself in a note, and its elements are registered.
+    EXPECT_FALSE(o.model->notes[0].text.empty()) << e.file;
+    for (ElementTableBase* t : o.model->ElementTablesInFileOrder())
+      for (int i = 0; i < t->Count(); ++i) EXPECT_TRUE(o.model->ElementEnabled(t->Kind(), i)) << e.file;
+  }
+}
+
+class Host : public EngineHost {
+ public:
+  explicit Host(Model& m) : m_(m) {}
+  void prepar_obj() override {
+    SetKindPresentSwitches(m_);
+    PutObjectsAtInitialState(m_);
+  }
+
+ private:
+  Model& m_;
+};
+
+struct Physics {
+  const char* file;
+  int ticks;
+  std::function<void(const Model&)> check;
+};
+
+TEST(Examples, RunAsTheirPhysicsSays) {
+  const Physics cases[] = {
+      {"free_fall.exp", 20,
+       [](const Model& m) {  // t = 1 s, before it reaches the ground
+         EXPECT_NEAR(m.objects[0].y, 8 - kG / 2, 0.01);
+         EXPECT_NEAR(m.objects[0].vy, -kG, 0.01);
+         EXPECT_NEAR(m.objects[0].x, 2, 1e-12);
+       }},
+      {"projectile.exp", 20,
+       [](const Model& m) {
+         EXPECT_NEAR(m.objects[0].x, 8, 1e-6);
+         EXPECT_NEAR(m.objects[0].y, 1 + 8 - kG / 2, 0.01);
+         EXPECT_NEAR(m.objects[0].vy, 8 - kG, 0.01);
+       }},
+      {"spring_oscillator.exp", 10,
+       [](const Model& m) {  // y = y_eq - A cos(wt) about the stretched equilibrium
+         const double w = std::sqrt(20 / 0.5), y_eq = 4 - 2 - 0.5 * kG / 20, a = y_eq - 1.5;
+         EXPECT_NEAR(m.objects[0].y, y_eq - a * std::cos(w * 0.5), 0.01);
+       }},
+      {"rod_pendulum.exp", 28,
+       [](const Model& m) {  // near the far turning point, the rod's length kept
+         const double l = 2, theta0 = 10 * examples::kPi / 180;
+         const double period = 2 * examples::kPi * std::sqrt(l / kG) * (1 + theta0 * theta0 / 16);
+         const double theta = theta0 * std::cos(2 * examples::kPi * 1.4 / period);
+         EXPECT_NEAR(m.objects[0].x, l * std::sin(theta), 0.01);
+         EXPECT_NEAR(std::hypot(m.objects[0].x, m.objects[0].y - 3), l, 1e-3);
+       }},
+      {"atwood_machine.exp", 10,
+       [](const Model& m) {  // a = g/3 for 2 kg against 1 kg
+         const double drop = kG / 3 * 0.5 * 0.5 / 2;
+         EXPECT_NEAR(m.objects[0].y, 1 - drop, 0.005);
+         EXPECT_NEAR(m.objects[1].y, 1 + drop, 0.005);
+       }},
+      {"planet_orbit.exp", 40,
+       [](const Model& m) {  // a circle of radius 2 at angular speed v/r
+         const double r = 2, v = std::sqrt(m.settings.G * 1.5e11 / r), phi = v * 2.0 / r;
+         EXPECT_NEAR(std::hypot(m.objects[0].x, m.objects[0].y), r, 0.01);
+         EXPECT_NEAR(m.objects[0].x, r * std::cos(phi), 0.02);
+         EXPECT_NEAR(m.objects[0].y, r * std::sin(phi), 0.02);
+       }},
+      {"charge_in_magnetic_field.exp", 30,
+       [](const Model& m) {  // r = mv/(qB) = 1.5 m about the origin, angular speed qB/m = 1
+         const S_OBJ& o = m.objects[0];
+         EXPECT_NEAR(std::hypot(o.vx, o.vy), 1.5, 1e-3);
+         EXPECT_NEAR(o.x, 1.5 * std::sin(1.5), 0.01);
+         EXPECT_NEAR(o.y, -1.5 * std::cos(1.5), 0.01);
+       }},
+      {"ball_on_track.exp", 10,
+       [](const Model& m) {  // down the smooth incline with g sin(theta)
+         const double len = std::sqrt(34.0), dx = 5 / len, dy = -3 / len;
+         const S_OBJ& o = m.objects[0];
+         const double along = o.x * dx + (o.y - 3) * dy;
+         EXPECT_NEAR(along - 0.5, kG * (3 / len) * 0.5 * 0.5 / 2, 0.01);
+         EXPECT_NEAR(std::fabs(o.x * 3 + (o.y - 3) * 5) / len, 0.1, 1e-3);  // touching the line
+       }},
+  };
+  for (const Physics& c : cases) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Opened o = Open(c.file);
+    ASSERT_TRUE(o.model) << c.file;
+    Model& m = *o.model;
+    Host host(m);
+    ASSERT_TRUE(SpeedButton1Click(m, host)) << c.file;
+    for (int i = 0; i < c.ticks; ++i) Timing(m, host);
+    ASSERT_EQ(m.engine.engine_running, 1) << c.file;
+    EXPECT_NEAR(m.settings.t, c.ticks * kTick, 1e-9) << c.file;
+    SCOPED_TRACE(c.file);
+    c.check(m);
+  }
+}
+
+}  // namespace
+}  // namespace mech

@@ -1,0 +1,226 @@
+// torvane-tool as a user runs it: info, dump and resave on every example,
+// well-formed JSON whatever the names hold, and its exit codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+
+namespace mech {
+namespace {
+
+// The built programs' folder: TORVANE_BIN, or bin/ beside the folder of
+// this test program.
+std::string Tool() {
+  if (const char* bin = std::getenv("TORVANE_BIN")) return io::JoinPath(bin, "torvane-tool");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  return io::JoinPath(io::JoinPath(io::FolderOf(io::FolderOf(self)), "bin"), "torvane-tool");
+}
+std::string Source() {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  return source ? source : "../../..";
+}
+std::string Folder() {
+  static int n = 0;
+  const std::string folder = io::JoinPath(io::TempFolder(), "tool_" + std::to_string(++n));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+Ran RunTool(const std::string& args) {
+  const std::string folder = Folder();
+  const std::string out = io::JoinPath(folder, "out"), err = io::JoinPath(folder, "err");
+  Ran r;
+  const int raw = std::system((Quoted(Tool()) + " " + args + " >" + out + " 2>" + err).c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const auto read = [](const std::string& p) {
+    const auto b = io::ReadFile(p);
+    return b ? std::string(b->begin(), b->end()) : std::string();
+  };
+  r.out = read(out);
+  r.err = read(err);
+  return r;
+}
+
+// A strict JSON syntax check (RFC 8259), enough to catch bad escaping and
+// non-finite numbers.
+class Json {
+ public:
+  static bool Valid(const std::string& s) {
+    Json j{s};
+    j.Space();
+    if (!j.Value()) return false;
+    j.Space();
+    return j.p_ == s.size();
+  }
+
+ private:
+  explicit Json(const std::string& s) : s_(s) {}
+  bool Value() {
+    if (p_ >= s_.size()) return false;
+    const char c = s_[p_];
+    if (c == '{') return Members('}', true);
+    if (c == '[') return Members(']', false);
+    if (c == '"') return String();
+    if (Word("true") || Word("false") || Word("null")) return true;
+    return Number();
+  }
+  bool Members(char close, bool object) {
+    ++p_;
+    Space();
+    if (Peek(close)) return ++p_, true;
+    for (;;) {
+      Space();
+      if (object) {
+        if (!String()) return false;
+        Space();
+        if (!Peek(':')) return false;
+        ++p_;
+        Space();
+      }
+      if (!Value()) return false;
+      Space();
+      if (Peek(close)) return ++p_, true;
+      if (!Peek(',')) return false;
+      ++p_;
+    }
+  }
+  bool String() {
+    if (!Peek('"')) return false;
+    for (++p_; p_ < s_.size(); ++p_) {
+      const unsigned char c = s_[p_];
+      if (c == '"') return ++p_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++p_ >= s_.size()) return false;
+        const char e = s_[p_];
+        if (e == 'u') {
+          for (int i = 0; i < 4; ++i)
+            if (++p_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[p_]))) return false;
+        } else if (std::string("\"\\/bfnrt").find(e) == std::string::npos) {
+          return false;
+        }
+      }
+    }
+    return false;
+  }
+  bool Number() {
+    const size_t start = p_;
+    if (Peek('-')) ++p_;
+    while (p_ < s_.size() && std::string("0123456789.eE+-").find(s_[p_]) != std::string::npos) ++p_;
+    if (p_ == start) return false;
+    char* end = nullptr;
+    const std::string n = s_.substr(start, p_ - start);
+    const double v = std::strtod(n.c_str(), &end);
+    return end == n.c_str() + n.size() && std::isfinite(v);
+  }
+  bool Word(const char* w) {
+    const std::string word = w;
+    if (s_.compare(p_, word.size(), word) != 0) return false;
+    p_ += word.size();
+    return true;
+  }
+  bool Peek(char c) const { return p_ < s_.size() && s_[p_] == c; }
+  void Space() {
+    while (p_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[p_]))) ++p_;
+  }
+  const std::string& s_;
+  size_t p_ = 0;
+};
+
+TEST(Tool, InfoDumpAndResaveOnEveryExample) {
+  for (const examples::Example& e : examples::Examples()) {
+    const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), e.file);
+    const Ran info = RunTool("info " + Quoted(file));
+    EXPECT_EQ(info.status, 0) << e.file << info.err;
+    EXPECT_TRUE(Json::Valid(info.out)) << info.out;
+    EXPECT_NE(info.out.find("\"generation\": \"5.0\""), std::string::npos);
+
+    const Ran dump = RunTool("dump " + Quoted(file));
+    EXPECT_EQ(dump.status, 0) << e.file << dump.err;
+    EXPECT_TRUE(Json::Valid(dump.out)) << e.file;
+    auto model = NewModel();
+    e.build(*model);
+    EXPECT_NE(dump.out.find("\"name\": \"" + model->objects[0].name + "\""), std::string::npos) << e.file;
+
+    const std::string copy = io::JoinPath(Folder(), "copy.exp");
+    const Ran resave = RunTool("resave " + Quoted(file) + " " + Quoted(copy));
+    EXPECT_EQ(resave.status, 0) << e.file << resave.err;
+    EXPECT_EQ(io::ReadFile(copy), io::ReadFile(file)) << e.file;
+  }
+}
+
+TEST(Tool, JsonStaysWellFormedForAnyNameAndNumber) {
+  auto model = NewModel();
+  model->objects[0].kind = kBall;
+  model->objects[0].m0 = 1;
+  model->objects[0].name = "a\"b\\c\nd\x01名";
+  model->objects[0].x0 = std::nan("");
+  model->objects[0].vx0 = INFINITY;
+  model->variables[0].description = "\t";
+  ExperimentMedia media;
+  const std::string file = io::JoinPath(Folder(), "odd.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(file, WriteExperiment(*model, media)));
+  const Ran dump = RunTool("dump " + Quoted(file));
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_TRUE(Json::Valid(dump.out)) << dump.out.substr(0, 400);
+  EXPECT_NE(dump.out.find("\"name\": \"a\\\"b\\\\c\\nd\\u0001名\""), std::string::npos);
+  EXPECT_NE(dump.out.find("\"x0\": null"), std::string::npos);
+  EXPECT_NE(dump.out.find("\"vx0\": null"), std::string::npos);
+}
+
+TEST(Tool, RunPrintsOneLinePerInterval) {
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "projectile.exp");
+  const Ran run = RunTool("run " + Quoted(file) + " --ticks 6 --every 3");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = run.out.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(run.out.substr(start, nl - start));
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_TRUE(Json::Valid(line)) << line;
+  EXPECT_EQ(lines[1].rfind("{\"t\": 0.3", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("\"x\": 2.4"), std::string::npos) << lines[1];  // 8 m/s for 0.3 s
+}
+
+TEST(Tool, ExitCodes) {
+  const std::string folder = Folder();
+  const std::string bad = io::JoinPath(folder, "bad.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(bad, std::string_view("       5.0 too short")));
+  const struct {
+    std::string args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
+      {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
+      {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
+      {"", 2, "usage"},
+      {"info", 2, "usage"},
+      {"render x y", 2, "usage"},
+      {"run " + Quoted(bad), 2, "usage"},
+      {"run " + Quoted(bad) + " --ticks 0", 2, "usage"},
+      {"run " + Quoted(bad) + " --ticks 5 --every x", 2, "usage"},
+  };
+  for (const auto& c : cases) {
+    const Ran r = RunTool(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
+}
+
+}  // namespace
+}  // namespace mech

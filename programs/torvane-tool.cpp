@@ -1,0 +1,494 @@
+// torvane-tool: opens, re-saves and runs mechanics experiments without a
+// window, with the same reader, writer and engine as the programs.
+//
+//   torvane-tool info FILE                     generation and table counts (JSON)
+//   torvane-tool dump FILE                     every table (JSON)
+//   torvane-tool resave IN OUT                 read and write back in the current format
+//   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks
+//
+// Exit status: 0 success, 1 the file was refused (the message on stderr),
+// 2 usage error.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/experiment_media.h"
+#include "mechanics/model/model.h"
+#include "mechanics/model/run_control.h"
+#include "mechanics/model/tick.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace {
+
+using mech::Model;
+
+// ---------------------------------------------------------------------------
+// JSON
+// ---------------------------------------------------------------------------
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Number(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+std::string Number(int64_t v) { return std::to_string(v); }
+std::string Number(int32_t v) { return std::to_string(v); }
+std::string Number(uint8_t v) { return std::to_string(v); }
+
+// An object's members in order, written as `"name": value` pairs.
+class Obj {
+ public:
+  Obj& Raw(std::string_view key, const std::string& json) {
+    s_ += (s_.empty() ? "" : ", ") + Quote(key) + ": " + json;
+    return *this;
+  }
+  template <class T>
+  Obj& Num(std::string_view key, T v) {
+    return Raw(key, Number(v));
+  }
+  Obj& Str(std::string_view key, std::string_view v) { return Raw(key, Quote(v)); }
+  std::string Json() const { return "{" + s_ + "}"; }
+
+ private:
+  std::string s_;
+};
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string s = "[";
+  for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+  return s + "]";
+}
+template <class C>
+std::string NumberArray(const C& values) {
+  std::vector<std::string> items;
+  for (auto v : values) items.push_back(Number(v));
+  return Array(items);
+}
+template <class C>
+std::string StringArray(const C& values) {
+  std::vector<std::string> items;
+  for (const auto& v : values) items.push_back(Quote(v));
+  return Array(items);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+// ---------------------------------------------------------------------------
+template <class A, class Pred>
+int Leading(const A& table, Pred used) {
+  int n = 0;
+  while (n < static_cast<int>(table.size()) && used(table[n])) ++n;
+  return n;
+}
+int Objects(const Model& m) { return m.MovingObjectCount(); }
+int Points(const Model& m) { return Leading(m.points, [](const auto& p) { return p.used != 0; }); }
+int Measurements(const Model& m) { return Leading(m.measurements, [](const auto& d) { return d.kind != 0; }); }
+int Notes(const Model& m) { return Leading(m.notes, [](const auto& n) { return n.frame != 0; }); }
+int MultiNotes(const Model& m) { return Leading(m.multi_notes, [](const auto& n) { return n.used != 0; }); }
+int Nails(const Model& m) { return Leading(m.nails, [](const auto& n) { return n.used != 0; }); }
+int Pulleys(const Model& m) { return Leading(m.pulleys, [](const auto& p) { return p.used != 0; }); }
+int FunGraphs(const Model& m) { return Leading(m.fun_graphs, [](const auto& f) { return f.used != 0; }); }
+
+struct ElementKindInfo {
+  int kind;
+  const char* key;
+  std::vector<const char*> fields;
+};
+const std::vector<ElementKindInfo>& ElementKinds() {
+  static const std::vector<ElementKindInfo> kinds = {
+      {mech::kDampingMedium, "damping_media", {"left", "bottom", "right", "top", "n", "k", "type"}},
+      {mech::kGravitationCentre, "gravitation_centres", {"x", "y", "m"}},
+      {mech::kPointCharge, "point_charges", {"x", "y", "q"}},
+      {mech::kElectricField, "electric_fields", {"left", "bottom", "right", "top", "deg", "e"}},
+      {mech::kMagneticField, "magnetic_fields", {"left", "bottom", "right", "top", "shape", "b"}},
+      {mech::kHangingSpring, "hanging_springs", {"x", "y", "l", "k", "type", "object"}},
+      {mech::kConnectingSpring, "connecting_springs", {"object1", "object2", "l", "k", "type"}},
+      {mech::kStraightTrack, "straight_tracks", {"a", "b", "c", "norm", "angle", "x1", "y1", "x2", "y2", "u", "u0"}},
+      {mech::kArcTrack, "arc_tracks", {"x", "y", "s_deg", "e_deg", "r", "u", "u0"}},
+      {mech::kHangingString, "hanging_strings", {"x", "y", "l", "active", "extra", "object"}},
+      {mech::kConnectingRope, "connecting_ropes", {"object1", "object2", "l", "active", "extra"}},
+      {mech::kHangingRod, "hanging_rods", {"x", "y", "l", "active", "extra", "object"}},
+      {mech::kConnectingRod, "connecting_rods", {"object1", "object2", "l", "active", "extra"}},
+  };
+  return kinds;
+}
+
+std::string InfoJson(const std::string& path, const Model& m, mech::FileGeneration generation, bool sensor) {
+  Obj tables;
+  tables.Num("moving_objects", Objects(m));
+  for (const ElementKindInfo& k : ElementKinds()) tables.Num(k.key, m.ElementTableOf(k.kind)->Count());
+  tables.Num("aux_points", Points(m))
+      .Num("measurements", Measurements(m))
+      .Num("notes", Notes(m))
+      .Num("multi_line_notes", MultiNotes(m))
+      .Num("nails", Nails(m))
+      .Num("pulleys", Pulleys(m))
+      .Num("function_objects", FunGraphs(m))
+      .Num("variables", m.variables.count)
+      .Num("programs", m.programs.count)
+      .Num("attribute_records", m.registry.Count());
+  return Obj()
+      .Str("file", path)
+      .Str("generation", mech::GenerationName(generation))
+      .Raw("sensor_variant", sensor ? "true" : "false")
+      .Raw("tables", tables.Json())
+      .Json();
+}
+
+std::string SettingsJson(const Model& m) {
+  const mech::ExperimentSettings& s = m.settings;
+  return Obj()
+      .Num("substeps", s.substeps)
+      .Num("origin_x", s.origin_x)
+      .Num("origin_y", s.origin_y)
+      .Num("scale", s.scale)
+      .Num("zoom", s.zoom)
+      .Num("dt", s.dt)
+      .Num("show_axes", s.show_axes)
+      .Num("show_grid", s.show_grid)
+      .Num("show_fine_grid", s.show_fine_grid)
+      .Num("axis_color", s.axis_color)
+      .Num("line_width", s.line_width)
+      .Num("back_color", s.back_color)
+      .Num("v_scale", s.v_scale)
+      .Num("a_scale", s.a_scale)
+      .Num("f_scale", s.f_scale)
+      .Num("v_color", s.v_color)
+      .Num("a_color", s.a_color)
+      .Raw("force_colors", NumberArray(s.force_colors))
+      .Num("pause_time", s.pause_time)
+      .Num("g", s.g)
+      .Num("G", s.G)
+      .Num("k", s.k)
+      .Num("c", s.c)
+      .Num("use_gravity", s.use_gravity)
+      .Num("mutual_gravitation", s.mutual_gravitation)
+      .Num("mutual_coulomb", s.mutual_coulomb)
+      .Num("relativity", s.relativity)
+      .Num("collisions", s.collisions)
+      .Num("output_object", s.output_object)
+      .Num("digits", s.digits)
+      .Json();
+}
+
+std::string ObjectJson(const mech::S_OBJ& o) {
+  Obj j;
+  j.Str("name", o.name).Str("picture_file", o.picture_file).Num("kind", o.kind);
+  const std::pair<const char*, double> doubles[] = {
+      {"width", o.width},       {"height", o.height},       {"ground_u", o.ground_u},
+      {"slider_u", o.slider_u}, {"left_deg", o.left_deg},   {"right_deg", o.right_deg},
+      {"fixed_dx", o.fixed_dx}, {"fixed_dy", o.fixed_dy},   {"elastic", o.elastic},
+      {"anim_speed", o.anim_speed}, {"x", o.x},             {"y", o.y},
+      {"vx", o.vx},             {"vy", o.vy},               {"ax", o.ax},
+      {"ay", o.ay},             {"fx", o.fx},               {"fy", o.fy},
+      {"m", o.m},               {"q", o.q},                 {"x0", o.x0},
+      {"y0", o.y0},             {"vx0", o.vx0},             {"vy0", o.vy0},
+      {"m0", o.m0},             {"apply_fx", o.apply_fx},   {"apply_fy", o.apply_fy},
+      {"r", o.r},               {"x_prev", o.x_prev},       {"y_prev", o.y_prev},
+      {"vx_prev", o.vx_prev},   {"vy_prev", o.vy_prev},     {"ax_est", o.ax_est},
+      {"ay_est", o.ay_est},     {"strobe_period", o.strobe_period}, {"strobe_next", o.strobe_next},
+  };
+  for (const auto& [key, v] : doubles) j.Num(key, v);
+  const std::pair<const char*, int32_t> ints[] = {
+      {"support", o.support},   {"side", o.side},           {"contact", o.contact},
+      {"fixed", o.fixed},       {"gif_mode", o.gif_mode},   {"enable", o.enable},
+      {"visible", o.visible},   {"screen_x", o.screen_x},   {"screen_y", o.screen_y},
+      {"pixel_r", o.pixel_r},   {"color", o.color},         {"red", o.red},
+      {"green", o.green},       {"blue", o.blue},           {"trail", o.trail},
+      {"has_picture", o.has_picture}, {"pic_left", o.pic_left}, {"pic_top", o.pic_top},
+      {"pic_right", o.pic_right}, {"pic_bottom", o.pic_bottom}, {"pic_back_color", o.pic_back_color},
+      {"transparent", o.transparent},
+  };
+  for (const auto& [key, v] : ints) j.Num(key, v);
+  j.Num("on_curve", o.on_curve).Num("strobe", o.strobe);
+  j.Raw("strobe_switches", NumberArray(o.strobe_show)).Raw("vector_switches", NumberArray(o.vector_show));
+  return j.Json();
+}
+
+std::string DumpJson(const std::string& path, const Model& m, const mech::ExperimentMedia& media,
+                     mech::FileGeneration generation) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < Objects(m); ++i) objects.push_back(ObjectJson(m.objects[i]));
+
+  Obj elements;
+  for (const ElementKindInfo& k : ElementKinds()) {
+    const mech::ElementTableBase& t = *m.ElementTableOf(k.kind);
+    std::vector<std::string> records;
+    for (int i = 0; i < t.Count(); ++i) {
+      Obj r;
+      r.Str("name", t.Name(i));
+      for (size_t f = 0; f < k.fields.size(); ++f) r.Num(k.fields[f], t.Value(i, static_cast<int>(f)));
+      records.push_back(r.Json());
+    }
+    elements.Raw(k.key, Array(records));
+  }
+
+  std::vector<std::string> nails, pulleys, points, measurements, notes, multi_notes, variables, programs,
+      fun_graphs, attributes;
+  for (int i = 0; i < Nails(m); ++i)
+    nails.push_back(Obj().Str("name", m.nails[i].name).Num("x", m.nails[i].x).Num("y", m.nails[i].y).Json());
+  for (int i = 0; i < Pulleys(m); ++i) {
+    const mech::HUA_LUN& p = m.pulleys[i];
+    pulleys.push_back(
+        Obj().Str("name", p.name).Num("x", p.x).Num("y", p.y).Num("size", p.size).Str("caption", p.caption).Json());
+  }
+  for (int i = 0; i < Points(m); ++i) {
+    const mech::GU_DING_DIAN& p = m.points[i];
+    points.push_back(Obj()
+                         .Str("name", p.name)
+                         .Num("x", p.x)
+                         .Num("y", p.y)
+                         .Num("vector_scale", p.vector_scale)
+                         .Num("color", p.color)
+                         .Num("vector_form", p.vector_form)
+                         .Num("vector_shown", p.vector_shown)
+                         .Num("trail", p.trail)
+                         .Str("x_var", p.x_var)
+                         .Str("y_var", p.y_var)
+                         .Str("display_text", p.display_text)
+                         .Json());
+  }
+  for (int i = 0; i < Measurements(m); ++i) {
+    const mech::DU_LIANG& d = m.measurements[i];
+    measurements.push_back(Obj()
+                               .Num("kind", d.kind)
+                               .Str("var_name", d.var_name)
+                               .Str("description", d.description)
+                               .Num("quantity", d.quantity)
+                               .Num("value", d.value)
+                               .Raw("objects", StringArray(std::vector<std::string>{d.object1, d.object2, d.object3}))
+                               .Json());
+  }
+  for (int i = 0; i < Notes(m); ++i) {
+    const mech::ZHU_SHI& n = m.notes[i];
+    notes.push_back(Obj().Str("text", n.text).Num("x", n.x).Num("y", n.y).Num("frame", n.frame).Json());
+  }
+  for (int i = 0; i < MultiNotes(m); ++i) {
+    const mech::ZHU_SHI_S& n = m.multi_notes[i];
+    multi_notes.push_back(Obj().Num("x", n.x).Num("y", n.y).Raw("lines", StringArray(n.lines)).Json());
+  }
+  for (int i = 0; i < m.variables.count; ++i) {
+    const mech::bl& v = m.variables[i];
+    variables.push_back(
+        Obj().Str("name", v.name).Str("value", v.value).Str("initial", v.initial).Num("binding", v.binding).Json());
+  }
+  for (int i = 0; i < m.programs.count; ++i) {
+    const mech::cx& p = m.programs[i];
+    std::vector<std::string> lines;
+    for (int l = 0; l < p.line_count && l < mech::kMaxProgramLines; ++l) lines.push_back(p.Line(l));
+    programs.push_back(StringArray(lines));
+  }
+  for (int i = 0; i < FunGraphs(m); ++i) {
+    const mech::FUN_GRAPH& f = m.fun_graphs[i];
+    fun_graphs.push_back(Obj()
+                             .Num("center_x", f.center_x)
+                             .Num("center_y", f.center_y)
+                             .Num("width", media.fun_graph_sizes[i].width)
+                             .Num("height", media.fun_graph_sizes[i].height)
+                             .Raw("x_vars", StringArray(f.x_vars))
+                             .Raw("y_vars", StringArray(f.y_vars))
+                             .Json());
+  }
+  for (int i = 0; i < m.registry.Count(); ++i) {
+    const mech::SUB_STRUCT& a = m.registry[i];
+    attributes.push_back(
+        Obj().Str("name", a.name).Num("kind", a.kind).Num("enable", a.enable).Num("visible", a.visible).Json());
+  }
+  std::vector<std::string> pictures;
+  for (int i = 0; i < Objects(m); ++i)
+    if (!media.objects[i].bitmap.empty() || !media.objects[i].gif.empty())
+      pictures.push_back(Obj()
+                             .Num("object", static_cast<int32_t>(i))
+                             .Num("bitmap_bytes", static_cast<int64_t>(media.objects[i].bitmap.size()))
+                             .Num("gif_bytes", static_cast<int64_t>(media.objects[i].gif.size()))
+                             .Json());
+
+  return Obj()
+      .Str("file", path)
+      .Str("generation", mech::GenerationName(generation))
+      .Raw("settings", SettingsJson(m))
+      .Raw("moving_objects", Array(objects))
+      .Raw("elements", elements.Json())
+      .Raw("nails", Array(nails))
+      .Raw("pulleys", Array(pulleys))
+      .Raw("points", Array(points))
+      .Raw("measurements", Array(measurements))
+      .Raw("notes", Array(notes))
+      .Raw("multi_line_notes", Array(multi_notes))
+      .Raw("function_objects", Array(fun_graphs))
+      .Raw("variables", Array(variables))
+      .Raw("programs", Array(programs))
+      .Raw("attributes", Array(attributes))
+      .Raw("pictures", Array(pictures))
+      .Raw("background",
+           Obj().Num("mode", media.background_mode)
+               .Num("bytes", static_cast<int64_t>(media.background.size()))
+               .Json())
+      .Json();
+}
+
+// ---------------------------------------------------------------------------
+// Running
+// ---------------------------------------------------------------------------
+// No window: the design frame is the model's part of it.
+class HeadlessHost : public mech::EngineHost {
+ public:
+  explicit HeadlessHost(Model& m) : m_(m) { timer_mode = 1; }
+  void prepar_obj() override {
+    mech::SetKindPresentSwitches(m_);
+    mech::PutObjectsAtInitialState(m_);
+  }
+
+ private:
+  Model& m_;
+};
+
+std::string RunLine(const Model& m) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < Objects(m); ++i) {
+    const mech::S_OBJ& o = m.objects[i];
+    objects.push_back(Obj()
+                          .Str("name", o.name)
+                          .Num("x", o.x)
+                          .Num("y", o.y)
+                          .Num("vx", o.vx)
+                          .Num("vy", o.vy)
+                          .Num("ax", o.ax)
+                          .Num("ay", o.ay)
+                          .Json());
+  }
+  return Obj().Num("t", m.settings.t).Raw("objects", Array(objects)).Json();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------
+int Usage() {
+  std::cerr << "usage: torvane-tool info FILE\n"
+               "       torvane-tool dump FILE\n"
+               "       torvane-tool resave IN OUT\n"
+               "       torvane-tool run FILE --ticks N [--every K]\n";
+  return 2;
+}
+
+void PrintMessages(const sys::ScriptedInteraction& ui) {
+  for (const auto& message : ui.messages) std::cerr << message.text << "\n";
+}
+
+struct Opened {
+  std::unique_ptr<Model> model;
+  mech::ExperimentMedia media;
+  mech::OpenResult result;
+  bool sensor = false;
+};
+
+// Opens the file; on refusal prints the message the user would see.
+bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
+  out.result = mech::LoadExperiment(path, nullptr, out.model, out.media);
+  if (!out.result.Ok()) {
+    mech::ShowOpenFailure(out.result);
+    PrintMessages(ui);
+    if (!out.result.detail.empty()) std::cerr << path << ": " << out.result.detail << "\n";
+    return false;
+  }
+  if (const auto bytes = io::ReadFile(path); bytes && bytes->size() > 8) out.sensor = (*bytes)[8] == 's';
+  return true;
+}
+
+bool ParseCount(const std::string& s, long& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+
+  if ((command == "info" || command == "dump") && args.size() == 2) {
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    std::cout << (command == "info" ? InfoJson(args[1], *o.model, o.result.generation, o.sensor)
+                                    : DumpJson(args[1], *o.model, o.media, o.result.generation))
+              << "\n";
+    PrintMessages(ui);
+    return 0;
+  }
+  if (command == "resave" && args.size() == 3) {
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    if (!mech::SaveExperiment(*o.model, o.media, args[2])) {
+      PrintMessages(ui);
+      return 1;
+    }
+    PrintMessages(ui);
+    return 0;
+  }
+  if (command == "run" && args.size() >= 2) {
+    long ticks = 0, every = 1;
+    for (size_t i = 2; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) return Usage();
+      if (args[i] == "--ticks") {
+        if (!ParseCount(args[i + 1], ticks)) return Usage();
+      } else if (args[i] == "--every") {
+        if (!ParseCount(args[i + 1], every)) return Usage();
+      } else {
+        return Usage();
+      }
+    }
+    if (ticks <= 0) return Usage();
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    Model& m = *o.model;
+    HeadlessHost host(m);
+    if (!mech::SpeedButton1Click(m, host)) {
+      PrintMessages(ui);
+      return 1;
+    }
+    for (long tick = 1; tick <= ticks; ++tick) {
+      mech::Timing(m, host);
+      if (m.engine.engine_running == 0 && m.engine.snapshot_held == 0) {
+        std::cerr << "the run stopped after " << tick << " ticks\n";
+        break;
+      }
+      if (tick % every == 0) std::cout << RunLine(m) << "\n";
+    }
+    PrintMessages(ui);
+    return 0;
+  }
+  return Usage();
+}
