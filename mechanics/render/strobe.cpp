@@ -75,9 +75,11 @@ struct StrobeArrows {
 
 double Magnitude(double x, double y) { return std::sqrt(x * x + y * y); }
 
+// The general format with |digits| significant digits.
+std::string Num(const Model& model, double v) { return text::FormatGeneral(v, std::abs(model.settings.digits)); }
+
 }  // namespace
 
-std::string Strobe::Num(double v) const { return text::FormatGeneral(v, std::abs(model_.settings.digits)); }
 
 void Strobe::draw_flash() {
   const double t = model_.settings.t, dt = model_.settings.dt;
@@ -157,44 +159,53 @@ void Strobe::StampPicture(int i, int X, int Y) {
 void Strobe::AppendData(const S_OBJ& o) {
   data_lines.push_back(" ");
   data_lines.push_back(o.name);
-  data_lines.push_back("T = " + Num(model_.settings.t));
-  data_lines.push_back("x = " + Num(o.x) + "   y = " + Num(o.y));
-  data_lines.push_back("vx = " + Num(o.vx) + "   vy = " + Num(o.vy));
-  data_lines.push_back("ax = " + Num(o.ax) + "   ay = " + Num(o.ay));
+  auto num = [&](double v) { return Num(model_, v); };
+  data_lines.push_back("T = " + num(model_.settings.t));
+  data_lines.push_back("x = " + num(o.x) + "   y = " + num(o.y));
+  data_lines.push_back("vx = " + num(o.vx) + "   vy = " + num(o.vy));
+  data_lines.push_back("ax = " + num(o.ax) + "   ay = " + num(o.ay));
+}
+
+std::vector<StrobeLabel> StrobeLabels(const Model& model, int i) {
+  const S_OBJ& o = model.objects[i];
+  const auto& on = o.strobe_show;
+  auto num = [&](double v) { return Num(model, v); };
+  auto degrees = [](double x, double y) { return ArrowAngle(x, y) * 180 / M_PI; };
+  struct Line {
+    int first, second;  // switch indexes; second -1 for a line of one part
+    std::string a, b;
+  };
+  const Line lines[] = {
+      {kStrobeTime, -1, "T = " + num(model.settings.t), ""},
+      {kStrobeX, kStrobeY, "x = " + num(o.x), "   y = " + num(o.y)},
+      {kStrobeVx, kStrobeVy, "vx = " + num(o.vx), "   vy = " + num(o.vy)},
+      {kStrobeSpeed, kStrobeVDeg, "|v| = " + num(Magnitude(o.vx, o.vy)), "   v_θ = " + num(degrees(o.vx, o.vy)) + "°"},
+      {kStrobeAx, kStrobeAy, "ax = " + num(o.ax), "   ay = " + num(o.ay)},
+      {kStrobeAccel, kStrobeADeg, "|a| = " + num(Magnitude(o.ax, o.ay)),
+       "   a_θ = " + num(degrees(o.ax, o.ay)) + "°"},
+  };
+  std::vector<StrobeLabel> out;
+  int dy = -20;
+  for (const Line& line : lines) {
+    const bool first = on[line.first] != 0, second = line.second >= 0 && on[line.second] != 0;
+    if (!first && !second) continue;
+    out.push_back({dy, (first ? line.a : "") + (second ? line.b : "")});
+    dy += 15;
+  }
+  return out;
 }
 
 void Strobe::DrawLabels(int i, int X, int Y) {
-  const S_OBJ& o = model_.objects[i];
-  const auto& on = o.strobe_show;
   gfx::Canvas& back = surfaces_.back_buffer.Canvas();
   gfx::Canvas& layer = surfaces_.run_background.Canvas();
   for (gfx::Canvas* c : {&back, &layer}) {
     c->font = surfaces_.measure_font;
-    c->font.color = static_cast<gfx::Color>(o.color);
+    c->font.color = static_cast<gfx::Color>(model_.objects[i].color);
     c->brush.style = gfx::BrushStyle::Clear;
   }
-  auto degrees = [](double x, double y) { return ArrowAngle(x, y) * 180 / M_PI; };
-  const double speed = Magnitude(o.vx, o.vy), accel = Magnitude(o.ax, o.ay);
-  struct LabelLine {
-    int first, second;
-    std::string a, b;
-  };
-  const LabelLine lines[] = {
-      {kStrobeTime, kStrobeTime, "T = " + Num(model_.settings.t), ""},
-      {kStrobeX, kStrobeY, "x = " + Num(o.x), "   y = " + Num(o.y)},
-      {kStrobeVx, kStrobeVy, "vx = " + Num(o.vx), "   vy = " + Num(o.vy)},
-      {kStrobeSpeed, kStrobeVDeg, "|v| = " + Num(speed), "   v_θ = " + Num(degrees(o.vx, o.vy)) + "°"},
-      {kStrobeAx, kStrobeAy, "ax = " + Num(o.ax), "   ay = " + Num(o.ay)},
-      {kStrobeAccel, kStrobeADeg, "|a| = " + Num(accel), "   a_θ = " + Num(degrees(o.ax, o.ay)) + "°"},
-  };
-  int y = Y - 20;
-  for (const LabelLine& line : lines) {
-    const bool first = on[line.first] != 0, second = line.second != line.first && on[line.second] != 0;
-    if (!first && !second) continue;
-    const std::string text = (first ? line.a : "") + (second ? line.b : "");
-    back.TextOut(X + 15, y, text);
-    layer.TextOut(X + 15, y, text);
-    y += 15;
+  for (const StrobeLabel& label : StrobeLabels(model_, i)) {
+    back.TextOut(X + 15, Y + label.dy, label.text);
+    layer.TextOut(X + 15, Y + label.dy, label.text);
   }
 }
 

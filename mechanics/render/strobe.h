@@ -39,11 +39,19 @@ class Strobe {
   void DrawLabels(int i, int X, int Y);
   void DrawForces(int i, int X, int Y);
   void AppendData(const S_OBJ& o);
-  std::string Num(double v) const;
 
   Model& model_;
   RenderSurfaces& surfaces_;
 };
+
+// The data labels of object i's strobe image: each line's offset from the
+// image's screen y and its text (a line none of whose switches is on is left
+// out and leaves no gap).
+struct StrobeLabel {
+  int dy = 0;
+  std::string text;
+};
+std::vector<StrobeLabel> StrobeLabels(const Model& model, int i);
 
 // Blends `picture` over `under` in place: every pixel that is not of the
 // picture's transparent colour (when its transparency switch is on) becomes

@@ -1,0 +1,320 @@
+// Strobe images: the blend, the instants at which a run takes them, what
+// each image stamps, draws and writes, and the programmed strobe.
+#include "mechanics/render/strobe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mechanics/model/run_control.h"
+#include "mechanics/model/tick.h"
+#include "mechanics/render/engine_scene_host.h"
+#include "visuals_fixture.h"
+
+namespace mech::testing {
+namespace {
+
+// ---- the blend ----------------------------------------------------------
+
+struct BlendCase {
+  const char* what;
+  uint8_t p[4];  // picture pixel bytes: blue, green, red, fourth
+  uint8_t u[3];  // under pixel bytes: blue, green, red
+  bool transparent;
+  uint8_t want[4];
+};
+
+// Key colour 0x00112233: red 0x33, green 0x22, blue 0x11.
+const BlendCase kBlendCases[] = {
+    {"blended, truncated toward zero", {0, 100, 200, 0x7F}, {255, 0, 0}, true, {114, 55, 110, 0x7F}},
+    {"key colour left alone", {0x11, 0x22, 0x33, 0x44}, {255, 255, 255}, true, {0x11, 0x22, 0x33, 0x44}},
+    {"red and blue swapped is no key", {0x33, 0x22, 0x11, 0x09}, {0, 0, 0}, true, {28, 18, 9, 0x09}},
+    {"key colour blended when transparency is off", {0x11, 0x22, 0x33, 0x01}, {0, 0, 0}, false, {9, 18, 28, 0x01}},
+    {"white over white stays white", {255, 255, 255, 0xEE}, {255, 255, 255}, true, {255, 255, 255, 0xEE}},
+};
+
+TEST(StrobeTouMing, BlendsEveryPixelButTheKeyColourAndKeepsTheFourthByte) {
+  for (const BlendCase& c : kBlendCases) {
+    SCOPED_TRACE(c.what);
+    gfx::Bitmap picture(2, 2), under(3, 3);
+    picture.Fill(gfx::clBlack);
+    under.Fill(gfx::clBlack);
+    picture.transparent = c.transparent;
+    picture.transparent_color = 0x00112233;
+    // The pixel under test at (1, 1) of the picture, its partner at (2, 2)
+    // of the under bitmap (dx = dy = 1).
+    std::copy(c.p, c.p + 4, picture.ScanLine(1) + 4);
+    std::copy(c.u, c.u + 3, under.ScanLine(2) + 8);
+    EXPECT_EQ(TouMing(1, 1, 0.55, picture, under), 0);
+    const uint8_t* got = picture.ScanLine(1) + 4;
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(got[ch], c.want[ch]) << "byte " << ch;
+  }
+}
+
+TEST(StrobeTouMing, ConvertsToThirtyTwoBitsAndSkipsPixelsBeyondTheUnderBitmap) {
+  gfx::Bitmap picture(4, 4), under(2, 2);
+  picture.SetPixelFormat(24);
+  picture.Fill(gfx::Rgb(200, 200, 200));
+  under.Fill(gfx::Rgb(0, 0, 0));
+  TouMing(0, 0, 0.55, picture, under);
+  EXPECT_EQ(picture.PixelFormat(), 32);
+  EXPECT_EQ(picture.Pixel(1, 1), gfx::Rgb(110, 110, 110));
+  EXPECT_EQ(picture.Pixel(3, 3), gfx::Rgb(200, 200, 200)) << "no partner under it";
+  TouMing(0, 0, std::nan(""), picture, under);
+  EXPECT_EQ(picture.Pixel(1, 1), gfx::Rgb(110, 110, 110));
+}
+
+// ---- a scene with one ball ------------------------------------------------
+
+class StrobeTest : public VisualsTest {
+ protected:
+  void SetUp() override {
+    m().ResetExperiment();
+    Size(200, 150);
+    back().Fill(gfx::clBlack);
+    surfaces_.run_background = back();
+  }
+  int AddBall(double x, double y, const std::string& name) {
+    const int i = m().MovingObjectCount();
+    S_OBJ& o = m().objects[i];
+    o.kind = kBall;
+    o.x = o.x0 = x;
+    o.y = o.y0 = y;
+    o.m = o.m0 = 1;
+    o.r = 0.1;
+    o.enable = o.visible = 1;
+    o.color = static_cast<int32_t>(gfx::clWhite);
+    o.name = name;
+    SUB_STRUCT a;
+    a.kind = kMovingObject;
+    a.enable = a.visible = 1;
+    a.name = name;
+    m().registry.Add(a);
+    surfaces_.obj_bitmap[i] = gfx::Bitmap(0, 0);
+    return i;
+  }
+  Strobe strobe_{m(), surfaces_};
+};
+
+// A host whose tick takes the strobe images and whose Run clears their text.
+class StrobeHost : public EngineSceneHost {
+ public:
+  StrobeHost(Model& model, RenderSurfaces& surfaces, Strobe& strobe)
+      : EngineSceneHost(model, surfaces), strobe_(strobe) {}
+  void draw_flash() override { strobe_.draw_flash(); }
+  void ClearStrobeData() override { strobe_.data_lines.clear(); }
+
+ private:
+  Strobe& strobe_;
+};
+
+struct TimingCase {
+  double period;
+  int frames;
+  std::vector<std::string> times;  // "T = ..." lines expected, in order
+  double next_after;
+};
+
+// Every frame advances t by 100 sub-steps of 0.0005 s = 0.05 s.
+TEST_F(StrobeTest, ARunTakesImagesAtThePeriodsThatFallOnFrameTimes) {
+  const TimingCase cases[] = {
+      {0.1, 6, {"T = 0.1", "T = 0.2", "T = 0.3"}, 0.4},
+      {0.05, 3, {"T = 0.05", "T = 0.1", "T = 0.15"}, 0.2},
+      {0.075, 6, {}, 0.075},  // one and a half frames: never due, never drifts
+      {0.0, 4, {}, 0.0},
+  };
+  for (const TimingCase& c : cases) {
+    SCOPED_TRACE(c.period);
+    model_ = NewModel();
+    m().ResetExperiment();
+    s().output_object = -1;
+    const int i = AddBall(0, 0, "ball");
+    m().objects[i].strobe = 1;
+    m().objects[i].strobe_period = c.period;
+    Strobe strobe(m(), surfaces_);
+    strobe.data_lines = {"from an earlier run"};
+    StrobeHost host(m(), surfaces_, strobe);
+    ASSERT_TRUE(SpeedButton1Click(m(), host));
+    for (int f = 0; f < c.frames; ++f) Timing(m(), host);
+    ASSERT_EQ(strobe.data_lines.size(), 6 * c.times.size());
+    for (size_t k = 0; k < c.times.size(); ++k) {
+      EXPECT_EQ(strobe.data_lines[6 * k], " ");
+      EXPECT_EQ(strobe.data_lines[6 * k + 1], "ball");
+      EXPECT_EQ(strobe.data_lines[6 * k + 2], c.times[k]);
+    }
+    EXPECT_NEAR(m().objects[i].strobe_next, c.next_after, 1e-9);
+  }
+}
+
+TEST_F(StrobeTest, TheSixDataLinesShowTheCurrentState) {
+  const int i = AddBall(1, 2, "ball");
+  S_OBJ& o = m().objects[i];
+  o.x = 1.5, o.y = -2.25, o.vx = 3, o.vy = 0.125, o.ax = -9.8, o.ay = 1e-5;
+  o.strobe = 1;
+  s().t = 0;
+  s().digits = 4;
+  strobe_.draw_flash();
+  EXPECT_EQ(strobe_.data_lines, (std::vector<std::string>{" ", "ball", "T = 0", "x = 1.5   y = -2.25",
+                                                          "vx = 3   vy = 0.125", "ax = -9.8   ay = 1E-5"}));
+}
+
+TEST_F(StrobeTest, AtTimeZeroEveryStrobedObjectIsTakenAndItsNextTimeStays) {
+  const int a = AddBall(0, 0, "a");
+  const int b = AddBall(1, 0, "b");
+  AddBall(2, 0, "c");  // strobe off
+  for (int i : {a, b}) {
+    m().objects[i].strobe = 1;
+    m().objects[i].strobe_next = 0.3;
+  }
+  strobe_.draw_flash();
+  ASSERT_EQ(strobe_.data_lines.size(), 12u);
+  EXPECT_EQ(strobe_.data_lines[1], "a");
+  EXPECT_EQ(strobe_.data_lines[7], "b");
+  EXPECT_EQ(m().objects[a].strobe_next, 0.3);
+}
+
+TEST_F(StrobeTest, ProgramStrobeTakesTheNamedObjectsAndDrawsTheNamedStrings) {
+  AddBall(0, 0, "A");
+  const int named = AddBall(1, 0, "Ball");
+  AddBall(2, 0, "Ball ");
+  m().objects[named].strobe_period = 0.25;
+  m().objects[named].strobe_next = 0.25;
+  m().hanging_strings.names[0] = "s1";
+  m().hanging_strings.names[1] = "Ball";
+  std::vector<int> strings;
+  strobe_.draw_hanging_string = [&](gfx::Canvas& c, int slot) {
+    EXPECT_EQ(&c, &surfaces_.run_background.Canvas());
+    strings.push_back(slot);
+  };
+  s().t = 0.5;
+  strobe_.program_flash("Ball");
+  ASSERT_EQ(strobe_.data_lines.size(), 6u) << "exact names only";
+  EXPECT_EQ(strobe_.data_lines[1], "Ball");
+  EXPECT_EQ(m().objects[named].strobe_next, 0.5);
+  EXPECT_EQ(strings, std::vector<int>{1});
+
+  strobe_.data_lines.clear();
+  strobe_.program_flash("s1");
+  EXPECT_TRUE(strobe_.data_lines.empty()) << "a string writes no data";
+  strobe_.program_flash("nobody");
+  EXPECT_EQ(strings, (std::vector<int>{1, 0}));
+}
+
+// The picture is blended into the static layer at the initial position
+// while the design state holds; the back buffer gets only the arrows.
+TEST_F(StrobeTest, StampsThePictureIntoTheStaticLayerOnly) {
+  s().origin_x = 100;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  const int i = AddBall(1.0, -1.0, "ball");  // pixel (110, 85)
+  m().objects[i].x = 5;                       // current position elsewhere
+  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
+  pic = gfx::Bitmap(6, 4);
+  pic.Fill(gfx::Rgb(200, 100, 0));
+  pic.SetPixel(0, 0, gfx::clBlack);
+  pic.transparent = true;
+  pic.transparent_color = gfx::clBlack;
+  surfaces_.run_background.Fill(gfx::Rgb(0, 0, 100));
+  const gfx::Bitmap original = pic;
+  m().objects[i].strobe = 1;
+  strobe_.draw_flash();
+  gfx::Bitmap& layer = surfaces_.run_background;
+  // Top-left corner at (110 - 3, 85 - 2). Blue: (1 - 0.55) * 100 is a hair
+  // below 45 in doubles, and the blend truncates.
+  EXPECT_EQ(layer.Pixel(107, 83), gfx::Rgb(0, 0, 100)) << "the key colour is left out";
+  for (int y = 83; y < 87; ++y) {
+    for (int x = 107; x < 113; ++x) {
+      if (x != 107 || y != 83) {
+        EXPECT_EQ(layer.Pixel(x, y), gfx::Rgb(110, 55, 44)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(layer.Pixel(106, 84), gfx::Rgb(0, 0, 100));
+  EXPECT_EQ(layer.Pixel(113, 84), gfx::Rgb(0, 0, 100));
+  EXPECT_EQ(back().Pixel(110, 85), gfx::clBlack);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(pic.Pixel(x, y), original.Pixel(x, y));
+}
+
+TEST_F(StrobeTest, ArrowsGoOntoBothSurfacesAndForcesOnlyForBallsAndSliders) {
+  s().origin_x = 20;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  s().v_scale = 10;
+  s().f_scale = 10;
+  s().v_color = static_cast<int32_t>(gfx::clLime);
+  s().force_colors[kForceResultant] = static_cast<int32_t>(gfx::clRed);
+  s().line_width = 1;
+  const int i = AddBall(0, 0, "ball");  // pixel (20, 75)
+  S_OBJ& o = m().objects[i];
+  o.vx = 10;  // 50 pixels to the right
+  o.ay = -4;  // resultant m a: 20 pixels down
+  o.strobe = 1;
+  o.strobe_show[kStrobeVelocityVector] = 1;
+  o.strobe_show[int(kStrobeFirstForce) + int(kForceResultant)] = 1;
+  strobe_.draw_flash();
+  for (gfx::Bitmap* b : {&back(), &surfaces_.run_background}) {
+    for (int x = 21; x < 56; ++x) EXPECT_EQ(b->Pixel(x, 75), gfx::clLime) << x;
+    for (int y = 76; y < 90; ++y) EXPECT_EQ(b->Pixel(20, y), gfx::clRed) << y;
+  }
+
+  // A plate with the same switches: velocity arrow, no force arrow.
+  back().Fill(gfx::clBlack);
+  o.kind = kPlate;
+  strobe_.draw_flash();
+  EXPECT_EQ(back().Pixel(40, 75), gfx::clLime);
+  for (int y = 80; y < 90; ++y) EXPECT_EQ(back().Pixel(20, y), gfx::clBlack) << y;
+}
+
+TEST_F(StrobeTest, NoVelocityArrowForATinySpeedOrOffTheDrawableRange) {
+  s().origin_x = 20;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  s().v_color = static_cast<int32_t>(gfx::clLime);
+  const int i = AddBall(0, 0, "ball");
+  S_OBJ& o = m().objects[i];
+  o.strobe = 1;
+  o.strobe_show[kStrobeVelocityVector] = o.strobe_show[kStrobeVxVector] = 1;
+  o.vx = 1e-81;
+  strobe_.draw_flash();
+  o.x0 = -3.6;  // pixel -15: beyond -10
+  o.vx = 10;
+  strobe_.draw_flash();
+  for (int x = 0; x < 200; ++x) EXPECT_NE(back().Pixel(x, 75), gfx::clLime) << x;
+}
+
+struct LabelCase {
+  std::vector<int> on;
+  std::vector<StrobeLabel> want;
+};
+
+TEST_F(StrobeTest, LabelLinesFollowTheirSwitchesWithoutGaps) {
+  const int i = AddBall(0, 0, "ball");
+  S_OBJ& o = m().objects[i];
+  o.x = 1, o.y = 2, o.vx = 0, o.vy = -2, o.ax = 3, o.ay = -3;
+  s().t = 0.5;
+  s().digits = 3;
+  const LabelCase cases[] = {
+      {{kStrobeY}, {{-20, "   y = 2"}}},
+      {{kStrobeTime, kStrobeSpeed}, {{-20, "T = 0.5"}, {-5, "|v| = 2"}}},
+      {{kStrobeVDeg}, {{-20, "   v_θ = 270°"}}},
+      {{kStrobeX, kStrobeVx, kStrobeVy, kStrobeADeg, kStrobeAx},
+       {{-20, "x = 1"}, {-5, "vx = 0   vy = -2"}, {10, "ax = 3"}, {25, "   a_θ = -45°"}}},
+      {{}, {}},
+  };
+  for (const LabelCase& c : cases) {
+    o.strobe_show.fill(0);
+    for (int sw : c.on) o.strobe_show[sw] = 1;
+    const auto got = StrobeLabels(m(), i);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].dy, c.want[k].dy);
+      EXPECT_EQ(got[k].text, c.want[k].text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mech::testing
