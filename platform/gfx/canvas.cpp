@@ -50,6 +50,10 @@ bool PatternOn(std::span<const int> pattern, int total, int64_t step) {
   return true;
 }
 
+// Positions far outside any bitmap are pulled in to where arithmetic on
+// them cannot overflow; nothing there is visible either way.
+int Far(int v) { return std::clamp(v, -1000000000, 1000000000); }
+
 double Mod2Pi(double a) {
   a = std::fmod(a, kTwoPi);
   return a < 0 ? a + kTwoPi : a;
@@ -112,12 +116,14 @@ void ApplySpans(Surface& t, const raster::SpanSet& spans, raster::SpanFn fn, uin
 // Keeps the pixels of spans whose direction from (cx, cy) lies within the
 // counter-clockwise sweep from start.
 void FilterByAngle(const raster::SpanSet& in, raster::SpanSet& out, double cx, double cy, double start,
-                   double sweep) {
+                   double sweep, const Rect& clip) {
   for (const raster::Span& s : in.Spans()) {
+    // Only the visible part is examined: a huge ellipse can have very long rows.
+    const int x0 = std::max(s.x0, clip.left), x1 = std::min(s.x1, clip.right - 1);
     int run = -1;
-    for (int x = s.x0; x <= s.x1 + 1; ++x) {
+    for (int x = x0; x <= x1 + 1; ++x) {
       bool inside = false;
-      if (x <= s.x1) {
+      if (x <= x1) {
         const double dx = x + 0.5 - cx, dy = s.y + 0.5 - cy;
         inside = (dx == 0 && dy == 0) || Mod2Pi(std::atan2(-dy, dx) - start) <= sweep + 1e-12;
       }
@@ -333,8 +339,8 @@ void Canvas::FillRect(const Rect& r) {
 
 void Canvas::FrameRect(const Rect& r) {
   if (!BrushVisible(brush)) return;
-  const int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
-  const int tp = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
+  const int l = Far(std::min(r.left, r.right)), rr = Far(std::max(r.left, r.right));
+  const int tp = Far(std::min(r.top, r.bottom)), b = Far(std::max(r.top, r.bottom));
   if (l == rr || tp == b) return;
   FillRect({l, tp, rr, tp + 1});
   if (b - tp > 1) FillRect({l, b - 1, rr, b});
@@ -393,8 +399,8 @@ struct Sweep {
 
 Sweep ArcSweep(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Sweep s;
-  s.cx = (x1 + x2) / 2.0;
-  s.cy = (y1 + y2) / 2.0;
+  s.cx = (static_cast<double>(x1) + x2) / 2;
+  s.cy = (static_cast<double>(y1) + y2) / 2;
   s.start = std::atan2(-(y3 + 0.5 - s.cy), x3 + 0.5 - s.cx);
   const double end = std::atan2(-(y4 + 0.5 - s.cy), x4 + 0.5 - s.cx);
   s.sweep = Mod2Pi(end - s.start);
@@ -404,10 +410,12 @@ Sweep ArcSweep(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
 
 // The point where the radial at angle a meets the ellipse of the box.
 Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
-  const double ea = std::abs(x2 - x1) / 2.0 - 0.5, eb = std::abs(y2 - y1) / 2.0 - 0.5;
+  const double ea = std::abs(static_cast<double>(x2) - x1) / 2 - 0.5;
+  const double eb = std::abs(static_cast<double>(y2) - y1) / 2 - 0.5;
   const double dx = std::cos(a), dy = -std::sin(a);
   const double k = (ea <= 0 || eb <= 0) ? 0 : 1 / std::sqrt((dx / ea) * (dx / ea) + (dy / eb) * (dy / eb));
-  return {static_cast<int>(std::floor(s.cx + k * dx)), static_cast<int>(std::floor(s.cy + k * dy))};
+  return {static_cast<int>(std::clamp(std::floor(s.cx + k * dx), -1e9, 1e9)),
+          static_cast<int>(std::clamp(std::floor(s.cy + k * dy), -1e9, 1e9))};
 }
 
 }  // namespace
@@ -419,7 +427,7 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
   EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
   impl_->fill.Clear();
-  FilterByAngle(impl_->outline, impl_->fill, s.cx, s.cy, s.start, s.sweep);
+  FilterByAngle(impl_->outline, impl_->fill, s.cx, s.cy, s.start, s.sweep, t.clip);
   ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
              raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
 }
@@ -434,13 +442,13 @@ void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     Pen no_pen = pen;
     no_pen.style = PenStyle::Clear;
     EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
-    FilterByAngle(impl_->fill, sector, s.cx, s.cy, s.start, s.sweep);
+    FilterByAngle(impl_->fill, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
     ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
   if (!PenVisible(pen)) return;
   EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
   sector.Clear();
-  FilterByAngle(impl_->outline, sector, s.cx, s.cy, s.start, s.sweep);
+  FilterByAngle(impl_->outline, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
   // The two radii, gathered with the arc so each pixel is written once.
   const Point centre{static_cast<int>(std::floor(s.cx)), static_cast<int>(std::floor(s.cy))};
   if (s.sweep < kTwoPi) {
@@ -536,6 +544,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 void Canvas::TextOut(int x, int y, std::string_view utf8) {
+  x = Far(x);
+  y = Far(y);
   const Size size = TextExtent(utf8);
   const Rect cell{x, y, x + size.cx, y + size.cy};
   PaintText(*this, *impl_, x, y, utf8, ClipRect(), BrushVisible(brush) ? &cell : nullptr);
@@ -576,7 +586,7 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
   if (i_first > i_last || j_first > j_last) return;
   columns.clear();
   for (int64_t i = i_first; i <= i_last; ++i) {
-    int64_t k = (2 * i + 1) * asw / (2 * adw);
+    int64_t k = static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * asw / (2 * adw));
     if (mirror_x) k = asw - 1 - k;
     const int64_t sx = sx0 + k;
     columns.push_back(sx < 0 || sx >= src.width() ? -1 : static_cast<int>(sx));
@@ -585,7 +595,7 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
   // Unscaled copies of whole rows in one format: straight row copies.
   const bool plain = same_format && !keyed && adw == asw && !mirror_x;
   for (int64_t j = j_first; j <= j_last; ++j) {
-    int64_t k = (2 * j + 1) * ash / (2 * adh);
+    int64_t k = static_cast<int64_t>(static_cast<__int128>(2 * j + 1) * ash / (2 * adh));
     if (mirror_y) k = ash - 1 - k;
     const int64_t sy = sy0 + k;
     if (sy < 0 || sy >= src.height()) continue;
@@ -638,6 +648,8 @@ void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect)
 }
 
 void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
+  x = Far(x);
+  y = Far(y);
   StretchDraw({x, y, x + picture.Width(), y + picture.Height()}, picture);
 }
 

@@ -78,9 +78,11 @@ void LineWalk(int x0, int y0, int x1, int y1, const Rect& clip, Plot&& plot) {
   }
   if (lo > hi) return;
   // Minor offset at step i: (2 i adb + ada) div (2 ada), kept incrementally.
+  // The start needs 128 bits: lo and adb can both approach 2^32.
   const int64_t den = 2 * ada;
-  int64_t q = (2 * lo * adb + ada) / den;
-  int64_t r = (2 * lo * adb + ada) % den;
+  const __int128 start = static_cast<__int128>(2 * lo) * adb + ada;
+  int64_t q = static_cast<int64_t>(start / den);
+  int64_t r = static_cast<int64_t>(start % den);
   for (int64_t i = lo; i <= hi; ++i) {
     const int64_t b = b0 + sb * q;
     if (b >= b_min && b < b_max) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -500,6 +501,39 @@ TEST(CanvasClip, EveryOperationStaysInsideTheClipRectangle) {
   }
 }
 
+TEST(CanvasClip, ExtremeCoordinatesAreClippedWithoutOverflow) {
+  // Positions come from truncated doubles of user data and can be anywhere
+  // in the integer range; drawing must stay exact and quick.
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  Bitmap b = White(20, 20);
+  Canvas& c = b.Canvas();
+  c.MoveTo(kMin + 1, kMin + 1);
+  c.LineTo(kMax, kMax);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(b.Pixel(i, i), clBlack) << i;
+  EXPECT_EQ(CountColor(b, clBlack), 20);
+  c.pen.width = 3;
+  c.MoveTo(kMin, 10);
+  c.LineTo(kMax, 10);
+  EXPECT_EQ(b.Pixel(3, 9), clBlack);
+  c.pen.width = 1;
+  c.brush.style = BrushStyle::Clear;
+  c.Rectangle(kMin, kMin, kMax, kMax);
+  c.Ellipse(kMin, kMin, kMax, kMax);
+  c.Ellipse(-1000000000, 0, 1000000000, 10);
+  c.Arc(kMin, kMin, kMax, kMax, kMax, 0, 0, kMin);
+  c.Pie(-1000000000, 0, 1000000000, 10, kMax, 0, 0, kMin);
+  c.FrameRect({kMin, kMin, kMax, kMax});
+  Bitmap pic(2, 2);
+  c.StretchDraw({kMin, kMin, kMax, kMax}, pic);
+  c.CopyRect({kMin, kMin, kMax, kMax}, pic.Canvas(), {kMax - 3, kMin, kMin, kMax});
+  c.Draw(kMax, kMax, pic);
+  const Point far_polygon[] = {{kMin, kMin}, {kMax, 0}, {0, kMax}};
+  c.Polygon(far_polygon);
+  c.SetHighQuality(true);
+  c.Line({-3e38f, 5}, {3e38f, 5});
+  EXPECT_EQ(b.Width(), 20);
+}
+
 TEST(CanvasBezier, RunsFromEndToEndThroughTheCurve) {
   Bitmap b = White(60, 60);
   Canvas& c = b.Canvas();
@@ -597,6 +631,22 @@ TEST_F(CanvasText, OpaqueBrushFillsTheCellAndClearBrushKeepsTheBackground) {
   // Positive heights are cell heights.
   c.font.SetHeight(20);
   EXPECT_NEAR(c.TextHeight("abc"), 20, 1);
+}
+
+TEST_F(CanvasText, DrawsOnEveryPixelFormat) {
+  for (int bits : {16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    Bitmap b(80, 30);
+    b.SetPixelFormat(bits);
+    b.Fill(clWhite);
+    Canvas& c = b.Canvas();
+    c.font.color = Rgb(0x80, 0, 0xF8);  // exact in 5-6-5 as well
+    c.brush.style = BrushStyle::Clear;
+    c.TextOut(2, 2, "Mg");
+    EXPECT_GT(CountColor(b, Rgb(0x80, 0, 0xF8)), 10);
+    const Color background = b.Pixel(79, 29);  // white as the depth holds it
+    EXPECT_EQ(CountColor(b, background) + CountColor(b, Rgb(0x80, 0, 0xF8)), 80 * 30);
+  }
 }
 
 TEST_F(CanvasText, TextRectFillsTheRectangleAndClipsTheText) {
