@@ -1,0 +1,95 @@
+#include "mechanics/render/tests/scene_fixture.h"
+
+namespace mech::testing {
+namespace {
+
+class BlocksAndPictures : public SceneTest {
+ protected:
+  // A plate or slope with a plain picture of the given size and colour.
+  int Block(int kind, double x, double y, int w, int h, gfx::Color color) {
+    int i = m().MovingObjectCount();
+    S_OBJ& o = m().objects[i];
+    o.kind = kind;
+    o.x0 = o.x = x;
+    o.y0 = o.y = y;
+    o.width = w * s().scale;
+    o.height = h * s().scale;
+    o.m0 = o.m = 1;
+    o.enable = o.visible = 1;
+    o.name = "block" + std::to_string(i);
+    gfx::Bitmap& b = surfaces_.obj_bitmap[i];
+    b.SetSize(w, h);
+    b.Fill(color);
+    o.pic_left = -(w / 2);
+    o.pic_top = -(h / 2);
+    o.pic_right = w / 2;
+    o.pic_bottom = h / 2;
+    Attr(o.name, kMovingObject, 0, 0, 0, 0, 0);
+    return i;
+  }
+};
+
+TEST_F(BlocksAndPictures, SlopePictureIsPlacedByItsCentroidWithWhiteSeeThrough) {
+  int i = Block(kSlope, 0, 0, 60, 30, gfx::clWhite);
+  gfx::Canvas& c = surfaces_.obj_bitmap[i].Canvas();
+  c.pen.color = c.brush.color = gfx::clRed;
+  c.brush.style = gfx::BrushStyle::Solid;
+  const gfx::Point tri[3] = {{0, 29}, {59, 29}, {59, 0}};  // face on the left
+  c.Polygon(tri);
+  Clear(gfx::clBlue);
+  renderer_.Draw_obj();
+  const S_OBJ& o = m().objects[i];
+  EXPECT_EQ(o.pic_left, -40);   // centroid two thirds across
+  EXPECT_EQ(o.pic_top, -20);    // and two thirds down
+  EXPECT_EQ(o.pic_right, 20);
+  EXPECT_EQ(o.pic_bottom, 10);
+  EXPECT_EQ(Px(200 + 15, 150 + 5), gfx::clRed);
+  EXPECT_EQ(Px(200 - 35, 150 - 15), gfx::clBlue);  // the white corner is transparent
+  m().objects[i].side = 1;
+  renderer_.Draw_obj();
+  EXPECT_EQ(m().objects[i].pic_left, -20);  // one third across
+}
+
+TEST_F(BlocksAndPictures, SelectedPlateGetsCornerHandles) {
+  int i = Block(kPlate, 0, 0, 80, 20, gfx::clGreen);
+  m().edit.selected_kind = kMovingObject;
+  m().edit.current_element = i;
+  Clear();
+  renderer_.Draw_obj();
+  EXPECT_EQ(Px(200, 150), gfx::clGreen);
+  EXPECT_EQ(Px(152, 140), gfx::clBlack);       // top-left handle (152, 132)-(168, 148): black outline
+  EXPECT_EQ(Px(160, 140), gfx::clWhite);       // white inside, over the plate's corner
+  EXPECT_EQ(Px(242 - 8 + 2, 160 + 2), gfx::clWhite);  // bottom-right handle around (240, 160)
+}
+
+TEST_F(BlocksAndPictures, SliderOnABallIsNotDrawn) {
+  int ball = AddBall(-5, 0, 0.3);
+  int slider = Block(kSlider, 5, 0, 20, 10, gfx::clYellow);
+  m().objects[slider].support = ball;
+  Clear();
+  renderer_.Draw_obj();
+  EXPECT_EQ(Count(gfx::clYellow, 0, 0, 400, 300), 0);
+}
+
+TEST_F(BlocksAndPictures, PicturesFollowTheZoom) {
+  int i = Block(kPlate, 0, 0, 40, 20, gfx::clGreen);
+  m().objects[i].pic_left = -30;  // an offset reference point
+  m().objects[i].pic_top = -10;
+  m().objects[i].screen_x = 200;  // run frames place objects before their pictures
+  m().objects[i].screen_y = 150;
+  s().zoom = 1.05;  // near 1: unscaled at the picture's own corner
+  Clear();
+  renderer_.DrawObjectPictures();
+  EXPECT_EQ(Px(171, 150), gfx::clGreen);
+  EXPECT_EQ(Px(215, 150), gfx::clBlack);
+  s().zoom = 2;  // otherwise centred on the object, W / 2 / zoom each way
+  Clear();
+  renderer_.DrawObjectPictures();
+  EXPECT_EQ(Px(190, 145), gfx::clGreen);
+  EXPECT_EQ(Px(209, 154), gfx::clGreen);
+  EXPECT_EQ(Px(211, 150), gfx::clBlack);
+  EXPECT_EQ(Px(185, 150), gfx::clBlack);
+}
+
+}  // namespace
+}  // namespace mech::testing
