@@ -1,0 +1,22 @@
+#pragma once
+// A horizontal slider with a minimum, a maximum and a position.
+#include <functional>
+
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class TrackBar : public Control {
+ public:
+  explicit TrackBar(Control& parent);
+  void SetRange(int min, int max);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  // Kept within the range.
+  void SetPosition(int position);
+  // Runs when the position changes, by the user or by code.
+  std::function<void()> on_change;
+};
+
+}  // namespace ui
