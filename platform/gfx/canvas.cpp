@@ -202,6 +202,16 @@ static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bo
     const bool opaque_gaps = BrushVisible(c.brush);
     const uint32_t gap_value = raster::DeviceValue(t.bits, ColorToRgb(c.brush.color));
     int64_t phase = 0;
+    if (total == 0 && t.bits == 32 && c.pen.mode == PenMode::Copy) {
+      // The common solid copy pen on 32 bits: plain stores.
+      const uint32_t v = 0xFF000000u | pen_value;
+      for (size_t i = 0; i < segments; ++i) {
+        const Point a = pts[i], b = pts[(i + 1) % n];
+        raster::LineWalk(a.x, a.y, b.x, b.y, t.clip,
+                         [&](int x, int y, int64_t) { reinterpret_cast<uint32_t*>(t.Row(y))[x] = v; });
+      }
+      return;
+    }
     for (size_t i = 0; i < segments; ++i) {
       const Point a = pts[i], b = pts[(i + 1) % n];
       raster::LineWalk(a.x, a.y, b.x, b.y, t.clip, [&](int x, int y, int64_t step) {
@@ -584,6 +594,20 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
   const int64_t j_first = std::max<int64_t>(0, dst.clip.top - dy0);
   const int64_t j_last = std::min<int64_t>(adh, dst.clip.bottom - dy0) - 1;
   if (i_first > i_last || j_first > j_last) return;
+  const bool same_format = src_bits == dst.bits;
+  // Unscaled copies in one format are straight row copies of the part that
+  // lies inside the source.
+  if (same_format && !keyed && adw == asw && adh == ash && !mirror_x && !mirror_y) {
+    const int64_t a = std::max(i_first, -sx0), b = std::min(i_last, int64_t{src.width()} - 1 - sx0);
+    const int bpp = dst.bits / 8;
+    for (int64_t j = j_first; j <= j_last && a <= b; ++j) {
+      const int64_t sy = sy0 + j;
+      if (sy < 0 || sy >= src.height()) continue;
+      std::memcpy(dst.Row(static_cast<int>(dy0 + j)) + (dx0 + a) * bpp,
+                  src.constScanLine(static_cast<int>(sy)) + (sx0 + a) * bpp, static_cast<size_t>((b - a + 1) * bpp));
+    }
+    return;
+  }
   columns.clear();
   for (int64_t i = i_first; i <= i_last; ++i) {
     int64_t k = static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * asw / (2 * adw));
@@ -591,9 +615,6 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
     const int64_t sx = sx0 + k;
     columns.push_back(sx < 0 || sx >= src.width() ? -1 : static_cast<int>(sx));
   }
-  const bool same_format = src_bits == dst.bits;
-  // Unscaled copies of whole rows in one format: straight row copies.
-  const bool plain = same_format && !keyed && adw == asw && !mirror_x;
   for (int64_t j = j_first; j <= j_last; ++j) {
     int64_t k = static_cast<int64_t>(static_cast<__int128>(2 * j + 1) * ash / (2 * adh));
     if (mirror_y) k = ash - 1 - k;
@@ -601,21 +622,6 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
     if (sy < 0 || sy >= src.height()) continue;
     const uint8_t* in = src.constScanLine(static_cast<int>(sy));
     uint8_t* out = dst.Row(static_cast<int>(dy0 + j));
-    if (plain) {
-      const int bpp = dst.bits / 8;
-      size_t i = 0;
-      while (i < columns.size()) {
-        if (columns[i] < 0) {
-          ++i;
-          continue;
-        }
-        size_t n = 1;
-        while (i + n < columns.size() && columns[i + n] == columns[i] + static_cast<int>(n)) ++n;
-        std::memcpy(out + (dx0 + i_first + static_cast<int64_t>(i)) * bpp, in + int64_t{columns[i]} * bpp, n * bpp);
-        i += n;
-      }
-      continue;
-    }
     for (int64_t i = i_first; i <= i_last; ++i) {
       const int sx = columns[static_cast<size_t>(i - i_first)];
       if (sx < 0) continue;

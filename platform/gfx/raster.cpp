@@ -107,6 +107,11 @@ template <int Bits, PenMode M>
 void SpanOp(uint8_t* row, int x0, int x1, uint32_t v) {
   if constexpr (Bits == 32) {
     auto* px = reinterpret_cast<uint32_t*>(row);
+    if constexpr (M == PenMode::Copy) {
+      // A plain store; the fourth byte becomes 0xFF, the toolkit's opaque value.
+      std::fill(px + x0, px + x1 + 1, 0xFF000000u | v);
+      return;
+    }
     for (int x = x0; x <= x1; ++x) {
       const uint32_t d = px[x];
       px[x] = (d & 0xFF000000u) | (Rop<M>(v, d) & 0xFFFFFFu);
