@@ -46,8 +46,9 @@ struct EngineGlobals {
   std::array<int, 20> element_count{};
   std::array<std::array<uint8_t, 20>, 20> element_enabled{};
   // Mutual Coulomb force of each object in the current sub-step: it depends
-  // only on the positions at the start of the sub-step, so both evaluations
-  // of the step share it. Cleared with the force records.
+  // only on the positions at the start of the sub-step, so it is summed for
+  // all objects at its first use and both evaluations of every step share
+  // it. The ready flags are cleared with the force records.
   std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
   // Registry entries when the snapshot was taken: stop gives back the

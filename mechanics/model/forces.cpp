@@ -34,6 +34,30 @@ void AddInverseSquare(double& fx, double& fy, double dx, double dy, double min_d
   fy += scale * dy;
 }
 
+// The mutual Coulomb force on every moving object for the current sub-step.
+// It depends only on the positions at the start of the sub-step, so each
+// pair is evaluated once and acts on its two objects equally and oppositely.
+// Objects closer than 1e-20 (an object and itself among them) do not act.
+void SumMutualCoulomb(Model& model) {
+  EngineGlobals& e = model.engine;
+  const double kc = model.settings.k, eps = model.settings.epsilon_r;
+  const int count = model.MovingObjectCount();
+  for (int i = 0; i < count; ++i) e.coulomb_fx[i] = e.coulomb_fy[i] = 0;
+  for (int i = 0; i < count; ++i) {
+    const S_OBJ& a = model.objects[i];
+    for (int j = i + 1; j < count; ++j) {
+      const S_OBJ& b = model.objects[j];
+      double fx = 0, fy = 0;
+      AddInverseSquare(fx, fy, b.x_prev - a.x_prev, b.y_prev - a.y_prev, 1e-20, -kc * a.q * b.q, eps);
+      e.coulomb_fx[i] += fx;
+      e.coulomb_fy[i] += fy;
+      e.coulomb_fx[j] -= fx;
+      e.coulomb_fy[j] -= fy;
+    }
+    e.coulomb_ready[i] = 1;
+  }
+}
+
 // Whether a spring of action type `type` acts at extension e (l - d).
 bool SpringActs(double e, double type) {
   if (std::fabs(e) < 1e-24) return false;
@@ -200,20 +224,7 @@ int ApplyPointCharges(Model& model, int i) {
 int ApplyMutualCoulomb(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   EngineGlobals& e = model.engine;
-  if (!e.coulomb_ready[i]) {
-    const double kc = model.settings.k, eps = model.settings.epsilon_r;
-    double sum_x = 0, sum_y = 0;
-    for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
-      // The object itself, or one at exactly its place, falls below the
-      // distance threshold.
-      const S_OBJ& other = model.objects[j];
-      AddInverseSquare(sum_x, sum_y, other.x_prev - o.x_prev, other.y_prev - o.y_prev, 1e-20,
-                       -kc * o.q * other.q, eps);
-    }
-    e.coulomb_fx[i] = sum_x;
-    e.coulomb_fy[i] = sum_y;
-    e.coulomb_ready[i] = 1;
-  }
+  if (!e.coulomb_ready[i]) SumMutualCoulomb(model);
   o.fx += e.coulomb_fx[i];
   o.fy += e.coulomb_fy[i];
   return 0;
