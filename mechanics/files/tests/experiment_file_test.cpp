@@ -103,6 +103,25 @@ TEST(ExperimentFile, RichExperimentRoundTripsByteForByte) {
   EXPECT_EQ(back->settings.digits, -2);
 }
 
+// Tables whose last slot is used have no free record to end them.
+TEST(ExperimentFile, FullCapacityRoundTrips) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildFullExperiment(*model, media);
+  const std::vector<uint8_t> first = WriteExperiment(*model, media);
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(first, *back, back_media);
+  EXPECT_EQ(WriteExperiment(*back, back_media), first);
+  EXPECT_EQ(back->MovingObjectCount(), kMaxMovingObjects);
+  EXPECT_EQ(back->arc_tracks.Count(), kMaxElements);
+  EXPECT_EQ(back->variables.count, kMaxVariables);
+  EXPECT_EQ(back->programs.count, kMaxPrograms);
+  EXPECT_EQ(back->programs[100].Line(499), std::string(90, 'x'));
+  EXPECT_EQ(back->registry.Count(), kMaxRegistry);
+  EXPECT_EQ(back->pulleys[kMaxPulleys - 1].name, "轮19");
+}
+
 TEST(ExperimentFile, WriterStoresTheScaleAtZoomOneAndReaderResetsZoom) {
   auto model = NewModel();
   ExperimentMedia media;

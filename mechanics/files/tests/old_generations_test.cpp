@@ -1,6 +1,7 @@
 // Hand-assembled files of the older generations, read and converted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -373,6 +374,23 @@ TEST(ElementVariables, EveryKindListsItsDialogRows) {
   EXPECT_EQ(ElementVariableRows(kPointCharge)[3].key, 294);
   EXPECT_EQ(VariableGridHeaderFor(kMovingObject).description.key, 139);
   EXPECT_EQ(VariableGridHeaderFor(kArcTrack).name.key, 219);
+}
+
+}  // namespace
+}  // namespace mech
+
+namespace mech {
+namespace {
+
+// TORVANE_WRITE_CORPUS=1 writes these fixtures into the reader's fuzz corpus.
+TEST(OldGenerations, FixturesSeedTheFuzzCorpus) {
+  if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::string folder = io::JoinPath(source ? source : "../../..", "fuzz/corpus/experiment");
+  EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_32.exp"), File32(false)));
+  EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_35.exp"), File32(true)));
+  EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_250.exp"), File250("plox  2 50")));
+  EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_200.exp"), File200()));
 }
 
 }  // namespace

@@ -286,3 +286,82 @@ inline void BuildRichExperiment(Model& m, ExperimentMedia& media) {
 }
 
 }  // namespace mech::testing
+
+namespace mech::testing {
+
+// Every table at its capacity, every program full of lines.
+inline void BuildFullExperiment(Model& m, ExperimentMedia& media) {
+  BuildRichExperiment(m, media);
+  for (int i = 0; i < kMaxMovingObjects; ++i) {
+    S_OBJ& o = m.objects[i];
+    o.kind = kBall;
+    o.m = o.m0 = 1;
+    o.x = o.x0 = 0.1 * i;
+    o.name = "对象" + std::to_string(i);
+    o.has_picture = i % 5 == 0;
+    o.picture_file = i % 10 == 0 ? "动画.gif" : "图片.bmp";
+    media.objects[i] = {FakeBmp(), FakeGif()};
+  }
+  for (ElementTableBase* t : m.ElementTablesInFileOrder()) {
+    for (int slot = 0; slot < kMaxElements; ++slot) {
+      for (int j = 0; j < t->DoubleCount(); ++j) t->Value(slot, j) = (slot % kMaxMovingObjects) + 0.5 * j;
+      t->Name(slot) = "元件" + std::to_string(t->Kind()) + "_" + std::to_string(slot);
+    }
+  }
+  for (int i = 0; i < kMaxElements; ++i) {
+    for (ElementTableBase* t : {static_cast<ElementTableBase*>(&m.hanging_springs),
+                                static_cast<ElementTableBase*>(&m.hanging_strings),
+                                static_cast<ElementTableBase*>(&m.hanging_rods)})
+      t->Value(i, 5) = i;
+    for (ElementTableBase* t : {static_cast<ElementTableBase*>(&m.connecting_springs),
+                                static_cast<ElementTableBase*>(&m.connecting_ropes),
+                                static_cast<ElementTableBase*>(&m.connecting_rods)}) {
+      t->Value(i, 0) = i;
+      t->Value(i, 1) = i + 1;
+    }
+    m.string_wraps[i].depth = 0;
+    m.rope_pulleys[i].count = 0;
+  }
+  for (int i = 0; i < kMaxAuxPoints; ++i) {
+    m.points[i].used = 1;
+    m.points[i].name = "点" + std::to_string(i);
+  }
+  for (int i = 0; i < kMaxMeasurements; ++i) {
+    m.measurements[i].kind = 1;
+    m.measurements[i].var_name = "量" + std::to_string(i);
+  }
+  for (int i = 0; i < kMaxNotes; ++i) {
+    m.notes[i].frame = 1;
+    m.notes[i].text = "注释 {t} " + std::to_string(i);
+  }
+  for (int i = 0; i < kMaxMultiLineNotes; ++i) {
+    m.multi_notes[i].used = 1;
+    m.multi_notes[i].lines = {"第一行", "第二行", "third line"};
+  }
+  for (int i = 0; i < kMaxNails; ++i) m.nails[i] = {1, 0.1 * i, 1, "钉" + std::to_string(i)};
+  for (int i = 0; i < kMaxPulleys; ++i) m.pulleys[i] = {1, 0.1 * i, 2, 10, "轮" + std::to_string(i), ""};
+  for (int i = 0; i < kMaxFunGraphs; ++i) m.fun_graphs[i].used = 1;
+  for (int i = 1; i < kMaxVariables; ++i) {
+    bl& v = m.variables[i];
+    v.binding = 3;
+    v.name = "对象" + std::to_string(i % 50) + ".v" + std::to_string(i);
+    v.description = "变量说明 " + std::to_string(i);
+    v.initial = v.value = "1.25";
+  }
+  m.variables.count = kMaxVariables;
+  const std::string line(90, 'x');
+  for (int p = 0; p < kMaxPrograms; ++p) {
+    m.programs[p].line_count = kMaxProgramLines;
+    for (int l = 0; l < kMaxProgramLines; ++l) m.programs[p].MutableLine(l) = line;
+  }
+  while (m.registry.Count() < kMaxRegistry) {
+    SUB_STRUCT a;
+    a.kind = kPointCharge;
+    a.enable = a.visible = 1;
+    a.font_name = "宋体";
+    a.name = "属性" + std::to_string(m.registry.Count());
+    m.registry.Add(std::move(a));
+  }
+}
+
+}  // namespace mech::testing

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the experiment readers the way opening a file
+// does: the generation from the header, a fresh model, the conversion of an
+// older generation. Whatever was accepted is written back and must read
+// again; nothing may crash, read out of bounds or hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/old_conversion.h"
+#include "mechanics/model/model.h"
+#include "platform/sys/interaction.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  sys::ScriptedInteraction ui;  // messages of the conversion go nowhere
+  sys::ScopedUi scoped(&ui);
+  const std::span<const uint8_t> file(data, size);
+  const mech::FileGeneration generation = mech::RecogniseHeader(file);
+  if (generation == mech::FileGeneration::kUnknown) return 0;
+
+  auto model = mech::NewModel();
+  mech::ExperimentMedia media;
+  try {
+    switch (generation) {
+      case mech::FileGeneration::k50: mech::ReadExperiment5(file, *model, media); break;
+      case mech::FileGeneration::k320: mech::ReadExperiment320(file, *model, media); break;
+      case mech::FileGeneration::k250: mech::ReadExperiment250(file, *model, media); break;
+      case mech::FileGeneration::k200: mech::ReadExperiment200(file, *model, media, {}); break;
+      case mech::FileGeneration::kUnknown: break;
+    }
+  } catch (const std::exception&) {
+    return 0;  // refused
+  }
+  if (generation != mech::FileGeneration::k50) mech::make_name_in_old_version(*model);
+
+  const std::vector<uint8_t> saved = mech::WriteExperiment(*model, media);
+  auto again = mech::NewModel();
+  mech::ExperimentMedia again_media;
+  try {
+    mech::ReadExperiment5(saved, *again, again_media);
+  } catch (const std::exception&) {
+    std::abort();  // what we write must always read back
+  }
+  if (mech::WriteExperiment(*again, again_media) != saved) std::abort();
+  return 0;
+}
