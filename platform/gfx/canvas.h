@@ -8,6 +8,10 @@
 // GDI; FillRect, text and the picture copies always copy.
 //
 // In high-quality mode the float overloads draw antialiased (copy mode only).
+//
+// Draw through the bitmap's own canvas (Bitmap::Canvas()): the bitmap keeps
+// that one in step with its pixel access; a second Canvas made on the same
+// bitmap is not.
 #include <cstdint>
 #include <memory>
 #include <span>
