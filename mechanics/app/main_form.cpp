@@ -6,6 +6,7 @@
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
+#include "mechanics/render/engine_scene_host.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -28,6 +29,33 @@ gfx::Font MakeFont(const char* name, int height, gfx::Color color, unsigned styl
   return f;
 }
 }  // namespace
+
+// The engine's and the renderer's calls into the window.
+class TForm1::SceneHost : public EngineSceneHost {
+ public:
+  SceneHost(TForm1& window) : EngineSceneHost(*window.model, window.surfaces), w_(window) {}
+
+  void SetTimeLabel(const std::string& text) override { w_.SetTimeLabel(text); }
+  void ShowTime(const std::string& text) override { w_.SetTimeLabel(text); }
+  void SetStatusText(const std::string& text) override { w_.SetStatusText(text); }
+  void ShowRunAppearance(bool running) override { w_.ShowRunAppearance(running); }
+  void SetPauseButtonDown(bool down) override { w_.SetPauseButtonDown(down); }
+  void EnablePauseButton(bool enabled) override { w_.EnablePauseButton(enabled); }
+  void StartAnimationBuilder() override { w_.StartAnimationBuilder(); }
+  void prepar_obj() override {
+    EngineSceneHost::prepar_obj();
+    w_.Image1.Invalidate();
+  }
+  void ComposeRunFrame() override {
+    EngineSceneHost::ComposeRunFrame();
+    w_.Image1.Invalidate();
+  }
+  std::string FileName() const override { return w_.file_name; }
+  void SetCaption(const std::string& caption) override { w_.SetCaption(caption); }
+
+ private:
+  TForm1& w_;
+};
 
 TForm1::TForm1(Edition edition_in, const std::string& command_line)
     : ui::Form(nullptr),
@@ -73,6 +101,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
       Label8(Panel2),
       Label9(Panel2),
       command_line_file(command_line) {
+  BindModel();
   SetCaption(kMainCaption);
   SetWindowState(ui::WindowState::Maximized);
   BuildMenus();
@@ -80,7 +109,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   BuildScene();
   Timer1.SetEnabled(false);
   Timer1.SetInterval(1);
-  Timer1.on_timer = [this] { Timer1Timer(*model, *this); };
+  Timer1.on_timer = [this] { Timer1Timer(*model, Host()); };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
   on_resize = [this] { FormResize(); };
@@ -88,7 +117,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   on_mouse_wheel_down = [](bool&) {};  // the component box's scrolling is not in this build
   on_mouse_wheel_up = [](bool&) {};
   if (ui::Application* app = ui::Application::Instance()) {
-    app->on_idle = [this](bool& done) { on_idle(*model, *this, done); };
+    app->on_idle = [this](bool& done) { on_idle(*model, Host(), done); };
     app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
   }
   FormCreate();
@@ -335,6 +364,7 @@ void TForm1::BuildScene() {
   Panel2.SetAlign(ui::Align::Client);
   Panel2.on_resize = [this] { Panel2Resize(); };
   Image1.SetAlign(ui::Align::Client);
+  Image1.SetPicture(&surfaces.back_buffer);
   Edit.SetFont(MakeFont("宋体", -14, gfx::clWindowText));
   Edit.Hide();
 
@@ -364,7 +394,66 @@ void TForm1::Allow(ui::SpeedButton& button, bool enabled) {
   button.SetEnabled(enabled && button.on_click != nullptr);
 }
 
-void TForm1::FitScenePicture() { Image1.Picture().SetSize(Image1.Width(), Image1.Height()); }
+void TForm1::FitScenePicture() {
+  surfaces.SetSceneSize(Image1.Width(), Image1.Height());
+  surfaces.window_width = Width();
+  surfaces.window_height = Height();
+}
+
+EngineHost& TForm1::Host() { return *host_; }
+SceneRenderer& TForm1::Renderer() { return host_->Renderer(); }
+
+void TForm1::BindModel() {
+  auto host = std::make_unique<SceneHost>(*this);
+  if (host_) {
+    host->timer_mode = host_->timer_mode;
+    host->export_frames = host_->export_frames;
+    host->frame_number = host_->frame_number;
+    host->run_start_clock = host_->run_start_clock;
+  }
+  host_ = std::move(host);
+  model->slot_listener = &media;
+}
+
+void TForm1::prepar_obj() { host_->prepar_obj(); }
+
+void TForm1::deal_going_pic() {
+  Renderer().deal_going_pic();
+  Image1.Invalidate();
+}
+
+void TForm1::PreparePictures() {
+  for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
+    S_OBJ& o = model->objects[i];
+    gfx::Bitmap& picture = surfaces.obj_bitmap[i];
+    const ObjectPicture& stored = media.objects[i];
+    surfaces.obj_gif[i].reset();
+    if (!stored.gif.empty()) {
+      auto gif = std::make_unique<gfx::GifImage>();
+      if (gif->LoadFromBytes(stored.gif)) surfaces.obj_gif[i] = std::move(gif);
+    }
+    picture = gfx::Bitmap();
+    if (!stored.bitmap.empty()) {
+      if (auto loaded = gfx::LoadPicture(stored.bitmap)) picture = std::move(*loaded);
+    }
+    picture.SetPixelFormat(32);
+    if (o.has_picture == 0) {
+      DrawBallPicture(*model, i, picture);
+      o.pic_back_color = 0;
+      o.transparent = 1;
+      picture.transparent = true;
+      picture.transparent_color = gfx::clBlack;
+    }
+    if (o.has_picture != 0 || o.kind == kBall) {
+      picture.transparent = true;
+      picture.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
+    }
+    if (o.kind == kSlider || o.kind == kSlope) {
+      picture.transparent = true;
+      picture.transparent_color = gfx::clWhite;
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
@@ -374,9 +463,17 @@ void TForm1::FormCreate() {
   locale_id = 0;
   decimal_kind = DecimalSeparatorKind();
   program_folder = io::ProgramFolder();
-  timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
-  Timer1.SetEnabled(timer_mode == kTimerModeTimer);
+  Host().timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
+  Timer1.SetEnabled(Host().timer_mode == kTimerModeTimer);
   model->edit.redraw_pending = 0;
+
+  // The drawing takes its fonts from the hidden labels.
+  surfaces.axis_font = Label1.Font();
+  surfaces.measure_font = Label2.Font();
+  surfaces.measure_label_height = Label2.Height();
+  surfaces.fun_graph_font = Label6.Font();
+  surfaces.centre_font = Label7.Font();
+  surfaces.gravity_font = Label9.Font();
 
   // Every note and auxiliary point starts with the note font.
   const gfx::Font& f = Label3.Font();
@@ -406,8 +503,8 @@ void TForm1::FormCreate() {
   wood_bitmap1.reset();
   wood_bitmap2.reset();
   model->edit.skip_mouse_events = 0;
-  export_frames = 0;
-  frame_number = 0;
+  Host().export_frames = 0;
+  Host().frame_number = 0;
 
   // Frames of an earlier animation export, up to the first one missing.
   std::error_code ec;
@@ -465,7 +562,8 @@ void TForm1::FormActivate() {
                            sys::Buttons::Ok);
       return;
     }
-    model->slot_listener = &media;
+    BindModel();
+    PreparePictures();
     model->edit.scene_mode = 0;
     model->edit.scene_ready = 1;
     model->edit.current_tool = 0;
@@ -477,7 +575,7 @@ void TForm1::FormResize() {
   FitScenePicture();
   if (model->edit.scene_ready == 1) {
     if (model->engine.engine_running)
-      ComposeRunFrame();
+      deal_going_pic();
     else
       prepar_obj();
   }
@@ -486,7 +584,7 @@ void TForm1::FormResize() {
 void TForm1::Panel2Resize() {
   FitScenePicture();
   if (model->engine.engine_running)
-    ComposeRunFrame();
+    deal_going_pic();
   else
     prepar_obj();
 }
@@ -528,9 +626,9 @@ void TForm1::RunModeCommands(bool enabled) {
   }
 }
 
-void TForm1::SpeedButton1Click() { mech::SpeedButton1Click(*model, *this); }
-void TForm1::SpeedButton2Click() { mech::SpeedButton2Click(*model, *this); }
-void TForm1::SpeedButton3Click() { mech::SpeedButton3Click(*model, *this); }
+void TForm1::SpeedButton1Click() { mech::SpeedButton1Click(*model, Host()); }
+void TForm1::SpeedButton2Click() { mech::SpeedButton2Click(*model, Host()); }
+void TForm1::SpeedButton3Click() { mech::SpeedButton3Click(*model, Host()); }
 
 void TForm1::N93Click() {
   N93.SetChecked(!N93.Checked());

@@ -9,6 +9,7 @@
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
+#include "mechanics/render/scene_view.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/bevel.h"
 #include "platform/ui/edit.h"
@@ -28,7 +29,7 @@ enum class Edition { Torvane, Player, Web };
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 
-class TForm1 : public ui::Form, public EngineHost {
+class TForm1 : public ui::Form {
  public:
   // command_line_file: the experiment to open at the first activation.
   TForm1(Edition edition, const std::string& command_line_file);
@@ -37,6 +38,14 @@ class TForm1 : public ui::Form, public EngineHost {
   const Edition edition;
   std::unique_ptr<Model> model;
   ExperimentMedia media;  // the pictures the experiment file carries
+  // The scene's drawing surfaces; the back buffer is Image1's picture.
+  RenderSurfaces surfaces;
+
+  // The engine's and the renderer's view of this window, bound to the
+  // current model (opening an experiment replaces the model). It holds
+  // timer_mode, export_frames, frame_number and run_start_clock.
+  EngineHost& Host();
+  SceneRenderer& Renderer();
 
   // ---- menus (captions and order as the user knows them) ----------------
   ui::MainMenu MainMenu1;
@@ -126,15 +135,26 @@ class TForm1 : public ui::Form, public EngineHost {
   void EnableSceneCommands();
   void RunModeCommands(bool enabled);
 
-  // ---- engine host ------------------------------------------------------
-  void SetTimeLabel(const std::string& text) override;
-  void SetStatusText(const std::string& text) override;
-  void ShowRunAppearance(bool running) override;
-  void SetPauseButtonDown(bool down) override;
-  void EnablePauseButton(bool enabled) override;
-  void StartAnimationBuilder() override;
+  // ---- scene drawing ----------------------------------------------------
+  void prepar_obj();
+  void deal_going_pic();
+
+  // ---- what the engine shows through the window -------------------------
+  void SetTimeLabel(const std::string& text);
+  void SetStatusText(const std::string& text);
+  void ShowRunAppearance(bool running);
+  void SetPauseButtonDown(bool down);
+  void EnablePauseButton(bool enabled);
+  void StartAnimationBuilder();
 
  private:
+  class SceneHost;
+  // Binds a new engine host to the current model, keeping the host's values.
+  void BindModel();
+  // The pictures of the moving objects after an experiment has been read.
+  void PreparePictures();
+  std::unique_ptr<SceneHost> host_;
+
   void BuildMenus();
   void BuildToolbar();
   void BuildScene();

@@ -14,8 +14,14 @@ class Image : public Control {
   explicit Image(Control& parent);
   ~Image() override;
 
-  gfx::Bitmap& Picture() { return picture_; }
-  const gfx::Bitmap& Picture() const { return picture_; }
+  gfx::Bitmap& Picture() { return *shown_; }
+  const gfx::Bitmap& Picture() const { return *shown_; }
+  // Shows a bitmap that lives elsewhere (a back buffer drawn by others);
+  // nullptr goes back to the image's own picture. Not owned.
+  void SetPicture(gfx::Bitmap* bitmap) {
+    shown_ = bitmap ? bitmap : &picture_;
+    Invalidate();
+  }
   // Asks for a repaint when the loop is next idle / repaints now.
   void Invalidate();
   void Repaint();
@@ -29,6 +35,7 @@ class Image : public Control {
 
  private:
   gfx::Bitmap picture_;
+  gfx::Bitmap* shown_ = &picture_;
   Cursor cursor_ = Cursor::Default;
 };
 

@@ -16,7 +16,8 @@ std::vector<std::string> Captions(const ui::MenuItem& menu) {
 TEST(AppMainWindow, HasTheDocumentedWindowMenusAndBars) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
-  EXPECT_EQ(w.Caption(), "Torvane   Ver 5.0 专业版\\网络版");
+  // The design frame names the experiment in the caption; there is none yet.
+  EXPECT_EQ(w.Caption(), "MarniskTorvane-力学  网络版 ");
   std::vector<std::string> titles;
   for (int i = 0; i < w.MainMenu1.Count(); ++i) titles.push_back(w.MainMenu1.Items(i).Caption());
   EXPECT_EQ(titles, (std::vector<std::string>{"文件", "编辑", "度量", "程序", "运行", "视图", "帮助"}));
@@ -101,7 +102,7 @@ TEST(AppMainWindow, SetTxtChoosesTheTickSource) {
                  Case{nullptr, 1, true}, Case{"x\r\n", 1, true}}) {
     MainWindowFixture f(c.set_txt);
     f.form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, "");
-    EXPECT_EQ(f.form->timer_mode, c.timer_mode) << (c.set_txt ? c.set_txt : "(none)");
+    EXPECT_EQ(f.form->Host().timer_mode, c.timer_mode) << (c.set_txt ? c.set_txt : "(none)");
     EXPECT_EQ(f.form->Timer1.Enabled(), c.timer_enabled);
     EXPECT_EQ(f.form->model->engine.tick_enabled, 1);
   }
@@ -143,6 +144,7 @@ TEST(AppMainWindow, CommandLineExperimentIsOpenedAtFirstActivation) {
   mech::TForm1& w = f.Start(path);
   EXPECT_TRUE(f.scripted.messages.empty());
   EXPECT_EQ(w.file_name, path);
+  EXPECT_EQ(w.Caption(), "MarniskTorvane-力学  网络版 free fall.exp");
   EXPECT_EQ(w.model->edit.scene_ready, 1);
   EXPECT_EQ(w.model->settings.origin_x, 123);
   EXPECT_EQ(w.model->settings.origin_y, 45);
@@ -249,6 +251,70 @@ TEST(AppMainWindow, ClosingEmptiesTheModelWithoutAsking) {
   EXPECT_FALSE(w.Visible());
   w.FormActivate();  // an activation after closing does nothing
   EXPECT_EQ(w.window_activated, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An experiment with one ball moving to the right, saved by us.
+std::string SaveMovingBall(const TempFolder& folder) {
+  auto m = mech::NewModel();
+  m->settings.origin_x = 100;
+  m->settings.origin_y = 150;
+  mech::S_OBJ& o = m->objects[0];
+  o.kind = mech::kBall;
+  o.x0 = o.x = 1;
+  o.y0 = o.y = 1;
+  o.vx0 = o.vx = 4;
+  o.r = 0.08;
+  o.m0 = o.m = 1;
+  o.enable = o.visible = 1;
+  o.red = 255;
+  o.name = "ball";
+  // Where the picture sits around the position, as a saved ball stores it.
+  o.pic_left = o.pic_top = -8;
+  o.pic_right = o.pic_bottom = 8;
+  mech::SUB_STRUCT a;
+  a.kind = mech::kMovingObject;
+  a.enable = a.visible = 1;
+  a.name = o.name;
+  m->registry.Add(a);
+  m->settings.use_gravity = 0;
+  m->settings.scale = 0.01;  // metres per pixel
+  m->settings.show_axes = 0;
+  m->settings.show_grid = 0;
+  m->settings.show_fine_grid = 0;
+  mech::ExperimentMedia media;
+  std::string path = (folder.path / "ball.exp").string();
+  EXPECT_TRUE(mech::SaveExperiment(*m, media, path));
+  return path;
+}
+
+TEST(AppMainWindow, OpenedExperimentIsDrawnAndMovesWhileRunning) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  const gfx::Bitmap& scene = w.Image1.Picture();
+  ASSERT_EQ(&scene, &w.surfaces.back_buffer);
+  const int cx = w.model->settings.origin_x + 100, cy = w.model->settings.origin_y - 100;
+  const gfx::Color background = gfx::ColorToRgb(static_cast<gfx::Color>(w.model->settings.back_color));
+  // The shaded ball sits at (1 m, 1 m) in the design frame.
+  EXPECT_NE(scene.Pixel(cx, cy), background);
+
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.5; }));
+  w.SpeedButton3.Click();
+  // It has rolled on: its old place shows the background, its new one the ball.
+  const int moved = w.model->settings.origin_x + static_cast<int>(w.model->objects[0].x / 0.01);
+  EXPECT_GT(moved, cx + 100);
+  EXPECT_EQ(scene.Pixel(cx, cy), background);
+  EXPECT_NE(scene.Pixel(moved, cy), background);
+
+  // Stop puts the scene back as it was.
+  w.SpeedButton2.Click();
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
+  EXPECT_NE(scene.Pixel(cx, cy), background);
 }
 
 }  // namespace

@@ -101,6 +101,15 @@ TEST_F(UiImageFixture, ShowsItsPictureOnScreen) {
   QImage shot = image.Widget()->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(50, 50)), QColor(10, 200, 30));
   EXPECT_EQ(QColor(shot.pixel(3, 4)), QColor(255, 0, 0));
+  // A back buffer that lives elsewhere is shown as it is.
+  gfx::Bitmap back(200, 100);
+  back.Fill(gfx::clBlue);
+  image.SetPicture(&back);
+  image.Repaint();
+  EXPECT_EQ(QColor(image.Widget()->grab().toImage().pixel(50, 50)), QColor(0, 0, 255));
+  EXPECT_EQ(&image.Picture(), &back);
+  image.SetPicture(nullptr);
+  EXPECT_EQ(image.Picture().Pixel(3, 4), gfx::clRed);
   form.Hide();
 }
 
