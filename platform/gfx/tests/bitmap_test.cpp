@@ -206,6 +206,65 @@ TEST_P(BmpRoundTrip, WritesTheDocumentedLayoutAndReadsItBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, BmpRoundTrip, ::testing::Values(16, 24, 32));
 
+// A BMP written by hand from the documented layout: 2 x 2 pixels.
+std::vector<uint8_t> HandBmp(int bits, bool top_down) {
+  std::vector<uint8_t> v;
+  auto put16 = [&](uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+  };
+  auto put32 = [&](uint32_t x) {
+    put16(x & 0xFFFF);
+    put16(x >> 16);
+  };
+  const uint32_t palette = bits == 8 ? 4 * 4 : 0;
+  const uint32_t row = bits == 8 ? 4 : 8;  // 2 pixels, padded to 4 bytes
+  v.push_back('B');
+  v.push_back('M');
+  put32(54 + palette + 2 * row);
+  put32(0);
+  put32(54 + palette);
+  put32(40);
+  put32(2);
+  put32(top_down ? static_cast<uint32_t>(-2) : 2u);
+  put16(1);
+  put16(static_cast<uint32_t>(bits));
+  put32(0);
+  put32(2 * row);
+  put32(0);
+  put32(0);
+  put32(bits == 8 ? 4 : 0);
+  put32(0);
+  // Palette (B, G, R, 0): red, green, blue, white.
+  if (bits == 8) v.insert(v.end(), {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0});
+  // Picture: top row red, green; bottom row blue, white.
+  const std::vector<std::vector<uint8_t>> top = {{0, 1, 0, 0}, {0, 0, 255, 0, 255, 0, 0, 0}};
+  const std::vector<std::vector<uint8_t>> bottom = {{2, 3, 0, 0}, {255, 0, 0, 255, 255, 255, 0, 0}};
+  const int k = bits == 8 ? 0 : 1;
+  const auto& first = top_down ? top[k] : bottom[k];
+  const auto& second = top_down ? bottom[k] : top[k];
+  v.insert(v.end(), first.begin(), first.end());
+  v.insert(v.end(), second.begin(), second.end());
+  return v;
+}
+
+TEST(Bitmap, ReadsOtherCommonBmpKinds) {
+  struct Case {
+    int bits;
+    bool top_down;
+  };
+  for (const Case& k : {Case{24, false}, Case{24, true}, Case{8, false}, Case{8, true}}) {
+    SCOPED_TRACE(testing::Message() << k.bits << (k.top_down ? " top-down" : " bottom-up"));
+    Bitmap b;
+    ASSERT_TRUE(b.LoadFromBmpBytes(HandBmp(k.bits, k.top_down)));
+    EXPECT_EQ(b.PixelFormat(), 24);
+    EXPECT_EQ(b.Pixel(0, 0), clRed);
+    EXPECT_EQ(b.Pixel(1, 0), clLime);
+    EXPECT_EQ(b.Pixel(0, 1), clBlue);
+    EXPECT_EQ(b.Pixel(1, 1), clWhite);
+  }
+}
+
 TEST(Bitmap, BadBmpBytesAreRefusedAndLeaveTheBitmapAlone) {
   Bitmap good(4, 4);
   good.Fill(clRed);
