@@ -19,8 +19,9 @@ namespace gfx {
 namespace {
 
 constexpr int kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = uint64_t{128} * 1024 * 1024;
-constexpr int kMaxGifFrames = 10000;
+constexpr uint64_t kMaxPixels = uint64_t{64} * 1024 * 1024;
+// All frames of a GIF together; a small file can describe many large frames.
+constexpr uint64_t kMaxGifBytes = uint64_t{512} * 1024 * 1024;
 
 // libjpeg reports fatal errors through error_exit, which must not return:
 // it jumps back to the call that started the work. The working functions
@@ -142,22 +143,46 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
   return true;
 }
 
-// Delay of the first frame: the graphic control extension that comes before
-// the first image descriptor. Walks the block structure with bounds checks.
-int FirstGifDelay(std::span<const uint8_t> b) {
-  if (b.size() < 13) return 0;
+// What the block structure of a GIF says: the delay of the first frame (the
+// graphic control extension before the first image) and the number of
+// images. Walks the blocks with bounds checks and stops at damage.
+struct GifLayout {
+  int first_delay = 0;
+  uint64_t images = 0;
+};
+
+GifLayout ScanGif(std::span<const uint8_t> b) {
+  GifLayout layout;
+  if (b.size() < 13) return layout;
   size_t pos = 13;
   if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
+  bool delay_seen = false;
+  auto skip_sub_blocks = [&] {
+    while (pos < b.size() && b[pos] != 0) pos += 1u + b[pos];
+    pos += 1;
+  };
   while (pos < b.size()) {
     const uint8_t tag = b[pos];
-    if (tag != 0x21 || pos + 1 >= b.size()) return 0;  // image, trailer or damage
-    const uint8_t label = b[pos + 1];
-    if (label == 0xF9 && pos + 5 < b.size() && b[pos + 2] >= 4) return b[pos + 4] | (b[pos + 5] << 8);
+    if (tag == 0x2C) {
+      if (pos + 10 > b.size()) break;
+      const uint8_t flags = b[pos + 9];
+      pos += 10;
+      if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
+      pos += 1;  // code size
+      skip_sub_blocks();
+      ++layout.images;
+      delay_seen = true;  // a control extension after the first image is not the first frame's
+      continue;
+    }
+    if (tag != 0x21 || pos + 1 >= b.size()) break;  // trailer or damage
+    if (b[pos + 1] == 0xF9 && !delay_seen && pos + 5 < b.size() && b[pos + 2] >= 4) {
+      layout.first_delay = b[pos + 4] | (b[pos + 5] << 8);
+      delay_seen = true;
+    }
     pos += 2;
-    while (pos < b.size() && b[pos] != 0) pos += 1u + b[pos];  // sub-blocks
-    pos += 1;
+    skip_sub_blocks();
   }
-  return 0;
+  return layout;
 }
 
 }  // namespace
@@ -214,15 +239,23 @@ bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality) {
 bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   if (SniffPictureType(bytes) != PictureType::Gif || bytes.size() < 13) return false;
   const int w = bytes[6] | (bytes[7] << 8), h = bytes[8] | (bytes[9] << 8);
-  if (uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
+  const GifLayout layout = ScanGif(bytes);
+  // Every frame is composed at the full screen size: refuse before decoding
+  // when the frames the file announces cannot fit.
+  if (uint64_t(w) * uint64_t(h) > kMaxPixels || layout.images * uint64_t(w) * uint64_t(h) * 4 > kMaxGifBytes) {
+    return false;
+  }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "gif");
   std::vector<Bitmap> frames;
-  while (static_cast<int>(frames.size()) < kMaxGifFrames) {
+  uint64_t total = 0;
+  for (;;) {
     QImage img = reader.read();
     if (img.isNull()) break;
+    total += uint64_t(img.width()) * uint64_t(img.height()) * 4;
+    if (total > kMaxGifBytes) return false;
     Bitmap frame;
     SetQtImage(frame, img.convertToFormat(QImage::Format_RGB32));
     frames.push_back(std::move(frame));
@@ -230,7 +263,7 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   if (frames.empty()) return false;
   bytes_.assign(bytes.begin(), bytes.end());
   frames_ = std::move(frames);
-  first_delay_ = FirstGifDelay(bytes);
+  first_delay_ = layout.first_delay;
   width_ = frames_[0].Width();
   height_ = frames_[0].Height();
   return true;

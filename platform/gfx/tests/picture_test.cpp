@@ -118,6 +118,14 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
     EXPECT_FALSE(gif.LoadFromBytes(bad[i]));
     EXPECT_EQ(gif.FrameCount(), 0);
   }
+  // Frames are composed at the screen size: four frames on a 6000 x 6000
+  // screen would take 576 MB, so the file is refused before decoding.
+  std::vector<uint8_t> huge = MakeGif({{std::vector<int>(16, 1), 5}, {std::vector<int>(16, 2), 5},
+                                       {std::vector<int>(16, 3), 5}, {std::vector<int>(16, 0), 5}});
+  huge[6] = huge[8] = 0x70;
+  huge[7] = huge[9] = 0x17;
+  GifImage big;
+  EXPECT_FALSE(big.LoadFromBytes(huge));
   // A frame without a control extension has no delay.
   std::vector<uint8_t> no_gce = good;
   const size_t at = 13 + 12 + 19;  // header, palette, loop extension
