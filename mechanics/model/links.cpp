@@ -17,7 +17,9 @@ struct Pt {
   double x = 0, y = 0;
 };
 
-double Dist(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double Len(double x, double y) { return std::sqrt(x * x + y * y); }
+
+double Dist(Pt a, Pt b) { return Len(b.x - a.x, b.y - a.y); }
 
 // Moving-object index held in an element record as a double; -1 when it
 // names no slot (also for NaN read from a damaged file).
@@ -27,22 +29,17 @@ int ObjectRef(double v) {
   return static_cast<double>(i) == v ? i : -1;
 }
 
-bool UsedObject(const Model& model, int i) { return i >= 0 && i < kMaxMovingObjects && model.objects[i].kind != 0; }
+bool UsedObject(const Model& model, int i) {
+  return i >= 0 && i < kMaxMovingObjects && model.objects[i].kind != 0;
+}
 
 // Direction of (ux, uy) taken through asin, in [0, 2π).
 double AsinDirection(double ux, double uy, double limit = 1e-50) {
   double a = 0;
-  if (std::fabs(uy) >= limit) a = std::asin(std::clamp(uy / std::hypot(ux, uy), -1.0, 1.0));
+  if (std::fabs(uy) >= limit) a = std::asin(std::clamp(uy / Len(ux, uy), -1.0, 1.0));
   if (ux < 0) a = kPi - a;
   if (a < 0) a += 2 * kPi;
   return a;
-}
-
-// Angle between two directions, folded into [0, π].
-double AngleBetween(double a, double b) {
-  double d = std::fabs(a - b);
-  while (d > 2 * kPi) d -= 2 * kPi;
-  return d > kPi ? 2 * kPi - d : d;
 }
 
 // A slider stuck on its support and not fastened is let go, so that a link
@@ -96,11 +93,22 @@ bool StringInUse(const Model& model, int s) {
   return s < kMaxElements && !model.hanging_strings.names[s].empty();
 }
 
-// Strings, rods, ropes of the walk: in use, then enabled.
+bool Involves(const HangingString& r, int i) { return ObjectRef(r.object) == i; }
+bool Involves(const HangingRod& r, int i) { return ObjectRef(r.object) == i; }
+bool Involves(const ConnectingRope& r, int i) {
+  return ObjectRef(r.object1) == i || ObjectRef(r.object2) == i;
+}
+bool Involves(const ConnectingRod& r, int i) {
+  return ObjectRef(r.object1) == i || ObjectRef(r.object2) == i;
+}
+
+// The links of the walk (slots in use) that involve object i and are
+// enabled; the cheap object test comes first, the enable look-up only for
+// the links that matter.
 template <class Table, class Fn>
-void ForEachEnabled(const Model& model, const Table& table, int kind, Fn fn) {
+void ForEachLinkOf(const Model& model, const Table& table, int kind, int i, Fn fn) {
   for (int s = 0; s < kMaxElements && !table.names[s].empty(); ++s) {
-    if (model.ElementEnabled(kind, s)) fn(s, table.rec[s]);
+    if (Involves(table.rec[s], i) && model.ElementEnabled(kind, s)) fn(s, table.rec[s]);
   }
 }
 
@@ -112,10 +120,11 @@ void OffsetFrom(Pt p, const S_OBJ& o, double limit, double& dx, double& dy) {
 }
 
 // Replaces the velocity by its component along the tangent of the circle
-// around the offset (dx, dy) of length d > 0.
+// around the offset (dx, dy) of length d > 0. The component is the speed
+// times the cosine of the angle between the velocity and the tangent, taken
+// here as the dot product with the unit tangent (-dy, dx) / d.
 void KeepTangential(S_OBJ& o, double dx, double dy, double d) {
-  const double v = std::hypot(o.vx, o.vy);
-  const double c = v * std::cos(AsinDirection(o.vx, o.vy) - (AsinDirection(dx, dy) + kPi / 2));
+  const double c = (o.vx * -dy + o.vy * dx) / d;
   o.vx = -c * dy / d;
   o.vy = c * dx / d;
 }
@@ -175,8 +184,10 @@ void SetAlong(S_OBJ& o, Pt e, double along) {
 // that end hangs on a string or rod.
 void RopePositions(Model& model, int i, bool taut) {
   for (int k = 0; k < kMaxElements && model.connecting_ropes.rec[k].active >= 0.1; ++k) {
-    if (model.connecting_ropes.names[k].empty() || !model.ElementEnabled(kConnectingRope, k)) continue;
     const ConnectingRope& rope = model.connecting_ropes.rec[k];
+    if (model.connecting_ropes.names[k].empty() || !Involves(rope, i) ||
+        !model.ElementEnabled(kConnectingRope, k))
+      continue;
     const RopeEnds ends = EndsOf(model, rope);
     if (ends.o1 < 0 || (ends.o1 != i && ends.o2 != i)) continue;
     const double l = rope.l;
@@ -293,12 +304,13 @@ int UpdateStringWraps(Model& model, int s) {
   const Pt p = CurrentSuspension(model, s);
   const double d = Dist(p, q);
   const int top = depth > 0 ? w.nails[depth - 1] : -1;
+  const double object_angle = VectorAngle(q.x - p.x, q.y - p.y);
   for (int j = 0; j < kMaxNails && model.nails[j].used != 0; ++j) {
     if (j == top) continue;
     const Pt nail = NailAt(model, j);
-    const double a = VectorAngle(q.x - p.x, q.y - p.y) - VectorAngle(nail.x - p.x, nail.y - p.y);
-    if (Dist(q, nail) < d && Dist(nail, p) < d && Opposite(a, w.nail_diff[j]) && AlongDirection(a) &&
-        depth < kMaxWoundNails) {
+    if (!(Dist(q, nail) < d && Dist(nail, p) < d) || depth >= kMaxWoundNails) continue;
+    const double a = object_angle - VectorAngle(nail.x - p.x, nail.y - p.y);
+    if (Opposite(a, w.nail_diff[j]) && AlongDirection(a)) {
       w.nails[depth] = j;
       w.level_angle[depth] = a;
       w.depth = depth + 1;
@@ -310,8 +322,8 @@ int UpdateStringWraps(Model& model, int s) {
     const Pt nail = NailAt(model, top);
     const double dp = Dist(pp, q);
     const double a = VectorAngle(q.x - pp.x, q.y - pp.y) - VectorAngle(nail.x - pp.x, nail.y - pp.y);
-    if (Dist(q, nail) < dp && Dist(nail, pp) < dp && Opposite(a, w.prev_nail_diff[top]) && AlongDirection(a) &&
-        Opposite(a, w.level_angle[depth - 1])) {
+    if (Dist(q, nail) < dp && Dist(nail, pp) < dp && Opposite(a, w.prev_nail_diff[top]) &&
+        AlongDirection(a) && Opposite(a, w.level_angle[depth - 1])) {
       w.depth = depth - 1;
     }
   }
@@ -322,16 +334,18 @@ int UpdateStringWraps(Model& model, int s) {
 
 int ConstrainHangingStringVelocity(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  ForEachEnabled(model, model.hanging_strings, kHangingString, [&](int s, const HangingString& str) {
+  ForEachLinkOf(model, model.hanging_strings, kHangingString, i, [&](int s, const HangingString& str) {
     if (ObjectRef(str.object) != i) return;
     double dx, dy;
     OffsetFrom(CurrentSuspension(model, s), o, 1e70, dx, dy);
-    const double d = std::hypot(dx, dy);
+    const double d = Len(dx, dy);
     if (!(d > o.r) || !(d > 0) || FreeLength(model, s) > d) return;
-    const double v = std::hypot(o.vx, o.vy);
+    const double v = Len(o.vx, o.vy);
     if (!(v > 1e-100)) return;
-    // The string only stops motion away from its suspension point.
-    if (AngleBetween(AsinDirection(o.vx, o.vy), AsinDirection(-dx, -dy)) < kPi / 2) return;
+    // The string only stops motion away from its suspension point: the
+    // velocity is left alone while it makes an angle below π/2 with the
+    // direction back to that point.
+    if (o.vx * -dx + o.vy * -dy > 0) return;
     KeepTangential(o, dx, dy, d);
   });
   return 0;
@@ -339,12 +353,12 @@ int ConstrainHangingStringVelocity(Model& model, int i) {
 
 int ConstrainHangingStringPosition(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  ForEachEnabled(model, model.hanging_strings, kHangingString, [&](int s, const HangingString& str) {
+  ForEachLinkOf(model, model.hanging_strings, kHangingString, i, [&](int s, const HangingString& str) {
     if (ObjectRef(str.object) != i) return;
     const Pt p = CurrentSuspension(model, s);
     double dx, dy;
     OffsetFrom(p, o, 1e70, dx, dy);
-    const double d = std::hypot(dx, dy);
+    const double d = Len(dx, dy);
     const double f = FreeLength(model, s);
     if (!(d > o.r) || f > d || !(std::fabs(d) > 1e-8)) return;
     // Just outside the circle, so that the next test still finds it taut.
@@ -360,13 +374,13 @@ int ConstrainHangingStringPosition(Model& model, int i) {
 
 int ConstrainHangingRodVelocity(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  ForEachEnabled(model, model.hanging_rods, kHangingRod, [&](int, const HangingRod& rod) {
+  ForEachLinkOf(model, model.hanging_rods, kHangingRod, i, [&](int, const HangingRod& rod) {
     if (ObjectRef(rod.object) != i) return;
     double dx, dy;
     OffsetFrom({rod.x, rod.y}, o, 1e100, dx, dy);
-    const double d = std::hypot(dx, dy);
+    const double d = Len(dx, dy);
     // On the pivot there is no radial direction to remove.
-    if (!(std::hypot(o.vx, o.vy) > 1e-100) || !(d > 1e-20)) return;
+    if (!(Len(o.vx, o.vy) > 1e-100) || !(d > 1e-20)) return;
     KeepTangential(o, dx, dy, d);
   });
   return 0;
@@ -374,11 +388,11 @@ int ConstrainHangingRodVelocity(Model& model, int i) {
 
 int ConstrainHangingRodPosition(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  ForEachEnabled(model, model.hanging_rods, kHangingRod, [&](int, const HangingRod& rod) {
+  ForEachLinkOf(model, model.hanging_rods, kHangingRod, i, [&](int, const HangingRod& rod) {
     if (ObjectRef(rod.object) != i) return;
     double dx, dy;
     OffsetFrom({rod.x, rod.y}, o, 1e70, dx, dy);
-    const double d = std::hypot(dx, dy);
+    const double d = Len(dx, dy);
     if (!(d > 1e-8)) return;
     o.x = rod.x + rod.l * dx / d;
     o.y = rod.y + rod.l * dy / d;
@@ -391,7 +405,7 @@ int ConstrainHangingRodPosition(Model& model, int i) {
 
 int ConstrainConnectingRopeVelocity(Model& model, int i) {
   model.engine.rope_taut = 0;
-  ForEachEnabled(model, model.connecting_ropes, kConnectingRope, [&](int k, const ConnectingRope& rope) {
+  ForEachLinkOf(model, model.connecting_ropes, kConnectingRope, i, [&](int k, const ConnectingRope& rope) {
     const RopeEnds ends = EndsOf(model, rope);
     if (ends.o1 < 0 || (ends.o1 != i && ends.o2 != i)) return;
     S_OBJ& a = model.objects[ends.o1];
@@ -407,8 +421,8 @@ int ConstrainConnectingRopeVelocity(Model& model, int i) {
       if (!(d > 0)) return;  // ends together: no direction along the rope
       const Pt e{(so.x - si.x) / d, (so.y - si.y) / d};
       // A resting end does not point towards the other one.
-      const bool at_rest = !(std::hypot(si.vx, si.vy) > 1e-100);
-      if (!at_rest && AngleBetween(AsinDirection(si.vx, si.vy), AsinDirection(e.x, e.y)) < kPi / 2) return;
+      const bool at_rest = !(Len(si.vx, si.vy) > 1e-100);
+      if (!at_rest && si.vx * e.x + si.vy * e.y > 0) return;  // heading towards the other end
       const double vi = si.vx * e.x + si.vy * e.y, vo = so.vx * e.x + so.vy * e.y;
       const double v = (so.m * vo + si.m * vi) / (si.m + so.m);
       SetAlong(si, e, v);
@@ -450,7 +464,7 @@ namespace {
 // (zero vector when the ends coincide).
 template <class Fn>
 void ForEachRodEnd(Model& model, int i, Fn fn) {
-  ForEachEnabled(model, model.connecting_rods, kConnectingRod, [&](int, const ConnectingRod& rod) {
+  ForEachLinkOf(model, model.connecting_rods, kConnectingRod, i, [&](int, const ConnectingRod& rod) {
     const int o1 = ObjectRef(rod.object1), o2 = ObjectRef(rod.object2);
     if (!UsedObject(model, o1) || !UsedObject(model, o2) || (o1 != i && o2 != i)) return;
     const int o = o1 == i ? o2 : o1;
@@ -542,7 +556,7 @@ bool StringIsTaut(const Model& model, int s, const S_OBJ& o, double& angle) {
   const HangingString& str = model.hanging_strings.rec[s];
   const Pt p = CurrentSuspension(model, s);
   const double dx = o.x - p.x, dy = o.y - p.y;
-  const double d = std::hypot(dx, dy);
+  const double d = Len(dx, dy);
   const double wound = Depth(model.string_wraps[s]) > 0 ? StringWoundLength(model, s) : 0.0;
   if (!((d + wound) - str.l > -0.0001 * str.l)) return false;
   angle = AsinDirection(dx, dy, 1e-20);
@@ -566,12 +580,12 @@ void TensionsOf(Model& model, int i) {
       }
       return 0;
     };
-    ForEachEnabled(model, model.hanging_strings, kHangingString, [&](int s, const HangingString& str) {
+    ForEachLinkOf(model, model.hanging_strings, kHangingString, i, [&](int s, const HangingString& str) {
       if (ObjectRef(str.object) != i || excluded[s]) return;
       double a = 0;
       if (StringIsTaut(model, s, o, a)) mark[s] = take_slot(a);
     });
-    ForEachEnabled(model, model.hanging_rods, kHangingRod, [&](int, const HangingRod& rod) {
+    ForEachLinkOf(model, model.hanging_rods, kHangingRod, i, [&](int, const HangingRod& rod) {
       if (ObjectRef(rod.object) == i) take_slot(AsinDirection(o.x - rod.x, o.y - rod.y, 1e-20));
     });
     int support_slot = 0;
@@ -581,7 +595,7 @@ void TensionsOf(Model& model, int i) {
     int drop = -1;
     if (fr.tension[0].used && !fr.tension[1].used) {
       const double a1 = fr.tension[0].angle;
-      const double mag = std::hypot(need.x, need.y) * std::cos(a1 - VectorAngle(need.x, need.y));
+      const double mag = Len(need.x, need.y) * std::cos(a1 - VectorAngle(need.x, need.y));
       const Pt t1{mag * std::cos(a1), mag * std::sin(a1)};
       fr.tension[0].force = {t1.x, t1.y};
       // A string pulling along its own direction away from the suspension

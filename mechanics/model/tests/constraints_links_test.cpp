@@ -217,23 +217,20 @@ TEST(ConstraintsRope, HeldWhenStretchedBeyondNinetyEightPercent) {
 }
 
 TEST(ConstraintsRope, PositionPullsBothEndsByMassUnlessTheFarEndHangs) {
+  // After a taut velocity step the far end is moved even when it hangs.
   for (bool far_end_hangs : {false, true}) {
-    Scene s;
-    const int a = s.AddBall(0, 0, 0, 0, 1);
-    const int b = s.AddBall(1.2, 0, 0, 0, 1);
-    s.AddRope(a, b, 1.0);
-    if (far_end_hangs) s.AddString(1.2, 1, 1.0, b);
-    ConstrainConnectingRopePosition(s.m(), a);
-    EXPECT_NEAR(s.obj(a).x, 0.1, 1e-12);
-    EXPECT_NEAR(s.obj(b).x, far_end_hangs ? 1.2 : 1.1, 1e-12);
-    // After a taut velocity step the far end is moved even when it hangs.
-    Scene t;
-    const int c = t.AddBall(0, 0, 0, 0, 1);
-    const int d = t.AddBall(1.2, 0, 0, 0, 1);
-    t.AddRope(c, d, 1.0);
-    if (far_end_hangs) t.AddString(1.2, 1, 1.0, d);
-    ConstrainTautRopePosition(t.m(), c);
-    EXPECT_NEAR(t.obj(d).x, 1.1, 1e-12);
+    for (bool after_taut_step : {false, true}) {
+      Scene s;
+      const int a = s.AddBall(0, 0, 0, 0, 1);
+      const int b = s.AddBall(1.2, 0, 0, 0, 1);
+      s.AddRope(a, b, 1.0);
+      if (far_end_hangs) s.AddString(1.2, 1, 1.0, b);
+      if (after_taut_step) ConstrainTautRopePosition(s.m(), a);
+      else ConstrainConnectingRopePosition(s.m(), a);
+      EXPECT_NEAR(s.obj(a).x, 0.1, 1e-12);
+      EXPECT_NEAR(s.obj(b).x, far_end_hangs && !after_taut_step ? 1.2 : 1.1, 1e-12)
+          << far_end_hangs << after_taut_step;
+    }
   }
 }
 
