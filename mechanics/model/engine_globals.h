@@ -51,6 +51,9 @@ struct EngineGlobals {
   // it. The ready flags are cleared with the force records.
   std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
+  // Counts the runs started: a tick whose event program started the run
+  // again leaves the new run alone.
+  int run_serial = 0;
   // Registry entries when the snapshot was taken: stop gives back the
   // switches of these entries only, never zeros to entries made since.
   int snapshot_registry_count = 0;

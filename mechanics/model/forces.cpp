@@ -256,7 +256,9 @@ int ApplyMagneticFields(Model& model, int i) {
     } else if (shape < 5) {
       holds = InRect(o.x, o.y, b.left, b.bottom, b.right, b.top);
     }
-    if (holds) s -= o.q * (b.shape / shape) * b.b * v;
+    // The sign of the code is the field's sense; a code of 0 has none.
+    const double sense = b.shape > 0 ? 1.0 : b.shape < 0 ? -1.0 : 0.0;
+    if (holds) s -= o.q * sense * b.b * v;
   });
   o.fx -= s * o.vy / v;
   o.fy += s * o.vx / v;

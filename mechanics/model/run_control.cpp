@@ -150,6 +150,7 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
   ResetVariables(model);
   model.RefreshHangingLengths();
   eng.engine_running = 1;
+  ++eng.run_serial;
   host.prepar_obj();
   host.ResetFunGraphs();
   for (S_OBJ& o : model.objects) o.strobe_next = o.strobe_period;

@@ -13,8 +13,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The run ended inside this tick (the stop command left the design state).
-bool RunEnded(const Model& model) { return model.engine.snapshot_held == 0; }
+// The run this tick advanced is still the current one: nothing inside the
+// tick stopped it (the design state) or started it again (an event program).
+bool SameRun(const Model& model, int serial) {
+  return model.engine.snapshot_held == 1 && model.engine.run_serial == serial;
+}
 
 // Ends the run from the tick: the status text, then the stop command, then
 // (for a state that is no physics any more) a message the user must see.
@@ -56,6 +59,7 @@ std::array<std::string, 11> RealTimeTexts(const RealTimeSample& v, int digits) {
 void Timing(Model& model, EngineHost& host) {
   EngineGlobals& eng = model.engine;
   if (eng.engine_running == 0) return;
+  const int serial = eng.run_serial;
   const int result = movin(model, host);
   host.jisuan_du_liang();
 
@@ -81,7 +85,8 @@ void Timing(Model& model, EngineHost& host) {
   }
   host.write_bl_back();
 
-  if (!RunEnded(model)) {
+  // What the sub-steps reported belongs to the run they advanced.
+  if (SameRun(model, serial)) {
     switch (result) {
       case kMovinOutOfRange:
         StopFromTick(model, host, sys::Tr(16, "有运动对象已经超越了显示的范围，当前实验已被停止。"), "");
@@ -109,7 +114,8 @@ void Timing(Model& model, EngineHost& host) {
   host.SetTimeLabel("  t = " + text::FormatGeneral(model.settings.t, digits < 0 ? -digits : digits));
   // A tick that ended the run leaves it ended: the pause toggle would
   // otherwise set a stopped run going again.
-  if (result == kMovinPause && !RunEnded(model) && eng.engine_running == 1) SpeedButton3Click(model, host);
+  if (result == kMovinPause && SameRun(model, serial) && eng.engine_running == 1)
+    SpeedButton3Click(model, host);
   if (host.export_frames == 1) {
     host.SaveAnimationFrame(host.frame_number);
     ++host.frame_number;

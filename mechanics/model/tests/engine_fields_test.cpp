@@ -43,7 +43,7 @@ TEST(EngineFields, ElectricFieldGivesConstantAcceleration) {
 }
 
 TEST(EngineFields, RegionsHoldTheirEdgesButNotACircleRim) {
-  enum Region { kElectric, kMagneticRect, kMagneticCircle, kMagneticShape5, kDamping };
+  enum Region { kElectric, kMagneticRect, kMagneticCircle, kMagneticShape5, kMagneticShape0, kDamping };
   struct Case {
     const char* name;
     Region region;
@@ -65,6 +65,7 @@ TEST(EngineFields, RegionsHoldTheirEdgesButNotACircleRim) {
       {"magnetic circle, just inside the rim", kMagneticCircle, 1 - 1e-9, 0, true},
       {"magnetic circle, inside its square but outside it", kMagneticCircle, 0.9, 0.9, false},
       {"magnetic shape code 5 holds nothing", kMagneticShape5, 0, 0, false},
+      {"magnetic shape code 0 has no sense and acts not", kMagneticShape0, 0, 0, false},
       {"damping medium, right edge", kDamping, 3, 0, true},
       {"damping medium, bottom left corner", kDamping, -1, -2, true},
       {"damping medium, just below it", kDamping, 0, -2 - 1e-9, false},
@@ -83,8 +84,12 @@ TEST(EngineFields, RegionsHoldTheirEdgesButNotACircleRim) {
         break;
       case kMagneticRect:
       case kMagneticCircle:
-      case kMagneticShape5: {
-        const double shape = c.region == kMagneticRect ? 1 : c.region == kMagneticCircle ? 10 : 5;
+      case kMagneticShape5:
+      case kMagneticShape0: {
+        const double shape = c.region == kMagneticRect     ? 1
+                             : c.region == kMagneticCircle ? 10
+                             : c.region == kMagneticShape5 ? 5
+                                                           : 0;
         const MagneticField field = c.region == kMagneticRect ? MagneticField{-1, -2, 3, 4, shape, 3}
                                                               : MagneticField{-1, -1, 1, 1, shape, 3};
         s.Add(s.m().magnetic_fields, field);

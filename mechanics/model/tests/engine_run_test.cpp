@@ -346,6 +346,48 @@ TEST(EngineRun, ProgramErrorsDuringATick) {
   }
 }
 
+// The clock program may stop, pause or start the run again itself; what the
+// sub-steps reported then no longer applies.
+TEST(EngineRun, ClockProgramChangesTheRunInTheTick) {
+  enum Action { kStop, kPause, kRerun };
+  struct Case {
+    const char* name;
+    Action action;
+    double pause_time;  // 0.05: reached in the first tick
+    double vx;          // 1e5: out of range in the first tick
+    bool expect_running, expect_paused;
+  };
+  const Case cases[] = {
+      {"stop, pause time reached", kStop, 0.05, 1, false, false},
+      {"pause, pause time reached", kPause, 0.05, 1, false, true},
+      {"run again, pause time reached", kRerun, 0.05, 1, true, false},
+      {"run again, object out of range", kRerun, 0, 1e5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.settings().pause_time = c.pause_time;
+    s.AddBall(0, 0, c.vx, 0);
+    s.Run();
+    bool done = false;
+    s.host.during_program = [&] {
+      if (done) return;
+      done = true;
+      if (c.action == kStop) SpeedButton2Click(s.m(), s.host);
+      if (c.action == kPause) SpeedButton3Click(s.m(), s.host);
+      if (c.action == kRerun) SpeedButton1Click(s.m(), s.host);
+    };
+    s.Tick();
+    EXPECT_EQ(s.Running(), c.expect_running);
+    EXPECT_EQ(s.Paused(), c.expect_paused);
+    if (c.action == kRerun) {
+      EXPECT_EQ(s.settings().t, 0.0);
+      EXPECT_EQ(s.host.status, "");
+      EXPECT_EQ(s.m().objects[0].x, 0.0);
+    }
+  }
+}
+
 TEST(EngineRun, TickSources) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 // the way the editor adds them, and a window stand-in that records what the
 // tick shows and prepares the design frame's object state.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class RecordingHost : public EngineHost {
   }
   int exec_cx(int program, ProgramError& error) override {
     ++programs_run;
+    if (program == 0 && during_program) during_program();
     if (program == 0 && fail_next_program) {
       fail_next_program = false;
       error = program_error;
@@ -68,6 +70,7 @@ class RecordingHost : public EngineHost {
   double status_t = -1;
   int programs_run = 0;
   bool fail_next_program = false;
+  std::function<void()> during_program;  // what the clock program does
   ProgramError program_error;
   struct EditorCall {
     int program, line;
