@@ -2,46 +2,27 @@
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/png_file.h"
+#include "mechanics/render/scene_media.h"
 
 namespace mech {
 
-namespace {
-
-// The pictures a window makes after opening a file: shaded balls for the
-// objects without a picture of their own.
-void PrepareObjectPictures(Model& model, RenderSurfaces& surfaces) {
-  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
-    S_OBJ& o = model.objects[i];
-    gfx::Bitmap& b = surfaces.obj_bitmap[i];
-    if (o.has_picture == 0 || b.Empty()) {
-      if (o.kind == kBall) {
-        DrawBallPicture(model, i, b);
-        o.pic_back_color = 0;
-        o.transparent = 1;
-        b.transparent = true;
-        b.transparent_color = gfx::clBlack;
-        o.pic_left = -(b.Width() / 2);
-        o.pic_top = -(b.Height() / 2);
-        o.pic_right = b.Width() / 2;
-        o.pic_bottom = b.Height() / 2;
-      }
-    }
-  }
-}
-
-}  // namespace
-
 bool RenderExperimentPng(Model& model, const std::string& out_png, int ticks, int width, int height,
                          std::string* error) {
+  return RenderExperimentPng(model, ExperimentMedia(), out_png, ticks, width, height, error);
+}
+
+bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::string& out_png, int ticks,
+                         int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     if (error) *error = "bad picture size";
     return false;
   }
   RenderSurfaces surfaces;
   surfaces.SetSceneSize(width, height);
+  PrepareSurfaces(model, media, surfaces);
   EngineSceneHost host(model, surfaces);
   host.timer_mode = 1;
-  PrepareObjectPictures(model, surfaces);
+  host.Renderer().ResetFunGraphs();
   if (ticks <= 0) {
     host.Renderer().prepar_obj();
   } else {

@@ -1,0 +1,59 @@
+#include "mechanics/render/scene_media.h"
+
+#include <algorithm>
+
+#include "platform/gfx/picture.h"
+
+namespace mech {
+
+void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces) {
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model.objects[i];
+    gfx::Bitmap& b = surfaces.obj_bitmap[i];
+    surfaces.obj_gif[i].reset();
+    bool has_picture = false;
+    if (o.has_picture != 0 && !media.objects[i].bitmap.empty()) {
+      if (auto picture = gfx::LoadPicture(media.objects[i].bitmap)) {
+        b = *picture;
+        has_picture = true;
+      }
+    }
+    if (o.has_picture != 0 && !media.objects[i].gif.empty()) {
+      auto gif = std::make_unique<gfx::GifImage>();
+      if (gif->LoadFromBytes(media.objects[i].gif)) {
+        if (!has_picture && gif->FrameCount() > 0) {
+          b = gif->Frame(0);
+          has_picture = true;
+        }
+        surfaces.obj_gif[i] = std::move(gif);
+      }
+    }
+    if (has_picture) {
+      b.transparent = o.transparent != 0;
+      b.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
+      continue;
+    }
+    if (o.kind != kBall) continue;
+    // The shaded ball, only its disc drawn, centred on the object.
+    DrawBallPicture(model, i, b);
+    o.pic_back_color = 0;
+    o.transparent = 1;
+    b.transparent = true;
+    b.transparent_color = gfx::clBlack;
+    o.pic_left = -(b.Width() / 2);
+    o.pic_top = -(b.Height() / 2);
+    o.pic_right = b.Width() / 2;
+    o.pic_bottom = b.Height() / 2;
+  }
+  surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
+  surfaces.background_picture = gfx::Bitmap();
+  if (!media.background.empty()) {
+    if (auto picture = gfx::LoadPicture(media.background)) surfaces.background_picture = *picture;
+  }
+  for (int i = 0; i < kMaxFunGraphs; ++i) {
+    const FunGraphSize& size = media.fun_graph_sizes[i];
+    surfaces.fun_bitmap[i].SetSize(std::clamp(size.width, 0, 4096), std::clamp(size.height, 0, 4096));
+  }
+}
+
+}  // namespace mech

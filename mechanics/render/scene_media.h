@@ -1,0 +1,22 @@
+#pragma once
+// The drawing surfaces an opened experiment needs: its object pictures and
+// animated pictures decoded from the bytes the file carried, shaded balls
+// for the objects without a picture, the background picture and the
+// function-object plots at their stored sizes.
+#include <string>
+
+#include "mechanics/files/experiment_media.h"
+#include "mechanics/render/scene_view.h"
+
+namespace mech {
+
+// Fills `surfaces` from the model and its media as the window does after a
+// successful open. Objects whose picture cannot be decoded fall back to the
+// shaded ball.
+void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces);
+
+// RenderExperimentPng for an experiment that carries pictures.
+bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::string& out_png, int ticks,
+                         int width, int height, std::string* error);
+
+}  // namespace mech
