@@ -93,9 +93,23 @@ std::string RelativeExperimentPath(const std::string& current_file, const std::s
   return io::JoinPath(io::FolderOf(current_file), io::FromStoredPath(name));
 }
 
+OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& name,
+                                  std::unique_ptr<Model>& model, ExperimentMedia& media) {
+  if (current_file.empty()) {
+    sys::Ui().MessageBox(sys::Tr(3, "请先保存当前的实验。"), "", sys::Buttons::Ok);
+    return OpenResult{};
+  }
+  const std::string path = RelativeExperimentPath(current_file, name);
+  OpenResult result = OpenExperiment(path, model, media);
+  if (result.Ok()) current_file = path;
+  return result;
+}
+
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
   const std::vector<uint8_t> bytes = WriteExperiment(model, media);
-  if (io::WriteFileAtomic(path, bytes)) return true;
+  const bool saved = io::WriteFileAtomic(path, bytes);
+  model.SeedRandom();
+  if (saved) return true;
   sys::Ui().MessageBox("Can not creat this file，please check you system.", "warning", sys::Buttons::OkCancel);
   return false;
 }

@@ -46,6 +46,13 @@ OpenResult OpenExperiment(const std::string& path, std::unique_ptr<Model>& model
 // (stored separators allowed). Empty when there is no current file.
 std::string RelativeExperimentPath(const std::string& current_file, const std::string& name);
 
+// The event programs' open statement: the experiment `name` beside the
+// current one. Without a current file it shows "请先保存当前的实验。" and opens
+// nothing; otherwise as OpenExperiment, and `current_file` becomes the new
+// path only when the open succeeded. The caller stops a run first.
+OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& name,
+                                  std::unique_ptr<Model>& model, ExperimentMedia& media);
+
 // Writes the current format to `path` atomically (the old file stays whole
 // when the write fails); on failure shows the save error and returns false.
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path);

@@ -234,6 +234,28 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   EXPECT_EQ(ui.messages[0].title, "warning");
 }
 
+TEST(OpenExperiment, RelativeOpenNeedsASavedExperimentAndMovesToTheNewFile) {
+  const std::string folder = Folder();
+  std::filesystem::create_directories(io::JoinPath(folder, "sub"));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "sub/b.exp"), RichFile()));
+  auto model = NewModel();
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+
+  std::string current;
+  EXPECT_FALSE(OpenRelativeExperiment(current, "sub\\b.exp", model, media).Ok());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "请先保存当前的实验。");
+
+  current = io::JoinPath(folder, "a.exp");
+  EXPECT_FALSE(OpenRelativeExperiment(current, "missing.exp", model, media).Ok());
+  EXPECT_EQ(current, io::JoinPath(folder, "a.exp"));  // a refused file does not become the current one
+  ASSERT_TRUE(OpenRelativeExperiment(current, "sub\\b.exp", model, media).Ok());
+  EXPECT_EQ(current, io::JoinPath(folder, "sub/b.exp"));
+  EXPECT_EQ(model->objects[0].name, "小球");
+}
+
 TEST(OpenExperiment, RelativeNamesAreTakenFromTheCurrentFolder) {
   EXPECT_EQ(RelativeExperimentPath("/lab/a.exp", "b.exp"), "/lab/b.exp");
   EXPECT_EQ(RelativeExperimentPath("/lab/a.exp", "sub\\c.exp"), "/lab/sub/c.exp");

@@ -209,7 +209,7 @@ TEST(Tool, ExitCodes) {
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
       {"", 2, "usage"},
       {"info", 2, "usage"},
-      {"render x y", 2, "usage"},
+      {"frobnicate x y", 2, "usage"},
       {"run " + Quoted(bad), 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 0", 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 5 --every x", 2, "usage"},
