@@ -299,5 +299,47 @@ TEST(ConstraintsBlockMotion, SliderOnAPlateOnSmoothGroundEndsAtTheCommonVelocity
   }
 }
 
+// ---- impacts between balls ----------------------------------------------------------
+
+TEST(ConstraintsBallMotion, HeadOnImpactExchangesOrSharesTheVelocities) {
+  for (double elastic : {0.0, 1.0}) {
+    MotionScene s;
+    s.m().settings.use_gravity = 0;
+    s.m().settings.collisions = 1;
+    const int a = s.AddBall(0, 0, 2, 0, 1, 0.05);
+    const int b = s.AddBall(0.5, 0, -1, 0, 1, 0.05);
+    s.obj(a).elastic = elastic;
+    s.Run(1000);  // they meet after 0.133 s and part (or move on together)
+    if (elastic == 0) {
+      EXPECT_NEAR(s.obj(a).vx, -1, 1e-12);
+      EXPECT_NEAR(s.obj(b).vx, 2, 1e-12);
+    } else {
+      EXPECT_NEAR(s.obj(a).vx, 0.5, 1e-12);
+      EXPECT_NEAR(s.obj(b).vx, 0.5, 1e-12);
+    }
+    EXPECT_NEAR(s.obj(a).vx + s.obj(b).vx, 1.0, 1e-12);
+  }
+}
+
+// ---- degenerate links --------------------------------------------------------------
+
+TEST(ConstraintsDegenerateMotion, ZeroLengthLinksAndCoincidentPointsStayFinite) {
+  MotionScene s;
+  s.m().settings.collisions = 1;
+  const int a = s.AddBall(0, 0, 0.3, 0);
+  s.AddRod(0, 0, 0, a);                 // object on its pivot
+  const int b = s.AddBall(1, 1, 0, 0);
+  s.AddString(1, 1, 0, b);              // zero-length string
+  const int c = s.AddBall(2, 0, 1, 0), d = s.AddBall(2, 0, -1, 0);
+  s.AddConnectingRod(c, d, 0);          // rod between coincident balls
+  const int e = s.AddBall(3, 0, 0, -1);
+  s.AddNail(3, 0);                      // ball centred on a nail
+  const int f = s.AddBall(4, 0, 0, 0), g = s.AddBall(4, 0, 0, 0);
+  s.AddRope(f, g, 0);                   // zero-length rope, ends together
+  s.Run(2000);                          // movin reports any non-finite state
+  for (int i : {a, b, c, d, e, f, g}) EXPECT_TRUE(Finite(s.obj(i))) << i;
+  EXPECT_NEAR(std::hypot(s.obj(a).x, s.obj(a).y), 0, 1e-3);
+}
+
 }  // namespace
 }  // namespace mech::constraints_test
