@@ -63,7 +63,9 @@ void Timer::Fire(std::uint64_t generation) {
   if (next_due_ms_ < now) next_due_ms_ = now + period;
   int wait = static_cast<int>(std::lround(next_due_ms_ - now));
   QTimer::singleShot(wait, Qt::PreciseTimer, &impl_->context, [this, generation] { Fire(generation); });
-  if (on_timer) Application::Guarded([this] { on_timer(); });
+  // The handler may free the timer (a window closing itself): it runs from
+  // a copy and nothing of the timer is touched afterwards.
+  if (on_timer) Application::Guarded([handler = on_timer] { handler(); });
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 // A main window started in its own program folder, with scripted dialogs.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "mechanics/app/main_form.h"
+#include "mechanics/files/experiment_io.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -28,6 +31,40 @@ struct TempFolder {
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
 };
+
+// An experiment with one ball moving to the right, saved by us.
+inline std::string SaveMovingBall(const TempFolder& folder, const std::string& name = "ball.exp") {
+  auto m = mech::NewModel();
+  m->settings.origin_x = 100;
+  m->settings.origin_y = 150;
+  mech::S_OBJ& o = m->objects[0];
+  o.kind = mech::kBall;
+  o.x0 = o.x = 1;
+  o.y0 = o.y = 1;
+  o.vx0 = o.vx = 4;
+  o.r = 0.08;
+  o.m0 = o.m = 1;
+  o.enable = o.visible = 1;
+  o.red = 255;
+  o.name = "ball";
+  // Where the picture sits around the position, as a saved ball stores it.
+  o.pic_left = o.pic_top = -8;
+  o.pic_right = o.pic_bottom = 8;
+  mech::SUB_STRUCT a;
+  a.kind = mech::kMovingObject;
+  a.enable = a.visible = 1;
+  a.name = o.name;
+  m->registry.Add(a);
+  m->settings.use_gravity = 0;
+  m->settings.scale = 0.01;  // metres per pixel
+  m->settings.show_axes = 0;
+  m->settings.show_grid = 0;
+  m->settings.show_fine_grid = 0;
+  mech::ExperimentMedia media;
+  std::string path = (folder.path / name).string();
+  EXPECT_TRUE(mech::SaveExperiment(*m, media, path));
+  return path;
+}
 
 // Handles events until the condition holds (false after the limit).
 inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 5000) {
