@@ -192,32 +192,45 @@ int ApplyDampingMedia(Model& model, int i) {
   return 0;
 }
 
+// The sums below gather into locals and add to the object once: added to
+// the object one term at a time they would go through memory on every term
+// (the tables and the objects are doubles the compiler must assume shared).
+
 int ApplyGravitationCentres(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double G = model.settings.G;
+  const double G = model.settings.G, m = o.m, x = o.x, y = o.y;
+  double fx = 0, fy = 0;
   ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& c) {
-    AddInverseSquare(o.fx, o.fy, c.x - o.x, c.y - o.y, 1e-10, G * o.m * c.m, 1.0);
+    AddInverseSquare(fx, fy, c.x - x, c.y - y, 1e-10, G * m * c.m, 1.0);
   });
+  o.fx += fx;
+  o.fy += fy;
   return 0;
 }
 
 int ApplyMutualGravitation(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double G = model.settings.G;
+  const double G = model.settings.G, m = o.m, x = o.x, y = o.y;
+  double fx = 0, fy = 0;
   for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
     if (j == i) continue;
     const S_OBJ& other = model.objects[j];
-    AddInverseSquare(o.fx, o.fy, other.x - o.x, other.y - o.y, 1e-10, G * o.m * other.m, 1.0);
+    AddInverseSquare(fx, fy, other.x - x, other.y - y, 1e-10, G * m * other.m, 1.0);
   }
+  o.fx += fx;
+  o.fy += fy;
   return 0;
 }
 
 int ApplyPointCharges(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double kc = model.settings.k, eps = model.settings.epsilon_r;
+  const double kc = model.settings.k, eps = model.settings.epsilon_r, q = o.q, x = o.x, y = o.y;
+  double fx = 0, fy = 0;
   ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& c) {
-    AddInverseSquare(o.fx, o.fy, c.x - o.x, c.y - o.y, 1e-20, -kc * o.q * c.q, eps);
+    AddInverseSquare(fx, fy, c.x - x, c.y - y, 1e-20, -kc * q * c.q, eps);
   });
+  o.fx += fx;
+  o.fy += fy;
   return 0;
 }
 
@@ -232,11 +245,15 @@ int ApplyMutualCoulomb(Model& model, int i) {
 
 int ApplyElectricFields(Model& model, int i) {
   S_OBJ& o = model.objects[i];
+  const double q = o.q, x = o.x, y = o.y;
+  double fx = 0, fy = 0;
   ForEachEnabled(model, model.electric_fields, [&](int, const ElectricField& e) {
-    if (!InRect(o.x, o.y, e.left, e.bottom, e.right, e.top)) return;
-    o.fx += o.q * e.e * std::cos(e.deg);
-    o.fy += o.q * e.e * std::sin(e.deg);
+    if (!InRect(x, y, e.left, e.bottom, e.right, e.top)) return;
+    fx += q * e.e * std::cos(e.deg);
+    fy += q * e.e * std::sin(e.deg);
   });
+  o.fx += fx;
+  o.fy += fy;
   return 0;
 }
 
@@ -244,6 +261,7 @@ int ApplyMagneticFields(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
   if (v < 1e-80) return 0;
+  const double q = o.q, x = o.x, y = o.y;
   double s = 0;
   ForEachEnabled(model, model.magnetic_fields, [&](int, const MagneticField& b) {
     const double shape = std::fabs(b.shape);
@@ -251,14 +269,14 @@ int ApplyMagneticFields(Model& model, int i) {
     if (shape > 5) {
       const double cx = (b.left + b.right) / 2, cy = (b.bottom + b.top) / 2;
       const double radius = (b.right - b.left) / 2;
-      const double dx = o.x - cx, dy = o.y - cy;
+      const double dx = x - cx, dy = y - cy;
       holds = std::sqrt(dx * dx + dy * dy) < radius;
     } else if (shape < 5) {
-      holds = InRect(o.x, o.y, b.left, b.bottom, b.right, b.top);
+      holds = InRect(x, y, b.left, b.bottom, b.right, b.top);
     }
     // The sign of the code is the field's sense; a code of 0 has none.
     const double sense = b.shape > 0 ? 1.0 : b.shape < 0 ? -1.0 : 0.0;
-    if (holds) s -= o.q * sense * b.b * v;
+    if (holds) s -= q * sense * b.b * v;
   });
   o.fx -= s * o.vy / v;
   o.fy += s * o.vx / v;
