@@ -40,17 +40,8 @@ TEST_F(Annotations, VariableReferencesExpandByDigits) {
 TEST_F(Annotations, MeasurementLabelAndLine) {
   int a = AddBall(0, 0, 0.1);
   int b = AddBall(10, 0, 0.1);  // 100 px to the right
-  DU_LIANG& d = m().measurements[0];
-  d.kind = 2;
-  d.show_line = 1;
-  d.label_x = 10;
-  d.label_y = 10;
-  d.color = gfx::clYellow;
+  DU_LIANG& d = AddDistance(a, b, 10, 10, gfx::clYellow, "d=");
   d.value = 12.3456;
-  d.description = "d=";
-  d.ref_type = d.ref_type2 = 1;
-  d.object1 = m().objects[a].name;
-  d.object2 = m().objects[b].name;
   surfaces_.run_background.Fill(gfx::clBlack);
   Clear(gfx::clBlue);  // what the label's rectangle is restored from is the static layer
   renderer_.Draw_du_lianxian(0);
@@ -71,15 +62,7 @@ TEST_F(Annotations, MeasurementLabelAndLine) {
 }
 
 TEST_F(Annotations, NotesShowVariablesAndFrames) {
-  ZHU_SHI& n = m().notes[0];
-  n.frame = 2;
-  n.x = 50;
-  n.y = 60;
-  n.font_height = -13;
-  n.font_color = gfx::clLime;
-  n.font_name = "Arial";
-  n.text = "value {v1}";
-  n.name = "note1";
+  ZHU_SHI& n = AddNote(50, 60, -13, gfx::clLime, "value {v1}", 2);
   surfaces_.run_background.Fill(gfx::clBlack);
   Clear(gfx::clBlue);
   renderer_.Draw_zhu_shi(0);

@@ -113,25 +113,8 @@ TEST_F(Composer, SceneBuiltInCodeRendersWhereTheExperimentPutsThem) {
   m().connecting_ropes.names[0] = "rope";
   m().rope_pulleys[0].count = 1;
   Attr("rope", kConnectingRope, 0, 1, 0, 0, 0, gfx::clFuchsia);
-  ZHU_SHI& n = m().notes[0];
-  n.frame = 1;
-  n.x = 220;
-  n.y = 20;
-  n.font_height = -16;
-  n.font_color = gfx::clWhite;
-  n.font_name = "Arial";
-  n.text = "Torvane";
-  n.name = "note";
-  DU_LIANG& d = m().measurements[0];
-  d.kind = 2;
-  d.show_line = 1;
-  d.label_x = 220;
-  d.label_y = 50;
-  d.color = gfx::clYellow;
-  d.description = "L=";
-  d.ref_type = d.ref_type2 = 1;
-  d.object1 = m().objects[ball].name;
-  d.object2 = m().objects[left].name;
+  AddNote(220, 20, -16, gfx::clWhite, "Torvane");
+  AddDistance(ball, left, 220, 50, gfx::clYellow, "L=");
   host_.run_kernel = false;
 
   renderer_.prepar_obj();

@@ -86,6 +86,37 @@ class SceneTest : public ::testing::Test {
     Attr(o.name, kMovingObject, 0, 0, 0, 0, 0);
     return i;
   }
+  // A one-line note in Arial with its top-left corner at (x, y).
+  ZHU_SHI& AddNote(int x, int y, int font_height, gfx::Color color, const std::string& text, int frame = 1) {
+    int i = 0;
+    while (m().notes[i].frame != 0) ++i;
+    ZHU_SHI& n = m().notes[i];
+    n.frame = frame;
+    n.x = x;
+    n.y = y;
+    n.font_height = font_height;
+    n.font_color = static_cast<int>(color);
+    n.font_name = "Arial";
+    n.text = text;
+    n.name = "note" + std::to_string(i);
+    return n;
+  }
+  // A distance measurement between two moving objects, labelled at (x, y).
+  DU_LIANG& AddDistance(int a, int b, int x, int y, gfx::Color color, const std::string& description) {
+    int i = 0;
+    while (m().measurements[i].kind != 0) ++i;
+    DU_LIANG& d = m().measurements[i];
+    d.kind = 2;
+    d.show_line = 1;
+    d.label_x = x;
+    d.label_y = y;
+    d.color = static_cast<int>(color);
+    d.description = description;
+    d.ref_type = d.ref_type2 = 1;
+    d.object1 = m().objects[a].name;
+    d.object2 = m().objects[b].name;
+    return d;
+  }
   // Number of pixels of colour c in the rectangle.
   int Count(gfx::Color c, int x1, int y1, int x2, int y2) {
     int n = 0;
