@@ -229,6 +229,66 @@ TEST(ConstraintsSlope, DesignPlacementRestsTheSliderOnTheFace) {
   EXPECT_NEAR(o.fixed_dy, o.y0 - 2, 1e-12);
 }
 
+TEST(ConstraintsPlate, SliderFollowsThePlateBeingDraggedAtDesignTime) {
+  BlockScene s;
+  s.plate = s.AddPlate(0, 0, 2, 0.1, 5);
+  const int i = s.AddSlider(s.plate, 0.4, 0.2, 0.1, 1);
+  deal_mukuai_positoin(s.m(), i, 0);  // measures the offset 0.4
+  s.obj(s.plate).x0 = 3;               // the plate is dragged
+  s.m().edit.selected_kind = kMovingObject;
+  s.m().edit.current_element = s.plate;
+  deal_mukuai_positoin(s.m(), i, 0);
+  EXPECT_NEAR(s.obj(i).x0, 3.4, 1e-12);
+  s.m().edit.current_element = i;      // the slider itself is dragged
+  s.obj(i).x0 = 3.7;
+  deal_mukuai_positoin(s.m(), i, 0);
+  EXPECT_NEAR(s.obj(i).fixed_dx, 0.7, 1e-12);
+}
+
+TEST(ConstraintsPlate, HittingAFastenedSliderMovesThePlateWithEverythingOnIt) {
+  BlockScene s;
+  s.plate = s.AddPlate(0, 0, 4, 0.1, 4, 0, 0);
+  const int a = s.AddSlider(s.plate, 0, 0.2, 0.1, 1);
+  const int b = s.AddSlider(s.plate, 0.15, 0.2, 0.1, 1);
+  const int c = s.AddSlider(s.plate, -1, 0.2, 0.1, 1);
+  for (int k : {b, c}) {
+    s.obj(k).fixed = 1;
+    s.obj(k).fixed_dx = s.obj(k).x;
+  }
+  s.obj(a).vx = 3;
+  CollideBlocksOnPlate(s.m(), a);
+  // b hits with the plate and both fastened sliders, 4 + 1 + 1 kg; the
+  // stored elastic 0 of both makes the impact fully elastic.
+  const double expect_b = (1 * 3 + 6 * 0 + 1 * 1 * 3) / 7.0;
+  EXPECT_NEAR(s.obj(b).vx, expect_b, 1e-12);
+  EXPECT_NEAR(s.obj(a).vx, expect_b - 3, 1e-12);
+  EXPECT_NEAR(s.obj(s.plate).vx, expect_b, 1e-12);
+  const double shift = s.obj(b).x - 0.15;
+  EXPECT_NEAR(s.obj(s.plate).x, s.obj(b).x - 0.15, 1e-12);
+  EXPECT_NEAR(s.obj(c).x, -1 + shift, 1e-12);
+}
+
+TEST(ConstraintsSlope, SlopeFeelsTheOppositeOfWhatItsSlidingSliderFeels) {
+  for (int side : {0, 1}) {
+    BlockScene s;
+    const int sl = s.AddSlope(0, 0, 3, 30, side, 50, 0.2);
+    const int i = s.AddSlider(sl, 0, 0.2, 0.1, 2);
+    deal_mukuai_positoin(s.m(), i, 0);
+    S_OBJ& o = s.obj(i);
+    o.fy = -2 * kG;
+    o.vx = side == 0 ? -0.5 : 0.5, o.vy = -0.3;  // sliding down the incline
+    deal_mukuai_sudu(s.m(), i, 1);
+    ApplyBlockContactForces(s.m(), i);
+    ASSERT_EQ(o.contact, 0) << side;
+    const double on_slider_x = o.fx, on_slider_y = o.fy + 2 * kG;  // contact forces only
+    S_OBJ& p = s.obj(sl);
+    p.fx = 0, p.fy = 0;
+    ApplyBlockContactForces(s.m(), sl);
+    EXPECT_NEAR(p.fx, -on_slider_x, 1e-9) << side;
+    EXPECT_NEAR(p.fy, -on_slider_y, 1e-9) << side;
+  }
+}
+
 TEST(ConstraintsBlocks, SliderWithoutAPlateOrSlopeIsLeftAlone) {
   for (int support : {-1, 7, 0}) {
     BlockScene s;
