@@ -317,6 +317,57 @@ void ReadSensorTail(FileIn& in, Model& m) {
   m.data_source_value = in.F64();
 }
 
+// The text section from the auxiliary points on. The current format stores
+// the counts of element names and notes and six texts per variable; the
+// older ones store names while a record's test number is not zero, notes up
+// to the first free one and three texts per variable.
+struct TextCounts {
+  int points, measurements, multi_notes, variables, programs, notes, fun_graphs;
+  std::array<int, 13> elements;
+};
+
+void ReadTextSection(FileIn& in, Model& m, const TextCounts& c, bool current) {
+  for (int i = 0; i < c.points; ++i) ReadPointTexts(in, m.points[i]);
+  for (int i = 0; i < c.measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
+  for (int i = 0; i < c.multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
+  for (int i = 0; i < c.variables; ++i) {
+    bl& b = m.variables[i];
+    b.name = in.Text();
+    b.description = in.Text();
+    b.initial = in.Text();
+    if (current) {
+      b.owner = in.Text();
+      b.reserved_texts[0] = in.Text();
+      b.reserved_texts[1] = in.Text();
+    }
+    b.value = b.initial;
+  }
+  for (int i = 0; i < c.programs; ++i) ReadProgramLines(in, m.programs[i]);
+  const auto tables = m.ElementTablesInFileOrder();
+  const auto names = [&](int from, int to) {
+    for (int t = from; t < to; ++t) {
+      if (current)
+        ReadNames(in, *tables[t], c.elements[t]);
+      else
+        ReadOldNames(in, *tables[t]);
+    }
+  };
+  names(0, 9);
+  int notes = c.notes;
+  if (current) {
+    if (in.Count(kMaxNotes, "notes") != notes) throw FormatError("note text count differs from the notes");
+  } else {
+    notes = 0;
+    while (notes < kMaxNotes && m.notes[notes].frame != 0) ++notes;
+  }
+  for (int i = 0; i < notes; ++i) {
+    m.notes[i].text = in.Text();
+    m.notes[i].font_name = in.Text();
+  }
+  names(9, 13);
+  for (int i = 0; i < c.fun_graphs; ++i) ReadFunGraphTexts(in, m.fun_graphs[i]);
+}
+
 void SkipHeader(FileIn& in) { in.r.Skip(kHeaderBytes); }
 
 }  // namespace
@@ -561,29 +612,8 @@ void ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& m
     m.objects[i].name = in.Text();
     m.objects[i].picture_file = in.Text();
   }
-  for (int i = 0; i < points; ++i) ReadPointTexts(in, m.points[i]);
-  for (int i = 0; i < measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
-  for (int i = 0; i < multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
-  for (int i = 0; i < variables; ++i) {
-    bl& b = m.variables[i];
-    b.name = in.Text();
-    b.description = in.Text();
-    b.initial = in.Text();
-    b.owner = in.Text();
-    b.reserved_texts[0] = in.Text();
-    b.reserved_texts[1] = in.Text();
-    b.value = b.initial;
-  }
-  for (int i = 0; i < programs; ++i) ReadProgramLines(in, m.programs[i]);
-  const auto tables = m.ElementTablesInFileOrder();
-  for (int t = 0; t < 9; ++t) ReadNames(in, *tables[t], element_counts[t]);
-  if (in.Count(kMaxNotes, "notes") != notes) throw FormatError("note text count differs from the notes");
-  for (int i = 0; i < notes; ++i) {
-    m.notes[i].text = in.Text();
-    m.notes[i].font_name = in.Text();
-  }
-  for (int t = 9; t < 13; ++t) ReadNames(in, *tables[t], element_counts[t]);
-  for (int i = 0; i < fun_graphs; ++i) ReadFunGraphTexts(in, m.fun_graphs[i]);
+  TextCounts counts{points, measurements, multi_notes, variables, programs, notes, fun_graphs, element_counts};
+  ReadTextSection(in, m, counts, true);
 
   const int nails = in.Count(kMaxNails, "nails");
   for (int i = 0; i < nails; ++i) {
@@ -646,31 +676,6 @@ void ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& m
 namespace {
 
 enum class Old { k200, k250, k320, k350 };
-
-// The text section of 3.2/3.5 and 2.50/3.0 from the auxiliary points on.
-void ReadOldTexts(FileIn& in, Model& m, Old g, int points, int measurements, int multi_notes, int variables,
-                  int programs, int fun_graphs) {
-  for (int i = 0; i < points; ++i) ReadPointTexts(in, m.points[i]);
-  for (int i = 0; i < measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
-  for (int i = 0; i < multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
-  for (int i = 0; i < variables; ++i) {
-    bl& b = m.variables[i];
-    b.name = in.Text();
-    b.description = in.Text();
-    b.initial = in.Text();
-    b.value = b.initial;
-  }
-  for (int i = 0; i < programs; ++i) ReadProgramLines(in, m.programs[i]);
-  const auto tables = m.ElementTablesInFileOrder();
-  for (int t = 0; t < 9; ++t) ReadOldNames(in, *tables[t]);
-  for (int i = 0; i < kMaxNotes && m.notes[i].frame != 0; ++i) {
-    m.notes[i].text = in.Text();
-    m.notes[i].font_name = in.Text();
-  }
-  for (int t = 9; t < 13; ++t) ReadOldNames(in, *tables[t]);
-  if (g == Old::k350)
-    for (int i = 0; i < fun_graphs; ++i) ReadFunGraphTexts(in, m.fun_graphs[i]);
-}
 
 void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g) {
   FileIn in(file);
@@ -741,7 +746,8 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
     m.objects[named].picture_file = in.Text();
     ++named;
   }
-  ReadOldTexts(in, m, g, points, measurements, multi_notes, variables, programs, fun_graphs);
+  TextCounts counts{points, measurements, multi_notes, variables, programs, 0, fun_graphs, {}};
+  ReadTextSection(in, m, counts, false);
 
   // Pictures: bitmaps only, objects up to the first free one.
   for (int i = 0; i < text_objects && m.objects[i].kind != 0; ++i)
