@@ -30,7 +30,7 @@ int MulDiv(int a, int b, int c) {
 std::span<const int> DashPattern(PenStyle style) {
   static constexpr int kDash[] = {18, 6};
   static constexpr int kDot[] = {3, 3};
-  static constexpr int kDashDot[] = {9, 3, 3, 3};
+  static constexpr int kDashDot[] = {9, 6, 3, 6};
   static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (style) {
     case PenStyle::Dash: return kDash;

@@ -164,7 +164,7 @@ TEST(CanvasLine, StyledPensFollowTheirPatternAndTheBackgroundMode) {
   const Case cases[] = {
       {PenStyle::Dot, "###...###...###...###..."},
       {PenStyle::Dash, "##################......"},
-      {PenStyle::DashDot, "#########...###...######"},
+      {PenStyle::DashDot, "#########......###......"},
       {PenStyle::DashDotDot, "#########...###...###..."},
   };
   for (const Case& k : cases) {
