@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mech {
 
 int ChargeWalk(const Model& model, std::array<ChargePoint, kMaxElements>& out) {
@@ -89,6 +93,27 @@ inline int Blend(int level_byte, int line, int under, int opacity) {
   return static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
 }
 
+// One charge's share of a row of potentials: sum += a / r, or 0 where the
+// charge is closer than 1e-5 m. Square root and division are correctly
+// rounded either way, so both forms give the same bits.
+void AddChargeToRow(double* sum, const double* xs, int width, double cx, double dy2, double a) {
+  int sx = 0;
+#if defined(__SSE2__)
+  const __m128d vcx = _mm_set1_pd(cx), vdy2 = _mm_set1_pd(dy2), va = _mm_set1_pd(a), vmin = _mm_set1_pd(1e-5);
+  for (; sx + 2 <= width; sx += 2) {
+    const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + sx), vcx);
+    const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), vdy2));
+    const __m128d added = _mm_add_pd(_mm_loadu_pd(sum + sx), _mm_div_pd(va, r));
+    _mm_storeu_pd(sum + sx, _mm_andnot_pd(_mm_cmple_pd(r, vmin), added));
+  }
+#endif
+  for (; sx < width; ++sx) {
+    const double dx = xs[sx] - cx;
+    const double r = std::sqrt(dx * dx + dy2);
+    sum[sx] = r <= 1e-5 ? 0.0 : sum[sx] + a / r;
+  }
+}
+
 }  // namespace
 
 void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings, const ChargePoint* charges,
@@ -114,21 +139,29 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
   for (int j = 0; j < count; ++j) kq[j] = -s.k * charges[j].q;
   for (int sx = 0; sx < width; ++sx) xs[sx] = (sx - s.origin_x) * s.scale;
 
+  // A pixel can only lie within 20 pixels of a charge inside a small box
+  // around it; the exact test runs there alone (everywhere when the scale
+  // gives no such box).
+  const bool boxed = s.scale > 0 && std::isfinite(s.scale);
+  constexpr double kBox = 22;
   for (int sy = 0; sy < height; ++sy) {
     const double y = (s.origin_y - sy) * s.scale;
     std::fill(sum.begin(), sum.end(), 0.0);
     std::fill(near.begin(), near.end(), 0);
     for (int j = 0; j < count; ++j) {
       const double cx = charges[j].x, dy = y - charges[j].y, dy2 = dy * dy, a = kq[j], sc = s.scale;
-      double* sp = sum.data();
-      uint8_t* np = near.data();
       const double* xp = xs.data();
-      for (int sx = 0; sx < width; ++sx) {
+      AddChargeToRow(sum.data(), xp, width, cx, dy2, a);
+      int from = 0, to = width;
+      if (boxed) {
+        const double centre = s.origin_x + cx / sc;
+        if (!(std::fabs(dy) / sc < kBox) || !std::isfinite(centre)) continue;
+        from = static_cast<int>(std::clamp(std::floor(centre - kBox), 0.0, double(width)));
+        to = static_cast<int>(std::clamp(std::ceil(centre + kBox) + 1, 0.0, double(width)));
+      }
+      for (int sx = from; sx < to; ++sx) {
         const double dx = xp[sx] - cx;
-        const double r = std::sqrt(dx * dx + dy2);
-        const bool at = r <= 1e-5;
-        sp[sx] = at ? 0.0 : sp[sx] + a / r;
-        np[sx] |= static_cast<uint8_t>(r / sc < 20);
+        near[sx] |= static_cast<uint8_t>(std::sqrt(dx * dx + dy2) / sc < 20);
       }
     }
     uint8_t* row = bitmap.ScanLine(sy);
