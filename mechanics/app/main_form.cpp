@@ -109,6 +109,8 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   BuildScene();
   Timer1.SetEnabled(false);
   Timer1.SetInterval(1);
+  SaveDialog1.settings.initial_dir = ".";
+  SavePictureDialog1.settings.initial_dir = ".";
   Timer1.on_timer = [this] { Timer1Timer(*model, Host()); };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
@@ -516,8 +518,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  // The splash, the classroom-server login and the open dialogs' examples
-  // folder come with their windows; the variable table starts empty.
+  // The examples are laid out beside the program in "examples".
+  OpenDialog1.settings.initial_dir = io::JoinPath(program_folder, "examples");
+  OpenDialog2.settings.initial_dir = OpenDialog1.settings.initial_dir;
+  // The splash and the classroom-server login come with their windows.
   ResetVariableTable(model->variables);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/bevel.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -90,6 +91,12 @@ class TForm1 : public ui::Form {
   ui::Label Label2, Label1, Label6, Label3, Label7, Label8, Label9;
 
   ui::Timer Timer1;
+
+  // File dialogs; the open ones start in the examples folder.
+  ui::OpenDialog OpenDialog1{"打开实验", "(实验文件 *.exp)|*.exp", "*.exp"};
+  ui::OpenDialog OpenDialog2{"浏览打开", "(实验文件 *.exp)|*.exp", "*.exp"};
+  ui::SaveDialog SaveDialog1{"保存实验", "(实验文件 *.exp)|*.exp", "*.exp"};
+  ui::SaveDialog SavePictureDialog1{"保存为图片", "图片文件 (*.bmp)|*.bmp|图片文件(*.jpg)|*.jpg", "*.bmp|*.jpg"};
 
   // ---- own members ----------------------------------------------------
   // (timer_mode, export_frames, frame_number and run_start_clock are the

@@ -72,6 +72,9 @@ TEST(AppMainWindow, FirstActivationWithoutAFileReadiesAnEmptyScene) {
   EXPECT_FALSE(w.SpeedButton2.Enabled());
   EXPECT_FALSE(w.SpeedButton3.Enabled());
   EXPECT_EQ(w.file_name, "");
+  EXPECT_EQ(w.OpenDialog1.settings.initial_dir, f.folder.path.string() + "/examples");
+  EXPECT_EQ(w.OpenDialog2.settings.initial_dir, w.OpenDialog1.settings.initial_dir);
+  EXPECT_EQ(w.model->variables.count, 1);  // only the time variable "t"
 
   // Later activations change nothing.
   w.model->settings.origin_x = 5;

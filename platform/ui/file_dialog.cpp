@@ -1,0 +1,38 @@
+#include "platform/ui/file_dialog.h"
+
+namespace ui {
+
+namespace {
+// "*.exp" as the original's default extension is "exp" to the desktop.
+std::string PlainExtension(const std::string& ext) {
+  std::string out = ext;
+  if (out.rfind("*.", 0) == 0) out = out.substr(2);
+  return out.substr(0, out.find('|'));
+}
+}  // namespace
+
+OpenDialog::OpenDialog(const std::string& title, const std::string& filter, const std::string& default_ext) {
+  settings.title = title;
+  settings.filter = filter;
+  settings.default_ext = PlainExtension(default_ext);
+}
+
+bool OpenDialog::Execute() {
+  sys::FileDialogRequest request = settings;
+  request.file_name = file_name_;
+  std::string chosen = sys::Ui().OpenFileDialog(request);
+  if (chosen.empty()) return false;
+  file_name_ = chosen;
+  return true;
+}
+
+bool SaveDialog::Execute() {
+  sys::FileDialogRequest request = settings;
+  request.file_name = file_name_;
+  std::string chosen = sys::Ui().SaveFileDialog(request);
+  if (chosen.empty()) return false;
+  file_name_ = chosen;
+  return true;
+}
+
+}  // namespace ui
