@@ -94,6 +94,13 @@ std::vector<uint8_t> BackgroundAsJpeg(const std::vector<uint8_t>& picture) {
   return {};
 }
 
+// An object's picture is stored as a bitmap file; another type is converted.
+std::vector<uint8_t> PictureAsBmp(const std::vector<uint8_t>& picture) {
+  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Bmp) return picture;
+  if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return bitmap->ToBmpBytes();
+  return picture;
+}
+
 void WriteNames(io::Writer& out, const ElementTableBase& t) {
   const int n = t.Count();
   out.WriteInt32(n);
@@ -545,7 +552,7 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   // 8. Moving-object pictures.
   for (int i = 0; i < objects; ++i) {
     if (m.objects[i].has_picture != 1) continue;
-    WriteBlock(out, media.objects[i].bitmap);
+    WriteBlock(out, PictureAsBmp(media.objects[i].bitmap));
     if (IsGifName(m.objects[i].picture_file)) WriteBlock(out, media.objects[i].gif);
   }
 

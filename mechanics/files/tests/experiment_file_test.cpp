@@ -7,6 +7,8 @@
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 
 namespace mech {
 namespace {
@@ -170,6 +172,33 @@ TEST(ExperimentFile, GifBlockFollowsOnlyForGifPictureNames) {
     const bool gif = IsGifName(name);
     EXPECT_EQ(with_picture.size() - without.size(), bmp_block + (gif ? gif_block : 0)) << name;
   }
+}
+
+// Pictures of another type are stored as the file type the format names:
+// the background as JPEG (a 2.00 experiment brings a bitmap), an object's
+// picture as a bitmap.
+TEST(ExperimentFile, PicturesAreStoredInTheirDocumentedFileTypes) {
+  gfx::Bitmap picture(6, 4);
+  picture.Fill(gfx::Color(0x0000FF));
+  auto model = NewModel();
+  ExperimentMedia media;
+  model->objects[0].kind = kBall;
+  model->objects[0].m0 = 1;
+  model->objects[0].has_picture = 1;
+  model->objects[0].picture_file = "face.jpg";
+  media.objects[0].bitmap = gfx::EncodeJpeg(picture);
+  media.background_mode = kBackgroundTopLeft;
+  media.background = picture.ToBmpBytes();
+  const auto bytes = WriteExperiment(*model, media);
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(bytes, *back, back_media);
+  EXPECT_EQ(gfx::SniffPictureType(back_media.objects[0].bitmap), gfx::PictureType::Bmp);
+  EXPECT_EQ(gfx::SniffPictureType(back_media.background), gfx::PictureType::Jpeg);
+  const auto background = gfx::LoadPicture(back_media.background);
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->Width(), 6);
+  EXPECT_EQ(background->Height(), 4);
 }
 
 TEST(ExperimentFile, ProgramsAlwaysStoreFiveHundredLines) {
