@@ -42,7 +42,9 @@ struct SlopeShape {
   // Height of the centre of a slider of height h resting at x.
   double Rest(double xp, double h) const { return Surface(xp) + (h / 2) / c; }
   double BottomCentre(double xp, double h) const { return side == 0 ? xp + (h / 2) * s : xp - (h / 2) * s; }
-  bool OnBase(double bc) const { return side == 0 ? (xl <= bc && bc <= x + w / 3) : (x - w / 3 <= bc && bc <= xl); }
+  bool OnBase(double bc) const {
+    return side == 0 ? (xl <= bc && bc <= x + w / 3) : (x - w / 3 <= bc && bc <= xl);
+  }
   double Nx() const { return side == 0 ? -s : s; }
   double Ny() const { return c; }
   double InclineAngle() const { return side == 0 ? theta : kPi - theta; }
@@ -50,8 +52,12 @@ struct SlopeShape {
 
 SlopeShape ShapeNow(const S_OBJ& slope) { return SlopeShape(slope, slope.x, slope.y); }
 
-int ScreenX(const ExperimentSettings& st, double x) { return text::TruncToInt(st.origin_x + x / st.scale + 0.5); }
-int ScreenY(const ExperimentSettings& st, double y) { return text::TruncToInt(st.origin_y - y / st.scale + 0.5); }
+int ScreenX(const ExperimentSettings& st, double x) {
+  return text::TruncToInt(st.origin_x + x / st.scale + 0.5);
+}
+int ScreenY(const ExperimentSettings& st, double y) {
+  return text::TruncToInt(st.origin_y - y / st.scale + 0.5);
+}
 
 int SliderOnPlate(Model& model, int i, int p) {
   S_OBJ& o = model.objects[i];
@@ -59,7 +65,8 @@ int SliderOnPlate(Model& model, int i, int p) {
   ForceRecord& fr = model.forces[i];
   const double fx0 = o.fx, fy0 = o.fy, vx0 = o.vx;
   const double top = plate.y + plate.height / 2;
-  const bool out = o.x < plate.x - plate.width / 2 - 0.2 * o.width || o.x > plate.x + plate.width / 2 + 0.2 * o.width ||
+  const bool out = o.x < plate.x - plate.width / 2 - 0.2 * o.width ||
+                   o.x > plate.x + plate.width / 2 + 0.2 * o.width ||
                    std::fabs((o.y - o.height / 2) - top) > 0.05 * o.height;
   if (o.fixed != 1 && (out || o.vy > 1e-12 || fy0 > 0)) {
     o.contact = -1;
@@ -75,8 +82,10 @@ int SliderOnPlate(Model& model, int i, int p) {
     return 0;
   }
   const double rel = o.vx - plate.vx;
-  if (rel > 0) fr.friction.x = -f;
-  else if (rel < 0) fr.friction.x = f;
+  if (rel > 0)
+    fr.friction.x = -f;
+  else if (rel < 0)
+    fr.friction.x = f;
   fr.friction.y = 0;
   fr.friction_angle = 0;
   fr.friction_state = 1;
@@ -145,7 +154,8 @@ int SliderOnSlope(Model& model, int i, int sl) {
   }
   fr.friction_angle = g.InclineAngle();
   const double as = slope.ax_est;
-  const double n = g.side == 0 ? fx0 * g.s - g.c * (g.t * as * o.m + fy0) : -fx0 * g.s - g.c * (-g.t * as * o.m + fy0);
+  const double n =
+      g.side == 0 ? fx0 * g.s - g.c * (g.t * as * o.m + fy0) : -fx0 * g.s - g.c * (-g.t * as * o.m + fy0);
   if (n < 0) {
     fr.normal_x[sl] = 0, fr.normal_y[sl] = 0;
     o.contact = -1;
@@ -200,12 +210,16 @@ void PlateReactions(Model& model, int p) {
     if (s.kind != kSlider || s.support != p || j == p) continue;
     if (s.contact == 0) {
       const double rel = s.vx - plate.vx;
-      if (rel > 1e-10) friction_sum += std::fabs(s.fy * plate.slider_u);
-      else if (rel < -1e-10) friction_sum -= std::fabs(s.fy * plate.slider_u);
+      if (rel > 1e-10)
+        friction_sum += std::fabs(s.fy * plate.slider_u);
+      else if (rel < -1e-10)
+        friction_sum -= std::fabs(s.fy * plate.slider_u);
     } else if (s.contact == 1) {
       plate.m += s.m;
-      if (s.fixed == 1) plate.fx += s.fx;
-      else plate.fx -= model.forces[j].friction.x;
+      if (s.fixed == 1)
+        plate.fx += s.fx;
+      else
+        plate.fx -= model.forces[j].friction.x;
     }
   }
   plate.fx += friction_sum;
@@ -247,8 +261,10 @@ int ApplyBlockContactForces(Model& model, int i) {
     if (p < 0) return 0;
     return model.objects[p].kind == kPlate ? SliderOnPlate(model, i, p) : SliderOnSlope(model, i, p);
   }
-  if (o.kind == kPlate) PlateReactions(model, i);
-  else if (o.kind == kSlope) SlopeReactions(model, i);
+  if (o.kind == kPlate)
+    PlateReactions(model, i);
+  else if (o.kind == kSlope)
+    SlopeReactions(model, i);
   return 0;
 }
 
@@ -267,8 +283,10 @@ int ApplyPlateGroundFriction(Model& model, int i) {
   const double f = std::fabs(ground * o.ground_u);
   const double vx0 = o.vx;
   if (std::fabs(vx0) >= 1e-20) {
-    if (vx0 > 0) o.fx -= f;
-    else o.fx += f;
+    if (vx0 > 0)
+      o.fx -= f;
+    else
+      o.fx += f;
     if (((o.fx / o.m) * model.settings.dt + vx0) * vx0 < -1e-100) {
       o.fx = 0;
       o.vx = 0;
@@ -339,8 +357,10 @@ int deal_mukuai_positoin(Model& model, int i, int mode) {
     const bool editing_support = model.edit.selected_kind == kMovingObject && model.edit.current_element == p;
     if (sup.kind == kPlate) {
       o.y0 = sup.y0 + sup.height / 2 + h / 2;
-      if (editing_support) o.x0 = sup.x0 + o.fixed_dx;
-      else o.fixed_dx = o.x0 - sup.x0;
+      if (editing_support)
+        o.x0 = sup.x0 + o.fixed_dx;
+      else
+        o.fixed_dx = o.x0 - sup.x0;
       if (o.x0 < sup.x0 - sup.width / 2) o.x0 = sup.x0 - sup.width / 2 + 0.02 * o.width;
       if (o.x0 > sup.x0 + sup.width / 2) o.x0 = sup.x0 + sup.width / 2 - 0.02 * o.width;
     } else {

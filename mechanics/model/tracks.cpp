@@ -130,19 +130,27 @@ double TangentAngle(double phi) {
 // The friction pair of a contact whose direction is (c, s) and whose
 // friction magnitude is f, opposing the velocity (x, y components apart).
 void SetFrictionOpposing(ForceRecord& fr, const S_OBJ& o, double fxm, double fym) {
-  if (o.vx > 1e-10) fr.friction.x = -fxm;
-  else if (o.vx < -1e-10) fr.friction.x = fxm;
-  if (o.vy > 1e-10) fr.friction.y = -fym;
-  else if (o.vy < -1e-10) fr.friction.y = fym;
+  if (o.vx > 1e-10)
+    fr.friction.x = -fxm;
+  else if (o.vx < -1e-10)
+    fr.friction.x = fxm;
+  if (o.vy > 1e-10)
+    fr.friction.y = -fym;
+  else if (o.vy < -1e-10)
+    fr.friction.y = fym;
   fr.friction_state = 1;
 }
 
 // Sliding friction of magnitudes (fxm, fym) against the velocity components.
 void SubtractFriction(S_OBJ& o, double fxm, double fym) {
-  if (o.vx > 0) o.fx -= fxm;
-  else if (o.vx < 0) o.fx += fxm;
-  if (o.vy > 0) o.fy -= fym;
-  else if (o.vy < 0) o.fy += fym;
+  if (o.vx > 0)
+    o.fx -= fxm;
+  else if (o.vx < 0)
+    o.fx += fxm;
+  if (o.vy > 0)
+    o.fy -= fym;
+  else if (o.vy < 0)
+    o.fy += fym;
 }
 
 // Static friction of at most g holding back a force component along a line.
@@ -165,8 +173,10 @@ void AxisTrackForces(Model& model, int i, int slot, bool vertical) {
   const double f = std::fabs(f_across * t.u), f0 = std::fabs(f_across * t.u0);
   double& fric_along = vertical ? fr.friction.y : fr.friction.x;
   double& fric_across = vertical ? fr.friction.x : fr.friction.y;
-  if (v_along > 0) fric_along = -f;
-  else if (v_along < 0) fric_along = f;
+  if (v_along > 0)
+    fric_along = -f;
+  else if (v_along < 0)
+    fric_along = f;
   fric_across = 0;
   fr.friction_state = 1;
   if (vertical) {
@@ -178,8 +188,10 @@ void AxisTrackForces(Model& model, int i, int slot, bool vertical) {
   }
   const double dt = model.settings.dt;
   if (std::fabs(v_along) >= 1e-10) {
-    if (v_along > 0) f_along -= f;
-    else f_along += f;
+    if (v_along > 0)
+      f_along -= f;
+    else
+      f_along += f;
     if (((f_along / o.m) * dt + v_along) * v_along < -1e-100 && t.u > 1e-10 && !IsHeldByLink(model, i)) {
       f_along = 0;
       v_along = 0;
@@ -396,21 +408,25 @@ int ConstrainStraightContactVelocity(Model& model, int i) {
   if (orient == Orientation::kInclined) {
     ProjectVelocity(o, seg.angle);
   } else if (!IsLeaving(seg, orient, o)) {
-    if (orient == Orientation::kHorizontal) o.vy = 0;
-    else o.vx = 0;
+    if (orient == Orientation::kHorizontal)
+      o.vy = 0;
+    else
+      o.vx = 0;
   }
   return 0;
 }
 
 int BounceOffStraightSurfaces(Model& model, int i) {
   const double dt = model.settings.dt;
-  ForEachOtherStraightSurface(model, i, [&](const Segment& seg) { BounceOffSegment(model.objects[i], seg, dt); });
+  ForEachOtherStraightSurface(model, i,
+                              [&](const Segment& seg) { BounceOffSegment(model.objects[i], seg, dt); });
   return 0;
 }
 
 int AdvanceAfterStraightBounce(Model& model, int i) {
   const double dt = model.settings.dt;
-  ForEachOtherStraightSurface(model, i, [&](const Segment& seg) { AdvanceNormal(model.objects[i], seg, dt); });
+  ForEachOtherStraightSurface(model, i,
+                              [&](const Segment& seg) { AdvanceNormal(model.objects[i], seg, dt); });
   return 0;
 }
 
@@ -421,8 +437,10 @@ int HoldStraightContact(Model& model, int i) {
   const Orientation orient = OrientationOf(seg.angle);
   if (orient != Orientation::kInclined) {
     if (IsLeaving(seg, orient, o)) return 0;
-    if (orient == Orientation::kHorizontal) o.y = o.y_prev;
-    else o.x = o.x_prev;
+    if (orient == Orientation::kHorizontal)
+      o.y = o.y_prev;
+    else
+      o.x = o.x_prev;
     return 0;
   }
   ProjectVelocity(o, seg.angle);

@@ -31,9 +31,9 @@ TEST(ConstraintsPlate, RestingSliderHoldsAgainstAForceBelowStaticFriction) {
     double push, expected_fx;
     int contact;
   } cases[] = {
-      {3.0, 0.0, 1},            // below mu·m·g = 0.5·2·9.8 = 9.8: held, stuck
+      {3.0, 0.0, 1},  // below mu·m·g = 0.5·2·9.8 = 9.8: held, stuck
       {-9.0, 0.0, 1},
-      {15.0, 15.0 - 9.8, 0},    // above: reduced by the limit, still sliding
+      {15.0, 15.0 - 9.8, 0},  // above: reduced by the limit, still sliding
       {-15.0, -15.0 + 9.8, 0},
   };
   for (const Case& c : cases) {
@@ -77,9 +77,9 @@ TEST(ConstraintsPlate, PlateCarriesStuckSlidersAndFeelsSlidingFriction) {
   const int i = s.SliderOnPlate(0.4);
   const int j = s.AddSlider(s.plate, 0.5, 0.2, 0.1, 1);
   deal_mukuai_positoin(s.m(), j, 0);
-  s.obj(i).contact = 1;        // stuck, held by static friction 1.5
+  s.obj(i).contact = 1;  // stuck, held by static friction 1.5
   s.forces(i).friction.x = 1.5;
-  s.obj(j).contact = 0;        // sliding right over the plate
+  s.obj(j).contact = 0;  // sliding right over the plate
   s.obj(j).vx = 2;
   s.obj(j).fy = -kG;
   S_OBJ& p = s.obj(s.plate);
@@ -96,11 +96,11 @@ TEST(ConstraintsPlate, GroundFrictionStopsAMovingPlateAndSparesALiftedOne) {
     double expect_fx, expect_vx;
     int stop;
   } cases[] = {
-      {1.0, 0, -10, 0, -5, 1.0, 0},       // moving: friction u·N against the motion
-      {1e-3, 0, -10, 0, 0, 0, 1},         // would reverse within the sub-step: stopped
-      {0, 3, -10, 0, 0, 0, 0},            // at rest, force below the limit
-      {0, -8, -10, 0, -3, 0, 0},          // at rest, force above the limit
-      {1.0, 2, 4, -1, 2, 1.0, 0},         // lifted: nothing
+      {1.0, 0, -10, 0, -5, 1.0, 0},  // moving: friction u·N against the motion
+      {1e-3, 0, -10, 0, 0, 0, 1},    // would reverse within the sub-step: stopped
+      {0, 3, -10, 0, 0, 0, 0},       // at rest, force below the limit
+      {0, -8, -10, 0, -3, 0, 0},     // at rest, force above the limit
+      {1.0, 2, 4, -1, 2, 1.0, 0},    // lifted: nothing
   };
   for (const Case& c : cases) {
     BlockScene s;
@@ -234,12 +234,12 @@ TEST(ConstraintsPlate, SliderFollowsThePlateBeingDraggedAtDesignTime) {
   s.plate = s.AddPlate(0, 0, 2, 0.1, 5);
   const int i = s.AddSlider(s.plate, 0.4, 0.2, 0.1, 1);
   deal_mukuai_positoin(s.m(), i, 0);  // measures the offset 0.4
-  s.obj(s.plate).x0 = 3;               // the plate is dragged
+  s.obj(s.plate).x0 = 3;              // the plate is dragged
   s.m().edit.selected_kind = kMovingObject;
   s.m().edit.current_element = s.plate;
   deal_mukuai_positoin(s.m(), i, 0);
   EXPECT_NEAR(s.obj(i).x0, 3.4, 1e-12);
-  s.m().edit.current_element = i;      // the slider itself is dragged
+  s.m().edit.current_element = i;  // the slider itself is dragged
   s.obj(i).x0 = 3.7;
   deal_mukuai_positoin(s.m(), i, 0);
   EXPECT_NEAR(s.obj(i).fixed_dx, 0.7, 1e-12);

@@ -18,9 +18,9 @@ TEST(ConstraintsString, TautStringRemovesOnlyTheOutwardVelocity) {
     double length, vx, vy;
     double expect_vx, expect_vy;
   } cases[] = {
-      {1.0, 0.5, -2.0, 0.5, 0.0},    // taut, moving down and sideways: the downward part goes
-      {1.0, 0.5, 2.0, 0.5, 2.0},     // taut, moving up towards the fixed end: untouched
-      {1.5, 0.5, -2.0, 0.5, -2.0},   // slack: untouched
+      {1.0, 0.5, -2.0, 0.5, 0.0},   // taut, moving down and sideways: the downward part goes
+      {1.0, 0.5, 2.0, 0.5, 2.0},    // taut, moving up towards the fixed end: untouched
+      {1.5, 0.5, -2.0, 0.5, -2.0},  // slack: untouched
   };
   for (const Case& c : cases) {
     Scene s;
@@ -225,8 +225,10 @@ TEST(ConstraintsRope, PositionPullsBothEndsByMassUnlessTheFarEndHangs) {
       const int b = s.AddBall(1.2, 0, 0, 0, 1);
       s.AddRope(a, b, 1.0);
       if (far_end_hangs) s.AddString(1.2, 1, 1.0, b);
-      if (after_taut_step) ConstrainTautRopePosition(s.m(), a);
-      else ConstrainConnectingRopePosition(s.m(), a);
+      if (after_taut_step)
+        ConstrainTautRopePosition(s.m(), a);
+      else
+        ConstrainConnectingRopePosition(s.m(), a);
       EXPECT_NEAR(s.obj(a).x, 0.1, 1e-12);
       EXPECT_NEAR(s.obj(b).x, far_end_hangs && !after_taut_step ? 1.2 : 1.1, 1e-12)
           << far_end_hangs << after_taut_step;
@@ -249,7 +251,12 @@ TEST(ConstraintsTension, SplitsTheNeededForceAlongTheTautLinks) {
   const double each = kMg / (2 * c30);
   const TensionCase cases[] = {
       {"one string", {{0, 1}}, {}, {0, kMg}, {0, 0}, {1, 0}},
-      {"symmetric pair", {{-s30, c30}, {s30, c30}}, {}, {-each * s30, each * c30}, {each * s30, each * c30}, {1, 1}},
+      {"symmetric pair",
+       {{-s30, c30}, {s30, c30}},
+       {},
+       {-each * s30, each * c30},
+       {each * s30, each * c30},
+       {1, 1}},
       {"vertical and slanted", {{0, 1}, {-1, 1}}, {}, {0, kMg}, {0, 0}, {1, 1}},
       {"two parallel strings", {{0, 1}, {0, 2}}, {}, {0, kMg / 2}, {0, kMg / 2}, {1, 1}},
       {"string below would push", {{0, -1}}, {}, {0, 0}, {0, 0}, {0, 0}},

@@ -60,8 +60,10 @@ TEST(ConstraintsPendulum, RodAndTautStringSwingWithTheFiniteAmplitudePeriod) {
       MotionScene s;
       const double theta0 = 5 * kPi / 180;
       const int b = s.AddBall(length * std::sin(theta0), -length * std::cos(theta0));
-      if (rod) s.AddRod(0, 0, length, b);
-      else s.AddString(0, 0, length * 0.99999999, b);
+      if (rod)
+        s.AddRod(0, 0, length, b);
+      else
+        s.AddString(0, 0, length * 0.99999999, b);
       UpCrossings cross;
       const double t0 = 2 * kPi * std::sqrt(length / kG) * (1 + theta0 * theta0 / 16);
       s.Run(static_cast<int>(3.3 * t0 / s.dt()), [&](double t) { cross.Add(t, s.obj(b).vx); });
@@ -143,7 +145,8 @@ TEST(ConstraintsTrackMotion, BallOnAnInclineAcceleratesOrSticks) {
     } else {
       const double a = -kG * (si - c.mu * co);
       EXPECT_NEAR(v, a * t_end, std::fabs(a) * 2 * s.dt()) << c.deg << " " << c.mu;
-      EXPECT_NEAR(along - along0, a * t_end * t_end / 2, std::fabs(a) * t_end * s.dt()) << c.deg << " " << c.mu;
+      EXPECT_NEAR(along - along0, a * t_end * t_end / 2, std::fabs(a) * t_end * s.dt())
+          << c.deg << " " << c.mu;
     }
     // Held at its distance from the track throughout.
     EXPECT_NEAR(std::fabs(-o.x * si + o.y * co), r, 1e-9);
@@ -327,16 +330,16 @@ TEST(ConstraintsDegenerateMotion, ZeroLengthLinksAndCoincidentPointsStayFinite) 
   MotionScene s;
   s.m().settings.collisions = 1;
   const int a = s.AddBall(0, 0, 0.3, 0);
-  s.AddRod(0, 0, 0, a);                 // object on its pivot
+  s.AddRod(0, 0, 0, a);  // object on its pivot
   const int b = s.AddBall(1, 1, 0, 0);
-  s.AddString(1, 1, 0, b);              // zero-length string
+  s.AddString(1, 1, 0, b);  // zero-length string
   const int c = s.AddBall(2, 0, 1, 0), d = s.AddBall(2, 0, -1, 0);
-  s.AddConnectingRod(c, d, 0);          // rod between coincident balls
+  s.AddConnectingRod(c, d, 0);  // rod between coincident balls
   const int e = s.AddBall(3, 0, 0, -1);
-  s.AddNail(3, 0);                      // ball centred on a nail
+  s.AddNail(3, 0);  // ball centred on a nail
   const int f = s.AddBall(4, 0, 0, 0), g = s.AddBall(4, 0, 0, 0);
-  s.AddRope(f, g, 0);                   // zero-length rope, ends together
-  s.Run(2000);                          // movin reports any non-finite state
+  s.AddRope(f, g, 0);  // zero-length rope, ends together
+  s.Run(2000);         // movin reports any non-finite state
   for (int i : {a, b, c, d, e, f, g}) EXPECT_TRUE(Finite(s.obj(i))) << i;
   EXPECT_NEAR(std::hypot(s.obj(a).x, s.obj(a).y), 0, 1e-3);
 }

@@ -52,7 +52,8 @@ struct Scene {
     return i;
   }
 
-  int AddPlate(double x, double y, double w, double h, double mass, double slider_u = 0, double ground_u = 0) {
+  int AddPlate(double x, double y, double w, double h, double mass, double slider_u = 0,
+               double ground_u = 0) {
     const int i = AddObject(kPlate, x, y, 0, 0, mass);
     obj(i).width = w, obj(i).height = h, obj(i).slider_u = slider_u, obj(i).ground_u = ground_u;
     return i;

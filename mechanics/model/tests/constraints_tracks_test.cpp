@@ -19,8 +19,8 @@ struct TrackScene : Scene {
 
 TEST(ConstraintsStraightContact, LowerSlotWinsAtAJointAndTheOtherIsBouncedOff) {
   TrackScene s;
-  s.AddTrack(-1, 0, 0, 0);       // slot 0, horizontal
-  s.AddTrack(0, 0, 1, 1);        // slot 1, 45° up from the joint
+  s.AddTrack(-1, 0, 0, 0);  // slot 0, horizontal
+  s.AddTrack(0, 0, 1, 1);   // slot 1, 45° up from the joint
   const int b = s.AddBall(0, 0.05, 0, 0);
   FindStraightContact(s.m(), b);
   EXPECT_EQ(s.engine().track_contact_kind, 1);
@@ -54,11 +54,11 @@ TEST(ConstraintsStraightContact, SegmentTestEndsAtTheEndPointsAndWithinTheRadius
     double x, y;
     bool touching;
   } cases[] = {
-      {0.5, 0.05, true},     // on top, at one radius
-      {1.0, 0.03, true},     // centre right above the end point
-      {1.01, 0.03, false},   // centre past the end point: contact lost at once
-      {0.5, 0.051, false},   // just beyond one radius
-      {0.5, -0.05, true},    // from below
+      {0.5, 0.05, true},    // on top, at one radius
+      {1.0, 0.03, true},    // centre right above the end point
+      {1.01, 0.03, false},  // centre past the end point: contact lost at once
+      {0.5, 0.051, false},  // just beyond one radius
+      {0.5, -0.05, true},   // from below
   };
   for (const Case& c : cases) {
     TrackScene s;
@@ -76,9 +76,9 @@ TEST(ConstraintsStraightForces, RestingBallCancelsASmallPushAndReducesALargeOne)
   struct Case {
     double push, expected_fx;
   } cases[] = {
-      {1.0, 0.0},          // below max(u, u0)·m·g = 0.4·9.8
+      {1.0, 0.0},  // below max(u, u0)·m·g = 0.4·9.8
       {-3.0, 0.0},
-      {5.0, 5.0 - 3.92},   // static limit taken off
+      {5.0, 5.0 - 3.92},  // static limit taken off
       {-5.0, -5.0 + 3.92},
   };
   for (const Case& c : cases) {
@@ -103,9 +103,9 @@ TEST(ConstraintsStraightForces, SlidingBallStopsWhenFrictionWouldReverseIt) {
     double u, vx;
     bool stops;
   } cases[] = {
-      {0.5, 1e-3, true},    // 0.5·9.8·dt > 1e-3
+      {0.5, 1e-3, true},  // 0.5·9.8·dt > 1e-3
       {0.5, 1.0, false},
-      {0.0, 1e-3, false},   // frictionless tracks never stop a ball
+      {0.0, 1e-3, false},  // frictionless tracks never stop a ball
   };
   for (const Case& c : cases) {
     TrackScene s;
@@ -169,9 +169,9 @@ TEST(ConstraintsStraightVelocity, BallMovingOffBeyondTheLeavingBandKeepsItsNorma
     double vy;
     bool zeroed;
   } cases[] = {
-      {0.995, 1.0, false},   // above 0.99 r and moving up: leaving
-      {0.985, 1.0, true},    // inside the band: held
-      {0.995, -1.0, true},   // above the band but moving into the track
+      {0.995, 1.0, false},  // above 0.99 r and moving up: leaving
+      {0.985, 1.0, true},   // inside the band: held
+      {0.995, -1.0, true},  // above the band but moving into the track
   };
   for (const Case& c : cases) {
     TrackScene s;
@@ -187,8 +187,10 @@ TEST(ConstraintsStraightVelocity, BallMovingOffBeyondTheLeavingBandKeepsItsNorma
 TEST(ConstraintsStraightVelocity, VerticalTrackBehavesAlikeInBothDirections) {
   for (bool upwards : {true, false}) {
     TrackScene s;
-    if (upwards) s.AddTrack(0, -1, 0, 1, 0.5, 0.5);
-    else s.AddTrack(0, 1, 0, -1, 0.5, 0.5);
+    if (upwards)
+      s.AddTrack(0, -1, 0, 1, 0.5, 0.5);
+    else
+      s.AddTrack(0, 1, 0, -1, 0.5, 0.5);
     const int b = s.AddBall(0.05, 0, -0.4, 2.0);
     S_OBJ& o = s.obj(b);
     o.fx = -10, o.fy = -9.8;
@@ -255,12 +257,8 @@ TEST(ConstraintsArc, RangeCoversBothStoredFormsOfAnArcAcrossZero) {
     double s_deg, e_deg, at_deg;
     bool touching;
   } cases[] = {
-      {-60, 60, 10, true},
-      {-60, 60, 350, true},
-      {-60, 60, 180, false},
-      {300, 420, 10, false},
-      {300, 420, 330, true},
-      {0, 180, 90, true},
+      {-60, 60, 10, true},   {-60, 60, 350, true},  {-60, 60, 180, false},
+      {300, 420, 10, false}, {300, 420, 330, true}, {0, 180, 90, true},
   };
   for (const Case& c : cases) {
     TrackScene s;
