@@ -341,7 +341,9 @@ int BuildSteppingOrder(const Model& model, std::array<int, kMaxMovingObjects>& o
   int n = 0;
   const auto& obj = model.objects;
   for (int i = 0; i < kMaxMovingObjects && obj[i].kind != 0; ++i) {
-    if ((obj[i].kind == kBall || obj[i].kind == kSlider) && obj[i].fixed != 1) order[n++] = i;
+    // Fastening is a slider's: a ball is always stepped first, whatever its
+    // field holds.
+    if (obj[i].kind == kBall || (obj[i].kind == kSlider && obj[i].fixed != 1)) order[n++] = i;
   }
   for (int i = 0; i < kMaxMovingObjects && obj[i].kind != 0; ++i) {
     if (obj[i].kind == kSlider && obj[i].fixed == 1) order[n++] = i;

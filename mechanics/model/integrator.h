@@ -23,9 +23,10 @@ int movin(Model& model, EngineHost& host);
 // run, where it evaluates the forces at the initial state. Returns 0.
 int kernel(Model& model);
 
-// The stepping order of one sub-step: free balls and sliders, then fastened
-// sliders, then plates and slopes, each scan in slot order up to the first
-// free slot. Returns the number of entries written to `order`.
+// The stepping order of one sub-step: balls and sliders not fastened to
+// their support, then fastened sliders, then plates and slopes, each scan in
+// slot order up to the first free slot. Returns the number of entries
+// written to `order`.
 int BuildSteppingOrder(const Model& model, std::array<int, kMaxMovingObjects>& order);
 
 // Screen pixel of a world position: trunc(origin + value / scale + 0.5) in x,

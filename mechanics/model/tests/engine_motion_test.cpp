@@ -3,7 +3,9 @@
 // case), not a loose bound.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "mechanics/model/tests/engine_scene.h"
@@ -46,6 +48,35 @@ TEST(EngineMotion, ConstantForceFollowsTheParabola) {
       EXPECT_EQ(o.vx, c.vx0);
       EXPECT_EQ(o.vy, c.vy0);
     }
+  }
+}
+
+TEST(EngineMotion, SteppingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> objects;  // kind, fixed
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"free objects, fastened sliders, then plates and slopes",
+       {{kPlate, 0}, {kBall, 0}, {kSlider, 1}, {kSlope, 0}, {kSlider, 0}, {kBall, 1}},
+       {1, 4, 5, 2, 0, 3}},
+      {"only balls", {{kBall, 0}, {kBall, 0}}, {0, 1}},
+      {"empty", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    for (auto [kind, fixed] : c.objects) {
+      int i = s.AddBall(0, 0, 0, 0);
+      s.m().objects[i].kind = kind;
+      s.m().objects[i].fixed = fixed;
+    }
+    // An object after the first free slot is not stepped.
+    s.m().objects[c.objects.size() + 1].kind = kBall;
+    std::array<int, kMaxMovingObjects> order;
+    const int n = BuildSteppingOrder(s.m(), order);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + n), c.order);
   }
 }
 

@@ -500,6 +500,27 @@ TEST(EngineRun, DisabledObjectStaysAtItsStart) {
   EXPECT_NE(s.m().objects[free].y, 2.0);
 }
 
+TEST(EngineRun, PlatesAndSlopesNeverGainVerticalVelocity) {
+  for (int kind : {kPlate, kSlope}) {
+    SCOPED_TRACE(kind);
+    Scene s;
+    s.settings().use_gravity = 1;
+    s.settings().g = 9.8;
+    int p = s.AddBall(0, 1, 0.5, 0, 2.0);
+    S_OBJ& o = s.m().objects[p];
+    o.kind = kind;
+    o.width = 2;
+    o.height = 0.5;
+    o.left_deg = 30;
+    o.apply_fy = 100;  // pulls it up harder than its weight holds it
+    s.Run();
+    s.Tick(3);
+    EXPECT_EQ(s.m().objects[p].vy, 0.0);
+    EXPECT_EQ(s.m().objects[p].y, 1.0);
+    EXPECT_GT(s.m().objects[p].x, 0.0);
+  }
+}
+
 TEST(EngineRun, RunTakesThePendingInPlaceValue) {
   struct Case {
     const char* text;
