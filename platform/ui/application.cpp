@@ -118,7 +118,8 @@ Application* Application::Instance() { return instance; }
 
 void Application::SetTitle(const std::string& title) {
   title_ = title;
-  QApplication::setApplicationDisplayName(detail::Q(title));
+  // Not the display name: the desktop would append that to every caption.
+  QApplication::setApplicationName(detail::Q(title));
 }
 
 int Application::Run() {

@@ -173,6 +173,9 @@ void Form::SetModalResult(int result) {
 }
 
 int Form::ShowModal() {
+  Application* app = Application::Instance();
+  // Once the application is ending no new loop may start: nothing would end it.
+  if (app && app->Terminated()) return kMrCancel;
   QWidget* widget = Widget();
   modal_result_ = kMrNone;
   modal_ = true;
@@ -180,7 +183,6 @@ int Form::ShowModal() {
   SetVisible(true);
   QEventLoop loop;
   modal_loop_ = &loop;
-  Application* app = Application::Instance();
   while (true) {
     if (modal_result_ == kMrNone) loop.exec();
     if (app && app->Terminated()) break;
