@@ -48,7 +48,11 @@ void SetNoteFont(SUB_STRUCT& a) {
   a.font_name = "MS Sans Serif";
 }
 
+ConvertElementHook convert_element_hook = nullptr;
+
 }  // namespace
+
+void SetConvertElementHook(ConvertElementHook hook) { convert_element_hook = hook; }
 
 SUB_STRUCT ConvertedAttributes(int element_kind, const std::string& name) {
   SUB_STRUCT a;
@@ -86,6 +90,7 @@ void make_name_in_old_version(Model& m) {
       m.edit.current_element = slot;
       // At most 260 records, into the list that an old file leaves empty.
       m.registry.Add(ConvertedAttributes(c.kind, name));
+      if (convert_element_hook && !convert_element_hook(m, c.kind, slot)) continue;
       const bool circular = c.kind == kMagneticField && IsCircularRegion(table.Value(slot, 4));
       RegisterElementVariables(m, c.kind, name, circular);
     }

@@ -344,6 +344,27 @@ TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {
   EXPECT_EQ(ui.messages[0].text, "变量数量溢出。");
 }
 
+TEST(OldConversion, TheDialogHookNormalisesOrRefusesEachElement) {
+  auto m = NewModel();
+  m->magnetic_fields.rec[0] = {2, 1, -2, -1, 7, 0.5};  // a circle stored with a code the dialog rewrites
+  m->point_charges.rec[0].q = 1;
+  m->point_charges.rec[1].q = -1;
+  static std::vector<std::pair<int, int>> calls;
+  calls.clear();
+  SetConvertElementHook([](Model& model, int kind, int slot) {
+    calls.push_back({kind, slot});
+    if (kind == kMagneticField) model.magnetic_fields.rec[slot].shape = 10;
+    return !(kind == kPointCharge && slot == 1);  // refuses the second charge
+  });
+  make_name_in_old_version(*m);
+  SetConvertElementHook(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{kPointCharge, 0}, {kPointCharge, 1}, {kMagneticField, 0}}));
+  EXPECT_EQ(m->point_charges.Name(1), "点电荷2");  // kept, with its attributes
+  EXPECT_EQ(m->registry.Count(), 3);
+  EXPECT_EQ(m->variables.count, 1 + 5 + 7);         // no rows for the refused charge; circle rows
+  EXPECT_EQ(m->variables[6].name, "磁场1.x");
+}
+
 TEST(ElementVariables, EveryKindListsItsDialogRows) {
   const struct {
     int kind;
