@@ -26,8 +26,10 @@ class RecordingHost : public RenderHost {
   void DrawBoard(gfx::Canvas&) override { calls.push_back("board"); }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowTime(const std::string& text) override { time_label = text; }
+  uint32_t Clock() override { return clock; }
   std::vector<std::string> messages;
   std::string time_label;
+  uint32_t clock = 0;
 };
 
 class SceneTest : public ::testing::Test {
