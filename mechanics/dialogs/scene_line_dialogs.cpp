@@ -178,4 +178,48 @@ void TForm42::BitBtn2Click() {
   if (CheckBox1.Checked()) PrepareLineBackground(model_, surfaces_);
 }
 
+// ---- the menu commands ----------------------------------------------------------
+
+namespace {
+void ShowSettingsDialog(ui::Form& dialog, const LineCommandHooks& hooks) {
+  if (hooks.show_modal) {
+    hooks.show_modal(dialog);
+  } else {
+    dialog.ShowModal();
+  }
+}
+}  // namespace
+
+void EquipotentialCommand(ui::Form* owner, Model& model, EquipotentialSettings& settings,
+                          RenderSurfaces& surfaces, const LineCommandHooks& hooks) {
+  {
+    TForm40 dialog(owner, model, settings, surfaces);
+    ShowSettingsDialog(dialog, hooks);
+  }
+  auto call = [](const std::function<void()>& f) {
+    if (f) f();
+  };
+  if (hooks.busy_cursor) hooks.busy_cursor(true);
+  call(hooks.process_messages);
+  settings.eqline_drawing = 1;
+  Draw_deng_shi_mian(model, settings, surfaces);
+  call(hooks.repaint);
+  settings.eqline_drawing = 0;
+  if (hooks.busy_cursor) hooks.busy_cursor(false);
+  call(hooks.process_messages);
+}
+
+void FieldLineCommand(ui::Form* owner, Model& model, FieldLineSettings& settings, RenderSurfaces& surfaces,
+                      const LineCommandHooks& hooks) {
+  {
+    TForm42 dialog(owner, model, settings, surfaces);
+    ShowSettingsDialog(dialog, hooks);
+  }
+  settings.fieldline_drawing = 1;
+  Auto_Draw_dianlixian(model, settings, surfaces, settings.fieldline_density,
+                       {hooks.repaint, hooks.process_messages});
+  settings.fieldline_drawing = 0;
+  settings.fieldline_width = 1;
+}
+
 }  // namespace mech

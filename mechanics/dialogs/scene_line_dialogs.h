@@ -2,6 +2,8 @@
 // The settings dialogs of the equipotential lines (TForm40) and the field
 // lines (TForm42). Each is made by its menu command, shown modally and
 // thrown away; 确定 stores the controls into the settings, 取消 stores nothing.
+#include <functional>
+
 #include "mechanics/model/model.h"
 #include "mechanics/render/equipotential.h"
 #include "mechanics/render/field_lines.h"
@@ -99,5 +101,23 @@ class TForm42 : public LineSettingsForm {
   FieldLineSettings& settings_;
   RenderSurfaces& surfaces_;
 };
+
+// What the two menu commands ask of the main window around a drawing.
+struct LineCommandHooks {
+  std::function<void(bool busy)> busy_cursor;  // hour-glass on the scene image, or back to the cross
+  std::function<void()> process_messages;      // pending window messages (Esc among them)
+  std::function<void()> repaint;               // the scene image shows the back buffer
+  // Shows the settings dialog modally; ShowModal when not given.
+  std::function<int(ui::Form& dialog)> show_modal;
+};
+
+// 等势面: the dialog, then the drawing with whatever settings are then in
+// force (whichever button closed the dialog).
+void EquipotentialCommand(ui::Form* owner, Model& model, EquipotentialSettings& settings,
+                          RenderSurfaces& surfaces, const LineCommandHooks& hooks = {});
+// 电力线: the dialog, then the fans of fieldline_density lines; Esc ends
+// the drawing between charges. Afterwards the stored width is 1 (粗线2).
+void FieldLineCommand(ui::Form* owner, Model& model, FieldLineSettings& settings, RenderSurfaces& surfaces,
+                      const LineCommandHooks& hooks = {});
 
 }  // namespace mech

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/timer.h"
 
@@ -149,6 +151,89 @@ TEST_F(LineDialogsTest, FieldLineCancelStoresNothing) {
   EXPECT_EQ(settings.fieldline_color, 0);
   EXPECT_EQ(settings.fieldline_density, 0);
   EXPECT_EQ(settings.fieldline_width, 1);
+}
+
+}  // namespace
+}  // namespace mech
+
+namespace mech {
+namespace {
+
+class LineCommandsTest : public LineDialogsTest {
+ protected:
+  void SetUp() override {
+    model_->settings.k = 9e9;
+    model_->settings.scale = 0.01;
+    model_->settings.origin_x = 40;
+    model_->settings.origin_y = 25;
+    surfaces_.back_buffer.Fill(gfx::clBlack);
+    for (int i = 0; i < 2; ++i) {
+      model_->point_charges.rec[i] = {i == 0 ? -0.2 : 0.2, 0.0, i == 0 ? 1e-9 : -1e-9};
+      model_->point_charges.names[i] = i == 0 ? "p" : "n";
+      SUB_STRUCT a;
+      a.kind = kPointCharge;
+      a.density = 3;
+      a.name = model_->point_charges.names[i];
+      model_->registry.Add(a);
+    }
+  }
+  int Changed() {
+    int n = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 80; ++x) n += surfaces_.back_buffer.Pixel(x, y) != gfx::clBlack;
+    return n;
+  }
+};
+
+// The dialog is closed with 取消 before anything was ever confirmed: nothing
+// is drawn. Confirmed, the lines appear, and the drawing flag is set only
+// while they are drawn.
+TEST_F(LineCommandsTest, EquipotentialCommandDrawsWithTheSettingsInForce) {
+  EquipotentialSettings settings;
+  std::vector<std::string> calls;
+  LineCommandHooks hooks;
+  hooks.busy_cursor = [&](bool busy) { calls.push_back(busy ? "busy" : "cross"); };
+  hooks.process_messages = [&] { calls.push_back("messages"); };
+  hooks.repaint = [&] {
+    calls.push_back("repaint");
+    EXPECT_EQ(settings.eqline_drawing, 1);
+  };
+  hooks.show_modal = [](ui::Form& dialog) {
+    return ShowModalAndDo(dialog, [&] { static_cast<TForm40&>(dialog).BitBtn1.Click(); });
+  };
+  EquipotentialCommand(nullptr, *model_, settings, surfaces_, hooks);
+  EXPECT_EQ(Changed(), 0);
+  hooks.show_modal = [](ui::Form& dialog) {
+    return ShowModalAndDo(dialog, [&] { static_cast<TForm40&>(dialog).BitBtn2.Click(); });
+  };
+  calls.clear();
+  EquipotentialCommand(nullptr, *model_, settings, surfaces_, hooks);
+  EXPECT_GT(Changed(), 0);
+  EXPECT_EQ(settings.eqline_drawing, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"busy", "messages", "repaint", "cross", "messages"}));
+}
+
+TEST_F(LineCommandsTest, FieldLineCommandDrawsTheFansAndLeavesTheSecondWidth) {
+  FieldLineSettings settings;
+  int repaints = 0;
+  LineCommandHooks hooks;
+  hooks.repaint = [&] { ++repaints; };
+  // Esc while the first charge's lines are drawn.
+  hooks.process_messages = [&] { settings.fieldline_drawing = 0; };
+  hooks.show_modal = [](ui::Form& dialog) {
+    return ShowModalAndDo(dialog, [&] {
+      auto& form = static_cast<TForm42&>(dialog);
+      form.TrackBar1.SetPosition(5);
+      form.RadioButton3.Click();
+      form.BitBtn2.Click();
+    });
+  };
+  FieldLineCommand(nullptr, *model_, settings, surfaces_, hooks);
+  EXPECT_EQ(repaints, 5);
+  EXPECT_GT(Changed(), 0);
+  EXPECT_EQ(settings.fieldline_drawing, 0);
+  EXPECT_EQ(settings.fieldline_width, 1);
+  EXPECT_EQ(settings.fieldline_density, 5);
 }
 
 }  // namespace
