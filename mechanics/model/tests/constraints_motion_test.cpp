@@ -181,6 +181,19 @@ TEST(ConstraintsTrackMotion, DroppedBallReboundsWithTheRestitutionCoefficient) {
   }
 }
 
+TEST(ConstraintsTrackMotion, BallRollsOnAPlateTopWithoutFrictionAndStaysOnIt) {
+  MotionScene s;
+  const int plate = s.AddPlate(0, 0, 4, 0.2, 10, 0.8, 0.8);
+  s.obj(plate).ground_u = 100;  // the ground holds the plate
+  const int b = s.AddBall(-1, 0.1 + 0.05 * 0.999, 1.5, 0);
+  const double y0 = s.obj(b).y;
+  s.Run(1000);  // 0.5 s: 0.75 m along the top
+  EXPECT_NEAR(s.obj(b).x, -1 + 1.5 * 0.5, 1.5 * s.dt());
+  EXPECT_EQ(s.obj(b).vx, 1.5);
+  EXPECT_EQ(s.obj(b).y, y0);
+  EXPECT_EQ(s.obj(b).vy, 0);
+}
+
 // ---- arcs ------------------------------------------------------------------------
 
 TEST(ConstraintsArcMotion, BeadInABowlKeepsItsEnergy) {
