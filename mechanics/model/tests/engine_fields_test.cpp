@@ -261,6 +261,17 @@ TEST(EngineFields, ConnectingSpringPushesBothEndsApart) {
   EXPECT_NEAR(f[2].connecting_spring_y[1], 0.0, 1e-12);
 }
 
+TEST(EngineFields, SpringToAnObjectThatIsNoSlotActsOnNothing) {
+  for (double other : {50.0, 1e9, -1.0, -0.5}) {
+    SCOPED_TRACE(other);
+    Scene s;
+    s.AddBall(0, 0, 0, 0);
+    s.Add(s.m().connecting_springs, ConnectingSpring{0, other, 1.0, 3.0, 0});
+    EXPECT_EQ(Probe(s, 0).connecting_spring_x[0], 0.0);
+    EXPECT_EQ(s.m().forces[0].own.x, 0.0);
+  }
+}
+
 TEST(EngineFields, MutualCoulombConservesMomentum) {
   struct Body {
     double x, y, vx, vy, m, q;
