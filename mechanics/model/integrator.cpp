@@ -95,7 +95,8 @@ void SetScreenPosition(const ExperimentSettings& s, S_OBJ& o) {
   o.screen_y = ScreenY(s, o.y);
 }
 
-// Steps 6 to 14 of the sub-step for object o.
+// Object o's share of a sub-step: forces at the start, predictor, forces at
+// the predicted state, corrector, the constraints, the final position.
 void StepObject(Model& model, int o, int count) {
   EngineGlobals& eng = model.engine;
   const ExperimentSettings& s = model.settings;
