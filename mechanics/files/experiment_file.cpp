@@ -579,7 +579,7 @@ std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media)
 // ---------------------------------------------------------------------------
 // 5.0 reader
 // ---------------------------------------------------------------------------
-void ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media) {
+size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media) {
   FileIn in(file);
   if (RecogniseHeader(file) != FileGeneration::k50) throw FormatError("not a 5.0 file");
   const bool sensor = file[8] == 's';
@@ -675,6 +675,7 @@ void ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& m
   m.settings.digits = digits == 0 ? 3 : digits;
   if (sensor) ReadSensorTail(in, m);
   CheckModel(m, objects);
+  return in.r.Position();
 }
 
 // ---------------------------------------------------------------------------

@@ -47,7 +47,9 @@ std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media)
 // Readers over a whole file's bytes, header included, into a model that has
 // just been reset. Each throws io::ReadError (the file ends early) or
 // FormatError; the model is then half-filled and must be thrown away.
-void ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
+// The current format's reader returns where the experiment ended (bytes may
+// follow it in courseware).
+size_t ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 // `background_bmp`: the bytes of the picture beside a 2.00 file (its name

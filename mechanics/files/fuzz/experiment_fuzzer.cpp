@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/model.h"
@@ -16,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sys::ScriptedInteraction ui;  // messages of the conversion go nowhere
   sys::ScopedUi scoped(&ui);
   const std::span<const uint8_t> file(data, size);
+  // The same bytes as the tail of a compiled player and as courseware.
+  if (auto payload = mech::ReadCompiledPayload(file)) {
+    for (const auto& sound : payload->sounds)
+      if (sound.name.find('/') != std::string::npos || sound.name == "..") std::abort();
+  }
+  mech::ReadCoursewarePayload(file);
   const mech::FileGeneration generation = mech::RecogniseHeader(file);
   if (generation == mech::FileGeneration::kUnknown) return 0;
 

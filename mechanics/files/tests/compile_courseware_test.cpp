@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "mechanics/files/compile.h"
+#include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/sound_block.h"
@@ -102,6 +104,93 @@ TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
   EXPECT_EQ(Int32At(written, t), static_cast<int32_t>(experiment.size()));
   const auto perms = std::filesystem::status(exe).permissions();
   EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+// What the player and the web control read back is what was written.
+TEST(Compile, PayloadsReadBackAsWritten) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("PLAYER")));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string exe = io::JoinPath(folder, "p.exe"), nxp = io::JoinPath(folder, "p.nxp");
+  const std::string experiment_file = io::JoinPath(folder, "p.exp");
+  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true), 0,
+                                player, exe, experiment_file));
+  CoursewareSettings full;
+  full.full_screen = true;
+  ASSERT_TRUE(ExportCourseware(*model, media, full, nxp, experiment_file));
+
+  std::string error;
+  const auto compiled = ReadCompiledPayload(*io::ReadFile(exe), &error);
+  ASSERT_TRUE(compiled) << error;
+  EXPECT_EQ(compiled->experiment, experiment);
+  ASSERT_EQ(compiled->sounds.size(), 2u);
+  EXPECT_EQ(compiled->sounds[0].name, "ding.wav");
+  EXPECT_TRUE(compiled->sounds[0].data.empty());
+  EXPECT_EQ(compiled->sounds[1].data, (std::vector<uint8_t>{'R', 'I', 'F', 'F'}));
+  EXPECT_EQ(compiled->options, (std::array<int32_t, 8>{0, 1, 1, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(compiled->timer_mode, 0);
+
+  const auto courseware = ReadCoursewarePayload(*io::ReadFile(nxp), &error);
+  ASSERT_TRUE(courseware) << error;
+  EXPECT_EQ(courseware->experiment, experiment);
+  EXPECT_EQ(courseware->sounds.size(), 2u);
+  EXPECT_EQ(courseware->full_screen, 1);
+}
+
+TEST(Compile, PayloadsThatDoNotHoldTogetherAreRefused) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
+  const auto tail = [&](const std::function<void(FileBytes&)>& sounds, int32_t t = 3, int32_t length = -2) {
+    FileBytes f;
+    f.Str("TPL").I32(length == -2 ? static_cast<int32_t>(experiment.size()) : length);
+    f.b.insert(f.b.end(), experiment.begin(), experiment.end());
+    sounds(f);
+    f.Zeros(32).I32(1).I32(t);
+    return f.b;
+  };
+  const auto none = [](FileBytes& f) { f.I32(0); };
+  ASSERT_TRUE(ReadCompiledPayload(tail(none)));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } bad[] = {
+      {"too short", {1, 2}},
+      {"offset past the end", tail(none, 1 << 20)},
+      {"negative offset", tail(none, -1)},
+      {"experiment longer than the file", tail(none, 3, 1 << 28)},
+      {"negative experiment length", tail(none, 3, -5)},
+      {"sound count over 500", tail([](FileBytes& f) { f.I32(501); })},
+      {"negative sound size", tail([](FileBytes& f) { f.I32(1).Text("a.wav").I32(-1); })},
+      {"sound larger than the file", tail([](FileBytes& f) { f.I32(1).Text("a.wav").I32(1 << 30); })},
+      {"sound name longer than the file", tail([](FileBytes& f) { f.I32(1).I32(1 << 30); })},
+  };
+  for (const auto& c : bad) {
+    std::string error;
+    EXPECT_FALSE(ReadCompiledPayload(c.bytes, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+  // A name that would leave the sound folder is passed over, the rest read.
+  const auto unsafe = ReadCompiledPayload(tail([](FileBytes& f) {
+    f.I32(3).Text("../../x.wav").I32(1).U8(7).Text("/etc/x").I32(0).Text("ok.wav").I32(2).U8(8).U8(9);
+  }));
+  ASSERT_TRUE(unsafe);
+  ASSERT_EQ(unsafe->sounds.size(), 1u);
+  EXPECT_EQ(unsafe->sounds[0].name, "ok.wav");
+  EXPECT_EQ(unsafe->sounds[0].data, (std::vector<uint8_t>{8, 9}));
+
+  FileBytes nxp;
+  nxp.b = experiment;
+  nxp.I32(0);  // the panel flag is missing
+  EXPECT_FALSE(ReadCoursewarePayload(nxp.b));
+  EXPECT_FALSE(ReadCoursewarePayload(std::vector<uint8_t>(experiment.begin(), experiment.end() - 1)));
 }
 
 TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {

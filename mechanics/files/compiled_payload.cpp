@@ -1,0 +1,79 @@
+#include "mechanics/files/compiled_payload.h"
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/model/model.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+
+namespace mech {
+namespace {
+
+std::vector<SoundFile> ReadSounds(io::Reader& r) {
+  const int32_t count = r.ReadInt32();
+  // Each entry takes at least 9 bytes (length, NUL, size).
+  if (count < 0 || count > kMaxSoundNames || static_cast<uint64_t>(count) * 9 > r.Remaining())
+    throw FormatError("sound count out of range");
+  std::vector<SoundFile> sounds;
+  for (int i = 0; i < count; ++i) {
+    const int32_t length = r.ReadInt32();
+    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining()) throw FormatError("sound name length out of range");
+    const std::vector<uint8_t> name = r.ReadBytes(static_cast<size_t>(length));
+    r.Skip(1);
+    const int32_t size = r.ReadInt32();
+    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining()) throw FormatError("sound size out of range");
+    SoundFile sound;
+    sound.name = text::FromCp936(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+    sound.data = r.ReadBytes(static_cast<size_t>(size));
+    if (io::SafeName(sound.name)) sounds.push_back(std::move(sound));
+  }
+  return sounds;
+}
+
+// The length of the experiment at the start of `bytes`, found by reading it.
+size_t ExperimentLength(std::span<const uint8_t> bytes) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  return ReadExperiment5(bytes, *model, media);
+}
+
+}  // namespace
+
+std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exe, std::string* error) {
+  try {
+    if (exe.size() < 4) throw FormatError("no payload");
+    io::Reader end(exe.subspan(exe.size() - 4));
+    const int32_t t = end.ReadInt32();
+    // The template, the experiment length, the sound count, 8 options, the timer mode and T.
+    if (t < 0 || static_cast<uint64_t>(t) + 4 + 4 + 32 + 4 + 4 > exe.size()) throw FormatError("payload offset out of range");
+    io::Reader r(exe.subspan(static_cast<size_t>(t), exe.size() - 4 - static_cast<size_t>(t)));
+    const int32_t length = r.ReadInt32();
+    if (length < 0 || static_cast<uint64_t>(length) > r.Remaining()) throw FormatError("experiment length out of range");
+    CompiledPayload payload;
+    payload.experiment = r.ReadBytes(static_cast<size_t>(length));
+    payload.sounds = ReadSounds(r);
+    for (int32_t& option : payload.options) option = r.ReadInt32();
+    payload.timer_mode = r.ReadInt32();
+    if (!r.AtEnd()) throw FormatError("payload does not end at its size");
+    return payload;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, std::string* error) {
+  try {
+    const size_t length = ExperimentLength(bytes);
+    io::Reader r(bytes.subspan(length));
+    CoursewarePayload payload;
+    payload.experiment.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    payload.sounds = ReadSounds(r);
+    payload.full_screen = r.ReadInt32();
+    return payload;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace mech

@@ -1,0 +1,46 @@
+#pragma once
+// Reading back what the compile and the courseware export append: the
+// player finds its experiment, sounds, options and timer mode through the
+// last four bytes of its own executable; the web control reads a courseware
+// file from its start. Every offset, length and count is checked against the
+// bytes there are, and a sound name that is not one plain file name is
+// passed over, so a payload can never name a file outside the folder the
+// sounds are unpacked into.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/sound_block.h"
+
+namespace mech {
+
+struct SoundFile {
+  std::string name;  // one plain file name
+  std::vector<uint8_t> data;
+};
+
+struct CompiledPayload {
+  std::vector<uint8_t> experiment;
+  std::vector<SoundFile> sounds;
+  std::array<int32_t, 8> options{};  // full screen, tool bar, settings, data, curve, run, time, exit
+  int32_t timer_mode = 1;
+};
+
+struct CoursewarePayload {
+  std::vector<uint8_t> experiment;
+  std::vector<SoundFile> sounds;
+  int32_t full_screen = 0;
+};
+
+// The tail of a compiled player; nothing (with the reason in `error`) when
+// the executable carries none or it does not hold together.
+std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> executable, std::string* error = nullptr);
+// A courseware file: the experiment (its end found by reading it), the sound
+// block and the panel flag.
+std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,
+                                                       std::string* error = nullptr);
+
+}  // namespace mech
