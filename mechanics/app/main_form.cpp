@@ -52,6 +52,25 @@ class TForm1::SceneHost : public EngineSceneHost {
   }
   std::string FileName() const override { return w_.file_name; }
   void SetCaption(const std::string& caption) override { w_.SetCaption(caption); }
+  bool InPlaceEditorText(std::string& text) override {
+    if (!w_.Edit.Visible()) return false;
+    text = w_.Edit.Text();
+    return true;
+  }
+  void HideInPlaceEditor() override { w_.Edit.Hide(); }
+  // An exported frame goes into the picture folder, made when it is
+  // missing; a frame that cannot be written ends the export with one message
+  // instead of one per tick.
+  bool SaveFrame(const gfx::Bitmap& frame, int number) override {
+    const std::filesystem::path folder = std::filesystem::path(w_.program_folder) / "picture";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = (folder / (std::to_string(number) + ".bmp")).string();
+    if (frame.SaveToFile(path)) return true;
+    export_frames = 0;
+    sys::Ui().MessageBox("Cannot create file \"" + path + "\".", "", sys::Buttons::Ok, sys::Icon::Error);
+    return false;
+  }
 
  private:
   TForm1& w_;
@@ -269,6 +288,7 @@ void TForm1::BuildMenus() {
   N6.on_click = [this] { N6Click(); };
   N54.on_click = [this] { N54Click(); };
   N45.on_click = [this] { SpeedButton1Click(); };
+  N11.on_click = [this] { N11Click(); };
   N43.on_click = [this] { SpeedButton2Click(); };
   N44.on_click = [this] { SpeedButton3Click(); };
   N93.on_click = [this] { N93Click(); };
@@ -285,6 +305,8 @@ void TForm1::BuildMenus() {
         &N23, &N94, &SiteLink, &N35, &N56, &N50, &N53, &N51, &N62, &N63, &NPal}) {
     Allow(*leaf, leaf->Enabled());
   }
+  // 保存 to 打印 wait for a scene.
+  for (ui::MenuItem* item : {&N4, &N5, &N86, &N11, &N46, &N28, &N88, &N89}) item->SetEnabled(false);
 }
 
 void TForm1::BuildToolbar() {
@@ -508,13 +530,17 @@ void TForm1::FormCreate() {
   Host().export_frames = 0;
   Host().frame_number = 0;
 
+  DeleteOldFrames();
+  Image1.SetCursor(ui::Cursor::Cross);
+}
+
+void TForm1::DeleteOldFrames() {
   // Frames of an earlier animation export, up to the first one missing.
   std::error_code ec;
   for (int n = 0;; ++n) {
     auto frame = std::filesystem::path(program_folder) / "picture" / (std::to_string(n) + ".bmp");
     if (!std::filesystem::remove(frame, ec)) break;
   }
-  Image1.SetCursor(ui::Cursor::Cross);
 }
 
 void TForm1::FormShow() {
@@ -628,6 +654,12 @@ void TForm1::RunModeCommands(bool enabled) {
        {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton8, &SpeedButton10, &SpeedButton5}) {
     Allow(*b, enabled);
   }
+}
+
+void TForm1::N11Click() {
+  DeleteOldFrames();
+  Host().export_frames = 1;
+  SpeedButton1Click();
 }
 
 void TForm1::SpeedButton1Click() { mech::SpeedButton1Click(*model, Host()); }

@@ -132,6 +132,7 @@ class TForm1 : public ui::Form {
   void SpeedButton1Click();
   void SpeedButton2Click();
   void SpeedButton3Click();
+  void N11Click();
   void N93Click();
   void N49Click();
   void SpeedButton10Click();
@@ -160,6 +161,7 @@ class TForm1 : public ui::Form {
   void BindModel();
   // The pictures of the moving objects after an experiment has been read.
   void PreparePictures();
+  void DeleteOldFrames();
   std::unique_ptr<SceneHost> host_;
 
   void BuildMenus();

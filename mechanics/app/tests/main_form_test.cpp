@@ -287,3 +287,72 @@ TEST(AppMainWindow, OpenedExperimentIsDrawnAndMovesWhileRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppMainWindow, AnimationExportSavesOneFramePerTickUntilStop) {
+  MainWindowFixture f;
+  // Frames of an earlier export, with a gap after 1.
+  for (int n : {0, 1, 3}) f.folder.Write("picture/" + std::to_string(n) + ".bmp", "old");
+  f.folder.Write("avi.exe", "");
+  mech::TForm1& w = f.Start();
+  w.N11.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  ASSERT_TRUE(PumpUntil([&] { return w.Host().frame_number >= 3; }));
+  w.SpeedButton3.Click();  // pause: no more frames
+  const int frames = w.Host().frame_number;
+  for (int n = 0; n < frames; ++n) {
+    std::ifstream in(f.folder.path / "picture" / (std::to_string(n) + ".bmp"), std::ios::binary);
+    std::string head(2, '\0');
+    in.read(head.data(), 2);
+    EXPECT_EQ(head, "BM") << n;  // a new frame, not the old file
+  }
+  w.SpeedButton2.Click();
+  EXPECT_EQ(w.Host().export_frames, 0);
+  EXPECT_EQ(w.Host().frame_number, 0);
+  // The animation builder beside the program is started once.
+  ASSERT_EQ(f.scripted.shell_opens.size(), 1u);
+  EXPECT_EQ(f.scripted.shell_opens[0], f.folder.path.string() + "/avi.exe");
+  EXPECT_TRUE(f.scripted.messages.empty());
+}
+
+TEST(AppMainWindow, UnwritableFrameEndsTheExportWithOneMessage) {
+  MainWindowFixture f;
+  f.folder.Write("picture", "a file where the folder should be");
+  mech::TForm1& w = f.Start();
+  w.N11.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.SpeedButton2.Click();
+  EXPECT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(w.Host().export_frames, 0);
+  EXPECT_TRUE(f.scripted.shell_opens.empty());
+}
+
+TEST(AppMainWindow, RunCommitsTheValueTypedIntoTheSceneEditor) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  mech::allbl& vars = w.model->variables;
+  vars[1].name = "k";
+  vars[1].value = vars[1].initial = "1";
+  vars.count = 2;
+  w.model->edit.edit_bl_name = "k";
+  w.Edit.SetText("abc");
+  w.Edit.Show();
+  w.SpeedButton1.Click();
+  // Refused: the editor stays, nothing runs.
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "请输入一个实数。");
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_TRUE(w.Edit.Visible());
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+
+  w.Edit.SetText("2.5");
+  w.SpeedButton1.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  EXPECT_FALSE(w.Edit.Visible());
+  EXPECT_EQ(vars[1].initial, "2.5");
+  EXPECT_EQ(vars[1].value, "2.5");
+  w.SpeedButton2.Click();
+}
+
+}  // namespace
