@@ -58,6 +58,9 @@ class TForm1::SceneHost : public EngineSceneHost {
     return true;
   }
   void HideInPlaceEditor() override { w_.Edit.Hide(); }
+  // The component box itself comes with its own window; its menu check
+  // mark is the main window's.
+  void ShowToolbox() override { w_.N94.SetChecked(true); }
   // An exported frame goes into the picture folder, made when it is
   // missing; a frame that cannot be written ends the export with one message
   // instead of one per tick.

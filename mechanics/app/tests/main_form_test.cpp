@@ -191,7 +191,9 @@ TEST(AppMainWindow, RunPauseAndStopSwitchTheWindow) {
   EXPECT_EQ(w.model->engine.engine_running, 1);
   EXPECT_FALSE(w.SpeedButton3.Down());
 
+  w.N94.SetChecked(false);
   w.SpeedButton2.Click();
+  EXPECT_TRUE(w.N94.Checked());  // the component box is back after the run
   EXPECT_EQ(w.model->engine.engine_running, 0);
   EXPECT_EQ(w.model->engine.snapshot_held, 0);
   EXPECT_EQ(w.model->settings.t, 0.0);
