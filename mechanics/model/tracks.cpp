@@ -315,13 +315,18 @@ void ForEachOtherStraightSurface(Model& model, int i, Fn fn) {
     const S_OBJ& o = model.objects[i];
     if (Touches(seg, o.x, o.y, o.r)) fn(seg);
   }
-  for (int j = 0; ObjectScan(model, j); ++j) {
+  auto face = [&](int j) {
     const S_OBJ& p = model.objects[j];
-    if (!IsPlateOrSlope(p)) continue;
-    if (e.track_contact_kind == p.kind && e.track_contact_index == j) continue;
+    if (!IsPlateOrSlope(p)) return;  // a list left from before an edit
+    if (e.track_contact_kind == p.kind && e.track_contact_index == j) return;
     const Segment seg = FaceOf(p);
     const S_OBJ& o = model.objects[i];
     if (Touches(seg, o.x, o.y, o.r)) fn(seg);
+  };
+  if (e.face_count >= 0) {
+    for (int k = 0; k < e.face_count && k < kMaxMovingObjects; ++k) face(e.face_objects[k]);
+  } else {
+    for (int j = 0; ObjectScan(model, j); ++j) face(j);
   }
 }
 
@@ -354,6 +359,12 @@ Vec2 ImpactNormal(double dx, double dy, double rvx, double rvy) {
 int FindStraightContact(Model& model, int i) {
   EngineGlobals& e = model.engine;
   e.track_contact_kind = 0;
+  // The faces are listed once here for the bounce routines of this
+  // evaluation; the search below goes over tracks first, then faces.
+  int faces = 0;
+  for (int j = 0; ObjectScan(model, j); ++j)
+    if (IsPlateOrSlope(model.objects[j])) e.face_objects[faces++] = j;
+  e.face_count = faces;
   const S_OBJ& o = model.objects[i];
   for (int slot = 0; StraightTrackScan(model, slot); ++slot) {
     if (!model.ElementEnabled(kStraightTrack, slot)) continue;
@@ -363,12 +374,11 @@ int FindStraightContact(Model& model, int i) {
       return 0;
     }
   }
-  for (int j = 0; ObjectScan(model, j); ++j) {
-    const S_OBJ& p = model.objects[j];
-    if (!IsPlateOrSlope(p)) continue;
+  for (int k = 0; k < faces; ++k) {
+    const S_OBJ& p = model.objects[e.face_objects[k]];
     if (Touches(FaceOf(p), o.x, o.y, o.r)) {
       e.track_contact_kind = p.kind;
-      e.track_contact_index = j;
+      e.track_contact_index = e.face_objects[k];
       return 0;
     }
   }
