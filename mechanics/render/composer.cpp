@@ -38,28 +38,20 @@ void SceneRenderer::DrawBoardLayer() {
   if (!host_.BoardStrokeInProgress()) host_.DrawBoard(BackCanvas());
 }
 
-void SceneRenderer::ScreenFromCurrent() {
+// Screen positions of every moving object, from where it starts or from
+// where it is now.
+void SceneRenderer::PlaceObjects(bool initial) {
   const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     S_OBJ& o = model_.objects[i];
-    o.screen_x = ScreenX(s, o.x);
-    o.screen_y = ScreenY(s, o.y);
-  }
-}
-
-void SceneRenderer::ScreenFromInitial() {
-  const ExperimentSettings& s = model_.settings;
-  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
-    S_OBJ& o = model_.objects[i];
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
+    o.screen_x = ScreenX(s, initial ? o.x0 : o.x);
+    o.screen_y = ScreenY(s, initial ? o.y0 : o.y);
   }
 }
 
 // After the design sub-step every object goes back to its initial place and
 // velocity; the accelerations of the sub-step stay for the vectors.
 void SceneRenderer::PutObjectsBack() {
-  const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     S_OBJ& o = model_.objects[i];
     o.m = o.m0;
@@ -68,9 +60,8 @@ void SceneRenderer::PutObjectsBack() {
     o.vx = o.vx0;
     o.vy = o.vy0;
     host_.SeatSliderVelocity(model_, i);
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
   }
+  PlaceObjects(true);
 }
 
 // The elements the run frame and the paused frame draw between the static
@@ -132,7 +123,7 @@ void SceneRenderer::prepar_obj() {
     host_.Kernel(model_);
     PutObjectsBack();
     host_.MeasureProgramWriteBack(model_);
-    ScreenFromInitial();
+    PlaceObjects(true);
 
     Draw_ding_zi();
     Draw_hua_lun();
@@ -175,7 +166,7 @@ void SceneRenderer::redraw() {
   // Paused at a time other than 0: the current state, nothing advanced.
   Fill(static_cast<gfx::Color>(model_.settings.back_color));
   BackCanvas().Draw(0, 0, surfaces_.run_background);
-  ScreenFromCurrent();
+  PlaceObjects(false);
   DrawSceneElements(true);
   DrawBoardLayer();
   DrawObjectPictures();
@@ -192,7 +183,7 @@ void SceneRenderer::RunFrame() {
 void SceneRenderer::ComposeRunFrame() {
   Fill(static_cast<gfx::Color>(model_.settings.back_color));
   BackCanvas().Draw(0, 0, surfaces_.run_background);
-  ScreenFromCurrent();
+  PlaceObjects(false);
   DrawSceneElements(true);
   DrawObjectPictures();
   Draw_obj_v(0);
@@ -296,7 +287,7 @@ void SceneRenderer::justing_draw() {
     o.screen_y = ScreenY(s, o.y0);
   });
   host_.MeasureProgramWriteBack(model_);
-  ScreenFromInitial();
+  PlaceObjects(true);
 
   surfaces_.back_buffer = surfaces_.run_background;
   int k = model_.edit.selected_kind;

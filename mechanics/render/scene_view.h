@@ -43,6 +43,10 @@ struct RenderSurfaces {
   gfx::Font gravity_font;     // the "G" of the gravity sign
   gfx::Font fun_graph_font;   // function-object axis labels
 
+  // Wood textures of plates and slopes, loaded on first use by scene editing.
+  std::unique_ptr<gfx::Bitmap> wood_bitmap1;
+  std::unique_ptr<gfx::Bitmap> wood_bitmap2;
+
   // Size of the main window, which bounds the grid and label loops; 0 means
   // the back buffer's size.
   int window_width = 0;
@@ -174,8 +178,7 @@ class SceneRenderer {
   void Fill(gfx::Color color);
   void PlaceBackgroundPicture();
   void DrawBoardLayer();
-  void ScreenFromCurrent();
-  void ScreenFromInitial();
+  void PlaceObjects(bool initial);
   void PutObjectsBack();
   void DrawLinksAndAnnotations();
   void DrawSceneElements(bool segments);
