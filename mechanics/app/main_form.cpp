@@ -148,6 +148,11 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
 }
 
 TForm1::~TForm1() {
+  // Controls going away may still resize their neighbours; nothing of the
+  // window answers any more.
+  on_resize = nullptr;
+  Panel2.on_resize = nullptr;
+  Timer1.SetEnabled(false);
   if (ui::Application* app = ui::Application::Instance()) {
     app->on_idle = nullptr;
     app->on_key_down = nullptr;
