@@ -161,6 +161,29 @@ TEST(ConstraintsStraightForces, InclineHoldsABallWhenStaticFrictionSuffices) {
   }
 }
 
+TEST(ConstraintsStraightContact, BallOnATrackBouncesOffASlopeFaceAtTheJoint) {
+  TrackScene s;
+  s.AddTrack(-2, 0, 0, 0);
+  // A 45° slope whose face rises to the right from (0, 0).
+  const int slope = s.AddSlope(2.0 / 3, 1.0 / 3, 1, 45, 0, 10);
+  const int b = s.AddBall(0, 0.05, 1, 0);
+  S_OBJ& o = s.obj(b);
+  o.vx_prev = 1, o.vy_prev = 0;
+  FindStraightContact(s.m(), b);
+  EXPECT_EQ(s.engine().track_contact_kind, 1);  // the track is searched first
+  BounceOffStraightSurfaces(s.m(), b);
+  // Reflected off the 45° face with e = 1: straight up.
+  EXPECT_NEAR(o.vx, 0, 1e-12);
+  EXPECT_NEAR(o.vy, 1, 1e-12);
+
+  // The slope turned into a ball since the search (an edit out of step):
+  // it is no face any more.
+  s.obj(slope).kind = kBall;
+  o.vx = o.vx_prev = 1, o.vy = o.vy_prev = 0;
+  BounceOffStraightSurfaces(s.m(), b);
+  EXPECT_EQ(o.vx, 1);
+}
+
 // ---- the leaving band and the vertical orientation --------------------------
 
 TEST(ConstraintsStraightVelocity, BallMovingOffBeyondTheLeavingBandKeepsItsNormalVelocity) {
