@@ -127,8 +127,9 @@ double TangentAngle(double phi) {
   return tau;
 }
 
-// The friction pair of a contact whose direction is (c, s) and whose
-// friction magnitude is f, opposing the velocity (x, y components apart).
+// The friction pair for display: the x and y magnitudes of the friction
+// (fxm, fym), each against its velocity component; a component at rest
+// keeps the value it had.
 void SetFrictionOpposing(ForceRecord& fr, const S_OBJ& o, double fxm, double fym) {
   if (o.vx > 1e-10)
     fr.friction.x = -fxm;
@@ -160,9 +161,9 @@ double HeldBack(double ft, double g) {
   return 0.0;
 }
 
-// Support and friction of a horizontal (axis 0: along x) or vertical (axis
-// 1: along y) track. `along` is the force and velocity component along the
-// track, `across` the one across it.
+// Support and friction of a horizontal track, or with the axes exchanged of
+// a vertical one: the force component across the track is what the support
+// takes, the one along it what friction works on.
 void AxisTrackForces(Model& model, int i, int slot, bool vertical) {
   S_OBJ& o = model.objects[i];
   ForceRecord& fr = model.forces[i];
