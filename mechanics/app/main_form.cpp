@@ -307,10 +307,10 @@ void TForm1::BuildMenus() {
 
   // A leaf without work in this build is shown disabled from the start.
   for (ui::MenuItem* leaf :
-       {&N2, &N3, &N10, &N4, &N5, &N86, &N11, &N46, &N28, &N88, &N89, &N8, &N12, &N42, &N83, &N84, &N21, &N22,
-        &N14, &N15, &N16, &N18, &N36, &N40, &N41, &N24, &N25, &N26, &N27, &N82, &N58, &N75, &N29, &N65, &N66,
-        &N67, &N68, &N69, &N80, &N31, &N32, &N98, &N99, &N97, &N71, &N79, &N72, &N73, &N77, &N78, &N37, &N39,
-        &N23, &N94, &SiteLink, &N35, &N56, &N50, &N53, &N51, &N62, &N63, &NPal}) {
+       {&N2,  &N3,  &N10, &N4,  &N5,  &N86, &N11,      &N46, &N28, &N88, &N89, &N8,  &N12, &N42, &N83, &N84,
+        &N21, &N22, &N14, &N15, &N16, &N18, &N36,      &N40, &N41, &N24, &N25, &N26, &N27, &N82, &N58, &N75,
+        &N29, &N65, &N66, &N67, &N68, &N69, &N80,      &N31, &N32, &N98, &N99, &N97, &N71, &N79, &N72, &N73,
+        &N77, &N78, &N37, &N39, &N23, &N94, &SiteLink, &N35, &N56, &N50, &N53, &N51, &N62, &N63, &NPal}) {
     Allow(*leaf, leaf->Enabled());
   }
   // 保存 to 打印 wait for a scene.
@@ -375,9 +375,9 @@ void TForm1::BuildToolbar() {
   SpeedButton10.on_click = [this] { SpeedButton10Click(); };
   SpeedButton5.on_click = [this] { SpeedButton5Click(); };
   SpeedButton13.on_click = [this] { SpeedButton13Click(); };
-  for (ui::SpeedButton* b : {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton9, &SpeedButton15,
-                             &SpeedButton14, &SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19,
-                             &SpeedButton8}) {
+  for (ui::SpeedButton* b :
+       {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton9, &SpeedButton15, &SpeedButton14,
+        &SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19, &SpeedButton8}) {
     Allow(*b, b->Enabled());
   }
   // Disabled until a run.
@@ -562,8 +562,8 @@ void TForm1::FormShow() {
 void TForm1::FormActivate() {
   if (window_closing == 1 || window_activated == 1) return;
   for (ui::MenuItem* item : {&N4, &N5, &N7, &N34, &N70, &N76, &N92}) item->SetEnabled(false);
-  for (ui::SpeedButton* b : {&SpeedButton6, &SpeedButton8, &SpeedButton9, &SpeedButton1, &SpeedButton2,
-                             &SpeedButton3}) {
+  for (ui::SpeedButton* b :
+       {&SpeedButton6, &SpeedButton8, &SpeedButton9, &SpeedButton1, &SpeedButton2, &SpeedButton3}) {
     b->SetEnabled(false);
   }
   window_activated = 1;

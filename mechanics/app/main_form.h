@@ -51,9 +51,9 @@ class TForm1 : public ui::Form {
   // ---- menus (captions and order as the user knows them) ----------------
   ui::MainMenu MainMenu1;
   ui::MenuItem N1, N2, N3, N10, N1_sep1, N4, N5, N86, N11, N1_sep2, N46, N28, N1_sep3, N88, N89, N1_sep4, N6;
-  ui::MenuItem N7, N8, N9, N12, N42, N83, N84, N13, N21, N22, N14, N15, N16, N17, N18, N36, N38, N40, N41, N19,
-      N24, N25, N20, N26, N27, N9_sep1, N82, N9_sep2, N58, N75, N29, N7_sep1, N65, N66, N67, N68, N7_sep2, N69,
-      N7_sep3, N80, N31, N32, N7_sep4, N98, N99, N7_sep5, N97;
+  ui::MenuItem N7, N8, N9, N12, N42, N83, N84, N13, N21, N22, N14, N15, N16, N17, N18, N36, N38, N40, N41,
+      N19, N24, N25, N20, N26, N27, N9_sep1, N82, N9_sep2, N58, N75, N29, N7_sep1, N65, N66, N67, N68,
+      N7_sep2, N69, N7_sep3, N80, N31, N32, N7_sep4, N98, N99, N7_sep5, N97;
   ui::MenuItem N70, N71, N79, N70_sep1, N72, N73;
   ui::MenuItem N76, N77, N78;
   ui::MenuItem N34, N45, N43, N44, N34_sep1, N37, N39, N23;
@@ -96,7 +96,8 @@ class TForm1 : public ui::Form {
   ui::OpenDialog OpenDialog1{"打开实验", "(实验文件 *.exp)|*.exp", "*.exp"};
   ui::OpenDialog OpenDialog2{"浏览打开", "(实验文件 *.exp)|*.exp", "*.exp"};
   ui::SaveDialog SaveDialog1{"保存实验", "(实验文件 *.exp)|*.exp", "*.exp"};
-  ui::SaveDialog SavePictureDialog1{"保存为图片", "图片文件 (*.bmp)|*.bmp|图片文件(*.jpg)|*.jpg", "*.bmp|*.jpg"};
+  ui::SaveDialog SavePictureDialog1{"保存为图片", "图片文件 (*.bmp)|*.bmp|图片文件(*.jpg)|*.jpg",
+                                    "*.bmp|*.jpg"};
 
   // ---- own members ----------------------------------------------------
   // (timer_mode, export_frames, frame_number and run_start_clock are the

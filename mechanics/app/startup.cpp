@@ -33,9 +33,12 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
 
 int DecimalSeparatorKind() {
   switch (text::DecimalSeparator()) {
-    case '.': return 1;
-    case ',': return 2;
-    default: return 0;
+    case '.':
+      return 1;
+    case ',':
+      return 2;
+    default:
+      return 0;
   }
 }
 

@@ -58,8 +58,11 @@ void AlignChildren(QWidget* container) {
           g = QRect(rest.right() + 1 - child->width(), rest.top(), child->width(), rest.height());
           rest.setRight(rest.right() - child->width());
           break;
-        case Align::Client: g = rest; break;
-        case Align::None: break;
+        case Align::Client:
+          g = rest;
+          break;
+        case Align::None:
+          break;
       }
       if (g.width() < 0) g.setWidth(0);
       if (g.height() < 0) g.setHeight(0);

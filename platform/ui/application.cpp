@@ -23,21 +23,35 @@ int VirtualKey(int qt_key) {
   if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
   if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return 0x70 + (qt_key - Qt::Key_F1);
   switch (qt_key) {
-    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Escape:
+      return kKeyEscape;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyReturn;
-    case Qt::Key_Delete: return kKeyDelete;
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    default: return 0;
+    case Qt::Key_Enter:
+      return kKeyReturn;
+    case Qt::Key_Delete:
+      return kKeyDelete;
+    case Qt::Key_Backspace:
+      return 0x08;
+    case Qt::Key_Tab:
+      return 0x09;
+    case Qt::Key_Space:
+      return 0x20;
+    case Qt::Key_Left:
+      return 0x25;
+    case Qt::Key_Up:
+      return 0x26;
+    case Qt::Key_Right:
+      return 0x27;
+    case Qt::Key_Down:
+      return 0x28;
+    case Qt::Key_Shift:
+      return 0x10;
+    case Qt::Key_Control:
+      return 0x11;
+    case Qt::Key_Alt:
+      return 0x12;
+    default:
+      return 0;
   }
 }
 // The headless screen complains about window hints it cannot honour; the
@@ -58,8 +72,8 @@ struct Application::Impl : QObject {
   std::unique_ptr<QApplication> owned_qapp;
   std::unique_ptr<QtInteraction> interaction;
   QTimer idle_trigger;
-  bool activity = true;   // something happened since the idle handler last said done
-  bool want_more = false; // the idle handler asked to be called again
+  bool activity = true;    // something happened since the idle handler last said done
+  bool want_more = false;  // the idle handler asked to be called again
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &idle_trigger) activity = true;

@@ -1,8 +1,8 @@
 #include "platform/ui/control.h"
 
 #include <QPointer>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/ui/align_layout.h"
 #include "platform/ui/qt_bridge.h"

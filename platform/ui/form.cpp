@@ -79,19 +79,30 @@ void Form::SetWindowState(WindowState state) {
   window_state_ = state;
   if (!Visible()) return;
   switch (state) {
-    case WindowState::Normal: Widget()->showNormal(); break;
-    case WindowState::Minimized: Widget()->showMinimized(); break;
-    case WindowState::Maximized: Widget()->showMaximized(); break;
+    case WindowState::Normal:
+      Widget()->showNormal();
+      break;
+    case WindowState::Minimized:
+      Widget()->showMinimized();
+      break;
+    case WindowState::Maximized:
+      Widget()->showMaximized();
+      break;
   }
 }
 
 void Form::SetBorderStyle(BorderStyle style) {
   Qt::WindowFlags flags = Qt::Window;
   switch (style) {
-    case BorderStyle::Sizeable: break;
+    case BorderStyle::Sizeable:
+      break;
     case BorderStyle::Dialog:
-    case BorderStyle::Single: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
-    case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case BorderStyle::Single:
+      flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+      break;
+    case BorderStyle::None:
+      flags = Qt::Window | Qt::FramelessWindowHint;
+      break;
   }
   bool shown = Visible();
   Widget()->setWindowFlags(flags);
@@ -112,11 +123,16 @@ void Form::SetVisible(bool visible) {
   }
   if (!widget->isHidden()) return;
   switch (window_state_) {
-    case WindowState::Normal: widget->show(); break;
-    case WindowState::Minimized: widget->showMinimized(); break;
+    case WindowState::Normal:
+      widget->show();
+      break;
+    case WindowState::Minimized:
+      widget->showMinimized();
+      break;
     case WindowState::Maximized:
       // Without a window manager nothing would maximise the window.
-      if (QScreen* screen = QGuiApplication::primaryScreen()) widget->setGeometry(screen->availableGeometry());
+      if (QScreen* screen = QGuiApplication::primaryScreen())
+        widget->setGeometry(screen->availableGeometry());
       widget->showMaximized();
       break;
   }
@@ -159,10 +175,15 @@ void Form::Close() {
   CloseAction action = main ? CloseAction::Free : CloseAction::Hide;
   if (on_close) Application::Guarded([&] { on_close(action); });
   switch (action) {
-    case CloseAction::None: return;
-    case CloseAction::Minimize: Widget()->showMinimized(); break;
+    case CloseAction::None:
+      return;
+    case CloseAction::Minimize:
+      Widget()->showMinimized();
+      break;
     case CloseAction::Hide:
-    case CloseAction::Free: Hide(); break;
+    case CloseAction::Free:
+      Hide();
+      break;
   }
   if (main) app->Terminate();
 }

@@ -22,7 +22,8 @@ class ImageWidget : public QWidget {
       return;
     }
     const QImage& picture = gfx::QtImage(image->Picture());
-    if (picture.width() < width() || picture.height() < height()) painter.fillRect(rect(), palette().window());
+    if (picture.width() < width() || picture.height() < height())
+      painter.fillRect(rect(), palette().window());
     painter.drawImage(0, 0, picture);
   }
   void mousePressEvent(QMouseEvent* e) override {

@@ -54,11 +54,20 @@ int QtInteraction::MessageBox(const std::string& text, const std::string& title,
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
   switch (icon) {
-    case sys::Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    case sys::Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case sys::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case sys::Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case sys::Icon::None: break;
+    case sys::Icon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case sys::Icon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case sys::Icon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case sys::Icon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case sys::Icon::None:
+      break;
   }
   // The captions the original's Chinese desktop put on its buttons.
   QPushButton* ok = nullptr;
@@ -66,7 +75,9 @@ int QtInteraction::MessageBox(const std::string& text, const std::string& title,
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
   switch (buttons) {
-    case sys::Buttons::Ok: ok = box.addButton(Q("确定"), QMessageBox::AcceptRole); break;
+    case sys::Buttons::Ok:
+      ok = box.addButton(Q("确定"), QMessageBox::AcceptRole);
+      break;
     case sys::Buttons::OkCancel:
       ok = box.addButton(Q("确定"), QMessageBox::AcceptRole);
       cancel = box.addButton(Q("取消"), QMessageBox::RejectRole);

@@ -4,9 +4,12 @@ namespace ui::detail {
 
 MouseButton ToButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::Left;
   }
 }
 
@@ -23,13 +26,19 @@ ShiftState ToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
 
 Qt::CursorShape ToCursorShape(Cursor cursor) {
   switch (cursor) {
-    case Cursor::Cross: return Qt::CrossCursor;
-    case Cursor::HourGlass: return Qt::WaitCursor;
-    case Cursor::HandPoint: return Qt::PointingHandCursor;
-    case Cursor::SizeAll: return Qt::SizeAllCursor;
-    case Cursor::IBeam: return Qt::IBeamCursor;
+    case Cursor::Cross:
+      return Qt::CrossCursor;
+    case Cursor::HourGlass:
+      return Qt::WaitCursor;
+    case Cursor::HandPoint:
+      return Qt::PointingHandCursor;
+    case Cursor::SizeAll:
+      return Qt::SizeAllCursor;
+    case Cursor::IBeam:
+      return Qt::IBeamCursor;
     case Cursor::Default:
-    case Cursor::Arrow: return Qt::ArrowCursor;
+    case Cursor::Arrow:
+      return Qt::ArrowCursor;
   }
   return Qt::ArrowCursor;
 }

@@ -24,9 +24,9 @@ TEST(AppMainWindow, HasTheDocumentedWindowMenusAndBars) {
   EXPECT_EQ(Captions(w.N1), (std::vector<std::string>{"新建", "打开", "浏览打开", "-", "保存", "另存为...",
                                                       "保存为图片", "输出动画", "-", "编译成可执行文件",
                                                       "生成网络课件", "-", "打印设置", "打印", "-", "退出"}));
-  EXPECT_EQ(Captions(w.N34), (std::vector<std::string>{"运行实验", "停止实验", "暂停/继续", "-",
-                                                       "实时数据输出设置", "实验数据曲线",
-                                                       "查看闪照时刻实验数据"}));
+  EXPECT_EQ(Captions(w.N34),
+            (std::vector<std::string>{"运行实验", "停止实验", "暂停/继续", "-", "实时数据输出设置",
+                                      "实验数据曲线", "查看闪照时刻实验数据"}));
   EXPECT_EQ(Captions(w.N9),
             (std::vector<std::string>{"运动对象", "滑块", "平板", "斜面", "电场", "匀强磁场", "万有引力质心",
                                       "阻尼介质", "轻质细绳", "刚体连杆", "弹簧", "轨道", "-", "辅助点", "-",

@@ -1,12 +1,12 @@
 // Starts the built program the way a user does and lets it close itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
-#include <sys/wait.h>
+#include <string>
 
 #include "app_fixture.h"
 
@@ -27,14 +27,15 @@ struct Outcome {
 // Runs Torvane headless with the given argument text (shell syntax) until it
 // closes itself, and collects what it wrote.
 Outcome RunTorvane(const std::string& arguments) {
-  const std::string bin =
-      Folder("TORVANE_BIN", std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin");
+  const std::string bin = Folder(
+      "TORVANE_BIN", std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin");
   const std::string source =
       Folder("TORVANE_SOURCE", std::filesystem::current_path().parent_path().parent_path().parent_path());
   EXPECT_TRUE(std::filesystem::exists(bin + "/Torvane")) << bin;
-  std::string command = "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
-                        "LSAN_OPTIONS=suppressions='" + source + "/tools/lsan.supp' '" + bin + "/Torvane' " +
-                        arguments + " 2>&1";
+  std::string command =
+      "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
+      "LSAN_OPTIONS=suppressions='" +
+      source + "/tools/lsan.supp' '" + bin + "/Torvane' " + arguments + " 2>&1";
   Outcome out;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -64,12 +65,13 @@ TEST(AppTorvaneProgram, OpensTheExperimentNamedOnTheCommandLineQuotedOrNot) {
   const std::filesystem::path folder = temp.path;
   SaveMovingBall(temp, "my lab.exp");
   // Split by the shell at the blank, and in quotes as a desktop passes it.
-  for (const std::string& args : {"'" + (folder / "my").string() + "' 'lab.exp'",
-                                  "'\"" + (folder / "my lab.exp").string() + "\"'"}) {
+  for (const std::string& args :
+       {"'" + (folder / "my").string() + "' 'lab.exp'", "'\"" + (folder / "my lab.exp").string() + "\"'"}) {
     Outcome out = RunTorvane(args);
     ExpectCleanExit(out);
     EXPECT_NE(out.output.find("caption: MarniskTorvane-力学  网络版 my lab.exp\n"), std::string::npos)
-        << args << "\n" << out.output;
+        << args << "\n"
+        << out.output;
     EXPECT_NE(out.output.find("scene: 1\n"), std::string::npos) << out.output;
   }
 }

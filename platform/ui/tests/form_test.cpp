@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QWidget>
 #include <QCloseEvent>
+#include <QWidget>
 
 #include "loop_util.h"
 #include "platform/ui/panel.h"
