@@ -1,6 +1,8 @@
 #include "mechanics/files/sound_block.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
@@ -72,8 +74,13 @@ void WriteSoundBlock(io::Writer& out, const std::vector<std::string>& names, con
   out.WriteInt32(static_cast<int32_t>(safe.size()));
   for (const std::string& name : safe) {
     out.WriteText(name);
-    const std::optional<std::vector<uint8_t>> data = io::ReadFile(io::JoinPath(folder, name));
-    if (data) {
+    const std::string path = io::JoinPath(folder, name);
+    // A file too large for the block's size field counts as unreadable.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const bool fits = !ec && size <= static_cast<uintmax_t>(std::numeric_limits<int32_t>::max());
+    const std::optional<std::vector<uint8_t>> data = fits ? io::ReadFile(path) : std::nullopt;
+    if (data && data->size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
       out.WriteInt32(static_cast<int32_t>(data->size()));
       out.WriteBytes(*data);
     } else {
