@@ -94,7 +94,8 @@ class EngineHost {
   // shown, false when it is not; HideInPlaceEditor hides it.
   virtual bool InPlaceEditorText(std::string& /*text*/) { return false; }
   virtual void HideInPlaceEditor() {}
-  // Shows the real-time data window modally for the whole run.
+  // Shows the real-time data window modally for the whole run, with the
+  // run, stop and pause buttons disabled while it is shown; closing it stops.
   virtual void ShowRealTimeWindow() {}
   // Starts the external animation builder after an export.
   virtual void StartAnimationBuilder() {}
