@@ -89,7 +89,8 @@ void LineSettingsForm::Shape1MouseUp() {
 // ---- equipotential lines ---------------------------------------------------
 
 TForm40::TForm40(ui::Form* owner, Model& model, EquipotentialSettings& settings, RenderSurfaces& surfaces)
-    : LineSettingsForm(owner, {"等势面绘制设置", "等势面颜色", gfx::clWhite, "等势面宽度", "薄", "厚", 16}, 300),
+    : LineSettingsForm(owner, {"等势面绘制设置", "等势面颜色", gfx::clWhite, "等势面宽度", "薄", "厚", 16},
+                       300),
       Label5(*this),
       Label6(*this),
       TrackBar2(*this),
@@ -102,7 +103,8 @@ TForm40::TForm40(ui::Form* owner, Model& model, EquipotentialSettings& settings,
       settings_(settings),
       surfaces_(surfaces) {
   PlaceSlider(Label5, Label6, TrackBar2, Label7, 104, "透明程度", "透明", "不透明", 16);
-  PlaceChoices(Label8, "更新方式", GroupBox1, 160, {{&RadioButton1, "只绘制一次"}, {&RadioButton2, "变化时更新"}});
+  PlaceChoices(Label8, "更新方式", GroupBox1, 160,
+               {{&RadioButton1, "只绘制一次"}, {&RadioButton2, "变化时更新"}});
   RadioButton1.SetChecked(true);
   on_show = [this] { FormShow(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };
@@ -148,7 +150,8 @@ TForm42::TForm42(ui::Form* owner, Model& model, FieldLineSettings& settings, Ren
       surfaces_(surfaces) {
   PlaceChoices(Label5, "电力线宽度", GroupBox1, 104,
                {{&RadioButton1, "细线"}, {&RadioButton2, "粗线2"}, {&RadioButton3, "粗线3"}});
-  PlaceChoices(Label6, "更新方式", GroupBox2, 160, {{&RadioButton4, "只绘制一次"}, {&RadioButton5, "变化时更新"}});
+  PlaceChoices(Label6, "更新方式", GroupBox2, 160,
+               {{&RadioButton4, "只绘制一次"}, {&RadioButton5, "变化时更新"}});
   on_show = [this] { FormShow(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };
 }

@@ -45,7 +45,7 @@ class LineSettingsForm : public ui::Form {
   ui::Label Label2;  // the slider's caption
   ui::Label Label3;  // its low end
   ui::TrackBar TrackBar1;
-  ui::Label Label4;  // its high end
+  ui::Label Label4;        // its high end
   ui::CheckBox CheckBox1;  // 设置为底图：
   ui::BitBtn BitBtn1;      // 取消
   ui::BitBtn BitBtn2;      // 确定
@@ -60,11 +60,11 @@ class TForm40 : public LineSettingsForm {
  public:
   TForm40(ui::Form* owner, Model& model, EquipotentialSettings& settings, RenderSurfaces& surfaces);
 
-  ui::Label Label5;    // 透明程度
-  ui::Label Label6;    // 透明
+  ui::Label Label5;  // 透明程度
+  ui::Label Label6;  // 透明
   ui::TrackBar TrackBar2;
-  ui::Label Label7;    // 不透明
-  ui::Label Label8;    // 更新方式
+  ui::Label Label7;  // 不透明
+  ui::Label Label8;  // 更新方式
   ui::Panel GroupBox1;
   ui::RadioButton RadioButton1;  // 只绘制一次
   ui::RadioButton RadioButton2;  // 变化时更新
@@ -83,12 +83,12 @@ class TForm42 : public LineSettingsForm {
  public:
   TForm42(ui::Form* owner, Model& model, FieldLineSettings& settings, RenderSurfaces& surfaces);
 
-  ui::Label Label5;    // 电力线宽度
+  ui::Label Label5;  // 电力线宽度
   ui::Panel GroupBox1;
   ui::RadioButton RadioButton1;  // 细线
   ui::RadioButton RadioButton2;  // 粗线2
   ui::RadioButton RadioButton3;  // 粗线3
-  ui::Label Label6;    // 更新方式
+  ui::Label Label6;              // 更新方式
   ui::Panel GroupBox2;
   ui::RadioButton RadioButton4;  // 只绘制一次
   ui::RadioButton RadioButton5;  // 变化时更新

@@ -116,8 +116,8 @@ void AddChargeToRow(double* sum, const double* xs, int width, double cx, double 
 
 }  // namespace
 
-void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings, const ChargePoint* charges,
-                             int count, double step, gfx::Bitmap& bitmap) {
+void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
+                             const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap) {
   // A zero or non-finite step (all four corner potentials 0, or a charge
   // that is no number) leaves every pixel as it is.
   if (!(step != 0) || !std::isfinite(step)) return;
@@ -177,7 +177,8 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
       uint8_t* p = row + sx * bytes;
       const Rgb8 under = ReadPixel(p, bits);
       WritePixel(p, bits,
-                 {Blend(a, line.r, under.r, settings.eqline_opacity), Blend(a, line.g, under.g, settings.eqline_opacity),
+                 {Blend(a, line.r, under.r, settings.eqline_opacity),
+                  Blend(a, line.g, under.g, settings.eqline_opacity),
                   Blend(a, line.b, under.b, settings.eqline_opacity)});
     }
   }

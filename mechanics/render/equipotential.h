@@ -46,8 +46,8 @@ double EquipotentialStep(const Model& model, const ChargePoint* charges, int cou
 // within 20 pixels of a charge are left alone). The bitmap must already be
 // in 16, 24 or 32 bits per pixel. Nothing changes when the step is 0 or no
 // finite number.
-void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings, const ChargePoint* charges,
-                             int count, double step, gfx::Bitmap& bitmap);
+void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
+                             const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap);
 
 // The whole drawing: nothing unless the settings were confirmed and charge
 // slot 0 holds a charge; otherwise the background picture is prepared when
@@ -55,7 +55,8 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
 // (16 and 24 as such, anything else 32 bits) and the lines are drawn.
 void Draw_deng_shi_mian(Model& model, const EquipotentialSettings& settings, RenderSurfaces& surfaces,
                         int screen_depth);
-inline void Draw_deng_shi_mian(Model& model, const EquipotentialSettings& settings, RenderSurfaces& surfaces) {
+inline void Draw_deng_shi_mian(Model& model, const EquipotentialSettings& settings,
+                               RenderSurfaces& surfaces) {
   Draw_deng_shi_mian(model, settings, surfaces, gfx::ScreenColorDepth());
 }
 

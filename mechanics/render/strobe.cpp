@@ -76,10 +76,11 @@ struct StrobeArrows {
 double Magnitude(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // The general format with |digits| significant digits.
-std::string Num(const Model& model, double v) { return text::FormatGeneral(v, std::abs(model.settings.digits)); }
+std::string Num(const Model& model, double v) {
+  return text::FormatGeneral(v, std::abs(model.settings.digits));
+}
 
 }  // namespace
-
 
 void Strobe::draw_flash() {
   const double t = model_.settings.t, dt = model_.settings.dt;
@@ -179,7 +180,8 @@ std::vector<StrobeLabel> StrobeLabels(const Model& model, int i) {
       {kStrobeTime, -1, "T = " + num(model.settings.t), ""},
       {kStrobeX, kStrobeY, "x = " + num(o.x), "   y = " + num(o.y)},
       {kStrobeVx, kStrobeVy, "vx = " + num(o.vx), "   vy = " + num(o.vy)},
-      {kStrobeSpeed, kStrobeVDeg, "|v| = " + num(Magnitude(o.vx, o.vy)), "   v_θ = " + num(degrees(o.vx, o.vy)) + "°"},
+      {kStrobeSpeed, kStrobeVDeg, "|v| = " + num(Magnitude(o.vx, o.vy)),
+       "   v_θ = " + num(degrees(o.vx, o.vy)) + "°"},
       {kStrobeAx, kStrobeAy, "ax = " + num(o.ax), "   ay = " + num(o.ay)},
       {kStrobeAccel, kStrobeADeg, "|a| = " + num(Magnitude(o.ax, o.ay)),
        "   a_θ = " + num(degrees(o.ax, o.ay)) + "°"},
@@ -245,7 +247,8 @@ void Strobe::DrawForces(int i, int X, int Y) {
     force(0, gy, Magnitude(0, gy) > 1e-20);
   });
   group(kForceApplied, [&] { force(o.apply_fx, o.apply_fy, Magnitude(o.apply_fx, o.apply_fy) > 1e-20); });
-  group(kForceElectric, [&] { force(f.electric.x, f.electric.y, Magnitude(f.electric.x, f.electric.y) > 1e-20); });
+  group(kForceElectric,
+        [&] { force(f.electric.x, f.electric.y, Magnitude(f.electric.x, f.electric.y) > 1e-20); });
   group(kForceLorentz, [&] { force(f.lorentz.x, f.lorentz.y, Magnitude(f.lorentz.x, f.lorentz.y) > 1e-20); });
   group(kForceSpring, [&] {
     pairs(f.hanging_spring_x, f.hanging_spring_y);
@@ -261,7 +264,8 @@ void Strobe::DrawForces(int i, int X, int Y) {
     force(f.friction.x, f.friction.y, f.friction_state != 0 && Magnitude(f.friction.x, f.friction.y) > 1e-20);
   });
   group(kForceStringRod, [&] {
-    for (const TensionSlot& t : f.tension) force(t.force.x, t.force.y, t.used != 0 && length(t.force.x, t.force.y) > 1);
+    for (const TensionSlot& t : f.tension)
+      force(t.force.x, t.force.y, t.used != 0 && length(t.force.x, t.force.y) > 1);
   });
   // The friction is not added into the own-force pair here: the live vector
   // drawing sums the two itself, so a strobe image must leave the record as

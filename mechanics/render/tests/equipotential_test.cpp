@@ -39,7 +39,8 @@ std::vector<std::vector<uint8_t>> Expected(const gfx::Bitmap& before, const std:
   const int W = before.Width(), H = before.Height(), bits = before.PixelFormat(), bytes = bits / 8;
   double step = 0;
   for (auto [sx, sy] : {std::pair{-1, -1}, {W + 1, -1}, {-1, H + 1}, {W + 1, H + 1}})
-    step += std::fabs(Potential(cs, s.k, (sx - s.origin_x) * s.scale, (s.origin_y - sy) * s.scale, nullptr, s.scale));
+    step += std::fabs(
+        Potential(cs, s.k, (sx - s.origin_x) * s.scale, (s.origin_y - sy) * s.scale, nullptr, s.scale));
   step = step * 0.25 / 128;
   std::vector<std::vector<uint8_t>> rows;
   for (int sy = 0; sy < H; ++sy) {
@@ -134,7 +135,8 @@ TEST_P(EquipotentialPixels, MatchTheFormulasAtEveryDepth) {
   e.eqline_width = width;
   e.eqline_opacity = opacity;
   const double corner_x = (-1 - 30) * 0.01, corner_y = (20 + 1) * 0.01;
-  const int changed = DrawAndCompare({{-0.1, 0.02, 2e-9}, {0.12, -0.05, -1e-9}, {corner_x, corner_y, 3e-10}}, e, depth);
+  const int changed =
+      DrawAndCompare({{-0.1, 0.02, 2e-9}, {0.12, -0.05, -1e-9}, {corner_x, corner_y, 3e-10}}, e, depth);
   if (opacity > 0) {
     EXPECT_GT(changed, width == 0 ? 0 : 20) << "the fixture must show some lines";
   }
@@ -248,7 +250,8 @@ TEST_F(EquipotentialTest, AsBackgroundDrawsTheSameLinesOnTheBackgroundColour) {
   // Colours only: what the fill leaves in the fourth byte is the canvas's affair.
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x)
-      for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(bg.ScanLine(y)[x * 4 + ch], expected[y][x * 4 + ch]) << x << "," << y;
+      for (int ch = 0; ch < 3; ++ch)
+        ASSERT_EQ(bg.ScanLine(y)[x * 4 + ch], expected[y][x * 4 + ch]) << x << "," << y;
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ const BlendCase kBlendCases[] = {
     {"blended, truncated toward zero", {0, 100, 200, 0x7F}, {255, 0, 0}, true, {114, 55, 110, 0x7F}},
     {"key colour left alone", {0x11, 0x22, 0x33, 0x44}, {255, 255, 255}, true, {0x11, 0x22, 0x33, 0x44}},
     {"red and blue swapped is no key", {0x33, 0x22, 0x11, 0x09}, {0, 0, 0}, true, {28, 18, 9, 0x09}},
-    {"key colour blended when transparency is off", {0x11, 0x22, 0x33, 0x01}, {0, 0, 0}, false, {9, 18, 28, 0x01}},
+    {"key colour blended when transparency is off",
+     {0x11, 0x22, 0x33, 0x01},
+     {0, 0, 0},
+     false,
+     {9, 18, 28, 0x01}},
     {"white over white stays white", {255, 255, 255, 0xEE}, {255, 255, 255}, true, {255, 255, 255, 0xEE}},
 };
 
@@ -209,7 +213,7 @@ TEST_F(StrobeTest, StampsThePictureIntoTheStaticLayerOnly) {
   s().origin_y = 75;
   s().scale = 0.1;
   const int i = AddBall(1.0, -1.0, "ball");  // pixel (110, 85)
-  m().objects[i].x = 5;                       // current position elsewhere
+  m().objects[i].x = 5;                      // current position elsewhere
   gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
   pic = gfx::Bitmap(6, 4);
   pic.Fill(gfx::Rgb(200, 100, 0));
