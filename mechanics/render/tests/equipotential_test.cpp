@@ -232,6 +232,18 @@ TEST_F(EquipotentialTest, ZeroStepAndHugeLevelCounts) {
   EXPECT_GT(changed, 0);
 }
 
+// A negative scale mirrors the scene; every distance divided by it is below
+// 20, so every pixel counts as near a charge and none changes.
+TEST_F(EquipotentialTest, ANegativeScaleLeavesEveryPixel) {
+  s().scale = -0.01;
+  EquipotentialSettings e;
+  e.eqline_width = 20;
+  e.eqline_opacity = 20;
+  e.eqline_color = static_cast<int32_t>(gfx::clWhite);
+  const int changed = DrawAndCompare({{0.1, 0.05, 1e-9}, {-0.05, 0, -2e-9}}, e, 32);
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(EquipotentialTest, AsBackgroundDrawsTheSameLinesOnTheBackgroundColour) {
   s().back_color = static_cast<int32_t>(gfx::Rgb(10, 20, 30));
   EquipotentialSettings e;
