@@ -192,6 +192,11 @@ TEST_F(StrobeTest, ProgramStrobeTakesTheNamedObjectsAndDrawsTheNamedStrings) {
     EXPECT_EQ(&c, &surfaces_.run_background.Canvas());
     strings.push_back(slot);
   };
+  s().t = 0;
+  strobe_.program_flash("Ball");
+  EXPECT_EQ(m().objects[named].strobe_next, 0.25) << "a strobe at t = 0 leaves the next time";
+  strobe_.data_lines.clear();
+  strings.clear();
   s().t = 0.5;
   strobe_.program_flash("Ball");
   ASSERT_EQ(strobe_.data_lines.size(), 6u) << "exact names only";
@@ -240,6 +245,28 @@ TEST_F(StrobeTest, StampsThePictureIntoTheStaticLayerOnly) {
   EXPECT_EQ(back().Pixel(110, 85), gfx::clBlack);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(pic.Pixel(x, y), original.Pixel(x, y));
+}
+
+// Half of the picture lies left of the static layer: the part inside is
+// blended, nothing is written outside.
+TEST_F(StrobeTest, AStampPastTheEdgeBlendsTheVisiblePart) {
+  s().origin_x = 0;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  const int i = AddBall(0, 0, "ball");  // pixel (0, 75)
+  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
+  pic = gfx::Bitmap(7, 5);  // odd: the source rectangle is one pixel smaller and stretched
+  pic.Fill(gfx::Rgb(200, 200, 200));
+  surfaces_.run_background.Fill(gfx::Rgb(0, 0, 100));
+  m().objects[i].strobe = 1;
+  strobe_.draw_flash();
+  gfx::Bitmap& layer = surfaces_.run_background;
+  // Columns -3 .. 3 and rows 73 .. 77 are covered.
+  for (int y = 73; y < 78; ++y) {
+    for (int x = 0; x <= 3; ++x) EXPECT_EQ(layer.Pixel(x, y), gfx::Rgb(110, 110, 155)) << x << "," << y;
+    EXPECT_EQ(layer.Pixel(4, y), gfx::Rgb(0, 0, 100)) << y;
+  }
+  EXPECT_EQ(layer.Pixel(0, 72), gfx::Rgb(0, 0, 100));
 }
 
 TEST_F(StrobeTest, ArrowsGoOntoBothSurfacesAndForcesOnlyForBallsAndSliders) {
