@@ -19,9 +19,12 @@ constexpr int64_t kMaxBytes = int64_t{512} * 1024 * 1024;
 
 QImage::Format FormatOf(int bits) {
   switch (bits) {
-    case 16: return QImage::Format_RGB16;
-    case 24: return QImage::Format_BGR888;
-    default: return QImage::Format_RGB32;
+    case 16:
+      return QImage::Format_RGB16;
+    case 24:
+      return QImage::Format_BGR888;
+    default:
+      return QImage::Format_RGB32;
   }
 }
 

@@ -33,11 +33,16 @@ std::span<const int> DashPattern(PenStyle style) {
   static constexpr int kDashDot[] = {9, 6, 3, 6};
   static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (style) {
-    case PenStyle::Dash: return kDash;
-    case PenStyle::Dot: return kDot;
-    case PenStyle::DashDot: return kDashDot;
-    case PenStyle::DashDotDot: return kDashDotDot;
-    default: return {};
+    case PenStyle::Dash:
+      return kDash;
+    case PenStyle::Dot:
+      return kDot;
+    case PenStyle::DashDot:
+      return kDashDot;
+    case PenStyle::DashDotDot:
+      return kDashDotDot;
+    default:
+      return {};
   }
 }
 
@@ -236,8 +241,8 @@ static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bo
                        t.clip.bottom);
   }
   if (n == 1) {
-    raster::AddCapsule(impl.outline, pts[0].x + shift, pts[0].y + shift, pts[0].x + shift, pts[0].y + shift, r,
-                       t.clip.top, t.clip.bottom);
+    raster::AddCapsule(impl.outline, pts[0].x + shift, pts[0].y + shift, pts[0].x + shift, pts[0].y + shift,
+                       r, t.clip.top, t.clip.bottom);
   }
   impl.outline.Normalize();
   ApplySpans(t, impl.outline, fn, pen_value);
@@ -543,7 +548,8 @@ void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf
   }
   p.setPen(ToQColor(c.font.color));
   p.setFont(impl.qfont);
-  p.drawText(x, y + impl.metrics->ascent(), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  p.drawText(x, y + impl.metrics->ascent(),
+             QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -586,7 +592,8 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || src.isNull() || dst.Empty()) return;
   const int64_t adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
   const bool mirror_x = (dw < 0) != (sw < 0), mirror_y = (dh < 0) != (sh < 0);
-  const int64_t dx0 = std::min<int64_t>(dest.left, dest.right), dy0 = std::min<int64_t>(dest.top, dest.bottom);
+  const int64_t dx0 = std::min<int64_t>(dest.left, dest.right),
+                dy0 = std::min<int64_t>(dest.top, dest.bottom);
   const int64_t sx0 = std::min<int64_t>(source.left, source.right);
   const int64_t sy0 = std::min<int64_t>(source.top, source.bottom);
   const int64_t i_first = std::max<int64_t>(0, dst.clip.left - dx0);
@@ -604,7 +611,8 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
       const int64_t sy = sy0 + j;
       if (sy < 0 || sy >= src.height()) continue;
       std::memcpy(dst.Row(static_cast<int>(dy0 + j)) + (dx0 + a) * bpp,
-                  src.constScanLine(static_cast<int>(sy)) + (sx0 + a) * bpp, static_cast<size_t>((b - a + 1) * bpp));
+                  src.constScanLine(static_cast<int>(sy)) + (sx0 + a) * bpp,
+                  static_cast<size_t>((b - a + 1) * bpp));
     }
     return;
   }
@@ -782,7 +790,8 @@ void Canvas::ArcF(float x1, float y1, float x2, float y2, float start_deg, float
     return;
   }
   const QRectF box(QPointF(x1, y1), QPointF(x2, y2));
-  const int qs = static_cast<int>(std::lround(-start_deg * 16)), qn = static_cast<int>(std::lround(-sweep_deg * 16));
+  const int qs = static_cast<int>(std::lround(-start_deg * 16)),
+            qn = static_cast<int>(std::lround(-sweep_deg * 16));
   if (fill_pie && BrushVisible(brush)) {
     if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
       p->setPen(Qt::NoPen);

@@ -34,18 +34,30 @@ std::string ResolveFontFamily(std::string_view stored_name) {
     const char* family;
   };
   static constexpr std::array<Entry, 24> kKnown = {{
-      {"simsun", kCjkFamily},           {"nsimsun", kCjkFamily},
-      {"simhei", kCjkFamily},           {"kaiti", kCjkFamily},
-      {"kaiti_gb2312", kCjkFamily},     {"fangsong", kCjkFamily},
-      {"fangsong_gb2312", kCjkFamily},  {"microsoft yahei", kCjkFamily},
-      {"ms song", kCjkFamily},          {"ms sans serif", kSansFamily},
-      {"microsoft sans serif", kSansFamily}, {"arial", kSansFamily},
-      {"tahoma", kSansFamily},          {"verdana", kSansFamily},
-      {"system", kSansFamily},          {"ms shell dlg", kSansFamily},
-      {"ms shell dlg 2", kSansFamily},  {"segoe ui", kSansFamily},
-      {"helvetica", kSansFamily},       {"times new roman", kSerifFamily},
-      {"ms serif", kSerifFamily},       {"times", kSerifFamily},
-      {"courier new", kMonoFamily},     {"courier", kMonoFamily},
+      {"simsun", kCjkFamily},
+      {"nsimsun", kCjkFamily},
+      {"simhei", kCjkFamily},
+      {"kaiti", kCjkFamily},
+      {"kaiti_gb2312", kCjkFamily},
+      {"fangsong", kCjkFamily},
+      {"fangsong_gb2312", kCjkFamily},
+      {"microsoft yahei", kCjkFamily},
+      {"ms song", kCjkFamily},
+      {"ms sans serif", kSansFamily},
+      {"microsoft sans serif", kSansFamily},
+      {"arial", kSansFamily},
+      {"tahoma", kSansFamily},
+      {"verdana", kSansFamily},
+      {"system", kSansFamily},
+      {"ms shell dlg", kSansFamily},
+      {"ms shell dlg 2", kSansFamily},
+      {"segoe ui", kSansFamily},
+      {"helvetica", kSansFamily},
+      {"times new roman", kSerifFamily},
+      {"ms serif", kSerifFamily},
+      {"times", kSerifFamily},
+      {"courier new", kMonoFamily},
+      {"courier", kMonoFamily},
   }};
   for (const Entry& e : kKnown) {
     if (name == e.name) return e.family;
@@ -53,7 +65,8 @@ std::string ResolveFontFamily(std::string_view stored_name) {
   // Chinese face names ("宋体", "黑体", "楷体_GB2312", ...) all map to the CJK family.
   if (HasNonAscii(stored_name)) return kCjkFamily;
   if (!stored_name.empty() && QGuiApplication::instance() != nullptr &&
-      QFontDatabase::hasFamily(QString::fromUtf8(stored_name.data(), static_cast<qsizetype>(stored_name.size())))) {
+      QFontDatabase::hasFamily(
+          QString::fromUtf8(stored_name.data(), static_cast<qsizetype>(stored_name.size())))) {
     return std::string(stored_name);
   }
   if (name.find("serif") != std::string::npos && name.find("sans") == std::string::npos) return kSerifFamily;

@@ -242,7 +242,8 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   const GifLayout layout = ScanGif(bytes);
   // Every frame is composed at the full screen size: refuse before decoding
   // when the frames the file announces cannot fit.
-  if (uint64_t(w) * uint64_t(h) > kMaxPixels || layout.images * uint64_t(w) * uint64_t(h) * 4 > kMaxGifBytes) {
+  if (uint64_t(w) * uint64_t(h) > kMaxPixels ||
+      layout.images * uint64_t(w) * uint64_t(h) * 4 > kMaxGifBytes) {
     return false;
   }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -285,13 +286,15 @@ std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {
       if (b.LoadFromBmpBytes(bytes)) return b;
       return std::nullopt;
     }
-    case PictureType::Jpeg: return std::move(DecodeJpeg(bytes).bitmap);
+    case PictureType::Jpeg:
+      return std::move(DecodeJpeg(bytes).bitmap);
     case PictureType::Gif: {
       GifImage gif;
       if (gif.LoadFromBytes(bytes)) return gif.Frame(0);
       return std::nullopt;
     }
-    case PictureType::Unknown: break;
+    case PictureType::Unknown:
+      break;
   }
   return std::nullopt;
 }

@@ -6,10 +6,11 @@ namespace gfx::raster {
 
 void SpanSet::Normalize() {
   if (spans_.size() < 2) return;
-  const auto in_order = [](const Span& a, const Span& b) { return a.y < b.y || (a.y == b.y && a.x1 + 1 < b.x0); };
-  if (std::adjacent_find(spans_.begin(), spans_.end(), [&](const Span& a, const Span& b) {
-        return !in_order(a, b);
-      }) == spans_.end()) {
+  const auto in_order = [](const Span& a, const Span& b) {
+    return a.y < b.y || (a.y == b.y && a.x1 + 1 < b.x0);
+  };
+  if (std::adjacent_find(spans_.begin(), spans_.end(),
+                         [&](const Span& a, const Span& b) { return !in_order(a, b); }) == spans_.end()) {
     return;  // already one span per pixel run, in order (a single shape)
   }
   std::sort(spans_.begin(), spans_.end(),
@@ -83,22 +84,38 @@ namespace {
 template <PenMode M>
 inline uint32_t Rop(uint32_t p, uint32_t d) {
   switch (M) {
-    case PenMode::Black: return 0;
-    case PenMode::White: return ~0u;
-    case PenMode::Nop: return d;
-    case PenMode::Not: return ~d;
-    case PenMode::Copy: return p;
-    case PenMode::NotCopy: return ~p;
-    case PenMode::MergePenNot: return p | ~d;
-    case PenMode::MaskPenNot: return p & ~d;
-    case PenMode::MergeNotPen: return ~p | d;
-    case PenMode::MaskNotPen: return ~p & d;
-    case PenMode::Merge: return p | d;
-    case PenMode::NotMerge: return ~(p | d);
-    case PenMode::Mask: return p & d;
-    case PenMode::NotMask: return ~(p & d);
-    case PenMode::Xor: return p ^ d;
-    case PenMode::NotXor: return ~(p ^ d);
+    case PenMode::Black:
+      return 0;
+    case PenMode::White:
+      return ~0u;
+    case PenMode::Nop:
+      return d;
+    case PenMode::Not:
+      return ~d;
+    case PenMode::Copy:
+      return p;
+    case PenMode::NotCopy:
+      return ~p;
+    case PenMode::MergePenNot:
+      return p | ~d;
+    case PenMode::MaskPenNot:
+      return p & ~d;
+    case PenMode::MergeNotPen:
+      return ~p | d;
+    case PenMode::MaskNotPen:
+      return ~p & d;
+    case PenMode::Merge:
+      return p | d;
+    case PenMode::NotMerge:
+      return ~(p | d);
+    case PenMode::Mask:
+      return p & d;
+    case PenMode::NotMask:
+      return ~(p & d);
+    case PenMode::Xor:
+      return p ^ d;
+    case PenMode::NotXor:
+      return ~(p ^ d);
   }
   return p;
 }
@@ -139,22 +156,38 @@ void SpanOp(uint8_t* row, int x0, int x1, uint32_t v) {
 template <int Bits>
 SpanFn SelectFor(PenMode mode) {
   switch (mode) {
-    case PenMode::Black: return SpanOp<Bits, PenMode::Black>;
-    case PenMode::White: return SpanOp<Bits, PenMode::White>;
-    case PenMode::Nop: return SpanOp<Bits, PenMode::Nop>;
-    case PenMode::Not: return SpanOp<Bits, PenMode::Not>;
-    case PenMode::Copy: return SpanOp<Bits, PenMode::Copy>;
-    case PenMode::NotCopy: return SpanOp<Bits, PenMode::NotCopy>;
-    case PenMode::MergePenNot: return SpanOp<Bits, PenMode::MergePenNot>;
-    case PenMode::MaskPenNot: return SpanOp<Bits, PenMode::MaskPenNot>;
-    case PenMode::MergeNotPen: return SpanOp<Bits, PenMode::MergeNotPen>;
-    case PenMode::MaskNotPen: return SpanOp<Bits, PenMode::MaskNotPen>;
-    case PenMode::Merge: return SpanOp<Bits, PenMode::Merge>;
-    case PenMode::NotMerge: return SpanOp<Bits, PenMode::NotMerge>;
-    case PenMode::Mask: return SpanOp<Bits, PenMode::Mask>;
-    case PenMode::NotMask: return SpanOp<Bits, PenMode::NotMask>;
-    case PenMode::Xor: return SpanOp<Bits, PenMode::Xor>;
-    case PenMode::NotXor: return SpanOp<Bits, PenMode::NotXor>;
+    case PenMode::Black:
+      return SpanOp<Bits, PenMode::Black>;
+    case PenMode::White:
+      return SpanOp<Bits, PenMode::White>;
+    case PenMode::Nop:
+      return SpanOp<Bits, PenMode::Nop>;
+    case PenMode::Not:
+      return SpanOp<Bits, PenMode::Not>;
+    case PenMode::Copy:
+      return SpanOp<Bits, PenMode::Copy>;
+    case PenMode::NotCopy:
+      return SpanOp<Bits, PenMode::NotCopy>;
+    case PenMode::MergePenNot:
+      return SpanOp<Bits, PenMode::MergePenNot>;
+    case PenMode::MaskPenNot:
+      return SpanOp<Bits, PenMode::MaskPenNot>;
+    case PenMode::MergeNotPen:
+      return SpanOp<Bits, PenMode::MergeNotPen>;
+    case PenMode::MaskNotPen:
+      return SpanOp<Bits, PenMode::MaskNotPen>;
+    case PenMode::Merge:
+      return SpanOp<Bits, PenMode::Merge>;
+    case PenMode::NotMerge:
+      return SpanOp<Bits, PenMode::NotMerge>;
+    case PenMode::Mask:
+      return SpanOp<Bits, PenMode::Mask>;
+    case PenMode::NotMask:
+      return SpanOp<Bits, PenMode::NotMask>;
+    case PenMode::Xor:
+      return SpanOp<Bits, PenMode::Xor>;
+    case PenMode::NotXor:
+      return SpanOp<Bits, PenMode::NotXor>;
   }
   return SpanOp<Bits, PenMode::Copy>;
 }
@@ -187,9 +220,12 @@ inline bool LinearRange(double c1, double c0, double lo, double hi, double& xa, 
 
 SpanFn SelectSpanFn(int bits, PenMode mode) {
   switch (bits) {
-    case 16: return SelectFor<16>(mode);
-    case 24: return SelectFor<24>(mode);
-    default: return SelectFor<32>(mode);
+    case 16:
+      return SelectFor<16>(mode);
+    case 24:
+      return SelectFor<24>(mode);
+    default:
+      return SelectFor<32>(mode);
   }
 }
 

@@ -18,8 +18,8 @@ Region Region::FromPolygon(std::span<const Point> points, FillMode mode) {
 Region Region::FromRect(const Rect& rect) {
   Region r;
   r.kind_ = Kind::Rect;
-  r.rect_ = {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
-             std::max(rect.top, rect.bottom)};
+  r.rect_ = {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+             std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
   return r;
 }
 
@@ -33,7 +33,8 @@ void Region::RowSpans(int y, std::vector<std::pair<int, int>>& out) const {
   out.clear();
   switch (kind_) {
     case Kind::Rect:
-      if (y >= rect_.top && y < rect_.bottom && rect_.left < rect_.right) out.emplace_back(rect_.left, rect_.right - 1);
+      if (y >= rect_.top && y < rect_.bottom && rect_.left < rect_.right)
+        out.emplace_back(rect_.left, rect_.right - 1);
       return;
     case Kind::Ellipse: {
       const auto box = raster::EllipseBox::FromEdges(rect_.left, rect_.top, rect_.right, rect_.bottom);
@@ -101,7 +102,9 @@ std::vector<Point> FlattenBezier(std::span<const Point> points) {
   out.push_back(points[0]);
   for (size_t i = 0; i + 3 < points.size(); i += 3) {
     const Point p0 = points[i], p1 = points[i + 1], p2 = points[i + 2], p3 = points[i + 3];
-    auto dist = [](Point a, Point b) { return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y); };
+    auto dist = [](Point a, Point b) {
+      return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+    };
     // About one step per 4 pixels of the control polygon.
     const double length = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
     const int steps = static_cast<int>(std::clamp(std::ceil(length / 4), 1.0, 1000.0));

@@ -15,7 +15,9 @@ namespace {
 uint32_t Le32(const std::vector<uint8_t>& v, size_t at) {
   return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | (uint32_t{v[at + 3]} << 24);
 }
-uint16_t Le16(const std::vector<uint8_t>& v, size_t at) { return static_cast<uint16_t>(v[at] | (v[at + 1] << 8)); }
+uint16_t Le16(const std::vector<uint8_t>& v, size_t at) {
+  return static_cast<uint16_t>(v[at] | (v[at + 1] << 8));
+}
 
 TEST(Color, ValuesHoldRedInTheLowestByte) {
   EXPECT_EQ(Rgb(0x12, 0x34, 0x56), 0x563412u);
@@ -55,7 +57,9 @@ TEST(Bitmap, RowLayoutFollowsThePixelFormat) {
   const Case cases[] = {
       {32, 20, {0x1F, 0x64, 0xC8}, c},
       {24, 15, {0x1F, 0x64, 0xC8}, c},
-      {16, 10, {static_cast<uint8_t>(p565), static_cast<uint8_t>(p565 >> 8)},
+      {16,
+       10,
+       {static_cast<uint8_t>(p565), static_cast<uint8_t>(p565 >> 8)},
        Rgb((p565 >> 11) << 3, (p565 & 0x7E0) >> 3, (p565 & 0x1F) << 3)},
   };
   for (const Case& k : cases) {

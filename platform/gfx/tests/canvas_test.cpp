@@ -52,9 +52,22 @@ struct ShapeCase {
 
 std::vector<ShapeCase> Shapes() {
   return {
-      {"line", [](Canvas& c) { c.MoveTo(3, 4); c.LineTo(50, 33); }},
-      {"steep line off the edge", [](Canvas& c) { c.MoveTo(10, -20); c.LineTo(25, 90); }},
-      {"wide line", [](Canvas& c) { c.pen.width = 4; c.MoveTo(5, 40); c.LineTo(55, 8); }},
+      {"line",
+       [](Canvas& c) {
+         c.MoveTo(3, 4);
+         c.LineTo(50, 33);
+       }},
+      {"steep line off the edge",
+       [](Canvas& c) {
+         c.MoveTo(10, -20);
+         c.LineTo(25, 90);
+       }},
+      {"wide line",
+       [](Canvas& c) {
+         c.pen.width = 4;
+         c.MoveTo(5, 40);
+         c.LineTo(55, 8);
+       }},
       {"dotted polyline over itself",
        [](Canvas& c) {
          c.pen.style = PenStyle::Dot;
@@ -68,7 +81,11 @@ std::vector<ShapeCase> Shapes() {
          c.Polyline(p);
        }},
       {"filled rectangle", [](Canvas& c) { c.Rectangle(4, 5, 40, 30); }},
-      {"rectangle, wide pen", [](Canvas& c) { c.pen.width = 3; c.Rectangle(10, 8, 50, 40); }},
+      {"rectangle, wide pen",
+       [](Canvas& c) {
+         c.pen.width = 3;
+         c.Rectangle(10, 8, 50, 40);
+       }},
       {"filled ellipse", [](Canvas& c) { c.Ellipse(6, 3, 47, 38); }},
       {"ellipse, wide pen, clear brush",
        [](Canvas& c) {
@@ -115,7 +132,7 @@ TEST(CanvasLine, LeavesOutItsLastPixel) {
   struct Case {
     int x1, y1, x2, y2;
   };
-  const Case cases[] = {{2, 5, 12, 5}, {12, 5, 2, 5}, {4, 1, 4, 15}, {4, 15, 4, 1},
+  const Case cases[] = {{2, 5, 12, 5},  {12, 5, 2, 5},  {4, 1, 4, 15}, {4, 15, 4, 1},
                         {1, 1, 11, 11}, {11, 11, 1, 1}, {3, 2, 8, 17}, {18, 3, 2, 9}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x1 << "," << k.y1 << " -> " << k.x2 << "," << k.y2);
@@ -444,7 +461,8 @@ TEST(CanvasCopy, DrawLeavesOutTheTransparentColourOnlyWhenSwitchedOn) {
     Color key;
     int fuchsia_drawn;
   };
-  const Case cases[] = {{false, clFuchsia, 14}, {true, clFuchsia, 0}, {true, clDefault, 0}, {true, clRed, 14}};
+  const Case cases[] = {
+      {false, clFuchsia, 14}, {true, clFuchsia, 0}, {true, clDefault, 0}, {true, clRed, 14}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.transparent << " " << std::hex << k.key);
     pic.transparent = k.transparent;

@@ -15,11 +15,11 @@ TEST(Fonts, StoredNamesResolveToInstalledFamilies) {
     const char* family;
   };
   const Case cases[] = {
-      {"宋体", "WenQuanYi Micro Hei"},     {"黑体", "WenQuanYi Micro Hei"},
+      {"宋体", "WenQuanYi Micro Hei"},        {"黑体", "WenQuanYi Micro Hei"},
       {"楷体_GB2312", "WenQuanYi Micro Hei"}, {"SimSun", "WenQuanYi Micro Hei"},
-      {"MS Sans Serif", "Liberation Sans"}, {"Arial", "Liberation Sans"},
-      {"tahoma", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
-      {"Courier New", "Liberation Mono"},   {"No Such Face", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},   {"Arial", "Liberation Sans"},
+      {"tahoma", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},     {"No Such Face", "Liberation Sans"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.stored);

@@ -120,8 +120,10 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
   }
   // Frames are composed at the screen size: four frames on a 6000 x 6000
   // screen would take 576 MB, so the file is refused before decoding.
-  std::vector<uint8_t> huge = MakeGif({{std::vector<int>(16, 1), 5}, {std::vector<int>(16, 2), 5},
-                                       {std::vector<int>(16, 3), 5}, {std::vector<int>(16, 0), 5}});
+  std::vector<uint8_t> huge = MakeGif({{std::vector<int>(16, 1), 5},
+                                       {std::vector<int>(16, 2), 5},
+                                       {std::vector<int>(16, 3), 5},
+                                       {std::vector<int>(16, 0), 5}});
   huge[6] = huge[8] = 0x70;
   huge[7] = huge[9] = 0x17;
   GifImage big;
@@ -219,9 +221,12 @@ TEST(Picture, SniffsTheTypeFromTheFirstBytes) {
     PictureType type;
   };
   const Case cases[] = {
-      {{'B', 'M', 1}, PictureType::Bmp},  {{0xFF, 0xD8, 0xFF}, PictureType::Jpeg},
-      {{'G', 'I', 'F', '8', '7', 'a'}, PictureType::Gif}, {{'G', 'I', 'F'}, PictureType::Unknown},
-      {{'B'}, PictureType::Unknown},       {{}, PictureType::Unknown},
+      {{'B', 'M', 1}, PictureType::Bmp},
+      {{0xFF, 0xD8, 0xFF}, PictureType::Jpeg},
+      {{'G', 'I', 'F', '8', '7', 'a'}, PictureType::Gif},
+      {{'G', 'I', 'F'}, PictureType::Unknown},
+      {{'B'}, PictureType::Unknown},
+      {{}, PictureType::Unknown},
   };
   for (const Case& k : cases) EXPECT_EQ(SniffPictureType(k.bytes), k.type);
 }

@@ -18,11 +18,11 @@ TEST(Region, PointInTriangle) {
   const Point tri[] = {{10, 50}, {50, 50}, {50, 10}};
   const Region r = Region::FromPolygon(tri);
   const Probe probes[] = {
-      {45, 45, true},  {30, 45, true},  {49, 11, true},   // inside
-      {11, 49, true},                                     // just inside the lower-left corner
-      {20, 20, false}, {10, 10, false}, {55, 30, false},  // outside
-      {50, 30, false},                                    // the right edge is outside
-      {30, 50, false},                                    // the bottom edge is outside
+      {45, 45, true},  {30, 45, true},          {49, 11, true},   // inside
+      {11, 49, true},                                             // just inside the lower-left corner
+      {20, 20, false}, {10, 10, false},         {55, 30, false},  // outside
+      {50, 30, false},                                            // the right edge is outside
+      {30, 50, false},                                            // the bottom edge is outside
       {-5, 60, false}, {100000, 100000, false},
   };
   for (const Probe& p : probes) EXPECT_EQ(PtInRegion(r, p.x, p.y), p.inside) << p.x << "," << p.y;
@@ -74,10 +74,11 @@ TEST(Region, RectangleTestFindsAnyCommonPixel) {
 
 TEST(Region, RectanglesAndEllipsesExcludeRightAndBottomEdges) {
   const Region rect = Region::FromRect({10, 5, 20, 15});
-  const Probe rect_probes[] = {{10, 5, true}, {19, 14, true}, {20, 10, false}, {15, 15, false}, {9, 10, false}};
+  const Probe rect_probes[] = {
+      {10, 5, true}, {19, 14, true}, {20, 10, false}, {15, 15, false}, {9, 10, false}};
   for (const Probe& p : rect_probes) EXPECT_EQ(rect.Contains(p.x, p.y), p.inside) << p.x << "," << p.y;
   const Region ellipse = Region::FromEllipse({0, 0, 20, 10});
-  const Probe ellipse_probes[] = {{10, 5, true}, {0, 5, true}, {19, 5, true}, {20, 5, false},
+  const Probe ellipse_probes[] = {{10, 5, true}, {0, 5, true},  {19, 5, true},  {20, 5, false},
                                   {0, 0, false}, {10, 9, true}, {10, 10, false}};
   for (const Probe& p : ellipse_probes) EXPECT_EQ(ellipse.Contains(p.x, p.y), p.inside) << p.x << "," << p.y;
   EXPECT_FALSE(Region::FromPolygon(std::span<const Point>()).Contains(0, 0));
