@@ -5,6 +5,8 @@
 //   torvane-tool dump FILE                     every table (JSON)
 //   torvane-tool resave IN OUT                 read and write back in the current format
 //   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks
+//   torvane-tool render FILE OUT.png [--ticks N] [--size WxH]
+//                                              the design frame, or the run frame after N ticks
 //
 // Exit status: 0 success, 1 the file was refused (the message on stderr),
 // 2 usage error.
@@ -23,6 +25,8 @@
 #include "mechanics/model/model.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
+#include "mechanics/render/scene_media.h"
+#include "platform/gfx/fonts.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
@@ -397,7 +401,8 @@ int Usage() {
   std::cerr << "usage: torvane-tool info FILE\n"
                "       torvane-tool dump FILE\n"
                "       torvane-tool resave IN OUT\n"
-               "       torvane-tool run FILE --ticks N [--every K]\n";
+               "       torvane-tool run FILE --ticks N [--every K]\n"
+               "       torvane-tool render FILE OUT.png [--ticks N] [--size WxH]\n";
   return 2;
 }
 
@@ -428,6 +433,17 @@ bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
 bool ParseCount(const std::string& s, long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && out > 0;
+}
+
+// "800x600"
+bool ParseSize(const std::string& s, int& width, int& height) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  long w = 0, h = 0;
+  if (!ParseCount(s.substr(0, x), w) || !ParseCount(s.substr(x + 1), h) || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 }  // namespace
@@ -488,6 +504,31 @@ int main(int argc, char** argv) {
       if (tick % every == 0) std::cout << RunLine(m) << "\n";
     }
     PrintMessages(ui);
+    return 0;
+  }
+  if (command == "render" && args.size() >= 3) {
+    long ticks = 0;
+    int width = 800, height = 600;
+    for (size_t i = 3; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) return Usage();
+      if (args[i] == "--ticks") {
+        if (!ParseCount(args[i + 1], ticks)) return Usage();
+      } else if (args[i] == "--size") {
+        if (!ParseSize(args[i + 1], width, height)) return Usage();
+      } else {
+        return Usage();
+      }
+    }
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    gfx::EnsureGuiApplication();
+    std::string error;
+    const bool ok = mech::RenderExperimentPng(*o.model, o.media, args[2], static_cast<int>(ticks), width, height, &error);
+    PrintMessages(ui);
+    if (!ok) {
+      std::cerr << error << "\n";
+      return 1;
+    }
     return 0;
   }
   return Usage();

@@ -1,6 +1,8 @@
 #include "mechanics/files/old_conversion.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "mechanics/files/element_variables.h"
 #include "mechanics/model/model.h"
@@ -36,6 +38,12 @@ constexpr ConvertedKind kConvertedKinds[] = {
     {kConnectingRod, "连接刚杆", 3, 0, 2, 0, 0, 0, Rgb(240, 240, 210), 0},
 };
 
+// Nails and pulleys are never converted; they are made with these looks.
+constexpr ConvertedKind kNailAndPulley[] = {
+    {kNail, "钉子", 0, 1, 1, 1, 10, Rgb(0, 0, 160), Rgb(216, 237, 239), Rgb(0, 64, 128)},
+    {kPulley, "滑轮", 0, 1, 1, 0, 6, Rgb(245, 242, 180), Rgb(216, 237, 239), 0},
+};
+
 // The note font of the main window (MS Sans Serif, 13 px, white, ANSI),
 // which new attribute records take.
 void SetNoteFont(SUB_STRUCT& a) {
@@ -54,12 +62,14 @@ ConvertElementHook convert_element_hook = nullptr;
 
 void SetConvertElementHook(ConvertElementHook hook) { convert_element_hook = hook; }
 
-SUB_STRUCT ConvertedAttributes(int element_kind, const std::string& name) {
+SUB_STRUCT DefaultAttributes(int element_kind, const std::string& name) {
   SUB_STRUCT a;
   a.kind = element_kind;
   a.enable = 1;
   a.visible = 1;
-  for (const ConvertedKind& c : kConvertedKinds) {
+  std::vector<ConvertedKind> kinds(std::begin(kConvertedKinds), std::end(kConvertedKinds));
+  kinds.insert(kinds.end(), std::begin(kNailAndPulley), std::end(kNailAndPulley));
+  for (const ConvertedKind& c : kinds) {
     if (c.kind != element_kind) continue;
     a.style1 = c.style1;
     a.style2 = c.style2;
@@ -89,7 +99,7 @@ void make_name_in_old_version(Model& m) {
       table.Name(slot) = name;
       m.edit.current_element = slot;
       // At most 260 records, into the list that an old file leaves empty.
-      m.registry.Add(ConvertedAttributes(c.kind, name));
+      m.registry.Add(DefaultAttributes(c.kind, name));
       if (convert_element_hook && !convert_element_hook(m, c.kind, slot)) continue;
       const bool circular = c.kind == kMagneticField && IsCircularRegion(table.Value(slot, 4));
       RegisterElementVariables(m, c.kind, name, circular);

@@ -11,9 +11,10 @@ namespace mech {
 
 class Model;
 
-// The attribute record of a converted element: the kind's default look,
-// enabled and visible, in the main window's note font.
-SUB_STRUCT ConvertedAttributes(int element_kind, const std::string& name);
+// The attribute record an element gets when it is converted (or, for nails
+// and pulleys, created): the kind's default look, enabled and visible, in
+// the main window's note font.
+SUB_STRUCT DefaultAttributes(int element_kind, const std::string& name);
 
 void make_name_in_old_version(Model& model);
 

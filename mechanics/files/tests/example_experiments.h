@@ -97,7 +97,7 @@ class Builder {
 
  private:
   void Register(int kind, const std::string& name, bool circular) {
-    m_.registry.Add(ConvertedAttributes(kind, name));
+    m_.registry.Add(DefaultAttributes(kind, name));
     RegisterElementVariables(m_, kind, name, circular);
   }
   Model& m_;

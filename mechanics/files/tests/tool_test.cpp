@@ -195,6 +195,23 @@ TEST(Tool, RunPrintsOneLinePerInterval) {
   EXPECT_NE(lines[1].find("\"x\": 2.4"), std::string::npos) << lines[1];  // 8 m/s for 0.3 s
 }
 
+TEST(Tool, RenderWritesAPicture) {
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "planet_orbit.exp");
+  const std::string png = io::JoinPath(Folder(), "orbit.png");
+  const Ran render = RunTool("render " + Quoted(file) + " " + Quoted(png) + " --ticks 5 --size 320x240");
+  ASSERT_EQ(render.status, 0) << render.err;
+  const auto bytes = io::ReadFile(png);
+  ASSERT_TRUE(bytes);
+  ASSERT_GT(bytes->size(), 24u);
+  const std::vector<uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes->begin()));
+  const auto big_endian = [&](size_t at) {
+    return (*bytes)[at] << 24 | (*bytes)[at + 1] << 16 | (*bytes)[at + 2] << 8 | (*bytes)[at + 3];
+  };
+  EXPECT_EQ(big_endian(16), 320);  // the header chunk's width and height
+  EXPECT_EQ(big_endian(20), 240);
+}
+
 TEST(Tool, ExitCodes) {
   const std::string folder = Folder();
   const std::string bad = io::JoinPath(folder, "bad.exp");
@@ -210,6 +227,7 @@ TEST(Tool, ExitCodes) {
       {"", 2, "usage"},
       {"info", 2, "usage"},
       {"frobnicate x y", 2, "usage"},
+      {"render " + Quoted(bad) + " out.png --size 0x5", 2, "usage"},
       {"run " + Quoted(bad), 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 0", 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 5 --every x", 2, "usage"},
