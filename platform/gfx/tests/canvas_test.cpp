@@ -443,6 +443,28 @@ TEST(CanvasCopy, CopyRectCopiesAndStretches) {
   EXPECT_EQ(dst.Pixel(23, 20), clWhite);
 }
 
+TEST(CanvasCopy, CopiesBetweenPixelFormatsKeepTheColours) {
+  for (int from : {16, 24, 32}) {
+    for (int to : {16, 24, 32}) {
+      SCOPED_TRACE(testing::Message() << from << " -> " << to);
+      Bitmap src(6, 5);
+      src.SetPixelFormat(from);
+      PaintPattern(src);
+      Bitmap dst(6, 5);
+      dst.SetPixelFormat(to);
+      dst.Canvas().CopyRect({0, 0, 6, 5}, src.Canvas(), {0, 0, 6, 5});
+      Bitmap expected(6, 5);
+      expected.SetPixelFormat(to);
+      for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+          expected.SetPixel(x, y, src.Pixel(x, y));
+          EXPECT_EQ(dst.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CanvasCopy, CopyWithinOneBitmapReadsTheOriginal) {
   Bitmap b(12, 4);
   PaintPattern(b);
