@@ -1,7 +1,6 @@
 #include "mechanics/app/main_form.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
@@ -585,7 +584,10 @@ void TForm1::FormActivate() {
     model->settings.origin_x = Image1.Width() / 2 - toolbox_width;
     model->settings.origin_y = Image1.Height() / 2;
   } else {
-    if (!std::ifstream(file_name, std::ios::binary)) {
+    // The file is read whole into a fresh model, which replaces the current
+    // one only when all of it was read and checked.
+    OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+    if (result.status == OpenStatus::kCannotOpen) {
       sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
                            sys::Buttons::OkCancel);
       return;
@@ -593,7 +595,6 @@ void TForm1::FormActivate() {
     EnableSceneCommands();
     model->edit.toolbox_shown = 1;
     N94.SetChecked(true);
-    OpenResult result = LoadExperiment(file_name, model.get(), model, media);
     if (!result.Ok()) {
       model->ResetExperiment();
       sys::Ui().MessageBox(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), sys::Tr(2, "提示"),

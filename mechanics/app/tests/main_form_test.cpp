@@ -112,26 +112,40 @@ TEST(AppMainWindow, SetTxtChoosesTheTickSource) {
 }
 
 TEST(AppMainWindow, UnreadableCommandLineFileWarnsAndLeavesNoScene) {
-  MainWindowFixture f;
-  mech::TForm1& w = f.Start("/nonexistent/folder/lab.exp");
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "Can not open this file ,please check you system.");
-  EXPECT_EQ(f.scripted.messages[0].title, "warning");
-  EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::OkCancel);
-  EXPECT_EQ(w.model->edit.scene_ready, 0);
-  EXPECT_FALSE(w.N7.Enabled());
-  EXPECT_FALSE(w.SpeedButton1.Enabled());
+  for (const char* name : {"/nonexistent/folder/lab.exp", "a folder"}) {
+    MainWindowFixture f;
+    std::filesystem::create_directories(f.folder.path / "a folder");
+    std::string path = name[0] == '/' ? name : (f.folder.path / name).string();
+    mech::TForm1& w = f.Start(path);
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << name;
+    EXPECT_EQ(f.scripted.messages[0].text, "Can not open this file ,please check you system.");
+    EXPECT_EQ(f.scripted.messages[0].title, "warning");
+    EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::OkCancel);
+    EXPECT_EQ(w.model->edit.scene_ready, 0);
+    EXPECT_FALSE(w.N7.Enabled());
+    EXPECT_FALSE(w.SpeedButton1.Enabled());
+  }
 }
 
-TEST(AppMainWindow, ForeignCommandLineFileIsRefusedWithCommandsEnabled) {
-  MainWindowFixture f;
-  std::string path = f.folder.Write("bad.exp", "not an experiment at all");
-  mech::TForm1& w = f.Start(path);
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。");
-  EXPECT_EQ(f.scripted.messages[0].title, "提示");
-  EXPECT_EQ(w.model->edit.scene_ready, 0);
-  EXPECT_TRUE(w.N7.Enabled());
+TEST(AppMainWindow, ForeignOrCutCommandLineFileIsRefusedWithCommandsEnabled) {
+  for (bool cut : {false, true}) {
+    MainWindowFixture f;
+    std::string path;
+    if (cut) {
+      // A file of ours that ends early.
+      path = SaveMovingBall(f.folder);
+      std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    } else {
+      path = f.folder.Write("bad.exp", "not an experiment at all");
+    }
+    mech::TForm1& w = f.Start(path);
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << cut;
+    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。");
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.model->edit.scene_ready, 0);
+    EXPECT_EQ(w.model->MovingObjectCount(), 0);
+    EXPECT_TRUE(w.N7.Enabled());
+  }
 }
 
 TEST(AppMainWindow, CommandLineExperimentIsOpenedAtFirstActivation) {
