@@ -17,22 +17,16 @@ OpenDialog::OpenDialog(const std::string& title, const std::string& filter, cons
   settings.default_ext = PlainExtension(default_ext);
 }
 
-bool OpenDialog::Execute() {
+bool OpenDialog::Show(bool save) {
   sys::FileDialogRequest request = settings;
   request.file_name = file_name_;
-  std::string chosen = sys::Ui().OpenFileDialog(request);
+  std::string chosen = save ? sys::Ui().SaveFileDialog(request) : sys::Ui().OpenFileDialog(request);
   if (chosen.empty()) return false;
   file_name_ = chosen;
   return true;
 }
 
-bool SaveDialog::Execute() {
-  sys::FileDialogRequest request = settings;
-  request.file_name = file_name_;
-  std::string chosen = sys::Ui().SaveFileDialog(request);
-  if (chosen.empty()) return false;
-  file_name_ = chosen;
-  return true;
-}
+bool OpenDialog::Execute() { return Show(false); }
+bool SaveDialog::Execute() { return Show(true); }
 
 }  // namespace ui

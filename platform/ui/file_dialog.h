@@ -20,6 +20,8 @@ class OpenDialog {
   void SetFileName(const std::string& name) { file_name_ = name; }
 
  protected:
+  // Shows the open or the save form; the choice becomes FileName().
+  bool Show(bool save);
   std::string file_name_;
 };
 

@@ -3,25 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "app_fixture.h"
 
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char pattern[] = "/tmp/torvane-app-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-};
-
 TEST(AppStartup, TimerModeIsLineOneOfSetTxtWithTimerModeAsFallback) {
-  TempDir dir;
+  TempFolder dir;
   struct Case {
     const char* content;  // nullptr: no file
     int mode;
