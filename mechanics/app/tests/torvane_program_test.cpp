@@ -77,3 +77,15 @@ TEST(AppTorvaneProgram, OpensTheExperimentNamedOnTheCommandLineQuotedOrNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The warning about the file is a real message box; closing the program
+// while it is up ends its loop too.
+TEST(AppTorvaneProgram, QuitsWhileTheUnreadableFileWarningIsShown) {
+  Outcome out = RunTorvane("/nonexistent/folder/lab.exp");
+  ExpectCleanExit(out);
+  EXPECT_NE(out.output.find("scene: 0\n"), std::string::npos) << out.output;
+}
+
+}  // namespace
