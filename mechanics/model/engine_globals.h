@@ -51,6 +51,13 @@ struct EngineGlobals {
   // element routines need no look-up by name.
   std::array<int, 20> element_count{};
   std::array<std::array<uint8_t, 20>, 20> element_enabled{};
+  // The enabled gravitation centres (x, y, mass) and point charges (x, y,
+  // charge) side by side, taken with the switches.
+  struct PointSources {
+    std::array<double, 20> x{}, y{}, c{};
+    int n = 0;
+  };
+  PointSources centres, charges;
   // Mutual Coulomb force of each object in the current sub-step: it depends
   // only on the positions at the start of the sub-step, so it is summed for
   // all objects at its first use and both evaluations of every step share

@@ -1,6 +1,9 @@
 #include "mechanics/model/forces.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mech {
 namespace {
@@ -56,6 +59,46 @@ void SumMutualCoulomb(Model& model) {
     }
     e.coulomb_ready[i] = 1;
   }
+}
+
+// Σ c_j·(x_j − xi, y_j − yi) / d_j³ over the sources at a distance
+// d_j ≥ min_distance from (xi, yi); nearer ones add nothing. Two sources at
+// a time where the processor has paired doubles.
+void SumInverseSquare(const EngineGlobals::PointSources& s, double xi, double yi, double min_distance,
+                      double& sum_x, double& sum_y) {
+  int j = 0;
+  double sx = 0, sy = 0;
+#if defined(__SSE2__)
+  const __m128d vxi = _mm_set1_pd(xi), vyi = _mm_set1_pd(yi), vmin = _mm_set1_pd(min_distance);
+  __m128d ax = _mm_setzero_pd(), ay = _mm_setzero_pd();
+  for (; j + 2 <= s.n; j += 2) {
+    const __m128d dx = _mm_sub_pd(_mm_loadu_pd(&s.x[j]), vxi);
+    const __m128d dy = _mm_sub_pd(_mm_loadu_pd(&s.y[j]), vyi);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+    const __m128d d = _mm_sqrt_pd(d2);
+    // A source below the threshold is masked to 0 whatever its quotient.
+    const __m128d keep = _mm_cmpge_pd(d, vmin);
+    const __m128d scale = _mm_and_pd(keep, _mm_div_pd(_mm_loadu_pd(&s.c[j]), _mm_mul_pd(d2, d)));
+    ax = _mm_add_pd(ax, _mm_mul_pd(scale, dx));
+    ay = _mm_add_pd(ay, _mm_mul_pd(scale, dy));
+  }
+  double lanes[2];
+  _mm_storeu_pd(lanes, ax);
+  sx = lanes[0] + lanes[1];
+  _mm_storeu_pd(lanes, ay);
+  sy = lanes[0] + lanes[1];
+#endif
+  for (; j < s.n; ++j) {
+    const double dx = s.x[j] - xi, dy = s.y[j] - yi;
+    const double d2 = dx * dx + dy * dy;
+    const double d = std::sqrt(d2);
+    if (!(d >= min_distance)) continue;
+    const double scale = s.c[j] / (d2 * d);
+    sx += scale * dx;
+    sy += scale * dy;
+  }
+  sum_x += sx;
+  sum_y += sy;
 }
 
 // Whether a spring of action type `type` acts at extension e (l - d).
@@ -116,6 +159,17 @@ void TakeElementSwitches(Model& model) {
     for (int slot = 0; slot < count; ++slot)
       e.element_enabled[kind][slot] = model.ElementEnabled(kind, slot) ? 1 : 0;
   }
+  auto take = [&model](const auto& table, EngineGlobals::PointSources& to, auto value) {
+    to.n = 0;
+    ForEachEnabled(model, table, [&](int, const auto& r) {
+      to.x[to.n] = r.x;
+      to.y[to.n] = r.y;
+      to.c[to.n] = value(r);
+      ++to.n;
+    });
+  };
+  take(model.gravitation_centres, e.centres, [](const GravitationCentre& r) { return r.m; });
+  take(model.point_charges, e.charges, [](const PointCharge& r) { return r.q; });
 }
 
 int OtherEnd(double object1, double object2, int i) {
@@ -198,13 +252,11 @@ int ApplyDampingMedia(Model& model, int i) {
 
 int ApplyGravitationCentres(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double G = model.settings.G, m = o.m, x = o.x, y = o.y;
-  double fx = 0, fy = 0;
-  ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& c) {
-    AddInverseSquare(fx, fy, c.x - x, c.y - y, 1e-10, G * m * c.m, 1.0);
-  });
-  o.fx += fx;
-  o.fy += fy;
+  double sx = 0, sy = 0;
+  SumInverseSquare(model.engine.centres, o.x, o.y, 1e-10, sx, sy);
+  const double factor = model.settings.G * o.m;
+  o.fx += factor * sx;
+  o.fy += factor * sy;
   return 0;
 }
 
@@ -224,13 +276,12 @@ int ApplyMutualGravitation(Model& model, int i) {
 
 int ApplyPointCharges(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double kc = model.settings.k, eps = model.settings.epsilon_r, q = o.q, x = o.x, y = o.y;
-  double fx = 0, fy = 0;
-  ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& c) {
-    AddInverseSquare(fx, fy, c.x - x, c.y - y, 1e-20, -kc * q * c.q, eps);
-  });
-  o.fx += fx;
-  o.fy += fy;
+  double sx = 0, sy = 0;
+  SumInverseSquare(model.engine.charges, o.x, o.y, 1e-20, sx, sy);
+  // Like charges repel: the force points away from the source.
+  const double factor = -model.settings.k * o.q / model.settings.epsilon_r;
+  o.fx += factor * sx;
+  o.fy += factor * sy;
   return 0;
 }
 

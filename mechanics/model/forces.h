@@ -7,9 +7,11 @@
 
 namespace mech {
 
-// Takes the used-slot counts and enable flags of the element tables into
-// model.engine for the sub-step that follows; the routines below read them.
-// The integrator calls it at the start of every sub-step.
+// Takes the used-slot counts and enable flags of the element tables, and the
+// enabled gravitation centres and point charges side by side, into
+// model.engine for the sub-step that follows (nothing changes the tables
+// within one); the routines below read them. The integrator calls it at the
+// start of every sub-step.
 void TakeElementSwitches(Model& model);
 
 // Drag or static resistance of the damping media that hold object i; may
