@@ -13,8 +13,8 @@ namespace {
 gfx::Font RecordFont(const FontFields& f, const std::string& name) {
   gfx::Font font;
   font.name = name;
-  if (f.font_height != 0)
-    font.SetHeight(f.font_height);
+  if (Clip(f.font_height) != 0)
+    font.SetHeight(Clip(f.font_height));
   else if (f.font_size != 0)
     font.SetSize(f.font_size);
   font.color = static_cast<gfx::Color>(f.font_color);
@@ -35,11 +35,11 @@ void SceneRenderer::Draw_du_lianxian(int mode) {
     int i = model_.FindObjectIndex(type, name);
     if (i < 0) return false;
     if (type == 1) {
-      x = ScreenX(s, model_.objects[i].x);
-      y = ScreenY(s, model_.objects[i].y);
+      x = ObjX(s, model_.objects[i].x);
+      y = ObjY(s, model_.objects[i].y);
     } else {
-      x = ScreenX(s, model_.points[i].x);
-      y = ScreenY(s, model_.points[i].y);
+      x = ObjX(s, model_.points[i].x);
+      y = ObjY(s, model_.points[i].y);
     }
     return true;
   };
@@ -69,12 +69,12 @@ void SceneRenderer::Draw_du_liang(int mode) {
     c.font.color = static_cast<gfx::Color>(m.color);
     const std::string label = m.description + text::FormatGeneral(m.value, std::abs(s.digits));
     const int w = c.TextWidth(label), h = surfaces_.measure_label_height;
-    const int W = mode == 1 ? m.label_width : w, H = mode == 1 ? m.label_height : h;
-    const gfx::Rect erase{m.label_x, m.label_y, m.label_x + W + 1, m.label_y + H + 1};
+    const int W = mode == 1 ? Clip(m.label_width) : w, H = mode == 1 ? Clip(m.label_height) : h;
+    const gfx::Rect erase{Clip(m.label_x), Clip(m.label_y), Clip(m.label_x) + W + 1, Clip(m.label_y) + H + 1};
     c.CopyRect(erase, surfaces_.run_background.Canvas(), erase);
     m.label_width = w;
     m.label_height = h;
-    c.TextOut(m.label_x, m.label_y, label);
+    c.TextOut(Clip(m.label_x), Clip(m.label_y), label);
   }
 }
 
@@ -92,8 +92,8 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
     }
     c.font = RecordFont(n, n.font_name);
     const std::string t = host_.ExpandVariables(model_, n.text);
-    const int w = c.TextWidth(t), h = std::abs(n.font_height);
-    const gfx::Rect erase = mode == 1 ? gfx::Rect{n.x - 2, n.y - 2, n.x + n.width + 5, n.y - n.font_height + 5}
+    const int w = c.TextWidth(t), h = std::abs(Clip(n.font_height));
+    const gfx::Rect erase = mode == 1 ? gfx::Rect{n.x - 2, n.y - 2, n.x + n.width + 5, n.y - Clip(n.font_height) + 5}
                                       : gfx::Rect{n.x - 2, n.y - 2, n.x + w + 5, n.y + h + 5};
     n.width = w;
     gfx::Canvas& scratch = surfaces_.note_scratch.Canvas();
@@ -103,7 +103,7 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
       scratch.pen.style = gfx::PenStyle::Solid;
       scratch.pen.mode = gfx::PenMode::Copy;
       scratch.brush.style = gfx::BrushStyle::Clear;
-      scratch.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - n.font_height + 2);
+      scratch.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - Clip(n.font_height) + 2);
       const gfx::Point shadow[5] = {
           {n.x + 1, n.y + h + 1}, {n.x + 1, n.y + h + 3}, {n.x + w + 3, n.y + h + 3}, {n.x + w + 3, n.y + 1},
           {n.x + w + 1, n.y + 1}};
@@ -114,7 +114,7 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
     if (Selected(kNote, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
-      c.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - n.font_height + 2);
+      c.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - Clip(n.font_height) + 2);
     }
   }
 }
@@ -127,7 +127,7 @@ void SceneRenderer::Draw_zhu_shi_s() {
     const ZHU_SHI_S& n = model_.multi_notes[i];
     c.font = RecordFont(n, n.font_name);
     for (size_t j = 0; j < n.lines.size(); ++j)
-      c.TextOut(n.x, Trunc(std::fabs(n.font_height * 1.1 * double(j)) + n.y), n.lines[j]);
+      c.TextOut(n.x, Trunc(std::fabs(Clip(n.font_height) * 1.1 * double(j)) + n.y), n.lines[j]);
     if (Selected(kMultiLineNote, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
@@ -142,7 +142,7 @@ void SceneRenderer::Draw_gu_ding_dian() {
   gfx::Canvas& background = surfaces_.run_background.Canvas();
   for (int i = 0; i < kMaxAuxPoints && model_.points[i].used != 0; ++i) {
     GU_DING_DIAN& p = model_.points[i];
-    const int sx = ScreenX(s, p.x), sy = ScreenY(s, p.y), ox = p.screen_x, oy = p.screen_y;
+    const int sx = ObjX(s, p.x), sy = ObjY(s, p.y), ox = Clip(p.screen_x), oy = Clip(p.screen_y);
     p.screen_x = sx;
     p.screen_y = sy;
     const gfx::Rect old_marker{ox - 5, oy - 5, ox + 6, oy + 6};
@@ -173,7 +173,7 @@ void SceneRenderer::Draw_gu_ding_dian() {
       const std::string t = host_.ExpandVariables(model_, p.display_text);
       if (!t.empty()) {
         const int w = c.TextWidth(t);
-        const gfx::Rect old_label{ox + 4, oy + 4, ox + p.label_width + 8, oy - p.font_height + 6};
+        const gfx::Rect old_label{ox + 4, oy + 4, ox + Clip(p.label_width) + 8, oy - Clip(p.font_height) + 6};
         c.CopyRect(old_label, background, old_label);
         p.label_width = w;
         c.TextOut(sx + 4, sy + 4, t);
@@ -189,7 +189,7 @@ void SceneRenderer::Draw_gdd_v(int mode) {
   for (int i = 0; i < kMaxAuxPoints && model_.points[i].used != 0; ++i) {
     const GU_DING_DIAN& p = model_.points[i];
     if (p.vector_shown != 1) continue;
-    const int px = ScreenX(s, p.x), py = ScreenY(s, p.y);
+    const int px = ObjX(s, p.x), py = ObjY(s, p.y);
     const double A = VariableValue(p.x_var), B = VariableValue(p.y_var);
     double L, th;
     if (p.vector_form != 0) {
@@ -221,11 +221,11 @@ void SceneRenderer::Draw_fun_graph() {
     b.transparent = f.transparent == 1;
     b.transparent_color = static_cast<gfx::Color>(f.back_color);
     const int w = b.Width(), h = b.Height();
-    c.Draw(f.center_x - w / 2, f.center_y - h / 2, b);
+    c.Draw(Clip(f.center_x) - w / 2, Clip(f.center_y) - h / 2, b);
     if (Selected(kFunGraph, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
-      const int l = f.center_x - w / 2, t = f.center_y - h / 2, r = f.center_x + w / 2, bt = f.center_y + h / 2;
+      const int l = Clip(f.center_x) - w / 2, t = Clip(f.center_y) - h / 2, r = Clip(f.center_x) + w / 2, bt = Clip(f.center_y) + h / 2;
       c.Rectangle(l, t, r, bt);
       DrawCornerHandles(c, l, t, r, bt, 4);
     }

@@ -44,8 +44,8 @@ void SceneRenderer::PlaceObjects(bool initial) {
   const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     S_OBJ& o = model_.objects[i];
-    o.screen_x = ScreenX(s, initial ? o.x0 : o.x);
-    o.screen_y = ScreenY(s, initial ? o.y0 : o.y);
+    o.screen_x = ObjX(s, initial ? o.x0 : o.x);
+    o.screen_y = ObjY(s, initial ? o.y0 : o.y);
   }
 }
 
@@ -148,7 +148,7 @@ void SceneRenderer::prepar_obj() {
     gfx::Canvas& c = BackCanvas();
     c.pen.color = gfx::clRed;
     c.brush.style = gfx::BrushStyle::Clear;
-    c.Ellipse(o.screen_x - o.pixel_r, o.screen_y - o.pixel_r, o.screen_x + o.pixel_r, o.screen_y + o.pixel_r);
+    c.Ellipse(Clip(o.screen_x) - Clip(o.pixel_r), Clip(o.screen_y) - Clip(o.pixel_r), Clip(o.screen_x) + Clip(o.pixel_r), Clip(o.screen_y) + Clip(o.pixel_r));
   }
 
   // Sensor series buffers start empty with every design frame.
@@ -238,8 +238,8 @@ void SceneRenderer::justing_draw() {
   };
   objects([&](int, S_OBJ& o) {
     if (o.kind == kSlider) return;
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
+    o.screen_x = ObjX(s, o.x0);
+    o.screen_y = ObjY(s, o.y0);
     o.x = o.x0;
     o.y = o.y0;
   });
@@ -266,8 +266,8 @@ void SceneRenderer::justing_draw() {
     o.vx_prev = o.vx;
     o.vy_prev = o.vy;
     o.ax_est = o.ay_est = 0;
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
+    o.screen_x = ObjX(s, o.x0);
+    o.screen_y = ObjY(s, o.y0);
     o.pixel_r = PixelRadius(s, o.r);
   });
   model_.RefreshHangingLengths();
@@ -283,8 +283,8 @@ void SceneRenderer::justing_draw() {
     }
     o.vx = o.vx0;
     o.vy = o.vy0;
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
+    o.screen_x = ObjX(s, o.x0);
+    o.screen_y = ObjY(s, o.y0);
   });
   host_.MeasureProgramWriteBack(model_);
   PlaceObjects(true);

@@ -58,7 +58,7 @@ void SceneRenderer::Draw_Z() {
     c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
     if (a->style3 == 1) {
       double w = m.left / s.scale - m.right / s.scale, h = m.bottom / s.scale - m.top / s.scale;
-      double dots = std::fabs(w * h) * 0.001 * 0.05 * a->density * 2;
+      double dots = std::fabs(w * h) * 0.001 * 0.05 * Clip(a->density) * 2;
       // A region larger than any scene cannot be dotted more finely than its pixels.
       const double most = double(SceneWidth()) * SceneHeight();
       long n = dots > most ? static_cast<long>(most) : (dots > 0 ? static_cast<long>(dots) : 0);
@@ -91,7 +91,7 @@ void SceneRenderer::Draw_M() {
   ForEachVisibleElement(model_, model_.gravitation_centres, [&](int i, const SUB_STRUCT& attributes) {
     const SUB_STRUCT* a = &attributes;
     const GravitationCentre& g = model_.gravitation_centres.rec[i];
-    const int sx = PlainScreenX(s, g.x), sy = PlainScreenY(s, g.y), r = a->density;
+    const int sx = PlainScreenX(s, g.x), sy = PlainScreenY(s, g.y), r = Clip(a->density);
     SetLineStyle(c, a->style1);
     c.pen.color = static_cast<gfx::Color>(a->color1);
     SetFill(c, a->style2, a->color2);
@@ -119,7 +119,7 @@ void SceneRenderer::Draw_E() {
   ForEachVisibleElement(model_, model_.point_charges, [&](int i, const SUB_STRUCT& attributes) {
     const SUB_STRUCT* a = &attributes;
     const PointCharge& q = model_.point_charges.rec[i];
-    const int sx = PlainScreenX(s, q.x), sy = PlainScreenY(s, q.y), r = a->density;
+    const int sx = PlainScreenX(s, q.x), sy = PlainScreenY(s, q.y), r = Clip(a->density);
     SetLineStyle(c, a->style1);
     c.pen.color = static_cast<gfx::Color>(a->color1);
     SetFill(c, a->style2, a->color2);
@@ -152,7 +152,7 @@ void SceneRenderer::Draw_EA() {
     if (e.e > 1e-100 || e.e < -1e-100) {
       double angle = e.e > 0 ? e.deg : (e.deg >= 0 ? e.deg - M_PI : e.deg + M_PI);
       _z_line(r.X1, r.Y1, r.X2, r.Y2, angle, a->color1, a->color2, a->color3, a->style1, a->style2, a->style3,
-              a->density);
+              Clip(a->density));
     } else if (a->style1 != 0) {
       c.brush.style = gfx::BrushStyle::Clear;
       SetLineStyle(c, a->style1);
@@ -207,7 +207,7 @@ void SceneRenderer::_z_line(int X1, int Y1, int X2, int Y2, double angle, int bo
   }
 
   const double t = std::tan(angle);
-  const int64_t W = int64_t(X2) - X1, H = int64_t(Y2) - Y1;
+  const int64_t W0 = int64_t(X2) - X1, H0 = int64_t(Y2) - Y1;
   const double sn = std::sin(angle), cs = std::cos(angle);
   int64_t hx, hy;
   if (sn * sn > 0.5) {
@@ -217,8 +217,31 @@ void SceneRenderer::_z_line(int X1, int Y1, int X2, int Y2, double angle, int bo
     hx = Trunc(K / std::fabs(t));
     hy = Trunc(K);
   }
-  if (hx <= 0 || hy <= 0) return;
-  const int64_t cx = W / hx, cy = H / hy;
+  // An empty or inverted region (a negative scale) has no lines, as the
+  // horizontal and vertical cases find by themselves.
+  if (hx <= 0 || hy <= 0 || W0 <= 0 || H0 <= 0) return;
+  int64_t cx = W0 / hx, cy = H0 / hy;
+  const bool rising = sn * cs > 0;
+  // A region many times the scene's size (zoomed far in) would take a line
+  // per lattice step far outside the scene: its anchor corner is moved by
+  // whole steps towards the scene, which keeps the lattice of the lines, and
+  // its far edges are brought in to just outside the scene.
+  if (cx + cy > 20000) {
+    const int64_t margin = 64, right = SceneWidth() + margin, bottom = SceneHeight() + margin;
+    if (Y1 < -margin) Y1 = static_cast<int>(Y1 + ((-margin - Y1) / hy) * hy);
+    if (Y2 > bottom) Y2 = static_cast<int>(bottom);
+    if (rising) {
+      if (X1 < -margin) X1 = static_cast<int>(X1 + ((-margin - X1) / hx) * hx);
+      if (X2 > right) X2 = static_cast<int>(right);
+    } else {
+      if (X2 > right) X2 = static_cast<int>(X2 - ((X2 - right) / hx) * hx);
+      if (X1 < -margin) X1 = static_cast<int>(-margin);
+    }
+    if (X2 <= X1 || Y2 <= Y1) return;
+    cx = (int64_t(X2) - X1) / hx;
+    cy = (int64_t(Y2) - Y1) / hy;
+  }
+  const int64_t W = int64_t(X2) - X1, H = int64_t(Y2) - Y1;
   const bool upper_tip = sn > 0;
   // Draws a segment and puts the head on its upper or lower end.
   auto line = [&](double x1, double y1, double x2, double y2) {
@@ -227,7 +250,6 @@ void SceneRenderer::_z_line(int X1, int Y1, int X2, int Y2, double angle, int bo
     bool tip_first = upper_tip ? first_upper : !first_upper;
     segment(ix1, iy1, ix2, iy2, tip_first ? ix1 : ix2, tip_first ? iy1 : iy2);
   };
-  const bool rising = sn * cs > 0;
   auto yk = [&](int64_t k) { return double(Y1 + k * hy); };
   if (rising) {
     auto xk = [&](int64_t k) { return double(X1 + k * hx); };
@@ -298,10 +320,13 @@ void SceneRenderer::Draw_BA() {
     else
       c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
 
-    if (a->style2 != 0) {
+    // Marks need grid positions a double can step through.
+    const bool steppable = std::fabs(x1) < 1e12 && std::fabs(y1) < 1e12 && std::fabs(x2) < 1e12 &&
+                           std::fabs(y2) < 1e12;
+    if (a->style2 != 0 && steppable) {
       // The densest setting (0) would make the step 0 and the grid endless:
       // it is drawn as the next one, marks two pixels apart.
-      const int d = std::max(a->density, 1);
+      const int d = std::max(Clip(a->density), 1);
       const double step = 2.0 * d;
       c.pen.color = static_cast<gfx::Color>(a->color2);
       const bool out_of_page = m.shape * m.b >= 0;

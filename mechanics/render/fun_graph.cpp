@@ -24,7 +24,9 @@ void GridSteps(double origin, double sign, double limit, F&& f) {
   double k = 1;
   double first = sign > 0 ? std::ceil(-origin / kGrid) : std::ceil((origin - limit) / kGrid);
   if (first > k) k = first;
-  for (;; k += 1) {
+  // At most one line per grid step inside: beyond 2^53 adding 1 to k would
+  // no longer move it.
+  for (int n = 0; n <= limit / kGrid + 1; ++n, k += 1) {
     double v = origin + sign * kGrid * k;
     if (sign > 0 ? v > limit : v < 0) break;
     if (v >= 0 && v <= limit) f(k, v);

@@ -90,7 +90,7 @@ void SceneRenderer::Draw_TH(int mode) {
       SetLineStyle(c, a.style2);
       c.pen.color = coil;
       c.brush.style = gfx::BrushStyle::Clear;
-      auto z = SpringZigzag(fx, fy, qx, qy, a.style3, a.density / s.zoom + 1);
+      auto z = SpringZigzag(fx, fy, qx, qy, a.style3, Clip(a.density) / s.zoom + 1);
       c.MoveTo(z[0].x, z[0].y);
       for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
       Line(c, z[0].x, z[0].y, Trunc(fx), Trunc(fy));
@@ -109,7 +109,7 @@ void SceneRenderer::Draw_E_TH(int mode) {
     SetLineStyle(c, a.style2);
     c.pen.color = coil;
     c.brush.style = gfx::BrushStyle::Clear;
-    auto z = SpringZigzag(px, py, qx, qy, a.style3, a.density + 1);
+    auto z = SpringZigzag(px, py, qx, qy, a.style3, Clip(a.density) + 1);
     c.MoveTo(z[0].x, z[0].y);
     for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
     c.LineTo(qx, qy);
@@ -176,7 +176,7 @@ void SceneRenderer::Draw_E_SH(int mode) {
     for (int k = 0; k < std::clamp(list.count, 0, kMaxRopePulleys); ++k) {
       int p = list.pulleys[k];
       if (p < 0 || p >= kMaxPulleys) continue;
-      c.LineTo(ScreenX(s, model_.pulleys[p].x), ScreenY(s, model_.pulleys[p].y));
+      c.LineTo(ObjX(s, model_.pulleys[p].x), ObjY(s, model_.pulleys[p].y));
     }
     c.LineTo(x2, y2);
   });
@@ -286,7 +286,7 @@ void SceneRenderer::Draw_ding_zi() {
     }
     if (a->visible == 0) continue;
     const int sx = PlainScreenX(s, nail.x), sy = PlainScreenY(s, nail.y);
-    const double D = a->density;
+    const double D = Clip(a->density);
     auto circle = [&] { c.Ellipse(Trunc(sx - 0.5 * D), Trunc(sy - 0.5 * D), Trunc(sx + 0.5 * D), Trunc(sy + 0.5 * D)); };
     SetLineStyle(c, a->style1);
     c.pen.color = static_cast<gfx::Color>(a->color1);
@@ -325,7 +325,7 @@ void SceneRenderer::Draw_hua_lun() {
     const HUA_LUN& p = model_.pulleys[i];
     const SUB_STRUCT* a = Attributes(p.name);
     if (!a || a->visible == 0) continue;
-    const int sx = PlainScreenX(s, p.x), sy = PlainScreenY(s, p.y), R = a->density;
+    const int sx = PlainScreenX(s, p.x), sy = PlainScreenY(s, p.y), R = Clip(a->density);
     c.pen.style = gfx::PenStyle::Solid;
     c.pen.width = 1;
     if (a->style1 != 0) {

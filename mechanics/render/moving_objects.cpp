@@ -22,27 +22,27 @@ void SceneRenderer::SelectionMark(int i, int X, int Y) {
   c.brush.style = gfx::BrushStyle::Clear;
   switch (o.kind) {
     case kBall:
-      c.Ellipse(X - o.pixel_r, Y - o.pixel_r, X + o.pixel_r, Y + o.pixel_r);
+      c.Ellipse(X - Clip(o.pixel_r), Y - Clip(o.pixel_r), X + Clip(o.pixel_r), Y + Clip(o.pixel_r));
       break;
     case kPlate: {
-      int l = Trunc(X + o.pic_left / z), t = Trunc(Y + o.pic_top / z);
-      int r = Trunc(X + o.pic_right / z), b = Trunc(Y + o.pic_bottom / z);
+      int l = Trunc(X + Clip(o.pic_left) / z), t = Trunc(Y + Clip(o.pic_top) / z);
+      int r = Trunc(X + Clip(o.pic_right) / z), b = Trunc(Y + Clip(o.pic_bottom) / z);
       c.Rectangle(l, t, r, b);
       DrawCornerHandles(c, l, t, r, b);
       break;
     }
     case kSlope: {
-      gfx::Point p[3] = {{X + o.pic_left, Y + o.pic_bottom},
-                         {X + o.pic_right, Y + o.pic_bottom},
-                         {o.side == 0 ? X + o.pic_right : X + o.pic_left, Y + o.pic_top}};
+      gfx::Point p[3] = {{X + Clip(o.pic_left), Y + Clip(o.pic_bottom)},
+                         {X + Clip(o.pic_right), Y + Clip(o.pic_bottom)},
+                         {o.side == 0 ? X + Clip(o.pic_right) : X + Clip(o.pic_left), Y + Clip(o.pic_top)}};
       c.Polygon(p);
       for (const gfx::Point& q : p) DrawHandle(c, q.x, q.y);
       break;
     }
     case kSlider: {
       const S_OBJ& sup = model_.objects[o.support];
-      double l = X + o.pic_left / z, t = Y + o.pic_top / z;
-      double rr = X + o.pic_right / z, bb = Y + o.pic_bottom / z;
+      double l = X + Clip(o.pic_left) / z, t = Y + Clip(o.pic_top) / z;
+      double rr = X + Clip(o.pic_right) / z, bb = Y + Clip(o.pic_bottom) / z;
       if (sup.kind == kPlate) {
         c.Rectangle(Trunc(l - 1), Trunc(t - 1), Trunc(rr + 1), Trunc(bb + 1));
       } else if (o.side == 0 || o.side == 1) {
@@ -79,8 +79,8 @@ void SceneRenderer::Draw_obj() {
   const double z = s.zoom;
   auto place = [&](int i) {
     S_OBJ& o = model_.objects[i];
-    o.screen_x = ScreenX(s, o.x0);
-    o.screen_y = ScreenY(s, o.y0);
+    o.screen_x = ObjX(s, o.x0);
+    o.screen_y = ObjY(s, o.y0);
     o.x = o.x0;
     o.y = o.y0;
   };
@@ -100,7 +100,7 @@ void SceneRenderer::Draw_obj() {
     if (o.visible == 0 || o.kind == kBall || o.kind == kSlider) continue;
     place(i);
     gfx::Bitmap& b = surfaces_.obj_bitmap[i];
-    const int X = o.screen_x, Y = o.screen_y, W = b.Width(), H = b.Height();
+    const int X = Clip(o.screen_x), Y = Clip(o.screen_y), W = b.Width(), H = b.Height();
     if (o.kind == kSlope) {
       b.transparent_color = gfx::clWhite;
       b.transparent = true;
@@ -115,9 +115,9 @@ void SceneRenderer::Draw_obj() {
       o.pic_bottom = Trunc((H - cy) / z);
     }
     if (NearOne(z))
-      c.Draw(X + o.pic_left, Y + o.pic_top, b);
+      c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     else if (o.kind == kSlope)
-      c.StretchDraw({X + o.pic_left, Y + o.pic_top, X + o.pic_right, Y + o.pic_bottom}, b);
+      c.StretchDraw({X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
     else
       c.StretchDraw(centred(b, X, Y), b);
     SelectionMark(i, X, Y);
@@ -128,10 +128,10 @@ void SceneRenderer::Draw_obj() {
     place(i);
     const gfx::Bitmap& b = surfaces_.obj_bitmap[i];
     if (NearOne(z))
-      c.Draw(o.screen_x + o.pic_left, o.screen_y + o.pic_top, b);
+      c.Draw(Clip(o.screen_x) + Clip(o.pic_left), Clip(o.screen_y) + Clip(o.pic_top), b);
     else
-      c.StretchDraw(centred(b, o.screen_x, o.screen_y), b);
-    SelectionMark(i, o.screen_x, o.screen_y);
+      c.StretchDraw(centred(b, Clip(o.screen_x), Clip(o.screen_y)), b);
+    SelectionMark(i, Clip(o.screen_x), Clip(o.screen_y));
   }
   for (int i = 0; i < count; ++i) {
     S_OBJ& o = model_.objects[i];
@@ -142,9 +142,9 @@ void SceneRenderer::Draw_obj() {
     host_.SeatSlider(model_, i);
     place(i);
     const gfx::Bitmap& b = surfaces_.obj_bitmap[i];
-    const int X = o.screen_x, Y = o.screen_y;
+    const int X = Clip(o.screen_x), Y = Clip(o.screen_y);
     if (NearOne(z)) {
-      c.Draw(X + o.pic_left, Y + o.pic_top, b);
+      c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     } else if (support_kind == kPlate) {
       int a = (b.Width() + 1) / 2, bb = (b.Height() + 1) / 2;
       c.StretchDraw({Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
@@ -159,8 +159,9 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
   const S_OBJ& o = model.objects[i];
   int R = Trunc(o.r / model.settings.scale + 1);
   if (R < 3) R = 3;
-  // Very large balls are limited to what a scene can show.
-  if (R > 4096) R = 4096;
+  // A ball larger than any scene (a scale of 0 from a file, say) is drawn
+  // no larger than 2048 pixels across.
+  if (R > 1024) R = 1024;
   b.SetSize(2 * R, 2 * R);
   b.Fill(gfx::clBlack);
   gfx::Canvas& c = b.Canvas();
@@ -198,7 +199,7 @@ void SceneRenderer::Draw_obj_d() {
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.visible == 0 || (o.vx0 == 0 && o.vy0 == 0)) continue;
-    const int X = o.screen_x, Y = o.screen_y, r = o.pixel_r;
+    const int X = Clip(o.screen_x), Y = Clip(o.screen_y), r = Clip(o.pixel_r);
     if (o.vx0 == 0) {
       int sgn = o.vy0 > 0 ? -1 : 1;
       Line(c, X, Y, X, Y + sgn * (r + 50));
@@ -244,9 +245,9 @@ void SceneRenderer::DrawObjectPictures() {
         surfaces_.gif_clock[i] = now;
       }
     }
-    const int X = o.screen_x, Y = o.screen_y, W = b.Width(), H = b.Height();
+    const int X = Clip(o.screen_x), Y = Clip(o.screen_y), W = b.Width(), H = b.Height();
     if (NearOne(z)) {
-      c.Draw(X + o.pic_left, Y + o.pic_top, b);
+      c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
       continue;
     }
     switch (o.kind) {
@@ -262,7 +263,7 @@ void SceneRenderer::DrawObjectPictures() {
         break;
       }
       case kSlope:
-        c.StretchDraw({X + o.pic_left, Y + o.pic_top, X + o.pic_right, Y + o.pic_bottom}, b);
+        c.StretchDraw({X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
         break;
       default:
         break;

@@ -2,6 +2,7 @@
 // World metres (y up) to back-buffer pixels (y down), and the pen and
 // selection helpers every drawing routine of the scene shares.
 #include <cmath>
+#include <cstdint>
 
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
@@ -11,12 +12,18 @@
 
 namespace mech {
 
+// Screen coordinates are kept within +-2^28 pixels: far outside any scene,
+// yet a sum of a few of them (a position, an offset, a radius) stays an int.
+inline constexpr int kFar = 1 << 28;
+inline int Clip(int64_t v) { return v < -kFar ? -kFar : (v > kFar ? kFar : static_cast<int>(v)); }
 // Truncation toward zero that never overflows (NaN gives 0).
-inline int Trunc(double v) { return text::TruncToInt(v); }
+inline int Trunc(double v) { return Clip(text::TruncToInt(v)); }
 
 // Moving objects, annotations and points are placed to the nearest pixel by
 // the engine's ScreenX / ScreenY (halves up for non-negative results; -0.7
-// gives 0, not -1).
+// gives 0, not -1), kept within the drawable range.
+inline int ObjX(const ExperimentSettings& s, double x) { return Clip(ScreenX(s, x)); }
+inline int ObjY(const ExperimentSettings& s, double y) { return Clip(ScreenY(s, y)); }
 // Field regions, links and tracks are placed by plain truncation.
 inline int PlainScreenX(const ExperimentSettings& s, double x) { return Trunc(s.origin_x + x / s.scale); }
 inline int PlainScreenY(const ExperimentSettings& s, double y) { return Trunc(s.origin_y - y / s.scale); }

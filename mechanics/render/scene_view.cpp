@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "mechanics/model/constraints.h"
+#include "mechanics/render/scene_transform.h"
 #include "mechanics/model/integrator.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
@@ -97,8 +98,8 @@ bool SceneRenderer::ObjectScreen(double ref, int& x, int& y) const {
   if (!(ref >= 0 && ref < kMaxMovingObjects)) return false;
   const S_OBJ& o = model_.objects[static_cast<int>(ref)];
   if (o.kind == 0) return false;
-  x = o.screen_x;
-  y = o.screen_y;
+  x = Clip(o.screen_x);
+  y = Clip(o.screen_y);
   return true;
 }
 

@@ -60,8 +60,8 @@ void SceneRenderer::Draw_obj_v(int mode) {
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.enable == 0 || o.visible == 0) continue;
-    const Arrows arrows{c, running ? ScreenX(s, o.x) : ScreenX(s, o.x0),
-                        running ? ScreenY(s, o.y) : ScreenY(s, o.y0)};
+    const Arrows arrows{c, running ? ObjX(s, o.x) : ObjX(s, o.x0),
+                        running ? ObjY(s, o.y) : ObjY(s, o.y0)};
     const auto& on = o.vector_show;
 
     auto kinematic = [&](double vx, double vy, double scale, int color, int first) {
