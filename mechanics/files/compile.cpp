@@ -1,5 +1,6 @@
 #include "mechanics/files/compile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -12,6 +13,51 @@
 #include "platform/sys/tr.h"
 
 namespace mech {
+
+CompileDialogState::CompileDialogState() {
+  ticked.fill(true);
+  enabled.fill(true);
+  options = CompileOptions{};
+}
+
+void CompileDialogState::FormActivate() {
+  auto& o = options.values;
+  if (o[0] == 1) {
+    // Full screen forgets the ticks: the boxes come back unticked.
+    std::fill(o.begin() + 1, o.end(), 0);
+    full_screen_selected = true;
+    ticked.fill(false);
+    enabled.fill(false);
+  } else {
+    o[0] = 0;
+    o[1] = 1;
+    full_screen_selected = false;
+    enabled.fill(true);
+    for (int box = 0; box < 6; ++box) ticked[box] = o[2 + box] == 1;
+  }
+}
+
+void CompileDialogState::RadioButton1Click() {
+  full_screen_selected = true;
+  enabled.fill(false);
+}
+
+void CompileDialogState::RadioButton2Click() {
+  full_screen_selected = false;
+  enabled.fill(true);
+}
+
+CompileOptions CompileDialogState::BitBtn1Click() {
+  auto& o = options.values;
+  if (full_screen_selected) {
+    o = CompileOptions::FullScreen().values;
+  } else {
+    o[0] = 0;
+    o[1] = 1;
+    for (int box = 0; box < 6; ++box) o[2 + box] = ticked[box] ? 1 : 0;
+  }
+  return options;
+}
 
 std::string PlayerTemplatePath() { return io::JoinPath(io::ProgramFolder(), "res/builder.dat"); }
 

@@ -24,6 +24,26 @@ struct CompileOptions {
   }
 };
 
+// What the compile settings dialog (Tbianyi_set) keeps between showings and
+// does with its radio buttons and six check boxes, without the window: the
+// form shows `full_screen_selected`, `ticked` and `enabled` and calls these
+// handlers. Boxes: 0 settings button, 1 data button and 2 curve button (both
+// never visible), 3 run buttons, 4 time, 5 exit button.
+class CompileDialogState {
+ public:
+  CompileDialogState();  // FormCreate: tool bar, every box ticked
+  void FormActivate();
+  void RadioButton1Click();  // full screen: the boxes are disabled
+  void RadioButton2Click();  // tool bar: the boxes are enabled
+  // Stores the options from the controls and returns them for the compile.
+  CompileOptions BitBtn1Click();
+
+  bool full_screen_selected = false;
+  std::array<bool, 6> ticked{};
+  std::array<bool, 6> enabled{};
+  CompileOptions options;
+};
+
 // res/builder.dat beside the program.
 std::string PlayerTemplatePath();
 

@@ -260,6 +260,33 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccess) {
   }
 }
 
+TEST(CompileDialog, OptionsFollowTheControlsAndFullScreenForgetsTheTicks) {
+  CompileDialogState d;
+  d.FormActivate();
+  EXPECT_FALSE(d.full_screen_selected);
+  EXPECT_EQ(d.BitBtn1Click().values, (std::array<int32_t, 8>{0, 1, 1, 1, 1, 1, 1, 1}));
+
+  d.FormActivate();
+  d.ticked[4] = false;  // no time shown
+  EXPECT_EQ(d.BitBtn1Click().values, (std::array<int32_t, 8>{0, 1, 1, 1, 1, 1, 0, 1}));
+
+  d.FormActivate();
+  EXPECT_FALSE(d.ticked[4]);  // offered again as last compiled
+  d.RadioButton1Click();
+  EXPECT_FALSE(d.enabled[0]);
+  EXPECT_EQ(d.BitBtn1Click().values, (std::array<int32_t, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
+
+  // Back to the tool bar: every box starts unticked, and the two boxes a
+  // user cannot see stay so.
+  d.FormActivate();
+  EXPECT_TRUE(d.full_screen_selected);
+  EXPECT_EQ(d.ticked, (std::array<bool, 6>{}));
+  d.RadioButton2Click();
+  EXPECT_TRUE(d.enabled[5]);
+  for (int box : {0, 3, 4, 5}) d.ticked[box] = true;
+  EXPECT_EQ(d.BitBtn1Click().values, (std::array<int32_t, 8>{0, 1, 1, 0, 0, 1, 1, 1}));
+}
+
 std::string Page(const std::vector<std::string>& lines) {
   std::string page;
   for (const std::string& line : lines) page += text::ToCp936(line) + "\r\n";
