@@ -41,11 +41,21 @@ std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -115,13 +125,27 @@ int Leading(const A& table, Pred used) {
   return n;
 }
 int Objects(const Model& m) { return m.MovingObjectCount(); }
-int Points(const Model& m) { return Leading(m.points, [](const auto& p) { return p.used != 0; }); }
-int Measurements(const Model& m) { return Leading(m.measurements, [](const auto& d) { return d.kind != 0; }); }
-int Notes(const Model& m) { return Leading(m.notes, [](const auto& n) { return n.frame != 0; }); }
-int MultiNotes(const Model& m) { return Leading(m.multi_notes, [](const auto& n) { return n.used != 0; }); }
-int Nails(const Model& m) { return Leading(m.nails, [](const auto& n) { return n.used != 0; }); }
-int Pulleys(const Model& m) { return Leading(m.pulleys, [](const auto& p) { return p.used != 0; }); }
-int FunGraphs(const Model& m) { return Leading(m.fun_graphs, [](const auto& f) { return f.used != 0; }); }
+int Points(const Model& m) {
+  return Leading(m.points, [](const auto& p) { return p.used != 0; });
+}
+int Measurements(const Model& m) {
+  return Leading(m.measurements, [](const auto& d) { return d.kind != 0; });
+}
+int Notes(const Model& m) {
+  return Leading(m.notes, [](const auto& n) { return n.frame != 0; });
+}
+int MultiNotes(const Model& m) {
+  return Leading(m.multi_notes, [](const auto& n) { return n.used != 0; });
+}
+int Nails(const Model& m) {
+  return Leading(m.nails, [](const auto& n) { return n.used != 0; });
+}
+int Pulleys(const Model& m) {
+  return Leading(m.pulleys, [](const auto& p) { return p.used != 0; });
+}
+int FunGraphs(const Model& m) {
+  return Leading(m.fun_graphs, [](const auto& f) { return f.used != 0; });
+}
 
 struct ElementKindInfo {
   int kind;
@@ -137,7 +161,9 @@ const std::vector<ElementKindInfo>& ElementKinds() {
       {mech::kMagneticField, "magnetic_fields", {"left", "bottom", "right", "top", "shape", "b"}},
       {mech::kHangingSpring, "hanging_springs", {"x", "y", "l", "k", "type", "object"}},
       {mech::kConnectingSpring, "connecting_springs", {"object1", "object2", "l", "k", "type"}},
-      {mech::kStraightTrack, "straight_tracks", {"a", "b", "c", "norm", "angle", "x1", "y1", "x2", "y2", "u", "u0"}},
+      {mech::kStraightTrack,
+       "straight_tracks",
+       {"a", "b", "c", "norm", "angle", "x1", "y1", "x2", "y2", "u", "u0"}},
       {mech::kArcTrack, "arc_tracks", {"x", "y", "s_deg", "e_deg", "r", "u", "u0"}},
       {mech::kHangingString, "hanging_strings", {"x", "y", "l", "active", "extra", "object"}},
       {mech::kConnectingRope, "connecting_ropes", {"object1", "object2", "l", "active", "extra"}},
@@ -209,28 +235,66 @@ std::string ObjectJson(const mech::S_OBJ& o) {
   Obj j;
   j.Str("name", o.name).Str("picture_file", o.picture_file).Num("kind", o.kind);
   const std::pair<const char*, double> doubles[] = {
-      {"width", o.width},       {"height", o.height},       {"ground_u", o.ground_u},
-      {"slider_u", o.slider_u}, {"left_deg", o.left_deg},   {"right_deg", o.right_deg},
-      {"fixed_dx", o.fixed_dx}, {"fixed_dy", o.fixed_dy},   {"elastic", o.elastic},
-      {"anim_speed", o.anim_speed}, {"x", o.x},             {"y", o.y},
-      {"vx", o.vx},             {"vy", o.vy},               {"ax", o.ax},
-      {"ay", o.ay},             {"fx", o.fx},               {"fy", o.fy},
-      {"m", o.m},               {"q", o.q},                 {"x0", o.x0},
-      {"y0", o.y0},             {"vx0", o.vx0},             {"vy0", o.vy0},
-      {"m0", o.m0},             {"apply_fx", o.apply_fx},   {"apply_fy", o.apply_fy},
-      {"r", o.r},               {"x_prev", o.x_prev},       {"y_prev", o.y_prev},
-      {"vx_prev", o.vx_prev},   {"vy_prev", o.vy_prev},     {"ax_est", o.ax_est},
-      {"ay_est", o.ay_est},     {"strobe_period", o.strobe_period}, {"strobe_next", o.strobe_next},
+      {"width", o.width},
+      {"height", o.height},
+      {"ground_u", o.ground_u},
+      {"slider_u", o.slider_u},
+      {"left_deg", o.left_deg},
+      {"right_deg", o.right_deg},
+      {"fixed_dx", o.fixed_dx},
+      {"fixed_dy", o.fixed_dy},
+      {"elastic", o.elastic},
+      {"anim_speed", o.anim_speed},
+      {"x", o.x},
+      {"y", o.y},
+      {"vx", o.vx},
+      {"vy", o.vy},
+      {"ax", o.ax},
+      {"ay", o.ay},
+      {"fx", o.fx},
+      {"fy", o.fy},
+      {"m", o.m},
+      {"q", o.q},
+      {"x0", o.x0},
+      {"y0", o.y0},
+      {"vx0", o.vx0},
+      {"vy0", o.vy0},
+      {"m0", o.m0},
+      {"apply_fx", o.apply_fx},
+      {"apply_fy", o.apply_fy},
+      {"r", o.r},
+      {"x_prev", o.x_prev},
+      {"y_prev", o.y_prev},
+      {"vx_prev", o.vx_prev},
+      {"vy_prev", o.vy_prev},
+      {"ax_est", o.ax_est},
+      {"ay_est", o.ay_est},
+      {"strobe_period", o.strobe_period},
+      {"strobe_next", o.strobe_next},
   };
   for (const auto& [key, v] : doubles) j.Num(key, v);
   const std::pair<const char*, int32_t> ints[] = {
-      {"support", o.support},   {"side", o.side},           {"contact", o.contact},
-      {"fixed", o.fixed},       {"gif_mode", o.gif_mode},   {"enable", o.enable},
-      {"visible", o.visible},   {"screen_x", o.screen_x},   {"screen_y", o.screen_y},
-      {"pixel_r", o.pixel_r},   {"color", o.color},         {"red", o.red},
-      {"green", o.green},       {"blue", o.blue},           {"trail", o.trail},
-      {"has_picture", o.has_picture}, {"pic_left", o.pic_left}, {"pic_top", o.pic_top},
-      {"pic_right", o.pic_right}, {"pic_bottom", o.pic_bottom}, {"pic_back_color", o.pic_back_color},
+      {"support", o.support},
+      {"side", o.side},
+      {"contact", o.contact},
+      {"fixed", o.fixed},
+      {"gif_mode", o.gif_mode},
+      {"enable", o.enable},
+      {"visible", o.visible},
+      {"screen_x", o.screen_x},
+      {"screen_y", o.screen_y},
+      {"pixel_r", o.pixel_r},
+      {"color", o.color},
+      {"red", o.red},
+      {"green", o.green},
+      {"blue", o.blue},
+      {"trail", o.trail},
+      {"has_picture", o.has_picture},
+      {"pic_left", o.pic_left},
+      {"pic_top", o.pic_top},
+      {"pic_right", o.pic_right},
+      {"pic_bottom", o.pic_bottom},
+      {"pic_back_color", o.pic_back_color},
       {"transparent", o.transparent},
   };
   for (const auto& [key, v] : ints) j.Num(key, v);
@@ -263,8 +327,13 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
     nails.push_back(Obj().Str("name", m.nails[i].name).Num("x", m.nails[i].x).Num("y", m.nails[i].y).Json());
   for (int i = 0; i < Pulleys(m); ++i) {
     const mech::HUA_LUN& p = m.pulleys[i];
-    pulleys.push_back(
-        Obj().Str("name", p.name).Num("x", p.x).Num("y", p.y).Num("size", p.size).Str("caption", p.caption).Json());
+    pulleys.push_back(Obj()
+                          .Str("name", p.name)
+                          .Num("x", p.x)
+                          .Num("y", p.y)
+                          .Num("size", p.size)
+                          .Str("caption", p.caption)
+                          .Json());
   }
   for (int i = 0; i < Points(m); ++i) {
     const mech::GU_DING_DIAN& p = m.points[i];
@@ -284,14 +353,15 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
   }
   for (int i = 0; i < Measurements(m); ++i) {
     const mech::DU_LIANG& d = m.measurements[i];
-    measurements.push_back(Obj()
-                               .Num("kind", d.kind)
-                               .Str("var_name", d.var_name)
-                               .Str("description", d.description)
-                               .Num("quantity", d.quantity)
-                               .Num("value", d.value)
-                               .Raw("objects", StringArray(std::vector<std::string>{d.object1, d.object2, d.object3}))
-                               .Json());
+    measurements.push_back(
+        Obj()
+            .Num("kind", d.kind)
+            .Str("var_name", d.var_name)
+            .Str("description", d.description)
+            .Num("quantity", d.quantity)
+            .Num("value", d.value)
+            .Raw("objects", StringArray(std::vector<std::string>{d.object1, d.object2, d.object3}))
+            .Json());
   }
   for (int i = 0; i < Notes(m); ++i) {
     const mech::ZHU_SHI& n = m.notes[i];
@@ -303,8 +373,12 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
   }
   for (int i = 0; i < m.variables.count; ++i) {
     const mech::bl& v = m.variables[i];
-    variables.push_back(
-        Obj().Str("name", v.name).Str("value", v.value).Str("initial", v.initial).Num("binding", v.binding).Json());
+    variables.push_back(Obj()
+                            .Str("name", v.name)
+                            .Str("value", v.value)
+                            .Str("initial", v.initial)
+                            .Num("binding", v.binding)
+                            .Json());
   }
   for (int i = 0; i < m.programs.count; ++i) {
     const mech::cx& p = m.programs[i];
@@ -325,8 +399,12 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
   }
   for (int i = 0; i < m.registry.Count(); ++i) {
     const mech::SUB_STRUCT& a = m.registry[i];
-    attributes.push_back(
-        Obj().Str("name", a.name).Num("kind", a.kind).Num("enable", a.enable).Num("visible", a.visible).Json());
+    attributes.push_back(Obj()
+                             .Str("name", a.name)
+                             .Num("kind", a.kind)
+                             .Num("enable", a.enable)
+                             .Num("visible", a.visible)
+                             .Json());
   }
   std::vector<std::string> pictures;
   for (int i = 0; i < Objects(m); ++i)
@@ -354,10 +432,10 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
       .Raw("programs", Array(programs))
       .Raw("attributes", Array(attributes))
       .Raw("pictures", Array(pictures))
-      .Raw("background",
-           Obj().Num("mode", media.background_mode)
-               .Num("bytes", static_cast<int64_t>(media.background.size()))
-               .Json())
+      .Raw("background", Obj()
+                             .Num("mode", media.background_mode)
+                             .Num("bytes", static_cast<int64_t>(media.background.size()))
+                             .Json())
       .Json();
 }
 
@@ -440,7 +518,8 @@ bool ParseSize(const std::string& s, int& width, int& height) {
   const size_t x = s.find('x');
   if (x == std::string::npos) return false;
   long w = 0, h = 0;
-  if (!ParseCount(s.substr(0, x), w) || !ParseCount(s.substr(x + 1), h) || w > 16384 || h > 16384) return false;
+  if (!ParseCount(s.substr(0, x), w) || !ParseCount(s.substr(x + 1), h) || w > 16384 || h > 16384)
+    return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
@@ -523,7 +602,8 @@ int main(int argc, char** argv) {
     if (!Open(args[1], ui, o)) return 1;
     gfx::EnsureGuiApplication();
     std::string error;
-    const bool ok = mech::RenderExperimentPng(*o.model, o.media, args[2], static_cast<int>(ticks), width, height, &error);
+    const bool ok =
+        mech::RenderExperimentPng(*o.model, o.media, args[2], static_cast<int>(ticks), width, height, &error);
     PrintMessages(ui);
     if (!ok) {
       std::cerr << error << "\n";

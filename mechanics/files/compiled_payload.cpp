@@ -16,7 +16,8 @@ std::vector<SoundFile> ReadSounds(io::Reader& r) {
   std::vector<SoundFile> sounds;
   for (int i = 0; i < count; ++i) {
     const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining()) throw FormatError("sound name length out of range");
+    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining())
+      throw FormatError("sound name length out of range");
     const std::vector<uint8_t> name = r.ReadBytes(static_cast<size_t>(length));
     r.Skip(1);
     const int32_t size = r.ReadInt32();
@@ -44,10 +45,12 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exe,
     io::Reader end(exe.subspan(exe.size() - 4));
     const int32_t t = end.ReadInt32();
     // The template, the experiment length, the sound count, 8 options, the timer mode and T.
-    if (t < 0 || static_cast<uint64_t>(t) + 4 + 4 + 32 + 4 + 4 > exe.size()) throw FormatError("payload offset out of range");
+    if (t < 0 || static_cast<uint64_t>(t) + 4 + 4 + 32 + 4 + 4 > exe.size())
+      throw FormatError("payload offset out of range");
     io::Reader r(exe.subspan(static_cast<size_t>(t), exe.size() - 4 - static_cast<size_t>(t)));
     const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) > r.Remaining()) throw FormatError("experiment length out of range");
+    if (length < 0 || static_cast<uint64_t>(length) > r.Remaining())
+      throw FormatError("experiment length out of range");
     CompiledPayload payload;
     payload.experiment = r.ReadBytes(static_cast<size_t>(length));
     payload.sounds = ReadSounds(r);

@@ -37,7 +37,8 @@ struct CoursewarePayload {
 
 // The tail of a compiled player; nothing (with the reason in `error`) when
 // the executable carries none or it does not hold together.
-std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> executable, std::string* error = nullptr);
+std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> executable,
+                                                   std::string* error = nullptr);
 // A courseware file: the experiment (its end found by reading it), the sound
 // block and the panel flag.
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,

@@ -15,12 +15,23 @@ std::string HtmlEscape(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -50,7 +61,8 @@ std::string ScriptStringEscape(std::string_view s) {
 
 std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings) {
   int width = 0, height = 0;
-  if (!text::TryStrToInt(settings.width_text, width)) return CoursewareSizeError{sys::Tr(330, "请输入一个整数."), 0};
+  if (!text::TryStrToInt(settings.width_text, width))
+    return CoursewareSizeError{sys::Tr(330, "请输入一个整数."), 0};
   if (!(width > 50 && width < 1024))
     return CoursewareSizeError{sys::Tr(329, "课件的宽度必须大于50,而且小于1024."), 0};
   if (!text::TryStrToInt(settings.height_text, height))
@@ -94,8 +106,8 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
   return page;
 }
 
-bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings, const std::string& nxp_path,
-                      const std::string& experiment_file) {
+bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings,
+                      const std::string& nxp_path, const std::string& experiment_file) {
   if (auto error = CheckCoursewareSize(settings)) {
     sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
@@ -110,7 +122,8 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   out.WriteInt32(settings.full_screen ? 1 : 0);
 
   const auto fail = [] {
-    sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+    sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), sys::Tr(2, "提示"),
+                         sys::Buttons::Ok);
     return false;
   };
   if (nxp_path.size() < 3) return fail();

@@ -38,7 +38,7 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
 // folder of experiment_file ("" = none saved yet: the current folder).
 // Returns false, after a message, when either file cannot be written or the
 // size check fails.
-bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings, const std::string& nxp_path,
-                      const std::string& experiment_file);
+bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings,
+                      const std::string& nxp_path, const std::string& experiment_file);
 
 }  // namespace mech

@@ -25,17 +25,27 @@ int Leading(const A& table, Pred used) {
   while (n < static_cast<int>(table.size()) && used(table[n])) ++n;
   return n;
 }
-int LeadingObjects(const Model& m) { return Leading(m.objects, [](const S_OBJ& o) { return o.kind != 0; }); }
-int LeadingPoints(const Model& m) { return Leading(m.points, [](const GU_DING_DIAN& p) { return p.used != 0; }); }
+int LeadingObjects(const Model& m) {
+  return Leading(m.objects, [](const S_OBJ& o) { return o.kind != 0; });
+}
+int LeadingPoints(const Model& m) {
+  return Leading(m.points, [](const GU_DING_DIAN& p) { return p.used != 0; });
+}
 int LeadingMeasurements(const Model& m) {
   return Leading(m.measurements, [](const DU_LIANG& d) { return d.kind != 0; });
 }
-int LeadingNotes(const Model& m) { return Leading(m.notes, [](const ZHU_SHI& n) { return n.frame != 0; }); }
+int LeadingNotes(const Model& m) {
+  return Leading(m.notes, [](const ZHU_SHI& n) { return n.frame != 0; });
+}
 int LeadingMultiNotes(const Model& m) {
   return Leading(m.multi_notes, [](const ZHU_SHI_S& n) { return n.used != 0; });
 }
-int LeadingNails(const Model& m) { return Leading(m.nails, [](const DING_ZI& n) { return n.used != 0; }); }
-int LeadingPulleys(const Model& m) { return Leading(m.pulleys, [](const HUA_LUN& p) { return p.used != 0; }); }
+int LeadingNails(const Model& m) {
+  return Leading(m.nails, [](const DING_ZI& n) { return n.used != 0; });
+}
+int LeadingPulleys(const Model& m) {
+  return Leading(m.pulleys, [](const HUA_LUN& p) { return p.used != 0; });
+}
 int LeadingFunGraphs(const Model& m) {
   return Leading(m.fun_graphs, [](const FUN_GRAPH& f) { return f.used != 0; });
 }
@@ -136,7 +146,8 @@ class FileIn {
   // kMaxTextBytes of it are kept, but every stored byte is consumed.
   std::string Text() {
     const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining()) throw FormatError("text length out of range");
+    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining())
+      throw FormatError("text length out of range");
     const std::vector<uint8_t> bytes = r.ReadBytes(static_cast<size_t>(length));
     r.Skip(1);
     size_t end = 0;
@@ -146,10 +157,19 @@ class FileIn {
   // A picture block: int32 size, then the bytes.
   std::vector<uint8_t> Block() {
     const int32_t size = r.ReadInt32();
-    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining()) throw FormatError("picture size out of range");
+    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining())
+      throw FormatError("picture size out of range");
     return r.ReadBytes(static_cast<size_t>(size));
   }
 };
+
+// A leading count and that many record images, into the start of `table`.
+template <class Table>
+int ReadRecords(FileIn& in, Table& table, const char* what) {
+  const int n = in.Count(static_cast<int>(table.size()), what);
+  for (int i = 0; i < n; ++i) ReadImage(in.r, table[i]);
+  return n;
+}
 
 void CheckObjectIndex(double v) {
   if (!(v >= 0.0 && v < kMaxMovingObjects)) throw FormatError("moving-object index out of range");
@@ -161,11 +181,16 @@ void CheckElementReferences(const ElementTableBase& t, int n) {
   switch (t.Kind()) {
     case kHangingSpring:
     case kHangingString:
-    case kHangingRod: fields = {5}; break;
+    case kHangingRod:
+      fields = {5};
+      break;
     case kConnectingSpring:
     case kConnectingRope:
-    case kConnectingRod: fields = {0, 1}; break;
-    default: return;
+    case kConnectingRod:
+      fields = {0, 1};
+      break;
+    default:
+      return;
   }
   for (int i = 0; i < n; ++i)
     for (int f : fields) CheckObjectIndex(t.Value(i, f));
@@ -187,7 +212,8 @@ void CheckRopePulleys(const RopePulleyList& p) {
 void CheckModel(const Model& m, int objects) {
   if (m.settings.output_object < -1 || m.settings.output_object >= kMaxMovingObjects)
     throw FormatError("output object out of range");
-  if (m.graph_set.x_quantity > 9 || m.graph_set.y_quantity > 9) throw FormatError("curve quantity out of range");
+  if (m.graph_set.x_quantity > 9 || m.graph_set.y_quantity > 9)
+    throw FormatError("curve quantity out of range");
   for (int i = 0; i < objects; ++i) {
     const S_OBJ& o = m.objects[i];
     if (o.kind < 0 || o.kind > kSlope) throw FormatError("moving-object kind out of range");
@@ -236,14 +262,20 @@ void ReadNames(FileIn& in, ElementTableBase& t, int expected) {
 // is not zero.
 bool OldNamePresent(const ElementTableBase& t, int slot) {
   switch (t.Kind()) {
-    case kStraightTrack: return t.Value(slot, 0) != 0.0 || t.Value(slot, 1) != 0.0;
-    case kDampingMedium: return t.Value(slot, 4) != 0.0;
+    case kStraightTrack:
+      return t.Value(slot, 0) != 0.0 || t.Value(slot, 1) != 0.0;
+    case kDampingMedium:
+      return t.Value(slot, 4) != 0.0;
     case kGravitationCentre:
-    case kPointCharge: return t.Value(slot, 2) != 0.0;
+    case kPointCharge:
+      return t.Value(slot, 2) != 0.0;
     case kElectricField:
-    case kMagneticField: return t.Value(slot, 5) != 0.0;
-    case kArcTrack: return t.Value(slot, 4) != 0.0;
-    default: return t.Value(slot, 3) != 0.0;  // springs, strings, ropes, rods
+    case kMagneticField:
+      return t.Value(slot, 5) != 0.0;
+    case kArcTrack:
+      return t.Value(slot, 4) != 0.0;
+    default:
+      return t.Value(slot, 3) != 0.0;  // springs, strings, ropes, rods
   }
 }
 void ReadOldNames(FileIn& in, ElementTableBase& t) {
@@ -272,7 +304,8 @@ void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n) {
   for (int i = 0; i < lines; ++i) n.lines.push_back(in.Text());
 }
 void ReadProgramLines(FileIn& in, cx& p) {
-  if (p.line_count < 0 || p.line_count > kMaxProgramLines) throw FormatError("program line count out of range");
+  if (p.line_count < 0 || p.line_count > kMaxProgramLines)
+    throw FormatError("program line count out of range");
   for (int i = 0; i < kMaxProgramLines; ++i) {
     std::string line = in.Text();
     if (i < p.line_count && !line.empty()) p.MutableLine(i) = std::move(line);
@@ -397,11 +430,16 @@ FileGeneration RecogniseHeader(std::span<const uint8_t> b) {
 
 const char* GenerationName(FileGeneration g) {
   switch (g) {
-    case FileGeneration::k200: return "2.00";
-    case FileGeneration::k250: return "2.50/3.0";
-    case FileGeneration::k320: return "3.2/3.5";
-    case FileGeneration::k50: return "5.0";
-    default: return "unknown";
+    case FileGeneration::k200:
+      return "2.00";
+    case FileGeneration::k250:
+      return "2.50/3.0";
+    case FileGeneration::k320:
+      return "3.2/3.5";
+    case FileGeneration::k50:
+      return "5.0";
+    default:
+      return "unknown";
   }
 }
 
@@ -482,7 +520,8 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   }
   for (int i = 0; i < measurements; ++i) {
     const DU_LIANG& d = m.measurements[i];
-    for (const std::string* t : {&d.var_name, &d.description, &d.value_text, &d.object1, &d.object2, &d.object3})
+    for (const std::string* t :
+         {&d.var_name, &d.description, &d.value_text, &d.object1, &d.object2, &d.object3})
       WriteStoredText(out, *t);
   }
   for (int i = 0; i < multi_notes; ++i) {
@@ -493,8 +532,8 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   }
   for (int i = 0; i < variables; ++i) {
     const bl& b = m.variables[i];
-    for (const std::string* t : {&b.name, &b.description, &b.initial, &b.owner, &b.reserved_texts[0],
-                                 &b.reserved_texts[1]})
+    for (const std::string* t :
+         {&b.name, &b.description, &b.initial, &b.owner, &b.reserved_texts[0], &b.reserved_texts[1]})
       WriteStoredText(out, *t);
   }
   for (int i = 0; i < programs; ++i) {
@@ -587,19 +626,14 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   ReadSettings5(in, m);
   const std::array<int, 13> element_counts = ReadElementTables(in, m, true);
 
-  const int measurements = in.Count(kMaxMeasurements, "measurements");
-  for (int i = 0; i < measurements; ++i) ReadImage(in.r, m.measurements[i]);
-  const int multi_notes = in.Count(kMaxMultiLineNotes, "multi-line notes");
-  for (int i = 0; i < multi_notes; ++i) ReadImage(in.r, m.multi_notes[i]);
+  const int measurements = ReadRecords(in, m.measurements, "measurements");
+  const int multi_notes = ReadRecords(in, m.multi_notes, "multi-line notes");
   m.multi_note_name_counter = in.I32();
-  const int objects = in.Count(kMaxMovingObjects, "moving objects");
-  for (int i = 0; i < objects; ++i) ReadImage(in.r, m.objects[i]);
+  const int objects = ReadRecords(in, m.objects, "moving objects");
   m.object_name_counter = in.I32();
-  const int points = in.Count(kMaxAuxPoints, "auxiliary points");
-  for (int i = 0; i < points; ++i) ReadImage(in.r, m.points[i]);
+  const int points = ReadRecords(in, m.points, "auxiliary points");
   m.point_name_counter = in.I32();
-  const int notes = in.Count(kMaxNotes, "notes");
-  for (int i = 0; i < notes; ++i) ReadImage(in.r, m.notes[i]);
+  const int notes = ReadRecords(in, m.notes, "notes");
   m.note_name_counter = in.I32();
   {
     const std::vector<uint8_t> reserved = in.r.ReadBytes(kReservedBlockBytes);
@@ -612,14 +646,14 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   m.programs.count = programs;
   for (int i = 0; i < programs; ++i) ReadImage(in.r, m.programs[i]);
   ReadImage(in.r, m.graph_set);
-  const int fun_graphs = in.Count(kMaxFunGraphs, "function objects");
-  for (int i = 0; i < fun_graphs; ++i) ReadImage(in.r, m.fun_graphs[i]);
+  const int fun_graphs = ReadRecords(in, m.fun_graphs, "function objects");
 
   for (int i = 0; i < objects; ++i) {
     m.objects[i].name = in.Text();
     m.objects[i].picture_file = in.Text();
   }
-  TextCounts counts{points, measurements, multi_notes, variables, programs, notes, fun_graphs, element_counts};
+  TextCounts counts{points,   measurements, multi_notes, variables,
+                    programs, notes,        fun_graphs,  element_counts};
   ReadTextSection(in, m, counts, true);
 
   const int nails = in.Count(kMaxNails, "nails");
@@ -708,15 +742,11 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   }
   ReadElementTables(in, m, false);
 
-  const int measurements = in.Count(kMaxMeasurements, "measurements");
-  for (int i = 0; i < measurements; ++i) ReadImage(in.r, m.measurements[i]);
-  const int multi_notes = in.Count(kMaxMultiLineNotes, "multi-line notes");
-  for (int i = 0; i < multi_notes; ++i) ReadImage(in.r, m.multi_notes[i]);
-  const int points = in.Count(kMaxAuxPoints, "auxiliary points");
-  for (int i = 0; i < points; ++i) ReadImage(in.r, m.points[i]);
+  const int measurements = ReadRecords(in, m.measurements, "measurements");
+  const int multi_notes = ReadRecords(in, m.multi_notes, "multi-line notes");
+  const int points = ReadRecords(in, m.points, "auxiliary points");
   m.point_name_counter = in.I32();
-  const int notes = in.Count(kMaxNotes, "notes");
-  for (int i = 0; i < notes; ++i) ReadImage(in.r, m.notes[i]);
+  ReadRecords(in, m.notes, "notes");  // their texts follow for the notes up to the first free one
   const int objects = in.Count(kMaxMovingObjects, "moving objects");
   for (int i = 0; i < objects; ++i) {
     if (g == Old::k250)
@@ -742,8 +772,7 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   ReadImage(in.r, m.graph_set);
   int fun_graphs = 0;
   if (g == Old::k350) {
-    fun_graphs = in.Count(kMaxFunGraphs, "function objects");
-    for (int i = 0; i < fun_graphs; ++i) ReadImage(in.r, m.fun_graphs[i]);
+    fun_graphs = ReadRecords(in, m.fun_graphs, "function objects");
   }
 
   // Texts: moving objects up to the first free one (2.50: at most 20).

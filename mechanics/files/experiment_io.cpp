@@ -35,9 +35,15 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   auto fresh_media = std::make_unique<ExperimentMedia>();
   try {
     switch (result.generation) {
-      case FileGeneration::k50: ReadExperiment5(*bytes, *fresh, *fresh_media); break;
-      case FileGeneration::k320: ReadExperiment320(*bytes, *fresh, *fresh_media); break;
-      case FileGeneration::k250: ReadExperiment250(*bytes, *fresh, *fresh_media); break;
+      case FileGeneration::k50:
+        ReadExperiment5(*bytes, *fresh, *fresh_media);
+        break;
+      case FileGeneration::k320:
+        ReadExperiment320(*bytes, *fresh, *fresh_media);
+        break;
+      case FileGeneration::k250:
+        ReadExperiment250(*bytes, *fresh, *fresh_media);
+        break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
         if (path.size() >= 3) {
@@ -46,7 +52,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
         ReadExperiment200(*bytes, *fresh, *fresh_media, std::move(background));
         break;
       }
-      case FileGeneration::kUnknown: break;
+      case FileGeneration::kUnknown:
+        break;
     }
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = OpenStatus::kInvalidFile;
@@ -69,7 +76,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
 
 void ShowOpenFailure(const OpenResult& result) {
   switch (result.status) {
-    case OpenStatus::kOpened: return;
+    case OpenStatus::kOpened:
+      return;
     case OpenStatus::kCannotOpen:
       sys::Ui().MessageBox(sys::Tr(4, "不能打开这个文件,请检查这个文件是否存在."), sys::Tr(2, "提示"),
                            sys::Buttons::OkCancel);
@@ -110,7 +118,8 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   const bool saved = io::WriteFileAtomic(path, bytes);
   model.SeedRandom();
   if (saved) return true;
-  sys::Ui().MessageBox("Can not creat this file，please check you system.", "warning", sys::Buttons::OkCancel);
+  sys::Ui().MessageBox("Can not creat this file，please check you system.", "warning",
+                       sys::Buttons::OkCancel);
   return false;
 }
 

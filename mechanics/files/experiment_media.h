@@ -23,8 +23,12 @@ struct FunGraphSize {
 };
 
 // Background placement: 0 none, 1 top-left, 2 centred, 3 stretched.
-enum BackgroundMode : int32_t { kNoBackground = 0, kBackgroundTopLeft = 1, kBackgroundCentred = 2,
-                                kBackgroundStretched = 3 };
+enum BackgroundMode : int32_t {
+  kNoBackground = 0,
+  kBackgroundTopLeft = 1,
+  kBackgroundCentred = 2,
+  kBackgroundStretched = 3
+};
 
 struct ExperimentMedia : SlotListener {
   std::array<ObjectPicture, kMaxMovingObjects> objects;

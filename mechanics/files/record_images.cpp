@@ -10,7 +10,6 @@ namespace {
 using image_io::In;
 using image_io::Out;
 
-
 template <class IO, class A>
 void Ints(IO& io, A& a) {
   for (auto& v : a) io.I32(v);
@@ -50,9 +49,9 @@ void VisitObject(IO& io, O& o) {
   io.F64(o.anim_speed);
   io.Raw(o.spare.data() + 32, 8);
   // 152: the 24 doubles of the motion state.
-  for (auto* f : {&o.x, &o.y, &o.vx, &o.vy, &o.ax, &o.ay, &o.fx, &o.fy, &o.m, &o.q, &o.x0, &o.y0, &o.vx0,
-                  &o.vy0, &o.m0, &o.apply_fx, &o.apply_fy, &o.r, &o.x_prev, &o.y_prev, &o.vx_prev, &o.vy_prev,
-                  &o.ax_est, &o.ay_est})
+  for (auto* f : {&o.x,        &o.y, &o.vx,     &o.vy,     &o.ax,      &o.ay,      &o.fx,     &o.fy,
+                  &o.m,        &o.q, &o.x0,     &o.y0,     &o.vx0,     &o.vy0,     &o.m0,     &o.apply_fx,
+                  &o.apply_fy, &o.r, &o.x_prev, &o.y_prev, &o.vx_prev, &o.vy_prev, &o.ax_est, &o.ay_est})
     io.F64(*f);
   io.U8(o.on_curve);
   io.Raw(o.spare.data() + 40, 3);
@@ -223,14 +222,20 @@ void VisitGraphSet(IO& io, G& g) {
 
 }  // namespace
 
-void WriteImage(io::Writer& w, const S_OBJ& o) { Out out{w}; VisitObject(out, o); }
-void ReadImage(io::Reader& r, S_OBJ& o) { In in{r}; VisitObject(in, o); }
+void WriteImage(io::Writer& w, const S_OBJ& o) {
+  Out out{w};
+  VisitObject(out, o);
+}
+void ReadImage(io::Reader& r, S_OBJ& o) {
+  In in{r};
+  VisitObject(in, o);
+}
 
 void ReadImage250(io::Reader& r, S_OBJ& o) {
   In in{r};
-  for (auto* f : {&o.x, &o.y, &o.vx, &o.vy, &o.ax, &o.ay, &o.fx, &o.fy, &o.m, &o.q, &o.x0, &o.y0, &o.vx0,
-                  &o.vy0, &o.m0, &o.apply_fx, &o.apply_fy, &o.r, &o.x_prev, &o.y_prev, &o.vx_prev, &o.vy_prev,
-                  &o.ax_est, &o.ay_est})
+  for (auto* f : {&o.x,        &o.y, &o.vx,     &o.vy,     &o.ax,      &o.ay,      &o.fx,     &o.fy,
+                  &o.m,        &o.q, &o.x0,     &o.y0,     &o.vx0,     &o.vy0,     &o.m0,     &o.apply_fx,
+                  &o.apply_fy, &o.r, &o.x_prev, &o.y_prev, &o.vx_prev, &o.vy_prev, &o.ax_est, &o.ay_est})
     in.F64(*f);
   in.U8(o.on_curve);
   r.Skip(3);
@@ -252,8 +257,8 @@ void ReadImage200(io::Reader& r, S_OBJ& o) {
   In in{r};
   for (auto* f : {&o.q, &o.x0, &o.y0, &o.vx0, &o.vy0, &o.m0, &o.apply_fx, &o.apply_fy, &o.r}) in.F64(*f);
   in.U8(o.on_curve);
-  for (auto* f : {&o.screen_x, &o.screen_y, &o.pixel_r, &o.color, &o.red, &o.green, &o.blue, &o.trail,
-                  &o.legacy_word})
+  for (auto* f :
+       {&o.screen_x, &o.screen_y, &o.pixel_r, &o.color, &o.red, &o.green, &o.blue, &o.trail, &o.legacy_word})
     in.I32(*f);
   in.U8(o.strobe);
   in.F64(o.strobe_period);
@@ -264,10 +269,22 @@ void ReadImage200(io::Reader& r, S_OBJ& o) {
   o.kind = kBall;
 }
 
-void WriteImage(io::Writer& w, const GU_DING_DIAN& p) { Out out{w}; VisitPoint(out, p); }
-void ReadImage(io::Reader& r, GU_DING_DIAN& p) { In in{r}; VisitPoint(in, p); }
-void WriteImage(io::Writer& w, const DU_LIANG& m) { Out out{w}; VisitMeasurement(out, m); }
-void ReadImage(io::Reader& r, DU_LIANG& m) { In in{r}; VisitMeasurement(in, m); }
+void WriteImage(io::Writer& w, const GU_DING_DIAN& p) {
+  Out out{w};
+  VisitPoint(out, p);
+}
+void ReadImage(io::Reader& r, GU_DING_DIAN& p) {
+  In in{r};
+  VisitPoint(in, p);
+}
+void WriteImage(io::Writer& w, const DU_LIANG& m) {
+  Out out{w};
+  VisitMeasurement(out, m);
+}
+void ReadImage(io::Reader& r, DU_LIANG& m) {
+  In in{r};
+  VisitMeasurement(in, m);
+}
 void WriteImage(io::Writer& w, const ZHU_SHI& n) {
   Out out{w};
   VisitNoteHead(out, n);
@@ -283,21 +300,69 @@ void ReadImage200(io::Reader& r, ZHU_SHI& n) {
   VisitNoteHead(in, n);
   n.frame = 1;
 }
-void WriteImage(io::Writer& w, const ZHU_SHI_S& n) { Out out{w}; VisitMultiNote(out, n); }
-void ReadImage(io::Reader& r, ZHU_SHI_S& n) { In in{r}; VisitMultiNote(in, n); }
-void WriteImage(io::Writer& w, const FUN_GRAPH& f) { Out out{w}; VisitFunGraph(out, f); }
-void ReadImage(io::Reader& r, FUN_GRAPH& f) { In in{r}; VisitFunGraph(in, f); }
-void WriteImage(io::Writer& w, const bl& v) { Out out{w}; VisitVariable(out, v); }
-void ReadImage(io::Reader& r, bl& v) { In in{r}; VisitVariable(in, v); }
-void WriteImage(io::Writer& w, const cx& p) { Out out{w}; VisitProgramHead(out, p); }
-void ReadImage(io::Reader& r, cx& p) { In in{r}; VisitProgramHead(in, p); }
-void WriteImage(io::Writer& w, const StringWrapRecord& s) { Out out{w}; VisitStringWrap(out, s); }
-void ReadImage(io::Reader& r, StringWrapRecord& s) { In in{r}; VisitStringWrap(in, s); }
-void WriteImage(io::Writer& w, const RopePulleyList& p) { Out out{w}; VisitRopePulleys(out, p); }
-void ReadImage(io::Reader& r, RopePulleyList& p) { In in{r}; VisitRopePulleys(in, p); }
-void WriteImage(io::Writer& w, const SUB_STRUCT& s) { Out out{w}; VisitAttributes(out, s); }
-void ReadImage(io::Reader& r, SUB_STRUCT& s) { In in{r}; VisitAttributes(in, s); }
-void WriteImage(io::Writer& w, const GRAPH_SET& g) { Out out{w}; VisitGraphSet(out, g); }
-void ReadImage(io::Reader& r, GRAPH_SET& g) { In in{r}; VisitGraphSet(in, g); }
+void WriteImage(io::Writer& w, const ZHU_SHI_S& n) {
+  Out out{w};
+  VisitMultiNote(out, n);
+}
+void ReadImage(io::Reader& r, ZHU_SHI_S& n) {
+  In in{r};
+  VisitMultiNote(in, n);
+}
+void WriteImage(io::Writer& w, const FUN_GRAPH& f) {
+  Out out{w};
+  VisitFunGraph(out, f);
+}
+void ReadImage(io::Reader& r, FUN_GRAPH& f) {
+  In in{r};
+  VisitFunGraph(in, f);
+}
+void WriteImage(io::Writer& w, const bl& v) {
+  Out out{w};
+  VisitVariable(out, v);
+}
+void ReadImage(io::Reader& r, bl& v) {
+  In in{r};
+  VisitVariable(in, v);
+}
+void WriteImage(io::Writer& w, const cx& p) {
+  Out out{w};
+  VisitProgramHead(out, p);
+}
+void ReadImage(io::Reader& r, cx& p) {
+  In in{r};
+  VisitProgramHead(in, p);
+}
+void WriteImage(io::Writer& w, const StringWrapRecord& s) {
+  Out out{w};
+  VisitStringWrap(out, s);
+}
+void ReadImage(io::Reader& r, StringWrapRecord& s) {
+  In in{r};
+  VisitStringWrap(in, s);
+}
+void WriteImage(io::Writer& w, const RopePulleyList& p) {
+  Out out{w};
+  VisitRopePulleys(out, p);
+}
+void ReadImage(io::Reader& r, RopePulleyList& p) {
+  In in{r};
+  VisitRopePulleys(in, p);
+}
+void WriteImage(io::Writer& w, const SUB_STRUCT& s) {
+  Out out{w};
+  VisitAttributes(out, s);
+}
+void ReadImage(io::Reader& r, SUB_STRUCT& s) {
+  In in{r};
+  VisitAttributes(in, s);
+}
+void WriteImage(io::Writer& w, const GRAPH_SET& g) {
+  Out out{w};
+  VisitGraphSet(out, g);
+}
+void ReadImage(io::Reader& r, GRAPH_SET& g) {
+  In in{r};
+  VisitGraphSet(in, g);
+}
 
 }  // namespace mech

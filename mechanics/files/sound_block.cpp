@@ -67,8 +67,9 @@ void WriteSoundBlock(io::Writer& out, const std::vector<std::string>& names, con
     if (io::SafeName(name)) {
       safe.push_back(name);
     } else {
-      sys::Ui().MessageBox(sys::Tr(kUnsafeSoundNameKey, "声音文件名不是当前实验文件夹中的文件，已跳过：") + name,
-                           sys::Tr(2, "提示"), sys::Buttons::Ok);
+      sys::Ui().MessageBox(
+          sys::Tr(kUnsafeSoundNameKey, "声音文件名不是当前实验文件夹中的文件，已跳过：") + name,
+          sys::Tr(2, "提示"), sys::Buttons::Ok);
     }
   }
   out.WriteInt32(static_cast<int32_t>(safe.size()));

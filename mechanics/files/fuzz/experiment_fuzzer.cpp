@@ -30,11 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mech::ExperimentMedia media;
   try {
     switch (generation) {
-      case mech::FileGeneration::k50: mech::ReadExperiment5(file, *model, media); break;
-      case mech::FileGeneration::k320: mech::ReadExperiment320(file, *model, media); break;
-      case mech::FileGeneration::k250: mech::ReadExperiment250(file, *model, media); break;
-      case mech::FileGeneration::k200: mech::ReadExperiment200(file, *model, media, {}); break;
-      case mech::FileGeneration::kUnknown: break;
+      case mech::FileGeneration::k50:
+        mech::ReadExperiment5(file, *model, media);
+        break;
+      case mech::FileGeneration::k320:
+        mech::ReadExperiment320(file, *model, media);
+        break;
+      case mech::FileGeneration::k250:
+        mech::ReadExperiment250(file, *model, media);
+        break;
+      case mech::FileGeneration::k200:
+        mech::ReadExperiment200(file, *model, media, {});
+        break;
+      case mech::FileGeneration::kUnknown:
+        break;
     }
   } catch (const std::exception&) {
     return 0;  // refused

@@ -42,8 +42,8 @@ TEST(SoundNames, FoundInOneLineAsTheStatementWritesThem) {
       {"如果 t>1 则 " + kKeyword + "(ding.wav)", "ding.wav"},
       {"// " + kKeyword + "(comment.wav)", "comment.wav"},
       {kKeyword + "(a.wav) " + kKeyword + "(b.wav)", "a.wav"},
-      {kKeyword + "(", ""},                 // keyword and "(" are the last nine bytes
-      {kKeyword, ""},                       // keyword as the last eight bytes: not found
+      {kKeyword + "(", ""},                   // keyword and "(" are the last nine bytes
+      {kKeyword, ""},                         // keyword as the last eight bytes: not found
       {"playsnd(loaded.wav)", "loaded.wav"},  // the form a loaded experiment holds
       {"播放(x.wav)", ""},
       {kKeyword + "(声音.wav)", "声音.wav"},
@@ -86,7 +86,8 @@ TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
 
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "lab.exp")));
+  ASSERT_TRUE(
+      CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "lab.exp")));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "编译完成！");
   EXPECT_EQ(ui.messages[0].title, "提示");
@@ -120,8 +121,8 @@ TEST(Compile, PayloadsReadBackAsWritten) {
   sys::ScopedUi scoped(&ui);
   const std::string exe = io::JoinPath(folder, "p.exe"), nxp = io::JoinPath(folder, "p.nxp");
   const std::string experiment_file = io::JoinPath(folder, "p.exp");
-  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true), 0,
-                                player, exe, experiment_file));
+  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true),
+                                0, player, exe, experiment_file));
   CoursewareSettings full;
   full.full_screen = true;
   ASSERT_TRUE(ExportCourseware(*model, media, full, nxp, experiment_file));
@@ -228,7 +229,8 @@ TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   const std::string exe = io::JoinPath(folder, "s.exe");
-  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "a.exp")));
+  ASSERT_TRUE(
+      CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "a.exp")));
   EXPECT_EQ(ui.messages.size(), 4u);  // three names refused, then the success
   EXPECT_NE(ui.messages[0].text.find("../secret.wav"), std::string::npos);
   const std::vector<uint8_t> written = *io::ReadFile(exe);
@@ -398,7 +400,8 @@ TEST(Courseware, AWriteFailureIsReported) {
   ExperimentMedia media;
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(Folder(), "none/x.nxp"), ""));
+  EXPECT_FALSE(
+      ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(Folder(), "none/x.nxp"), ""));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "保存失败。请检查文件是否为只读属性。");
 }

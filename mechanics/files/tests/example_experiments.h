@@ -26,8 +26,8 @@ class Builder {
   }
 
   // A ball with its 13 variables; returns its slot.
-  int Ball(const std::string& name, double x, double y, double vx, double vy, double mass, double r,
-           int red, int green, int blue) {
+  int Ball(const std::string& name, double x, double y, double vx, double vy, double mass, double r, int red,
+           int green, int blue) {
     const int i = m_.MovingObjectCount();
     S_OBJ& o = m_.objects[i];
     o.kind = kBall;
@@ -155,7 +155,8 @@ inline const std::vector<Example>& Examples() {
          b.View(350, 400, 0.01);
          m.settings.use_gravity = 1;
          const double l = 2, theta = 10 * kPi / 180;
-         const int ball = b.Ball("摆球", l * std::sin(theta), 3 - l * std::cos(theta), 0, 0, 1, 0.1, 255, 128, 0);
+         const int ball =
+             b.Ball("摆球", l * std::sin(theta), 3 - l * std::cos(theta), 0, 0, 1, 0.1, 255, 128, 0);
          m.objects[ball].trail = 1;
          b.Element(m.hanging_rods, HangingRod{0, 3, l, 1, 1, double(ball)}, "摆杆");
          b.Note("单摆：摆长 2 m，摆角 10°，小角度时周期 T = 2π√(l/g) ≈ 2.84 s。");
@@ -168,7 +169,8 @@ inline const std::vector<Example>& Examples() {
          const int p0 = b.Pulley("滑轮1", -0.5, 3), p1 = b.Pulley("滑轮2", 0.5, 3);
          const int heavy = b.Ball("重物", -0.5, 1, 0, 0, 2, 0.12, 200, 60, 60);
          const int light = b.Ball("轻物", 0.5, 1, 0, 0, 1, 0.1, 60, 200, 60);
-         const int rope = b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 4, 1, 1}, "细绳");
+         const int rope =
+             b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 4, 1, 1}, "细绳");
          m.rope_pulleys[rope].count = 2;
          m.rope_pulleys[rope].pulleys[0] = p0;
          m.rope_pulleys[rope].pulleys[1] = p1;
@@ -208,8 +210,8 @@ inline const std::vector<Example>& Examples() {
          // On the incline, half a metre from its top, touching it.
          const double len = std::sqrt(34.0), dx = 5 / len, dy = -3 / len, r = 0.1;
          const double along = 0.5, nx = -dy, ny = dx;
-         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 3 + along * dy + r * ny * 0.999, 0, 0, 1, r,
-                                 255, 80, 200);
+         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 3 + along * dy + r * ny * 0.999, 0, 0,
+                                 1, r, 255, 80, 200);
          m.objects[ball].vector_show[kVecVelocity] = 1;
          b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动。");
        }},

@@ -20,31 +20,31 @@ using testing::Int32At;
 std::vector<uint8_t> EmptyExperimentFile() {
   testing::FileBytes f;
   f.Str("       5.0");
-  f.I32(100).I32(200).F64(0.1).F64(0.0005).I32(150);   // substeps, origin x, scale, dt, origin y
-  f.U8(1).U8(1).U8(0);                                  // axes, grid, fine grid
-  f.I32(0xFFFFFF).I32(1).I32(0);                        // axis colour, line width, background
-  f.F64(10).F64(10).I32(0xFFFFFF).I32(0xFF).F64(10);    // v scale, a scale, v colour, a colour, f scale
-  for (int i = 0; i < 11; ++i) f.I32(0xFFFF);           // force colours
-  f.F64(0).F64(9.8).F64(6.672e-11).F64(9e9).F64(3e8);   // pause, g, G, k, c
-  f.Zeros(5).I32(-1);                                   // switches, output object
-  for (int t = 0; t < 13; ++t) f.I32(0).I32(0);         // element tables: count, name counter
-  f.I32(0);                                             // measurements
-  f.I32(0).I32(0);                                      // multi-line notes, counter
-  f.I32(0).I32(0);                                      // moving objects, counter
-  f.I32(0).I32(0);                                      // auxiliary points, counter
-  f.I32(0).I32(0);                                      // one-line notes, counter
-  f.Zeros(50);                                          // reserved block
-  f.I32(1).Zeros(40);                                   // the variable t
-  f.I32(1).I32(0).I32(3).I32(0).I32(0);                 // program 0
+  f.I32(100).I32(200).F64(0.1).F64(0.0005).I32(150);         // substeps, origin x, scale, dt, origin y
+  f.U8(1).U8(1).U8(0);                                       // axes, grid, fine grid
+  f.I32(0xFFFFFF).I32(1).I32(0);                             // axis colour, line width, background
+  f.F64(10).F64(10).I32(0xFFFFFF).I32(0xFF).F64(10);         // v scale, a scale, v colour, a colour, f scale
+  for (int i = 0; i < 11; ++i) f.I32(0xFFFF);                // force colours
+  f.F64(0).F64(9.8).F64(6.672e-11).F64(9e9).F64(3e8);        // pause, g, G, k, c
+  f.Zeros(5).I32(-1);                                        // switches, output object
+  for (int t = 0; t < 13; ++t) f.I32(0).I32(0);              // element tables: count, name counter
+  f.I32(0);                                                  // measurements
+  f.I32(0).I32(0);                                           // multi-line notes, counter
+  f.I32(0).I32(0);                                           // moving objects, counter
+  f.I32(0).I32(0);                                           // auxiliary points, counter
+  f.I32(0).I32(0);                                           // one-line notes, counter
+  f.Zeros(50);                                               // reserved block
+  f.I32(1).Zeros(40);                                        // the variable t
+  f.I32(1).I32(0).I32(3).I32(0).I32(0);                      // program 0
   f.F64(0).F64(10).U8(0).F64(0).F64(1).U8(1).F64(0).F64(1);  // curve settings
-  f.I32(0);                                             // function objects
-  f.Text("t").Text("Time").Text("0").Texts(3);          // name, description, initial, further texts
-  f.Texts(500);                                         // program 0's lines
-  f.Zeros(4 * 9).I32(0).Zeros(4 * 4);                   // names of kinds 1-9, notes, names of kinds 10-13
-  f.I32(0).I32(0).I32(0).I32(0);                        // nails, counter, pulleys, counter
-  f.I32(0);                                             // attribute records
-  f.U8(0);                                              // no background
-  f.I32(3);                                             // display digits
+  f.I32(0);                                                  // function objects
+  f.Text("t").Text("Time").Text("0").Texts(3);               // name, description, initial, further texts
+  f.Texts(500);                                              // program 0's lines
+  f.Zeros(4 * 9).I32(0).Zeros(4 * 4);  // names of kinds 1-9, notes, names of kinds 10-13
+  f.I32(0).I32(0).I32(0).I32(0);       // nails, counter, pulleys, counter
+  f.I32(0);                            // attribute records
+  f.U8(0);                             // no background
+  f.I32(3);                            // display digits
   return f.b;
 }
 
@@ -92,7 +92,7 @@ TEST(ExperimentFile, RichExperimentRoundTripsByteForByte) {
   EXPECT_EQ(back->multi_notes[1].lines, (std::vector<std::string>{"第一行", "", "third line"}));
   EXPECT_EQ(back->variables[2].value, "1.5");  // current value = initial value
   EXPECT_EQ(back->variables[1].reserved_texts[1], "备用");
-  EXPECT_EQ(back->programs.count, 3);          // one-line notes + 1
+  EXPECT_EQ(back->programs.count, 3);  // one-line notes + 1
   EXPECT_EQ(back->programs[1].Line(0), "播放声音( bell.wav )");
   EXPECT_EQ(back->registry.Count(), 4);
   EXPECT_EQ(back->registry[3].lines, (std::vector<std::string>{"行一", "行二"}));
@@ -268,15 +268,15 @@ TEST(FileHeader, GenerationIsRecognisedByTheDocumentedBytes) {
     const char* header;
     FileGeneration generation;
   } cases[] = {
-      {"       5.0", FileGeneration::k50},   {"abcdefg5.0", FileGeneration::k50},
-      {"       5s0", FileGeneration::k50},   {"       5,0", FileGeneration::kUnknown},
-      {"       4.0", FileGeneration::kUnknown},
-      {"tovra.y3.5", FileGeneration::k320}, {"tovra.y3.2", FileGeneration::k320},
-      {"tovra.y3.0", FileGeneration::k250}, {"tovra.y3.1", FileGeneration::kUnknown},
-      {"ploxAB3C00", FileGeneration::k250}, {"plox  2 50", FileGeneration::k250},
-      {"plox  2 00", FileGeneration::k200}, {"plox  2.00", FileGeneration::k200},
-      {"plox  3 50", FileGeneration::kUnknown}, {"PLOX  2 00", FileGeneration::kUnknown},
-      {"", FileGeneration::kUnknown},       {"       5.", FileGeneration::kUnknown},
+      {"       5.0", FileGeneration::k50},      {"abcdefg5.0", FileGeneration::k50},
+      {"       5s0", FileGeneration::k50},      {"       5,0", FileGeneration::kUnknown},
+      {"       4.0", FileGeneration::kUnknown}, {"tovra.y3.5", FileGeneration::k320},
+      {"tovra.y3.2", FileGeneration::k320},     {"tovra.y3.0", FileGeneration::k250},
+      {"tovra.y3.1", FileGeneration::kUnknown}, {"ploxAB3C00", FileGeneration::k250},
+      {"plox  2 50", FileGeneration::k250},     {"plox  2 00", FileGeneration::k200},
+      {"plox  2.00", FileGeneration::k200},     {"plox  3 50", FileGeneration::kUnknown},
+      {"PLOX  2 00", FileGeneration::kUnknown}, {"", FileGeneration::kUnknown},
+      {"       5.", FileGeneration::kUnknown},
   };
   for (const auto& c : cases) {
     const std::string h = c.header;

@@ -21,8 +21,21 @@ using testing::FileBytes;
 
 // Doubles per record of the thirteen tables, in file order.
 constexpr int kDoubles[13] = {7, 3, 3, 6, 6, 6, 5, 11, 7, 6, 5, 6, 5};
-enum FileTable { kDamping = 0, kCentres, kCharges, kEFields, kBFields, kHSprings, kCSprings, kLines, kArcs,
-                 kHStrings, kRopes, kHRods, kCRods };
+enum FileTable {
+  kDamping = 0,
+  kCentres,
+  kCharges,
+  kEFields,
+  kBFields,
+  kHSprings,
+  kCSprings,
+  kLines,
+  kArcs,
+  kHStrings,
+  kRopes,
+  kHRods,
+  kCRods
+};
 
 // Element tables: for each table the given records (k doubles each).
 using Records = std::vector<std::vector<double>>;
@@ -71,23 +84,23 @@ std::vector<uint8_t> File32(bool v35) {
                     {kHSprings, {{0, 2, 0.5, 40, 0, 1}}}});
   const auto append = [&f](const std::vector<uint8_t>& b) { f.b.insert(f.b.end(), b.begin(), b.end()); };
   f.I32(1);
-  append(Image(64, {{0, 1}, {44, 100}}));                // measurement
-  f.I32(0);                                              // multi-line notes (no name counter)
+  append(Image(64, {{0, 1}, {44, 100}}));  // measurement
+  f.I32(0);                                // multi-line notes (no name counter)
   f.I32(1);
-  append(Image(84, {{0, 1}}));                           // auxiliary point
-  f.I32(1);                                              // point name counter
+  append(Image(84, {{0, 1}}));  // auxiliary point
+  f.I32(1);                     // point name counter
   f.I32(1);
-  append(Image(44, {{40, 1}}));                          // one-line note (no name counter)
+  append(Image(44, {{40, 1}}));  // one-line note (no name counter)
   f.I32(2);
-  append(Image(480, {{0, kBall}, {384, 1}}));            // moving objects
+  append(Image(480, {{0, kBall}, {384, 1}}));  // moving objects
   append(Image(480, {{0, kBall}}));
   f.I32(2);
   f.Zeros(50);
   f.I32(2);
-  append(Image(52, {{4, 0}, {48, 0x7777}}));             // variables: 40 bytes + 12 unused
+  append(Image(52, {{4, 0}, {48, 0x7777}}));  // variables: 40 bytes + 12 unused
   append(Image(52, {{4, 1}}));
   f.I32(1);
-  append(Image(16, {{0, 1}}));                           // program 0 with one line
+  append(Image(16, {{0, 1}}));  // program 0 with one line
   f.F64(0).F64(10).U8(0).F64(0).F64(1).U8(1).F64(0).F64(1);
   if (v35) {
     f.I32(1);
@@ -102,10 +115,10 @@ std::vector<uint8_t> File32(bool v35) {
   // Names of kinds 1-9 while the test number is not 0: one damping medium,
   // two charges, one hanging spring.
   f.Text("旧介质").Text("旧电荷1").Text("旧电荷2").Text("旧弹簧");
-  f.Text("注释").Text("宋体");                           // the note
+  f.Text("注释").Text("宋体");  // the note
   if (v35) f.Texts(5, "t").Texts(5, "k");
-  f.Block(testing::FakeBmp());                           // object 0's picture
-  f.U8(1).Block(testing::FakeJpeg());                    // background
+  f.Block(testing::FakeBmp());         // object 0's picture
+  f.U8(1).Block(testing::FakeJpeg());  // background
   return f.b;
 }
 
@@ -238,8 +251,8 @@ std::vector<uint8_t> File250(const char* header) {
   for (int i = 0; i < 20; ++i) f.Text("对象" + std::to_string(i)).Text(i == 3 ? "p.bmp" : "");
   f.Text("t").Text("Time").Text("0");
   f.Texts(500);
-  f.Text("磁场旧名");   // the magnetic field (kind 5 of 1-9)
-  f.Text("绳子旧名");   // the rope (kinds 10-13)
+  f.Text("磁场旧名");           // the magnetic field (kind 5 of 1-9)
+  f.Text("绳子旧名");           // the rope (kinds 10-13)
   f.Block(testing::FakeBmp());  // object 3 only: object 21 is past the first 20
   f.U8(0);
   return f.b;
@@ -358,10 +371,11 @@ TEST(OldConversion, TheDialogHookNormalisesOrRefusesEachElement) {
   });
   make_name_in_old_version(*m);
   SetConvertElementHook(nullptr);
-  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{kPointCharge, 0}, {kPointCharge, 1}, {kMagneticField, 0}}));
+  EXPECT_EQ(calls,
+            (std::vector<std::pair<int, int>>{{kPointCharge, 0}, {kPointCharge, 1}, {kMagneticField, 0}}));
   EXPECT_EQ(m->point_charges.Name(1), "点电荷2");  // kept, with its attributes
   EXPECT_EQ(m->registry.Count(), 3);
-  EXPECT_EQ(m->variables.count, 1 + 5 + 7);         // no rows for the refused charge; circle rows
+  EXPECT_EQ(m->variables.count, 1 + 5 + 7);  // no rows for the refused charge; circle rows
   EXPECT_EQ(m->variables[6].name, "磁场1.x");
 }
 
@@ -373,15 +387,24 @@ TEST(ElementVariables, EveryKindListsItsDialogRows) {
     const char* first;
     const char* last;
   } cases[] = {
-      {kMovingObject, false, 13, ".m", ".visible"}, {kPointCharge, false, 5, ".x", ".visible"},
-      {kElectricField, false, 8, ".top", ".visible"}, {kMagneticField, false, 8, ".top", ".visible"},
-      {kMagneticField, true, 7, ".x", ".visible"},   {kGravitationCentre, false, 5, ".x", ".visible"},
-      {kDampingMedium, false, 9, ".top", ".visible"}, {kHangingSpring, false, 7, ".x", ".visible"},
-      {kConnectingSpring, false, 5, ".k", ".visible"}, {kStraightTrack, false, 8, ".x1", ".visible"},
-      {kArcTrack, false, 7, ".x", ".visible"},       {kHangingString, false, 5, ".x", ".visible"},
-      {kConnectingRope, false, 2, ".enable", ".visible"}, {kHangingRod, false, 5, ".x", ".visible"},
-      {kConnectingRod, false, 2, ".enable", ".visible"}, {kNail, false, 4, ".x", ".visible"},
-      {kPulley, false, 4, ".x", ".visible"},        {kNote, false, 0, "", ""},
+      {kMovingObject, false, 13, ".m", ".visible"},
+      {kPointCharge, false, 5, ".x", ".visible"},
+      {kElectricField, false, 8, ".top", ".visible"},
+      {kMagneticField, false, 8, ".top", ".visible"},
+      {kMagneticField, true, 7, ".x", ".visible"},
+      {kGravitationCentre, false, 5, ".x", ".visible"},
+      {kDampingMedium, false, 9, ".top", ".visible"},
+      {kHangingSpring, false, 7, ".x", ".visible"},
+      {kConnectingSpring, false, 5, ".k", ".visible"},
+      {kStraightTrack, false, 8, ".x1", ".visible"},
+      {kArcTrack, false, 7, ".x", ".visible"},
+      {kHangingString, false, 5, ".x", ".visible"},
+      {kConnectingRope, false, 2, ".enable", ".visible"},
+      {kHangingRod, false, 5, ".x", ".visible"},
+      {kConnectingRod, false, 2, ".enable", ".visible"},
+      {kNail, false, 4, ".x", ".visible"},
+      {kPulley, false, 4, ".x", ".visible"},
+      {kNote, false, 0, "", ""},
   };
   for (const auto& c : cases) {
     const auto rows = ElementVariableRows(c.kind, c.circular);

@@ -1,7 +1,5 @@
 // Opening and saving: the header dispatch, refusal of malformed files with
 // the experiment that was open kept whole, and the atomic save.
-#include "mechanics/files/experiment_io.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
@@ -123,20 +122,24 @@ std::vector<Malformed> MalformedCases() {
          PatchInt32(b, BlockSizePosition(b, testing::FakeJpeg()), 1 << 30);
          return b;
        }},
-      {"spring names object 50", rich([](Model& m, ExperimentMedia&) { m.connecting_springs.rec[1].object2 = 50; })},
-      {"hanging rod names object -1", rich([](Model& m, ExperimentMedia&) { m.hanging_rods.rec[0].object = -1; })},
+      {"spring names object 50",
+       rich([](Model& m, ExperimentMedia&) { m.connecting_springs.rec[1].object2 = 50; })},
+      {"hanging rod names object -1",
+       rich([](Model& m, ExperimentMedia&) { m.hanging_rods.rec[0].object = -1; })},
       {"rope end is not a number",
        rich([](Model& m, ExperimentMedia&) { m.connecting_ropes.rec[0].object1 = std::nan(""); })},
       {"wound nail out of range", rich([](Model& m, ExperimentMedia&) { m.string_wraps[0].nails[2] = 20; })},
       {"wound nail count over 100", rich([](Model& m, ExperimentMedia&) { m.string_wraps[1].depth = 101; })},
-      {"rope pulley out of range", rich([](Model& m, ExperimentMedia&) { m.rope_pulleys[1].pulleys[1] = 20; })},
+      {"rope pulley out of range",
+       rich([](Model& m, ExperimentMedia&) { m.rope_pulleys[1].pulleys[1] = 20; })},
       {"rope pulley count over 20", rich([](Model& m, ExperimentMedia&) { m.rope_pulleys[0].count = 21; })},
       {"output object out of range", rich([](Model& m, ExperimentMedia&) { m.settings.output_object = 50; })},
       {"slider support out of range", rich([](Model& m, ExperimentMedia&) { m.objects[1].support = 50; })},
       {"curve quantity out of range", rich([](Model& m, ExperimentMedia&) { m.graph_set.y_quantity = 10; })},
       {"function-object bitmap too large",
        rich([](Model&, ExperimentMedia& media) { media.fun_graph_sizes[1].width = 100000; })},
-      {"background mode out of range", rich([](Model&, ExperimentMedia& media) { media.background_mode = 4; })},
+      {"background mode out of range",
+       rich([](Model&, ExperimentMedia& media) { media.background_mode = 4; })},
   };
 }
 
@@ -174,7 +177,8 @@ TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
     const char* message;
     sys::Buttons buttons;
   } cases[] = {
-      {io::JoinPath(folder, "missing.exp"), OpenStatus::kCannotOpen, kCannotOpenMessage, sys::Buttons::OkCancel},
+      {io::JoinPath(folder, "missing.exp"), OpenStatus::kCannotOpen, kCannotOpenMessage,
+       sys::Buttons::OkCancel},
       {unknown, OpenStatus::kUnknownGeneration, kInvalidMessage, sys::Buttons::Ok},
   };
   for (const auto& c : cases) {

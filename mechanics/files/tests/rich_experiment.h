@@ -14,7 +14,9 @@ namespace mech::testing {
 // their type, so they need not decode.
 inline std::vector<uint8_t> FakeBmp() { return {'B', 'M', 0x3A, 0, 0, 0, 1, 2, 3, 4, 5}; }
 inline std::vector<uint8_t> FakeGif() { return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x3B}; }
-inline std::vector<uint8_t> FakeJpeg() { return {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0xFF, 0xD9}; }
+inline std::vector<uint8_t> FakeJpeg() {
+  return {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0xFF, 0xD9};
+}
 
 template <size_t N>
 void Pattern(std::array<uint8_t, N>& a, uint8_t seed) {

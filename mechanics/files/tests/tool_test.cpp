@@ -1,12 +1,12 @@
 // torvane-tool as a user runs it: info, dump and resave on every example,
 // well-formed JSON whatever the names hold, and its exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/example_experiments.h"
