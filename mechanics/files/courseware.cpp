@@ -128,7 +128,9 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   };
   if (nxp_path.size() < 3) return fail();
   if (!io::WriteFileAtomic(nxp_path, out.Bytes())) return fail();
-  const std::string page_path = nxp_path.substr(0, nxp_path.size() - 3) + "htm";
+  std::string page_path = nxp_path.substr(0, nxp_path.size() - 3) + "htm";
+  // A courseware named like its page would be overwritten by it.
+  if (page_path == nxp_path) page_path += ".htm";
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
   if (!io::WriteFileAtomic(page_path, page)) return fail();
   return true;

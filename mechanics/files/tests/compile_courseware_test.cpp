@@ -395,6 +395,22 @@ TEST(Courseware, SizeLimitsAndPanelFlag) {
   EXPECT_EQ(Int32At(bytes, bytes.size() - 4), 1);
 }
 
+TEST(Courseware, APageNeverReplacesItsCourseware) {
+  const std::string folder = Folder();
+  auto model = NewModel();
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string nxp = io::JoinPath(folder, "lesson.htm");
+  ASSERT_TRUE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+  EXPECT_EQ(*io::ReadFile(nxp), [&] {
+    auto bytes = WriteExperiment(*model, media);
+    bytes.insert(bytes.end(), 8, 0);
+    return bytes;
+  }());
+  EXPECT_TRUE(io::FileExists(nxp + ".htm"));
+}
+
 TEST(Courseware, AWriteFailureIsReported) {
   auto model = NewModel();
   ExperimentMedia media;
