@@ -1,11 +1,12 @@
 #include "mechanics/render/engine_scene_host.h"
 
-#include "mechanics/render/png_file.h"
 
 namespace mech {
 
 EngineSceneHost::EngineSceneHost(Model& model, RenderSurfaces& surfaces)
-    : model_(model), surfaces_(surfaces), renderer_(model, surfaces, *this) {}
+    : model_(model), surfaces_(surfaces), renderer_(model, surfaces, *this), strobe_(model, surfaces) {
+  strobe_.draw_hanging_string = [this](gfx::Canvas& c, int slot) { renderer_.DrawHangingStringOn(c, slot); };
+}
 
 void EngineSceneHost::DrawTrailSegment(int x1, int y1, int x2, int y2, int color, int width) {
   gfx::Canvas& c = surfaces_.run_background.Canvas();
@@ -20,6 +21,7 @@ void EngineSceneHost::DrawTrailSegment(int x1, int y1, int x2, int y2, int color
 }
 
 void EngineSceneHost::draw_flash() { DrawFlash(model_, surfaces_.run_background.Canvas()); }
+void EngineSceneHost::DrawFlash(Model&, gfx::Canvas&) { strobe_.draw_flash(); }
 void EngineSceneHost::ComposeRunFrame() { renderer_.ComposeRunFrame(); }
 void EngineSceneHost::prepar_obj() { renderer_.prepar_obj(); }
 void EngineSceneHost::ResetFunGraphs() { renderer_.ResetFunGraphs(); }

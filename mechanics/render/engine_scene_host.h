@@ -6,6 +6,7 @@
 // and adds its labels, dialogs and status bar.
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_view.h"
+#include "mechanics/render/strobe.h"
 
 namespace mech {
 
@@ -14,6 +15,9 @@ class EngineSceneHost : public EngineHost, public RenderHost {
   EngineSceneHost(Model& model, RenderSurfaces& surfaces);
 
   SceneRenderer& Renderer() { return renderer_; }
+  // The strobe images of the run (automatic ones each run frame; the event
+  // programs' strobe statement calls program_flash).
+  Strobe& StrobeImages() { return strobe_; }
 
   // EngineHost
   void DrawTrailSegment(int x1, int y1, int x2, int y2, int color, int width) override;
@@ -28,11 +32,13 @@ class EngineSceneHost : public EngineHost, public RenderHost {
 
   // RenderHost
   void MeasureProgramWriteBack(Model& model) override;
+  void DrawFlash(Model& model, gfx::Canvas& run_background) override;
 
  private:
   Model& model_;
   RenderSurfaces& surfaces_;
   SceneRenderer renderer_;
+  Strobe strobe_;
 };
 
 }  // namespace mech
