@@ -5,8 +5,8 @@
 namespace mech {
 
 bool IsToolCode(int code) {
-  static constexpr int kTools[] = {0,  1,  2,  3,  5,  6,  7,  12,  13,  14,  15,  16,  17,  18,  19,
-                                   20, 21, 51, 60, 62, 101, 102, 103, 104, 300, 1000, 22};
+  static constexpr int kTools[] = {0,  1,  2,  3,  5,  6,  7,   12,  13,  14,  15,  16,   17, 18,
+                                   19, 20, 21, 51, 60, 62, 101, 102, 103, 104, 300, 1000, 22};
   return std::find(std::begin(kTools), std::end(kTools), code) != std::end(kTools);
 }
 

@@ -93,8 +93,9 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
     c.font = RecordFont(n, n.font_name);
     const std::string t = host_.ExpandVariables(model_, n.text);
     const int w = c.TextWidth(t), h = std::abs(Clip(n.font_height));
-    const gfx::Rect erase = mode == 1 ? gfx::Rect{n.x - 2, n.y - 2, n.x + n.width + 5, n.y - Clip(n.font_height) + 5}
-                                      : gfx::Rect{n.x - 2, n.y - 2, n.x + w + 5, n.y + h + 5};
+    const gfx::Rect erase =
+        mode == 1 ? gfx::Rect{n.x - 2, n.y - 2, n.x + n.width + 5, n.y - Clip(n.font_height) + 5}
+                  : gfx::Rect{n.x - 2, n.y - 2, n.x + w + 5, n.y + h + 5};
     n.width = w;
     gfx::Canvas& scratch = surfaces_.note_scratch.Canvas();
     if (n.frame == 2) {
@@ -104,9 +105,11 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
       scratch.pen.mode = gfx::PenMode::Copy;
       scratch.brush.style = gfx::BrushStyle::Clear;
       scratch.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - Clip(n.font_height) + 2);
-      const gfx::Point shadow[5] = {
-          {n.x + 1, n.y + h + 1}, {n.x + 1, n.y + h + 3}, {n.x + w + 3, n.y + h + 3}, {n.x + w + 3, n.y + 1},
-          {n.x + w + 1, n.y + 1}};
+      const gfx::Point shadow[5] = {{n.x + 1, n.y + h + 1},
+                                    {n.x + 1, n.y + h + 3},
+                                    {n.x + w + 3, n.y + h + 3},
+                                    {n.x + w + 3, n.y + 1},
+                                    {n.x + w + 1, n.y + 1}};
       scratch.Polyline(shadow);
     }
     c.CopyRect(erase, scratch, erase);
@@ -225,7 +228,8 @@ void SceneRenderer::Draw_fun_graph() {
     if (Selected(kFunGraph, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
-      const int l = Clip(f.center_x) - w / 2, t = Clip(f.center_y) - h / 2, r = Clip(f.center_x) + w / 2, bt = Clip(f.center_y) + h / 2;
+      const int l = Clip(f.center_x) - w / 2, t = Clip(f.center_y) - h / 2, r = Clip(f.center_x) + w / 2,
+                bt = Clip(f.center_y) + h / 2;
       c.Rectangle(l, t, r, bt);
       DrawCornerHandles(c, l, t, r, bt, 4);
     }

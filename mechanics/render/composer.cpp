@@ -26,10 +26,17 @@ void SceneRenderer::PlaceBackgroundPicture() {
   bool was_transparent = pic.transparent;
   pic.transparent = false;
   switch (surfaces_.background_mode) {
-    case 1: c.Draw(0, 0, pic); break;
-    case 2: c.Draw(SceneWidth() / 2 - pic.Width() / 2, SceneHeight() / 2 - pic.Height() / 2, pic); break;
-    case 3: c.StretchDraw({0, 0, SceneWidth(), SceneHeight()}, pic); break;
-    default: break;
+    case 1:
+      c.Draw(0, 0, pic);
+      break;
+    case 2:
+      c.Draw(SceneWidth() / 2 - pic.Width() / 2, SceneHeight() / 2 - pic.Height() / 2, pic);
+      break;
+    case 3:
+      c.StretchDraw({0, 0, SceneWidth(), SceneHeight()}, pic);
+      break;
+    default:
+      break;
   }
   pic.transparent = was_transparent;
 }
@@ -148,7 +155,8 @@ void SceneRenderer::prepar_obj() {
     gfx::Canvas& c = BackCanvas();
     c.pen.color = gfx::clRed;
     c.brush.style = gfx::BrushStyle::Clear;
-    c.Ellipse(Clip(o.screen_x) - Clip(o.pixel_r), Clip(o.screen_y) - Clip(o.pixel_r), Clip(o.screen_x) + Clip(o.pixel_r), Clip(o.screen_y) + Clip(o.pixel_r));
+    c.Ellipse(Clip(o.screen_x) - Clip(o.pixel_r), Clip(o.screen_y) - Clip(o.pixel_r),
+              Clip(o.screen_x) + Clip(o.pixel_r), Clip(o.screen_y) + Clip(o.pixel_r));
   }
 
   // Sensor series buffers start empty with every design frame.

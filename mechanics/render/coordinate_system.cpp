@@ -63,7 +63,8 @@ void SceneRenderer::AxisLabels() {
   // hundred pixels wide.
   const double margin = std::ceil(400 / step) + 1;
   auto run = [&](double origin, double limit, double k_high, auto&& label) {
-    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); origin + k * step >= 0; k -= 1)
+    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); origin + k * step >= 0;
+         k -= 1)
       label(k);
     for (double k = std::max(1.0, std::ceil(-origin / step) - margin); origin + k * step <= limit; k += 1)
       label(k);

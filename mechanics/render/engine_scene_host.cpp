@@ -1,6 +1,5 @@
 #include "mechanics/render/engine_scene_host.h"
 
-
 namespace mech {
 
 EngineSceneHost::EngineSceneHost(Model& model, RenderSurfaces& surfaces)

@@ -38,7 +38,8 @@ struct ScreenRect {
 };
 template <class R>
 ScreenRect RegionRect(const ExperimentSettings& s, const R& r) {
-  return {PlainScreenX(s, r.left), PlainScreenY(s, r.top), PlainScreenX(s, r.right), PlainScreenY(s, r.bottom)};
+  return {PlainScreenX(s, r.left), PlainScreenY(s, r.top), PlainScreenX(s, r.right),
+          PlainScreenY(s, r.bottom)};
 }
 
 }  // namespace
@@ -321,8 +322,8 @@ void SceneRenderer::Draw_BA() {
       c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
 
     // Marks need grid positions a double can step through.
-    const bool steppable = std::fabs(x1) < 1e12 && std::fabs(y1) < 1e12 && std::fabs(x2) < 1e12 &&
-                           std::fabs(y2) < 1e12;
+    const bool steppable =
+        std::fabs(x1) < 1e12 && std::fabs(y1) < 1e12 && std::fabs(x2) < 1e12 && std::fabs(y2) < 1e12;
     if (a->style2 != 0 && steppable) {
       // The densest setting (0) would make the step 0 and the grid endless:
       // it is drawn as the next one, marks two pixels apart.
@@ -350,7 +351,9 @@ void SceneRenderer::Draw_BA() {
       // Grid points far outside the scene are skipped: a region zoomed far
       // beyond the scene would otherwise take a loop per invisible mark.
       const double lo = -step - 40, hix = SceneWidth() + 40.0, hiy = SceneHeight() + 40.0;
-      auto first = [&](double start) { return start >= lo ? start : start + std::floor((lo - start) / step) * step; };
+      auto first = [&](double start) {
+        return start >= lo ? start : start + std::floor((lo - start) / step) * step;
+      };
       if (!circle) {
         for (double px = first(x1 + 5); px < x2 - 10 && px < hix; px += step)
           for (double py = first(y1 + 10); py < y2 - 10 && py < hiy; py += step) mark(px, py);

@@ -109,8 +109,10 @@ void SceneRenderer::DrawFunGraphSegments() {
       f.cur_x[s] = VariableValue(f.x_vars[s]);
       f.cur_y[s] = VariableValue(f.y_vars[s]);
       c.pen.color = static_cast<gfx::Color>(f.series_colors[s]);
-      const double x1 = f.prev_x[s] / f.x_scale * kGrid + ox + 0.5, y1 = H - oy - f.prev_y[s] / f.y_scale * kGrid + 0.5;
-      const double x2 = f.cur_x[s] / f.x_scale * kGrid + ox + 0.5, y2 = H - oy - f.cur_y[s] / f.y_scale * kGrid + 0.5;
+      const double x1 = f.prev_x[s] / f.x_scale * kGrid + ox + 0.5,
+                   y1 = H - oy - f.prev_y[s] / f.y_scale * kGrid + 0.5;
+      const double x2 = f.cur_x[s] / f.x_scale * kGrid + ox + 0.5,
+                   y2 = H - oy - f.cur_y[s] / f.y_scale * kGrid + 0.5;
       // A scale of 0 puts the points at infinity: such a segment is left out.
       if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
         Line(c, Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2));

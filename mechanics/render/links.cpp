@@ -37,14 +37,21 @@ void SceneRenderer::EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx:
   c.brush.style = gfx::BrushStyle::Solid;
   c.brush.color = color;
   switch (code) {
-    case 1: c.Ellipse(Trunc(fx - 2), Trunc(fy - 2), Trunc(fx + 2), Trunc(fy + 2)); break;
-    case 2: c.Ellipse(Trunc(fx - 6), Trunc(fy - 6), Trunc(fx + 6), Trunc(fy + 6)); break;
-    case 3: c.Rectangle(Trunc(fx - 6), Trunc(fy - 6), Trunc(fx + 6), Trunc(fy + 6)); break;
+    case 1:
+      c.Ellipse(Trunc(fx - 2), Trunc(fy - 2), Trunc(fx + 2), Trunc(fy + 2));
+      break;
+    case 2:
+      c.Ellipse(Trunc(fx - 6), Trunc(fy - 6), Trunc(fx + 6), Trunc(fy + 6));
+      break;
+    case 3:
+      c.Rectangle(Trunc(fx - 6), Trunc(fy - 6), Trunc(fx + 6), Trunc(fy + 6));
+      break;
     case 4:
       Line(c, Trunc(fx - 4), Trunc(fy - 4), Trunc(fx + 5), Trunc(fy + 5));
       Line(c, Trunc(fx + 4), Trunc(fy - 4), Trunc(fx - 5), Trunc(fy + 5));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -57,7 +64,8 @@ void ForEachLink(const Model& model, const Table& table, int kind, F&& f) {
   const gfx::Color hl = HighlightColor(model.settings);
   ForEachVisibleElement(model, table, [&](int i, const SUB_STRUCT& a) {
     const bool selected = model.edit.selected_kind == kind && model.edit.current_element == i;
-    f(i, a, selected ? hl : static_cast<gfx::Color>(a.color1), selected ? hl : static_cast<gfx::Color>(a.color2));
+    f(i, a, selected ? hl : static_cast<gfx::Color>(a.color1),
+      selected ? hl : static_cast<gfx::Color>(a.color2));
   });
 }
 
@@ -81,43 +89,47 @@ void SceneRenderer::Draw_TH(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
   const ExperimentSettings& s = model_.settings;
-  ForEachLink(model_, model_.hanging_springs, kHangingSpring, [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color coil) {
-    const HangingSpring& sp = model_.hanging_springs.rec[i];
-    int qx, qy;
-    if (!ObjectScreen(sp.object, qx, qy)) return;
-    const double fx = ExactScreenX(s, sp.x), fy = ExactScreenY(s, sp.y);
-    if (a.style2 != 0) {
-      SetLineStyle(c, a.style2);
-      c.pen.color = coil;
-      c.brush.style = gfx::BrushStyle::Clear;
-      auto z = SpringZigzag(fx, fy, qx, qy, a.style3, Clip(a.density) / s.zoom + 1);
-      c.MoveTo(z[0].x, z[0].y);
-      for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
-      Line(c, z[0].x, z[0].y, Trunc(fx), Trunc(fy));
-    }
-    EndMark(c, fx, fy, a.style1, end);
-  });
+  ForEachLink(model_, model_.hanging_springs, kHangingSpring,
+              [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color coil) {
+                const HangingSpring& sp = model_.hanging_springs.rec[i];
+                int qx, qy;
+                if (!ObjectScreen(sp.object, qx, qy)) return;
+                const double fx = ExactScreenX(s, sp.x), fy = ExactScreenY(s, sp.y);
+                if (a.style2 != 0) {
+                  SetLineStyle(c, a.style2);
+                  c.pen.color = coil;
+                  c.brush.style = gfx::BrushStyle::Clear;
+                  auto z = SpringZigzag(fx, fy, qx, qy, a.style3, Clip(a.density) / s.zoom + 1);
+                  c.MoveTo(z[0].x, z[0].y);
+                  for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
+                  Line(c, z[0].x, z[0].y, Trunc(fx), Trunc(fy));
+                }
+                EndMark(c, fx, fy, a.style1, end);
+              });
 }
 
 void SceneRenderer::Draw_E_TH(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
-  ForEachLink(model_, model_.connecting_springs, kConnectingSpring, [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color coil) {
-    const ConnectingSpring& sp = model_.connecting_springs.rec[i];
-    int px, py, qx, qy;
-    if (a.style2 == 0 || !ObjectScreen(sp.object2, px, py) || !ObjectScreen(sp.object1, qx, qy)) return;
-    SetLineStyle(c, a.style2);
-    c.pen.color = coil;
-    c.brush.style = gfx::BrushStyle::Clear;
-    auto z = SpringZigzag(px, py, qx, qy, a.style3, Clip(a.density) + 1);
-    c.MoveTo(z[0].x, z[0].y);
-    for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
-    c.LineTo(qx, qy);
-    Line(c, z[0].x, z[0].y, px, py);
-  });
+  ForEachLink(model_, model_.connecting_springs, kConnectingSpring,
+              [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color coil) {
+                const ConnectingSpring& sp = model_.connecting_springs.rec[i];
+                int px, py, qx, qy;
+                if (a.style2 == 0 || !ObjectScreen(sp.object2, px, py) || !ObjectScreen(sp.object1, qx, qy))
+                  return;
+                SetLineStyle(c, a.style2);
+                c.pen.color = coil;
+                c.brush.style = gfx::BrushStyle::Clear;
+                auto z = SpringZigzag(px, py, qx, qy, a.style3, Clip(a.density) + 1);
+                c.MoveTo(z[0].x, z[0].y);
+                for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
+                c.LineTo(qx, qy);
+                Line(c, z[0].x, z[0].y, px, py);
+              });
 }
 
-void SceneRenderer::HangingString(gfx::Canvas& c, int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
+void SceneRenderer::HangingString(gfx::Canvas& c, int i, const SUB_STRUCT& a, gfx::Color end,
+                                  gfx::Color line) {
   const ExperimentSettings& s = model_.settings;
   const mech::HangingString& st = model_.hanging_strings.rec[i];
   int ox, oy;
@@ -148,7 +160,9 @@ void SceneRenderer::Draw_SH(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
   ForEachLink(model_, model_.hanging_strings, kHangingString,
-              [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) { HangingString(c, i, a, end, line); });
+              [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
+                HangingString(c, i, a, end, line);
+              });
 }
 
 void SceneRenderer::DrawHangingStringOn(gfx::Canvas& c, int slot) {
@@ -164,55 +178,61 @@ void SceneRenderer::Draw_E_SH(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
   const ExperimentSettings& s = model_.settings;
-  ForEachLink(model_, model_.connecting_ropes, kConnectingRope, [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color line) {
-    const ConnectingRope& rope = model_.connecting_ropes.rec[i];
-    int x1, y1, x2, y2;
-    if (a.style2 == 0 || !ObjectScreen(rope.object1, x1, y1) || !ObjectScreen(rope.object2, x2, y2)) return;
-    SetLineStyle(c, a.style2);
-    c.pen.color = line;
-    c.brush.style = gfx::BrushStyle::Clear;
-    const RopePulleyList& list = model_.rope_pulleys[i];
-    c.MoveTo(x1, y1);
-    for (int k = 0; k < std::clamp(list.count, 0, kMaxRopePulleys); ++k) {
-      int p = list.pulleys[k];
-      if (p < 0 || p >= kMaxPulleys) continue;
-      c.LineTo(ObjX(s, model_.pulleys[p].x), ObjY(s, model_.pulleys[p].y));
-    }
-    c.LineTo(x2, y2);
-  });
+  ForEachLink(
+      model_, model_.connecting_ropes, kConnectingRope,
+      [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color line) {
+        const ConnectingRope& rope = model_.connecting_ropes.rec[i];
+        int x1, y1, x2, y2;
+        if (a.style2 == 0 || !ObjectScreen(rope.object1, x1, y1) || !ObjectScreen(rope.object2, x2, y2))
+          return;
+        SetLineStyle(c, a.style2);
+        c.pen.color = line;
+        c.brush.style = gfx::BrushStyle::Clear;
+        const RopePulleyList& list = model_.rope_pulleys[i];
+        c.MoveTo(x1, y1);
+        for (int k = 0; k < std::clamp(list.count, 0, kMaxRopePulleys); ++k) {
+          int p = list.pulleys[k];
+          if (p < 0 || p >= kMaxPulleys) continue;
+          c.LineTo(ObjX(s, model_.pulleys[p].x), ObjY(s, model_.pulleys[p].y));
+        }
+        c.LineTo(x2, y2);
+      });
 }
 
 void SceneRenderer::Draw_GAN(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
   const ExperimentSettings& s = model_.settings;
-  ForEachLink(model_, model_.hanging_rods, kHangingRod, [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
-    const HangingRod& rod = model_.hanging_rods.rec[i];
-    int ox, oy;
-    if (!ObjectScreen(rod.object, ox, oy)) return;
-    const double fx = ExactScreenX(s, rod.x), fy = ExactScreenY(s, rod.y);
-    if (a.style2 != 0) {
-      SetLineStyle(c, a.style2);
-      c.pen.color = line;
-      c.brush.style = gfx::BrushStyle::Clear;
-      Line(c, ox, oy, Trunc(fx), Trunc(fy));
-    }
-    EndMark(c, fx, fy, a.style1, end);
-  });
+  ForEachLink(model_, model_.hanging_rods, kHangingRod,
+              [&](int i, const SUB_STRUCT& a, gfx::Color end, gfx::Color line) {
+                const HangingRod& rod = model_.hanging_rods.rec[i];
+                int ox, oy;
+                if (!ObjectScreen(rod.object, ox, oy)) return;
+                const double fx = ExactScreenX(s, rod.x), fy = ExactScreenY(s, rod.y);
+                if (a.style2 != 0) {
+                  SetLineStyle(c, a.style2);
+                  c.pen.color = line;
+                  c.brush.style = gfx::BrushStyle::Clear;
+                  Line(c, ox, oy, Trunc(fx), Trunc(fy));
+                }
+                EndMark(c, fx, fy, a.style1, end);
+              });
 }
 
 void SceneRenderer::Draw_E_GAN(int mode) {
   gfx::Canvas& c = BackCanvas();
   LinkPen pen(c, mode);
-  ForEachLink(model_, model_.connecting_rods, kConnectingRod, [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color line) {
-    const ConnectingRod& rod = model_.connecting_rods.rec[i];
-    int x1, y1, x2, y2;
-    if (a.style2 == 0 || !ObjectScreen(rod.object1, x1, y1) || !ObjectScreen(rod.object2, x2, y2)) return;
-    SetLineStyle(c, a.style2);
-    c.pen.color = line;
-    c.brush.style = gfx::BrushStyle::Clear;
-    Line(c, x1, y1, x2, y2);
-  });
+  ForEachLink(model_, model_.connecting_rods, kConnectingRod,
+              [&](int i, const SUB_STRUCT& a, gfx::Color, gfx::Color line) {
+                const ConnectingRod& rod = model_.connecting_rods.rec[i];
+                int x1, y1, x2, y2;
+                if (a.style2 == 0 || !ObjectScreen(rod.object1, x1, y1) || !ObjectScreen(rod.object2, x2, y2))
+                  return;
+                SetLineStyle(c, a.style2);
+                c.pen.color = line;
+                c.brush.style = gfx::BrushStyle::Clear;
+                Line(c, x1, y1, x2, y2);
+              });
 }
 
 void SceneRenderer::Draw_TB() {
@@ -278,7 +298,8 @@ void SceneRenderer::Draw_ding_zi() {
     const SUB_STRUCT* a = Attributes(nail.name);
     if (!a) {
       // Reported once: a run frame would otherwise raise it every tick.
-      if (std::find(nail_errors_shown_.begin(), nail_errors_shown_.end(), nail.name) == nail_errors_shown_.end()) {
+      if (std::find(nail_errors_shown_.begin(), nail_errors_shown_.end(), nail.name) ==
+          nail_errors_shown_.end()) {
         nail_errors_shown_.push_back(nail.name);
         host_.ShowMessage("error");
       }
@@ -287,7 +308,9 @@ void SceneRenderer::Draw_ding_zi() {
     if (a->visible == 0) continue;
     const int sx = PlainScreenX(s, nail.x), sy = PlainScreenY(s, nail.y);
     const double D = Clip(a->density);
-    auto circle = [&] { c.Ellipse(Trunc(sx - 0.5 * D), Trunc(sy - 0.5 * D), Trunc(sx + 0.5 * D), Trunc(sy + 0.5 * D)); };
+    auto circle = [&] {
+      c.Ellipse(Trunc(sx - 0.5 * D), Trunc(sy - 0.5 * D), Trunc(sx + 0.5 * D), Trunc(sy + 0.5 * D));
+    };
     SetLineStyle(c, a->style1);
     c.pen.color = static_cast<gfx::Color>(a->color1);
     c.brush.color = static_cast<gfx::Color>(a->color2);

@@ -117,7 +117,8 @@ void SceneRenderer::Draw_obj() {
     if (NearOne(z))
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     else if (o.kind == kSlope)
-      c.StretchDraw({X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+      c.StretchDraw(
+          {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
     else
       c.StretchDraw(centred(b, X, Y), b);
     SelectionMark(i, X, Y);
@@ -147,7 +148,8 @@ void SceneRenderer::Draw_obj() {
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     } else if (support_kind == kPlate) {
       int a = (b.Width() + 1) / 2, bb = (b.Height() + 1) / 2;
-      c.StretchDraw({Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+      c.StretchDraw(
+          {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
     } else {
       c.StretchDraw(centred(b, X, Y), b);
     }
@@ -233,7 +235,8 @@ void SceneRenderer::DrawObjectPictures() {
     if (gif && o.gif_mode != 0 && gif->FrameCount() > 1 && PictureFileType(o.picture_file) == "gif") {
       uint32_t now = host_.Clock();
       double d = gif->FirstDelay() * 10.0;
-      double e = static_cast<double>(static_cast<int64_t>(now) - static_cast<int64_t>(surfaces_.gif_clock[i]));
+      double e =
+          static_cast<double>(static_cast<int64_t>(now) - static_cast<int64_t>(surfaces_.gif_clock[i]));
       if (!(d >= e * o.anim_speed * 0.1)) {
         int& frame = surfaces_.gif_frame[i];
         if (frame >= gif->FrameCount() || frame < 0) frame = 0;
@@ -253,17 +256,19 @@ void SceneRenderer::DrawObjectPictures() {
     switch (o.kind) {
       case kBall:
       case kPlate:
-        c.StretchDraw({Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z),
-                       Trunc(Y + (H / 2) / z)},
-                      b);
+        c.StretchDraw(
+            {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
+            b);
         break;
       case kSlider: {
         int a = (W + 1) / 2, bb = (H + 1) / 2;
-        c.StretchDraw({Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+        c.StretchDraw(
+            {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
         break;
       }
       case kSlope:
-        c.StretchDraw({X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+        c.StretchDraw(
+            {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
         break;
       default:
         break;

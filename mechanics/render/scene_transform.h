@@ -46,10 +46,22 @@ inline gfx::Color HighlightColor(const ExperimentSettings& s) {
 // Line-style codes of the element dialogs: 0 none, 1 solid, 2 thick, 3 dotted.
 inline void SetLineStyle(gfx::Canvas& c, int code) {
   switch (code) {
-    case 1: c.pen.style = gfx::PenStyle::Solid; c.pen.width = 1; break;
-    case 2: c.pen.style = gfx::PenStyle::Solid; c.pen.width = 2; break;
-    case 3: c.pen.style = gfx::PenStyle::Dot; c.pen.width = 1; break;
-    default: c.pen.style = gfx::PenStyle::Clear; c.pen.width = 1; break;
+    case 1:
+      c.pen.style = gfx::PenStyle::Solid;
+      c.pen.width = 1;
+      break;
+    case 2:
+      c.pen.style = gfx::PenStyle::Solid;
+      c.pen.width = 2;
+      break;
+    case 3:
+      c.pen.style = gfx::PenStyle::Dot;
+      c.pen.width = 1;
+      break;
+    default:
+      c.pen.style = gfx::PenStyle::Clear;
+      c.pen.width = 1;
+      break;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "mechanics/model/constraints.h"
-#include "mechanics/render/scene_transform.h"
 #include "mechanics/model/integrator.h"
+#include "mechanics/render/scene_transform.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"

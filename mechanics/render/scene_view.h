@@ -36,12 +36,12 @@ struct RenderSurfaces {
   std::array<gfx::Bitmap, kMaxFunGraphs> fun_bitmap;
 
   // Fonts carried by the main window's hidden labels.
-  gfx::Font axis_font;        // axis labels (colour replaced by the axis colour)
-  gfx::Font measure_font;     // measurement and strobe labels
+  gfx::Font axis_font;     // axis labels (colour replaced by the axis colour)
+  gfx::Font measure_font;  // measurement and strobe labels
   int measure_label_height = 13;
-  gfx::Font centre_font;      // gravitation-centre letters
-  gfx::Font gravity_font;     // the "G" of the gravity sign
-  gfx::Font fun_graph_font;   // function-object axis labels
+  gfx::Font centre_font;     // gravitation-centre letters
+  gfx::Font gravity_font;    // the "G" of the gravity sign
+  gfx::Font fun_graph_font;  // function-object axis labels
 
   // Wood textures of plates and slopes, loaded on first use by scene editing.
   std::unique_ptr<gfx::Bitmap> wood_bitmap1;
@@ -111,11 +111,11 @@ class SceneRenderer {
   SceneRenderer(Model& model, RenderSurfaces& surfaces, RenderHost& host);
 
   // ---- frame composers ------------------------------------------------
-  void prepar_obj();      // design frame and static layer
-  void redraw();          // again without advancing time
-  void RunFrame();        // drawing half of a tick: strobe, frame, time label, export
-  void ComposeRunFrame(); // the frame itself, over the static layer
-  void deal_going_pic();  // static scene while running
+  void prepar_obj();       // design frame and static layer
+  void redraw();           // again without advancing time
+  void RunFrame();         // drawing half of a tick: strobe, frame, time label, export
+  void ComposeRunFrame();  // the frame itself, over the static layer
+  void deal_going_pic();   // static scene while running
   void sub_obj();
   void justing_draw();
 

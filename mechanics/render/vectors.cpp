@@ -16,7 +16,8 @@ struct Arrows {
     double ex = X + L * std::cos(th), ey = Y - L * std::sin(th);
     Line(c, X, Y, Trunc(ex + 0.5), Trunc(ey + 0.5));
     for (double side : {th + 0.27, th - 0.27})
-      Line(c, Trunc(ex), Trunc(ey), Trunc(ex - 14 * std::cos(side) + 0.5), Trunc(ey + 14 * std::sin(side) + 0.5));
+      Line(c, Trunc(ex), Trunc(ey), Trunc(ex - 14 * std::cos(side) + 0.5),
+           Trunc(ey + 14 * std::sin(side) + 0.5));
   }
   void XComponent(double L, double th) const {
     double Lx = L * std::cos(th);
@@ -60,8 +61,7 @@ void SceneRenderer::Draw_obj_v(int mode) {
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.enable == 0 || o.visible == 0) continue;
-    const Arrows arrows{c, running ? ObjX(s, o.x) : ObjX(s, o.x0),
-                        running ? ObjY(s, o.y) : ObjY(s, o.y0)};
+    const Arrows arrows{c, running ? ObjX(s, o.x) : ObjX(s, o.x0), running ? ObjY(s, o.y) : ObjY(s, o.y0)};
     const auto& on = o.vector_show;
 
     auto kinematic = [&](double vx, double vy, double scale, int color, int first) {
@@ -98,7 +98,8 @@ void SceneRenderer::Draw_obj_v(int mode) {
       force(0, gy, beyond(0, gy, 1e-20));
     });
     group(kForceApplied, [&] { force(o.apply_fx, o.apply_fy, beyond(o.apply_fx, o.apply_fy, 1e-20)); });
-    group(kForceElectric, [&] { force(f.electric.x, f.electric.y, beyond(f.electric.x, f.electric.y, 1e-20)); });
+    group(kForceElectric,
+          [&] { force(f.electric.x, f.electric.y, beyond(f.electric.x, f.electric.y, 1e-20)); });
     group(kForceLorentz, [&] { force(f.lorentz.x, f.lorentz.y, beyond(f.lorentz.x, f.lorentz.y, 1e-20)); });
     auto pairs = [&](const auto& xs, const auto& ys) {
       for (size_t k = 0; k < xs.size(); ++k)
@@ -115,8 +116,7 @@ void SceneRenderer::Draw_obj_v(int mode) {
       pairs(f.normal_x, f.normal_y);
     });
     group(kForceFriction, [&] {
-      force(f.friction.x, f.friction.y,
-            f.friction_state != 0 && beyond(f.friction.x, f.friction.y, 1e-20));
+      force(f.friction.x, f.friction.y, f.friction_state != 0 && beyond(f.friction.x, f.friction.y, 1e-20));
     });
     group(kForceStringRod, [&] {
       for (const TensionSlot& t : f.tension)

@@ -7,13 +7,12 @@ namespace {
 // An animated GIF of 1 x 1 frames, one per colour index, with the given
 // delay (hundredths of a second) before each frame.
 std::vector<uint8_t> TinyGif(int frames, int delay) {
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-                            0xFF, 0, 0,    // index 0: red
-                            0, 0, 0xFF};   // index 1: blue
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0,  // index 0: red
+                            0,   0,   0xFF};  // index 1: blue
   for (int f = 0; f < frames; ++f) {
     const uint8_t index = static_cast<uint8_t>(f % 2);
     g.insert(g.end(), {0x21, 0xF9, 4, 0, static_cast<uint8_t>(delay), 0, 0, 0});  // graphic control
-    g.insert(g.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});                          // image descriptor
+    g.insert(g.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});                         // image descriptor
     // LZW, minimum code size 2: clear (4), the index, end (5), in 3-bit codes.
     const int bits = 4 | (index << 3) | ((5 & 3) << 6);
     g.insert(g.end(), {2, 2, static_cast<uint8_t>(bits), 1, 0});
@@ -51,12 +50,12 @@ class Animation : public SceneTest {
 };
 
 TEST_F(Animation, FramesFollowTheDelayScaledBySpeed) {
-  EXPECT_EQ(FrameAt(0), gfx::clLime);    // not yet due: the picture as it was
-  EXPECT_EQ(FrameAt(150), gfx::clRed);   // first frame
-  EXPECT_EQ(FrameAt(200), gfx::clRed);   // 50 ms later: not yet
+  EXPECT_EQ(FrameAt(0), gfx::clLime);   // not yet due: the picture as it was
+  EXPECT_EQ(FrameAt(150), gfx::clRed);  // first frame
+  EXPECT_EQ(FrameAt(200), gfx::clRed);  // 50 ms later: not yet
   EXPECT_EQ(FrameAt(300), gfx::clBlue);
-  EXPECT_EQ(FrameAt(450), gfx::clRed);   // wraps around
-  m().objects[i_].anim_speed = 20;       // twice as fast: the next frame after 50 ms
+  EXPECT_EQ(FrameAt(450), gfx::clRed);  // wraps around
+  m().objects[i_].anim_speed = 20;      // twice as fast: the next frame after 50 ms
   EXPECT_EQ(FrameAt(490), gfx::clRed);
   EXPECT_EQ(FrameAt(510), gfx::clBlue);
 }

@@ -1,5 +1,4 @@
 #include "mechanics/render/tests/scene_fixture.h"
-
 #include "platform/text/number.h"
 
 namespace mech::testing {
@@ -34,7 +33,8 @@ TEST_F(Annotations, VariableReferencesExpandByDigits) {
       {3, "no braces", "no braces"},
       {3, "open { only", "open { only"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExpandVariableReferences(m().variables, c.digits, c.in), c.out) << c.in;
+  for (const Case& c : cases)
+    EXPECT_EQ(ExpandVariableReferences(m().variables, c.digits, c.in), c.out) << c.in;
 }
 
 TEST_F(Annotations, MeasurementLabelAndLine) {
@@ -50,8 +50,8 @@ TEST_F(Annotations, MeasurementLabelAndLine) {
   EXPECT_EQ(d.label_width, canvas().TextWidth("d=12.3"));
   EXPECT_EQ(d.label_height, 13);
   EXPECT_GT(Count(gfx::clYellow, 10, 10, 10 + d.label_width, 24), 5);
-  EXPECT_EQ(Px(10 + d.label_width, 14), gfx::clBlack);     // erased from the static layer
-  EXPECT_EQ(Px(12 + d.label_width, 14), gfx::clBlue);      // beyond the erase rectangle
+  EXPECT_EQ(Px(10 + d.label_width, 14), gfx::clBlack);      // erased from the static layer
+  EXPECT_EQ(Px(12 + d.label_width, 14), gfx::clBlue);       // beyond the erase rectangle
   EXPECT_GT(Count(gfx::clYellow, 201, 150, 300, 151), 20);  // dotted line between the balls
   EXPECT_LT(Count(gfx::clYellow, 201, 150, 300, 151), 99);
 
@@ -70,9 +70,9 @@ TEST_F(Annotations, NotesShowVariablesAndFrames) {
   canvas().font.SetHeight(-13);
   EXPECT_EQ(n.width, canvas().TextWidth("value 12.3"));
   EXPECT_GT(Count(gfx::clLime, 50, 60, 50 + n.width, 75), 10);
-  EXPECT_EQ(Px(48, 65), gfx::clWhite);           // the white frame at x - 2
+  EXPECT_EQ(Px(48, 65), gfx::clWhite);                 // the white frame at x - 2
   EXPECT_EQ(Px(n.x + n.width + 3, 70), gfx::clWhite);  // its shadow line on the right
-  EXPECT_EQ(Px(47, 65), gfx::clBlue);            // outside the erase rectangle
+  EXPECT_EQ(Px(47, 65), gfx::clBlue);                  // outside the erase rectangle
 
   // A plain note: no frame; selected, it is outlined in the inverted background.
   n.frame = 1;
@@ -104,9 +104,9 @@ TEST_F(Annotations, AuxiliaryPointMarkerVectorAndTrail) {
   Clear();
   renderer_.Draw_gu_ding_dian();
   renderer_.Draw_gdd_v(0);
-  EXPECT_EQ(Px(250, 150), gfx::clRed);              // marker fill
-  EXPECT_EQ(Px(246, 150), gfx::Rgb(150, 150, 150)); // its grey outline
-  EXPECT_EQ(Px(250, 240), gfx::clRed);              // vector pointing down
+  EXPECT_EQ(Px(250, 150), gfx::clRed);               // marker fill
+  EXPECT_EQ(Px(246, 150), gfx::Rgb(150, 150, 150));  // its grey outline
+  EXPECT_EQ(Px(250, 240), gfx::clRed);               // vector pointing down
   EXPECT_EQ(Px(250, 140), gfx::clBlack);
 
   // Moving at design time leaves no trail; during a run it does, in both layers.
@@ -140,8 +140,8 @@ TEST_F(Annotations, FunctionObjectFrameAndSegments) {
   renderer_.ResetFunGraphs();
   // Grid: three quarters white and a quarter black per channel, 3 * (255 / 4).
   EXPECT_EQ(b.Pixel(50, 5), gfx::Rgb(189, 189, 189));
-  EXPECT_EQ(b.Pixel(20, 5), gfx::clBlack);   // y axis at column 20
-  EXPECT_EQ(b.Pixel(110, 80), gfx::clBlack); // x axis at row 100 - 20
+  EXPECT_EQ(b.Pixel(20, 5), gfx::clBlack);    // y axis at column 20
+  EXPECT_EQ(b.Pixel(110, 80), gfx::clBlack);  // x axis at row 100 - 20
   EXPECT_EQ(b.Pixel(35, 5), gfx::clWhite);
   // (t, two) goes from (0, 2) to (3, 2): a horizontal segment at row 80 - 60.
   m().variables.SetValue(0, 3.0);

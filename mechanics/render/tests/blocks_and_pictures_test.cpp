@@ -39,8 +39,8 @@ TEST_F(BlocksAndPictures, SlopePictureIsPlacedByItsCentroidWithWhiteSeeThrough) 
   Clear(gfx::clBlue);
   renderer_.Draw_obj();
   const S_OBJ& o = m().objects[i];
-  EXPECT_EQ(o.pic_left, -40);   // centroid two thirds across
-  EXPECT_EQ(o.pic_top, -20);    // and two thirds down
+  EXPECT_EQ(o.pic_left, -40);  // centroid two thirds across
+  EXPECT_EQ(o.pic_top, -20);   // and two thirds down
   EXPECT_EQ(o.pic_right, 20);
   EXPECT_EQ(o.pic_bottom, 10);
   EXPECT_EQ(Px(200 + 15, 150 + 5), gfx::clRed);
@@ -57,8 +57,8 @@ TEST_F(BlocksAndPictures, SelectedPlateGetsCornerHandles) {
   Clear();
   renderer_.Draw_obj();
   EXPECT_EQ(Px(200, 150), gfx::clGreen);
-  EXPECT_EQ(Px(152, 140), gfx::clBlack);       // top-left handle (152, 132)-(168, 148): black outline
-  EXPECT_EQ(Px(160, 140), gfx::clWhite);       // white inside, over the plate's corner
+  EXPECT_EQ(Px(152, 140), gfx::clBlack);              // top-left handle (152, 132)-(168, 148): black outline
+  EXPECT_EQ(Px(160, 140), gfx::clWhite);              // white inside, over the plate's corner
   EXPECT_EQ(Px(242 - 8 + 2, 160 + 2), gfx::clWhite);  // bottom-right handle around (240, 160)
 }
 

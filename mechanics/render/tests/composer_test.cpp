@@ -47,10 +47,10 @@ TEST_F(Composer, DesignFrameLayersAndStaticLayer) {
   renderer_.prepar_obj();
   // The track lies under the ball, the velocity arrow over it.
   EXPECT_EQ(Px(150, 150), gfx::clLime);
-  EXPECT_EQ(gfx::GetG(Px(197, 149)), 48);            // shaded red ball over the track
-  EXPECT_EQ(Px(203, 150), gfx::clYellow);            // arrow from the centre over the ball
-  EXPECT_EQ(Px(200 - 5, 145), gfx::clNavy);          // outside the disc
-  EXPECT_EQ(Px(195, 150), gfx::clRed);               // real-time output object ringed, radius 5
+  EXPECT_EQ(gfx::GetG(Px(197, 149)), 48);    // shaded red ball over the track
+  EXPECT_EQ(Px(203, 150), gfx::clYellow);    // arrow from the centre over the ball
+  EXPECT_EQ(Px(200 - 5, 145), gfx::clNavy);  // outside the disc
+  EXPECT_EQ(Px(195, 150), gfx::clRed);       // real-time output object ringed, radius 5
   // The static layer holds the axes but none of the elements.
   EXPECT_EQ(surfaces_.run_background.Pixel(150, 150), gfx::clWhite);
   EXPECT_EQ(surfaces_.run_background.Pixel(300, 100), gfx::clNavy);
@@ -97,17 +97,17 @@ TEST_F(Composer, PausedRedrawShowsTheCurrentStateWithoutRunningAnything) {
 TEST_F(Composer, SceneBuiltInCodeRendersWhereTheExperimentPutsThem) {
   surfaces_.SetSceneSize(400, 300);
   s().show_grid = 1;
-  int ball = AddBall(-10, -5, 0.4, 255, 255, 0);    // (100, 200)
-  int left = AddBall(5, -8, 0.3, 0, 255, 0);         // (250, 230)
-  int right = AddBall(15, -8, 0.3, 0, 0, 255);       // (350, 230)
+  int ball = AddBall(-10, -5, 0.4, 255, 255, 0);                  // (100, 200)
+  int left = AddBall(5, -8, 0.3, 0, 255, 0);                      // (250, 230)
+  int right = AddBall(15, -8, 0.3, 0, 0, 255);                    // (350, 230)
   m().hanging_springs.rec[0] = {-10, 8, 13, 5, 0, double(ball)};  // fixed end (100, 70)
   m().hanging_springs.names[0] = "spring";
   Attr("spring", kHangingSpring, 1, 1, 4, 5, gfx::clWhite, gfx::clAqua);
   m().magnetic_fields.rec[0] = {-18, -12, -2, 2, -1, 1};  // (20, 130)-(180, 270), into the page
   m().magnetic_fields.names[0] = "field";
   Attr("field", kMagneticField, 1, 1, 0, 8, gfx::clSilver, gfx::clGreen);
-  Track(0, -10, 19, -10, gfx::clLime);                 // y = 250 from x = 200 to 390
-  m().pulleys[0] = {1, 10, -2, 10, "pulley", ""};      // (300, 170)
+  Track(0, -10, 19, -10, gfx::clLime);             // y = 250 from x = 200 to 390
+  m().pulleys[0] = {1, 10, -2, 10, "pulley", ""};  // (300, 170)
   Attr("pulley", kPulley, 2, 1, 0, 8, gfx::clWhite, gfx::clGray);
   m().connecting_ropes.rec[0] = {double(left), double(right), 20, 1, 0};
   m().connecting_ropes.names[0] = "rope";
@@ -120,23 +120,23 @@ TEST_F(Composer, SceneBuiltInCodeRendersWhereTheExperimentPutsThem) {
   renderer_.prepar_obj();
   SavePng(surfaces_.back_buffer, ::testing::TempDir() + "/scene_in_code.png");
 
-  EXPECT_EQ(gfx::GetR(Px(99, 199)), 255);           // yellow ball at (100, 200)
+  EXPECT_EQ(gfx::GetR(Px(99, 199)), 255);  // yellow ball at (100, 200)
   EXPECT_EQ(gfx::GetG(Px(99, 199)), 255);
-  EXPECT_GT(gfx::GetG(Px(249, 229)), 150);           // green ball
+  EXPECT_GT(gfx::GetG(Px(249, 229)), 150);  // green ball
   EXPECT_EQ(gfx::GetR(Px(249, 229)), 48);
-  EXPECT_GT(gfx::GetB(Px(349, 229)), 150);           // blue ball
+  EXPECT_GT(gfx::GetB(Px(349, 229)), 150);  // blue ball
   EXPECT_EQ(gfx::GetR(Px(349, 229)), 48);
-  EXPECT_EQ(Px(100, 70), gfx::clWhite);              // spring's end dot
-  EXPECT_GT(Count(gfx::clAqua, 90, 75, 111, 190), 40);  // its coil between the end and the ball
-  EXPECT_EQ(Px(50, 130), gfx::clSilver);             // field border
-  EXPECT_EQ(Px(25, 140), gfx::clGreen);              // first cross mark at (25, 140)
-  EXPECT_EQ(Px(300, 250), gfx::clLime);              // track
-  EXPECT_EQ(Px(293, 170), gfx::clWhite);             // filled pulley (the rope meets its centre)
+  EXPECT_EQ(Px(100, 70), gfx::clWhite);                      // spring's end dot
+  EXPECT_GT(Count(gfx::clAqua, 90, 75, 111, 190), 40);       // its coil between the end and the ball
+  EXPECT_EQ(Px(50, 130), gfx::clSilver);                     // field border
+  EXPECT_EQ(Px(25, 140), gfx::clGreen);                      // first cross mark at (25, 140)
+  EXPECT_EQ(Px(300, 250), gfx::clLime);                      // track
+  EXPECT_EQ(Px(293, 170), gfx::clWhite);                     // filled pulley (the rope meets its centre)
   EXPECT_GT(Count(gfx::clFuchsia, 250, 170, 350, 230), 60);  // rope up to the pulley and down
-  EXPECT_EQ(Px(320, 230), gfx::clBlack);             // not straight across
-  EXPECT_GT(Count(gfx::clWhite, 220, 20, 290, 40), 20);       // the note's text
-  EXPECT_GT(Count(gfx::clYellow, 220, 50, 280, 63), 5);       // the measurement's label
-  EXPECT_GT(Count(gfx::clYellow, 110, 205, 240, 226), 20);    // its dotted line between the balls
+  EXPECT_EQ(Px(320, 230), gfx::clBlack);                     // not straight across
+  EXPECT_GT(Count(gfx::clWhite, 220, 20, 290, 40), 20);      // the note's text
+  EXPECT_GT(Count(gfx::clYellow, 220, 50, 280, 63), 5);      // the measurement's label
+  EXPECT_GT(Count(gfx::clYellow, 110, 205, 240, 226), 20);   // its dotted line between the balls
 }
 
 TEST_F(Composer, ExperimentRenderedAfterTicksShowsTheFallenBall) {

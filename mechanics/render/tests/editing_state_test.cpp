@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "mechanics/model/editing_state.h"
+
+#include <gtest/gtest.h>
 
 namespace mech {
 namespace {
@@ -39,8 +39,8 @@ TEST(EditingState, SelectPressAndRightReleaseResets) {
   EXPECT_EQ(e.selected_kind, 0);
   EXPECT_EQ(e.picks[0], 0);
   EXPECT_EQ(e.picks[1], 0);
-  EXPECT_EQ(e.picks[2], 12);       // kept by the right-button release
-  EXPECT_EQ(e.pick_kinds[0], 1);   // kept as well
+  EXPECT_EQ(e.picks[2], 12);      // kept by the right-button release
+  EXPECT_EQ(e.pick_kinds[0], 1);  // kept as well
   EXPECT_EQ(e.anchor1_x, 0);
 }
 
@@ -50,7 +50,8 @@ TEST(EditingState, ChoosingAToolClearsTheSelection) {
   EXPECT_EQ(e.current_tool, 1);
   EXPECT_EQ(e.current_subkind, 3);
   EXPECT_EQ(e.selected_kind, 0);
-  for (int code : {0, 1, 2, 3, 5, 19, 20, 21, 51, 60, 62, 101, 104, 300, 1000}) EXPECT_TRUE(IsToolCode(code)) << code;
+  for (int code : {0, 1, 2, 3, 5, 19, 20, 21, 51, 60, 62, 101, 104, 300, 1000})
+    EXPECT_TRUE(IsToolCode(code)) << code;
   for (int code : {4, 8, 11, 23, 50, 52, 105, 999}) EXPECT_FALSE(IsToolCode(code)) << code;
 }
 

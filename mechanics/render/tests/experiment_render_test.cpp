@@ -18,9 +18,9 @@ std::string ExamplePath(const std::string& name) {
 // frames; something of the scene other than the background is drawn.
 TEST(ExperimentRender, ExamplesRenderDesignAndRunFrames) {
   int rendered = 0;
-  for (const char* name : {"atwood_machine.exp", "ball_on_track.exp", "charge_in_magnetic_field.exp",
-                           "free_fall.exp", "planet_orbit.exp", "projectile.exp", "rod_pendulum.exp",
-                           "spring_oscillator.exp"}) {
+  for (const char* name :
+       {"atwood_machine.exp", "ball_on_track.exp", "charge_in_magnetic_field.exp", "free_fall.exp",
+        "planet_orbit.exp", "projectile.exp", "rod_pendulum.exp", "spring_oscillator.exp"}) {
     SCOPED_TRACE(name);
     if (!std::filesystem::exists(ExamplePath(name))) continue;
     for (int ticks : {0, 5}) {

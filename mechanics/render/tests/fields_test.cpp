@@ -61,16 +61,16 @@ TEST_F(Fields, ElectricFieldLinesAndArrowHeads) {
   struct Case {
     double deg;
     double e;
-    int line_x, line_y;   // on a field line
-    int head_x, head_y;   // inside a filled head
-    int clear_x, clear_y; // between lines
+    int line_x, line_y;    // on a field line
+    int head_x, head_y;    // inside a filled head
+    int clear_x, clear_y;  // between lines
   } cases[] = {
       // density 0: spacing 7; horizontal lines at y = 157, 164, ...
       {0, 1, 250, 157, 290, 157, 250, 160},
       {M_PI, 1, 250, 157, 203, 157, 250, 160},
-      {0, -1, 250, 157, 203, 157, 250, 160},          // negative strength: reversed
-      {M_PI / 2, 1, 207, 200, 207, 153, 210, 200},    // up: heads at the top
-      {-M_PI / 2, 1, 207, 200, 207, 240, 210, 200},   // down: heads at the bottom
+      {0, -1, 250, 157, 203, 157, 250, 160},         // negative strength: reversed
+      {M_PI / 2, 1, 207, 200, 207, 153, 210, 200},   // up: heads at the top
+      {-M_PI / 2, 1, 207, 200, 207, 240, 210, 200},  // down: heads at the bottom
       {3 * M_PI / 2, 1, 207, 200, 207, 240, 210, 200},
   };
   for (const Case& c : cases) {
@@ -89,11 +89,11 @@ TEST_F(Fields, ObliqueLinesRiseAndFallWithTheDirection) {
   // 45 degrees at density 0: steps of 7 px along both edges, 14 lines in run A.
   struct Case {
     double deg;
-    int x, y;        // on the first line
-    int x14, y14;    // on the fourteenth
+    int x, y;      // on the first line
+    int x14, y14;  // on the fourteenth
   } cases[] = {
-      {M_PI / 4, 202, 155, 249, 199},       // rising: (200, 157)-(207, 150) ... (200, 248)-(298, 150)
-      {3 * M_PI / 4, 298, 155, 251, 199},   // falling: (300, 157)-(293, 150) ... (300, 248)-(202, 150)
+      {M_PI / 4, 202, 155, 249, 199},      // rising: (200, 157)-(207, 150) ... (200, 248)-(298, 150)
+      {3 * M_PI / 4, 298, 155, 251, 199},  // falling: (300, 157)-(293, 150) ... (300, 248)-(202, 150)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deg);
@@ -112,7 +112,7 @@ TEST_F(Fields, SpacingFromAFileBelowOnePixelDrawsOnlyTheBorder) {
   m().registry.Edit(0).style1 = 1;
   Clear();
   renderer_.Draw_EA();
-  EXPECT_EQ(Px(250, 150), gfx::clWhite);   // border
+  EXPECT_EQ(Px(250, 150), gfx::clWhite);  // border
   EXPECT_EQ(Count(gfx::clYellow, 0, 0, 400, 300), 0);
   // A field of strength 0 also shows only the border.
   Electric(0, 0, 1, 1, 0);
@@ -136,8 +136,8 @@ TEST_F(Fields, ChargeSignsAndCentreLetters) {
   EXPECT_EQ(Px(196, 150), gfx::clYellow);  // bar of both signs
   EXPECT_EQ(Px(200, 146), gfx::clYellow);  // vertical bar of the plus
   EXPECT_EQ(Px(296, 150), gfx::clYellow);
-  EXPECT_EQ(Px(300, 146), gfx::clBlue);    // q = 0: a minus sign
-  EXPECT_EQ(Px(200, 140), gfx::clWhite);   // outline
+  EXPECT_EQ(Px(300, 146), gfx::clBlue);   // q = 0: a minus sign
+  EXPECT_EQ(Px(200, 140), gfx::clWhite);  // outline
 
   m().gravitation_centres.rec[0] = {-10, 0, 1e3};
   m().gravitation_centres.names[0] = "M1";
@@ -159,7 +159,7 @@ TEST_F(Fields, SelectedRegionGetsHandlesAndHiddenOnesAreSkipped) {
   m().edit.current_element = 0;
   Clear();
   renderer_.Draw_Z();
-  EXPECT_EQ(Px(250, 150), gfx::clWhite);   // outline in the inverted background
+  EXPECT_EQ(Px(250, 150), gfx::clWhite);          // outline in the inverted background
   EXPECT_EQ(Px(300 - 7, 250 - 7), gfx::clWhite);  // handle at the bottom-right corner
   a.visible = 0;
   Clear();

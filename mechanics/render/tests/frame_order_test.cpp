@@ -69,14 +69,14 @@ TEST_F(FrameOrder, PausedFrameDrawsObjectsAndVectorsOverTheBoard) {
 TEST_F(FrameOrder, RepaintsWhileRunningShowOnlyTheStaticScene) {
   s().back_color = gfx::clNavy;
   renderer_->deal_going_pic();
-  EXPECT_EQ(Px(5, 5), gfx::clBlack);          // black fill, not the background colour
-  EXPECT_EQ(Px(100, 150), gfx::clLime);       // tracks are static
-  EXPECT_EQ(Px(200, 150), gfx::clGray);       // the board; no ball under it
+  EXPECT_EQ(Px(5, 5), gfx::clBlack);     // black fill, not the background colour
+  EXPECT_EQ(Px(100, 150), gfx::clLime);  // tracks are static
+  EXPECT_EQ(Px(200, 150), gfx::clGray);  // the board; no ball under it
   board_.stroke = true;
   renderer_->deal_going_pic();
-  EXPECT_EQ(Px(200, 150), gfx::clLime);       // track, and no ball
+  EXPECT_EQ(Px(200, 150), gfx::clLime);  // track, and no ball
   renderer_->sub_obj();
-  EXPECT_EQ(gfx::GetG(Px(197, 149)), 48);     // sub_obj draws the objects first, the track over them
+  EXPECT_EQ(gfx::GetG(Px(197, 149)), 48);  // sub_obj draws the objects first, the track over them
   EXPECT_EQ(Px(200, 150), gfx::clLime);
 }
 

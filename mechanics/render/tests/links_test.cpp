@@ -1,5 +1,4 @@
 #include "mechanics/render/tests/scene_fixture.h"
-
 #include "platform/sys/interaction.h"
 
 namespace mech::testing {
@@ -34,9 +33,9 @@ TEST_F(Links, HangingSpringFromItsFixedEndToTheBall) {
   // The first stroke runs across the axis from (207, 156) to (193, 156).
   EXPECT_EQ(z[1], (gfx::Point{193, 156}));
   EXPECT_EQ(Px(200, 156), gfx::clLime);
-  EXPECT_EQ(Px(206, 155), gfx::clLime);  // from z_0 back up to the fixed end
-  EXPECT_EQ(Px(195, 147), gfx::clRed);   // the square end mark at (200, 150)
-  EXPECT_EQ(Px(210, 165), gfx::clBlack); // outside the coil's width
+  EXPECT_EQ(Px(206, 155), gfx::clLime);   // from z_0 back up to the fixed end
+  EXPECT_EQ(Px(195, 147), gfx::clRed);    // the square end mark at (200, 150)
+  EXPECT_EQ(Px(210, 165), gfx::clBlack);  // outside the coil's width
   // Coil style 0 still shows the end mark.
   m().registry.Edit(m().FindObjectByName("S1")).style2 = 0;
   Clear();
@@ -88,7 +87,7 @@ TEST_F(Links, TracksAndTheirHandles) {
   renderer_.Draw_TB();
   renderer_.Draw_CT();
   EXPECT_EQ(Px(200, 200), gfx::clLime);
-  EXPECT_EQ(Px(200, 100), gfx::clRed);    // top of the arc
+  EXPECT_EQ(Px(200, 100), gfx::clRed);  // top of the arc
   EXPECT_EQ(Px(200, 201), gfx::clBlack);
   EXPECT_EQ(Count(gfx::clRed, 140, 152, 260, 210), 0);  // lower half not drawn
   m().edit.selected_kind = kStraightTrack;

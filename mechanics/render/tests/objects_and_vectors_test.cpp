@@ -16,10 +16,10 @@ TEST_F(MovingObjects, ShadedBallPixels) {
   ASSERT_EQ(b.Height(), 20);
   // s = 2, D = 12, slope 21 per pixel from the highlight point (8, 8).
   EXPECT_EQ(b.Pixel(8, 8), gfx::clWhite);
-  EXPECT_EQ(b.Pixel(10, 8), gfx::clWhite);                // d = 2
-  EXPECT_EQ(b.Pixel(11, 8), gfx::Rgb(240, 240, 240));     // d = 3: 255 - 63 + 48
-  EXPECT_EQ(b.Pixel(10, 18), gfx::Rgb(88, 88, 88));       // d = 10.2: trunc(255 - 214.2) + 48
-  EXPECT_EQ(b.Pixel(0, 0), gfx::clBlack);                 // outside the disc
+  EXPECT_EQ(b.Pixel(10, 8), gfx::clWhite);             // d = 2
+  EXPECT_EQ(b.Pixel(11, 8), gfx::Rgb(240, 240, 240));  // d = 3: 255 - 63 + 48
+  EXPECT_EQ(b.Pixel(10, 18), gfx::Rgb(88, 88, 88));    // d = 10.2: trunc(255 - 214.2) + 48
+  EXPECT_EQ(b.Pixel(0, 0), gfx::clBlack);              // outside the disc
   EXPECT_EQ(b.Pixel(19, 19), gfx::clBlack);
 
   o.red = 200;
@@ -42,7 +42,7 @@ TEST_F(MovingObjects, BallIsDrawnAtItsInitialPositionAndMarkedWhenSelected) {
   EXPECT_EQ(m().objects[i].screen_y, 170);
   EXPECT_EQ(gfx::GetG(Px(229, 169)), 48);  // shaded red near the centre
   EXPECT_GT(gfx::GetR(Px(229, 169)), 200);
-  EXPECT_EQ(Px(238, 170), gfx::clBlack);   // outside the disc
+  EXPECT_EQ(Px(238, 170), gfx::clBlack);  // outside the disc
 
   m().objects[i].pixel_r = 5;
   m().edit.selected_kind = kMovingObject;
@@ -134,8 +134,8 @@ TEST_F(Vectors, RedrawingDoesNotChangeTheForceRecordOrTheArrows) {
   s().force_colors[kForceResultant] = gfx::clAqua;
   s().force_colors[kForceFriction] = gfx::clRed;
   ForceRecord& f = m().forces[i];
-  f.own = {0, 4};             // 20 px up
-  f.friction = {-2, 0};       // 10 px left
+  f.own = {0, 4};        // 20 px up
+  f.friction = {-2, 0};  // 10 px left
   f.friction_state = 1;
   Clear();
   renderer_.Draw_obj_v(0);

@@ -9,18 +9,18 @@ TEST(SceneTransform, NearestPixelTruncatingTowardZero) {
   struct Case {
     int origin;
     double world;
-    int x;   // ScreenX
-    int y;   // ScreenY with the same origin
+    int x;  // ScreenX
+    int y;  // ScreenY with the same origin
   } cases[] = {
-      {200, 0.0, 200, 200},  {200, 0.04, 200, 200}, {200, 0.05, 201, 200},
-      {200, -0.05, 200, 201}, {0, -0.07, 0, 1},     {0, -0.2, -1, 2},
+      {200, 0.0, 200, 200},   {200, 0.04, 200, 200}, {200, 0.05, 201, 200},
+      {200, -0.05, 200, 201}, {0, -0.07, 0, 1},      {0, -0.2, -1, 2},
   };
   for (const Case& c : cases) {
     s.origin_x = s.origin_y = c.origin;
     EXPECT_EQ(ScreenX(s, c.world), c.x) << c.world;
     EXPECT_EQ(ScreenY(s, c.world), c.y) << c.world;
   }
-  EXPECT_EQ(PixelRadius(s, 0.05), 3);   // 0.5 + 0.5 -> 1, raised to 3
+  EXPECT_EQ(PixelRadius(s, 0.05), 3);  // 0.5 + 0.5 -> 1, raised to 3
   EXPECT_EQ(PixelRadius(s, 1.0), 10);
   EXPECT_DOUBLE_EQ(WorldX(s, 10), 1.0);
   EXPECT_DOUBLE_EQ(WorldY(s, 10), -1.0);
@@ -35,12 +35,12 @@ TEST_F(CoordinateSystem, GridAndFineGridColoursFollowTheAxisColour) {
   s().axis_color = kWhite;
   Clear();
   renderer_.Draw_Cross(0);
-  EXPECT_EQ(Px(210, 5), gfx::Rgb(85, 85, 85));      // fine grid every 10 px
-  EXPECT_EQ(Px(300, 5), gfx::Rgb(170, 170, 170));   // grid every 100 px
+  EXPECT_EQ(Px(210, 5), gfx::Rgb(85, 85, 85));     // fine grid every 10 px
+  EXPECT_EQ(Px(300, 5), gfx::Rgb(170, 170, 170));  // grid every 100 px
   EXPECT_EQ(Px(100, 5), gfx::Rgb(170, 170, 170));
-  EXPECT_EQ(Px(205, 5), gfx::clBlack);              // between fine lines
-  EXPECT_EQ(Px(200, 5), gfx::clWhite);              // y axis, width 2
-  EXPECT_EQ(Px(5, 150), gfx::clWhite);              // x axis
+  EXPECT_EQ(Px(205, 5), gfx::clBlack);  // between fine lines
+  EXPECT_EQ(Px(200, 5), gfx::clWhite);  // y axis, width 2
+  EXPECT_EQ(Px(5, 150), gfx::clWhite);  // x axis
   EXPECT_EQ(Px(5, 250), gfx::Rgb(170, 170, 170));
 }
 
