@@ -20,10 +20,15 @@ function(torvane_library name)
       target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    # The environment goes in through env(1) as the tests' launcher: a list
+    # of several variables does not survive test discovery's properties, and
+    # discovery itself (which starts the program) needs them too.
+    set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
+      "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endfunction()
 
