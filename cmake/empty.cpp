@@ -1,1 +1,0 @@
-// Source of folders that have no code of their own yet.
