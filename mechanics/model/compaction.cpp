@@ -65,6 +65,23 @@ void CloseGap(std::array<T, N>& table, int first) {
   table[N - 1] = T{};
 }
 
+// Drops the entries equal to `removed` from list[0..count) and lowers the
+// entries above it by one, so that they keep naming the same records after
+// the table closes its gap; `move(to, from)` carries parallel entries along.
+// The freed tail is zeroed. Returns the new count.
+template <class Move>
+int DropIndex(int32_t* list, int count, int removed, Move move) {
+  int kept = 0;
+  for (int k = 0; k < count; ++k) {
+    const int32_t entry = list[k];
+    if (entry == removed) continue;
+    move(kept, k);
+    list[kept++] = entry > removed ? entry - 1 : entry;
+  }
+  for (int k = kept; k < count; ++k) list[k] = 0;
+  return kept;
+}
+
 template <class T, size_t N, class IsFree>
 int FirstFree(const std::array<T, N>& table, IsFree is_free) {
   for (int i = 0; i < static_cast<int>(N); ++i) {
@@ -147,7 +164,22 @@ void Model::CompactAuxPoints() {
 
 void Model::CompactNails() {
   const int i = FirstFree(nails, [](const DING_ZI& n) { return n.used == 0; });
-  if (i >= 0) CloseGap(nails, i);
+  if (i < 0) return;
+  // Windings name nails by slot: a string lets go of the removed nail, and
+  // its windings on later nails and their angles follow those nails down,
+  // so that no string ends up wound on a nail it never touched.
+  for (int s = 0; s < kMaxElements && !hanging_strings.names[s].empty(); ++s) {
+    StringWrapRecord& w = string_wraps[s];
+    const int depth = std::clamp(w.depth, 0, kMaxWoundNails);
+    w.depth = DropIndex(w.nails.data(), depth, i,
+                        [&w](int to, int from) { w.level_angle[to] = w.level_angle[from]; });
+    for (int k = w.depth; k < depth; ++k) w.level_angle[k] = 0;
+    for (auto* angles : {&w.nail_angle, &w.nail_diff, &w.prev_nail_angle, &w.prev_nail_diff}) {
+      for (int j = i; j + 1 < kMaxNails; ++j) (*angles)[j] = (*angles)[j + 1];
+      (*angles)[kMaxNails - 1] = 0;
+    }
+  }
+  CloseGap(nails, i);
 }
 
 void Model::CompactNotes() {
@@ -166,15 +198,8 @@ void Model::CompactPulleys() {
   if (p < 0) return;
   for (int r = 0; r < kMaxElements && !connecting_ropes.names[r].empty(); ++r) {
     RopePulleyList& list = rope_pulleys[r];
-    int kept = 0;
-    const int count = std::clamp(list.count, 0, kMaxRopePulleys);
-    for (int k = 0; k < count; ++k) {
-      const int32_t pulley = list.pulleys[k];
-      if (pulley == p) continue;
-      list.pulleys[kept++] = pulley > p ? pulley - 1 : pulley;
-    }
-    for (int k = kept; k < count; ++k) list.pulleys[k] = 0;
-    list.count = kept;
+    list.count =
+        DropIndex(list.pulleys.data(), std::clamp(list.count, 0, kMaxRopePulleys), p, [](int, int) {});
   }
   CloseGap(pulleys, p);
 }

@@ -1,5 +1,7 @@
 #include "mechanics/model/model.h"
 
+#include <stdexcept>
+
 namespace mech {
 
 namespace {
@@ -47,6 +49,9 @@ const std::string& cx::Line(int i) const {
 }
 
 std::string& cx::MutableLine(int i) {
+  // A program has room for kMaxProgramLines lines; writing outside them
+  // would corrupt memory or grow a program past its capacity.
+  if (i < 0 || i >= kMaxProgramLines) throw std::out_of_range("program line index out of range");
   if (i >= static_cast<int>(lines.size())) lines.resize(i + 1);
   return lines[i];
 }

@@ -265,6 +265,54 @@ TEST(ModelCompaction, DeletingAPulleyShortensRopeLists) {
   EXPECT_EQ(m->pulleys[3].name, "");
 }
 
+// A string wound on a deleted nail lets go of it; windings on the nails
+// above it follow their nails' new slots instead of moving to other nails.
+TEST(ModelCompaction, DeletingANailUnwindsItAndRenumbersTheOthers) {
+  struct Case {
+    int deleted;
+    std::vector<int32_t> nails;
+    std::vector<double> level_angles;
+  } cases[] = {
+      {2, {1, 3}, {0.1, 0.4}},
+      {4, {1, 2}, {0.1, 0.2}},
+      {0, {0, 1, 3}, {0.1, 0.2, 0.4}},
+      {3, {1, 2, 3}, {0.1, 0.2, 0.4}},
+  };
+  for (const Case& c : cases) {
+    auto m = NewModel();
+    for (int i = 0; i < 5; ++i) m->nails[i] = {1, double(i), 0, "n" + std::to_string(i)};
+    m->hanging_strings.names[0] = "s0";
+    StringWrapRecord& w = m->string_wraps[0];
+    w.depth = 3;
+    w.nails[0] = 1, w.nails[1] = 2, w.nails[2] = 4;
+    w.level_angle[0] = 0.1, w.level_angle[1] = 0.2, w.level_angle[2] = 0.4;
+    for (int j = 0; j < 5; ++j) {
+      w.nail_angle[j] = j + 0.5, w.nail_diff[j] = j + 0.25;
+      w.prev_nail_angle[j] = j + 0.75, w.prev_nail_diff[j] = j + 0.125;
+    }
+    m->string_wraps[1].depth = 1, m->string_wraps[1].nails[0] = 4;  // unnamed string: not touched
+    m->nails[c.deleted].used = 0;
+    m->CompactNails();
+    ASSERT_EQ(w.depth, static_cast<int>(c.nails.size())) << c.deleted;
+    for (size_t k = 0; k < c.nails.size(); ++k) {
+      EXPECT_EQ(w.nails[k], c.nails[k]) << c.deleted << " level " << k;
+      EXPECT_EQ(w.level_angle[k], c.level_angles[k]) << c.deleted << " level " << k;
+    }
+    for (size_t k = c.nails.size(); k < 3; ++k) EXPECT_EQ(w.nails[k], 0) << c.deleted;
+    // The per-nail angles follow their nails.
+    for (int j = 0; j < 4; ++j) {
+      const int from = j < c.deleted ? j : j + 1;
+      EXPECT_EQ(w.nail_angle[j], from + 0.5) << c.deleted << " nail " << j;
+      EXPECT_EQ(w.nail_diff[j], from + 0.25) << c.deleted << " nail " << j;
+      EXPECT_EQ(w.prev_nail_angle[j], from + 0.75) << c.deleted << " nail " << j;
+      EXPECT_EQ(w.prev_nail_diff[j], from + 0.125) << c.deleted << " nail " << j;
+    }
+    EXPECT_EQ(w.nail_angle[kMaxNails - 1], 0);
+    EXPECT_EQ(m->string_wraps[1].nails[0], 4);
+    EXPECT_EQ(m->nails[c.deleted].name, c.deleted == 4 ? "" : "n" + std::to_string(c.deleted + 1));
+  }
+}
+
 TEST(ModelCompaction, PointNailNoteAndFunctionTables) {
   auto m = NewModel();
   RecordingListener listener;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "mechanics/model/model.h"
@@ -173,6 +174,12 @@ TEST(ModelPrograms, ClearAndLines) {
   EXPECT_EQ((*p)[0].Line(0), "program 0");  // line texts stay
   EXPECT_EQ((*p)[0].Line(kMaxProgramLines - 1), "");
   EXPECT_EQ((*p)[0].Line(-1), "");
+  // A program holds 500 lines; an index outside them is refused, not written.
+  (*p)[1].MutableLine(kMaxProgramLines - 1) = "last";
+  EXPECT_EQ((*p)[1].Line(kMaxProgramLines - 1), "last");
+  EXPECT_THROW((*p)[1].MutableLine(-1), std::out_of_range);
+  EXPECT_THROW((*p)[1].MutableLine(kMaxProgramLines), std::out_of_range);
+  EXPECT_EQ((*p)[1].Line(kMaxProgramLines), "");
 }
 
 }  // namespace
