@@ -140,6 +140,15 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
     eng.slope_normal_force[i] = 0;
     eng.slope_friction_force[i] = 0;
     eng.block_vertical_force[i] = 0;
+    // A slider fastened to a plate rides at its starting offset from it; the
+    // run carries it there (the design placement measures only x).
+    S_OBJ& o = model.objects[i];
+    if (o.kind == kSlider && o.fixed == 1 && o.support >= 0 && o.support < kMaxMovingObjects &&
+        model.objects[o.support].kind == kPlate) {
+      const S_OBJ& plate = model.objects[o.support];
+      o.fixed_dx = o.x0 - plate.x0;
+      o.fixed_dy = o.y0 - plate.y0;
+    }
   }
   if (eng.snapshot_held == 0) {
     eng.snapshot_held = 1;

@@ -521,6 +521,33 @@ TEST(EngineRun, PlatesAndSlopesNeverGainVerticalVelocity) {
   }
 }
 
+// A slider fastened to a plate rides on it at the offset it had when the run
+// started, on top of the plate, while the plate slides along.
+TEST(EngineRun, FastenedSliderRidesOnItsPlateAtItsStartingOffset) {
+  Scene s;
+  s.settings().use_gravity = 1;
+  s.settings().g = 9.8;
+  const int p = s.AddBall(0, 0, 1.0, 0, 5.0);
+  S_OBJ& plate = s.m().objects[p];
+  plate.kind = kPlate;
+  plate.width = 2, plate.height = 0.2;
+  const int b = s.AddBall(0.3, 0.2, 1.0, 0, 1.0);
+  S_OBJ& slider = s.m().objects[b];
+  slider.kind = kSlider;
+  slider.width = 0.2, slider.height = 0.2;
+  slider.support = p;
+  slider.fixed = 1;
+  slider.fixed_dx = 0.3;  // as the design placement measures it; nothing sets the height yet
+  s.Run();
+  s.Tick(3);
+  const S_OBJ& pl = s.m().objects[p];
+  const S_OBJ& sl = s.m().objects[b];
+  EXPECT_GT(pl.x, 0.05);
+  EXPECT_NEAR(sl.x - pl.x, 0.3, 1e-12);
+  EXPECT_NEAR(sl.y - pl.y, 0.2, 1e-12);  // resting on the plate's top, not sunk into it
+  EXPECT_DOUBLE_EQ(sl.fixed_dy, 0.2);
+}
+
 TEST(EngineRun, RunTakesThePendingInPlaceValue) {
   struct Case {
     const char* text;
