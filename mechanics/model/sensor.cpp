@@ -78,7 +78,8 @@ double SensorValue(double v, std::string_view kind, const SensorState& state) {
   if (NameIs(kind, "磁")) return (p - 2.5) * 0.4 * 15 + state.offsets[kOffMagnetic];
   if (NameIs(kind, "光电门")) return p >= 2.5f ? 1 : 0;
   if (NameIs(kind, "位移传感器")) return p * 0.2887 + 0.0184 + state.offsets[kOffDisplacement];
-  if (NameIs(kind, "光强传感器")) return p * 20 / 4.95 + state.offsets[kOffLight];
+  // Only the six clamped kinds are computed in single precision.
+  if (NameIs(kind, "光强传感器")) return double{p} * 20 / 4.95 + state.offsets[kOffLight];
   if (NameIs(kind, "声波传感器")) return (p - 2.22) * 100 * 0.4;
   return 0;
 }

@@ -45,6 +45,8 @@ TEST(ModelSensor, ConversionTable) {
       {"光电门", 2.49, 0, 0},
       {"位移传感器", 1, 0.3071, 1e-7},
       {"光强传感器", 4.95, 20, 1e-5},
+      // Past the first six rows only the reading is single precision.
+      {"光强传感器", 1.3, static_cast<double>(1.3f) * 20 / 4.95, 1e-12},
       {"声波传感器", 2.22, 0, 1e-5},
       {"other", 3, 0, 0},
       {"\"力", 3, 0, 0},
