@@ -372,6 +372,11 @@ int kernel(Model& model) {
   }
   std::array<int, kMaxMovingObjects> order;
   const int steps = BuildSteppingOrder(model, order);
+  // The plates and slopes a ball can touch with its straight-contact
+  // routines, listed once: no object changes its kind within a sub-step.
+  eng.face_count = 0;
+  for (int i = 0; i < count; ++i)
+    if (IsPlateOrSlope(model.objects[i])) eng.face_objects[eng.face_count++] = i;
 
   if (s.present_hanging_strings) {
     const auto active = [&](int k) { return text::TruncToInt(model.hanging_strings.rec[k].active) != 0; };
@@ -380,6 +385,8 @@ int kernel(Model& model) {
   }
 
   for (int n = 0; n < steps; ++n) StepObject(model, order[n], count);
+  // Outside the sub-step the list may go stale: the routines scan again.
+  eng.face_count = -1;
 
   const double dt = eng.working_dt;
   for (int i = 0; i < count; ++i) {

@@ -304,11 +304,19 @@ void AdvanceNormal(S_OBJ& o, const Segment& seg, double dt) {
   }
 }
 
+// Nothing straight to touch: no track in use and, as the sub-step listed
+// them, no plate or slope. Outside a sub-step (no list) this is not known
+// without a scan, and the callers scan.
+bool NoStraightSurfaces(const Model& model) {
+  return model.engine.face_count == 0 && !StraightTrackScan(model, 0);
+}
+
 // Calls fn(segment) for every enabled track and face ball i touches that is
 // not its current straight contact.
 template <class Fn>
 void ForEachOtherStraightSurface(Model& model, int i, Fn fn) {
   const EngineGlobals& e = model.engine;
+  if (NoStraightSurfaces(model)) return;
   for (int slot = 0; StraightTrackScan(model, slot); ++slot) {
     if (!model.ElementEnabled(kStraightTrack, slot)) continue;
     if (e.track_contact_kind == 1 && e.track_contact_index == slot) continue;
@@ -360,12 +368,7 @@ Vec2 ImpactNormal(double dx, double dy, double rvx, double rvy) {
 int FindStraightContact(Model& model, int i) {
   EngineGlobals& e = model.engine;
   e.track_contact_kind = 0;
-  // The faces are listed once here for the bounce routines of this
-  // evaluation; the search below goes over tracks first, then faces.
-  int faces = 0;
-  for (int j = 0; ObjectScan(model, j); ++j)
-    if (IsPlateOrSlope(model.objects[j])) e.face_objects[faces++] = j;
-  e.face_count = faces;
+  if (NoStraightSurfaces(model)) return 0;
   const S_OBJ& o = model.objects[i];
   for (int slot = 0; StraightTrackScan(model, slot); ++slot) {
     if (!model.ElementEnabled(kStraightTrack, slot)) continue;
@@ -375,13 +378,20 @@ int FindStraightContact(Model& model, int i) {
       return 0;
     }
   }
-  for (int k = 0; k < faces; ++k) {
-    const S_OBJ& p = model.objects[e.face_objects[k]];
-    if (Touches(FaceOf(p), o.x, o.y, o.r)) {
-      e.track_contact_kind = p.kind;
-      e.track_contact_index = e.face_objects[k];
-      return 0;
-    }
+  // The faces in index order: as the sub-step listed them, else a scan.
+  auto touches_face = [&](int j) {
+    const S_OBJ& p = model.objects[j];
+    if (!IsPlateOrSlope(p) || !Touches(FaceOf(p), o.x, o.y, o.r)) return false;
+    e.track_contact_kind = p.kind;
+    e.track_contact_index = j;
+    return true;
+  };
+  if (e.face_count >= 0) {
+    for (int k = 0; k < e.face_count && k < kMaxMovingObjects; ++k)
+      if (touches_face(e.face_objects[k])) return 0;
+  } else {
+    for (int j = 0; ObjectScan(model, j); ++j)
+      if (touches_face(j)) return 0;
   }
   return 0;
 }
