@@ -34,10 +34,12 @@ void CompactElements(ElementTable<R>& t) {
 }
 
 // References of used links at or above the first free moving object move
-// down by one (the object there is being removed).
+// down by one (the object there is being removed). Every used slot counts,
+// also one behind a free slot, so that no link comes to name another object.
 template <class R>
 void RenumberObjectRefs(ElementTable<R>& t, int first_free, std::initializer_list<double R::*> refs) {
-  for (int s = 0; s < kMaxElements && !t.names[s].empty(); ++s) {
+  for (int s = 0; s < kMaxElements; ++s) {
+    if (t.names[s].empty()) continue;
     for (double R::*ref : refs) {
       double& value = t.rec[s].*ref;
       if (value >= first_free) value -= 1;

@@ -121,6 +121,32 @@ TEST(ModelCompaction, DeletingAnObjectRenumbersEveryReference) {
   }
 }
 
+// Every used link is renumbered, also one that a left-over gap in its table
+// separates from slot 0: otherwise it would silently name another object.
+TEST(ModelCompaction, DeletingAnObjectRenumbersLinksBehindAGap) {
+  auto m = FiveObjects();
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  m->connecting_springs.names[0] = "a";
+  m->connecting_springs.rec[0] = {0, 1, 1, 10, 0};
+  m->connecting_springs.names[3] = "b";  // slots 1 and 2 are free
+  m->connecting_springs.rec[3] = {3, 4, 1, 10, 0};
+  m->hanging_rods.names[2] = "r";  // slots 0 and 1 are free
+  m->hanging_rods.rec[2] = {0, 0, 1, 1, 1, 4};
+  ASSERT_TRUE(m->DeleteMovingObject(2));
+  const int b = m->connecting_springs.names[2] == "b" ? 2 : 3;
+  ASSERT_EQ(m->connecting_springs.names[b], "b");
+  EXPECT_EQ(m->connecting_springs.rec[b].object1, 2);
+  EXPECT_EQ(m->connecting_springs.rec[b].object2, 3);
+  EXPECT_EQ(m->connecting_springs.rec[0].object1, 0);
+  EXPECT_EQ(m->connecting_springs.rec[0].object2, 1);
+  for (int s = 0; s < kMaxElements; ++s) {
+    if (m->hanging_rods.names[s] == "r") {
+      EXPECT_EQ(m->hanging_rods.rec[s].object, 3) << s;
+    }
+  }
+}
+
 TEST(ModelCompaction, DeletingAnObjectIsRefusedWhileSomethingHoldsIt) {
   struct Case {
     const char* what;
