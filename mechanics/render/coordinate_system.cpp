@@ -8,12 +8,16 @@
 
 namespace mech {
 
-// Vertical and horizontal lines every `step` pixels from the origin, out to
-// the main window's edges. A step below one pixel covers every pixel of the
-// scene, so the area is filled instead of drawn line by line.
-void SceneRenderer::GridLines(double step) {
+// Vertical and horizontal lines every `cell` / zoom pixels from the origin,
+// out to the main window's edges; line k lies at cell · k / zoom, so every
+// tenth fine line falls on the pixel of a grid line. A step below one pixel
+// covers every pixel of the scene, so the area is filled instead of drawn
+// line by line.
+void SceneRenderer::GridLines(double cell) {
   gfx::Canvas& c = BackCanvas();
   const ExperimentSettings& s = model_.settings;
+  const double step = cell / s.zoom;
+  auto at = [&](double origin, double k) { return origin + cell * k / s.zoom; };
   if (!(step > 0) || !std::isfinite(step)) return;
   int W = SceneWidth(), H = SceneHeight();
   if (step < 1.0) {
@@ -30,13 +34,13 @@ void SceneRenderer::GridLines(double step) {
   auto run = [&](double origin, double limit, int length, bool vertical) {
     const double margin = 4;
     double k_first = std::min(0.0, std::floor((limit - origin) / step) + margin);
-    for (double k = k_first; origin + k * step >= 0; k -= 1) {
-      int v = Trunc(origin + k * step);
+    for (double k = k_first; at(origin, k) >= 0; k -= 1) {
+      int v = Trunc(at(origin, k));
       vertical ? Line(c, v, 0, v, length) : Line(c, 0, v, length, v);
     }
     k_first = std::max(1.0, std::ceil(-origin / step) - margin);
-    for (double k = k_first; origin + k * step <= limit; k += 1) {
-      int v = Trunc(origin + k * step);
+    for (double k = k_first; at(origin, k) <= limit; k += 1) {
+      int v = Trunc(at(origin, k));
       vertical ? Line(c, v, 0, v, length) : Line(c, 0, v, length, v);
     }
   };
@@ -48,25 +52,26 @@ void SceneRenderer::AxisLabels() {
   gfx::Canvas& c = BackCanvas();
   const ExperimentSettings& s = model_.settings;
   double step = 100.0 / s.zoom;
+  auto at = [&](double origin, double k) { return origin + 100 * k / s.zoom; };
   // Labels closer than a pixel apart cannot be read; they are left out.
   if (!(step >= 1.0) || !std::isfinite(step)) return;
   int p = std::abs(s.digits);
   auto label_x = [&](double k) {
-    c.TextOut(Trunc(s.origin_x + k * step - 10), s.origin_y + 3,
+    c.TextOut(Trunc(at(s.origin_x, k) - 10), s.origin_y + 3,
               text::FormatGeneral(k * s.scale * 100 / s.zoom, p));
   };
   auto label_y = [&](double k) {
-    c.TextOut(s.origin_x + 3, Trunc(s.origin_y + k * step - 8),
+    c.TextOut(s.origin_x + 3, Trunc(at(s.origin_y, k) - 8),
               text::FormatGeneral(-k * s.scale * 100 / s.zoom, p));
   };
   // Labels far outside the scene are skipped; a text is at most a few
   // hundred pixels wide.
   const double margin = std::ceil(400 / step) + 1;
   auto run = [&](double origin, double limit, double k_high, auto&& label) {
-    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); origin + k * step >= 0;
+    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); at(origin, k) >= 0;
          k -= 1)
       label(k);
-    for (double k = std::max(1.0, std::ceil(-origin / step) - margin); origin + k * step <= limit; k += 1)
+    for (double k = std::max(1.0, std::ceil(-origin / step) - margin); at(origin, k) <= limit; k += 1)
       label(k);
   };
   run(s.origin_x, WindowWidth(), 0.0, label_x);
@@ -91,11 +96,11 @@ void SceneRenderer::Draw_Cross(int mode) {
   c.pen.mode = gfx::PenMode::Copy;
   if (s.show_fine_grid == 1) {
     c.pen.color = gfx::Rgb(r / 3, g / 3, b / 3);
-    GridLines(10.0 / s.zoom);
+    GridLines(10.0);
   }
   if (s.show_grid == 1) {
     c.pen.color = gfx::Rgb(2 * r / 3, 2 * g / 3, 2 * b / 3);
-    GridLines(100.0 / s.zoom);
+    GridLines(100.0);
   }
   if (s.show_axes == 1) {
     c.pen.color = axis;

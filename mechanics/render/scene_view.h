@@ -184,7 +184,7 @@ class SceneRenderer {
   void DrawSceneElements(bool segments);
   void ShowTimeLabel();
   void ExportFrame();
-  void GridLines(double step);
+  void GridLines(double cell);
   void AxisLabels();
   void SelectionMark(int i, int X, int Y);
   void EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx::Color color);

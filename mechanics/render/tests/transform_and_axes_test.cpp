@@ -67,6 +67,34 @@ TEST_F(CoordinateSystem, GridAfterZoomInStepIsWider) {
   EXPECT_EQ(Px(300, 5), gfx::clBlack);
 }
 
+// Two zoom-in steps: 10k / zoom and 100k / zoom place every tenth fine line
+// on a grid line, also where k · (10 / zoom) would round one pixel further.
+TEST_F(CoordinateSystem, FineGridLinesMeetTheGridLinesAfterTwoZoomSteps) {
+  s().show_fine_grid = 1;
+  s().show_grid = 0;
+  s().show_axes = 0;
+  s().zoom = 0.6944444444444445;
+  s().origin_x = s().origin_y = 100;
+  s().axis_color = kWhite;
+  Clear();
+  renderer_.Draw_Cross(0);
+  // 100 / zoom = 143.99999999999997: the tenth fine line right of the
+  // origin is column 243, the twentieth 387, the tenth below it row 243.
+  EXPECT_EQ(Px(243, 5), gfx::Rgb(85, 85, 85));
+  EXPECT_EQ(Px(244, 5), gfx::clBlack);
+  EXPECT_EQ(Px(387, 5), gfx::Rgb(85, 85, 85));
+  EXPECT_EQ(Px(388, 5), gfx::clBlack);
+  EXPECT_EQ(Px(5, 243), gfx::Rgb(85, 85, 85));
+  EXPECT_EQ(Px(5, 244), gfx::clBlack);
+  // ... where the grid lines are.
+  s().show_fine_grid = 0;
+  s().show_grid = 1;
+  Clear();
+  renderer_.Draw_Cross(0);
+  EXPECT_EQ(Px(243, 5), gfx::Rgb(170, 170, 170));
+  EXPECT_EQ(Px(387, 5), gfx::Rgb(170, 170, 170));
+}
+
 TEST_F(CoordinateSystem, OriginFarOffTheSceneStillDrawsTheVisibleLines) {
   s().show_grid = 1;
   s().show_axes = 1;
