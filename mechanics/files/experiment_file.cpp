@@ -812,7 +812,8 @@ void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMe
 void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,
                        std::vector<uint8_t> background_bmp) {
   if (RecogniseHeader(file) != FileGeneration::k200) throw FormatError("not a 2.00 file");
-  if (gfx::SniffPictureType(background_bmp) == gfx::PictureType::Bmp) {
+  // Only a bitmap that loads becomes the background; a damaged one counts as missing.
+  if (gfx::SniffPictureType(background_bmp) == gfx::PictureType::Bmp && gfx::LoadPicture(background_bmp)) {
     media.background = std::move(background_bmp);
     media.background_mode = kBackgroundTopLeft;
   } else {

@@ -11,6 +11,7 @@
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
@@ -306,10 +307,18 @@ std::vector<uint8_t> File200() {
 }
 
 TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
-  for (bool with_bmp : {true, false}) {
+  // The picture beside the file: a bitmap that loads, none, and one that
+  // only begins like a bitmap (unreadable: no background, as if missing).
+  const std::vector<uint8_t> readable = gfx::Bitmap(3, 2).ToBmpBytes();
+  const struct {
+    std::vector<uint8_t> beside;
+    bool with_bmp;
+  } cases[] = {{readable, true}, {{}, false}, {testing::FakeBmp(), false}};
+  for (const auto& c : cases) {
+    const bool with_bmp = c.with_bmp;
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
-    Loaded l = Open(File200(), "lab.exp", with_bmp ? testing::FakeBmp() : std::vector<uint8_t>{});
+    Loaded l = Open(File200(), "lab.exp", c.beside);
     ASSERT_TRUE(l.result.Ok()) << l.result.detail;
     const Model& m = *l.model;
     EXPECT_EQ(m.objects[0].name, "运动对象1");
