@@ -170,7 +170,8 @@ void Model::CompactNails() {
   // Windings name nails by slot: a string lets go of the removed nail, and
   // its windings on later nails and their angles follow those nails down,
   // so that no string ends up wound on a nail it never touched.
-  for (int s = 0; s < kMaxElements && !hanging_strings.names[s].empty(); ++s) {
+  for (int s = 0; s < kMaxElements; ++s) {
+    if (hanging_strings.names[s].empty()) continue;
     StringWrapRecord& w = string_wraps[s];
     const int depth = std::clamp(w.depth, 0, kMaxWoundNails);
     w.depth = DropIndex(w.nails.data(), depth, i,
@@ -198,7 +199,10 @@ void Model::CompactMultiLineNotes() {
 void Model::CompactPulleys() {
   const int p = FirstFree(pulleys, [](const HUA_LUN& h) { return h.used == 0; });
   if (p < 0) return;
-  for (int r = 0; r < kMaxElements && !connecting_ropes.names[r].empty(); ++r) {
+  // Every used rope, also one behind a free slot: a list left alone would
+  // run over other pulleys.
+  for (int r = 0; r < kMaxElements; ++r) {
+    if (connecting_ropes.names[r].empty()) continue;
     RopePulleyList& list = rope_pulleys[r];
     list.count =
         DropIndex(list.pulleys.data(), std::clamp(list.count, 0, kMaxRopePulleys), p, [](int, int) {});

@@ -276,6 +276,8 @@ TEST(ModelCompaction, DeletingAPulleyShortensRopeLists) {
   m->connecting_ropes.names[1] = "r1";
   m->rope_pulleys[1].count = 4, m->rope_pulleys[1].pulleys = {3, 1, 1, 0};
   m->rope_pulleys[2].count = 1, m->rope_pulleys[2].pulleys = {3};  // unnamed rope: not touched
+  m->connecting_ropes.names[3] = "r3";                              // a used rope behind the gap
+  m->rope_pulleys[3].count = 2, m->rope_pulleys[3].pulleys = {3, 1};
   m->pulleys[1].used = 0;
   m->CompactPulleys();
   EXPECT_EQ(m->rope_pulleys[0].count, 2);
@@ -285,6 +287,8 @@ TEST(ModelCompaction, DeletingAPulleyShortensRopeLists) {
   EXPECT_EQ(m->rope_pulleys[1].pulleys[0], 2);
   EXPECT_EQ(m->rope_pulleys[1].pulleys[1], 0);
   EXPECT_EQ(m->rope_pulleys[2].pulleys[0], 3);
+  EXPECT_EQ(m->rope_pulleys[3].count, 1);
+  EXPECT_EQ(m->rope_pulleys[3].pulleys[0], 2);
   EXPECT_EQ(m->pulleys[1].name, "p2");
   EXPECT_EQ(m->pulleys[2].name, "p3");
   EXPECT_EQ(m->pulleys[3].used, 0);
@@ -317,6 +321,8 @@ TEST(ModelCompaction, DeletingANailUnwindsItAndRenumbersTheOthers) {
       w.prev_nail_angle[j] = j + 0.75, w.prev_nail_diff[j] = j + 0.125;
     }
     m->string_wraps[1].depth = 1, m->string_wraps[1].nails[0] = 4;  // unnamed string: not touched
+    m->hanging_strings.names[2] = "s2";                               // a used string behind the gap
+    m->string_wraps[2].depth = 1, m->string_wraps[2].nails[0] = 4;
     m->nails[c.deleted].used = 0;
     m->CompactNails();
     ASSERT_EQ(w.depth, static_cast<int>(c.nails.size())) << c.deleted;
@@ -335,6 +341,8 @@ TEST(ModelCompaction, DeletingANailUnwindsItAndRenumbersTheOthers) {
     }
     EXPECT_EQ(w.nail_angle[kMaxNails - 1], 0);
     EXPECT_EQ(m->string_wraps[1].nails[0], 4);
+    EXPECT_EQ(m->string_wraps[2].depth, c.deleted == 4 ? 0 : 1) << c.deleted;
+    EXPECT_EQ(m->string_wraps[2].nails[0], c.deleted == 4 ? 0 : 3) << c.deleted;
     EXPECT_EQ(m->nails[c.deleted].name, c.deleted == 4 ? "" : "n" + std::to_string(c.deleted + 1));
   }
 }
