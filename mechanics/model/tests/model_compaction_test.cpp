@@ -276,7 +276,7 @@ TEST(ModelCompaction, DeletingAPulleyShortensRopeLists) {
   m->connecting_ropes.names[1] = "r1";
   m->rope_pulleys[1].count = 4, m->rope_pulleys[1].pulleys = {3, 1, 1, 0};
   m->rope_pulleys[2].count = 1, m->rope_pulleys[2].pulleys = {3};  // unnamed rope: not touched
-  m->connecting_ropes.names[3] = "r3";                              // a used rope behind the gap
+  m->connecting_ropes.names[3] = "r3";                             // a used rope behind the gap
   m->rope_pulleys[3].count = 2, m->rope_pulleys[3].pulleys = {3, 1};
   m->pulleys[1].used = 0;
   m->CompactPulleys();
@@ -321,7 +321,7 @@ TEST(ModelCompaction, DeletingANailUnwindsItAndRenumbersTheOthers) {
       w.prev_nail_angle[j] = j + 0.75, w.prev_nail_diff[j] = j + 0.125;
     }
     m->string_wraps[1].depth = 1, m->string_wraps[1].nails[0] = 4;  // unnamed string: not touched
-    m->hanging_strings.names[2] = "s2";                               // a used string behind the gap
+    m->hanging_strings.names[2] = "s2";                             // a used string behind the gap
     m->string_wraps[2].depth = 1, m->string_wraps[2].nails[0] = 4;
     m->nails[c.deleted].used = 0;
     m->CompactNails();
