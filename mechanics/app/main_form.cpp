@@ -57,6 +57,7 @@ class TForm1::SceneHost : public EngineSceneHost {
     return true;
   }
   void HideInPlaceEditor() override { w_.Edit.Hide(); }
+  void ClearStrobeData() override { StrobeImages().data_lines.clear(); }
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
   void ShowToolbox() override { w_.N94.SetChecked(true); }
@@ -300,6 +301,8 @@ void TForm1::BuildMenus() {
   N44.on_click = [this] { SpeedButton3Click(); };
   N93.on_click = [this] { N93Click(); };
   N49.on_click = [this] { N49Click(); };
+  N98.on_click = [this] { N98Click(); };
+  N99.on_click = [this] { N99Click(); };
   N7.on_click = [this] { PopupMenu1Popup(); };
   PopupMenu1.on_popup = [this] { PopupMenu1Popup(); };
   N96.on_click = [this] { N96.SetChecked(!N96.Checked()); };
@@ -433,6 +436,7 @@ void TForm1::FitScenePicture() {
 
 EngineHost& TForm1::Host() { return *host_; }
 SceneRenderer& TForm1::Renderer() { return host_->Renderer(); }
+Strobe& TForm1::StrobeImages() { return host_->StrobeImages(); }
 
 void TForm1::BindModel() {
   auto host = std::make_unique<SceneHost>(*this);
@@ -441,6 +445,7 @@ void TForm1::BindModel() {
     host->export_frames = host_->export_frames;
     host->frame_number = host_->frame_number;
     host->run_start_clock = host_->run_start_clock;
+    host->StrobeImages().data_lines = std::move(host_->StrobeImages().data_lines);
   }
   host_ = std::move(host);
   model->slot_listener = &media;
@@ -450,6 +455,19 @@ void TForm1::prepar_obj() { host_->prepar_obj(); }
 
 void TForm1::deal_going_pic() {
   Renderer().deal_going_pic();
+  Image1.Invalidate();
+}
+
+void TForm1::Draw_deng_shi_mian() { mech::Draw_deng_shi_mian(*model, equipotential_settings, surfaces); }
+
+void TForm1::Auto_Draw_dianlixian(int n) {
+  const LineCommandHooks hooks = LineHooks();
+  mech::Auto_Draw_dianlixian(*model, fieldline_settings, surfaces, n,
+                             {hooks.repaint, hooks.process_messages});
+}
+
+void TForm1::Draw_dianlixian(int x, int y) {
+  mech::Draw_dianlixian(*model, fieldline_settings, surfaces, x, y);
   Image1.Invalidate();
 }
 
@@ -586,7 +604,11 @@ void TForm1::FormActivate() {
   } else {
     // The file is read whole into a fresh model, which replaces the current
     // one only when all of it was read and checked.
+    // The tick switch is the window's, not the experiment's: a model read
+    // from a file must not switch the ticks off.
+    const int tick_enabled = model->engine.tick_enabled;
     OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+    model->engine.tick_enabled = tick_enabled;
     if (result.status == OpenStatus::kCannotOpen) {
       sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
                            sys::Buttons::OkCancel);
@@ -639,7 +661,9 @@ void TForm1::FormClose(ui::CloseAction&) {
 void TForm1::FormDestroy() {}
 
 void TForm1::ApplicationEvents1Message(int key) {
-  if (key == ui::kKeyEscape) fieldline_drawing = 0;
+  if (key != ui::kKeyEscape) return;
+  equipotential_settings.eqline_drawing = 0;
+  fieldline_settings.fieldline_drawing = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -688,6 +712,23 @@ void TForm1::N49Click() {
   FitScenePicture();
   prepar_obj();
 }
+
+LineCommandHooks TForm1::LineHooks() {
+  LineCommandHooks hooks;
+  hooks.busy_cursor = [this](bool busy) {
+    Image1.SetCursor(busy ? ui::Cursor::HourGlass : ui::Cursor::Cross);
+  };
+  hooks.process_messages = [] {
+    if (ui::Application* app = ui::Application::Instance()) app->ProcessMessages();
+  };
+  hooks.repaint = [this] { Image1.Repaint(); };
+  hooks.show_modal = show_line_settings;
+  return hooks;
+}
+
+void TForm1::N98Click() { EquipotentialCommand(this, *model, equipotential_settings, surfaces, LineHooks()); }
+
+void TForm1::N99Click() { FieldLineCommand(this, *model, fieldline_settings, surfaces, LineHooks()); }
 
 void TForm1::SpeedButton10Click() {
   model->settings.scale *= 0.8333333333333334;

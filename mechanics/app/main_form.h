@@ -3,13 +3,16 @@
 // that carry every command, the start-up and shutdown handlers, and the
 // run control hooks the engine calls. It owns the experiment's model.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "mechanics/dialogs/scene_line_dialogs.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_view.h"
+#include "mechanics/render/strobe.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/bevel.h"
 #include "platform/ui/edit.h"
@@ -47,6 +50,9 @@ class TForm1 : public ui::Form {
   // timer_mode, export_frames, frame_number and run_start_clock.
   EngineHost& Host();
   SceneRenderer& Renderer();
+  // The strobe images of the runs and the strobe-time data text they append
+  // to; the text outlives a change of experiment and is emptied by Run.
+  Strobe& StrobeImages();
 
   // ---- menus (captions and order as the user knows them) ----------------
   ui::MainMenu MainMenu1;
@@ -116,7 +122,13 @@ class TForm1 : public ui::Form {
   uint8_t toolbox_docked = 0;
   uint8_t background_mode = 0;
   std::string background_picture_file;
-  int fieldline_drawing = 0;
+  // The line settings of the 等势面 and 电力线 commands, kept for the
+  // whole program run (whether they were confirmed is the model's).
+  EquipotentialSettings equipotential_settings;
+  FieldLineSettings fieldline_settings;
+  // Shows a line-settings dialog modally; ShowModal when empty. Tests answer
+  // the dialog through it as a user would.
+  std::function<int(ui::Form& dialog)> show_line_settings;
 
   // ---- handlers -------------------------------------------------------
   void FormCreate();
@@ -136,6 +148,8 @@ class TForm1 : public ui::Form {
   void N11Click();
   void N93Click();
   void N49Click();
+  void N98Click();
+  void N99Click();
   void SpeedButton10Click();
   void SpeedButton5Click();
   void PopupMenu1Popup();
@@ -147,6 +161,9 @@ class TForm1 : public ui::Form {
   // ---- scene drawing ----------------------------------------------------
   void prepar_obj();
   void deal_going_pic();
+  void Draw_deng_shi_mian();
+  void Auto_Draw_dianlixian(int n);
+  void Draw_dianlixian(int x, int y);
 
   // ---- what the engine shows through the window -------------------------
   void SetTimeLabel(const std::string& text);
@@ -173,6 +190,7 @@ class TForm1 : public ui::Form {
   static void Allow(ui::MenuItem& item, bool enabled);
   static void Allow(ui::SpeedButton& button, bool enabled);
   void FitScenePicture();
+  LineCommandHooks LineHooks();
 };
 
 }  // namespace mech

@@ -33,7 +33,9 @@ struct TempFolder {
 };
 
 // An experiment with one ball moving to the right, saved by us.
-inline std::string SaveMovingBall(const TempFolder& folder, const std::string& name = "ball.exp") {
+// `adjust` changes the experiment before it is saved.
+inline std::string SaveMovingBall(const TempFolder& folder, const std::string& name = "ball.exp",
+                                  const std::function<void(mech::Model&)>& adjust = {}) {
   auto m = mech::NewModel();
   m->settings.origin_x = 100;
   m->settings.origin_y = 150;
@@ -60,6 +62,7 @@ inline std::string SaveMovingBall(const TempFolder& folder, const std::string& n
   m->settings.show_axes = 0;
   m->settings.show_grid = 0;
   m->settings.show_fine_grid = 0;
+  if (adjust) adjust(*m);
   mech::ExperimentMedia media;
   std::string path = (folder.path / name).string();
   EXPECT_TRUE(mech::SaveExperiment(*m, media, path));

@@ -166,6 +166,8 @@ TEST(AppMainWindow, CommandLineExperimentIsOpenedAtFirstActivation) {
   EXPECT_EQ(w.model->settings.origin_x, 123);
   EXPECT_EQ(w.model->settings.origin_y, 45);
   EXPECT_TRUE(w.SpeedButton1.Enabled());
+  // The model read from the file keeps the window's tick switch on.
+  EXPECT_EQ(w.model->engine.tick_enabled, 1);
 }
 
 TEST(AppMainWindow, OldAnimationFramesGoUpToTheFirstMissingOne) {
@@ -244,14 +246,17 @@ TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {
   w.SpeedButton2.Click();
 }
 
-TEST(AppMainWindow, EscapeEndsTheFieldLineDrawingAndZoomReturns) {
+TEST(AppMainWindow, EscapeEndsBothLineDrawingsAndZoomReturns) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
-  w.fieldline_drawing = 1;
+  w.fieldline_settings.fieldline_drawing = 1;
+  w.equipotential_settings.eqline_drawing = 1;
   ui::Application::Instance()->on_key_down('A');
-  EXPECT_EQ(w.fieldline_drawing, 1);
+  EXPECT_EQ(w.fieldline_settings.fieldline_drawing, 1);
+  EXPECT_EQ(w.equipotential_settings.eqline_drawing, 1);
   ui::Application::Instance()->on_key_down(ui::kKeyEscape);
-  EXPECT_EQ(w.fieldline_drawing, 0);
+  EXPECT_EQ(w.fieldline_settings.fieldline_drawing, 0);
+  EXPECT_EQ(w.equipotential_settings.eqline_drawing, 0);
 
   double scale = w.model->settings.scale;
   w.SpeedButton10.Click();

@@ -9,22 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/timer.h"
+#include "mechanics/dialogs/tests/show_modal_and_do.h"
 
 namespace mech {
 namespace {
-
-// Shows the dialog modally and, once it is up, does what the user does.
-int ShowModalAndDo(ui::Form& form, const std::function<void()>& user) {
-  ui::Timer actor;
-  actor.SetInterval(20);
-  actor.on_timer = [&] {
-    if (!form.Modal()) return;
-    actor.SetEnabled(false);
-    user();
-  };
-  return form.ShowModal();
-}
 
 class LineDialogsTest : public ::testing::Test {
  protected:

@@ -1,0 +1,196 @@
+// What the main window adds to the strobe images and the two line drawings:
+// a run it starts takes the strobe images into the scene and the data text,
+// and the 等势面 / 电力线 commands draw on the picture the window shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mechanics/app/tests/app_fixture.h"
+#include "mechanics/dialogs/tests/show_modal_and_do.h"
+#include "platform/text/number.h"
+#include "platform/ui/color_dialog.h"
+
+namespace {
+
+// The number after "name = " at the start of a data line.
+double ValueAfter(const std::string& line, const std::string& name) {
+  const std::string head = name + " = ";
+  EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+  double v = NAN;
+  std::string rest = line.substr(head.size());
+  rest = rest.substr(0, rest.find(' '));
+  EXPECT_TRUE(text::TryStrToFloat(rest, v)) << line;
+  return v;
+}
+
+TEST(AppStrobe, RunFromTheWindowTakesImagesAtTheirInstantsAndEmptiesTheTextOnTheNextRun) {
+  MainWindowFixture f;
+  const std::string path = SaveMovingBall(f.folder, "strobe.exp", [](mech::Model& m) {
+    m.objects[0].strobe = 1;
+    m.objects[0].strobe_period = 0.25;
+  });
+  mech::TForm1& w = f.Start(path);
+  ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  const gfx::Color background = gfx::ColorToRgb(static_cast<gfx::Color>(w.model->settings.back_color));
+  const int ox = w.model->settings.origin_x, cy = w.model->settings.origin_y - 100;
+
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.6; }));
+  w.SpeedButton3.Click();  // pause: the scene stays as the last frame left it
+  ASSERT_GT(w.model->objects[0].x, 3.3);
+
+  // The first frame comes after a tick's sub-steps, so the images are the
+  // ones at t = 0.25 k up to the pause: the ball at 1 + k m, 100 pixels
+  // apart, each followed by its six lines.
+  const int images = static_cast<int>(w.model->settings.t / 0.25 + 1e-9);
+  ASSERT_GE(images, 2);
+  const std::vector<std::string>& lines = w.StrobeImages().data_lines;
+  ASSERT_EQ(lines.size(), 6u * images) << testing::PrintToString(lines);
+  for (int k = 1; k <= images; ++k) {
+    SCOPED_TRACE(k);
+    const int at = 6 * (k - 1);
+    EXPECT_EQ(lines[at], " ");
+    EXPECT_EQ(lines[at + 1], "ball");
+    EXPECT_NEAR(ValueAfter(lines[at + 2], "T"), 0.25 * k, 1e-9);
+    EXPECT_NEAR(ValueAfter(lines[at + 3], "x"), 1 + k, 1e-6);
+    EXPECT_NEAR(ValueAfter(lines[at + 4], "vx"), 4, 1e-9);
+    EXPECT_EQ(lines[at + 5].rfind("ax = ", 0), 0u) << lines[at + 5];
+
+    // The image stays in the static layer and so in the frame shown, where
+    // the ball itself has long gone; between two images is background.
+    const int x = ox + 100 * (1 + k);
+    EXPECT_NE(w.surfaces.run_background.Pixel(x, cy), background);
+    EXPECT_NE(w.Image1.Picture().Pixel(x, cy), background);
+    EXPECT_EQ(w.Image1.Picture().Pixel(x - 50, cy), background);
+  }
+
+  // Stop keeps the text; the next run starts a new one.
+  w.SpeedButton2.Click();
+  EXPECT_EQ(lines.size(), 6u * images);
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.3; }));
+  w.SpeedButton2.Click();
+  ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
+  EXPECT_NEAR(ValueAfter(lines[2], "T"), 0.25, 1e-9);
+  EXPECT_NEAR(ValueAfter(lines[3], "x"), 2, 1e-6);
+}
+
+// Two equal positive charges 3 m apart on a black scene, 1 cm a pixel.
+std::string SaveChargePair(const TempFolder& folder) {
+  auto m = mech::NewModel();
+  m->settings.origin_x = 320;
+  m->settings.origin_y = 200;
+  m->settings.scale = 0.01;
+  m->settings.k = 9e9;
+  m->settings.back_color = static_cast<int32_t>(gfx::clBlack);
+  m->settings.show_axes = m->settings.show_grid = m->settings.show_fine_grid = 0;
+  m->settings.present_point_charges = 1;
+  for (int i = 0; i < 2; ++i) {
+    m->point_charges.rec[i] = {i == 0 ? -1.5 : 1.5, 0.0, 1e-9};
+    mech::SUB_STRUCT a;
+    a.kind = mech::kPointCharge;
+    a.enable = a.visible = 1;
+    a.density = 5;
+    a.name = i == 0 ? "A" : "B";
+    m->point_charges.names[i] = a.name;
+    m->registry.Add(a);
+  }
+  mech::ExperimentMedia media;
+  const std::string path = (folder.path / "charges.exp").string();
+  EXPECT_TRUE(mech::SaveExperiment(*m, media, path));
+  return path;
+}
+
+class AppLineCommands : public ::testing::Test {
+ protected:
+  static constexpr gfx::Color kLine = gfx::Rgb(0, 255, 0);
+  AppLineCommands() {
+    ui::ColorDialog::SetScript([](gfx::Color& c) {
+      c = kLine;
+      return true;
+    });
+  }
+  ~AppLineCommands() override { ui::ColorDialog::SetScript(nullptr); }
+
+  mech::TForm1& Start() {
+    mech::TForm1& w = f_.Start(SaveChargePair(f_.folder));
+    EXPECT_TRUE(f_.scripted.messages.empty());
+    EXPECT_EQ(w.model->point_charges.rec[1].q, 1e-9);
+    EXPECT_TRUE(w.N98.Enabled());
+    EXPECT_TRUE(w.N99.Enabled());
+    return w;
+  }
+  // Pixels of the line colour's hue in the square of half-side r around
+  // (x, y) (equipotential lines shade the colour by their level).
+  static int LinePixels(const gfx::Bitmap& b, int x, int y, int r) {
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j) {
+      for (int i = x - r; i <= x + r; ++i) {
+        const gfx::Color c = gfx::ColorToRgb(b.Pixel(i, j));
+        n += gfx::GetR(c) == 0 && gfx::GetB(c) == 0 && gfx::GetG(c) > 0;
+      }
+    }
+    return n;
+  }
+
+  MainWindowFixture f_;
+};
+
+TEST_F(AppLineCommands, EquipotentialMenuCommandDrawsOnTheShownSceneAndGivesTheCrossBack) {
+  mech::TForm1& w = Start();
+  const gfx::Bitmap& scene = w.Image1.Picture();
+  ASSERT_EQ(LinePixels(scene, 320, 200, 150), 0);
+  w.show_line_settings = [](ui::Form& dialog) {
+    return mech::ShowModalAndDo(dialog, [&] {
+      auto& form = static_cast<mech::TForm40&>(dialog);
+      form.Shape1MouseUp();
+      form.TrackBar2.SetPosition(20);  // opaque, so the lines are the colour itself
+      form.BitBtn2.Click();
+    });
+  };
+  w.N98.Click();
+  EXPECT_EQ(w.model->eqline_given, 1);
+  EXPECT_EQ(w.equipotential_settings.eqline_color, static_cast<int32_t>(kLine));
+  EXPECT_EQ(w.equipotential_settings.eqline_drawing, 0);
+  EXPECT_EQ(w.Image1.GetCursor(), ui::Cursor::Cross);
+  // Closed curves around both charges, none on the charges themselves.
+  EXPECT_GT(LinePixels(scene, 170, 200, 60), 0);
+  EXPECT_GT(LinePixels(scene, 470, 200, 60), 0);
+  EXPECT_EQ(LinePixels(scene, 170, 200, 10), 0);
+  EXPECT_EQ(LinePixels(scene, 470, 200, 10), 0);
+}
+
+TEST_F(AppLineCommands, FieldLineMenuCommandDrawsFansFromEveryChargeEvenWhenCancelled) {
+  mech::TForm1& w = Start();
+  const gfx::Bitmap& scene = w.Image1.Picture();
+  w.show_line_settings = [](ui::Form& dialog) {
+    return mech::ShowModalAndDo(dialog, [&] {
+      auto& form = static_cast<mech::TForm42&>(dialog);
+      form.Shape1MouseUp();
+      form.TrackBar1.SetPosition(8);
+      form.RadioButton1.Click();  // 细线
+      form.BitBtn2.Click();
+    });
+  };
+  w.N99.Click();
+  EXPECT_EQ(w.fieldline_settings.fieldline_density, 8);
+  EXPECT_EQ(w.fieldline_settings.fieldline_drawing, 0);
+  EXPECT_EQ(w.fieldline_settings.fieldline_width, 1);  // 粗线2 after every drawing
+  const int around_a = LinePixels(scene, 170, 200, 30), around_b = LinePixels(scene, 470, 200, 30);
+  EXPECT_GT(around_a, 0);
+  EXPECT_GT(around_b, 0);
+
+  // 取消 draws again with the settings in force, over a fresh design frame.
+  w.prepar_obj();
+  ASSERT_EQ(LinePixels(scene, 170, 200, 30), 0);
+  w.show_line_settings = [](ui::Form& dialog) {
+    return mech::ShowModalAndDo(dialog, [&] { static_cast<mech::TForm42&>(dialog).BitBtn1.Click(); });
+  };
+  w.N99.Click();
+  EXPECT_GT(LinePixels(scene, 170, 200, 30), 0);
+  EXPECT_GT(LinePixels(scene, 470, 200, 30), 0);
+}
+
+}  // namespace
