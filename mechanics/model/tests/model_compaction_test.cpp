@@ -293,6 +293,17 @@ TEST(ModelCompaction, DeletingAPulleyShortensRopeLists) {
   EXPECT_EQ(m->pulleys[2].name, "p3");
   EXPECT_EQ(m->pulleys[3].used, 0);
   EXPECT_EQ(m->pulleys[3].name, "");
+
+  // The last slot too: a rope lets go of pulley 19 when it is deleted.
+  auto full = NewModel();
+  for (int p = 0; p < kMaxPulleys; ++p) full->pulleys[p] = {1, 0, 0, 0, "p" + std::to_string(p), ""};
+  full->connecting_ropes.names[0] = "r0";
+  full->rope_pulleys[0].count = 2, full->rope_pulleys[0].pulleys = {19, 5};
+  full->pulleys[19].used = 0;
+  full->CompactPulleys();
+  EXPECT_EQ(full->rope_pulleys[0].count, 1);
+  EXPECT_EQ(full->rope_pulleys[0].pulleys[0], 5);
+  EXPECT_EQ(full->pulleys[19].name, "");
 }
 
 // A string wound on a deleted nail lets go of it; windings on the nails
