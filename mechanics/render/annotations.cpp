@@ -217,6 +217,7 @@ void SceneRenderer::Draw_gdd_v(int mode) {
 
 void SceneRenderer::Draw_fun_graph() {
   gfx::Canvas& c = BackCanvas();
+  PenStyleGuard guard(c);
   const ExperimentSettings& s = model_.settings;
   for (int i = 0; i < 9 && i < kMaxFunGraphs && model_.fun_graphs[i].used != 0; ++i) {
     const FUN_GRAPH& f = model_.fun_graphs[i];

@@ -251,6 +251,7 @@ void SceneRenderer::Draw_TB() {
     if (Selected(kStraightTrack, i)) {
       c.pen.color = HighlightColor(s);
       Line(c, x1, y1, x2, y2);
+      c.pen.width = 1;
       DrawHandle(c, x1, y1);
       DrawHandle(c, x2, y2);
     }

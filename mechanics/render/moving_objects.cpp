@@ -76,6 +76,7 @@ void SceneRenderer::SelectionMark(int i, int X, int Y) {
 void SceneRenderer::Draw_obj() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
+  PenStyleGuard guard(c);
   const double z = s.zoom;
   auto place = [&](int i) {
     S_OBJ& o = model_.objects[i];

@@ -87,11 +87,11 @@ inline void Line(gfx::Canvas& c, int x1, int y1, int x2, int y2) {
   c.LineTo(x2, y2);
 }
 
-// A white resize handle outlined in black, `half` pixels each way.
+// A white resize handle outlined in black, `half` pixels each way, with the
+// pen width the element's own drawing left on the canvas.
 inline void DrawHandle(gfx::Canvas& c, int x, int y, int half = 8) {
   c.pen.color = gfx::clBlack;
   c.pen.style = gfx::PenStyle::Solid;
-  c.pen.width = 1;
   c.brush.color = gfx::clWhite;
   c.brush.style = gfx::BrushStyle::Solid;
   c.Rectangle(x - half, y - half, x + half, y + half);

@@ -160,5 +160,29 @@ TEST_F(Annotations, FunctionObjectFrameAndSegments) {
   EXPECT_EQ(b.Pixel(115, 20), gfx::Rgb(189, 189, 189));  // the grid row, not red
 }
 
+// A selected function object gets its handles in the pen width the canvas
+// has, and the pen is given back as it was found.
+TEST_F(Annotations, SelectedFunctionObjectHandlesUseTheCanvasPenWidth) {
+  FUN_GRAPH& f = m().fun_graphs[0];
+  f.used = 1;
+  f.center_x = 200;
+  f.center_y = 150;
+  f.back_color = gfx::clWhite;
+  surfaces_.fun_bitmap[0].SetSize(120, 100);
+  surfaces_.fun_bitmap[0].Fill(gfx::clWhite);
+  m().edit.selected_kind = kFunGraph;
+  m().edit.current_element = 0;
+  Clear(gfx::clBlue);
+  canvas().pen.width = 3;
+  canvas().pen.style = gfx::PenStyle::Dot;
+  renderer_.Draw_fun_graph();
+  // Top-left corner (140, 100): handle (136, 96)-(144, 104), its outline
+  // three pixels wide from column 135 to 137.
+  EXPECT_EQ(Px(137, 99), gfx::clBlack);
+  EXPECT_EQ(Px(135, 99), gfx::clBlack);
+  EXPECT_EQ(canvas().pen.width, 3);
+  EXPECT_EQ(canvas().pen.style, gfx::PenStyle::Dot);
+}
+
 }  // namespace
 }  // namespace mech::testing

@@ -167,5 +167,22 @@ TEST_F(Fields, SelectedRegionGetsHandlesAndHiddenOnesAreSkipped) {
   EXPECT_EQ(Count(gfx::clBlack, 0, 0, 400, 300), 400 * 300);
 }
 
+// The highlight of an electric region keeps the pen width its own lines left,
+// and its handles are outlined with that width as well.
+TEST_F(Fields, SelectedElectricRegionHighlightKeepsItsLineWidth) {
+  Electric(0, 1, 2, 0, 0);  // thick field lines, no arrow heads
+  m().registry.Edit(0).style1 = 2;
+  m().edit.selected_kind = kElectricField;
+  m().edit.current_element = 0;
+  Clear(gfx::clNavy);
+  renderer_.Draw_EA();
+  // The top-left handle spans (192, 142)-(208, 158); a two-pixel outline
+  // reaches column 191 and row 141.
+  EXPECT_EQ(Px(191, 145), gfx::clBlack);
+  EXPECT_EQ(Px(195, 141), gfx::clBlack);
+  EXPECT_EQ(Px(194, 145), gfx::clWhite);
+  EXPECT_EQ(Px(190, 145), gfx::clNavy);
+}
+
 }  // namespace
 }  // namespace mech::testing

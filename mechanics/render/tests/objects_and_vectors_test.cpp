@@ -52,6 +52,35 @@ TEST_F(MovingObjects, BallIsDrawnAtItsInitialPositionAndMarkedWhenSelected) {
   EXPECT_EQ(Px(225, 170), gfx::clWhite);  // ring of radius 5 in the inverted background
 }
 
+// A selected plate is outlined and its handles drawn with the pen width the
+// canvas has (the design frame leaves the line width there), and the pen is
+// given back as it was found.
+TEST_F(MovingObjects, SelectedPlateHandlesUseTheCanvasPenWidth) {
+  S_OBJ& o = m().objects[0];
+  o.kind = kPlate;
+  o.enable = o.visible = 1;
+  o.name = "plate0";
+  o.pic_left = -20;
+  o.pic_top = -10;
+  o.pic_right = 20;
+  o.pic_bottom = 10;
+  Attr(o.name, kMovingObject, 0, 0, 0, 0, 0);
+  surfaces_.obj_bitmap[0].SetSize(40, 20);
+  surfaces_.obj_bitmap[0].Fill(gfx::clGreen);
+  m().edit.selected_kind = kMovingObject;
+  m().edit.current_element = 0;
+  Clear();
+  canvas().pen.width = 3;
+  canvas().pen.style = gfx::PenStyle::Dot;
+  renderer_.Draw_obj();
+  // Top-left handle (172, 132)-(188, 148): a three-pixel outline covers
+  // columns 171 to 173.
+  EXPECT_EQ(Px(173, 140), gfx::clBlack);
+  EXPECT_EQ(Px(176, 140), gfx::clWhite);
+  EXPECT_EQ(canvas().pen.width, 3);
+  EXPECT_EQ(canvas().pen.style, gfx::PenStyle::Dot);
+}
+
 TEST_F(MovingObjects, InvisibleObjectIsNeitherDrawnNorMoved) {
   int i = AddBall(3.0, -2.0, 0.5);
   m().objects[i].visible = 0;
