@@ -25,11 +25,14 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   std::unique_ptr<Model> fresh = NewModel();
   if (previous) {
     // What a reset in place would keep: the vector display settings, the
-    // grid switches and the reserved block.
+    // grid switches, the reserved block and the window's state.
     fresh->settings = previous->settings;
     fresh->reserved_block = previous->reserved_block;
     fresh->edit = previous->edit;
     fresh->slot_listener = previous->slot_listener;
+    // The tick switch belongs to the window: an experiment opened from an
+    // event program must not leave the ticks off.
+    fresh->engine.tick_enabled = previous->engine.tick_enabled;
   }
   fresh->ResetExperiment();
   auto fresh_media = std::make_unique<ExperimentMedia>();

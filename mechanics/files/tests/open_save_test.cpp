@@ -206,6 +206,7 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   ExperimentMedia media;
   current->edit.current_tool = kPointCharge;
   current->edit.scene_mode = 1;
+  current->engine.tick_enabled = 1;  // the window's tick switch, not the experiment's
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   const OpenResult result = OpenExperiment(path, current, media);
@@ -216,6 +217,7 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   EXPECT_EQ(current->edit.current_tool, 0);
   EXPECT_EQ(current->edit.scene_mode, 0);
   EXPECT_EQ(current->edit.scene_ready, 1);
+  EXPECT_EQ(current->engine.tick_enabled, 1);
   EXPECT_EQ(media.objects[0].gif, testing::FakeGif());
   EXPECT_EQ(WriteExperiment(*current, media), file);
 }
