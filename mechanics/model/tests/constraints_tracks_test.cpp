@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "mechanics/model/integrator.h"
 #include "mechanics/model/tests/constraints_scene.h"
 
 namespace mech::constraints_test {
@@ -47,6 +48,25 @@ TEST(ConstraintsStraightContact, DisabledTrackIsIgnoredAndPlateTopIsFound) {
   EXPECT_EQ(s.engine().track_contact_kind, 3);
   EXPECT_EQ(s.engine().track_contact_index, plate);
   EXPECT_EQ(IsOnStraightTrack(s.m(), b), 0);  // plates and disabled tracks do not count
+}
+
+// A sub-step lists the plates and slopes once; a plate added between
+// sub-steps (an edit while paused) is found and bounced off all the same.
+TEST(ConstraintsStraightContact, FaceAddedAfterASubStepIsFound) {
+  TrackScene s;
+  const int b = s.AddBall(0.3, 0.04, 0, 0);
+  kernel(s.m());  // nothing straight to touch in this sub-step
+  S_OBJ& o = s.obj(b);
+  o.x = 0.3, o.y = 0.04;
+  const int plate = s.AddPlate(0, -0.1, 2, 0.2, 1);  // top at y = 0
+  FindStraightContact(s.m(), b);
+  EXPECT_EQ(s.engine().track_contact_kind, 3);
+  EXPECT_EQ(s.engine().track_contact_index, plate);
+
+  s.engine().track_contact_kind = 0;  // not its contact: a surface it runs into
+  o.vx = o.vx_prev = 0, o.vy = o.vy_prev = -2;
+  BounceOffStraightSurfaces(s.m(), b);
+  EXPECT_EQ(o.vy, 2.0);
 }
 
 TEST(ConstraintsStraightContact, SegmentTestEndsAtTheEndPointsAndWithinTheRadius) {
