@@ -24,10 +24,10 @@ struct EngineGlobals {
   int arc_contact_on = 0;
   int arc_contact_index = 0;
   double arc_contact_distance = 0.0;
-  // Plates and slopes in index order, listed by the straight-contact search
-  // at the start of the ball's evaluation, so that the bounce routines of
-  // the same evaluation need not scan the moving objects again. -1: not
-  // listed (the routines scan the table themselves).
+  // Plates and slopes in index order, listed once at the start of each
+  // sub-step so that the contact and bounce routines need not scan the
+  // moving objects for every ball. -1: outside a sub-step, where the
+  // routines scan the table themselves.
   std::array<int, kMaxMovingObjects> face_objects{};
   int face_count = -1;
   // Per-object contact forces of blocks.
