@@ -471,6 +471,21 @@ void TForm1::Draw_dianlixian(int x, int y) {
   Image1.Invalidate();
 }
 
+void TForm1::RedrawChargeLines() {
+  if (model->edit.selected_kind != kPointCharge) return;
+  if (equipotential_settings.eqline_update == 1) {
+    equipotential_settings.eqline_drawing = 1;
+    Draw_deng_shi_mian();
+    equipotential_settings.eqline_drawing = 0;
+  }
+  if (fieldline_settings.fieldline_update == 1) {
+    fieldline_settings.fieldline_drawing = 1;
+    Auto_Draw_dianlixian(fieldline_settings.fieldline_density);
+    fieldline_settings.fieldline_drawing = 0;
+  }
+  Image1.Invalidate();
+}
+
 void TForm1::PreparePictures() {
   for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
     S_OBJ& o = model->objects[i];

@@ -164,6 +164,9 @@ class TForm1 : public ui::Form {
   void Draw_deng_shi_mian();
   void Auto_Draw_dianlixian(int n);
   void Draw_dianlixian(int x, int y);
+  // The end of a mouse-up on the scene: a point charge that was moved takes
+  // the lines whose settings ask to follow a change with it.
+  void RedrawChargeLines();
 
   // ---- what the engine shows through the window -------------------------
   void SetTimeLabel(const std::string& text);

@@ -193,4 +193,37 @@ TEST_F(AppLineCommands, FieldLineMenuCommandDrawsFansFromEveryChargeEvenWhenCanc
   EXPECT_GT(LinePixels(scene, 470, 200, 30), 0);
 }
 
+// After a mouse-up the lines follow a moved charge only when a charge is
+// selected and the settings chose 变化时更新.
+TEST_F(AppLineCommands, LinesFollowAMovedChargeOnlyWhenAskedTo) {
+  mech::TForm1& w = Start();
+  const gfx::Bitmap& scene = w.Image1.Picture();
+  w.show_line_settings = [](ui::Form& dialog) {
+    return mech::ShowModalAndDo(dialog, [&] {
+      auto& form = static_cast<mech::TForm40&>(dialog);
+      form.Shape1MouseUp();
+      form.RadioButton2.Click();  // 变化时更新
+      form.BitBtn2.Click();
+    });
+  };
+  w.N98.Click();
+  ASSERT_EQ(w.equipotential_settings.eqline_update, 1);
+  struct Case {
+    int selected_kind;
+    int update;
+    bool drawn;
+  };
+  for (const Case& c :
+       {Case{mech::kPointCharge, 1, true}, Case{0, 1, false}, Case{mech::kPointCharge, 0, false}}) {
+    SCOPED_TRACE(c.selected_kind * 10 + c.update);
+    w.prepar_obj();
+    ASSERT_EQ(LinePixels(scene, 170, 200, 60), 0);
+    w.model->edit.selected_kind = c.selected_kind;
+    w.equipotential_settings.eqline_update = c.update;
+    w.RedrawChargeLines();
+    EXPECT_EQ(LinePixels(scene, 170, 200, 60) > 0, c.drawn);
+    EXPECT_EQ(w.equipotential_settings.eqline_drawing, 0);
+  }
+}
+
 }  // namespace
