@@ -619,11 +619,7 @@ void TForm1::FormActivate() {
   } else {
     // The file is read whole into a fresh model, which replaces the current
     // one only when all of it was read and checked.
-    // The tick switch is the window's, not the experiment's: a model read
-    // from a file must not switch the ticks off.
-    const int tick_enabled = model->engine.tick_enabled;
     OpenResult result = LoadExperiment(file_name, model.get(), model, media);
-    model->engine.tick_enabled = tick_enabled;
     if (result.status == OpenStatus::kCannotOpen) {
       sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
                            sys::Buttons::OkCancel);
