@@ -596,8 +596,13 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   }
 
   // 9. Background.
-  out.WriteByte(static_cast<uint8_t>(media.background_mode));
-  if (static_cast<uint8_t>(media.background_mode) != 0) WriteBlock(out, BackgroundAsJpeg(media.background));
+  // A placement without a picture that can be stored as JPEG is stored as
+  // none: a block must hold a complete picture file.
+  const uint8_t mode = static_cast<uint8_t>(media.background_mode);
+  const std::vector<uint8_t> background =
+      mode != 0 ? BackgroundAsJpeg(media.background) : std::vector<uint8_t>{};
+  out.WriteByte(background.empty() ? 0 : mode);
+  if (!background.empty()) WriteBlock(out, background);
 
   // 10. Function-object bitmap sizes.
   for (int i = 0; i < fun_graphs; ++i) {

@@ -199,6 +199,18 @@ TEST(ExperimentFile, PicturesAreStoredInTheirDocumentedFileTypes) {
   ASSERT_TRUE(background);
   EXPECT_EQ(background->Width(), 6);
   EXPECT_EQ(background->Height(), 4);
+
+  // A placement without a picture that can be stored (none, or bytes that
+  // are no picture) is stored as no background: a block must hold a
+  // complete JPEG file.
+  for (const std::vector<uint8_t>& unusable :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>{'n', 'o', 'p', 'e'}}) {
+    auto empty = NewModel();
+    ExperimentMedia placed;
+    placed.background_mode = kBackgroundCentred;
+    placed.background = unusable;
+    EXPECT_EQ(WriteExperiment(*empty, placed), WriteExperiment(*empty, ExperimentMedia{}));
+  }
 }
 
 TEST(ExperimentFile, ProgramsAlwaysStoreFiveHundredLines) {
