@@ -502,7 +502,13 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   for (int i = 0; i < variables; ++i) WriteImage(out, m.variables[i]);
   const int programs = m.programs.count;
   out.WriteInt32(programs);
-  for (int i = 0; i < programs; ++i) WriteImage(out, m.programs[i]);
+  for (int i = 0; i < programs; ++i) {
+    // The head's line count matches the lines written in the text section.
+    cx head;
+    head.line_count = std::clamp<int>(m.programs[i].line_count, 0, kMaxProgramLines);
+    head.head = m.programs[i].head;
+    WriteImage(out, head);
+  }
   WriteImage(out, m.graph_set);
   const int fun_graphs = LeadingFunGraphs(m);
   out.WriteInt32(fun_graphs);

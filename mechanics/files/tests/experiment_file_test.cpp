@@ -225,6 +225,18 @@ TEST(ExperimentFile, ProgramsAlwaysStoreFiveHundredLines) {
   const auto empty = EmptyExperimentFile();
   EXPECT_EQ(bytes.size(), empty.size() + 3 + 3);
   EXPECT_EQ(model->programs.count, 1);
+
+  // A line count past what the file carries is stored as the 500 lines that
+  // are written, so the file stays readable.
+  for (int32_t held : {kMaxProgramLines + 1, -1}) {
+    model->programs[0].line_count = held;
+    const auto file = WriteExperiment(*model, media);
+    auto back = NewModel();
+    ExperimentMedia back_media;
+    ASSERT_NO_THROW(ReadExperiment5(file, *back, back_media)) << held;
+    EXPECT_EQ(back->programs[0].line_count, held < 0 ? 0 : kMaxProgramLines);
+    EXPECT_EQ(back->programs[0].Line(1), held < 0 ? "" : "b=2");
+  }
 }
 
 TEST(ExperimentFile, ReadingDigitsZeroGivesThreeAndTextsAreCut) {
