@@ -22,8 +22,10 @@ MenuItem::~MenuItem() = default;
 
 void MenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
-  action_->setSeparator(caption == "-");
-  action_->setText(Q(caption));
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  // A separator with a text is drawn as a titled section by some styles.
+  action_->setText(separator ? QString() : Q(caption));
   if (submenu_) submenu_->setTitle(Q(caption));
 }
 
