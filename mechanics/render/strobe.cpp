@@ -1,7 +1,6 @@
 #include "mechanics/render/strobe.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "mechanics/render/scene_transform.h"
 #include "platform/text/number.h"
@@ -75,10 +74,9 @@ struct StrobeArrows {
 
 double Magnitude(double x, double y) { return std::sqrt(x * x + y * y); }
 
-// The general format with |digits| significant digits.
-std::string Num(const Model& model, double v) {
-  return text::FormatGeneral(v, std::abs(model.settings.digits));
-}
+// The general format with |digits| significant digits; the format takes the
+// magnitude itself, which also holds for the most negative stored count.
+std::string Num(const Model& model, double v) { return text::FormatGeneral(v, model.settings.digits); }
 
 }  // namespace
 
@@ -111,7 +109,9 @@ void Strobe::TakeImage(int i) {
   if (s.t != 0) o.strobe_next += o.strobe_period;
 
   const bool running = model_.engine.engine_running != 0;
-  const int X = ScreenX(s, running ? o.x : o.x0), Y = ScreenY(s, running ? o.y : o.y0);
+  // Kept within the drawable range: labels and force arrows have no range
+  // test and offset the point, which must stay an int.
+  const int X = ObjX(s, running ? o.x : o.x0), Y = ObjY(s, running ? o.y : o.y0);
 
   gfx::Canvas& back = surfaces_.back_buffer.Canvas();
   gfx::Canvas& layer = surfaces_.run_background.Canvas();

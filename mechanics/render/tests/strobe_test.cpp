@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "platform/text/number.h"
 #include "visuals_fixture.h"
 
 namespace mech::testing {
@@ -344,6 +346,75 @@ TEST_F(StrobeTest, LabelLinesFollowTheirSwitchesWithoutGaps) {
       EXPECT_EQ(got[k].dy, c.want[k].dy);
       EXPECT_EQ(got[k].text, c.want[k].text);
     }
+  }
+}
+
+// Labels and force arrows have no range test, so an object anywhere, even at
+// a position whose pixel is beyond any integer, is labelled and written out.
+TEST_F(StrobeTest, LabelsAndDataOfObjectsFarOffTheScene) {
+  s().origin_x = 20;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  s().t = 0;
+  const int i = AddBall(0, 0, "ball");
+  S_OBJ& o = m().objects[i];
+  o.strobe = 1;
+  o.strobe_show[kStrobeTime] = 1;
+  o.strobe_show[int(kStrobeFirstForce) + int(kForceResultant)] = 1;
+  o.strobe_show[kStrobeVelocityVector] = 1;
+  s().v_color = static_cast<int32_t>(gfx::clLime);
+  s().f_scale = 1;
+  o.vx = 1;
+  o.ax = 1;
+
+  // Pixel x -12: the velocity arrow needs -10 < X, the label at X + 15 shows.
+  o.x0 = -3.2;
+  strobe_.draw_flash();
+  bool label = false;
+  for (int y = 50; y < 70; ++y)
+    for (int x = 0; x < 40; ++x) label |= back().Pixel(x, y) == gfx::clWhite;
+  EXPECT_TRUE(label);
+  for (int x = 0; x < 200; ++x) EXPECT_NE(back().Pixel(x, 63), gfx::clLime) << x;
+
+  const double far[][2] = {{1e300, 0}, {-1e300, 0}, {0, 1e300}, {0, -1e300}, {1e300, -1e300}};
+  for (const auto& p : far) {
+    SCOPED_TRACE(p[0]);
+    o.x0 = o.x = p[0];
+    o.y0 = o.y = p[1];
+    back().Fill(gfx::clBlack);
+    strobe_.data_lines.clear();
+    strobe_.draw_flash();
+    ASSERT_EQ(strobe_.data_lines.size(), 6u);
+    EXPECT_EQ(strobe_.data_lines[2], "T = 0");
+    for (int y = 0; y < 150; y += 5)
+      for (int x = 0; x < 200; x += 5) EXPECT_EQ(back().Pixel(x, y), gfx::clBlack) << x << "," << y;
+  }
+}
+
+// Any stored digit count gives numbers: its sign plays no part, and the most
+// negative one is taken as a very large count.
+TEST_F(StrobeTest, DataLinesForEveryStoredDigitCount) {
+  const int i = AddBall(0, 0, "ball");
+  S_OBJ& o = m().objects[i];
+  o.x = 2.0 / 3;
+  o.strobe = 1;
+  s().t = 0;
+  // The largest counts show as many digits as the number format ever gives.
+  const std::string longest = "x = " + text::FormatGeneral(2.0 / 3, 18) + "   y = 0";
+  const struct {
+    int digits;
+    std::string x_line;
+  } cases[] = {{3, "x = 0.667   y = 0"},
+               {-3, "x = 0.667   y = 0"},
+               {INT32_MIN, longest},
+               {INT32_MAX, longest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digits);
+    s().digits = c.digits;
+    strobe_.data_lines.clear();
+    strobe_.draw_flash();
+    ASSERT_EQ(strobe_.data_lines.size(), 6u);
+    EXPECT_EQ(strobe_.data_lines[3], c.x_line);
   }
 }
 
