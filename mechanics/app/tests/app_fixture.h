@@ -16,6 +16,8 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/timer.h"
 
 struct TempFolder {
   std::filesystem::path path;
@@ -78,6 +80,30 @@ inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 5000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Waits in a modal loop until the condition holds. Idle ticks run from the
+// loop that waits, not from ProcessMessages, so this drives either tick mode.
+// False when the condition never held.
+inline bool WaitModallyUntil(const std::function<bool()>& done, int limit_ms = 5000) {
+  ui::Form host;
+  ui::Timer check;
+  check.SetInterval(10);
+  // The loop is left at the limit too, so a failure does not hang.
+  const auto start = std::chrono::steady_clock::now();
+  check.on_timer = [&] {
+    if (done() || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit_ms))
+      host.SetModalResult(ui::kMrOk);
+  };
+  ui::Timer opener;
+  opener.SetInterval(1);
+  bool shown = false;
+  opener.on_timer = [&] {
+    opener.SetEnabled(false);
+    host.ShowModal();
+    shown = true;
+  };
+  return PumpUntil([&] { return shown; }, 2 * limit_ms) && done();
 }
 
 struct MainWindowFixture {

@@ -227,21 +227,7 @@ TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {
   mech::TForm1& w = f.Start();
   EXPECT_FALSE(w.Timer1.Enabled());
   w.SpeedButton1.Click();
-  // Idle ticks run from the loop that waits, not from ProcessMessages.
-  ui::Form host;
-  ui::Timer stop;
-  stop.SetInterval(20);
-  stop.on_timer = [&] {
-    if (w.model->settings.t > 0) host.SetModalResult(ui::kMrOk);
-  };
-  ui::Timer opener;
-  opener.SetInterval(1);
-  int result = -1;
-  opener.on_timer = [&] {
-    opener.SetEnabled(false);
-    result = host.ShowModal();
-  };
-  ASSERT_TRUE(PumpUntil([&] { return result != -1; }));
+  ASSERT_TRUE(WaitModallyUntil([&] { return w.model->settings.t > 0; }));
   EXPECT_GT(w.model->settings.t, 0.0);
   w.SpeedButton2.Click();
 }
