@@ -321,3 +321,100 @@ INSTANTIATE_TEST_SUITE_P(AppRunControl, RunAndStop,
                          });
 
 }  // namespace
+
+namespace {
+
+// The window after a stop: the design state and its appearance.
+void ExpectDesignWindow(mech::TForm1& w) {
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_EQ(w.model->engine.snapshot_held, 0);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_FALSE(w.Label4.Visible());
+  EXPECT_EQ(w.Panel_t.Width(), 3);
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Down());
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+  for (ui::MenuItem* menu : {&w.N7, &w.N70, &w.N76, &w.N92, &w.N34}) EXPECT_TRUE(menu->Enabled());
+}
+
+TEST(AppRunControl, ObjectLeavingTheRangeEndsTheRunWithTheSceneBack) {
+  MainWindowFixture f;
+  // 30000 px at 0.01 m per pixel is 300 m: at 4000 m/s the ball is out
+  // within a tenth of a second.
+  mech::TForm1& w = f.Start(SaveMovingBall(
+      f.folder, "fast.exp", [](mech::Model& m) { m.objects[0].vx0 = m.objects[0].vx = 4000; }));
+  ASSERT_EQ(w.model->edit.scene_ready, 1);
+  const SceneCopy before(*w.model);
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.snapshot_held == 0; }));
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "有运动对象已经超越了显示的范围，当前实验已被停止。");
+  EXPECT_TRUE(f.scripted.messages.empty());
+  ExpectDesignWindow(w);
+  ExpectSameScene(before, SceneCopy(*w.model));
+  // Nothing ticks on: the time stays at 0 until the next Run, which empties
+  // the status text.
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  w.SpeedButton1.Click();
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+  w.SpeedButton2.Click();
+}
+
+TEST(AppRunControl, PauseTimeHoldsTheRunAtEachMultiple) {
+  MainWindowFixture f;
+  mech::TForm1& w =
+      f.Start(SaveMovingBall(f.folder, "paused.exp", [](mech::Model& m) { m.settings.pause_time = 0.1; }));
+  w.SpeedButton1.Click();
+  for (double at : {0.1, 0.2}) {
+    ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; })) << at;
+    EXPECT_NEAR(w.model->settings.t, at, 1e-9);
+    EXPECT_EQ(w.model->engine.snapshot_held, 1);
+    // Paused, not stopped: the run's appearance stays, with 暂停 down.
+    EXPECT_TRUE(w.SpeedButton3.Down());
+    EXPECT_TRUE(w.SpeedButton3.Enabled());
+    EXPECT_TRUE(w.SpeedButton2.Enabled());
+    EXPECT_TRUE(w.Label4.Visible());
+    EXPECT_FALSE(w.N7.Enabled());
+    w.N44.Click();  // continue
+    EXPECT_EQ(w.model->engine.engine_running, 1);
+    EXPECT_FALSE(w.SpeedButton3.Down());
+  }
+  w.SpeedButton2.Click();
+  ExpectDesignWindow(w);
+}
+
+TEST(AppRunControl, RunDuringARunStartsOverFromTheFirstSnapshot) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  const SceneCopy before(*w.model);
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.SpeedButton3.Click();
+  w.N45.Click();  // the menu's Run, while paused
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  EXPECT_EQ(w.model->engine.snapshot_held, 1);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
+  EXPECT_FALSE(w.SpeedButton3.Down());
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.N43.Click();  // the menu's Stop
+  ExpectDesignWindow(w);
+  ExpectSameScene(before, SceneCopy(*w.model));
+}
+
+TEST(AppRunControl, PauseAndStopInTheDesignStateLeaveTheSceneAlone) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  const SceneCopy before(*w.model);
+  w.N44.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_FALSE(w.SpeedButton3.Down());
+  w.N43.Click();
+  ExpectDesignWindow(w);
+  PumpUntil([] { return false; }, 30);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  ExpectSameScene(before, SceneCopy(*w.model));
+}
+
+}  // namespace
