@@ -106,6 +106,22 @@ inline bool WaitModallyUntil(const std::function<bool()>& done, int limit_ms = 5
   return PumpUntil([&] { return shown; }, 2 * limit_ms) && done();
 }
 
+// The window after a stop: the design state and its appearance.
+inline void ExpectDesignWindow(mech::TForm1& w) {
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_EQ(w.model->engine.snapshot_held, 0);
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_FALSE(w.Label4.Visible());
+  EXPECT_EQ(w.Panel_t.Width(), 3);
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Enabled());
+  EXPECT_FALSE(w.SpeedButton3.Down());
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+  EXPECT_TRUE(w.SpeedButton10.Enabled());
+  EXPECT_TRUE(w.SpeedButton5.Enabled());
+  for (ui::MenuItem* menu : {&w.N7, &w.N70, &w.N76, &w.N92, &w.N34}) EXPECT_TRUE(menu->Enabled());
+}
+
 struct MainWindowFixture {
   TempFolder folder;
   sys::ScriptedInteraction scripted;

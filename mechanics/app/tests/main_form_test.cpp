@@ -210,16 +210,7 @@ TEST(AppMainWindow, RunPauseAndStopSwitchTheWindow) {
   w.N94.SetChecked(false);
   w.SpeedButton2.Click();
   EXPECT_TRUE(w.N94.Checked());  // the component box is back after the run
-  EXPECT_EQ(w.model->engine.engine_running, 0);
-  EXPECT_EQ(w.model->engine.snapshot_held, 0);
-  EXPECT_EQ(w.model->settings.t, 0.0);
-  EXPECT_FALSE(w.Label4.Visible());
-  EXPECT_EQ(w.Panel_t.Width(), 3);
-  EXPECT_FALSE(w.SpeedButton2.Enabled());
-  EXPECT_FALSE(w.SpeedButton3.Enabled());
-  EXPECT_TRUE(w.N7.Enabled());
-  EXPECT_TRUE(w.SpeedButton10.Enabled());
-  EXPECT_TRUE(w.SpeedButton1.Enabled());
+  ExpectDesignWindow(w);
 }
 
 TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {

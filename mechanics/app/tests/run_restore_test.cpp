@@ -324,20 +324,6 @@ INSTANTIATE_TEST_SUITE_P(AppRunControl, RunAndStop,
 
 namespace {
 
-// The window after a stop: the design state and its appearance.
-void ExpectDesignWindow(mech::TForm1& w) {
-  EXPECT_EQ(w.model->engine.engine_running, 0);
-  EXPECT_EQ(w.model->engine.snapshot_held, 0);
-  EXPECT_EQ(w.model->settings.t, 0.0);
-  EXPECT_FALSE(w.Label4.Visible());
-  EXPECT_EQ(w.Panel_t.Width(), 3);
-  EXPECT_FALSE(w.SpeedButton2.Enabled());
-  EXPECT_FALSE(w.SpeedButton3.Enabled());
-  EXPECT_FALSE(w.SpeedButton3.Down());
-  EXPECT_TRUE(w.SpeedButton1.Enabled());
-  for (ui::MenuItem* menu : {&w.N7, &w.N70, &w.N76, &w.N92, &w.N34}) EXPECT_TRUE(menu->Enabled());
-}
-
 TEST(AppRunControl, ObjectLeavingTheRangeEndsTheRunWithTheSceneBack) {
   MainWindowFixture f;
   // 30000 px at 0.01 m per pixel is 300 m: at 4000 m/s the ball is out
