@@ -645,20 +645,25 @@ void TForm1::FormActivate() {
 
 void TForm1::FormResize() {
   FitScenePicture();
-  if (model->edit.scene_ready == 1) {
-    if (model->engine.engine_running)
-      deal_going_pic();
-    else
-      prepar_obj();
-  }
+  if (model->edit.scene_ready == 1) RedrawAtNewSize();
 }
 
 void TForm1::Panel2Resize() {
   FitScenePicture();
-  if (model->engine.engine_running)
+  RedrawAtNewSize();
+}
+
+void TForm1::RedrawAtNewSize() {
+  if (model->engine.engine_running) {
     deal_going_pic();
-  else
+  } else if (model->engine.snapshot_held == 1) {
+    // A paused run is shown where it stands: the design rebuild would put
+    // every object back at its start while the run's time went on.
+    Renderer().redraw();
+    Image1.Invalidate();
+  } else {
     prepar_obj();
+  }
 }
 
 void TForm1::FormClose(ui::CloseAction&) {

@@ -193,6 +193,8 @@ class TForm1 : public ui::Form {
   static void Allow(ui::MenuItem& item, bool enabled);
   static void Allow(ui::SpeedButton& button, bool enabled);
   void FitScenePicture();
+  // The scene drawn again after the window or the scene changed size.
+  void RedrawAtNewSize();
   LineCommandHooks LineHooks();
 };
 

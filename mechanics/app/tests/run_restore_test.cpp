@@ -291,6 +291,10 @@ TEST_P(RunAndStop, GiveTheSceneBackExactly) {
   ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   ASSERT_EQ(w.model->edit.scene_ready, 1);
   ASSERT_GE(w.model->MovingObjectCount(), 2);
+  // The file's own variables survive the first show of the window.
+  if (!c.experiment) {
+    ASSERT_GE(w.model->variables.find_bl("speed"), 0);
+  }
   const SceneCopy before(*w.model);
 
   // The window's own tick source moves it: the timer, or the idle loop,
@@ -401,6 +405,36 @@ TEST(AppRunControl, PauseAndStopInTheDesignStateLeaveTheSceneAlone) {
   PumpUntil([] { return false; }, 30);
   EXPECT_EQ(w.model->settings.t, 0.0);
   ExpectSameScene(before, SceneCopy(*w.model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppRunControl, ResizingAPausedRunKeepsItWhereItStands) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.2; }));
+  w.SpeedButton3.Click();
+  const double x = w.model->objects[0].x, t = w.model->settings.t;
+  ASSERT_GT(x, 1.5);
+  w.SetClientSize(700, 520);
+  PumpUntil([&] { return w.Image1.Picture().Width() == w.Image1.Width() && w.Image1.Width() > 640; }, 500);
+  EXPECT_EQ(w.model->objects[0].x, x);
+  EXPECT_EQ(w.model->settings.t, t);
+  // The picture shows the ball where it stopped, not at its start.
+  const gfx::Bitmap& scene = w.Image1.Picture();
+  const gfx::Color background = gfx::ColorToRgb(static_cast<gfx::Color>(w.model->settings.back_color));
+  const int cy = w.model->settings.origin_y - 100;
+  EXPECT_NE(scene.Pixel(w.model->settings.origin_x + static_cast<int>(x / 0.01), cy), background);
+  EXPECT_EQ(scene.Pixel(w.model->settings.origin_x + 100, cy), background);
+  // Continuing goes on from there.
+  w.SpeedButton3.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > t + 0.05; }));
+  EXPECT_GT(w.model->objects[0].x, x);
+  w.SpeedButton2.Click();
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
 }
 
 }  // namespace
