@@ -342,6 +342,10 @@ TEST(AppRunControl, ObjectLeavingTheRangeEndsTheRunWithTheSceneBack) {
   EXPECT_TRUE(f.scripted.messages.empty());
   ExpectDesignWindow(w);
   ExpectSameScene(before, SceneCopy(*w.model));
+  // The picture is the design frame again, with the ball at its start.
+  const gfx::Color background = gfx::ColorToRgb(static_cast<gfx::Color>(w.model->settings.back_color));
+  EXPECT_NE(w.Image1.Picture().Pixel(w.model->settings.origin_x + 100, w.model->settings.origin_y - 100),
+            background);
   // Nothing ticks on: the time stays at 0 until the next Run, which empties
   // the status text.
   PumpUntil([] { return false; }, 50);
