@@ -442,3 +442,19 @@ TEST(AppRunControl, ResizingAPausedRunKeepsItWhereItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppRunControl, ATimerModeOtherThanZeroOrOneNeverAdvancesARun) {
+  MainWindowFixture f("2\r\n");
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  w.SpeedButton1.Click();
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  // Neither the timer nor the idle loop ticks.
+  EXPECT_FALSE(WaitModallyUntil([] { return false; }, 100));
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
+  w.SpeedButton2.Click();
+}
+
+}  // namespace
