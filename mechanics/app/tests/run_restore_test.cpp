@@ -296,6 +296,7 @@ TEST_P(RunAndStop, GiveTheSceneBackExactly) {
     ASSERT_GE(w.model->variables.find_bl("speed"), 0);
   }
   const SceneCopy before(*w.model);
+  const gfx::Bitmap picture_before = w.Image1.Picture();
 
   // The window's own tick source moves it: the timer, or the idle loop,
   // which runs while a modal loop waits.
@@ -313,6 +314,16 @@ TEST_P(RunAndStop, GiveTheSceneBackExactly) {
   w.SpeedButton2.Click();
   EXPECT_EQ(w.model->engine.snapshot_held, 0);
   ExpectSameScene(before, SceneCopy(*w.model));
+  // And the design frame is drawn again as it was, pixel for pixel.
+  const gfx::Bitmap& picture_after = w.Image1.Picture();
+  ASSERT_EQ(picture_after.Width(), picture_before.Width());
+  ASSERT_EQ(picture_after.Height(), picture_before.Height());
+  int differing = 0;
+  for (int y = 0; y < picture_before.Height(); ++y) {
+    for (int x = 0; x < picture_before.Width(); ++x)
+      differing += picture_after.Pixel(x, y) != picture_before.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AppRunControl, RunAndStop,
