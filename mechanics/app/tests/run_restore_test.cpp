@@ -374,6 +374,8 @@ TEST(AppRunControl, PauseTimeHoldsTheRunAtEachMultiple) {
   for (double at : {0.1, 0.2}) {
     ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; })) << at;
     EXPECT_NEAR(w.model->settings.t, at, 1e-9);
+    // The time shown is the pause instant, in the display digits.
+    EXPECT_EQ(w.Label4.Caption(), at == 0.1 ? "  t = 0.1" : "  t = 0.2");
     EXPECT_EQ(w.model->engine.snapshot_held, 1);
     // Paused, not stopped: the run's appearance stays, with 暂停 down.
     EXPECT_TRUE(w.SpeedButton3.Down());
