@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mechanics/render/force_groups.h"
 #include "mechanics/render/scene_transform.h"
 #include "platform/text/number.h"
 
@@ -238,35 +239,7 @@ void Strobe::DrawForces(int i, int X, int Y) {
     body();
     back.pen.mode = layer.pen.mode = gfx::PenMode::Copy;
   };
-  auto pairs = [&](const auto& xs, const auto& ys) {
-    for (size_t k = 0; k < xs.size(); ++k) force(xs[k], ys[k], Magnitude(xs[k], ys[k]) >= 1e-10);
-  };
-
-  group(kForceGravity, [&] {
-    const double gy = s.use_gravity == 1 ? -s.g * o.m : 0.0;
-    force(0, gy, Magnitude(0, gy) > 1e-20);
-  });
-  group(kForceApplied, [&] { force(o.apply_fx, o.apply_fy, Magnitude(o.apply_fx, o.apply_fy) > 1e-20); });
-  group(kForceElectric,
-        [&] { force(f.electric.x, f.electric.y, Magnitude(f.electric.x, f.electric.y) > 1e-20); });
-  group(kForceLorentz, [&] { force(f.lorentz.x, f.lorentz.y, Magnitude(f.lorentz.x, f.lorentz.y) > 1e-20); });
-  group(kForceSpring, [&] {
-    pairs(f.hanging_spring_x, f.hanging_spring_y);
-    pairs(f.connecting_spring_x, f.connecting_spring_y);
-  });
-  group(kForceSupport, [&] {
-    pairs(f.track_x, f.track_y);
-    pairs(f.arc_x, f.arc_y);
-    pairs(f.support_x, f.support_y);
-    pairs(f.normal_x, f.normal_y);
-  });
-  group(kForceFriction, [&] {
-    force(f.friction.x, f.friction.y, f.friction_state != 0 && Magnitude(f.friction.x, f.friction.y) > 1e-20);
-  });
-  group(kForceStringRod, [&] {
-    for (const TensionSlot& t : f.tension)
-      force(t.force.x, t.force.y, t.used != 0 && length(t.force.x, t.force.y) > 1);
-  });
+  ForEachForceGroup(s, o, f, group, force, length);
   // The friction is not added into the own-force pair here: the live vector
   // drawing sums the two itself, so a strobe image must leave the record as
   // the engine wrote it or the next design frame would count the friction twice.

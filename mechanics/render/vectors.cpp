@@ -1,6 +1,7 @@
 // Velocity, acceleration and force arrows at the moving objects.
 #include <cmath>
 
+#include "mechanics/render/force_groups.h"
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
 
@@ -91,37 +92,7 @@ void SceneRenderer::Draw_obj_v(int mode) {
       body();
       done();
     };
-    auto beyond = [](double fx, double fy, double limit) { return std::sqrt(fx * fx + fy * fy) > limit; };
-
-    group(kForceGravity, [&] {
-      double gy = s.use_gravity == 1 ? -s.g * o.m : 0.0;
-      force(0, gy, beyond(0, gy, 1e-20));
-    });
-    group(kForceApplied, [&] { force(o.apply_fx, o.apply_fy, beyond(o.apply_fx, o.apply_fy, 1e-20)); });
-    group(kForceElectric,
-          [&] { force(f.electric.x, f.electric.y, beyond(f.electric.x, f.electric.y, 1e-20)); });
-    group(kForceLorentz, [&] { force(f.lorentz.x, f.lorentz.y, beyond(f.lorentz.x, f.lorentz.y, 1e-20)); });
-    auto pairs = [&](const auto& xs, const auto& ys) {
-      for (size_t k = 0; k < xs.size(); ++k)
-        force(xs[k], ys[k], std::sqrt(xs[k] * xs[k] + ys[k] * ys[k]) >= 1e-10);
-    };
-    group(kForceSpring, [&] {
-      pairs(f.hanging_spring_x, f.hanging_spring_y);
-      pairs(f.connecting_spring_x, f.connecting_spring_y);
-    });
-    group(kForceSupport, [&] {
-      pairs(f.track_x, f.track_y);
-      pairs(f.arc_x, f.arc_y);
-      pairs(f.support_x, f.support_y);
-      pairs(f.normal_x, f.normal_y);
-    });
-    group(kForceFriction, [&] {
-      force(f.friction.x, f.friction.y, f.friction_state != 0 && beyond(f.friction.x, f.friction.y, 1e-20));
-    });
-    group(kForceStringRod, [&] {
-      for (const TensionSlot& t : f.tension)
-        force(t.force.x, t.force.y, t.used != 0 && length(t.force.x, t.force.y) > 1);
-    });
+    ForEachForceGroup(s, o, f, group, force, length);
     group(kForceResultant, [&] {
       double rx, ry;
       if (!running) {
