@@ -3,27 +3,13 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "platform/ui/application.h"
-#include "platform/ui/qt_bridge.h"
-
 namespace ui {
 
-RadioButton::RadioButton(Control& parent) : Control(new QRadioButton, &parent) {
-  // Qt groups the radio buttons of one parent widget, as the original did.
-  QObject::connect(static_cast<QRadioButton*>(Widget()), &QRadioButton::clicked, [this] {
-    if (on_click) Application::Guarded([this] { on_click(); });
-  });
-}
-
-void RadioButton::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  static_cast<QRadioButton*>(Widget())->setText(detail::Q(caption));
-}
-
-bool RadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
+// Qt groups the radio buttons of one parent widget, as the original did.
+RadioButton::RadioButton(Control& parent) : CaptionedButton(new QRadioButton, parent) {}
 
 void RadioButton::SetChecked(bool checked) {
-  auto* button = static_cast<QRadioButton*>(Widget());
+  QAbstractButton* button = Button();
   if (!checked && button->isChecked()) {
     // An exclusive group never lets its checked button go by itself.
     button->setAutoExclusive(false);
@@ -34,11 +20,6 @@ void RadioButton::SetChecked(bool checked) {
   }
   QSignalBlocker block(button);
   button->setChecked(checked);
-}
-
-void RadioButton::Click() {
-  if (!Enabled()) return;
-  static_cast<QRadioButton*>(Widget())->click();
 }
 
 }  // namespace ui

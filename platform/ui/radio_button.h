@@ -1,27 +1,16 @@
 #pragma once
 // A radio button. Buttons with the same parent form one group: checking one
 // unchecks the others.
-#include <functional>
-#include <string>
-
-#include "platform/ui/control.h"
+#include "platform/ui/captioned_button.h"
 
 namespace ui {
 
-class RadioButton : public Control {
+class RadioButton : public CaptionedButton {
  public:
   explicit RadioButton(Control& parent);
-  void SetCaption(const std::string& caption);
-  const std::string& Caption() const { return caption_; }
-  bool Checked() const;
   // Checking from code unchecks the others of the group; no handler runs.
   void SetChecked(bool checked);
-  // The user's click: the button becomes checked, then on_click runs.
-  void Click();
-  std::function<void()> on_click;
-
- private:
-  std::string caption_;
+  // Click(): the button becomes checked, then on_click runs.
 };
 
 }  // namespace ui
