@@ -188,9 +188,7 @@ void SceneRenderer::_z_line(int X1, int Y1, int X2, int Y2, double angle, int bo
   if (angle >= 2 * M_PI) angle = 0;
 
   auto segment = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t tx, int64_t ty) {
-    SetLineStyle(c, line_style);
-    c.pen.color = static_cast<gfx::Color>(line_color);
-    c.brush.style = gfx::BrushStyle::Clear;
+    SetOutlinePen(c, line_style, static_cast<gfx::Color>(line_color));
     Line(c, Trunc(double(x1)), Trunc(double(y1)), Trunc(double(x2)), Trunc(double(y2)));
     d_line(Trunc(double(tx)), Trunc(double(ty)), a1, a2, arrow_color, arrow_style);
   };
@@ -313,9 +311,7 @@ void SceneRenderer::Draw_BA() {
     const double x1 = ExactScreenX(s, m.left), y1 = ExactScreenY(s, m.top);
     const double x2 = ExactScreenX(s, m.right), y2 = ExactScreenY(s, m.bottom);
     const bool circle = std::fabs(m.shape) >= 5;
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    c.brush.style = gfx::BrushStyle::Clear;
+    SetOutlinePen(c, a->style1, static_cast<gfx::Color>(a->color1));
     if (circle)
       c.Ellipse(r.X1, r.Y1, r.X2, r.Y2);
     else

@@ -69,6 +69,12 @@ void ForEachLink(const Model& model, const Table& table, int kind, F&& f) {
   });
 }
 
+// A spring's coil from its first point through the zigzag.
+void DrawCoil(gfx::Canvas& c, const std::vector<gfx::Point>& z) {
+  c.MoveTo(z[0].x, z[0].y);
+  for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
+}
+
 // Pen mode of the link methods: 1 exclusive-or, anything else copy; copy
 // again at the end.
 class LinkPen {
@@ -96,12 +102,9 @@ void SceneRenderer::Draw_TH(int mode) {
                 if (!ObjectScreen(sp.object, qx, qy)) return;
                 const double fx = ExactScreenX(s, sp.x), fy = ExactScreenY(s, sp.y);
                 if (a.style2 != 0) {
-                  SetLineStyle(c, a.style2);
-                  c.pen.color = coil;
-                  c.brush.style = gfx::BrushStyle::Clear;
+                  SetOutlinePen(c, a.style2, coil);
                   auto z = SpringZigzag(fx, fy, qx, qy, a.style3, Clip(a.density) / s.zoom + 1);
-                  c.MoveTo(z[0].x, z[0].y);
-                  for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
+                  DrawCoil(c, z);
                   Line(c, z[0].x, z[0].y, Trunc(fx), Trunc(fy));
                 }
                 EndMark(c, fx, fy, a.style1, end);
@@ -117,12 +120,9 @@ void SceneRenderer::Draw_E_TH(int mode) {
                 int px, py, qx, qy;
                 if (a.style2 == 0 || !ObjectScreen(sp.object2, px, py) || !ObjectScreen(sp.object1, qx, qy))
                   return;
-                SetLineStyle(c, a.style2);
-                c.pen.color = coil;
-                c.brush.style = gfx::BrushStyle::Clear;
+                SetOutlinePen(c, a.style2, coil);
                 auto z = SpringZigzag(px, py, qx, qy, a.style3, Clip(a.density) + 1);
-                c.MoveTo(z[0].x, z[0].y);
-                for (const gfx::Point& p : z) c.LineTo(p.x, p.y);
+                DrawCoil(c, z);
                 c.LineTo(qx, qy);
                 Line(c, z[0].x, z[0].y, px, py);
               });
@@ -136,9 +136,7 @@ void SceneRenderer::HangingString(gfx::Canvas& c, int i, const SUB_STRUCT& a, gf
   if (!ObjectScreen(st.object, ox, oy)) return;
   const double fx = ExactScreenX(s, st.x), fy = ExactScreenY(s, st.y);
   if (a.style2 != 0) {
-    SetLineStyle(c, a.style2);
-    c.pen.color = line;
-    c.brush.style = gfx::BrushStyle::Clear;
+    SetOutlinePen(c, a.style2, line);
     const StringWrapRecord& wrap = model_.string_wraps[i];
     const int depth = std::clamp(wrap.depth, 0, kMaxWoundNails);
     if (depth > 0) {
@@ -185,9 +183,7 @@ void SceneRenderer::Draw_E_SH(int mode) {
         int x1, y1, x2, y2;
         if (a.style2 == 0 || !ObjectScreen(rope.object1, x1, y1) || !ObjectScreen(rope.object2, x2, y2))
           return;
-        SetLineStyle(c, a.style2);
-        c.pen.color = line;
-        c.brush.style = gfx::BrushStyle::Clear;
+        SetOutlinePen(c, a.style2, line);
         const RopePulleyList& list = model_.rope_pulleys[i];
         c.MoveTo(x1, y1);
         for (int k = 0; k < std::clamp(list.count, 0, kMaxRopePulleys); ++k) {
@@ -210,9 +206,7 @@ void SceneRenderer::Draw_GAN(int mode) {
                 if (!ObjectScreen(rod.object, ox, oy)) return;
                 const double fx = ExactScreenX(s, rod.x), fy = ExactScreenY(s, rod.y);
                 if (a.style2 != 0) {
-                  SetLineStyle(c, a.style2);
-                  c.pen.color = line;
-                  c.brush.style = gfx::BrushStyle::Clear;
+                  SetOutlinePen(c, a.style2, line);
                   Line(c, ox, oy, Trunc(fx), Trunc(fy));
                 }
                 EndMark(c, fx, fy, a.style1, end);
@@ -228,9 +222,7 @@ void SceneRenderer::Draw_E_GAN(int mode) {
                 int x1, y1, x2, y2;
                 if (a.style2 == 0 || !ObjectScreen(rod.object1, x1, y1) || !ObjectScreen(rod.object2, x2, y2))
                   return;
-                SetLineStyle(c, a.style2);
-                c.pen.color = line;
-                c.brush.style = gfx::BrushStyle::Clear;
+                SetOutlinePen(c, a.style2, line);
                 Line(c, x1, y1, x2, y2);
               });
 }
@@ -244,9 +236,7 @@ void SceneRenderer::Draw_TB() {
     const StraightTrack& t = model_.straight_tracks.rec[i];
     const int x1 = PlainScreenX(s, t.x1), y1 = PlainScreenY(s, t.y1);
     const int x2 = PlainScreenX(s, t.x2), y2 = PlainScreenY(s, t.y2);
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    c.brush.style = gfx::BrushStyle::Clear;
+    SetOutlinePen(c, a->style1, static_cast<gfx::Color>(a->color1));
     if (a->style1 != 0) Line(c, x1, y1, x2, y2);
     if (Selected(kStraightTrack, i)) {
       c.pen.color = HighlightColor(s);

@@ -65,6 +65,13 @@ inline void SetLineStyle(gfx::Canvas& c, int code) {
   }
 }
 
+// An outline in a dialog's line style and colour, with nothing filled.
+inline void SetOutlinePen(gfx::Canvas& c, int style_code, gfx::Color color) {
+  SetLineStyle(c, style_code);
+  c.pen.color = color;
+  c.brush.style = gfx::BrushStyle::Clear;
+}
+
 // Every drawing routine gives the pen style and width back as it found them.
 class PenStyleGuard {
  public:
