@@ -93,9 +93,7 @@ void PutObjectsAtInitialState(Model& model) {
   const ExperimentSettings& s = model.settings;
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
-    o.m = o.m0;
-    o.x = o.x_prev = o.x0;
-    o.y = o.y_prev = o.y0;
+    RestoreInitialPlace(o);
     o.vx = o.vx0;
     o.vy = o.vy0;
     deal_mukuai_sudu(model, i, 0);

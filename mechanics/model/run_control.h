@@ -31,4 +31,12 @@ void RestoreSnapshot(Model& model);
 void SetKindPresentSwitches(Model& model);
 void PutObjectsAtInitialState(Model& model);
 
+// One moving object's mass and place back at their initial values, its
+// previous place with them; what every return to the initial state starts with.
+inline void RestoreInitialPlace(S_OBJ& o) {
+  o.m = o.m0;
+  o.x = o.x_prev = o.x0;
+  o.y = o.y_prev = o.y0;
+}
+
 }  // namespace mech

@@ -61,9 +61,7 @@ void SceneRenderer::PlaceObjects(bool initial) {
 void SceneRenderer::PutObjectsBack() {
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     S_OBJ& o = model_.objects[i];
-    o.m = o.m0;
-    o.x = o.x_prev = o.x0;
-    o.y = o.y_prev = o.y0;
+    RestoreInitialPlace(o);
     o.vx = o.vx0;
     o.vy = o.vy0;
     host_.SeatSliderVelocity(model_, i);
@@ -255,9 +253,7 @@ void SceneRenderer::justing_draw() {
     if (o.kind == kSlider) host_.SeatSlider(model_, i);
   });
   objects([&](int, S_OBJ& o) {
-    o.m = o.m0;
-    o.x = o.x_prev = o.x0;
-    o.y = o.y_prev = o.y0;
+    RestoreInitialPlace(o);
     const S_OBJ* slope = nullptr;
     if (o.kind == kSlider && o.support >= 0 && o.support < kMaxMovingObjects &&
         model_.objects[o.support].kind == kSlope)
@@ -282,9 +278,7 @@ void SceneRenderer::justing_draw() {
   host_.MeasureProgramWriteBack(model_);
   host_.Kernel(model_);
   objects([&](int, S_OBJ& o) {
-    o.m = o.m0;
-    o.x = o.x_prev = o.x0;
-    o.y = o.y_prev = o.y0;
+    RestoreInitialPlace(o);
     if (Running()) {
       o.ax = (o.vx - o.vx0) / s.dt;
       o.ay = (o.vy - o.vy0) / s.dt;
