@@ -12,11 +12,6 @@ namespace mech {
 
 namespace {
 
-void SetFill(gfx::Canvas& c, int fill_style, int color) {
-  c.brush.color = static_cast<gfx::Color>(color);
-  c.brush.style = fill_style == 1 ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
-}
-
 // The outline of a selected element once more, in the highlight colour.
 void HighlightPen(gfx::Canvas& c, const ExperimentSettings& s, bool width_one = true) {
   c.pen.color = HighlightColor(s);
@@ -53,9 +48,7 @@ void SceneRenderer::Draw_Z() {
     const SUB_STRUCT* a = &attributes;
     const DampingMedium& m = model_.damping_media.rec[i];
     const ScreenRect r = RegionRect(s, m);
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    SetFill(c, a->style2, a->color2);
+    SetShapePen(c, *a);
     c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
     if (a->style3 == 1) {
       double w = m.left / s.scale - m.right / s.scale, h = m.bottom / s.scale - m.top / s.scale;
@@ -93,9 +86,7 @@ void SceneRenderer::Draw_M() {
     const SUB_STRUCT* a = &attributes;
     const GravitationCentre& g = model_.gravitation_centres.rec[i];
     const int sx = PlainScreenX(s, g.x), sy = PlainScreenY(s, g.y), r = Clip(a->density);
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    SetFill(c, a->style2, a->color2);
+    SetShapePen(c, *a);
     c.Ellipse(sx - r, sy - r, sx + r, sy + r);
     c.font = surfaces_.centre_font;
     c.font.SetHeight(Trunc(1.6 * r));
@@ -121,9 +112,7 @@ void SceneRenderer::Draw_E() {
     const SUB_STRUCT* a = &attributes;
     const PointCharge& q = model_.point_charges.rec[i];
     const int sx = PlainScreenX(s, q.x), sy = PlainScreenY(s, q.y), r = Clip(a->density);
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    SetFill(c, a->style2, a->color2);
+    SetShapePen(c, *a);
     c.Ellipse(sx - r, sy - r, sx + r, sy + r);
     c.pen.style = gfx::PenStyle::Solid;
     c.pen.width = 1;

@@ -302,10 +302,7 @@ void SceneRenderer::Draw_ding_zi() {
     auto circle = [&] {
       c.Ellipse(Trunc(sx - 0.5 * D), Trunc(sy - 0.5 * D), Trunc(sx + 0.5 * D), Trunc(sy + 0.5 * D));
     };
-    SetLineStyle(c, a->style1);
-    c.pen.color = static_cast<gfx::Color>(a->color1);
-    c.brush.color = static_cast<gfx::Color>(a->color2);
-    c.brush.style = a->style2 == 1 ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
+    SetShapePen(c, *a);
     circle();
     if (a->style3 != 0) {
       c.pen.color = static_cast<gfx::Color>(a->color3);

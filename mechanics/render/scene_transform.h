@@ -65,6 +65,15 @@ inline void SetLineStyle(gfx::Canvas& c, int code) {
   }
 }
 
+// A filled shape of an element: outline in its first style and colour, fill
+// in its second colour when its second style is 1, none otherwise.
+inline void SetShapePen(gfx::Canvas& c, const SUB_STRUCT& a) {
+  SetLineStyle(c, a.style1);
+  c.pen.color = static_cast<gfx::Color>(a.color1);
+  c.brush.color = static_cast<gfx::Color>(a.color2);
+  c.brush.style = a.style2 == 1 ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
+}
+
 // An outline in a dialog's line style and colour, with nothing filled.
 inline void SetOutlinePen(gfx::Canvas& c, int style_code, gfx::Color color) {
   SetLineStyle(c, style_code);
