@@ -64,11 +64,7 @@ std::unique_ptr<Model> NewModel() {
   return model;
 }
 
-std::array<ElementTableBase*, 13> Model::ElementTablesInFileOrder() {
-  return {&damping_media,    &gravitation_centres, &point_charges,   &electric_fields, &magnetic_fields,
-          &hanging_springs,  &connecting_springs,  &straight_tracks, &arc_tracks,      &hanging_strings,
-          &connecting_ropes, &hanging_rods,        &connecting_rods};
-}
+std::array<ElementTableBase*, 13> Model::ElementTablesInFileOrder() { return ElementTablesOf(*this); }
 
 ElementTableBase* Model::ElementTableOf(int kind) {
   const int index = ElementSlotIndex(kind);

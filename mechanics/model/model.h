@@ -45,6 +45,16 @@ struct PROTECT {
   std::array<int32_t, kMaxRegistry> visible{};
 };
 
+// The thirteen element tables of a model or of its snapshot, in stored order
+// (damping media first).
+template <class Tables>
+std::array<ElementTableBase*, 13> ElementTablesOf(Tables& t) {
+  return {&t.damping_media,   &t.gravitation_centres, &t.point_charges,      &t.electric_fields,
+          &t.magnetic_fields, &t.hanging_springs,     &t.connecting_springs, &t.straight_tracks,
+          &t.arc_tracks,      &t.hanging_strings,     &t.connecting_ropes,   &t.hanging_rods,
+          &t.connecting_rods};
+}
+
 // The copy buffer of copy, cut and paste.
 struct OPERATE {
   int32_t kind = 0;  // ElementKind of what was copied

@@ -140,16 +140,7 @@ void Model::ResetExperiment() {
   for (ForceRecord& f : forces) ResetForceRecord(f);
   object_name_counter = 0;
   // 12
-  for (ElementTableBase* table :
-       {static_cast<ElementTableBase*>(&gravitation_centres), static_cast<ElementTableBase*>(&damping_media),
-        static_cast<ElementTableBase*>(&point_charges), static_cast<ElementTableBase*>(&electric_fields),
-        static_cast<ElementTableBase*>(&magnetic_fields), static_cast<ElementTableBase*>(&straight_tracks),
-        static_cast<ElementTableBase*>(&arc_tracks), static_cast<ElementTableBase*>(&hanging_springs),
-        static_cast<ElementTableBase*>(&connecting_springs), static_cast<ElementTableBase*>(&hanging_strings),
-        static_cast<ElementTableBase*>(&connecting_ropes), static_cast<ElementTableBase*>(&hanging_rods),
-        static_cast<ElementTableBase*>(&connecting_rods)}) {
-    ResetElementTable(*table);
-  }
+  for (ElementTableBase* table : ElementTablesInFileOrder()) ResetElementTable(*table);
   for (StringWrapRecord& w : string_wraps) {
     const auto spare = w.spare;
     w = StringWrapRecord{};

@@ -12,15 +12,6 @@
 namespace mech {
 namespace {
 
-// The thirteen element tables of the model or of the snapshot.
-template <class Tables>
-std::array<ElementTableBase*, 13> ElementTablesOf(Tables& t) {
-  return {&t.damping_media,   &t.gravitation_centres, &t.point_charges,      &t.electric_fields,
-          &t.magnetic_fields, &t.hanging_springs,     &t.connecting_springs, &t.straight_tracks,
-          &t.arc_tracks,      &t.hanging_strings,     &t.connecting_ropes,   &t.hanging_rods,
-          &t.connecting_rods};
-}
-
 // The numbers of every slot of the thirteen element tables; names, name
 // counters, windings and pulley lists are not part of the snapshot.
 template <class Source, class Target>
