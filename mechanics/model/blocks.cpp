@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "mechanics/model/constraints.h"
-#include "platform/text/number.h"
+#include "mechanics/model/integrator.h"
 
 namespace mech {
 namespace {
@@ -51,13 +51,6 @@ struct SlopeShape {
 };
 
 SlopeShape ShapeNow(const S_OBJ& slope) { return SlopeShape(slope, slope.x, slope.y); }
-
-int ScreenX(const ExperimentSettings& st, double x) {
-  return text::TruncToInt(st.origin_x + x / st.scale + 0.5);
-}
-int ScreenY(const ExperimentSettings& st, double y) {
-  return text::TruncToInt(st.origin_y - y / st.scale + 0.5);
-}
 
 int SliderOnPlate(Model& model, int i, int p) {
   S_OBJ& o = model.objects[i];

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/random.h"
 #include "platform/text/number.h"
@@ -217,8 +218,8 @@ void Model::RestoreInitialObjectState() {
     o.vx = o.vx0;
     o.vy = o.vy0;
     o.m = o.m0;
-    o.screen_x = text::TruncToInt(s.origin_x + o.x0 / s.scale + 0.5);
-    o.screen_y = text::TruncToInt(s.origin_y - o.y0 / s.scale + 0.5);
+    o.screen_x = ScreenX(s, o.x0);
+    o.screen_y = ScreenY(s, o.y0);
     o.pixel_r = text::TruncToInt(o.r / s.scale + 0.5);
     if (o.pixel_r < 3) o.pixel_r = 3;
   }
