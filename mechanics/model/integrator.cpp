@@ -1,5 +1,6 @@
 #include "mechanics/model/integrator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mechanics/model/constraints.h"
@@ -336,6 +337,9 @@ int ScreenX(const ExperimentSettings& s, double x) {
 }
 int ScreenY(const ExperimentSettings& s, double y) {
   return text::TruncToInt(s.origin_y - y / s.scale + 0.5);
+}
+int ScreenRadius(const ExperimentSettings& s, double r) {
+  return std::max(3, text::TruncToInt(r / s.scale + 0.5));
 }
 
 int BuildSteppingOrder(const Model& model, std::array<int, kMaxMovingObjects>& order) {

@@ -33,5 +33,8 @@ int BuildSteppingOrder(const Model& model, std::array<int, kMaxMovingObjects>& o
 // trunc(origin - value / scale + 0.5) in y, cut toward zero.
 int ScreenX(const ExperimentSettings& s, double x);
 int ScreenY(const ExperimentSettings& s, double y);
+// Drawn radius in pixels of a moving object of radius r: rounded like the
+// place, at least 3.
+int ScreenRadius(const ExperimentSettings& s, double r);
 
 }  // namespace mech

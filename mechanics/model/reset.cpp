@@ -4,7 +4,6 @@
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/random.h"
-#include "platform/text/number.h"
 
 namespace mech {
 
@@ -220,8 +219,7 @@ void Model::RestoreInitialObjectState() {
     o.m = o.m0;
     o.screen_x = ScreenX(s, o.x0);
     o.screen_y = ScreenY(s, o.y0);
-    o.pixel_r = text::TruncToInt(o.r / s.scale + 0.5);
-    if (o.pixel_r < 3) o.pixel_r = 3;
+    o.pixel_r = ScreenRadius(s, o.r);
   }
 }
 

@@ -94,7 +94,7 @@ void PutObjectsAtInitialState(Model& model) {
     o.ax_est = o.ay_est = 0;
     o.screen_x = ScreenX(s, o.x0);
     o.screen_y = ScreenY(s, o.y0);
-    o.pixel_r = std::max(3, text::TruncToInt(o.r / s.scale + 0.5));
+    o.pixel_r = ScreenRadius(s, o.r);
   }
 }
 

@@ -30,10 +30,7 @@ inline int PlainScreenY(const ExperimentSettings& s, double y) { return Trunc(s.
 inline double ExactScreenX(const ExperimentSettings& s, double x) { return s.origin_x + x / s.scale; }
 inline double ExactScreenY(const ExperimentSettings& s, double y) { return s.origin_y - y / s.scale; }
 // Drawn radius of a moving object, at least 3 pixels.
-inline int PixelRadius(const ExperimentSettings& s, double r) {
-  int p = Trunc(r / s.scale + 0.5);
-  return p < 3 ? 3 : p;
-}
+inline int PixelRadius(const ExperimentSettings& s, double r) { return Clip(ScreenRadius(s, r)); }
 // Scene editing's inverse of the transform.
 inline double WorldX(const ExperimentSettings& s, int X) { return (X - s.origin_x) * s.scale; }
 inline double WorldY(const ExperimentSettings& s, int Y) { return (s.origin_y - Y) * s.scale; }
