@@ -22,6 +22,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/experiment_media.h"
+#include "mechanics/files/leading_counts.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
@@ -118,35 +119,6 @@ std::string StringArray(const C& values) {
 // ---------------------------------------------------------------------------
 // Tables
 // ---------------------------------------------------------------------------
-template <class A, class Pred>
-int Leading(const A& table, Pred used) {
-  int n = 0;
-  while (n < static_cast<int>(table.size()) && used(table[n])) ++n;
-  return n;
-}
-int Objects(const Model& m) { return m.MovingObjectCount(); }
-int Points(const Model& m) {
-  return Leading(m.points, [](const auto& p) { return p.used != 0; });
-}
-int Measurements(const Model& m) {
-  return Leading(m.measurements, [](const auto& d) { return d.kind != 0; });
-}
-int Notes(const Model& m) {
-  return Leading(m.notes, [](const auto& n) { return n.frame != 0; });
-}
-int MultiNotes(const Model& m) {
-  return Leading(m.multi_notes, [](const auto& n) { return n.used != 0; });
-}
-int Nails(const Model& m) {
-  return Leading(m.nails, [](const auto& n) { return n.used != 0; });
-}
-int Pulleys(const Model& m) {
-  return Leading(m.pulleys, [](const auto& p) { return p.used != 0; });
-}
-int FunGraphs(const Model& m) {
-  return Leading(m.fun_graphs, [](const auto& f) { return f.used != 0; });
-}
-
 struct ElementKindInfo {
   int kind;
   const char* key;
@@ -175,15 +147,15 @@ const std::vector<ElementKindInfo>& ElementKinds() {
 
 std::string InfoJson(const std::string& path, const Model& m, mech::FileGeneration generation, bool sensor) {
   Obj tables;
-  tables.Num("moving_objects", Objects(m));
+  tables.Num("moving_objects", mech::LeadingObjects(m));
   for (const ElementKindInfo& k : ElementKinds()) tables.Num(k.key, m.ElementTableOf(k.kind)->Count());
-  tables.Num("aux_points", Points(m))
-      .Num("measurements", Measurements(m))
-      .Num("notes", Notes(m))
-      .Num("multi_line_notes", MultiNotes(m))
-      .Num("nails", Nails(m))
-      .Num("pulleys", Pulleys(m))
-      .Num("function_objects", FunGraphs(m))
+  tables.Num("aux_points", mech::LeadingPoints(m))
+      .Num("measurements", mech::LeadingMeasurements(m))
+      .Num("notes", mech::LeadingNotes(m))
+      .Num("multi_line_notes", mech::LeadingMultiNotes(m))
+      .Num("nails", mech::LeadingNails(m))
+      .Num("pulleys", mech::LeadingPulleys(m))
+      .Num("function_objects", mech::LeadingFunGraphs(m))
       .Num("variables", m.variables.count)
       .Num("programs", m.programs.count)
       .Num("attribute_records", m.registry.Count());
@@ -306,7 +278,7 @@ std::string ObjectJson(const mech::S_OBJ& o) {
 std::string DumpJson(const std::string& path, const Model& m, const mech::ExperimentMedia& media,
                      mech::FileGeneration generation) {
   std::vector<std::string> objects;
-  for (int i = 0; i < Objects(m); ++i) objects.push_back(ObjectJson(m.objects[i]));
+  for (int i = 0; i < mech::LeadingObjects(m); ++i) objects.push_back(ObjectJson(m.objects[i]));
 
   Obj elements;
   for (const ElementKindInfo& k : ElementKinds()) {
@@ -323,9 +295,9 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
 
   std::vector<std::string> nails, pulleys, points, measurements, notes, multi_notes, variables, programs,
       fun_graphs, attributes;
-  for (int i = 0; i < Nails(m); ++i)
+  for (int i = 0; i < mech::LeadingNails(m); ++i)
     nails.push_back(Obj().Str("name", m.nails[i].name).Num("x", m.nails[i].x).Num("y", m.nails[i].y).Json());
-  for (int i = 0; i < Pulleys(m); ++i) {
+  for (int i = 0; i < mech::LeadingPulleys(m); ++i) {
     const mech::HUA_LUN& p = m.pulleys[i];
     pulleys.push_back(Obj()
                           .Str("name", p.name)
@@ -335,7 +307,7 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
                           .Str("caption", p.caption)
                           .Json());
   }
-  for (int i = 0; i < Points(m); ++i) {
+  for (int i = 0; i < mech::LeadingPoints(m); ++i) {
     const mech::GU_DING_DIAN& p = m.points[i];
     points.push_back(Obj()
                          .Str("name", p.name)
@@ -351,7 +323,7 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
                          .Str("display_text", p.display_text)
                          .Json());
   }
-  for (int i = 0; i < Measurements(m); ++i) {
+  for (int i = 0; i < mech::LeadingMeasurements(m); ++i) {
     const mech::DU_LIANG& d = m.measurements[i];
     measurements.push_back(
         Obj()
@@ -363,11 +335,11 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
             .Raw("objects", StringArray(std::vector<std::string>{d.object1, d.object2, d.object3}))
             .Json());
   }
-  for (int i = 0; i < Notes(m); ++i) {
+  for (int i = 0; i < mech::LeadingNotes(m); ++i) {
     const mech::ZHU_SHI& n = m.notes[i];
     notes.push_back(Obj().Str("text", n.text).Num("x", n.x).Num("y", n.y).Num("frame", n.frame).Json());
   }
-  for (int i = 0; i < MultiNotes(m); ++i) {
+  for (int i = 0; i < mech::LeadingMultiNotes(m); ++i) {
     const mech::ZHU_SHI_S& n = m.multi_notes[i];
     multi_notes.push_back(Obj().Num("x", n.x).Num("y", n.y).Raw("lines", StringArray(n.lines)).Json());
   }
@@ -386,7 +358,7 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
     for (int l = 0; l < p.line_count && l < mech::kMaxProgramLines; ++l) lines.push_back(p.Line(l));
     programs.push_back(StringArray(lines));
   }
-  for (int i = 0; i < FunGraphs(m); ++i) {
+  for (int i = 0; i < mech::LeadingFunGraphs(m); ++i) {
     const mech::FUN_GRAPH& f = m.fun_graphs[i];
     fun_graphs.push_back(Obj()
                              .Num("center_x", f.center_x)
@@ -407,7 +379,7 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
                              .Json());
   }
   std::vector<std::string> pictures;
-  for (int i = 0; i < Objects(m); ++i)
+  for (int i = 0; i < mech::LeadingObjects(m); ++i)
     if (!media.objects[i].bitmap.empty() || !media.objects[i].gif.empty())
       pictures.push_back(Obj()
                              .Num("object", static_cast<int32_t>(i))
@@ -457,7 +429,7 @@ class HeadlessHost : public mech::EngineHost {
 
 std::string RunLine(const Model& m) {
   std::vector<std::string> objects;
-  for (int i = 0; i < Objects(m); ++i) {
+  for (int i = 0; i < mech::LeadingObjects(m); ++i) {
     const mech::S_OBJ& o = m.objects[i];
     objects.push_back(Obj()
                           .Str("name", o.name)
