@@ -25,7 +25,8 @@ void ForEachForceGroup(const ExperimentSettings& s, const S_OBJ& o, const ForceR
     force(0, gy, beyond(0, gy, 1e-20));
   });
   group(kForceApplied, [&] { force(o.apply_fx, o.apply_fy, beyond(o.apply_fx, o.apply_fy, 1e-20)); });
-  group(kForceElectric, [&] { force(f.electric.x, f.electric.y, beyond(f.electric.x, f.electric.y, 1e-20)); });
+  group(kForceElectric,
+        [&] { force(f.electric.x, f.electric.y, beyond(f.electric.x, f.electric.y, 1e-20)); });
   group(kForceLorentz, [&] { force(f.lorentz.x, f.lorentz.y, beyond(f.lorentz.x, f.lorentz.y, 1e-20)); });
   group(kForceSpring, [&] {
     pairs(f.hanging_spring_x, f.hanging_spring_y);
