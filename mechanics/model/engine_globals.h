@@ -12,7 +12,8 @@ inline constexpr int kMaxMovingObjects = 50;
 struct EngineGlobals {
   // Copy of dt taken at the start of every tick and every sub-step.
   double working_dt = 0.0;
-  // Time of the next pause; set to the pause time when a run starts.
+  // Time of the next pause (the run state's next pause time); set to the
+  // pause time when a run starts.
   double next_pause = 0.0;
   // Set by a friction or drag routine that brings the object to rest.
   int stop_flag = 0;
@@ -39,7 +40,6 @@ struct EngineGlobals {
   int engine_running = 0;  // R: a run is in progress
   int snapshot_held = 0;   // the initial state has been copied into the snapshot
   int tick_enabled = 0;    // ticks call the tick driver only while non-zero
-  double next_pause_time = 0.0;
 
   // Raised by the relativistic mass when an object reaches the speed of
   // light; cleared at the start of every sub-step. The integrator ends the

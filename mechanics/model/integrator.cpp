@@ -473,7 +473,6 @@ int movin(Model& model, EngineHost& host) {
     }
     if (pause) {
       eng.next_pause += s.pause_time;
-      eng.next_pause_time = eng.next_pause;  // the run state's name for it
       return kMovinPause;
     }
   }

@@ -116,7 +116,6 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
   }
   model.edit.selected_kind = 0;
   eng.next_pause = model.settings.pause_time;
-  eng.next_pause_time = eng.next_pause;
   host.run_start_clock = sys::Milliseconds();
   model.settings.t = 0;
   eng.tick_enabled = 1;
