@@ -183,7 +183,6 @@ void SceneRenderer::RunFrame() {
   host_.DrawFlash(model_, surfaces_.run_background.Canvas());
   ComposeRunFrame();
   ShowTimeLabel();
-  ExportFrame();
 }
 
 void SceneRenderer::ComposeRunFrame() {
@@ -198,11 +197,6 @@ void SceneRenderer::ComposeRunFrame() {
 
 void SceneRenderer::ShowTimeLabel() {
   host_.ShowTime("  t = " + text::FormatGeneral(model_.settings.t, std::abs(model_.settings.digits)));
-}
-
-void SceneRenderer::ExportFrame() {
-  if (surfaces_.export_frames != 1) return;
-  if (host_.SaveFrame(surfaces_.back_buffer, surfaces_.frame_number)) ++surfaces_.frame_number;
 }
 
 void SceneRenderer::deal_going_pic() {

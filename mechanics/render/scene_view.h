@@ -51,11 +51,6 @@ struct RenderSurfaces {
   // the back buffer's size.
   int window_width = 0;
   int window_height = 0;
-
-  // Animation export: while export_frames is 1 every run frame is saved as
-  // picture/<frame_number>.bmp beside the program.
-  int export_frames = 0;
-  int frame_number = 0;
 };
 
 // What the frame composers need of the rest of the program: the engine, the
@@ -183,7 +178,6 @@ class SceneRenderer {
   void DrawLinksAndAnnotations();
   void DrawSceneElements(bool segments);
   void ShowTimeLabel();
-  void ExportFrame();
   void GridLines(double cell);
   void AxisLabels();
   void SelectionMark(int i, int X, int Y);
