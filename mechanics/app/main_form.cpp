@@ -61,19 +61,6 @@ class TForm1::SceneHost : public EngineSceneHost {
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
   void ShowToolbox() override { w_.N94.SetChecked(true); }
-  // An exported frame goes into the picture folder, made when it is
-  // missing; a frame that cannot be written ends the export with one message
-  // instead of one per tick.
-  bool SaveFrame(const gfx::Bitmap& frame, int number) override {
-    const std::filesystem::path folder = std::filesystem::path(w_.program_folder) / "picture";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string path = (folder / (std::to_string(number) + ".bmp")).string();
-    if (frame.SaveToFile(path)) return true;
-    export_frames = 0;
-    sys::Ui().MessageBox("Cannot create file \"" + path + "\".", "", sys::Buttons::Ok, sys::Icon::Error);
-    return false;
-  }
 
  private:
   TForm1& w_;

@@ -1,5 +1,11 @@
 #include "mechanics/render/engine_scene_host.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
 namespace mech {
 
 EngineSceneHost::EngineSceneHost(Model& model, RenderSurfaces& surfaces)
@@ -25,7 +31,18 @@ void EngineSceneHost::ComposeRunFrame() { renderer_.ComposeRunFrame(); }
 void EngineSceneHost::prepar_obj() { renderer_.prepar_obj(); }
 void EngineSceneHost::ResetFunGraphs() { renderer_.ResetFunGraphs(); }
 
-void EngineSceneHost::SaveAnimationFrame(int number) { SaveFrame(surfaces_.back_buffer, number); }
+// An exported frame goes into the picture folder beside the program, made
+// when it is missing; a frame that cannot be written ends the export with one
+// message instead of one per tick.
+void EngineSceneHost::SaveAnimationFrame(int number) {
+  const std::filesystem::path folder = std::filesystem::path(io::ProgramFolder()) / "picture";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = (folder / (std::to_string(number) + ".bmp")).string();
+  if (surfaces_.back_buffer.SaveToFile(path)) return;
+  export_frames = 0;
+  sys::Ui().MessageBox("Cannot create file \"" + path + "\".", "", sys::Buttons::Ok, sys::Icon::Error);
+}
 
 void EngineSceneHost::ResetObjectAnimation(int slot) {
   surfaces_.gif_frame[slot] = 0;

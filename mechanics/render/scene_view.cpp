@@ -1,7 +1,6 @@
 #include "mechanics/render/scene_view.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 #include "mechanics/model/constraints.h"
 #include "mechanics/model/integrator.h"
@@ -75,12 +74,6 @@ void RenderHost::SeatSliderVelocity(Model& model, int i) { deal_mukuai_sudu(mode
 void RenderHost::StringNailAngles(Model& model, int slot) { ComputeStringNailAngles(model, slot, 0); }
 
 uint32_t RenderHost::Clock() { return sys::Milliseconds(); }
-
-bool RenderHost::SaveFrame(const gfx::Bitmap& frame, int number) {
-  std::string path = io::ProgramFolder() + "/picture/" + std::to_string(number) + ".bmp";
-  if (!frame.SaveToFile(path)) throw std::runtime_error("Cannot create file \"" + path + "\".");
-  return true;
-}
 
 void RenderHost::ShowMessage(const std::string& text) {
   sys::Ui().MessageBox(text, "", sys::Buttons::Ok, sys::Icon::None);

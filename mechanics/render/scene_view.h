@@ -83,8 +83,6 @@ class RenderHost {
   virtual void ShowTime(const std::string&) {}
   // Process clock in milliseconds (animated pictures).
   virtual uint32_t Clock();
-  // Saves an exported frame; false when it could not be written.
-  virtual bool SaveFrame(const gfx::Bitmap& frame, int number);
   // A message box to the user.
   virtual void ShowMessage(const std::string& text);
 };
