@@ -505,6 +505,20 @@ void WriteRayRecord(io::Writer& w, const DrawBaseRayDataStruct& ray) {
   w.WriteInt32(0);
 }
 
+void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points) {
+  for (const BaseDataStruct& p : points) {
+    w.WriteFloat32(p.x);
+    w.WriteFloat32(p.y);
+  }
+}
+
+void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points) {
+  for (BaseDataStruct& p : points) {
+    p.x = r.ReadFloat32();
+    p.y = r.ReadFloat32();
+  }
+}
+
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r) {
   DrawBaseRayDataStruct ray;
   ray.start.x = r.ReadFloat32();
