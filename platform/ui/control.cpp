@@ -79,6 +79,12 @@ void Control::SetAlign(Align align) {
   Realign(Widget());
 }
 
+void Control::SetFocus() {
+  if (Widget()) Widget()->setFocus();
+}
+
+bool Control::Focused() const { return Widget() && Widget()->hasFocus(); }
+
 void Control::SetHint(const std::string& hint) {
   hint_ = hint;
   if (Widget()) Widget()->setToolTip(detail::Q(hint));

@@ -43,6 +43,10 @@ class Control {
   Align GetAlign() const { return align_; }
   void SetAlign(Align align);
 
+  // Keyboard focus: gives it to the control; whether the control has it.
+  void SetFocus();
+  bool Focused() const;
+
   void SetHint(const std::string& hint);
   const std::string& Hint() const { return hint_; }
 
