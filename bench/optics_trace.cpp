@@ -56,18 +56,27 @@ void BM_TraceOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceOnly)->Unit(benchmark::kMillisecond);
 
+// range(0): the page's high-quality option; range(1): normals and
+// extension lines drawn as on a new page (1) or switched off (0).
 void BM_TraceAndDraw(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   optics::OpticsScene scene(1600, 1000);
   MirrorBox(scene);
   scene.Page->HighQuality = static_cast<uint8_t>(state.range(0));
+  scene.Page->DrawNormals = scene.Page->DrawExtensionLines = static_cast<uint8_t>(state.range(1));
   for (auto _ : state) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
     optics::TraceScene(scene, out);
   }
 }
-BENCHMARK(BM_TraceAndDraw)->Arg(0)->Arg(1)->ArgName("high_quality")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceAndDraw)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"high_quality", "normals"})
+    ->Unit(benchmark::kMillisecond);
 
 // A closed irregular body of 500 vertices (a circle of radius 400) with a
 // 70-ray polychromatic beam inside it: every ray bounces to depth 500.
