@@ -256,8 +256,9 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   // Every frame is composed at the full screen size: refuse before decoding
   // when the frames the file announces cannot fit.
   // Nor may the screen or an image claim more pixels than its bytes can give.
+  // A screen without width or height would be sized by the image instead.
   const uint64_t screen = uint64_t(w) * uint64_t(h);
-  if (screen > kMaxPixels || layout.images * screen * 4 > kMaxGifBytes || layout.claims_more ||
+  if (screen == 0 || screen > kMaxPixels || layout.images * screen * 4 > kMaxGifBytes || layout.claims_more ||
       screen > bytes.size() * kMaxGifPixelsPerByte) {
     return false;
   }

@@ -106,6 +106,16 @@ TEST(PictureClaims, HeadersClaimingMoreThanTheBytesHoldAreRefused) {
     Set16(g, kGifImageWidth + 2, 300);
     cases.push_back({"gif image 300 x 300 from two bytes", g});
   }
+  {
+    // No screen height: the reader would size the screen by the image, here
+    // 9923 x 3328 for an image of no width.
+    auto g = TinyGif();
+    Set16(g, 6, 9923);
+    Set16(g, 8, 0);
+    Set16(g, kGifImageWidth, 0);
+    Set16(g, kGifImageWidth + 2, 3328);
+    cases.push_back({"gif screen without height", g});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(LoadPicture(c.bytes).has_value());
