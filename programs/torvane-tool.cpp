@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -453,7 +454,8 @@ std::string RunLine(const Model& m) {
 // ---------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------
-int Usage() {
+int Usage(std::string_view why = {}) {
+  if (!why.empty()) std::cerr << "torvane-tool: " << why << "\n";
   std::cerr << "usage: torvane-tool info FILE\n"
                "       torvane-tool dump FILE\n"
                "       torvane-tool resave IN OUT\n"
@@ -490,17 +492,25 @@ bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
   return true;
 }
 
-bool ParseCount(const std::string& s, long& out) {
+// A whole number from 1 to `max`: the engine counts ticks in an int, so a
+// larger count is refused rather than cut to something else.
+bool ParseCount(const std::string& s, long& out, long max = std::numeric_limits<int>::max()) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out > 0;
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out > 0 && out <= max;
 }
+
+// A picture is drawn on several surfaces of its size: each side and the area
+// are limited (8192 x 4096 holds an 8K screen).
+constexpr long kMaxRenderSide = 16384;
+constexpr long kMaxRenderPixels = 8192L * 4096;
 
 // "800x600"
 bool ParseSize(const std::string& s, int& width, int& height) {
   const size_t x = s.find('x');
   if (x == std::string::npos) return false;
   long w = 0, h = 0;
-  if (!ParseCount(s.substr(0, x), w) || !ParseCount(s.substr(x + 1), h) || w > 16384 || h > 16384)
+  if (!ParseCount(s.substr(0, x), w, kMaxRenderSide) || !ParseCount(s.substr(x + 1), h, kMaxRenderSide) ||
+      w * h > kMaxRenderPixels)
     return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
@@ -509,8 +519,7 @@ bool ParseSize(const std::string& s, int& width, int& height) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+static int Main(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   sys::ScriptedInteraction ui;
@@ -540,9 +549,9 @@ int main(int argc, char** argv) {
     for (size_t i = 2; i < args.size(); i += 2) {
       if (i + 1 >= args.size()) return Usage();
       if (args[i] == "--ticks") {
-        if (!ParseCount(args[i + 1], ticks)) return Usage();
+        if (!ParseCount(args[i + 1], ticks)) return Usage("--ticks takes a whole number from 1 to 2147483647");
       } else if (args[i] == "--every") {
-        if (!ParseCount(args[i + 1], every)) return Usage();
+        if (!ParseCount(args[i + 1], every)) return Usage("--every takes a whole number from 1 to 2147483647");
       } else {
         return Usage();
       }
@@ -574,9 +583,10 @@ int main(int argc, char** argv) {
     for (size_t i = 3; i < args.size(); i += 2) {
       if (i + 1 >= args.size()) return Usage();
       if (args[i] == "--ticks") {
-        if (!ParseCount(args[i + 1], ticks)) return Usage();
+        if (!ParseCount(args[i + 1], ticks)) return Usage("--ticks takes a whole number from 1 to 2147483647");
       } else if (args[i] == "--size") {
-        if (!ParseSize(args[i + 1], width, height)) return Usage();
+        if (!ParseSize(args[i + 1], width, height))
+          return Usage("--size takes WxH, each side at most 16384 and at most 33554432 pixels in all");
       } else {
         return Usage();
       }
@@ -658,4 +668,17 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   return Usage();
+}
+
+int main(int argc, char** argv) {
+  // Whatever the libraries throw (a picture too large for memory, a file
+  // system error) ends the command with a message, never with an abort.
+  try {
+    return Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "torvane-tool: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "torvane-tool: unexpected failure\n";
+  }
+  return 1;
 }

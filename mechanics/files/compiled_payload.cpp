@@ -32,6 +32,8 @@ std::vector<SoundFile> ReadSounds(io::Reader& r) {
 
 // The length of the experiment at the start of `bytes`, found by reading it.
 size_t ExperimentLength(std::span<const uint8_t> bytes) {
+  // A model is only worth making for something that can be an experiment.
+  if (RecogniseHeader(bytes) != FileGeneration::k50) throw FormatError("not a 5.0 file");
   auto model = NewModel();
   ExperimentMedia media;
   return ReadExperiment5(bytes, *model, media);
@@ -65,8 +67,20 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exe,
 }
 
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, std::string* error) {
+  size_t length = 0;
   try {
-    const size_t length = ExperimentLength(bytes);
+    length = ExperimentLength(bytes);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+  return ReadCoursewarePayload(bytes, length, error);
+}
+
+std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, size_t length,
+                                                       std::string* error) {
+  try {
+    if (length > bytes.size()) throw FormatError("experiment length out of range");
     io::Reader r(bytes.subspan(length));
     CoursewarePayload payload;
     payload.experiment.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));

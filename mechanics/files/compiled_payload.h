@@ -43,5 +43,9 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exec
 // block and the panel flag.
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,
                                                        std::string* error = nullptr);
+// The same when the experiment has been read already: `experiment_length` is
+// what ReadExperiment5 returned for these bytes (saves a second reading).
+std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,
+                                                       size_t experiment_length, std::string* error = nullptr);
 
 }  // namespace mech

@@ -42,7 +42,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return result;
   }
 
-  std::unique_ptr<Model> fresh = NewModel();
+  // Made once and reset once: the reset below is the one that makes it blank.
+  auto fresh = std::make_unique<Model>();
   if (previous) {
     // What a reset in place would keep: the vector display settings, the
     // grid switches, the reserved block and the window's state.
@@ -139,10 +140,12 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
   const std::vector<uint8_t> bytes = WriteExperiment(model, media);
-  const bool saved = io::WriteFileAtomic(path, bytes);
+  std::string reason;
+  const bool saved = io::WriteFileAtomic(path, bytes, &reason);
   model.SeedRandom();
   if (saved) return true;
-  sys::Ui().MessageBox("Can not creat this file，please check you system.", "warning",
+  // Which file and why, after the usual words, so the user can act on it.
+  sys::Ui().MessageBox("Can not creat this file，please check you system.\n" + path + ": " + reason, "warning",
                        sys::Buttons::OkCancel);
   return false;
 }

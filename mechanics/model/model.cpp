@@ -56,7 +56,7 @@ std::string& cx::MutableLine(int i) {
   return lines[i];
 }
 
-Model::Model() : data_sources(kMaxDataSources), data_sources2(kMaxDataSources) {}
+Model::Model() = default;
 
 std::unique_ptr<Model> NewModel() {
   auto model = std::make_unique<Model>();

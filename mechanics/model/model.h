@@ -142,9 +142,11 @@ class Model {
   std::array<FUN_GRAPH, kMaxFunGraphs> fun_graphs{};
   std::array<GETA_SET, kMaxFunGraphs> geta_sets{};
   // Sensor-variant data sources: two arrays (the second is never filled)
-  // and the three values stored after the first.
-  std::vector<ALS_DATA_SOURCE> data_sources;   // kMaxDataSources records
-  std::vector<ALS_DATA_SOURCE> data_sources2;  // kMaxDataSources records
+  // and the three values stored after the first. Only a sensor-variant file
+  // fills them, so they stay empty (no 256 KB to clear for every model) until
+  // its reader sizes the first to kMaxDataSources records.
+  std::vector<ALS_DATA_SOURCE> data_sources;
+  std::vector<ALS_DATA_SOURCE> data_sources2;
   int32_t data_source_word1 = 0, data_source_word2 = 0;
   double data_source_value = 0.0;
   GRAPH_SET graph_set;

@@ -1,6 +1,7 @@
 #include "mechanics/model/variables.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/sys/interaction.h"
@@ -22,7 +23,44 @@ void ClearVariable(bl& record) {
 
 void ReportVariableOverflow() { sys::Ui().MessageBox(sys::Tr(43, "变量数量溢出。"), "", sys::Buttons::Ok); }
 
-allbl::allbl() : records(kMaxVariables) {}
+namespace {
+
+const bl& FreeVariable() {
+  static const bl free = [] {
+    bl record;
+    ClearVariable(record);
+    return record;
+  }();
+  return free;
+}
+
+}  // namespace
+
+VariableRecords::VariableRecords(const VariableRecords& other) { *this = other; }
+
+VariableRecords& VariableRecords::operator=(const VariableRecords& other) {
+  if (this == &other) return *this;
+  blocks_.clear();
+  for (const auto& block : other.blocks_) blocks_.push_back(std::make_unique<Block>(*block));
+  return *this;
+}
+
+size_t VariableRecords::Made() const { return std::min(blocks_.size() * kBlock, size_t{kMaxVariables}); }
+
+bl& VariableRecords::operator[](size_t i) {
+  if (i >= kMaxVariables) throw std::out_of_range("variable index out of range");
+  while (i >= blocks_.size() * kBlock) {
+    auto block = std::make_unique<Block>();
+    for (bl& record : *block) ClearVariable(record);
+    blocks_.push_back(std::move(block));
+  }
+  return (*blocks_[i / kBlock])[i % kBlock];
+}
+
+const bl& VariableRecords::operator[](size_t i) const {
+  if (i >= kMaxVariables) throw std::out_of_range("variable index out of range");
+  return i < Made() ? (*blocks_[i / kBlock])[i % kBlock] : FreeVariable();
+}
 
 int allbl::find_bl(std::string_view name) const {
   std::string with_points;
@@ -42,9 +80,11 @@ int allbl::find_bl(std::string_view name) const {
 
 void allbl::delete_bl(int index) {
   if (index < 0 || index >= std::min<int>(count, kMaxVariables)) return;
-  for (int i = index; i + 1 < kMaxVariables; ++i) records[i] = std::move(records[i + 1]);
+  // Records past the ones made are free already: moving them down changes nothing.
+  const int made = static_cast<int>(records.Made());
+  for (int i = index; i + 1 < made; ++i) records[i] = std::move(records[i + 1]);
   // The vacated last record becomes free rather than a copy of its neighbour.
-  ClearVariable(records[kMaxVariables - 1]);
+  if (index < made) ClearVariable(records[made - 1]);
   --count;
 }
 
@@ -93,7 +133,8 @@ void allbl::SetValue(int i, double v) {
 }
 
 void ResetVariableTable(allbl& table) {
-  for (bl& v : table.records) {
+  for (size_t i = 0; i < table.records.Made(); ++i) {
+    bl& v = table.records[i];
     v.name.clear();
     v.description.clear();
     v.value = "0";

@@ -1,6 +1,7 @@
 #pragma once
 // Program variables and event programs.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,13 +10,37 @@
 
 namespace mech {
 
+// kMaxVariables variable records. Few experiments use more than a handful,
+// so records are made a block at a time when first written: one never
+// written reads as a free record (empty names, values "0"), exactly what a
+// reset leaves. Blocks never move, so a reference to a record stays valid.
+class VariableRecords {
+ public:
+  VariableRecords() = default;
+  VariableRecords(const VariableRecords& other);
+  VariableRecords& operator=(const VariableRecords& other);
+  VariableRecords(VariableRecords&&) noexcept = default;
+  VariableRecords& operator=(VariableRecords&&) noexcept = default;
+
+  size_t size() const { return kMaxVariables; }
+  bool empty() const { return false; }
+  bl& operator[](size_t i);
+  const bl& operator[](size_t i) const;
+  // How many leading records have been made; the rest are free.
+  size_t Made() const;
+
+ private:
+  static constexpr size_t kBlock = 128;
+  using Block = std::array<bl, kBlock>;
+  std::vector<std::unique_ptr<Block>> blocks_;
+};
+
 // The variable table: records 0..count-1 are in use; record 0 is "t".
 class allbl {
  public:
-  allbl();
   int32_t count = 0;
-  // kMaxVariables records; values are held as text.
-  std::vector<bl> records;
+  // Values are held as text.
+  VariableRecords records;
   bl& operator[](int i) { return records[i]; }
   const bl& operator[](int i) const { return records[i]; }
 

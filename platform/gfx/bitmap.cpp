@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/gfx/canvas.h"
@@ -62,6 +63,54 @@ void Put16(std::vector<uint8_t>& v, uint32_t x) {
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
   Put16(v, x & 0xFFFF);
   Put16(v, x >> 16);
+}
+
+struct BmpClaim {
+  int depth;  // 16, 24 or 32: the bitmap's form after loading
+};
+
+// The size a BMP header claims, held against the bytes the file has. Rows
+// stored plainly must all be there; a run-length picture cannot give more
+// than 255 pixels for each two bytes of its data.
+std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  const uint32_t offset = Le32(&bytes[10]);
+  const uint32_t header_size = Le32(&bytes[14]);
+  int64_t w = 0, h = 0;
+  uint32_t bpp = 0, compression = 0;
+  if (header_size == 12) {  // the old core header: 16-bit sizes
+    w = bytes[18] | (bytes[19] << 8);
+    h = bytes[20] | (bytes[21] << 8);
+    bpp = bytes[24] | (bytes[25] << 8);
+  } else if (header_size >= 40 && bytes.size() >= 54) {
+    w = static_cast<int32_t>(Le32(&bytes[18]));
+    h = static_cast<int32_t>(Le32(&bytes[22]));
+    bpp = bytes[28] | (bytes[29] << 8);
+    compression = Le32(&bytes[30]);
+  } else {
+    return std::nullopt;
+  }
+  if (h < 0) h = -h;  // rows stored top-down
+  if (w <= 0 || h == 0 || w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes) return std::nullopt;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
+  if (offset < uint64_t{14} + header_size || offset > bytes.size()) return std::nullopt;
+  const uint64_t data = bytes.size() - offset;
+  switch (compression) {
+    case 0:  // plain rows
+    case 3:  // bit fields
+    case 6: {
+      const uint64_t row_bytes = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+      if (row_bytes * static_cast<uint64_t>(h) > data) return std::nullopt;
+      break;
+    }
+    case 1:  // RLE8
+    case 2:  // RLE4
+      if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > data * 128) return std::nullopt;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return BmpClaim{bpp == 16 ? 16 : bpp == 32 ? 32 : 24};
 }
 
 }  // namespace
@@ -176,37 +225,24 @@ bool Bitmap::LoadFromFile(const std::string& path) {
 }
 
 bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
-  // Check what the header claims before a decoder sees it.
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-  const uint32_t header_size = Le32(&bytes[14]);
-  int depth = 24;
-  if (header_size >= 40 && bytes.size() >= 54) {
-    const int32_t w = static_cast<int32_t>(Le32(&bytes[18]));
-    const int32_t h = static_cast<int32_t>(Le32(&bytes[22]));
-    const int64_t aw = w < 0 ? -int64_t{w} : w, ah = h < 0 ? -int64_t{h} : h;
-    if (aw == 0 || ah == 0 || aw > kMaxSide || ah > kMaxSide || aw * ah * 4 > kMaxBytes) return false;
-    const int count = bytes[28] | (bytes[29] << 8);
-    if (count == 16) depth = 16;
-    if (count == 32) depth = 32;
-  }
+  // Check what the header claims before a decoder sees it: a few bytes can
+  // claim a picture of hundreds of megabytes.
+  const auto claim = CheckBmpClaim(bytes);
+  if (!claim) return false;
   QImage img;
   if (!img.loadFromData(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), "BMP")) {
     return false;
   }
-  if (img.format() != QImage::Format_RGB32 && img.format() != QImage::Format_ARGB32) {
-    img = img.convertToFormat(QImage::Format_ARGB32);
-  }
   if (img.isNull()) return false;
-  // Alpha is not part of a bitmap's colour: keep the colour channels as stored.
-  QImage rgb = NewImage(img.width(), img.height(), 32);
-  for (int y = 0; y < img.height(); ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-    auto* out = reinterpret_cast<uint32_t*>(rgb.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) out[x] = in[x] | 0xFF000000u;
-  }
+  // Alpha is not part of a bitmap's colour: the 32-bit form keeps the colour
+  // channels as stored and sets the fourth byte. Qt converts in one pass
+  // (the alpha-carrying form first, so nothing is blended when narrowing).
+  if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32, Qt::AvoidDither);
+  if (claim->depth != 32) img.convertTo(FormatOf(claim->depth), Qt::AvoidDither);
+  if (img.isNull()) return false;
   canvas_->Flush();
-  data_->image = depth == 32 ? std::move(rgb) : Convert(rgb, 32, depth);
-  data_->bits = depth;
+  data_->image = std::move(img);
+  data_->bits = claim->depth;
   return true;
 }
 

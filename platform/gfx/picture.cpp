@@ -48,60 +48,65 @@ JpegError* InitError(JpegError* err) {
   return err;
 }
 
-struct DecodedRgb {
-  std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top-down
-  int width = 0;
-  int height = 0;
+// A JPEG codes every block of its fullest component with at least one bit
+// (the first DC scan of a progressive file; two for a sequential one), so
+// no honest file holds more than 512 pixels a byte.
+constexpr uint64_t kMaxJpegPixelsPerByte = 512;
+
+// Decoding runs in two steps so the bitmap is made between them, outside
+// the code that libjpeg may jump out of: the header (sizes checked), then
+// the rows straight into the bitmap's own scan lines.
+struct JpegDecoder {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  bool cmyk = false;
 };
 
-bool DecodeRaw(const uint8_t* data, unsigned long size, DecodedRgb* out, JpegError* err) {
-  jpeg_decompress_struct cinfo;
-  cinfo.err = &InitError(err)->mgr;
-  if (setjmp(err->jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
+bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
+  jpeg_decompress_struct& cinfo = d->cinfo;
+  cinfo.err = &InitError(&d->err)->mgr;
+  if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  // Bitmaps hold blue, green, red: libjpeg writes that order itself.
+  cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  const uint64_t pixels = uint64_t{cinfo.image_width} * cinfo.image_height;
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-      cinfo.image_height > kMaxSide || uint64_t{cinfo.image_width} * cinfo.image_height > kMaxPixels) {
-    std::snprintf(err->message, sizeof err->message, "JPEG image too large");
-    jpeg_destroy_decompress(&cinfo);
+      cinfo.image_height > kMaxSide || pixels > kMaxPixels) {
+    std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
+    return false;
+  }
+  if (pixels > uint64_t{size} * kMaxJpegPixelsPerByte) {
+    std::snprintf(d->err.message, sizeof d->err.message, "JPEG image larger than its data");
     return false;
   }
   jpeg_start_decompress(&cinfo);
-  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  const int comps = cinfo.output_components;
-  out->width = w;
-  out->height = h;
-  out->rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-  std::vector<uint8_t>& rgb = out->rgb;
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                              static_cast<JDIMENSION>(w * comps), 1);
+  return true;
+}
+
+// rows: one pointer a scan line of a 24-bit bitmap of the output size;
+// cmyk_row: room for one CMYK scan line when the picture is CMYK.
+bool ReadJpegRows(JpegDecoder* d, uint8_t* const* rows, uint8_t* cmyk_row) {
+  jpeg_decompress_struct& cinfo = d->cinfo;
+  if (setjmp(d->err.jump)) return false;
+  const int w = static_cast<int>(cinfo.output_width);
   while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = static_cast<int>(cinfo.output_scanline);
-    jpeg_read_scanlines(&cinfo, row, 1);
-    uint8_t* dst = rgb.data() + static_cast<size_t>(y) * w * 3;
-    const uint8_t* src = row[0];
+    const JDIMENSION y = cinfo.output_scanline;
+    JSAMPROW row[1] = {d->cmyk ? cmyk_row : rows[y]};
+    if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
+    if (!d->cmyk) continue;
+    uint8_t* dst = rows[y];
     for (int x = 0; x < w; ++x) {
-      if (comps == 4) {
-        // Adobe writers store CMYK inverted.
-        const int k = src[4 * x + 3];
-        dst[3 * x] = static_cast<uint8_t>(src[4 * x] * k / 255);
-        dst[3 * x + 1] = static_cast<uint8_t>(src[4 * x + 1] * k / 255);
-        dst[3 * x + 2] = static_cast<uint8_t>(src[4 * x + 2] * k / 255);
-      } else if (comps == 3) {
-        std::memcpy(dst + 3 * x, src + 3 * x, 3);
-      } else {
-        dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x * comps];
-      }
+      // Adobe writers store CMYK inverted.
+      const int k = cmyk_row[4 * x + 3];
+      dst[3 * x] = static_cast<uint8_t>(cmyk_row[4 * x + 2] * k / 255);
+      dst[3 * x + 1] = static_cast<uint8_t>(cmyk_row[4 * x + 1] * k / 255);
+      dst[3 * x + 2] = static_cast<uint8_t>(cmyk_row[4 * x] * k / 255);
     }
   }
   jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
   return true;
 }
 
@@ -149,7 +154,11 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
 struct GifLayout {
   int first_delay = 0;
   uint64_t images = 0;
+  bool claims_more = false;  // an image larger than its data can give
 };
+
+// A GIF's LZW codes are at most 12 bits and each gives at most 4096 pixels.
+constexpr uint64_t kMaxGifPixelsPerByte = 4096;
 
 GifLayout ScanGif(std::span<const uint8_t> b) {
   GifLayout layout;
@@ -158,18 +167,24 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
   if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
   bool delay_seen = false;
   auto skip_sub_blocks = [&] {
-    while (pos < b.size() && b[pos] != 0) pos += 1u + b[pos];
+    uint64_t data = 0;
+    while (pos < b.size() && b[pos] != 0) {
+      data += std::min<uint64_t>(b[pos], b.size() - pos - 1);
+      pos += 1u + b[pos];
+    }
     pos += 1;
+    return data;
   };
   while (pos < b.size()) {
     const uint8_t tag = b[pos];
     if (tag == 0x2C) {
       if (pos + 10 > b.size()) break;
+      const uint64_t area = uint64_t(b[pos + 5] | (b[pos + 6] << 8)) * uint64_t(b[pos + 7] | (b[pos + 8] << 8));
       const uint8_t flags = b[pos + 9];
       pos += 10;
       if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
       pos += 1;  // code size
-      skip_sub_blocks();
+      if (area > skip_sub_blocks() * kMaxGifPixelsPerByte) layout.claims_more = true;
       ++layout.images;
       delay_seen = true;  // a control extension after the first image is not the first frame's
       continue;
@@ -200,23 +215,21 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
     result.error = "Not a JPEG file";
     return result;
   }
-  DecodedRgb decoded;
-  JpegError err;
-  if (!DecodeRaw(bytes.data(), static_cast<unsigned long>(bytes.size()), &decoded, &err)) {
-    result.error = err.message[0] ? err.message : "JPEG decoding failed";
-    return result;
-  }
+  JpegDecoder d{};
+  bool ok = StartJpeg(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
   Bitmap bitmap;
-  bitmap.SetPixelFormat(24);
-  bitmap.SetSize(decoded.width, decoded.height);
-  for (int y = 0; y < decoded.height; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    const uint8_t* src = decoded.rgb.data() + static_cast<size_t>(y) * decoded.width * 3;
-    for (int x = 0; x < decoded.width; ++x) {
-      row[3 * x] = src[3 * x + 2];
-      row[3 * x + 1] = src[3 * x + 1];
-      row[3 * x + 2] = src[3 * x];
-    }
+  if (ok) {
+    bitmap.SetPixelFormat(24);
+    bitmap.SetSize(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height));
+    std::vector<uint8_t*> rows(d.cinfo.output_height);
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = bitmap.ScanLine(static_cast<int>(y));
+    std::vector<uint8_t> cmyk_row(d.cmyk ? size_t{d.cinfo.output_width} * 4 : 0);
+    ok = ReadJpegRows(&d, rows.data(), cmyk_row.data());
+  }
+  jpeg_destroy_decompress(&d.cinfo);
+  if (!ok) {
+    result.error = d.err.message[0] ? d.err.message : "JPEG decoding failed";
+    return result;
   }
   result.bitmap = std::move(bitmap);
   return result;
@@ -242,8 +255,11 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   const GifLayout layout = ScanGif(bytes);
   // Every frame is composed at the full screen size: refuse before decoding
   // when the frames the file announces cannot fit.
-  if (uint64_t(w) * uint64_t(h) > kMaxPixels ||
-      layout.images * uint64_t(w) * uint64_t(h) * 4 > kMaxGifBytes) {
+  // Nor may the screen or an image claim more pixels than its bytes can give.
+  // A screen without width or height would be sized by the image instead.
+  const uint64_t screen = uint64_t(w) * uint64_t(h);
+  if (screen == 0 || screen > kMaxPixels || layout.images * screen * 4 > kMaxGifBytes || layout.claims_more ||
+      screen > bytes.size() * kMaxGifPixelsPerByte) {
     return false;
   }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -10,12 +10,16 @@
 
 namespace io {
 
-// The whole file, or nothing when it cannot be opened or read.
+// The whole file, or nothing when it cannot be opened or read or is not a
+// regular file (a FIFO is refused without waiting for a writer).
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 // Writes to a temporary file beside the target, syncs it and renames it over
-// the target. On any failure the old file is left as it was and the temporary removed.
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// the target. On any failure the old file is left as it was, the temporary
+// removed and the reason put in `error`. A symbolic link is written through
+// to its target (which need not exist yet); a target that exists and is not
+// a regular file (a FIFO, a device, a folder) is refused.
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
 bool FileExists(const std::string& path);  // a regular file (or a link to one)

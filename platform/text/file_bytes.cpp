@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace text::detail {
@@ -33,7 +35,9 @@ mode_t NewFileMode() {
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come; anything but a regular file is refused once it is open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -56,30 +60,74 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size) {
-  if (path.empty() || path.back() == '/') return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+namespace {
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
+}
+bool FailErrno(std::string* error) { return Fail(error, std::strerror(errno)); }
+
+// The file a save really replaces: a symbolic link is followed to its target
+// (which need not exist yet), so the link stays and the target is saved.
+std::optional<std::string> SaveTarget(const std::string& path, std::string* error) {
+  std::string target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) {
+      if (errno == ENOENT) return target;  // a new file
+      FailErrno(error);
+      return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode)) return target;
+    if (!S_ISLNK(st.st_mode)) {
+      Fail(error, "not a regular file");
+      return std::nullopt;
+    }
+    if (hops == 40) {
+      Fail(error, std::strerror(ELOOP));
+      return std::nullopt;
+    }
+    std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+      FailErrno(error);
+      return std::nullopt;
+    }
+    const std::string next(link.data(), static_cast<size_t>(n));
+    const size_t slash = target.rfind('/');
+    target = next.starts_with('/') || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
+  }
+}
+
+}  // namespace
+
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+  if (path.empty() || path.back() == '/') return Fail(error, "not a file name");
+  const std::optional<std::string> target = SaveTarget(path, error);
+  if (!target) return false;
+  const size_t slash = target->rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target->substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
   std::string temp = folder + "." + name + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
   const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return FailErrno(error);
   temp = templ.data();
 
   // A replaced file keeps its permissions; a new one gets the usual ones
   // (mkstemp alone would leave it readable by its owner only).
   struct stat old;
-  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  bool ok = fchmod(fd, mode) == 0;
-  ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  const mode_t mode = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  int reason = fchmod(fd, mode) == 0 ? 0 : errno;
+  if (!reason && !WriteAll(fd, static_cast<const char*>(data), size)) reason = errno;
+  if (!reason && fsync(fd) != 0) reason = errno;
+  if (close(fd) != 0 && !reason) reason = errno;
+  if (!reason && rename(temp.c_str(), target->c_str()) != 0) reason = errno;
+  if (reason) {
     unlink(temp.c_str());
-    return false;
+    return Fail(error, std::strerror(reason));
   }
   // Make the rename itself durable; a failure here no longer loses data.
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

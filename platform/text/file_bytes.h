@@ -11,7 +11,10 @@ namespace text::detail {
 // The whole regular file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // Temporary file beside the target, written, synced and renamed over the
-// target; on failure the target is untouched and the temporary removed.
-bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size);
+// target; on failure the target is untouched, the temporary removed and the
+// reason in `error`. A symbolic link is written through to its target;
+// a target that exists but is no regular file (a FIFO, a device, a folder)
+// is refused.
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
 }  // namespace text::detail

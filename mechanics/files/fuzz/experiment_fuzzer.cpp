@@ -22,17 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& sound : payload->sounds)
       if (sound.name.find('/') != std::string::npos || sound.name == "..") std::abort();
   }
-  mech::ReadCoursewarePayload(file);
   const mech::FileGeneration generation = mech::RecogniseHeader(file);
+  // Courseware starts with a 5.0 experiment; anything else is refused before
+  // a model is made.
+  if (generation != mech::FileGeneration::k50 && mech::ReadCoursewarePayload(file)) std::abort();
   if (generation == mech::FileGeneration::kUnknown) return 0;
 
   auto model = mech::NewModel();
   mech::ExperimentMedia media;
   try {
     switch (generation) {
-      case mech::FileGeneration::k50:
-        mech::ReadExperiment5(file, *model, media);
+      case mech::FileGeneration::k50: {
+        // The experiment's length as read here is where the courseware's tail starts.
+        const size_t length = mech::ReadExperiment5(file, *model, media);
+        if (auto courseware = mech::ReadCoursewarePayload(file, length)) {
+          if (courseware->experiment.size() != length) std::abort();
+        }
         break;
+      }
       case mech::FileGeneration::k320:
         mech::ReadExperiment320(file, *model, media);
         break;

@@ -234,9 +234,12 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   EXPECT_EQ(io::ReadFile(path), WriteExperiment(*model, media));
   EXPECT_TRUE(ui.messages.empty());
 
-  EXPECT_FALSE(SaveExperiment(*model, media, io::JoinPath(folder, "no/such/folder/x.exp")));
+  // The message names the file and why it could not be saved.
+  const std::string missing = io::JoinPath(folder, "no/such/folder/x.exp");
+  EXPECT_FALSE(SaveExperiment(*model, media, missing));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "Can not creat this file，please check you system.");
+  EXPECT_EQ(ui.messages[0].text,
+            "Can not creat this file，please check you system.\n" + missing + ": No such file or directory");
   EXPECT_EQ(ui.messages[0].title, "warning");
 }
 

@@ -1,6 +1,7 @@
 // torvane-tool as a user runs it: info, dump and resave on every example,
 // well-formed JSON whatever the names hold, and its exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -232,6 +233,13 @@ TEST(Tool, ExitCodes) {
       {"run " + Quoted(bad), 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 0", 2, "usage"},
       {"run " + Quoted(bad) + " --ticks 5 --every x", 2, "usage"},
+      // Counts past the engine's int are refused, not wrapped (2^32 would be 0).
+      {"run " + Quoted(bad) + " --ticks 4294967296", 2, "--ticks takes a whole number"},
+      {"run " + Quoted(bad) + " --ticks 2147483648", 2, "--ticks takes a whole number"},
+      {"render " + Quoted(bad) + " out.png --ticks 4294967296", 2, "--ticks takes a whole number"},
+      // Each side fits, the area would not: refused before any drawing.
+      {"render " + Quoted(bad) + " out.png --size 16384x16384", 2, "--size takes WxH"},
+      {"render " + Quoted(bad) + " out.png --size 16385x1", 2, "--size takes WxH"},
   };
   for (const auto& c : cases) {
     const Ran r = RunTool(c.args);
@@ -318,6 +326,38 @@ TEST(Tool, CoursewareWritesTheFileAndItsPage) {
   EXPECT_NE(html.find("640"), std::string::npos);
   // A size the export dialog refuses.
   EXPECT_EQ(RunTool("courseware " + Quoted(file) + " " + Quoted(nxp) + " --width abc").status, 1);
+}
+
+// Inputs and outputs that are not regular files: a FIFO is refused at once
+// (no wait for a writer), a save into one is refused with the path and the
+// reason, and a save through a link writes the link's target.
+TEST(Tool, SpecialFilesAsInputAndOutput) {
+  const std::string folder = Folder();
+  const std::string example = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
+  const std::string pipe = io::JoinPath(folder, "pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string target = io::JoinPath(folder, "target.exp");
+  const std::string link = io::JoinPath(folder, "link.exp");
+  std::filesystem::create_symlink("target.exp", link);
+  const std::string device = io::JoinPath(folder, "device.exp");
+  std::filesystem::create_symlink("/dev/null", device);
+
+  const Ran fifo_in = RunTool("info " + Quoted(pipe));
+  EXPECT_EQ(fifo_in.status, 1);
+  EXPECT_NE(fifo_in.err.find("不能打开这个文件"), std::string::npos) << fifo_in.err;
+
+  for (const std::string& out : {pipe, device}) {
+    const Ran r = RunTool("resave " + Quoted(example) + " " + Quoted(out));
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_NE(r.err.find(out + ": not a regular file"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_TRUE(std::filesystem::is_symlink(device));
+
+  const Ran through = RunTool("resave " + Quoted(example) + " " + Quoted(link));
+  ASSERT_EQ(through.status, 0) << through.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(io::ReadFile(target), io::ReadFile(example));
 }
 
 }  // namespace

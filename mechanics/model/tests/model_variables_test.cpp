@@ -40,6 +40,37 @@ TEST(ModelVariables, ResetLeavesOnlyTheClock) {
   EXPECT_EQ((*t)[kMaxVariables - 1].value, "0");
 }
 
+// Records are made as they are written; one never written reads as a free
+// record, and a reference to a record survives the making of later ones.
+TEST(ModelVariables, RecordsMadeOnWriteReadAsFreeAndStayPut) {
+  auto t = Table({"a"});
+  const allbl& view = *t;
+  bl& first = (*t)[1];
+  EXPECT_EQ(view[9000].name, "");
+  EXPECT_EQ(view[9000].value, "0");
+  EXPECT_EQ(view[9000].initial, "0");
+  EXPECT_EQ(view[9000].binding, 0);
+  EXPECT_EQ(view.records.size(), static_cast<size_t>(kMaxVariables));
+  (*t)[kMaxVariables - 1].name = "last";
+  (*t)[kMaxVariables - 1].binding = 3;
+  EXPECT_EQ(&first, &(*t)[1]);
+  EXPECT_EQ(first.name, "a");
+  EXPECT_EQ(view[kMaxVariables - 1].name, "last");
+  EXPECT_EQ(view[kMaxVariables - 2].value, "0");
+  EXPECT_THROW((*t)[kMaxVariables], std::out_of_range);
+  EXPECT_THROW(view[kMaxVariables], std::out_of_range);
+
+  allbl copy = *t;
+  copy[1].name = "changed";
+  EXPECT_EQ(first.name, "a");
+  EXPECT_EQ(copy[kMaxVariables - 1].name, "last");
+  // A reset in place clears the texts of every record, made or not, and
+  // keeps the rest as it always has.
+  ResetVariableTable(*t);
+  EXPECT_EQ(view[kMaxVariables - 1].name, "");
+  EXPECT_EQ(view[kMaxVariables - 1].binding, 3);
+}
+
 TEST(ModelVariables, FindBl) {
   auto t = Table({"小球1.x", "a", "speed"});
   struct Case {

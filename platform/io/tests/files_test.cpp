@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -134,6 +137,67 @@ TEST_F(Files, ReadFileAndExistence) {
   EXPECT_EQ(Read("b.bin"), "z");
   EXPECT_TRUE(io::RemoveFile(Path("b.bin")));
   EXPECT_FALSE(io::FileExists(Path("b.bin")));
+}
+
+TEST_F(Files, ReadRefusesAFifoWithoutWaitingForAWriter) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return io::ReadFile(Path("pipe")); });
+  if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the blocked open go before failing, so the test ends.
+    std::ofstream(Path("pipe")) << "";
+    FAIL() << "reading a FIFO waited for a writer";
+  }
+  EXPECT_FALSE(read.get());
+  EXPECT_FALSE(io::ReadFile("/dev/null"));  // a device
+}
+
+// A save replaces a regular file or makes a new one; through a link it
+// saves the link's target and keeps the link.
+TEST_F(Files, AtomicWriteFollowsLinksAndRefusesWhatIsNoRegularFile) {
+  fs::create_directory(Path("sub"));
+  Write("sub/real.exp", "old");
+  fs::create_symlink("sub/real.exp", Path("relative.lnk"));
+  fs::create_symlink(Path("relative.lnk"), Path("chain.lnk"));
+  fs::create_symlink("sub/new.exp", Path("dangling.lnk"));
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", Path("device.lnk"));
+  fs::create_symlink("loop.lnk", Path("loop.lnk"));
+  fs::create_directory(Path("folder"));
+
+  struct Case {
+    const char* name;
+    bool saved;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"relative.lnk", true, ""},
+      {"chain.lnk", true, ""},
+      {"dangling.lnk", true, ""},
+      {"pipe", false, "not a regular file"},
+      {"device.lnk", false, "not a regular file"},
+      {"folder", false, "not a regular file"},
+      {"loop.lnk", false, "Too many levels of symbolic links"},
+      {"missing/x.exp", false, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(io::WriteFileAtomic(Path(c.name), std::string_view(c.name), &error), c.saved);
+    EXPECT_EQ(error, c.reason);
+  }
+  EXPECT_EQ(Read("sub/real.exp"), "chain.lnk");
+  EXPECT_EQ(Read("sub/new.exp"), "dangling.lnk");
+  for (const char* link : {"relative.lnk", "chain.lnk", "dangling.lnk", "device.lnk", "loop.lnk"})
+    EXPECT_TRUE(fs::is_symlink(Path(link))) << link;
+  EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+  // No temporary is left anywhere.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"chain.lnk", "dangling.lnk", "device.lnk", "folder", "loop.lnk",
+                                               "pipe", "relative.lnk", "sub"}));
+  std::vector<std::string> in_sub;
+  for (const auto& e : fs::directory_iterator(Path("sub"))) in_sub.push_back(e.path().filename().string());
+  std::sort(in_sub.begin(), in_sub.end());
+  EXPECT_EQ(in_sub, (std::vector<std::string>{"new.exp", "real.exp"}));
 }
 
 TEST(SafeName, RefusesAnythingButOneComponent) {

@@ -1,0 +1,155 @@
+// Picture headers that claim more pixels than their bytes can hold are
+// refused before anything is allocated; honest small or highly compressed
+// pictures still load.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
+#include "platform/io/stream.h"
+
+namespace gfx {
+namespace {
+
+void Set16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = static_cast<uint8_t>(x);
+  v[at + 1] = static_cast<uint8_t>(x >> 8);
+}
+
+// A BMP header (file header and 40-byte info header) followed by `data`.
+std::vector<uint8_t> BmpHeader(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t palette,
+                               const std::vector<uint8_t>& data) {
+  io::Writer v;
+  const uint32_t offset = 54 + 4 * palette;
+  v.WriteByte('B');
+  v.WriteByte('M');
+  for (uint32_t x : {offset + static_cast<uint32_t>(data.size()), 0u, offset, 40u}) v.WriteUInt32(x);
+  v.WriteInt32(w);
+  v.WriteInt32(h);
+  v.WriteUInt16(1);
+  v.WriteUInt16(static_cast<uint16_t>(bits));
+  for (uint32_t x : {compression, static_cast<uint32_t>(data.size()), 0u, 0u, palette, 0u}) v.WriteUInt32(x);
+  for (uint32_t i = 0; i < palette; ++i) v.WriteUInt32(i == 0 ? 0x00FF0000u : 0x0000FF00u);  // red, green
+  v.WriteBytes(data);
+  return v.Take();
+}
+
+// A 1 x 1 GIF: four-colour table, one image, LZW codes clear, 0, end.
+std::vector<uint8_t> TinyGif() {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x81, 0, 0};
+  for (int i = 0; i < 4; ++i) g.insert(g.end(), {static_cast<uint8_t>(i * 60), 0, 0});
+  g.insert(g.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+  return g;
+}
+constexpr size_t kGifImageWidth = 13 + 12 + 5;
+
+// Offset of a JPEG's frame size (height, then width, big-endian).
+size_t JpegFrameSize(const std::vector<uint8_t>& j) {
+  for (size_t i = 2; i + 8 < j.size(); ++i)
+    if (j[i] == 0xFF && j[i + 1] == 0xC0) return i + 5;
+  return 0;
+}
+
+TEST(PictureClaims, HeadersClaimingMoreThanTheBytesHoldAreRefused) {
+  Bitmap small(8, 8);
+  small.Fill(clTeal);
+  const std::vector<uint8_t> jpeg = EncodeJpeg(small, 90);
+  const size_t sof = JpegFrameSize(jpeg);
+  ASSERT_NE(sof, 0u);
+
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  // 55 bytes claiming 2567 x 9985 pixels (a 100 MB picture).
+  cases.push_back({"bmp 24-bit rows missing", BmpHeader(2567, 9985, 24, 0, 0, {0})});
+  cases.push_back({"bmp top-down rows missing", BmpHeader(300, -300, 32, 0, 0, std::vector<uint8_t>(1000))});
+  cases.push_back({"bmp one row short", BmpHeader(3, 3, 24, 0, 0, std::vector<uint8_t>(2 * 12 + 11))});
+  cases.push_back({"bmp rle8 too many pixels", BmpHeader(2567, 9985, 8, 1, 2, {0, 1})});
+  cases.push_back({"bmp unknown compression", BmpHeader(1, 1, 24, 4, 0, std::vector<uint8_t>(4))});
+  cases.push_back({"bmp zero bit depth", BmpHeader(1, 1, 0, 0, 0, std::vector<uint8_t>(4))});
+  {
+    auto past_end = BmpHeader(1, 1, 24, 0, 0, std::vector<uint8_t>(4));
+    past_end[10] = 200;  // pixel data offset beyond the file
+    cases.push_back({"bmp data offset past the end", past_end});
+  }
+  {
+    // The old 12-byte core header with 16-bit sizes.
+    io::Writer w;
+    w.WriteByte('B');
+    w.WriteByte('M');
+    for (uint32_t x : {26u + 4, 0u, 26u, 12u}) w.WriteUInt32(x);
+    for (uint16_t x : {4000, 4000, 1, 24}) w.WriteUInt16(x);
+    w.WriteUInt32(0);
+    const std::vector<uint8_t> core = w.Take();
+    cases.push_back({"bmp core header rows missing", core});
+  }
+  {
+    auto j = jpeg;
+    Set16(j, sof, 4000 >> 8 | (4000 & 0xFF) << 8);  // big-endian 4000 x 4000
+    Set16(j, sof + 2, 4000 >> 8 | (4000 & 0xFF) << 8);
+    cases.push_back({"jpeg 4000 x 4000 in " + std::to_string(j.size()) + " bytes", j});
+  }
+  {
+    auto g = TinyGif();
+    Set16(g, 6, 4000);
+    Set16(g, 8, 4000);
+    cases.push_back({"gif screen 4000 x 4000", g});
+  }
+  {
+    auto g = TinyGif();
+    Set16(g, kGifImageWidth, 300);
+    Set16(g, kGifImageWidth + 2, 300);
+    cases.push_back({"gif image 300 x 300 from two bytes", g});
+  }
+  {
+    // No screen height: the reader would size the screen by the image, here
+    // 9923 x 3328 for an image of no width.
+    auto g = TinyGif();
+    Set16(g, 6, 9923);
+    Set16(g, 8, 0);
+    Set16(g, kGifImageWidth, 0);
+    Set16(g, kGifImageWidth + 2, 3328);
+    cases.push_back({"gif screen without height", g});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(LoadPicture(c.bytes).has_value());
+    Bitmap b(2, 2);
+    EXPECT_FALSE(b.LoadFromBmpBytes(c.bytes));
+    EXPECT_EQ(b.Width(), 2);
+    EXPECT_FALSE(DecodeJpeg(c.bytes).bitmap.has_value());
+    GifImage gif;
+    EXPECT_FALSE(gif.LoadFromBytes(c.bytes));
+  }
+}
+
+TEST(PictureClaims, HonestSmallAndHighlyCompressedPicturesLoad) {
+  // RLE8, 2 x 2: a run of two reds and end of line, a run of two greens and
+  // end of picture.
+  const auto rle = LoadPicture(BmpHeader(2, 2, 8, 1, 2, {2, 0, 0, 0, 2, 1, 0, 1}));
+  ASSERT_TRUE(rle.has_value());
+  EXPECT_EQ(rle->Pixel(0, 1), clRed);
+  EXPECT_EQ(rle->Pixel(1, 0), clLime);
+
+  const auto gif = LoadPicture(TinyGif());
+  ASSERT_TRUE(gif.has_value());
+  EXPECT_EQ(gif->Width(), 1);
+
+  // One colour over a large area is as compressible as an honest JPEG gets.
+  Bitmap plain(1024, 768);
+  plain.Fill(clWhite);
+  const std::vector<uint8_t> jpeg = EncodeJpeg(plain, 90);
+  const JpegResult r = DecodeJpeg(jpeg);
+  ASSERT_TRUE(r.bitmap.has_value()) << r.error << " (" << jpeg.size() << " bytes)";
+  EXPECT_EQ(r.bitmap->Width(), 1024);
+  EXPECT_EQ(r.bitmap->Pixel(1000, 700), clWhite);
+
+}
+
+}  // namespace
+}  // namespace gfx
