@@ -444,9 +444,12 @@ void TForm1::Allow(ui::SpeedButton& button, bool enabled) {
 }
 
 void TForm1::FitScenePicture() {
+  const int kept_width = surfaces.run_background.Width(), kept_height = surfaces.run_background.Height();
   surfaces.SetSceneSize(Image1.Width(), Image1.Height());
   surfaces.window_width = Width();
   surfaces.window_height = Height();
+  // A run's layer grows with the scene; what it drew so far stays.
+  if (host_ && model->engine.snapshot_held == 1) Renderer().FitRunLayer(kept_width, kept_height);
 }
 
 EngineHost& TForm1::Host() { return *host_; }
@@ -671,7 +674,9 @@ void TForm1::Panel2Resize() {
 
 void TForm1::RedrawAtNewSize() {
   if (model->engine.engine_running) {
-    deal_going_pic();
+    // The whole frame at once: the next tick may be a while away.
+    Renderer().ComposeRunFrame();
+    Image1.Invalidate();
   } else if (model->engine.snapshot_held == 1) {
     // A paused run is shown where it stands: the design rebuild would put
     // every object back at its start while the run's time went on.

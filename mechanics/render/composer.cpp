@@ -1,4 +1,5 @@
 // The frame composers: what is drawn, in which order, on which surface.
+#include <algorithm>
 #include <cstdlib>
 
 #include "mechanics/model/run_control.h"
@@ -100,6 +101,27 @@ void SceneRenderer::DrawLinksAndAnnotations() {
   Draw_zhu_shi(0);
 }
 
+// What every frame of a run is drawn over: background colour and picture,
+// axes and grid, multi-line notes, gravitation centres and damping media.
+void SceneRenderer::DrawStaticLayer() {
+  Fill(static_cast<gfx::Color>(model_.settings.back_color));
+  PlaceBackgroundPicture();
+  Draw_Cross(0);
+  Draw_zhu_shi_s();
+  Draw_G();
+  Draw_Z();
+}
+
+void SceneRenderer::FitRunLayer(int kept_width, int kept_height) {
+  gfx::Bitmap& layer = surfaces_.run_background;
+  const int w = std::min(kept_width, layer.Width()), h = std::min(kept_height, layer.Height());
+  if (w == layer.Width() && h == layer.Height()) return;  // nothing was added
+  gfx::Bitmap drawn = layer;
+  DrawStaticLayer();
+  if (w > 0 && h > 0) BackCanvas().CopyRect({0, 0, w, h}, drawn.Canvas(), {0, 0, w, h});
+  layer = surfaces_.back_buffer;
+}
+
 void SceneRenderer::prepar_obj() {
   ExperimentSettings& s = model_.settings;
   // Caption: the program's title and the experiment's file name.
@@ -108,15 +130,9 @@ void SceneRenderer::prepar_obj() {
   std::string shown = slash == std::string::npos ? file : file.substr(slash + 1);
   host_.SetCaption(sys::Tr(8, "MarniskTorvane-力学  网络版") + " " + shown);
 
-  Fill(static_cast<gfx::Color>(s.back_color));
-  PlaceBackgroundPicture();
   SetKindPresentSwitches(model_);
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) host_.SeatSlider(model_, i);
-
-  Draw_Cross(0);
-  Draw_zhu_shi_s();
-  Draw_G();
-  Draw_Z();
+  DrawStaticLayer();
   surfaces_.run_background = surfaces_.back_buffer;
 
   PutObjectsAtInitialState(model_);

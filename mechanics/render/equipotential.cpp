@@ -4,9 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "mechanics/render/worker_pool.h"
 
 namespace mech {
 
@@ -93,31 +91,30 @@ inline int Blend(int level_byte, int line, int under, int opacity) {
   return static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
 }
 
-// One charge's share of a row of potentials: sum += a / r, or 0 where the
-// charge is closer than 1e-5 m. Square root and division are correctly
-// rounded either way, so both forms give the same bits.
-void AddChargeToRow(double* sum, const double* xs, int width, double cx, double dy2, double a) {
-  int sx = 0;
-#if defined(__SSE2__)
-  const __m128d vcx = _mm_set1_pd(cx), vdy2 = _mm_set1_pd(dy2), va = _mm_set1_pd(a), vmin = _mm_set1_pd(1e-5);
-  for (; sx + 2 <= width; sx += 2) {
-    const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + sx), vcx);
-    const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), vdy2));
-    const __m128d added = _mm_add_pd(_mm_loadu_pd(sum + sx), _mm_div_pd(va, r));
-    _mm_storeu_pd(sum + sx, _mm_andnot_pd(_mm_cmple_pd(r, vmin), added));
+// |level| mod 255 and mod 256 of an integral level count. Below 2^52 the
+// count is an exact integer and integer remainders are the exact ones; above
+// it the remainders are taken on the double itself.
+inline void LevelRemainders(double u, double& mod255, int& mod256) {
+  if (u < 4503599627370496.0) {
+    const uint64_t v = static_cast<uint64_t>(u);
+    mod255 = static_cast<double>(v % 255);
+    mod256 = static_cast<int>(v & 255);
+    return;
   }
-#endif
-  for (; sx < width; ++sx) {
-    const double dx = xs[sx] - cx;
-    const double r = std::sqrt(dx * dx + dy2);
-    sum[sx] = r <= 1e-5 ? 0.0 : sum[sx] + a / r;
-  }
+  mod255 = std::fmod(u, 255.0);
+  mod256 = static_cast<int>(std::fmod(u, 256.0));
 }
 
 }  // namespace
 
 void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
                              const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap) {
+  DrawEquipotentialPixels(model, settings, charges, count, step, bitmap, FastestEquipotentialPath(), 0);
+}
+
+void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
+                             const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap,
+                             EquipotentialPath path, int threads) {
   // A zero or non-finite step (all four corner potentials 0, or a charge
   // that is no number) leaves every pixel as it is.
   if (!(step != 0) || !std::isfinite(step)) return;
@@ -125,63 +122,80 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
   const int bits = bitmap.PixelFormat();
   const int bytes = bits / 8;
   const int width = bitmap.Width(), height = bitmap.Height();
+  if (width <= 0 || height <= 0) return;
   const int threshold = 250 - 12 * settings.eqline_width;
   const Rgb8 line{gfx::GetR(static_cast<gfx::Color>(settings.eqline_color)),
                   gfx::GetG(static_cast<gfx::Color>(settings.eqline_color)),
                   gfx::GetB(static_cast<gfx::Color>(settings.eqline_color))};
 
-  // Row by row, charge by charge over the whole row: every pixel sums its
-  // charges in table order, as EquipotentialValue does, so the values are
-  // the same to the last bit.
-  std::vector<double> xs(width), sum(width);
-  std::vector<uint8_t> near(width);
-  std::vector<double> kq(count);
-  for (int j = 0; j < count; ++j) kq[j] = -s.k * charges[j].q;
+  std::vector<double> xs(width), kq(count), cx(count);
+  for (int j = 0; j < count; ++j) {
+    kq[j] = -s.k * charges[j].q;
+    cx[j] = charges[j].x;
+  }
   for (int sx = 0; sx < width; ++sx) xs[sx] = (sx - s.origin_x) * s.scale;
+  // The rows are taken here, on the calling thread: the bitmap may detach
+  // its pixels on first write access, which must not happen in a worker.
+  std::vector<uint8_t*> rows(height);
+  for (int sy = 0; sy < height; ++sy) rows[sy] = bitmap.ScanLine(sy);
 
   // A pixel can only lie within 20 pixels of a charge inside a small box
   // around it; the exact test runs there alone (everywhere when the scale
   // gives no such box).
   const bool boxed = s.scale > 0 && std::isfinite(s.scale);
   constexpr double kBox = 22;
-  for (int sy = 0; sy < height; ++sy) {
-    const double y = (s.origin_y - sy) * s.scale;
-    std::fill(sum.begin(), sum.end(), 0.0);
-    std::fill(near.begin(), near.end(), 0);
-    for (int j = 0; j < count; ++j) {
-      const double cx = charges[j].x, dy = y - charges[j].y, dy2 = dy * dy, a = kq[j], sc = s.scale;
-      const double* xp = xs.data();
-      AddChargeToRow(sum.data(), xp, width, cx, dy2, a);
-      int from = 0, to = width;
-      if (boxed) {
-        const double centre = s.origin_x + cx / sc;
-        if (!(std::fabs(dy) / sc < kBox) || !std::isfinite(centre)) continue;
-        from = static_cast<int>(std::clamp(std::floor(centre - kBox), 0.0, double(width)));
-        to = static_cast<int>(std::clamp(std::ceil(centre + kBox) + 1, 0.0, double(width)));
+
+  // Rows are independent: each piece of rows has its own scratch and writes
+  // only its own pixels. Every pixel sums its charges in table order, as
+  // EquipotentialValue does, so the values are the same to the last bit
+  // whatever the path and however the rows are shared out.
+  auto draw_rows = [&](int first, int last) {
+    std::vector<double> sum(width), dy2(count);
+    std::vector<uint8_t> near(width);
+    for (int sy = first; sy < last; ++sy) {
+      const double y = (s.origin_y - sy) * s.scale;
+      for (int j = 0; j < count; ++j) {
+        const double dy = y - charges[j].y;
+        dy2[j] = dy * dy;
       }
-      for (int sx = from; sx < to; ++sx) {
-        const double dx = xp[sx] - cx;
-        near[sx] |= static_cast<uint8_t>(std::sqrt(dx * dx + dy2) / sc < 20);
+      RowPotentials(path, sum.data(), xs.data(), width, cx.data(), dy2.data(), kq.data(), count);
+      std::fill(near.begin(), near.end(), 0);
+      for (int j = 0; j < count; ++j) {
+        const double sc = s.scale, dy = y - charges[j].y;
+        int from = 0, to = width;
+        if (boxed) {
+          const double centre = s.origin_x + cx[j] / sc;
+          if (!(std::fabs(dy) / sc < kBox) || !std::isfinite(centre)) continue;
+          from = static_cast<int>(std::clamp(std::floor(centre - kBox), 0.0, double(width)));
+          to = static_cast<int>(std::clamp(std::ceil(centre + kBox) + 1, 0.0, double(width)));
+        }
+        for (int sx = from; sx < to; ++sx) {
+          const double dx = xs[sx] - cx[j];
+          near[sx] |= static_cast<uint8_t>(std::sqrt(dx * dx + dy2[j]) / sc < 20);
+        }
+      }
+      uint8_t* row = rows[sy];
+      for (int sx = 0; sx < width; ++sx) {
+        if (near[sx]) continue;
+        const double level = std::trunc(sum[sx] / step);
+        if (!std::isfinite(level)) continue;
+        // The level count can exceed any integer type; its remainders are
+        // taken on the exact value.
+        double mod255;
+        int a;
+        LevelRemainders(std::fabs(level), mod255, a);
+        if (mod255 <= threshold) continue;
+        uint8_t* p = row + sx * bytes;
+        const Rgb8 under = ReadPixel(p, bits);
+        WritePixel(p, bits,
+                   {Blend(a, line.r, under.r, settings.eqline_opacity),
+                    Blend(a, line.g, under.g, settings.eqline_opacity),
+                    Blend(a, line.b, under.b, settings.eqline_opacity)});
       }
     }
-    uint8_t* row = bitmap.ScanLine(sy);
-    for (int sx = 0; sx < width; ++sx) {
-      if (near[sx]) continue;
-      const double level = std::trunc(sum[sx] / step);
-      if (!std::isfinite(level)) continue;
-      // The level count can exceed any integer type; its remainders are
-      // taken on the exact value.
-      const double u = std::fabs(level);
-      if (std::fmod(u, 255.0) <= threshold) continue;
-      const int a = static_cast<int>(std::fmod(u, 256.0));
-      uint8_t* p = row + sx * bytes;
-      const Rgb8 under = ReadPixel(p, bits);
-      WritePixel(p, bits,
-                 {Blend(a, line.r, under.r, settings.eqline_opacity),
-                  Blend(a, line.g, under.g, settings.eqline_opacity),
-                  Blend(a, line.b, under.b, settings.eqline_opacity)});
-    }
-  }
+  };
+  // Pieces of a few rows each: enough of them to even out the load.
+  WorkerPool::Shared().ParallelFor(height, 8, draw_rows, threads);
 }
 
 void Draw_deng_shi_mian(Model& model, const EquipotentialSettings& settings, RenderSurfaces& surfaces,

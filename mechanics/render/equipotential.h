@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mechanics/model/model.h"
+#include "mechanics/render/equipotential_rows.h"
 #include "mechanics/render/scene_view.h"
 #include "platform/gfx/bitmap.h"
 
@@ -46,8 +47,16 @@ double EquipotentialStep(const Model& model, const ChargePoint* charges, int cou
 // within 20 pixels of a charge are left alone). The bitmap must already be
 // in 16, 24 or 32 bits per pixel. Nothing changes when the step is 0 or no
 // finite number.
+// The rows are shared out over the rendering library's worker pool and the
+// potentials computed in the widest vector path the processor has; the
+// pixels are the same byte for byte whatever the path and thread count.
 void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
                              const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap);
+// The same with a chosen path and at most `threads` threads (0: the whole
+// pool, 1: the calling thread alone), for tests and benchmarks.
+void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& settings,
+                             const ChargePoint* charges, int count, double step, gfx::Bitmap& bitmap,
+                             EquipotentialPath path, int threads);
 
 // The whole drawing: nothing unless the settings were confirmed and charge
 // slot 0 holds a charge; otherwise the background picture is prepared when

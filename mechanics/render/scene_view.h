@@ -109,6 +109,10 @@ class SceneRenderer {
   void RunFrame();         // drawing half of a tick: strobe, frame, time label, export
   void ComposeRunFrame();  // the frame itself, over the static layer
   void deal_going_pic();   // static scene while running
+  // After the scene was resized during a run or a pause: the static layer
+  // at the new size, keeping what the run drew (trails, strobe images) in
+  // the top-left kept_width x kept_height pixels both sizes share.
+  void FitRunLayer(int kept_width, int kept_height);
   void sub_obj();
   void justing_draw();
 
@@ -169,6 +173,7 @@ class SceneRenderer {
   int WindowWidth() { return surfaces_.window_width > 0 ? surfaces_.window_width : SceneWidth(); }
   int WindowHeight() { return surfaces_.window_height > 0 ? surfaces_.window_height : SceneHeight(); }
   void Fill(gfx::Color color);
+  void DrawStaticLayer();
   void PlaceBackgroundPicture();
   void DrawBoardLayer();
   void PlaceObjects(bool initial);

@@ -52,6 +52,9 @@ void SceneRenderer::Draw_obj_v(int mode) {
   gfx::Canvas& c = BackCanvas();
   PenStyleGuard guard(c);
   const bool running = Running();
+  // A paused run shows its arrows where the objects stand now, as a running
+  // one does; only the design frame draws them at the start.
+  const bool at_current = running || model_.engine.snapshot_held == 1;
   auto pen = [&](int color) {
     c.pen.mode = mode == 1 ? gfx::PenMode::Xor : gfx::PenMode::Copy;
     c.pen.color = static_cast<gfx::Color>(mode == 1 ? (color ^ s.back_color) : color) & 0xFFFFFFu;
@@ -62,7 +65,7 @@ void SceneRenderer::Draw_obj_v(int mode) {
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.enable == 0 || o.visible == 0) continue;
-    const Arrows arrows{c, running ? ObjX(s, o.x) : ObjX(s, o.x0), running ? ObjY(s, o.y) : ObjY(s, o.y0)};
+    const Arrows arrows{c, at_current ? ObjX(s, o.x) : ObjX(s, o.x0), at_current ? ObjY(s, o.y) : ObjY(s, o.y0)};
     const auto& on = o.vector_show;
 
     auto kinematic = [&](double vx, double vy, double scale, int color, int first) {

@@ -215,5 +215,177 @@ TEST(Examples, RunAsTheirPhysicsSays) {
   }
 }
 
+// What a class watching each example for ten seconds sees, against its note:
+// the closed form where the note gives one, and the described behaviour
+// (lands and stays, rolls on, stops at the board, stays in view).
+struct Watched {
+  const char* file;
+  // Called after every tick with the tick's number (t = tick * 0.05 s).
+  std::function<void(const Model&, int)> each;
+  std::function<void(const Model&)> end;
+};
+
+// The ball stays inside the 640 x 480 scene the examples are laid out for.
+void ExpectInView(const Model& m, int i) {
+  const S_OBJ& o = m.objects[i];
+  EXPECT_GE(ScreenX(m.settings, o.x) - o.pixel_r, 0) << o.name;
+  EXPECT_LE(ScreenX(m.settings, o.x) + o.pixel_r, 640) << o.name;
+  EXPECT_GE(ScreenY(m.settings, o.y) - o.pixel_r, 0) << o.name;
+  EXPECT_LE(ScreenY(m.settings, o.y) + o.pixel_r, 480) << o.name;
+}
+
+TEST(Examples, ShowWhatTheirNotesSayForTenSeconds) {
+  constexpr int kWatchTicks = 200;  // 10 s
+  const double pi = examples::kPi;
+  std::vector<double> strobe_y;  // free fall: the ball at each strobe instant
+  double landed_vx = 0;
+  const Watched cases[] = {
+      {"free_fall.exp",
+       [&](const Model& m, int tick) {
+         const double t = tick * kTick, y = m.objects[0].y;
+         if (t < 0.94) {
+           EXPECT_NEAR(y, 4.5 - kG / 2 * t * t, 0.005) << t;
+         } else if (t > 0.96) {
+           EXPECT_NEAR(y, 0.1, 1e-3) << "lands and stays, t = " << t;
+         }
+         if (tick % 4 == 0) strobe_y.push_back(y);
+       },
+       [&](const Model& m) {
+         // Paused at 1 s with the ball at rest on the ground.
+         EXPECT_EQ(m.engine.engine_running, 0);
+         EXPECT_EQ(m.engine.snapshot_held, 1);
+         EXPECT_NEAR(m.settings.t, 1.0, 1e-9);
+         // Displacements in 0.2 s from rest: 1:3:5:7.
+         strobe_y.insert(strobe_y.begin(), 4.5);  // the image at the start
+         ASSERT_EQ(strobe_y.size(), 6u);         // 0, 0.2, ... 1 s
+         const double first = strobe_y[0] - strobe_y[1];
+         for (int k = 1; k <= 4; ++k)
+           EXPECT_NEAR((strobe_y[k - 1] - strobe_y[k]) / first, 2 * k - 1, 0.01) << k;
+         // One label line (15 px) per strobe image, and the images at least
+         // that far apart, so no label covers another.
+         int label_switches = 0;
+         for (int sw : {kStrobeTime, kStrobeX, kStrobeY, kStrobeVx, kStrobeVy, kStrobeSpeed, kStrobeVDeg,
+                        kStrobeAx, kStrobeAy, kStrobeAccel, kStrobeADeg})
+           label_switches += m.objects[0].strobe_show[sw];
+         EXPECT_EQ(label_switches, 1);
+         int previous = ScreenY(m.settings, strobe_y[0]);
+         for (size_t k = 1; k < strobe_y.size(); ++k) {
+           const int Y = ScreenY(m.settings, strobe_y[k]);
+           EXPECT_GE(Y - previous, 15) << "image " << k;
+           previous = Y;
+         }
+         ExpectInView(m, 0);
+       }},
+      {"projectile.exp",
+       [&](const Model& m, int tick) {
+         const double t = tick * kTick, land = (6 + std::sqrt(36 + 2 * kG * 0.85)) / kG;
+         const S_OBJ& o = m.objects[0];
+         if (t < land) {
+           EXPECT_NEAR(o.x, 6 * t, 1e-6);
+           EXPECT_NEAR(o.y, 1 + 6 * t - kG / 2 * t * t, 0.01) << t;
+         } else if (t > land + kTick) {
+           EXPECT_NEAR(o.y, 0.15, 2e-3) << "no bounce, t = " << t;
+           if (o.x < 13.8) {
+             EXPECT_NEAR(o.vx, 6, 1e-9) << "slides on, t = " << t;
+           }
+         }
+         ExpectInView(m, 0);
+       },
+       [](const Model& m) {
+         EXPECT_NEAR(m.objects[0].x, 14 - 0.15, 5e-3);  // at the board, at rest
+         EXPECT_EQ(m.objects[0].vx, 0);
+       }},
+      {"ball_on_track.exp",
+       [&](const Model& m, int tick) {
+         const double t = tick * kTick, len = std::sqrt(13.0), sin_a = 2 / len;
+         const S_OBJ& o = m.objects[0];
+         const double foot = std::sqrt(2 * (len - 0.3) / (kG * sin_a));  // about when it meets the floor
+         if (t < foot - 0.1) {
+           const double along = o.x * 3 / len - (o.y - 2) * 2 / len;
+           EXPECT_NEAR(along - 0.3, kG * sin_a * t * t / 2, 0.01) << t;
+         } else if (t > foot + 0.1) {
+           EXPECT_NEAR(o.y, 0.1, 1e-3) << "rolls on without a bounce, t = " << t;
+           if (o.x < 5.3) {
+             if (landed_vx == 0) landed_vx = o.vx;
+             EXPECT_NEAR(o.vx, landed_vx, 1e-9) << "uniform, t = " << t;
+           }
+         }
+         ExpectInView(m, 0);
+       },
+       [&](const Model& m) {
+         EXPECT_GT(landed_vx, 4);
+         EXPECT_NEAR(m.objects[0].x, 5.5 - 0.1, 5e-3);  // stopped by the board
+         EXPECT_EQ(m.objects[0].vx, 0);
+       }},
+      {"atwood_machine.exp",
+       [](const Model& m, int tick) {
+         const double t = tick * kTick, a = kG / 3;
+         if (a * t * t / 2 < 1.85) {
+           EXPECT_NEAR(m.objects[0].y, 1.5 - a * t * t / 2, 0.005) << t;
+           EXPECT_NEAR(m.objects[1].y, a * t * t / 2, 0.005) << t;
+         }
+         ExpectInView(m, 0);
+         ExpectInView(m, 1);
+       },
+       [](const Model& m) {  // held where the light body met its pulley
+         EXPECT_NEAR(m.objects[1].y, 2 - 0.1, 0.01);
+         EXPECT_NEAR(m.objects[0].y, -0.4, 0.02);
+       }},
+      {"spring_oscillator.exp",
+       [](const Model& m, int tick) {
+         const double t = tick * kTick, w = std::sqrt(20 / 0.5), y_eq = 4 - 2 - 0.5 * kG / 20;
+         EXPECT_NEAR(m.objects[0].y, y_eq - (y_eq - 1.5) * std::cos(w * t), 0.01) << t;
+         ExpectInView(m, 0);
+       },
+       nullptr},
+      {"rod_pendulum.exp",
+       [&](const Model& m, int tick) {
+         const double t = tick * kTick, l = 2, theta0 = 10 * pi / 180;
+         const double period = 2 * pi * std::sqrt(l / kG) * (1 + theta0 * theta0 / 16);
+         const S_OBJ& o = m.objects[0];
+         EXPECT_NEAR(o.x, l * std::sin(theta0 * std::cos(2 * pi * t / period)), 0.01) << t;
+         EXPECT_NEAR(std::hypot(o.x, o.y - 3), l, 1e-3);
+         ExpectInView(m, 0);
+       },
+       nullptr},
+      {"planet_orbit.exp",
+       [](const Model& m, int tick) {
+         const double t = tick * kTick, r = 2, phi = std::sqrt(m.settings.G * 1.5e11 / r) * t / r;
+         const S_OBJ& o = m.objects[0];
+         EXPECT_NEAR(std::hypot(o.x, o.y), r, 0.01) << t;
+         EXPECT_NEAR(o.x, r * std::cos(phi), 0.03) << t;
+         EXPECT_NEAR(o.y, r * std::sin(phi), 0.03) << t;
+         ExpectInView(m, 0);
+       },
+       nullptr},
+      {"charge_in_magnetic_field.exp",
+       [](const Model& m, int tick) {
+         const double t = tick * kTick;
+         const S_OBJ& o = m.objects[0];
+         EXPECT_NEAR(std::hypot(o.vx, o.vy), 1.5, 1e-3);
+         EXPECT_NEAR(o.x, 1.5 * std::sin(t), 0.01) << t;
+         EXPECT_NEAR(o.y, -1.5 * std::cos(t), 0.01) << t;
+         ExpectInView(m, 0);
+       },
+       nullptr},
+  };
+  for (const Watched& c : cases) {
+    SCOPED_TRACE(c.file);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Opened o = Open(c.file);
+    ASSERT_TRUE(o.model);
+    Model& m = *o.model;
+    Host host(m);
+    ASSERT_TRUE(SpeedButton1Click(m, host));
+    for (int tick = 1; tick <= kWatchTicks && m.engine.engine_running == 1; ++tick) {
+      Timing(m, host);
+      c.each(m, tick);
+    }
+    if (c.end) c.end(m);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+  }
+}
+
 }  // namespace
 }  // namespace mech

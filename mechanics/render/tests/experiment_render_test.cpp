@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/png_file.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/render/tests/scene_fixture.h"
@@ -36,6 +37,73 @@ TEST(ExperimentRender, ExamplesRenderDesignAndRunFrames) {
     }
   }
   EXPECT_GT(rendered, 0);
+}
+
+// The design frame as `torvane-tool render` draws it (no ticks), after the
+// pictures were made at the stored scale and the view was zoomed by `step`
+// (放大 and 缩小 multiply scale and zoom alike).
+gfx::Bitmap RenderDesignFrame(Model& model, const ExperimentMedia& media, int width, int height, double step) {
+  RenderSurfaces surfaces;
+  surfaces.SetSceneSize(width, height);
+  const ExperimentSettings stored = model.settings;
+  PrepareSurfaces(model, media, surfaces);
+  model.settings.scale *= step;
+  model.settings.zoom *= step;
+  EngineSceneHost host(model, surfaces);
+  host.Renderer().ResetFunGraphs();
+  host.Renderer().prepar_obj();
+  model.settings.scale = stored.scale;
+  model.settings.zoom = stored.zoom;
+  return surfaces.back_buffer;
+}
+
+// Every ball of every example is drawn centred on its position: the pixels
+// that change when the ball alone is hidden lie symmetrically about the
+// transform of its position, at zoom 1 and a step either way.
+TEST(ExperimentRender, ExampleBallsAreDrawnCentredOnTheirPositions) {
+  constexpr int kW = 640, kH = 480;
+  int checked = 0;
+  for (const char* name :
+       {"atwood_machine.exp", "ball_on_track.exp", "charge_in_magnetic_field.exp", "free_fall.exp",
+        "planet_orbit.exp", "projectile.exp", "rod_pendulum.exp", "spring_oscillator.exp"}) {
+    for (double step : {1.0, 0.8333333333333334, 1.2}) {
+      std::unique_ptr<Model> model;
+      ExperimentMedia media;
+      ASSERT_TRUE(LoadExperiment(ExamplePath(name), nullptr, model, media).Ok()) << name;
+      ExperimentSettings zoomed = model->settings;
+      zoomed.scale *= step;
+      for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
+        S_OBJ& o = model->objects[i];
+        if (o.kind != kBall) continue;
+        const double X = ObjX(zoomed, o.x0), Y = ObjY(zoomed, o.y0);
+        if (X < 41 || X > kW - 41 || Y < 41 || Y > kH - 41) continue;  // zoomed out of the frame
+        SCOPED_TRACE(std::string(name) + " ball " + std::to_string(i) + " step " + std::to_string(step));
+        o.vector_show = {};  // arrows would stretch the changed area
+        const gfx::Bitmap shown = RenderDesignFrame(*model, media, kW, kH, step);
+        o.visible = 0;
+        const gfx::Bitmap hidden = RenderDesignFrame(*model, media, kW, kH, step);
+        o.visible = 1;
+        ++checked;
+        // Searched within 40 pixels of the place: a ball drawn a radius off
+        // still shows there, lopsided.
+        int left = kW, right = -1, top = kH, bottom = -1;
+        for (int y = static_cast<int>(Y) - 40; y <= Y + 40; ++y)
+          for (int x = static_cast<int>(X) - 40; x <= X + 40; ++x)
+            if (shown.Pixel(x, y) != hidden.Pixel(x, y)) {
+              left = std::min(left, x), right = std::max(right, x);
+              top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, 0) << "the ball is not drawn";
+        EXPECT_NEAR((left + right) / 2.0, X, 1.0);
+        EXPECT_NEAR((top + bottom) / 2.0, Y, 1.0);
+        // As wide as the ball's picture, 2 trunc(r / scale + 1) at the stored
+        // scale, stretched by the zoom: the ball alone changed.
+        const int picture = 2 * std::max(3, static_cast<int>(o.r / model->settings.scale + 1));
+        EXPECT_NEAR(right - left + 1, picture / step, 2.0);
+      }
+    }
+  }
+  EXPECT_GE(checked, 24);
 }
 
 using Media = SceneTest;
