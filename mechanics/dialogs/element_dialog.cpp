@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 
 #include "mechanics/files/element_variables.h"
@@ -764,8 +765,17 @@ bool ValidObjectName(const std::string& name) {
   return name.find("\u3000") == std::string::npos;  // ideographic space
 }
 
+namespace {
+const ElementDialogSpec& CheckedSpec(int kind, int slot) {
+  const ElementDialogSpec* spec = ElementDialogSpecOf(kind);
+  if (!spec) throw std::invalid_argument("no element dialog for kind " + std::to_string(kind));
+  if (slot < 0 || slot >= kMaxElements) throw std::out_of_range("element slot " + std::to_string(slot));
+  return *spec;
+}
+}  // namespace
+
 ElementDialog::ElementDialog(Model& model, int kind, int slot, bool is_new, MessageSink& sink)
-    : model_(model), spec_(*ElementDialogSpecOf(kind)), slot_(slot), is_new_(is_new), sink_(sink) {
+    : model_(model), spec_(CheckedSpec(kind, slot)), slot_(slot), is_new_(is_new), sink_(sink) {
   for (const NumberField& f : spec_.fields) {
     text[f.id];
     shown[f.id] = true;
@@ -1020,7 +1030,7 @@ void ElementDialog::EditChanged(const std::string& id, const std::string& new_te
 void ElementDialog::ChooseColour(const std::string& id) { swatch[id].Choose(); }
 
 bool ConfirmElementHidden(Model& model, int kind, int slot, MessageSink& sink) {
-  if (!ElementDialogSpecOf(kind)) return false;
+  if (!ElementDialogSpecOf(kind) || slot < 0 || slot >= kMaxElements) return false;
   ElementDialog d(model, kind, slot, false, sink);
   d.FormShow();
   d.FormActivate();

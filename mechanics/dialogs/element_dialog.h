@@ -134,6 +134,8 @@ const ElementDialogSpec* ElementDialogSpecOf(int kind);
 // drive it as a user would and call Confirm or Cancel.
 class ElementDialog {
  public:
+  // Throws std::invalid_argument for a kind without a dialog and
+  // std::out_of_range for a slot outside 0..19.
   ElementDialog(Model& model, int kind, int slot, bool is_new, MessageSink& sink = UiSink());
 
   const ElementDialogSpec& Spec() const { return spec_; }

@@ -278,7 +278,7 @@ std::string ElementDialogForm::FocusedId() const {
 }
 
 bool RunElementDialog(ui::Form* owner, Model& model, int kind, int slot, bool is_new) {
-  if (!ElementDialogSpecOf(kind)) return false;
+  if (!ElementDialogSpecOf(kind) || slot < 0 || slot >= kMaxElements) return false;
   ElementDialog dialog(model, kind, slot, is_new);
   ElementDialogForm form(owner, dialog);
   form.ShowModal();

@@ -471,7 +471,9 @@ TForm38::TForm38(ui::Form* owner)
   BitBtn1.SetCaption("确定");
   BitBtn1.SetModalResult(ui::kMrOk);
   BitBtn1.SetBounds(46, 80, 76, 26);
-  on_activate = [this] { FormActivate(); };
+  // At every showing, not at every activation: coming back to the dialog
+  // from another window keeps what the user checked.
+  on_show = [this] { FormActivate(); };
   SetHint("运动对象与轨道的位置设定");
 }
 

@@ -441,6 +441,14 @@ TEST_F(ElementDialogTest, AFailedConfirmStoresNothing) {
   EXPECT_EQ(d->text["Edit3"], "7") << "the edits keep what was typed";
 }
 
+TEST_F(ElementDialogTest, KindsAndSlotsWithoutADialogAreRefused) {
+  EXPECT_THROW(ElementDialog(*model_, kMovingObject, 0, false), std::invalid_argument);
+  EXPECT_THROW(ElementDialog(*model_, kPointCharge, 20, false), std::out_of_range);
+  EXPECT_THROW(ElementDialog(*model_, kNail, -1, false), std::out_of_range);
+  EXPECT_FALSE(ConfirmElementHidden(*model_, kFunGraph, 0));
+  EXPECT_FALSE(ConfirmElementHidden(*model_, kArcTrack, 25));
+}
+
 TEST_F(ElementDialogTest, VariableRowsAreTheConversionTable) {
   const int kinds[] = {kPointCharge,   kElectricField, kMagneticField, kGravitationCentre, kDampingMedium,
                        kHangingSpring, kConnectingSpring, kStraightTrack, kArcTrack,        kHangingString,
