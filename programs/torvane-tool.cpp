@@ -4,7 +4,9 @@
 //   torvane-tool info FILE                     generation and table counts (JSON)
 //   torvane-tool dump FILE                     every table (JSON)
 //   torvane-tool resave IN OUT                 read and write back in the current format
-//   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks
+//   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks: the time,
+//                                              the moving objects, the user and measurement
+//                                              variables ("vars") and the measurement values
 //   torvane-tool render FILE OUT.png [--ticks N] [--size WxH]
 //                                              the design frame, or the run frame after N ticks
 //
@@ -27,9 +29,12 @@
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_media.h"
+#include "mechanics/script/script.h"
+#include "mechanics/script/scripted_host.h"
 #include "platform/gfx/fonts.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/number.h"
 #include "platform/text/json.h"
 
 namespace {
@@ -379,18 +384,30 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
 // ---------------------------------------------------------------------------
 // Running
 // ---------------------------------------------------------------------------
-// No window: the design frame is the model's part of it.
-class HeadlessHost : public mech::EngineHost {
+// No window: the design frame is the model's part of it, with the update
+// cycle of measurements, program 0 and write-back that the frame runs.
+class HeadlessHost : public mech::ScriptedEngineHost {
  public:
-  explicit HeadlessHost(Model& m) : m_(m) { timer_mode = 1; }
+  HeadlessHost(Model& m, std::string file_name) : ScriptedEngineHost(m), m_(m), file_name_(std::move(file_name)) {
+    timer_mode = 1;
+  }
   void prepar_obj() override {
     mech::SetKindPresentSwitches(m_);
     mech::PutObjectsAtInitialState(m_);
+    script().UpdateCycle();
   }
+  std::string FileName() const override { return file_name_; }
 
  private:
   Model& m_;
+  std::string file_name_;
 };
+
+// A value text as a JSON number when it is one, else as a string.
+std::string ValueJson(const std::string& value) {
+  double v = 0;
+  return text::TryStrToFloat(value, v) && std::isfinite(v) ? Number(v) : Quote(value);
+}
 
 std::string RunLine(const Model& m) {
   std::vector<std::string> objects;
@@ -406,7 +423,23 @@ std::string RunLine(const Model& m) {
                           .Num("ay", o.ay)
                           .Json());
   }
-  return Obj().Num("t", m.settings.t).Raw("objects", Array(objects)).Json();
+  // Every variable that is not an element's property: the time, the user
+  // variables and the measured ones.
+  Obj vars;
+  for (int i = 0; i < m.variables.count && i < mech::kMaxVariables; ++i) {
+    const mech::bl& v = m.variables[i];
+    if (v.name.empty()) break;
+    if (v.binding != 3) vars.Raw(v.name, ValueJson(v.value));
+  }
+  std::vector<std::string> measurements;
+  for (int k = 0; k < mech::kMaxMeasurements && m.measurements[k].kind != 0; ++k)
+    measurements.push_back(Number(m.measurements[k].value));
+  return Obj()
+      .Num("t", m.settings.t)
+      .Raw("objects", Array(objects))
+      .Raw("vars", vars.Json())
+      .Raw("measurements", Array(measurements))
+      .Json();
 }
 
 // ---------------------------------------------------------------------------
@@ -506,7 +539,8 @@ int main(int argc, char** argv) {
     Opened o;
     if (!Open(args[1], ui, o)) return 1;
     Model& m = *o.model;
-    HeadlessHost host(m);
+    mech::prepare_cx(m.programs, mech::DecimalKindOfSetting());
+    HeadlessHost host(m, args[1]);
     if (!mech::SpeedButton1Click(m, host)) {
       PrintMessages(ui);
       return 1;

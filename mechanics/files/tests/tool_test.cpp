@@ -240,5 +240,20 @@ TEST(Tool, ExitCodes) {
   EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
 }
 
+TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
+  const std::string examples = io::JoinPath(Source(), "examples");
+  const Ran run = RunTool("run " + Quoted(io::JoinPath(examples, "distance_measurement.exp")) + " --ticks 20 --every 20");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Json::Valid(run.out)) << run.out;
+  // B has moved 1 m along x from (3, 4): the distance is about sqrt(32).
+  EXPECT_NE(run.out.find("\"vars\": {\"t\": 0.99999999999994"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"dAB\": 5.656854249492"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"measurements\": [5.656854249492"), std::string::npos) << run.out;
+  // The clock program's flag, and the run held at 2 s.
+  const Ran clock = RunTool("run " + Quoted(io::JoinPath(examples, "clock_pause.exp")) + " --ticks 45 --every 45");
+  ASSERT_EQ(clock.status, 0) << clock.err;
+  EXPECT_NE(clock.out.find("\"vars\": {\"t\": 1.99999999999984, \"flag\": 1}"), std::string::npos) << clock.out;
+}
+
 }  // namespace
 }  // namespace mech
