@@ -8,6 +8,12 @@
 //                                              the moving objects, the user and measurement
 //                                              variables ("vars") and the measurement values
 //   torvane-tool render FILE OUT.png [--ticks N] [--size WxH]
+//   torvane-tool compile FILE OUT [--template PLAYER] [--full-screen] [--hide settings|run|time|exit]...
+//                                 [--timer-mode N]
+//                                              a player of the experiment, as the compile dialog makes it
+//   torvane-tool courseware FILE OUT.nxp [--title T] [--author A] [--intro I] [--width W] [--height H]
+//                                 [--full-screen]
+//                                              web courseware and its page (OUT.htm), as the export dialog
 //                                              the design frame, or the run frame after N ticks
 //
 // Exit status: 0 success, 1 the file was refused (the message on stderr),
@@ -21,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/experiment_media.h"
@@ -450,7 +458,11 @@ int Usage() {
                "       torvane-tool dump FILE\n"
                "       torvane-tool resave IN OUT\n"
                "       torvane-tool run FILE --ticks N [--every K]\n"
-               "       torvane-tool render FILE OUT.png [--ticks N] [--size WxH]\n";
+               "       torvane-tool render FILE OUT.png [--ticks N] [--size WxH]\n"
+               "       torvane-tool compile FILE OUT [--template PLAYER] [--full-screen]\n"
+               "                            [--hide settings|run|time|exit]... [--timer-mode N]\n"
+               "       torvane-tool courseware FILE OUT.nxp [--title T] [--author A] [--intro I]\n"
+               "                            [--width W] [--height H] [--full-screen]\n";
   return 2;
 }
 
@@ -581,6 +593,69 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (command == "compile" && args.size() >= 3) {
+    mech::CompileOptions options;
+    std::string player = mech::PlayerTemplatePath();
+    long timer_mode = 1;
+    for (size_t i = 3; i < args.size(); ++i) {
+      const bool has_value = i + 1 < args.size();
+      if (args[i] == "--full-screen") {
+        options = mech::CompileOptions::FullScreen();
+      } else if (args[i] == "--hide" && has_value) {
+        // The stored order: full screen, tool bar, settings, data, curve, run, time, exit.
+        static const std::pair<const char*, int> kButtons[] = {{"settings", 2}, {"run", 5}, {"time", 6}, {"exit", 7}};
+        const std::string& what = args[++i];
+        bool known = false;
+        for (const auto& [name, slot] : kButtons) {
+          if (what == name) {
+            options.values[slot] = 0;
+            known = true;
+          }
+        }
+        if (!known) return Usage();
+      } else if (args[i] == "--template" && has_value) {
+        player = args[++i];
+      } else if (args[i] == "--timer-mode" && has_value) {
+        const std::string& mode = args[++i];
+        if (mode != "0" && mode != "1") return Usage();
+        timer_mode = mode == "1";
+      } else {
+        return Usage();
+      }
+    }
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    const bool ok = mech::CompileExperiment(*o.model, o.media, options, static_cast<int32_t>(timer_mode), player,
+                                            args[2], args[1]);
+    PrintMessages(ui);
+    return ok ? 0 : 1;
+  }
+  if (command == "courseware" && args.size() >= 3) {
+    mech::CoursewareSettings settings;
+    for (size_t i = 3; i < args.size(); ++i) {
+      const bool has_value = i + 1 < args.size();
+      if (args[i] == "--full-screen") {
+        settings.full_screen = true;
+      } else if (has_value && args[i] == "--title") {
+        settings.title = args[++i];
+      } else if (has_value && args[i] == "--author") {
+        settings.author = args[++i];
+      } else if (has_value && args[i] == "--intro") {
+        settings.introduction = args[++i];
+      } else if (has_value && args[i] == "--width") {
+        settings.width_text = args[++i];
+      } else if (has_value && args[i] == "--height") {
+        settings.height_text = args[++i];
+      } else {
+        return Usage();
+      }
+    }
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    const bool ok = mech::ExportCourseware(*o.model, o.media, settings, args[2], args[1]);
+    PrintMessages(ui);
+    return ok ? 0 : 1;
   }
   return Usage();
 }

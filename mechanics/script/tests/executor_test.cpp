@@ -112,6 +112,10 @@ TEST(Executor, KeywordsArePrefixes) {
   EXPECT_EQ(f.script().exec_cx(0), 1);
   EXPECT_EQ(f.context.calls, std::vector<std::string>{"exit"});  // and the program ended there
   EXPECT_EQ(f.Value("stopper"), "0");
+  f.context.calls.clear();
+  f.Program(0, {"rerunning", "endif=3", "//x=1", "注释x=1", "闪照(a)b"});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.context.calls, (std::vector<std::string>{"flash a", "rerun"}));
 }
 
 TEST(Executor, RunCommandsWaitForTheOutermostProgram) {
