@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "optics/document/document.h"
+#include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/tracer/tracer.h"
@@ -103,6 +104,13 @@ void TLumoraNetworkFrm::LayoutDrawingArea() {
 
 void TLumoraNetworkFrm::ResetScene() {
   scene->ResetScene();
+  DrawUintWorkAroundImage.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    DefaultMouseDown(b, s, x, y);
+  };
+  DrawUintWorkAroundImage.on_mouse_move = [this](ui::ShiftState s, int x, int y) { DefaultMouseMove(s, x, y); };
+  DrawUintWorkAroundImage.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    DefaultMouseUp(b, s, x, y);
+  };
   runbtn.SetEnabled(true);
   stopbtn.SetEnabled(false);
 }
@@ -170,6 +178,30 @@ void TLumoraNetworkFrm::OpenPageClick() {
     scene->RedrawScene();
     ShowDrawing();
   }
+}
+
+namespace {
+MouseButton ToButton(ui::MouseButton b) {
+  if (b == ui::MouseButton::Left) return MouseButton::Left;
+  return b == ui::MouseButton::Right ? MouseButton::Right : MouseButton::Middle;
+}
+}  // namespace
+
+void TLumoraNetworkFrm::DefaultMouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  optics::DefaultMouseDown(*scene, ToButton(button), x, y);
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::DefaultMouseMove(ui::ShiftState shift, int x, int y) {
+  optics::DefaultMouseMove(*scene, (shift & ui::kLeft) != 0, x, y);
+  LumoraStatusBar.Panels(0).SetText("X:" + std::to_string(x));
+  LumoraStatusBar.Panels(1).SetText("Y:" + std::to_string(y));
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::DefaultMouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  optics::DefaultMouseUp(*scene, ToButton(button), x, y);
+  ShowDrawing();
 }
 
 void TLumoraNetworkFrm::N7Click() {

@@ -47,6 +47,10 @@ class TLumoraNetworkFrm : public ui::Form {
   void ToolButton8Click();
   void ToolButton31Click() {}
   void N7Click();
+  // The default mouse tool on the drawing (bound by ResetScene).
+  void DefaultMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void DefaultMouseMove(ui::ShiftState shift, int x, int y);
+  void DefaultMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
   // Shows the drawing after the scene painted it.
   void ShowDrawing();
 

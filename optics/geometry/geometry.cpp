@@ -362,8 +362,8 @@ int DrawObjectLineDataStruct::IntersectSegment(const DrawObjectLineDataStruct& o
 
 int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray, const DrawObjectLineDataStruct& s,
                                                BaseDataStruct& out) {
-  const float ray_angle = LineAngle(ray.start, ray.direction);
   if (s.GeometryKind == kArc) {
+    const float ray_angle = LineAngle(ray.start, ray.direction);
     const BaseDataStruct f = PerpendicularFoot(s.point1, ray.start, ray.direction);
     const float d = PointDistance(s.point1, f);
     if (d > s.radius) return 0;
@@ -391,14 +391,17 @@ int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray,
   if (!CrossLines(LineOf(ray.start, ray.direction), LineOf(s.start, s.end), p)) return 0;
   out = p;
   if (!InClosedBox(p, s.start, s.end)) return 0;
-  float d = ray_angle - LineAngle(s.start, s.end);
-  if (d < 0) d += 360;
-  const int side = (d > 0 && d < 180) ? 1 : 2;
   // Only what lies ahead of the direction point counts, and not the point
-  // the ray has just left.
-  if (AngleDifference(DirectionAngle(ray.direction, p), ray_angle) > 0.5f) return 0;
+  // the ray has just left. The crossing lies on the ray's line, so seen from
+  // the direction point it lies either along the ray (within 0.5 degree) or
+  // behind it: the sign of the projection tells which, without angles.
+  const double ahead = (static_cast<double>(p.x) - ray.direction.x) * (static_cast<double>(ray.direction.x) - ray.start.x) +
+                       (static_cast<double>(p.y) - ray.direction.y) * (static_cast<double>(ray.direction.y) - ray.start.y);
+  if (!(ahead > 0)) return 0;
   if (std::fabs(p.x - ray.direction.x) < 0.1f && std::fabs(p.y - ray.direction.y) < 0.1f) return 0;
-  return side;
+  float d = LineAngle(ray.start, ray.direction) - LineAngle(s.start, s.end);
+  if (d < 0) d += 360;
+  return (d > 0 && d < 180) ? 1 : 2;
 }
 
 bool SegmentCrossesRect(const DrawObjectLineDataStruct& s, float x1, float y1, float x2, float y2) {
@@ -503,6 +506,20 @@ void WriteRayRecord(io::Writer& w, const DrawBaseRayDataStruct& ray) {
   w.WriteInt32(0);
   w.WriteInt32(0);
   w.WriteInt32(0);
+}
+
+void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points) {
+  for (const BaseDataStruct& p : points) {
+    w.WriteFloat32(p.x);
+    w.WriteFloat32(p.y);
+  }
+}
+
+void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points) {
+  for (BaseDataStruct& p : points) {
+    p.x = r.ReadFloat32();
+    p.y = r.ReadFloat32();
+  }
 }
 
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r) {

@@ -176,6 +176,9 @@ std::string BoolToText(bool v);
 void WriteSurfaceRecord(io::Writer& w, const DrawObjectLineDataStruct& s);
 DrawObjectLineDataStruct ReadSurfaceRecord(io::Reader& r);
 void WriteRayRecord(io::Writer& w, const DrawBaseRayDataStruct& ray);
+// Points as pairs of floats, x before y.
+void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points);
+void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points);
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r);
 
 }  // namespace optics

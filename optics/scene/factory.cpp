@@ -3,11 +3,16 @@
 #include <functional>
 #include <utility>
 
+#include "optics/scene/curved_mirror.h"
 #include "optics/scene/flat_mirror.h"
+#include "optics/scene/freehand.h"
+#include "optics/scene/glass.h"
+#include "optics/scene/ideal_lens.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/scene/point_lamp_house.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/thick_lens.h"
 
 namespace optics {
 
@@ -24,8 +29,18 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
   static const std::vector<std::pair<std::string, Maker>> makers = {
       {"FlatMirror", Make<FlatMirror>()},
       {"ComplexlH", Make<ComplexlH>()},
+      {"Concave", Make<Concave>()},
+      {"ConcaveMirror", Make<ConcaveMirror>()},
+      {"ConvexityMirror", Make<ConvexityMirror>()},
+      {"FitfulObject", Make<FitfulObject>()},
+      {"FourPrism", Make<FourPrism>()},
+      {"IdealConcave", Make<IdealConcave>()},
+      {"IdealMagnifier", Make<IdealMagnifier>()},
       {"LampHouse", Make<LampHouse>()},
+      {"Magnifier", Make<Magnifier>()},
+      {"RayFibre", Make<RayFibre>()},
       {"ReferenceFrame", Make<ReferenceFrame>()},
+      {"ThreePrism", Make<ThreePrism>()},
       {"PointLampHouse", Make<PointLampHouse>()},
       {"RealObject", Make<RealObject>()},
   };

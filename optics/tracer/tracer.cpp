@@ -236,6 +236,12 @@ void TraceScene(OpticsScene& scene, TraceOutput& out, int depth) {
 CanvasTraceOutput::CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page)
     : canvas_(canvas), page_(page), saved_pen_(canvas.pen), saved_brush_(canvas.brush) {}
 
+size_t CanvasTraceOutput::StrokeHash::operator()(const StrokeKey& k) const {
+  size_t h = std::hash<int>()(k.x1);
+  for (int v : {k.y1, k.x2, k.y2, static_cast<int>(k.color)}) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
 CanvasTraceOutput::~CanvasTraceOutput() {
   canvas_.pen = saved_pen_;
   canvas_.brush = saved_brush_;
@@ -252,12 +258,14 @@ void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b,
     gdi.Line(a.x, a.y, b.x, b.y);
     return;
   }
+  const StrokeKey key{Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y), color};
+  if (merge && !merged_.insert(key).second) return;
   canvas_.pen.width = page_.RayWidth;
   canvas_.pen.style = gfx::PenStyle::Solid;
   canvas_.pen.color = color;
   canvas_.pen.mode = merge ? gfx::PenMode::Merge : gfx::PenMode::Copy;
-  canvas_.MoveTo(Trunc(a.x), Trunc(a.y));
-  canvas_.LineTo(Trunc(b.x), Trunc(b.y));
+  canvas_.MoveTo(key.x1, key.y1);
+  canvas_.LineTo(key.x2, key.y2);
   canvas_.pen.mode = gfx::PenMode::Copy;
 }
 

@@ -7,6 +7,7 @@
 // marked. What is drawn goes to a TraceOutput, so one trace can paint the
 // window, fill a segment log for tools and tests, or both.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -64,6 +65,18 @@ class CanvasTraceOutput : public TraceOutput {
   const TNewPage& page_;
   gfx::Pen saved_pen_;
   gfx::Brush saved_brush_;
+  // Merging strokes already drawn in this trace (pixel ends and colour): OR
+  // is idempotent and order-free, so a ray bouncing along the same path
+  // again (parallel mirrors) need not be drawn again.
+  struct StrokeKey {
+    int x1, y1, x2, y2;
+    gfx::Color color;
+    friend bool operator==(const StrokeKey&, const StrokeKey&) = default;
+  };
+  struct StrokeHash {
+    size_t operator()(const StrokeKey& k) const;
+  };
+  std::unordered_set<StrokeKey, StrokeHash> merged_;
 };
 
 // Records what a trace draws.

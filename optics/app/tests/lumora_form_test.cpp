@@ -99,6 +99,19 @@ TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {
   EXPECT_FALSE(form.stopbtn.Enabled());
 }
 
+TEST_F(LumoraWindow, TheMouseOnTheDrawingSelectsDragsAndShowsThePosition) {
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0)));
+  TLumoraNetworkFrm form;
+  ui::Image& image = form.DrawUintWorkAroundImage;
+  image.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 100, 100);  // the axes' origin
+  image.on_mouse_move(ui::kLeft, 150, 180);
+  image.on_mouse_up(ui::MouseButton::Left, 0, 150, 180);
+  EXPECT_EQ(static_cast<ReferenceFrame&>(*form.scene->Objects[0]).Origin, BaseDataStruct(150, 180));
+  EXPECT_EQ(form.scene->UndoList.size(), 1u);
+  EXPECT_EQ(form.LumoraStatusBar.Panels(0).Text(), "X:150");
+  EXPECT_EQ(form.LumoraStatusBar.Panels(1).Text(), "Y:180");
+}
+
 TEST_F(LumoraWindow, SavesThePictureOnlyUnderAKnownExtension) {
   BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0x0000FF)));
   TLumoraNetworkFrm form;

@@ -232,8 +232,12 @@ TEST(Document, NoTruncationPointReadsOutsideTheFile) {
     }
     OpticsScene scene(100, 100);
     const ReadResult r = OpenDocumentFile(scene, cut);
-    if (n == doc.size()) EXPECT_TRUE(r.messages.empty());
-    if (!r.opened) EXPECT_FALSE(r.messages.empty()) << n;
+    if (n == doc.size()) {
+      EXPECT_TRUE(r.messages.empty());
+    }
+    if (!r.opened) {
+      EXPECT_FALSE(r.messages.empty()) << n;
+    }
   }
 }
 

@@ -114,10 +114,11 @@ DrawObjectLineDataStruct Surface(BaseDataStruct a, BaseDataStruct b, int32_t typ
   return s;
 }
 
-DrawBaseRayDataStruct Ray(BaseDataStruct from, float angle, float factor = 1) {
+DrawBaseRayDataStruct Ray(double x, double y, double angle, float factor = 1) {
   DrawBaseRayDataStruct r;
-  r.start = from;
-  r.direction = PointAtAngle(from, angle, 10);
+  r.start = {static_cast<float>(x), static_cast<float>(y)};
+  const BaseDataStruct from = r.start;
+  r.direction = PointAtAngle(from, static_cast<float>(angle), 10);
   r.index_factor = factor;
   return CopyRay(r);
 }
@@ -137,23 +138,23 @@ TEST(Refraction, FollowsSnellsLawOnBothSidesAndReflectsTotally) {
   const std::vector<DrawObjectLineDataStruct> glass = {Surface({0, 300}, {600, 300}, kRefracting, 1.5f)};
   for (double incidence : {0.0, 10.0, 30.0, 45.0, 60.0, 80.0}) {
     // Entering from below, travelling up and to the right.
-    const float out = Leaving(glass, Ray({300 - 200 * std::tan(incidence * kDeg), 500}, 90 - incidence));
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 500, 90 - incidence));
     const double refracted = std::asin(std::sin(incidence * kDeg) / 1.5) / kDeg;
     EXPECT_NEAR(out, 90 - refracted, 0.05) << incidence;
   }
   for (double incidence : {0.0, 20.0, 41.0}) {
     // Leaving the glass downwards and to the right.
-    const float out = Leaving(glass, Ray({300 - 200 * std::tan(incidence * kDeg), 100}, 270 + incidence));
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 100, 270 + incidence));
     const double refracted = std::asin(std::sin(incidence * kDeg) * 1.5) / kDeg;
     EXPECT_NEAR(out, WrapAngle(270 + refracted), 0.05) << incidence;
   }
   // Beyond the critical angle (41.81 degrees) the ray is reflected back up.
   for (double incidence : {42.0, 60.0}) {
-    const float out = Leaving(glass, Ray({300 - 200 * std::tan(incidence * kDeg), 100}, 270 + incidence));
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 100, 270 + incidence));
     EXPECT_NEAR(out, 90 - incidence, 0.05) << incidence;
   }
   // An index factor multiplies the glass's index.
-  const float out = Leaving(glass, Ray({300 - 200 * std::tan(30 * kDeg), 500}, 60, 1.02f));
+  const float out = Leaving(glass, Ray(300 - 200 * std::tan(30 * kDeg), 500, 60, 1.02f));
   EXPECT_NEAR(out, 90 - std::asin(0.5 / 1.53) / kDeg, 0.05);
 }
 
@@ -161,7 +162,7 @@ TEST(Refraction, ABadIndexStopsTheRayInsteadOfMakingNaN) {
   for (float index : {0.0f, -1.5f, NAN, INFINITY}) {
     const std::vector<DrawObjectLineDataStruct> glass = {Surface({0, 300}, {600, 300}, kRefracting, index)};
     TraceLog log;
-    TraceRays(TNewPage{}, {Ray({200, 500}, 60)}, glass, 5, log);
+    TraceRays(TNewPage{}, {Ray(200, 500, 60)}, glass, 5, log);
     EXPECT_EQ(log.Rays().size(), 1u) << index;
     for (const auto& s : log.segments) {
       EXPECT_TRUE(std::isfinite(s.b.x) && std::isfinite(s.b.y)) << index;
@@ -169,7 +170,7 @@ TEST(Refraction, ABadIndexStopsTheRayInsteadOfMakingNaN) {
   }
   // A relative index below 1 on entering reflects beyond its critical angle.
   const std::vector<DrawObjectLineDataStruct> thin = {Surface({0, 300}, {600, 300}, kRefracting, 0.5f)};
-  EXPECT_NEAR(Leaving(thin, Ray({100, 500}, 30)), 330, 0.05);
+  EXPECT_NEAR(Leaving(thin, Ray(100, 500, 30)), 330, 0.05);
 }
 
 TEST(Dispersion, SevenBandsWithTheirFactorsVioletBendingMost) {
