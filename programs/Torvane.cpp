@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, mech::CommandLineFile(arguments));
     app.SetMainForm(form.get());
+    // The network edition shows its splash and logs in to the classroom
+    // server at the first show; checks that let the program end by itself
+    // (below) run without them, as nobody is there to answer the dialogs.
+    form->startup_login = std::getenv("TORVANE_QUIT_AFTER_MS") == nullptr;
     // For checks that start the program and need it to end by itself: the
     // main window closes this many milliseconds after start, and first says
     // on standard output what it shows when TORVANE_REPORT_WINDOW is set.

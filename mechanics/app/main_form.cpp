@@ -62,6 +62,13 @@ class TForm1::SceneHost : public EngineSceneHost {
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
   void ShowToolbox() override { w_.N94.SetChecked(true); }
+  void DrawBoard(gfx::Canvas& canvas) override {
+    if (w_.Form43) w_.Form43->board.Draw_board(canvas);
+  }
+  bool BoardStrokeInProgress() const override { return w_.Form43 && w_.Form43->board.StrokeInProgress(); }
+  void CloseDrawingBoard() override {
+    if (w_.Form43) w_.Form43->Close();
+  }
   // A program's open and exit wait until the tick or handler is over: they
   // replace the model or close the window under the caller's feet.
   void OpenExperimentFile(const std::string& path) override {
@@ -160,6 +167,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
     app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
   }
   FormCreate();
+  CreateDrawingBoard();
 }
 
 TForm1::~TForm1() {
@@ -173,6 +181,7 @@ TForm1::~TForm1() {
     app->on_key_down = nullptr;
   }
   FormDestroy();
+  Form43.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +319,7 @@ void TForm1::BuildMenus() {
   // The commands of this window's own work; the rest come with their parts.
   N6.on_click = [this] { N6Click(); };
   N54.on_click = [this] { N54Click(); };
+  N56.on_click = [this] { N56Click(); };
   N45.on_click = [this] { SpeedButton1Click(); };
   N11.on_click = [this] { N11Click(); };
   N43.on_click = [this] { SpeedButton2Click(); };
@@ -605,7 +615,10 @@ void TForm1::FormShow() {
   // The examples are laid out beside the program in "examples".
   OpenDialog1.settings.initial_dir = io::JoinPath(program_folder, "examples");
   OpenDialog2.settings.initial_dir = OpenDialog1.settings.initial_dir;
-  // The splash and the classroom-server login come with their windows.
+  if (startup_login) {
+    ShowSplash();
+    StartupLogin();
+  }
   ResetVariableTable(model->variables);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "mechanics/app/board_window.h"
+#include "mechanics/app/login_windows.h"
 #include "mechanics/dialogs/scene_line_dialogs.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
@@ -130,6 +132,37 @@ class TForm1 : public ui::Form {
   // the dialog through it as a user would.
   std::function<int(ui::Form& dialog)> show_line_settings;
 
+  // ---- network edition: splash, classroom login, about box -------------
+  // Set by the program: the first show shows the splash and logs in to the
+  // classroom server named in server.add.
+  bool startup_login = false;
+  std::unique_ptr<TSetSeverForm> SetSeverForm;
+  // The login with its connection, kept for the rest of the run.
+  std::unique_ptr<ClassroomSession> classroom;
+  // Where remembered passwords go: the desktop's store unless set before.
+  std::unique_ptr<sys::SecretStore> secret_store;
+  // Shows the server dialog modally; ShowModal when empty. Tests answer
+  // the dialog through it as a user would.
+  std::function<int(TSetSeverForm& dialog)> show_server_dialog;
+  void ShowSplash();
+  void StartupLogin();
+  void N56Click();
+
+  // ---- drawing board ------------------------------------------------------
+  // The board's tool window, made with the main window; its strokes stay for
+  // the whole program run.
+  std::unique_ptr<TForm43> Form43;
+  void N97Click();  // 画布 (also the scene menu's)
+  // 新建, 打开 and 浏览打开 empty the board.
+  void ClearDrawingBoard();
+  // The scene's mouse as the board takes it: true when the board used it
+  // (then nothing else may).
+  bool BoardMouseDown(ui::MouseButton button, int x, int y);
+  bool BoardMouseMove(int x, int y);
+  bool BoardMouseUp();
+  // A board cursor id over the scene; 0 the scene's own.
+  void SetSceneCursor(int id);
+
   // ---- handlers -------------------------------------------------------
   void FormCreate();
   void FormShow();
@@ -220,6 +253,9 @@ class TForm1 : public ui::Form {
   // The scene drawn again after the window or the scene changed size.
   void RedrawAtNewSize();
   LineCommandHooks LineHooks();
+  // Makes the board window and puts it in front of the scene's mouse
+  // handlers; the last step of construction.
+  void CreateDrawingBoard();
 };
 
 }  // namespace mech

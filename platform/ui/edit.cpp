@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_font.h"
@@ -9,12 +10,39 @@
 namespace ui {
 
 Edit::Edit(Control& parent) : Control(new QLineEdit, &parent) {
-  QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textEdited, [this] {
+  auto* line = static_cast<QLineEdit*>(Widget());
+  QObject::connect(line, &QLineEdit::textEdited, [this, line] {
+    if (max_bytes_ > 0) {
+      const std::string typed = detail::S(line->text());
+      if (text::Cp936Length(typed) > static_cast<size_t>(max_bytes_)) {
+        const int cursor = line->cursorPosition();
+        line->setText(detail::Q(text::TruncateCp936(typed, static_cast<size_t>(max_bytes_))));
+        line->setCursorPosition(std::min(cursor, static_cast<int>(line->text().size())));
+      }
+    }
     if (on_change) Application::Guarded([this] { on_change(); });
   });
+  QObject::connect(line, &QLineEdit::returnPressed, [this] { PressEnter(); });
 }
 
-void Edit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(detail::Q(text)); }
+void Edit::SetMaxBytes(int bytes) {
+  max_bytes_ = bytes > 0 ? bytes : 0;
+  if (max_bytes_ > 0) SetText(Text());
+}
+
+void Edit::SetPasswordChar(bool masked) {
+  static_cast<QLineEdit*>(Widget())->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void Edit::PressEnter() {
+  if (!Enabled()) return;
+  if (on_enter) Application::Guarded([this] { on_enter(); });
+}
+
+void Edit::SetText(const std::string& text) {
+  const std::string shown = max_bytes_ > 0 ? text::TruncateCp936(text, static_cast<size_t>(max_bytes_)) : text;
+  static_cast<QLineEdit*>(Widget())->setText(detail::Q(shown));
+}
 
 std::string Edit::Text() const { return detail::S(static_cast<QLineEdit*>(Widget())->text()); }
 

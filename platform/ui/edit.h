@@ -11,6 +11,15 @@ namespace ui {
 class Edit : public Control {
  public:
   explicit Edit(Control& parent);
+  // At most this many bytes of code page 936 (0: no limit): typing stops at
+  // the limit and a longer text is cut, never inside a character.
+  void SetMaxBytes(int bytes);
+  int MaxBytes() const { return max_bytes_; }
+  // The text is shown as "*".
+  void SetPasswordChar(bool masked);
+  // The user's Enter key in the box: on_enter runs.
+  void PressEnter();
+  std::function<void()> on_enter;
   void SetText(const std::string& text);
   std::string Text() const;
   void SetFont(const gfx::Font& font);
@@ -19,6 +28,9 @@ class Edit : public Control {
   void UserEdit(const std::string& text);
   // Runs when the user changes the text.
   std::function<void()> on_change;
+
+ private:
+  int max_bytes_ = 0;
 };
 
 }  // namespace ui

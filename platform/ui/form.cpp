@@ -103,6 +103,9 @@ void Form::SetBorderStyle(BorderStyle style) {
     case BorderStyle::None:
       flags = Qt::Window | Qt::FramelessWindowHint;
       break;
+    case BorderStyle::ToolWindow:
+      flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+      break;
   }
   bool shown = Visible();
   Widget()->setWindowFlags(flags);

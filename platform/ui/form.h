@@ -22,7 +22,8 @@ inline constexpr int kMrNo = 7;
 
 enum class CloseAction { None, Hide, Free, Minimize };
 enum class WindowState { Normal, Minimized, Maximized };
-enum class BorderStyle { Sizeable, Dialog, Single, None };
+// ToolWindow: a small-captioned tool window that stays above the others.
+enum class BorderStyle { Sizeable, Dialog, Single, None, ToolWindow };
 
 class Form : public Control {
  public:

@@ -27,6 +27,9 @@ class Image : public Control {
   void Repaint();
   void SetCursor(Cursor cursor);
   Cursor GetCursor() const { return cursor_; }
+  // A cursor drawn by the program: the shape's transparent colour (its
+  // bottom-left pixel unless set) is left out; (hot_x, hot_y) is the point.
+  void SetBitmapCursor(const gfx::Bitmap& shape, int hot_x, int hot_y);
 
   std::function<void(MouseButton, ShiftState, int x, int y)> on_mouse_down;
   std::function<void(ShiftState, int x, int y)> on_mouse_move;

@@ -87,7 +87,7 @@ TEST(AppMainWindow, CommandsWhoseWorkIsElsewhereStayDisabled) {
   mech::TForm1& w = f.Start();
   w.EnableSceneCommands();
   w.RunModeCommands(true);
-  for (ui::MenuItem* item : {&w.N2, &w.N3, &w.N4, &w.N5, &w.N8, &w.N12, &w.N77, &w.N56})
+  for (ui::MenuItem* item : {&w.N2, &w.N3, &w.N4, &w.N5, &w.N8, &w.N12, &w.N77})
     EXPECT_FALSE(item->Enabled()) << item->Caption();
   for (ui::SpeedButton* b : {&w.SpeedButton7, &w.SpeedButton4, &w.SpeedButton6, &w.SpeedButton15})
     EXPECT_FALSE(b->Enabled()) << b->Caption();
