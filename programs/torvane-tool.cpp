@@ -4,8 +4,16 @@
 //   torvane-tool info FILE                     generation and table counts (JSON)
 //   torvane-tool dump FILE                     every table (JSON)
 //   torvane-tool resave IN OUT                 read and write back in the current format
-//   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks
+//   torvane-tool run FILE --ticks N [--every K]  one JSON line every K ticks: the time,
+//                                              the moving objects, the user and measurement
+//                                              variables ("vars") and the measurement values
 //   torvane-tool render FILE OUT.png [--ticks N] [--size WxH]
+//   torvane-tool compile FILE OUT [--template PLAYER] [--full-screen] [--hide settings|run|time|exit]...
+//                                 [--timer-mode N]
+//                                              a player of the experiment, as the compile dialog makes it
+//   torvane-tool courseware FILE OUT.nxp [--title T] [--author A] [--intro I] [--width W] [--height H]
+//                                 [--full-screen]
+//                                              web courseware and its page (OUT.htm), as the export dialog
 //                                              the design frame, or the run frame after N ticks
 //
 // Exit status: 0 success, 1 the file was refused (the message on stderr),
@@ -19,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/experiment_media.h"
@@ -27,9 +37,12 @@
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_media.h"
+#include "mechanics/script/script.h"
+#include "mechanics/script/scripted_host.h"
 #include "platform/gfx/fonts.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/number.h"
 #include "platform/text/json.h"
 
 namespace {
@@ -379,18 +392,30 @@ std::string DumpJson(const std::string& path, const Model& m, const mech::Experi
 // ---------------------------------------------------------------------------
 // Running
 // ---------------------------------------------------------------------------
-// No window: the design frame is the model's part of it.
-class HeadlessHost : public mech::EngineHost {
+// No window: the design frame is the model's part of it, with the update
+// cycle of measurements, program 0 and write-back that the frame runs.
+class HeadlessHost : public mech::ScriptedEngineHost {
  public:
-  explicit HeadlessHost(Model& m) : m_(m) { timer_mode = 1; }
+  HeadlessHost(Model& m, std::string file_name) : ScriptedEngineHost(m), m_(m), file_name_(std::move(file_name)) {
+    timer_mode = 1;
+  }
   void prepar_obj() override {
     mech::SetKindPresentSwitches(m_);
     mech::PutObjectsAtInitialState(m_);
+    script().UpdateCycle();
   }
+  std::string FileName() const override { return file_name_; }
 
  private:
   Model& m_;
+  std::string file_name_;
 };
+
+// A value text as a JSON number when it is one, else as a string.
+std::string ValueJson(const std::string& value) {
+  double v = 0;
+  return text::TryStrToFloat(value, v) && std::isfinite(v) ? Number(v) : Quote(value);
+}
 
 std::string RunLine(const Model& m) {
   std::vector<std::string> objects;
@@ -406,7 +431,23 @@ std::string RunLine(const Model& m) {
                           .Num("ay", o.ay)
                           .Json());
   }
-  return Obj().Num("t", m.settings.t).Raw("objects", Array(objects)).Json();
+  // Every variable that is not an element's property: the time, the user
+  // variables and the measured ones.
+  Obj vars;
+  for (int i = 0; i < m.variables.count && i < mech::kMaxVariables; ++i) {
+    const mech::bl& v = m.variables[i];
+    if (v.name.empty()) break;
+    if (v.binding != 3) vars.Raw(v.name, ValueJson(v.value));
+  }
+  std::vector<std::string> measurements;
+  for (int k = 0; k < mech::kMaxMeasurements && m.measurements[k].kind != 0; ++k)
+    measurements.push_back(Number(m.measurements[k].value));
+  return Obj()
+      .Num("t", m.settings.t)
+      .Raw("objects", Array(objects))
+      .Raw("vars", vars.Json())
+      .Raw("measurements", Array(measurements))
+      .Json();
 }
 
 // ---------------------------------------------------------------------------
@@ -417,7 +458,11 @@ int Usage() {
                "       torvane-tool dump FILE\n"
                "       torvane-tool resave IN OUT\n"
                "       torvane-tool run FILE --ticks N [--every K]\n"
-               "       torvane-tool render FILE OUT.png [--ticks N] [--size WxH]\n";
+               "       torvane-tool render FILE OUT.png [--ticks N] [--size WxH]\n"
+               "       torvane-tool compile FILE OUT [--template PLAYER] [--full-screen]\n"
+               "                            [--hide settings|run|time|exit]... [--timer-mode N]\n"
+               "       torvane-tool courseware FILE OUT.nxp [--title T] [--author A] [--intro I]\n"
+               "                            [--width W] [--height H] [--full-screen]\n";
   return 2;
 }
 
@@ -506,7 +551,8 @@ int main(int argc, char** argv) {
     Opened o;
     if (!Open(args[1], ui, o)) return 1;
     Model& m = *o.model;
-    HeadlessHost host(m);
+    mech::prepare_cx(m.programs, mech::DecimalKindOfSetting());
+    HeadlessHost host(m, args[1]);
     if (!mech::SpeedButton1Click(m, host)) {
       PrintMessages(ui);
       return 1;
@@ -547,6 +593,69 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (command == "compile" && args.size() >= 3) {
+    mech::CompileOptions options;
+    std::string player = mech::PlayerTemplatePath();
+    long timer_mode = 1;
+    for (size_t i = 3; i < args.size(); ++i) {
+      const bool has_value = i + 1 < args.size();
+      if (args[i] == "--full-screen") {
+        options = mech::CompileOptions::FullScreen();
+      } else if (args[i] == "--hide" && has_value) {
+        // The stored order: full screen, tool bar, settings, data, curve, run, time, exit.
+        static const std::pair<const char*, int> kButtons[] = {{"settings", 2}, {"run", 5}, {"time", 6}, {"exit", 7}};
+        const std::string& what = args[++i];
+        bool known = false;
+        for (const auto& [name, slot] : kButtons) {
+          if (what == name) {
+            options.values[slot] = 0;
+            known = true;
+          }
+        }
+        if (!known) return Usage();
+      } else if (args[i] == "--template" && has_value) {
+        player = args[++i];
+      } else if (args[i] == "--timer-mode" && has_value) {
+        const std::string& mode = args[++i];
+        if (mode != "0" && mode != "1") return Usage();
+        timer_mode = mode == "1";
+      } else {
+        return Usage();
+      }
+    }
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    const bool ok = mech::CompileExperiment(*o.model, o.media, options, static_cast<int32_t>(timer_mode), player,
+                                            args[2], args[1]);
+    PrintMessages(ui);
+    return ok ? 0 : 1;
+  }
+  if (command == "courseware" && args.size() >= 3) {
+    mech::CoursewareSettings settings;
+    for (size_t i = 3; i < args.size(); ++i) {
+      const bool has_value = i + 1 < args.size();
+      if (args[i] == "--full-screen") {
+        settings.full_screen = true;
+      } else if (has_value && args[i] == "--title") {
+        settings.title = args[++i];
+      } else if (has_value && args[i] == "--author") {
+        settings.author = args[++i];
+      } else if (has_value && args[i] == "--intro") {
+        settings.introduction = args[++i];
+      } else if (has_value && args[i] == "--width") {
+        settings.width_text = args[++i];
+      } else if (has_value && args[i] == "--height") {
+        settings.height_text = args[++i];
+      } else {
+        return Usage();
+      }
+    }
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    const bool ok = mech::ExportCourseware(*o.model, o.media, settings, args[2], args[1]);
+    PrintMessages(ui);
+    return ok ? 0 : 1;
   }
   return Usage();
 }

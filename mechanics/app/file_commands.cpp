@@ -112,11 +112,8 @@ bool TForm1::AutoOpen() {
   model->edit.scene_mode = 0;
   model->edit.scene_ready = 1;
   model->edit.current_tool = 0;
-  // The update cycle: measurements, the clock program, the write-back.
-  Host().jisuan_du_liang();
-  ProgramError ignored;
-  Host().exec_cx(0, ignored);
-  Host().write_bl_back();
+  // The programs' rewriting and the update cycle.
+  AfterExperimentLoaded();
   prepar_obj();
   MarkSaved();
   return true;

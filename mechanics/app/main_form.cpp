@@ -62,6 +62,25 @@ class TForm1::SceneHost : public EngineSceneHost {
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
   void ShowToolbox() override { w_.N94.SetChecked(true); }
+  // A program's open and exit wait until the tick or handler is over: they
+  // replace the model or close the window under the caller's feet.
+  void OpenExperimentFile(const std::string& path) override {
+    w_.pending_open = path;
+    w_.ScriptTimer.SetEnabled(true);
+  }
+  void ExitProgram() override {
+    w_.pending_exit = true;
+    w_.ScriptTimer.SetEnabled(true);
+  }
+  // The tick whose program paused the run draws no frame of its own; the
+  // paused scene is drawn where it stands once the tick is over.
+  void PauseRun() override {
+    EngineSceneHost::PauseRun();
+    if (w_.model->engine.engine_running == 0 && w_.model->engine.snapshot_held == 1) {
+      w_.pending_redraw = true;
+      w_.ScriptTimer.SetEnabled(true);
+    }
+  }
 
  private:
   TForm1& w_;
@@ -126,6 +145,12 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   SaveDialog1.settings.initial_dir = ".";
   SavePictureDialog1.settings.initial_dir = ".";
   Timer1.on_timer = [this] { Timer1Timer(*model, Host()); };
+  ScriptTimer.SetEnabled(false);
+  ScriptTimer.SetInterval(1);
+  ScriptTimer.on_timer = [this] { ScriptTimerTimer(); };
+  Image1.on_mouse_up = [this](ui::MouseButton button, ui::ShiftState, int x, int y) {
+    if (button == ui::MouseButton::Left) NoteClickAt(x, y);
+  };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
   on_resize = [this] { FormResize(); };
@@ -629,6 +654,7 @@ void TForm1::FormActivate() {
     }
     BindModel();
     PreparePictures();
+    AfterExperimentLoaded();
     model->edit.scene_mode = 0;
     model->edit.scene_ready = 1;
     model->edit.current_tool = 0;

@@ -230,6 +230,30 @@ class TForm1 : public ui::Form {
   WindowPhase Phase() const;
   void ApplyCommandAvailability(WindowPhase phase);
 
+  // ---- event programs and variables (script_hooks.cpp) --------------------
+  // After an experiment has been read into the model: the programs' one
+  // rewriting (keywords, decimal separators) and the update cycle. Every
+  // command that opens an experiment calls it before the first frame.
+  void AfterExperimentLoaded();
+  // Stops a run and opens the experiment at `path` in place of the current
+  // one; false (and the message of the failure) when it cannot be read.
+  bool OpenFile_By_Name(const std::string& path);
+  // The one-line note under the scene point (x, y), or -1.
+  int NoteAt(int x, int y) const;
+  // A left-button release on the scene: on a one-line note during a run or
+  // a pause, that note's program runs (a failing one is shown in the program
+  // editor). True when a note's program ran.
+  bool NoteClickAt(int x, int y);
+  // Runs the program of note `note` once, as a click on it does.
+  void RunNoteProgram(int note);
+  // What programs asked for that must wait until the tick or handler that
+  // ran them is over: an experiment to open in place, the program's end.
+  std::string pending_open;
+  bool pending_exit = false;
+  bool pending_redraw = false;
+  ui::Timer ScriptTimer;
+  void ScriptTimerTimer();
+
  private:
   class SceneHost;
   // Binds a new engine host to the current model, keeping the host's values.

@@ -9,7 +9,7 @@
 namespace mech {
 
 EngineSceneHost::EngineSceneHost(Model& model, RenderSurfaces& surfaces)
-    : model_(model), surfaces_(surfaces), renderer_(model, surfaces, *this), strobe_(model, surfaces) {
+    : ScriptedEngineHost(model), model_(model), surfaces_(surfaces), renderer_(model, surfaces, *this), strobe_(model, surfaces) {
   strobe_.draw_hanging_string = [this](gfx::Canvas& c, int slot) { renderer_.DrawHangingStringOn(c, slot); };
 }
 
@@ -47,6 +47,10 @@ void EngineSceneHost::SaveAnimationFrame(int number) {
 void EngineSceneHost::ResetObjectAnimation(int slot) {
   surfaces_.gif_frame[slot] = 0;
   surfaces_.gif_clock[slot] = Clock();
+}
+
+std::string EngineSceneHost::ExpandVariables(const Model&, const std::string& text) {
+  return script().str_bl_to_str(text);
 }
 
 void EngineSceneHost::MeasureProgramWriteBack(Model&) {

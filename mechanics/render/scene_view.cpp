@@ -5,6 +5,7 @@
 #include "mechanics/model/constraints.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/render/scene_transform.h"
+#include "mechanics/script/script.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -37,31 +38,7 @@ void RenderSurfaces::SetSceneSize(int width, int height) {
 }
 
 std::string ExpandVariableReferences(const allbl& variables, int digits, const std::string& text) {
-  if (text.find('{') == std::string::npos) return text;
-  std::string out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t open = text.find('{', pos);
-    if (open == std::string::npos) break;
-    size_t close = text.find('}', open + 1);
-    if (close == std::string::npos) break;
-    out.append(text, pos, open - pos);
-    std::string name = text.substr(open + 1, close - open - 1);
-    int index = variables.find_bl(name);
-    if (index < 0) return text;
-    const std::string& stored = variables[index].value;
-    double v = 0;
-    if (digits == 0 || !variables.TryValue(index, v)) {
-      out += stored;
-    } else if (digits > 0) {
-      out += text::FormatGeneral(v, digits);
-    } else {
-      out += text::FormatFixed(v, std::min(-digits, 10));
-    }
-    pos = close + 1;
-  }
-  out.append(text, pos, std::string::npos);
-  return out;
+  return ExpandNoteReferences(variables, digits, text);
 }
 
 std::string RenderHost::ExpandVariables(const Model& model, const std::string& text) {

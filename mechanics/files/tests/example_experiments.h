@@ -234,6 +234,60 @@ inline const std::vector<Example>& Examples() {
          m.objects[ball].vector_show[kVecVelocity] = 1;
          b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动，碰到挡板后停下。");
        }},
+      {"distance_measurement.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(200, 350, 0.02);
+         b.Ball("小球A", 0, 0, 0, 0, 1, 0.15, 255, 80, 80);
+         b.Ball("小球B", 3, 4, 1, 0, 1, 0.15, 80, 160, 255);
+         // A distance measurement between the two balls that defines the variable dAB.
+         DU_LIANG& d = m.measurements[0];
+         d.kind = 2;
+         d.show_line = 1;
+         d.label_x = 420;
+         d.label_y = 200;
+         d.color = kYellow;
+         d.ref_type = d.ref_type2 = 1;
+         d.object1 = "小球A";
+         d.object2 = "小球B";
+         d.var_name = "dAB";
+         d.description = "d = ";
+         d.value = 5;
+         d.value_text = "5";
+         bl v;
+         v.binding = 2;
+         v.measure_code = 3;
+         v.name = "dAB";
+         v.description = "A、B两球的距离";
+         v.value = v.initial = "5";
+         m.variables.Append(v);
+         b.Note("小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = {dAB} m，t = {t} s。");
+       }},
+      {"clock_pause.exp",
+       [](Model& m) {
+         Builder b(m);
+         b.View(300, 60, 0.1);
+         m.settings.use_gravity = 1;
+         b.Ball("小球", 0, 0, 0, 0, 1, 0.3, 255, 160, 0);
+         bl v;
+         // Not "paused": a line that starts with a keyword is that statement.
+         v.name = "flag";
+         v.description = "已经暂停过";
+         v.value = v.initial = "0";
+         m.variables.Append(v);
+         // The clock program pauses the run once, when the time reaches 2 s.
+         const std::vector<std::string> lines = {
+             "// 到 2 s 时暂停一次",
+             "if (t >= 1.999 && flag < 1)",
+             "flag = 1",
+             "pause",
+             "endif",
+         };
+         cx& p = m.programs[0];
+         p.line_count = static_cast<int>(lines.size());
+         for (size_t i = 0; i < lines.size(); ++i) p.MutableLine(static_cast<int>(i)) = lines[i];
+         b.Note("自由落体计时：t = {t} s 时速度 vy = {小球.vy} m/s，程序在 t = 2 s 时暂停。");
+       }},
   };
   return examples;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/example_experiments.h"
 #include "mechanics/model/model.h"
@@ -238,6 +239,85 @@ TEST(Tool, ExitCodes) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
+}
+
+TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
+  const std::string examples = io::JoinPath(Source(), "examples");
+  const Ran run = RunTool("run " + Quoted(io::JoinPath(examples, "distance_measurement.exp")) + " --ticks 20 --every 20");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Json::Valid(run.out)) << run.out;
+  // B has moved 1 m along x from (3, 4): the distance is about sqrt(32).
+  EXPECT_NE(run.out.find("\"vars\": {\"t\": 0.99999999999994"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"dAB\": 5.656854249492"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"measurements\": [5.656854249492"), std::string::npos) << run.out;
+  // The clock program's flag, and the run held at 2 s.
+  const Ran clock = RunTool("run " + Quoted(io::JoinPath(examples, "clock_pause.exp")) + " --ticks 45 --every 45");
+  ASSERT_EQ(clock.status, 0) << clock.err;
+  EXPECT_NE(clock.out.find("\"vars\": {\"t\": 1.99999999999984, \"flag\": 1}"), std::string::npos) << clock.out;
+}
+
+TEST(Tool, CompileAppendsWhatThePlayerReads) {
+  const std::string folder = Folder();
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  const std::string out = io::JoinPath(folder, "player");
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp");
+  const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player) +
+                          " --hide run --hide exit --timer-mode 0");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  const auto bytes = io::ReadFile(out);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 18), "#!player template\n");
+  std::string error;
+  const auto payload = ReadCompiledPayload(*bytes, &error);
+  ASSERT_TRUE(payload) << error;
+  EXPECT_EQ(payload->options, (std::array<int32_t, 8>{0, 1, 1, 1, 1, 0, 1, 0}));
+  EXPECT_EQ(payload->timer_mode, 0);
+  // The experiment inside reads back as the example.
+  const std::string inside = io::JoinPath(folder, "inside.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(inside, payload->experiment));
+  const Ran dump = RunTool("dump " + Quoted(inside));
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("if (t >= 1.999 && flag < 1)"), std::string::npos);
+
+  const Ran full = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player) +
+                           " --full-screen");
+  ASSERT_EQ(full.status, 0) << full.err;
+  const auto full_payload = ReadCompiledPayload(*io::ReadFile(out));
+  ASSERT_TRUE(full_payload);
+  EXPECT_EQ(full_payload->options, (std::array<int32_t, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(full_payload->timer_mode, 1);
+
+  EXPECT_EQ(RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " +
+                    Quoted(io::JoinPath(folder, "missing.dat")))
+                .status,
+            1);
+  EXPECT_EQ(RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --hide curve").status, 2);
+  EXPECT_EQ(RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --timer-mode 2").status, 2);
+}
+
+TEST(Tool, CoursewareWritesTheFileAndItsPage) {
+  const std::string folder = Folder();
+  const std::string nxp = io::JoinPath(folder, "lesson.nxp");
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "distance_measurement.exp");
+  const Ran run = RunTool("courseware " + Quoted(file) + " " + Quoted(nxp) +
+                          " --title '<b>距离</b>' --author 'T' --width 640 --height 480");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto bytes = io::ReadFile(nxp);
+  ASSERT_TRUE(bytes);
+  std::string error;
+  const auto payload = ReadCoursewarePayload(*bytes, &error);
+  ASSERT_TRUE(payload) << error;
+  EXPECT_EQ(payload->full_screen, 0);
+  const auto page = io::ReadFile(io::JoinPath(folder, "lesson.htm"));
+  ASSERT_TRUE(page);
+  const std::string html(page->begin(), page->end());
+  EXPECT_NE(html.find("lesson.nxp"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);  // typed text never becomes markup
+  EXPECT_NE(html.find("640"), std::string::npos);
+  // A size the export dialog refuses.
+  EXPECT_EQ(RunTool("courseware " + Quoted(file) + " " + Quoted(nxp) + " --width abc").status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// The main window's side of the event programs: opening an experiment from a
+// program, the click on a note, and the requests that wait for the end of the
+// tick that made them.
+#include <cstdlib>
+
+#include "mechanics/app/main_form.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/model/run_control.h"
+#include "mechanics/script/scripted_host.h"
+
+namespace mech {
+
+void TForm1::AfterExperimentLoaded() {
+  prepare_cx(model->programs, decimal_kind == 1 || decimal_kind == 2 ? decimal_kind : DecimalKindOfSetting());
+  if (auto* scripted = dynamic_cast<ScriptedEngineHost*>(&Host())) scripted->script().UpdateCycle();
+}
+
+bool TForm1::OpenFile_By_Name(const std::string& path) {
+  if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
+  const OpenResult result = OpenExperiment(path, model, media);
+  if (!result.Ok()) return false;
+  file_name = path;
+  BindModel();
+  PreparePictures();
+  AfterExperimentLoaded();
+  prepar_obj();
+  return true;
+}
+
+int TForm1::NoteAt(int x, int y) const {
+  for (int i = 0; i < kMaxNotes && model->notes[i].frame != 0; ++i) {
+    const ZHU_SHI& n = model->notes[i];
+    const int height = std::abs(n.font_height);
+    if (x >= n.x - 2 && x <= n.x + n.width + 2 && y >= n.y - 2 && y <= n.y + height + 2) return i;
+  }
+  return -1;
+}
+
+bool TForm1::NoteClickAt(int x, int y) {
+  // During a run or a pause; at design time a click selects the note.
+  if (model->engine.snapshot_held != 1 || model->settings.t == 0) return false;
+  const int note = NoteAt(x, y);
+  if (note < 0) return false;
+  RunNoteProgram(note);
+  return true;
+}
+
+void TForm1::RunNoteProgram(int note) {
+  auto* scripted = dynamic_cast<ScriptedEngineHost*>(&Host());
+  if (!scripted || note < 0 || note + 1 >= kMaxPrograms) return;
+  Script& script = scripted->script();
+  script.jisuan_du_liang();
+  if (script.exec_cx(note + 1) == 0) {
+    const ScriptError& e = script.error();
+    Host().ShowProgramEditor(e.program, e.line, "(程序中第" + std::to_string(e.line + 1) + "行有误)");
+  }
+  // A program that opened another experiment has left this model to be
+  // replaced; its write-back belongs to the old scene only.
+  scripted->script().write_bl_back();
+  if (model->engine.engine_running == 0) {
+    Renderer().redraw();
+    Image1.Invalidate();
+  }
+}
+
+void TForm1::ScriptTimerTimer() {
+  ScriptTimer.SetEnabled(false);
+  if (pending_redraw) {
+    pending_redraw = false;
+    if (model->engine.engine_running == 0 && model->engine.snapshot_held == 1) {
+      Renderer().redraw();
+      Image1.Invalidate();
+    }
+  }
+  if (pending_exit) {
+    pending_exit = false;
+    pending_open.clear();
+    Close();
+    return;
+  }
+  if (!pending_open.empty()) {
+    const std::string path = std::move(pending_open);
+    pending_open.clear();
+    OpenFile_By_Name(path);
+  }
+}
+
+}  // namespace mech

@@ -1,0 +1,166 @@
+// Event programs, measurements and note references in the main window: the
+// two script examples run as their notes say, a click on a note runs its
+// program, and the run commands and opens of a program land safely.
+#include <cmath>
+
+#include "mechanics/app/tests/app_fixture.h"
+#include "mechanics/render/scene_view.h"
+#include "mechanics/script/scripted_host.h"
+
+namespace {
+
+std::string Example(const char* file) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  return io::JoinPath(io::JoinPath(source ? source : "../../../..", "examples"), file);
+}
+
+// The note text as the drawing shows it.
+std::string Shown(mech::TForm1& w, int note) {
+  return dynamic_cast<mech::RenderHost&>(w.Host()).ExpandVariables(*w.model, w.model->notes[note].text);
+}
+
+mech::Script& ScriptOf(mech::TForm1& w) { return dynamic_cast<mech::ScriptedEngineHost&>(w.Host()).script(); }
+
+TEST(ScriptWindow, DistanceMeasurementShownInANote) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(Example("distance_measurement.exp"));
+  ASSERT_EQ(w.file_name, Example("distance_measurement.exp"));
+  // At design time the note already shows the distance of the initial state.
+  EXPECT_EQ(Shown(w, 0), "小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = 5 m，t = 0 s。");
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t >= 1.0 - 1e-9; }));
+  w.SpeedButton3.Click();  // pause where it stands
+  const double t = w.model->settings.t;
+  const double d = std::hypot(3 + t, 4);  // B moves along x at 1 m/s
+  EXPECT_NEAR(w.model->measurements[0].value, d, 1e-9);
+  double dab = 0;
+  ASSERT_TRUE(ScriptOf(w).Value("dAB", dab));
+  EXPECT_NEAR(dab, d, 1e-12);
+  EXPECT_EQ(Shown(w, 0), "小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = " + mech::GeneralForm(d, 3) +
+                             " m，t = " + mech::GeneralForm(t, 3) + " s。");
+  w.SpeedButton2.Click();
+  ExpectDesignWindow(w);
+  EXPECT_EQ(Shown(w, 0), "小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = 5 m，t = 0 s。");
+}
+
+TEST(ScriptWindow, ClockProgramPausesOnceAtTwoSecondsWithoutSound) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(Example("clock_pause.exp"));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; }, 8000));
+  EXPECT_NEAR(w.model->settings.t, 2.0, 1e-9);
+  EXPECT_EQ(w.model->engine.snapshot_held, 1);
+  EXPECT_TRUE(w.SpeedButton3.Down());
+  EXPECT_EQ(Shown(w, 0), "自由落体计时：t = 2 s 时速度 vy = -19.6 m/s，程序在 t = 2 s 时暂停。");
+  EXPECT_NEAR(w.model->objects[0].vy, -9.8 * 2, 1e-6);
+  EXPECT_TRUE(f.scripted.sounds.empty());
+  // Continue: the program has recorded its pause and lets the run go on.
+  w.SpeedButton3.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 2.2; }));
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  w.SpeedButton2.Click();
+  ExpectDesignWindow(w);
+  double flag = -1;
+  ASSERT_TRUE(ScriptOf(w).Value("flag", flag));
+  EXPECT_EQ(flag, 0);  // back to its initial value
+  EXPECT_TRUE(f.scripted.sounds.empty());
+  EXPECT_TRUE(f.scripted.messages.empty());
+}
+
+// A moving ball with one note whose program is `note_program`, and program 0.
+std::string SaveWithPrograms(const TempFolder& folder, const std::string& name,
+                             const std::vector<std::string>& program0,
+                             const std::vector<std::string>& note_program) {
+  return SaveMovingBall(folder, name, [&](mech::Model& m) {
+    mech::ZHU_SHI& n = m.notes[0];
+    n.x = 20, n.y = 20, n.width = 80, n.font_height = -13, n.frame = 1;
+    n.text = "count = {count}";
+    n.font_name = "宋体";
+    mech::bl v;
+    v.name = "count";
+    v.value = v.initial = "0";
+    m.variables.Append(v);
+    auto fill = [](mech::cx& p, const std::vector<std::string>& lines) {
+      p.line_count = static_cast<int>(lines.size());
+      for (size_t i = 0; i < lines.size(); ++i) p.MutableLine(static_cast<int>(i)) = lines[i];
+    };
+    fill(m.programs[0], program0);
+    fill(m.programs[1], note_program);
+  });
+}
+
+TEST(ScriptWindow, AClickOnANoteRunsItsProgramDuringARunOnly) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "note.exp", {}, {"count = count + 1"}));
+  EXPECT_EQ(w.NoteAt(25, 25), 0);
+  EXPECT_EQ(w.NoteAt(300, 300), -1);
+  ASSERT_TRUE(w.Image1.on_mouse_up);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // design time: nothing
+  EXPECT_EQ(Shown(w, 0), "count = 0");
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);
+  w.Image1.on_mouse_up(ui::MouseButton::Right, 0, 25, 25);
+  w.SpeedButton3.Click();
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // paused: still a run
+  EXPECT_EQ(Shown(w, 0), "count = 2");
+  w.SpeedButton2.Click();
+  EXPECT_EQ(Shown(w, 0), "count = 0");
+}
+
+TEST(ScriptWindow, AFailingNoteProgramIsReportedAndTheRunGoesOn) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "bad.exp", {}, {"count = nosuch + 1"}));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.RunNoteProgram(0);
+  EXPECT_EQ(ScriptOf(w).error().code, 5);
+  EXPECT_EQ(ScriptOf(w).error().program, 1);
+  EXPECT_EQ(w.model->engine.engine_running, 1);
+  w.SpeedButton2.Click();
+}
+
+TEST(ScriptWindow, AnUnguardedStopInProgramZeroEndsTheRunOnce) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "stop.exp", {"count = count + 1", "stop"}, {}));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.snapshot_held == 0; }));
+  ExpectDesignWindow(w);
+  EXPECT_EQ(w.model->objects[0].x, 1.0);  // the scene given back
+  // A run again starts and stops the same way: nothing was left pending.
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.snapshot_held == 0; }));
+  ExpectDesignWindow(w);
+}
+
+TEST(ScriptWindow, ANoteProgramOpensAnotherExperimentInPlace) {
+  MainWindowFixture f;
+  const std::string second = SaveMovingBall(f.folder, "second.exp", [](mech::Model& m) {
+    m.objects[0].name = "second ball";
+    m.objects[0].x = m.objects[0].x0 = 2;
+  });
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "first.exp", {}, {"open(second.exp)", "count = 5"}));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.RunNoteProgram(0);
+  ASSERT_TRUE(PumpUntil([&] { return w.file_name == second; }));
+  EXPECT_EQ(w.model->objects[0].name, "second ball");
+  EXPECT_EQ(w.model->engine.snapshot_held, 0);
+  EXPECT_EQ(w.model->engine.engine_running, 0);
+  EXPECT_TRUE(f.scripted.shell_opens.empty());
+  // The new experiment's own programs run: its window works as usual.
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
+  w.SpeedButton2.Click();
+  ExpectDesignWindow(w);
+}
+
+TEST(ScriptWindow, ExitClosesTheWindowThroughItsCloseHandler) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "exit.exp", {"if (t > 0.1)", "exit", "endif"}, {}));
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.window_closing == 1; }));
+  EXPECT_FALSE(w.Timer1.Enabled());
+}
+
+}  // namespace

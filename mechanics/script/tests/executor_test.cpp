@@ -1,0 +1,304 @@
+// Event programs: statements, blocks, errors, the run commands and what a
+// program may do to the desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "mechanics/script/tests/script_fixture.h"
+#include "platform/io/files.h"
+#include "platform/text/number.h"
+
+namespace mech {
+namespace {
+
+using testing::ScriptFixture;
+
+TEST(Executor, BlocksWithoutNestingOrElse) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* x;  // x before
+    int result;
+    const char* y;
+    const char* z;
+  };
+  const Case cases[] = {
+      {{}, "0", 1, "0", "0"},
+      {{"if (x > 1)", "y=1", "endif", "y=2"}, "0", 1, "2", "0"},
+      {{"if(x>1)y=5", "y=1", "endif"}, "3", 1, "1", "0"},  // text after the condition is ignored
+      // No nesting: a false condition skips to the first endif below it.
+      {{"if(x>1)", "if(x>5)", "y=1", "endif", "z=1", "endif"}, "0", 1, "0", "1"},
+      {{"  y = 1 + 2  ", "// y=9", "注释 y=9", "", "endif"}, "0", 1, "3", "0"},
+  };
+  for (const Case& c : cases) {
+    ScriptFixture f;
+    f.Var("x", c.x);
+    f.Var("y");
+    f.Var("z");
+    f.Program(0, c.lines);
+    EXPECT_EQ(f.script().exec_cx(0), c.result);
+    EXPECT_EQ(f.Value("y"), c.y);
+    EXPECT_EQ(f.Value("z"), c.z);
+  }
+}
+
+TEST(Executor, ErrorsNameTheirCodeProgramAndLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    int code;
+    int line;
+  };
+  const Case cases[] = {
+      {{"y=1", "nosuch=2"}, 5, 1},
+      {{"y=sqrt(0)"}, 5, 0},
+      {{"判断(x>1)"}, 5, 0},  // a Chinese keyword typed in the editor is rewritten only on load
+      {{"if(nosuch>1)", "endif"}, 30, 0},
+      {{"y=1", "if(x>1", "endif"}, 30, 1},  // no closing bracket
+      {{"if x>1", "endif"}, 30, 0},
+      {{"if(x>1)", "y=1"}, 31, 2},  // line = the line count
+      {{"y=1", std::string(50, 'y') + "=" + std::string(49, '1')}, 1, 1},  // 100 bytes without blanks
+      {{"y=1", "闪照(小球1"}, 1, 1},
+      {{"open(http://example.org"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptFixture f;
+    f.Var("x", "0");
+    f.Var("y");
+    f.Program(3, c.lines);
+    EXPECT_EQ(f.script().exec_cx(3), 0) << c.lines.back();
+    EXPECT_EQ(f.script().error().code, c.code) << c.lines.back();
+    EXPECT_EQ(f.script().error().program, 3);
+    EXPECT_EQ(f.script().error().line, c.line) << c.lines.back();
+  }
+  // 99 bytes are fine, and blanks do not count.
+  ScriptFixture f;
+  f.Var(std::string(49, 'y'));
+  f.Program(0, {std::string(49, 'y') + " = " + std::string(49, '1')});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  // A line of 40 Chinese characters is 80 bytes in code page 936, 120 in UTF-8.
+  std::string chinese;
+  for (int i = 0; i < 40; ++i) chinese += "变";
+  f.Var(chinese);
+  f.Program(0, {chinese + "=1"});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.Value(chinese), "1");
+  // The error state outlives a later successful run.
+  f.Program(0, {"nosuch=1"});
+  EXPECT_EQ(f.script().exec_cx(0), 0);
+  f.Program(0, {});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.script().error().code, 5);
+}
+
+TEST(Executor, KeywordsArePrefixes) {
+  ScriptFixture f;
+  f.Var("ifx");
+  f.Var("exit2");
+  f.Var("beeps");
+  f.Var("stopper");
+  f.Running(true);
+  // ifx=1 is an if without brackets; the others are their commands.
+  f.Program(0, {"ifx=1"});
+  EXPECT_EQ(f.script().exec_cx(0), 0);
+  EXPECT_EQ(f.script().error().code, 30);
+  f.Program(0, {"beeps=3", "pausenow", "stopper=1"});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.Value("beeps"), "0");
+  EXPECT_EQ(f.ui.sounds, std::vector<std::string>{""});  // the default beep
+  EXPECT_EQ(f.context.calls, (std::vector<std::string>{"pause", "stop"}));
+  f.Running(true);
+  f.context.calls.clear();
+  f.Program(0, {"exit2=0", "stopper=5"});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.context.calls, std::vector<std::string>{"exit"});  // and the program ended there
+  EXPECT_EQ(f.Value("stopper"), "0");
+}
+
+TEST(Executor, RunCommandsWaitForTheOutermostProgram) {
+  ScriptFixture f;
+  f.Var("y");
+  f.Running(true);
+  // stop, then y=1: y is set, and the stop comes after the program.
+  struct Probe : testing::RecordingContext {
+    ScriptFixture* f = nullptr;
+    Script* script = nullptr;
+    std::string y_at_stop;
+    void StopRun() override {
+      y_at_stop = f->Value("y");
+      // The stop command runs program 0 again, whose own stop is dropped.
+      script->exec_cx(0);
+      RecordingContext::StopRun();
+    }
+  };
+  Probe probe;
+  probe.f = &f;
+  probe.model = &f.m();
+  Script script(f.m(), probe);
+  probe.script = &script;
+  f.Program(0, {"stop", "y=1"});
+  EXPECT_EQ(script.exec_cx(0), 1);
+  EXPECT_EQ(probe.y_at_stop, "1");
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"stop"});
+
+  // Outside a run stop and rerun ask for nothing (a program 0 with an
+  // unguarded rerun would otherwise start the run at every rebuild).
+  f.Running(false);
+  probe.calls.clear();
+  f.Program(0, {"rerun", "stop", "pause"});
+  EXPECT_EQ(script.exec_cx(0), 1);
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"pause"});
+}
+
+TEST(Executor, DesktopStatementsActOnlyDuringARun) {
+  const std::string folder = io::JoinPath(io::TempFolder(), "executor_desktop");
+  std::filesystem::create_directories(folder);
+  const std::string exp = io::JoinPath(folder, "实验.exp");
+  std::ofstream(io::JoinPath(folder, "notes.txt")) << "x";
+  std::ofstream(io::JoinPath(folder, "tool.sh")) << "x";
+  {
+    std::ofstream(io::JoinPath(folder, "runme")) << "x";
+    std::filesystem::permissions(io::JoinPath(folder, "runme"), std::filesystem::perms::owner_all);
+  }
+
+  ScriptFixture f;
+  f.Program(0, {"playsnd(ding.wav)", "beep", "open(http://example.org/a?b=1)", "exit"});
+  // Design state: nothing reaches the desktop, and an unsaved experiment is no error.
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_TRUE(f.ui.sounds.empty());
+  EXPECT_TRUE(f.ui.shell_opens.empty());
+  EXPECT_TRUE(f.context.calls.empty());
+  // During a run an unsaved experiment cannot play a sound.
+  f.Running(true);
+  EXPECT_EQ(f.script().exec_cx(0), 0);
+  EXPECT_EQ(f.script().error().code, 100);
+  // A preview never reaches the desktop either.
+  f.context.file_name = exp;
+  f.context.previewing = true;
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_TRUE(f.ui.sounds.empty());
+  f.context.previewing = false;
+
+  f.ui.answers = {sys::kYes};
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.ui.sounds, (std::vector<std::string>{io::JoinPath(folder, "ding.wav"), ""}));
+  EXPECT_EQ(f.ui.shell_opens, std::vector<std::string>{"http://example.org/a?b=1"});
+  EXPECT_EQ(f.context.calls, std::vector<std::string>{"exit"});
+  ASSERT_EQ(f.ui.messages.size(), 1u);  // the question, once per target and run
+  EXPECT_NE(f.ui.messages[0].text.find("http://example.org/a?b=1"), std::string::npos);
+  f.Running(true);
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.ui.messages.size(), 1u);
+  EXPECT_EQ(f.ui.shell_opens.size(), 2u);
+
+  // Documents beside the experiment only; never a program.
+  struct OpenCase {
+    const char* target;
+    const char* opened;  // "" nothing
+  };
+  const OpenCase cases[] = {
+      {"notes.txt", "notes.txt"},   {"../notes.txt", ""}, {"/etc/passwd", ""},     {"sub\\notes.txt", ""},
+      {"tool.sh", ""},              {"TOOL.EXE", ""},     {"runme", ""},           {"mailto:a@b.c", "mailto:a@b.c"},
+      {"HTTPS://x.org", "HTTPS://x.org"},
+  };
+  for (const OpenCase& c : cases) {
+    f.ui.shell_opens.clear();
+    f.ui.answers = {sys::kYes};
+    ++f.m().engine.run_serial;  // a new run asks again
+    f.Running(true);
+    f.Program(1, {std::string("open(") + c.target + ")"});
+    EXPECT_EQ(f.script().exec_cx(1), 1) << c.target;
+    const std::string expected = std::string(c.opened).empty() ? ""
+                                 : std::string(c.opened).find(':') != std::string::npos
+                                     ? c.opened
+                                     : io::JoinPath(folder, c.opened);
+    EXPECT_EQ(f.ui.shell_opens.empty() ? "" : f.ui.shell_opens[0], expected) << c.target;
+  }
+  // A "no" is remembered for the run as well.
+  f.ui.shell_opens.clear();
+  f.ui.answers = {sys::kNo};
+  ++f.m().engine.run_serial;
+  f.Program(1, {"open(notes.txt)", "open(notes.txt)"});
+  const size_t before = f.ui.messages.size();
+  EXPECT_EQ(f.script().exec_cx(1), 1);
+  EXPECT_TRUE(f.ui.shell_opens.empty());
+  EXPECT_EQ(f.ui.messages.size(), before + 1);
+}
+
+TEST(Executor, AnExperimentOpensInPlaceAfterTheProgram) {
+  ScriptFixture f;
+  f.Var("y");
+  f.Running(true);
+  f.Program(1, {"open(next.exp)", "y=1"});
+  f.context.file_name = "/data/lab/first.exp";
+  EXPECT_EQ(f.script().exec_cx(1), 1);
+  EXPECT_EQ(f.context.calls, std::vector<std::string>{"open /data/lab/next.exp"});
+  EXPECT_EQ(f.Value("y"), "0");  // the program ended with the open
+  f.context.calls.clear();
+  f.Program(1, {"open(b.CEM)"});
+  EXPECT_EQ(f.script().exec_cx(1), 1);
+  EXPECT_EQ(f.context.calls, std::vector<std::string>{"open /data/lab/b.CEM"});
+  // Not saved: the message, and nothing opened.
+  f.context.calls.clear();
+  f.context.file_name.clear();
+  ++f.m().engine.run_serial;
+  f.Program(1, {"open(next.exp)"});
+  EXPECT_EQ(f.script().exec_cx(1), 1);
+  EXPECT_TRUE(f.context.calls.empty());
+  ASSERT_FALSE(f.ui.messages.empty());
+  EXPECT_EQ(f.ui.messages.back().text, "请先保存当前的实验。");
+}
+
+TEST(Executor, StrobeStatementNamesItsObject) {
+  ScriptFixture f;
+  f.Program(0, {"闪照(小球1)", "闪照 ( 小 球 2 )"});
+  EXPECT_EQ(f.script().exec_cx(0), 1);
+  EXPECT_EQ(f.context.calls, (std::vector<std::string>{"flash 小球1", "flash 小球2"}));
+}
+
+TEST(PrepareCx, KeywordsAndSeparators) {
+  struct Case {
+    const char* line;
+    int kind;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"判断:如果(x>1和y<2)则执行", 1, "if(x>1&&y<2)"},
+      {"  判断(x>1或y<2)", 1, "  if(x>1||y<2)"},
+      {"结束判断", 1, "endif"},
+      {"判断(总和>1和y<2)", 1, "if(总和>1&&y<2)"},  // 和 inside a name stays
+      {"总和=a+b", 1, "总和=a+b"},
+      {"停止时间=3", 1, "停止时间=3"},  // an assignment keeps its name
+      {"停止", 1, "stop"},
+      {"暂停", 1, "pause"},
+      {"重新运行", 1, "rerun"},
+      {"退出", 1, "exit"},
+      {"简单发声", 1, "beep"},
+      {"播放声音(ding.wav)", 2, "playsnd(ding.wav)"},
+      {"打开(http://a.org/x.html?p=1,5)", 1, "open(http://a.org/x.html?p=1,5)"},
+      {"y=1,5", 1, "y=1.5"},
+      {"y=1.5", 2, "y=1,5"},
+      {"小球1.x=小球1.x+0.25*2", 2, "小球1.x=小球1.x+0,25*2"},
+      {"小球1,x=1,5", 1, "小球1,x=1.5"},
+      {"y=pow(2;0,5)", 1, "y=pow(2;0.5)"},
+      {"y=1.5", 0, "y=1.5"},
+      {"闪照(球.1)", 2, "闪照(球.1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrepareLine(c.line, c.kind), c.expected) << c.line;
+
+  allcx programs;
+  programs.Clear();
+  programs.count = 2;
+  programs[0].line_count = 1;
+  programs[0].MutableLine(0) = "停止";
+  programs[1].line_count = 1;
+  programs[1].MutableLine(0) = "y=2,5";
+  programs[2].line_count = 1;  // beyond the count: left alone
+  programs[2].MutableLine(0) = "停止";
+  prepare_cx(programs, 1);
+  EXPECT_EQ(programs[0].Line(0), "stop");
+  EXPECT_EQ(programs[1].Line(0), "y=2.5");
+  EXPECT_EQ(programs[2].Line(0), "停止");
+}
+
+}  // namespace
+}  // namespace mech
