@@ -53,7 +53,6 @@ bool Available(Command command, const CommandContext& c) {
     case Command::ButtonProperties:
       return true;
     case Command::ViewHints:
-    case Command::CurveWindow:
     case Command::ButtonUndo:
     case Command::ButtonRedo:
       return false;  // hidden items and buttons without an action
@@ -86,6 +85,7 @@ bool Available(Command command, const CommandContext& c) {
     case Command::PauseItem:
     case Command::RealTimeOutput:
     case Command::StrobeData:
+    case Command::CurveWindow:
     case Command::ButtonRun:
       return scene;
     case Command::ButtonStop:

@@ -38,6 +38,10 @@ void TForm1::BindCommands() {
   N73.on_click = [this] { N73Click(); };
   N79.on_click = [this] { N79Click(); };
   N37.on_click = [this] { N37Click(); };
+  N77.on_click = [this] { N77Click(); };
+  N78.on_click = [this] { N78Click(); };
+  N23.on_click = [this] { N23Click(); };
+  N39.on_click = [this] { N39Click(); };
   SpeedButton7.on_click = [this] { N2Click(); };
   SpeedButton4.on_click = [this] { N3Click(); };
   SpeedButton6.on_click = [this] { N4Click(); };

@@ -62,6 +62,7 @@ class TForm1::SceneHost : public EngineSceneHost {
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
   void ShowToolbox() override { w_.N94.SetChecked(true); }
+  void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
   // A program's open and exit wait until the tick or handler is over: they
   // replace the model or close the window under the caller's feet.
   void OpenExperimentFile(const std::string& path) override {

@@ -225,6 +225,14 @@ class TForm1 : public ui::Form {
   void N37Click();
   ui::ColorDialog ColorDialog1;
 
+  // ---- data windows (data_commands.cpp) --------------------------------------
+  void N77Click();
+  void N78Click();
+  void N23Click();
+  void N39Click();
+  // A dot of the engine's curve plot, for the open curve window.
+  void CurveDot(int px, int py, int color);
+
   // Which commands can be used now (command_availability.h), applied to
   // every menu item and toolbar button.
   WindowPhase Phase() const;
@@ -284,6 +292,7 @@ class TForm1 : public ui::Form {
     std::vector<uint8_t> saved_image;
   };
   std::unique_ptr<BrowseKept> browse_kept_;
+  class TForm29* curve_window_ = nullptr;
   bool scene_commands_on_ = false;
   std::vector<uint8_t> saved_image_;
   bool saved_image_taken_ = false;
