@@ -69,6 +69,7 @@ class TForm1::SceneHost : public EngineSceneHost {
   void CloseDrawingBoard() override {
     if (w_.Form43) w_.Form43->Close();
   }
+  void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
   // A program's open and exit wait until the tick or handler is over: they
   // replace the model or close the window under the caller's feet.
   void OpenExperimentFile(const std::string& path) override {
@@ -145,6 +146,8 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   BuildMenus();
   BuildToolbar();
   BuildScene();
+  BindCommands();
+  ApplyCommandAvailability(WindowPhase::NoScene);
   Timer1.SetEnabled(false);
   Timer1.SetInterval(1);
   SaveDialog1.settings.initial_dir = ".";
@@ -663,6 +666,7 @@ void TForm1::FormActivate() {
       model->ResetExperiment();
       sys::Ui().MessageBox(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), sys::Tr(2, "提示"),
                            sys::Buttons::Ok);
+      MarkSaved();
       return;
     }
     BindModel();
@@ -673,6 +677,7 @@ void TForm1::FormActivate() {
     model->edit.current_tool = 0;
   }
   prepar_obj();
+  MarkSaved();
 }
 
 void TForm1::FormResize() {
@@ -700,7 +705,11 @@ void TForm1::RedrawAtNewSize() {
   }
 }
 
-void TForm1::FormClose(ui::CloseAction&) {
+void TForm1::FormClose(ui::CloseAction& action) {
+  if (!AskToSaveChanges()) {
+    action = ui::CloseAction::None;
+    return;
+  }
   window_closing = 1;
   model->edit.current_tool = 0;
   model->ResetExperiment();
@@ -722,25 +731,20 @@ void TForm1::ApplicationEvents1Message(int key) {
 
 void TForm1::N6Click() { Close(); }
 
-void TForm1::N54Click() { sys::Ui().ShellOpen(io::JoinPath(program_folder, "Torvane.chm")); }
-
 void TForm1::EnableSceneCommands() {
-  for (ui::MenuItem* item : {&N4, &N5, &N46, &N28, &N88, &N89, &N86, &N11}) Allow(*item, true);
-  for (ui::MenuItem* menu : {&N7, &N34, &N70, &N76, &N92}) menu->SetEnabled(true);
-  for (ui::SpeedButton* b : {&SpeedButton6, &SpeedButton8, &SpeedButton9, &SpeedButton1}) Allow(*b, true);
+  scene_commands_on_ = true;
+  ApplyCommandAvailability(Phase());
 }
 
 void TForm1::RunModeCommands(bool enabled) {
-  for (ui::MenuItem* item : {&N2, &N3, &N10}) Allow(*item, enabled);
-  for (ui::MenuItem* menu : {&N7, &N70, &N76, &N92}) menu->SetEnabled(enabled);
-  for (ui::SpeedButton* b :
-       {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton8, &SpeedButton10, &SpeedButton5}) {
-    Allow(*b, enabled);
-  }
+  const WindowPhase design = scene_commands_on_ ? WindowPhase::Design : WindowPhase::NoScene;
+  ApplyCommandAvailability(enabled ? design : WindowPhase::Running);
 }
 
 void TForm1::N11Click() {
   DeleteOldFrames();
+  // Numbered from 0 whatever ended the last export.
+  Host().frame_number = 0;
   Host().export_frames = 1;
   SpeedButton1Click();
 }
@@ -781,33 +785,21 @@ void TForm1::N98Click() { EquipotentialCommand(this, *model, equipotential_setti
 void TForm1::N99Click() { FieldLineCommand(this, *model, fieldline_settings, surfaces, LineHooks()); }
 
 void TForm1::SpeedButton10Click() {
+  // Before a scene, or on a damaged scale, there is nothing to zoom.
+  if (model->edit.scene_ready != 1 || !(model->settings.scale > 0)) return;
   model->settings.scale *= 0.8333333333333334;
   model->settings.zoom *= 0.8333333333333334;
   if (!model->engine.engine_running) prepar_obj();
 }
 
 void TForm1::SpeedButton5Click() {
+  if (model->edit.scene_ready != 1 || !(model->settings.scale > 0)) return;
   model->settings.scale *= 1.2;
   model->settings.zoom *= 1.2;
   if (!model->engine.engine_running) prepar_obj();
 }
 
-void TForm1::PopupMenu1Popup() {
-  const EditingState& e = model->edit;
-  const bool selected = e.selected_kind != 0;
-  const bool can_copy = selected && !(e.selected_kind == 12 || e.selected_kind == 13 ||
-                                      (e.selected_kind >= 16 && e.selected_kind <= 19));
-  Allow(N67, model->copy_buffer.kind != 0);
-  Allow(N51, model->copy_buffer.kind != 0);
-  Allow(N65, can_copy);
-  Allow(N66, can_copy);
-  Allow(N68, selected);
-  Allow(N69, selected);
-  Allow(N50, can_copy && e.selected_kind != 101);
-  Allow(N53, can_copy && e.selected_kind != 101);
-  Allow(N62, selected);
-  Allow(N63, selected && e.selected_kind != 101);
-}
+void TForm1::PopupMenu1Popup() { ApplyCommandAvailability(Phase()); }
 
 // ---------------------------------------------------------------------------
 // What the engine shows through the window

@@ -6,10 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mechanics/app/board_window.h"
 #include "mechanics/app/login_windows.h"
+#include "mechanics/app/command_availability.h"
 #include "mechanics/dialogs/scene_line_dialogs.h"
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
@@ -17,6 +21,7 @@
 #include "mechanics/render/strobe.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/bevel.h"
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
@@ -24,6 +29,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/timer.h"
@@ -209,6 +215,62 @@ class TForm1 : public ui::Form {
   void EnablePauseButton(bool enabled);
   void StartAnimationBuilder();
 
+  // ---- file commands (file_commands.cpp) -----------------------------------
+  ui::SaveDialog SaveDialog2{"编译程序保存", "(编译程序 *.exe)|*.exe", "exe"};
+  ui::SaveDialog SaveDialog3{"保存网络课件", "(网络课件 *.nxp)|*.nxp", "nxp"};
+  // The compile options and the courseware texts, kept between showings.
+  CompileDialogState bianyi_set;
+  CoursewareSettings netbuilder_set;
+  // Shows a dialog of the commands modally; ShowModal when empty. Tests
+  // answer the dialog through it as a user would.
+  std::function<int(ui::Form& dialog)> show_dialog;
+  int ShowDialog(ui::Form& dialog);
+  void N2Click();
+  void N3Click();
+  void N10Click();
+  void OpenDialog2SelectionChange(const std::string& name);
+  void N4Click();
+  void N5Click();
+  void N86Click();
+  void N88Click();
+  void N89Click();
+  void N46Click();
+  void N28Click();
+  void StretchBltBitmap(ui::Printer& printer, int x, const gfx::Bitmap& bitmap, int height, int width, int y);
+  // Loads file_name; false when it was refused (the experiment stays).
+  bool AutoOpen();
+  bool Save_Write(const std::string& path);
+  // Unsaved changes: the experiment differs from what was last opened,
+  // saved or started empty. Asking offers to save; false means the user
+  // cancelled (or the save did not happen) and nothing may be discarded.
+  bool Modified();
+  void MarkSaved();
+  bool AskToSaveChanges();
+
+  // ---- edit, measure, run and view commands (edit_commands.cpp, ...) --------
+  void N8Click();
+  void N80Click();
+  void N32Click();
+  void N71Click();
+  void N72Click();
+  void N73Click();
+  void N79Click();
+  void N37Click();
+  ui::ColorDialog ColorDialog1;
+
+  // ---- data windows (data_commands.cpp) --------------------------------------
+  void N77Click();
+  void N78Click();
+  void N23Click();
+  void N39Click();
+  // A dot of the engine's curve plot, for the open curve window.
+  void CurveDot(int px, int py, int color);
+
+  // Which commands can be used now (command_availability.h), applied to
+  // every menu item and toolbar button.
+  WindowPhase Phase() const;
+  void ApplyCommandAvailability(WindowPhase phase);
+
   // ---- event programs and variables (script_hooks.cpp) --------------------
   // After an experiment has been read into the model: the programs' one
   // rewriting (keywords, decimal separators) and the update cycle. Every
@@ -256,6 +318,20 @@ class TForm1 : public ui::Form {
   // Makes the board window and puts it in front of the scene's mouse
   // handlers; the last step of construction.
   void CreateDrawingBoard();
+
+  void BindCommands();
+  // The experiment put aside while browsing previews others.
+  struct BrowseKept {
+    std::unique_ptr<Model> model;
+    ExperimentMedia media;
+    std::string file_name;
+    std::vector<uint8_t> saved_image;
+  };
+  std::unique_ptr<BrowseKept> browse_kept_;
+  class TForm29* curve_window_ = nullptr;
+  bool scene_commands_on_ = false;
+  std::vector<uint8_t> saved_image_;
+  bool saved_image_taken_ = false;
 };
 
 }  // namespace mech

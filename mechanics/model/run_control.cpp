@@ -175,9 +175,11 @@ void SpeedButton2Click(Model& model, EngineHost& host) {
   if (model.edit.toolbox_shown == 1) host.ShowToolbox();
   host.prepar_obj();
   host.ResetFunGraphs();
+  // The next export numbers from 0 again, also after one that a failed
+  // frame ended.
+  host.frame_number = 0;
   if (host.export_frames == 1) {
     host.export_frames = 0;
-    host.frame_number = 0;
     host.StartAnimationBuilder();
   }
 }

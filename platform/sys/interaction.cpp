@@ -19,6 +19,7 @@ int ScriptedInteraction::MessageBox(const std::string& text, const std::string& 
 
 std::string ScriptedInteraction::OpenFileDialog(const FileDialogRequest& request) {
   file_requests.push_back(request);
+  if (while_file_dialog) while_file_dialog(request);
   if (file_answers.empty()) return {};
   std::string a = file_answers.front();
   file_answers.pop_front();

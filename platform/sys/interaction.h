@@ -3,6 +3,7 @@
 // interaction object: in a program it shows real dialogs (installed by the UI
 // layer), in a test it is scripted and records what a user would have seen.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FileDialogRequest {
   std::string default_ext;    // without the dot
   std::string initial_dir;
   std::string file_name;      // proposed name
+  // Called with the selected file each time the selection changes while an
+  // open dialog is shown (a live preview); may be empty.
+  std::function<void(const std::string&)> on_selection_change;
 };
 
 class Interaction {
@@ -51,6 +55,9 @@ class ScriptedInteraction : public Interaction {
   std::vector<FileDialogRequest> file_requests;
   std::vector<std::string> sounds;
   std::vector<std::string> shell_opens;
+  // Acts inside each file dialog before it answers, as a user browsing would
+  // (selecting files one after the other runs the request's preview).
+  std::function<void(const FileDialogRequest&)> while_file_dialog;
 
   int MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
   std::string OpenFileDialog(const FileDialogRequest& request) override;

@@ -135,6 +135,10 @@ std::string QtInteraction::OpenFileDialog(const sys::FileDialogRequest& request)
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  if (request.on_selection_change) {
+    QObject::connect(&dialog, &QFileDialog::currentChanged,
+                     [&request](const QString& path) { request.on_selection_change(S(path)); });
+  }
   return Chosen(dialog);
 }
 

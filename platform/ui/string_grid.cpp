@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace ui {
@@ -17,6 +18,23 @@ StringGrid::StringGrid(Control& parent) : Control(new QTableWidget, &parent) {
   t->verticalHeader()->hide();
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->verticalHeader()->setDefaultSectionSize(20);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  QObject::connect(t, &QTableWidget::currentCellChanged, [this](int row, int, int previous, int) {
+    if (row != previous && row >= 0 && on_select) Application::Guarded([&] { on_select(row); });
+  });
+  QObject::connect(t, &QTableWidget::cellDoubleClicked, [this](int, int) { DblClick(); });
+}
+
+int StringGrid::Row() const { return Table(this)->currentRow(); }
+
+void StringGrid::SelectRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  Table(this)->setCurrentCell(row, 0);
+}
+
+void StringGrid::DblClick() {
+  if (on_dbl_click) Application::Guarded([this] { on_dbl_click(); });
 }
 
 int StringGrid::ColCount() const { return Table(this)->columnCount(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A grid of text cells, addressed (column, row) from 0; row 0 is an
 // ordinary row the owner fills with headings.
+#include <functional>
 #include <string>
 
 #include "platform/ui/control.h"
@@ -18,6 +19,15 @@ class StringGrid : public Control {
   std::string Cell(int col, int row) const;
   void SetCell(int col, int row, const std::string& text);
   void SetColWidth(int col, int width);
+
+  // Whole rows are selected: the current row, -1 when none.
+  int Row() const;
+  // The user's choice of a row: the selection moves, then on_select runs.
+  void SelectRow(int row);
+  // The user's double click on the current row.
+  void DblClick();
+  std::function<void(int row)> on_select;
+  std::function<void()> on_dbl_click;
 };
 
 }  // namespace ui

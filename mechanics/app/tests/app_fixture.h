@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +34,13 @@ struct TempFolder {
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
 };
+
+// A file of the source tree (examples and the like), read whole.
+inline std::string ReadSourceFile(const std::string& relative) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // An experiment with one ball moving to the right, saved by us.
 // `adjust` changes the experiment before it is saved.

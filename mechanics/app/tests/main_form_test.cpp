@@ -87,10 +87,11 @@ TEST(AppMainWindow, CommandsWhoseWorkIsElsewhereStayDisabled) {
   mech::TForm1& w = f.Start();
   w.EnableSceneCommands();
   w.RunModeCommands(true);
-  for (ui::MenuItem* item : {&w.N2, &w.N3, &w.N4, &w.N5, &w.N8, &w.N12, &w.N77})
-    EXPECT_FALSE(item->Enabled()) << item->Caption();
-  for (ui::SpeedButton* b : {&w.SpeedButton7, &w.SpeedButton4, &w.SpeedButton6, &w.SpeedButton15})
-    EXPECT_FALSE(b->Enabled()) << b->Caption();
+  // Commands of other parts light up once their handlers are bound.
+  for (ui::MenuItem* item : {&w.N12, &w.N29, &w.N31, &w.N77, &w.N78, &w.N23, &w.N56, &w.N97})
+    EXPECT_EQ(item->Enabled(), item->on_click != nullptr) << item->Caption();
+  // 撤销 and 重做 have no action.
+  for (ui::SpeedButton* b : {&w.SpeedButton15, &w.SpeedButton14}) EXPECT_FALSE(b->Enabled()) << b->Caption();
   EXPECT_TRUE(w.N6.Enabled());
   EXPECT_TRUE(w.N45.Enabled());
 }
@@ -242,13 +243,15 @@ TEST(AppMainWindow, EscapeEndsBothLineDrawingsAndZoomReturns) {
   EXPECT_NEAR(w.model->settings.scale, scale, 1e-12 * scale);
 }
 
-TEST(AppMainWindow, ClosingEmptiesTheModelWithoutAsking) {
+TEST(AppMainWindow, ClosingAsksAboutChangesThenEmptiesTheModel) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
   w.model->settings.origin_x = 7;
+  f.scripted.answers = {sys::kNo};  // do not save
   w.Close();  // not the application's main window here: no exit
   EXPECT_EQ(w.window_closing, 1);
-  EXPECT_TRUE(f.scripted.messages.empty());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::YesNoCancel);
   EXPECT_FALSE(w.Visible());
   w.FormActivate();  // an activation after closing does nothing
   EXPECT_EQ(w.window_activated, 1);

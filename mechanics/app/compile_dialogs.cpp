@@ -1,0 +1,159 @@
+#include "mechanics/app/compile_dialogs.h"
+
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+Tbianyi_set::Tbianyi_set(ui::Form* owner, CompileDialogState& state)
+    : ui::Form(owner),
+      GroupBox1(*this),
+      RadioButton1(GroupBox1),
+      RadioButton2(GroupBox1),
+      CheckBox1(*this),
+      CheckBox2(*this),
+      CheckBox3(*this),
+      CheckBox4(*this),
+      CheckBox5(*this),
+      CheckBox6(*this),
+      BitBtn1(*this, *this),
+      BitBtn2(*this, *this),
+      state_(state) {
+  SetCaption("编译设置");
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetClientSize(320, 260);
+  GroupBox1.SetBounds(10, 10, 300, 64);
+  RadioButton1.SetCaption("编译成全屏方式");
+  RadioButton1.SetBounds(10, 6, 200, 22);
+  RadioButton2.SetCaption("含有工具条方式");
+  RadioButton2.SetBounds(10, 34, 200, 22);
+  int y = 84;
+  for (auto [box, caption] : {std::pair{&CheckBox1, "实验设置按钮"}, {&CheckBox4, "运行\\停止\\暂停 按钮"},
+                              {&CheckBox5, "显示实验中的时间"}, {&CheckBox6, "退出按钮"}}) {
+    box->SetCaption(caption);
+    box->SetBounds(30, y, 240, 22);
+    y += 28;
+  }
+  // The player does not apply these two; they are carried, never shown.
+  CheckBox2.SetCaption("实时数据输出按钮");
+  CheckBox3.SetCaption("实验数据曲线按钮");
+  CheckBox2.Hide();
+  CheckBox3.Hide();
+  BitBtn1.SetCaption("确定");
+  BitBtn1.SetBounds(120, 220, 85, 28);
+  BitBtn2.SetCaption("取消");
+  BitBtn2.SetModalResult(ui::kMrCancel);
+  BitBtn2.SetBounds(220, 220, 85, 28);
+  on_show = [this] { FormActivate(); };
+  RadioButton1.on_click = [this] { RadioButton1Click(); };
+  RadioButton2.on_click = [this] { RadioButton2Click(); };
+  BitBtn1.on_click = [this] { BitBtn1Click(); };
+}
+
+ui::CheckBox* Tbianyi_set::Box(int i) {
+  ui::CheckBox* boxes[6] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6};
+  return boxes[i];
+}
+
+void Tbianyi_set::Show() {
+  (state_.full_screen_selected ? RadioButton1 : RadioButton2).SetChecked(true);
+  for (int i = 0; i < 6; ++i) {
+    Box(i)->SetChecked(state_.ticked[i]);
+    Box(i)->SetEnabled(state_.enabled[i]);
+  }
+}
+
+void Tbianyi_set::FormActivate() {
+  state_.FormActivate();
+  Show();
+}
+
+void Tbianyi_set::RadioButton1Click() {
+  state_.RadioButton1Click();
+  for (int i = 0; i < 6; ++i) Box(i)->SetEnabled(state_.enabled[i]);
+}
+
+void Tbianyi_set::RadioButton2Click() {
+  state_.RadioButton2Click();
+  for (int i = 0; i < 6; ++i) Box(i)->SetEnabled(state_.enabled[i]);
+}
+
+void Tbianyi_set::BitBtn1Click() {
+  state_.full_screen_selected = RadioButton1.Checked();
+  for (int i = 0; i < 6; ++i) state_.ticked[i] = Box(i)->Checked();
+  const CompileOptions options = state_.BitBtn1Click();
+  if (confirmed) confirmed(options);
+  SetModalResult(ui::kMrOk);
+}
+
+Tnetbuilder_set::Tnetbuilder_set(ui::Form* owner, CoursewareSettings& settings)
+    : ui::Form(owner),
+      Label1(*this),
+      Label2(*this),
+      Label3(*this),
+      Label4(*this),
+      Label5(*this),
+      Edit1(*this),
+      Memo1(*this),
+      Edit2(*this),
+      Edit3(*this),
+      Edit4(*this),
+      GroupBox1(*this),
+      RadioButton1(GroupBox1),
+      RadioButton2(GroupBox1),
+      BitBtn1(*this, *this),
+      BitBtn2(*this, *this),
+      settings_(settings) {
+  SetCaption("网络课件设置");
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetClientSize(420, 300);
+  int y = 12;
+  for (auto [label, edit, caption] : {std::tuple{&Label1, &Edit1, "课件标题："}, {&Label2, &Memo1, "课件简介："},
+                                      {&Label3, &Edit2, "作者："}, {&Label4, &Edit3, "宽度："},
+                                      {&Label5, &Edit4, "高度："}}) {
+    label->SetCaption(caption);
+    label->SetBounds(10, y + 3, 80, 18);
+    edit->SetBounds(95, y, 310, 22);
+    y += 32;
+  }
+  GroupBox1.SetBounds(10, y, 400, 36);
+  RadioButton1.SetCaption("全屏方式");
+  RadioButton1.SetBounds(10, 6, 160, 22);
+  RadioButton2.SetCaption("含有工具条方式");
+  RadioButton2.SetBounds(180, 6, 180, 22);
+  BitBtn1.SetCaption("确定");
+  BitBtn1.SetBounds(220, 260, 85, 28);
+  BitBtn2.SetCaption("取消");
+  BitBtn2.SetModalResult(ui::kMrCancel);
+  BitBtn2.SetBounds(320, 260, 85, 28);
+  on_show = [this] { FormShow(); };
+  BitBtn1.on_click = [this] { BitBtn1Click(); };
+}
+
+void Tnetbuilder_set::FormShow() {
+  Edit1.SetText(settings_.title);
+  Memo1.SetText(settings_.introduction);
+  Edit2.SetText(settings_.author);
+  Edit3.SetText(settings_.width_text);
+  Edit4.SetText(settings_.height_text);
+  (settings_.full_screen ? RadioButton1 : RadioButton2).SetChecked(true);
+}
+
+void Tnetbuilder_set::BitBtn1Click() {
+  settings_.title = Edit1.Text();
+  settings_.introduction = Memo1.Text();
+  settings_.author = Edit2.Text();
+  settings_.width_text = Edit3.Text();
+  settings_.height_text = Edit4.Text();
+  if (auto error = CheckCoursewareSize(settings_)) {
+    sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
+    focused = error->box;
+    (error->box == 0 ? Edit3 : Edit4).SetFocus();
+    return;
+  }
+  settings_.full_screen = RadioButton1.Checked();
+  if (confirmed) confirmed();
+  SetModalResult(ui::kMrOk);
+}
+
+}  // namespace mech

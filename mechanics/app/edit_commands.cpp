@@ -1,0 +1,50 @@
+// The commands of the 编辑, 度量 and 运行 menus that are the main window's
+// own: experiment settings, background colour and picture, the measuring
+// tools and the real-time output choice.
+#include "mechanics/app/main_form.h"
+#include "mechanics/app/settings_dialog.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+void TForm1::N8Click() {
+  if (model->edit.scene_ready == 1) {
+    {
+      TForm6 dialog(this, model->settings);
+      ShowDialog(dialog);
+    }
+    FormResize();
+    for (int i = 0; i < kMaxFunGraphs && model->fun_graphs[i].used != 0; ++i)
+      Renderer().DrawFunGraphFrame(surfaces.fun_bitmap[i], i);
+  }
+  prepar_obj();
+}
+
+void TForm1::N80Click() {
+  ColorDialog1.color = static_cast<gfx::Color>(model->settings.back_color);
+  if (ColorDialog1.Execute()) model->settings.back_color = static_cast<int32_t>(ColorDialog1.color);
+  prepar_obj();
+}
+
+void TForm1::N32Click() {
+  // The picture stays loaded; it is only no longer shown.
+  background_mode = 0;
+  surfaces.background_mode = 0;
+  prepar_obj();
+}
+
+namespace {
+void ChooseTool(TForm1& w, int tool, const std::string& prompt) {
+  w.SetStatusText(prompt);
+  w.model->edit.current_tool = tool;
+  w.model->edit.selected_kind = 0;
+}
+}  // namespace
+
+void TForm1::N71Click() { ChooseTool(*this, 101, sys::Tr(99, "请用鼠标点取需要度量的运动对象。")); }
+void TForm1::N72Click() { ChooseTool(*this, 102, sys::Tr(100, "请用鼠标点取需要度量距离的一个对象。")); }
+void TForm1::N73Click() { ChooseTool(*this, 103, sys::Tr(101, "请用鼠标点取需要度量角度的对象1。")); }
+void TForm1::N79Click() { ChooseTool(*this, 104, sys::Tr(102, "请用鼠标点取需要度量参数的辅助点。")); }
+void TForm1::N37Click() { ChooseTool(*this, 60, sys::Tr(35, "请用鼠标点取即时数据输出的对象。")); }
+
+}  // namespace mech

@@ -1,0 +1,320 @@
+// The commands of the 文件 menu and their toolbar twins.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "mechanics/app/compile_dialogs.h"
+#include "mechanics/app/main_form.h"
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/model/run_control.h"
+#include "platform/gfx/picture.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+namespace {
+
+// Names are looked at as the original did: at most their first 1000 bytes.
+std::string First1000(const std::string& name) { return name.substr(0, std::min<size_t>(name.size(), 1000)); }
+
+std::string LowerAscii(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+bool EndsWithExp(const std::string& name) {
+  return name.size() >= 4 && LowerAscii(name.substr(name.size() - 4)) == ".exp";
+}
+
+// What a run would write is not the experiment: saving, compiling and the
+// courseware wait for Stop.
+bool RefusedDuringRun(const Model& model) {
+  if (model.engine.snapshot_held == 0 && model.engine.engine_running == 0) return false;
+  sys::Ui().MessageBox(sys::Tr(9602, "实验正在运行，请先停止实验。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+  return true;
+}
+
+}  // namespace
+
+int TForm1::ShowDialog(ui::Form& dialog) { return show_dialog ? show_dialog(dialog) : dialog.ShowModal(); }
+
+// ---------------------------------------------------------------------------
+// Unsaved changes
+// ---------------------------------------------------------------------------
+
+// The experiment as its file would hold it; anything a save would keep is a
+// change, wherever it was made (mouse, dialogs, programs, settings).
+void TForm1::MarkSaved() {
+  saved_image_ = WriteExperiment(*model, media);
+  saved_image_taken_ = true;
+}
+
+bool TForm1::Modified() {
+  if (!saved_image_taken_) return false;
+  return WriteExperiment(*model, media) != saved_image_;
+}
+
+bool TForm1::AskToSaveChanges() {
+  // A run's moving state is not the experiment: the design state is what
+  // is asked about and saved.
+  if (model->engine.snapshot_held == 1 || model->engine.engine_running == 1) SpeedButton2Click();
+  if (!Modified()) return true;
+  const int answer = sys::Ui().MessageBox(sys::Tr(9601, "当前实验已被修改，是否保存？"), sys::Tr(2, "提示"),
+                                          sys::Buttons::YesNoCancel, sys::Icon::Question);
+  if (answer == sys::kNo) return true;
+  if (answer != sys::kYes) return false;
+  N4Click();
+  return !Modified();
+}
+
+// ---------------------------------------------------------------------------
+// New, open, browse
+// ---------------------------------------------------------------------------
+
+void TForm1::N2Click() {
+  if (model->edit.scene_ready != 1) {
+    sys::Ui().MessageBox("set_ok_key=0", "", sys::Buttons::Ok);
+    return;
+  }
+  if (!AskToSaveChanges()) return;
+  model->edit.current_tool = 0;
+  file_name.clear();
+  model->ResetExperiment();
+  gfx::Canvas& c = surfaces.back_buffer.Canvas();
+  c.pen.color = gfx::clBlack;
+  c.pen.style = gfx::PenStyle::Solid;
+  c.pen.mode = gfx::PenMode::Copy;
+  c.brush.color = gfx::clBlack;
+  c.brush.style = gfx::BrushStyle::Solid;
+  c.Rectangle(0, 0, surfaces.back_buffer.Width(), surfaces.back_buffer.Height());
+  model->settings.origin_x = 100;
+  model->settings.origin_y = 100;
+  model->edit.scene_mode = 1;
+  Renderer().Draw_Cross(1);
+  Image1.Invalidate();
+  MarkSaved();
+  ApplyCommandAvailability(Phase());
+}
+
+bool TForm1::AutoOpen() {
+  OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+  // A file that cannot be read says nothing here; the caller decides.
+  if (result.status != OpenStatus::kCannotOpen) ShowOpenFailure(result);
+  if (!result.Ok()) return false;
+  BindModel();
+  EnableSceneCommands();
+  model->edit.toolbox_shown = 1;
+  N94.SetChecked(true);
+  PreparePictures();
+  model->edit.scene_mode = 0;
+  model->edit.scene_ready = 1;
+  model->edit.current_tool = 0;
+  // The programs' rewriting and the update cycle.
+  AfterExperimentLoaded();
+  prepar_obj();
+  MarkSaved();
+  return true;
+}
+
+void TForm1::N3Click() {
+  OpenDialog1.settings.initial_dir = io::JoinPath(program_folder, "examples");
+  if (!AskToSaveChanges()) return;
+  if (!OpenDialog1.Execute()) return;
+  // A refused file leaves the experiment and its name as they were, so a
+  // later save cannot write over a file that was refused.
+  const std::string kept = file_name;
+  file_name = OpenDialog1.FileName();
+  if (!AutoOpen()) {
+    if (LoadExperiment(file_name, model.get(), model, media).status == OpenStatus::kCannotOpen)
+      ShowOpenFailure(OpenResult{});
+    file_name = kept;
+    return;
+  }
+  FormResize();
+}
+
+void TForm1::OpenDialog2SelectionChange(const std::string& name) {
+  const std::string chosen = First1000(name);
+  if (!EndsWithExp(chosen)) return;
+  // The first preview puts the experiment that was open aside, whole, for
+  // a cancelled browse to give back.
+  if (!browse_kept_) {
+    browse_kept_ = std::make_unique<BrowseKept>();
+    browse_kept_->model = std::move(model);
+    browse_kept_->media = media;
+    browse_kept_->file_name = file_name;
+    browse_kept_->saved_image = saved_image_;
+    model = NewModel();
+    model->engine.tick_enabled = browse_kept_->model->engine.tick_enabled;
+    model->slot_listener = &media;
+    BindModel();
+  }
+  file_name = chosen;
+  AutoOpen();
+}
+
+void TForm1::N10Click() {
+  model->edit.toolbox_shown = 0;
+  N94.SetChecked(false);
+  OpenDialog2.settings.initial_dir = io::JoinPath(program_folder, "examples");
+  OpenDialog2.settings.on_selection_change = [this](const std::string& name) { OpenDialog2SelectionChange(name); };
+  bool open_it = OpenDialog2.Execute();
+  OpenDialog2.settings.on_selection_change = nullptr;
+  std::unique_ptr<BrowseKept> kept = std::move(browse_kept_);
+  auto swap_kept = [&] {
+    std::swap(kept->model, model);
+    std::swap(kept->media, media);
+    std::swap(kept->file_name, file_name);
+    std::swap(kept->saved_image, saved_image_);
+    BindModel();
+  };
+  if (open_it) {
+    // The experiment that was open before browsing is given up only with
+    // the user's word, whatever the previews showed.
+    if (kept) swap_kept();
+    open_it = AskToSaveChanges();
+    if (kept) swap_kept();
+  }
+  if (open_it) {
+    const std::string previous = file_name;
+    file_name = OpenDialog2.FileName();
+    if (AutoOpen()) {
+      model->edit.toolbox_shown = 1;
+      N94.SetChecked(true);
+      FormResize();
+      return;
+    }
+    file_name = previous;
+  }
+  // Cancelled: the experiment that was open comes back as it was, edits
+  // and all, instead of being read again from its file.
+  if (kept) {
+    model = std::move(kept->model);
+    media = std::move(kept->media);
+    file_name = std::move(kept->file_name);
+    saved_image_ = std::move(kept->saved_image);
+    BindModel();
+    PreparePictures();
+  }
+  if (model->edit.scene_ready == 1) {
+    model->edit.toolbox_shown = 1;
+    N94.SetChecked(true);
+  }
+  FormResize();
+  prepar_obj();
+}
+
+// ---------------------------------------------------------------------------
+// Save, save as, picture
+// ---------------------------------------------------------------------------
+
+bool TForm1::Save_Write(const std::string& path) {
+  if (!SaveExperiment(*model, media, path)) return false;
+  MarkSaved();
+  return true;
+}
+
+void TForm1::N4Click() {
+  if (RefusedDuringRun(*model)) return;
+  const std::string name = First1000(file_name);
+  if (name.empty() || name.back() == 'm') {
+    N5Click();
+    return;
+  }
+  Save_Write(file_name);
+}
+
+void TForm1::N5Click() {
+  if (RefusedDuringRun(*model)) return;
+  if (!SaveDialog1.Execute()) return;
+  // The window names the file only once the experiment is in it.
+  if (Save_Write(SaveDialog1.FileName())) file_name = SaveDialog1.FileName();
+}
+
+void TForm1::N86Click() {
+  if (!SavePictureDialog1.Execute()) return;
+  const std::string path = SavePictureDialog1.FileName();
+  // By the name's extension: a name merely ending in "p" or "g" (".png")
+  // is no bitmap or JPEG name.
+  const std::string ext = LowerAscii(std::filesystem::path(First1000(path)).extension().string());
+  bool saved = false;
+  if (ext == ".bmp") {
+    saved = surfaces.back_buffer.SaveToFile(path);
+  } else if (ext == ".jpg" || ext == ".jpeg") {
+    saved = gfx::SaveJpegFile(surfaces.back_buffer, path);
+  } else {
+    sys::Ui().MessageBox(sys::Tr(9603, "只能保存为 .bmp 或 .jpg 格式的图片。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return;
+  }
+  if (!saved)
+    sys::Ui().MessageBox(sys::Tr(9605, "不能保存图片：") + path, sys::Tr(2, "提示"), sys::Buttons::Ok);
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+// ---------------------------------------------------------------------------
+
+void TForm1::N88Click() { ui::Printer::Current().SetupDialog(); }
+
+void TForm1::StretchBltBitmap(ui::Printer& printer, int x, const gfx::Bitmap& bitmap, int height, int width,
+                              int y) {
+  printer.StretchDraw(x, y, width, height, bitmap);
+}
+
+void TForm1::N89Click() {
+  ui::Printer& printer = ui::Printer::Current();
+  if (!printer.PrintDialog()) return;
+  if (!printer.BeginDoc(sys::Tr(87, "Torvane"))) {
+    sys::Ui().MessageBox(sys::Tr(9606, "不能打印，请检查打印机。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return;
+  }
+  const gfx::Bitmap& scene = surfaces.back_buffer;
+  const int w = printer.PageWidth();
+  const int h = scene.Width() > 0
+                    ? static_cast<int>(static_cast<int64_t>(w) * scene.Height() / scene.Width())
+                    : 0;
+  StretchBltBitmap(printer, 0, scene, h, w, 0);
+  printer.EndDoc();
+}
+
+// ---------------------------------------------------------------------------
+// Compile, courseware, help, exit
+// ---------------------------------------------------------------------------
+
+void TForm1::N46Click() {
+  if (RefusedDuringRun(*model)) return;
+  Tbianyi_set dialog(this, bianyi_set);
+  dialog.confirmed = [this](const CompileOptions& options) {
+    SaveDialog2.settings.initial_dir = ".";
+    if (!SaveDialog2.Execute()) return;
+    CompileExperiment(*model, media, options, Host().timer_mode, PlayerTemplatePath(), SaveDialog2.FileName(),
+                      file_name);
+  };
+  ShowDialog(dialog);
+}
+
+void TForm1::N28Click() {
+  if (RefusedDuringRun(*model)) return;
+  Tnetbuilder_set dialog(this, netbuilder_set);
+  dialog.confirmed = [this] {
+    SaveDialog3.settings.initial_dir = ".";
+    if (!SaveDialog3.Execute()) return;
+    ExportCourseware(*model, media, netbuilder_set, SaveDialog3.FileName(), file_name);
+  };
+  ShowDialog(dialog);
+}
+
+void TForm1::N54Click() {
+  const std::string manual = io::JoinPath(program_folder, "Torvane.chm");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(manual, ec)) {
+    sys::Ui().ShellOpen(manual);
+    return;
+  }
+  sys::Ui().MessageBox(sys::Tr(9604, "没有找到帮助文件：") + manual, sys::Tr(2, "提示"), sys::Buttons::Ok);
+}
+
+}  // namespace mech

@@ -1,0 +1,96 @@
+#include "mechanics/app/note_dialog_state.h"
+
+#include <cmath>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+gfx::Font RecordFontOf(const FontFields& f, const std::string& name) {
+  gfx::Font font;
+  font.name = name;
+  if (f.font_height != 0) {
+    font.SetHeight(f.font_height);
+  } else if (f.font_size != 0) {
+    font.SetSize(f.font_size);
+  }
+  font.color = static_cast<gfx::Color>(f.font_color);
+  font.style = f.font_style;
+  font.charset = f.font_charset;
+  font.pitch = f.font_pitch;
+  return font;
+}
+
+void StoreRecordFont(const gfx::Font& font, FontFields& f, std::string& name) {
+  f.font_charset = static_cast<uint8_t>(font.charset);
+  f.font_color = static_cast<int32_t>(font.color);
+  f.font_height = font.Height();
+  f.font_pitch = static_cast<uint8_t>(font.pitch);
+  f.font_size = font.Size();
+  f.font_style = static_cast<uint8_t>(font.style);
+  name = font.name;
+}
+
+void OneLineNoteState::FormActivate() {
+  if (slot_ < 0 || slot_ >= kMaxNotes) return;
+  const ZHU_SHI& note = m_.notes[slot_];
+  text = note.text;
+  framed = note.frame == 2;
+  font = RecordFontOf(note, note.font_name);
+  was_new_ = note.frame == 0;
+  if (ProgramIndex() < kMaxPrograms) program_before_ = m_.programs[ProgramIndex()];
+  program_count_before_ = m_.programs.count;
+}
+
+std::optional<std::string> OneLineNoteState::BitBtn5Click() {
+  if (text.empty()) return sys::Tr(287, "请输入注释。");
+  if (slot_ < 0 || slot_ >= kMaxNotes) return std::nullopt;
+  ZHU_SHI& note = m_.notes[slot_];
+  note.text = text;
+  note.frame = framed ? 2 : 1;
+  StoreRecordFont(font, note, note.font_name);
+  return std::nullopt;
+}
+
+void OneLineNoteState::BitBtn1Click() {
+  if (!was_new_ || ProgramIndex() >= kMaxPrograms) return;
+  m_.programs[ProgramIndex()] = program_before_;
+  m_.programs.count = program_count_before_;
+}
+
+void MultiLineNoteState::FormActivate() {
+  if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return;
+  const ZHU_SHI_S& note = m_.multi_notes[slot_];
+  font = RecordFontOf(note, note.font_name);
+  lines = note.lines;
+}
+
+int MultiLineNoteState::BoxWidth(const std::vector<std::string>& lines, const gfx::Font& font) {
+  gfx::Bitmap scratch(1, 1);
+  gfx::Canvas& c = scratch.Canvas();
+  c.font = font;
+  int width = 0;
+  for (const std::string& line : lines) width = std::max(width, c.TextWidth(line));
+  return width;
+}
+
+int MultiLineNoteState::BoxHeight(int line_count, int font_height) {
+  return static_cast<int>(std::fabs(static_cast<double>(line_count) * font_height * 1.1));
+}
+
+std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
+  bool any = false;
+  for (const std::string& line : lines) any = any || !line.empty();
+  if (!any) return sys::Tr(328, "请填入注释。");
+  if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return std::nullopt;
+  ZHU_SHI_S& note = m_.multi_notes[slot_];
+  note.used = 1;
+  StoreRecordFont(font, note, note.font_name);
+  note.lines = lines;
+  note.width = BoxWidth(lines, font);
+  note.height = BoxHeight(static_cast<int>(lines.size()), note.font_height);
+  return std::nullopt;
+}
+
+}  // namespace mech

@@ -1,0 +1,63 @@
+#pragma once
+// The note dialogs without their windows: the one-line note (TForm27, 注释设置)
+// with its text, frame and font and the program it owns, and the multi-line
+// note (TF_zhu_shi_s, 多行注释筐) with its lines, font and box size.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mechanics/model/model.h"
+#include "platform/gfx/canvas.h"
+
+namespace mech {
+
+// A record's font as a drawing font, and back (all seven parts).
+gfx::Font RecordFontOf(const FontFields& fields, const std::string& name);
+void StoreRecordFont(const gfx::Font& font, FontFields& fields, std::string& name);
+
+class OneLineNoteState {
+ public:
+  OneLineNoteState(Model& model, int slot) : m_(model), slot_(slot) {}
+
+  std::string text;     // Edit1
+  bool framed = false;  // CheckBox1 显示边框
+  gfx::Font font;       // Label2's font, chosen with the font dialog
+
+  void FormActivate();
+  // 确定: false with the message when the text is empty.
+  std::optional<std::string> BitBtn5Click();
+  // 取消: nothing stored; a note that was just placed does not come into
+  // being and keeps no program edited through 编辑程序.
+  void BitBtn1Click();
+  // The program the note owns (编辑程序 edits it).
+  int ProgramIndex() const { return slot_ + 1; }
+
+ private:
+  Model& m_;
+  int slot_;
+  bool was_new_ = false;
+  cx program_before_;
+  int32_t program_count_before_ = 0;
+};
+
+class MultiLineNoteState {
+ public:
+  MultiLineNoteState(Model& model, int slot) : m_(model), slot_(slot) {}
+
+  std::vector<std::string> lines;  // Memo1
+  gfx::Font font;                  // Label2's font
+
+  void FormActivate();
+  // 确定: false with the message when there is no line with text.
+  std::optional<std::string> BitBtn2Click();
+
+  // The box: the widest line in the font, and trunc(|lines × height × 1.1|).
+  static int BoxWidth(const std::vector<std::string>& lines, const gfx::Font& font);
+  static int BoxHeight(int line_count, int font_height);
+
+ private:
+  Model& m_;
+  int slot_;
+};
+
+}  // namespace mech

@@ -1,0 +1,414 @@
+// The 文件 menu driven as a user would, through the scripted interaction
+// object: dialogs answered from queues, questions recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app_fixture.h"
+#include "mechanics/app/compile_dialogs.h"
+#include "mechanics/dialogs/tests/show_modal_and_do.h"
+#include "mechanics/files/experiment_file.h"
+#include "platform/ui/printer.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> Image(mech::TForm1& w) { return mech::WriteExperiment(*w.model, w.media); }
+
+// A window started empty, with the projectile example in its examples folder.
+struct FileFixture : MainWindowFixture {
+  std::string example;
+  mech::TForm1* w = nullptr;
+  FileFixture() {
+    example = folder.Write("examples/projectile.exp", ReadSourceFile("examples/projectile.exp"));
+    w = &Start();
+    scripted.messages.clear();
+  }
+  void Open(const std::string& path) {
+    scripted.file_answers.push_back(path);
+    w->N3Click();
+  }
+  // The answer of an external program's picture check, e.g. "BMP 640x480".
+  static std::string Identify(const std::string& path) {
+    std::string out;
+    FILE* p = popen(("identify -format '%m %wx%h' '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+    return out;
+  }
+};
+
+TEST(FileCommands, NewOpenModifySaveAsAndReopenGiveTheSameExperiment) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  w.N2Click();  // New on the empty start: nothing to ask
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(w.model->edit.scene_mode, 1);
+  EXPECT_EQ(w.model->settings.origin_x, 100);
+  EXPECT_EQ(w.file_name, "");
+
+  f.Open(f.example);
+  ASSERT_EQ(w.file_name, f.example);
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(f.scripted.file_requests.back().title, "打开实验");
+  EXPECT_EQ(f.scripted.file_requests.back().initial_dir, f.folder.path.string() + "/examples");
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_EQ(w.model->edit.scene_mode, 0);
+  EXPECT_NE(w.model->objects[0].kind, 0);
+  EXPECT_FALSE(w.Modified());
+
+  w.model->settings.g = 1.25;
+  w.model->objects[0].vx0 = 7.5;
+  w.prepar_obj();  // as every edit ends
+  EXPECT_TRUE(w.Modified());
+  const std::string copy = (f.folder.path / "copy.exp").string();
+  f.scripted.file_answers.push_back(copy);
+  w.N5Click();
+  EXPECT_EQ(f.scripted.file_requests.back().title, "保存实验");
+  EXPECT_EQ(w.file_name, copy);
+  EXPECT_FALSE(w.Modified());
+  const std::vector<uint8_t> saved = Image(w);
+
+  f.Open(copy);  // nothing changed since the save: no question
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(Image(w), saved);
+  EXPECT_EQ(w.model->settings.g, 1.25);
+  EXPECT_EQ(w.model->objects[0].vx0, 7.5);
+}
+
+TEST(FileCommands, SaveGoesToSaveAsWithoutANameOrANameEndingInLowerCaseM) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  struct Case {
+    std::string name;
+    bool asks;
+  };
+  const std::string folder = f.folder.path.string();
+  for (const Case& c : {Case{"", true}, Case{folder + "/lab.exm", true}, Case{folder + "/lab.exp", false},
+                        Case{folder + "/LAB.EXM", false}}) {
+    SCOPED_TRACE(c.name);
+    w.file_name = c.name;
+    f.scripted.file_requests.clear();
+    w.N4Click();  // the save-as dialog, if shown, is cancelled
+    EXPECT_EQ(f.scripted.file_requests.size(), c.asks ? 1u : 0u);
+    EXPECT_EQ(f.folder.Exists(c.name.empty() ? "none" : c.name.substr(folder.size() + 1)), !c.asks);
+  }
+  EXPECT_TRUE(f.scripted.messages.empty());
+}
+
+TEST(FileCommands, AFailedOpenKeepsTheExperimentAndItsName) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  const std::vector<uint8_t> before = Image(w);
+  const std::string bad = f.folder.Write("bad.exp", "       5.0 cut short");
+  const std::string foreign = f.folder.Write("foreign.exp", "not an experiment at all");
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  for (const Case& c : {Case{bad, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
+                        Case{foreign, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
+                        Case{f.folder.path.string() + "/missing.exp", "不能打开这个文件,请检查这个文件是否存在."}}) {
+    SCOPED_TRACE(c.path);
+    f.scripted.messages.clear();
+    f.Open(c.path);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, c.message);
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.file_name, f.example);
+    EXPECT_EQ(Image(w), before);
+    EXPECT_EQ(w.model->edit.scene_ready, 1);
+  }
+}
+
+TEST(FileCommands, UnsavedChangesAreAskedAboutExactlyWhenThereAreSome) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  // A run and a stop change nothing of the experiment.
+  w.SpeedButton1Click();
+  ASSERT_TRUE(WaitModallyUntil([&] { return w.model->settings.t > 0.05; }));
+  w.SpeedButton2Click();
+  EXPECT_FALSE(w.Modified());
+  w.prepar_obj();
+  EXPECT_FALSE(w.Modified());
+
+  w.model->settings.g = 3;
+  f.scripted.answers = {sys::kCancel};
+  w.N2Click();
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "当前实验已被修改，是否保存？");
+  EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::YesNoCancel);
+  EXPECT_EQ(w.file_name, f.example);  // cancelled: nothing discarded
+  EXPECT_EQ(w.model->settings.g, 3);
+
+  f.scripted.answers = {sys::kCancel};
+  w.N3Click();  // Open asks before its dialog
+  EXPECT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_TRUE(f.scripted.file_requests.size() == 1u);  // only the first open's dialog
+  EXPECT_EQ(w.model->settings.g, 3);
+
+  // Close: cancelled keeps the window open, "no" closes without saving.
+  f.scripted.answers = {sys::kCancel};
+  w.N6Click();
+  EXPECT_EQ(w.window_closing, 0);
+  EXPECT_EQ(f.scripted.messages.size(), 3u);
+
+  // Yes saves in place, then goes on.
+  f.scripted.answers = {sys::kYes};
+  w.N2Click();
+  EXPECT_EQ(f.scripted.messages.size(), 4u);
+  EXPECT_EQ(w.file_name, "");
+  EXPECT_EQ(w.model->edit.scene_mode, 1);
+  auto reread = mech::NewModel();
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::LoadExperiment(f.example, nullptr, reread, media).Ok());
+  EXPECT_EQ(reread->settings.g, 3);
+
+  // New again without changes: no question; with "no": discarded.
+  w.N2Click();
+  EXPECT_EQ(f.scripted.messages.size(), 4u);
+  w.model->settings.g = 4;
+  f.scripted.answers = {sys::kNo};
+  w.N6Click();
+  EXPECT_EQ(f.scripted.messages.size(), 5u);
+  EXPECT_EQ(w.window_closing, 1);
+}
+
+TEST(FileCommands, BrowsingPreviewsEachExperimentAndCancelGivesBackTheEditedOne) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  const std::string spring =
+      f.folder.Write("examples/spring.exp", ReadSourceFile("examples/spring_oscillator.exp"));
+  const std::string orbit = f.folder.Write("examples/orbit.exp", ReadSourceFile("examples/planet_orbit.exp"));
+  f.Open(f.example);
+  w.model->settings.g = 2.5;  // an edit not saved
+  std::vector<std::string> shown;
+  f.scripted.while_file_dialog = [&](const sys::FileDialogRequest& request) {
+    ASSERT_TRUE(request.on_selection_change);
+    for (const std::string& name : {spring, f.folder.path.string() + "/examples", orbit, f.example}) {
+      request.on_selection_change(name);
+      shown.push_back(w.file_name);
+    }
+  };
+  w.N10Click();  // cancelled
+  EXPECT_EQ(f.scripted.file_requests.back().title, "浏览打开");
+  EXPECT_EQ(shown, (std::vector<std::string>{spring, spring, orbit, f.example}));
+  EXPECT_EQ(w.file_name, f.example);
+  EXPECT_EQ(w.model->settings.g, 2.5);  // the edit is still there
+  EXPECT_TRUE(w.Modified());
+  EXPECT_TRUE(f.scripted.messages.empty());
+
+  // Confirmed: the edited experiment is asked about first.
+  f.scripted.file_answers = {orbit};
+  f.scripted.answers = {sys::kNo};
+  w.N10Click();
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "当前实验已被修改，是否保存？");
+  EXPECT_EQ(w.file_name, orbit);
+  EXPECT_FALSE(w.Modified());
+  EXPECT_EQ(w.model->edit.toolbox_shown, 1);
+}
+
+TEST(FileCommands, PicturesAreWrittenAsBmpOrJpegAndOtherNamesAreRefused) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  const int width = w.surfaces.back_buffer.Width(), height = w.surfaces.back_buffer.Height();
+  ASSERT_GT(width, 0);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string bmp = (f.folder.path / "scene.bmp").string();
+  const std::string jpg = (f.folder.path / "scene.JPG").string();
+  const std::string jpeg = (f.folder.path / "scene.jpeg").string();
+  const std::string png = (f.folder.path / "scene.png").string();
+  f.scripted.file_answers = {bmp, jpg, jpeg, png};
+  for (int i = 0; i < 4; ++i) w.N86Click();
+  EXPECT_EQ(f.scripted.file_requests[1].title, "保存为图片");
+  EXPECT_EQ(FileFixture::Identify(bmp).substr(0, 3), "BMP");
+  EXPECT_EQ(FileFixture::Identify(bmp).substr(FileFixture::Identify(bmp).find(' ') + 1), size);
+  EXPECT_EQ(FileFixture::Identify(jpg), "JPEG " + size);
+  EXPECT_EQ(FileFixture::Identify(jpeg), "JPEG " + size);
+  EXPECT_FALSE(f.folder.Exists("scene.png"));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "只能保存为 .bmp 或 .jpg 格式的图片。");
+  // A BMP's pixels are the scene's.
+  auto loaded = gfx::LoadPictureFile(bmp);
+  ASSERT_TRUE(loaded);
+  for (auto [x, y] : {std::pair{0, 0}, {width / 2, height / 2}, {width - 1, height - 1}})
+    EXPECT_EQ(loaded->Pixel(x, y), w.surfaces.back_buffer.Pixel(x, y));
+}
+
+TEST(FileCommands, PrintingStretchesTheSceneAcrossThePageWidth) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  w.surfaces.SetSceneSize(800, 600);
+  w.prepar_obj();
+  const std::string pdf = (f.folder.path / "print.pdf").string();
+  int dialogs = 0;
+  ui::Printer::SetDialogScript([&](ui::Printer& printer) {
+    ++dialogs;
+    printer.SetPdfOutput(pdf, 4800, 6400, 600);
+    return true;
+  });
+  w.N88Click();
+  w.N89Click();
+  ui::Printer::SetDialogScript(nullptr);
+  EXPECT_EQ(dialogs, 2);
+  ui::Printer& printer = ui::Printer::Current();
+  EXPECT_EQ(printer.PageWidth(), 4800);
+  ASSERT_EQ(printer.drawings.size(), 1u);
+  const ui::Printer::Drawing& d = printer.drawings[0];
+  EXPECT_EQ(d.x, 0);
+  EXPECT_EQ(d.y, 0);
+  EXPECT_EQ(d.width, 4800);
+  EXPECT_EQ(d.height, 3600);
+  EXPECT_EQ(d.source_width, 800);
+  EXPECT_EQ(d.source_height, 600);
+  // The PDF holds one page with the 800 x 600 picture on it.
+  const std::string bytes = ReadAll(pdf);
+  ASSERT_GT(bytes.size(), 100u);
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(bytes.find("/Width 800"), std::string::npos);
+  EXPECT_NE(bytes.find("/Height 600"), std::string::npos);
+  EXPECT_TRUE(f.scripted.messages.empty());
+
+  // A cancelled print dialog prints nothing.
+  ui::Printer::SetDialogScript([](ui::Printer&) { return false; });
+  std::remove(pdf.c_str());
+  w.N89Click();
+  ui::Printer::SetDialogScript(nullptr);
+  EXPECT_FALSE(f.folder.Exists("print.pdf"));
+}
+
+TEST(FileCommands, CompileWritesAPlayerWithTheDialogsOptions) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  const std::string player_template = "PLAYER-TEMPLATE";
+  f.folder.Write("res/builder.dat", player_template);
+  f.Open(f.example);
+  const std::string exe = (f.folder.path / "lab.exe").string();
+  f.scripted.file_answers = {exe};
+  w.show_dialog = [&](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::Tbianyi_set&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      EXPECT_EQ(d.Caption(), "编译设置");
+      EXPECT_TRUE(d.RadioButton2.Checked());
+      EXPECT_TRUE(d.CheckBox1.Checked());
+      EXPECT_FALSE(d.CheckBox2.Visible());
+      d.CheckBox5.Click();  // no time shown
+      d.BitBtn1.Click();
+    });
+  };
+  w.N46Click();
+  EXPECT_EQ(f.scripted.file_requests.back().title, "编译程序保存");
+  const std::string bytes = ReadAll(exe);
+  ASSERT_GT(bytes.size(), player_template.size() + 44);
+  EXPECT_EQ(bytes.substr(0, player_template.size()), player_template);
+  auto int_at = [&](size_t offset) {
+    int32_t v;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+  };
+  EXPECT_EQ(int_at(bytes.size() - 4), static_cast<int32_t>(player_template.size()));
+  EXPECT_EQ(int_at(bytes.size() - 8), 1);  // timer mode of set.txt
+  // The eight options: tool bar with every box but the time.
+  std::vector<int32_t> options;
+  for (int i = 0; i < 8; ++i) options.push_back(int_at(bytes.size() - 40 + 4 * i));
+  EXPECT_EQ(options, (std::vector<int32_t>{0, 1, 1, 1, 1, 1, 0, 1}));
+  ASSERT_FALSE(f.scripted.messages.empty());
+  EXPECT_EQ(f.scripted.messages.back().text, "编译完成！");
+  EXPECT_FALSE(w.bianyi_set.ticked[4]);  // kept for the next showing
+}
+
+TEST(FileCommands, CoursewareDialogChecksTheSizeThenExportsBothFiles) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  const std::string nxp = (f.folder.path / "lab.nxp").string();
+  f.scripted.file_answers = {nxp};
+  w.show_dialog = [&](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::Tnetbuilder_set&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      EXPECT_EQ(d.Edit3.Text(), "700");
+      d.Edit1.SetText("抛体运动");
+      d.Edit3.SetText("50");
+      d.BitBtn1.Click();
+      EXPECT_TRUE(d.Modal());
+      EXPECT_EQ(d.focused, 0);
+      d.Edit3.SetText("640");
+      d.Edit4.SetText("7a");
+      d.BitBtn1.Click();
+      EXPECT_EQ(d.focused, 1);
+      d.Edit4.SetText("480");
+      d.BitBtn1.Click();
+    });
+  };
+  w.N28Click();
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[0].text, "课件的宽度必须大于50,而且小于1024.");
+  EXPECT_EQ(f.scripted.messages[1].text, "请输入一个整数.");
+  EXPECT_EQ(f.scripted.file_requests.back().title, "保存网络课件");
+  ASSERT_TRUE(f.folder.Exists("lab.nxp"));
+  ASSERT_TRUE(f.folder.Exists("lab.htm"));
+  EXPECT_EQ(w.netbuilder_set.width_text, "640");
+  EXPECT_EQ(w.file_name, f.example);  // the courseware is not the experiment
+}
+
+TEST(FileCommands, SavingAndCompilingWaitForStop) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  w.SpeedButton1Click();
+  for (auto command : {&mech::TForm1::N4Click, &mech::TForm1::N5Click, &mech::TForm1::N46Click,
+                       &mech::TForm1::N28Click}) {
+    f.scripted.messages.clear();
+    (w.*command)();
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "实验正在运行，请先停止实验。");
+  }
+  EXPECT_TRUE(f.scripted.file_requests.size() == 1u);  // only the open's
+  // The menu items are off during the run too.
+  EXPECT_FALSE(w.N4.Enabled());
+  EXPECT_FALSE(w.N46.Enabled());
+  EXPECT_TRUE(w.N86.Enabled());
+  EXPECT_TRUE(w.N89.Enabled());
+  w.SpeedButton2Click();
+  EXPECT_TRUE(w.N4.Enabled());
+}
+
+TEST(FileCommands, HelpOpensTheManualBesideTheProgramOrSaysThereIsNone) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  w.N54Click();
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "没有找到帮助文件：" + f.folder.path.string() + "/Torvane.chm");
+  EXPECT_TRUE(f.scripted.shell_opens.empty());
+  f.folder.Write("Torvane.chm", "manual");
+  w.SpeedButton13.Click();
+  ASSERT_EQ(f.scripted.shell_opens.size(), 1u);
+  EXPECT_EQ(f.scripted.shell_opens[0], f.folder.path.string() + "/Torvane.chm");
+}
+
+TEST(FileCommands, NewWithoutASceneSaysSoAndChangesNothing) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  w.model->edit.scene_ready = 0;
+  w.file_name = "kept.exp";
+  w.N2Click();
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "set_ok_key=0");
+  EXPECT_EQ(w.file_name, "kept.exp");
+}
+
+}  // namespace
