@@ -227,7 +227,7 @@ TEST(DrawingBoardWindow, TakesEveryPressFirstAlsoDuringARun) {
   w.SpeedButton1Click();  // run
   ASSERT_EQ(w.model->engine.engine_running, 1);
   EXPECT_FALSE(w.Form43->Visible());  // a run closes the board
-  w.N97.Click();  // and it can be opened again during the run
+  w.NPal.Click();  // and it can be opened again during the run, from the popup menu
   w.model->edit.current_tool = 5;
   w.Image1.on_mouse_down(ui::MouseButton::Right, {}, 200, 200);
   EXPECT_EQ(w.model->edit.current_tool, 0);  // the select tool, nothing drawn
