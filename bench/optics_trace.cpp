@@ -43,9 +43,10 @@ void MirrorBox(optics::OpticsScene& scene) {
   scene.Page->DrawExtensionLines = 0;
 }
 
-void BM_TraceOnly(benchmark::State& state) {
+// Traces the scene `build` makes, counting the segments and drawing nothing.
+void TraceCounting(benchmark::State& state, void (*build)(optics::OpticsScene&)) {
   optics::OpticsScene scene(1600, 1000);
-  MirrorBox(scene);
+  build(scene);
   size_t segments = 0;
   for (auto _ : state) {
     CountSegments log;
@@ -54,6 +55,8 @@ void BM_TraceOnly(benchmark::State& state) {
   }
   state.counters["segments"] = static_cast<double>(segments);
 }
+
+void BM_TraceOnly(benchmark::State& state) { TraceCounting(state, MirrorBox); }
 BENCHMARK(BM_TraceOnly)->Unit(benchmark::kMillisecond);
 
 // range(0): the page's high-quality option; range(1): normals and
@@ -97,17 +100,7 @@ void IrregularBody(optics::OpticsScene& scene) {
   scene.Page->DrawExtensionLines = 0;
 }
 
-void BM_IrregularBody500(benchmark::State& state) {
-  optics::OpticsScene scene(1600, 1000);
-  IrregularBody(scene);
-  size_t segments = 0;
-  for (auto _ : state) {
-    CountSegments log;
-    optics::TraceScene(scene, log);
-    segments = log.count;
-  }
-  state.counters["segments"] = static_cast<double>(segments);
-}
+void BM_IrregularBody500(benchmark::State& state) { TraceCounting(state, IrregularBody); }
 BENCHMARK(BM_IrregularBody500)->Unit(benchmark::kMillisecond);
 
 // Fifty prisms in a grid and ten beams across them.
