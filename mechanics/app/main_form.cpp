@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "mechanics/app/component_box.h"
+#include "mechanics/app/edit_host.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
@@ -60,7 +62,7 @@ class TForm1::SceneHost : public EngineSceneHost {
   void ClearStrobeData() override { StrobeImages().data_lines.clear(); }
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
-  void ShowToolbox() override { w_.N94.SetChecked(true); }
+  void ShowToolbox() override { w_.ShowComponentBox(); }
 
  private:
   TForm1& w_;
@@ -132,6 +134,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
     app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
   }
   FormCreate();
+  CreateEditing();
 }
 
 TForm1::~TForm1() {
@@ -436,6 +439,7 @@ void TForm1::BindModel() {
   }
   host_ = std::move(host);
   model->slot_listener = &media;
+  BindEditor();
 }
 
 void TForm1::prepar_obj() { host_->prepar_obj(); }
@@ -627,6 +631,7 @@ void TForm1::FormActivate() {
     model->edit.scene_ready = 1;
     model->edit.current_tool = 0;
   }
+  if (model->edit.toolbox_shown) ShowComponentBox();
   prepar_obj();
 }
 
@@ -771,6 +776,7 @@ void TForm1::SetTimeLabel(const std::string& text) { Label4.SetCaption(text); }
 void TForm1::SetStatusText(const std::string& text) { StatusBar1.Panels(1).SetText(text); }
 
 void TForm1::ShowRunAppearance(bool running) {
+  if (running && Form31) Form31->Hide();  // shown again by Stop when wanted
   RunModeCommands(!running);
   Allow(SpeedButton2, running);
   if (running) Allow(SpeedButton3, true);  // Stop disables it after its redraw

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mechanics/dialogs/scene_line_dialogs.h"
+#include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
@@ -30,6 +31,8 @@ namespace mech {
 
 // One build serves three programs; where they differ the window asks this.
 enum class Edition { Torvane, Player, Web };
+
+class TForm31;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 
@@ -168,6 +171,20 @@ class TForm1 : public ui::Form {
   // the lines whose settings ask to follow a change with it.
   void RedrawChargeLines();
 
+  // ---- scene editing (main_form_editing.cpp) -----------------------------
+  // The element dialogs the editor opens, plugged in as they exist.
+  edit::DialogHooks dialog_hooks;
+  // The component box.
+  std::unique_ptr<TForm31> Form31;
+  edit::SceneEditor& Editor() { return *editor_; }
+  void Image1MouseDown(ui::MouseButton button, int x, int y);
+  void Image1MouseMove(int x, int y);
+  void Image1MouseUp(ui::MouseButton button, int x, int y);
+  void ShowComponentBox();
+  void N94Click();
+  // 调整参数: the parameter-adjustment dialog for one use.
+  void N29Click();
+
   // ---- what the engine shows through the window -------------------------
   void SetTimeLabel(const std::string& text);
   void SetStatusText(const std::string& text);
@@ -184,6 +201,13 @@ class TForm1 : public ui::Form {
   void PreparePictures();
   void DeleteOldFrames();
   std::unique_ptr<SceneHost> host_;
+  class EditHost;
+  std::unique_ptr<EditHost> edit_host_;
+  std::unique_ptr<edit::SceneEditor> editor_;
+  // The editor, its host and the component box, made once the window is.
+  void CreateEditing();
+  // A new editor on the current model (every model gets the note fonts).
+  void BindEditor();
 
   void BuildMenus();
   void BuildToolbar();
