@@ -358,3 +358,29 @@ TEST_F(Creation, ChoosingAnotherToolNeverContinuesTheOldCreation) {
 
 }  // namespace
 }  // namespace mech::edit::test
+
+namespace mech::edit::test {
+namespace {
+
+TEST(ScaleText, ScaleAndTimeStepFromTheHundredPixelBar) {
+  struct Case {
+    const char* text;
+    double scale, dt;
+  } cases[] = {{"10", 0.1, 0.0005}, {"1e7", 100000, 1}, {"100000", 1000, 5}, {"100001", 1000.01, 0.0100001}};
+  for (const Case& c : cases) {
+    auto m = NewModel();
+    EXPECT_EQ(ApplyScaleText(*m, c.text), "") << c.text;
+    EXPECT_NEAR(m->settings.scale, c.scale, c.scale * 1e-12) << c.text;
+    EXPECT_NEAR(m->settings.dt, c.dt, c.dt * 1e-12) << c.text;
+    EXPECT_EQ(m->edit.scene_ready, 1);
+  }
+  auto m = NewModel();
+  for (const char* refused : {"0", "-5", "abc", ""}) {
+    EXPECT_NE(ApplyScaleText(*m, refused), "") << refused;
+    EXPECT_EQ(m->settings.scale, 0.1);
+    EXPECT_EQ(m->edit.scene_ready, 0);
+  }
+}
+
+}  // namespace
+}  // namespace mech::edit::test
