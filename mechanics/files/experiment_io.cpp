@@ -1,12 +1,32 @@
 #include "mechanics/files/experiment_io.h"
 
 #include "mechanics/files/old_conversion.h"
+#include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
+
+namespace {
+
+// A drawn ball is placed by its picture rectangle. A file that stores an
+// empty or inverted one (written by a tool rather than the object dialog)
+// would put the ball's top-left corner on its position, so the ball gets
+// the rectangle the dialog gives it: the pixel radius about the centre.
+void CentreDrawnBalls(Model& model) {
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model.objects[i];
+    if (o.kind != kBall || o.has_picture != 0) continue;
+    if (o.pic_right > o.pic_left && o.pic_bottom > o.pic_top) continue;
+    if (o.pixel_r < 3) o.pixel_r = ScreenRadius(model.settings, o.r);
+    o.pic_left = o.pic_top = -o.pixel_r;
+    o.pic_right = o.pic_bottom = o.pixel_r;
+  }
+}
+
+}  // namespace
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
@@ -64,6 +84,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return result;
   }
   if (result.generation != FileGeneration::k50) make_name_in_old_version(*fresh);
+  CentreDrawnBalls(*fresh);
 
   fresh->edit.scene_mode = 0;
   fresh->edit.scene_ready = 1;

@@ -9,6 +9,7 @@
 
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/old_conversion.h"
+#include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 
 namespace mech::examples {
@@ -43,7 +44,15 @@ class Builder {
     o.green = green;
     o.blue = blue;
     o.color = red | green << 8 | blue << 16;
-    o.pixel_r = std::max(3, static_cast<int>(r / m_.settings.scale + 0.5));
+    // The design state the object dialog leaves: pixel place and radius, and
+    // the drawn ball's picture rectangle about the centre.
+    o.screen_x = ScreenX(m_.settings, x);
+    o.screen_y = ScreenY(m_.settings, y);
+    o.pixel_r = ScreenRadius(m_.settings, r);
+    o.pic_left = o.pic_top = -o.pixel_r;
+    o.pic_right = o.pic_bottom = o.pixel_r;
+    o.pic_back_color = m_.settings.back_color;
+    o.transparent = 1;
     o.name = name;
     m_.object_name_counter = i + 1;
     RegisterElementVariables(m_, kMovingObject, name);
@@ -113,31 +122,36 @@ inline const std::vector<Example>& Examples() {
       {"free_fall.exp",
        [](Model& m) {
          Builder b(m);
-         b.View(150, 450, 0.02);
+         b.View(150, 460, 0.011);
          m.settings.use_gravity = 1;
-         const int ball = b.Ball("小球", 2, 8, 0, 0, 1, 0.1, 255, 64, 64);
+         // Landing at t = 0.95 s; the run pauses at 1 s, before strobe
+         // images of the ball at rest could stack their labels.
+         m.settings.pause_time = 1;
+         const int ball = b.Ball("小球", 1, 4.5, 0, 0, 1, 0.1, 255, 64, 64);
          S_OBJ& o = m.objects[ball];
-         o.elastic = 0.2;
+         o.elastic = 1;  // e = 0: it lands and stays
          o.strobe = 1;
-         o.strobe_period = 0.1;
+         o.strobe_period = 0.2;
          o.strobe_show[kStrobeTime] = 1;
-         o.strobe_show[kStrobeY] = 1;
-         o.strobe_show[kStrobeSpeed] = 1;
          o.vector_show[kVecVelocity] = 1;
-         b.Track("地面", -2, 0, 8, 0);
-         b.Note("自由落体：小球从 8 m 高处由静止释放，频闪每 0.1 s 记录一次，相邻位移之比为 1:3:5:7。");
+         b.Track("地面", -1, 0, 4, 0);
+         b.Note("自由落体：小球从 4.5 m 高处由静止释放，频闪每 0.2 s 记录一次，相邻位移之比为 "
+                "1:3:5:7；落地后静止，1 s 时自动暂停。");
        }},
       {"projectile.exp",
        [](Model& m) {
          Builder b(m);
-         b.View(50, 450, 0.04);
+         b.View(50, 420, 0.03);
          m.settings.use_gravity = 1;
-         const int ball = b.Ball("抛体", 0, 1, 8, 8, 0.5, 0.15, 255, 200, 0);
+         const int ball = b.Ball("抛体", 0, 1, 6, 6, 0.5, 0.15, 255, 200, 0);
+         m.objects[ball].elastic = 1;  // e = 0: it does not bounce
          m.objects[ball].trail = 1;
          m.objects[ball].vector_show[kVecVx] = 1;
          m.objects[ball].vector_show[kVecVy] = 1;
-         b.Track("地面", -1, 0, 16, 0);
-         b.Note("斜抛运动：初速度 8√2 m/s、仰角 45°，水平方向匀速，竖直方向匀变速，轨迹为抛物线。");
+         b.Track("地面", -1, 0, 14, 0);
+         b.Track("挡板", 14, 0, 14, 1);
+         b.Note("斜抛运动：初速度 6√2 m/s、仰角 45°，水平方向匀速，竖直方向匀变速，轨迹为抛物线；"
+                "落地不反弹，沿光滑地面滑行，碰到挡板后停下。");
        }},
       {"spring_oscillator.exp",
        [](Model& m) {
@@ -166,15 +180,18 @@ inline const std::vector<Example>& Examples() {
          Builder b(m);
          b.View(350, 400, 0.01);
          m.settings.use_gravity = 1;
-         const int p0 = b.Pulley("滑轮1", -0.5, 3), p1 = b.Pulley("滑轮2", 0.5, 3);
-         const int heavy = b.Ball("重物", -0.5, 1, 0, 0, 2, 0.12, 200, 60, 60);
-         const int light = b.Ball("轻物", 0.5, 1, 0, 0, 1, 0.1, 60, 200, 60);
+         // The light body reaches its pulley after 2 m, at t = 1.1 s, with
+         // both bodies still in view; the rope then holds them there.
+         const int p0 = b.Pulley("滑轮1", -0.5, 2), p1 = b.Pulley("滑轮2", 0.5, 2);
+         const int heavy = b.Ball("重物", -0.5, 1.5, 0, 0, 2, 0.12, 200, 60, 60);
+         const int light = b.Ball("轻物", 0.5, 0, 0, 0, 1, 0.1, 60, 200, 60);
          const int rope =
-             b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 4, 1, 1}, "细绳");
+             b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 2.5, 1, 1}, "细绳");
          m.rope_pulleys[rope].count = 2;
          m.rope_pulleys[rope].pulleys[0] = p0;
          m.rope_pulleys[rope].pulleys[1] = p1;
-         b.Note("阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3。");
+         b.Note("阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3；"
+                "轻物到达滑轮时两物体停住。");
        }},
       {"planet_orbit.exp",
        [](Model& m) {
@@ -203,17 +220,19 @@ inline const std::vector<Example>& Examples() {
       {"ball_on_track.exp",
        [](Model& m) {
          Builder b(m);
-         b.View(100, 400, 0.01);
+         b.View(40, 420, 0.01);
          m.settings.use_gravity = 1;
-         b.Track("斜面", 0, 3, 5, 0);
-         b.Track("水平面", 5, 0, 9, 0);
-         // On the incline, half a metre from its top, touching it.
-         const double len = std::sqrt(34.0), dx = 5 / len, dy = -3 / len, r = 0.1;
-         const double along = 0.5, nx = -dy, ny = dx;
-         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 3 + along * dy + r * ny * 0.999, 0, 0,
+         b.Track("斜面", 0, 2, 3, 0);
+         b.Track("水平面", 3, 0, 5.5, 0);
+         b.Track("挡板", 5.5, 0, 5.5, 1);
+         // On the incline, 0.3 m from its top, touching it.
+         const double len = std::sqrt(13.0), dx = 3 / len, dy = -2 / len, r = 0.1;
+         const double along = 0.3, nx = -dy, ny = dx;
+         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 2 + along * dy + r * ny * 0.999, 0, 0,
                                  1, r, 255, 80, 200);
+         m.objects[ball].elastic = 1;  // e = 0: it rolls on at the foot and stops at the board
          m.objects[ball].vector_show[kVecVelocity] = 1;
-         b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动。");
+         b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动，碰到挡板后停下。");
        }},
   };
   return examples;

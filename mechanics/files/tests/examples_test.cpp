@@ -11,6 +11,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
@@ -75,6 +76,55 @@ TEST(Examples, OpenAndResaveByteForByte) {
   }
 }
 
+// The writer stores the drawn ball's rectangle about its centre, as the
+// object dialog leaves it; a file that stores an empty or inverted one for a
+// drawn ball gets it on open, while pictures and sound rectangles are kept.
+TEST(Examples, DrawnBallsHaveTheirPictureRectangleAboutTheCentre) {
+  for (const examples::Example& e : examples::Examples()) {
+    auto model = NewModel();
+    e.build(*model);
+    for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
+      const S_OBJ& o = model->objects[i];
+      EXPECT_EQ(o.pic_left, -o.pixel_r) << e.file;
+      EXPECT_EQ(o.pic_bottom, o.pixel_r) << e.file;
+      EXPECT_EQ(o.screen_x, ScreenX(model->settings, o.x0)) << e.file;
+      EXPECT_EQ(o.screen_y, ScreenY(model->settings, o.y0)) << e.file;
+    }
+  }
+  auto model = NewModel();
+  examples::Examples()[0].build(*model);
+  S_OBJ base = model->objects[0];
+  base.pixel_r = 9;
+  struct Case {
+    int has_picture, left, top, right, bottom, pixel_r;
+    int want_left, want_bottom;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 9, -9, 9},        // all zero, as older examples stored
+      {0, 5, -5, -5, 5, 9, -9, 9},      // inverted
+      {0, 0, 0, 0, 0, 0, -9, 9},        // no pixel radius either: from r / scale
+      {0, -12, -12, 12, 12, 9, -12, 12},  // a proper rectangle is kept
+      {1, 0, 0, 0, 0, 9, 0, 0},         // a picture places itself
+  };
+  const std::string path = ::testing::TempDir() + "/degenerate.exp";
+  for (const Case& c : cases) {
+    S_OBJ& o = model->objects[0];
+    o = base;
+    o.has_picture = c.has_picture;
+    o.pic_left = c.left, o.pic_top = c.top, o.pic_right = c.right, o.pic_bottom = c.bottom;
+    o.pixel_r = c.pixel_r;
+    ExperimentMedia media;
+    ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
+    std::unique_ptr<Model> opened;
+    ASSERT_TRUE(LoadExperiment(path, nullptr, opened, media).Ok());
+    const S_OBJ& got = opened->objects[0];
+    EXPECT_EQ(got.pic_left, c.want_left) << c.left;
+    EXPECT_EQ(got.pic_top, c.want_left) << c.left;
+    EXPECT_EQ(got.pic_right, c.want_bottom) << c.left;
+    EXPECT_EQ(got.pic_bottom, c.want_bottom) << c.left;
+  }
+}
+
 class Host : public EngineHost {
  public:
   explicit Host(Model& m) : m_(m) {}
@@ -95,17 +145,17 @@ struct Physics {
 
 TEST(Examples, RunAsTheirPhysicsSays) {
   const Physics cases[] = {
-      {"free_fall.exp", 20,
-       [](const Model& m) {  // t = 1 s, before it reaches the ground
-         EXPECT_NEAR(m.objects[0].y, 8 - kG / 2, 0.01);
-         EXPECT_NEAR(m.objects[0].vy, -kG, 0.01);
-         EXPECT_NEAR(m.objects[0].x, 2, 1e-12);
+      {"free_fall.exp", 16,
+       [](const Model& m) {  // t = 0.8 s, before it reaches the ground
+         EXPECT_NEAR(m.objects[0].y, 4.5 - kG / 2 * 0.64, 0.01);
+         EXPECT_NEAR(m.objects[0].vy, -kG * 0.8, 0.01);
+         EXPECT_NEAR(m.objects[0].x, 1, 1e-12);
        }},
       {"projectile.exp", 20,
        [](const Model& m) {
-         EXPECT_NEAR(m.objects[0].x, 8, 1e-6);
-         EXPECT_NEAR(m.objects[0].y, 1 + 8 - kG / 2, 0.01);
-         EXPECT_NEAR(m.objects[0].vy, 8 - kG, 0.01);
+         EXPECT_NEAR(m.objects[0].x, 6, 1e-6);
+         EXPECT_NEAR(m.objects[0].y, 1 + 6 - kG / 2, 0.01);
+         EXPECT_NEAR(m.objects[0].vy, 6 - kG, 0.01);
        }},
       {"spring_oscillator.exp", 10,
        [](const Model& m) {  // y = y_eq - A cos(wt) about the stretched equilibrium
@@ -123,8 +173,8 @@ TEST(Examples, RunAsTheirPhysicsSays) {
       {"atwood_machine.exp", 10,
        [](const Model& m) {  // a = g/3 for 2 kg against 1 kg
          const double drop = kG / 3 * 0.5 * 0.5 / 2;
-         EXPECT_NEAR(m.objects[0].y, 1 - drop, 0.005);
-         EXPECT_NEAR(m.objects[1].y, 1 + drop, 0.005);
+         EXPECT_NEAR(m.objects[0].y, 1.5 - drop, 0.005);
+         EXPECT_NEAR(m.objects[1].y, drop, 0.005);
        }},
       {"planet_orbit.exp", 40,
        [](const Model& m) {  // a circle of radius 2 at angular speed v/r
@@ -142,11 +192,11 @@ TEST(Examples, RunAsTheirPhysicsSays) {
        }},
       {"ball_on_track.exp", 10,
        [](const Model& m) {  // down the smooth incline with g sin(theta)
-         const double len = std::sqrt(34.0), dx = 5 / len, dy = -3 / len;
+         const double len = std::sqrt(13.0), dx = 3 / len, dy = -2 / len;
          const S_OBJ& o = m.objects[0];
-         const double along = o.x * dx + (o.y - 3) * dy;
-         EXPECT_NEAR(along - 0.5, kG * (3 / len) * 0.5 * 0.5 / 2, 0.01);
-         EXPECT_NEAR(std::fabs(o.x * 3 + (o.y - 3) * 5) / len, 0.1, 1e-3);  // touching the line
+         const double along = o.x * dx + (o.y - 2) * dy;
+         EXPECT_NEAR(along - 0.3, kG * (2 / len) * 0.5 * 0.5 / 2, 0.01);
+         EXPECT_NEAR(std::fabs(o.x * 2 + (o.y - 2) * 3) / len, 0.1, 1e-3);  // touching the line
        }},
   };
   for (const Physics& c : cases) {
