@@ -4,6 +4,8 @@
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/scale_dialogs.h"
+#include "mechanics/app/track_dialog.h"
+#include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
 
 namespace mech {
@@ -64,9 +66,37 @@ class TForm1::EditHost : public edit::EditorHost {
   }
   void HideInPlaceEditor() override { w_.Edit.Hide(); }
   void AfterRelease(Model&) override { w_.RedrawChargeLines(); }
+  EngineHost* Engine() override { return &w_.Host(); }
+  void RunFrameRepaint() override {
+    w_.Renderer().redraw();
+    w_.Image1.Invalidate();
+  }
+  void OpenPopupMenu() override { w_.PopupMenu1.Popup(w_.Left() + w_.model->edit.mouse_x, w_.Top() + w_.model->edit.mouse_y); }
+  edit::TrackSeat AskTrackSeat(int x, int y) override {
+    // One dialog for the program's run: an arc's question shows it where it
+    // last stood.
+    if (!track_dialog_) track_dialog_ = std::make_unique<TForm38>(&w_);
+    TForm38& d = *track_dialog_;
+    if (x >= 0) d.SetBounds(w_.Left() + x, w_.Top() + y, d.Width(), d.Height());
+    d.FormActivate();
+    if (w_.show_track_dialog)
+      w_.show_track_dialog(d);
+    else
+      d.ShowModal();
+    if (d.RadioButton2.Checked()) return edit::TrackSeat::Against;
+    if (d.RadioButton3.Checked()) return edit::TrackSeat::Threaded;
+    return edit::TrackSeat::Custom;
+  }
+  void OpenInPlaceEditor(int left, int top, int width, const std::string& value, const gfx::Font& font) override {
+    w_.Edit.SetFont(font);
+    w_.Edit.SetBounds(left, top, width, w_.Edit.Height());
+    w_.Edit.SetText(value);
+    w_.Edit.Show();
+  }
 
  private:
   TForm1& w_;
+  std::unique_ptr<TForm38> track_dialog_;
 };
 
 }  // namespace mech

@@ -760,11 +760,13 @@ void TForm1::PopupMenu1Popup() {
   Allow(N65, can_copy);
   Allow(N66, can_copy);
   Allow(N68, selected);
-  Allow(N69, selected);
+  // Properties only for a kind whose dialog exists.
+  const bool has_dialog = editor_ && editor_->HasProperties(e.selected_kind);
+  Allow(N69, selected && has_dialog);
   Allow(N50, can_copy && e.selected_kind != 101);
   Allow(N53, can_copy && e.selected_kind != 101);
   Allow(N62, selected);
-  Allow(N63, selected && e.selected_kind != 101);
+  Allow(N63, selected && e.selected_kind != 101 && has_dialog);
 }
 
 // ---------------------------------------------------------------------------
@@ -777,6 +779,8 @@ void TForm1::SetStatusText(const std::string& text) { StatusBar1.Panels(1).SetTe
 
 void TForm1::ShowRunAppearance(bool running) {
   if (running && Form31) Form31->Hide();  // shown again by Stop when wanted
+  // Paste, delete and properties would change tables the run restores.
+  for (ui::SpeedButton* b : {&SpeedButton17, &SpeedButton18, &SpeedButton19}) Allow(*b, !running);
   RunModeCommands(!running);
   Allow(SpeedButton2, running);
   if (running) Allow(SpeedButton3, true);  // Stop disables it after its redraw

@@ -184,6 +184,16 @@ class TForm1 : public ui::Form {
   void N94Click();
   // 调整参数: the parameter-adjustment dialog for one use.
   void N29Click();
+  // The editing commands on the selection: 复制, 剪切, 粘贴, 删除, 属性.
+  void N65Click();
+  void N66Click();
+  void N51Click();
+  void N68Click();
+  void N69Click();
+  void Image1DblClick();
+  // Shows the track-position dialog modally; ShowModal when empty. Tests
+  // answer it through here as a user would.
+  std::function<int(ui::Form& dialog)> show_track_dialog;
 
   // ---- what the engine shows through the window -------------------------
   void SetTimeLabel(const std::string& text);

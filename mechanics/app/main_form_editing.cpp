@@ -26,7 +26,26 @@ void TForm1::CreateEditing() {
   N94.SetEnabled(true);
   N29.on_click = [this] { N29Click(); };
   N29.SetEnabled(true);
+  Image1.on_dbl_click = [this] { Image1DblClick(); };
+  // The editing commands of the toolbar, the edit menu and the popup menu.
+  SpeedButton16.on_click = [this] { N65Click(); };
+  SpeedButton17.on_click = [this] { N51Click(); };
+  SpeedButton18.on_click = [this] { N68Click(); };
+  SpeedButton19.on_click = [this] { N69Click(); };
+  for (ui::MenuItem* item : {&N65, &N50}) item->on_click = [this] { N65Click(); };
+  for (ui::MenuItem* item : {&N66, &N53}) item->on_click = [this] { N66Click(); };
+  for (ui::MenuItem* item : {&N67, &N51}) item->on_click = [this] { N51Click(); };
+  for (ui::MenuItem* item : {&N68, &N62}) item->on_click = [this] { N68Click(); };
+  for (ui::MenuItem* item : {&N69, &N63}) item->on_click = [this] { N69Click(); };
+  for (ui::SpeedButton* b : {&SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19}) b->SetEnabled(true);
 }
+
+void TForm1::N65Click() { editor_->Copy(); }
+void TForm1::N66Click() { editor_->Cut(); }
+void TForm1::N51Click() { editor_->Paste(); }
+void TForm1::N68Click() { editor_->Delete(); }
+void TForm1::N69Click() { editor_->Properties(); }
+void TForm1::Image1DblClick() { editor_->DblClick(); }
 
 void TForm1::BindEditor() {
   if (!edit_host_) return;
@@ -75,7 +94,7 @@ void TForm1::N94Click() {
 }
 
 void TForm1::N29Click() {
-  TForm32 dialog(this, *model, [] {});
+  TForm32 dialog(this, *model, [this] { N69Click(); });
   dialog.ShowModal();
   SetStatusText("");
   prepar_obj();

@@ -94,7 +94,22 @@ int32_t& CounterOf(Model& m, int kind) {
   }
 }
 
-void CompactTable(Model& m, int kind) {
+// The pulley under the pointer for a rope, skipping those chosen already.
+int RopePulleyAt(const Model& m, int X, int Y) {
+  const EditingState& e = m.edit;
+  for (int k = 0; k < kMaxPulleys && m.pulleys[k].used != 0; ++k) {
+    bool chosen = false;
+    for (int s = 1; s < e.creation_step && s < 100; ++s) chosen = chosen || e.picks[s] == k;
+    if (chosen) continue;
+    const double dx = ScreenXOf(m.settings, m.pulleys[k].x) - X, dy = ScreenYOf(m.settings, m.pulleys[k].y) - Y;
+    if (dx * dx + dy * dy <= 36) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void CompactElementTable(Model& m, int kind) {
   switch (kind) {
     case kPointCharge: m.CompactPointCharges(); break;
     case kGravitationCentre: m.CompactGravitationCentres(); break;
@@ -112,21 +127,6 @@ void CompactTable(Model& m, int kind) {
     default: break;
   }
 }
-
-// The pulley under the pointer for a rope, skipping those chosen already.
-int RopePulleyAt(const Model& m, int X, int Y) {
-  const EditingState& e = m.edit;
-  for (int k = 0; k < kMaxPulleys && m.pulleys[k].used != 0; ++k) {
-    bool chosen = false;
-    for (int s = 1; s < e.creation_step && s < 100; ++s) chosen = chosen || e.picks[s] == k;
-    if (chosen) continue;
-    const double dx = ScreenXOf(m.settings, m.pulleys[k].x) - X, dy = ScreenYOf(m.settings, m.pulleys[k].y) - Y;
-    if (dx * dx + dy * dy <= 36) return k;
-  }
-  return -1;
-}
-
-}  // namespace
 
 std::string DefaultName(Model& m, int kind, int subkind, int slot) {
   const KindInfo* info = nullptr;
@@ -226,7 +226,7 @@ bool SceneEditor::CompleteElement(const std::function<void(int slot)>& write) {
       entry.name.clear();
     }
     model_.PurgeUnnamedObjects();
-    CompactTable(model_, kind);
+    CompactElementTable(model_, kind);
   } else {
     const bool circular = kind == kMagneticField && IsCircularRegion(model_.magnetic_fields.rec[slot].shape);
     RegisterElementVariables(model_, kind, table->Name(slot), circular);

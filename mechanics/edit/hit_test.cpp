@@ -464,4 +464,78 @@ bool HoverHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
   return hit;
 }
 
+Hit PopupHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
+  const ExperimentSettings& s = m.settings;
+  Hit h;
+  auto hit = [&](int kind, int index) {
+    h.kind = kind;
+    h.index = index;
+    return h;
+  };
+  for (int k = 0; k < kMaxAuxPoints && m.points[k].used != 0; ++k)
+    if (Disc(ScreenXOf(s, m.points[k].x), ScreenYOf(s, m.points[k].y), 4, X, Y)) return hit(kAuxPoint, k);
+  for (int k = 0; k < kMaxNails && m.nails[k].used != 0; ++k)
+    if (Disc(ScreenXOf(s, m.nails[k].x), ScreenYOf(s, m.nails[k].y), 4, X, Y)) return hit(kNail, k);
+  for (int k = 0; k < kMaxPulleys && m.pulleys[k].used != 0; ++k)
+    if (Disc(ScreenXOf(s, m.pulleys[k].x), ScreenYOf(s, m.pulleys[k].y), 6, X, Y)) return hit(kPulley, k);
+  int found = -1;
+  for (const bool flat : {false, true}) {
+    ForObjects(m, [&](int i, const S_OBJ& o) {
+      const bool is_flat = o.kind == kPlate || o.kind == kSlope;
+      if (is_flat != flat) return false;
+      if (!InBox(o.screen_x + o.pic_left, o.screen_y + o.pic_top, o.screen_x + o.pic_right,
+                 o.screen_y + o.pic_bottom, X, Y))
+        return false;
+      if (o.kind == kSlope && !InSlope(o, X, Y)) return false;
+      found = i;
+      return true;
+    });
+    if (found >= 0) return hit(kMovingObject, found);
+  }
+  for (int k = 0; k < m.point_charges.Count(); ++k) {
+    const PointCharge& q = m.point_charges.rec[k];
+    if (Disc(ScreenXOf(s, q.x), ScreenYOf(s, q.y), DrawnRadius(m, m.point_charges.names[k]), X, Y))
+      return hit(kPointCharge, k);
+  }
+  for (int k = 0; k < m.gravitation_centres.Count(); ++k) {
+    const GravitationCentre& g = m.gravitation_centres.rec[k];
+    if (Disc(ScreenXOf(s, g.x), ScreenYOf(s, g.y), DrawnRadius(m, m.gravitation_centres.names[k]), X, Y))
+      return hit(kGravitationCentre, k);
+  }
+  Hit link;
+  if (HangingHit(m, m.hanging_springs, kHangingSpring, X, Y, link)) return hit(link.kind, link.index);
+  if (ConnectingHit(m, m.connecting_springs, kConnectingSpring, X, Y, link)) return hit(link.kind, link.index);
+  if (HangingHit(m, m.hanging_strings, kHangingString, X, Y, link)) return hit(link.kind, link.index);
+  for (int k = 0; k < m.connecting_ropes.Count(); ++k)
+    if (RopeHit(m, k, X, Y)) return hit(kConnectingRope, k);
+  if (HangingHit(m, m.hanging_rods, kHangingRod, X, Y, link)) return hit(link.kind, link.index);
+  if (ConnectingHit(m, m.connecting_rods, kConnectingRod, X, Y, link)) return hit(link.kind, link.index);
+  for (int k = 0; k < m.straight_tracks.Count(); ++k) {
+    const StraightTrack& t = m.straight_tracks.rec[k];
+    if (OnSegment(ScreenXOf(s, t.x1), ScreenYOf(s, t.y1), ScreenXOf(s, t.x2), ScreenYOf(s, t.y2), X, Y))
+      return hit(kStraightTrack, k);
+  }
+  for (int k = 0; k < m.arc_tracks.Count(); ++k)
+    if (HitArcTrack(m, k, X, Y)) return hit(kArcTrack, k);
+  for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k) {
+    const DU_LIANG& d = m.measurements[k];
+    if (InBox(d.label_x, d.label_y, d.label_x + d.label_width, d.label_y + d.label_height, X, Y))
+      return hit(kMeasureObject, k);
+  }
+  if (const int k = NoteAt(m, X, Y); k >= 0) return hit(kNote, k);
+  if (RegionInteriorHit(m.electric_fields, s, kElectricField, X, Y, link)) return hit(link.kind, link.index);
+  if (RegionInteriorHit(m.damping_media, s, kDampingMedium, X, Y, link)) return hit(link.kind, link.index);
+  if (RegionInteriorHit(m.magnetic_fields, s, kMagneticField, X, Y, link)) return hit(link.kind, link.index);
+  for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k) {
+    const ZHU_SHI_S& n = m.multi_notes[k];
+    if (InBox(n.x, n.y, n.x + n.width, n.y + n.height, X, Y)) return hit(kMultiLineNote, k);
+  }
+  for (int i = kMaxFunGraphsCreated - 1; i >= 0; --i) {
+    if (m.fun_graphs[i].used == 0) continue;
+    const FrameBox f = FunFrame(m, surfaces, i);
+    if (InBox(f.l, f.t, f.r, f.b, X, Y)) return hit(kFunGraph, i);
+  }
+  return h;
+}
+
 }  // namespace mech::edit

@@ -7,6 +7,7 @@
 
 #include "mechanics/edit/toolbox.h"
 #include "mechanics/model/constraints.h"
+#include "mechanics/model/run_control.h"
 #include "mechanics/render/scene_transform.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -17,6 +18,13 @@ namespace mech::edit {
 DialogOutcome DialogHooks::Run(int kind, Model& model, int index) const {
   auto it = dialogs_.find(kind);
   if (it == dialogs_.end() || !it->second) return DialogOutcome::NoDialog;
+  it->second(model, index);
+  return DialogOutcome::Closed;
+}
+
+DialogOutcome DialogHooks::RunHidden(int kind, Model& model, int index) const {
+  auto it = hidden_.find(kind);
+  if (it == hidden_.end() || !it->second) return DialogOutcome::NoDialog;
   it->second(model, index);
   return DialogOutcome::Closed;
 }
@@ -281,50 +289,76 @@ void SceneEditor::MouseMove(int X, int Y) {
 
 void SceneEditor::MouseUp(Button button, int X, int Y) {
   EditingState& e = E();
-  e.mouse_pressed = 0;
+  // The wood textures a reshape loaded are given back at every release.
+  surfaces_.wood_bitmap1.reset();
+  surfaces_.wood_bitmap2.reset();
   if (e.skip_mouse_events > 0) {
     --e.skip_mouse_events;
     return;
   }
-  if (button != Button::Left) {
-    host_.SetPrompt("");
-    if (e.scene_ready == 1 && !RunStands()) {
-      RightReleaseReset(e);
-      host_.ToolboxActivate();
-      host_.SetSceneCursor(SceneCursor::Scene);
-      host_.RebuildScene();
+  e.mouse_x = X, e.mouse_y = Y;
+  if (RunStands()) {
+    e.mouse_pressed = 0;
+    if (const int note = NoteAt(model_, X, Y); note >= 0) {
+      e.current_element = note;
+      e.selected_kind = kNote;
+      if (!RunNoteProgram(note, true)) return;
+      e.selected_kind = 0;
+      host_.WriteBack(model_);
+      if (model_.settings.t == 0) {
+        host_.UpdateCycle(model_);
+        host_.RebuildScene();
+      } else {
+        host_.RunFrameRepaint();
+      }
+    } else if (button == Button::Right && model_.engine.engine_running == 0) {
+      host_.OpenPopupMenu();
     }
     return;
   }
-  if (RunStands()) return;
-  if (e.selected_kind == 0 || e.current_tool != 0) return;
+  e.mouse_pressed = 0;
+  if (button != Button::Left) {
+    host_.SetPrompt("");
+    if (e.scene_ready == 0) return;
+    RightReleaseReset(e);
+    host_.ToolboxActivate();
+    host_.SetSceneCursor(SceneCursor::Scene);
+    const Hit h = PopupHit(model_, surfaces_, X, Y);
+    if (h.kind != 0) e.selected_kind = h.kind, e.current_element = h.index;
+    host_.RebuildScene();
+    host_.OpenPopupMenu();
+    host_.AfterRelease(model_);
+    return;
+  }
+  if (e.selected_kind == 0 || e.current_tool != 0) {
+    host_.AfterRelease(model_);
+    return;
+  }
   const ExperimentSettings& s = S();
-  const double wx = WorldXOf(s, X - e.grab_dx), wy = WorldYOf(s, Y - e.grab_dy);
+  const int gx = X - e.grab_dx, gy = Y - e.grab_dy;
+  const double wx = WorldXOf(s, gx), wy = WorldYOf(s, gy);
   const int i = e.current_element;
+  auto place = [&](ElementTableBase& t) {
+    if (i >= 0 && i < kMaxElements) t.Value(i, 0) = wx, t.Value(i, 1) = wy;
+  };
   switch (e.selected_kind) {
+    case kOrigin:
+      model_.settings.origin_x = X - e.drag_x;
+      model_.settings.origin_y = Y - e.drag_y;
+      break;
     case kMovingObject:
-      if (e.grabbed_handle == 0 && i >= 0 && i < kMaxMovingObjects) {
-        model_.objects[i].x0 = wx, model_.objects[i].y0 = wy;
-      }
+      SeatOnTracks(i);
       break;
     case kPointCharge:
-      if (i >= 0 && i < kMaxElements) model_.point_charges.rec[i].x = wx, model_.point_charges.rec[i].y = wy;
-      break;
     case kGravitationCentre:
-      if (i >= 0 && i < kMaxElements)
-        model_.gravitation_centres.rec[i].x = wx, model_.gravitation_centres.rec[i].y = wy;
-      break;
     case kHangingSpring:
-      if (i >= 0 && i < kMaxElements) model_.hanging_springs.rec[i].x = wx, model_.hanging_springs.rec[i].y = wy;
-      break;
-    case kHangingString:
-      if (i >= 0 && i < kMaxElements) model_.hanging_strings.rec[i].x = wx, model_.hanging_strings.rec[i].y = wy;
-      break;
-    case kHangingRod:
-      if (i >= 0 && i < kMaxElements) model_.hanging_rods.rec[i].x = wx, model_.hanging_rods.rec[i].y = wy;
-      break;
     case kArcTrack:
-      if (i >= 0 && i < kMaxElements) model_.arc_tracks.rec[i].x = wx, model_.arc_tracks.rec[i].y = wy;
+    case kHangingString:
+    case kHangingRod:
+      place(*model_.ElementTableOf(e.selected_kind));
+      break;
+    case kStraightTrack:
+      if (i >= 0 && i < kMaxElements) model_.UpdateTrackLine(i);
       break;
     case kNail:
       if (i >= 0 && i < kMaxNails) model_.nails[i].x = wx, model_.nails[i].y = wy;
@@ -336,30 +370,41 @@ void SceneEditor::MouseUp(Button button, int X, int Y) {
       if (i >= 0 && i < kMaxAuxPoints) model_.points[i].x = wx, model_.points[i].y = wy;
       break;
     case kNote:
-      if (i >= 0 && i < kMaxNotes) model_.notes[i].x = X - e.grab_dx, model_.notes[i].y = Y - e.grab_dy;
-      break;
-    case kMultiLineNote:
-      if (i >= 0 && i < kMaxMultiLineNotes)
-        model_.multi_notes[i].x = X - e.grab_dx, model_.multi_notes[i].y = Y - e.grab_dy;
-      break;
-    case kOrigin:
-      model_.settings.origin_x = X - e.drag_x;
-      model_.settings.origin_y = Y - e.drag_y;
-      break;
-    case kStraightTrack:
-      if (i >= 0 && i < kMaxElements) model_.UpdateTrackLine(i);
+      if (i >= 0 && i < kMaxNotes) model_.notes[i].x = gx, model_.notes[i].y = gy;
       break;
     case kMeasureObject:
-      if (i >= 0 && i < kMaxMeasurements)
-        model_.measurements[i].label_x = X - e.grab_dx, model_.measurements[i].label_y = Y - e.grab_dy;
+      if (i >= 0 && i < kMaxMeasurements) model_.measurements[i].label_x = gx, model_.measurements[i].label_y = gy;
+      break;
+    case kMultiLineNote:
+      if (i >= 0 && i < kMaxMultiLineNotes) model_.multi_notes[i].x = gx, model_.multi_notes[i].y = gy;
       break;
     default:
       break;
   }
+  // Ropes over pulleys measure the committed places, not the ones of the
+  // last rebuild.
+  PutObjectsAtInitialState(model_);
   model_.RefreshHangingLengths();
   host_.RebuildScene();
   host_.AfterRelease(model_);
   host_.UpdateCycle(model_);
+}
+
+bool SceneEditor::RunNoteProgram(int note, bool during_run) {
+  EngineHost* h = host_.Engine();
+  if (!h) return true;
+  EngineGlobals& eng = model_.engine;
+  h->jisuan_du_liang();
+  ProgramError error;
+  if (h->exec_cx(note + 1, error) != 0) return true;
+  const std::string suffix = "(程序中第" + std::to_string(error.line + 1) + "行有误)";
+  eng.engine_running = 0;
+  if (h->ShowProgramEditor(error.program, error.line, suffix)) {
+    SpeedButton2Click(model_, *h);
+    return false;
+  }
+  if (during_run && eng.snapshot_held == 1) eng.engine_running = 1;
+  return true;
 }
 
 }  // namespace mech::edit

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "mechanics/model/model.h"
+#include "mechanics/model/tick.h"
 #include "mechanics/render/scene_view.h"
 
 namespace mech::edit {
@@ -18,6 +19,9 @@ namespace mech::edit {
 struct ToolButton;
 
 enum class Button { Left, Right, Middle };
+// The answer of the track-position dialog: leave the ball where it was
+// dropped, seat it against the track, or thread it on the track.
+enum class TrackSeat { Custom, Against, Threaded };
 enum class SceneCursor { Scene, Hand, None };
 
 // What an element's property dialog did with a new or existing element.
@@ -34,9 +38,13 @@ class DialogHooks {
   bool Has(int kind) const { return dialogs_.count(kind) != 0; }
   // Runs the dialog of `kind`; NoDialog when none is plugged in.
   DialogOutcome Run(int kind, Model& model, int index) const;
+  // The same dialog driven unshown (load, then OK), as paste does.
+  void SetHidden(int kind, Dialog dialog) { hidden_[kind] = std::move(dialog); }
+  DialogOutcome RunHidden(int kind, Model& model, int index) const;
 
  private:
   std::map<int, Dialog> dialogs_;
+  std::map<int, Dialog> hidden_;
 };
 
 // The window side of the editor. Every call has a harmless default, so a
@@ -78,7 +86,28 @@ class EditorHost {
   // The end of a select-mode release, after the rebuild (a dragged point
   // charge takes its equipotential and field lines with it).
   virtual void AfterRelease(Model&) {}
+  // The engine's view of the window, for note programs; none in a bare host.
+  virtual EngineHost* Engine() { return nullptr; }
+  // The run frame drawn again where the run stands.
+  virtual void RunFrameRepaint() {}
+  virtual void OpenPopupMenu() {}
+  // The track-position dialog; screen point (-1, -1): where it last stood.
+  virtual TrackSeat AskTrackSeat(int /*x*/, int /*y*/) { return TrackSeat::Custom; }
+  // Shows the in-place value editor over a note.
+  virtual void OpenInPlaceEditor(int /*left*/, int /*top*/, int /*width*/, const std::string& /*value*/,
+                                 const gfx::Font& /*font*/) {}
 };
+
+// Whether a name may name an element: not empty, no ".", ",", blank or
+// braces (they would break variable ownership and note references).
+bool ValidElementName(const std::string& name);
+// Records of moving objects, auxiliary points and attribute entries that
+// bear `name`.
+int ElementNameUsers(const Model& model, const std::string& name);
+// Deletes the variables owned by `owner` (the part before the first ".").
+void DeleteVariablesOf(Model& model, const std::string& owner);
+// The close-up of the element table of `kind`.
+void CompactElementTable(Model& model, int kind);
 
 // Screen point of a world point, unrounded.
 inline double ScreenXOf(const ExperimentSettings& s, double x) { return s.origin_x + x / s.scale; }
@@ -102,6 +131,8 @@ struct Hit {
 // The select-mode hit-test: the first row of the fixed order that the
 // point hits (the origin when none does).
 Hit HitTest(Model& model, const RenderSurfaces& surfaces, int X, int Y);
+// The element under the point for the popup menu (kind 0 when none).
+Hit PopupHit(Model& model, const RenderSurfaces& surfaces, int X, int Y);
 // Whether a press at the point in select mode would take an element or a
 // handle (the hover feedback's hand cursor).
 bool HoverHit(Model& model, const RenderSurfaces& surfaces, int X, int Y);
@@ -151,6 +182,20 @@ class SceneEditor {
   // A component-box button: its prompt, its tool and sub-kind, and the
   // selection cleared unless the button keeps it.
   void PressToolButton(const ToolButton& button);
+
+  // Image1's double-click.
+  void DblClick();
+
+  // The editing commands on the selection (selected_kind, current_element).
+  void Copy();
+  bool Cut();
+  bool Paste();
+  bool Delete();
+  void Properties();
+  // Whether the properties command has a dialog for `kind`.
+  bool HasProperties(int kind) const;
+  // Seats dropped ball i on plates, slopes and tracks.
+  void SeatOnTracks(int i);
 
   // Whether a run or a pause stands (no editing then).
   bool RunStands() const;
@@ -222,6 +267,14 @@ class SceneEditor {
   SceneRenderer& renderer_;
   EditorHost& host_;
   const DialogHooks& dialogs_;
+  // What the model's copy buffer has no slot for: a moving object's
+  // picture, a nail, a pulley.
+  gfx::Bitmap copy_bitmap_;
+  DING_ZI copy_nail_;
+  HUA_LUN copy_pulley_;
+
+  // A note's program from a click; false when the run was stopped.
+  bool RunNoteProgram(int note, bool during_run);
 };
 
 }  // namespace mech::edit

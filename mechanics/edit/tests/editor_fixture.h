@@ -36,18 +36,19 @@ struct RecordingHost : EditorHost {
   void SceneAbandoned() override { ++abandoned; }
 };
 
-struct EditorFixture : ::testing::Test {
+template <class Host>
+struct EditorFixtureWith : ::testing::Test {
   std::unique_ptr<Model> model = NewModel();
   RenderSurfaces surfaces;
   RenderHost render_host;
   SceneRenderer renderer{*model, surfaces, render_host};
-  RecordingHost host;
+  Host host;
   DialogHooks dialogs;
   SceneEditor editor{*model, surfaces, renderer, host, dialogs};
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped{&ui};
 
-  EditorFixture() {
+  EditorFixtureWith() {
     surfaces.SetSceneSize(800, 600);
     host.renderer = &renderer;
     Model& m = *model;
@@ -85,9 +86,11 @@ struct EditorFixture : ::testing::Test {
   std::vector<std::string> VariablesOf(const std::string& owner) const {
     std::vector<std::string> out;
     for (int i = 0; i < model->variables.count; ++i)
-      if (model->variables[i].owner == owner) out.push_back(model->variables[i].name);
+      if (SplitVarName(model->variables[i].name, 0) == owner) out.push_back(model->variables[i].name);
     return out;
   }
 };
+
+using EditorFixture = EditorFixtureWith<RecordingHost>;
 
 }  // namespace mech::edit::test
