@@ -30,6 +30,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/json.h"
 
 namespace {
 
@@ -38,44 +39,8 @@ using mech::Model;
 // ---------------------------------------------------------------------------
 // JSON
 // ---------------------------------------------------------------------------
-std::string Quote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string Number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string Quote(std::string_view s) { return text::JsonQuote(s); }
+std::string Number(double v) { return text::JsonNumber(v); }
 std::string Number(int64_t v) { return std::to_string(v); }
 std::string Number(int32_t v) { return std::to_string(v); }
 std::string Number(uint8_t v) { return std::to_string(v); }

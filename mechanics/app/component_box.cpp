@@ -29,6 +29,7 @@ TForm31::TForm31(ui::Form* owner, std::function<edit::SceneEditor*()> editor, st
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(127, 480);
   ScrollBox1.SetAlign(ui::Align::Client);
+  ScrollBox1.SetVerticalOnly();
   int y = 0;
   for (const edit::ToolButton& t : edit::ToolButtons()) {
     if (t.number == 17) {  // the line between the elements and the notes
@@ -49,7 +50,7 @@ TForm31::TForm31(ui::Form* owner, std::function<edit::SceneEditor*()> editor, st
     button->on_click = [this, number] { SpeedButtonClick(number); };
     buttons[t.number] = std::move(button);
   }
-  ScrollBox1.SetContentHeight(y + 2);
+  ScrollBox1.SetContentSize(kButtonWidth + 4, y + 2);
   buttons[16]->SetDown(true);
   ScrollBox1.on_mouse_wheel_down = [this](bool& handled) { ScrollBox1MouseWheelDown(handled); };
   ScrollBox1.on_mouse_wheel_up = [this](bool& handled) { ScrollBox1MouseWheelUp(handled); };

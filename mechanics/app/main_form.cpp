@@ -5,6 +5,7 @@
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/edit_host.h"
 #include "mechanics/app/startup.h"
+#include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
@@ -112,6 +113,8 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
       Label8(Panel2),
       Label9(Panel2),
       command_line_file(command_line) {
+  // Elements converted from old files go through their dialogs' checks.
+  InstallElementDialogConversion();
   BindModel();
   SetCaption(kMainCaption);
   SetWindowState(ui::WindowState::Maximized);

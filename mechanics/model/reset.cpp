@@ -264,7 +264,8 @@ void Model::RefreshHangingLengths() {
         rope.l = Dist(a->x0, a->y0, b->x0, b->y0) * kSlack;
       } else {
         double length = 0;
-        double px = a->x, py = a->y;
+        // The committed (initial) places, like the rope without pulleys.
+        double px = a->x0, py = a->y0;
         bool ok = true;
         for (int k = 0; k < count && ok; ++k) {
           const HUA_LUN* p = Pulley(*this, list.pulleys[k]);
@@ -276,7 +277,7 @@ void Model::RefreshHangingLengths() {
           px = p->x;
           py = p->y;
         }
-        if (ok) rope.l = (length + Dist(b->x, b->y, px, py)) * kSlack;
+        if (ok) rope.l = (length + Dist(b->x0, b->y0, px, py)) * kSlack;
       }
     }
     rope.active = 1.0;

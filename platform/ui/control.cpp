@@ -79,6 +79,14 @@ void Control::SetAlign(Align align) {
   Realign(Widget());
 }
 
+void Control::SetFocus() {
+  if (Widget()) Widget()->setFocus();
+}
+
+// The window's focus control: the one that has the keyboard whenever the
+// window is active (whether another window is active just now or not).
+bool Control::Focused() const { return Widget() && Widget()->window()->focusWidget() == Widget(); }
+
 void Control::SetHint(const std::string& hint) {
   hint_ = hint;
   if (Widget()) Widget()->setToolTip(detail::Q(hint));

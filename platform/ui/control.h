@@ -43,6 +43,11 @@ class Control {
   Align GetAlign() const { return align_; }
   void SetAlign(Align align);
 
+  // Keyboard focus: gives it to the control; whether the control is the one
+  // of its window that has it (while the window is active).
+  void SetFocus();
+  bool Focused() const;
+
   void SetHint(const std::string& hint);
   const std::string& Hint() const { return hint_; }
 

@@ -20,6 +20,10 @@ std::string Edit::Text() const { return detail::S(static_cast<QLineEdit*>(Widget
 
 void Edit::SetFont(const gfx::Font& font) { Widget()->setFont(detail::ToQFont(font)); }
 
-void Edit::SetFocus() { Widget()->setFocus(); }
+void Edit::UserEdit(const std::string& text) {
+  if (!Enabled()) return;
+  SetText(text);
+  if (on_change) Application::Guarded([this] { on_change(); });
+}
 
 }  // namespace ui

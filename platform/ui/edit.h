@@ -14,7 +14,9 @@ class Edit : public Control {
   void SetText(const std::string& text);
   std::string Text() const;
   void SetFont(const gfx::Font& font);
-  void SetFocus();
+  // The user's typing that leaves `text` in the box: the text changes, then
+  // on_change runs.
+  void UserEdit(const std::string& text);
   // Runs when the user changes the text.
   std::function<void()> on_change;
 };

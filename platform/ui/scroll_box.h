@@ -1,6 +1,6 @@
 #pragma once
-// A container whose children scroll vertically inside it; there is no
-// horizontal scroll bar.
+// A scroll box: a container whose children may be larger than it; scroll
+// bars appear when they are.
 #include <functional>
 
 #include "platform/ui/control.h"
@@ -10,13 +10,19 @@ namespace ui {
 class ScrollBox : public Control {
  public:
   explicit ScrollBox(Control& parent);
-  // Height of the scrolled area the children are laid out in.
-  void SetContentHeight(int height);
+  ~ScrollBox() override;
+  QWidget* ChildArea() const override;
+  // The size of the scrolled area (the children's extent).
+  void SetContentSize(int width, int height);
+  int ContentWidth() const;
   int ContentHeight() const;
+  void SetDoubleBuffered(bool on) { double_buffered_ = on; }
+  bool DoubleBuffered() const { return double_buffered_; }
+  // A vertical scroll bar always, a horizontal one never.
+  void SetVerticalOnly();
   int ScrollPosition() const;
   // Clamped to the scrollable range.
   void SetScrollPosition(int position);
-  QWidget* ChildArea() const override;
 
   // A wheel notch over the box: down (towards the user) or up. Without a
   // handler the box scrolls as the toolkit does.
@@ -26,6 +32,11 @@ class ScrollBox : public Control {
 
  private:
   QWidget* content_ = nullptr;
+  bool double_buffered_ = false;
 };
+
+// Size of the primary screen in pixels (the offscreen platform's in tests).
+int ScreenWidth();
+int ScreenHeight();
 
 }  // namespace ui

@@ -356,7 +356,7 @@ TEST(ModelReset, RefreshHangingLengths) {
   strings[3] = {0, 0, 1, 1.0, 1, 0};  // after an inactive slot: untouched
   auto& ropes = m->connecting_ropes.rec;
   ropes[0] = {1, 2, 0, 1.0, 1};  // straight, between initial positions: 10 m
-  ropes[1] = {0, 1, 0, 1.0, 1};  // over two pulleys, from current positions
+  ropes[1] = {0, 1, 0, 1.0, 1};  // over two pulleys, from the initial positions too
   m->pulleys[0] = {1, 100, 0, 0, "p0", ""};
   m->pulleys[1] = {1, 0, 100, 0, "p1", ""};
   m->rope_pulleys[1].count = 2;
@@ -374,8 +374,8 @@ TEST(ModelReset, RefreshHangingLengths) {
   EXPECT_EQ(strings[3].l, 1);
   EXPECT_DOUBLE_EQ(ropes[0].l, 10 * f);
   EXPECT_EQ(ropes[0].active, 1.0);
-  // (100,100) -> (100,0) -> (0,100) -> (0,0): 100 + sqrt(2)*100 + 100.
-  EXPECT_DOUBLE_EQ(ropes[1].l, (200 + std::sqrt(2.0) * 100) * f);
+  // (3,4) -> (100,0) -> (0,100) -> (0,0); the running place (100,100) is not used.
+  EXPECT_DOUBLE_EQ(ropes[1].l, (std::sqrt(97.0 * 97 + 4 * 4) + std::sqrt(2.0) * 100 + 100) * f);
   EXPECT_DOUBLE_EQ(rods[0].l, 10);
   EXPECT_EQ(rods[0].active, 3.0);
   EXPECT_EQ(crods[0].l, 1);

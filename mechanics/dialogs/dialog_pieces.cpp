@@ -1,0 +1,89 @@
+#include "mechanics/dialogs/dialog_pieces.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "mechanics/files/element_variables.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+#include "platform/text/number.h"
+#include "platform/ui/color_dialog.h"
+
+namespace mech {
+
+bool UiMessageSink::Show(const DialogMessage& m) {
+  switch (m.box) {
+    case MessageBoxKind::AppBox:
+      sys::Ui().MessageBox(m.text, m.title, sys::Buttons::OkCancel);
+      return true;
+    case MessageBoxKind::OkBox:
+      sys::Ui().MessageBox(m.text, m.title, sys::Buttons::Ok);
+      return true;
+    case MessageBoxKind::Plain:
+      sys::Ui().MessageBox(m.text, "", sys::Buttons::Ok);
+      return true;
+    case MessageBoxKind::Question:
+      return sys::Ui().MessageBox(m.text, m.title, sys::Buttons::YesNo, sys::Icon::Warning) == sys::kYes;
+  }
+  return true;
+}
+
+MessageSink& UiSink() {
+  static UiMessageSink sink;
+  return sink;
+}
+
+std::string TipTitle() { return sys::Tr(201, "提示"); }
+
+DialogMessage KeyedMessage(int key, const char* default_text, MessageBoxKind box) {
+  DialogMessage m;
+  m.key = key;
+  m.text = sys::Tr(key, default_text);
+  m.title = box == MessageBoxKind::Plain ? std::string() : TipTitle();
+  m.box = box;
+  return m;
+}
+
+DialogMessage InvalidNumberMessage(const std::string& edit_text, int key) {
+  DialogMessage m = KeyedMessage(key, "  不是一个有效的实数!");
+  m.text = edit_text + m.text;
+  return m;
+}
+
+std::string ShowNumber(double v) { return text::FormatGeneral(v, 15); }
+std::string ShowNumber(double v, int digits) { return text::FormatGeneral(v, digits); }
+
+double DegreesToRadians(double degrees) { return degrees / 180.0 * std::numbers::pi; }
+double RadiansToDegrees(double radians) { return radians / std::numbers::pi * 180.0; }
+std::string ShowDegrees(double radians) { return ShowNumber(RadiansToDegrees(radians)); }
+
+bool ParseNumber(const std::string& text, double& out) { return text::TryStrToFloat(text, out); }
+
+bool ParseEdited(const std::string& text, const std::string& loaded_text, double loaded_value,
+                 double& out) {
+  if (text == loaded_text && std::isfinite(loaded_value)) {
+    out = loaded_value;
+    return true;
+  }
+  return ParseNumber(text, out);
+}
+
+bool Swatch::Choose(bool preset) {
+  ui::ColorDialog dialog;
+  if (preset) dialog.color = color;
+  if (!dialog.Execute()) return false;
+  color = dialog.color;
+  return true;
+}
+
+std::vector<GridRow> VariableGridRows(int element_kind, const std::string& name_text, bool circular_region) {
+  std::vector<GridRow> rows;
+  const VariableGridHeader header = VariableGridHeaderFor(element_kind);
+  rows.push_back({sys::Tr(header.description.key, header.description.description),
+                  sys::Tr(header.name.key, header.name.description)});
+  for (const VariableRow& r : ElementVariableRows(element_kind, circular_region))
+    rows.push_back({sys::Tr(r.key, r.description), name_text + r.suffix});
+  return rows;
+}
+
+}  // namespace mech

@@ -1,0 +1,189 @@
+#include "optics/app/lumora_form.h"
+
+#include <algorithm>
+
+#include "optics/document/document.h"
+#include "optics/scene/factory.h"
+#include "optics/scene/reference_frame.h"
+#include "optics/tracer/tracer.h"
+#include "platform/gfx/picture.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+
+namespace optics {
+
+namespace {
+
+// The two button pictures: a green triangle (run) and a red square (stop).
+gfx::Bitmap Glyph(bool run) {
+  gfx::Bitmap b(16, 16);
+  b.Fill(gfx::clSilver);
+  gfx::Canvas& c = b.Canvas();
+  c.pen.color = run ? gfx::clGreen : gfx::clMaroon;
+  c.brush.color = run ? gfx::clLime : gfx::clRed;
+  if (run) {
+    const gfx::Point tri[] = {{4, 2}, {13, 8}, {4, 14}};
+    c.Polygon(std::span<const gfx::Point>(tri));
+  } else {
+    c.Rectangle(3, 3, 13, 13);
+  }
+  return b;
+}
+
+std::string LowerExtension(const std::string& path) {
+  const std::string name = io::NameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return ext;
+}
+
+}  // namespace
+
+TLumoraNetworkFrm::TLumoraNetworkFrm() {
+  SetCaption("Torvane-光学 V5.0");
+  SetClientSize(927, 497);
+  Panel2.SetAlign(ui::Align::Top);
+  Panel2.SetHeight(33);
+  Panel2.SetBevelInner(ui::Bevel::Lowered);
+  Panel2.SetBevelOuter(ui::Bevel::None);
+  runbtn.SetBounds(8, 4, 25, 25);
+  runbtn.SetFlat(true);
+  runbtn.SetGlyph(Glyph(true));
+  runbtn.SetHint("运行");
+  runbtn.on_click = [this] { RunMenuClick(); };
+  stopbtn.SetBounds(33, 4, 25, 25);
+  stopbtn.SetFlat(true);
+  stopbtn.SetGlyph(Glyph(false));
+  stopbtn.SetHint("停止");
+  stopbtn.SetEnabled(false);
+  stopbtn.on_click = [this] { StopMenuClick(); };
+  LumoraStatusBar.SetAlign(ui::Align::Bottom);
+  LumoraStatusBar.AddPanel(50, "X:");
+  LumoraStatusBar.AddPanel(50, "Y:");
+  LumoraStatusBar.AddPanel(80);
+  LumoraStatusBar.AddPanel(50, "Quillmark  www.quillmark.cn");
+  DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
+  ImageRes.Picture().SetSize(368, 212);
+  ImageRes.SetBounds(0, 0, 368, 212);
+  ImageRes.Hide();
+  FileMenu.Add(N10);
+  N10.SetShortCut("Ctrl+O");
+  N10.on_click = [this] { OpenPageClick(); };
+  MainMenu.Add(FileMenu);
+  FormCreate();
+  SetWindowState(ui::WindowState::Maximized);
+}
+
+TLumoraNetworkFrm::~TLumoraNetworkFrm() = default;
+
+void TLumoraNetworkFrm::ShowMessage(const std::string& text) {
+  const ui::Application* app = ui::Application::Instance();
+  sys::Ui().MessageBox(text, app ? app->Title() : "Torvane", sys::Buttons::Ok);
+}
+
+void TLumoraNetworkFrm::FormCreate() {
+  LayoutDrawingArea();
+  NewScene();
+  OpenPageClick();
+}
+
+void TLumoraNetworkFrm::LayoutDrawingArea() {
+  ImageNetworkBox.SetAlign(ui::Align::Client);
+  ImageNetworkBox.SetDoubleBuffered(true);
+  const int w = ui::ScreenWidth(), h = ui::ScreenHeight();
+  // The drawing keeps the screen's size; the box scrolls over it.
+  scene = std::make_unique<OpticsScene>(w, h);
+  DrawUintWorkAroundImage.SetBounds(0, 0, w, h);
+  ImageNetworkBox.SetContentSize(w, h);
+  DrawUintWorkAroundImage.SetPicture(&scene->drawing);
+}
+
+void TLumoraNetworkFrm::ResetScene() {
+  scene->ResetScene();
+  runbtn.SetEnabled(true);
+  stopbtn.SetEnabled(false);
+}
+
+void TLumoraNetworkFrm::NewScene() {
+  FillNewDocumentHeader(scene->DocumentHeader);
+  ResetScene();
+  ToolButton2Click();
+  scene->RedrawScene();
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::ShowDrawing() { DrawUintWorkAroundImage.Invalidate(); }
+
+void TLumoraNetworkFrm::ToolButton2Click() {
+  if (scene->FindObjectByClassName("ReferenceFrame") >= 0) {
+    ShowMessage("坐标已经加入!");
+    return;
+  }
+  scene->SelectionList.clear();
+  ObjectPtr axes = CreateObjectByClassName(*scene, "ReferenceFrame");
+  axes->Draw(2);
+  scene->Append(std::move(axes));
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::ToolButton8Click() {
+  scene->DrawAllObjects();
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::RunMenuClick() {
+  if (!scene->Running) {
+    // The rays go over the picture as it is.
+    CanvasTraceOutput out(scene->DrawingCanvas(), *scene->Page);
+    TraceScene(*scene, out);
+    scene->Running = true;
+    ShowDrawing();
+  }
+  runbtn.SetEnabled(false);
+  stopbtn.SetEnabled(true);
+}
+
+void TLumoraNetworkFrm::StopMenuClick() {
+  scene->Running = false;
+  scene->RedrawScene();
+  ShowDrawing();
+  runbtn.SetEnabled(true);
+  stopbtn.SetEnabled(false);
+}
+
+void TLumoraNetworkFrm::OpenPageClick() {
+  const std::optional<std::vector<uint8_t>> file = io::ReadFile(io::OwnExecutable());
+  if (!file) {
+    ShowMessage(kMsgOpenFailed);
+    return;
+  }
+  ReadResult result = OpenCompiledDocument(*scene, *file);
+  if (result.opened) {
+    runbtn.SetEnabled(true);
+    stopbtn.SetEnabled(false);
+  }
+  for (const std::string& m : result.messages) ShowMessage(m);
+  if (result.opened) {
+    scene->RedrawScene();
+    ShowDrawing();
+  }
+}
+
+void TLumoraNetworkFrm::N7Click() {
+  sys::FileDialogRequest request;
+  request.default_ext = "bmp";
+  request.filter = "*.bmp|*.bmp|*.jpg|*.jpg";
+  const std::string path = sys::Ui().SaveFileDialog(request);
+  if (path.empty()) return;
+  const std::string ext = LowerExtension(path);
+  if (ext == ".bmp") {
+    scene->drawing.SaveToFile(path);
+  } else if (ext == ".jpg" || ext == ".jpeg") {
+    gfx::SaveJpegFile(scene->drawing, path);
+  }
+}
+
+}  // namespace optics

@@ -1,0 +1,57 @@
+#pragma once
+// Lumora's main window: run and stop buttons above the drawing of the scene
+// in a scroll box, and a status bar. It opens the document appended to its
+// own executable when it is made; everything it does to the scene is the
+// UI-free scene's work.
+#include <memory>
+#include <string>
+
+#include "optics/scene/optics_scene.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/scroll_box.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/status_bar.h"
+
+namespace optics {
+
+class TLumoraNetworkFrm : public ui::Form {
+ public:
+  // Runs FormCreate: the scene, a new document, then the appended one.
+  TLumoraNetworkFrm();
+  ~TLumoraNetworkFrm() override;
+
+  ui::Panel Panel2{*this};
+  ui::SpeedButton runbtn{Panel2};
+  ui::SpeedButton stopbtn{Panel2};
+  ui::StatusBar LumoraStatusBar{*this};
+  ui::ScrollBox ImageNetworkBox{*this};
+  ui::Image DrawUintWorkAroundImage{ImageNetworkBox};
+  ui::Image ImageRes{*this};
+  ui::MenuItem FileMenu{"文件(&F)"};
+  ui::MenuItem N10{"打开"};
+  ui::MainMenu MainMenu;  // made but, as designed, not the window's menu
+
+  std::unique_ptr<OpticsScene> scene;
+
+  void FormCreate();
+  void LayoutDrawingArea();
+  void NewScene();
+  void ResetScene();
+  void RunMenuClick();
+  void StopMenuClick();
+  void OpenPageClick();
+  void ToolButton2Click();
+  void ToolButton8Click();
+  void ToolButton31Click() {}
+  void N7Click();
+  // Shows the drawing after the scene painted it.
+  void ShowDrawing();
+
+ private:
+  void ShowMessage(const std::string& text);
+};
+
+}  // namespace optics

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "optics/app/lumora_form.h"
+#include "optics/document/document.h"
+#include "optics/scene/factory.h"
+#include "optics/scene/reference_frame.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scroll_box.h"
+
+namespace optics {
+namespace {
+
+std::vector<uint8_t> AxesDocument(uint32_t background) {
+  OpticsScene scene(100, 100);
+  FillNewDocumentHeader(scene.DocumentHeader);
+  scene.Page->BackgroundColor = background;
+  auto& axes = static_cast<ReferenceFrame&>(scene.Append(CreateObjectByClassName(scene, "ReferenceFrame")));
+  axes.Origin = {100, 100};
+  return WriteDocument(scene);
+}
+
+class LumoraWindow : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = io::TempFolder(); }
+  void TearDown() override { io::SetOwnExecutableForTests(""); }
+  // Pretends the running program is a player with this file's bytes.
+  void BeThePlayer(const std::vector<uint8_t>& bytes) {
+    const std::string path = io::JoinPath(folder_, "player" + std::to_string(count_++));
+    ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
+    io::SetOwnExecutableForTests(path);
+  }
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_{&ui_};
+  std::string folder_;
+  int count_ = 0;
+};
+
+TEST_F(LumoraWindow, OpensTheAppendedDocumentMaximisedWithRunEnabled) {
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0x00FF00)));
+  TLumoraNetworkFrm form;
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(form.Caption(), "Torvane-光学 V5.0");
+  EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  EXPECT_EQ(static_cast<ReferenceFrame&>(*form.scene->Objects[0]).Origin, BaseDataStruct(100, 100));
+  EXPECT_TRUE(form.runbtn.Enabled());
+  EXPECT_FALSE(form.stopbtn.Enabled());
+  // The drawing has the screen's size and shows the page background.
+  EXPECT_EQ(form.scene->drawing.Width(), ui::ScreenWidth());
+  EXPECT_EQ(form.scene->drawing.Height(), ui::ScreenHeight());
+  EXPECT_EQ(form.DrawUintWorkAroundImage.Picture().Pixel(5, 5), 0x00FF00u);
+  EXPECT_EQ(form.LumoraStatusBar.PanelCount(), 4);
+  EXPECT_EQ(form.LumoraStatusBar.Panels(0).Text(), "X:");
+  EXPECT_EQ(form.MainMenu.Items(0).Items(0).Caption(), "打开");
+  EXPECT_EQ(form.Menu(), nullptr);  // the menu is not the window's
+}
+
+TEST_F(LumoraWindow, WithoutADocumentTheNewSceneStays) {
+  BeThePlayer(std::vector<uint8_t>(200, 7));
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "生成EXE有错误");
+  EXPECT_EQ(ui_.messages[0].title, "Torvane");
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  EXPECT_EQ(form.scene->Objects[0]->ClassName, "ReferenceFrame");
+  EXPECT_FALSE(form.scene->Objects[0]->Visible);
+  // An empty black surface.
+  EXPECT_EQ(form.scene->drawing.Pixel(20, 300), 0u);
+  form.ToolButton2Click();
+  EXPECT_EQ(ui_.messages.back().text, "坐标已经加入!");
+  EXPECT_EQ(form.scene->CountObjects(), 1);
+}
+
+TEST_F(LumoraWindow, AMissingProgramFileSaysSo) {
+  io::SetOwnExecutableForTests(io::JoinPath(folder_, "no-such-player"));
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "打开文件失败.");
+}
+
+TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0)));
+  TLumoraNetworkFrm form;
+  form.runbtn.Click();
+  EXPECT_TRUE(form.scene->Running);
+  EXPECT_FALSE(form.runbtn.Enabled());
+  EXPECT_TRUE(form.stopbtn.Enabled());
+  form.stopbtn.Click();
+  EXPECT_FALSE(form.scene->Running);
+  EXPECT_TRUE(form.runbtn.Enabled());
+  EXPECT_FALSE(form.stopbtn.Enabled());
+}
+
+TEST_F(LumoraWindow, SavesThePictureOnlyUnderAKnownExtension) {
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0x0000FF)));
+  TLumoraNetworkFrm form;
+  const std::string bmp = io::JoinPath(folder_, "shot.BMP"), jpg = io::JoinPath(folder_, "shot.jpeg"),
+                    other = io::JoinPath(folder_, "shot.png");
+  for (const std::string& p : {bmp, jpg, other}) {
+    ui_.file_answers.push_back(p);
+    form.N7Click();
+  }
+  EXPECT_EQ(ui_.file_requests.back().default_ext, "bmp");
+  EXPECT_EQ(ui_.file_requests.back().filter, "*.bmp|*.bmp|*.jpg|*.jpg");
+  gfx::Bitmap back;
+  ASSERT_TRUE(back.LoadFromFile(bmp));
+  EXPECT_EQ(back.Pixel(3, 3), 0x0000FFu);
+  EXPECT_TRUE(io::FileExists(jpg));
+  EXPECT_FALSE(io::FileExists(other));
+}
+
+// The built player, bound to a document, starts maximised showing it.
+TEST(LumoraProgram, BoundPlayerStartsAndShowsItsDocument) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string folder = io::TempFolder();
+  const std::string doc = io::JoinPath(folder, "axes.exo"), player = io::JoinPath(folder, "LumoraAxes");
+  ASSERT_TRUE(io::WriteFileAtomic(doc, AxesDocument(0)));
+  const std::string tool = std::string(bin) + "/lumora-tool";
+  ASSERT_EQ(std::system((tool + " bind '" + doc + "' '" + player + "'").c_str()), 0);
+  const std::string cmd = "TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + player + "'";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_NE(text.find("caption: Torvane-光学 V5.0"), std::string::npos) << text;
+  EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("objects: 1\nobject: ReferenceFrame"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace optics

@@ -1,0 +1,224 @@
+#include "optics/document/document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "optics/scene/factory.h"
+#include "platform/io/stream.h"
+
+namespace optics {
+
+namespace {
+
+constexpr size_t kSizeFieldOffset = 4;
+constexpr size_t kMagicOffset = 8;
+constexpr size_t kDateOffset = 28;
+constexpr size_t kProductOffset = 58;
+
+std::string FieldText(std::span<const uint8_t> bytes) {
+  const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+  return std::string(bytes.begin(), end);
+}
+
+void PutField(std::array<uint8_t, kDocumentHeaderSize>& h, size_t at, size_t width, const std::string& s) {
+  std::fill(h.begin() + at, h.begin() + at + width, 0);
+  std::memcpy(h.data() + at, s.data(), std::min(s.size(), width - 1));
+}
+
+int32_t Int32At(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<int32_t>(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+                              uint32_t{bytes[at + 3]} << 24);
+}
+
+void PutInt32(uint8_t* p, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+bool ProductMatches(std::span<const uint8_t> header) {
+  return FieldText(header.subspan(kProductOffset, kDocumentHeaderSize - kProductOffset)) == kProductText;
+}
+
+}  // namespace
+
+void FillNewDocumentHeader(std::array<uint8_t, kDocumentHeaderSize>& header, const std::string& date) {
+  header.fill(0);
+  io::Writer w;
+  w.WriteFloat32(6.0f);
+  std::memcpy(header.data(), w.Bytes().data(), 4);
+  PutField(header, kMagicOffset, 20, "vqs");
+  std::string when = date;
+  if (when.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    when = buf;
+  }
+  PutField(header, kDateOffset, 30, when);
+  PutField(header, kProductOffset, 62, kProductText);
+}
+
+bool ReadPageRecord(TNewPage& page, io::Reader& r) {
+  page.PageSpare1 = r.ReadFloat32();
+  page.HighQuality = r.ReadByte();
+  page.RayWidth = r.ReadInt32();
+  page.BackgroundColor = r.ReadColor();
+  page.DrawNormals = r.ReadByte();
+  page.DrawExtensionLines = r.ReadByte();
+  page.ShowAxes = r.ReadByte();
+  page.PageSpare2 = r.ReadInt32();
+  page.NormalColor = r.ReadColor();
+  page.ExtensionColor = r.ReadColor();
+  const std::vector<uint8_t> block = r.ReadBytes(page.PageSpareBlock.size());
+  std::copy(block.begin(), block.end(), page.PageSpareBlock.begin());
+  return true;
+}
+
+void WritePageRecord(io::Writer& w, const TNewPage& page) {
+  w.WriteFloat32(page.PageSpare1);
+  w.WriteByte(page.HighQuality);
+  w.WriteInt32(page.RayWidth);
+  w.WriteColor(page.BackgroundColor);
+  w.WriteByte(page.DrawNormals);
+  w.WriteByte(page.DrawExtensionLines);
+  w.WriteByte(page.ShowAxes);
+  w.WriteInt32(page.PageSpare2);
+  w.WriteColor(page.NormalColor);
+  w.WriteColor(page.ExtensionColor);
+  w.WriteBytes(page.PageSpareBlock);
+}
+
+void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
+  try {
+    const std::vector<uint8_t> header = r.ReadBytes(kDocumentHeaderSize);
+    std::copy(header.begin(), header.end(), scene.DocumentHeader.begin());
+    ReadPageRecord(*scene.Page, r);
+  } catch (const io::ReadError&) {
+    result.messages.push_back(kMsgDamaged);
+    return;
+  }
+  while (!r.AtEnd()) {
+    // The class name: its length is checked against what is left before
+    // anything is read.
+    if (r.Remaining() < 4) {
+      result.messages.push_back(kMsgDamaged);
+      return;
+    }
+    const size_t name_at = r.Position();
+    const int32_t n = r.ReadInt32();
+    if (n < 0 || static_cast<size_t>(n) > r.Remaining()) {
+      result.messages.push_back(kMsgDamaged);
+      return;
+    }
+    r.Seek(name_at);
+    const std::string name = r.ReadCountedText();
+    ObjectPtr object = CreateObjectByClassName(scene, name);
+    if (!object) {
+      result.messages.push_back(std::string(kMsgUnknownClass) + name);
+      continue;
+    }
+    try {
+      object->Load(r);
+    } catch (const RecordRefused& e) {
+      result.messages.push_back(e.what());
+      return;
+    } catch (const io::ReadError&) {
+      // A record that runs past the document: what was read before stays.
+      result.messages.push_back(kMsgDamaged);
+      return;
+    }
+    scene.Append(std::move(object));
+  }
+}
+
+bool HasMarker(std::span<const uint8_t> file) {
+  if (file.size() < 10) return false;
+  std::string tail = FieldText(file.subspan(file.size() - 10));
+  auto blank = [](unsigned char c) { return c <= 0x20; };
+  while (!tail.empty() && blank(tail.back())) tail.pop_back();
+  size_t first = 0;
+  while (first < tail.size() && blank(tail[first])) ++first;
+  return tail.substr(first) == kMarker;
+}
+
+namespace {
+
+// Reads the document in file[offset, end) after the header checks.
+ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> file, size_t offset, size_t end) {
+  ReadResult result;
+  if (end < offset || end - offset < kDocumentHeaderSize) {
+    result.messages.push_back(kMsgBadExe);
+    return result;
+  }
+  const std::span<const uint8_t> header = file.subspan(offset, kDocumentHeaderSize);
+  if (!ProductMatches(header)) {
+    result.messages.push_back(kMsgBadExe);
+    return result;
+  }
+  const int32_t size = Int32At(header, kSizeFieldOffset);
+  if (size < 0 || static_cast<size_t>(size) != file.size()) {
+    result.messages.push_back(kMsgDamaged);
+    return result;
+  }
+  scene.ResetScene();
+  result.opened = true;
+  io::Reader r(file.data(), end);
+  r.Seek(offset);
+  ReadDocumentBody(scene, r, result);
+  if (scene.Page) scene.Page->Saved = 1;
+  return result;
+}
+
+}  // namespace
+
+ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
+  if (!HasMarker(file) || file.size() < kTrailerSize) {
+    ReadResult result;
+    result.messages.push_back(kMsgBadExe);
+    return result;
+  }
+  const size_t end = file.size() - kTrailerSize;
+  const int32_t offset = Int32At(file, end);
+  if (offset < 0 || static_cast<size_t>(offset) > end) {
+    ReadResult result;
+    result.messages.push_back(kMsgBadExe);
+    return result;
+  }
+  return OpenAt(scene, file, static_cast<size_t>(offset), end);
+}
+
+ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file) {
+  if (HasMarker(file)) return OpenCompiledDocument(scene, file);
+  return OpenAt(scene, file, 0, file.size());
+}
+
+std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {
+  io::Writer w;
+  w.WriteBytes(scene.DocumentHeader);
+  WritePageRecord(w, scene.Page ? *scene.Page : TNewPage{});
+  for (const ObjectPtr& o : scene.Objects) o->Save(w);
+  std::vector<uint8_t> bytes = w.Take();
+  PutInt32(bytes.data() + kSizeFieldOffset, static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)));
+  return bytes;
+}
+
+std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document) {
+  std::vector<uint8_t> out(player.begin(), player.end());
+  const size_t offset = out.size();
+  out.insert(out.end(), document.begin(), document.end());
+  const size_t total = out.size() + kTrailerSize;
+  if (document.size() >= kDocumentHeaderSize) {
+    PutInt32(out.data() + offset + kSizeFieldOffset, static_cast<int32_t>(std::min<size_t>(total, INT32_MAX)));
+  }
+  uint8_t trailer[kTrailerSize] = {};
+  PutInt32(trailer, static_cast<int32_t>(std::min<size_t>(offset, INT32_MAX)));
+  std::memcpy(trailer + 4, kMarker, std::strlen(kMarker));
+  out.insert(out.end(), trailer, trailer + kTrailerSize);
+  return out;
+}
+
+}  // namespace optics

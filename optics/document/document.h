@@ -1,0 +1,65 @@
+#pragma once
+// The optics document: a 120-byte header, the 108-byte page record and the
+// object records (each its class name and the class's own record). A
+// compiled player carries it at offset D, followed by D (int32) and the
+// 10-byte marker "VQSEXE". Reading checks every length against what is left
+// of the document, so a damaged file stops with the objects read so far.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "optics/scene/optics_scene.h"
+
+namespace io {
+class Reader;
+class Writer;
+}  // namespace io
+
+namespace optics {
+
+constexpr size_t kPageRecordSize = 4 + 1 + 4 + 4 + 1 + 1 + 1 + 4 + 4 + 4 + 80;
+static_assert(kPageRecordSize == 108);
+constexpr size_t kTrailerSize = 4 + 10;
+constexpr const char* kMarker = "VQSEXE";
+constexpr const char* kProductText = "vivazo";
+
+// Messages of the reader, as the user sees them.
+inline constexpr const char* kMsgOpenFailed = "打开文件失败.";
+inline constexpr const char* kMsgBadExe = "生成EXE有错误";
+inline constexpr const char* kMsgDamaged = "文件格已经损,不能打开";
+inline constexpr const char* kMsgUnknownClass = "不能生成未知控件:";
+
+// The header of a new scene: version 6.0, magic "vqs", the date text given
+// (or the current local date and time), product "vivazo".
+void FillNewDocumentHeader(std::array<uint8_t, kDocumentHeaderSize>& header, const std::string& date = "");
+
+bool ReadPageRecord(TNewPage& page, io::Reader& r);
+void WritePageRecord(io::Writer& w, const TNewPage& page);
+
+struct ReadResult {
+  bool opened = false;                // the scene was reset and read
+  std::vector<std::string> messages;  // in the order they were shown
+};
+
+// Header, page and objects from r's position up to r's end (the caller
+// bounds the reader to the document, before any trailer). The scene must
+// have been reset.
+void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result);
+
+// A whole compiled player (the program followed by the document and its
+// trailer): checks marker, product text and size, then resets the scene and
+// reads it. On a refusal the scene is left as it was.
+ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file);
+// A compiled player or a bare document (header first, no trailer).
+ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
+// Is there a marker in the last 10 bytes?
+bool HasMarker(std::span<const uint8_t> file);
+
+// The scene as a bare document (its size field holds its own size).
+std::vector<uint8_t> WriteDocument(const OpticsScene& scene);
+// A copy of the player with the document appended, its size field set to the
+// whole file's size, then the document offset and the marker.
+std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document);
+
+}  // namespace optics

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "optics/document/document.h"
+#include "optics/scene/factory.h"
+#include "optics/scene/reference_frame.h"
+#include "platform/io/stream.h"
+
+namespace optics {
+namespace {
+
+// A stand-in for the player program the document is appended to.
+std::vector<uint8_t> FakePlayer() { return std::vector<uint8_t>(1000, 0x90); }
+
+std::vector<uint8_t> SampleDocument(int frames = 2) {
+  OpticsScene scene(100, 100);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-01-02 03:04:05");
+  scene.Page->BackgroundColor = 0x102030;
+  scene.Page->RayWidth = 3;
+  for (int i = 0; i < frames; ++i) {
+    auto& f = static_cast<ReferenceFrame&>(scene.Append(CreateObjectByClassName(scene, "ReferenceFrame")));
+    f.Origin = {100.0f + i, 200.0f + i};
+    f.DisplayName = "坐标" + std::to_string(i);
+    f.ReservedBlock[7] = static_cast<uint8_t>(i + 1);
+  }
+  return WriteDocument(scene);
+}
+
+std::vector<uint8_t> Compiled(const std::vector<uint8_t>& doc) { return BindDocument(FakePlayer(), doc); }
+
+// The scene a player shows before it reads: one axes object.
+void MakeNewScene(OpticsScene& scene) {
+  scene.ResetScene();
+  scene.Append(CreateObjectByClassName(scene, "ReferenceFrame"));
+}
+
+TEST(Document, CompiledDocumentOpensWithItsPageAndObjectsInOrder) {
+  OpticsScene scene(100, 100);
+  MakeNewScene(scene);
+  const ReadResult r = OpenCompiledDocument(scene, Compiled(SampleDocument()));
+  EXPECT_TRUE(r.opened);
+  EXPECT_TRUE(r.messages.empty());
+  ASSERT_EQ(scene.CountObjects(), 2);
+  EXPECT_EQ(scene.Objects[0]->DisplayName, "坐标0");
+  EXPECT_EQ(static_cast<ReferenceFrame&>(*scene.Objects[1]).Origin, BaseDataStruct(101, 201));
+  EXPECT_EQ(scene.Page->BackgroundColor, 0x102030u);
+  EXPECT_EQ(scene.Page->RayWidth, 3);
+  EXPECT_EQ(scene.Page->Saved, 1);
+  // Loading the axes does not move the scene's axis origin.
+  EXPECT_EQ(scene.axes.x, 20);
+  EXPECT_EQ(scene.axes.y, 300);
+}
+
+TEST(Document, WriteReadWriteIsByteIdentical) {
+  const std::vector<uint8_t> doc = SampleDocument(3);
+  OpticsScene scene(100, 100);
+  ASSERT_TRUE(OpenDocumentFile(scene, doc).messages.empty());
+  EXPECT_EQ(WriteDocument(scene), doc);
+  // And through a compiled player, whose size field differs.
+  OpticsScene again(100, 100);
+  ASSERT_TRUE(OpenDocumentFile(again, Compiled(doc)).messages.empty());
+  EXPECT_EQ(WriteDocument(again), doc);
+}
+
+TEST(Document, RecordLayoutOfHeaderPageAndAxes) {
+  const std::vector<uint8_t> doc = SampleDocument(1);
+  ASSERT_GE(doc.size(), kDocumentHeaderSize + kPageRecordSize);
+  float version;
+  std::memcpy(&version, doc.data(), 4);
+  EXPECT_EQ(version, 6.0f);
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.data() + 8), "vqs");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.data() + 28), "2026-01-02 03:04:05");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.data() + 58), "vivazo");
+  const uint8_t* page = doc.data() + kDocumentHeaderSize;
+  EXPECT_EQ(page[4], 0);     // HighQuality
+  EXPECT_EQ(page[5], 3);     // RayWidth
+  EXPECT_EQ(page[9], 0x30);  // BackgroundColor, red byte first
+  // Axes: name "ReferenceFrame", base record (three texts + 31 bytes), origin, reserved.
+  const size_t name_len = 14, display = 4 + 5 /* 坐标0 in cp936 */, texts = display + 2 * (4 + 14);
+  EXPECT_EQ(doc.size(), kDocumentHeaderSize + kPageRecordSize + 4 + name_len + texts + 31 + 8 + 40);
+}
+
+TEST(Document, MarkerPaddingIsAcceptedButNotAnotherSpelling) {
+  const std::vector<uint8_t> good = Compiled(SampleDocument());
+  struct Case {
+    const char marker[10];
+    bool accepted;
+  } cases[] = {
+      {{'V', 'Q', 'S', 'E', 'X', 'E', 0, 0, 0, 0}, true},
+      {{'V', 'Q', 'S', 'E', 'X', 'E', ' ', ' ', ' ', ' '}, true},
+      {{' ', 'V', 'Q', 'S', 'E', 'X', 'E', '\r', 0, 'Z'}, true},
+      {{'v', 'q', 's', 'e', 'x', 'e', 0, 0, 0, 0}, false},
+      {{'V', 'Q', 'S', 'E', 'X', 0, 0, 0, 0, 0}, false},
+      {{'V', 'Q', 'S', 'E', 'X', 'E', 'X', 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = good;
+    std::memcpy(file.data() + file.size() - 10, c.marker, 10);
+    OpticsScene scene(100, 100);
+    MakeNewScene(scene);
+    const ReadResult r = OpenCompiledDocument(scene, file);
+    EXPECT_EQ(r.opened, c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(r.messages, std::vector<std::string>{kMsgBadExe});
+      EXPECT_EQ(scene.CountObjects(), 1);  // the new scene stays
+    }
+  }
+}
+
+TEST(Document, RefusalsLeaveTheSceneAsItWas) {
+  const std::vector<uint8_t> good = Compiled(SampleDocument());
+  const size_t d = FakePlayer().size();
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* message;
+  } cases[] = {
+      {"size field + 1", [&](auto& f) { f[d + 4] += 1; }, kMsgDamaged},
+      {"size field - 1", [&](auto& f) { f[d + 4] -= 1; }, kMsgDamaged},
+      {"product text", [&](auto& f) { f[d + 58] = 'V'; }, kMsgBadExe},
+      {"product text longer", [&](auto& f) { f[d + 58 + 6] = 'x'; }, kMsgBadExe},
+      {"offset negative", [&](auto& f) { f[f.size() - 11] = 0xFF; }, kMsgBadExe},
+      {"offset past the end", [&](auto& f) { f[f.size() - 12] = 0x7F; }, kMsgBadExe},
+      {"too short", [&](auto& f) { f.erase(f.begin(), f.end() - 12); }, kMsgBadExe},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = good;
+    c.damage(file);
+    OpticsScene scene(100, 100);
+    MakeNewScene(scene);
+    const ReadResult r = OpenCompiledDocument(scene, file);
+    EXPECT_FALSE(r.opened) << c.what;
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(scene.CountObjects(), 1) << c.what;
+  }
+  // A compiled file truncated or extended after binding fails the size check.
+  for (int delta : {-1, +1}) {
+    std::vector<uint8_t> file = good;
+    if (delta < 0) {
+      file.erase(file.begin());
+    } else {
+      file.insert(file.begin(), 0);
+    }
+    // Keep the offset pointing at the document so only the size differs.
+    const int32_t offset = static_cast<int32_t>(d) + delta;
+    std::memcpy(file.data() + file.size() - 14, &offset, 4);
+    OpticsScene scene(100, 100);
+    EXPECT_EQ(OpenCompiledDocument(scene, file).messages, std::vector<std::string>{kMsgDamaged});
+  }
+}
+
+TEST(Document, AnEmptyDocumentGivesAnEmptyScene) {
+  OpticsScene scene(100, 100);
+  MakeNewScene(scene);
+  const ReadResult r = OpenCompiledDocument(scene, Compiled(SampleDocument(0)));
+  EXPECT_TRUE(r.opened);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(scene.CountObjects(), 0);
+}
+
+// A document body with a hand-made object record after the page.
+std::vector<uint8_t> WithRecord(const std::function<void(io::Writer&)>& record) {
+  std::vector<uint8_t> doc = SampleDocument(0);
+  io::Writer w;
+  record(w);
+  doc.insert(doc.end(), w.Bytes().begin(), w.Bytes().end());
+  const int32_t size = static_cast<int32_t>(doc.size());
+  std::memcpy(doc.data() + 4, &size, 4);
+  return doc;
+}
+
+void AxesRecord(io::Writer& w, float x) {
+  ReferenceFrame f(nullptr);
+  f.Origin = {x, 5};
+  f.Save(w);
+}
+
+TEST(Document, UnknownClassIsReportedAndReadingGoesOnAfterItsName) {
+  const std::vector<uint8_t> doc = WithRecord([](io::Writer& w) {
+    AxesRecord(w, 1);
+    w.WriteCountedText("Hologram");
+    AxesRecord(w, 2);
+  });
+  OpticsScene scene(100, 100);
+  const ReadResult r = OpenDocumentFile(scene, Compiled(doc));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"不能生成未知控件:Hologram"});
+  ASSERT_EQ(scene.CountObjects(), 2);
+  EXPECT_EQ(static_cast<ReferenceFrame&>(*scene.Objects[1]).Origin.x, 2);
+}
+
+TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
+  struct Case {
+    const char* what;
+    std::function<void(io::Writer&)> tail;
+  } cases[] = {
+      {"negative class name length", [](io::Writer& w) { w.WriteInt32(-5); }},
+      {"class name longer than the document", [](io::Writer& w) { w.WriteInt32(1 << 30); }},
+      {"class name one byte too long", [](io::Writer& w) { w.WriteInt32(15); w.WriteBytes(std::vector<uint8_t>(14, 'R')); }},
+      {"three bytes of a length", [](io::Writer& w) { w.WriteByte(1); w.WriteByte(0); w.WriteByte(0); }},
+      {"display name length huge",
+       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(0x7FFFFFFF); }},
+      {"display name length negative",
+       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(-1); }},
+      {"record cut before its reserved block", [](io::Writer& w) {
+         io::Writer full;
+         AxesRecord(full, 3);
+         w.WriteBytes(std::span(full.Bytes()).first(full.Size() - 10));
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> doc = WithRecord([&](io::Writer& w) {
+      AxesRecord(w, 1);
+      c.tail(w);
+    });
+    OpticsScene scene(100, 100);
+    const ReadResult r = OpenDocumentFile(scene, Compiled(doc));
+    EXPECT_TRUE(r.opened) << c.what;
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgDamaged}) << c.what;
+    EXPECT_EQ(scene.CountObjects(), 1) << c.what;
+  }
+}
+
+TEST(Document, NoTruncationPointReadsOutsideTheFile) {
+  const std::vector<uint8_t> doc = SampleDocument(3);
+  for (size_t n = 0; n <= doc.size(); ++n) {
+    std::vector<uint8_t> cut(doc.begin(), doc.begin() + static_cast<std::ptrdiff_t>(n));
+    if (cut.size() >= 8) {
+      const int32_t size = static_cast<int32_t>(cut.size());
+      std::memcpy(cut.data() + 4, &size, 4);
+    }
+    OpticsScene scene(100, 100);
+    const ReadResult r = OpenDocumentFile(scene, cut);
+    if (n == doc.size()) EXPECT_TRUE(r.messages.empty());
+    if (!r.opened) EXPECT_FALSE(r.messages.empty()) << n;
+  }
+}
+
+}  // namespace
+}  // namespace optics

@@ -1,0 +1,57 @@
+#include "optics/scene/factory.h"
+
+#include <functional>
+#include <utility>
+
+#include "optics/scene/flat_mirror.h"
+#include "optics/scene/lamp_house.h"
+#include "optics/scene/optics_scene.h"
+#include "optics/scene/point_lamp_house.h"
+#include "optics/scene/reference_frame.h"
+
+namespace optics {
+
+namespace {
+
+using Maker = std::function<ObjectPtr(gfx::Canvas*)>;
+
+template <class T>
+Maker Make() {
+  return [](gfx::Canvas* c) { return ObjectPtr(new T(c)); };
+}
+
+const std::vector<std::pair<std::string, Maker>>& Makers() {
+  static const std::vector<std::pair<std::string, Maker>> makers = {
+      {"FlatMirror", Make<FlatMirror>()},
+      {"ComplexlH", Make<ComplexlH>()},
+      {"LampHouse", Make<LampHouse>()},
+      {"ReferenceFrame", Make<ReferenceFrame>()},
+      {"PointLampHouse", Make<PointLampHouse>()},
+      {"RealObject", Make<RealObject>()},
+  };
+  return makers;
+}
+
+}  // namespace
+
+ObjectPtr CreateObjectByClassName(OpticsScene& scene, const std::string& name) {
+  for (const auto& [class_name, make] : Makers()) {
+    if (class_name == name) {
+      ObjectPtr o = make(&scene.DrawingCanvas());
+      scene.Adopt(*o);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+const std::vector<std::string>& KnownClassNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& m : Makers()) n.push_back(m.first);
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace optics

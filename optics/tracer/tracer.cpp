@@ -1,0 +1,365 @@
+#include "optics/tracer/tracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "optics/draw/gdi_plus_canvas.h"
+
+namespace optics {
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+double SinDeg(double a) { return std::sin(a * kRad); }
+double AsinDeg(double v) { return std::asin(v) / kRad; }
+
+float Wrap(double a) {
+  double w = std::fmod(a, 360.0);
+  if (w < 0) w += 360;
+  return static_cast<float>(w >= 360 ? w - 360 : w);
+}
+
+bool Finite(const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The direction of the ray leaving a thin lens at hit, or nothing.
+std::optional<float> LensDirection(const DrawBaseRayDataStruct& ray, const DrawObjectLineDataStruct& lens,
+                                   const BaseDataStruct& hit) {
+  if (!(ray.index_factor > 0) || !std::isfinite(ray.index_factor)) return std::nullopt;
+  const BaseDataStruct o = Midpoint(lens.start, lens.end);
+  const int k = SideOfSegment(lens, ray.start);
+  const BaseDataStruct f = PerpendicularFoot(ray.start, lens.start, lens.end);
+  const bool first = (k == 1 && lens.orientation == 1) || (k == 2 && lens.orientation == 2);
+  const BaseDataStruct focal = first ? lens.point1 : lens.point2;
+  const BaseDataStruct x = PointAtAngle(o, LineAngle(o, focal), PointDistance(o, focal) / ray.index_factor);
+  BaseDataStruct image;
+  bool found = MakeLine(ray.start, o, kUnboundedLine).IntersectSegment(MakeLine(f, x, kUnboundedLine), &image) != 0;
+  if (!found || !Finite(image)) {
+    // The two construction lines are parallel: a source on the lens axis,
+    // or in the focal plane. The ray then leaves towards the point where the
+    // line through the centre parallel to it meets the focal plane (at
+    // infinity when the source lies in the focal plane: parallel rays).
+    const float axis = LineAngle(o, x);
+    const BaseDataStruct plane_a = x, plane_b = PointAtAngle(x, axis + 90, 100);
+    const BaseDataStruct chief_b = PointAtAngle(o, ray.angle, 100);
+    found = MakeLine(o, chief_b, kUnboundedLine).IntersectSegment(MakeLine(plane_a, plane_b, kUnboundedLine), &image) != 0;
+    if (!found || !Finite(image)) return ray.angle;
+  }
+  if (PointDistance(hit, image) < 1e-3f) return ray.angle;
+  if (SideOfSegment(lens, image) == k) return LineAngle(image, hit);
+  return LineAngle(hit, image);
+}
+
+// The crossing of the unbounded lines of two rays.
+std::optional<BaseDataStruct> Cross(const DrawBaseRayDataStruct& a, const DrawBaseRayDataStruct& b) {
+  BaseDataStruct p;
+  if (!MakeLine(a.start, a.direction, kUnboundedLine).IntersectSegment(MakeLine(b.start, b.direction, kUnboundedLine), &p))
+    return std::nullopt;
+  if (!Finite(p)) return std::nullopt;
+  return p;
+}
+
+bool IsReal(const DrawBaseRayDataStruct& ray0, const BaseDataStruct& p) {
+  return AngleDifference(LineAngle(ray0.start, p), LineAngle(ray0.start, ray0.direction)) <= 1;
+}
+
+// Image of the group that starts at rays[first].
+void DrawImage(const std::vector<DrawBaseRayDataStruct>& rays, size_t first, TraceOutput& out) {
+  const DrawBaseRayDataStruct& e = rays[first];
+  const size_t want = static_cast<size_t>(e.source_kind) + 2;
+  const DrawBaseRayDataStruct* group[4] = {};
+  size_t n = 0;
+  for (size_t j = first; j < rays.size() && n < want; ++j) {
+    const DrawBaseRayDataStruct& r = rays[j];
+    if (r.source_kind > 0 && r.source_group == e.source_group && r.last_serial == e.last_serial) group[n++] = &r;
+  }
+  if (n < want) return;
+  if (e.source_kind == 1) {
+    const auto p = Cross(*group[0], *group[1]);
+    const auto q = Cross(*group[0], *group[2]);
+    if (!p || !q) return;
+    if (std::fabs(p->x - q->x) < 0.1f && std::fabs(p->y - q->y) < 0.1f) {
+      out.PointImage(*p, group[0]->label, IsReal(*group[0], *p));
+    }
+    return;
+  }
+  if (e.source_kind != 2) return;
+  std::optional<BaseDataStruct> a, b;
+  for (size_t j = 1; j < 4 && !a; ++j) {
+    if (group[j]->label == group[0]->label) a = Cross(*group[0], *group[j]);
+  }
+  for (size_t j = 1; j < 4; ++j) {
+    for (size_t m = j + 1; m < 4; ++m) {
+      if (group[j]->label != group[0]->label && group[m]->label != group[0]->label) {
+        if (auto c = Cross(*group[j], *group[m])) b = c;
+      }
+    }
+  }
+  // A group without both pairs has no image to draw.
+  if (!a || !b) return;
+  out.ObjectImage(*a, *b, IsReal(*group[0], *a), group[0]->line_width);
+}
+
+void Arrow(TraceOutput& out, const BaseDataStruct& m, float angle, const DrawBaseRayDataStruct& ray) {
+  out.ArrowStroke(m, PointAtAngle(m, angle + 150, 10), ray);
+  out.ArrowStroke(m, PointAtAngle(m, angle - 150, 10), ray);
+}
+
+}  // namespace
+
+void CollectSurfaces(OpticsScene& scene) {
+  scene.SurfaceList.clear();
+  for (const ObjectPtr& o : scene.Objects) o->GetSurfaces(scene.SurfaceList);
+}
+
+void CollectRays(OpticsScene& scene) {
+  scene.RayList.clear();
+  for (const ObjectPtr& o : scene.Objects) o->GetRays(scene.RayList);
+}
+
+void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
+  std::vector<DrawBaseRayDataStruct> next;
+  for (; !rays.empty() && depth > 0; --depth) {
+    if (surfaces.empty()) {
+      for (const DrawBaseRayDataStruct& r : rays) {
+        out.RaySegment(r.direction, PointAtAngle(r.direction, r.angle, kFreeRayLength), r);
+      }
+      return;
+    }
+    next.clear();
+    for (DrawBaseRayDataStruct& ray : rays) {
+      // The nearest hit; of equal distances the first surface wins.
+      const DrawObjectLineDataStruct* surface = nullptr;
+      BaseDataStruct hit;
+      int side = 0;
+      float best = 0;
+      for (const DrawObjectLineDataStruct& s : surfaces) {
+        BaseDataStruct p;
+        const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p);
+        if (sd == 0 || !Finite(p)) continue;
+        const float d = PointDistance(ray.direction, p);
+        if (surface == nullptr || d < best) {
+          surface = &s;
+          hit = p;
+          side = sd;
+          best = d;
+        }
+      }
+      if (surface == nullptr) {
+        const BaseDataStruct e = PointAtAngle(ray.direction, ray.angle, kFreeRayLength);
+        out.RaySegment(ray.direction, e, ray);
+        const float a = LineAngle(ray.direction, e);
+        Arrow(out, PointAtAngle(ray.direction, a, 50), a, ray);
+        continue;
+      }
+      const DrawObjectLineDataStruct& s = *surface;
+      float surface_angle;
+      float centre_angle = 0;
+      if (s.GeometryKind == kArc) {
+        centre_angle = LineAngle(s.point1, hit);
+        surface_angle = Wrap(s.orientation == 2 ? centre_angle + 90.0 : centre_angle - 90.0);
+      } else {
+        surface_angle = LineAngle(s.start, s.end);
+      }
+      const float r = LineAngle(ray.start, ray.direction);
+      const float mirror = Wrap(2.0 * surface_angle - r);
+      out.RaySegment(ray.direction, hit, ray);
+      Arrow(out, Midpoint(ray.direction, hit), r, ray);
+      if (page.DrawNormals) {
+        if (s.GeometryKind == kArc) {
+          out.Normal(PointAtAngle(hit, centre_angle, 70), PointAtAngle(hit, centre_angle, -70));
+        } else {
+          out.Normal(PointAtAngle(hit, surface_angle + 90, 70), PointAtAngle(hit, surface_angle + 90, -70));
+        }
+      }
+      std::optional<float> n;
+      bool keep_tracking = true;
+      if (s.SurfaceType == kReflecting) {
+        if (s.orientation == 3) {
+          n = mirror;
+          keep_tracking = false;
+        } else if (side == 1) {
+          n = mirror;
+        }
+      } else if (s.SurfaceType == kRefracting) {
+        const double index = static_cast<double>(s.index) * ray.index_factor;
+        if (index > 0 && std::isfinite(index)) {
+          double d = r - surface_angle;
+          if (d < 0) d += 360;
+          if (side == 1) {
+            const double i = d - 90;
+            const double q = SinDeg(std::fabs(i)) / index;
+            if (q > 1) {
+              n = mirror;  // a less dense medium beyond the critical angle reflects
+            } else {
+              const double t = AsinDeg(q);
+              n = Wrap(i <= 0 ? surface_angle + 90 - t : surface_angle + 90 + t);
+            }
+          } else {
+            const double i = d - 270;
+            const double q = SinDeg(std::fabs(i)) * index;
+            if (q - 1 > 0) {
+              n = Wrap(surface_angle + 90 - i);
+            } else {
+              const double t = AsinDeg(std::min(q, 1.0));
+              n = Wrap(i <= 0 ? surface_angle + 270 - t : surface_angle + 270 + t);
+            }
+          }
+        }
+      } else if (s.SurfaceType == kIdealLens) {
+        n = LensDirection(ray, s, hit);
+      }
+      if (!n || !std::isfinite(*n)) continue;
+      if (page.DrawExtensionLines) out.Extension(hit, PointAtAngle(hit, *n, -500));
+      if (!keep_tracking) ray.source_kind = 0;
+      DrawBaseRayDataStruct child = RayFromPoint(ray, hit, *n);
+      if (ray.source_kind > 0) child.last_serial = s.serial;
+      next.push_back(std::move(child));
+    }
+    for (size_t i = 0; i < next.size(); ++i) {
+      if (next[i].source_kind > 0) DrawImage(next, i, out);
+    }
+    rays.swap(next);
+  }
+}
+
+void TraceScene(OpticsScene& scene, TraceOutput& out, int depth) {
+  CollectSurfaces(scene);
+  CollectRays(scene);
+  TraceRays(*scene.Page, scene.RayList, scene.SurfaceList, depth, out);
+}
+
+// --- CanvasTraceOutput -------------------------------------------------------------
+
+CanvasTraceOutput::CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page)
+    : canvas_(canvas), page_(page), saved_pen_(canvas.pen), saved_brush_(canvas.brush) {}
+
+CanvasTraceOutput::~CanvasTraceOutput() {
+  canvas_.pen = saved_pen_;
+  canvas_.brush = saved_brush_;
+}
+
+void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge) {
+  if (!Finite(a) || !Finite(b)) return;
+  if (page_.HighQuality && !merge) {
+    TGDIPlusCanvas gdi(canvas_);
+    gdi.GetPen().SetWidth(static_cast<float>(page_.RayWidth));
+    gdi.GetPen().SetHoldDefaultColor(false);
+    gdi.GetPen().SetColor(color);
+    gdi.Brush().Clear = true;
+    gdi.Line(a.x, a.y, b.x, b.y);
+    return;
+  }
+  canvas_.pen.width = page_.RayWidth;
+  canvas_.pen.style = gfx::PenStyle::Solid;
+  canvas_.pen.color = color;
+  canvas_.pen.mode = merge ? gfx::PenMode::Merge : gfx::PenMode::Copy;
+  canvas_.MoveTo(Trunc(a.x), Trunc(a.y));
+  canvas_.LineTo(Trunc(b.x), Trunc(b.y));
+  canvas_.pen.mode = gfx::PenMode::Copy;
+}
+
+void CanvasTraceOutput::RaySegment(const BaseDataStruct& a, const BaseDataStruct& b,
+                                   const DrawBaseRayDataStruct& ray) {
+  Stroke(a, b, static_cast<gfx::Color>(ray.color), ray.merge != 0);
+}
+
+void CanvasTraceOutput::ArrowStroke(const BaseDataStruct& a, const BaseDataStruct& b,
+                                    const DrawBaseRayDataStruct& ray) {
+  Stroke(a, b, static_cast<gfx::Color>(ray.color), ray.merge != 0);
+}
+
+void CanvasTraceOutput::Normal(const BaseDataStruct& a, const BaseDataStruct& b) {
+  Stroke(a, b, page_.NormalColor, false);
+}
+
+void CanvasTraceOutput::Extension(const BaseDataStruct& a, const BaseDataStruct& b) {
+  if (!Finite(a) || !Finite(b)) return;
+  canvas_.pen.width = 1;
+  canvas_.pen.style = gfx::PenStyle::Dot;
+  canvas_.pen.color = page_.ExtensionColor;
+  canvas_.pen.mode = gfx::PenMode::Copy;
+  canvas_.brush.style = gfx::BrushStyle::Clear;
+  canvas_.MoveTo(Trunc(a.x), Trunc(a.y));
+  canvas_.LineTo(Trunc(b.x), Trunc(b.y));
+  canvas_.pen.style = gfx::PenStyle::Solid;
+}
+
+void CanvasTraceOutput::ImageText(const BaseDataStruct& p, const std::string& text, gfx::Color color) {
+  canvas_.brush.style = gfx::BrushStyle::Clear;
+  canvas_.font.name = "Arial";
+  canvas_.font.SetSize(8);
+  canvas_.font.color = color;
+  canvas_.TextOut(Trunc(p.x + 8), Trunc(p.y + 8), text);
+}
+
+void CanvasTraceOutput::ImageDot(const BaseDataStruct& p, bool real) {
+  const gfx::Color c = real ? kRealImageColor : kVirtualImageColor;
+  canvas_.pen.color = c;
+  canvas_.pen.width = 1;
+  canvas_.pen.style = gfx::PenStyle::Solid;
+  canvas_.pen.mode = gfx::PenMode::Copy;
+  canvas_.brush.style = gfx::BrushStyle::Solid;
+  canvas_.brush.color = c;
+  canvas_.Ellipse(Trunc(p.x - 5), Trunc(p.y - 5), Trunc(p.x + 5), Trunc(p.y + 5));
+}
+
+void CanvasTraceOutput::PointImage(const BaseDataStruct& p, const std::string& label, bool real) {
+  ImageDot(p, real);
+  ImageText(p, label + "'", real ? kRealImageColor : kVirtualImageColor);
+}
+
+void CanvasTraceOutput::ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) {
+  const gfx::Color c = real ? kRealImageColor : kVirtualImageColor;
+  ImageDot(a, real);
+  canvas_.brush.style = gfx::BrushStyle::Clear;
+  canvas_.pen.width = std::clamp(3 * line_width, 1, 100);
+  PlainLine(a, b);
+  canvas_.pen.width = 2;
+  const float angle = LineAngle(a, b);
+  PlainLine(b, PointAtAngle(b, angle + 150, 10));
+  PlainLine(b, PointAtAngle(b, angle - 150, 10));
+  ImageText(a, "A'", c);
+  ImageText(b, "B'", c);
+}
+
+void CanvasTraceOutput::PlainLine(const BaseDataStruct& a, const BaseDataStruct& b) {
+  canvas_.MoveTo(Trunc(a.x), Trunc(a.y));
+  canvas_.LineTo(Trunc(b.x), Trunc(b.y));
+}
+
+// --- TraceLog ------------------------------------------------------------------------
+
+std::vector<TraceLog::Segment> TraceLog::Rays() const {
+  std::vector<Segment> out;
+  for (const Segment& s : segments) {
+    if (s.kind == "ray") out.push_back(s);
+  }
+  return out;
+}
+
+void TraceLog::RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) {
+  segments.push_back({a, b, "ray", static_cast<gfx::Color>(ray.color)});
+}
+
+void TraceLog::Normal(const BaseDataStruct& a, const BaseDataStruct& b) {
+  segments.push_back({a, b, "normal", normal_color});
+}
+
+void TraceLog::Extension(const BaseDataStruct& a, const BaseDataStruct& b) {
+  segments.push_back({a, b, "extension", extension_color});
+}
+
+void TraceLog::PointImage(const BaseDataStruct& p, const std::string& label, bool real) {
+  labels.push_back({label + "'", p, real, real ? kRealImageColor : kVirtualImageColor});
+}
+
+void TraceLog::ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int) {
+  const gfx::Color c = real ? kRealImageColor : kVirtualImageColor;
+  labels.push_back({"A'", a, real, c});
+  labels.push_back({"B'", b, real, c});
+}
+
+}  // namespace optics

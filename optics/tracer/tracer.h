@@ -1,0 +1,132 @@
+#pragma once
+// The ray tracer: gathers the scene's surfaces and rays and follows the rays
+// generation by generation (iteratively, so depth 500 needs no deep stack):
+// each ray is drawn to the nearest surface it meets and a child leaves there
+// by reflection, refraction or the ideal-lens rule; rays that meet nothing
+// are drawn 1000 px. Images of point sources and luminous objects are
+// marked. What is drawn goes to a TraceOutput, so one trace can paint the
+// window, fill a segment log for tools and tests, or both.
+#include <string>
+#include <vector>
+
+#include "optics/geometry/geometry.h"
+#include "optics/scene/optics_scene.h"
+
+namespace optics {
+
+class TraceOutput {
+ public:
+  virtual ~TraceOutput() = default;
+  // A ray's path from a to b in the ray's pen.
+  virtual void RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) = 0;
+  // One stroke of a ray's arrow head (drawn, not logged).
+  virtual void ArrowStroke(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) = 0;
+  virtual void Normal(const BaseDataStruct& a, const BaseDataStruct& b) = 0;
+  virtual void Extension(const BaseDataStruct& a, const BaseDataStruct& b) = 0;
+  // The image of a point source: a dot and its label ("S'").
+  virtual void PointImage(const BaseDataStruct& p, const std::string& label, bool real) = 0;
+  // The image arrow of a luminous object from a to b.
+  virtual void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) = 0;
+};
+
+inline constexpr gfx::Color kRealImageColor = 0xFFFF;
+inline constexpr gfx::Color kVirtualImageColor = 0x969696;
+inline constexpr int kTraceDepth = 500;
+inline constexpr float kFreeRayLength = 1000;
+
+void CollectSurfaces(OpticsScene& scene);
+void CollectRays(OpticsScene& scene);
+void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out);
+// Collect and trace the scene with depth 500.
+void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth);
+
+// Paints on a canvas with the page's pens, smoothly when the page asks for
+// high quality (merging rays never).
+class CanvasTraceOutput : public TraceOutput {
+ public:
+  CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page);
+  ~CanvasTraceOutput() override;
+  void RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
+  void ArrowStroke(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
+  void Normal(const BaseDataStruct& a, const BaseDataStruct& b) override;
+  void Extension(const BaseDataStruct& a, const BaseDataStruct& b) override;
+  void PointImage(const BaseDataStruct& p, const std::string& label, bool real) override;
+  void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) override;
+
+ private:
+  void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
+  void ImageText(const BaseDataStruct& p, const std::string& text, gfx::Color color);
+  void PlainLine(const BaseDataStruct& a, const BaseDataStruct& b);
+  // The filled 10-px dot of an image in its colour.
+  void ImageDot(const BaseDataStruct& p, bool real);
+  gfx::Canvas& canvas_;
+  const TNewPage& page_;
+  gfx::Pen saved_pen_;
+  gfx::Brush saved_brush_;
+};
+
+// Records what a trace draws.
+struct TraceLog : TraceOutput {
+  struct Segment {
+    BaseDataStruct a, b;
+    std::string kind;  // "ray", "normal" or "extension"
+    gfx::Color color = 0;
+  };
+  struct Label {
+    std::string text;
+    BaseDataStruct at;
+    bool real = false;
+    gfx::Color color = 0;
+  };
+  std::vector<Segment> segments;
+  std::vector<Label> labels;
+  // Ray segments only, in drawing order.
+  std::vector<Segment> Rays() const;
+
+  void RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
+  void ArrowStroke(const BaseDataStruct&, const BaseDataStruct&, const DrawBaseRayDataStruct&) override {}
+  void Normal(const BaseDataStruct& a, const BaseDataStruct& b) override;
+  void Extension(const BaseDataStruct& a, const BaseDataStruct& b) override;
+  void PointImage(const BaseDataStruct& p, const std::string& label, bool real) override;
+  void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) override;
+  // Colours of normals and extensions, from the page.
+  gfx::Color normal_color = 0xCACACA;
+  gfx::Color extension_color = 0x0000FF;
+};
+
+// Sends everything to two outputs (draw and log in one trace).
+class TeeTraceOutput : public TraceOutput {
+ public:
+  TeeTraceOutput(TraceOutput& a, TraceOutput& b) : a_(a), b_(b) {}
+  void RaySegment(const BaseDataStruct& p, const BaseDataStruct& q, const DrawBaseRayDataStruct& r) override {
+    a_.RaySegment(p, q, r);
+    b_.RaySegment(p, q, r);
+  }
+  void ArrowStroke(const BaseDataStruct& p, const BaseDataStruct& q, const DrawBaseRayDataStruct& r) override {
+    a_.ArrowStroke(p, q, r);
+    b_.ArrowStroke(p, q, r);
+  }
+  void Normal(const BaseDataStruct& p, const BaseDataStruct& q) override {
+    a_.Normal(p, q);
+    b_.Normal(p, q);
+  }
+  void Extension(const BaseDataStruct& p, const BaseDataStruct& q) override {
+    a_.Extension(p, q);
+    b_.Extension(p, q);
+  }
+  void PointImage(const BaseDataStruct& p, const std::string& l, bool real) override {
+    a_.PointImage(p, l, real);
+    b_.PointImage(p, l, real);
+  }
+  void ObjectImage(const BaseDataStruct& p, const BaseDataStruct& q, bool real, int w) override {
+    a_.ObjectImage(p, q, real, w);
+    b_.ObjectImage(p, q, real, w);
+  }
+
+ private:
+  TraceOutput& a_;
+  TraceOutput& b_;
+};
+
+}  // namespace optics

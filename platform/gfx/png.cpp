@@ -1,0 +1,25 @@
+#include "platform/gfx/png.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include "platform/gfx/qt_access.h"
+#include "platform/io/files.h"
+
+namespace gfx {
+
+std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap) {
+  if (bitmap.Empty()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!QtImage(bitmap).convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG")) return {};
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool SavePngFile(const Bitmap& bitmap, const std::string& path) {
+  const std::vector<uint8_t> bytes = ToPngBytes(bitmap);
+  return !bytes.empty() && io::WriteFileAtomic(path, bytes);
+}
+
+}  // namespace gfx

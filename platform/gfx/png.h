@@ -1,0 +1,16 @@
+#pragma once
+// PNG files of a bitmap (for pictures that tools write; the programs' own
+// formats are BMP and JPEG).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+
+namespace gfx {
+
+std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap);
+// Written atomically; false when the bitmap is empty or the file cannot be written.
+bool SavePngFile(const Bitmap& bitmap, const std::string& path);
+
+}  // namespace gfx

@@ -1,0 +1,158 @@
+// lumora-tool: optics documents without a window, through the code Lumora uses.
+//   lumora-tool info FILE                       the objects, each with its class and name (JSON)
+//   lumora-tool trace FILE [--depth N]          every drawn ray segment, normal, extension and image label (JSON)
+//   lumora-tool render FILE OUT.png [--size WxH]  the running scene as Lumora draws it
+//   lumora-tool bind DOC.exo OUT                a copy of Lumora with the document appended
+// FILE is a compiled player or a bare document. Exit 0 ok, 1 refused (the
+// reader's messages on stderr), 2 usage.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "optics/document/document.h"
+#include "optics/scene/optics_scene.h"
+#include "optics/tracer/tracer.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/png.h"
+#include "platform/io/files.h"
+#include "platform/text/json.h"
+#include "platform/text/number.h"
+
+namespace {
+
+using text::JsonQuote;
+
+int Usage() {
+  std::cerr << "usage: lumora-tool info FILE\n"
+               "       lumora-tool trace FILE [--depth N]\n"
+               "       lumora-tool render FILE OUT.png [--size WxH]\n"
+               "       lumora-tool bind DOC.exo OUT\n";
+  return 2;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  int a = 0, b = 0;
+  if (!text::TryStrToInt(s.substr(0, x), a) || !text::TryStrToInt(s.substr(x + 1), b)) return false;
+  if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+// Opens FILE into the scene; false (with the messages on stderr) when the
+// file is refused or its reading stopped early.
+bool Open(const std::string& path, optics::OpticsScene& scene) {
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    std::cerr << optics::kMsgOpenFailed << "\n";
+    return false;
+  }
+  const optics::ReadResult result = optics::OpenDocumentFile(scene, *bytes);
+  for (const std::string& m : result.messages) std::cerr << m << "\n";
+  return result.opened && result.messages.empty();
+}
+
+std::string InfoJson(const optics::OpticsScene& scene) {
+  std::string objects;
+  for (const optics::ObjectPtr& o : scene.Objects) {
+    if (!objects.empty()) objects += ", ";
+    objects += "{\"class\": " + JsonQuote(o->ClassName) + ", \"name\": " + JsonQuote(o->DisplayName) + "}";
+  }
+  return "{\"objects\": [" + objects + "]}";
+}
+
+std::string Point(const char* x, const char* y, const optics::BaseDataStruct& p) {
+  return std::string("\"") + x + "\": " + text::JsonNumber(p.x) + ", \"" + y + "\": " + text::JsonNumber(p.y);
+}
+
+std::string TraceJson(const optics::TraceLog& log) {
+  std::string segments, labels;
+  for (const auto& s : log.segments) {
+    if (!segments.empty()) segments += ",\n  ";
+    segments += "{" + Point("x1", "y1", s.a) + ", " + Point("x2", "y2", s.b) + ", \"kind\": " + JsonQuote(s.kind) +
+                ", \"color\": " + std::to_string(s.color) + "}";
+  }
+  for (const auto& l : log.labels) {
+    if (!labels.empty()) labels += ",\n  ";
+    labels += "{\"text\": " + JsonQuote(l.text) + ", " + Point("x", "y", l.at) +
+              ", \"real\": " + (l.real ? "true" : "false") + ", \"color\": " + std::to_string(l.color) + "}";
+  }
+  return "{\"segments\": [\n  " + segments + "],\n \"labels\": [\n  " + labels + "]}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  if (command == "info" && args.size() == 2) {
+    optics::OpticsScene scene(1024, 768);
+    const bool ok = Open(args[1], scene);
+    std::cout << InfoJson(scene) << "\n";
+    return ok ? 0 : 1;
+  }
+  if (command == "trace" && args.size() >= 2) {
+    int depth = optics::kTraceDepth;
+    for (size_t i = 2; i < args.size(); i += 2) {
+      if (i + 1 >= args.size() || args[i] != "--depth" || !text::TryStrToInt(args[i + 1], depth) || depth < 0 ||
+          depth > 100000) {
+        return Usage();
+      }
+    }
+    optics::OpticsScene scene(1024, 768);
+    if (!Open(args[1], scene)) return 1;
+    optics::TraceLog log;
+    log.normal_color = scene.Page->NormalColor;
+    log.extension_color = scene.Page->ExtensionColor;
+    optics::TraceScene(scene, log, depth);
+    std::cout << TraceJson(log) << "\n";
+    return 0;
+  }
+  if (command == "render" && args.size() >= 3) {
+    int width = 1024, height = 768;
+    for (size_t i = 3; i < args.size(); i += 2) {
+      if (i + 1 >= args.size() || args[i] != "--size" || !ParseSize(args[i + 1], width, height)) return Usage();
+    }
+    gfx::EnsureGuiApplication();
+    optics::OpticsScene scene(width, height);
+    if (!Open(args[1], scene)) return 1;
+    scene.RedrawScene();
+    optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
+    optics::TraceScene(scene, out);
+    if (!gfx::SavePngFile(scene.drawing, args[2])) {
+      std::cerr << "cannot write " << args[2] << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "bind" && args.size() == 3) {
+    const std::optional<std::vector<uint8_t>> doc = io::ReadFile(args[1]);
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "Lumora"));
+    if (!doc || !player) {
+      std::cerr << optics::kMsgOpenFailed << "\n";
+      return 1;
+    }
+    if (doc->size() < optics::kDocumentHeaderSize + optics::kPageRecordSize) {
+      std::cerr << optics::kMsgDamaged << "\n";
+      return 1;
+    }
+    const std::vector<uint8_t> bound = optics::BindDocument(*player, *doc);
+    if (!io::WriteFileAtomic(args[2], bound)) {
+      std::cerr << "cannot write " << args[2] << "\n";
+      return 1;
+    }
+    std::error_code ec;
+    std::filesystem::permissions(args[2],
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec,
+                                 ec);
+    return 0;
+  }
+  return Usage();
+}
