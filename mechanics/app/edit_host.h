@@ -4,7 +4,7 @@
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/scale_dialogs.h"
-#include "mechanics/app/track_dialog.h"
+#include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
 
@@ -83,9 +83,11 @@ class TForm1::EditHost : public edit::EditorHost {
       w_.show_track_dialog(d);
     else
       d.ShowModal();
-    if (d.RadioButton2.Checked()) return edit::TrackSeat::Against;
-    if (d.RadioButton3.Checked()) return edit::TrackSeat::Threaded;
-    return edit::TrackSeat::Custom;
+    switch (d.Choice()) {
+      case 1: return edit::TrackSeat::Against;
+      case 2: return edit::TrackSeat::Threaded;
+      default: return edit::TrackSeat::Custom;
+    }
   }
   void OpenInPlaceEditor(int left, int top, int width, const std::string& value, const gfx::Font& font) override {
     w_.Edit.SetFont(font);

@@ -5,6 +5,8 @@
 #include "mechanics/app/edit_host.h"
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/scale_dialogs.h"
+#include "mechanics/dialogs/element_dialog.h"
+#include "mechanics/dialogs/element_dialog_view.h"
 #include "mechanics/render/engine_scene_host.h"
 
 namespace mech {
@@ -27,6 +29,18 @@ void TForm1::CreateEditing() {
   N29.on_click = [this] { N29Click(); };
   N29.SetEnabled(true);
   Image1.on_dbl_click = [this] { Image1DblClick(); };
+  // The element dialogs that exist: shown for a new or an existing element
+  // (the creation sets new_element, properties clears it), and driven
+  // unshown by paste.
+  for (int kind : {kPointCharge, kElectricField, kMagneticField, kGravitationCentre, kDampingMedium, kHangingSpring,
+                   kConnectingSpring, kStraightTrack, kArcTrack, kHangingString, kConnectingRope, kHangingRod,
+                   kConnectingRod, kNail, kPulley}) {
+    if (!ElementDialogSpecOf(kind)) continue;
+    dialog_hooks.Set(kind, [this, kind](Model& m, int slot) {
+      RunElementDialog(this, m, kind, slot, m.edit.new_element == 1);
+    });
+    dialog_hooks.SetHidden(kind, [kind](Model& m, int slot) { ConfirmElementHidden(m, kind, slot); });
+  }
   // The editing commands of the toolbar, the edit menu and the popup menu.
   SpeedButton16.on_click = [this] { N65Click(); };
   SpeedButton17.on_click = [this] { N51Click(); };

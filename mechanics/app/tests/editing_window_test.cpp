@@ -63,6 +63,8 @@ TEST(AppComponentBox, ButtonsChooseToolsAndPrompts) {
 TEST(AppSceneMouse, Image1EventsCreateSelectAndReadOut) {
   MainWindowFixture f;
   TForm1& w = f.Start();
+  EXPECT_TRUE(w.dialog_hooks.Has(kPointCharge)) << "the point charge's dialog is plugged in";
+  w.dialog_hooks = {};  // created with its defaults, no dialog to answer
   w.Form31->SpeedButton(2).Click();
   const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
   w.Image1.on_mouse_down(ui::MouseButton::Left, 0, ox + 50, oy - 30);
