@@ -119,13 +119,18 @@ TEST_F(ElementDialogTest, ConnectingRopeAndRod) {
   EXPECT_EQ(Values(kConnectingRope, 0), (std::vector<double>{0, 1, 2.5, 1, 1}));
   EXPECT_EQ(model_->rope_pulleys[0].count, 1);
 
-  // A rod over masses 2 and 0.5 (here 1e-6: light) keeps its length and is
-  // marked with 1, which never truncates to 0.
-  model_->objects[0].m0 = 1e-6;
-  Place(kConnectingRod, 0, "连接刚杆1", {0, 1, 3, 0, 0});
-  d = Open(kConnectingRod, 0, true);
-  ASSERT_TRUE(d->Confirm());
-  EXPECT_EQ(Values(kConnectingRod, 0), (std::vector<double>{0, 1, 3, 1, 0}));
+  // A rod over masses 2 and 0.5 keeps its length and is marked in use with
+  // 1, also over a light mass, where 100000 × m would truncate to 0.
+  for (double light : {0.5, 1e-6}) {
+    model_->objects[0].m0 = 2;
+    model_->objects[1].m0 = light;
+    Place(kConnectingRod, 0, "连接刚杆1", {0, 1, 3, 0, 0});
+    d = Open(kConnectingRod, 0, true);
+    ASSERT_TRUE(d->Confirm());
+    EXPECT_EQ(Values(kConnectingRod, 0), (std::vector<double>{0, 1, 3, 1, 0}));
+    model_->registry.Edit(model_->FindObjectByName("连接刚杆1")).name.clear();
+    model_->PurgeUnnamedObjects();
+  }
   d = Open(kConnectingRod, 0, false);
   d->name = "球2";
   EXPECT_FALSE(d->Confirm());
