@@ -2,8 +2,8 @@
 
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/object_pen.h"
+#include "optics/scene/ruler.h"
 #include "platform/io/stream.h"
-#include "platform/text/number.h"
 
 namespace optics {
 
@@ -14,7 +14,7 @@ float Protractor::Angle() const {
   return d < 0 ? d + 360 : d;
 }
 
-std::string Protractor::AngleText() const { return text::FloatToStr(Angle()).substr(0, 6); }
+std::string Protractor::AngleText() const { return MeasureText(Angle()); }
 
 void Protractor::DrawAngleText() {
   Canvas->font.color = Color;

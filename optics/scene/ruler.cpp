@@ -68,7 +68,9 @@ void TwoPointTool::MoveBy(int mode, int x, int y) {
 
 float TwoPointTool::Length() const { return PointDistance(Segment.start, Segment.end); }
 
-std::string TwoPointTool::LengthText() const { return text::FloatToStr(Length()).substr(0, 6); }
+std::string MeasureText(float v) { return text::FormatGeneral(v, 6).substr(0, 6); }
+
+std::string TwoPointTool::LengthText() const { return MeasureText(Length()); }
 
 // --- Ruler -------------------------------------------------------------------------
 

@@ -11,6 +11,12 @@
 
 namespace optics {
 
+// A measured length or angle as the tools write it: the first six characters
+// of its general text, taken to six significant digits, so the float noise
+// of the angle arithmetic stays out of sight (45 degrees computed as
+// 45.0000076 show as "45", not "45.000").
+std::string MeasureText(float v);
+
 // The two-point behaviour both share: hit test, band test, creation by
 // mouse, moving and copying over the start and end of Segment.
 class TwoPointTool : public DrawObjectUnit {

@@ -217,8 +217,9 @@ TEST(Protractor, MeasuresCounterClockwiseFromTheFirstArm) {
     BaseDataStruct c;
     float angle;
     const char* text;
-  } cases[] = {// The direction angle's radian is a float, so 45 degrees come out as 45.0000019.
-               {{380, 220}, 45, "45.000"},
+  } cases[] = {// The direction angle's radian is a float, so 45 degrees come out as 45.0000076.
+               {{380, 220}, 45, "45"},
+               {{380, 250}, 32.005383f, "32.005"},
                {{380, 380}, 315, "315"},
                {{400, 300}, 0, "0"},
                {{200, 300}, 180, "180"},
@@ -275,7 +276,7 @@ TEST(Protractor, HitsPointsBeforeArmsAndMovesAsTheyAreGrabbed) {
   DefaultMouseMove(scene, true, 320, 400);
   DefaultMouseUp(scene, MouseButton::Left, 320, 400);
   EXPECT_EQ(p.Points[1], BaseDataStruct(320, 400));
-  EXPECT_NEAR(p.Angle(), 18.43f, 0.01);  // arms at 45 and 63.43 degrees from the moved vertex
+  EXPECT_EQ(p.AngleText(), "18.435");  // arms at 45 and 63.43 degrees from the moved vertex
   EXPECT_EQ(p.Points[0], BaseDataStruct(400, 320));
 }
 
