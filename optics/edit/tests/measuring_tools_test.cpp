@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
@@ -328,6 +329,29 @@ TEST(MeasuringTools, RecordsAsLaidOutAndThroughADocument) {
     o->Clone()->Save(b);
     EXPECT_EQ(a.Bytes(), b.Bytes()) << o->ClassName;
   }
+}
+
+TEST(MeasuringTools, ADocumentCutAnywhereStopsCleanlyWithTheObjectsBeforeTheCut) {
+  OpticsScene scene(500, 400);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 14:00:00");
+  for (const char* name : {"Ruler", "OPticsLine", "Protractor", "ImagingSystem"}) {
+    scene.Append(CreateObjectByClassName(scene, name));
+  }
+  const std::vector<uint8_t> doc = WriteDocument(scene);
+  int previous = 0;
+  for (size_t n = kDocumentHeaderSize + kPageRecordSize; n < doc.size(); ++n) {
+    std::vector<uint8_t> cut(doc.begin(), doc.begin() + static_cast<std::ptrdiff_t>(n));
+    const int32_t size = static_cast<int32_t>(cut.size());
+    std::memcpy(cut.data() + 4, &size, 4);
+    OpticsScene back(500, 400);
+    const ReadResult r = OpenDocumentFile(back, cut);
+    ASSERT_TRUE(r.opened) << n;
+    EXPECT_GE(back.CountObjects(), previous) << n;  // objects before the cut are kept
+    EXPECT_LT(back.CountObjects(), 4) << n;
+    previous = back.CountObjects();
+    back.RedrawScene();
+  }
+  EXPECT_EQ(previous, 3);
 }
 
 }  // namespace
