@@ -8,10 +8,13 @@
 #include "optics/scene/freehand.h"
 #include "optics/scene/glass.h"
 #include "optics/scene/ideal_lens.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/protractor.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/ruler.h"
 #include "optics/scene/thick_lens.h"
 
 namespace optics {
@@ -43,6 +46,16 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
       {"ThreePrism", Make<ThreePrism>()},
       {"PointLampHouse", Make<PointLampHouse>()},
       {"RealObject", Make<RealObject>()},
+      {"Ruler", Make<Ruler>()},
+      {"OPticsLine", Make<OPticsLine>()},
+      {"Protractor", Make<Protractor>()},
+      // The reader hands an imaging system its object picture.
+      {"ImagingSystem",
+       [](gfx::Canvas* c) {
+         auto o = std::make_unique<ImagingSystem>(c);
+         o->ObjectPicture = ImagingObjectPicture();
+         return ObjectPtr(std::move(o));
+       }},
   };
   return makers;
 }
