@@ -4,8 +4,14 @@
 
 namespace optics {
 
+void CentreOnOwner(ui::Form& dialog, const ui::Form* owner) {
+  if (!owner) return;
+  dialog.SetLeft(owner->Left() + (owner->Width() - dialog.Width()) / 2);
+  dialog.SetTop(owner->Top() + (owner->Height() - dialog.Height()) / 2);
+}
+
 TStringEditFrm::TStringEditFrm(ui::Form* owner)
-    : ui::Form(owner), StringEdit(*this), Button1(*this, *this), Button2(*this, *this) {
+    : ui::Form(owner), StringEdit(*this), Button1(*this, *this), Button2(*this, *this), owner_(owner) {
   SetCaption("文字编辑器");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(328, 248);
@@ -22,6 +28,7 @@ TStringEditFrm::TStringEditFrm(ui::Form* owner)
 bool TStringEditFrm::Run(StringEditModel& model) {
   StringEdit.SetFont(model.font);
   StringEdit.SetText(model.memo);
+  CentreOnOwner(*this, owner_);
   const bool ok = ShowModal() == ui::kMrOk;
   if (ok) model.memo = StringEdit.Text();
   return ok;
@@ -34,7 +41,8 @@ TShowPropertiesFrm::TShowPropertiesFrm(ui::Form* owner, PropertyDialog& d, TStri
       ProPage(PageControl1, "属性"),
       ShowProperTiesList(ProPage),
       BitBtn1(*this, *this),
-      CancelBtn(*this, *this) {
+      CancelBtn(*this, *this),
+      owner_(owner) {
   SetCaption("详细属性");
   SetBorderStyle(ui::BorderStyle::ToolWindow);
   SetClientSize(344, 263);
@@ -56,6 +64,7 @@ TShowPropertiesFrm::TShowPropertiesFrm(ui::Form* owner, PropertyDialog& d, TStri
 int TShowPropertiesFrm::ShowSheet() {
   dialog.Fill();
   Push();
+  CentreOnOwner(*this, owner_);
   return ShowModal();
 }
 

@@ -12,6 +12,9 @@
 
 namespace optics {
 
+// Places a dialog in the middle of its owner window.
+void CentreOnOwner(ui::Form& dialog, const ui::Form* owner);
+
 class TStringEditFrm : public ui::Form {
  public:
   explicit TStringEditFrm(ui::Form* owner);
@@ -22,6 +25,9 @@ class TStringEditFrm : public ui::Form {
   // Shows the model's memo modally; true when confirmed (the model's memo
   // then holds what the user typed).
   bool Run(StringEditModel& model);
+
+ private:
+  ui::Form* owner_;
 };
 
 class TShowPropertiesFrm : public ui::Form {
@@ -44,6 +50,9 @@ class TShowPropertiesFrm : public ui::Form {
   void ShowProperTiesListEditButtonClick(int row);
   void BitBtn1Click();
   void CancelBtnClick();
+
+ private:
+  ui::Form* owner_;
 };
 
 }  // namespace optics

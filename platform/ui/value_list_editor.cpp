@@ -43,6 +43,7 @@ ValueListEditor::ValueListEditor(Control& parent) : Control(new QTableWidget, &p
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->verticalHeader()->setDefaultSectionSize(impl_->row_height);
   t->horizontalHeader()->setStretchLastSection(true);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 ValueListEditor::~ValueListEditor() { delete impl_; }
@@ -83,6 +84,7 @@ void ValueListEditor::SetRows(const std::vector<ValueListRow>& rows) {
       auto* edit = new QLineEdit(detail::Q(row.value));
       edit->setFrame(false);
       edit->setReadOnly(row.read_only);
+      edit->setCursorPosition(0);
       QObject::connect(edit, &QLineEdit::textEdited,
                        [this, i](const QString& s) { impl_->rows[i].value = detail::S(s); });
       layout->addWidget(edit);
@@ -116,7 +118,10 @@ void ValueListEditor::SetValue(int row, const std::string& value) {
   if (row < 0 || row >= RowCount()) return;
   const size_t i = static_cast<size_t>(row);
   impl_->rows[i].value = value;
-  if (impl_->edits[i]) impl_->edits[i]->setText(detail::Q(value));
+  if (impl_->edits[i]) {
+    impl_->edits[i]->setText(detail::Q(value));
+    impl_->edits[i]->setCursorPosition(0);
+  }
   if (impl_->combos[i]) impl_->combos[i]->setCurrentText(detail::Q(value));
 }
 

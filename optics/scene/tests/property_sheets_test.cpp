@@ -16,6 +16,7 @@
 #include "optics/scene/point_lamp_house.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/scene/thick_lens.h"
+#include "optics/scene/tests/sheet_fixture.h"
 #include "platform/sys/interaction.h"
 
 namespace optics {
@@ -27,20 +28,8 @@ std::vector<std::string> Keys(const PropertyList& list) {
   return keys;
 }
 
-class Sheets : public testing::Test {
+class Sheets : public SheetFixture {
  protected:
-  template <class T>
-  T& Make(const char* name) {
-    return static_cast<T&>(scene_.Append(CreateObjectByClassName(scene_, name)));
-  }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> m;
-    for (const auto& x : ui_.messages) m.push_back(x.text);
-    return m;
-  }
-  OpticsScene scene_{400, 400};  // axis origin (20, 300)
-  sys::ScriptedInteraction ui_;
-  sys::ScopedUi scoped_{&ui_};
   PropertyList list_;
 };
 
