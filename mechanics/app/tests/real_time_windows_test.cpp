@@ -30,7 +30,7 @@ struct RealTimeRun {
       ui::Timer watch;
       watch.SetInterval(10);
       watch.on_timer = [&] {
-        if (w->model->settings.t < until) return;
+        if (w->model->settings.t < LookSeconds(until)) return;
         watch.SetEnabled(false);
         user(d);
       };

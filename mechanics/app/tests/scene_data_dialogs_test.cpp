@@ -3,6 +3,9 @@
 // and the refusals they keep open.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "mechanics/app/data_windows.h"
 #include "mechanics/app/scene_data_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
@@ -12,6 +15,21 @@
 #include "platform/ui/font_dialog.h"
 
 namespace {
+
+// ShowModalAndDo, lingering first when TORVANE_LOOK_SECONDS asks for time to
+// look at the dialog under a real X server.
+int ShowAndDo(ui::Form& form, const std::function<void()>& user) {
+  const char* look = std::getenv("TORVANE_LOOK_SECONDS");
+  if (!look) return mech::ShowModalAndDo(form, user);
+  ui::Timer actor;
+  actor.SetInterval(static_cast<int>(std::atof(look) * 1000));
+  actor.on_timer = [&] {
+    if (!form.Modal()) return;
+    actor.SetEnabled(false);
+    user();
+  };
+  return form.ShowModal();
+}
 
 struct DialogFixture {
   std::unique_ptr<mech::Model> model = mech::NewModel();
@@ -53,7 +71,7 @@ TEST(SceneDataDialogs, ObjectMeasurementLocksAnExistingVariableAndStoresTheChose
     return true;
   });
   mech::TF_duliangqj d(nullptr, *f.model, 1, measured);
-  const int result = mech::ShowModalAndDo(d, [&] {
+  const int result = ShowAndDo(d, [&] {
     EXPECT_EQ(d.Caption(), "度量运动对象的值");
     EXPECT_EQ(d.ComboBox1.Count(), 2);
     EXPECT_EQ(d.ComboBox1.ItemIndex(), 1);
@@ -109,7 +127,7 @@ TEST(SceneDataDialogs, DistanceAndAngleShowTheirReferencesAndTheLineSwitch) {
       d = std::make_unique<mech::TF_duliangjl>(nullptr, *f.model, 0, unused);
     }
     const int count = f.model->variables.count;
-    mech::ShowModalAndDo(*d, [&] {
+    ShowAndDo(*d, [&] {
       EXPECT_EQ(d->Caption(), c.caption);
       EXPECT_EQ(d->Label1.Caption(), "A");
       EXPECT_EQ(d->Label2.Caption(), "B");
@@ -136,7 +154,7 @@ TEST(SceneDataDialogs, CancellingAMeasurementStoresNothing) {
   f.model->points[0].name = "P";
   mech::TF_duliangfzd d(nullptr, *f.model, 0, measured);
   shown = &d;
-  const int result = mech::ShowModalAndDo(d, [&] {
+  const int result = ShowAndDo(d, [&] {
     EXPECT_EQ(shown->ComboBox2.Count(), 2);
     EXPECT_EQ(shown->Edit1.Text(), "P 坐标 x ");
     shown->Edit2.UserEdit("px");
@@ -161,7 +179,7 @@ TEST(SceneDataDialogs, AuxiliaryPointBindsItsVectorPageAndCoordinateVariable) {
     return true;
   });
   mech::TF_gdd d(nullptr, *f.model, 0);
-  const int result = mech::ShowModalAndDo(d, [&] {
+  const int result = ShowAndDo(d, [&] {
     EXPECT_EQ(d.Caption(), "辅助点设置");
     EXPECT_EQ(d.Edit1.Text(), "P1");
     EXPECT_EQ(d.Edit2.Text(), "1.5");
@@ -198,7 +216,7 @@ TEST(SceneDataDialogs, AuxiliaryPointBindsItsVectorPageAndCoordinateVariable) {
   EXPECT_EQ(f.model->measurements[0].var_name, "px");
   // Shown again, the binding's name is in its box.
   mech::TF_gdd again(nullptr, *f.model, 0);
-  mech::ShowModalAndDo(again, [&] {
+  ShowAndDo(again, [&] {
     EXPECT_EQ(again.Edit6.Text(), "px");
     EXPECT_TRUE(again.Panel2.Visible());
     EXPECT_EQ(again.PageControl1.ActivePageIndex(), 1);
@@ -220,14 +238,14 @@ TEST(SceneDataDialogs, OneLineNoteFrameFontAndItsProgram) {
   int programs_shown = 0;
   d.show_dialog = [&](ui::Form& dialog) {
     auto& editor = dynamic_cast<mech::TGcForm&>(dialog);
-    return mech::ShowModalAndDo(editor, [&] {
+    return ShowAndDo(editor, [&] {
       ++programs_shown;
       EXPECT_EQ(editor.state.program_index, 1);
       editor.Memo1.SetText("a=1");
       editor.SpeedButton4.Click();
     });
   };
-  const int result = mech::ShowModalAndDo(d, [&] {
+  const int result = ShowAndDo(d, [&] {
     EXPECT_EQ(d.Caption(), "注释设置");
     EXPECT_FALSE(d.CheckBox1.Checked());
     d.BitBtn5.Click();  // empty text
@@ -248,14 +266,14 @@ TEST(SceneDataDialogs, OneLineNoteFrameFontAndItsProgram) {
   mech::TForm27 second(nullptr, *f.model, 1);
   second.show_dialog = [&](ui::Form& dialog) {
     auto& editor = dynamic_cast<mech::TGcForm&>(dialog);
-    return mech::ShowModalAndDo(editor, [&] {
+    return ShowAndDo(editor, [&] {
       EXPECT_EQ(editor.state.program_index, 2);
       editor.Memo1.SetText("b=2");
       editor.SpeedButton4.Click();
     });
   };
   const int count = f.model->programs.count;
-  mech::ShowModalAndDo(second, [&] {
+  ShowAndDo(second, [&] {
     second.BitBtn3.Click();
     EXPECT_EQ(f.model->programs[2].line_count, 1);
     second.BitBtn1.Click();
@@ -271,7 +289,7 @@ TEST(SceneDataDialogs, MultiLineNoteSizesItsBox) {
   note.font_name = "宋体";
   note.font_height = -12;
   mech::TF_zhu_shi_s d(nullptr, *f.model, 0);
-  const int result = mech::ShowModalAndDo(d, [&] {
+  const int result = ShowAndDo(d, [&] {
     EXPECT_EQ(d.Caption(), "多行注释筐");
     d.Memo1.SetText("\n");
     d.BitBtn2.Click();  // only empty lines
