@@ -6,11 +6,15 @@
 namespace mech {
 
 void TForm1::ShowRealTimeWindow() {
-  for (ui::SpeedButton* b : {&SpeedButton1, &SpeedButton2, &SpeedButton3}) b->SetEnabled(false);
+  auto buttons_off = [this] {
+    for (ui::SpeedButton* b : {&SpeedButton1, &SpeedButton2, &SpeedButton3}) b->SetEnabled(false);
+  };
+  buttons_off();
   TForm25 window(this, *model, Host(), [this] {
     SpeedButton2Click();
     SpeedButton1.SetEnabled(true);
   });
+  window.main_run_buttons_off = buttons_off;
   real_time_window = &window;
   ShowDialog(window);
   real_time_window = nullptr;

@@ -95,6 +95,7 @@ void TForm25::ShowData(const RealTimeSample& sample, const std::array<std::strin
 
 void TForm25::SpeedButton1Click() {
   state.SpeedButton1Click();
+  if (main_run_buttons_off) main_run_buttons_off();
   stopped_ = false;
   SpeedButton3.SetDown(state.pause_down);
 }

@@ -32,6 +32,10 @@ class TForm25 : public ui::Form {
   ui::Image Image1, Image2;
   std::vector<std::unique_ptr<ui::Label>> labels;
 
+  // Turns the main window's run, stop and pause off again after this
+  // window's run button started a run (which shows the run appearance).
+  std::function<void()> main_run_buttons_off;
+
   void FormActivate();
   void ComboBox1Change();
   void SpeedButton1Click();

@@ -95,6 +95,14 @@ TEST(RealTimeWindows, TheStopButtonStopsOnceAndTheRunButtonStartsTheClockAgain) 
     EXPECT_EQ(r.w->model->objects[0].x, 1);
     EXPECT_EQ(r.w->model->engine.snapshot_held, 1);
     EXPECT_EQ(r.w->model->engine.engine_running, 1);
+    // A run the engine stopped meanwhile starts again from the window, the
+    // main window's run controls still off.
+    r.w->SpeedButton2Click();
+    d.SpeedButton1.Click();
+    EXPECT_EQ(r.w->model->engine.snapshot_held, 1);
+    EXPECT_EQ(r.w->model->engine.engine_running, 1);
+    EXPECT_FALSE(r.w->SpeedButton2.Enabled());
+    EXPECT_FALSE(r.w->SpeedButton3.Enabled());
     d.SpeedButton2.Click();
     result = d.ModalResult();
   });
