@@ -47,7 +47,14 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     if (!older) {
       // The sensor variant's tables never follow in courseware: the sound
       // block comes right after the display digits.
-      const size_t length = ReadExperiment5(bytes, *fresh, *fresh_media);
+      std::vector<uint8_t> copy;
+      std::span<const uint8_t> body = bytes;
+      if (TagIs(bytes, "       5s0")) {
+        copy.assign(bytes.begin(), bytes.end());
+        copy[8] = '.';
+        body = copy;
+      }
+      const size_t length = ReadExperiment5(body, *fresh, *fresh_media);
       std::string error;
       std::optional<CoursewarePayload> tail = ReadCoursewarePayload(bytes, length, &error);
       if (!tail) throw FormatError(error);

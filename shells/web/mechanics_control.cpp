@@ -176,13 +176,16 @@ void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
   courseware_file = path;
   Label5.SetCaption(path);
   Button1Click();
-  SpeedButton2Click();
+  // The stop shows the loaded scene in its initial state; after a refused
+  // file there is nothing to run.
+  if (model->edit.scene_ready == 1) SpeedButton2Click();
 }
 
 void TQuillmarkVxActiveFormX::Button1Click() {
   // Empty the instance first: a file that cannot be read leaves it empty.
   if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
   model->ResetExperiment();
+  model->edit.scene_ready = 0;
   model->engine.engine_running = 0;
   Label5.SetCaption("");
   model->engine.tick_enabled = 1;
