@@ -103,16 +103,6 @@ void TForm1::BuildPlayerWindow() {
   p.N5.on_click = [this] { N98Click(); };
   p.N6.on_click = [this] { N99Click(); };
   p.MenuItem6.on_click = [this] { Close(); };
-  // The popup opens when the right button is released over the scene; the
-  // left button keeps what the scene does with it.
-  auto up = std::move(Image1.on_mouse_up);
-  Image1.on_mouse_up = [this, up](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-    if (b == ui::MouseButton::Right) {
-      player->PopupMenu1.PopupAtCursor();
-      return;
-    }
-    if (up) up(b, s, x, y);
-  };
 }
 
 void TForm1::PlaceToolButtons(const PlayerToolLayout& l) {

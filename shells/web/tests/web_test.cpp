@@ -10,6 +10,7 @@
 #include <iterator>
 #include <thread>
 
+#include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/fixture_bytes.h"
@@ -331,6 +332,46 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.SetFileName(f.folder.Write("damaged.exo", damaged));
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_NE(f.scripted.messages[1].text, "");
+}
+
+// Writes the fixtures above as the seeds of the payload and page fuzzers.
+TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
+  if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
+  WebFixture f;
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::string root = source ? source : "../../..";
+  const std::string payloads = io::JoinPath(root, "fuzz/corpus/payload");
+  const std::string pages = io::JoinPath(root, "fuzz/corpus/web_page");
+  ExportBall(f.folder, "lab", 4, true);
+  for (const char* name : {"lab.nxp"}) {
+    std::filesystem::copy_file(f.folder.path / name, std::filesystem::path(payloads) / "courseware_50.nxp",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::copy_file(f.folder.path / "lab.htm", std::filesystem::path(pages) / "exported.htm",
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const char* tag : {"ploxin2.50", "ploxin3.00", "ploxin3.20", "ploxin3.50"}) {
+    std::string name = std::string("courseware_") + (tag + 6);
+    name.erase(name.find('.'), 1);
+    EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(payloads, name + ".nxp"), OldCourseware(tag, 1)));
+  }
+  // A compiled player with a sound, on a small stand-in for the program.
+  auto m = mech::NewModel();
+  std::ifstream in(f.folder.path / "lab.nxp", std::ios::binary);
+  std::vector<uint8_t> nxp((std::istreambuf_iterator<char>(in)), {});
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::ReadWebCourseware(nxp, nullptr, m, media).Ok());
+  f.folder.Write("ding.wav", "RIFF-sound");
+  m->notes[0].frame = 1;
+  m->programs.count = 2;
+  const std::string template_path = f.folder.Write("player", "PLAYER");
+  ASSERT_TRUE(mech::CompileExperiment(*m, media, mech::CompileOptions{}, 1, template_path,
+                                      io::JoinPath(payloads, "compiled_player"), ""));
+  EXPECT_TRUE(io::WriteFileAtomic(
+      io::JoinPath(pages, "both.htm"),
+      std::string("<html><object id=o classid=\"clsid:46065AA7-E4A8-4896-A815-2D842E62E802\" width=600 height=400>"
+                  "</object>\n<object id=m classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"></object>\n"
+                  "<script>\no.caption=location.href\no.filename=\"le\\x41ns.exo\"\nm.caption=location.href\n"
+                  "m.filename='lab%20one.nxp'\n</script></html>\n")));
 }
 
 }  // namespace
