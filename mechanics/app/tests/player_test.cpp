@@ -272,6 +272,25 @@ TEST(PlayerWindow, DoesNotDeleteFramesItDidNotMake) {
   EXPECT_TRUE(f.folder.Exists("picture/0.bmp"));
 }
 
+// Runs a compiled player headless until it closes itself; what it wrote.
+std::string RunPlayerProgram(const std::string& exe) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::string command = "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
+                              "LSAN_OPTIONS=suppressions='" +
+                              std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + exe + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (!pipe) return {};
+  std::string output;
+  std::array<char, 512> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  return output;
+}
+
 // Compiled from Torvane's dialog with the built player as the template, the
 // file is a program that opens the experiment by itself.
 TEST(PlayerProgram, CompiledFromTheDialogRunsAsAProgram) {
@@ -297,24 +316,27 @@ TEST(PlayerProgram, CompiledFromTheDialogRunsAsAProgram) {
   EXPECT_EQ(std::filesystem::status(exe).permissions() & std::filesystem::perms::owner_exec,
             std::filesystem::perms::owner_exec);
 
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const std::string command = "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
-                              "LSAN_OPTIONS=suppressions='" +
-                              std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + exe + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  std::array<char, 512> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  const std::string output = RunPlayerProgram(exe);
   EXPECT_NE(output.find("title: Kinematics\n"), std::string::npos) << output;
   EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("toolbar visible: 1\n"), std::string::npos) << output;
+}
+
+// torvane-tool compiles with the template beside it, and the result plays.
+TEST(PlayerProgram, CompiledByTheToolRunsAsAProgram) {
+  const std::string bin = BinFolder();
+  TempFolder folder;
+  const std::string experiment = SaveMovingBall(folder, "lab.exp");
+  const std::string exe = (folder.path / "Full.screen.player").string();
+  const std::string command = "'" + bin + "/torvane-tool' compile '" + experiment + "' '" + exe +
+                              "' --full-screen --timer-mode 0 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string output = RunPlayerProgram(exe);
+  EXPECT_NE(output.find("title: Full\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("toolbar visible: 0\n"), std::string::npos) << output;
 }
 
 }  // namespace
