@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "mechanics/app/component_box.h"
+#include "mechanics/app/edit_host.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/experiment_io.h"
@@ -61,7 +63,7 @@ class TForm1::SceneHost : public EngineSceneHost {
   void ClearStrobeData() override { StrobeImages().data_lines.clear(); }
   // The component box itself comes with its own window; its menu check
   // mark is the main window's.
-  void ShowToolbox() override { w_.N94.SetChecked(true); }
+  void ShowToolbox() override { w_.ShowComponentBox(); }
   void DrawBoard(gfx::Canvas& canvas) override {
     if (w_.Form43) w_.Form43->board.Draw_board(canvas);
   }
@@ -156,9 +158,6 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   ScriptTimer.SetEnabled(false);
   ScriptTimer.SetInterval(1);
   ScriptTimer.on_timer = [this] { ScriptTimerTimer(); };
-  Image1.on_mouse_up = [this](ui::MouseButton button, ui::ShiftState, int x, int y) {
-    if (button == ui::MouseButton::Left) NoteClickAt(x, y);
-  };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
   on_resize = [this] { FormResize(); };
@@ -170,6 +169,8 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
     app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
   }
   FormCreate();
+  // The board wraps the image's mouse handlers the editor installs.
+  CreateEditing();
   CreateDrawingBoard();
 }
 
@@ -480,6 +481,7 @@ void TForm1::BindModel() {
   }
   host_ = std::move(host);
   model->slot_listener = &media;
+  BindEditor();
 }
 
 void TForm1::prepar_obj() { host_->prepar_obj(); }
@@ -676,6 +678,7 @@ void TForm1::FormActivate() {
     model->edit.scene_ready = 1;
     model->edit.current_tool = 0;
   }
+  if (model->edit.toolbox_shown) ShowComponentBox();
   prepar_obj();
   MarkSaved();
 }
@@ -799,7 +802,15 @@ void TForm1::SpeedButton5Click() {
   if (!model->engine.engine_running) prepar_obj();
 }
 
-void TForm1::PopupMenu1Popup() { ApplyCommandAvailability(Phase()); }
+void TForm1::PopupMenu1Popup() {
+  ApplyCommandAvailability(Phase());
+  // Properties stay off for a kind that has no dialog yet.
+  const int kind = model->edit.selected_kind;
+  if (kind != 0 && !(editor_ && editor_->HasProperties(kind))) {
+    Allow(N69, false);
+    Allow(N63, false);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // What the engine shows through the window
@@ -810,6 +821,9 @@ void TForm1::SetTimeLabel(const std::string& text) { Label4.SetCaption(text); }
 void TForm1::SetStatusText(const std::string& text) { StatusBar1.Panels(1).SetText(text); }
 
 void TForm1::ShowRunAppearance(bool running) {
+  if (running && Form31) Form31->Hide();  // shown again by Stop when wanted
+  // Paste, delete and properties would change tables the run restores.
+  for (ui::SpeedButton* b : {&SpeedButton17, &SpeedButton18, &SpeedButton19}) Allow(*b, !running);
   RunModeCommands(!running);
   Allow(SpeedButton2, running);
   if (running) Allow(SpeedButton3, true);  // Stop disables it after its redraw

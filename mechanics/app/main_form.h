@@ -14,6 +14,7 @@
 #include "mechanics/dialogs/scene_line_dialogs.h"
 #include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
+#include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
@@ -38,6 +39,8 @@ namespace mech {
 
 // One build serves three programs; where they differ the window asks this.
 enum class Edition { Torvane, Player, Web };
+
+class TForm31;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 
@@ -207,6 +210,30 @@ class TForm1 : public ui::Form {
   // the lines whose settings ask to follow a change with it.
   void RedrawChargeLines();
 
+  // ---- scene editing (main_form_editing.cpp) -----------------------------
+  // The element dialogs the editor opens, plugged in as they exist.
+  edit::DialogHooks dialog_hooks;
+  // The component box.
+  std::unique_ptr<TForm31> Form31;
+  edit::SceneEditor& Editor() { return *editor_; }
+  void Image1MouseDown(ui::MouseButton button, int x, int y);
+  void Image1MouseMove(int x, int y);
+  void Image1MouseUp(ui::MouseButton button, int x, int y);
+  void ShowComponentBox();
+  void N94Click();
+  // 调整参数: the parameter-adjustment dialog for one use.
+  void N29Click();
+  // The editing commands on the selection: 复制, 剪切, 粘贴, 删除, 属性.
+  void N65Click();
+  void N66Click();
+  void N51Click();
+  void N68Click();
+  void N69Click();
+  void Image1DblClick();
+  // Shows the track-position dialog modally; ShowModal when empty. Tests
+  // answer it through here as a user would.
+  std::function<int(ui::Form& dialog)> show_track_dialog;
+
   // ---- what the engine shows through the window -------------------------
   void SetTimeLabel(const std::string& text);
   void SetStatusText(const std::string& text);
@@ -281,10 +308,6 @@ class TForm1 : public ui::Form {
   bool OpenFile_By_Name(const std::string& path);
   // The one-line note under the scene point (x, y), or -1.
   int NoteAt(int x, int y) const;
-  // A left-button release on the scene: on a one-line note during a run or
-  // a pause, that note's program runs (a failing one is shown in the program
-  // editor). True when a note's program ran.
-  bool NoteClickAt(int x, int y);
   // Runs the program of note `note` once, as a click on it does.
   void RunNoteProgram(int note);
   // What programs asked for that must wait until the tick or handler that
@@ -303,6 +326,13 @@ class TForm1 : public ui::Form {
   void PreparePictures();
   void DeleteOldFrames();
   std::unique_ptr<SceneHost> host_;
+  class EditHost;
+  std::unique_ptr<EditHost> edit_host_;
+  std::unique_ptr<edit::SceneEditor> editor_;
+  // The editor, its host and the component box, made once the window is.
+  void CreateEditing();
+  // A new editor on the current model (every model gets the note fonts).
+  void BindEditor();
 
   void BuildMenus();
   void BuildToolbar();

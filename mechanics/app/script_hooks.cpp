@@ -1,9 +1,10 @@
 // The main window's side of the event programs: opening an experiment from a
-// program, the click on a note, and the requests that wait for the end of the
+// program, a note's program, and the requests that wait for the end of the
 // tick that made them.
 #include <cstdlib>
 
 #include "mechanics/app/main_form.h"
+#include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/script/scripted_host.h"
@@ -27,23 +28,7 @@ bool TForm1::OpenFile_By_Name(const std::string& path) {
   return true;
 }
 
-int TForm1::NoteAt(int x, int y) const {
-  for (int i = 0; i < kMaxNotes && model->notes[i].frame != 0; ++i) {
-    const ZHU_SHI& n = model->notes[i];
-    const int height = std::abs(n.font_height);
-    if (x >= n.x - 2 && x <= n.x + n.width + 2 && y >= n.y - 2 && y <= n.y + height + 2) return i;
-  }
-  return -1;
-}
-
-bool TForm1::NoteClickAt(int x, int y) {
-  // During a run or a pause; at design time a click selects the note.
-  if (model->engine.snapshot_held != 1 || model->settings.t == 0) return false;
-  const int note = NoteAt(x, y);
-  if (note < 0) return false;
-  RunNoteProgram(note);
-  return true;
-}
+int TForm1::NoteAt(int x, int y) const { return edit::NoteAt(*model, x, y); }
 
 void TForm1::RunNoteProgram(int note) {
   auto* scripted = dynamic_cast<ScriptedEngineHost*>(&Host());

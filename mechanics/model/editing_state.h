@@ -53,6 +53,8 @@ struct EditingState {
   int redraw_pending = 0;
   // Program variable edited in place on the scene (empty when none).
   std::string edit_bl_name;
+  // Moving object or auxiliary point a parameter measurement is about.
+  int measured_object = 0;
 };
 
 // True for the codes a tool button or menu item can choose.

@@ -8,8 +8,6 @@
 
 namespace mech {
 
-namespace {
-
 gfx::Font RecordFont(const FontFields& f, const std::string& name) {
   gfx::Font font;
   font.name = name;
@@ -23,8 +21,6 @@ gfx::Font RecordFont(const FontFields& f, const std::string& name) {
   font.pitch = f.font_pitch;
   return font;
 }
-
-}  // namespace
 
 void SceneRenderer::Draw_du_lianxian(int mode) {
   gfx::Canvas& c = BackCanvas();

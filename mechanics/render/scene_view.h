@@ -92,6 +92,9 @@ class RenderHost {
 // naming no variable leaves the whole text unchanged.
 std::string ExpandVariableReferences(const allbl& variables, int digits, const std::string& text);
 
+// The font a note, multi-line note or auxiliary point record stores.
+gfx::Font RecordFont(const FontFields& fields, const std::string& name);
+
 // Shaded-sphere picture of ball i.
 void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b);
 

@@ -100,10 +100,10 @@ TEST(ScriptWindow, AClickOnANoteRunsItsProgramDuringARunOnly) {
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
   w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);
-  w.Image1.on_mouse_up(ui::MouseButton::Right, 0, 25, 25);
+  w.Image1.on_mouse_up(ui::MouseButton::Right, 0, 25, 25);  // either button
   w.SpeedButton3.Click();
   w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // paused: still a run
-  EXPECT_EQ(Shown(w, 0), "count = 2");
+  EXPECT_EQ(Shown(w, 0), "count = 3");
   w.SpeedButton2.Click();
   EXPECT_EQ(Shown(w, 0), "count = 0");
 }

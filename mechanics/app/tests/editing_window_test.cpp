@@ -1,0 +1,144 @@
+// The component box, the scale and adjustment dialogs, and the scene
+// mouse going from Image1 to the editor, in real windows.
+#include "mechanics/app/component_box.h"
+#include "mechanics/app/scale_dialogs.h"
+#include "mechanics/app/tests/app_fixture.h"
+
+namespace {
+
+using namespace mech;
+
+TEST(AppComponentBox, ButtonsChooseToolsAndPrompts) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  ASSERT_TRUE(w.Form31);
+  TForm31& box = *w.Form31;
+  EXPECT_TRUE(box.Visible());
+  EXPECT_TRUE(w.N94.Checked());
+  EXPECT_EQ(box.ClientWidth(), 127);
+  EditingState& e = w.model->edit;
+
+  box.SpeedButton(4).Click();  // 滑块
+  EXPECT_EQ(e.current_tool, 1);
+  EXPECT_EQ(e.current_subkind, 2);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "用鼠标选择实验区中的平板或斜面，来放置滑块.");
+  box.SpeedButton(2).Click();  // 点电荷
+  EXPECT_EQ(e.current_tool, 2);
+  EXPECT_EQ(e.current_subkind, 2) << "the sub-kind is left as it was";
+  EXPECT_TRUE(box.SpeedButton(2).Down());
+  EXPECT_FALSE(box.SpeedButton(4).Down()) << "one button of the group is down";
+  box.SpeedButton(23).Click();  // 钉子: the prompt stays
+  EXPECT_EQ(e.current_tool, 20);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "用鼠标初略确定放置点电荷的位置.");
+
+  e.selected_kind = 3;
+  box.SpeedButton(22).Click();  // 曲线对象 keeps the selection
+  EXPECT_EQ(e.selected_kind, 3);
+  box.SpeedButton(16).Click();
+  EXPECT_EQ(e.current_tool, 0);
+  EXPECT_EQ(e.selected_kind, 0);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+
+  // The wheel scrolls by 25 pixels a notch.
+  bool handled = false;
+  box.ScrollBox1MouseWheelDown(handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 25);
+  box.ScrollBox1MouseWheelUp(handled);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 0);
+
+  // Activation follows the tool; the close box only hides and forgets it.
+  e.current_tool = 14;
+  box.FormActivate();
+  EXPECT_TRUE(box.SpeedButton(14).Down());
+  box.Close();
+  EXPECT_FALSE(box.Visible());
+  EXPECT_FALSE(w.N94.Checked());
+  EXPECT_EQ(e.toolbox_shown, 0);
+  w.N94Click();
+  EXPECT_TRUE(box.Visible());
+  EXPECT_TRUE(w.N94.Checked());
+}
+
+TEST(AppSceneMouse, Image1EventsCreateSelectAndReadOut) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  EXPECT_TRUE(w.dialog_hooks.Has(kPointCharge)) << "the point charge's dialog is plugged in";
+  w.dialog_hooks = {};  // created with its defaults, no dialog to answer
+  w.Form31->SpeedButton(2).Click();
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  w.Image1.on_mouse_down(ui::MouseButton::Left, 0, ox + 50, oy - 30);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, ox + 50, oy - 30);
+  ASSERT_EQ(w.model->point_charges.Count(), 1);
+  EXPECT_EQ(w.model->point_charges.Name(0), "点电荷1");
+  EXPECT_TRUE(w.Form31->SpeedButton(16).Down()) << "back to the select button";
+  w.Image1.on_mouse_move(0, ox + 50, oy - 30);
+  EXPECT_EQ(w.StatusBar1.Panels(0).Text(), "坐标:(5.000,3.000)");
+  EXPECT_EQ(w.Image1.GetCursor(), ui::Cursor::HandPoint);
+  // Drag it 10 pixels right; the idle handler redraws once.
+  w.Image1.on_mouse_down(ui::MouseButton::Left, 0, ox + 50, oy - 30);
+  w.Image1.on_mouse_move(0, ox + 60, oy - 30);
+  EXPECT_EQ(w.model->edit.redraw_pending, 1);
+  EXPECT_TRUE(WaitModallyUntil([&] { return w.model->edit.redraw_pending == 0; }));
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, ox + 60, oy - 30);
+  EXPECT_NEAR(w.model->point_charges.rec[0].x, 6.0, 1e-9);
+}
+
+TEST(AppScaleDialog, OkStoresScaleAndStepOrRefusesWithTheTypedText) {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scope(&scripted);
+  auto model = NewModel();
+  TForm3 dialog(nullptr, *model);
+  EXPECT_EQ(dialog.Edit1.Text(), "10");
+  EXPECT_EQ(dialog.Caption(), "坐标比例设置");
+  EXPECT_FALSE(dialog.BitBtn2.Visible());
+  const double before = model->settings.scale;
+  for (const char* refused : {"0", "-5", "abc"}) {
+    dialog.Edit1.SetText(refused);
+    dialog.BitBtn1.Click();
+    EXPECT_EQ(dialog.ModalResult(), ui::kMrNone) << refused;
+  }
+  ASSERT_EQ(scripted.messages.size(), 3u);
+  EXPECT_EQ(scripted.messages[0].text, "0  必须大于零!");
+  EXPECT_EQ(scripted.messages[2].text, "abc  不是一个有效的实数!");
+  EXPECT_EQ(scripted.messages[2].title, "提示");
+  EXPECT_EQ(scripted.messages[2].buttons, sys::Buttons::OkCancel);
+  EXPECT_EQ(model->settings.scale, before) << "a refused scale is never stored";
+  dialog.Edit1.SetText("10");
+  dialog.BitBtn1.Click();
+  EXPECT_EQ(dialog.ModalResult(), ui::kMrOk);
+  EXPECT_DOUBLE_EQ(model->settings.scale, 0.1);
+  EXPECT_DOUBLE_EQ(model->settings.dt, 0.0005);
+  EXPECT_EQ(model->edit.scene_ready, 1);
+}
+
+TEST(AppAdjustDialog, ListsElementsAndSelectsTheOneChosen) {
+  auto model = NewModel();
+  for (int i = 0; i < 3; ++i) {
+    model->objects[i].kind = kBall;
+    model->objects[i].name = "球" + std::to_string(i + 1);
+  }
+  int adjusted = 0;
+  TForm32 dialog(nullptr, *model, [&] {
+    ++adjusted;
+    EXPECT_EQ(model->edit.selected_kind, kMovingObject);
+    EXPECT_EQ(model->edit.current_element, 2);
+    EXPECT_EQ(model->edit.new_element, 0);
+  });
+  EXPECT_EQ(dialog.ListBox1.ItemIndex(), 0);
+  ASSERT_EQ(dialog.ListBox2.Count(), 3);
+  EXPECT_FALSE(dialog.BitBtn1.Enabled());
+  dialog.ListBox2.Click(2);
+  EXPECT_EQ(dialog.Label4.Caption(), "选择:运动对象、滑块、平板、斜面中的球3");
+  EXPECT_TRUE(dialog.BitBtn1.Enabled());
+  dialog.BitBtn1.Click();
+  EXPECT_EQ(adjusted, 1);
+  EXPECT_EQ(dialog.ListBox1.ItemIndex(), 0) << "back to row 0";
+  EXPECT_FALSE(dialog.BitBtn1.Enabled());
+  EXPECT_EQ(dialog.Label4.Caption(), "");
+  dialog.ListBox1.Click(2);  // 点电荷: none
+  EXPECT_EQ(dialog.ListBox2.Count(), 0);
+  EXPECT_FALSE(dialog.BitBtn1.Enabled());
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Pictures of the moving objects the editor makes or reshapes: balls drawn
+// from their colour, plates, slopes and sliders cut from the wood textures.
+#include <algorithm>
+#include <cmath>
+
+#include "mechanics/edit/scene_editor.h"
+#include "mechanics/model/integrator.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/region.h"
+#include "platform/io/files.h"
+#include "platform/text/number.h"
+
+namespace mech::edit {
+
+namespace {
+
+int T(double v) { return text::TruncToInt(v); }
+
+// A grain the size of the largest plate, for when the texture file cannot
+// be read: plates and slopes still get a wooden face.
+std::unique_ptr<gfx::Bitmap> GrainTexture(int r, int g, int b) {
+  auto bm = std::make_unique<gfx::Bitmap>(800, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const double k = 0.85 + 0.15 * std::sin(y * 0.35 + 3 * std::sin(x * 0.013));
+      bm->SetPixel(x, y, gfx::Rgb(T(r * k), T(g * k), T(b * k)));
+    }
+  }
+  return bm;
+}
+
+std::unique_ptr<gfx::Bitmap> LoadTexture(const std::string& folder, const char* name, int r, int g, int b) {
+  if (!folder.empty()) {
+    if (auto loaded = gfx::LoadPictureFile(io::JoinPath(io::JoinPath(folder, "res"), name)))
+      return std::make_unique<gfx::Bitmap>(std::move(*loaded));
+  }
+  return GrainTexture(r, g, b);
+}
+
+// The part of `texture` that fits copied 1:1 at the top-left of `b`.
+void CopyTexture(gfx::Bitmap& b, const gfx::Bitmap* texture) {
+  const int W = b.Width(), H = b.Height();
+  b.Fill(gfx::Rgb(200, 160, 110));
+  if (!texture) return;
+  const int w = std::min(W, texture->Width()), h = std::min(H, texture->Height());
+  auto& src = const_cast<gfx::Bitmap&>(*texture);
+  b.Canvas().CopyRect({0, 0, w, h}, src.Canvas(), {0, 0, w, h});
+}
+
+}  // namespace
+
+void SceneEditor::EnsureWoodTextures(bool both) {
+  if (!surfaces_.wood_bitmap1)
+    surfaces_.wood_bitmap1 = LoadTexture(host_.ProgramFolder(), "muwen1.bmp", 205, 160, 105);
+  if (both && !surfaces_.wood_bitmap2)
+    surfaces_.wood_bitmap2 = LoadTexture(host_.ProgramFolder(), "muwen2.bmp", 180, 120, 70);
+}
+
+void SceneEditor::BuildPlatePicture(S_OBJ& o, gfx::Bitmap& b) {
+  EnsureWoodTextures(false);
+  const ExperimentSettings& s = S();
+  const int W = std::max(1, T(o.width / s.scale * s.zoom)), H = std::max(1, T(o.height / s.scale * s.zoom));
+  b.SetSize(W, H);
+  b.transparent = false;
+  CopyTexture(b, surfaces_.wood_bitmap1.get());
+  o.pic_left = -(W / 2), o.pic_top = -(H / 2), o.pic_right = W - W / 2, o.pic_bottom = H - H / 2;
+  o.has_picture = 1;
+}
+
+void SceneEditor::BuildSlopePicture(S_OBJ& o, gfx::Bitmap& b) {
+  EnsureWoodTextures(true);
+  const ExperimentSettings& s = S();
+  const int W = std::max(1, T(o.width / s.scale * s.zoom)), H = std::max(1, T(o.height / s.scale * s.zoom));
+  b.SetSize(W, H);
+  CopyTexture(b, surfaces_.wood_bitmap1.get());
+  gfx::Canvas& c = b.Canvas();
+  c.brush.color = gfx::clWhite;
+  c.brush.style = gfx::BrushStyle::Solid;
+  const gfx::Point outside0[3] = {{0, 0}, {W, 0}, {0, H}};
+  const gfx::Point outside1[3] = {{0, 0}, {W, 0}, {W, H}};
+  c.FillRegion(gfx::Region::FromPolygon(o.side == 0 ? outside0 : outside1, gfx::FillMode::Alternate));
+  b.transparent_color = gfx::clWhite;
+  b.transparent = true;
+  double cx, cy;
+  if (o.side == 0)
+    TriangleCentroid(0, H, W, H, W, 0, cx, cy);
+  else
+    TriangleCentroid(0, H, W, H, 0, 0, cx, cy);
+  o.pic_left = T(-cx), o.pic_top = T(-cy), o.pic_right = T(W - cx), o.pic_bottom = T(H - cy);
+  o.has_picture = 1;
+}
+
+void SceneEditor::BuildSliderPicture(int i) {
+  EnsureWoodTextures(true);
+  S_OBJ& o = model_.objects[i];
+  const ExperimentSettings& s = S();
+  gfx::Bitmap& b = surfaces_.obj_bitmap[i];
+  const double k = s.zoom / s.scale;
+  const bool on_slope = o.support >= 0 && o.support < kMaxMovingObjects && model_.objects[o.support].kind == kSlope;
+  if (!on_slope) {
+    const int W = std::max(1, T(o.width * k)), H = std::max(1, T(o.height * k));
+    b.SetSize(W, H);
+    CopyTexture(b, surfaces_.wood_bitmap2.get());
+    o.pic_left = -(W / 2), o.pic_top = -(H / 2), o.pic_right = W - W / 2, o.pic_bottom = H - H / 2;
+  } else {
+    // The slider's rectangle turned to lie on the incline.
+    const double a = (o.side == 0 ? o.left_deg : o.right_deg) * M_PI / 180;
+    const double c = std::cos(a), sn = std::sin(a);
+    const int W = std::max(1, T((o.width * c + o.height * sn) * k));
+    const int H = std::max(1, T((o.width * sn + o.height * c) * k));
+    const int wc = T(o.width * c * k), ws = T(o.width * sn * k), hs = T(o.height * sn * k), hc = T(o.height * c * k);
+    b.SetSize(W, H);
+    CopyTexture(b, surfaces_.wood_bitmap2.get());
+    gfx::Canvas& cv = b.Canvas();
+    cv.brush.color = gfx::clWhite;
+    cv.brush.style = gfx::BrushStyle::Solid;
+    std::array<std::array<gfx::Point, 3>, 4> corners = {{{{{0, 0}, {wc, 0}, {0, ws}}},
+                                                          {{{0, ws}, {0, H}, {hs, H}}},
+                                                          {{{hs, H}, {W, H}, {W, hc}}},
+                                                          {{{wc, 0}, {W, 0}, {W, hc}}}}};
+    for (auto& tri : corners) {
+      if (o.side == 1)
+        for (gfx::Point& p : tri) p.x = W - p.x;  // mirrored left to right
+      cv.FillRegion(gfx::Region::FromPolygon(tri, gfx::FillMode::Alternate));
+    }
+    if (o.pic_right == o.pic_left)
+      o.pic_left = -(W / 2), o.pic_top = -(H / 2), o.pic_right = W - W / 2, o.pic_bottom = H - H / 2;
+  }
+  b.transparent_color = gfx::clWhite;
+  b.transparent = true;
+  o.has_picture = 1;
+}
+
+void SceneEditor::BuildObjectPicture(int i) {
+  S_OBJ& o = model_.objects[i];
+  gfx::Bitmap& b = surfaces_.obj_bitmap[i];
+  switch (o.kind) {
+    case kBall: {
+      DrawBallPicture(model_, i, b);
+      b.transparent = true;
+      b.transparent_color = gfx::clBlack;
+      o.transparent = 1;
+      o.pic_back_color = 0;
+      const int W = b.Width(), H = b.Height();
+      o.pic_left = -(W / 2), o.pic_top = -(H / 2), o.pic_right = W - W / 2, o.pic_bottom = H - H / 2;
+      o.pixel_r = ScreenRadius(S(), o.r);
+      break;
+    }
+    case kPlate:
+      BuildPlatePicture(o, b);
+      break;
+    case kSlope:
+      BuildSlopePicture(o, b);
+      SlopeFollowUp(i);
+      break;
+    case kSlider:
+      if (o.support >= 0 && o.support < kMaxMovingObjects && model_.objects[o.support].kind == kSlope) {
+        const S_OBJ& sl = model_.objects[o.support];
+        o.side = sl.side;
+        (o.side == 0 ? o.left_deg : o.right_deg) = sl.side == 0 ? sl.left_deg : sl.right_deg;
+      }
+      BuildSliderPicture(i);
+      break;
+    default:
+      break;
+  }
+  o.screen_x = text::TruncToInt(ScreenXOf(S(), o.x0));
+  o.screen_y = text::TruncToInt(ScreenYOf(S(), o.y0));
+}
+
+}  // namespace mech::edit
