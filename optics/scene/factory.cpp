@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "optics/scene/annotation.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
@@ -35,6 +36,8 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
       {"Concave", Make<Concave>()},
       {"ConcaveMirror", Make<ConcaveMirror>()},
       {"ConvexityMirror", Make<ConvexityMirror>()},
+      {"DrawImage", Make<DrawImage>()},
+      {"DrawString", Make<DrawString>()},
       {"FitfulObject", Make<FitfulObject>()},
       {"FourPrism", Make<FourPrism>()},
       {"IdealConcave", Make<IdealConcave>()},
