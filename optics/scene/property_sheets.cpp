@@ -12,6 +12,7 @@
 #include "optics/scene/ideal_lens.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/property_rows.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/scene/thick_lens.h"
 #include "platform/text/number.h"
@@ -26,6 +27,8 @@ const AxisOrigin& AxesOf(const DrawObjectUnit& o) {
   static const AxisOrigin kDefault;
   return o.Axes ? *o.Axes : kDefault;
 }
+
+}  // namespace
 
 PropertyRow AxisRow(const DrawObjectUnit& o, const char* key, float screen, int kind) {
   return L::Int(key, ScreenToAxis(AxesOf(o), Trunc(screen), kind));
@@ -63,6 +66,8 @@ bool ApplyFloat(const PropertyList& list, const char* key, float& target, const 
   target = static_cast<float>(v);
   return true;
 }
+
+namespace {
 
 bool ApplyInt(const PropertyList& list, const char* key, int& target, const char* message) {
   if (!list.TryInt(key, target)) {

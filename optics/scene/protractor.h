@@ -28,6 +28,8 @@ class Protractor : public DrawObjectUnit {
   ObjectPtr Clone() const override;
   ObjectPtr CloneOffset(int dx, int dy) override;
   void MoveBy(int mode, int x, int y) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
 

@@ -58,6 +58,8 @@ class Ruler : public TwoPointTool {
 
   void Draw(int mode) override;
   void DrawHandles() override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
@@ -71,6 +73,8 @@ class OPticsLine : public TwoPointTool {
 
   void Draw(int mode) override;
   void DrawHandles() override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
