@@ -10,9 +10,12 @@
 #include "optics/scene/freehand.h"
 #include "optics/scene/glass.h"
 #include "optics/scene/ideal_lens.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/protractor.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/ruler.h"
 #include "optics/scene/thick_lens.h"
 #include "platform/text/number.h"
 
@@ -415,6 +418,89 @@ bool IdealLens::ApplyProperties(PropertyList& list) {
   const bool focal = ApplyFloat(list, "焦距", FocalLength, "焦距不是有用的整数,请输入一个整数.");
   UpdateFocalPoints();
   return points && focal;
+}
+
+// --- Measuring tools -------------------------------------------------------------------
+
+void Ruler::ShowProperties(PropertyList& list) {
+  const BaseDataStruct& p = Segment.start;
+  const BaseDataStruct& q = Segment.end;
+  list.Fill({AxisRow(*this, "X1", p.x, 1), AxisRow(*this, "Y1", p.y, 2), AxisRow(*this, "X2", q.x, 1),
+             AxisRow(*this, "Y2", q.y, 2), L::Colour("颜色", Color), L::ReadOnly("长度", LengthText())});
+}
+
+namespace {
+
+// The end points of a two-point tool: every row is read; a bad one names
+// itself, makes the result false and keeps its coordinate.
+bool ApplyToolEnds(TwoPointTool& t, const PropertyList& list) {
+  bool ok = ApplyAxisInt(t, list, "X1", 1, t.Segment.start.x, "x1,不是有用的整数,请输入一个整数.");
+  ok = ApplyAxisInt(t, list, "X2", 1, t.Segment.end.x, "x2,不是有用的整数,请输入一个整数.") && ok;
+  ok = ApplyAxisInt(t, list, "Y1", 2, t.Segment.start.y, "y1,不是有用的整数,请输入一个整数.") && ok;
+  ok = ApplyAxisInt(t, list, "Y2", 2, t.Segment.end.y, "y2,不是有用的整数,请输入一个整数.") && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool Ruler::ApplyProperties(PropertyList& list) {
+  Color = list.ToColour("颜色");
+  return ApplyToolEnds(*this, list);
+}
+
+void OPticsLine::ShowProperties(PropertyList& list) {
+  const BaseDataStruct& p = Segment.start;
+  const BaseDataStruct& q = Segment.end;
+  list.Fill({AxisRow(*this, "X1", p.x, 1), AxisRow(*this, "Y1", p.y, 2), AxisRow(*this, "X2", q.x, 1),
+             AxisRow(*this, "Y2", q.y, 2), L::Colour("颜色", Color), L::YesNo("是否实线", Solid != 0, true),
+             L::YesNo("是否显示长度", ShowLength != 0, true), L::ReadOnly("长度", LengthText())});
+}
+
+bool OPticsLine::ApplyProperties(PropertyList& list) {
+  // Only the two exact texts change a switch.
+  auto yes_no = [&list](const char* key, uint8_t& flag) {
+    const std::string v = list.Value(key);
+    if (v == "是") flag = 1;
+    if (v == "否") flag = 0;
+  };
+  yes_no("是否显示长度", ShowLength);
+  yes_no("是否实线", Solid);
+  Color = list.ToColour("颜色");
+  return ApplyToolEnds(*this, list);
+}
+
+void Protractor::ShowProperties(PropertyList& list) {
+  list.Fill({AxisRow(*this, "X1", Points[0].x, 1), AxisRow(*this, "Y1", Points[0].y, 2),
+             AxisRow(*this, "X2", Points[1].x, 1), AxisRow(*this, "Y2", Points[1].y, 2),
+             AxisRow(*this, "X3", Points[2].x, 1), AxisRow(*this, "Y3", Points[2].y, 2), L::Colour("颜色", Color)});
+}
+
+bool Protractor::ApplyProperties(PropertyList& list) {
+  Color = list.ToColour("颜色");
+  bool ok = true;
+  for (int kind = 1; kind <= 2; ++kind) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i + 1);
+      const std::string key = (kind == 1 ? "X" : "Y") + n;
+      const std::string message = (kind == 1 ? "x" : "y") + n + ",不是有用的整数,请输入一个整数.";
+      float& target = kind == 1 ? Points[i].x : Points[i].y;
+      ok = ApplyAxisInt(*this, list, key.c_str(), kind, target, message) && ok;
+    }
+  }
+  return ok;
+}
+
+// --- Imaging system --------------------------------------------------------------------
+
+void ImagingSystem::ShowProperties(PropertyList& list) {
+  list.Fill({L::YesNo("是否关联物体", Linked != 0, false), L::Typed("凸透镜焦距", FloatText(FocalLength)),
+             L::YesNo("是否显示边框", ShowFrame, false)});
+}
+
+bool ImagingSystem::ApplyProperties(PropertyList& list) {
+  Linked = list.ToBool("是否关联物体");
+  ShowFrame = list.ToBool("是否显示边框");
+  return ApplyFloat(list, "凸透镜焦距", FocalLength, "x1,不是有用的数值,请输入一个数值");
 }
 
 }  // namespace optics
