@@ -422,4 +422,7 @@ bool IdealLens::ApplyProperties(PropertyList& list) {
   return points && focal;
 }
 
+// The measuring tools and the imaging system have their sheets in
+// tool_property_sheets.cpp.
+
 }  // namespace optics

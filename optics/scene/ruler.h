@@ -63,6 +63,8 @@ class Ruler : public TwoPointTool {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 class OPticsLine : public TwoPointTool {
@@ -78,6 +80,8 @@ class OPticsLine : public TwoPointTool {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  private:
   void DrawLengthText();

@@ -14,6 +14,9 @@
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/imaging_system.h"
+#include "optics/scene/protractor.h"
+#include "optics/scene/ruler.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/scene/thick_lens.h"
 #include "optics/scene/tests/sheet_fixture.h"
@@ -62,6 +65,10 @@ TEST_F(Sheets, EveryClassShowsItsRowsInItsOrder) {
       {"IdealConcave", with(xy, {"颜色", "焦距"})},
       {"DrawString", {"编辑字符串", "设置字体", "是否有边框", "是否有背景", "背景颜色"}},
       {"DrawImage", {"图片路径", "是否使用透明色", "透明颜色"}},
+      {"Ruler", with(xy, {"颜色", "长度"})},
+      {"OPticsLine", with(xy, {"颜色", "是否实线", "是否显示长度", "长度"})},
+      {"Protractor", {"X1", "Y1", "X2", "Y2", "X3", "Y3", "颜色"}},
+      {"ImagingSystem", {"是否关联物体", "凸透镜焦距", "是否显示边框"}},
   };
   for (const Case& c : cases) {
     ObjectPtr o = CreateObjectByClassName(scene_, c.name);
@@ -361,6 +368,71 @@ TEST_F(Sheets, ColourRowsThatAreNotNumbersRaiseTheConversionError) {
   m.ShowProperties(list_);
   list_.SetValue("颜色", "red");
   EXPECT_THROW(m.ApplyProperties(list_), ConversionError);
+}
+
+TEST_F(Sheets, RulerReadsEveryEndRowAndKeepsOnlyTheBadOne) {
+  auto& ruler = Make<Ruler>("Ruler");
+  ruler.Segment.start = {100, 100};
+  ruler.Segment.end = {230, 100};
+  ruler.ShowProperties(list_);
+  EXPECT_EQ(list_.Value("长度"), "130");
+  EXPECT_TRUE(list_.rows[5].read_only);
+  list_.SetValue("X1", "?");
+  list_.SetValue("Y1", "0");
+  list_.SetValue("X2", "0");
+  list_.SetValue("Y2", "10");
+  EXPECT_FALSE(ruler.ApplyProperties(list_));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"x1,不是有用的整数,请输入一个整数."});
+  EXPECT_EQ(ruler.Segment.start, BaseDataStruct(100, 300));
+  EXPECT_EQ(ruler.Segment.end, BaseDataStruct(20, 290));
+}
+
+TEST_F(Sheets, AuxiliaryLineSwitchesTakeOnlyTheExactTexts) {
+  auto& line = Make<OPticsLine>("OPticsLine");
+  line.ShowProperties(list_);
+  EXPECT_EQ(list_.Value("是否实线"), "是");
+  EXPECT_EQ(list_.Value("是否显示长度"), "否");
+  list_.SetValue("是否实线", "否");
+  list_.SetValue("是否显示长度", "yes");
+  EXPECT_TRUE(line.ApplyProperties(list_));
+  EXPECT_EQ(line.Solid, 0);
+  EXPECT_EQ(line.ShowLength, 0);
+  list_.SetValue("是否显示长度", "是");
+  list_.SetValue("是否实线", " 是");
+  EXPECT_TRUE(line.ApplyProperties(list_));
+  EXPECT_EQ(line.ShowLength, 1);
+  EXPECT_EQ(line.Solid, 0);
+}
+
+TEST_F(Sheets, ProtractorReadsXRowsThenYRows) {
+  auto& p = Make<Protractor>("Protractor");
+  p.ShowProperties(list_);
+  EXPECT_EQ(list_.Value("X3"), "360");  // C at (380, 220)
+  EXPECT_EQ(list_.Value("Y3"), "80");
+  list_.SetValue("Y3", "-80");  // C to (380, 380)
+  list_.SetValue("X2", "b");
+  EXPECT_FALSE(p.ApplyProperties(list_));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"x2,不是有用的整数,请输入一个整数."});
+  EXPECT_EQ(p.Points[2], BaseDataStruct(380, 380));
+  EXPECT_EQ(p.AngleText(), "315");
+}
+
+TEST_F(Sheets, ImagingSystemRefusesOnlyAFocalLengthThatIsNoNumber) {
+  auto& s = Make<ImagingSystem>("ImagingSystem");
+  s.ShowProperties(list_);
+  EXPECT_EQ(list_.Value("凸透镜焦距"), "100");
+  EXPECT_EQ(list_.Value("是否关联物体"), "是");
+  list_.SetValue("是否关联物体", "否");
+  list_.SetValue("是否显示边框", "否");
+  list_.SetValue("凸透镜焦距", "f");
+  EXPECT_FALSE(s.ApplyProperties(list_));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"x1,不是有用的数值,请输入一个数值"});
+  EXPECT_EQ(s.Linked, 0);
+  EXPECT_FALSE(s.ShowFrame);
+  EXPECT_EQ(s.FocalLength, 100);
+  list_.SetValue("凸透镜焦距", "0.5");
+  EXPECT_TRUE(s.ApplyProperties(list_));
+  EXPECT_EQ(s.FocalLength, 0.5f);
 }
 
 }  // namespace
