@@ -6,7 +6,6 @@
 #include "app_fixture.h"
 #include "mechanics/app/real_time_windows.h"
 #include "mechanics/app/scene_data_dialogs.h"
-#include "mechanics/dialogs/tests/show_modal_and_do.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ struct ToolFixture {
         ADD_FAILURE() << "unexpected dialog " << dialog.Caption();
         return ui::kMrCancel;
       }
-      return mech::ShowModalAndDo(*d, [&] { user(*d); });
+      return ShowAndDo(*d, [&] { user(*d); });
     };
   }
   void Click(int x, int y) {
