@@ -80,7 +80,9 @@ TEST(AppComponentBox, CreateMenuItemsPressTheBoxButtons) {
     ASSERT_TRUE(r.item->Enabled());
     r.item->Click();
     EXPECT_EQ(e.current_tool, r.tool);
-    if (r.subkind >= 0) EXPECT_EQ(e.current_subkind, r.subkind);
+    if (r.subkind >= 0) {
+      EXPECT_EQ(e.current_subkind, r.subkind);
+    }
     EXPECT_EQ(e.selected_kind, 0);
     EXPECT_TRUE(box.SpeedButton(r.button).Down());
   }
