@@ -44,6 +44,9 @@ class TForm31;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 
+struct PlayerParts;
+struct PlayerToolLayout;
+
 class TForm1 : public ui::Form {
  public:
   // command_line_file: the experiment to open at the first activation.
@@ -335,6 +338,15 @@ class TForm1 : public ui::Form {
   bool pending_redraw = false;
   ui::Timer ScriptTimer;
   void ScriptTimerTimer();
+
+  // ---- the player edition (player_edition.cpp) -----------------------------
+  // Its exit button and popup menu; null in the other editions.
+  std::unique_ptr<PlayerParts> player;
+  void BuildPlayerWindow();
+  // The first activation: binds the experiment appended to the executable.
+  void PlayerActivate();
+  void PlaceToolButtons(const PlayerToolLayout& layout);
+  void PlaceTimeLabel(int from_right);
 
  private:
   class SceneHost;
