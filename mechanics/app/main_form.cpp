@@ -176,6 +176,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   FormCreate();
   // The board wraps the image's mouse handlers the editor installs.
   CreateEditing();
+  BindDataDialogs();
   CreateDrawingBoard();
   if (edition == Edition::Player) BuildPlayerWindow();
 }

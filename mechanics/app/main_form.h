@@ -309,6 +309,11 @@ class TForm1 : public ui::Form {
   void ShowOutputObjectDialog(int current_element);
   class TForm25* real_time_window = nullptr;
 
+  // ---- the scene editor's data dialogs (main_form_data_dialogs.cpp) ----------
+  // Plugs the measurement, auxiliary-point, note and output-object dialogs
+  // into the scene editor's dialog hooks.
+  void BindDataDialogs();
+
   // Which commands can be used now (command_availability.h), applied to
   // every menu item and toolbar button.
   WindowPhase Phase() const;

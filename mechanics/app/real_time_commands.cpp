@@ -24,9 +24,4 @@ void TForm1::RealTimeData(const RealTimeSample& sample, const std::array<std::st
   if (real_time_window) real_time_window->ShowData(sample, texts);
 }
 
-void TForm1::ShowOutputObjectDialog(int current_element) {
-  TForm26 dialog(this, *model, current_element);
-  ShowDialog(dialog);
-}
-
 }  // namespace mech

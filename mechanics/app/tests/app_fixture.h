@@ -88,6 +88,20 @@ inline double LookSeconds(double usual) {
   return look ? std::max(usual, std::atof(look)) : usual;
 }
 
+// Shows `form` modally and, once it is up, does what the user does; lingers
+// first when TORVANE_LOOK_SECONDS asks for time to look at it.
+inline int ShowAndDo(ui::Form& form, const std::function<void()>& user) {
+  const char* look = std::getenv("TORVANE_LOOK_SECONDS");
+  ui::Timer actor;
+  actor.SetInterval(look ? static_cast<int>(std::atof(look) * 1000) : 20);
+  actor.on_timer = [&] {
+    if (!form.Modal()) return;
+    actor.SetEnabled(false);
+    user();
+  };
+  return form.ShowModal();
+}
+
 // Handles events until the condition holds (false after the limit).
 inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 5000) {
   auto start = std::chrono::steady_clock::now();

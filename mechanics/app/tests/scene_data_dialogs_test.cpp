@@ -3,12 +3,9 @@
 // and the refusals they keep open.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-
+#include "app_fixture.h"
 #include "mechanics/app/data_windows.h"
 #include "mechanics/app/scene_data_dialogs.h"
-#include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/color_dialog.h"
@@ -16,20 +13,6 @@
 
 namespace {
 
-// ShowModalAndDo, lingering first when TORVANE_LOOK_SECONDS asks for time to
-// look at the dialog under a real X server.
-int ShowAndDo(ui::Form& form, const std::function<void()>& user) {
-  const char* look = std::getenv("TORVANE_LOOK_SECONDS");
-  if (!look) return mech::ShowModalAndDo(form, user);
-  ui::Timer actor;
-  actor.SetInterval(static_cast<int>(std::atof(look) * 1000));
-  actor.on_timer = [&] {
-    if (!form.Modal()) return;
-    actor.SetEnabled(false);
-    user();
-  };
-  return form.ShowModal();
-}
 
 struct DialogFixture {
   std::unique_ptr<mech::Model> model = mech::NewModel();
