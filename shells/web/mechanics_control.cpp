@@ -238,6 +238,7 @@ void TQuillmarkVxActiveFormX::N5Click() {
   s.eqline_color = 0xFFFFFF;
   s.eqline_width = 16;
   s.eqline_opacity = 16;
+  model->eqline_given = 1;
   mech::Draw_deng_shi_mian(*model, s, surfaces);
   Image1.Invalidate();
 }
@@ -248,6 +249,7 @@ void TQuillmarkVxActiveFormX::N6Click() {
   s.fieldline_density = 10;
   s.fieldline_width = 2;
   s.fieldline_drawing = 1;
+  model->fieldline_given = 1;
   mech::Auto_Draw_dianlixian(*model, s, surfaces, s.fieldline_density);
   Image1.Invalidate();
 }
