@@ -132,6 +132,7 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   EXPECT_EQ(ui::Application::Instance()->Title(), "Kinematics");
   EXPECT_EQ(w.Menu(), nullptr);
+  EXPECT_EQ(w.Caption(), "Marnisk Torvane软件");  // the redraw's, while the application keeps the title
   EXPECT_EQ(w.model->edit.scene_ready, 1);
   EXPECT_EQ(w.model->objects[0].name, "ball");
   EXPECT_EQ(w.Host().timer_mode, 1);
