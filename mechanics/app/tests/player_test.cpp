@@ -322,6 +322,7 @@ TEST(PlayerProgram, CompiledFromTheDialogRunsAsAProgram) {
   EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("toolbar visible: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("maximised: 1\n"), std::string::npos) << output;
 }
 
 // torvane-tool compiles with the template beside it, and the result plays.
@@ -338,6 +339,7 @@ TEST(PlayerProgram, CompiledByTheToolRunsAsAProgram) {
   EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("toolbar visible: 0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("maximised: 1\n"), std::string::npos) << output;
 }
 
 }  // namespace
