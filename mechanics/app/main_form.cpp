@@ -76,6 +76,10 @@ class TForm1::SceneHost : public EngineSceneHost {
     if (w_.Form43) w_.Form43->Close();
   }
   void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
+  void ShowRealTimeWindow() override { w_.ShowRealTimeWindow(); }
+  void ShowRealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts) override {
+    w_.RealTimeData(sample, texts);
+  }
   // A program's open and exit wait until the tick or handler is over: they
   // replace the model or close the window under the caller's feet.
   void OpenExperimentFile(const std::string& path) override {

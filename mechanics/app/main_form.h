@@ -166,6 +166,8 @@ class TForm1 : public ui::Form {
   std::unique_ptr<TForm43> Form43;
   void N97Click();  // 画布 (also the scene menu's)
   // 新建, 打开 and 浏览打开 empty the board.
+  // New, open and browse-open start with the board closed and empty.
+  void CloseAndClearDrawingBoard();
   void ClearDrawingBoard();
   // The scene's mouse as the board takes it: true when the board used it
   // (then nothing else may).
@@ -295,6 +297,17 @@ class TForm1 : public ui::Form {
   void N39Click();
   // A dot of the engine's curve plot, for the open curve window.
   void CurveDot(int px, int py, int color);
+
+  // ---- real-time data (real_time_commands.cpp) ------------------------------
+  // Run's last step when an output object is set: the real-time data window,
+  // modal for the whole run, the run, stop and pause buttons off meanwhile.
+  void ShowRealTimeWindow();
+  // The engine's display update of the output object, for the open window.
+  void RealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts);
+  // The output-object dialog preselecting object `current_element` (-1 none);
+  // its 确定 sets the output object.
+  void ShowOutputObjectDialog(int current_element);
+  class TForm25* real_time_window = nullptr;
 
   // Which commands can be used now (command_availability.h), applied to
   // every menu item and toolbar button.

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "mechanics/dialogs/dialog_pieces.h"
+#include "platform/gfx/canvas.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -10,8 +14,6 @@ namespace mech {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kBallPreviewWidth = 288;
-constexpr int kBallPreviewHeight = 260;
 
 std::string Num(double v) { return text::FloatToStr(v); }
 
@@ -110,7 +112,10 @@ void MovingObjectEditor::Load() {
   for (int k = 0; k < kVectorSwitchCount; ++k) f.vectors[k] = o.vector_show[k] == 1;
   for (int k = 0; k < kStrobeSwitchCount; ++k) f.strobes[k] = o.strobe_show[k] == 1;
   f.CheckBox2 = o.strobe == 1;
-  f.TrackBar1 = text::TruncToInt(o.anim_speed);
+  // The speed bar runs 0..20 and takes no 0 (its change handler makes it 1).
+  f.TrackBar1 = std::clamp(std::isfinite(o.anim_speed) ? text::TruncToInt(std::clamp(o.anim_speed, -1.0, 21.0)) : 10,
+                           0, 20);
+  if (f.TrackBar1 == 0) f.TrackBar1 = 1;
   f.anim_mode = o.gif_mode >= 0 && o.gif_mode <= 2 ? o.gif_mode : -1;
   const auto custom = ScanCustomMeasurements(model_, o.name);
   for (int k = 0; k < kCustomQuantities; ++k)
@@ -121,6 +126,221 @@ void MovingObjectEditor::Load() {
   picture.rect = {o.pic_left, o.pic_top, o.pic_right, o.pic_bottom};
   picture.pic_transparent = o.transparent;
   picture.key_color = static_cast<gfx::Color>(o.pic_back_color);
+  LoadAppearance();
+  loaded_ = true;
+}
+
+void MovingObjectEditor::LoadAppearance() {
+  preview_gif.reset();
+  preview_bitmap = gfx::Bitmap();
+  gif_frame = 0;
+  speed_shown = modes_shown = false;
+  pic_width = pic_height = 0;
+  if (edit_obj.has_picture != 1) return;
+  // The slot's content decides: a GIF is previewed from its frames.
+  const auto& gif = surfaces_.obj_gif[i_];
+  if (gif && gif->FrameCount() > 0) {
+    preview_gif = std::make_unique<gfx::GifImage>(*gif);
+    preview_bitmap = gif->Frame(0);
+    if (gif->FrameCount() > 1) timer_interval = GifPreviewInterval(gif->FirstDelay(), form.TrackBar1);
+    speed_shown = modes_shown = true;
+  } else {
+    preview_bitmap = surfaces_.obj_bitmap[i_];
+  }
+  pic_width = preview_bitmap.Width();
+  pic_height = preview_bitmap.Height();
+}
+
+MovingObjectLayout MovingObjectEditor::Layout() const {
+  MovingObjectLayout l;
+  const int kind = edit_obj.kind;
+  l.caption = sys::Tr(117, "运动对象设置");
+  if (kind == kSlider) {
+    l.caption = sys::Tr(118, "木块对象设置");
+    l.group = 7;
+    l.appearance_pages = false;
+    l.radius = false;
+    const int c = edit_obj.support;
+    const bool on_slope = c >= 0 && c < kMaxMovingObjects && model_.objects[c].kind == kSlope;
+    l.fixed_switch = !on_slope;
+    l.polar_velocity = !on_slope;
+  } else if (kind == kPlate || kind == kSlope) {
+    l.caption = kind == kPlate ? sys::Tr(119, "平板对象设置") : sys::Tr(120, "斜面对象设置");
+    l.group = kind == kPlate ? 6 : 5;
+    l.appearance_pages = false;
+    l.radius = l.charge = l.elasticity = false;
+    l.force_vectors = false;
+  }
+  return l;
+}
+
+bool MovingObjectEditor::StrobeSwitchEnabled(int n) const {
+  if (!form.CheckBox2) return false;
+  if (n >= 37 && n <= 45) {
+    const int kind = model_.objects[i_].kind;
+    return kind == kBall || kind == kSlider;
+  }
+  return true;
+}
+
+std::vector<std::array<std::string, 2>> MovingObjectEditor::VariableRows() const {
+  return VariableGridRows(kMovingObject, form.Edit10);
+}
+
+// ---- the appearance tab -------------------------------------------------------
+
+void MovingObjectEditor::LoadBallPreview(gfx::Bitmap& image1) const {
+  const gfx::Bitmap& own = surfaces_.obj_bitmap[i_];
+  if (new_element_ || own.Empty()) {
+    DrawBall(image1);
+    return;
+  }
+  if (image1.Empty()) image1.SetSize(kBallPreviewWidth, kBallPreviewHeight);
+  image1.Fill(static_cast<gfx::Color>(model_.settings.back_color));
+  image1.Canvas().Draw(image1.Width() / 2 - own.Width() / 2, image1.Height() / 2 - own.Height() / 2, own);
+}
+
+void MovingObjectEditor::DrawBall(gfx::Bitmap& image1) const {
+  if (image1.Empty()) image1.SetSize(kBallPreviewWidth, kBallPreviewHeight);
+  DrawBallPreview(image1, edit_obj.r, model_.settings.scale, form.ScrollBar1 & 0xFF, form.ScrollBar2 & 0xFF,
+                  form.ScrollBar3 & 0xFF, static_cast<gfx::Color>(model_.settings.back_color));
+}
+
+void MovingObjectEditor::DrawBitImage(gfx::Bitmap& image2) const {
+  if (image2.Empty()) image2.SetSize(kPicturePreviewWidth, kPicturePreviewHeight);
+  const int w = image2.Width(), h = image2.Height();
+  image2.Fill(static_cast<gfx::Color>(model_.settings.back_color));
+  if (edit_obj.picture_file.empty() || preview_bitmap.Empty()) return;
+  gfx::Bitmap shown = preview_bitmap;
+  shown.transparent = picture.pic_transparent != 0;
+  shown.transparent_color = picture.key_color;
+  gfx::Canvas& c = image2.Canvas();
+  c.Draw(w / 2 - shown.Width() / 2, h / 2 - shown.Height() / 2, shown);
+  // The object's outline about the point of the picture placed on it.
+  const double r = edit_obj.r / model_.settings.scale;
+  const double cx = w / 2 - (pic_width / 2 + picture.rect.left);
+  const double cy = h / 2 - (pic_height / 2 + picture.rect.top);
+  if (!std::isfinite(r) || std::abs(r) > 1e6) return;
+  const gfx::Pen kept = c.pen;
+  const gfx::Brush kept_brush = c.brush;
+  c.pen.color = gfx::clWhite;
+  c.pen.mode = gfx::PenMode::Xor;
+  c.brush.style = gfx::BrushStyle::Clear;
+  c.Ellipse(static_cast<int>(cx - r), static_cast<int>(cy - r), static_cast<int>(cx + r), static_cast<int>(cy + r));
+  c.pen = kept;
+  c.brush = kept_brush;
+}
+
+void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& image3) {
+  if (image3.Empty()) image3.SetSize(kSmallPreviewWidth, kSmallPreviewHeight);
+  const int w1 = from.Width(), h1 = from.Height(), w3 = image3.Width(), h3 = image3.Height();
+  gfx::Bitmap source = from;
+  image3.Canvas().CopyRect({0, 0, w3, h3}, source.Canvas(),
+                           {w1 / 2 - w3 / 2, h1 / 2 - h3 / 2, w1 / 2 + w3 / 2, h1 / 2 + h3 / 2});
+}
+
+bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
+  ObjectPicture read = ReadObjectPicture(path);
+  if (!read.error.empty()) {
+    m = {0, read.error, true, ""};
+    return false;
+  }
+  speed_shown = false;
+  if (read.gif) {
+    preview_gif = std::move(read.gif);
+    gif_frame = 0;
+    if (preview_gif->FrameCount() > 1)
+      timer_interval = GifPreviewInterval(preview_gif->FirstDelay(), form.TrackBar1);
+    form.anim_mode = 2;  // 始终动画
+    speed_shown = true;
+  } else {
+    preview_gif.reset();
+  }
+  // 背景透明 and 背景色 as the picture itself has them.
+  picture.pic_transparent = read.bitmap.transparent ? 1 : 0;
+  picture.key_color = read.bitmap.TransparentKey();
+  const int w = read.bitmap.Width(), h = read.bitmap.Height();
+  picture.picture_file = path;
+  picture.rect = {-(w / 2), -(h / 2), w / 2, h / 2};
+  edit_obj.picture_file = path;
+  edit_obj.has_picture = 1;
+  edit_obj.pic_left = picture.rect.left;
+  edit_obj.pic_top = picture.rect.top;
+  edit_obj.pic_right = picture.rect.right;
+  edit_obj.pic_bottom = picture.rect.bottom;
+  edit_obj.transparent = picture.pic_transparent;
+  edit_obj.pic_back_color = static_cast<int32_t>(picture.key_color);
+  pic_width = w;
+  pic_height = h;
+  preview_bitmap = std::move(read.bitmap);
+  return true;
+}
+
+void MovingObjectEditor::ClearPicture() {
+  edit_obj.picture_file.clear();
+  picture.picture_file.clear();
+  speed_shown = false;
+}
+
+void MovingObjectEditor::SetTransparent(bool on) {
+  picture.pic_transparent = on ? 1 : 0;
+  edit_obj.transparent = picture.pic_transparent;
+}
+
+void MovingObjectEditor::SetKeyColor(gfx::Color color) {
+  picture.key_color = color;
+  edit_obj.pic_back_color = static_cast<int32_t>(color);
+}
+
+void MovingObjectEditor::PlaceCentre(int width, int height) {
+  PictureRect& r = picture.rect;
+  r.left = width / 2 - pic_mouse_x - pic_width / 2;
+  r.right = r.left + pic_width;
+  r.top = height / 2 - pic_mouse_y - pic_height / 2;
+  r.bottom = r.top + pic_height;
+  edit_obj.pic_left = r.left;
+  edit_obj.pic_top = r.top;
+  edit_obj.pic_right = r.right;
+  edit_obj.pic_bottom = r.bottom;
+}
+
+bool MovingObjectEditor::GifTick(bool tab_shows_it) {
+  if (!tab_shows_it || edit_obj.has_picture != 1 || edit_obj.picture_file.empty() || !IsGif()) return false;
+  if (form.anim_mode == 0) {
+    preview_bitmap = preview_gif->Frame(0);
+  } else {
+    if (gif_frame >= preview_gif->FrameCount()) gif_frame = 0;
+    preview_bitmap = preview_gif->Frame(gif_frame);
+    ++gif_frame;
+  }
+  return !preview_bitmap.Empty();
+}
+
+void MovingObjectEditor::SetSpeed(int position) {
+  form.TrackBar1 = position == 0 ? 1 : position;
+  if (loaded_ && edit_obj.has_picture == 1 && IsGif())
+    timer_interval = GifPreviewInterval(preview_gif->FirstDelay(), form.TrackBar1);
+}
+
+bool MovingObjectEditor::RadiusEdited(const std::string& text, EditorMessage& m) {
+  const double s = model_.settings.scale;
+  form.Edit2 = text;
+  const RadiusResult r = CheckRadius(text, s);
+  switch (r.check) {
+    case RadiusCheck::NotANumber:
+      return Fail(m, 121, sys::Tr(121, "这是一个无效的数据! 运动对象的半径不能小于零!"), false, "Edit2");
+    case RadiusCheck::TooLarge:
+      edit_obj.r = 0;
+      form.Edit2 = "0";
+      return Fail(m, 304, RadiusLimitMessage(s), false, "Edit2");
+    case RadiusCheck::Negative:
+      edit_obj.r = r.radius;
+      return Fail(m, 123, sys::Tr(123, "运动对象的半径不能小于零!"), false, "Edit2");
+    case RadiusCheck::Accepted:
+      break;
+  }
+  edit_obj.r = r.radius;
+  return true;
 }
 
 bool MovingObjectEditor::SetVelocityPolar(bool polar, EditorMessage* message) {
@@ -276,6 +496,8 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
   const S_OBJ* carrier = next.kind == kSlider && c >= 0 && c < kMaxMovingObjects ? &model_.objects[c] : nullptr;
   ScenePictureInputs in = picture;
   in.ball_preview = &ball_preview_;
+  if (!in.preview_bitmap && !preview_bitmap.Empty()) in.preview_bitmap = &preview_bitmap;
+  if (!in.preview_gif && IsGif()) in.preview_gif = preview_gif.get();
   auto made = MakeScenePicture(next, carrier, surfaces_.obj_bitmap[i_], model_.settings, in, textures);
   if (!made) {
     const char* texture = next.kind == kSlider ? kSliderTexture : kPlateTexture;

@@ -4,6 +4,8 @@
 
 #include "platform/ui/control.h"
 
+class QAbstractSlider;
+
 namespace ui {
 
 class TrackBar : public Control {
@@ -17,6 +19,10 @@ class TrackBar : public Control {
   void SetPosition(int position);
   // Runs when the position changes, by the user or by code.
   std::function<void()> on_change;
+
+ protected:
+  // Another kind of slider widget (a scroll bar) with the same behaviour.
+  TrackBar(QAbstractSlider* slider, Control& parent);
 };
 
 }  // namespace ui

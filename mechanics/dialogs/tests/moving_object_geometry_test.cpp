@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "mechanics/dialogs/moving_object_variables.h"
+#include "mechanics/dialogs/tests/picture_folder.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
@@ -161,20 +162,6 @@ TEST(MovingObjectPreview, GifIntervalsNeverZero) {
 }
 
 // ---- pictures by content ---------------------------------------------------------
-
-struct PictureFolder {
-  std::filesystem::path path;
-  PictureFolder() {
-    char pattern[] = "/tmp/torvane-pictures-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~PictureFolder() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-    return (path / name).string();
-  }
-};
 
 gfx::Bitmap Checker(int w, int h) {
   gfx::Bitmap b(w, h);

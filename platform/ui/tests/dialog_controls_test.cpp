@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractSlider>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_button.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/shape.h"
 #include "platform/ui/track_bar.h"
 
@@ -80,6 +82,22 @@ TEST(UiTrackBar, KeepsThePositionWithinItsRange) {
   EXPECT_EQ(bar.Position(), 20);
   bar.SetPosition(-3);
   EXPECT_EQ(bar.Position(), 0);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(UiScrollBar, KeepsThePositionWithinItsRangeAndReportsTheUsersScroll) {
+  ui::Form form;
+  ui::ScrollBar bar(form);
+  int changes = 0;
+  bar.on_change = [&] { ++changes; };
+  bar.SetRange(0, 255);
+  bar.SetPosition(100);
+  EXPECT_EQ(bar.Position(), 100);
+  bar.SetPosition(300);
+  EXPECT_EQ(bar.Position(), 255);
+  // The user's arrow step goes through the same report.
+  static_cast<QAbstractSlider*>(bar.Widget())->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(bar.Position(), 254);
   EXPECT_EQ(changes, 3);
 }
 
