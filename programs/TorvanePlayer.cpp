@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
         quit->SetEnabled(false);
         if (std::getenv("TORVANE_REPORT_WINDOW")) {
           const mech::Model& m = *form->model;
-          std::printf("title: %s\nscene: %d\nobject0: %s %.6g %.6g\nrun visible: %d\ntoolbar visible: %d\n",
-                      app.Title().c_str(), m.edit.scene_ready, m.objects[0].name.c_str(), m.objects[0].x,
-                      m.objects[0].y, form->SpeedButton1.Visible(), form->ControlBar1.Visible());
+          std::printf(
+              "title: %s\nscene: %d\nobject0: %s %.6g %.6g\nrun visible: %d\ntoolbar visible: %d\nmaximised: %d\n",
+              app.Title().c_str(), m.edit.scene_ready, m.objects[0].name.c_str(), m.objects[0].x, m.objects[0].y,
+              form->SpeedButton1.Visible(), form->ControlBar1.Visible(),
+              form->GetWindowState() == ui::WindowState::Maximized);
           std::fflush(stdout);
         }
         form->Close();

@@ -54,7 +54,10 @@ class TForm1::SceneHost : public EngineSceneHost {
     w_.Image1.Invalidate();
   }
   std::string FileName() const override { return w_.file_name; }
-  void SetCaption(const std::string& caption) override { w_.SetCaption(caption); }
+  // The player's redraw names the maker's product, not the experiment.
+  void SetCaption(const std::string& caption) override {
+    w_.SetCaption(w_.edition == Edition::Player ? kPlayerCaption : caption);
+  }
   bool InPlaceEditorText(std::string& text) override {
     if (!w_.Edit.Visible()) return false;
     text = w_.Edit.Text();

@@ -44,5 +44,7 @@ struct PlayerParts {
 // Messages of the player's start-up, as the user sees them.
 inline constexpr char kPlayerCannotOpenSelf[] = "不能打开这个程序文件 ,请检查这个文件是否已损坏。";
 inline constexpr char kPlayerBadTail[] = "打开时出错";
+// The window caption every redraw of the player's design scene sets.
+inline constexpr char kPlayerCaption[] = "Marnisk Torvane软件";
 
 }  // namespace mech

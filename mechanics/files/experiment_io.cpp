@@ -9,6 +9,31 @@
 
 namespace mech {
 
+std::unique_ptr<Model> FreshModel(const Model* previous) {
+  // Made once and reset once: the reset below is the one that makes it blank.
+  auto fresh = std::make_unique<Model>();
+  if (previous) {
+    // What a reset in place would keep: the vector display settings, the
+    // grid switches, the reserved block and the window's state.
+    fresh->settings = previous->settings;
+    fresh->reserved_block = previous->reserved_block;
+    fresh->edit = previous->edit;
+    fresh->slot_listener = previous->slot_listener;
+    // The tick switch belongs to the window: an experiment opened from an
+    // event program must not leave the ticks off.
+    fresh->engine.tick_enabled = previous->engine.tick_enabled;
+  }
+  fresh->ResetExperiment();
+  return fresh;
+}
+
+void AdoptMedia(ExperimentMedia& media, ExperimentMedia& read) {
+  media.objects = std::move(read.objects);
+  media.background_mode = read.background_mode;
+  media.background = std::move(read.background);
+  media.fun_graph_sizes = read.fun_graph_sizes;
+}
+
 // A drawn ball is placed by its picture rectangle. A file that stores an
 // empty or inverted one (written by a tool rather than the object dialog)
 // would put the ball's top-left corner on its position, so the ball gets
@@ -38,20 +63,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return result;
   }
 
-  // Made once and reset once: the reset below is the one that makes it blank.
-  auto fresh = std::make_unique<Model>();
-  if (previous) {
-    // What a reset in place would keep: the vector display settings, the
-    // grid switches, the reserved block and the window's state.
-    fresh->settings = previous->settings;
-    fresh->reserved_block = previous->reserved_block;
-    fresh->edit = previous->edit;
-    fresh->slot_listener = previous->slot_listener;
-    // The tick switch belongs to the window: an experiment opened from an
-    // event program must not leave the ticks off.
-    fresh->engine.tick_enabled = previous->engine.tick_enabled;
-  }
-  fresh->ResetExperiment();
+  std::unique_ptr<Model> fresh = FreshModel(previous);
   auto fresh_media = std::make_unique<ExperimentMedia>();
   try {
     switch (result.generation) {
@@ -87,10 +99,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   fresh->edit.scene_ready = 1;
   fresh->edit.current_tool = 0;
   model = std::move(fresh);
-  media.objects = std::move(fresh_media->objects);
-  media.background_mode = fresh_media->background_mode;
-  media.background = std::move(fresh_media->background);
-  media.fun_graph_sizes = fresh_media->fun_graph_sizes;
+  AdoptMedia(media, *fresh_media);
   result.status = OpenStatus::kOpened;
   return result;
 }

@@ -57,6 +57,13 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 // when the write fails); on failure shows the save error and returns false.
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path);
 
+// A blank model for a reader to fill: a reset of a new model that keeps what
+// a reset in place keeps of `previous` (may be null).
+std::unique_ptr<Model> FreshModel(const Model* previous);
+// Moves what a reader put into `read` into the window's media; the media's
+// own listener role stays.
+void AdoptMedia(ExperimentMedia& media, ExperimentMedia& read);
+
 // Gives drawn balls stored without a picture rectangle the one their
 // dialog would (every reader's last step).
 void CentreDrawnBalls(Model& model);

@@ -32,14 +32,7 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     result.status = WebCoursewareStatus::kUnknownTag;
     return result;
   }
-  auto fresh = std::make_unique<Model>();
-  if (previous) {
-    fresh->settings = previous->settings;
-    fresh->edit = previous->edit;
-    fresh->slot_listener = previous->slot_listener;
-    fresh->engine.tick_enabled = previous->engine.tick_enabled;
-  }
-  fresh->ResetExperiment();
+  std::unique_ptr<Model> fresh = FreshModel(previous);
   auto fresh_media = std::make_unique<ExperimentMedia>();
   const bool older = TagIs(bytes, "ploxin2.50") || TagIs(bytes, "ploxin3.00") || TagIs(bytes, "ploxin3.20") ||
                      TagIs(bytes, "ploxin3.50");
@@ -81,10 +74,7 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
   fresh->edit.scene_ready = 1;
   fresh->edit.current_tool = 0;
   model = std::move(fresh);
-  media.objects = std::move(fresh_media->objects);
-  media.background_mode = fresh_media->background_mode;
-  media.background = std::move(fresh_media->background);
-  media.fun_graph_sizes = fresh_media->fun_graph_sizes;
+  AdoptMedia(media, *fresh_media);
   result.status = WebCoursewareStatus::kOpened;
   return result;
 }

@@ -225,9 +225,12 @@ int Form::ShowModal() {
 }
 
 void Form::SetMenu(MainMenu* menu) {
+  // A bar taken out of the layout would stay on the window, unplaced.
+  if (menu_ && menu_ != menu) menu_->Bar()->hide();
   menu_ = menu;
   auto* layout = static_cast<QVBoxLayout*>(Widget()->layout());
   layout->setMenuBar(menu ? menu->Bar() : nullptr);
+  if (menu) menu->Bar()->show();
 }
 
 }  // namespace ui

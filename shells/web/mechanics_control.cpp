@@ -73,13 +73,15 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
       Label4(Panel1),
       Label5(Panel1),
       Panel2(*this),
-      Image1(Panel2),
+      SceneBox(Panel2),
+      Image1(SceneBox),
       model(mech::NewModel()) {
   SetBevelOuter(ui::Bevel::None);
   Panel1.SetAlign(ui::Align::Top);
   Panel1.SetHeight(kPanelHeight);
   Panel2.SetAlign(ui::Align::Client);
   Panel2.SetBevelOuter(ui::Bevel::None);
+  SceneBox.SetAlign(ui::Align::Client);
   struct Button {
     ui::SpeedButton* button;
     int left;
@@ -150,6 +152,7 @@ void TQuillmarkVxActiveFormX::BindModel() {
 void TQuillmarkVxActiveFormX::FitScene() {
   const int height = kFormHeight - kPanelHeight;
   Image1.SetBounds(0, 0, kFormWidth, height);
+  SceneBox.SetContentSize(kFormWidth, height);
   surfaces.SetSceneSize(kFormWidth, height);
   surfaces.window_width = kFormWidth;
   surfaces.window_height = kFormHeight;
@@ -235,6 +238,7 @@ void TQuillmarkVxActiveFormX::N5Click() {
   s.eqline_color = 0xFFFFFF;
   s.eqline_width = 16;
   s.eqline_opacity = 16;
+  model->eqline_given = 1;
   mech::Draw_deng_shi_mian(*model, s, surfaces);
   Image1.Invalidate();
 }
@@ -245,6 +249,7 @@ void TQuillmarkVxActiveFormX::N6Click() {
   s.fieldline_density = 10;
   s.fieldline_width = 2;
   s.fieldline_drawing = 1;
+  model->fieldline_given = 1;
   mech::Auto_Draw_dianlixian(*model, s, surfaces, s.fieldline_density);
   Image1.Invalidate();
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/scroll_box.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
 
@@ -49,6 +50,9 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   ui::SpeedButton SpeedButton1, SpeedButton2, SpeedButton3;
   ui::Label Label4, Label5;
   ui::Panel Panel2;
+  // The scene keeps the control form's size; a smaller box on the page
+  // scrolls over it.
+  ui::ScrollBox SceneBox;
   ui::Image Image1;
   ui::Timer Timer1;
   ui::PopupMenu PopupMenu1;

@@ -132,6 +132,7 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   EXPECT_EQ(ui::Application::Instance()->Title(), "Kinematics");
   EXPECT_EQ(w.Menu(), nullptr);
+  EXPECT_EQ(w.Caption(), "Marnisk Torvane软件");  // the redraw's, while the application keeps the title
   EXPECT_EQ(w.model->edit.scene_ready, 1);
   EXPECT_EQ(w.model->objects[0].name, "ball");
   EXPECT_EQ(w.Host().timer_mode, 1);
@@ -321,6 +322,7 @@ TEST(PlayerProgram, CompiledFromTheDialogRunsAsAProgram) {
   EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("toolbar visible: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("maximised: 1\n"), std::string::npos) << output;
 }
 
 // torvane-tool compiles with the template beside it, and the result plays.
@@ -337,6 +339,7 @@ TEST(PlayerProgram, CompiledByTheToolRunsAsAProgram) {
   EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
   EXPECT_NE(output.find("toolbar visible: 0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("maximised: 1\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct Folder {
 
 // A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
 // page NAME.htm.
-void ExportBall(const Folder& folder, const std::string& name, double vx, bool full_screen = false) {
+void ExportBall(const Folder& folder, const std::string& name, double vx, bool full_screen = false,
+                const std::function<void(mech::Model&)>& adjust = {}) {
   auto m = mech::NewModel();
   m->settings.origin_x = 100;
   m->settings.origin_y = 150;
@@ -82,6 +83,7 @@ void ExportBall(const Folder& folder, const std::string& name, double vx, bool f
   m->registry.Add(a);
   m->settings.use_gravity = 0;
   m->settings.scale = 0.01;
+  if (adjust) adjust(*m);
   mech::ExperimentMedia media;
   mech::CoursewareSettings settings;
   settings.full_screen = full_screen;
@@ -275,6 +277,30 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   EXPECT_THROW(c.SetFileName(std::string(600, 'a')), std::invalid_argument);
+}
+
+// The popup's two line commands draw at once with the control's fixed settings.
+TEST(TorvaneWeb, PopupDrawsEquipotentialAndFieldLines) {
+  WebFixture f;
+  ExportBall(f.folder, "charge", 0, false, [](mech::Model& m) {
+    m.point_charges.rec[0] = {2, 1, 1e-6};
+    m.point_charges.names[0] = "q1";
+  });
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.SetFileName((f.folder.path / "charge.nxp").string());
+  ASSERT_EQ(c.model->edit.scene_ready, 1);
+  ASSERT_EQ(c.model->point_charges.rec[0].q, 1e-6);
+  for (ui::MenuItem* item : {&c.N5, &c.N6}) {
+    c.Host().prepar_obj();
+    const gfx::Bitmap before = c.surfaces.back_buffer;
+    item->Click();
+    int changed = 0;
+    for (int y = 0; y < before.Height(); y += 2)
+      for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != c.surfaces.back_buffer.Pixel(x, y);
+    EXPECT_GT(changed, 100) << item->Caption();
+  }
+  EXPECT_TRUE(f.scripted.messages.empty());
 }
 
 TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
