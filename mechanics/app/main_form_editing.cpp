@@ -41,6 +41,7 @@ void TForm1::CreateEditing() {
     });
     dialog_hooks.SetHidden(kind, [kind](Model& m, int slot) { ConfirmElementHidden(m, kind, slot); });
   }
+  BindMovingObjectDialog();
   // The editing commands of the toolbar, the edit menu and the popup menu.
   SpeedButton16.on_click = [this] { N65Click(); };
   SpeedButton17.on_click = [this] { N51Click(); };
