@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "mechanics/app/compile_dialogs.h"
+#include "mechanics/app/component_box.h"
 #include "mechanics/app/main_form.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
@@ -80,7 +81,9 @@ void TForm1::N2Click() {
     return;
   }
   if (!AskToSaveChanges()) return;
+  CloseAndClearDrawingBoard();
   model->edit.current_tool = 0;
+  if (Form31) Form31->FormActivate();
   file_name.clear();
   model->ResetExperiment();
   gfx::Canvas& c = surfaces.back_buffer.Canvas();
@@ -134,6 +137,7 @@ void TForm1::N3Click() {
     return;
   }
   FormResize();
+  CloseAndClearDrawingBoard();
 }
 
 void TForm1::OpenDialog2SelectionChange(const std::string& name) {
@@ -185,6 +189,7 @@ void TForm1::N10Click() {
       model->edit.toolbox_shown = 1;
       N94.SetChecked(true);
       FormResize();
+      CloseAndClearDrawingBoard();
       return;
     }
     file_name = previous;

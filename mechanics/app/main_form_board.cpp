@@ -39,6 +39,12 @@ void TForm1::N97Click() { Form43->Show(); }
 
 void TForm1::ClearDrawingBoard() { Form43->clear_board(); }
 
+void TForm1::CloseAndClearDrawingBoard() {
+  if (!Form43) return;
+  Form43->Close();
+  Form43->clear_board();
+}
+
 void TForm1::SetSceneCursor(int id) {
   if (id == 0) {
     Image1.SetCursor(ui::Cursor::Cross);

@@ -42,6 +42,15 @@ void TForm1::CreateEditing() {
     dialog_hooks.SetHidden(kind, [kind](Model& m, int slot) { ConfirmElementHidden(m, kind, slot); });
   }
   BindMovingObjectDialog();
+  // The create submenu presses the component box's buttons.
+  const std::pair<ui::MenuItem*, int> create_items[] = {
+      {&N12, 1},  {&N42, 4},  {&N83, 18}, {&N84, 19}, {&N21, 2},  {&N22, 3},  {&N14, 5},
+      {&N15, 6},  {&N16, 7},  {&N24, 12}, {&N25, 13}, {&N26, 14}, {&N27, 15}, {&N18, 8},
+      {&N36, 9},  {&N40, 11}, {&N41, 10}, {&N82, 20}, {&N58, 17}, {&N75, 21}};
+  for (const auto& [item, button] : create_items) {
+    item->on_click = [this, number = button] { Form31->SpeedButtonClick(number); };
+    item->SetEnabled(true);
+  }
   // The editing commands of the toolbar, the edit menu and the popup menu.
   SpeedButton16.on_click = [this] { N65Click(); };
   SpeedButton17.on_click = [this] { N51Click(); };

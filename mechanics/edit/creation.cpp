@@ -411,21 +411,29 @@ void SceneEditor::CreateTrack(int X, int Y) {
   });
 }
 
+// The first press of a hanging or connecting element picks the moving
+// object it holds; a press beside every object only redraws.
+void SceneEditor::PickFirstObject(int X, int Y, const std::string& next_prompt) {
+  EditingState& e = E();
+  const int i = AttachObjectAt(model_, X, Y);
+  if (i < 0) {
+    host_.RebuildScene();
+    return;
+  }
+  e.picks[0] = i;
+  e.creation_step = 1;
+  host_.SetPrompt(next_prompt);
+  RubberAfterPress(X, Y);
+}
+
 void SceneEditor::CreateHanging(int X, int Y) {
   EditingState& e = E();
   const int kind = e.current_tool;
   if (e.creation_step == 0) {
-    const int i = AttachObjectAt(model_, X, Y);
-    if (i < 0) {
-      host_.RebuildScene();
-      return;
-    }
-    e.picks[0] = i;
-    e.creation_step = 1;
-    host_.SetPrompt(kind == kHangingSpring   ? sys::Tr(45, "用鼠标初略确定弹簧的悬挂点.")
+    PickFirstObject(X, Y,
+                    kind == kHangingSpring   ? sys::Tr(45, "用鼠标初略确定弹簧的悬挂点.")
                     : kind == kHangingString ? sys::Tr(49, "用鼠标初略确定绳子的悬挂点.")
                                              : sys::Tr(50, "用鼠标初略确定刚杆的悬挂点."));
-    RubberAfterPress(X, Y);
     return;
   }
   e.creation_step = 0;
@@ -450,15 +458,7 @@ void SceneEditor::CreateConnecting(int X, int Y) {
   EditingState& e = E();
   const int kind = e.current_tool;
   if (e.creation_step == 0) {
-    const int i = AttachObjectAt(model_, X, Y);
-    if (i < 0) {
-      host_.RebuildScene();
-      return;
-    }
-    e.picks[0] = i;
-    e.creation_step = 1;
-    host_.SetPrompt(sys::Tr(46, "再用鼠标点中将被连接的另一个运动对象"));
-    RubberAfterPress(X, Y);
+    PickFirstObject(X, Y, sys::Tr(46, "再用鼠标点中将被连接的另一个运动对象"));
     return;
   }
   const int second = AttachObjectAt(model_, X, Y, e.picks[0]);
@@ -482,15 +482,7 @@ void SceneEditor::CreateConnecting(int X, int Y) {
 void SceneEditor::CreateRope(int X, int Y) {
   EditingState& e = E();
   if (e.creation_step == 0) {
-    const int i = AttachObjectAt(model_, X, Y);
-    if (i < 0) {
-      host_.RebuildScene();
-      return;
-    }
-    e.picks[0] = i;
-    e.creation_step = 1;
-    host_.SetPrompt(sys::Tr(46, "再用鼠标点中将被连接的另一个运动对象"));
-    RubberAfterPress(X, Y);
+    PickFirstObject(X, Y, sys::Tr(46, "再用鼠标点中将被连接的另一个运动对象"));
     return;
   }
   const int s = e.creation_step;

@@ -223,6 +223,7 @@ class SceneEditor {
   void CreateOneClickElement(int X, int Y);
   void CreateRegion(int X, int Y);
   void CreateTrack(int X, int Y);
+  void PickFirstObject(int X, int Y, const std::string& next_prompt);
   void CreateHanging(int X, int Y);
   void CreateConnecting(int X, int Y);
   void CreateRope(int X, int Y);

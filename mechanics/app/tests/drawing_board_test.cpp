@@ -245,4 +245,29 @@ TEST(DrawingBoardWindow, TakesEveryPressFirstAlsoDuringARun) {
   w.SpeedButton2Click();
 }
 
+TEST(DrawingBoardWindow, NewAndOpenCloseTheBoardAndEmptyIt) {
+  MainWindowFixture f;
+  const std::string file = SaveMovingBall(f.folder);
+  mech::TForm1& w = f.Start(file);
+  mech::TForm43& board = *w.Form43;
+  auto stroke = [&] {
+    w.N97.Click();
+    w.Image1.on_mouse_down(ui::MouseButton::Left, {}, 30, 40);
+    w.Image1.on_mouse_move({}, 130, 40);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, {}, 130, 40);
+    ASSERT_TRUE(board.board.stroke_bitmap);
+    ASSERT_NE(board.board.stroke_bitmap->Pixel(80, 40), board.board.key_colour);
+  };
+  stroke();
+  f.scripted.file_answers.push_back(file);
+  w.N3Click();  // 打开
+  EXPECT_FALSE(board.Visible());
+  EXPECT_EQ(board.board.stroke_bitmap->Pixel(80, 40), board.board.key_colour);
+  stroke();
+  w.N2Click();  // 新建
+  EXPECT_FALSE(board.Visible());
+  EXPECT_EQ(board.board.stroke_bitmap->Pixel(80, 40), board.board.key_colour);
+  EXPECT_EQ(w.model->edit.current_tool, 0);
+}
+
 }  // namespace

@@ -60,6 +60,35 @@ TEST(AppComponentBox, ButtonsChooseToolsAndPrompts) {
   EXPECT_TRUE(w.N94.Checked());
 }
 
+TEST(AppComponentBox, CreateMenuItemsPressTheBoxButtons) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  TForm31& box = *w.Form31;
+  const EditingState& e = w.model->edit;
+  struct Row {
+    ui::MenuItem* item;
+    int button, tool, subkind;
+  };
+  for (const Row& r : {Row{&w.N12, 1, 1, 1}, Row{&w.N42, 4, 1, 2}, Row{&w.N83, 18, 1, 3}, Row{&w.N84, 19, 1, 4},
+                       Row{&w.N21, 2, 2, -1}, Row{&w.N22, 3, 3, -1}, Row{&w.N14, 5, 5, -1}, Row{&w.N15, 6, 6, -1},
+                       Row{&w.N16, 7, 7, -1}, Row{&w.N24, 12, 12, -1}, Row{&w.N25, 13, 13, -1},
+                       Row{&w.N26, 14, 14, -1}, Row{&w.N27, 15, 15, -1}, Row{&w.N18, 8, 16, -1},
+                       Row{&w.N36, 9, 17, -1}, Row{&w.N40, 11, 18, -1}, Row{&w.N41, 10, 19, -1},
+                       Row{&w.N82, 20, 51, -1}, Row{&w.N58, 17, 62, -1}, Row{&w.N75, 21, 1000, -1}}) {
+    SCOPED_TRACE(r.item->Caption());
+    w.model->edit.selected_kind = 3;
+    ASSERT_TRUE(r.item->Enabled());
+    r.item->Click();
+    EXPECT_EQ(e.current_tool, r.tool);
+    if (r.subkind >= 0) {
+      EXPECT_EQ(e.current_subkind, r.subkind);
+    }
+    EXPECT_EQ(e.selected_kind, 0);
+    EXPECT_TRUE(box.SpeedButton(r.button).Down());
+  }
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "用鼠标确定放置注释段的位置.");
+}
+
 TEST(AppSceneMouse, Image1EventsCreateSelectAndReadOut) {
   MainWindowFixture f;
   TForm1& w = f.Start();

@@ -65,7 +65,9 @@ TEST_F(Select, OverlapsAreResolvedByTheFixedOrder) {
   for (const Case& c : cases) {
     const Hit h = At(c.x, c.y);
     EXPECT_EQ(h.kind, c.kind) << c.what;
-    if (c.kind != kOrigin) EXPECT_EQ(h.index, c.index) << c.what;
+    if (c.kind != kOrigin) {
+      EXPECT_EQ(h.index, c.index) << c.what;
+    }
     EXPECT_EQ(h.handle, c.handle) << c.what;
   }
 }
