@@ -235,6 +235,8 @@ class TForm1 : public ui::Form {
   void N68Click();
   void N69Click();
   void Image1DblClick();
+  // Plugs the moving-object dialog into dialog_hooks (main_form_objects.cpp).
+  void BindMovingObjectDialog();
   // Shows the track-position dialog modally; ShowModal when empty. Tests
   // answer it through here as a user would.
   std::function<int(ui::Form& dialog)> show_track_dialog;

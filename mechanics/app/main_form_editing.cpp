@@ -41,6 +41,7 @@ void TForm1::CreateEditing() {
     });
     dialog_hooks.SetHidden(kind, [kind](Model& m, int slot) { ConfirmElementHidden(m, kind, slot); });
   }
+  BindMovingObjectDialog();
   // The create submenu presses the component box's buttons.
   const std::pair<ui::MenuItem*, int> create_items[] = {
       {&N12, 1},  {&N42, 4},  {&N83, 18}, {&N84, 19}, {&N21, 2},  {&N22, 3},  {&N14, 5},

@@ -65,12 +65,19 @@ bool SwitchPair(Pair p, bool polar, EditorMessage* message) {
 }  // namespace
 
 MovingObjectEditor::MovingObjectEditor(Model& model, RenderSurfaces& surfaces, int current_element, bool new_element)
-    : textures(ProgramTextures(io::ProgramFolder())),
-      model_(model),
+    : model_(model),
       surfaces_(surfaces),
       i_(current_element),
       new_element_(new_element),
-      ball_preview_(kBallPreviewWidth, kBallPreviewHeight) {}
+      ball_preview_(kBallPreviewWidth, kBallPreviewHeight) {
+  // The textures the scene editor holds, so that a confirmed plate looks as
+  // it did while it was dragged; else the files beside the program.
+  textures = [this, files = ProgramTextures(io::ProgramFolder())](const std::string& name) {
+    const auto& held = name == kSliderTexture ? surfaces_.wood_bitmap2 : surfaces_.wood_bitmap1;
+    if (held && !held->Empty()) return std::optional<gfx::Bitmap>(*held);
+    return files(name);
+  };
+}
 
 void MovingObjectEditor::Load() {
   edit_obj = model_.objects[i_];
@@ -240,7 +247,7 @@ void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& imag
 }
 
 bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
-  ObjectPicture read = ReadObjectPicture(path);
+  ChosenPicture read = ReadObjectPicture(path);
   if (!read.error.empty()) {
     m = {0, read.error, true, ""};
     return false;

@@ -158,8 +158,8 @@ int GifPreviewInterval(int first_delay, int speed) {
   return std::max(ms, 10);
 }
 
-ObjectPicture ReadObjectPicture(const std::string& path) {
-  ObjectPicture out;
+ChosenPicture ReadObjectPicture(const std::string& path) {
+  ChosenPicture out;
   const auto bytes = io::ReadFile(path);
   if (!bytes) {
     out.error = kPictureUnreadable;

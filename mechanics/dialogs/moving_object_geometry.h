@@ -67,7 +67,7 @@ int GifPreviewInterval(int first_delay, int speed);
 
 // A picture chosen for an object, read by its content (never by the last
 // letter of its name).
-struct ObjectPicture {
+struct ChosenPicture {
   gfx::PictureType type = gfx::PictureType::Unknown;
   gfx::Bitmap bitmap;                    // the picture, or a GIF's first frame
   std::unique_ptr<gfx::GifImage> gif;    // a GIF's frames
@@ -75,7 +75,7 @@ struct ObjectPicture {
 };
 // BMP, JPEG or GIF by content; anything else, or bytes that do not decode,
 // gives an error text and no picture.
-ObjectPicture ReadObjectPicture(const std::string& path);
+ChosenPicture ReadObjectPicture(const std::string& path);
 inline constexpr char kPictureUnreadable[] = "无法读取这个图片文件,它不是有效的 BMP、JPEG 或 GIF 图片。";
 
 // ---- the scene picture ---------------------------------------------------------

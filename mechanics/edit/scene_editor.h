@@ -203,6 +203,11 @@ class SceneEditor {
   // The note font new notes get.
   NoteFont note_font;
 
+  // The wood textures of plates, slopes and sliders, loaded once (the
+  // files, or a grain when they cannot be read); the object dialog cuts
+  // its pictures from the same ones.
+  void LoadWoodTextures() { EnsureWoodTextures(true); }
+
  private:
   friend struct EditorTestAccess;
   EditingState& E() { return model_.edit; }

@@ -11,6 +11,7 @@
 #include "mechanics/dialogs/tests/picture_folder.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/sys/interaction.h"
 
@@ -325,6 +326,10 @@ TEST_F(MovingObjectDialogTest, PictureThatDoesNotDecodeIsRefusedAndTheOldOneStay
   ChoosePicture(f, renamed);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, kPictureUnreadable);
+  std::vector<uint8_t> cut = gfx::EncodeJpeg(five);
+  cut.resize(cut.size() / 3);
+  ChoosePicture(f, folder.Write("cut.jpg", cut));
+  EXPECT_EQ(ui_.messages.size(), 2u) << "a damaged JPEG is refused too";
   EXPECT_EQ(editor->edit_obj.picture_file, bmp);
   EXPECT_EQ(editor->preview_bitmap.Width(), 5);
   // The double-click places the object's centre at the clicked point.
@@ -339,6 +344,19 @@ TEST_F(MovingObjectDialogTest, PictureThatDoesNotDecodeIsRefusedAndTheOldOneStay
   EXPECT_EQ(o.pic_bottom, 5);
   EXPECT_EQ(surfaces.obj_bitmap[0].Pixel(2, 2), gfx::Rgb(0, 0, 200));
   EXPECT_FALSE(surfaces.obj_gif[0]);
+
+  // A JPEG (named like a bitmap) previews as well and replaces it.
+  gfx::Bitmap wide(30, 10);
+  wide.Fill(gfx::Rgb(0, 160, 0));
+  auto again = Editor(0);
+  TForm4 g(nullptr, *again);
+  g.FormActivate();
+  EXPECT_EQ(g.Image2.Picture().Pixel(144, 130), gfx::Rgb(0, 0, 200)) << "the stored picture previewed";
+  ChoosePicture(g, folder.Write("photo.bmp", gfx::EncodeJpeg(wide)));
+  EXPECT_EQ(again->picture.rect, (PictureRect{-15, -5, 15, 5}));
+  const gfx::Color c = g.Image2.Picture().Pixel(144 + 12, 130);
+  EXPECT_NEAR(gfx::GetG(c), 160, 8);
+  EXPECT_LT(gfx::GetR(c) + gfx::GetB(c), 24);
 }
 
 // ---- the editor's appearance handlers ----------------------------------------------

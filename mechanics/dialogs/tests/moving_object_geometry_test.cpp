@@ -183,20 +183,20 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
   broken.resize(broken.size() / 3);
   const std::string broken_path = folder.Write("broken.jpg", broken);
 
-  ObjectPicture b = ReadObjectPicture(bmp_path);
+  ChosenPicture b = ReadObjectPicture(bmp_path);
   EXPECT_EQ(b.type, gfx::PictureType::Bmp);
   EXPECT_EQ(b.bitmap.Width(), 5);
   EXPECT_EQ(b.bitmap.Pixel(1, 0), gfx::Rgb(200, 120, 40));
-  ObjectPicture j = ReadObjectPicture(jpg_path);
+  ChosenPicture j = ReadObjectPicture(jpg_path);
   EXPECT_EQ(j.type, gfx::PictureType::Jpeg);
   EXPECT_EQ(j.bitmap.Width(), 8);
-  ObjectPicture g = ReadObjectPicture(gif_path);
+  ChosenPicture g = ReadObjectPicture(gif_path);
   EXPECT_EQ(g.type, gfx::PictureType::Gif);
   ASSERT_TRUE(g.gif);
   EXPECT_EQ(g.gif->FrameCount(), 2);
   EXPECT_EQ(GifPreviewInterval(g.gif->FirstDelay(), 10), 100);
   for (const std::string& bad : {png_path, broken_path, (folder.path / "missing.bmp").string()}) {
-    ObjectPicture r = ReadObjectPicture(bad);
+    ChosenPicture r = ReadObjectPicture(bad);
     EXPECT_EQ(r.type, gfx::PictureType::Unknown) << bad;
     EXPECT_TRUE(r.bitmap.Empty()) << bad;
     EXPECT_EQ(r.error, kPictureUnreadable) << bad;
