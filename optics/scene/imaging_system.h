@@ -84,8 +84,6 @@ class ImagingSystem : public DrawObjectUnit {
   bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
-  void ShowProperties(PropertyList& list) override;
-  bool ApplyProperties(PropertyList& list) override;
 
  private:
   void DrawNormal();

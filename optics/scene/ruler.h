@@ -63,8 +63,6 @@ class Ruler : public TwoPointTool {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
-  void ShowProperties(PropertyList& list) override;
-  bool ApplyProperties(PropertyList& list) override;
 };
 
 class OPticsLine : public TwoPointTool {
@@ -80,8 +78,6 @@ class OPticsLine : public TwoPointTool {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
-  void ShowProperties(PropertyList& list) override;
-  bool ApplyProperties(PropertyList& list) override;
 
  private:
   void DrawLengthText();
