@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "optics/app/lumora_form.h"
+#include "optics/dialogs/lumora_dialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/timer.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   try {
     auto form = std::make_unique<optics::TLumoraNetworkFrm>();
     app.SetMainForm(form.get());
+    // The property dialog and its text editor, made once after the window.
+    optics::LumoraPropertyDialogs dialogs(*form, *form->scene);
+    dialogs.on_applied = [&form] { form->ShowDrawing(); };
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.
     std::unique_ptr<ui::Timer> quit;

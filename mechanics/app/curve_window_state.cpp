@@ -15,7 +15,9 @@ std::string CurveAxisLetter(int q) {
 
 CurveUnits CurveUnitsOf(int q) {
   if (q >= 4 && q <= 9) return {sys::Tr(204, "(米/秒)"), sys::Tr(205, "(米/秒/格)"), q >= 7};
-  return {sys::Tr(202, "(秒)"), sys::Tr(203, "(米/格)"), false};
+  // Time is counted in seconds, the three positions in metres.
+  if (q == 0) return {sys::Tr(202, "(秒)"), "(秒/格)", false};
+  return {"(米)", sys::Tr(203, "(米/格)"), false};
 }
 
 int CurveColumn(double value, double origin, double scale) {

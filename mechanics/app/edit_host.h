@@ -3,6 +3,7 @@
 // window (status bar, cursor, component box, dialogs).
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/main_form.h"
+#include "mechanics/app/player_edition.h"
 #include "mechanics/app/scale_dialogs.h"
 #include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/model/run_control.h"
@@ -71,7 +72,11 @@ class TForm1::EditHost : public edit::EditorHost {
     w_.Renderer().redraw();
     w_.Image1.Invalidate();
   }
-  void OpenPopupMenu() override { w_.PopupMenu1.Popup(w_.Left() + w_.model->edit.mouse_x, w_.Top() + w_.model->edit.mouse_y); }
+  void OpenPopupMenu() override {
+    // The player has a popup of its own, with its run and exit commands.
+    if (w_.player) return w_.player->PopupMenu1.PopupAtCursor();
+    w_.PopupMenu1.Popup(w_.Left() + w_.model->edit.mouse_x, w_.Top() + w_.model->edit.mouse_y);
+  }
   edit::TrackSeat AskTrackSeat(int x, int y) override {
     // One dialog for the program's run: an arc's question shows it where it
     // last stood.

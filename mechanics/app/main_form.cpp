@@ -4,6 +4,7 @@
 
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/edit_host.h"
+#include "mechanics/app/player_edition.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/experiment_io.h"
@@ -72,6 +73,10 @@ class TForm1::SceneHost : public EngineSceneHost {
     if (w_.Form43) w_.Form43->Close();
   }
   void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
+  void ShowRealTimeWindow() override { w_.ShowRealTimeWindow(); }
+  void ShowRealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts) override {
+    w_.RealTimeData(sample, texts);
+  }
   // A program's open and exit wait until the tick or handler is over: they
   // replace the model or close the window under the caller's feet.
   void OpenExperimentFile(const std::string& path) override {
@@ -172,6 +177,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   // The board wraps the image's mouse handlers the editor installs.
   CreateEditing();
   CreateDrawingBoard();
+  if (edition == Edition::Player) BuildPlayerWindow();
 }
 
 TForm1::~TForm1() {
@@ -560,8 +566,9 @@ void TForm1::FormCreate() {
   locale_id = 0;
   decimal_kind = DecimalSeparatorKind();
   program_folder = io::ProgramFolder();
-  Host().timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
-  Timer1.SetEnabled(Host().timer_mode == kTimerModeTimer);
+  // The player takes its timer mode from its tail, at its first activation.
+  if (edition != Edition::Player) Host().timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
+  Timer1.SetEnabled(edition != Edition::Player && Host().timer_mode == kTimerModeTimer);
   model->edit.redraw_pending = 0;
 
   // The drawing takes its fonts from the hidden labels.
@@ -603,7 +610,8 @@ void TForm1::FormCreate() {
   Host().export_frames = 0;
   Host().frame_number = 0;
 
-  DeleteOldFrames();
+  // A player has no animation export, so frames in its folder are not its own.
+  if (edition != Edition::Player) DeleteOldFrames();
   Image1.SetCursor(ui::Cursor::Cross);
 }
 
@@ -628,6 +636,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormActivate() {
+  if (edition == Edition::Player) return PlayerActivate();
   if (window_closing == 1 || window_activated == 1) return;
   for (ui::MenuItem* item : {&N4, &N5, &N7, &N34, &N70, &N76, &N92}) item->SetEnabled(false);
   for (ui::SpeedButton* b :
@@ -684,6 +693,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormResize() {
+  if (player) PlaceTimeLabel(130);
   FitScenePicture();
   if (model->edit.scene_ready == 1) RedrawAtNewSize();
 }
@@ -709,7 +719,8 @@ void TForm1::RedrawAtNewSize() {
 }
 
 void TForm1::FormClose(ui::CloseAction& action) {
-  if (!AskToSaveChanges()) {
+  // A player saves nothing.
+  if (edition != Edition::Player && !AskToSaveChanges()) {
     action = ui::CloseAction::None;
     return;
   }

@@ -44,6 +44,9 @@ class TForm31;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 
+struct PlayerParts;
+struct PlayerToolLayout;
+
 class TForm1 : public ui::Form {
  public:
   // command_line_file: the experiment to open at the first activation.
@@ -297,6 +300,17 @@ class TForm1 : public ui::Form {
   // A dot of the engine's curve plot, for the open curve window.
   void CurveDot(int px, int py, int color);
 
+  // ---- real-time data (real_time_commands.cpp) ------------------------------
+  // Run's last step when an output object is set: the real-time data window,
+  // modal for the whole run, the run, stop and pause buttons off meanwhile.
+  void ShowRealTimeWindow();
+  // The engine's display update of the output object, for the open window.
+  void RealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts);
+  // The output-object dialog preselecting object `current_element` (-1 none);
+  // its 确定 sets the output object.
+  void ShowOutputObjectDialog(int current_element);
+  class TForm25* real_time_window = nullptr;
+
   // Which commands can be used now (command_availability.h), applied to
   // every menu item and toolbar button.
   WindowPhase Phase() const;
@@ -321,6 +335,15 @@ class TForm1 : public ui::Form {
   bool pending_redraw = false;
   ui::Timer ScriptTimer;
   void ScriptTimerTimer();
+
+  // ---- the player edition (player_edition.cpp) -----------------------------
+  // Its exit button and popup menu; null in the other editions.
+  std::unique_ptr<PlayerParts> player;
+  void BuildPlayerWindow();
+  // The first activation: binds the experiment appended to the executable.
+  void PlayerActivate();
+  void PlaceToolButtons(const PlayerToolLayout& layout);
+  void PlaceTimeLabel(int from_right);
 
  private:
   class SceneHost;

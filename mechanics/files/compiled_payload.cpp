@@ -8,6 +8,8 @@
 namespace mech {
 namespace {
 
+constexpr int32_t kMaxSoundNameBytes = 511;
+
 std::vector<SoundFile> ReadSounds(io::Reader& r) {
   const int32_t count = r.ReadInt32();
   // Each entry takes at least 9 bytes (length, NUL, size).
@@ -16,7 +18,8 @@ std::vector<SoundFile> ReadSounds(io::Reader& r) {
   std::vector<SoundFile> sounds;
   for (int i = 0; i < count; ++i) {
     const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining())
+    // Names were read into a buffer of 512 bytes with their terminator.
+    if (length < 0 || length > kMaxSoundNameBytes || static_cast<uint64_t>(length) + 1 > r.Remaining())
       throw FormatError("sound name length out of range");
     const std::vector<uint8_t> name = r.ReadBytes(static_cast<size_t>(length));
     r.Skip(1);

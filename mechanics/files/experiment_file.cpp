@@ -697,7 +697,11 @@ namespace {
 
 enum class Old { k200, k250, k320, k350 };
 
-void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g) {
+// Courseware of these generations (the web control's own tags) differs in
+// two places: no curve-window settings, and in 3.50 a picture block for every
+// object present.
+void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g,
+                       bool courseware = false) {
   FileIn in(file);
   SkipHeader(in);
   ReadSettingsHead(in, m);
@@ -747,7 +751,7 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   const int programs = in.Count(kMaxPrograms, "programs");
   m.programs.count = programs;
   for (int i = 0; i < programs; ++i) ReadImage(in.r, m.programs[i]);
-  ReadImage(in.r, m.graph_set);
+  if (!courseware) ReadImage(in.r, m.graph_set);
   int fun_graphs = 0;
   if (g == Old::k350) {
     fun_graphs = ReadRecords(in, m.fun_graphs, "function objects");
@@ -766,7 +770,7 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
 
   // Pictures: bitmaps only, objects up to the first free one.
   for (int i = 0; i < text_objects && m.objects[i].kind != 0; ++i)
-    if (m.objects[i].has_picture == 1) media.objects[i].bitmap = in.Block();
+    if (m.objects[i].has_picture == 1 || (courseware && g == Old::k350)) media.objects[i].bitmap = in.Block();
   const uint8_t mode = in.U8();
   if (mode > kBackgroundStretched) throw FormatError("background mode out of range");
   media.background_mode = mode;
@@ -780,6 +784,23 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (RecogniseHeader(file) != FileGeneration::k320) throw FormatError("not a 3.2/3.5 file");
   ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320);
+}
+
+void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+  if (file.size() < kHeaderBytes || std::memcmp(file.data(), "ploxin", 6) != 0)
+    throw FormatError("not an older courseware");
+  const char generation[] = {static_cast<char>(file[6]), static_cast<char>(file[8]), static_cast<char>(file[9]), 0};
+  const std::string g = generation;
+  Old old;
+  if (g == "250" || g == "300")
+    old = Old::k250;
+  else if (g == "320")
+    old = Old::k320;
+  else if (g == "350")
+    old = Old::k350;
+  else
+    throw FormatError("not an older courseware");
+  ReadOldGeneration(file, model, media, old, true);
 }
 
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {

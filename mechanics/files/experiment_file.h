@@ -52,6 +52,11 @@ std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media)
 size_t ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
+// The web courseware's older generations, by their tags "ploxin2.50",
+// "ploxin3.00", "ploxin3.20" and "ploxin3.50" (the panel flag that follows
+// the later three already taken out): the 2.50 and 3.2/3.5 layouts without
+// the curve-window settings, and in 3.50 with a picture for every object.
+void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
 // `background_bmp`: the bytes of the picture beside a 2.00 file (its name
 // with "bmp" for the last three letters), or empty.
 void ReadExperiment200(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,

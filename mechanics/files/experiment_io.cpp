@@ -9,8 +9,6 @@
 
 namespace mech {
 
-namespace {
-
 // A drawn ball is placed by its picture rectangle. A file that stores an
 // empty or inverted one (written by a tool rather than the object dialog)
 // would put the ball's top-left corner on its position, so the ball gets
@@ -25,8 +23,6 @@ void CentreDrawnBalls(Model& model) {
     o.pic_right = o.pic_bottom = o.pixel_r;
   }
 }
-
-}  // namespace
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {

@@ -57,6 +57,10 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 // when the write fails); on failure shows the save error and returns false.
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path);
 
+// Gives drawn balls stored without a picture rectangle the one their
+// dialog would (every reader's last step).
+void CentreDrawnBalls(Model& model);
+
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);
 

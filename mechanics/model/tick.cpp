@@ -44,16 +44,17 @@ bool DisplayAngleDegrees(double x, double y, double& degrees) {
 std::array<std::string, 11> RealTimeTexts(const RealTimeSample& v, int digits) {
   const int p = digits < 0 ? -digits : digits;
   auto fmt = [p](double value) { return text::FormatGeneral(value, p); };
+  // A vertical vector's direction is the whole number 90 or -90 whatever the
+  // digits, and its length is |y| itself (the squares could underflow).
   auto angle = [&fmt](double x, double y) {
     double deg = 0;
-    return DisplayAngleDegrees(x, y, deg) ? fmt(deg) : std::string();
+    if (!DisplayAngleDegrees(x, y, deg)) return std::string();
+    return x == 0 ? std::to_string(static_cast<int>(deg)) : fmt(deg);
   };
-  return {fmt(v.x),          fmt(v.y),
-          fmt(v.vx),         fmt(v.vy),
-          fmt(v.ax),         fmt(v.ay),
-          fmt(v.t),          fmt(std::sqrt(v.vx * v.vx + v.vy * v.vy)),
-          angle(v.vx, v.vy), fmt(std::sqrt(v.ax * v.ax + v.ay * v.ay)),
-          angle(v.ax, v.ay)};
+  auto length = [&fmt](double x, double y) { return fmt(x == 0 ? std::fabs(y) : std::sqrt(x * x + y * y)); };
+  return {fmt(v.x),          fmt(v.y),           fmt(v.vx),         fmt(v.vy),
+          fmt(v.ax),         fmt(v.ay),          fmt(v.t),          length(v.vx, v.vy),
+          angle(v.vx, v.vy), length(v.ax, v.ay), angle(v.ax, v.ay)};
 }
 
 void Timing(Model& model, EngineHost& host) {

@@ -32,6 +32,8 @@ class CurvedMirror : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   CurvedMirror(gfx::Canvas* canvas, const char* class_name, int32_t orientation);

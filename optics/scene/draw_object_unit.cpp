@@ -31,6 +31,10 @@ void DrawObjectUnit::GetRays(std::vector<DrawBaseRayDataStruct>&) {}
 ObjectPtr DrawObjectUnit::Clone() const { return nullptr; }
 ObjectPtr DrawObjectUnit::CloneOffset(int, int) { return nullptr; }
 void DrawObjectUnit::MoveBy(int, int, int) {}
+void DrawObjectUnit::ShowProperties(PropertyList&) {}
+
+bool DrawObjectUnit::ApplyProperties(PropertyList&) { return true; }
+
 void DrawObjectUnit::SetName(const std::string& suffix) { DisplayName = ClassName + suffix; }
 
 bool DrawObjectUnit::Save(io::Writer& w) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "optics/geometry/geometry.h"
+#include "optics/properties/property_list.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/color.h"
 
@@ -96,6 +97,11 @@ class DrawObjectUnit {
   // Mode 1 moves the grabbed handle to (x, y), mode 2 drags by the mouse's
   // travel since DragOrigin, mode 3 moves by (x, y).
   virtual void MoveBy(int mode, int x, int y);
+  // Fills the property sheet (rows top to bottom as the class shows them);
+  // the dialog shows it.
+  virtual void ShowProperties(PropertyList& list);
+  // Reads the sheet back; false keeps the dialog open.
+  virtual bool ApplyProperties(PropertyList& list);
   virtual void SetName(const std::string& suffix);
   virtual bool Save(io::Writer& w) const;
   virtual bool Load(io::Reader& r);

@@ -3,15 +3,19 @@
 #include <functional>
 #include <utility>
 
+#include "optics/scene/annotation.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
 #include "optics/scene/glass.h"
 #include "optics/scene/ideal_lens.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/protractor.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/ruler.h"
 #include "optics/scene/thick_lens.h"
 
 namespace optics {
@@ -32,6 +36,8 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
       {"Concave", Make<Concave>()},
       {"ConcaveMirror", Make<ConcaveMirror>()},
       {"ConvexityMirror", Make<ConvexityMirror>()},
+      {"DrawImage", Make<DrawImage>()},
+      {"DrawString", Make<DrawString>()},
       {"FitfulObject", Make<FitfulObject>()},
       {"FourPrism", Make<FourPrism>()},
       {"IdealConcave", Make<IdealConcave>()},
@@ -43,6 +49,16 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
       {"ThreePrism", Make<ThreePrism>()},
       {"PointLampHouse", Make<PointLampHouse>()},
       {"RealObject", Make<RealObject>()},
+      {"Ruler", Make<Ruler>()},
+      {"OPticsLine", Make<OPticsLine>()},
+      {"Protractor", Make<Protractor>()},
+      // The reader hands an imaging system its object picture.
+      {"ImagingSystem",
+       [](gfx::Canvas* c) {
+         auto o = std::make_unique<ImagingSystem>(c);
+         o->ObjectPicture = ImagingObjectPicture();
+         return ObjectPtr(std::move(o));
+       }},
   };
   return makers;
 }

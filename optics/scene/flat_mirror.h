@@ -28,6 +28,8 @@ class FlatMirror : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 // The hit test of a two-point object: a handle within HandleSize / 2 of an

@@ -35,6 +35,8 @@ class FitfulObject : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  private:
   std::span<BaseDataStruct> Used() { return std::span<BaseDataStruct>(Vertices).first(static_cast<size_t>(Count())); }
@@ -65,6 +67,8 @@ class RayFibre : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 }  // namespace optics

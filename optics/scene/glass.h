@@ -45,6 +45,8 @@ class ThreePrism : public GlassPolygon {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   std::span<BaseDataStruct> Vertices() override { return V; }
@@ -64,6 +66,8 @@ class FourPrism : public GlassPolygon {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   std::span<BaseDataStruct> Vertices() override { return P; }

@@ -26,6 +26,8 @@ class IdealLens : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   IdealLens(gfx::Canvas* canvas, const char* class_name, bool converging);

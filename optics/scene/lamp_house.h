@@ -44,6 +44,8 @@ class LampHouse : public ParallelBeam {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 class ComplexlH : public ParallelBeam {
@@ -57,6 +59,8 @@ class ComplexlH : public ParallelBeam {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 }  // namespace optics

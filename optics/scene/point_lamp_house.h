@@ -46,6 +46,8 @@ class PointLampHouse : public LabelledSource {
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
   ObjectPtr Clone() const override;
   void MoveBy(int mode, int x, int y) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   int32_t MaxRayCount() const override { return 10; }
@@ -64,6 +66,8 @@ class RealObject : public LabelledSource {
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
   ObjectPtr Clone() const override;
   void MoveBy(int mode, int x, int y) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   int32_t MaxRayCount() const override { return 9; }

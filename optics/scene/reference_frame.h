@@ -19,6 +19,8 @@ class ReferenceFrame : public DrawObjectUnit {
   void MoveBy(int mode, int x, int y) override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 };
 
 }  // namespace optics

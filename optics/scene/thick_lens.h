@@ -26,6 +26,8 @@ class ThickLens : public DrawObjectUnit {
   void CreateEnd(int x, int y) override;
   ObjectPtr CloneOffset(int dx, int dy) override;
   void MoveBy(int mode, int x, int y) override;
+  void ShowProperties(PropertyList& list) override;
+  bool ApplyProperties(PropertyList& list) override;
 
  protected:
   ThickLens(gfx::Canvas* canvas, const char* class_name);

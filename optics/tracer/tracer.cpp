@@ -118,8 +118,10 @@ void CollectRays(OpticsScene& scene) {
   for (const ObjectPtr& o : scene.Objects) o->GetRays(scene.RayList);
 }
 
-void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
+namespace {
+
+void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+                      const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
   std::vector<DrawBaseRayDataStruct> next;
   for (; !rays.empty() && depth > 0; --depth) {
     if (surfaces.empty()) {
@@ -225,6 +227,14 @@ void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
   }
 }
 
+}  // namespace
+
+void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
+  TraceGenerations(page, std::move(rays), surfaces, depth, out);
+  out.Flush();
+}
+
 void TraceScene(OpticsScene& scene, TraceOutput& out, int depth) {
   CollectSurfaces(scene);
   CollectRays(scene);
@@ -233,23 +243,73 @@ void TraceScene(OpticsScene& scene, TraceOutput& out, int depth) {
 
 // --- CanvasTraceOutput -------------------------------------------------------------
 
-CanvasTraceOutput::CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page)
-    : canvas_(canvas), page_(page), saved_pen_(canvas.pen), saved_brush_(canvas.brush) {}
+CanvasTraceOutput::CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page, Mode mode)
+    : canvas_(canvas), page_(page), mode_(mode), saved_pen_(canvas.pen), saved_brush_(canvas.brush) {}
 
-size_t CanvasTraceOutput::StrokeHash::operator()(const StrokeKey& k) const {
-  size_t h = std::hash<int>()(k.x1);
-  for (int v : {k.y1, k.x2, k.y2, static_cast<int>(k.color)}) h = h * 1000003u ^ std::hash<int>()(v);
-  return h;
+size_t CanvasTraceOutput::PendingHash::operator()(const Pending& k) const {
+  uint64_t h = static_cast<uint32_t>(k.x1);
+  for (uint64_t v : {static_cast<uint32_t>(k.y1), static_cast<uint32_t>(k.x2), static_cast<uint32_t>(k.y2),
+                     static_cast<uint32_t>(k.color), static_cast<uint32_t>(k.width),
+                     static_cast<uint32_t>(k.kind)}) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  }
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
 CanvasTraceOutput::~CanvasTraceOutput() {
+  Flush();
   canvas_.pen = saved_pen_;
   canvas_.brush = saved_brush_;
+}
+
+void CanvasTraceOutput::Queue(const Pending& p) {
+  if (mode_ == Mode::Immediate) {
+    Draw(p);
+  } else {
+    pending_.push_back(p);
+  }
+}
+
+void CanvasTraceOutput::Flush() {
+  if (pending_.empty()) return;
+  // Last occurrences, found from the back (short runs, between smooth
+  // strokes, without the set).
+  const size_t n = pending_.size();
+  keep_.assign(n, 1);
+  if (n <= 16) {
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = i + 1; j < n && keep_[i]; ++j) keep_[i] = pending_[i] == pending_[j] ? 0 : 1;
+    }
+  } else {
+    seen_.clear();
+    for (size_t i = n; i-- > 0;) keep_[i] = seen_.insert(pending_[i]).second ? 1 : 0;
+  }
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (keep_[i]) Draw(pending_[i]);
+  }
+  pending_.clear();
+}
+
+void CanvasTraceOutput::Draw(const Pending& p) {
+  canvas_.pen.width = p.width;
+  canvas_.pen.color = p.color;
+  canvas_.pen.mode = p.kind == Kind::Merge ? gfx::PenMode::Merge : gfx::PenMode::Copy;
+  if (p.kind == Kind::Dotted) {
+    canvas_.pen.style = gfx::PenStyle::Dot;
+    canvas_.brush.style = gfx::BrushStyle::Clear;
+  } else {
+    canvas_.pen.style = gfx::PenStyle::Solid;
+  }
+  canvas_.MoveTo(p.x1, p.y1);
+  canvas_.LineTo(p.x2, p.y2);
+  canvas_.pen.style = gfx::PenStyle::Solid;
+  canvas_.pen.mode = gfx::PenMode::Copy;
 }
 
 void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge) {
   if (!Finite(a) || !Finite(b)) return;
   if (page_.HighQuality && !merge) {
+    Flush();
     TGDIPlusCanvas gdi(canvas_);
     gdi.GetPen().SetWidth(static_cast<float>(page_.RayWidth));
     gdi.GetPen().SetHoldDefaultColor(false);
@@ -258,15 +318,7 @@ void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b,
     gdi.Line(a.x, a.y, b.x, b.y);
     return;
   }
-  const StrokeKey key{Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y), color};
-  if (merge && !merged_.insert(key).second) return;
-  canvas_.pen.width = page_.RayWidth;
-  canvas_.pen.style = gfx::PenStyle::Solid;
-  canvas_.pen.color = color;
-  canvas_.pen.mode = merge ? gfx::PenMode::Merge : gfx::PenMode::Copy;
-  canvas_.MoveTo(key.x1, key.y1);
-  canvas_.LineTo(key.x2, key.y2);
-  canvas_.pen.mode = gfx::PenMode::Copy;
+  Queue({Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y), color, page_.RayWidth, merge ? Kind::Merge : Kind::Copy});
 }
 
 void CanvasTraceOutput::RaySegment(const BaseDataStruct& a, const BaseDataStruct& b,
@@ -285,14 +337,7 @@ void CanvasTraceOutput::Normal(const BaseDataStruct& a, const BaseDataStruct& b)
 
 void CanvasTraceOutput::Extension(const BaseDataStruct& a, const BaseDataStruct& b) {
   if (!Finite(a) || !Finite(b)) return;
-  canvas_.pen.width = 1;
-  canvas_.pen.style = gfx::PenStyle::Dot;
-  canvas_.pen.color = page_.ExtensionColor;
-  canvas_.pen.mode = gfx::PenMode::Copy;
-  canvas_.brush.style = gfx::BrushStyle::Clear;
-  canvas_.MoveTo(Trunc(a.x), Trunc(a.y));
-  canvas_.LineTo(Trunc(b.x), Trunc(b.y));
-  canvas_.pen.style = gfx::PenStyle::Solid;
+  Queue({Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y), page_.ExtensionColor, 1, Kind::Dotted});
 }
 
 void CanvasTraceOutput::ImageText(const BaseDataStruct& p, const std::string& text, gfx::Color color) {
@@ -315,11 +360,13 @@ void CanvasTraceOutput::ImageDot(const BaseDataStruct& p, bool real) {
 }
 
 void CanvasTraceOutput::PointImage(const BaseDataStruct& p, const std::string& label, bool real) {
+  Flush();
   ImageDot(p, real);
   ImageText(p, label + "'", real ? kRealImageColor : kVirtualImageColor);
 }
 
 void CanvasTraceOutput::ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) {
+  Flush();
   const gfx::Color c = real ? kRealImageColor : kVirtualImageColor;
   ImageDot(a, real);
   canvas_.brush.style = gfx::BrushStyle::Clear;

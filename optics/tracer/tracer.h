@@ -28,6 +28,8 @@ class TraceOutput {
   virtual void PointImage(const BaseDataStruct& p, const std::string& label, bool real) = 0;
   // The image arrow of a luminous object from a to b.
   virtual void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) = 0;
+  // Everything sent so far is in place (the trace ends with it).
+  virtual void Flush() {}
 };
 
 inline constexpr gfx::Color kRealImageColor = 0xFFFF;
@@ -44,9 +46,17 @@ void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth);
 
 // Paints on a canvas with the page's pens, smoothly when the page asks for
 // high quality (merging rays never).
+//
+// Aliased strokes are held back and drawn when something else must be drawn
+// (a smooth stroke, an image) or at Flush: of identical strokes in such a run
+// only the last is drawn, in the order of those last ones. Each pixel then
+// ends as drawing them all would leave it (its last copy stroke wins, and the
+// merging strokes after it are OR-ed, which repeats leave alone), while rays
+// bouncing along one path (facing mirrors) are drawn once, not per bounce.
 class CanvasTraceOutput : public TraceOutput {
  public:
-  CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page);
+  enum class Mode { Coalesce, Immediate };  // Immediate draws each stroke as it comes (the reference)
+  CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page, Mode mode = Mode::Coalesce);
   ~CanvasTraceOutput() override;
   void RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
   void ArrowStroke(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
@@ -54,29 +64,35 @@ class CanvasTraceOutput : public TraceOutput {
   void Extension(const BaseDataStruct& a, const BaseDataStruct& b) override;
   void PointImage(const BaseDataStruct& p, const std::string& label, bool real) override;
   void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) override;
+  void Flush() override;
 
  private:
+  enum class Kind : uint8_t { Copy, Merge, Dotted };
+  struct Pending {
+    int x1, y1, x2, y2;
+    gfx::Color color;
+    int width;
+    Kind kind;
+    friend bool operator==(const Pending&, const Pending&) = default;
+  };
+  struct PendingHash {
+    size_t operator()(const Pending& k) const;
+  };
   void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
+  void Queue(const Pending& p);
+  void Draw(const Pending& p);
   void ImageText(const BaseDataStruct& p, const std::string& text, gfx::Color color);
   void PlainLine(const BaseDataStruct& a, const BaseDataStruct& b);
   // The filled 10-px dot of an image in its colour.
   void ImageDot(const BaseDataStruct& p, bool real);
   gfx::Canvas& canvas_;
   const TNewPage& page_;
+  Mode mode_;
   gfx::Pen saved_pen_;
   gfx::Brush saved_brush_;
-  // Merging strokes already drawn in this trace (pixel ends and colour): OR
-  // is idempotent and order-free, so a ray bouncing along the same path
-  // again (parallel mirrors) need not be drawn again.
-  struct StrokeKey {
-    int x1, y1, x2, y2;
-    gfx::Color color;
-    friend bool operator==(const StrokeKey&, const StrokeKey&) = default;
-  };
-  struct StrokeHash {
-    size_t operator()(const StrokeKey& k) const;
-  };
-  std::unordered_set<StrokeKey, StrokeHash> merged_;
+  std::vector<Pending> pending_;
+  std::vector<uint8_t> keep_;
+  std::unordered_set<Pending, PendingHash> seen_;
 };
 
 // Records what a trace draws.
@@ -135,6 +151,10 @@ class TeeTraceOutput : public TraceOutput {
   void ObjectImage(const BaseDataStruct& p, const BaseDataStruct& q, bool real, int w) override {
     a_.ObjectImage(p, q, real, w);
     b_.ObjectImage(p, q, real, w);
+  }
+  void Flush() override {
+    a_.Flush();
+    b_.Flush();
   }
 
  private:

@@ -22,4 +22,14 @@ bool SavePngFile(const Bitmap& bitmap, const std::string& path) {
   return !bytes.empty() && io::WriteFileAtomic(path, bytes);
 }
 
+std::optional<Bitmap> LoadPngFile(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) return std::nullopt;
+  QImage image;
+  if (!image.loadFromData(bytes->data(), static_cast<int>(bytes->size()), "PNG")) return std::nullopt;
+  Bitmap bitmap;
+  SetQtImage(bitmap, image.convertToFormat(QImage::Format_RGB32));
+  return bitmap;
+}
+
 }  // namespace gfx

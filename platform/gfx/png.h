@@ -2,6 +2,7 @@
 // PNG files of a bitmap (for pictures that tools write; the programs' own
 // formats are BMP and JPEG).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,8 @@ namespace gfx {
 std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap);
 // Written atomically; false when the bitmap is empty or the file cannot be written.
 bool SavePngFile(const Bitmap& bitmap, const std::string& path);
+// A PNG file as a 32-bit bitmap (golden pictures of tests); nothing when the
+// file is missing or is no PNG.
+std::optional<Bitmap> LoadPngFile(const std::string& path);
 
 }  // namespace gfx

@@ -1,6 +1,7 @@
 #include "platform/ui/edit.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -48,8 +49,19 @@ std::string Edit::Text() const { return detail::S(static_cast<QLineEdit*>(Widget
 
 void Edit::SetFont(const gfx::Font& font) { Widget()->setFont(detail::ToQFont(font)); }
 
+void Edit::SetReadOnly(bool read_only) { static_cast<QLineEdit*>(Widget())->setReadOnly(read_only); }
+
+bool Edit::ReadOnly() const { return static_cast<QLineEdit*>(Widget())->isReadOnly(); }
+
+void Edit::SetColors(gfx::Color background, gfx::Color text) {
+  QPalette palette = Widget()->palette();
+  palette.setColor(QPalette::Base, detail::ToQColor(background));
+  palette.setColor(QPalette::Text, detail::ToQColor(text));
+  Widget()->setPalette(palette);
+}
+
 void Edit::UserEdit(const std::string& text) {
-  if (!Enabled()) return;
+  if (!Enabled() || ReadOnly()) return;
   SetText(text);
   if (on_change) Application::Guarded([this] { on_change(); });
 }

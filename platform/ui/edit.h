@@ -23,6 +23,11 @@ class Edit : public Control {
   void SetText(const std::string& text);
   std::string Text() const;
   void SetFont(const gfx::Font& font);
+  // A box that shows a value: the user cannot type into it.
+  void SetReadOnly(bool read_only);
+  bool ReadOnly() const;
+  // Background and text colours.
+  void SetColors(gfx::Color background, gfx::Color text);
   // The user's typing that leaves `text` in the box: the text changes, then
   // on_change runs.
   void UserEdit(const std::string& text);

@@ -1,6 +1,7 @@
 #include "platform/ui/menu.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,5 +107,7 @@ void PopupMenu::Add(MenuItem& item) {
 }
 
 void PopupMenu::Popup(int screen_x, int screen_y) { menu_->popup(QPoint(screen_x, screen_y)); }
+
+void PopupMenu::PopupAtCursor() { menu_->popup(QCursor::pos()); }
 
 }  // namespace ui

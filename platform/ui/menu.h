@@ -84,6 +84,8 @@ class PopupMenu {
   MenuItem& Items(int index) const { return *items_.at(index); }
   // Opens the menu at a screen point; on_popup runs first.
   void Popup(int screen_x, int screen_y);
+  // Opens the menu where the mouse pointer is.
+  void PopupAtCursor();
   std::function<void()> on_popup;
   QMenu* Menu() const { return menu_.get(); }
 

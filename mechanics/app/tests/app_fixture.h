@@ -2,6 +2,7 @@
 // A main window started in its own program folder, with scripted dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,14 @@ inline std::string SaveMovingBall(const TempFolder& folder, const std::string& n
   std::string path = (folder.path / name).string();
   EXPECT_TRUE(mech::SaveExperiment(*m, media, path));
   return path;
+}
+
+// How long (experiment seconds) a window test lets a run go before it acts:
+// `usual`, or longer when TORVANE_LOOK_SECONDS asks for time to look at the
+// windows under a real X server.
+inline double LookSeconds(double usual) {
+  const char* look = std::getenv("TORVANE_LOOK_SECONDS");
+  return look ? std::max(usual, std::atof(look)) : usual;
 }
 
 // Handles events until the condition holds (false after the limit).

@@ -36,6 +36,8 @@ TEST(CurveWindow, ANewExperimentShowsTheDefaultSettings) {
   EXPECT_EQ(mech::CurveAxisLetter(0), "T");
   EXPECT_EQ(mech::CurveAxisLetter(9), "|a|");
   EXPECT_EQ(mech::CurveUnitsOf(5).scale, "(米/秒/格)");
+  EXPECT_EQ(mech::CurveUnitsOf(0).scale, "(秒/格)");
+  EXPECT_EQ(mech::CurveUnitsOf(2).origin, "(米)");
   EXPECT_FALSE(mech::CurveUnitsOf(5).squared);
   EXPECT_TRUE(mech::CurveUnitsOf(8).squared);
   EXPECT_EQ(mech::CurveUnitsOf(0).origin, "(秒)");

@@ -109,7 +109,7 @@ TEST(DataWindows, CurveWindowPlotsDuringARunAndStopsOnClose) {
     ui::Timer watch;
     watch.SetInterval(20);
     watch.on_timer = [&] {
-      if (w.model->settings.t < 1.0) return;
+      if (w.model->settings.t < LookSeconds(1.0)) return;
       watch.SetEnabled(false);
       const gfx::Color dot = static_cast<gfx::Color>((w.model->objects[0].red / 2) |
                                                      ((w.model->objects[0].green / 2) << 8) |

@@ -5,13 +5,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
+
+namespace {
+
+// A blank model exactly as NewModel makes it (constructed, then reset), but
+// always in the same memory. A fresh half-megabyte allocation for every model
+// cost more than all the reading: new pages to fault in and clear, and under
+// ASan a new mapping each time. Only one lives at a time, and each is
+// destroyed before the input ends, so nothing carries over between inputs
+// and the leak check still sees every allocation freed.
+class BlankModel {
+ public:
+  BlankModel() : model_(std::construct_at(reinterpret_cast<mech::Model*>(storage_))) {
+    model_->ResetExperiment();
+  }
+  ~BlankModel() { std::destroy_at(model_); }
+  BlankModel(const BlankModel&) = delete;
+  BlankModel& operator=(const BlankModel&) = delete;
+  mech::Model& operator*() { return *model_; }
+
+ private:
+  alignas(mech::Model) static inline unsigned char storage_[sizeof(mech::Model)];
+  mech::Model* model_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sys::ScriptedInteraction ui;  // messages of the conversion go nowhere
@@ -28,37 +56,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (generation != mech::FileGeneration::k50 && mech::ReadCoursewarePayload(file)) std::abort();
   if (generation == mech::FileGeneration::kUnknown) return 0;
 
-  auto model = mech::NewModel();
-  mech::ExperimentMedia media;
-  try {
-    switch (generation) {
-      case mech::FileGeneration::k50: {
-        // The experiment's length as read here is where the courseware's tail starts.
-        const size_t length = mech::ReadExperiment5(file, *model, media);
-        if (auto courseware = mech::ReadCoursewarePayload(file, length)) {
-          if (courseware->experiment.size() != length) std::abort();
+  std::vector<uint8_t> saved;
+  {
+    BlankModel model;
+    mech::ExperimentMedia media;
+    try {
+      switch (generation) {
+        case mech::FileGeneration::k50: {
+          // The experiment's length as read here is where the courseware's tail starts.
+          const size_t length = mech::ReadExperiment5(file, *model, media);
+          if (auto courseware = mech::ReadCoursewarePayload(file, length)) {
+            if (courseware->experiment.size() != length) std::abort();
+          }
+          break;
         }
-        break;
+        case mech::FileGeneration::k320:
+          mech::ReadExperiment320(file, *model, media);
+          break;
+        case mech::FileGeneration::k250:
+          mech::ReadExperiment250(file, *model, media);
+          break;
+        case mech::FileGeneration::k200:
+          mech::ReadExperiment200(file, *model, media, {});
+          break;
+        case mech::FileGeneration::kUnknown:
+          break;
       }
-      case mech::FileGeneration::k320:
-        mech::ReadExperiment320(file, *model, media);
-        break;
-      case mech::FileGeneration::k250:
-        mech::ReadExperiment250(file, *model, media);
-        break;
-      case mech::FileGeneration::k200:
-        mech::ReadExperiment200(file, *model, media, {});
-        break;
-      case mech::FileGeneration::kUnknown:
-        break;
+    } catch (const std::exception&) {
+      return 0;  // refused
     }
-  } catch (const std::exception&) {
-    return 0;  // refused
+    if (generation != mech::FileGeneration::k50) mech::make_name_in_old_version(*model);
+    saved = mech::WriteExperiment(*model, media);
   }
-  if (generation != mech::FileGeneration::k50) mech::make_name_in_old_version(*model);
 
-  const std::vector<uint8_t> saved = mech::WriteExperiment(*model, media);
-  auto again = mech::NewModel();
+  BlankModel again;
   mech::ExperimentMedia again_media;
   try {
     mech::ReadExperiment5(saved, *again, again_media);

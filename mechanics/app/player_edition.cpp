@@ -1,0 +1,186 @@
+#include "mechanics/app/player_edition.h"
+
+#include "mechanics/app/main_form.h"
+#include "mechanics/app/startup.h"
+#include "mechanics/files/experiment_io.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+
+namespace mech {
+
+namespace {
+constexpr int kPanelHeight = 33;
+constexpr int kButtonSide = 25;
+// Hiding the settings button moves what follows it this far left; hiding
+// the run buttons moves the exit button.
+constexpr int kSettingsShift = 28;
+constexpr int kRunButtonsShift = 77;
+}  // namespace
+
+std::string PlayerTitle(const std::string& executable_path) {
+  const std::string name = io::NameOf(executable_path);
+  return name.substr(0, name.find('.'));
+}
+
+PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options) {
+  PlayerToolLayout l;
+  if (options[0] == 1) {
+    // Full screen: no panel, and nothing else applies.
+    l.panel_visible = false;
+    return l;
+  }
+  if (options[2] == 0) {
+    l.settings_visible = false;
+    l.run_left -= kSettingsShift;
+    l.stop_left -= kSettingsShift;
+    l.pause_left -= kSettingsShift;
+    l.exit_left -= kSettingsShift;
+  }
+  if (options[5] == 0) {
+    l.run_buttons_visible = false;
+    l.exit_left -= kRunButtonsShift;
+  }
+  l.time_visible = options[6] != 0;
+  l.exit_visible = options[7] != 0;
+  return l;
+}
+
+std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder) {
+  if (folder.empty()) return {};
+  const std::string experiment = io::JoinPath(folder, "temp.exp");
+  if (!io::WriteFileAtomic(experiment, payload.experiment)) return {};
+  // The reader kept only names that are one plain file name; a second sound
+  // of the same name replaces the first.
+  for (const SoundFile& sound : payload.sounds) {
+    if (!io::SafeName(sound.name)) continue;
+    io::WriteFileAtomic(io::JoinPath(folder, sound.name), sound.data);
+  }
+  return experiment;
+}
+
+// ---------------------------------------------------------------------------
+// The player's window
+// ---------------------------------------------------------------------------
+
+void TForm1::BuildPlayerWindow() {
+  player = std::make_unique<PlayerParts>(ToolBar);
+  PlayerParts& p = *player;
+  const std::string title = PlayerTitle(io::OwnExecutable());
+  if (ui::Application* app = ui::Application::Instance()) app->SetTitle(title);
+  SetCaption(title);
+  // The editor's menu bar is not the player's: its popup is the only menu.
+  SetMenu(nullptr);
+
+  ControlBar1.SetHeight(kPanelHeight);
+  for (ui::SpeedButton* b :
+       {&SpeedButton7, &SpeedButton4, &SpeedButton6, &SpeedButton9, &SpeedButton15, &SpeedButton14,
+        &SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19, &SpeedButton10, &SpeedButton5,
+        &SpeedButton13}) {
+    b->Hide();
+  }
+  for (ui::BevelLine* b : {&Bevel1, &Bevel7, &Bevel8, &Bevel2}) b->Hide();
+  p.SpeedButton12.SetCaption("退出");
+  p.SpeedButton12.SetHint("退出");
+  p.SpeedButton12.SetFlat(true);
+  gfx::Font font;
+  font.name = "宋体";
+  font.SetHeight(-12);
+  p.SpeedButton12.SetFont(font);
+  p.SpeedButton12.on_click = [this] { Close(); };
+  PlaceToolButtons(PlayerToolLayout{});
+
+  for (ui::MenuItem* item : {&p.N4, &p.MenuItem1, &p.MenuItem2, &p.MenuItem3, &p.MenuItem4, &p.N3, &p.N5, &p.N6,
+                             &p.MenuItem5, &p.MenuItem6, &p.N1, &p.N2}) {
+    p.PopupMenu1.Add(*item);
+  }
+  p.N1.SetVisible(false);
+  p.N2.SetVisible(false);
+  p.N4.on_click = [this] { N8Click(); };
+  p.MenuItem2.on_click = [this] { SpeedButton1Click(); };
+  p.MenuItem3.on_click = [this] { SpeedButton2Click(); };
+  p.MenuItem4.on_click = [this] { SpeedButton3Click(); };
+  p.N5.on_click = [this] { N98Click(); };
+  p.N6.on_click = [this] { N99Click(); };
+  p.MenuItem6.on_click = [this] { Close(); };
+}
+
+void TForm1::PlaceToolButtons(const PlayerToolLayout& l) {
+  PlayerParts& p = *player;
+  const int top = (kPanelHeight - kButtonSide) / 2;
+  SpeedButton8.SetBounds(l.settings_left, top, kButtonSide, kButtonSide);
+  Bevel9.SetBounds(l.settings_left + kButtonSide + 3, top + 2, 4, kButtonSide - 4);
+  SpeedButton1.SetBounds(l.run_left, top, kButtonSide, kButtonSide);
+  SpeedButton2.SetBounds(l.stop_left, top, kButtonSide, kButtonSide);
+  SpeedButton3.SetBounds(l.pause_left, top, kButtonSide, kButtonSide);
+  Bevel6.SetBounds(l.pause_left + kButtonSide + 3, top + 2, 4, kButtonSide - 4);
+  p.SpeedButton12.SetBounds(l.exit_left, top, kButtonSide, kButtonSide);
+  ControlBar1.SetVisible(l.panel_visible);
+  SpeedButton8.SetVisible(l.settings_visible);
+  Bevel9.SetVisible(l.settings_visible && l.run_buttons_visible);
+  for (ui::SpeedButton* b : {&SpeedButton1, &SpeedButton2, &SpeedButton3}) b->SetVisible(l.run_buttons_visible);
+  Bevel6.SetVisible(l.run_buttons_visible && l.exit_visible);
+  p.SpeedButton12.SetVisible(l.exit_visible);
+  gfx::Font time_font = Label4.Font();
+  time_font.color = l.time_visible ? gfx::clNavy : gfx::clBtnFace;
+  Label4.SetFont(time_font);
+  PlaceTimeLabel(130);
+}
+
+void TForm1::PlaceTimeLabel(int from_right) { Panel_t.SetLeft(Width() - from_right); }
+
+void TForm1::PlayerActivate() {
+  if (window_closing == 1 || window_activated == 1) return;
+  window_activated = 1;
+  for (ui::SpeedButton* b : {&SpeedButton8, &SpeedButton1, &SpeedButton2, &SpeedButton3}) b->SetEnabled(false);
+  model->ResetExperiment();
+  background_mode = 1;
+  model->edit.scene_ready = 0;
+  file_name = io::OwnExecutable();
+
+  const std::optional<std::vector<uint8_t>> executable = io::ReadFile(file_name);
+  if (!executable) {
+    sys::Ui().MessageBox(kPlayerCannotOpenSelf, "提示", sys::Buttons::OkCancel);
+    Close();
+    return;
+  }
+  // A template without a tail, a damaged or hostile tail, or a timer mode
+  // that would leave the run without ticks: said once, and the player stays
+  // empty rather than trusting any of it.
+  std::optional<CompiledPayload> payload = ReadCompiledPayload(*executable);
+  if (payload && payload->timer_mode != kTimerModeTimer && payload->timer_mode != kTimerModeIdle) payload.reset();
+  if (!payload) {
+    const ui::Application* app = ui::Application::Instance();
+    sys::Ui().MessageBox(kPlayerBadTail, app ? app->Title() : "Torvane", sys::Buttons::Ok);
+    return;
+  }
+
+  // The experiment and its sounds go to the private temporary folder, where
+  // the programs' sound statements find them beside the experiment.
+  const std::string experiment = UnpackPayload(*payload, io::TempFolder());
+  file_name = experiment;
+  OpenResult result;
+  if (!experiment.empty()) result = LoadExperiment(experiment, model.get(), model, media);
+  EnableSceneCommands();
+  if (result.Ok()) {
+    BindModel();
+    PreparePictures();
+    AfterExperimentLoaded();
+  } else {
+    ShowOpenFailure(result);
+  }
+  Host().timer_mode = payload->timer_mode;
+  Timer1.SetEnabled(Host().timer_mode == kTimerModeTimer);
+  PlaceToolButtons(LayoutForOptions(payload->options));
+
+  model->edit.scene_mode = 0;
+  model->edit.scene_ready = 1;
+  model->edit.current_tool = 0;
+  if (model->engine.engine_running)
+    deal_going_pic();
+  else
+    prepar_obj();
+  MarkSaved();
+}
+
+}  // namespace mech

@@ -1,0 +1,342 @@
+// TorvanePlayer: the main window in its player edition bound to the tail of
+// its own executable, the tool panel the compiled options lay out, hostile
+// tails, and the compiled program run as a user starts it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "mechanics/app/compile_dialogs.h"
+#include "mechanics/app/player_edition.h"
+#include "mechanics/app/startup.h"
+#include "mechanics/dialogs/tests/show_modal_and_do.h"
+#include "mechanics/files/compile.h"
+#include "platform/io/stream.h"
+
+namespace {
+
+std::string BinFolder() {
+  const char* bin = std::getenv("TORVANE_BIN");
+  return bin && *bin ? bin
+                     : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+struct Sound {
+  std::string name;
+  std::string data;
+  int32_t name_length = -1;  // -1: the name's own length
+};
+
+// A player file as the compile writes it, field by field, so tests can
+// damage any field.
+struct TailSpec {
+  std::string program = "PLAYER-PROGRAM";
+  std::string experiment;
+  int32_t experiment_length = -1;  // -1: the experiment's own length
+  std::vector<Sound> sounds;
+  std::array<int32_t, 8> options{0, 1, 1, 1, 1, 1, 1, 1};
+  int32_t timer_mode = 1;
+  int32_t offset = -1;  // -1: where the tail starts
+};
+
+std::vector<uint8_t> BuildPlayerFile(const TailSpec& t) {
+  io::Writer w;
+  w.WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.program.data()), t.program.size()));
+  w.WriteInt32(t.experiment_length >= 0 ? t.experiment_length : static_cast<int32_t>(t.experiment.size()));
+  w.WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.experiment.data()), t.experiment.size()));
+  w.WriteInt32(static_cast<int32_t>(t.sounds.size()));
+  for (const Sound& s : t.sounds) {
+    w.WriteInt32(s.name_length >= 0 ? s.name_length : static_cast<int32_t>(s.name.size()));
+    w.WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.name.data()), s.name.size()));
+    w.WriteByte(0);
+    w.WriteInt32(static_cast<int32_t>(s.data.size()));
+    w.WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data.data()), s.data.size()));
+  }
+  for (int32_t o : t.options) w.WriteInt32(o);
+  w.WriteInt32(t.timer_mode);
+  w.WriteInt32(t.offset >= 0 ? t.offset : static_cast<int32_t>(t.program.size()));
+  return w.Take();
+}
+
+// A player started on a given executable file, up to its first activation.
+struct PlayerFixture {
+  TempFolder folder;
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scope{&scripted};
+  std::unique_ptr<mech::TForm1> form;
+
+  PlayerFixture() { io::SetProgramFolderForTests(folder.path.string()); }
+  ~PlayerFixture() {
+    form.reset();
+    io::SetOwnExecutableForTests("");
+    io::SetProgramFolderForTests("");
+  }
+  mech::TForm1& Start(const std::vector<uint8_t>& executable, const std::string& name = "Kinematics.exe") {
+    const std::string path =
+        folder.Write(name, std::string(reinterpret_cast<const char*>(executable.data()), executable.size()));
+    io::SetOwnExecutableForTests(path);
+    form = std::make_unique<mech::TForm1>(mech::Edition::Player, "");
+    form->SetWindowState(ui::WindowState::Normal);
+    form->SetClientSize(800, 600);
+    form->Show();
+    PumpUntil([&] { return form->window_activated == 1; });
+    return *form;
+  }
+  std::string BallExperiment() const { return ReadAll(SaveMovingBall(folder, "ball.exp")); }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST(PlayerWindow, CompiledOptionsPlaceTheToolButtons) {
+  struct Case {
+    std::array<int32_t, 8> options;
+    bool panel, settings, run, time, exit;
+    int run_left, exit_left;
+  };
+  const Case cases[] = {
+      {{0, 1, 1, 1, 1, 1, 1, 1}, true, true, true, true, true, 39, 124},
+      {{0, 1, 0, 1, 1, 1, 1, 1}, true, false, true, true, true, 11, 96},
+      {{0, 1, 1, 1, 1, 0, 1, 1}, true, true, false, true, true, 39, 47},
+      {{0, 1, 0, 1, 1, 0, 1, 1}, true, false, false, true, true, 11, 19},
+      {{0, 1, 1, 1, 1, 1, 0, 0}, true, true, true, false, false, 39, 124},
+      // Full screen hides the panel whatever the others say.
+      {{1, 0, 0, 0, 0, 0, 0, 0}, false, true, true, true, true, 39, 124},
+  };
+  for (const Case& c : cases) {
+    const mech::PlayerToolLayout l = mech::LayoutForOptions(c.options);
+    EXPECT_EQ(l.panel_visible, c.panel);
+    EXPECT_EQ(l.settings_visible, c.settings);
+    EXPECT_EQ(l.run_buttons_visible, c.run);
+    EXPECT_EQ(l.time_visible, c.time);
+    EXPECT_EQ(l.exit_visible, c.exit);
+    EXPECT_EQ(l.run_left, c.run_left);
+    EXPECT_EQ(l.exit_left, c.exit_left);
+  }
+  EXPECT_EQ(mech::PlayerTitle("/x/a.b.c.exe"), "a");
+  EXPECT_EQ(mech::PlayerTitle("/x/Kinematics"), "Kinematics");
+}
+
+TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
+  PlayerFixture f;
+  TailSpec t;
+  t.experiment = f.BallExperiment();
+  t.sounds = {{"hit.wav", "RIFF1"}, {"hit.wav", "RIFF2"}, {"bell.wav", ""}};
+  t.options = {0, 1, 0, 1, 1, 1, 0, 1};  // no settings button, time hidden
+  mech::TForm1& w = f.Start(BuildPlayerFile(t));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(ui::Application::Instance()->Title(), "Kinematics");
+  EXPECT_EQ(w.Menu(), nullptr);
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_EQ(w.model->objects[0].name, "ball");
+  EXPECT_EQ(w.Host().timer_mode, 1);
+  EXPECT_TRUE(w.Timer1.Enabled());
+  // Unpacked into the private folder; the second sound of a name wins.
+  const std::string temp = io::TempFolder();
+  EXPECT_EQ(w.file_name, temp + "/temp.exp");
+  EXPECT_EQ(PlayerFixture::ReadAll(temp + "/hit.wav"), "RIFF2");
+  EXPECT_TRUE(std::filesystem::exists(temp + "/bell.wav"));
+  // The layout of the options.
+  EXPECT_TRUE(w.ControlBar1.Visible());
+  EXPECT_FALSE(w.SpeedButton8.Visible());
+  EXPECT_EQ(w.SpeedButton1.Left(), 11);
+  EXPECT_EQ(w.player->SpeedButton12.Left(), 96);
+  EXPECT_TRUE(w.player->SpeedButton12.Visible());
+  EXPECT_EQ(w.Label4.Font().color, gfx::clBtnFace);
+  EXPECT_FALSE(w.SpeedButton4.Visible());  // the editor's buttons are not the player's
+  EXPECT_TRUE(w.SpeedButton1.Enabled());
+  EXPECT_FALSE(w.SpeedButton2.Enabled());
+  // The scene shows the ball where the experiment puts it: 1 m right of the
+  // origin at 0.01 m a pixel, 1 m up.
+  const gfx::Bitmap& scene = w.surfaces.back_buffer;
+  const int bx = 100 + 100, by = 150 - 100;
+  ASSERT_GT(scene.Width(), bx);
+  EXPECT_NE(scene.Pixel(bx, by), scene.Pixel(bx + 60, by + 60));
+
+  // A few ticks move the ball right at 4 m/s; Stop puts it back.
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.05; }));
+  w.SpeedButton3.Click();  // pause so the ticks stop while we look
+  const double time = w.model->settings.t;
+  EXPECT_NEAR(w.model->objects[0].x, 1 + 4 * time, 1e-6);
+  EXPECT_NEAR(w.model->objects[0].y, 1, 1e-9);
+  EXPECT_TRUE(w.SpeedButton2.Enabled());
+  w.SpeedButton2.Click();
+  EXPECT_EQ(w.model->settings.t, 0.0);
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
+  // The popup menu carries the commands, exit included.
+  EXPECT_EQ(w.player->PopupMenu1.Count(), 12);
+  EXPECT_EQ(w.player->MenuItem6.Caption(), "退出");
+  EXPECT_FALSE(w.player->N2.Visible());
+}
+
+TEST(PlayerWindow, FullScreenHidesThePanelAndIdleModeTicksWithoutTheTimer) {
+  PlayerFixture f;
+  TailSpec t;
+  t.experiment = f.BallExperiment();
+  t.options = {1, 0, 0, 0, 0, 0, 0, 0};
+  t.timer_mode = 0;
+  mech::TForm1& w = f.Start(BuildPlayerFile(t), "a.b.c.exe");
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(ui::Application::Instance()->Title(), "a");
+  EXPECT_FALSE(w.ControlBar1.Visible());
+  EXPECT_FALSE(w.Timer1.Enabled());
+  w.player->MenuItem2.Click();  // 运行 from the popup
+  EXPECT_TRUE(WaitModallyUntil([&] { return w.model->settings.t > 0.02; }));
+  w.player->MenuItem3.Click();
+  EXPECT_EQ(w.model->objects[0].x, 1.0);
+}
+
+TEST(PlayerWindow, RefusesHostileTailsWithItsMessage) {
+  std::string experiment;
+  {
+    PlayerFixture f;
+    experiment = f.BallExperiment();
+  }
+  const std::string big(600, 'a');
+  std::vector<TailSpec> tails;
+  auto add = [&](auto change) {
+    TailSpec t;
+    t.experiment = experiment;
+    change(t);
+    tails.push_back(t);
+  };
+  add([](TailSpec& t) { t.offset = 1 << 30; });                                     // offset past the end
+  add([](TailSpec& t) { t.offset = 3; });                                           // offset inside the program
+  add([](TailSpec& t) { t.experiment_length = 0x7fffff00; });                       // huge L
+  add([&](TailSpec& t) { t.sounds = {{"a.wav", "x"}}; t.sounds[0].name_length = 600; });  // name length past 511
+  add([&](TailSpec& t) { t.sounds = {{big, "x"}}; });                               // a 600-byte name
+  add([](TailSpec& t) { t.timer_mode = 2; });                                       // never ticks
+  tails.push_back(TailSpec{});  // the bare template's zeros
+  tails.back().program = std::string(64, '\0');
+  for (size_t i = 0; i < tails.size(); ++i) {
+    PlayerFixture f;
+    std::vector<uint8_t> bytes = BuildPlayerFile(tails[i]);
+    if (i + 1 == tails.size()) bytes.assign(64, 0);  // no tail at all
+    mech::TForm1& w = f.Start(bytes);
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << i;
+    EXPECT_EQ(f.scripted.messages[0].text, "打开时出错") << i;
+    EXPECT_EQ(w.model->edit.scene_ready, 0) << i;
+    EXPECT_EQ(w.model->objects[0].kind, 0) << i;
+  }
+  // A huge sound size, patched into an otherwise sound tail.
+  {
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = experiment;
+    t.sounds = {{"s.wav", "abcd"}};
+    std::vector<uint8_t> bytes = BuildPlayerFile(t);
+    const size_t size_at = t.program.size() + 4 + experiment.size() + 4 + 4 + 5 + 1;
+    const int32_t huge = 0x7ffffff0;
+    std::memcpy(bytes.data() + size_at, &huge, 4);
+    f.Start(bytes);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "打开时出错");
+  }
+  // A name that climbs out of the folder is passed over; the rest plays.
+  {
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = experiment;
+    t.sounds = {{"../escaped.wav", "x"}, {"/tmp/abs.wav", "y"}, {"ok.wav", "z"}};
+    mech::TForm1& w = f.Start(BuildPlayerFile(t));
+    EXPECT_TRUE(f.scripted.messages.empty());
+    EXPECT_EQ(w.model->edit.scene_ready, 1);
+    const std::string temp = io::TempFolder();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(temp).parent_path() / "escaped.wav"));
+    EXPECT_TRUE(std::filesystem::exists(temp + "/ok.wav"));
+  }
+  // An experiment the reader refuses: its message, and an empty scene.
+  {
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = "       5.0 and then nothing that holds";
+    mech::TForm1& w = f.Start(BuildPlayerFile(t));
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.");
+    EXPECT_EQ(w.model->objects[0].kind, 0);
+  }
+}
+
+TEST(PlayerWindow, DoesNotDeleteFramesItDidNotMake) {
+  PlayerFixture f;
+  f.folder.Write("picture/0.bmp", "BM");
+  TailSpec t;
+  t.experiment = f.BallExperiment();
+  f.Start(BuildPlayerFile(t));
+  EXPECT_TRUE(f.folder.Exists("picture/0.bmp"));
+}
+
+// Runs a compiled player headless until it closes itself; what it wrote.
+std::string RunPlayerProgram(const std::string& exe) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::string command = "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
+                              "LSAN_OPTIONS=suppressions='" +
+                              std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + exe + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (!pipe) return {};
+  std::string output;
+  std::array<char, 512> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  return output;
+}
+
+// Compiled from Torvane's dialog with the built player as the template, the
+// file is a program that opens the experiment by itself.
+TEST(PlayerProgram, CompiledFromTheDialogRunsAsAProgram) {
+  const std::string bin = BinFolder();
+  ASSERT_TRUE(std::filesystem::exists(bin + "/res/builder.dat")) << bin;
+  MainWindowFixture f;
+  std::filesystem::create_directories(f.folder.path / "res");
+  std::filesystem::copy_file(bin + "/res/builder.dat", f.folder.path / "res/builder.dat");
+  const std::string experiment = SaveMovingBall(f.folder, "lab.exp");
+  mech::TForm1& w = f.Start(experiment);
+  const std::string exe = (f.folder.path / "Kinematics.exe").string();
+  f.scripted.file_answers = {exe};
+  w.show_dialog = [&](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::Tbianyi_set&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      d.CheckBox1.Click();  // no settings button
+      d.BitBtn1.Click();
+    });
+  };
+  w.N46Click();
+  ASSERT_FALSE(f.scripted.messages.empty());
+  EXPECT_EQ(f.scripted.messages.back().text, "编译完成！");
+  EXPECT_EQ(std::filesystem::status(exe).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
+
+  const std::string output = RunPlayerProgram(exe);
+  EXPECT_NE(output.find("title: Kinematics\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("toolbar visible: 1\n"), std::string::npos) << output;
+}
+
+// torvane-tool compiles with the template beside it, and the result plays.
+TEST(PlayerProgram, CompiledByTheToolRunsAsAProgram) {
+  const std::string bin = BinFolder();
+  TempFolder folder;
+  const std::string experiment = SaveMovingBall(folder, "lab.exp");
+  const std::string exe = (folder.path / "Full.screen.player").string();
+  const std::string command = "'" + bin + "/torvane-tool' compile '" + experiment + "' '" + exe +
+                              "' --full-screen --timer-mode 0 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string output = RunPlayerProgram(exe);
+  EXPECT_NE(output.find("title: Full\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("scene: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("object0: ball 1 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("toolbar visible: 0\n"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "mechanics/files/web_courseware.h"
+
+#include <cstring>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/old_conversion.h"
+#include "mechanics/model/model.h"
+
+namespace mech {
+namespace {
+
+constexpr const char* kTags[] = {"       5.0", "       5s0", "tovra.y5.0", "ploxin2.50",
+                                 "ploxin3.00", "ploxin3.20", "ploxin3.50"};
+
+bool TagIs(std::span<const uint8_t> b, const char* tag) {
+  return b.size() >= kHeaderBytes && std::memcmp(b.data(), tag, kHeaderBytes) == 0;
+}
+
+}  // namespace
+
+bool IsWebCoursewareTag(std::span<const uint8_t> bytes) {
+  for (const char* tag : kTags)
+    if (TagIs(bytes, tag)) return true;
+  return false;
+}
+
+WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
+                                std::unique_ptr<Model>& model, ExperimentMedia& media) {
+  WebCourseware result;
+  if (!IsWebCoursewareTag(bytes)) {
+    result.status = WebCoursewareStatus::kUnknownTag;
+    return result;
+  }
+  auto fresh = std::make_unique<Model>();
+  if (previous) {
+    fresh->settings = previous->settings;
+    fresh->edit = previous->edit;
+    fresh->slot_listener = previous->slot_listener;
+    fresh->engine.tick_enabled = previous->engine.tick_enabled;
+  }
+  fresh->ResetExperiment();
+  auto fresh_media = std::make_unique<ExperimentMedia>();
+  const bool older = TagIs(bytes, "ploxin2.50") || TagIs(bytes, "ploxin3.00") || TagIs(bytes, "ploxin3.20") ||
+                     TagIs(bytes, "ploxin3.50");
+  try {
+    if (!older) {
+      // The sensor variant's tables never follow in courseware: the sound
+      // block comes right after the display digits.
+      std::vector<uint8_t> copy;
+      std::span<const uint8_t> body = bytes;
+      if (TagIs(bytes, "       5s0")) {
+        copy.assign(bytes.begin(), bytes.end());
+        copy[8] = '.';
+        body = copy;
+      }
+      const size_t length = ReadExperiment5(body, *fresh, *fresh_media);
+      std::string error;
+      std::optional<CoursewarePayload> tail = ReadCoursewarePayload(bytes, length, &error);
+      if (!tail) throw FormatError(error);
+      result.sounds = std::move(tail->sounds);
+      result.panel_flag = tail->full_screen;
+    } else {
+      std::vector<uint8_t> body(bytes.begin(), bytes.end());
+      if (!TagIs(bytes, "ploxin2.50")) {
+        // The panel flag sits between the tag and the body.
+        io::Reader flag(bytes.subspan(kHeaderBytes));
+        result.panel_flag = flag.ReadInt32();
+        body.erase(body.begin() + kHeaderBytes, body.begin() + kHeaderBytes + 4);
+      }
+      ReadCoursewareOld(body, *fresh, *fresh_media);
+      make_name_in_old_version(*fresh);
+    }
+  } catch (const std::exception& e) {  // io::ReadError, FormatError
+    result.status = WebCoursewareStatus::kInvalid;
+    result.detail = e.what();
+    return result;
+  }
+  CentreDrawnBalls(*fresh);
+  fresh->edit.scene_mode = 0;
+  fresh->edit.scene_ready = 1;
+  fresh->edit.current_tool = 0;
+  model = std::move(fresh);
+  media.objects = std::move(fresh_media->objects);
+  media.background_mode = fresh_media->background_mode;
+  media.background = std::move(fresh_media->background);
+  media.fun_graph_sizes = fresh_media->fun_graph_sizes;
+  result.status = WebCoursewareStatus::kOpened;
+  return result;
+}
+
+}  // namespace mech

@@ -1,0 +1,42 @@
+#pragma once
+// The web control's reader of mechanics courseware: the seven generations it
+// knows by their 10-byte tags, the experiment read into a fresh model with
+// the experiment readers' checks, and the courseware's sounds and panel
+// flag. A file that fails leaves the caller's model and media untouched.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/compiled_payload.h"
+#include "mechanics/files/experiment_media.h"
+
+namespace mech {
+
+class Model;
+
+enum class WebCoursewareStatus {
+  kOpened,
+  kUnknownTag,  // none of the seven tags
+  kInvalid,     // the file ends early or a count, length or size is out of range
+};
+
+struct WebCourseware {
+  WebCoursewareStatus status = WebCoursewareStatus::kInvalid;
+  std::string detail;           // what was wrong, for logs
+  int32_t panel_flag = 0;       // 1: the tool panel gets no height
+  std::vector<SoundFile> sounds;  // plain names only
+  bool Ok() const { return status == WebCoursewareStatus::kOpened; }
+};
+
+// The seven tags: "       5.0", "       5s0", "tovra.y5.0", "ploxin2.50",
+// "ploxin3.00", "ploxin3.20", "ploxin3.50".
+bool IsWebCoursewareTag(std::span<const uint8_t> bytes);
+
+// On success `model` and `media` are replaced; the new model starts as a
+// reset of `previous` (may be null).
+WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
+                                std::unique_ptr<Model>& model, ExperimentMedia& media);
+
+}  // namespace mech

@@ -1,0 +1,93 @@
+// Text boxes and pictures inside whole documents: written, read back and
+// written again byte for byte; a damaged picture ends the reading cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "optics/document/document.h"
+#include "optics/scene/annotation.h"
+#include "optics/scene/factory.h"
+#include "optics/scene/flat_mirror.h"
+#include "platform/io/files.h"
+
+namespace optics {
+namespace {
+
+// A mirror, a picture (a 3 x 2 BMP) and a text box.
+std::vector<uint8_t> AnnotatedDocument() {
+  OpticsScene scene(100, 100);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  auto& mirror = static_cast<FlatMirror&>(scene.Append(CreateObjectByClassName(scene, "FlatMirror")));
+  mirror.Points[1] = {50, 50};
+  auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+  image.Corners = {BaseDataStruct{10, 10}, {40, 10}, {40, 30}, {10, 30}};
+  image.Picture = std::make_shared<BoxPicture>();
+  image.Picture->bitmap = gfx::Bitmap(3, 2);
+  image.Picture->bitmap.SetPixel(2, 1, 0x00FF00);
+  image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+  image.HasPicture = 1;
+  auto& box = static_cast<DrawString&>(scene.Append(CreateObjectByClassName(scene, "DrawString")));
+  box.Lines = {"凸透镜成像", "f = 100"};
+  box.OwnFont = {"宋体", 10, 0x00FFFF, 0};
+  return WriteDocument(scene);
+}
+
+TEST(AnnotatedDocument, ReadsBackAndWritesTheSameBytes) {
+  const std::vector<uint8_t> doc = AnnotatedDocument();
+  OpticsScene scene(100, 100);
+  const ReadResult result = OpenDocumentFile(scene, doc);
+  EXPECT_TRUE(result.messages.empty());
+  ASSERT_EQ(scene.CountObjects(), 3);
+  EXPECT_EQ(scene.Objects[1]->ClassName, "DrawImage");
+  EXPECT_EQ(static_cast<DrawImage&>(*scene.Objects[1]).Picture->bitmap.Pixel(2, 1), 0x00FF00u);
+  EXPECT_EQ(static_cast<DrawString&>(*scene.Objects[2]).Lines[0], "凸透镜成像");
+  EXPECT_EQ(WriteDocument(scene), doc);
+}
+
+TEST(AnnotatedDocument, APictureThatDoesNotFitKeepsTheObjectsBeforeIt) {
+  std::vector<uint8_t> doc = AnnotatedDocument();
+  // The picture's size field claims more than the document holds.
+  const uint8_t bm[] = {'B', 'M'};
+  const auto at = std::search(doc.begin(), doc.end(), std::begin(bm), std::end(bm)) - doc.begin();
+  ASSERT_LT(static_cast<size_t>(at), doc.size());
+  const uint32_t huge = 0x7FFFFF00;
+  std::memcpy(doc.data() + at + 34, &huge, 4);
+  OpticsScene scene(100, 100);
+  const ReadResult result = OpenDocumentFile(scene, doc);
+  EXPECT_EQ(result.messages, std::vector<std::string>{kMsgDamaged});
+  ASSERT_EQ(scene.CountObjects(), 1);
+  EXPECT_EQ(scene.Objects[0]->ClassName, "FlatMirror");
+  // A picture whose pixels the decoder refuses ends the reading the same way.
+  doc = AnnotatedDocument();
+  doc[static_cast<size_t>(at) + 28] = 7;  // seven bits a pixel
+  OpticsScene again(100, 100);
+  EXPECT_EQ(OpenDocumentFile(again, doc).messages, std::vector<std::string>{kMsgDamaged});
+  EXPECT_EQ(again.CountObjects(), 1);
+}
+
+TEST(AnnotatedDocument, HostileTextLengthsStopTheReading) {
+  const std::vector<uint8_t> good = AnnotatedDocument();
+  const std::string text = "f = 100\r\n";
+  const auto end = std::search(good.begin(), good.end(), text.begin(), text.end());
+  ASSERT_NE(end, good.end());
+  // The text's length field lies before its bytes ("凸透镜成像\r\n" is 12 bytes in code page 936).
+  const size_t length_at = static_cast<size_t>(end - good.begin()) - 12 - 4;
+  for (int32_t n : {-1, 0x7FFFFFFF, 1 << 30}) {
+    std::vector<uint8_t> doc = good;
+    std::memcpy(doc.data() + length_at, &n, 4);
+    OpticsScene scene(100, 100);
+    EXPECT_EQ(OpenDocumentFile(scene, doc).messages, std::vector<std::string>{kMsgDamaged}) << n;
+    EXPECT_EQ(scene.CountObjects(), 2) << n;
+  }
+}
+
+TEST(CorpusSeed, WritesTheAnnotationSeed) {
+  const char* folder = std::getenv("TORVANE_WRITE_CORPUS");
+  if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "annotations.exo"), AnnotatedDocument()));
+}
+
+}  // namespace
+}  // namespace optics

@@ -1,0 +1,397 @@
+#include "optics/scene/annotation.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "optics/scene/flat_mirror.h"
+#include "platform/gfx/picture.h"
+#include "platform/io/files.h"
+#include "platform/io/stream.h"
+#include "platform/text/string_list.h"
+
+namespace optics {
+
+namespace {
+
+gfx::Point PixelOf(const BaseDataStruct& p) { return {Trunc(p.x), Trunc(p.y)}; }
+
+uint32_t U32(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+uint16_t U16(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::string Trimmed(const std::string& s) {
+  auto blank = [](unsigned char c) { return c <= 0x20; };
+  size_t a = 0, e = s.size();
+  while (a < e && blank(static_cast<unsigned char>(s[a]))) ++a;
+  while (e > a && blank(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(a, e - a);
+}
+
+}  // namespace
+
+size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available) {
+  constexpr size_t kFileHeader = 14;
+  if (b.size() < kFileHeader + 4 || b[0] != 'B' || b[1] != 'M') return 0;
+  const uint64_t off_bits = U32(b, 10);
+  const uint32_t info_size = U32(b, 14);
+  if (info_size != 12 && (info_size < 40 || info_size > 124)) return 0;
+  if (b.size() < kFileHeader + info_size || off_bits < kFileHeader + info_size) return 0;
+  uint64_t width = 0, height = 0, bits = 0, compression = 0, image_size = 0;
+  if (info_size == 12) {
+    width = U16(b, 18);
+    height = U16(b, 20);
+    bits = U16(b, 24);
+  } else {
+    const int32_t w = static_cast<int32_t>(U32(b, 18));
+    const int32_t h = static_cast<int32_t>(U32(b, 22));
+    if (w <= 0 || h == 0 || h == INT32_MIN) return 0;
+    width = static_cast<uint64_t>(w);
+    height = static_cast<uint64_t>(h < 0 ? -static_cast<int64_t>(h) : h);
+    bits = U16(b, 28);
+    compression = U32(b, 30);
+    image_size = U32(b, 34);
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+  uint64_t pixels = image_size;
+  if (compression == 0 || compression == 3) {
+    // Uncompressed rows: what the header's size field says, or the rows'
+    // own length when it says nothing.
+    if (pixels == 0) pixels = (width * bits + 31) / 32 * 4 * height;
+  } else if (pixels == 0) {
+    return 0;
+  }
+  const uint64_t total = off_bits + pixels;
+  if (total > available) return 0;
+  return static_cast<size_t>(total);
+}
+
+// --- The common rectangle --------------------------------------------------------------
+
+AnnotationBox::AnnotationBox(gfx::Canvas* canvas, const char* class_name) : DrawObjectUnit(canvas, class_name) {
+  PointCount = 4;
+}
+
+void AnnotationBox::SetOppositeCorner(int x, int y) {
+  Corners[2] = {static_cast<float>(x), static_cast<float>(y)};
+  Corners[1] = {Corners[2].x, Corners[0].y};
+  Corners[3] = {Corners[0].x, Corners[2].y};
+}
+
+gfx::Rect AnnotationBox::Box() const {
+  const gfx::Point a = PixelOf(Corners[0]), c = PixelOf(Corners[2]);
+  return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+}
+
+void AnnotationBox::DrawOutline() {
+  std::array<gfx::Point, 4> pts;
+  for (size_t i = 0; i < 4; ++i) pts[i] = PixelOf(Corners[i]);
+  const gfx::Brush brush = Canvas->brush;
+  Canvas->brush.style = gfx::BrushStyle::Clear;
+  Canvas->Polygon(pts);
+  Canvas->brush = brush;
+}
+
+void AnnotationBox::DrawHandles() {
+  Canvas->pen.width = LineWidth;
+  Canvas->pen.style = gfx::PenStyle::Solid;
+  Canvas->pen.mode = gfx::PenMode::Copy;
+  Canvas->pen.color = FrameColor;
+  Canvas->brush.style = gfx::BrushStyle::Clear;
+  DrawOutline();
+  for (const BaseDataStruct& p : Corners) DrawHandleSquare({static_cast<float>(Trunc(p.x)), static_cast<float>(Trunc(p.y))});
+}
+
+int AnnotationBox::HitTest(int x, int y) {
+  GrabbedHandle = -1;
+  int result = kHitNone;
+  const BaseDataStruct p{static_cast<float>(x), static_cast<float>(y)};
+  if (IsInBox(p, Corners[0].x, Corners[0].y, Corners[2].x, Corners[2].y)) result = kHitBody;
+  for (int i = 0; i < 4; ++i) {
+    if (PointDistance(Corners[static_cast<size_t>(i)], p) < HandleSize / 2) {
+      GrabbedHandle = i;
+      return kHitHandle;
+    }
+  }
+  return result;
+}
+
+bool AnnotationBox::IntersectsRect(float x1, float y1, float x2, float y2) {
+  for (size_t i = 0; i < 4; ++i) {
+    if (SegmentIntersectsRect(Corners[i], Corners[(i + 1) % 4], x1, y1, x2, y2)) return true;
+  }
+  return false;
+}
+
+void AnnotationBox::CreateBegin(int x, int y) { Corners[0] = {static_cast<float>(x), static_cast<float>(y)}; }
+
+void AnnotationBox::CreateDrag(int x, int y) {
+  Draw(1);
+  SetOppositeCorner(x, y);
+  Draw(1);
+}
+
+void AnnotationBox::CreateEnd(int x, int y) {
+  Canvas->pen.mode = gfx::PenMode::Copy;
+  Canvas->pen.color = RubberColor;
+  Canvas->pen.width = LineWidth;
+  SetOppositeCorner(x, y);
+  DrawHandles();
+}
+
+ObjectPtr AnnotationBox::CloneOffset(int dx, int dy) { return CloneDisplaced(*this, dx, dy); }
+
+void AnnotationBox::MoveBy(int mode, int x, int y) {
+  if (mode == 1) {
+    if (GrabbedHandle < 0 || GrabbedHandle > 3) return;
+    BaseDataStruct& c = Corners[static_cast<size_t>(GrabbedHandle)];
+    const BaseDataStruct to{static_cast<float>(x), static_cast<float>(y)};
+    if (c.x == to.x && c.y == to.y) return;
+    c = to;
+    // The neighbours follow so the rectangle stays axis-parallel.
+    switch (GrabbedHandle) {
+      case 0: Corners[3].x = to.x; Corners[1].y = to.y; break;
+      case 1: Corners[2].x = to.x; Corners[0].y = to.y; break;
+      case 2: Corners[1].x = to.x; Corners[3].y = to.y; break;
+      default: Corners[2].y = to.y; Corners[0].x = to.x; break;
+    }
+  } else if (mode == 2) {
+    DragPoints(Corners, x, y);
+  } else if (mode == 3) {
+    OffsetPoints(Corners, x, y);
+  }
+}
+
+void AnnotationBox::WriteCorners(io::Writer& w) const {
+  for (const BaseDataStruct& p : Corners) {
+    w.WriteFloat32(p.x);
+    w.WriteFloat32(p.y);
+  }
+}
+
+void AnnotationBox::ReadCorners(io::Reader& r) {
+  for (BaseDataStruct& p : Corners) {
+    p.x = r.ReadFloat32();
+    p.y = r.ReadFloat32();
+  }
+}
+
+// --- Text box --------------------------------------------------------------------------
+
+gfx::Font BoxFont::ToFont() const {
+  gfx::Font f;
+  f.name = name;
+  f.color = color;
+  f.style = style;
+  f.SetSize(size);
+  return f;
+}
+
+BoxFont BoxFont::FromFont(const gfx::Font& font) { return {font.name, font.Size(), font.color, font.style}; }
+
+DrawString::DrawString(gfx::Canvas* canvas) : AnnotationBox(canvas, "DrawString") {
+  OwnFont.color = Color;
+  if (canvas) SavedFont = canvas->font;
+}
+
+std::string DrawString::Text() const { return text::StringList(Lines).Text(); }
+
+void DrawString::SetText(const std::string& text) {
+  text::StringList list;
+  list.SetText(text);
+  Lines = list.Lines();
+}
+
+void DrawString::Draw(int mode) {
+  if (!StartDraw(mode, SkipNextDraw)) return;
+  if (mode == 1) {
+    DrawOutline();
+    return;
+  }
+  if (Border) DrawOutline();
+  gfx::Rect r = Box();
+  r.left += 2;
+  r.top += 2;
+  Canvas->brush.style = Filled ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
+  Canvas->brush.color = FillColor;
+  Canvas->font = OwnFont.ToFont();
+  std::string joined;
+  for (const std::string& line : Lines) joined += line;
+  const std::string trimmed = Trimmed(Text());
+  if (trimmed.empty() || trimmed == kDefaultBoxText) {
+    // Measured as the default text, so it shows centred.
+    Lines = {kDefaultBoxText};
+    const gfx::Canvas::Size s = Canvas->TextExtent(kDefaultBoxText);
+    const BaseDataStruct m = Midpoint(Corners[0], Corners[2]);
+    Canvas->TextRect(r, Trunc(m.x - s.cx * 0.5), Trunc(m.y - s.cy * 0.5), kDefaultBoxText);
+  } else {
+    const int h = Canvas->TextExtent(joined).cy;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+      Canvas->TextRect(r, r.left + 2, Trunc(r.top + static_cast<double>(i) * h), Lines[i]);
+    }
+  }
+  Canvas->font = SavedFont;
+  Canvas->font.style = 0;
+}
+
+void DrawString::ShowProperties(PropertyList& list) {
+  list.font_dialog_font = OwnFont.ToFont();
+  using L = PropertyList;
+  list.Fill({L::Ellipsis("编辑字符串", Trimmed(Text()), false),
+             L::Ellipsis("设置字体", "大小:" + std::to_string(OwnFont.size) + ";" + "颜色:" +
+                                         std::to_string(static_cast<int32_t>(OwnFont.color)) + ";.........."),
+             L::YesNo("是否有边框", Border != 0, true), L::YesNo("是否有背景", Filled != 0, true),
+             L::Colour("背景颜色", FillColor)});
+}
+
+bool DrawString::ApplyProperties(PropertyList& list) {
+  SetText(list.Value("编辑字符串"));
+  OwnFont = BoxFont::FromFont(list.font_dialog_font);
+  FillColor = list.ToColour("背景颜色");
+  Filled = list.ToBool("是否有背景");
+  Border = list.ToBool("是否有边框");
+  return true;
+}
+
+bool DrawString::Save(io::Writer& w) const {
+  DrawObjectUnit::Save(w);
+  WriteCorners(w);
+  w.WriteByte(Border);
+  w.WriteInt32(OwnFont.size);
+  w.WriteColor(OwnFont.color);
+  // Always NUL-terminated within the field.
+  w.WriteRawText(OwnFont.name, kFontNameField - 1);
+  w.WriteByte(0);
+  w.WriteByte(SpareByte);
+  w.WriteByte(SkipNextDraw);
+  text::StringList stored;
+  stored.SetText(stored_text_);
+  w.WriteCountedText(stored.Lines() == Lines ? stored_text_ : Text());
+  WriteReserved(w);
+  return true;
+}
+
+bool DrawString::Load(io::Reader& r) {
+  LoadBase(r);
+  ReadCorners(r);
+  Border = r.ReadByte();
+  OwnFont.size = r.ReadInt32();
+  OwnFont.color = r.ReadColor();
+  OwnFont.name = r.ReadRawText(kFontNameField);
+  OwnFont.style = 0;
+  SpareByte = r.ReadByte();
+  SkipNextDraw = r.ReadByte();
+  stored_text_ = r.ReadCountedText();
+  SetText(stored_text_);
+  ReadReserved(r);
+  return true;
+}
+
+// --- Picture ---------------------------------------------------------------------------
+
+DrawImage::DrawImage(gfx::Canvas* canvas) : AnnotationBox(canvas, "DrawImage") {}
+
+bool DrawImage::LoadPictureFile(const std::string& path) {
+  if (!io::FileExists(path)) return false;
+  const size_t dot = path.find_last_of('.');
+  std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  auto picture = std::make_shared<BoxPicture>();
+  if (ext == ".bmp") {
+    if (!picture->bitmap.LoadFromFile(path)) return false;
+  } else if (ext == ".jpeg" || ext == ".jpg") {
+    const auto bytes = io::ReadFile(path);
+    if (!bytes) return false;
+    gfx::JpegResult jpeg = gfx::DecodeJpeg(*bytes);
+    if (!jpeg.bitmap) return false;
+    picture->bitmap = std::move(*jpeg.bitmap);
+  } else {
+    return false;
+  }
+  picture->bmp = picture->bitmap.ToBmpBytes();
+  Picture = std::move(picture);
+  HasPicture = 1;
+  return true;
+}
+
+void DrawImage::Draw(int mode) {
+  if (!StartDraw(mode, SkipNextDraw)) return;
+  if (mode == 1) {
+    DrawOutline();
+    return;
+  }
+  const gfx::Rect r = Box();
+  Canvas->brush.style = gfx::BrushStyle::Clear;
+  if (Picture && HasPicture) {
+    Picture->bitmap.transparent = Filled != 0;
+    Picture->bitmap.transparent_color = FillColor;
+    Canvas->StretchDraw(r, Picture->bitmap);
+    return;
+  }
+  Canvas->font.color = Color;
+  Canvas->font.SetSize(10);
+  Canvas->font.name = "Arial";
+  const gfx::Canvas::Size s = Canvas->TextExtent(kNoPictureText);
+  const BaseDataStruct m = Midpoint(Corners[0], Corners[2]);
+  Canvas->TextRect(r, Trunc(m.x - s.cx / 2), Trunc(m.y - s.cy / 2), kNoPictureText);
+  DrawOutline();
+}
+
+void DrawImage::CreateEnd(int x, int y) {
+  AnnotationBox::CreateEnd(x, y);
+  for (BaseDataStruct& c : Corners) c = {static_cast<float>(Trunc(c.x)), static_cast<float>(Trunc(c.y))};
+}
+
+void DrawImage::ShowProperties(PropertyList& list) {
+  using L = PropertyList;
+  list.Fill({L::Ellipsis("图片路径", HasPicture && Picture ? "图片数据" : kNoPictureText),
+             L::YesNo("是否使用透明色", Filled != 0, false), L::Colour("透明颜色", FillColor)});
+}
+
+bool DrawImage::ApplyProperties(PropertyList& list) {
+  FillColor = list.ToColour("透明颜色");
+  Filled = list.ToBool("是否使用透明色");
+  LoadPictureFile(list.Value("图片路径"));
+  return true;
+}
+
+bool DrawImage::Save(io::Writer& w) const {
+  DrawObjectUnit::Save(w);
+  WriteCorners(w);
+  const bool has = HasPicture && Picture;
+  w.WriteByte(has ? 1 : 0);
+  w.WriteByte(SpareByte);
+  w.WriteByte(SkipNextDraw);
+  if (has) w.WriteBytes(Picture->bmp);
+  WriteReserved(w);
+  return true;
+}
+
+bool DrawImage::Load(io::Reader& r) {
+  LoadBase(r);
+  ReadCorners(r);
+  HasPicture = r.ReadByte();
+  SpareByte = r.ReadByte();
+  SkipNextDraw = r.ReadByte();
+  if (HasPicture) {
+    // The picture's own headers say how long it is; nothing is read before
+    // that length is known to fit what is left of the document.
+    const size_t at = r.Position();
+    const std::vector<uint8_t> head = r.ReadBytes(std::min<size_t>(r.Remaining(), kBmpHeadersMax));
+    r.Seek(at);
+    const size_t n = EmbeddedBmpLength(head, r.Remaining());
+    if (n == 0) throw io::ReadError("picture does not fit the document");
+    auto picture = std::make_shared<BoxPicture>();
+    picture->bmp = r.ReadBytes(n);
+    if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw io::ReadError("damaged picture");
+    Picture = std::move(picture);
+  }
+  ReadReserved(r);
+  return true;
+}
+
+}  // namespace optics

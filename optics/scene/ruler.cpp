@@ -1,0 +1,209 @@
+#include "optics/scene/ruler.h"
+
+#include <cmath>
+
+#include "optics/scene/flat_mirror.h"
+#include "optics/scene/object_pen.h"
+#include "platform/io/stream.h"
+#include "platform/text/number.h"
+
+namespace optics {
+
+namespace {
+BaseDataStruct At(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+}  // namespace
+
+// --- TwoPointTool ------------------------------------------------------------------
+
+TwoPointTool::TwoPointTool(gfx::Canvas* canvas, const char* class_name)
+    : DrawObjectUnit(canvas, class_name), Segment(NewSegment(0, 0, 0, 0)) {
+  PointCount = 2;
+  Segment.SurfaceType = 0;
+}
+
+int TwoPointTool::HitTest(int x, int y) { return HitTestTwoPoints(*this, Segment.start, Segment.end, x, y); }
+
+bool TwoPointTool::IntersectsRect(float x1, float y1, float x2, float y2) {
+  return SegmentIntersectsRect(Segment.start, Segment.end, x1, y1, x2, y2);
+}
+
+void TwoPointTool::CreateBegin(int x, int y) {
+  Segment.start = At(x, y);
+  Canvas->pen.mode = gfx::PenMode::Xor;
+  Canvas->pen.color = RubberColor;
+  Canvas->pen.width = LineWidth;
+}
+
+void TwoPointTool::CreateDrag(int x, int y) {
+  Draw(1);
+  Segment.end = At(x, y);
+  Draw(1);
+}
+
+void TwoPointTool::CreateEnd(int x, int y) {
+  Canvas->pen.mode = gfx::PenMode::Copy;
+  Canvas->pen.color = RubberColor;
+  Canvas->pen.width = LineWidth;
+  Segment.end = At(x, y);
+  DrawHandles();
+}
+
+ObjectPtr TwoPointTool::CloneOffset(int dx, int dy) { return CloneDisplaced(*this, dx, dy); }
+
+void TwoPointTool::MoveBy(int mode, int x, int y) {
+  BaseDataStruct points[2] = {Segment.start, Segment.end};
+  if (mode == 1) {
+    if (GrabbedHandle < 0 || GrabbedHandle > 1) return;
+    points[GrabbedHandle] = At(x, y);
+  } else if (mode == 2) {
+    DragPoints(points, x, y);
+  } else if (mode == 3) {
+    OffsetPoints(points, x, y);
+  } else {
+    return;
+  }
+  Segment.start = points[0];
+  Segment.end = points[1];
+}
+
+float TwoPointTool::Length() const { return PointDistance(Segment.start, Segment.end); }
+
+std::string MeasureText(float v) { return text::FormatGeneral(v, 6).substr(0, 6); }
+
+std::string TwoPointTool::LengthText() const { return MeasureText(Length()); }
+
+// --- Ruler -------------------------------------------------------------------------
+
+Ruler::Ruler(gfx::Canvas* canvas) : TwoPointTool(canvas, "Ruler") {}
+
+std::vector<Ruler::Tick> Ruler::Ticks() const {
+  std::vector<Tick> ticks;
+  const BaseDataStruct p = Segment.start;
+  const float a = LineAngle(p, Segment.end), length = Length();
+  const float spacing = std::isfinite(TickSpacing) && TickSpacing >= 1 ? TickSpacing : 50.0f;
+  for (float t = 0; t < length && static_cast<int>(ticks.size()) < kMaxTicks; t += spacing) {
+    const BaseDataStruct at = PointAtAngle(p, a, t);
+    ticks.push_back({at, PointAtAngle(at, a + 90, 8), PointAtAngle(at, a + 90, 20), text::FloatToStr(t)});
+  }
+  return ticks;
+}
+
+void Ruler::Draw(int mode) {
+  if (!StartDraw(mode, SkipNextDraw)) return;
+  gfx::Canvas& c = *Canvas;
+  const BaseDataStruct p = Segment.start, q = Segment.end;
+  const float a = LineAngle(p, q);
+  // Each line through its own smooth canvas when smooth, so the texts in
+  // between go on the plain one.
+  auto line = [&](const BaseDataStruct& from, const BaseDataStruct& to) {
+    ObjectPen pen(c, mode, LineWidth, Color);
+    pen.Line(from, to);
+  };
+  line(p, q);
+  for (const BaseDataStruct& end : {p, q}) line(PointAtAngle(end, a + 90, 8), PointAtAngle(end, a - 90, 8));
+  if (mode == 1) return;
+  c.font.color = 0x008000;
+  c.font.SetSize(8);
+  c.brush.style = gfx::BrushStyle::Clear;
+  const BaseDataStruct m{(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f};
+  c.TextOut(Trunc(m.x), Trunc(m.y), "总长:" + LengthText());
+  c.font.color = Color;
+  for (const Tick& t : Ticks()) {
+    line(t.at, t.mark);
+    c.TextOut(Trunc(t.label.x), Trunc(t.label.y), t.text);
+  }
+}
+
+void Ruler::DrawHandles() {
+  DrawHandleSquare(Segment.start);
+  DrawHandleSquare(Segment.end);
+  Canvas->brush.style = gfx::BrushStyle::Clear;
+}
+
+ObjectPtr Ruler::Clone() const { return ObjectPtr(new Ruler(*this)); }
+
+bool Ruler::Save(io::Writer& w) const {
+  DrawObjectUnit::Save(w);
+  WriteSurfaceRecord(w, Segment);
+  w.WriteFloat32(TickSpacing);
+  w.WriteByte(SkipNextDraw);
+  w.WriteInt32(SpareInt);
+  w.WriteByte(SpareByte);
+  WriteReserved(w);
+  return true;
+}
+
+bool Ruler::Load(io::Reader& r) {
+  LoadBase(r);
+  Segment = ReadSurfaceRecord(r);
+  TickSpacing = r.ReadFloat32();
+  SkipNextDraw = r.ReadByte();
+  SpareInt = r.ReadInt32();
+  SpareByte = r.ReadByte();
+  ReadReserved(r);
+  return true;
+}
+
+// --- OPticsLine --------------------------------------------------------------------
+
+OPticsLine::OPticsLine(gfx::Canvas* canvas) : TwoPointTool(canvas, "OPticsLine") {}
+
+void OPticsLine::Draw(int mode) {
+  gfx::Canvas& c = *Canvas;
+  SetDrawPen(mode);
+  if (mode == 2 && !Solid) {
+    c.pen.width = 1;
+    c.pen.style = gfx::PenStyle::Dot;
+  }
+  if (SkipNextDraw) {
+    SkipNextDraw = 0;
+    return;
+  }
+  {
+    ObjectPen pen(c, mode, LineWidth, Color);
+    pen.Line(Segment.start, Segment.end);
+  }
+  c.pen.style = gfx::PenStyle::Solid;
+  if (mode == 2 && ShowLength) DrawLengthText();
+}
+
+void OPticsLine::DrawLengthText() {
+  gfx::Canvas& c = *Canvas;
+  c.font.color = 0x008080;
+  c.font.SetSize(8);
+  c.brush.style = gfx::BrushStyle::Clear;
+  const BaseDataStruct p = Segment.start, q = Segment.end;
+  c.TextOut(Trunc((p.x + q.x) * 0.5f), Trunc((p.y + q.y) * 0.5f), LengthText());
+}
+
+void OPticsLine::DrawHandles() {
+  DrawHandleSquare(Segment.start);
+  DrawHandleSquare(Segment.end);
+  if (ShowLength) DrawLengthText();
+}
+
+ObjectPtr OPticsLine::Clone() const { return ObjectPtr(new OPticsLine(*this)); }
+
+bool OPticsLine::Save(io::Writer& w) const {
+  DrawObjectUnit::Save(w);
+  WriteSurfaceRecord(w, Segment);
+  w.WriteByte(SkipNextDraw);
+  w.WriteByte(Solid);
+  w.WriteInt32(SpareInt);
+  w.WriteByte(ShowLength);
+  WriteReserved(w);
+  return true;
+}
+
+bool OPticsLine::Load(io::Reader& r) {
+  LoadBase(r);
+  Segment = ReadSurfaceRecord(r);
+  SkipNextDraw = r.ReadByte();
+  Solid = r.ReadByte();
+  SpareInt = r.ReadInt32();
+  ShowLength = r.ReadByte();
+  ReadReserved(r);
+  return true;
+}
+
+}  // namespace optics

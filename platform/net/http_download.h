@@ -1,0 +1,64 @@
+#pragma once
+// An HTTP GET whose progress, success and failure arrive on the
+// user-interface thread. A reply counts only when its status is 2xx: an
+// error page is a failure, never a body. The body is capped in size and the
+// whole download in time, so a server cannot fill the disk or hang a page.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace net {
+
+enum class DownloadFailure {
+  kInvalidHost,  // the host name does not resolve, or the address is not http(s)
+  kConnection,   // refused, reset, or another transport error
+  kHttpStatus,   // the server answered with a status other than 2xx
+  kTooLarge,     // more bytes than the cap, announced or received
+  kTimedOut,
+};
+
+class HttpDownload {
+ public:
+  static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
+  static constexpr int kDefaultTimeoutMs = 30000;
+
+  HttpDownload();
+  ~HttpDownload();
+  HttpDownload(const HttpDownload&) = delete;
+  HttpDownload& operator=(const HttpDownload&) = delete;
+
+  void SetMaxBytes(int64_t bytes) { max_bytes_ = bytes; }
+  void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
+
+  // Starts the GET (a running one is dropped without events). Every start is
+  // answered by exactly one on_success or on_failure, later, from the loop.
+  void Get(const std::string& url);
+  // Drops a running download; no event follows.
+  void Abort();
+  bool Running() const;
+  // The status of the last reply (0 before one arrived).
+  int Status() const { return status_; }
+
+  // The server answered (its headers arrived).
+  std::function<void()> on_connect;
+  // After every received block: bytes so far and the announced total (-1 unknown).
+  std::function<void(int64_t received, int64_t total)> on_progress;
+  std::function<void(const std::vector<uint8_t>& body)> on_success;
+  std::function<void(DownloadFailure failure)> on_failure;
+
+  struct Impl;
+
+ private:
+  friend struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int64_t max_bytes_ = kDefaultMaxBytes;
+  int timeout_ms_ = kDefaultTimeoutMs;
+  int status_ = 0;
+};
+
+// Whether the text starts with "http://" or "https://" (any letter case).
+bool IsHttpUrl(const std::string& text);
+
+}  // namespace net

@@ -1,0 +1,41 @@
+#pragma once
+// A small HTTP/1.0 server on 127.0.0.1 that serves the files of one folder
+// (GET only, one reply per connection, any number of connections at once).
+// Tests and the look at the web hosts run it; it is no server for the world.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace net {
+
+class LoopbackHttpServer {
+ public:
+  explicit LoopbackHttpServer(std::string folder);
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  // Listens at an ephemeral port; false when it cannot.
+  bool Listen();
+  int Port() const;
+  // "http://127.0.0.1:PORT/" followed by the path.
+  std::string Url(const std::string& path) const;
+
+  // The request paths served so far, in order.
+  const std::vector<std::string>& Requests() const { return requests_; }
+  // Answers a path with this status and body instead of a file.
+  void SetReply(const std::string& path, int status, std::string body);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  std::string folder_;
+  std::vector<std::string> requests_;
+  std::map<std::string, std::pair<int, std::string>> replies_;
+  friend struct Impl;
+};
+
+}  // namespace net

@@ -1,0 +1,46 @@
+// TorvanePlayer: plays the experiment compiled into it. Torvane's compile
+// copies this program and appends the experiment; the build places a copy
+// as res/builder.dat beside Torvane for that.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "mechanics/app/main_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/timer.h"
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  app.SetTitle("Torvane");
+  try {
+    // The player ignores its command line: everything comes from its tail.
+    auto form = std::make_unique<mech::TForm1>(mech::Edition::Player, "");
+    app.SetMainForm(form.get());
+    // For checks that start the program and need it to end by itself: the
+    // window closes this many milliseconds after start, and first says on
+    // standard output what it shows when TORVANE_REPORT_WINDOW is set.
+    std::unique_ptr<ui::Timer> quit;
+    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
+      quit = std::make_unique<ui::Timer>();
+      quit->SetInterval(std::max(1, std::atoi(ms)));
+      quit->on_timer = [&] {
+        quit->SetEnabled(false);
+        if (std::getenv("TORVANE_REPORT_WINDOW")) {
+          const mech::Model& m = *form->model;
+          std::printf("title: %s\nscene: %d\nobject0: %s %.6g %.6g\nrun visible: %d\ntoolbar visible: %d\n",
+                      app.Title().c_str(), m.edit.scene_ready, m.objects[0].name.c_str(), m.objects[0].x,
+                      m.objects[0].y, form->SpeedButton1.Visible(), form->ControlBar1.Visible());
+          std::fflush(stdout);
+        }
+        form->Close();
+      };
+    }
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,275 @@
+#include "shells/web/mechanics_control.h"
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+
+#include "mechanics/files/web_courseware.h"
+#include "mechanics/model/run_control.h"
+#include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/equipotential.h"
+#include "mechanics/render/field_lines.h"
+#include "mechanics/render/scene_media.h"
+#include "mechanics/script/scripted_host.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "shells/web/page.h"
+
+namespace shells {
+
+namespace {
+constexpr int kPanelHeight = 33;
+constexpr int kFormWidth = 1024;
+constexpr int kFormHeight = 768;
+
+// A folder of its own inside the process's private folder.
+std::string InstanceFolder() {
+  static std::atomic<int> counter{0};
+  const std::string base = io::TempFolder();
+  if (base.empty()) return {};
+  const std::string folder = io::JoinPath(base, "web" + std::to_string(++counter));
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return ec ? std::string() : folder;
+}
+}  // namespace
+
+class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
+ public:
+  explicit ControlHost(TQuillmarkVxActiveFormX& c) : EngineSceneHost(*c.model, c.surfaces), c_(c) {}
+  void ShowTime(const std::string& text) override { c_.Label4.SetCaption(text); }
+  void SetStatusText(const std::string& text) override { c_.Label5.SetCaption(text); }
+  void ShowRunAppearance(bool running) override {
+    c_.SpeedButton1.SetEnabled(!running);
+    c_.SpeedButton2.SetEnabled(running);
+    if (running) c_.SpeedButton3.SetEnabled(true);
+    c_.Label4.SetVisible(running);
+  }
+  void SetPauseButtonDown(bool down) override { c_.SpeedButton3.SetDown(down); }
+  void EnablePauseButton(bool enabled) override { c_.SpeedButton3.SetEnabled(enabled); }
+  void prepar_obj() override {
+    EngineSceneHost::prepar_obj();
+    c_.Image1.Invalidate();
+  }
+  void ComposeRunFrame() override {
+    EngineSceneHost::ComposeRunFrame();
+    c_.Image1.Invalidate();
+  }
+  // The programs' sounds and files are found beside the courseware.
+  std::string FileName() const override { return c_.courseware_file; }
+  void SetCaption(const std::string&) override { c_.caption_ = kWebCaptionPrefix + c_.courseware_file; }
+
+ private:
+  TQuillmarkVxActiveFormX& c_;
+};
+
+TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
+    : ui::Panel(parent),
+      Panel1(*this),
+      SpeedButton1(Panel1),
+      SpeedButton2(Panel1),
+      SpeedButton3(Panel1),
+      Label4(Panel1),
+      Label5(Panel1),
+      Panel2(*this),
+      Image1(Panel2),
+      model(mech::NewModel()) {
+  SetBevelOuter(ui::Bevel::None);
+  Panel1.SetAlign(ui::Align::Top);
+  Panel1.SetHeight(kPanelHeight);
+  Panel2.SetAlign(ui::Align::Client);
+  Panel2.SetBevelOuter(ui::Bevel::None);
+  struct Button {
+    ui::SpeedButton* button;
+    int left;
+    const char *caption, *hint;
+  };
+  for (const Button& b : {Button{&SpeedButton1, 7, "运行", "运行实验"}, Button{&SpeedButton2, 32, "停止", "停止实验"},
+                          Button{&SpeedButton3, 58, "暂停", "暂停/继续"}}) {
+    b.button->SetBounds(b.left, 4, 25, 25);
+    b.button->SetCaption(b.caption);
+    b.button->SetHint(b.hint);
+    b.button->SetFlat(true);
+    b.button->SetEnabled(false);
+  }
+  SpeedButton3.SetGroupIndex(1);
+  SpeedButton3.SetAllowAllUp(true);
+  Label4.SetBounds(92, 9, 140, 18);
+  Label4.Hide();
+  Label5.SetBounds(240, 9, 600, 18);
+  Image1.SetBounds(0, 0, kFormWidth, kFormHeight - kPanelHeight);
+  Image1.SetPicture(&surfaces.back_buffer);
+  Image1.SetCursor(ui::Cursor::Cross);
+  for (ui::MenuItem* item : {&N1, &N2, &N3, &N4, &N5, &N6}) PopupMenu1.Add(*item);
+
+  SpeedButton1.on_click = [this] { SpeedButton1Click(); };
+  SpeedButton2.on_click = [this] { SpeedButton2Click(); };
+  SpeedButton3.on_click = [this] { SpeedButton3Click(); };
+  N1.on_click = [this] { SpeedButton1Click(); };
+  N2.on_click = [this] { SpeedButton2Click(); };
+  N3.on_click = [this] { SpeedButton3Click(); };
+  N5.on_click = [this] { N5Click(); };
+  N6.on_click = [this] { N6Click(); };
+  Image1.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState, int, int) {
+    if (b == ui::MouseButton::Right && model->edit.scene_ready == 1) PopupMenu1.PopupAtCursor();
+    if (b == ui::MouseButton::Left && on_click) on_click();
+  };
+  Image1.on_dbl_click = [this] {
+    if (on_dbl_click) on_dbl_click();
+  };
+  NMHTTP1.on_connect = [this] { NMHTTP1Connect(); };
+  NMHTTP1.on_progress = [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); };
+  NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
+  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
+
+  sound_folder = InstanceFolder();
+  download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");
+  BindModel();
+  FitScene();
+  // The timer runs from the start; it ticks only once a courseware is read.
+  model->engine.tick_enabled = 0;
+  Timer1.SetInterval(1);
+  Timer1.on_timer = [this] { mech::Timer1Timer(*model, Host()); };
+  Timer1.SetEnabled(true);
+}
+
+TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
+  Timer1.SetEnabled(false);
+  NMHTTP1.Abort();
+}
+
+mech::EngineHost& TQuillmarkVxActiveFormX::Host() { return *host_; }
+
+void TQuillmarkVxActiveFormX::BindModel() {
+  host_ = std::make_unique<ControlHost>(*this);
+  host_->timer_mode = 1;  // the control has no idle ticks
+  model->slot_listener = &media;
+}
+
+void TQuillmarkVxActiveFormX::FitScene() {
+  const int height = kFormHeight - kPanelHeight;
+  Image1.SetBounds(0, 0, kFormWidth, height);
+  surfaces.SetSceneSize(kFormWidth, height);
+  surfaces.window_width = kFormWidth;
+  surfaces.window_height = kFormHeight;
+}
+
+void TQuillmarkVxActiveFormX::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  page_address_ = caption;
+}
+
+void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
+  // Resolved against the page's address, which a redraw's caption does not
+  // replace.
+  const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true);
+  if (!source) throw std::invalid_argument("courseware name too long");
+  if (source->http) {
+    NMHTTP1.Get(source->location);
+  } else {
+    OpenCoursewareFile(source->location);
+  }
+}
+
+void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
+  courseware_file = path;
+  Label5.SetCaption(path);
+  Button1Click();
+  // The stop shows the loaded scene in its initial state; after a refused
+  // file there is nothing to run.
+  if (model->edit.scene_ready == 1) SpeedButton2Click();
+}
+
+void TQuillmarkVxActiveFormX::Button1Click() {
+  // Empty the instance first: a file that cannot be read leaves it empty.
+  if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
+  model->ResetExperiment();
+  model->edit.scene_ready = 0;
+  model->engine.engine_running = 0;
+  Label5.SetCaption("");
+  model->engine.tick_enabled = 1;
+
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(courseware_file);
+  if (!bytes) {
+    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", "warning", sys::Buttons::OkCancel);
+    return;
+  }
+  SpeedButton1.SetEnabled(true);
+  const mech::WebCourseware read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
+  if (!read.Ok()) {
+    // A damaged file gets the same answer as an unknown one: nothing of it
+    // is shown, and the user is pointed to a newer control.
+    SpeedButton1.SetEnabled(false);
+    sys::Ui().MessageBox(std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。", "提示",
+                         sys::Buttons::Ok);
+    return;
+  }
+  for (const mech::SoundFile& sound : read.sounds) {
+    if (!sound_folder.empty() && io::SafeName(sound.name))
+      io::WriteFileAtomic(io::JoinPath(sound_folder, sound.name), sound.data);
+  }
+  BindModel();
+  mech::PrepareSurfaces(*model, media, surfaces);
+  model->edit.scene_mode = 0;
+  model->edit.scene_ready = 1;
+  model->edit.current_tool = 0;
+  mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());
+  static_cast<mech::ScriptedEngineHost&>(*host_).script().UpdateCycle();
+  if (read.panel_flag == 1) Panel1.SetHeight(0);
+  FitScene();
+  Host().prepar_obj();
+}
+
+void TQuillmarkVxActiveFormX::SpeedButton1Click() {
+  if (model->edit.scene_ready == 1) mech::SpeedButton1Click(*model, Host());
+}
+void TQuillmarkVxActiveFormX::SpeedButton2Click() { mech::SpeedButton2Click(*model, Host()); }
+void TQuillmarkVxActiveFormX::SpeedButton3Click() {
+  if (model->engine.snapshot_held == 1) mech::SpeedButton3Click(*model, Host());
+}
+
+void TQuillmarkVxActiveFormX::N5Click() {
+  // Drawn at once with fixed settings: the control has no settings dialog.
+  mech::EquipotentialSettings s;
+  s.eqline_color = 0xFFFFFF;
+  s.eqline_width = 16;
+  s.eqline_opacity = 16;
+  mech::Draw_deng_shi_mian(*model, s, surfaces);
+  Image1.Invalidate();
+}
+
+void TQuillmarkVxActiveFormX::N6Click() {
+  mech::FieldLineSettings s;
+  s.fieldline_color = 0xFFFF80;
+  s.fieldline_density = 10;
+  s.fieldline_width = 2;
+  s.fieldline_drawing = 1;
+  mech::Auto_Draw_dianlixian(*model, s, surfaces, s.fieldline_density);
+  Image1.Invalidate();
+}
+
+void TQuillmarkVxActiveFormX::NMHTTP1Connect() { Label5.SetCaption("已经连接"); }
+
+void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total) {
+  Label5.SetCaption("已经收到课件信息" + std::to_string(received) + "字节,总共" +
+                    std::to_string(total < 0 ? received : total) + "字节");
+}
+
+void TQuillmarkVxActiveFormX::NMHTTP1Success(const std::vector<uint8_t>& body) {
+  Label5.SetCaption("");
+  if (download_file.empty() || !io::WriteFileAtomic(download_file, body)) {
+    NMHTTP1Failure(net::DownloadFailure::kConnection);
+    return;
+  }
+  courseware_file = download_file;
+  Button1Click();
+}
+
+void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure) {
+  Label5.SetCaption(kNetworkFailed);
+  const ui::Application* app = ui::Application::Instance();
+  sys::Ui().MessageBox(kNetworkFailed, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);
+}
+
+}  // namespace shells

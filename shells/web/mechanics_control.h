@@ -1,0 +1,91 @@
+#pragma once
+// TorvaneWeb's control: plays one mechanics courseware in a page. Each
+// instance owns its whole experiment (model, pictures, surfaces, engine
+// host) and its own private folder, so two controls on a page never share
+// anything. The page puts Caption (its address) and then FileName.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mechanics/files/experiment_media.h"
+#include "mechanics/model/model.h"
+#include "mechanics/model/tick.h"
+#include "mechanics/render/scene_view.h"
+#include "platform/net/http_download.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/timer.h"
+
+namespace shells {
+
+inline constexpr char kMakerSite[] = "www.quillmark.cn";
+inline constexpr char kWebCaptionPrefix[] = "Torvane   Ver 5.0 专业版     ";
+inline constexpr char kNetworkFailed[] = "网络连接失败";
+
+class TQuillmarkVxActiveFormX : public ui::Panel {
+ public:
+  explicit TQuillmarkVxActiveFormX(ui::Control& parent);
+  ~TQuillmarkVxActiveFormX() override;
+
+  // ---- the control's contract -----------------------------------------
+  // Caption: a put is the page's address; reading gives the control's
+  // caption, which every redraw of the design scene sets to the courseware.
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+  // FileName: a put loads (a local file) or downloads (an http address) the
+  // courseware named relative to the page's address; a get yields no text.
+  // Throws std::invalid_argument for a name too long to resolve, as the
+  // control's interface returns an error to the page.
+  void SetFileName(const std::string& name);
+  std::string FileName() const { return {}; }
+  std::function<void()> on_click;
+  std::function<void()> on_dbl_click;
+
+  // ---- the control form ------------------------------------------------
+  ui::Panel Panel1;
+  ui::SpeedButton SpeedButton1, SpeedButton2, SpeedButton3;
+  ui::Label Label4, Label5;
+  ui::Panel Panel2;
+  ui::Image Image1;
+  ui::Timer Timer1;
+  ui::PopupMenu PopupMenu1;
+  ui::MenuItem N1{"运行"}, N2{"停止"}, N3{"暂停\\继续"}, N4{"-"}, N5{"等势面"}, N6{"电力线"};
+  net::HttpDownload NMHTTP1;
+
+  // What the instance owns.
+  std::unique_ptr<mech::Model> model;
+  mech::ExperimentMedia media;
+  mech::RenderSurfaces surfaces;
+  std::string courseware_file;
+  std::string sound_folder;      // private to this instance
+  std::string download_file;     // where a download is written, in sound_folder
+
+  void OpenCoursewareFile(const std::string& path);
+  // The courseware reader: empties the instance and reads courseware_file.
+  void Button1Click();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void N5Click();
+  void N6Click();
+  mech::EngineHost& Host();
+
+  // The download's handlers.
+  void NMHTTP1Connect();
+  void NMHTTP1PacketRecvd(int64_t received, int64_t total);
+  void NMHTTP1Success(const std::vector<uint8_t>& body);
+  void NMHTTP1Failure(net::DownloadFailure failure);
+
+ private:
+  class ControlHost;
+  void BindModel();
+  void FitScene();
+  std::unique_ptr<ControlHost> host_;
+  std::string page_address_;
+  std::string caption_;
+};
+
+}  // namespace shells

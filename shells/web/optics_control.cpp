@@ -1,0 +1,174 @@
+#include "shells/web/optics_control.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "optics/document/document.h"
+#include "optics/edit/mouse_tools.h"
+#include "optics/scene/factory.h"
+#include "optics/tracer/tracer.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "shells/web/mechanics_control.h"
+#include "shells/web/page.h"
+
+namespace shells {
+
+namespace {
+constexpr int kSceneWidth = 1024;
+constexpr int kSceneHeight = 735;
+
+optics::MouseButton ToButton(ui::MouseButton b) {
+  if (b == ui::MouseButton::Left) return optics::MouseButton::Left;
+  return b == ui::MouseButton::Right ? optics::MouseButton::Right : optics::MouseButton::Middle;
+}
+}  // namespace
+
+TLumoraEX::TLumoraEX(ui::Control& parent)
+    : ui::Panel(parent),
+      Panel2(*this),
+      runbtn(Panel2),
+      stopbtn(Panel2),
+      LumoraStatusBar(*this),
+      ImageNetworkBox(*this),
+      DrawUintWorkAroundImage(ImageNetworkBox) {
+  SetBevelOuter(ui::Bevel::None);
+  Panel2.SetAlign(ui::Align::Top);
+  Panel2.SetHeight(33);
+  runbtn.SetBounds(8, 4, 25, 25);
+  runbtn.SetCaption("运行");
+  runbtn.SetHint("运行");
+  runbtn.SetFlat(true);
+  stopbtn.SetBounds(33, 4, 25, 25);
+  stopbtn.SetCaption("停止");
+  stopbtn.SetHint("停止");
+  stopbtn.SetFlat(true);
+  stopbtn.SetEnabled(false);
+  runbtn.on_click = [this] { runbtnClick(); };
+  stopbtn.on_click = [this] { stopbtnClick(); };
+  LumoraStatusBar.SetAlign(ui::Align::Bottom);
+  LumoraStatusBar.AddPanel(50);
+  LumoraStatusBar.AddPanel(50);
+  LumoraStatusBar.AddPanel(80);
+  LumoraStatusBar.AddPanel(50, std::string("Quillmark  ") + kMakerSite);
+  DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
+  NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
+  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
+  // Downloads go to a folder of this instance inside the private one.
+  static int counter = 0;
+  if (const std::string base = io::TempFolder(); !base.empty()) {
+    const std::string folder = io::JoinPath(base, "optics" + std::to_string(++counter));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) download_file = io::JoinPath(folder, "optgx.exo");
+  }
+  ActiveFormCreate();
+}
+
+TLumoraEX::~TLumoraEX() { NMHTTP1.Abort(); }
+
+void TLumoraEX::ShowMessage(const std::string& text) {
+  const ui::Application* app = ui::Application::Instance();
+  sys::Ui().MessageBox(text, app ? app->Title() : "LumoraWeb", sys::Buttons::Ok);
+}
+
+void TLumoraEX::ActiveFormCreate() {
+  ImageNetworkBox.SetAlign(ui::Align::Client);
+  ImageNetworkBox.SetDoubleBuffered(true);
+  scene = std::make_unique<optics::OpticsScene>(kSceneWidth, kSceneHeight);
+  DrawUintWorkAroundImage.SetBounds(0, 0, kSceneWidth, kSceneHeight);
+  ImageNetworkBox.SetContentSize(kSceneWidth, kSceneHeight);
+  DrawUintWorkAroundImage.SetPicture(&scene->drawing);
+  optics::FillNewDocumentHeader(scene->DocumentHeader);
+  scene->ResetScene();
+  BindMouse();
+  scene->RedrawScene();
+  DrawUintWorkAroundImage.Invalidate();
+}
+
+void TLumoraEX::BindMouse() {
+  DrawUintWorkAroundImage.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {
+    optics::DefaultMouseDown(*scene, ToButton(b), x, y);
+    DrawUintWorkAroundImage.Invalidate();
+  };
+  DrawUintWorkAroundImage.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
+    optics::DefaultMouseMove(*scene, (s & ui::kLeft) != 0, x, y);
+    DrawUintWorkAroundImage.Invalidate();
+  };
+  DrawUintWorkAroundImage.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {
+    optics::DefaultMouseUp(*scene, ToButton(b), x, y);
+    DrawUintWorkAroundImage.Invalidate();
+  };
+}
+
+void TLumoraEX::runbtnClick() {
+  if (!scene->Running) {
+    optics::CanvasTraceOutput out(scene->DrawingCanvas(), *scene->Page);
+    optics::TraceScene(*scene, out);
+    scene->Running = true;
+    DrawUintWorkAroundImage.Invalidate();
+  }
+  runbtn.SetEnabled(false);
+  stopbtn.SetEnabled(true);
+}
+
+void TLumoraEX::stopbtnClick() {
+  scene->Running = false;
+  scene->RedrawScene();
+  DrawUintWorkAroundImage.Invalidate();
+  runbtn.SetEnabled(true);
+  stopbtn.SetEnabled(false);
+}
+
+void TLumoraEX::SetFileName(const std::string& name) {
+  // The optics control's prefix test takes no blanks before "http".
+  const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false);
+  if (!source) throw std::invalid_argument("courseware name too long");
+  if (source->http) {
+    NMHTTP1.Get(source->location);
+    return;
+  }
+  document_file = source->location;
+  OpenPageClick();
+}
+
+void TLumoraEX::OpenPageClick() {
+  const std::optional<std::vector<uint8_t>> file = io::ReadFile(document_file);
+  if (!file) {
+    ShowMessage(kOpticsCannotOpen);
+    return;
+  }
+  // The reader of a compiled player, with this control's word for a file
+  // that is no courseware; a refused file leaves the scene as it was.
+  if (scene->Running) stopbtnClick();
+  optics::ReadResult result = optics::OpenCompiledDocument(*scene, *file);
+  for (std::string& m : result.messages) {
+    if (m == optics::kMsgBadExe) m = kOpticsNotCourseware;
+    ShowMessage(m);
+  }
+  if (result.opened) {
+    BindMouse();
+    scene->RedrawScene();
+    DrawUintWorkAroundImage.Invalidate();
+    runbtn.SetEnabled(true);
+    stopbtn.SetEnabled(false);
+  }
+}
+
+void TLumoraEX::NMHTTP1Success(const std::vector<uint8_t>& body) {
+  if (download_file.empty() || !io::WriteFileAtomic(download_file, body)) {
+    ShowMessage(kOpticsCannotOpen);
+    return;
+  }
+  document_file = download_file;
+  OpenPageClick();
+}
+
+void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure) {
+  // A server's error page (a 404) is no courseware; anything else never
+  // reached the server's answer.
+  ShowMessage(failure == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed);
+}
+
+}  // namespace shells

@@ -1,0 +1,58 @@
+#pragma once
+// LumoraWeb's control: plays one optics courseware (an optics document
+// closed by the "VQSEXE" trailer) in a page, with its own scene, tracer runs
+// and mouse tools. The page puts Caption (its address) and then FileName.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "optics/scene/optics_scene.h"
+#include "platform/net/http_download.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/scroll_box.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/status_bar.h"
+
+namespace shells {
+
+inline constexpr char kOpticsNotCourseware[] = "生成网络课件有错误";
+inline constexpr char kOpticsCannotOpen[] = "不能打开文件1";
+
+class TLumoraEX : public ui::Panel {
+ public:
+  explicit TLumoraEX(ui::Control& parent);
+  ~TLumoraEX() override;
+
+  // ---- the control's contract -----------------------------------------
+  void SetCaption(const std::string& caption) { caption_ = caption; }
+  const std::string& Caption() const { return caption_; }
+  // Throws std::invalid_argument for a name too long to resolve.
+  void SetFileName(const std::string& name);
+  std::string FileName() const { return {}; }
+
+  // ---- the control form ------------------------------------------------
+  ui::Panel Panel2;
+  ui::SpeedButton runbtn, stopbtn;
+  ui::StatusBar LumoraStatusBar;
+  ui::ScrollBox ImageNetworkBox;
+  ui::Image DrawUintWorkAroundImage;
+  net::HttpDownload NMHTTP1;
+  std::unique_ptr<optics::OpticsScene> scene;
+  std::string document_file;
+  std::string download_file;  // in a folder private to this instance
+
+  void ActiveFormCreate();
+  void runbtnClick();
+  void stopbtnClick();
+  void OpenPageClick();
+  void NMHTTP1Success(const std::vector<uint8_t>& body);
+  void NMHTTP1Failure(net::DownloadFailure failure);
+
+ private:
+  void ShowMessage(const std::string& text);
+  void BindMouse();
+  std::string caption_;
+};
+
+}  // namespace shells

@@ -1,0 +1,163 @@
+#include "shells/web/page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace shells {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// The value of attribute `name` inside a tag's text: quoted or bare.
+std::string Attribute(std::string_view tag, std::string_view lower_tag, const std::string& name) {
+  size_t at = 0;
+  while ((at = lower_tag.find(name, at)) != std::string_view::npos) {
+    const bool starts_word = at == 0 || std::isspace(static_cast<unsigned char>(lower_tag[at - 1]));
+    size_t p = at + name.size();
+    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    if (!starts_word || p >= tag.size() || tag[p] != '=') {
+      at += name.size();
+      continue;
+    }
+    ++p;
+    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+      const char quote = tag[p];
+      const size_t end = tag.find(quote, p + 1);
+      return std::string(tag.substr(p + 1, end == std::string_view::npos ? std::string_view::npos : end - p - 1));
+    }
+    size_t end = p;
+    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+    return std::string(tag.substr(p, end - p));
+  }
+  return {};
+}
+
+int Number(const std::string& text) {
+  int v = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c)) || v > 100000) break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+std::string Unescaped(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 >= s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    if (c == 'x' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<PageObject> ReadPage(std::string_view page) {
+  const std::string lower = Lower(page);
+  std::vector<PageObject> objects;
+  size_t at = 0;
+  while ((at = lower.find("<object", at)) != std::string::npos) {
+    const size_t end = lower.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string_view tag = page.substr(at + 7, end - at - 7);
+    const std::string_view lower_tag = std::string_view(lower).substr(at + 7, end - at - 7);
+    PageObject o;
+    o.id = Attribute(tag, lower_tag, "id");
+    std::string class_id = Attribute(tag, lower_tag, "classid");
+    if (Lower(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
+    class_id.erase(std::remove_if(class_id.begin(), class_id.end(), [](char c) { return c == '{' || c == '}'; }),
+                   class_id.end());
+    std::transform(class_id.begin(), class_id.end(), class_id.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    o.class_id = class_id;
+    o.width = Number(Attribute(tag, lower_tag, "width"));
+    o.height = Number(Attribute(tag, lower_tag, "height"));
+    objects.push_back(std::move(o));
+    at = end;
+  }
+  // The script's statements, in page order; an object is known by its id.
+  size_t line_start = 0;
+  while (line_start < page.size()) {
+    size_t line_end = page.find('\n', line_start);
+    if (line_end == std::string_view::npos) line_end = page.size();
+    std::string_view line = page.substr(line_start, line_end - line_start);
+    line_start = line_end + 1;
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    while (!line.empty() && (std::isspace(static_cast<unsigned char>(line.back())) || line.back() == ';'))
+      line.remove_suffix(1);
+    const size_t dot = line.find('.');
+    const size_t eq = line.find('=');
+    if (dot == std::string_view::npos || eq == std::string_view::npos || eq < dot) continue;
+    const std::string id(line.substr(0, dot));
+    std::string property = Lower(line.substr(dot + 1, eq - dot - 1));
+    property.erase(std::remove_if(property.begin(), property.end(), [](unsigned char c) { return std::isspace(c); }),
+                   property.end());
+    std::string_view value = line.substr(eq + 1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+    for (PageObject& o : objects) {
+      if (o.id.empty() || o.id != id) continue;
+      if (property == "caption" && Lower(value) == "location.href") o.caption_is_location = true;
+      if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+          value.back() == value.front()) {
+        o.file_name = Unescaped(value.substr(1, value.size() - 2));
+      }
+    }
+  }
+  return objects;
+}
+
+std::string PageAddress(const std::string& page) {
+  if (Lower(page).rfind("http://", 0) == 0 || Lower(page).rfind("https://", 0) == 0 ||
+      Lower(page).rfind("file://", 0) == 0) {
+    return page;
+  }
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(page, ec);
+  return "file://" + (ec ? page : absolute.lexically_normal().string());
+}
+
+std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
+                                                      bool skip_blanks) {
+  std::string path;
+  if (base.empty()) {
+    path = name;
+  } else {
+    const size_t slash = base.find_last_of("/\\");
+    path = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
+  }
+  for (size_t p = 0; (p = path.find("%20", p)) != std::string::npos; ++p) path.replace(p, 3, " ");
+  if (path.size() > kMaxCoursewarePath) return std::nullopt;
+
+  size_t first = 0;
+  if (skip_blanks) first = path.find_first_not_of(' ') == std::string::npos ? path.size() : path.find_first_not_of(' ');
+  const std::string_view rest = std::string_view(path).substr(first);
+  for (const char* word : {"http", "HTTP", "Http"}) {
+    if (rest.rfind(word, 0) == 0) return CoursewareSource{true, std::string(rest)};
+  }
+  // A page opened from disk: its address is "file://" and an absolute path
+  // (or "file://localhost" and one), and the path is kept whole.
+  std::string local = path;
+  if (Lower(local).rfind("file://", 0) == 0) {
+    local.erase(0, 7);
+    if (Lower(local).rfind("localhost/", 0) == 0) local.erase(0, 9);
+  }
+  return CoursewareSource{false, local};
+}
+
+}  // namespace shells

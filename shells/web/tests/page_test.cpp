@@ -1,0 +1,74 @@
+// The page as the export writes it and as a browser reads it, and where a
+// control's file name leads.
+#include <gtest/gtest.h>
+
+#include "mechanics/files/courseware.h"
+#include "platform/text/cp936.h"
+#include "shells/web/page.h"
+
+namespace {
+
+TEST(WebPage, FindsTheObjectsAndWhatTheScriptPutsIntoThem) {
+  mech::CoursewareSettings settings;
+  settings.title = "抛体 <b>";
+  const std::string page = text::FromCp936(mech::BuildCoursewarePage(settings, 640, 480, "lab \"one\".nxp"));
+  const std::vector<shells::PageObject> objects = shells::ReadPage(page);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].id, "kvot1");
+  EXPECT_EQ(objects[0].class_id, shells::kMechanicsClassId);
+  EXPECT_EQ(objects[0].width, 640);
+  EXPECT_EQ(objects[0].height, 480);
+  EXPECT_TRUE(objects[0].caption_is_location);
+  EXPECT_EQ(objects[0].file_name, "lab \"one\".nxp");
+
+  // Two kinds, an unknown one and one the script never names, in page order.
+  const std::string mixed =
+      "<html><object id=a classid=\"clsid:{46065aa7-e4a8-4896-a815-2d842e62e802}\" width=300 height=200></object>\n"
+      "<OBJECT ID=\"b\" CLASSID=\"CLSID:21644177-1BD9-4E69-B8D6-311AE59B0A14\"></OBJECT>\n"
+      "<object id=\"c\" classid=\"clsid:00000000-0000-0000-0000-000000000000\"></object>\n"
+      "<script>\n  b.Caption = location.href;\n  b.FileName=\"x.nxp\";\n  a.filename='o\\x41.exo'\n</script>";
+  const std::vector<shells::PageObject> found = shells::ReadPage(mixed);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].class_id, shells::kOpticsClassId);
+  EXPECT_FALSE(found[0].caption_is_location);
+  EXPECT_EQ(found[0].file_name, "oA.exo");
+  EXPECT_EQ(found[1].class_id, shells::kMechanicsClassId);
+  EXPECT_TRUE(found[1].caption_is_location);
+  EXPECT_EQ(found[1].file_name, "x.nxp");
+  EXPECT_FALSE(found[2].file_name);
+}
+
+TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
+  struct Case {
+    const char *base, *name;
+    bool skip_blanks;
+    bool http;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"", "/tmp/a.nxp", true, false, "/tmp/a.nxp"},  // no caption: the name unchanged
+      {"", "http://h/a.nxp", true, true, "http://h/a.nxp"},
+      {"http://127.0.0.1:8080/x/page.htm", "a.nxp", true, true, "http://127.0.0.1:8080/x/a.nxp"},
+      {"http://h/x/", "a.nxp", true, true, "http://h/x/a.nxp"},  // a caption ending in "/"
+      {"HTTP://h/p.htm", "a.nxp", true, true, "HTTP://h/a.nxp"},
+      {"hTTp://h/p.htm", "a.nxp", true, false, "hTTp://h/a.nxp"},  // another mixture is a path
+      // A page from disk keeps its absolute path (not cut by 8 characters).
+      {"file:///tmp/my%20lab/page.htm", "a.nxp", true, false, "/tmp/my lab/a.nxp"},
+      {"file://localhost/tmp/page.htm", "a.nxp", true, false, "/tmp/a.nxp"},
+      {"/tmp/x/page.htm", "a%2020.nxp", true, false, "/tmp/x/a 20.nxp"},
+      {"", " http://h/a.nxp", true, true, "http://h/a.nxp"},
+      {"", " http://h/a.exo", false, false, " http://h/a.exo"},  // the optics control takes no blanks
+  };
+  for (const Case& c : cases) {
+    const auto r = shells::ResolveCoursewareName(c.base, c.name, c.skip_blanks);
+    ASSERT_TRUE(r) << c.base << " " << c.name;
+    EXPECT_EQ(r->http, c.http) << c.base << " " << c.name;
+    EXPECT_EQ(r->location, c.location) << c.base << " " << c.name;
+  }
+  EXPECT_TRUE(shells::ResolveCoursewareName("http://h/", std::string(499 - 9, 'a'), true));
+  EXPECT_FALSE(shells::ResolveCoursewareName("http://h/", std::string(499 - 8, 'a'), true));
+  EXPECT_EQ(shells::PageAddress("/tmp/x/../p.htm"), "file:///tmp/p.htm");
+  EXPECT_EQ(shells::PageAddress("http://h/p.htm"), "http://h/p.htm");
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+// The web controls as a page uses them: the seven courseware generations,
+// downloads from a loopback HTTP server, pages opened from disk, failures,
+// and several controls on one page each playing on its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/tests/fixture_bytes.h"
+#include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/files/web_courseware.h"
+#include "mechanics/model/model.h"
+#include "optics/document/document.h"
+#include "platform/io/files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "shells/web/web_host.h"
+
+namespace {
+
+using mech::testing::FileBytes;
+
+bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit_ms)) return false;
+    ui::Application::Instance()->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+std::string SourceFile(const std::string& relative) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    char pattern[] = "/tmp/torvane-web-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+    return (path / name).string();
+  }
+};
+
+// A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
+// page NAME.htm.
+void ExportBall(const Folder& folder, const std::string& name, double vx, bool full_screen = false) {
+  auto m = mech::NewModel();
+  m->settings.origin_x = 100;
+  m->settings.origin_y = 150;
+  mech::S_OBJ& o = m->objects[0];
+  o.kind = mech::kBall;
+  o.x0 = o.x = 1;
+  o.y0 = o.y = 1;
+  o.vx0 = o.vx = vx;
+  o.r = 0.08;
+  o.m0 = o.m = 1;
+  o.enable = o.visible = 1;
+  o.red = 255;
+  o.name = name;
+  o.pic_left = o.pic_top = -8;
+  o.pic_right = o.pic_bottom = 8;
+  mech::SUB_STRUCT a;
+  a.kind = mech::kMovingObject;
+  a.enable = a.visible = 1;
+  a.name = o.name;
+  m->registry.Add(a);
+  m->settings.use_gravity = 0;
+  m->settings.scale = 0.01;
+  mech::ExperimentMedia media;
+  mech::CoursewareSettings settings;
+  settings.full_screen = full_screen;
+  ASSERT_TRUE(mech::ExportCourseware(*m, media, settings, (folder.path / (name + ".nxp")).string(), ""));
+}
+
+// An optics courseware: an example document closed by its trailer.
+std::string OpticsCourseware(const std::string& example) {
+  const std::string exo = SourceFile("examples/optics/" + example);
+  const std::vector<uint8_t> bound =
+      optics::BindDocument({}, std::vector<uint8_t>(exo.begin(), exo.end()));
+  return std::string(bound.begin(), bound.end());
+}
+
+// An older courseware: one ball, one variable, one program, no elements.
+std::vector<uint8_t> OldCourseware(const std::string& tag, int32_t panel_flag) {
+  const bool v250 = tag == "ploxin2.50" || tag == "ploxin3.00";
+  const bool v35 = tag == "ploxin3.50";
+  FileBytes f;
+  f.Str(tag);
+  if (tag != "ploxin2.50") f.I32(panel_flag);
+  f.I32(100).I32(200).I32(150).F64(0.1).F64(0.0005);
+  if (v250) {
+    f.U8(1).U8(1).U8(0).I32(0xFFFFFF).I32(1).I32(0).F64(2).F64(3).I32(1).I32(2);
+    f.F64(0).F64(9.8).F64(6.672e-11).F64(9e9).F64(3e8).Zeros(5).I32(-1);
+  } else {
+    f.U8(1).U8(0).U8(1).I32(0xFFFFFF).I32(2).I32(0x101010);
+    f.F64(4).F64(5).I32(0xFF).I32(0xFF00).F64(6);
+    for (int i = 0; i < 11; ++i) f.I32(i);
+    f.F64(1.5).F64(9.7).F64(6e-11).F64(9e9).F64(3e8).U8(1).U8(0).U8(0).U8(0).U8(1).I32(0);
+  }
+  for (int t = 0; t < 13; ++t) f.I32(0).I32(0);
+  f.I32(0).I32(0).I32(0).I32(0).I32(0);  // measurements, multi-line notes, points + counter, notes
+  f.I32(1);
+  if (v250) {
+    std::vector<uint8_t> rec(304, 0);
+    FileBytes x;
+    x.F64(2.5);
+    std::copy(x.b.begin(), x.b.end(), rec.begin());
+    f.b.insert(f.b.end(), rec.begin(), rec.end());
+  } else {
+    std::vector<uint8_t> rec(480, 0);
+    rec[0] = mech::kBall;
+    f.b.insert(f.b.end(), rec.begin(), rec.end());
+  }
+  f.I32(1).Zeros(v250 ? 20 : 50);
+  f.I32(1).Zeros(52).I32(1).Zeros(16);  // one variable, one program; no curve settings
+  if (v35) f.I32(0);                    // no function objects
+  f.Text("球").Text("");
+  f.Text("t").Text("Time").Text("0");
+  f.Texts(500);
+  if (v35) f.Block(mech::testing::FakeBmp());  // every object's picture
+  f.U8(0);
+  return f.b;
+}
+
+struct WebFixture {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scope{&scripted};
+  Folder folder;
+};
+
+TEST(WebCourseware, EachOfTheSevenTagsOpens) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 4, true);
+  std::ifstream in(f.folder.path / "lab.nxp", std::ios::binary);
+  std::vector<uint8_t> current((std::istreambuf_iterator<char>(in)), {});
+  for (const char* tag : {"       5.0", "       5s0", "tovra.y5.0"}) {
+    std::vector<uint8_t> bytes = current;
+    std::copy(tag, tag + 10, bytes.begin());
+    auto model = mech::NewModel();
+    mech::ExperimentMedia media;
+    const mech::WebCourseware r = mech::ReadWebCourseware(bytes, nullptr, model, media);
+    ASSERT_TRUE(r.Ok()) << tag << " " << r.detail;
+    EXPECT_EQ(r.panel_flag, 1) << tag;
+    EXPECT_EQ(model->objects[0].name, "lab") << tag;
+  }
+  for (const char* tag : {"ploxin2.50", "ploxin3.00", "ploxin3.20", "ploxin3.50"}) {
+    auto model = mech::NewModel();
+    mech::ExperimentMedia media;
+    const mech::WebCourseware r = mech::ReadWebCourseware(OldCourseware(tag, 1), nullptr, model, media);
+    ASSERT_TRUE(r.Ok()) << tag << " " << r.detail;
+    // 2.50 has no panel flag: its panel stays.
+    EXPECT_EQ(r.panel_flag, std::string(tag) == "ploxin2.50" ? 0 : 1) << tag;
+    EXPECT_EQ(model->objects[0].kind, mech::kBall) << tag;
+    EXPECT_EQ(model->objects[0].name, "球") << tag;
+    EXPECT_EQ(!media.objects[0].bitmap.empty(), std::string(tag) == "ploxin3.50") << tag;
+  }
+  // Torvane's own older tags, a damaged file and a truncated one are refused.
+  auto model = mech::NewModel();
+  mech::ExperimentMedia media;
+  std::vector<uint8_t> other = OldCourseware("ploxin3.20", 0);
+  std::copy_n("tovra.y3.2", 10, other.begin());
+  EXPECT_EQ(mech::ReadWebCourseware(other, nullptr, model, media).status, mech::WebCoursewareStatus::kUnknownTag);
+  std::vector<uint8_t> truncated(current.begin(), current.end() - 3);
+  EXPECT_EQ(mech::ReadWebCourseware(truncated, nullptr, model, media).status, mech::WebCoursewareStatus::kInvalid);
+  EXPECT_EQ(model->objects[0].kind, 0);  // untouched on failure
+}
+
+TEST(TorvaneWeb, PlaysCoursewareDownloadedFromThePagesServer) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 4);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  form.Show();
+  form.OpenPage(server.Url("lab.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1;
+  }));
+  shells::TQuillmarkVxActiveFormX& c = *form.mechanics_controls[0];
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/lab.htm", "/lab.nxp"}));
+  EXPECT_EQ(c.model->objects[0].name, "lab");
+  EXPECT_EQ(c.courseware_file, c.download_file);
+  EXPECT_EQ(c.Caption(), std::string(shells::kWebCaptionPrefix) + c.download_file);
+  EXPECT_EQ(c.Panel1.Height(), 33);
+  EXPECT_EQ(c.surfaces.back_buffer.Height(), 735);
+  // It runs, and stop puts the ball back.
+  EXPECT_TRUE(c.SpeedButton1.Enabled());
+  c.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return c.model->settings.t > 0.05; }));
+  EXPECT_GT(c.model->objects[0].x, 1.1);
+  c.SpeedButton2.Click();
+  EXPECT_EQ(c.model->objects[0].x, 1.0);
+
+  // A second put resolves against the page, not the caption the load set.
+  c.SetFileName("lab.nxp");
+  ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 3; }));
+  EXPECT_EQ(server.Requests().back(), "/lab.nxp");
+}
+
+TEST(TorvaneWeb, OpensThePageFromDiskAndTwoControlsPlayApart) {
+  WebFixture f;
+  ExportBall(f.folder, "slow", 1);
+  ExportBall(f.folder, "fast", 8);
+  const std::string page =
+      "<html>\r\n<OBJECT id=\"a\" classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\" width=500 height=300>"
+      "</OBJECT>\r\n<OBJECT id=\"b\" classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\" width=500 "
+      "height=300></OBJECT>\r\n<script>\r\na.caption=location.href\r\na.filename=\"slow.nxp\"\r\n"
+      "b.caption=location.href\r\nb.filename=\"fast.nxp\"\r\n</script></html>\r\n";
+  const std::string path = f.folder.Write("two pages.htm", page);
+  shells::TWebPageForm form("TorvaneWeb");
+  form.Show();
+  form.OpenPage("file://" + path);
+  ASSERT_EQ(form.mechanics_controls.size(), 2u);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  shells::TQuillmarkVxActiveFormX &a = *form.mechanics_controls[0], &b = *form.mechanics_controls[1];
+  EXPECT_EQ(a.model->objects[0].name, "slow");
+  EXPECT_EQ(b.model->objects[0].name, "fast");
+  EXPECT_NE(a.sound_folder, b.sound_folder);
+  b.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return b.model->settings.t > 0.05; }));
+  EXPECT_EQ(a.model->settings.t, 0.0);
+  EXPECT_EQ(a.model->objects[0].x, 1.0);
+  a.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return a.model->settings.t > 0.05; }));
+  b.SpeedButton2.Click();
+  EXPECT_EQ(b.model->objects[0].x, 1.0);
+  EXPECT_EQ(a.model->engine.engine_running, 1);
+  EXPECT_NEAR(a.model->objects[0].x, 1 + 1 * a.model->settings.t, 0.05);
+}
+
+TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  // A 404 is a failure, not courseware.
+  c.SetCaption(server.Url("page.htm"));
+  c.SetFileName("missing.nxp");
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败");
+  EXPECT_EQ(c.Label5.Caption(), "网络连接失败");
+  EXPECT_EQ(c.model->edit.scene_ready, 0);
+  // A host that does not resolve.
+  f.scripted.messages.clear();
+  c.SetCaption("");
+  c.SetFileName("http://no-such-host.invalid/lab.nxp");
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败");
+  // A local file that is missing, and one of no known generation.
+  f.scripted.messages.clear();
+  c.SetFileName((f.folder.path / "none.nxp").string());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.");
+  EXPECT_EQ(f.scripted.messages[0].title, "warning");
+  c.SetFileName(f.folder.Write("bad.nxp", "<html>not found</html>"));
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_FALSE(c.SpeedButton1.Enabled());
+  EXPECT_THROW(c.SetFileName(std::string(600, 'a')), std::invalid_argument);
+}
+
+TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 4);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
+  f.folder.Write("both.htm",
+                 "<html><object id=o classid=\"clsid:46065AA7-E4A8-4896-A815-2D842E62E802\" width=600 height=400>"
+                 "</object>\n<object id=m classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\" width=600 "
+                 "height=400></object>\n<script>\no.caption=location.href\no.filename=\"lens.exo\"\n"
+                 "m.caption=location.href\nm.filename=\"lab.nxp\"\n</script></html>\n");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("LumoraWeb");
+  form.Show();
+  form.OpenPage(server.Url("both.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return form.optics_controls.size() == 1 && form.optics_controls[0]->scene->Objects.size() > 1 &&
+           form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1;
+  }));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  shells::TLumoraEX& o = *form.optics_controls[0];
+  shells::TQuillmarkVxActiveFormX& m = *form.mechanics_controls[0];
+  // The run traces over the drawing; stop draws the scene again without rays.
+  const gfx::Bitmap before = o.scene->drawing;
+  o.runbtn.Click();
+  EXPECT_TRUE(o.scene->Running);
+  EXPECT_FALSE(o.runbtn.Enabled());
+  int changed = 0;
+  for (int y = 0; y < before.Height(); y += 2)
+    for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != o.scene->drawing.Pixel(x, y);
+  EXPECT_GT(changed, 50);
+  // The mechanics control beside it is not touched by the optics run.
+  EXPECT_EQ(m.model->engine.engine_running, 0);
+  m.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return m.model->settings.t > 0.03; }));
+  EXPECT_TRUE(o.scene->Running);
+  o.stopbtn.Click();
+  EXPECT_FALSE(o.scene->Running);
+
+  // A 404 is no courseware; the scene stays as it was.
+  const size_t objects = o.scene->Objects.size();
+  o.SetFileName("missing.exo");
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误");
+  EXPECT_EQ(o.scene->Objects.size(), objects);
+  // A file that is not there, and one whose size field is off.
+  f.scripted.messages.clear();
+  o.SetCaption("");
+  o.SetFileName((f.folder.path / "none.exo").string());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1");
+  std::string damaged = OpticsCourseware("converging_lens.exo");
+  damaged.insert(damaged.begin() + 200, 'x');
+  o.SetFileName(f.folder.Write("damaged.exo", damaged));
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_NE(f.scripted.messages[1].text, "");
+}
+
+// Writes the fixtures above as the seeds of the payload and page fuzzers.
+TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
+  if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
+  WebFixture f;
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::string root = source ? source : "../../..";
+  const std::string payloads = io::JoinPath(root, "fuzz/corpus/payload");
+  const std::string pages = io::JoinPath(root, "fuzz/corpus/web_page");
+  ExportBall(f.folder, "lab", 4, true);
+  for (const char* name : {"lab.nxp"}) {
+    std::filesystem::copy_file(f.folder.path / name, std::filesystem::path(payloads) / "courseware_50.nxp",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::copy_file(f.folder.path / "lab.htm", std::filesystem::path(pages) / "exported.htm",
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const char* tag : {"ploxin2.50", "ploxin3.00", "ploxin3.20", "ploxin3.50"}) {
+    std::string name = std::string("courseware_") + (tag + 6);
+    name.erase(name.find('.'), 1);
+    EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(payloads, name + ".nxp"), OldCourseware(tag, 1)));
+  }
+  // A compiled player with a sound, on a small stand-in for the program.
+  auto m = mech::NewModel();
+  std::ifstream in(f.folder.path / "lab.nxp", std::ios::binary);
+  std::vector<uint8_t> nxp((std::istreambuf_iterator<char>(in)), {});
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::ReadWebCourseware(nxp, nullptr, m, media).Ok());
+  f.folder.Write("ding.wav", "RIFF-sound");
+  m->notes[0].frame = 1;
+  m->programs.count = 2;
+  const std::string template_path = f.folder.Write("player", "PLAYER");
+  ASSERT_TRUE(mech::CompileExperiment(*m, media, mech::CompileOptions{}, 1, template_path,
+                                      io::JoinPath(payloads, "compiled_player"), ""));
+  EXPECT_TRUE(io::WriteFileAtomic(
+      io::JoinPath(pages, "both.htm"),
+      std::string("<html><object id=o classid=\"clsid:46065AA7-E4A8-4896-A815-2D842E62E802\" width=600 height=400>"
+                  "</object>\n<object id=m classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"></object>\n"
+                  "<script>\no.caption=location.href\no.filename=\"le\\x41ns.exo\"\nm.caption=location.href\n"
+                  "m.filename='lab%20one.nxp'\n</script></html>\n")));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "shells/web/web_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
+#include "platform/ui/application.h"
+#include "platform/ui/timer.h"
+#include "shells/web/page.h"
+
+namespace shells {
+
+namespace {
+constexpr int kMargin = 8;
+}
+
+TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
+  SetCaption(title);
+  SetClientSize(1100, 800);
+  Box.SetAlign(ui::Align::Client);
+  page_download.on_success = [this](const std::vector<uint8_t>& body) {
+    ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  };
+  page_download.on_failure = [this](net::DownloadFailure) {
+    page_done = true;
+    sys::Ui().MessageBox(kNetworkFailed, title_, sys::Buttons::Ok);
+  };
+}
+
+TWebPageForm::~TWebPageForm() = default;
+
+void TWebPageForm::OpenPage(const std::string& page) {
+  page_address = PageAddress(page);
+  SetCaption(title_ + " - " + page_address);
+  if (net::IsHttpUrl(page)) {
+    page_download.Get(page);
+    return;
+  }
+  std::string path = page;
+  if (page.size() >= 7 && std::equal(page.begin(), page.begin() + 7, "file://",
+                                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+    path = ResolveCoursewareName("", page, false)->location;
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    page_done = true;
+    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", title_, sys::Buttons::Ok);
+    return;
+  }
+  ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
+  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes));
+  int top = kMargin, widest = 0;
+  for (const PageObject& o : objects) {
+    const int width = std::clamp(o.width > 0 ? o.width : 700, 50, 1600);
+    const int height = std::clamp(o.height > 0 ? o.height : 500, 50, 1200);
+    auto place = [&](ui::Control& c) {
+      c.SetBounds(kMargin, top, width, height);
+      c.Show();
+      top += height + kMargin;
+      widest = std::max(widest, width);
+    };
+    // A control the page puts a name into that it cannot take reports it,
+    // as a page's script would see its error; the control stays.
+    auto put = [&](auto& control) {
+      if (o.caption_is_location) control.SetCaption(address);
+      if (!o.file_name) return;
+      try {
+        control.SetFileName(*o.file_name);
+      } catch (const std::exception& e) {
+        sys::Ui().MessageBox(e.what(), title_, sys::Buttons::Ok);
+      }
+    };
+    if (o.class_id == kMechanicsClassId) {
+      auto control = std::make_unique<TQuillmarkVxActiveFormX>(Box);
+      place(*control);
+      TQuillmarkVxActiveFormX& c = *control;
+      mechanics_controls.push_back(std::move(control));
+      put(c);
+    } else if (o.class_id == kOpticsClassId) {
+      auto control = std::make_unique<TLumoraEX>(Box);
+      place(*control);
+      TLumoraEX& c = *control;
+      optics_controls.push_back(std::move(control));
+      put(c);
+    }
+  }
+  Box.SetContentSize(widest + 2 * kMargin, top);
+  page_done = true;
+}
+
+int RunWebHost(int argc, char** argv, const std::string& title) {
+  ui::Application app(argc, argv);
+  app.SetTitle(title);
+  try {
+    TWebPageForm form(title);
+    app.SetMainForm(&form);
+    form.Show();
+    if (argc > 1) form.OpenPage(argv[1]);
+    // For checks that start the program and need it to end by itself.
+    std::unique_ptr<ui::Timer> quit;
+    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
+      quit = std::make_unique<ui::Timer>();
+      quit->SetInterval(std::max(1, std::atoi(ms)));
+      quit->on_timer = [&] {
+        quit->SetEnabled(false);
+        if (std::getenv("TORVANE_REPORT_WINDOW")) {
+          for (const auto& c : form.mechanics_controls)
+            std::printf("mechanics: scene %d objects %d caption %s\n", c->model->edit.scene_ready,
+                        c->model->objects[0].kind != 0, c->Caption().c_str());
+          for (const auto& c : form.optics_controls)
+            std::printf("optics: objects %zu\n", c->scene->Objects.size());
+          std::fflush(stdout);
+        }
+        form.Close();
+      };
+      quit->SetEnabled(true);
+    }
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+  }
+  return 0;
+}
+
+}  // namespace shells

@@ -1,0 +1,46 @@
+#pragma once
+// The courseware viewer: reads a page (a local file or an http address),
+// and does what a browser does with it: creates one control for each object
+// it recognises by class identifier (unknown ones are ignored), puts the
+// page's address into its Caption and then its FileName. Each control plays
+// on its own.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/http_download.h"
+#include "platform/ui/form.h"
+#include "platform/ui/scroll_box.h"
+#include "shells/web/mechanics_control.h"
+#include "shells/web/optics_control.h"
+
+namespace shells {
+
+class TWebPageForm : public ui::Form {
+ public:
+  explicit TWebPageForm(const std::string& title);
+  ~TWebPageForm() override;
+
+  ui::ScrollBox Box{*this};
+  std::vector<std::unique_ptr<TQuillmarkVxActiveFormX>> mechanics_controls;
+  std::vector<std::unique_ptr<TLumoraEX>> optics_controls;
+  net::HttpDownload page_download;
+  // The page's address as the controls are given it.
+  std::string page_address;
+
+  // A local page is shown at once; an http page once it has arrived.
+  void OpenPage(const std::string& page);
+  // The page's bytes (code page 936, as the export writes them).
+  void ShowPage(const std::string& address, std::string_view page_bytes);
+  // Set once a page was shown (or failed), for whoever waits on it.
+  bool page_done = false;
+
+ private:
+  std::string title_;
+};
+
+// The program of TorvaneWeb and LumoraWeb: `PROGRAM PAGE`.
+int RunWebHost(int argc, char** argv, const std::string& title);
+
+}  // namespace shells
