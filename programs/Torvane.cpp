@@ -10,7 +10,7 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/startup.h"
 #include "platform/ui/application.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
@@ -27,22 +27,12 @@ int main(int argc, char** argv) {
     // For checks that start the program and need it to end by itself: the
     // main window closes this many milliseconds after start, and first says
     // on standard output what it shows when TORVANE_REPORT_WINDOW is set.
-    std::unique_ptr<ui::Timer> quit;
-    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
-      quit = std::make_unique<ui::Timer>();
-      quit->SetInterval(std::max(1, std::atoi(ms)));
-      quit->on_timer = [&] {
-        quit->SetEnabled(false);
-        if (std::getenv("TORVANE_REPORT_WINDOW")) {
-          std::string menus;
-          for (int i = 0; i < form->MainMenu1.Count(); ++i) menus += " " + form->MainMenu1.Items(i).Caption();
-          std::printf("caption: %s\nmenus:%s\nscene: %d\n", form->Caption().c_str(), menus.c_str(),
-                      form->model->edit.scene_ready);
-          std::fflush(stdout);
-        }
-        form->Close();
-      };
-    }
+    auto quit = ui::CloseAfterFromEnvironment(*form, [&] {
+      std::string menus;
+      for (int i = 0; i < form->MainMenu1.Count(); ++i) menus += " " + form->MainMenu1.Items(i).Caption();
+      std::printf("caption: %s\nmenus:%s\nscene: %d\n", form->Caption().c_str(), menus.c_str(),
+                  form->model->edit.scene_ready);
+    });
     app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());

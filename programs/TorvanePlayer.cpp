@@ -10,7 +10,7 @@
 
 #include "mechanics/app/main_form.h"
 #include "platform/ui/application.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
@@ -22,24 +22,14 @@ int main(int argc, char** argv) {
     // For checks that start the program and need it to end by itself: the
     // window closes this many milliseconds after start, and first says on
     // standard output what it shows when TORVANE_REPORT_WINDOW is set.
-    std::unique_ptr<ui::Timer> quit;
-    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
-      quit = std::make_unique<ui::Timer>();
-      quit->SetInterval(std::max(1, std::atoi(ms)));
-      quit->on_timer = [&] {
-        quit->SetEnabled(false);
-        if (std::getenv("TORVANE_REPORT_WINDOW")) {
-          const mech::Model& m = *form->model;
-          std::printf(
-              "title: %s\nscene: %d\nobject0: %s %.6g %.6g\nrun visible: %d\ntoolbar visible: %d\nmaximised: %d\n",
-              app.Title().c_str(), m.edit.scene_ready, m.objects[0].name.c_str(), m.objects[0].x, m.objects[0].y,
-              form->SpeedButton1.Visible(), form->ControlBar1.Visible(),
-              form->GetWindowState() == ui::WindowState::Maximized);
-          std::fflush(stdout);
-        }
-        form->Close();
-      };
-    }
+    auto quit = ui::CloseAfterFromEnvironment(*form, [&] {
+      const mech::Model& m = *form->model;
+      std::printf(
+          "title: %s\nscene: %d\nobject0: %s %.6g %.6g\nrun visible: %d\ntoolbar visible: %d\nmaximised: %d\n",
+          app.Title().c_str(), m.edit.scene_ready, m.objects[0].name.c_str(), m.objects[0].x, m.objects[0].y,
+          form->SpeedButton1.Visible(), form->ControlBar1.Visible(),
+          form->GetWindowState() == ui::WindowState::Maximized);
+    });
     app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());

@@ -10,7 +10,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/self_close.h"
 #include "shells/web/page.h"
 
 namespace shells {
@@ -104,24 +104,13 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
     form.Show();
     if (argc > 1) form.OpenPage(argv[1]);
     // For checks that start the program and need it to end by itself.
-    std::unique_ptr<ui::Timer> quit;
-    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_MS")) {
-      quit = std::make_unique<ui::Timer>();
-      quit->SetInterval(std::max(1, std::atoi(ms)));
-      quit->on_timer = [&] {
-        quit->SetEnabled(false);
-        if (std::getenv("TORVANE_REPORT_WINDOW")) {
-          for (const auto& c : form.mechanics_controls)
-            std::printf("mechanics: scene %d objects %d caption %s\n", c->model->edit.scene_ready,
-                        c->model->objects[0].kind != 0, c->Caption().c_str());
-          for (const auto& c : form.optics_controls)
-            std::printf("optics: objects %zu\n", c->scene->Objects.size());
-          std::fflush(stdout);
-        }
-        form.Close();
-      };
-      quit->SetEnabled(true);
-    }
+    auto quit = ui::CloseAfterFromEnvironment(form, [&] {
+      for (const auto& c : form.mechanics_controls)
+        std::printf("mechanics: scene %d objects %d caption %s\n", c->model->edit.scene_ready,
+                    c->model->objects[0].kind != 0, c->Caption().c_str());
+      for (const auto& c : form.optics_controls)
+        std::printf("optics: objects %zu\n", c->scene->Objects.size());
+    });
     app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
