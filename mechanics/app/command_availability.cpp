@@ -98,14 +98,15 @@ bool Available(Command command, const CommandContext& c) {
     case Command::Cut:
       return design && copyable;
     case Command::Delete:
-    case Command::Properties:
     case Command::PopupDelete:
       return design && selected;
+    case Command::Properties:
+      return design && selected && c.selection_has_dialog;
     case Command::PopupCopy:
     case Command::PopupCut:
       return design && copyable && c.selected_kind != kMovingObjectMeasurement;
     case Command::PopupProperties:
-      return design && selected && c.selected_kind != kMovingObjectMeasurement;
+      return design && selected && c.selection_has_dialog && c.selected_kind != kMovingObjectMeasurement;
     case Command::kCount:
       break;
   }

@@ -15,6 +15,7 @@ struct CommandContext {
   WindowPhase phase = WindowPhase::NoScene;
   int selected_kind = 0;  // the selected element's kind, 0 when none
   int copy_kind = 0;      // the kind held by the copy buffer, 0 when empty
+  bool selection_has_dialog = true;  // properties stay off for a kind with no dialog yet
 };
 
 enum class Command {

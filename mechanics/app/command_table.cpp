@@ -52,7 +52,9 @@ void TForm1::BindCommands() {
 }
 
 void TForm1::ApplyCommandAvailability(WindowPhase phase) {
-  const CommandContext context{phase, model->edit.selected_kind, model->copy_buffer.kind};
+  const int kind = model->edit.selected_kind;
+  const CommandContext context{phase, kind, model->copy_buffer.kind,
+                               kind == 0 || (editor_ && editor_->HasProperties(kind))};
   auto controls = [this](Command c) -> Controls {
     switch (c) {
       case Command::New: return {{&N2}, {}};

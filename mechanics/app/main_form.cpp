@@ -817,15 +817,7 @@ void TForm1::SpeedButton5Click() {
   if (!model->engine.engine_running) prepar_obj();
 }
 
-void TForm1::PopupMenu1Popup() {
-  ApplyCommandAvailability(Phase());
-  // Properties stay off for a kind that has no dialog yet.
-  const int kind = model->edit.selected_kind;
-  if (kind != 0 && !(editor_ && editor_->HasProperties(kind))) {
-    Allow(N69, false);
-    Allow(N63, false);
-  }
-}
+void TForm1::PopupMenu1Popup() { ApplyCommandAvailability(Phase()); }
 
 // ---------------------------------------------------------------------------
 // What the engine shows through the window

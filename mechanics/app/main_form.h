@@ -329,10 +329,6 @@ class TForm1 : public ui::Form {
   // Stops a run and opens the experiment at `path` in place of the current
   // one; false (and the message of the failure) when it cannot be read.
   bool OpenFile_By_Name(const std::string& path);
-  // The one-line note under the scene point (x, y), or -1.
-  int NoteAt(int x, int y) const;
-  // Runs the program of note `note` once, as a click on it does.
-  void RunNoteProgram(int note);
   // What programs asked for that must wait until the tick or handler that
   // ran them is over: an experiment to open in place, the program's end.
   std::string pending_open;

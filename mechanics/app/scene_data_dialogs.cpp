@@ -12,6 +12,15 @@ void LabelAt(ui::Label& label, const std::string& text, int left, int top, int w
   label.SetCaption(text);
   label.SetBounds(left, top + 3, width, 18);
 }
+
+// 确定 at (left, top) and 取消, which closes the dialog, beside it.
+void OkCancelAt(ui::BitBtn& ok, ui::BitBtn& cancel, int left, int top) {
+  ok.SetCaption("确定");
+  ok.SetBounds(left, top, 80, 26);
+  cancel.SetCaption("取消");
+  cancel.SetModalResult(ui::kMrCancel);
+  cancel.SetBounds(left + 90, top, 80, 26);
+}
 void Plain(const std::string& text) { sys::Ui().MessageBox(text, "", sys::Buttons::Ok); }
 // The font dialog started at `font`; true (and the font there) on OK.
 bool ChooseFont(gfx::Font& font) {
@@ -86,11 +95,7 @@ MeasurementDialog::MeasurementDialog(ui::Form* owner, Model& model, MeasureDialo
                                                        : "显示标记");
   CheckBox1.SetBounds(160, top, 150, 22);
   CheckBox1.SetVisible(!valued_);
-  BitBtn1.SetCaption("确定");
-  BitBtn1.SetBounds(150, 166, 80, 26);
-  BitBtn2.SetCaption("取消");
-  BitBtn2.SetModalResult(ui::kMrCancel);
-  BitBtn2.SetBounds(240, 166, 80, 26);
+  OkCancelAt(BitBtn1, BitBtn2, 150, 166);
 
   on_show = [this] { FormActivate(); };
   ComboBox1.on_change = [this] { ComboBox1Change(); };
@@ -205,11 +210,7 @@ TF_gdd::TF_gdd(ui::Form* owner, Model& model, int slot)
   LabelAt(Label13, "θ变量", 6, 40, 50);
   ComboBox4.SetBounds(60, 40, 130, 22);
 
-  BitBtn1.SetCaption("确定");
-  BitBtn1.SetBounds(270, 224, 80, 26);
-  BitBtn2.SetCaption("取消");
-  BitBtn2.SetModalResult(ui::kMrCancel);
-  BitBtn2.SetBounds(360, 224, 80, 26);
+  OkCancelAt(BitBtn1, BitBtn2, 270, 224);
 
   on_show = [this] { FormActivate(); };
   CheckBox1.on_click = [this] { CheckBox1Click(); };
@@ -372,11 +373,7 @@ TF_zhu_shi_s::TF_zhu_shi_s(ui::Form* owner, Model& model, int slot)
   Label2.SetBounds(10, 272, 150, 40);
   BitBtn1.SetCaption("选择字体");
   BitBtn1.SetBounds(170, 284, 90, 26);
-  BitBtn2.SetCaption("确定");
-  BitBtn2.SetBounds(307, 284, 80, 26);
-  BitBtn3.SetCaption("取消");
-  BitBtn3.SetModalResult(ui::kMrCancel);
-  BitBtn3.SetBounds(397, 284, 80, 26);
+  OkCancelAt(BitBtn2, BitBtn3, 307, 284);
   on_show = [this] { FormActivate(); };
   BitBtn1.on_click = [this] { BitBtn1Click(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };

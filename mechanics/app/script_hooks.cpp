@@ -1,10 +1,8 @@
 // The main window's side of the event programs: opening an experiment from a
-// program, a note's program, and the requests that wait for the end of the
-// tick that made them.
+// program, and the requests that wait for the end of the tick that made them.
 #include <cstdlib>
 
 #include "mechanics/app/main_form.h"
-#include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/script/scripted_host.h"
@@ -26,26 +24,6 @@ bool TForm1::OpenFile_By_Name(const std::string& path) {
   AfterExperimentLoaded();
   prepar_obj();
   return true;
-}
-
-int TForm1::NoteAt(int x, int y) const { return edit::NoteAt(*model, x, y); }
-
-void TForm1::RunNoteProgram(int note) {
-  auto* scripted = dynamic_cast<ScriptedEngineHost*>(&Host());
-  if (!scripted || note < 0 || note + 1 >= kMaxPrograms) return;
-  Script& script = scripted->script();
-  script.jisuan_du_liang();
-  if (script.exec_cx(note + 1) == 0) {
-    const ScriptError& e = script.error();
-    Host().ShowProgramEditor(e.program, e.line, "(程序中第" + std::to_string(e.line + 1) + "行有误)");
-  }
-  // A program that opened another experiment has left this model to be
-  // replaced; its write-back belongs to the old scene only.
-  scripted->script().write_bl_back();
-  if (model->engine.engine_running == 0) {
-    Renderer().redraw();
-    Image1.Invalidate();
-  }
 }
 
 void TForm1::ScriptTimerTimer() {

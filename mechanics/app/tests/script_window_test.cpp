@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mechanics/app/tests/app_fixture.h"
+#include "mechanics/edit/scene_editor.h"
 #include "mechanics/render/scene_view.h"
 #include "mechanics/script/scripted_host.h"
 
@@ -92,8 +93,8 @@ std::string SaveWithPrograms(const TempFolder& folder, const std::string& name,
 TEST(ScriptWindow, AClickOnANoteRunsItsProgramDuringARunOnly) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "note.exp", {}, {"count = count + 1"}));
-  EXPECT_EQ(w.NoteAt(25, 25), 0);
-  EXPECT_EQ(w.NoteAt(300, 300), -1);
+  EXPECT_EQ(mech::edit::NoteAt(*w.model, 25, 25), 0);
+  EXPECT_EQ(mech::edit::NoteAt(*w.model, 300, 300), -1);
   ASSERT_TRUE(w.Image1.on_mouse_up);
   w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // design time: nothing
   EXPECT_EQ(Shown(w, 0), "count = 0");
@@ -113,7 +114,7 @@ TEST(ScriptWindow, AFailingNoteProgramIsReportedAndTheRunGoesOn) {
   mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "bad.exp", {}, {"count = nosuch + 1"}));
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
-  w.RunNoteProgram(0);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // a click on the note
   EXPECT_EQ(ScriptOf(w).error().code, 5);
   EXPECT_EQ(ScriptOf(w).error().program, 1);
   EXPECT_EQ(w.model->engine.engine_running, 1);
@@ -142,7 +143,7 @@ TEST(ScriptWindow, ANoteProgramOpensAnotherExperimentInPlace) {
   mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "first.exp", {}, {"open(second.exp)", "count = 5"}));
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
-  w.RunNoteProgram(0);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // a click on the note
   ASSERT_TRUE(PumpUntil([&] { return w.file_name == second; }));
   EXPECT_EQ(w.model->objects[0].name, "second ball");
   EXPECT_EQ(w.model->engine.snapshot_held, 0);
