@@ -168,7 +168,6 @@ class TForm1 : public ui::Form {
   // 新建, 打开 and 浏览打开 empty the board.
   // New, open and browse-open start with the board closed and empty.
   void CloseAndClearDrawingBoard();
-  void ClearDrawingBoard();
   // The scene's mouse as the board takes it: true when the board used it
   // (then nothing else may).
   bool BoardMouseDown(ui::MouseButton button, int x, int y);

@@ -37,8 +37,6 @@ void TForm1::CreateDrawingBoard() {
 
 void TForm1::N97Click() { Form43->Show(); }
 
-void TForm1::ClearDrawingBoard() { Form43->clear_board(); }
-
 void TForm1::CloseAndClearDrawingBoard() {
   if (!Form43) return;
   Form43->Close();

@@ -27,11 +27,17 @@ std::unique_ptr<Model> FreshModel(const Model* previous) {
   return fresh;
 }
 
-void AdoptMedia(ExperimentMedia& media, ExperimentMedia& read) {
-  media.objects = std::move(read.objects);
-  media.background_mode = read.background_mode;
-  media.background = std::move(read.background);
-  media.fun_graph_sizes = read.fun_graph_sizes;
+void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, std::unique_ptr<Model> read,
+                         ExperimentMedia& read_media) {
+  CentreDrawnBalls(*read);
+  read->edit.scene_mode = 0;
+  read->edit.scene_ready = 1;
+  read->edit.current_tool = 0;
+  model = std::move(read);
+  media.objects = std::move(read_media.objects);
+  media.background_mode = read_media.background_mode;
+  media.background = std::move(read_media.background);
+  media.fun_graph_sizes = read_media.fun_graph_sizes;
 }
 
 // A drawn ball is placed by its picture rectangle. A file that stores an
@@ -93,13 +99,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return result;
   }
   if (result.generation != FileGeneration::k50) make_name_in_old_version(*fresh);
-  CentreDrawnBalls(*fresh);
-
-  fresh->edit.scene_mode = 0;
-  fresh->edit.scene_ready = 1;
-  fresh->edit.current_tool = 0;
-  model = std::move(fresh);
-  AdoptMedia(media, *fresh_media);
+  AdoptReadExperiment(model, media, std::move(fresh), *fresh_media);
   result.status = OpenStatus::kOpened;
   return result;
 }

@@ -60,9 +60,11 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
 // A blank model for a reader to fill: a reset of a new model that keeps what
 // a reset in place keeps of `previous` (may be null).
 std::unique_ptr<Model> FreshModel(const Model* previous);
-// Moves what a reader put into `read` into the window's media; the media's
-// own listener role stays.
-void AdoptMedia(ExperimentMedia& media, ExperimentMedia& read);
+// The last step of every open: the experiment a reader filled into `read`
+// and `read_media` becomes the window's, its drawn balls centred and the scene
+// ready for editing; the media keep their own listener role.
+void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, std::unique_ptr<Model> read,
+                         ExperimentMedia& read_media);
 
 // Gives drawn balls stored without a picture rectangle the one their
 // dialog would (every reader's last step).

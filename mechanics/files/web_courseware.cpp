@@ -69,12 +69,7 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     result.detail = e.what();
     return result;
   }
-  CentreDrawnBalls(*fresh);
-  fresh->edit.scene_mode = 0;
-  fresh->edit.scene_ready = 1;
-  fresh->edit.current_tool = 0;
-  model = std::move(fresh);
-  AdoptMedia(media, *fresh_media);
+  AdoptReadExperiment(model, media, std::move(fresh), *fresh_media);
   result.status = WebCoursewareStatus::kOpened;
   return result;
 }
