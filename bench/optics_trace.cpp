@@ -81,6 +81,33 @@ BENCHMARK(BM_TraceAndDraw)
     ->ArgNames({"high_quality", "normals"})
     ->Unit(benchmark::kMillisecond);
 
+// The same box with the beam tilted by a thousandth: the paths drift
+// about a pixel per crossing, so hardly a stroke repeats and nearly every
+// segment, normal and extension line is drawn (the rays leave the box
+// through its open ends after a few hundred bounces).
+void DriftingMirrorBox(optics::OpticsScene& scene) {
+  MirrorBox(scene);
+  static_cast<optics::ComplexlH&>(*scene.Objects[0]).RayTemplate.direction = {260, 600.06f};
+}
+
+// range(0): the page's high-quality option; normals and extension lines on.
+void BM_TraceAndDrawDrifting(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  optics::OpticsScene scene(1600, 1000);
+  DriftingMirrorBox(scene);
+  scene.Page->HighQuality = static_cast<uint8_t>(state.range(0));
+  scene.Page->DrawNormals = scene.Page->DrawExtensionLines = 1;
+  for (auto _ : state) {
+    scene.RedrawScene();
+    optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
+    optics::TraceScene(scene, out);
+  }
+  CountSegments log;
+  optics::TraceScene(scene, log);
+  state.counters["segments"] = static_cast<double>(log.count);
+}
+BENCHMARK(BM_TraceAndDrawDrifting)->Arg(0)->Arg(1)->ArgName("high_quality")->Unit(benchmark::kMillisecond);
+
 // A closed irregular body of 500 vertices (a circle of radius 400) with a
 // 70-ray polychromatic beam inside it: every ray bounces to depth 500.
 void IrregularBody(optics::OpticsScene& scene) {

@@ -1,6 +1,7 @@
 #include "optics/tracer/tracer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -265,32 +266,40 @@ CanvasTraceOutput::~CanvasTraceOutput() {
 void CanvasTraceOutput::Queue(const Pending& p) {
   if (mode_ == Mode::Immediate) {
     Draw(p);
-  } else {
-    pending_.push_back(p);
+    return;
   }
+  const auto [it, added] = slot_.try_emplace(p, pending_.size());
+  if (added) {
+    pending_.push_back(p);
+    last_.push_back(sequence_);
+  } else {
+    last_[it->second] = sequence_;
+  }
+  ++sequence_;
 }
 
 void CanvasTraceOutput::Flush() {
   if (pending_.empty()) return;
-  // Last occurrences, found from the back (short runs, between smooth
-  // strokes, without the set).
-  const size_t n = pending_.size();
-  keep_.assign(n, 1);
-  if (n <= 16) {
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = i + 1; j < n && keep_[i]; ++j) keep_[i] = pending_[i] == pending_[j] ? 0 : 1;
-    }
-  } else {
-    seen_.clear();
-    for (size_t i = n; i-- > 0;) keep_[i] = seen_.insert(pending_[i]).second ? 1 : 0;
-  }
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    if (keep_[i]) Draw(pending_[i]);
-  }
+  order_.clear();
+  for (size_t i = 0; i < pending_.size(); ++i) order_.emplace_back(last_[i], i);
+  std::sort(order_.begin(), order_.end());
+  for (const auto& [sequence, i] : order_) Draw(pending_[i]);
   pending_.clear();
+  last_.clear();
+  slot_.clear();
 }
 
 void CanvasTraceOutput::Draw(const Pending& p) {
+  if (p.kind == Kind::Smooth) {
+    TGDIPlusCanvas gdi(canvas_);
+    gdi.GetPen().SetWidth(static_cast<float>(p.width));
+    gdi.GetPen().SetHoldDefaultColor(false);
+    gdi.GetPen().SetColor(p.color);
+    gdi.Brush().Clear = true;
+    gdi.Line(std::bit_cast<float>(p.x1), std::bit_cast<float>(p.y1), std::bit_cast<float>(p.x2),
+             std::bit_cast<float>(p.y2));
+    return;
+  }
   canvas_.pen.width = p.width;
   canvas_.pen.color = p.color;
   canvas_.pen.mode = p.kind == Kind::Merge ? gfx::PenMode::Merge : gfx::PenMode::Copy;
@@ -309,13 +318,8 @@ void CanvasTraceOutput::Draw(const Pending& p) {
 void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge) {
   if (!Finite(a) || !Finite(b)) return;
   if (page_.HighQuality && !merge) {
-    Flush();
-    TGDIPlusCanvas gdi(canvas_);
-    gdi.GetPen().SetWidth(static_cast<float>(page_.RayWidth));
-    gdi.GetPen().SetHoldDefaultColor(false);
-    gdi.GetPen().SetColor(color);
-    gdi.Brush().Clear = true;
-    gdi.Line(a.x, a.y, b.x, b.y);
+    Queue({std::bit_cast<int32_t>(a.x), std::bit_cast<int32_t>(a.y), std::bit_cast<int32_t>(b.x),
+           std::bit_cast<int32_t>(b.y), color, page_.RayWidth, Kind::Smooth});
     return;
   }
   Queue({Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y), color, page_.RayWidth, merge ? Kind::Merge : Kind::Copy});

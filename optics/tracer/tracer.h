@@ -7,7 +7,7 @@
 // marked. What is drawn goes to a TraceOutput, so one trace can paint the
 // window, fill a segment log for tools and tests, or both.
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -47,12 +47,14 @@ void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth);
 // Paints on a canvas with the page's pens, smoothly when the page asks for
 // high quality (merging rays never).
 //
-// Aliased strokes are held back and drawn when something else must be drawn
-// (a smooth stroke, an image) or at Flush: of identical strokes in such a run
-// only the last is drawn, in the order of those last ones. Each pixel then
-// ends as drawing them all would leave it (its last copy stroke wins, and the
-// merging strokes after it are OR-ed, which repeats leave alone), while rays
-// bouncing along one path (facing mirrors) are drawn once, not per bounce.
+// Strokes are held back and drawn when an image must be drawn or at Flush:
+// of identical strokes in such a run only the last is drawn, in the order of
+// those last ones, so rays bouncing along one path (facing mirrors) are drawn
+// once, not per bounce. Where the strokes are aliased each pixel then ends as
+// drawing them all would leave it (its last copy stroke wins, and the merging
+// strokes after it are OR-ed, which repeats leave alone). A smooth stroke
+// drawn again on itself would darken its soft edges with every bounce until
+// they look jagged; held back, it keeps the edges of one smooth stroke.
 class CanvasTraceOutput : public TraceOutput {
  public:
   enum class Mode { Coalesce, Immediate };  // Immediate draws each stroke as it comes (the reference)
@@ -67,9 +69,11 @@ class CanvasTraceOutput : public TraceOutput {
   void Flush() override;
 
  private:
-  enum class Kind : uint8_t { Copy, Merge, Dotted };
+  enum class Kind : uint8_t { Copy, Merge, Dotted, Smooth };
+  // Aliased strokes hold their truncated ends; smooth ones the bits of their
+  // float ends, so that only exactly equal strokes count as repeats.
   struct Pending {
-    int x1, y1, x2, y2;
+    int32_t x1, y1, x2, y2;
     gfx::Color color;
     int width;
     Kind kind;
@@ -90,9 +94,13 @@ class CanvasTraceOutput : public TraceOutput {
   Mode mode_;
   gfx::Pen saved_pen_;
   gfx::Brush saved_brush_;
+  // The distinct strokes of the run, each with the number of its last
+  // occurrence; a repeat costs a lookup, not a slot.
   std::vector<Pending> pending_;
-  std::vector<uint8_t> keep_;
-  std::unordered_set<Pending, PendingHash> seen_;
+  std::vector<uint64_t> last_;
+  std::unordered_map<Pending, size_t, PendingHash> slot_;
+  uint64_t sequence_ = 0;
+  std::vector<std::pair<uint64_t, size_t>> order_;
 };
 
 // Records what a trace draws.

@@ -1,7 +1,8 @@
 // The drawing of a trace holds identical strokes back and draws the last of
-// each; every pixel must still end as drawing each stroke as it comes leaves
-// it, whatever mixes of copy, merging, dotted and smooth strokes and images
-// a scene produces.
+// each. Aliased, every pixel must still end as drawing each stroke as it
+// comes leaves it, whatever mixes of copy, merging, dotted strokes and images
+// a scene produces; smooth strokes repeated along one path keep the soft
+// edges of one stroke, so the picture does not depend on the bounce count.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,16 +40,24 @@ void MirrorBox(OpticsScene& scene) {
   AddMirror(scene, {20, 380}, {560, 380});
 }
 
-void HorizontalBox(OpticsScene& scene) {
-  // Rays bouncing along one path: every bounce repeats the strokes exactly.
-  auto beam = std::make_unique<ComplexlH>(nullptr);
-  beam->RayTemplate.start = {100, 200};
-  beam->RayTemplate.direction = {150, 200};
-  beam->RayCount = 2;
+// A horizontal beam of `Beam` at height y between two facing upright mirrors.
+template <class Beam>
+void FacingMirrors(OpticsScene& scene, float y, int rays, float left, float right) {
+  auto beam = std::make_unique<Beam>(nullptr);
+  beam->RayTemplate.start = {100, y};
+  beam->RayTemplate.direction = {150, y};
+  beam->RayCount = rays;
   scene.Append(std::move(beam));
-  AddMirror(scene, {560, 20}, {560, 380});
-  AddMirror(scene, {20, 380}, {20, 20});
+  AddMirror(scene, {right, 20}, {right, 380});
+  AddMirror(scene, {left, 380}, {left, 20});
 }
+
+// Rays bouncing along one path: every bounce repeats the strokes exactly.
+void HorizontalBox(OpticsScene& scene) { FacingMirrors<ComplexlH>(scene, 200, 2, 20, 560); }
+
+// A copy-mode beam on a half-pixel row: drawn smoothly, its edge rows are
+// half covered, so each repeat of a stroke would darken them further.
+void HalfPixelBox(OpticsScene& scene) { FacingMirrors<LampHouse>(scene, 200.5f, 1, 20.75f, 560.25f); }
 
 void SourceAndPrism(OpticsScene& scene) {
   auto source = std::make_unique<PointLampHouse>(nullptr);
@@ -94,7 +103,13 @@ std::vector<gfx::Color> Draw(void (*build)(OpticsScene&), bool high_quality, boo
   return Pixels(scene.drawing);
 }
 
-TEST(TraceDrawing, HoldingStrokesBackChangesNoPixel) {
+size_t Differing(const std::vector<gfx::Color>& a, const std::vector<gfx::Color>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+TEST(TraceDrawing, HoldingAliasedStrokesBackChangesNoPixel) {
   struct Case {
     const char* name;
     void (*build)(OpticsScene&);
@@ -105,18 +120,39 @@ TEST(TraceDrawing, HoldingStrokesBackChangesNoPixel) {
   for (const Case& c : cases) {
     for (bool hq : {false, true}) {
       for (bool normals : {false, true}) {
+        // Smooth normals repeat (the bands of a beam share them), so they
+        // are left to the test below.
+        if (hq && normals) continue;
         SCOPED_TRACE(std::string(c.name) + (hq ? " smooth" : " plain") + (normals ? " with normals" : ""));
         const auto held = Draw(c.build, hq, normals, c.depth, CanvasTraceOutput::Mode::Coalesce);
         const auto each = Draw(c.build, hq, normals, c.depth, CanvasTraceOutput::Mode::Immediate);
-        size_t differing = 0;
-        for (size_t i = 0; i < held.size(); ++i) differing += held[i] != each[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(Differing(held, each), 0u);
         // The trace really drew (not two untouched images).
         const auto before = Draw(c.build, hq, normals, c.depth, std::nullopt);
-        size_t traced = 0;
-        for (size_t i = 0; i < held.size(); ++i) traced += held[i] != before[i];
-        EXPECT_GT(traced, 2000u);
+        EXPECT_GT(Differing(held, before), 2000u);
       }
+    }
+  }
+}
+
+TEST(TraceDrawing, BouncingAlongOnePathDrawsAsOneBounceDoes) {
+  // Depth 4 draws every stroke of the back-and-forth path, the last of them
+  // in the order deeper traces end with; the smooth repeats of deeper traces
+  // must leave the picture as it is.
+  for (bool hq : {false, true}) {
+    SCOPED_TRACE(hq ? "smooth" : "plain");
+    const auto once = Draw(HalfPixelBox, hq, true, 4, CanvasTraceOutput::Mode::Coalesce);
+    for (int depth : {40, 400}) {
+      SCOPED_TRACE(depth);
+      EXPECT_EQ(Differing(Draw(HalfPixelBox, hq, true, depth, CanvasTraceOutput::Mode::Coalesce), once), 0u);
+    }
+    const auto each = Draw(HalfPixelBox, hq, true, 40, CanvasTraceOutput::Mode::Immediate);
+    if (hq) {
+      // Drawn stroke by stroke, the soft edges darken with every bounce:
+      // the case the held-back drawing is there to avoid.
+      EXPECT_GT(Differing(each, once), 500u);
+    } else {
+      EXPECT_EQ(Differing(each, once), 0u);
     }
   }
 }
