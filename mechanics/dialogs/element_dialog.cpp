@@ -673,6 +673,10 @@ void PointCancel(ElementDialog& d) {
 
 void LoadTypeRadios4(ElementDialog& d) { ValueToRadios(d, 4, 3); }
 
+// Each kind names only the parts its dialog has; the others keep their
+// defaults on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const ElementDialogSpec kSpecs[] = {
     {.kind = kPointCharge, .form_class = "TForm7", .caption = "点电荷设置", .value_count = 3,
      .invalid_key = 309, .grid_tab = "参数列表", .fields = kChargeFields, .appearance = kChargeLook,
@@ -721,6 +725,7 @@ const ElementDialogSpec kSpecs[] = {
      .invalid_key = 309, .fields = kPointFields, .appearance = kPulleyLook, .steps = kPointSteps,
      .cancel = PointCancel},
 };
+#pragma GCC diagnostic pop
 
 bool IsPointKind(int kind) { return kind == kNail || kind == kPulley; }
 

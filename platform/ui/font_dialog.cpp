@@ -27,8 +27,9 @@ bool FontDialog::Execute() {
   } else {
     font.SetSize(static_cast<int>(chosen.pointSizeF() + 0.5));
   }
-  font.style = (chosen.bold() ? gfx::kFontBold : 0) | (chosen.italic() ? gfx::kFontItalic : 0) |
-               (chosen.underline() ? gfx::kFontUnderline : 0) | (chosen.strikeOut() ? gfx::kFontStrikeOut : 0);
+  const auto bit = [](bool on, gfx::FontStyle style) { return on ? static_cast<unsigned>(style) : 0u; };
+  font.style = bit(chosen.bold(), gfx::kFontBold) | bit(chosen.italic(), gfx::kFontItalic) |
+               bit(chosen.underline(), gfx::kFontUnderline) | bit(chosen.strikeOut(), gfx::kFontStrikeOut);
   return true;
 }
 

@@ -182,7 +182,7 @@ TEST_F(MovingObjectDialogTest, StrobeSwitchesFollowTheStrobeBoxAndKeepTheirValue
   S_OBJ& plate = Place(kPlate, "平板1", 0);
   plate.strobe = 1;
   plate.strobe_show[kStrobeX] = 1;
-  plate.strobe_show[kStrobeFirstForce + kForceGravity] = 1;
+  plate.strobe_show[kStrobeFirstForce + static_cast<int>(kForceGravity)] = 1;
   auto editor = Editor(0);
   TForm4 f(nullptr, *editor);
   f.FormActivate();

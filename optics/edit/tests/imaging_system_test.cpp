@@ -102,7 +102,9 @@ TEST_F(Imaging, BlurFollowsTheScreensDistanceFromTheImage) {
     Redraw();
     const ImagingSystem::PanelImage img = sys.ImageOnPanel();
     EXPECT_EQ(img.shown, c.shown) << c.screen_x;
-    if (c.shown) EXPECT_EQ(img.frame, c.frame) << c.screen_x;
+    if (c.shown) {
+      EXPECT_EQ(img.frame, c.frame) << c.screen_x;
+    }
   }
 }
 
@@ -263,7 +265,9 @@ TEST_F(Imaging, ImagePanelMatchesItsGoldenPictures) {
     Redraw();
     ASSERT_TRUE(sys.ImageOnPanel().shown);
     const gfx::Bitmap panel = ImagePanel();
-    if (std::getenv("TORVANE_WRITE_GOLDEN")) ASSERT_TRUE(gfx::SavePngFile(panel, folder + c.name));
+    if (std::getenv("TORVANE_WRITE_GOLDEN")) {
+      ASSERT_TRUE(gfx::SavePngFile(panel, folder + c.name));
+    }
     const std::optional<gfx::Bitmap> golden = gfx::LoadPngFile(folder + c.name);
     ASSERT_TRUE(golden.has_value());
     ASSERT_EQ(golden->Width(), panel.Width());

@@ -71,7 +71,9 @@ TEST(Ruler, MarksEveryFiftyPixelsUpToButNotAtTheEnd) {
       EXPECT_NEAR(ticks[i].at.y, at.y, 1e-3);
       EXPECT_NEAR(PointDistance(ticks[i].at, ticks[i].mark), 8, 1e-3);
       EXPECT_EQ(ticks[i].text, text::FloatToStr(c.marks[i]));
-      if (c.label_dy != 0) EXPECT_NEAR(ticks[i].label.y - at.y, c.label_dy, 1e-3);
+      if (c.label_dy != 0) {
+        EXPECT_NEAR(ticks[i].label.y - at.y, c.label_dy, 1e-3);
+      }
     }
   }
 }

@@ -76,7 +76,9 @@ TEST(ToolExamples, StoredFilesAreOursAndOpenAsDescribed) {
     e.build(scene);
     const std::vector<uint8_t> bytes = WriteDocument(scene);
     const std::string path = io::JoinPath(folder, e.file);
-    if (std::getenv("TORVANE_WRITE_EXAMPLES")) ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
+    if (std::getenv("TORVANE_WRITE_EXAMPLES")) {
+      ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
+    }
     const auto stored = io::ReadFile(path);
     ASSERT_TRUE(stored) << path;
     EXPECT_EQ(*stored, bytes);

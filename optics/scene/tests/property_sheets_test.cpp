@@ -81,7 +81,9 @@ TEST_F(Sheets, EveryClassShowsItsRowsInItsOrder) {
       if (EditorForKey(r.key) == RowEditor::Colour) {
         EXPECT_TRUE(r.read_only && r.ellipsis) << c.name << " " << r.key;
       }
-      if (r.picks.size()) EXPECT_EQ(r.picks, (std::vector<std::string>{"是", "否"})) << r.key;
+      if (r.picks.size()) {
+        EXPECT_EQ(r.picks, (std::vector<std::string>{"是", "否"})) << r.key;
+      }
     }
   }
 }
@@ -150,7 +152,9 @@ TEST_F(Sheets, BeamCountSpacingAndFactorAreCheckedInOrder) {
     list_.SetValue("光线间距", c.spacing);
     list_.SetValue("折射率倍", c.factor);
     EXPECT_EQ(lamp.ApplyProperties(list_), c.ok) << c.count << c.spacing << c.factor;
-    if (c.message) EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    }
   }
   EXPECT_EQ(lamp.RayCount, 3);
   EXPECT_EQ(lamp.RaySpacing, 10);

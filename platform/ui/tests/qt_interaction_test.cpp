@@ -95,7 +95,7 @@ TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {
     suffix = dialog->defaultSuffix();
     dialog->reject();
   });
-  sys::FileDialogRequest request{"保存实验", "(实验文件 *.exp)|*.exp", "exp", "", ""};
+  sys::FileDialogRequest request{"保存实验", "(实验文件 *.exp)|*.exp", "exp", "", "", {}};
   EXPECT_EQ(ui.SaveFileDialog(request), "");
   EXPECT_EQ(title, QString::fromUtf8("保存实验"));
   EXPECT_EQ(filter, QString::fromUtf8("(实验文件 *.exp) (*.exp)"));
