@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 #include "optics/draw/gdi_plus_canvas.h"
@@ -280,10 +281,10 @@ void CanvasTraceOutput::Queue(const Pending& p) {
 
 void CanvasTraceOutput::Flush() {
   if (pending_.empty()) return;
-  order_.clear();
-  for (size_t i = 0; i < pending_.size(); ++i) order_.emplace_back(last_[i], i);
-  std::sort(order_.begin(), order_.end());
-  for (const auto& [sequence, i] : order_) Draw(pending_[i]);
+  std::vector<size_t> order(pending_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return last_[a] < last_[b]; });
+  for (size_t i : order) Draw(pending_[i]);
   pending_.clear();
   last_.clear();
   slot_.clear();
@@ -311,8 +312,6 @@ void CanvasTraceOutput::Draw(const Pending& p) {
   }
   canvas_.MoveTo(p.x1, p.y1);
   canvas_.LineTo(p.x2, p.y2);
-  canvas_.pen.style = gfx::PenStyle::Solid;
-  canvas_.pen.mode = gfx::PenMode::Copy;
 }
 
 void CanvasTraceOutput::Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge) {

@@ -100,7 +100,6 @@ class CanvasTraceOutput : public TraceOutput {
   std::vector<uint64_t> last_;
   std::unordered_map<Pending, size_t, PendingHash> slot_;
   uint64_t sequence_ = 0;
-  std::vector<std::pair<uint64_t, size_t>> order_;
 };
 
 // Records what a trace draws.
