@@ -19,6 +19,7 @@
 #include "mechanics/model/model.h"
 #include "optics/document/document.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -38,24 +39,8 @@ bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
   return true;
 }
 
-std::string SourceFile(const std::string& relative) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    char pattern[] = "/tmp/torvane-web-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-};
+using Folder = io::testing::TempFolder;
+using io::testing::ReadSourceFile;
 
 // A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
 // page NAME.htm.
@@ -92,7 +77,7 @@ void ExportBall(const Folder& folder, const std::string& name, double vx, bool f
 
 // An optics courseware: an example document closed by its trailer.
 std::string OpticsCourseware(const std::string& example) {
-  const std::string exo = SourceFile("examples/optics/" + example);
+  const std::string exo = ReadSourceFile("examples/optics/" + example);
   const std::vector<uint8_t> bound =
       optics::BindDocument({}, std::vector<uint8_t>(exo.begin(), exo.end()));
   return std::string(bound.begin(), bound.end());
