@@ -42,6 +42,15 @@ bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
 using Folder = io::testing::TempFolder;
 using io::testing::ReadSourceFile;
 
+// How many pixels of every second row and column differ between two drawings
+// of the same size.
+int ChangedPixels(const gfx::Bitmap& before, const gfx::Bitmap& after) {
+  int changed = 0;
+  for (int y = 0; y < before.Height(); y += 2)
+    for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != after.Pixel(x, y);
+  return changed;
+}
+
 // A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
 // page NAME.htm.
 void ExportBall(const Folder& folder, const std::string& name, double vx, bool full_screen = false,
@@ -280,10 +289,7 @@ TEST(TorvaneWeb, PopupDrawsEquipotentialAndFieldLines) {
     c.Host().prepar_obj();
     const gfx::Bitmap before = c.surfaces.back_buffer;
     item->Click();
-    int changed = 0;
-    for (int y = 0; y < before.Height(); y += 2)
-      for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != c.surfaces.back_buffer.Pixel(x, y);
-    EXPECT_GT(changed, 100) << item->Caption();
+    EXPECT_GT(ChangedPixels(before, c.surfaces.back_buffer), 100) << item->Caption();
   }
   EXPECT_TRUE(f.scripted.messages.empty());
 }
@@ -314,10 +320,7 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.runbtn.Click();
   EXPECT_TRUE(o.scene->Running);
   EXPECT_FALSE(o.runbtn.Enabled());
-  int changed = 0;
-  for (int y = 0; y < before.Height(); y += 2)
-    for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != o.scene->drawing.Pixel(x, y);
-  EXPECT_GT(changed, 50);
+  EXPECT_GT(ChangedPixels(before, o.scene->drawing), 50);
   // The mechanics control beside it is not touched by the optics run.
   EXPECT_EQ(m.model->engine.engine_running, 0);
   m.SpeedButton1.Click();
