@@ -212,10 +212,8 @@ void TQuillmarkVxActiveFormX::Button1Click() {
       io::WriteFileAtomic(io::JoinPath(sound_folder, sound.name), sound.data);
   }
   BindModel();
+  // The reader left the scene ready for playing.
   mech::PrepareSurfaces(*model, media, surfaces);
-  model->edit.scene_mode = 0;
-  model->edit.scene_ready = 1;
-  model->edit.current_tool = 0;
   mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());
   static_cast<mech::ScriptedEngineHost&>(*host_).script().UpdateCycle();
   if (read.panel_flag == 1) Panel1.SetHeight(0);
