@@ -1,7 +1,9 @@
 # One library per folder: every .cpp directly in the folder is a source,
 # every .cpp in its tests/ folder goes into one GoogleTest program.
+# APP_TEST_TITLE gives that program the shared main which starts the
+# application object under that title (Qt tests need one).
 function(torvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -12,7 +14,10 @@ function(torvane_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock)
     # A test folder may bring its own main (Qt tests need an application object).
     file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
-    if(NOT own_main)
+    if(ARG_APP_TEST_TITLE)
+      target_sources(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/testing/app_test_main.cpp)
+      target_compile_definitions(${name}_tests PRIVATE "TORVANE_TEST_TITLE=\"${ARG_APP_TEST_TITLE}\"")
+    elseif(NOT own_main)
       target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)

@@ -22,18 +22,17 @@ namespace {
 constexpr int kPanelHeight = 33;
 constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
+}  // namespace
 
-// A folder of its own inside the process's private folder.
-std::string InstanceFolder() {
+std::string InstanceFolder(const std::string& name) {
   static std::atomic<int> counter{0};
   const std::string base = io::TempFolder();
   if (base.empty()) return {};
-  const std::string folder = io::JoinPath(base, "web" + std::to_string(++counter));
+  const std::string folder = io::JoinPath(base, name + std::to_string(++counter));
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return ec ? std::string() : folder;
 }
-}  // namespace
 
 class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
  public:
@@ -125,7 +124,7 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
   NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
 
-  sound_folder = InstanceFolder();
+  sound_folder = InstanceFolder("web");
   download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");
   BindModel();
   FitScene();
@@ -213,10 +212,8 @@ void TQuillmarkVxActiveFormX::Button1Click() {
       io::WriteFileAtomic(io::JoinPath(sound_folder, sound.name), sound.data);
   }
   BindModel();
+  // The reader left the scene ready for playing.
   mech::PrepareSurfaces(*model, media, surfaces);
-  model->edit.scene_mode = 0;
-  model->edit.scene_ready = 1;
-  model->edit.current_tool = 0;
   mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());
   static_cast<mech::ScriptedEngineHost&>(*host_).script().UpdateCycle();
   if (read.panel_flag == 1) Panel1.SetHeight(0);

@@ -1,6 +1,5 @@
 #include "shells/web/optics_control.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "optics/document/document.h"
@@ -56,13 +55,8 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
   NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
   // Downloads go to a folder of this instance inside the private one.
-  static int counter = 0;
-  if (const std::string base = io::TempFolder(); !base.empty()) {
-    const std::string folder = io::JoinPath(base, "optics" + std::to_string(++counter));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec) download_file = io::JoinPath(folder, "optgx.exo");
-  }
+  if (const std::string folder = InstanceFolder("optics"); !folder.empty())
+    download_file = io::JoinPath(folder, "optgx.exo");
   ActiveFormCreate();
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/net/http_download.h"
+
 namespace shells {
 namespace {
 
@@ -123,10 +125,7 @@ std::vector<PageObject> ReadPage(std::string_view page) {
 }
 
 std::string PageAddress(const std::string& page) {
-  if (Lower(page).rfind("http://", 0) == 0 || Lower(page).rfind("https://", 0) == 0 ||
-      Lower(page).rfind("file://", 0) == 0) {
-    return page;
-  }
+  if (net::IsHttpUrl(page) || Lower(page).rfind("file://", 0) == 0) return page;
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(page, ec);
   return "file://" + (ec ? page : absolute.lexically_normal().string());

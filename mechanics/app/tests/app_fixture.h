@@ -16,32 +16,14 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/files/experiment_io.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
 
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    char pattern[] = "/tmp/torvane-app-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories((path / name).parent_path());
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
-};
-
-// A file of the source tree (examples and the like), read whole.
-inline std::string ReadSourceFile(const std::string& relative) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using io::testing::ReadSourceFile;
+using io::testing::TempFolder;
 
 // An experiment with one ball moving to the right, saved by us.
 // `adjust` changes the experiment before it is saved.

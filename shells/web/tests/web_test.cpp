@@ -19,6 +19,7 @@
 #include "mechanics/model/model.h"
 #include "optics/document/document.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -38,24 +39,17 @@ bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
   return true;
 }
 
-std::string SourceFile(const std::string& relative) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Folder = io::testing::TempFolder;
+using io::testing::ReadSourceFile;
 
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    char pattern[] = "/tmp/torvane-web-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-};
+// How many pixels of every second row and column differ between two drawings
+// of the same size.
+int ChangedPixels(const gfx::Bitmap& before, const gfx::Bitmap& after) {
+  int changed = 0;
+  for (int y = 0; y < before.Height(); y += 2)
+    for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != after.Pixel(x, y);
+  return changed;
+}
 
 // A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
 // page NAME.htm.
@@ -92,7 +86,7 @@ void ExportBall(const Folder& folder, const std::string& name, double vx, bool f
 
 // An optics courseware: an example document closed by its trailer.
 std::string OpticsCourseware(const std::string& example) {
-  const std::string exo = SourceFile("examples/optics/" + example);
+  const std::string exo = ReadSourceFile("examples/optics/" + example);
   const std::vector<uint8_t> bound =
       optics::BindDocument({}, std::vector<uint8_t>(exo.begin(), exo.end()));
   return std::string(bound.begin(), bound.end());
@@ -295,10 +289,7 @@ TEST(TorvaneWeb, PopupDrawsEquipotentialAndFieldLines) {
     c.Host().prepar_obj();
     const gfx::Bitmap before = c.surfaces.back_buffer;
     item->Click();
-    int changed = 0;
-    for (int y = 0; y < before.Height(); y += 2)
-      for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != c.surfaces.back_buffer.Pixel(x, y);
-    EXPECT_GT(changed, 100) << item->Caption();
+    EXPECT_GT(ChangedPixels(before, c.surfaces.back_buffer), 100) << item->Caption();
   }
   EXPECT_TRUE(f.scripted.messages.empty());
 }
@@ -329,10 +320,7 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.runbtn.Click();
   EXPECT_TRUE(o.scene->Running);
   EXPECT_FALSE(o.runbtn.Enabled());
-  int changed = 0;
-  for (int y = 0; y < before.Height(); y += 2)
-    for (int x = 0; x < before.Width(); x += 2) changed += before.Pixel(x, y) != o.scene->drawing.Pixel(x, y);
-  EXPECT_GT(changed, 50);
+  EXPECT_GT(ChangedPixels(before, o.scene->drawing), 50);
   // The mechanics control beside it is not touched by the optics run.
   EXPECT_EQ(m.model->engine.engine_running, 0);
   m.SpeedButton1.Click();

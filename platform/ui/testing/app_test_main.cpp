@@ -1,4 +1,6 @@
-// The main-window tests need the application object; dialogs are scripted, never real.
+// The main of the test programs that need the application object: the screen
+// is offscreen and dialogs are scripted, never real. Each program names its
+// application (TORVANE_TEST_TITLE) because message captions show it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   ui::Application app(argc, argv, /*real_dialogs=*/false);
-  app.SetTitle("Torvane");
+  app.SetTitle(TORVANE_TEST_TITLE);
   return RUN_ALL_TESTS();
 }
