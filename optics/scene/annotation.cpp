@@ -166,20 +166,6 @@ void AnnotationBox::MoveBy(int mode, int x, int y) {
   }
 }
 
-void AnnotationBox::WriteCorners(io::Writer& w) const {
-  for (const BaseDataStruct& p : Corners) {
-    w.WriteFloat32(p.x);
-    w.WriteFloat32(p.y);
-  }
-}
-
-void AnnotationBox::ReadCorners(io::Reader& r) {
-  for (BaseDataStruct& p : Corners) {
-    p.x = r.ReadFloat32();
-    p.y = r.ReadFloat32();
-  }
-}
-
 // --- Text box --------------------------------------------------------------------------
 
 gfx::Font BoxFont::ToFont() const {
@@ -259,7 +245,7 @@ bool DrawString::ApplyProperties(PropertyList& list) {
 
 bool DrawString::Save(io::Writer& w) const {
   DrawObjectUnit::Save(w);
-  WriteCorners(w);
+  WritePoints(w, Corners);
   w.WriteByte(Border);
   w.WriteInt32(OwnFont.size);
   w.WriteColor(OwnFont.color);
@@ -277,7 +263,7 @@ bool DrawString::Save(io::Writer& w) const {
 
 bool DrawString::Load(io::Reader& r) {
   LoadBase(r);
-  ReadCorners(r);
+  ReadPoints(r, Corners);
   Border = r.ReadByte();
   OwnFont.size = r.ReadInt32();
   OwnFont.color = r.ReadColor();
@@ -361,7 +347,7 @@ bool DrawImage::ApplyProperties(PropertyList& list) {
 
 bool DrawImage::Save(io::Writer& w) const {
   DrawObjectUnit::Save(w);
-  WriteCorners(w);
+  WritePoints(w, Corners);
   const bool has = HasPicture && Picture;
   w.WriteByte(has ? 1 : 0);
   w.WriteByte(SpareByte);
@@ -373,7 +359,7 @@ bool DrawImage::Save(io::Writer& w) const {
 
 bool DrawImage::Load(io::Reader& r) {
   LoadBase(r);
-  ReadCorners(r);
+  ReadPoints(r, Corners);
   HasPicture = r.ReadByte();
   SpareByte = r.ReadByte();
   SkipNextDraw = r.ReadByte();
