@@ -24,14 +24,6 @@ uint16_t U16(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::string Trimmed(const std::string& s) {
-  auto blank = [](unsigned char c) { return c <= 0x20; };
-  size_t a = 0, e = s.size();
-  while (a < e && blank(static_cast<unsigned char>(s[a]))) ++a;
-  while (e > a && blank(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(a, e - a);
-}
-
 }  // namespace
 
 size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available) {
@@ -207,7 +199,7 @@ void DrawString::Draw(int mode) {
   Canvas->font = OwnFont.ToFont();
   std::string joined;
   for (const std::string& line : Lines) joined += line;
-  const std::string trimmed = Trimmed(Text());
+  const std::string trimmed = TrimControls(Text());
   if (trimmed.empty() || trimmed == kDefaultBoxText) {
     // Measured as the default text, so it shows centred.
     Lines = {kDefaultBoxText};
@@ -227,7 +219,7 @@ void DrawString::Draw(int mode) {
 void DrawString::ShowProperties(PropertyList& list) {
   list.font_dialog_font = OwnFont.ToFont();
   using L = PropertyList;
-  list.Fill({L::Ellipsis("编辑字符串", Trimmed(Text()), false),
+  list.Fill({L::Ellipsis("编辑字符串", TrimControls(Text()), false),
              L::Ellipsis("设置字体", "大小:" + std::to_string(OwnFont.size) + ";" + "颜色:" +
                                          std::to_string(static_cast<int32_t>(OwnFont.color)) + ";.........."),
              L::YesNo("是否有边框", Border != 0, true), L::YesNo("是否有背景", Filled != 0, true),
