@@ -12,13 +12,7 @@ void StringEditModel::SetText(const std::string& text) {
   memo = text;
 }
 
-std::string StringEditModel::GetText() const {
-  auto blank = [](unsigned char c) { return c <= 0x20; };
-  size_t a = 0, e = memo.size();
-  while (a < e && blank(static_cast<unsigned char>(memo[a]))) ++a;
-  while (e > a && blank(static_cast<unsigned char>(memo[e - 1]))) --e;
-  return memo.substr(a, e - a);
-}
+std::string StringEditModel::GetText() const { return TrimControls(memo); }
 
 void FillPageProperties(const TNewPage& page, PropertyList& list) {
   using L = PropertyList;

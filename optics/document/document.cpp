@@ -137,12 +137,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
 
 bool HasMarker(std::span<const uint8_t> file) {
   if (file.size() < 10) return false;
-  std::string tail = FieldText(file.subspan(file.size() - 10));
-  auto blank = [](unsigned char c) { return c <= 0x20; };
-  while (!tail.empty() && blank(tail.back())) tail.pop_back();
-  size_t first = 0;
-  while (first < tail.size() && blank(tail[first])) ++first;
-  return tail.substr(first) == kMarker;
+  return TrimControls(FieldText(file.subspan(file.size() - 10))) == kMarker;
 }
 
 namespace {

@@ -430,6 +430,13 @@ bool TextToBool(const std::string& text) {
 
 std::string BoolToText(bool v) { return v ? "是" : "否"; }
 
+std::string TrimControls(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
 void WriteSurfaceRecord(io::Writer& w, const DrawObjectLineDataStruct& s) {
   w.WriteFloat32(s.start.x);
   w.WriteFloat32(s.start.y);

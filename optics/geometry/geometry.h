@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace io {
@@ -170,6 +171,9 @@ bool SegmentPointsCrossRect(const BaseDataStruct& a, const BaseDataStruct& b, fl
 
 bool TextToBool(const std::string& text);
 std::string BoolToText(bool v);
+// The text without the blanks and control characters (bytes up to 0x20) at
+// either end.
+std::string TrimControls(std::string_view text);
 
 // Stored forms (88 and 80 bytes). Padding, links and the label reference are
 // written as zeros and ignored on reading.

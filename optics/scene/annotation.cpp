@@ -24,14 +24,6 @@ uint16_t U16(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::string Trimmed(const std::string& s) {
-  auto blank = [](unsigned char c) { return c <= 0x20; };
-  size_t a = 0, e = s.size();
-  while (a < e && blank(static_cast<unsigned char>(s[a]))) ++a;
-  while (e > a && blank(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(a, e - a);
-}
-
 }  // namespace
 
 size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available) {
@@ -166,20 +158,6 @@ void AnnotationBox::MoveBy(int mode, int x, int y) {
   }
 }
 
-void AnnotationBox::WriteCorners(io::Writer& w) const {
-  for (const BaseDataStruct& p : Corners) {
-    w.WriteFloat32(p.x);
-    w.WriteFloat32(p.y);
-  }
-}
-
-void AnnotationBox::ReadCorners(io::Reader& r) {
-  for (BaseDataStruct& p : Corners) {
-    p.x = r.ReadFloat32();
-    p.y = r.ReadFloat32();
-  }
-}
-
 // --- Text box --------------------------------------------------------------------------
 
 gfx::Font BoxFont::ToFont() const {
@@ -221,7 +199,7 @@ void DrawString::Draw(int mode) {
   Canvas->font = OwnFont.ToFont();
   std::string joined;
   for (const std::string& line : Lines) joined += line;
-  const std::string trimmed = Trimmed(Text());
+  const std::string trimmed = TrimControls(Text());
   if (trimmed.empty() || trimmed == kDefaultBoxText) {
     // Measured as the default text, so it shows centred.
     Lines = {kDefaultBoxText};
@@ -241,7 +219,7 @@ void DrawString::Draw(int mode) {
 void DrawString::ShowProperties(PropertyList& list) {
   list.font_dialog_font = OwnFont.ToFont();
   using L = PropertyList;
-  list.Fill({L::Ellipsis("编辑字符串", Trimmed(Text()), false),
+  list.Fill({L::Ellipsis("编辑字符串", TrimControls(Text()), false),
              L::Ellipsis("设置字体", "大小:" + std::to_string(OwnFont.size) + ";" + "颜色:" +
                                          std::to_string(static_cast<int32_t>(OwnFont.color)) + ";.........."),
              L::YesNo("是否有边框", Border != 0, true), L::YesNo("是否有背景", Filled != 0, true),
@@ -259,7 +237,7 @@ bool DrawString::ApplyProperties(PropertyList& list) {
 
 bool DrawString::Save(io::Writer& w) const {
   DrawObjectUnit::Save(w);
-  WriteCorners(w);
+  WritePoints(w, Corners);
   w.WriteByte(Border);
   w.WriteInt32(OwnFont.size);
   w.WriteColor(OwnFont.color);
@@ -277,7 +255,7 @@ bool DrawString::Save(io::Writer& w) const {
 
 bool DrawString::Load(io::Reader& r) {
   LoadBase(r);
-  ReadCorners(r);
+  ReadPoints(r, Corners);
   Border = r.ReadByte();
   OwnFont.size = r.ReadInt32();
   OwnFont.color = r.ReadColor();
@@ -361,7 +339,7 @@ bool DrawImage::ApplyProperties(PropertyList& list) {
 
 bool DrawImage::Save(io::Writer& w) const {
   DrawObjectUnit::Save(w);
-  WriteCorners(w);
+  WritePoints(w, Corners);
   const bool has = HasPicture && Picture;
   w.WriteByte(has ? 1 : 0);
   w.WriteByte(SpareByte);
@@ -373,7 +351,7 @@ bool DrawImage::Save(io::Writer& w) const {
 
 bool DrawImage::Load(io::Reader& r) {
   LoadBase(r);
-  ReadCorners(r);
+  ReadPoints(r, Corners);
   HasPicture = r.ReadByte();
   SpareByte = r.ReadByte();
   SkipNextDraw = r.ReadByte();

@@ -42,8 +42,6 @@ class AnnotationBox : public DrawObjectUnit {
   // The rectangle of corners 0 and 2, truncated and put in order.
   gfx::Rect Box() const;
   void DrawOutline();
-  void WriteCorners(io::Writer& w) const;
-  void ReadCorners(io::Reader& r);
 };
 
 // The text box's font as its record holds it (the style is not stored).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "optics/scene/object_pen.h"
 #include "platform/io/stream.h"
 #include "platform/text/number.h"
 
@@ -86,9 +87,10 @@ gfx::Bitmap MakeResourcePicture() {
 
 BaseDataStruct F(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-void Line(gfx::Canvas& c, const BaseDataStruct& a, const BaseDataStruct& b) {
-  c.MoveTo(Trunc(a.x), Trunc(a.y));
-  c.LineTo(Trunc(b.x), Trunc(b.y));
+// Two 10-px strokes from tip at angle + spread and angle - spread.
+void ArrowHead(gfx::Canvas& c, const BaseDataStruct& tip, float angle, float spread = 150) {
+  PlainLine(c, tip, PointAtAngle(tip, angle + spread, 10));
+  PlainLine(c, tip, PointAtAngle(tip, angle - spread, 10));
 }
 
 void Text(gfx::Canvas& c, float x, float y, const std::string& s) { c.TextOut(Trunc(x), Trunc(y), s); }
@@ -215,21 +217,17 @@ void ImagingSystem::Draw(int mode) {
 void ImagingSystem::DrawObjectArrow() {
   gfx::Canvas& c = *Canvas;
   c.pen.color = kObjectColor;
-  Line(c, P[5], P[4]);
-  const float a = LineAngle(P[5], P[4]);
-  Line(c, P[4], PointAtAngle(P[4], a + 150, 10));
-  Line(c, P[4], PointAtAngle(P[4], a - 150, 10));
+  PlainLine(c, P[5], P[4]);
+  ArrowHead(c, P[4], LineAngle(P[5], P[4]));
 }
 
 void ImagingSystem::DrawLens() {
   gfx::Canvas& c = *Canvas;
   c.pen.color = kLensColor;
-  Line(c, P[7], P[6]);
+  PlainLine(c, P[7], P[6]);
   const float b = LineAngle(P[6], P[7]);
-  Line(c, P[7], PointAtAngle(P[7], b + 150, 10));
-  Line(c, P[7], PointAtAngle(P[7], b - 150, 10));
-  Line(c, P[6], PointAtAngle(P[6], b + 30, 10));
-  Line(c, P[6], PointAtAngle(P[6], b - 30, 10));
+  ArrowHead(c, P[7], b);
+  ArrowHead(c, P[6], b, 30);
 }
 
 void ImagingSystem::DrawScreen() {
@@ -241,14 +239,14 @@ void ImagingSystem::DrawScreen() {
                                  {Trunc(P[9].x + 10), Trunc(P[9].y + 5)},
                                  {Trunc(P[8].x + 10), Trunc(P[8].y + 5)}};
   c.Polygon(outline);
-  Line(c, P[9], {P[9].x, P[9].y + 10});
+  PlainLine(c, P[9], {P[9].x, P[9].y + 10});
   c.pen.width = 3;
   const int y1 = Trunc(P[9].y - 5), y2 = Trunc(P[9].y + 5);
   c.MoveTo(Trunc(P[9].x - 10), y1 + 10);
   c.LineTo(Trunc(P[9].x + 10), y2 + 10);
   c.pen.width = 1;
   c.pen.style = gfx::PenStyle::DashDotDot;
-  Line(c, P[8], P[9]);
+  PlainLine(c, P[8], P[9]);
   c.pen.style = gfx::PenStyle::Solid;
 }
 
@@ -272,7 +270,7 @@ void ImagingSystem::DrawNormal() {
   const BaseDataStruct left = Midpoint(P[0], P[3]), right = Midpoint(P[1], P[2]);
   c.pen.width = 1;
   c.pen.style = gfx::PenStyle::DashDotDot;
-  Line(c, left, right);
+  PlainLine(c, left, right);
   c.font.color = Color;
   const int ly = Trunc(left.y);
   for (const Mark& m : FocalMarks()) {
@@ -290,24 +288,22 @@ void ImagingSystem::DrawConstruction() {
   const BaseDataStruct o = Midpoint(P[6], P[7]);
   const BaseDataStruct ha = PerpendicularFoot(P[4], P[6], P[7]), hb = PerpendicularFoot(P[5], P[6], P[7]);
   c.pen.color = kRayAColor;
-  Line(c, P[4], ha);
-  Line(c, P[4], o);
+  PlainLine(c, P[4], ha);
+  PlainLine(c, P[4], o);
   c.pen.color = kRayBColor;
-  Line(c, P[5], hb);
-  Line(c, P[5], o);
+  PlainLine(c, P[5], hb);
+  PlainLine(c, P[5], o);
   ComputeImage(ImageA, ImageB);
   if (ImageA.x < P[6].x) c.pen.style = gfx::PenStyle::Dot;  // a virtual image
   c.pen.color = kRayAColor;
-  Line(c, ha, ImageA);
-  Line(c, o, ImageA);
+  PlainLine(c, ha, ImageA);
+  PlainLine(c, o, ImageA);
   c.pen.color = kRayBColor;
-  Line(c, hb, ImageB);
-  Line(c, o, ImageB);
+  PlainLine(c, hb, ImageB);
+  PlainLine(c, o, ImageB);
   c.pen.color = kObjectColor;
-  Line(c, ImageB, ImageA);
-  const float a = DirectionAngle(ImageB, ImageA);
-  Line(c, ImageA, PointAtAngle(ImageA, a + 150, 10));
-  Line(c, ImageA, PointAtAngle(ImageA, a - 150, 10));
+  PlainLine(c, ImageB, ImageA);
+  ArrowHead(c, ImageA, DirectionAngle(ImageB, ImageA));
   c.font.color = Color;
   Text(c, ImageA.x, ImageA.y - 5, "A'");
   Text(c, ImageB.x, ImageB.y, "B'");
@@ -333,8 +329,9 @@ void ImagingSystem::DrawPanels() {
   }
   c.Rectangle(Box(ObjectPanelOrigin, ObjectPanelWidth, ObjectPanelHeight));
   c.pen.style = gfx::PenStyle::Dot;
-  Line(c, {ObjectPanelOrigin.x + ObjectPanelWidth / 2.0f, ObjectPanelOrigin.y + ObjectPanelHeight / 2.0f},
-       Midpoint(P[4], P[5]));
+  PlainLine(c,
+            {ObjectPanelOrigin.x + ObjectPanelWidth / 2.0f, ObjectPanelOrigin.y + ObjectPanelHeight / 2.0f},
+            Midpoint(P[4], P[5]));
   // The image panel: white, with what the screen catches.
   c.pen.style = gfx::PenStyle::Solid;
   c.brush.color = gfx::clWhite;
@@ -343,8 +340,8 @@ void ImagingSystem::DrawPanels() {
   c.Rectangle(panel);
   c.pen.style = gfx::PenStyle::Dot;
   c.brush.style = gfx::BrushStyle::Clear;
-  Line(c, {ImagePanelOrigin.x + ImagePanelWidth / 2.0f, ImagePanelOrigin.y + ImagePanelHeight / 2.0f},
-       Midpoint(P[8], P[9]));
+  PlainLine(c, {ImagePanelOrigin.x + ImagePanelWidth / 2.0f, ImagePanelOrigin.y + ImagePanelHeight / 2.0f},
+            Midpoint(P[8], P[9]));
   c.pen.style = gfx::PenStyle::Solid;
   const PanelImage img = ImageOnPanel();
   if (!img.shown) return;

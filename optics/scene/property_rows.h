@@ -2,6 +2,7 @@
 // Row helpers the property sheets of every scene class share: positions show
 // and take axis coordinates of the object's scene; a refused row shows its
 // message and gives false, the target keeping its value.
+#include <initializer_list>
 #include <string>
 
 #include "optics/properties/property_list.h"
@@ -17,6 +18,10 @@ bool ApplyAxisInt(const DrawObjectUnit& o, const PropertyList& list, const char*
 // The same, the message repeating the key and the text typed ("X2=abc,…").
 bool ApplyAxisIntEcho(const DrawObjectUnit& o, const PropertyList& list, const std::string& key, int kind,
                       float& target);
+// The rows "X<i>", "Y<i>" of each point, all x rows before the y rows, each
+// applied whatever the ones before it gave; a refusal names the row in lower
+// case ("x2,…").
+bool ApplyPoints(const DrawObjectUnit& o, const PropertyList& list, std::initializer_list<BaseDataStruct*> points);
 // A decimal number row.
 bool ApplyFloat(const PropertyList& list, const char* key, float& target, const char* message);
 

@@ -56,6 +56,23 @@ bool ApplyAxisIntEcho(const DrawObjectUnit& o, const PropertyList& list, const s
                       key + "=" + list.Value(key) + ",不是有用的整数,请输入一个整数.");
 }
 
+// The rows "X<i>", "Y<i>" of each point; all x rows are applied before the
+// y rows, each row whatever the ones before it gave.
+bool ApplyPoints(const DrawObjectUnit& o, const PropertyList& list, std::initializer_list<BaseDataStruct*> points) {
+  bool ok = true;
+  for (int kind : {1, 2}) {
+    int i = 1;
+    for (BaseDataStruct* p : points) {
+      const std::string key = std::string(kind == 1 ? "X" : "Y") + std::to_string(i);
+      const std::string message =
+          std::string(kind == 1 ? "x" : "y") + std::to_string(i) + ",不是有用的整数,请输入一个整数.";
+      ok = ApplyAxisInt(o, list, key.c_str(), kind, kind == 1 ? p->x : p->y, message) && ok;
+      ++i;
+    }
+  }
+  return ok;
+}
+
 // A decimal number row; false with the message when it is none.
 bool ApplyFloat(const PropertyList& list, const char* key, float& target, const char* message) {
   double v = 0;
@@ -162,11 +179,7 @@ void FlatMirror::ShowProperties(PropertyList& list) {
 
 bool FlatMirror::ApplyProperties(PropertyList& list) {
   Color = list.ToColour("颜色");
-  bool ok = ApplyAxisInt(*this, list, "X1", 1, Points[0].x, "x1,不是有用的整数,请输入一个整数.");
-  ok = ApplyAxisInt(*this, list, "X2", 1, Points[1].x, "x2,不是有用的整数,请输入一个整数.") && ok;
-  ok = ApplyAxisInt(*this, list, "Y1", 2, Points[0].y, "y1,不是有用的整数,请输入一个整数.") && ok;
-  ok = ApplyAxisInt(*this, list, "Y2", 2, Points[1].y, "y2,不是有用的整数,请输入一个整数.") && ok;
-  return ok;
+  return ApplyPoints(*this, list, {&Points[0], &Points[1]});
 }
 
 // --- Parallel beams --------------------------------------------------------------------

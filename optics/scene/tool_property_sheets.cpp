@@ -13,26 +13,6 @@ namespace {
 
 using L = PropertyList;
 
-std::string CoordinateMessage(const char* row) {
-  return std::string(row) + ",不是有用的整数,请输入一个整数.";
-}
-
-// The rows "X<i>", "Y<i>" of each point; all x rows are applied before the
-// y rows, each row whatever the ones before it gave.
-bool ApplyPoints(const DrawObjectUnit& o, const PropertyList& list, std::initializer_list<BaseDataStruct*> points) {
-  bool ok = true;
-  for (int kind : {1, 2}) {
-    int i = 1;
-    for (BaseDataStruct* p : points) {
-      const std::string key = std::string(kind == 1 ? "X" : "Y") + std::to_string(i);
-      const std::string lower = std::string(kind == 1 ? "x" : "y") + std::to_string(i);
-      ok = ApplyAxisInt(o, list, key.c_str(), kind, kind == 1 ? p->x : p->y, CoordinateMessage(lower.c_str())) && ok;
-      ++i;
-    }
-  }
-  return ok;
-}
-
 std::vector<PropertyRow> PointRows(const DrawObjectUnit& o, std::initializer_list<BaseDataStruct> points) {
   std::vector<PropertyRow> rows;
   int i = 1;

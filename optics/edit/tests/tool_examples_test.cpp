@@ -1,12 +1,9 @@
 // The sample documents of the measuring tools and the imaging system in
-// examples/optics, made with our own writer: rebuilt and compared with the
-// stored files byte for byte (TORVANE_WRITE_EXAMPLES=1 writes them), then
-// opened, drawn and traced.
+// examples/optics, made with our own writer and checked against the stored
+// files, then opened, drawn and traced.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "optics/document/document.h"
+#include "optics/document/tests/stored_example.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/imaging_system.h"
@@ -14,7 +11,6 @@
 #include "optics/scene/protractor.h"
 #include "optics/scene/ruler.h"
 #include "optics/tracer/tracer.h"
-#include "platform/io/files.h"
 
 namespace optics {
 namespace {
@@ -62,28 +58,14 @@ void Imaging(OpticsScene& scene) {
 }
 
 TEST(ToolExamples, StoredFilesAreOursAndOpenAsDescribed) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  ASSERT_NE(source, nullptr);
-  const std::string folder = std::string(source) + "/examples/optics";
   struct Example {
     const char* file;
     void (*build)(OpticsScene&);
   } examples[] = {{"measuring_tools.exo", MeasuringTools}, {"imaging_system.exo", Imaging}};
   for (const Example& e : examples) {
     SCOPED_TRACE(e.file);
-    OpticsScene scene(1024, 768);
-    FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 12:00:00");
-    e.build(scene);
-    const std::vector<uint8_t> bytes = WriteDocument(scene);
-    const std::string path = io::JoinPath(folder, e.file);
-    if (std::getenv("TORVANE_WRITE_EXAMPLES")) {
-      ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
-    }
-    const auto stored = io::ReadFile(path);
-    ASSERT_TRUE(stored) << path;
-    EXPECT_EQ(*stored, bytes);
     OpticsScene opened(1024, 768);
-    ASSERT_TRUE(OpenDocumentFile(opened, *stored).messages.empty());
+    ASSERT_NO_FATAL_FAILURE(OpenStoredExample(e.file, e.build, opened));
     opened.RedrawScene();
     TraceLog log;
     TraceScene(opened, log);

@@ -14,12 +14,6 @@ namespace {
 class ToolSheets : public SheetFixture {
  protected:
   ToolSheets() : SheetFixture(800) {}
-  static std::vector<std::string> Keys(const PropertyList& list) {
-    std::vector<std::string> keys;
-    for (const PropertyRow& r : list.rows) keys.push_back(r.key);
-    return keys;
-  }
-  PropertyList list_;
 };
 
 TEST_F(ToolSheets, RowsInTheirOrderWithAxisCoordinates) {

@@ -62,6 +62,15 @@ class TextAndPictureBoxes : public testing::Test {
   T& Make(const char* name) {
     return static_cast<T&>(scene_.Append(CreateObjectByClassName(scene_, name)));
   }
+  // A picture box holding the bitmap and its BMP bytes.
+  DrawImage& MakePicture(const gfx::Bitmap& bitmap) {
+    auto& image = Make<DrawImage>("DrawImage");
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bitmap = bitmap;
+    image.Picture->bmp = bitmap.ToBmpBytes();
+    image.HasPicture = 1;
+    return image;
+  }
   OpticsScene scene_{400, 300};
   sys::ScriptedInteraction ui_;
   sys::ScopedUi scoped_{&ui_};
@@ -135,11 +144,7 @@ TEST_F(TextAndPictureBoxes, AStoredTextWithoutTheLastLineEndIsWrittenBackAsItWas
 }
 
 TEST_F(TextAndPictureBoxes, PictureRecordEmbedsACompleteBmpAndFindsTheReservedBlockAfterIt) {
-  auto& image = Make<DrawImage>("DrawImage");
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bitmap = Checker(5, 3);
-  image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
-  image.HasPicture = 1;
+  auto& image = MakePicture(Checker(5, 3));
   image.ReservedBlock[39] = 0x5A;
   const std::vector<uint8_t> b = Saved(image);
   const size_t at = BaseSize(image) + 32;
@@ -198,11 +203,7 @@ TEST_F(TextAndPictureBoxes, EmbeddedBmpLengthComesFromItsOwnHeaders) {
 }
 
 TEST_F(TextAndPictureBoxes, APictureThatDoesNotFitOrIsDamagedEndsTheLoadWithAReadError) {
-  auto& image = Make<DrawImage>("DrawImage");
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bitmap = Checker(4, 4);
-  image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
-  image.HasPicture = 1;
+  auto& image = MakePicture(Checker(4, 4));
   const std::vector<uint8_t> good = Saved(image);
   const size_t bmp_at = BaseSize(image) + 35;
   std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(bmp_at + 40));

@@ -25,16 +25,7 @@
 namespace optics {
 namespace {
 
-std::vector<std::string> Keys(const PropertyList& list) {
-  std::vector<std::string> keys;
-  for (const PropertyRow& r : list.rows) keys.push_back(r.key);
-  return keys;
-}
-
-class Sheets : public SheetFixture {
- protected:
-  PropertyList list_;
-};
+using Sheets = SheetFixture;
 
 TEST_F(Sheets, EveryClassShowsItsRowsInItsOrder) {
   const std::vector<std::string> xy = {"X1", "Y1", "X2", "Y2"};

@@ -1,13 +1,11 @@
-// The sample documents in examples/optics are made here with our own writer.
-// Each is rebuilt and compared with the stored file byte for byte (set
-// TORVANE_WRITE_EXAMPLES=1 to write them), then opened and traced.
+// The sample documents in examples/optics are made here with our own writer,
+// checked against the stored files, then opened and traced.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
 #include <functional>
 
-#include "optics/document/document.h"
+#include "optics/document/tests/stored_example.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
@@ -17,7 +15,6 @@
 #include "optics/scene/point_lamp_house.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/tracer/tracer.h"
-#include "platform/io/files.h"
 
 namespace optics {
 namespace {
@@ -199,23 +196,9 @@ const Example kExamples[] = {
 };
 
 TEST(Examples, StoredFilesAreOursAndTraceAsDescribed) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  ASSERT_NE(source, nullptr);
-  const std::string folder = std::string(source) + "/examples/optics";
   for (const Example& e : kExamples) {
-    OpticsScene scene(1024, 768);
-    FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 12:00:00");
-    e.build(scene);
-    const std::vector<uint8_t> bytes = WriteDocument(scene);
-    const std::string path = io::JoinPath(folder, e.file);
-    if (std::getenv("TORVANE_WRITE_EXAMPLES")) {
-      ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
-    }
-    const auto stored = io::ReadFile(path);
-    ASSERT_TRUE(stored) << path;
-    EXPECT_EQ(*stored, bytes) << e.file;
     OpticsScene opened(1024, 768);
-    ASSERT_TRUE(OpenDocumentFile(opened, *stored).messages.empty()) << e.file;
+    ASSERT_NO_FATAL_FAILURE(OpenStoredExample(e.file, e.build, opened));
     TraceLog log;
     TraceScene(opened, log);
     SCOPED_TRACE(e.file);
