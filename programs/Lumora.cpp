@@ -1,8 +1,6 @@
 // Lumora, the optics player: shows and runs the optics document appended to
 // its own executable.
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 

@@ -1,5 +1,4 @@
 // Torvane, the mechanics-and-fields lab editor.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -1,9 +1,7 @@
 // TorvanePlayer: plays the experiment compiled into it. Torvane's compile
 // copies this program and appends the experiment; the build places a copy
 // as res/builder.dat beside Torvane for that.
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "mechanics/app/curve_window_state.h"
 
+#include "mechanics/app/real_time_window_state.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
 
@@ -188,11 +189,7 @@ void CurveWindowState::FormClose() {
   if (!(g.t_end > g.t_start)) g.t_end = g.t_start + 10;
 }
 
-std::vector<std::string> CurveWindowState::CurveObjects() const {
-  std::vector<std::string> names;
-  for (int i = 0; i < kMaxMovingObjects && m_.objects[i].m0 != 0; ++i) names.push_back(m_.objects[i].name);
-  return names;
-}
+std::vector<std::string> CurveWindowState::CurveObjects() const { return MovingObjectNames(m_); }
 
 std::vector<bool> CurveWindowState::CurveFlags() const {
   std::vector<bool> flags;

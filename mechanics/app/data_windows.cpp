@@ -1,5 +1,6 @@
 #include "mechanics/app/data_windows.h"
 
+#include "mechanics/app/dialog_layout.h"
 #include "mechanics/model/tick.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -17,10 +18,6 @@ void FillGrid(ui::StringGrid& grid, const std::vector<std::array<std::string, 4>
 
 namespace {
 void Place(ui::Control& c, int left, int top, int width, int height) { c.SetBounds(left, top, width, height); }
-void LabelAt(ui::Label& label, const char* text, int left, int top, int width = 70) {
-  label.SetCaption(text);
-  label.SetBounds(left, top + 3, width, 18);
-}
 }  // namespace
 
 // ---- variable editor ---------------------------------------------------------

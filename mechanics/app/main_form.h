@@ -165,8 +165,7 @@ class TForm1 : public ui::Form {
   // the whole program run.
   std::unique_ptr<TForm43> Form43;
   void N97Click();  // 画布 (also the scene menu's)
-  // 新建, 打开 and 浏览打开 empty the board.
-  // New, open and browse-open start with the board closed and empty.
+  // 新建, 打开 and 浏览打开 start with the board closed and empty.
   void CloseAndClearDrawingBoard();
   // The scene's mouse as the board takes it: true when the board used it
   // (then nothing else may).

@@ -1,5 +1,6 @@
 #include "mechanics/app/measurement_dialog_state.h"
 
+#include "mechanics/app/real_time_window_state.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
@@ -58,7 +59,7 @@ void MeasurementDialogState::FormActivate() {
   const bool valid_slot = slot_ >= 0 && slot_ < kMaxMeasurements;
   switch (kind_) {
     case MeasureDialog::ObjectValue:
-      for (int i = 0; i < kMaxMovingObjects && m_.objects[i].m0 != 0; ++i) objects.push_back(m_.objects[i].name);
+      objects = MovingObjectNames(m_);
       for (const char* q : kObjectQuantities) quantities.push_back(q);
       break;
     case MeasureDialog::AuxPointValue:

@@ -1,5 +1,6 @@
 #include "mechanics/app/real_time_windows.h"
 
+#include "mechanics/app/dialog_layout.h"
 
 namespace mech {
 
@@ -8,8 +9,7 @@ namespace mech {
 ui::Label& TForm25::AddLabel(const std::string& caption, int left, int top, int width) {
   labels.push_back(std::make_unique<ui::Label>(*this));
   ui::Label& label = *labels.back();
-  label.SetCaption(caption);
-  label.SetBounds(left, top + 3, width, 18);
+  LabelAt(label, caption, left, top, width);
   return label;
 }
 

@@ -1,6 +1,7 @@
 #include "mechanics/app/scene_data_dialogs.h"
 
 #include "mechanics/app/data_windows.h"
+#include "mechanics/app/dialog_layout.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/font_dialog.h"
@@ -8,11 +9,6 @@
 namespace mech {
 
 namespace {
-void LabelAt(ui::Label& label, const std::string& text, int left, int top, int width) {
-  label.SetCaption(text);
-  label.SetBounds(left, top + 3, width, 18);
-}
-
 // 确定 at (left, top) and 取消, which closes the dialog, beside it.
 void OkCancelAt(ui::BitBtn& ok, ui::BitBtn& cancel, int left, int top) {
   ok.SetCaption("确定");

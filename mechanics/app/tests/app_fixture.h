@@ -1,9 +1,12 @@
 #pragma once
 // A main window started in its own program folder, with scripted dialogs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,49 @@
 
 using io::testing::ReadSourceFile;
 using io::testing::TempFolder;
+
+// The built programs' folder: TORVANE_BIN, or bin/ beside the folder of the
+// test program.
+inline std::string BinFolder() {
+  const char* bin = std::getenv("TORVANE_BIN");
+  return bin && *bin ? bin
+                     : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+// What a shell command wrote on standard output and how it ended (its wait
+// status; -1 when it could not be started).
+struct CommandOutcome {
+  int status = -1;
+  std::string output;
+};
+inline CommandOutcome RunCommand(const std::string& command) {
+  CommandOutcome out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 512> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.output.append(buffer.data(), n);
+  out.status = pclose(pipe);
+  return out;
+}
+
+// Runs a built program headless with the given argument text (shell syntax)
+// until it closes itself, saying first what its window shows; standard error
+// is in the output too.
+inline CommandOutcome RunSelfClosing(const std::string& program, const std::string& arguments = "") {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  return RunCommand("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
+                    "LSAN_OPTIONS=suppressions='" +
+                    std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + program + "' " + arguments +
+                    " 2>&1");
+}
+
+// The program ended by itself, with no sanitizer report.
+inline void ExpectCleanExit(const CommandOutcome& out) {
+  ASSERT_TRUE(WIFEXITED(out.status)) << out.output;
+  EXPECT_EQ(WEXITSTATUS(out.status), 0) << out.output;
+  EXPECT_EQ(out.output.find("Sanitizer"), std::string::npos) << out.output;
+  EXPECT_EQ(out.output.find("runtime error"), std::string::npos) << out.output;
+}
 
 // An experiment with one ball moving to the right, saved by us.
 // `adjust` changes the experiment before it is saved.

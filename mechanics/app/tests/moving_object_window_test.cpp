@@ -4,7 +4,6 @@
 // saved file; the four kinds open with their creation defaults; 取消 removes
 // a new object and its number comes again; properties reopens the dialog.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "mechanics/app/component_box.h"
@@ -31,13 +30,9 @@ std::string ToolRunLine(const std::string& file, int ticks) {
   const std::string tool = bin ? io::JoinPath(bin, "torvane-tool") : "torvane-tool";
   const std::string command = "'" + tool + "' run '" + file + "' --ticks " + std::to_string(ticks) + " --every " +
                               std::to_string(ticks);
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0) << command;
-  }
+  const CommandOutcome run = RunCommand(command);
+  EXPECT_EQ(run.status, 0) << command;
+  std::string out = run.output;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
 }

@@ -2,10 +2,8 @@
 // its own executable, the tool panel the compiled options lay out, hostile
 // tails, and the compiled program run as a user starts it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -18,12 +16,6 @@
 #include "platform/io/stream.h"
 
 namespace {
-
-std::string BinFolder() {
-  const char* bin = std::getenv("TORVANE_BIN");
-  return bin && *bin ? bin
-                     : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
 
 struct Sound {
   std::string name;
@@ -275,21 +267,9 @@ TEST(PlayerWindow, DoesNotDeleteFramesItDidNotMake) {
 
 // Runs a compiled player headless until it closes itself; what it wrote.
 std::string RunPlayerProgram(const std::string& exe) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const std::string command = "QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
-                              "LSAN_OPTIONS=suppressions='" +
-                              std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + exe + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  if (!pipe) return {};
-  std::string output;
-  std::array<char, 512> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
-  return output;
+  const CommandOutcome out = RunSelfClosing(exe);
+  ExpectCleanExit(out);
+  return out.output;
 }
 
 // Compiled from Torvane's dialog with the built player as the template, the
