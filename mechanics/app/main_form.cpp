@@ -661,8 +661,8 @@ void TForm1::FormActivate() {
     model->edit.scene_mode = 0;
     model->edit.scene_ready = 1;
     model->edit.current_tool = 0;
-    // Half the scene, left of the component box (which this build lacks).
-    const int toolbox_width = 0;
+    // Half the scene, less the component box's width.
+    const int toolbox_width = Form31 ? Form31->Width() : 0;
     model->settings.origin_x = Image1.Width() / 2 - toolbox_width;
     model->settings.origin_y = Image1.Height() / 2;
   } else {

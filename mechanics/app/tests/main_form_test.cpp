@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "mechanics/app/component_box.h"
 #include "mechanics/files/experiment_io.h"
 
 namespace {
@@ -65,7 +66,9 @@ TEST(AppMainWindow, FirstActivationWithoutAFileReadiesAnEmptyScene) {
   EXPECT_EQ(w.model->edit.scene_ready, 1);
   EXPECT_EQ(w.model->edit.toolbox_shown, 1);
   EXPECT_TRUE(w.N94.Checked());
-  EXPECT_EQ(w.model->settings.origin_x, w.Image1.Width() / 2);
+  ASSERT_TRUE(w.Form31);
+  EXPECT_GT(w.Form31->Width(), 0);
+  EXPECT_EQ(w.model->settings.origin_x, w.Image1.Width() / 2 - w.Form31->Width());
   EXPECT_EQ(w.model->settings.origin_y, w.Image1.Height() / 2);
   for (ui::MenuItem* menu : {&w.N7, &w.N34, &w.N70, &w.N76, &w.N92}) EXPECT_TRUE(menu->Enabled());
   EXPECT_TRUE(w.SpeedButton1.Enabled());
