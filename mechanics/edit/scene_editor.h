@@ -141,6 +141,14 @@ int NoteAt(const Model& model, int X, int Y);
 // Ball-like object or slider under the point for the attached kinds (pick
 // offsets as stored), skipping `skip`; -1 when none.
 int AttachObjectAt(const Model& model, int X, int Y, int skip = -1);
+// Whether the point lies inside slope o's triangle.
+bool InSlope(const S_OBJ& o, int X, int Y);
+// Whether the point lies in o's pixel box (balls, sliders and plates follow
+// the zoom).
+bool InPixelBox(const S_OBJ& o, double zoom, int X, int Y);
+// Whether the point lies on o's picture as stored (no zoom), and inside the
+// triangle for a slope.
+bool OnObjectPicture(const S_OBJ& o, int X, int Y);
 // Screen tip of auxiliary point i's vector.
 void VectorTip(const Model& model, int i, double& tx, double& ty);
 
