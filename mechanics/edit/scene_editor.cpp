@@ -94,16 +94,7 @@ void SceneEditor::PressToolButton(const ToolButton& b) {
 bool SceneEditor::CommitInPlaceEdit() {
   std::string typed;
   if (!host_.InPlaceEditorText(typed)) return true;
-  const int i = model_.variables.find_bl(E().edit_bl_name);
-  if (i >= 0) {
-    double v = 0;
-    if (!text::TryStrToFloat(typed, v)) {
-      sys::Ui().MessageBox(sys::Tr(25, "请输入一个实数。"), "", sys::Buttons::Ok);
-      return false;
-    }
-    model_.variables[i].value = typed;
-    model_.variables[i].initial = typed;
-  }
+  if (!StoreInPlaceValue(model_, typed, "")) return false;
   host_.HideInPlaceEditor();
   return true;
 }
