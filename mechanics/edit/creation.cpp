@@ -175,13 +175,7 @@ void SceneEditor::AddAttributes(int kind, const std::string& name) {
   a.enable = 1;
   a.visible = 1;
   a.name = name;
-  a.font_charset = note_font.charset;
-  a.font_color = note_font.color;
-  a.font_height = note_font.height;
-  a.font_pitch = note_font.pitch;
-  a.font_size = note_font.size;
-  a.font_style = note_font.style;
-  a.font_name = note_font.name;
+  SetNoteFont(a, note_font, note_font.color);
   for (const AttributeDefaults& d : kAttributes) {
     if (d.kind != kind) continue;
     a.style1 = d.s1, a.style2 = d.s2, a.style3 = d.s3, a.density = d.size;

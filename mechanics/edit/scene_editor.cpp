@@ -30,26 +30,9 @@ DialogOutcome DialogHooks::RunHidden(int kind, Model& model, int index) const {
 }
 
 void ApplyNoteFonts(Model& model, const NoteFont& f) {
-  auto fill = [&](FontFields& r, int32_t color) {
-    r.font_charset = f.charset;
-    r.font_color = color;
-    r.font_height = f.height;
-    r.font_pitch = f.pitch;
-    r.font_size = f.size;
-    r.font_style = f.style;
-  };
-  for (ZHU_SHI& r : model.notes) {
-    fill(r, f.color);
-    r.font_name = f.name;
-  }
-  for (ZHU_SHI_S& r : model.multi_notes) {
-    fill(r, 0x00FF0000);  // blue
-    r.font_name = f.name;
-  }
-  for (GU_DING_DIAN& r : model.points) {
-    fill(r, f.color);
-    r.font_name = f.name;
-  }
+  for (ZHU_SHI& r : model.notes) SetNoteFont(r, f, f.color);
+  for (ZHU_SHI_S& r : model.multi_notes) SetNoteFont(r, f, 0x00FF0000);  // blue
+  for (GU_DING_DIAN& r : model.points) SetNoteFont(r, f, f.color);
 }
 
 std::string ApplyScaleText(Model& model, const std::string& distance_text) {
@@ -170,9 +153,7 @@ void SceneEditor::OutlineSelection(const Hit& h) {
 }
 
 void SceneEditor::CreatePress(int X, int Y) {
-  const int tool = E().current_tool;
-  bool rebuild = true;
-  switch (tool) {
+  switch (E().current_tool) {
     case kMovingObject:
       CreateMovingObject(X, Y);
       return;
@@ -231,7 +212,7 @@ void SceneEditor::CreatePress(int X, int Y) {
     default:
       break;
   }
-  if (rebuild) host_.RebuildScene();
+  host_.RebuildScene();
 }
 
 // ---------------------------------------------------------------------------

@@ -173,6 +173,17 @@ struct NoteFont {
   uint8_t style = 0;
 };
 void ApplyNoteFonts(Model& model, const NoteFont& font);
+// A record's font fields and font name from the note font, in `color`.
+template <class R>
+void SetNoteFont(R& r, const NoteFont& f, int32_t color) {
+  r.font_charset = f.charset;
+  r.font_color = color;
+  r.font_height = f.height;
+  r.font_pitch = f.pitch;
+  r.font_size = f.size;
+  r.font_style = f.style;
+  r.font_name = f.name;
+}
 
 class SceneEditor {
  public:
