@@ -7,7 +7,6 @@
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/render/scene_transform.h"
-#include "platform/gfx/region.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -176,13 +175,7 @@ void SceneEditor::AddAttributes(int kind, const std::string& name) {
   a.enable = 1;
   a.visible = 1;
   a.name = name;
-  a.font_charset = note_font.charset;
-  a.font_color = note_font.color;
-  a.font_height = note_font.height;
-  a.font_pitch = note_font.pitch;
-  a.font_size = note_font.size;
-  a.font_style = note_font.style;
-  a.font_name = note_font.name;
+  SetNoteFont(a, note_font, note_font.color);
   for (const AttributeDefaults& d : kAttributes) {
     if (d.kind != kind) continue;
     a.style1 = d.s1, a.style2 = d.s2, a.style3 = d.s3, a.density = d.size;
@@ -251,17 +244,7 @@ void SceneEditor::CreateMovingObject(int X, int Y) {
   if (subkind == kSlider) {
     for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0 && carrier < 0; ++i) {
       const S_OBJ& o = model_.objects[i];
-      const double z = s.zoom != 0 ? s.zoom : 1;
-      if (o.kind == kPlate) {
-        if (o.screen_x + o.pic_left / z < X && X < o.screen_x + o.pic_right / z && o.screen_y + o.pic_top / z < Y &&
-            Y < o.screen_y + o.pic_bottom / z)
-          carrier = i;
-      } else if (o.kind == kSlope) {
-        gfx::Point p[3] = {{o.screen_x + o.pic_left, o.screen_y + o.pic_bottom},
-                           {o.screen_x + o.pic_right, o.screen_y + o.pic_bottom},
-                           {o.side == 0 ? o.screen_x + o.pic_right : o.screen_x + o.pic_left, o.screen_y + o.pic_top}};
-        if (gfx::Region::FromPolygon(p, gfx::FillMode::Alternate).Contains(X, Y)) carrier = i;
-      }
+      if ((o.kind == kPlate && InPixelBox(o, s.zoom, X, Y)) || (o.kind == kSlope && InSlope(o, X, Y))) carrier = i;
     }
     if (carrier < 0) {
       host_.RebuildScene();
@@ -674,16 +657,7 @@ void SceneEditor::PickOutputObject(int X, int Y) {
   EditingState& e = E();
   e.current_element = -1;
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
-    const S_OBJ& o = model_.objects[i];
-    const int sx = o.screen_x, sy = o.screen_y;
-    if (!(sx + o.pic_left < X && X < sx + o.pic_right && sy + o.pic_top < Y && Y < sy + o.pic_bottom)) continue;
-    if (o.kind == kSlope) {
-      gfx::Point p[3] = {{sx + o.pic_left, sy + o.pic_bottom},
-                         {sx + o.pic_right, sy + o.pic_bottom},
-                         {o.side == 0 ? sx + o.pic_right : sx + o.pic_left, sy + o.pic_top}};
-      if (!gfx::Region::FromPolygon(p, gfx::FillMode::Alternate).Contains(X, Y)) continue;
-    }
-    e.current_element = i;  // the last one that counts wins
+    if (OnObjectPicture(model_.objects[i], X, Y)) e.current_element = i;  // the last one that counts wins
   }
   host_.SetPrompt("");
   e.current_tool = 0;

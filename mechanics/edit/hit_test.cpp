@@ -48,11 +48,26 @@ void SlopeCorners(const S_OBJ& o, gfx::Point p[3]) {
   p[2] = {o.side == 0 ? o.screen_x + o.pic_right : o.screen_x + o.pic_left, o.screen_y + o.pic_top};
 }
 
+}  // namespace
+
 bool InSlope(const S_OBJ& o, int X, int Y) {
   gfx::Point p[3];
   SlopeCorners(o, p);
   return gfx::Region::FromPolygon(p, gfx::FillMode::Alternate).Contains(X, Y);
 }
+
+bool InPixelBox(const S_OBJ& o, double zoom, int X, int Y) {
+  const Box b = PixelBox(o, zoom);
+  return InBox(b.l, b.t, b.r, b.b, X, Y);
+}
+
+bool OnObjectPicture(const S_OBJ& o, int X, int Y) {
+  return InBox(o.screen_x + o.pic_left, o.screen_y + o.pic_top, o.screen_x + o.pic_right, o.screen_y + o.pic_bottom,
+               X, Y) &&
+         (o.kind != kSlope || InSlope(o, X, Y));
+}
+
+namespace {
 
 template <class F>
 void ForObjects(const Model& m, F f) {
@@ -307,16 +322,14 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
   // 14, 15: moving objects.
   ForObjects(m, [&](int i, const S_OBJ& o) {
     if (o.kind != kBall && o.kind != kSlider) return false;
-    const Box b = PixelBox(o, s.zoom);
-    if (!InBox(b.l, b.t, b.r, b.b, X, Y)) return false;
+    if (!InPixelBox(o, s.zoom, X, Y)) return false;
     found = true, h = {kMovingObject, i, 0, true, o.screen_x, o.screen_y, true};
     return true;
   });
   if (found) return h;
   ForObjects(m, [&](int i, const S_OBJ& o) {
     if (o.kind != kPlate && o.kind != kSlope) return false;
-    const Box b = PixelBox(o, s.zoom);
-    if (!InBox(b.l, b.t, b.r, b.b, X, Y)) return false;
+    if (!InPixelBox(o, s.zoom, X, Y)) return false;
     if (o.kind == kSlope && !InSlope(o, X, Y)) return false;
     found = true, h = {kMovingObject, i, 0, true, o.screen_x, o.screen_y, true};
     return true;
@@ -483,10 +496,7 @@ Hit PopupHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     ForObjects(m, [&](int i, const S_OBJ& o) {
       const bool is_flat = o.kind == kPlate || o.kind == kSlope;
       if (is_flat != flat) return false;
-      if (!InBox(o.screen_x + o.pic_left, o.screen_y + o.pic_top, o.screen_x + o.pic_right,
-                 o.screen_y + o.pic_bottom, X, Y))
-        return false;
-      if (o.kind == kSlope && !InSlope(o, X, Y)) return false;
+      if (!OnObjectPicture(o, X, Y)) return false;
       found = i;
       return true;
     });

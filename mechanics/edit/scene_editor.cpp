@@ -30,26 +30,9 @@ DialogOutcome DialogHooks::RunHidden(int kind, Model& model, int index) const {
 }
 
 void ApplyNoteFonts(Model& model, const NoteFont& f) {
-  auto fill = [&](FontFields& r, int32_t color) {
-    r.font_charset = f.charset;
-    r.font_color = color;
-    r.font_height = f.height;
-    r.font_pitch = f.pitch;
-    r.font_size = f.size;
-    r.font_style = f.style;
-  };
-  for (ZHU_SHI& r : model.notes) {
-    fill(r, f.color);
-    r.font_name = f.name;
-  }
-  for (ZHU_SHI_S& r : model.multi_notes) {
-    fill(r, 0x00FF0000);  // blue
-    r.font_name = f.name;
-  }
-  for (GU_DING_DIAN& r : model.points) {
-    fill(r, f.color);
-    r.font_name = f.name;
-  }
+  for (ZHU_SHI& r : model.notes) SetNoteFont(r, f, f.color);
+  for (ZHU_SHI_S& r : model.multi_notes) SetNoteFont(r, f, 0x00FF0000);  // blue
+  for (GU_DING_DIAN& r : model.points) SetNoteFont(r, f, f.color);
 }
 
 std::string ApplyScaleText(Model& model, const std::string& distance_text) {
@@ -94,16 +77,7 @@ void SceneEditor::PressToolButton(const ToolButton& b) {
 bool SceneEditor::CommitInPlaceEdit() {
   std::string typed;
   if (!host_.InPlaceEditorText(typed)) return true;
-  const int i = model_.variables.find_bl(E().edit_bl_name);
-  if (i >= 0) {
-    double v = 0;
-    if (!text::TryStrToFloat(typed, v)) {
-      sys::Ui().MessageBox(sys::Tr(25, "请输入一个实数。"), "", sys::Buttons::Ok);
-      return false;
-    }
-    model_.variables[i].value = typed;
-    model_.variables[i].initial = typed;
-  }
+  if (!StoreInPlaceValue(model_, typed, "")) return false;
   host_.HideInPlaceEditor();
   return true;
 }
@@ -179,9 +153,7 @@ void SceneEditor::OutlineSelection(const Hit& h) {
 }
 
 void SceneEditor::CreatePress(int X, int Y) {
-  const int tool = E().current_tool;
-  bool rebuild = true;
-  switch (tool) {
+  switch (E().current_tool) {
     case kMovingObject:
       CreateMovingObject(X, Y);
       return;
@@ -240,7 +212,7 @@ void SceneEditor::CreatePress(int X, int Y) {
     default:
       break;
   }
-  if (rebuild) host_.RebuildScene();
+  host_.RebuildScene();
 }
 
 // ---------------------------------------------------------------------------

@@ -141,6 +141,14 @@ int NoteAt(const Model& model, int X, int Y);
 // Ball-like object or slider under the point for the attached kinds (pick
 // offsets as stored), skipping `skip`; -1 when none.
 int AttachObjectAt(const Model& model, int X, int Y, int skip = -1);
+// Whether the point lies inside slope o's triangle.
+bool InSlope(const S_OBJ& o, int X, int Y);
+// Whether the point lies in o's pixel box (balls, sliders and plates follow
+// the zoom).
+bool InPixelBox(const S_OBJ& o, double zoom, int X, int Y);
+// Whether the point lies on o's picture as stored (no zoom), and inside the
+// triangle for a slope.
+bool OnObjectPicture(const S_OBJ& o, int X, int Y);
 // Screen tip of auxiliary point i's vector.
 void VectorTip(const Model& model, int i, double& tx, double& ty);
 
@@ -165,6 +173,17 @@ struct NoteFont {
   uint8_t style = 0;
 };
 void ApplyNoteFonts(Model& model, const NoteFont& font);
+// A record's font fields and font name from the note font, in `color`.
+template <class R>
+void SetNoteFont(R& r, const NoteFont& f, int32_t color) {
+  r.font_charset = f.charset;
+  r.font_color = color;
+  r.font_height = f.height;
+  r.font_pitch = f.pitch;
+  r.font_size = f.size;
+  r.font_style = f.style;
+  r.font_name = f.name;
+}
 
 class SceneEditor {
  public:

@@ -98,20 +98,24 @@ void PutObjectsAtInitialState(Model& model) {
   }
 }
 
+bool StoreInPlaceValue(Model& model, const std::string& typed, const std::string& title) {
+  const int v = model.variables.find_bl(model.edit.edit_bl_name);
+  if (v < 0) return true;
+  double value = 0;
+  if (!text::TryStrToFloat(typed, value)) {
+    sys::Ui().MessageBox(sys::Tr(25, "请输入一个实数。"), title, sys::Buttons::Ok);
+    return false;
+  }
+  model.variables[v].value = typed;
+  model.variables[v].initial = typed;
+  return true;
+}
+
 bool SpeedButton1Click(Model& model, EngineHost& host) {
   EngineGlobals& eng = model.engine;
   std::string typed;
   if (host.InPlaceEditorText(typed)) {
-    const int v = model.variables.find_bl(model.edit.edit_bl_name);
-    if (v >= 0) {
-      double value = 0;
-      if (!text::TryStrToFloat(typed, value)) {
-        sys::Ui().MessageBox(sys::Tr(25, "请输入一个实数。"), "提示", sys::Buttons::Ok);
-        return false;
-      }
-      model.variables[v].value = typed;
-      model.variables[v].initial = typed;
-    }
+    if (!StoreInPlaceValue(model, typed, "提示")) return false;
     host.HideInPlaceEditor();
   }
   model.edit.selected_kind = 0;

@@ -10,6 +10,11 @@
 
 namespace mech {
 
+// Stores a text typed into the in-place value editor as the value and initial
+// value of the variable it edits. False, after a box titled `title` says so,
+// when the text is no number; nothing is stored then.
+bool StoreInPlaceValue(Model& model, const std::string& typed, const std::string& title);
+
 // Run. Refused (false, nothing changed) when the in-place value editor holds
 // a text that is no number. During a run it starts again from the snapshot.
 bool SpeedButton1Click(Model& model, EngineHost& host);
