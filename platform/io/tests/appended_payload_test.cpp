@@ -1,0 +1,87 @@
+#include "platform/io/appended_payload.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::string Text(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+
+TEST(AppendedPayload, ReadsBackTheBlocksInOrderIncludingEmptyOnes) {
+  io::PayloadWriter w;
+  w.Add(std::string_view("names\r\n"));
+  w.Add(std::string_view(""));
+  w.Add(std::string_view("experiment"));
+  const std::vector<uint8_t> program = Bytes("\x7f" "ELF-program");
+  const std::vector<uint8_t> file = w.Bind(program);
+  ASSERT_EQ(file.size(), program.size() + 4 + 7 + 4 + 4 + 10 + 4);
+
+  auto r = io::PayloadReader::Open(file);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Offset(), program.size());
+  EXPECT_EQ(Text(*r->Next()), "names\r\n");
+  EXPECT_TRUE(r->Next()->empty());
+  EXPECT_EQ(Text(*r->Next()), "experiment");
+  EXPECT_EQ(r->Remaining(), 0u);
+  EXPECT_FALSE(r->Next());  // the offset itself is never read as a block
+}
+
+TEST(AppendedPayload, NegativeCountIsAnEmptyBlock) {
+  std::vector<uint8_t> file = Bytes("prog");
+  for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF}) file.push_back(b);  // -1
+  for (uint8_t b : {4, 0, 0, 0}) file.push_back(b);
+  auto r = io::PayloadReader::Open(file);
+  ASSERT_TRUE(r);
+  auto block = r->Next();
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(block->empty());
+}
+
+TEST(AppendedPayload, RefusesOffsetsAndCountsOutsideTheFile) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"too short", {1, 2, 3}, false},
+      {"offset past the end", {'a', 'b', 9, 0, 0, 0}, false},
+      {"negative offset", {'a', 'b', 0xFE, 0xFF, 0xFF, 0xFF}, false},
+      {"offset into its own four bytes", {'a', 'b', 3, 0, 0, 0}, false},
+      {"offset at the last four bytes", {'a', 'b', 2, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(io::PayloadReader::Open(c.file).has_value(), c.opens) << c.what;
+
+  // A count running past the payload, and one reaching into the offset bytes.
+  for (uint8_t count : {0x7F, 3}) {
+    std::vector<uint8_t> file = {count, 0, 0, 0, 'x', 'y', 0, 0, 0, 0};
+    auto r = io::PayloadReader::Open(file);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->Next()) << int(count);
+  }
+  // A count cut short by the end.
+  std::vector<uint8_t> file = {5, 0, 0, 0, 0, 0};
+  auto r = io::PayloadReader::Open(file);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->Next());
+}
+
+TEST(AppendedPayload, WriteExecutableMakesARunnableFile) {
+  io::testing::TempFolder folder;
+  const std::string path = (folder.path / "player").string();
+  ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(*io::ReadFile(path), Bytes("#!/bin/sh\n"));
+}
+
+}  // namespace
