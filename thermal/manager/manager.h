@@ -1,0 +1,107 @@
+#pragma once
+// The scene manager of the gas-law player: it owns the vessels (with their
+// gases and partitions), the variables, the curves, the annotations and the
+// connecting rods, runs the experiment tick by tick, draws it, and answers
+// the window's mouse with selection and dragging.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
+#include "thermal/annotations/btext.h"
+#include "thermal/curves/curve.h"
+#include "thermal/gases/environment.h"
+#include "thermal/partitions/bridge.h"
+#include "thermal/partitions/cmpnt.h"
+#include "thermal/variables/variable.h"
+
+namespace thermal {
+
+// A connecting rod as the document stores it, read and checked (its
+// pictures loaded and sized, its pistons found) but not yet joined to them.
+struct RodRecord {
+  std::string name;
+  std::string picture_name;
+  Compart* first = nullptr;
+  Compart* second = nullptr;
+  Air* gas = nullptr;  // the gas between the pistons, or none
+  Cmpnt* first_vessel = nullptr;
+  Cmpnt* second_vessel = nullptr;
+  gfx::Bitmap picture;
+};
+
+class TManager {
+ public:
+  TManager();
+  virtual ~TManager();
+  TManager(const TManager&) = delete;
+  TManager& operator=(const TManager&) = delete;
+
+  gfx::Color background_colour = 0xFFFFFF;  // the document's; nothing draws with it
+  bool partition_grabbed = false;           // the last click hit a piston or a column
+  Cmpnt* selected_vessel = nullptr;
+  Curve* selected_curve = nullptr;
+  BText* selected_text = nullptr;
+  Cmpnt* copy_vessel = nullptr;
+  Curve* copy_curve = nullptr;
+  BText* copy_text = nullptr;
+  int32_t select_x = 0, select_y = 0;
+  int32_t copy_x = 0, copy_y = 0;
+  std::vector<std::unique_ptr<Cmpnt>> vessels;
+  std::vector<std::unique_ptr<Variable>> variables;
+  std::vector<std::unique_ptr<Curve>> curves;
+  std::vector<std::unique_ptr<BText>> texts;
+  std::vector<std::unique_ptr<Bridge>> rods;
+  // Entry i: the vessels of rod i's first and second piston, and the rod.
+  std::vector<Cmpnt*> first_vessels;
+  std::vector<Cmpnt*> second_vessels;
+  std::vector<Bridge*> linked_rods;
+  // The rods of the document, kept as read until rods can join pistons.
+  std::vector<RodRecord> rod_records;
+  // The surroundings every vessel of this manager feels.
+  Environment environment;
+  // The format number of the document read (0 before any).
+  double format = 0;
+
+  void AddVessel(std::unique_ptr<Cmpnt> vessel);
+  void AddVariable(std::unique_ptr<Variable> variable);
+  void AddCurve(std::unique_ptr<Curve> curve);
+  void AddText(std::unique_ptr<BText> text);
+  void AddRod(std::unique_ptr<Bridge> rod);
+  void RemoveVariable(const Variable* variable);
+  void RemoveCurve(const Curve* curve);
+  void RemoveText(const BText* text);
+  // Everything goes: the scene is as a new manager's.
+  void Clear();
+
+  std::vector<Variable*> GetVariables() const;
+  Variable* FindVariable(const std::string& name) const;
+  Air* FindGas(const std::string& name) const;
+  Compart* FindPart(const std::string& name) const;
+  Cmpnt* FindPartitionVessel(const std::string& name) const;
+
+  // Run start: vessels save their state, variables their values, curves
+  // start their plots.
+  void Run();
+  // One 50 ms tick: every vessel steps its partitions, then every curve samples.
+  void Step();
+  // Run stop: curves keep their end values, vessels and variables go back.
+  void Stop();
+  // Curves, annotations, vessels, then rods over them.
+  void Draw(gfx::Canvas& canvas) const;
+
+  // The mouse: a click chooses one object (a partition before its vessel,
+  // vessels before annotations before curves); (-1, -1) only clears.
+  bool SelectAt(int x, int y);
+  // A Ctrl click adds the partitions under the point to those chosen.
+  void GrabPartition(int x, int y);
+  // Vessels joined by rods to a selected vessel are selected too.
+  void SelectLinked();
+  // A mouse move while dragging: grabbed pistons follow along their axes,
+  // otherwise the selected vessels, or the first selected annotation or curve.
+  void DragTo(int dx, int dy);
+};
+
+}  // namespace thermal
