@@ -18,6 +18,10 @@ class VariableNames {
   size_t Count() const { return names_.size(); }
   const std::vector<std::string>& Names() const { return names_; }
   void Clear() { names_.clear(); }
+  // Back to the first `count` names (what a refused document had added goes).
+  void Truncate(size_t count) {
+    if (count < names_.size()) names_.resize(count);
+  }
 
  private:
   std::vector<std::string> names_;
