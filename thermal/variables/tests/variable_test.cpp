@@ -43,7 +43,7 @@ TEST(SystemVariable, RestoresTheValueItSavedAndDetachesWhenDestroyed) {
   auto v = std::make_unique<Variable>(gas.get(), kVarPressure);
   v->SaveValue();
   gas->Change(kChangeVolume, 0.02f);  // halves the pressure
-  EXPECT_NEAR(v->GetValue(), 0.8 * 8.31441 * 300 / 0.04, 1e-6);
+  EXPECT_NEAR(v->GetValue(), 0.8 * 8.31441 * 300 / 0.04, 1e-3);  // the change is a float
   v->RestoreValue();
   EXPECT_EQ(v->GetValue(), 100000);
   EXPECT_EQ(gas->Observers().size(), 1u);
