@@ -171,7 +171,10 @@ TForm1::TForm1() {
   SetWindowState(ui::WindowState::Maximized);
 }
 
-TForm1::~TForm1() { FormClose(); }
+TForm1::~TForm1() {
+  FormClose();
+  Image1.SetPicture(nullptr);  // the scene goes before the control that shows it
+}
 
 void TForm1::FormCreate() {
   manager = std::make_unique<TManager>();
