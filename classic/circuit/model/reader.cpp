@@ -424,7 +424,7 @@ class ExperimentReader {
       for (int32_t k = 0; k < m; ++k) lines.push_back(in_.Text());
       target.line_count = m;
       target.words = words;
-      for (int32_t k = 0; k < m; ++k) target.lines[size_t(k)] = std::move(lines[size_t(k)]);
+      target.lines = std::move(lines);
       s_.allcx.count = i + 1;
     }
   }

@@ -300,11 +300,12 @@ struct ALLBL {
   std::array<BL, kVariables> bl{};
 };
 
-// An event program.
+// An event program. Its lines are kept as read: line_count of them, at most
+// kProgramLines.
 struct CX {
   int32_t line_count = 0;
   std::array<int32_t, 3> words{};
-  std::array<std::string, kProgramLines> lines{};
+  std::vector<std::string> lines;
   bool operator==(const CX&) const = default;
 };
 
@@ -333,7 +334,9 @@ struct EquationStore {
   };
   std::array<Unknown, kMatrixSize> unknowns{};
   int32_t row_count = 0, column_count = 0;
-  std::array<double, kMatrixSize * kMatrixSize> a{};
+  // kMatrixSize x kMatrixSize, made by the first solve and reused by every
+  // later one (a scene that is only read never needs it).
+  std::vector<double> a;
   std::array<double, kMatrixSize> rhs{}, solution{};
   std::array<int32_t, kMatrixSize> used_pivots{};
 

@@ -225,7 +225,7 @@ void FillRichScene(VoltScene& s, PictureMaker& maker) {
   s.user_picture_table[0].x = 7;
   s.allcx.count = 1;
   s.allcx.cx[0].line_count = 1;
-  s.allcx.cx[0].lines[0] = "U=1";
+  s.allcx.cx[0].lines = {"U=1"};
 }
 
 template <class Record, size_t N>
@@ -305,7 +305,7 @@ TEST(ExperimentReader, ProgramsWithoutPictures) {
   auto s = MakeScene();
   s->allcx.count = 1;
   s->allcx.cx[0].line_count = 1;
-  s->allcx.cx[0].lines[0] = "t=0";
+  s->allcx.cx[0].lines = {"t=0"};
   ExperimentWriter w;
   w.Scene(*s, 5);
   auto read = MakeScene();
