@@ -59,6 +59,16 @@ bool Unpack(const std::string& path, std::span<const uint8_t> bytes) {
 }  // namespace
 
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
+  const Start read = UnpackProgram(program);
+  return read == Start::kStarted ? FinishStart() : read;
+}
+
+VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const std::string& path) {
+  const Start read = ReadText(text, path);
+  return read == Start::kStarted ? FinishStart() : read;
+}
+
+VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
   unpack_folder = io::TempFolder();
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
@@ -83,10 +93,10 @@ VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program)
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }
-  return FinishStart();
+  return Start::kStarted;
 }
 
-VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const std::string& path) {
+VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std::string& path) {
   unpack_folder = io::TempFolder();
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
@@ -98,7 +108,7 @@ VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }
-  return FinishStart();
+  return Start::kStarted;
 }
 
 VoltPlayer::Start VoltPlayer::FinishStart() {

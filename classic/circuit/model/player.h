@@ -8,8 +8,10 @@
 // and the tools implement; every hook does nothing by default.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/reader.h"
@@ -23,6 +25,21 @@ inline constexpr const char* kWarningLabelDefault = "您这样就让电池短路
 
 // The short-circuit message of a source kind; empty for other kinds.
 const char* ShortCircuitMessage(int32_t kind);
+
+// What a drawing pass showed, kept only while someone asks (the tools): the
+// needles and digital read-outs of the meters and every text drawn. The
+// drawing code adds to it while VoltPlayer::shown points at one.
+struct ShownLog {
+  enum class Table { kParts, kDualVoltmeters, kDualAmmeters };
+  struct Meter {
+    Table table = Table::kParts;
+    int index = 0;
+    std::optional<double> angle;         // degrees, after the stops; none for digital meters
+    std::optional<std::string> reading;  // the digital text; none for needles
+  };
+  std::vector<Meter> meters;
+  std::vector<std::string> texts;
+};
 
 class PlayerHost {
  public:
@@ -70,6 +87,8 @@ class VoltPlayer {
   // What the last solve and the last read did.
   SolveOutcome last_solve;
   ReadResult last_read;
+  // Where the drawing pass reports what it shows; null in the window.
+  ShownLog* shown = nullptr;
 
   enum class Start {
     kStarted,             // shown and first step run (also after a header refusal: the scene is empty)
@@ -86,6 +105,12 @@ class VoltPlayer {
   // The same for a bare experiment text: no sounds, and the pictures its
   // scene needs are the maker's built-in ones.
   Start StartFromText(std::span<const uint8_t> text, const std::string& path);
+  // The two halves of a start: reading (the payload or the bare text) and
+  // what follows it (geometry, component pictures, the first step). A tool
+  // that only lists what was read stops after the first.
+  Start UnpackProgram(std::span<const uint8_t> program);
+  Start ReadText(std::span<const uint8_t> text, const std::string& path);
+  Start FinishStart();
 
   // Reads the experiment at path (TForm1::load), showing the reader's
   // messages; the reader's canvases are then painted by the host.
@@ -100,7 +125,6 @@ class VoltPlayer {
   void CoilWatch();
 
  private:
-  Start FinishStart();
   ReadResult AfterRead(ReadResult result);
 
   PlayerHost& host_;
