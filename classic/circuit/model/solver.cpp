@@ -386,12 +386,35 @@ void solve_node_equations(VoltScene& s) {
       double* row = &eq.At(r, 0);
       const double f = row[pc];
       if (f == 0) continue;
+      eq.rhs[size_t(r)] -= f * prhs;
+      if (x.pivot_used[size_t(r)]) {
+        for (int k = 0; k < nonzero; ++k) {
+          const int c = x.nonzero[size_t(k)];
+          row[c] -= f * prow[c];
+        }
+        continue;
+      }
+      // The row's maximum follows the changed columns; only when the
+      // column that held it shrank must the whole row be looked at again.
+      double best = x.row_best[size_t(r)];
+      int col = x.row_column[size_t(r)];
+      bool rescan = false;
       for (int k = 0; k < nonzero; ++k) {
         const int c = x.nonzero[size_t(k)];
         row[c] -= f * prow[c];
+        const double m = std::fabs(row[c]);
+        if (c == col && !(m >= best)) rescan = true;
+        if (m > best || (m == best && c > col)) {
+          best = m;
+          col = c;
+        }
       }
-      eq.rhs[size_t(r)] -= f * prhs;
-      if (!x.pivot_used[size_t(r)]) ScanRow(eq, x, r);
+      if (rescan) {
+        ScanRow(eq, x, r);
+      } else {
+        x.row_best[size_t(r)] = best;
+        x.row_column[size_t(r)] = col;
+      }
     }
   }
   for (int r = 1; r <= n; ++r) {

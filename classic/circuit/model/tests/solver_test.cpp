@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "classic/circuit/model/quantities.h"
 #include "classic/circuit/model/testing/scene_builder.h"
@@ -552,7 +553,7 @@ std::array<double, kMatrixSize> PlainSolve(EquationStore eq) {
 }
 
 TEST(Solver, SkippingZeroWorkGivesTheSameBitsAsThePlainElimination) {
-  const std::function<void(VoltScene&)> circuits[] = {
+  std::vector<std::function<void(VoltScene&)>> circuits = {
       [](VoltScene& s) { BuildLadder(s, 16); },
       [](VoltScene& s) {
         SceneBuilder b(s);
@@ -576,6 +577,23 @@ TEST(Solver, SkippingZeroWorkGivesTheSameBitsAsThePlainElimination) {
         b.Wire(cell.node_a, cell.node_a);  // both ends on one terminal
       },
   };
+  // Random networks: parts joined at random, some left floating, resistances
+  // from a few values so that equal magnitudes compete for the pivot.
+  const auto random_network = [](unsigned seed) {
+    return [seed](VoltScene& s) {
+      std::mt19937 random(seed);
+      SceneBuilder b(s);
+      std::vector<int32_t> terminals;
+      for (int i = 0; i < 14; ++i) {
+        const bool source = random() % 4 == 0;
+        const PART_REC& p = b.Part(source ? kDryCell : kResistor, double(random() % 3) * 5, source ? 1.5 : 0);
+        terminals.push_back(p.node_a);
+        terminals.push_back(p.node_b);
+      }
+      for (int w = 0; w < 16; ++w) b.Wire(terminals[random() % terminals.size()], terminals[random() % terminals.size()]);
+    };
+  };
+  for (unsigned seed : {1u, 2u, 3u}) circuits.push_back(random_network(seed));
   for (const auto& build : circuits) {
     auto s = MakeScene();
     build(*s);
