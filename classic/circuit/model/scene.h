@@ -391,6 +391,16 @@ struct MouseState {
   WirePoint band_start, last_point, grab_offset;
 };
 
+// The clock reading (milliseconds) of each device's last motion step, by
+// component index. Never cleared: a record that moves down the table takes
+// the cell of its new index.
+struct DeviceClocks {
+  std::array<uint32_t, kParts> rod_step_clock{};
+  std::array<uint32_t, kParts> ac_generator_clock{};
+  std::array<uint32_t, kParts> dc_generator_clock{};
+  std::array<uint32_t, kParts> motor_step_clock{};
+};
+
 // One experiment with everything the player keeps of it. Large (several
 // megabytes): make it with MakeScene, never on the stack.
 struct VoltScene {
@@ -419,6 +429,7 @@ struct VoltScene {
   ALLBL allbl;
   ALLCX allcx;
   MouseState mouse;
+  DeviceClocks clocks;
 
   // Solver scratch: set when the scene needed more branches than the list holds.
   bool branch_overflow = false;
