@@ -129,13 +129,17 @@ void VoltPainter::draw_graph_window(int w) {
     });
     c.brush = {brush, gfx::BrushStyle::Solid};
   }
-  // The buttons, in the colour the brush was last given.
+  // The buttons, in the colour the brush was last given (the axes' when
+  // they were drawn). Black captions would vanish on the default black
+  // axes' fill: on a dark fill they are white.
   c.pen = {gfx::clRed, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
   c.brush.style = gfx::BrushStyle::Solid;
   c.font = gfx::Font();
   c.font.name = "宋体";
   c.font.SetSize(9);
-  c.font.color = gfx::clBlack;
+  const gfx::Color fill = gfx::ColorToRgb(c.brush.color);
+  const int luma = (gfx::GetR(fill) * 299 + gfx::GetG(fill) * 587 + gfx::GetB(fill) * 114) / 1000;
+  c.font.color = luma < 100 ? gfx::clWhite : gfx::clBlack;
   static constexpr struct {
     int left;
     const char* caption;

@@ -118,8 +118,10 @@ gfx::Bitmap Accumulator() {
   a.Box(1, 9, 79, 16, gfx::Rgb(90, 94, 102), kInk);
   a.Box(8, 0, 16, 10, kBlack);
   a.Box(64, 0, 72, 10, kRed);
-  a.TextCentred(40, 30, "蓄电池", gfx::clWhite, 12, false, "宋体");
-  a.TextCentred(40, 48, "2V", gfx::clWhite, 14, true);
+  // No lettering: turning the accumulator over mirrors its picture.
+  a.Disc(40, 12, 4, kCaseDark);
+  for (int y = 28; y < 70; y += 8) a.Line(12, y, 68, y, gfx::Rgb(80, 84, 92));
+  a.Box(30, 40, 50, 56, gfx::Rgb(230, 190, 60));
   return a.Take();
 }
 
@@ -147,7 +149,8 @@ gfx::Bitmap AccumulatorPack() {
   for (int x : {34, 65}) a.Line(x, 30, x, 96, kInk);
   a.Box(12, 14, 20, 24, kBlack);
   a.Box(76, 2, 84, 24, kRed);
-  a.TextCentred(50, 50, "蓄电池组", gfx::clWhite, 12, false, "宋体");
+  for (int x : {18, 49, 81}) a.Disc(x, 36, 3, kCaseDark);
+  for (int x : {8, 39, 70}) a.Box(x, 56, x + 22, 72, gfx::Rgb(230, 190, 60));
   return a.Take();
 }
 
