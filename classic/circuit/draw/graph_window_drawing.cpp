@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kNoVariable = "无变量";
 // However small a step, a sweep draws no more lines than this.
-constexpr int kMaxSweepLines = 20000;
+constexpr int kMaxSweepLines = 5000;
 
 int T(double v) { return text::TruncToInt(v); }
 

@@ -245,8 +245,8 @@ void VoltPainter::Needle(int x, int y, double degrees) {
 void VoltPainter::ShowMeter(ShownLog::Table table, int index, std::optional<double> angle,
                             std::optional<std::string> reading) {
   if (!reporting_ || !player_.shown) return;
-  player_.shown->meters.push_back({table, index, angle, std::move(reading)});
   if (reading) player_.shown->texts.push_back(*reading);
+  player_.shown->meters.push_back({table, index, angle, std::move(reading)});
 }
 
 void VoltPainter::RunStep() {
