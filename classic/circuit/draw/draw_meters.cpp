@@ -31,16 +31,16 @@ void SymbolPen(gfx::Canvas& c) {
 
 // ---- digital meters ---------------------------------------------------------------------------
 
-void VoltPainter::Draw_dianyabiao(int i) {
+// The digital meters: in picture view their picture with the reading on
+// its black display, in symbol view a circle with their letter.
+void VoltPainter::DrawDigitalMeter(int i, const std::string& reading, const char* letter, int letter_x) {
   const PART_REC& p = S().part_table[size_t(i)];
   gfx::Canvas& c = C();
-  const bool voltmeter = p.kind == kVoltmeter;
   if (S().view_mode == 0) {
     const Offset h = HalfOf(p);
-    c.font = Label1Font();
     if (const gfx::Bitmap* picture = PartBitmap(i)) c.Draw(p.x - h.dx, p.y - h.dy + 1, *picture);
     PartFrame(p, i);
-    const std::string reading = DigitalReading(voltmeter ? VoltmeterValue(p) : AmmeterValue(p));
+    c.font = Label1Font();
     c.pen = {gfx::clBlack, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
     c.brush = {gfx::clBlack, gfx::BrushStyle::Solid};
     c.Rectangle(p.x - 28, p.y - 5, p.x + 28, p.y + 12);
@@ -51,7 +51,7 @@ void VoltPainter::Draw_dianyabiao(int i) {
   SymbolPen(c);
   c.Ellipse(p.x - 11, p.y + 18, p.x + 13, p.y + 42);
   c.font = Label5Font();
-  Text(p.x - 7, p.y + 18, voltmeter ? "V" : "A", false);
+  Text(p.x + letter_x, p.y + 18, letter, false);
   c.pen.width = 2;
   Line(c, p.x + 13, p.y + 30, p.x + 20, p.y + 30);
   Line(c, p.x - 13, p.y + 30, p.x - 20, p.y + 30);
@@ -60,34 +60,17 @@ void VoltPainter::Draw_dianyabiao(int i) {
   c.pen.width = 1;
 }
 
-void VoltPainter::Draw_dianliubiao(int i) { Draw_dianyabiao(i); }
-
-void VoltPainter::Draw_oumubiao(int i) {
+void VoltPainter::Draw_dianyabiao(int i) {
   const PART_REC& p = S().part_table[size_t(i)];
-  gfx::Canvas& c = C();
-  if (S().view_mode == 0) {
-    const Offset h = HalfOf(p);
-    if (const gfx::Bitmap* picture = PartBitmap(i)) c.Draw(p.x - h.dx, p.y - h.dy + 1, *picture);
-    PartFrame(p, i);
-    const std::string reading = OhmmeterReading(p);
-    c.font = Label1Font();
-    c.pen = {gfx::clBlack, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-    c.brush = {gfx::clBlack, gfx::BrushStyle::Solid};
-    c.Rectangle(p.x - 28, p.y - 5, p.x + 28, p.y + 12);
-    Text(p.x - 27, p.y - 4, reading, false);
-    ShowMeter(ShownLog::Table::kParts, i, std::nullopt, reading);
-    return;
-  }
-  SymbolPen(c);
-  c.Ellipse(p.x - 11, p.y + 18, p.x + 13, p.y + 42);
-  c.font = Label5Font();
-  Text(p.x - 11, p.y + 18, "Ω", false);
-  Line(c, p.x + 13, p.y + 30, p.x + 20, p.y + 30);
-  Line(c, p.x - 13, p.y + 30, p.x - 20, p.y + 30);
-  Line(c, p.x + p.pin_a[0].dx, p.y + 28, p.x + p.pin_a[0].dx, p.y + 32);
-  Line(c, p.x + p.pin_b[0].dx, p.y + 28, p.x + p.pin_b[0].dx, p.y + 32);
-  c.pen.width = 1;
+  DrawDigitalMeter(i, DigitalReading(VoltmeterValue(p)), "V", -7);
 }
+
+void VoltPainter::Draw_dianliubiao(int i) {
+  const PART_REC& p = S().part_table[size_t(i)];
+  DrawDigitalMeter(i, DigitalReading(AmmeterValue(p)), "A", -7);
+}
+
+void VoltPainter::Draw_oumubiao(int i) { DrawDigitalMeter(i, OhmmeterReading(S().part_table[size_t(i)]), "Ω", -11); }
 
 // ---- needle meters ------------------------------------------------------------------------------
 
@@ -187,43 +170,30 @@ void DualMeterSymbol(gfx::Canvas& c, const DUAL_METER_REC& m, bool ammeter) {
 
 }  // namespace
 
-void VoltPainter::Draw_3_15vbiao() {
+void VoltPainter::DrawDualMeters(bool ammeter) {
   VoltScene& s = S();
-  for (int k = 0; k < kDualMeters && IsUsed(s.dual_voltmeter_table[size_t(k)]); ++k) {
-    const DUAL_METER_REC& m = s.dual_voltmeter_table[size_t(k)];
+  auto& table = ammeter ? s.dual_ammeter_table : s.dual_voltmeter_table;
+  const int first_slot = ammeter ? 15 : 13;
+  for (int k = 0; k < kDualMeters && IsUsed(table[size_t(k)]); ++k) {
+    const DUAL_METER_REC& m = table[size_t(k)];
     if (s.view_mode == 1) {
-      DualMeterSymbol(C(), m, false);
+      DualMeterSymbol(C(), m, ammeter);
       continue;
     }
     if (m.orientation == 1 || m.orientation == 2)
-      if (const gfx::Bitmap* picture = Slot(m.orientation == 1 ? 13 : 14)) C().Draw(m.x - 60, m.y - 54, *picture);
-    const double angle = DualMeterAngle(m, false);
+      if (const gfx::Bitmap* picture = Slot(first_slot + m.orientation - 1)) C().Draw(m.x - 60, m.y - 54, *picture);
+    const double angle = DualMeterAngle(m, ammeter);
     Needle(m.x, m.y, angle);
-    if (Picked(kSelectDualVoltmeter, k)) SelectionFrame(m.x - 60, m.y - 54, m.x + 60, m.y + 54);
+    if (Picked(ammeter ? kSelectDualAmmeter : kSelectDualVoltmeter, k))
+      SelectionFrame(m.x - 60, m.y - 54, m.x + 60, m.y + 54);
     C().pen.width = 1;
     for (const Terminal& t : m.terminal) TerminalDot(m.x + t.dx, m.y + t.dy);
-    ShowMeter(ShownLog::Table::kDualVoltmeters, k, angle, std::nullopt);
+    ShowMeter(ammeter ? ShownLog::Table::kDualAmmeters : ShownLog::Table::kDualVoltmeters, k, angle, std::nullopt);
   }
 }
 
-void VoltPainter::Draw_06_3abiao() {
-  VoltScene& s = S();
-  for (int k = 0; k < kDualMeters && IsUsed(s.dual_ammeter_table[size_t(k)]); ++k) {
-    const DUAL_METER_REC& m = s.dual_ammeter_table[size_t(k)];
-    if (s.view_mode == 1) {
-      DualMeterSymbol(C(), m, true);
-      continue;
-    }
-    if (m.orientation == 1 || m.orientation == 2)
-      if (const gfx::Bitmap* picture = Slot(m.orientation == 1 ? 15 : 16)) C().Draw(m.x - 60, m.y - 54, *picture);
-    const double angle = DualMeterAngle(m, true);
-    Needle(m.x, m.y, angle);
-    if (Picked(kSelectDualAmmeter, k)) SelectionFrame(m.x - 60, m.y - 54, m.x + 60, m.y + 54);
-    C().pen.width = 1;
-    for (const Terminal& t : m.terminal) TerminalDot(m.x + t.dx, m.y + t.dy);
-    ShowMeter(ShownLog::Table::kDualAmmeters, k, angle, std::nullopt);
-  }
-}
+void VoltPainter::Draw_3_15vbiao() { DrawDualMeters(false); }
+void VoltPainter::Draw_06_3abiao() { DrawDualMeters(true); }
 
 void VoltPainter::Draw_wanyongbiao(int i) {
   const PART_REC& p = S().part_table[size_t(i)];

@@ -228,11 +228,13 @@ void VoltPainter::Draw_diandeng(int i) {
   PartFrame(p, i);
 }
 
-void VoltPainter::Draw_xinhaodeng(int i) {
+// The signal lamp and the bell: the stock picture the current chooses,
+// turned and drawn in picture view; the symbol in symbol view.
+void VoltPainter::DrawLamp(int i, int dark_slot, int lit_slot) {
   const PART_REC& p = S().part_table[size_t(i)];
   const Offset h = HalfOf(p);
   if (S().view_mode == 0) {
-    StockIntoPart(i, Slot(LampLit(p) ? 33 : 32));
+    StockIntoPart(i, Slot(LampLit(p) ? lit_slot : dark_slot));
     gfx::Bitmap* picture = PartBitmap(i);
     if (picture && (p.orientation == 1 || p.orientation == 3 || p.orientation == 5 || p.orientation == 7)) {
       TurnForOrientation(*picture, p.orientation, scratch_);
@@ -245,22 +247,8 @@ void VoltPainter::Draw_xinhaodeng(int i) {
   PartFrame(p, i);
 }
 
-void VoltPainter::Draw_dianling(int i) {
-  const PART_REC& p = S().part_table[size_t(i)];
-  const Offset h = HalfOf(p);
-  if (S().view_mode == 0) {
-    StockIntoPart(i, Slot(LampLit(p) ? 35 : 34));
-    gfx::Bitmap* picture = PartBitmap(i);
-    if (picture && (p.orientation == 1 || p.orientation == 3 || p.orientation == 5 || p.orientation == 7)) {
-      TurnForOrientation(*picture, p.orientation, scratch_);
-      C().Draw(p.x - h.dx, p.y - h.dy, *picture);
-    }
-  } else if (const gfx::Bitmap* picture = PartBitmap(i)) {
-    C().Draw(p.x - h.dx, p.y - h.dy, *picture);
-  }
-  PlainCaptions(p);
-  PartFrame(p, i);
-}
+void VoltPainter::Draw_xinhaodeng(int i) { DrawLamp(i, 32, 33); }
+void VoltPainter::Draw_dianling(int i) { DrawLamp(i, 34, 35); }
 
 void VoltPainter::Draw_erjiguan(int i) {
   {
@@ -340,6 +328,16 @@ void VoltPainter::Draw_hdbzq() {
 
 // ---- switches and the fuse -------------------------------------------------------------------
 
+gfx::Canvas& SymbolCanvas(gfx::Bitmap& picture) {
+  gfx::Canvas& c = picture.Canvas();
+  c.pen = {gfx::clWhite, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
+  c.Rectangle(0, 0, picture.Width(), picture.Height());
+  c.pen = {gfx::clBlack, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.brush.style = gfx::BrushStyle::Clear;
+  return c;
+}
+
 void VoltPainter::Draw_dddzkg(int i) {
   const PART_REC& p = S().part_table[size_t(i)];
   StockIntoPart(i, Slot(p.open == 1 ? 26 : 27));
@@ -349,12 +347,7 @@ void VoltPainter::Draw_dddzkg(int i) {
     if (S().view_mode == 1) {
       const int cx = p.half_size[1].dx, cy = p.half_size[1].dy;
       const int dxa = p.pin_a[0].dx, dxb = p.pin_b[0].dx;
-      gfx::Canvas& c = picture->Canvas();
-      c.pen = {gfx::clWhite, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-      c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
-      c.Rectangle(0, 0, picture->Width(), picture->Height());
-      c.pen = {gfx::clBlack, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-      c.brush.style = gfx::BrushStyle::Clear;
+      gfx::Canvas& c = SymbolCanvas(*picture);
       c.MoveTo(cx - 18, cy + 11);
       c.LineTo(cx + 16, p.open == 1 ? cy - 12 : cy + 11);
       c.Ellipse(cx - 22, cy + 11, cx - 14, cy + 19);
@@ -388,12 +381,7 @@ void VoltPainter::Draw_baoxiansi(int i) {
     if (symbols) {
       const int cx = p.half_size[1].dx, cy = p.half_size[1].dy;
       const int dxa = p.pin_a[0].dx, dxb = p.pin_b[0].dx;
-      gfx::Canvas& c = picture->Canvas();
-      c.pen = {gfx::clWhite, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-      c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
-      c.Rectangle(0, 0, picture->Width(), picture->Height());
-      c.pen = {gfx::clBlack, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-      c.brush.style = gfx::BrushStyle::Clear;
+      gfx::Canvas& c = SymbolCanvas(*picture);
       c.Rectangle(cx - 23, cy - 5, cx + 23, cy + 6);
       const int lines[][4] = {{cx - 23, cy, cx - 32, cy}, {cx + 23, cy, cx + 32, cy},
                               {cx + dxa, cy - 2, cx + dxa, cy + 2}, {cx + dxb, cy - 2, cx + dxb, cy + 2}};

@@ -45,6 +45,9 @@ void TurnForOrientation(gfx::Bitmap& picture, int orientation, gfx::Bitmap& scra
 // The turn of a component's own picture: the same, except that the two
 // accumulator kinds turn over (code 3 mirrors them, 5 and 7 leave them).
 void TurnPartPicture(gfx::Bitmap& picture, int kind, int orientation, gfx::Bitmap& scratch);
+// A picture wiped white for a circuit symbol, its canvas set to the
+// symbols' black pen of width 2 and a clear brush.
+gfx::Canvas& SymbolCanvas(gfx::Bitmap& picture);
 
 enum class GraphButton { kRecord, kStop, kClear };
 
@@ -150,6 +153,9 @@ class VoltPainter {
   void SymbolTicks(gfx::Canvas& c, const PART_REC& p, int cx, int cy, int y1, int y2);
   void DrawSymbol(const PART_REC& p, gfx::Bitmap& picture);
   void DrawMachine(int i, bool dc, bool arrows);
+  void DrawDualMeters(bool ammeter);
+  void DrawDigitalMeter(int i, const std::string& reading, const char* letter, int letter_x);
+  void DrawLamp(int i, int dark_slot, int lit_slot);
   void Arrow(int x1, int y1, int x2, int y2, int sign);
   void WireEndArrow(double tip_x, double tip_y, double dir_x, double dir_y, int sign);
   void DrawNoteLine(const NOTE_REC& note, const std::string& line, int x, int y, int& end_x);

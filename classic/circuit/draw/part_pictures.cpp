@@ -93,12 +93,7 @@ void VoltPainter::SymbolTicks(gfx::Canvas& c, const PART_REC& p, int cx, int cy,
 }
 
 void VoltPainter::DrawSymbol(const PART_REC& p, gfx::Bitmap& picture) {
-  gfx::Canvas& c = picture.Canvas();
-  c.pen = {gfx::clWhite, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-  c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
-  c.Rectangle(0, 0, picture.Width(), picture.Height());
-  c.pen = {gfx::clBlack, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-  c.brush.style = gfx::BrushStyle::Clear;
+  gfx::Canvas& c = SymbolCanvas(picture);
   const int cx = p.half_size[1].dx, cy = p.half_size[1].dy;
   // A cell: the long plate at x = 3, the short thick one at x = -3, leads
   // out to +-reach.

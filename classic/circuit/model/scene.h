@@ -476,6 +476,12 @@ void rotate_pin_offsets(VoltScene& scene);
 void compact_wires(VoltScene& scene);
 // Resets the variables: only the clock "t" (record 0) remains.
 void init_variable_table(ALLBL& table);
+// Positions and sizes beyond any screen are brought within +-kCoordinateLimit
+// pixels, and note fonts within kNoteFontLimit, so that the drawing's
+// integer arithmetic cannot overflow on the values of a damaged file.
+inline constexpr int32_t kCoordinateLimit = 1000000;
+inline constexpr int32_t kNoteFontLimit = 1000;
+void KeepSceneDrawable(VoltScene& scene);
 // Where the terminal with this id lies under the current view, searching
 // components, double-throw switches, relays, rheostats, dual-range
 // voltmeters and ammeters in that order; false when no terminal carries it.

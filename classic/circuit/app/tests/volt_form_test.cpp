@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "classic/circuit/draw/testing/classroom.h"
+#include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "platform/gfx/png.h"
 #include "classic/circuit/model/testing/scene_builder.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classic/circuit/draw/painter.h"
-#include "classic/circuit/draw/testing/classroom.h"
+#include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/solver.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
