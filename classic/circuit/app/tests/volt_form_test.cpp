@@ -99,6 +99,28 @@ TEST_F(VoltWindow, ReadsItsPayloadWhenShownAndSolves) {
   EXPECT_NEAR(form.Scene().part_table[1].current, 1.0, 1e-12);
 }
 
+TEST_F(VoltWindow, PopupViewCommandsRedrawTheScene) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  form.Show();
+  WirePoint at;
+  ASSERT_TRUE(TerminalPosition(form.Scene(), form.Scene().part_table[1].node_a, at));
+  // The resistor's terminal dot, on the side its wire does not come from.
+  const auto dot = [&] { return form.Surface().Pixel(at.x + 1, at.y + 1); };
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(form.Scene().view_mode, 1);
+  EXPECT_NE(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N1.on_click();
+  EXPECT_EQ(form.Painter().show_current_direction, 1);
+  form.Scene().mouse.wire_selected = 1;
+  form.N9.on_click();
+  EXPECT_EQ(form.Scene().wire_table[0].wire_kind, kCurvedWire);
+  EXPECT_EQ(form.player->step_request, 1);
+}
+
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
   BeThePlayer(BoundSeries(), "player");
   TForm1 form;
