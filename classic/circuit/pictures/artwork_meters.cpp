@@ -274,20 +274,22 @@ gfx::Bitmap Rod() {
 }
 
 // The field magnet behind the machines' coil, 166 x 114: the N pole on the
-// left and the yoke; the S pole piece in front is a picture of its own.
+// left, the yoke, and the back of the S pole, whose face in front of the
+// coil is a picture of its own; both are slim enough to leave the turning
+// coil in sight.
 gfx::Bitmap FieldMagnet() {
   Art a(166, 114);
   a.Box(0, 0, 166, 14, gfx::Rgb(110, 114, 124));
   a.Box(2, 0, 28, 100, kRed);
-  a.Box(140, 0, 166, 60, gfx::Rgb(60, 90, 180));
+  a.Box(136, 0, 166, 44, gfx::Rgb(60, 90, 180));
   a.TextCentred(15, 42, "N", gfx::clWhite, 16, true);
   return a.Take();
 }
 
 gfx::Bitmap PolePiece() {
-  Art a(60, 70);
-  a.Box(2, 0, 58, 66, kBlue);
-  a.TextCentred(30, 26, "S", gfx::clWhite, 16, true);
+  Art a(34, 60);
+  a.Box(2, 0, 32, 56, kBlue);
+  a.TextCentred(17, 20, "S", gfx::clWhite, 16, true);
   return a.Take();
 }
 
