@@ -17,6 +17,11 @@ TForm1::TForm1() {
   BitBtn1.SetBounds(0, 0, 75, 25);
   BitBtn1.Hide();
   for (ui::Label* label : {&Label1, &Label2, &Label3, &Label5, &Label6}) label->Hide();
+  // The hidden labels carry the fonts the drawing pass writes with.
+  Label1.SetFont(Label1Font());
+  Label2.SetFont(Label2Font());
+  Label5.SetFont(Label5Font());
+  Label6.SetFont(Label6Font());
   for (ui::MenuItem* item : {&N1, &N2, &N9, &N3, &N4, &N5, &N6, &N7, &N8, &N11}) PopupMenu1.Add(*item);
   N11.SetVisible(false);
   N8.on_click = [this] { N8Click(); };
