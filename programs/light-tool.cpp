@@ -156,15 +156,17 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "info" && args.size() == 2) {
-    gfx::EnsureGuiApplication();
+    // No picture leaves info or trace: their repaints log the texts
+    // without drawing glyphs, which need no fonts.
     light::LightPlayer player;
+    player.Painter().draw_text = false;
     const bool ok = Show(args[1], player);
     std::cout << InfoJson(player.Tables()) << "\n";
     return ok ? 0 : 1;
   }
   if (command == "trace" && args.size() == 2) {
-    gfx::EnsureGuiApplication();
     light::LightPlayer player;
+    player.Painter().draw_text = false;
     if (!Show(args[1], player)) return 1;
     // One pointer move with dynamic run down and nothing dragged, logged;
     // then the repaint that shows what the run kept.

@@ -22,11 +22,18 @@ class TextBuilder {
   TextBuilder() { counts.fill("0"); }
 
   // Appends a record of the table of `kind` and counts it.
+  // Records go after those of their own table and of the tables before it,
+  // whatever order they are added in.
   TextBuilder& Add(int32_t kind, const std::vector<std::string>& lines) {
-    for (int i = 0; i < 17; ++i) {
-      if (kTableOrder[i] == kind) counts[static_cast<size_t>(i)] = std::to_string(std::stoi(counts[i]) + 1);
+    size_t at = 0;
+    for (size_t i = 0; i < 17; ++i) {
+      at += block_[i];
+      if (kTableOrder[i] != kind) continue;
+      counts[i] = std::to_string(std::stoi(counts[i]) + 1);
+      records.insert(records.begin() + static_cast<ptrdiff_t>(at), lines.begin(), lines.end());
+      block_[i] += lines.size();
+      break;
     }
-    records.insert(records.end(), lines.begin(), lines.end());
     return *this;
   }
 
@@ -45,6 +52,9 @@ class TextBuilder {
     for (const std::string& line : Lines()) out += line + eol;
     return out;
   }
+
+ private:
+  std::array<size_t, 17> block_{};
 };
 
 inline std::vector<std::string> RayLines(const std::string& name, const std::string& x1 = "10",
