@@ -206,7 +206,11 @@ std::vector<StoredValue> ValuesOf(const R& r, const Fields& fields) {
   return out;
 }
 
-std::string Quoted(std::string_view line) { return "'" + text::FromCp936(line) + "'"; }
+std::string Quoted(std::string_view line) {
+  std::string out(1, '\'');
+  out += text::FromCp936(line);
+  return out += '\'';
+}
 
 class Loader {
  public:
