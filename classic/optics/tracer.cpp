@@ -163,42 +163,31 @@ void Tracer::BuildSurfaceTable() {
 
 Tracer::Inside Tracer::InsideTest(float px, float py) const {
   Inside in;
-  int32_t i = 0;
-  for (const GlassBlockRecord& r : t_.GlassBlockTable) {
-    if (r.x1 < px && px < r.x2 && r.y1 < py && py < r.y2) {
-      in = {kGlassBlock, BodyOf(kGlassBlock, i), r.refractive_index};
-      break;
+  // The first body of a table that holds the point; a later table's wins.
+  auto scan = [&](const auto& table, int32_t kind, auto&& holds) {
+    int32_t i = 0;
+    for (const auto& r : table) {
+      if (holds(r)) {
+        in = {kind, BodyOf(kind, i), r.refractive_index};
+        return;
+      }
+      ++i;
     }
-    ++i;
-  }
+  };
   const int x = trunc32(px), y = trunc32(py);
-  i = 0;
-  for (const PrismRecord& r : t_.PrismTable) {
-    if (PointInTriangle(frame_, trunc32(r.x1), trunc32(r.y1), trunc32(r.x2), trunc32(r.y2), trunc32(r.x3),
-                        trunc32(r.y3), x, y)) {
-      in = {kPrism, BodyOf(kPrism, i), r.refractive_index};
-      break;
-    }
-    ++i;
-  }
-  i = 0;
-  for (const ArcBlockRecord& r : t_.ArcBlockTable) {
-    if (ArcHit(frame_, {r.cx, r.cy, r.start_angle, r.end_angle, r.radius}, x, y)) {
-      in = {kArcBlock, BodyOf(kArcBlock, i), r.refractive_index};
-      break;
-    }
-    ++i;
-  }
-  i = 0;
-  for (const ArcSlabRecord& r : t_.ArcSlabTable) {
-    if (InQuadrilateralOutsideSector(frame_, {r.cx, r.cy, r.start_angle, r.end_angle, r.radius},
-                                     trunc32(r.x1), trunc32(r.y1), trunc32(r.x3), trunc32(r.y3),
-                                     trunc32(r.x4), trunc32(r.y4), trunc32(r.x2), trunc32(r.y2), x, y)) {
-      in = {kArcSlab, BodyOf(kArcSlab, i), r.refractive_index};
-      break;
-    }
-    ++i;
-  }
+  auto arc = [](const auto& r) { return ArcSpec{r.cx, r.cy, r.start_angle, r.end_angle, r.radius}; };
+  scan(t_.GlassBlockTable, kGlassBlock,
+       [&](const GlassBlockRecord& r) { return r.x1 < px && px < r.x2 && r.y1 < py && py < r.y2; });
+  scan(t_.PrismTable, kPrism, [&](const PrismRecord& r) {
+    return PointInTriangle(frame_, trunc32(r.x1), trunc32(r.y1), trunc32(r.x2), trunc32(r.y2), trunc32(r.x3),
+                           trunc32(r.y3), x, y);
+  });
+  scan(t_.ArcBlockTable, kArcBlock, [&](const ArcBlockRecord& r) { return ArcHit(frame_, arc(r), x, y); });
+  scan(t_.ArcSlabTable, kArcSlab, [&](const ArcSlabRecord& r) {
+    return InQuadrilateralOutsideSector(frame_, arc(r), trunc32(r.x1), trunc32(r.y1), trunc32(r.x3),
+                                        trunc32(r.y3), trunc32(r.x4), trunc32(r.y4), trunc32(r.x2),
+                                        trunc32(r.y2), x, y);
+  });
   return in;
 }
 
