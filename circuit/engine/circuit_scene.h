@@ -61,8 +61,10 @@ class CircuitScene {
   // The overload warning the idle step shows ("" when no element was
   // reported since the last call); empties the names.
   std::string TakeOverloadWarning();
-  // Computations run so far (solved or not).
+  // Computations run so far (solved or not), and whether the last one was
+  // solved.
   int ComputationCount() const { return computation_count_; }
+  bool LastComputationSolved() const { return last_solved_; }
 
   // Documented state of the scene manager.
   bool dirty = false;
@@ -87,6 +89,7 @@ class CircuitScene {
 
   int column_count_ = 1;
   int computation_count_ = 0;
+  bool last_solved_ = true;
 };
 
 }  // namespace circuit

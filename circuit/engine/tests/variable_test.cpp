@@ -46,6 +46,30 @@ TEST(Variable, ShownValuesKeepSevenDigitsAndSmallOnesReadZero) {
   e.Detach(&v);
 }
 
+// An element's variables go with it; a picture observing it stays.
+TEST(Variable, AnElementTakesItsVariablesAlongAndLeavesItsPicture) {
+  struct Counted : Variable {
+    Counted(Twain_Joint* e, int* gone) : Variable(e, 0, 1, 1), gone_(gone) {}
+    ~Counted() override { ++*gone_; }
+    int* gone_;
+  };
+  struct Picture : Observer {
+    void Update(Subject*) override { ++updates; }
+    int updates = 0;
+  };
+  int gone = 0;
+  Picture picture;
+  auto* element = new Twain_Joint;
+  element->Attach(new Counted(element, &gone));
+  element->Attach(&picture);
+  element->Attach(new Counted(element, &gone));
+  element->Notify();
+  EXPECT_EQ(picture.updates, 1);
+  delete element;
+  EXPECT_EQ(gone, 2);
+  EXPECT_EQ(picture.updates, 1);
+}
+
 TEST(Variable, TimeFollowsItsClock) {
   uint32_t now = 5000;
   sys::SetClockForTests([&] { return now; });
