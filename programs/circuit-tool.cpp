@@ -37,15 +37,16 @@ int Usage() {
 // The experiment text of FILE: the file itself, or the last block of a bound
 // player's payload (a name list, one block per name, two sounds, the text).
 std::optional<std::string> ExperimentBytes(const std::vector<uint8_t>& file) {
-  const bool bound = file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F';
+  const bool bound =
+      file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F';
   if (!bound) return std::string(file.begin(), file.end());
   auto payload = io::PayloadReader::Open(file);
   if (!payload) return std::nullopt;
   const auto names_block = payload->Next();
   if (!names_block) return std::nullopt;
   text::StringList names;
-  names.SetText(text::FromCp936(std::string_view(reinterpret_cast<const char*>(names_block->data()),
-                                                 names_block->size())));
+  names.SetText(text::FromCp936(
+      std::string_view(reinterpret_cast<const char*>(names_block->data()), names_block->size())));
   for (const std::string& name : names.Lines()) {
     if (!io::SafeName(name) || name.find(':') != std::string::npos) return std::nullopt;
   }
@@ -87,8 +88,8 @@ int Info(const std::string& path) {
     const auto* c = std::get_if<circuit::ComponentRecord>(&record);
     if (c == nullptr || !circuit::IsCatalogueType(c->type)) continue;
     if (!elements.empty()) elements += ", ";
-    elements += "{\"name\": " + JsonQuote(c->name) + ", \"kind\": " + JsonQuote(circuit::ComponentTypeName(c->type)) +
-                "}";
+    elements += "{\"name\": " + JsonQuote(c->name) +
+                ", \"kind\": " + JsonQuote(circuit::ComponentTypeName(c->type)) + "}";
   }
   std::cout << "{\"elements\": [" << elements << "]}\n";
   return 0;
@@ -122,8 +123,9 @@ std::string SolveLine(int solve, const ToolScene& scene, const std::vector<std::
     if (!shown.empty()) shown += ", ";
     shown += JsonQuote(m);
   }
-  return "{\"solve\": " + std::to_string(solve) + ", \"ok\": " + (scene.LastComputationSolved() ? "true" : "false") +
-         ", \"joints\": {" + joints + "}, \"messages\": [" + shown + "]}";
+  return "{\"solve\": " + std::to_string(solve) +
+         ", \"ok\": " + (scene.LastComputationSolved() ? "true" : "false") + ", \"joints\": {" + joints +
+         "}, \"messages\": [" + shown + "]}";
 }
 
 struct SolveOptions {
@@ -146,7 +148,8 @@ std::optional<SolveOptions> ParseSolveOptions(const std::vector<std::string>& ar
       if (!ParsePositive(value, o.every)) return std::nullopt;
     } else if (args[i] == "--repair-after") {
       const size_t colon = value.find(':');
-      if (colon == std::string::npos || !ParsePositive(value.substr(0, colon), o.repair_after)) return std::nullopt;
+      if (colon == std::string::npos || !ParsePositive(value.substr(0, colon), o.repair_after))
+        return std::nullopt;
       o.repair_name = value.substr(colon + 1);
       if (o.repair_name.empty()) return std::nullopt;
     } else {

@@ -32,7 +32,13 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
   const double p1 = record.values[0], p2 = record.values[1], p3 = record.values[2];
   Circuit_Impl* model = nullptr;
   switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
       auto* cell = Plain(id_count, p2, p1);
       cell->SetMaxCurrent(12.0);
       cell->SetSavedResistance(kCellRepairResistance[type]);

@@ -117,8 +117,11 @@ WireRecord ReadWire(LineReader& in) {
 
 int ClassicFormatOf(const std::string& first_line) {
   if (first_line == "Torvane 电路部分 v2.0.0.0") return 2;
-  if (first_line == "Torvane 电路部分 v3.0.0.0" || first_line == "Torvane 电路部分 v3.0 Quillmark Merrow") return 3;
-  if (first_line == "Torvane 电路部分 v3.2 Quillmark Merrow" || first_line == "Torvane 电路部分 v3.2 Quillmark") return -3;
+  if (first_line == "Torvane 电路部分 v3.0.0.0" || first_line == "Torvane 电路部分 v3.0 Quillmark Merrow")
+    return 3;
+  if (first_line == "Torvane 电路部分 v3.2 Quillmark Merrow" ||
+      first_line == "Torvane 电路部分 v3.2 Quillmark")
+    return -3;
   return 0;
 }
 

@@ -68,7 +68,7 @@ struct ExperimentText {
   bool black_box_closed = false;
   std::string black_box_password;
   int black_box_rect[4] = {0, 0, 0, 0};  // left, top, right, bottom
-  bool has_components = false;  // the "电路器件" heading was where it belongs
+  bool has_components = false;           // the "电路器件" heading was where it belongs
   std::vector<CircuitRecord> records;
   // The line (0-based) after the component section, where the user
   // variables, texts and curves begin.

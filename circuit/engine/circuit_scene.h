@@ -71,7 +71,7 @@ class CircuitScene {
   std::string overloadNames;
   int* columnCounter = nullptr;  // the solver column counter; the scene's own until set
   bool computing = false;
-  Matrix* matrix = nullptr;      // Matrix::Instance() until set
+  Matrix* matrix = nullptr;           // Matrix::Instance() until set
   std::vector<Circuit_Impl*> models;  // owning; the first non-wire model is the reference
 
  protected:

@@ -21,7 +21,8 @@ class QuietScene : public circuit::CircuitScene {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   circuit::ExperimentText text;
-  if (!circuit::ReadExperimentText(std::string_view(reinterpret_cast<const char*>(data), size), text).ok) return 0;
+  if (!circuit::ReadExperimentText(std::string_view(reinterpret_cast<const char*>(data), size), text).ok)
+    return 0;
   static const auto matrix = std::make_unique<circuit::Matrix>();
   QuietScene scene;
   scene.matrix = matrix.get();

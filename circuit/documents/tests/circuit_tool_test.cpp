@@ -105,9 +105,10 @@ TEST_F(CircuitTool, InfoListsTheComponentsWithTheirCatalogueNames) {
   const ToolRun run = RunTool("info " + Write(b), folder_);
   EXPECT_EQ(run.exit_code, 0);
   ASSERT_EQ(run.lines.size(), 1u);
-  EXPECT_EQ(run.lines[0],
-            R"({"elements": [{"name": "电池1", "kind": "csBattery1_5"}, {"name": "电阻1", "kind": "csResistance"}, )"
-            R"({"name": "电阻2", "kind": "csResistance"}]})");
+  EXPECT_EQ(
+      run.lines[0],
+      R"({"elements": [{"name": "电池1", "kind": "csBattery1_5"}, {"name": "电阻1", "kind": "csResistance"}, )"
+      R"({"name": "电阻2", "kind": "csResistance"}]})");
 }
 
 TEST_F(CircuitTool, SolvePrintsTheSettledValuesOfEveryPart) {
@@ -155,7 +156,8 @@ TEST_F(CircuitTool, SolveCountsTheIdleComputationsAndPrintsEveryKth) {
 
 TEST_F(CircuitTool, OverloadIsReportedOnceAndRepairComputesAgain) {
   // 6 V over 0.5 + 1 + 2 Ω is 1.7 A through a 1 A fuse.
-  const std::string file = Write(Loop({"电池1", 1, {"0.5", "-6"}}, {"保险丝1", 30, {"1"}}, {"电阻1", 8, {"2"}}));
+  const std::string file =
+      Write(Loop({"电池1", 1, {"0.5", "-6"}}, {"保险丝1", 30, {"1"}}, {"电阻1", 8, {"2"}}));
   const std::string warning = std::string(R"(" 保险丝1 )") + kMsgOverloadProtected + "\"";
   const ToolRun plain = RunTool("solve " + file + " --every 1", folder_);
   ASSERT_EQ(plain.lines.size(), 2u);
@@ -225,13 +227,16 @@ std::vector<uint8_t> Bound(const std::vector<std::string>& names, const std::str
   payload.Add(std::string("RIFF-fuse"));
   payload.Add(std::string("RIFF-bell"));
   payload.Add(text);
-  const std::string program = "\x7F" "ELF-the-player-program";
+  const std::string program =
+      "\x7F"
+      "ELF-the-player-program";
   return payload.Bind(std::vector<uint8_t>(program.begin(), program.end()));
 }
 
 TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   const std::string text = SeriesCircuit().Bytes();
-  const ToolRun run = RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
+  const ToolRun run =
+      RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 
@@ -239,12 +244,12 @@ TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   lying[lying.size() - 2] = 0x7F;  // an offset far beyond the file
   std::vector<uint8_t> cut = Bound({"a"}, text);
   cut.erase(cut.end() - 40, cut.end() - 4);
-  for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::vector<uint8_t>>>{
-           {"dots", Bound({".."}, text)},
-           {"backslash", Bound({"a\\b"}, text)},
-           {"colon", Bound({"c:x"}, text)},
-           {"lying offset", lying},
-           {"truncated", cut}}) {
+  for (const auto& [what, bytes] :
+       std::vector<std::pair<std::string, std::vector<uint8_t>>>{{"dots", Bound({".."}, text)},
+                                                                 {"backslash", Bound({"a\\b"}, text)},
+                                                                 {"colon", Bound({"c:x"}, text)},
+                                                                 {"lying offset", lying},
+                                                                 {"truncated", cut}}) {
     SCOPED_TRACE(what);
     const ToolRun refused = RunTool("solve '" + folder_.Write("hostile", bytes) + "'", folder_);
     EXPECT_EQ(refused.exit_code, 1);

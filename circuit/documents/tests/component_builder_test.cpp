@@ -1,10 +1,11 @@
 // Element models built from component records, and wires joined by name.
+#include "circuit/documents/component_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "circuit/documents/component_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/devices.h"
 #include "circuit/engine/message_media.h"
@@ -27,8 +28,8 @@ class Building : public ::testing::Test {
  protected:
   template <typename T = Twain_Joint>
   std::unique_ptr<T> Build(ComponentType type, std::vector<float> values, bool* unsupported = nullptr) {
-    Circuit_Impl* model = BuildModelFromRecord(Record("元件7", type, std::move(values)), &ids_, &columns_,
-                                               unsupported);
+    Circuit_Impl* model =
+        BuildModelFromRecord(Record("元件7", type, std::move(values)), &ids_, &columns_, unsupported);
     auto* typed = dynamic_cast<T*>(model);
     if (model != nullptr && typed == nullptr) {
       delete model;
@@ -119,8 +120,9 @@ TEST_F(Building, SwitchesStandInTheirRecordedPosition) {
   auto closed = Build(15, {1e-50f});
   auto open = Build(15, {1e15f});
   ExperimentText text;
-  text.records = {Record("开关1", 15, {1e-50f}), Record("开关2", 15, {1e15f}), Record("双掷1", 16, {0, 1e15f}),
-                  Record("双掷2", 16, {1e15f, 0}), Record("双掷3", 16, {2, 3})};
+  text.records = {Record("开关1", 15, {1e-50f}), Record("开关2", 15, {1e15f}),
+                  Record("双掷1", 16, {0, 1e15f}), Record("双掷2", 16, {1e15f, 0}),
+                  Record("双掷3", 16, {2, 3})};
   CircuitScene scene;
   ASSERT_TRUE(BuildCircuit(text, scene, &ids_, &columns_).ok);
   ASSERT_EQ(scene.models.size(), 5u);

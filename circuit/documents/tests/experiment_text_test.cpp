@@ -1,8 +1,9 @@
 // The reader of the experiment text: the layout, the records' numbers in
 // their places, and every kind of damage refused as a whole.
+#include "circuit/documents/experiment_text.h"
+
 #include <gtest/gtest.h>
 
-#include "circuit/documents/experiment_text.h"
 #include "circuit/documents/tests/text_builder.h"
 
 namespace circuit::testing {

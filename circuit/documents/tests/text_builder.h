@@ -33,8 +33,8 @@ class TextBuilder {
     return *this;
   }
   TextBuilder& Wire(const std::string& a, int ta, const std::string& b, int tb, int points = 2) {
-    std::vector<std::string> r = {"导线", "", a, b, std::to_string(ta), std::to_string(tb), "0", "1", "255", "2",
-                                  std::to_string(points)};
+    std::vector<std::string> r = {"导线", "",  a,     b,   std::to_string(ta),    std::to_string(tb),
+                                  "0",    "1", "255", "2", std::to_string(points)};
     for (int k = 0; k < points; ++k) {
       r.push_back(std::to_string(10 * k));
       r.push_back(std::to_string(20 + k));

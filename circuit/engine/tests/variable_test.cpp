@@ -1,5 +1,7 @@
 // Variables of terminals and of the clock, and the instance numbers that
 // names end in.
+#include "circuit/engine/variable.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include "circuit/engine/clock.h"
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"
-#include "circuit/engine/variable.h"
 #include "platform/sys/clock.h"
 
 namespace circuit {
