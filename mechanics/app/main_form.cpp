@@ -643,6 +643,10 @@ void TForm1::FormShow() {
     StartupLogin();
   }
   ResetVariableTable(model->variables);
+  // A player binds its experiment as its window is shown, so that the
+  // window's first picture is the scene, not a black area while the
+  // executable's tail is read; the activation that follows finds it done.
+  if (edition == Edition::Player) PlayerActivate();
 }
 
 void TForm1::FormActivate() {
