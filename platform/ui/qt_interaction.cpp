@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
@@ -17,6 +19,32 @@ namespace ui {
 
 using detail::Q;
 using detail::S;
+
+namespace {
+// "Description (patterns)" as the toolkit reads it. A stored description
+// that names its patterns itself ("(实验文件 *.exp)") gives them up, so they
+// are shown once and the toolkit finds them in the last parentheses.
+std::string Described(std::string description, const std::string& patterns) {
+  bool names_them = true;
+  std::vector<std::string> tokens;
+  for (size_t at = 0; at < patterns.size();) {
+    const size_t end = std::min(patterns.find(' ', at), patterns.size());
+    if (end > at) tokens.push_back(patterns.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& t : tokens) names_them = names_them && description.find(t) != std::string::npos;
+  if (names_them && !tokens.empty()) {
+    for (const std::string& t : tokens)
+      for (size_t at; (at = description.find(t)) != std::string::npos;) description.erase(at, t.size());
+    auto trimmed = [](char c) { return c == ' ' || c == '(' || c == ')'; };
+    while (!description.empty() && trimmed(description.back())) description.pop_back();
+    size_t first = 0;
+    while (first < description.size() && trimmed(description[first])) ++first;
+    description.erase(0, first);
+  }
+  return description.empty() ? "(" + patterns + ")" : description + " (" + patterns + ")";
+}
+}  // namespace
 
 std::string ConvertFilter(const std::string& stored) {
   std::vector<std::string> parts;
@@ -33,7 +61,7 @@ std::string ConvertFilter(const std::string& stored) {
     for (char& c : patterns)
       if (c == ';') c = ' ';
     if (!out.empty()) out += ";;";
-    out += parts[i] + " (" + patterns + ")";
+    out += Described(parts[i], patterns);
   }
   // A filter with a description but no pattern part shows everything.
   if (out.empty() && !stored.empty()) out = stored + " (*)";
