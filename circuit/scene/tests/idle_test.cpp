@@ -8,19 +8,8 @@
 namespace circuit {
 namespace {
 
+using testing::Restless;
 using testing::SceneTest;
-
-// An element that wants another computation after every one, as a running
-// signal source or a turning generator does.
-class Restless : public Twain_Joint {
- public:
-  explicit Restless(int* ids) : Twain_Joint(ids) { SetResistance(5); }
-  bool ReadBack(Matrix& matrix) override {
-    const bool ok = Twain_Joint::ReadBack(matrix);
-    NotifyRecompute(this);
-    return ok;
-  }
-};
 
 class IdleTest : public SceneTest {
  protected:

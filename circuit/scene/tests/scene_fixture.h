@@ -19,6 +19,18 @@
 
 namespace circuit::testing {
 
+// An element that wants another computation after every one, as a running
+// signal source or a turning generator does.
+class Restless : public Twain_Joint {
+ public:
+  explicit Restless(int* ids) : Twain_Joint(ids) { SetResistance(5); }
+  bool ReadBack(Matrix& matrix) override {
+    const bool ok = Twain_Joint::ReadBack(matrix);
+    NotifyRecompute(this);
+    return ok;
+  }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   SceneTest() : matrix_(std::make_unique<Matrix>()), board_(1300, 900), ui_(&scripted_) {
