@@ -74,6 +74,7 @@ void CircuitScene::RemoveHiddenWires(std::vector<Circuit_Impl*>& hidden) {
 
 bool CircuitScene::FailComputation(std::vector<Circuit_Impl*>& hidden) {
   dirty = false;
+  last_solved_ = false;
   // The ties go before the message: its box runs a nested loop, and nothing
   // painted or computed meanwhile may meet them.
   RemoveHiddenWires(hidden);
@@ -164,6 +165,7 @@ bool CircuitScene::ComputeCircuit() {
   // Read-back may grow nothing: elements only mark the scene dirty.
   for (size_t m = 0; m < models.size(); ++m) models[m]->ReadBack(system);
   RemoveHiddenWires(hidden);
+  last_solved_ = true;
   PaintScene();
   PlotCurves();
   computing = false;

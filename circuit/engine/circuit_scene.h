@@ -61,15 +61,17 @@ class CircuitScene {
   // The overload warning the idle step shows ("" when no element was
   // reported since the last call); empties the names.
   std::string TakeOverloadWarning();
-  // Computations run so far (solved or not).
+  // Computations run so far (solved or not), and whether the last one was
+  // solved.
   int ComputationCount() const { return computation_count_; }
+  bool LastComputationSolved() const { return last_solved_; }
 
   // Documented state of the scene manager.
   bool dirty = false;
   std::string overloadNames;
   int* columnCounter = nullptr;  // the solver column counter; the scene's own until set
   bool computing = false;
-  Matrix* matrix = nullptr;      // Matrix::Instance() until set
+  Matrix* matrix = nullptr;           // Matrix::Instance() until set
   std::vector<Circuit_Impl*> models;  // owning; the first non-wire model is the reference
 
  protected:
@@ -87,6 +89,7 @@ class CircuitScene {
 
   int column_count_ = 1;
   int computation_count_ = 0;
+  bool last_solved_ = true;
 };
 
 }  // namespace circuit

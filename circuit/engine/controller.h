@@ -13,12 +13,12 @@ class Twain_Joint;
 
 // c = controlling part, d = controlled part, p = parameter.
 enum ControllerRuleCode : uint8_t {
-  kRuleCurrentContact = 0,       // d.R := Open when p > c.I, otherwise Closed
-  kRuleVoltageSource = 1,        // d.E := p·(c.V1 - c.V2)
-  kRuleCurrentCurrent = 2,       // d's stored I := p·c.I
-  kRuleCurrentOpens = 3,         // d.R := Open when p > c.I, otherwise unchanged
-  kRuleTransistor = 4,           // c = base, d = collector, p = current gain
-  kRuleNormallyOpenContact = 5,  // d closed when |c.I| >= p
+  kRuleCurrentContact = 0,         // d.R := Open when p > c.I, otherwise Closed
+  kRuleVoltageSource = 1,          // d.E := p·(c.V1 - c.V2)
+  kRuleCurrentCurrent = 2,         // d's stored I := p·c.I
+  kRuleCurrentOpens = 3,           // d.R := Open when p > c.I, otherwise unchanged
+  kRuleTransistor = 4,             // c = base, d = collector, p = current gain
+  kRuleNormallyOpenContact = 5,    // d closed when |c.I| >= p
   kRuleNormallyClosedContact = 6,  // d closed when |c.I| <= p
 };
 

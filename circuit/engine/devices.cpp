@@ -19,7 +19,8 @@ Relay::Relay(int* id_counter) {
   tie_ = AddPart(0, OpenResistance);
   AddInnerWire(coil_, tie_, coil_->Terminal2Id(), tie_->Terminal1Id());
   AddInnerWire(tie_, normally_open_, tie_->Terminal2Id(), normally_open_->Terminal1Id());
-  AddInnerWire(normally_closed_, normally_open_, normally_closed_->Terminal2Id(), normally_open_->Terminal1Id());
+  AddInnerWire(normally_closed_, normally_open_, normally_closed_->Terminal2Id(),
+               normally_open_->Terminal1Id());
   AddTerminal(coil_, coil_->Terminal1Id());
   AddTerminal(coil_, coil_->Terminal2Id());
   AddTerminal(normally_closed_, normally_closed_->Terminal1Id());
@@ -138,7 +139,8 @@ bool TransFormer::Stamp(Matrix& matrix) {
   y_ = g1_ * i1_[2] / 2 + a1_ * x_ / a3_ - f1_ / 2;
   const double e1 = ((4 * i1_[1] - i1_[0]) / 3 - 2 * tau * x_ / (3 * a3_)) / (2 / g1_);
   const double e2 = ((4 * i2_[1] - i2_[0]) / 3 - 2 * tau * y_ / (3 * a3_)) / (2 / g2_);
-  if (std::isfinite(e1) && std::isfinite(e2) && g1_ > 0 && g2_ > 0 && std::isfinite(g1_) && std::isfinite(g2_)) {
+  if (std::isfinite(e1) && std::isfinite(e2) && g1_ > 0 && g2_ > 0 && std::isfinite(g1_) &&
+      std::isfinite(g2_)) {
     coil1_->SetEmf(-e1);
     coil1_->SetResistance(g1_ / 2);
     coil2_->SetEmf(-e2);

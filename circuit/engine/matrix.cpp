@@ -10,6 +10,7 @@ Matrix::Matrix() {
   std::memset(a, 0, sizeof a);
   std::memset(b, 0, sizeof b);
   std::memset(x, 0, sizeof x);
+  std::memset(place_, 0xFF, sizeof place_);
 }
 
 Matrix* Matrix::Instance() {
@@ -91,20 +92,47 @@ bool Matrix::HasUniqueSolution() const {
   return true;
 }
 
-void Matrix::List(unsigned row, unsigned column) {
-  if (listed_[row].test(column)) return;
-  listed_[row].set(column);
-  row_columns_[row][row_column_count_[row]++] = static_cast<uint16_t>(column);
+void Matrix::List(unsigned row, unsigned column, double value) {
+  const uint16_t at = row_column_count_[row]++;
+  place_[row][column] = at;
+  row_columns_[row][at] = static_cast<uint16_t>(column);
+  row_values_[row][at] = value;
   column_rows_[column][column_row_count_[column]++] = static_cast<uint16_t>(row);
+}
+
+// A coefficient that became zero for good leaves its row's list (the last
+// entry takes its place) and is zero in `a` from now on.
+void Matrix::Unlist(unsigned row, unsigned column) {
+  const uint16_t at = place_[row][column];
+  if (at == kUnlisted) return;
+  place_[row][column] = kUnlisted;
+  a[row][column] = 0.0;
+  const uint16_t last = --row_column_count_[row];
+  if (at != last) {
+    const uint16_t moved = row_columns_[row][last];
+    row_columns_[row][at] = moved;
+    row_values_[row][at] = row_values_[row][last];
+    place_[row][moved] = at;
+  }
 }
 
 void Matrix::IndexRows() {
   for (unsigned j = 1; j <= n; ++j) column_row_count_[j] = 0;
   for (unsigned i = 1; i <= n; ++i) {
     row_column_count_[i] = 0;
-    listed_[i].reset();
     for (unsigned j = 1; j <= n; ++j) {
-      if (a[i][j] != 0.0) List(i, j);
+      if (a[i][j] != 0.0) List(i, j, a[i][j]);
+    }
+  }
+}
+
+// The values go back into `a`; the places are left empty for the next solve.
+void Matrix::WriteBack() {
+  for (unsigned i = 1; i <= n; ++i) {
+    for (unsigned k = 0; k < row_column_count_[i]; ++k) {
+      const unsigned j = row_columns_[i][k];
+      a[i][j] = row_values_[i][k];
+      place_[i][j] = kUnlisted;
     }
   }
 }
@@ -115,13 +143,15 @@ void Matrix::FindRowMaximum(unsigned row) {
   double best = 0.0;
   unsigned best_column = 0;
   const uint16_t* columns = row_columns_[row];
-  for (unsigned k = 0; k < row_column_count_[row]; ++k) {
+  const double* values = row_values_[row];
+  const unsigned count = row_column_count_[row];
+  for (unsigned k = 0; k < count; ++k) {
     const unsigned j = columns[k];
-    const double m = std::fabs(a[row][j]);
-    if (m > best || (m == best && m != 0.0 && j > best_column)) {
-      best = m;
-      best_column = j;
-    }
+    const double m = std::fabs(values[k]);
+    // A row of zeros ends with best 0, which no pivot search takes.
+    const bool later = m > best || (m == best && j > best_column);
+    best = later ? m : best;
+    best_column = later ? j : best_column;
   }
   row_maximum_[row] = best;
   row_maximum_column_[row] = static_cast<uint16_t>(best_column);
@@ -130,9 +160,7 @@ void Matrix::FindRowMaximum(unsigned row) {
 bool Matrix::SolvedUniquely() const {
   for (unsigned i = 1; i <= n; ++i) {
     int nonzero = 0;
-    for (unsigned k = 0; k < row_column_count_[i]; ++k) {
-      if (a[i][row_columns_[i][k]] != 0.0) ++nonzero;
-    }
+    for (unsigned k = 0; k < row_column_count_[i]; ++k) nonzero += row_values_[i][k] != 0.0;
     if (nonzero != 1) return false;
   }
   return true;
@@ -161,39 +189,54 @@ bool Matrix::SolveLinearSystem() {
     if (best == 0.0) break;
     const unsigned q = row_maximum_column_[p];
     used_[p] = true;
-    const double pivot = a[p][q];
+    double* pivot_values = row_values_[p];
     const uint16_t* pivot_columns = row_columns_[p];
     const unsigned pivot_count = row_column_count_[p];
-    for (unsigned k = 0; k < pivot_count; ++k) a[p][pivot_columns[k]] /= pivot;
+    const double pivot = pivot_values[place_[p][q]];
+    for (unsigned k = 0; k < pivot_count; ++k) pivot_values[k] = pivot_values[k] / pivot;
     b[p] /= pivot;
     // Rows whose coefficient in the pivot column is 0 would only subtract
-    // zeros; the others take the same operations as in the full sweep.
+    // zeros; the others take the same operations as in the full sweep (a
+    // zero in the pivot row subtracts a zero there too).
     const unsigned row_count = column_row_count_[q];
     for (unsigned r = 0; r < row_count; ++r) {
       const unsigned i = column_rows_[q][r];
       if (i == p) continue;
-      const double f = a[i][q];
+      const uint16_t at_q = place_[i][q];
+      if (at_q == kUnlisted) continue;
+      const double f = row_values_[i][at_q];
       if (f == 0.0) continue;
+      double* values = row_values_[i];
+      const uint16_t* places = place_[i];
       for (unsigned k = 0; k < pivot_count; ++k) {
         const unsigned j = pivot_columns[k];
-        const double apj = a[p][j];
-        if (apj == 0.0) continue;
-        a[i][j] = a[i][j] - apj * f;
-        List(i, j);
+        const uint16_t at = places[j];
+        if (at != kUnlisted) [[likely]] {
+          values[at] = values[at] - pivot_values[k] * f;
+        } else {
+          List(i, j, 0.0 - pivot_values[k] * f);
+        }
       }
       b[i] = b[i] - f * b[p];
+      // The pivot column is now exactly zero here, and stays so.
+      Unlist(i, q);
       if (!used_[i]) FindRowMaximum(i);
     }
   }
   for (unsigned i = 1; i <= n; ++i) {
-    unsigned first = 0;
+    unsigned first = 0, first_at = 0;
     for (unsigned k = 0; k < row_column_count_[i]; ++k) {
       const unsigned j = row_columns_[i][k];
-      if (a[i][j] != 0.0 && (first == 0 || j < first)) first = j;
+      if (row_values_[i][k] != 0.0 && (first == 0 || j < first)) {
+        first = j;
+        first_at = k;
+      }
     }
-    if (first != 0) x[first] = b[i] / a[i][first];
+    if (first != 0) x[first] = b[i] / row_values_[i][first_at];
   }
-  return SolvedUniquely();
+  const bool unique = SolvedUniquely();
+  WriteBack();
+  return unique;
 }
 
 }  // namespace circuit

@@ -11,7 +11,6 @@
 // whole square, so it finds the same pivots, the same solution and the same
 // "no unique solution" verdict. Everything is held in fixed arrays: a solve
 // allocates nothing.
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -66,11 +65,15 @@ class Matrix {
   double x[kSize];
 
  private:
+  static constexpr uint16_t kUnlisted = 0xFFFF;
+
   void ApplyReference();
   void NoteExtent(unsigned row, unsigned column);
   void IndexRows();
   void FindRowMaximum(unsigned row);
-  void List(unsigned row, unsigned column);
+  void List(unsigned row, unsigned column, double value);
+  void Unlist(unsigned row, unsigned column);
+  void WriteBack();
   bool SolvedUniquely() const;
 
   unsigned reference_row_ = 2;
@@ -80,14 +83,17 @@ class Matrix {
   unsigned extent_rows_ = 0;
   unsigned extent_columns_ = 0;
 
-  // Working state of the solve: per row the columns, and per column the
-  // rows, that may hold a non-zero coefficient; per row the largest magnitude
-  // among them and the last column where it stands.
+  // Working state of the solve. Per row, the coefficients that may be
+  // non-zero side by side with their columns, and each column's place among
+  // them (kUnlisted when it holds none); per column the rows that may hold
+  // one; per row the largest magnitude and the last column where it stands.
+  // The coefficients go back into `a` when the solve ends.
+  double row_values_[kSize][kSize];
   uint16_t row_columns_[kSize][kSize];
   uint16_t row_column_count_[kSize];
+  uint16_t place_[kSize][kSize];
   uint16_t column_rows_[kSize][kSize];
   uint16_t column_row_count_[kSize];
-  std::bitset<kSize> listed_[kSize];
   double row_maximum_[kSize];
   uint16_t row_maximum_column_[kSize];
   bool used_[kSize];

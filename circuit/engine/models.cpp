@@ -179,7 +179,8 @@ bool Light::ReadBack(Matrix& matrix) {
     NotifyRecompute(this);
   }
   // Just begun to carry current: the next computation uses the hot resistance.
-  if (std::fabs(current_before_) < 1e-5 && std::fabs(current_before_ - current_) > 1e-5) NotifyRecompute(this);
+  if (std::fabs(current_before_) < 1e-5 && std::fabs(current_before_ - current_) > 1e-5)
+    NotifyRecompute(this);
   return true;
 }
 

@@ -83,7 +83,8 @@ int Multi_Joint::TerminalIndexOf(const Multi_Joint* element, const Twain_Joint* 
   if (element == nullptr || part == nullptr || (end != 1 && end != 2)) return 0;
   const int id = end == 1 ? part->Terminal1Id() : part->Terminal2Id();
   for (size_t k = 0; k < element->terminal_ids_.size(); ++k) {
-    if (element->terminal_owners_[k] == part && element->terminal_ids_[k] == id) return static_cast<int>(k) + 1;
+    if (element->terminal_owners_[k] == part && element->terminal_ids_[k] == id)
+      return static_cast<int>(k) + 1;
   }
   return 0;
 }

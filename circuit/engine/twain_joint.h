@@ -104,7 +104,6 @@ class Twain_Joint : public Circuit_Impl {
   void StampRows(Matrix& matrix);
   // V1, V2 and the solution at the current column, not yet negated.
   double ReadSolution(Matrix& matrix);
-  void AppendLabelResistance(std::string& resistance_text) const;
 
   int* id_counter_ = nullptr;
   int* unknown_counter_ = nullptr;

@@ -230,12 +230,12 @@ TEST_F(Circuits, BulbHeatsOverTwoSolutionsAndBurnsOut) {
     Settle();
     EXPECT_EQ(bulb->GetResistance(), OpenResistance);
     EXPECT_LT(std::fabs(bulb->CurrentValue()), 1e-12);
-    EXPECT_EQ(Settle(), 1);  // burnt, it asks for nothing more
+    EXPECT_EQ(Settle(), 1);                     // burnt, it asks for nothing more
     EXPECT_TRUE(scene_.overloadNames.empty());  // a bulb burns silently
     cell->SetEmf(-4.53);
     Settle();
     EXPECT_EQ(bulb->GetResistance(), OpenResistance);  // until repaired
-    bulb->Repair();  // cold again at once, and hot at the next computation
+    bulb->Repair();                                    // cold again at once, and hot at the next computation
     EXPECT_DOUBLE_EQ(bulb->GetResistance(), 12.0);
     EXPECT_TRUE(scene_.dirty);
     Settle();
@@ -320,7 +320,8 @@ TEST_F(Circuits, RelayPullsInAtItsCurrent) {
     double pull_in;
     bool closed_contact, open_contact;
   };
-  for (const Case c : {Case{coil * 1.1, true, false}, Case{coil, true, true}, Case{coil * 0.9, false, true}}) {
+  for (const Case c :
+       {Case{coil * 1.1, true, false}, Case{coil, true, true}, Case{coil * 0.9, false, true}}) {
     relay->SetPullInCurrent(c.pull_in);
     relay->RegisterRules();
     Settle();

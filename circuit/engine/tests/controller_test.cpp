@@ -1,9 +1,10 @@
 // The switching rules on parts whose solved values are set by hand, with a
 // scene that is "computing", so that a rule's request only marks it dirty.
+#include "circuit/engine/controller.h"
+
 #include <gtest/gtest.h>
 
 #include "circuit/engine/circuit_scene.h"
-#include "circuit/engine/controller.h"
 #include "circuit/engine/devices.h"
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
@@ -44,7 +45,7 @@ TEST_F(Rules, RelayContactsFollowTheCoilCurrentByMagnitude) {
     bool closed_contact, open_contact, asks;
   };
   const Step steps[] = {
-      {0.05, true, false, false}, {0.1, true, true, true},   {0.2, false, true, true},
+      {0.05, true, false, false}, {0.1, true, true, true},    {0.2, false, true, true},
       {0.2, false, true, false},  {-0.2, false, true, false}, {-0.05, true, false, true},
   };
   for (const Step& s : steps) {

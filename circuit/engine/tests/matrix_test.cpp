@@ -1,5 +1,7 @@
 // The solver against the plain elimination it must reproduce: the table of
 // special cases and random systems, compared value for value.
+#include "circuit/engine/matrix.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <random>
 
-#include "circuit/engine/matrix.h"
 #include "circuit/engine/tests/reference_elimination.h"
 
 namespace circuit {
@@ -47,7 +48,8 @@ bool SolveBoth(Matrix& m) {
       worst = error;
       worst_unknown = j;
     }
-    for (unsigned i = 1; i <= m.n; ++i) pattern_mismatches += (m.a[i][j] != 0.0) != (reference->a[i][j] != 0.0);
+    for (unsigned i = 1; i <= m.n; ++i)
+      pattern_mismatches += (m.a[i][j] != 0.0) != (reference->a[i][j] != 0.0);
   }
   EXPECT_LE(worst, 1e-9) << "unknown " << worst_unknown;
   EXPECT_EQ(pattern_mismatches, 0u);

@@ -1,6 +1,8 @@
 // The elements with memory taken one step at a time, with hand-made
 // solutions: what they stamp, how they switch, and that no parameter, however
 // wrong, sends a non-finite number to the solver.
+#include "circuit/engine/models.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "circuit/engine/devices.h"
 #include "circuit/engine/matrix.h"
 #include "circuit/engine/message_media.h"
-#include "circuit/engine/models.h"
 #include "circuit/engine/tests/circuit_fixture.h"
 
 namespace circuit::testing {
@@ -121,12 +122,9 @@ TEST_F(OneElement, DiodeThresholdsAndLabels) {
     const char* label;
   };
   const Case cases[] = {
-      {0.5, false, OpenResistance, false, "∞欧"},
-      {0.69, false, OpenResistance, false, "∞欧"},
-      {0.7, true, 3.0, true, "3.000欧"},
-      {1.0, true, 3.0, true, "3.000欧"},
-      {6.0, true, 1e-4, true, "0.000欧"},
-      {10.0, true, 1e-4, true, "0.000欧"},
+      {0.5, false, OpenResistance, false, "∞欧"}, {0.69, false, OpenResistance, false, "∞欧"},
+      {0.7, true, 3.0, true, "3.000欧"},          {1.0, true, 3.0, true, "3.000欧"},
+      {6.0, true, 1e-4, true, "0.000欧"},         {10.0, true, 1e-4, true, "0.000欧"},
       {-5.0, false, OpenResistance, false, ""},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // The observer links: attaching, detaching, notification order, and which
 // observers go away with their subject.
+#include "circuit/engine/subject.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "circuit/engine/subject.h"
 
 namespace circuit {
 namespace {
