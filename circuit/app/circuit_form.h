@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "circuit/catalogue/frame_cache.h"
+#include "circuit/frames/frame_cache.h"
 #include "circuit/engine/clock.h"
 #include "circuit/engine/matrix.h"
 #include "circuit/engine/message_media.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/catalogue/frame_cache.h"
+#include "circuit/frames/frame_cache.h"
 #include "circuit/engine/circuit_scene.h"
 #include "circuit/pictures/graphics_entity.h"
 #include "circuit/pictures/graphics_impl.h"

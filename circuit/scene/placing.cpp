@@ -1,7 +1,7 @@
 #include "circuit/scene/placing.h"
 
 #include "circuit/catalogue/catalogue.h"
-#include "circuit/catalogue/picture_factory.h"
+#include "circuit/frames/picture_factory.h"
 #include "circuit/engine/twain_joint.h"
 
 namespace circuit {

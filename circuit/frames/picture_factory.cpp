@@ -1,4 +1,4 @@
-#include "circuit/catalogue/picture_factory.h"
+#include "circuit/frames/picture_factory.h"
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/pictures/component_pictures.h"
