@@ -9,6 +9,8 @@ const CatalogueEntry* FindCatalogueEntry(ComponentType code) {
   return nullptr;
 }
 
+bool IsCatalogueType(ComponentType code) { return FindCatalogueEntry(code) != nullptr; }
+
 std::string ComponentTypeName(ComponentType code) {
   const CatalogueEntry* e = FindCatalogueEntry(code);
   return e != nullptr ? e->type_name : "";

@@ -33,6 +33,7 @@ std::span<const CatalogueEntry> Catalogue();
 const CatalogueEntry* FindCatalogueEntry(ComponentType code);
 // The type name; "" for a code that names no type.
 std::string ComponentTypeName(ComponentType code);
+bool IsCatalogueType(ComponentType code);
 
 // The lines of the two built-in resource texts.
 std::span<const char* const> BmpInfoResource();

@@ -3,8 +3,8 @@
 // beside the first lead.
 #include <cmath>
 
-#include "circuit/catalogue/builtin_frames.h"
-#include "circuit/catalogue/frame_art.h"
+#include "circuit/frames/builtin_frames.h"
+#include "circuit/frames/frame_art.h"
 
 namespace circuit::art {
 

@@ -2,8 +2,8 @@
 // rheostat and its sliders, diodes, the transistor and the mutual inductor.
 #include <string>
 
-#include "circuit/catalogue/builtin_frames.h"
-#include "circuit/catalogue/frame_art.h"
+#include "circuit/frames/builtin_frames.h"
+#include "circuit/frames/frame_art.h"
 
 namespace circuit::art {
 

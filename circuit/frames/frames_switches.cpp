@@ -1,6 +1,6 @@
 // Frames of the knife switches, the relay and the fuse, one frame per state.
-#include "circuit/catalogue/builtin_frames.h"
-#include "circuit/catalogue/frame_art.h"
+#include "circuit/frames/builtin_frames.h"
+#include "circuit/frames/frame_art.h"
 
 namespace circuit::art {
 

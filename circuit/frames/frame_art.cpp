@@ -1,4 +1,4 @@
-#include "circuit/catalogue/frame_art.h"
+#include "circuit/frames/frame_art.h"
 
 #include <algorithm>
 #include <cmath>

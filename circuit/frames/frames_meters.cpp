@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "circuit/catalogue/builtin_frames.h"
-#include "circuit/catalogue/frame_art.h"
+#include "circuit/frames/builtin_frames.h"
+#include "circuit/frames/frame_art.h"
 
 namespace circuit::art {
 

@@ -1,8 +1,8 @@
-#include "circuit/catalogue/frame_cache.h"
+#include "circuit/frames/frame_cache.h"
 
 #include <algorithm>
 
-#include "circuit/catalogue/builtin_frames.h"
+#include "circuit/frames/builtin_frames.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 

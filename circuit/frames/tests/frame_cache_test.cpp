@@ -1,4 +1,4 @@
-#include "circuit/catalogue/frame_cache.h"
+#include "circuit/frames/frame_cache.h"
 
 #include <gtest/gtest.h>
 

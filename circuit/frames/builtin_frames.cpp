@@ -1,4 +1,4 @@
-#include "circuit/catalogue/builtin_frames.h"
+#include "circuit/frames/builtin_frames.h"
 
 namespace circuit {
 
