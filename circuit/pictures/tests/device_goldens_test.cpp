@@ -14,11 +14,13 @@
 #include "circuit/engine/machines.h"
 #include "circuit/engine/meters.h"
 #include "circuit/engine/models.h"
+#include "circuit/engine/signal_source.h"
 #include "circuit/pictures/component_pictures.h"
 #include "circuit/pictures/control_pictures.h"
 #include "circuit/pictures/machine_pictures.h"
 #include "circuit/pictures/meter_faces.h"
 #include "circuit/pictures/tests/device_fixture.h"
+#include "platform/sys/clock.h"
 
 namespace circuit::testing {
 namespace {
@@ -320,6 +322,49 @@ TEST_F(Goldens, MachinesAtAQuarterTurn) {
   generator.AddPictureFrame(&south);
   sheet.Put(generator, 195, 2);
   ExpectGolden(sheet.Bitmap(), "machines.png");
+}
+
+// The signal source running: the newest piece of a sine's trace, and the
+// edge of a square wave as it flips, the lamp lit and the three values.
+TEST_F(Goldens, SignalSourceTraces) {
+  uint32_t now = 10000;
+  sys::SetClockForTests([&now] { return now; });
+  gfx::Bitmap face(190, 95);
+  face.Fill(gfx::clWhite);
+  {
+    gfx::Canvas& c = Tools(face, kInk, gfx::Rgb(200, 200, 205));
+    c.Rectangle(0, 0, 190, 95);
+    c.brush.color = gfx::Rgb(20, 40, 20);
+    c.Rectangle(9, 7, 113, 49);
+    c.brush.color = gfx::Rgb(230, 230, 230);
+    for (const gfx::Rect& r : {gfx::Rect{5, 77, 13, 86}, {31, 77, 38, 86}, {50, 77, 57, 86}, {76, 77, 83, 86},
+                               {93, 77, 100, 86}, {119, 77, 126, 86}}) {
+      c.Rectangle(r);
+    }
+  }
+  Sheet sheet(390, 100);
+  for (int k = 0; k < 2; ++k) {
+    auto* source = Add(new Voltage_Oscillator(&ids_), "信号源1");
+    source->SetWaveType(k == 0 ? Voltage_Oscillator::kSine : Voltage_Oscillator::kSquare1);
+    source->SetSignal(2, k == 0 ? 0.5 : 1, 0);
+    G_Vosc picture;
+    picture.SetModel(source);
+    picture.AddPictureFrame(&face);
+    picture.SetPosition(5 + 195 * k, 3);
+    picture.ClickAt(MouseButton::Left, 5 + 195 * k + 160, 3 + 80);  // on
+    now += 10;
+    gfx::Bitmap scratch(200, 100);
+    // Samples 0.3 s apart, the last drawn on the sheet: the square wave's
+    // has just flipped to its high level.
+    for (int n = 0; n < 4; ++n) {
+      now += 300;
+      picture.Draw(scratch.Canvas());
+    }
+    now = k == 0 ? now + 300 : now + 350;
+    sheet.Put(picture, 5 + 195 * k, 3);
+  }
+  sys::SetClockForTests({});
+  ExpectGolden(sheet.Bitmap(), "signal_source.png");
 }
 
 }  // namespace
