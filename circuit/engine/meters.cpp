@@ -297,7 +297,8 @@ void Multimeter::ApplyRange() {
   if (range_ >= 5 && range_ <= 9) closed = 4;
   if (range_ >= 10 && range_ <= 14) closed = 2;
   if (range_ >= 15 && range_ <= 17) closed = 3;
-  for (int k = 1; k <= 4; ++k) contacts_[k - 1]->SetResistance(k == closed ? ClosedResistance : OpenResistance);
+  for (int k = 1; k <= 4; ++k)
+    contacts_[k - 1]->SetResistance(k == closed ? ClosedResistance : OpenResistance);
 
   const double v = kRanges[range_].value;
   switch (kRanges[range_].kind) {

@@ -14,9 +14,13 @@ namespace circuit {
 
 namespace {
 
-bool Inside(const gfx::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const gfx::Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
-gfx::Rect Shifted(const gfx::Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+gfx::Rect Shifted(const gfx::Rect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 gfx::Rect ScaledRect(const gfx::Rect& r, double f) {
   return {Scaled(r.left, f), Scaled(r.top, f), Scaled(r.right, f), Scaled(r.bottom, f)};
@@ -44,7 +48,8 @@ void ResistanceBox::SetValue(float resistance) {
   const long long tenths = static_cast<long long>(fraction * 9.999999999999999445L);
   const long long hundredths = static_cast<long long>((fraction - tenths * 0.1L) * 99.99999999999999792L);
   const long long digits[kDials] = {hundredths, tenths, ones, tens, hundreds, thousands};
-  for (int i = 0; i < kDials; ++i) digits_[static_cast<size_t>(i)] = static_cast<int>(std::clamp(digits[i], 0LL, 9LL));
+  for (int i = 0; i < kDials; ++i)
+    digits_[static_cast<size_t>(i)] = static_cast<int>(std::clamp(digits[i], 0LL, 9LL));
 }
 
 float ResistanceBox::Value() const {
@@ -64,11 +69,12 @@ void ResistanceBox::ClickAt(MouseButton button, int x, int y) {
     const gfx::Rect on_board = Shifted(knob, place.x + at.x, place.y + at.y);
     if (!gfx::Region::FromEllipse(on_board).Contains(x, y)) continue;
     std::array<gfx::Point, 10> dial_markers;
-    for (size_t j = 0; j < markers.size(); ++j) dial_markers[j] = {markers[j].x + place.x, markers[j].y + place.y};
+    for (size_t j = 0; j < markers.size(); ++j)
+      dial_markers[j] = {markers[j].x + place.x, markers[j].y + place.y};
     const gfx::Rect dial = Shifted(knob, place.x, place.y);
     int& digit = digits_[static_cast<size_t>(i)];
-    const int way = DialTurnDirection(dial.left, dial.top, dial.right, dial.bottom, dial_markers, digit, x - at.x,
-                                      y - at.y);
+    const int way = DialTurnDirection(dial.left, dial.top, dial.right, dial.bottom, dial_markers, digit,
+                                      x - at.x, y - at.y);
     if (way == 1) digit = digit == 0 ? 9 : digit - 1;
     if (way == 2) digit = digit == 9 ? 0 : digit + 1;
     break;

@@ -34,8 +34,8 @@ class ResistanceBox : public Graphics_Entity {
 
   // Where each digit's marker sits on a dial, where the six dials sit, the
   // knob of a dial (relative to its place), all scaled with the zoom.
-  std::array<gfx::Point, 10> markers{{{20, 9}, {26, 11}, {29, 16}, {28, 22}, {25, 26},
-                                      {20, 27}, {16, 26}, {12, 23}, {11, 15}, {15, 11}}};
+  std::array<gfx::Point, 10> markers{
+      {{20, 9}, {26, 11}, {29, 16}, {28, 22}, {25, 26}, {20, 27}, {16, 26}, {12, 23}, {11, 15}, {15, 11}}};
   std::array<gfx::Point, kDials> dial_places{{{0, 0}, {26, 0}, {51, 0}, {0, 30}, {26, 30}, {51, 30}}};
   gfx::Rect knob{11, 8, 31, 29};
 

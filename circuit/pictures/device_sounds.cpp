@@ -71,7 +71,8 @@ std::vector<uint8_t> BellSoundWav() {
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
     const double since_stroke = std::fmod(t, 1.0 / 12);
-    const double ring = 0.6 * std::sin(2 * std::numbers::pi * 1180 * t) + 0.4 * std::sin(2 * std::numbers::pi * 1420 * t);
+    const double ring =
+        0.6 * std::sin(2 * std::numbers::pi * 1180 * t) + 0.4 * std::sin(2 * std::numbers::pi * 1420 * t);
     samples.push_back(Sample(ring * (0.35 + 0.65 * std::exp(-since_stroke * 30))));
   }
   return Wav(samples);

@@ -63,7 +63,8 @@ double AngleDegrees(double radians) { return radians * 180 / std::numbers::pi; }
 
 gfx::Point RotatedPoint(const gfx::Point& centre, double r, double degrees) {
   const double phi = degrees * std::numbers::pi / 180;
-  return {text::TruncToInt(centre.x - r * std::cos(phi) + 0.5), text::TruncToInt(centre.y - r * std::sin(phi) + 0.5)};
+  return {text::TruncToInt(centre.x - r * std::cos(phi) + 0.5),
+          text::TruncToInt(centre.y - r * std::sin(phi) + 0.5)};
 }
 
 // ---------------------------------------------------------------- G_dcmotor

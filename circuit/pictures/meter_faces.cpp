@@ -45,13 +45,16 @@ void Line(gfx::Canvas& c, const gfx::Point& from, const gfx::Point& to) {
   c.LineTo(to.x, to.y);
 }
 
-gfx::Point ZoomedPoint(double x, double y, double z) { return {text::TruncToInt(x * z), text::TruncToInt(y * z)}; }
+gfx::Point ZoomedPoint(double x, double y, double z) {
+  return {text::TruncToInt(x * z), text::TruncToInt(y * z)};
+}
 
 }  // namespace
 
 gfx::Point NeedleEnd(const gfx::Point& pivot, const gfx::Point& zero, double degrees) {
   const double length = PointDistance(pivot.x, pivot.y, zero.x, zero.y);
-  const double theta = std::atan(static_cast<double>(zero.y - pivot.y) / (pivot.x - zero.x)) + kPi - degrees * kPi / 180;
+  const double theta =
+      std::atan(static_cast<double>(zero.y - pivot.y) / (pivot.x - zero.x)) + kPi - degrees * kPi / 180;
   return {ToPixel(pivot.x + length * std::cos(theta)), ToPixel(pivot.y - length * std::sin(theta))};
 }
 
@@ -164,7 +167,15 @@ void NeedleMeterFace::CopyFaceInto(NeedleMeterFace& copy) const {
 
 Niddle_Voltmeter::Niddle_Voltmeter()
     : NeedleMeterFace(static_cast<float>(Voltmeter::kFullScaleCurrent),
-                      {{{53, 88}, {77, 88}, {20, 93}, {64, 93}, {91, 93}, {58, 88}, {31, 88}, {20, 93}, {44, 93},
+                      {{{53, 88},
+                        {77, 88},
+                        {20, 93},
+                        {64, 93},
+                        {91, 93},
+                        {58, 88},
+                        {31, 88},
+                        {20, 93},
+                        {44, 93},
                         {89, 93}}},
                       "3", "15", 1e-8) {}
 
@@ -181,7 +192,15 @@ Graphics_Impl* Niddle_Voltmeter::Clone() const {
 
 Niddle_Ammeter::Niddle_Ammeter()
     : NeedleMeterFace(static_cast<float>(Ammeter::kFullScaleCurrent),
-                      {{{50, 88}, {80, 88}, {20, 93}, {64, 93}, {91, 93}, {58, 88}, {34, 88}, {20, 93}, {44, 93},
+                      {{{50, 88},
+                        {80, 88},
+                        {20, 93},
+                        {64, 93},
+                        {91, 93},
+                        {58, 88},
+                        {34, 88},
+                        {20, 93},
+                        {44, 93},
                         {89, 93}}},
                       "0.6", "3", 1e-7) {}
 
@@ -302,10 +321,42 @@ std::string Digital_Ohm::DisplayText() const {
 
 Niddle_Multimeter::Niddle_Multimeter()
     : needle{{{119, 232}, {16, 48}, {231, 51}}},
-      knobs{{{87, 204}, {97, 195}, {104, 191}, {103, 191}, {95, 195}, {90, 205}, {87, 214}, {88, 218}, {87, 213},
-             {91, 206}, {97, 201}, {103, 200}, {103, 200}, {97, 201}, {86, 206}, {79, 210}, {77, 220}, {81, 214}}},
-      tips{{{86, 203}, {97, 194}, {109, 190}, {124, 189}, {136, 194}, {148, 203}, {155, 215}, {158, 229}, {155, 243},
-            {149, 255}, {137, 265}, {124, 270}, {108, 269}, {96, 265}, {85, 255}, {77, 240}, {76, 229}, {78, 215}}} {}
+      knobs{{{87, 204},
+             {97, 195},
+             {104, 191},
+             {103, 191},
+             {95, 195},
+             {90, 205},
+             {87, 214},
+             {88, 218},
+             {87, 213},
+             {91, 206},
+             {97, 201},
+             {103, 200},
+             {103, 200},
+             {97, 201},
+             {86, 206},
+             {79, 210},
+             {77, 220},
+             {81, 214}}},
+      tips{{{86, 203},
+            {97, 194},
+            {109, 190},
+            {124, 189},
+            {136, 194},
+            {148, 203},
+            {155, 215},
+            {158, 229},
+            {155, 243},
+            {149, 255},
+            {137, 265},
+            {124, 270},
+            {108, 269},
+            {96, 265},
+            {85, 255},
+            {77, 240},
+            {76, 229},
+            {78, 215}}} {}
 
 void Niddle_Multimeter::Draw(gfx::Canvas& canvas) {
   // Drawn on a fresh copy of the zoomed face every time.

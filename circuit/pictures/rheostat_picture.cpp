@@ -31,8 +31,10 @@ gfx::Point ScaledPoint(const gfx::Point& p, double f) { return {Scaled(p.x, f), 
 
 }  // namespace
 
-Graphics_Potentiometer::Graphics_Potentiometer(const gfx::Bitmap* base_picture, const gfx::Bitmap* base_symbol,
-                                               const gfx::Bitmap* picture_slider, const gfx::Bitmap* symbol_slider)
+Graphics_Potentiometer::Graphics_Potentiometer(const gfx::Bitmap* base_picture,
+                                               const gfx::Bitmap* base_symbol,
+                                               const gfx::Bitmap* picture_slider,
+                                               const gfx::Bitmap* symbol_slider)
     : base_picture_(base_picture),
       base_symbol_(base_symbol),
       picture_slider_source_(picture_slider),
@@ -62,7 +64,8 @@ bool Graphics_Potentiometer::HitTest(int x, int y) {
   const int width = IsSymbolView() ? 13 : 8;
   const int height = IsSymbolView() ? 21 : 22;
   const int left = at.x + slider.x - 5, top = at.y + slider.y - 5;
-  grabbed_ = Inside(left, top, text::TruncToInt(left + z * width + 5), text::TruncToInt(top + z * height + 5), x, y);
+  grabbed_ =
+      Inside(left, top, text::TruncToInt(left + z * width + 5), text::TruncToInt(top + z * height + 5), x, y);
   const bool hit = grabbed_ || Graphics_Entity::HitTest(x, y);
   SetSelected(hit);
   return hit;
@@ -101,7 +104,8 @@ void Graphics_Potentiometer::UpdateSlider() {
   const double r = rheostat->GetSliderRatio();
   const double z = ZoomFactor();
   if (IsSymbolView()) {
-    symbol_slider.x = text::TruncToInt(r * std::abs(symbol_track_end.x - symbol_track_start.x) + symbol_track_start.x);
+    symbol_slider.x =
+        text::TruncToInt(r * std::abs(symbol_track_end.x - symbol_track_start.x) + symbol_track_start.x);
     symbol_plain.x = text::TruncToInt(symbol_slider.x / z + 0.5);
     RebuildSymbol();
   } else {
@@ -131,7 +135,8 @@ void Graphics_Potentiometer::Zoom(float factor) {
     picture_track_end = {147, 0};
     symbol_track_start = {29, 0};
     symbol_track_end = {130, 0};
-    picture_slider = {text::TruncToInt(picture_slider.x / factor), text::TruncToInt(picture_slider.y / factor)};
+    picture_slider = {text::TruncToInt(picture_slider.x / factor),
+                      text::TruncToInt(picture_slider.y / factor)};
     symbol_slider = {text::TruncToInt(symbol_slider.x / factor), text::TruncToInt(symbol_slider.y / factor)};
     picture_corner = {picture_slider.x + 8, picture_slider.y + 22};
     symbol_corner = {symbol_slider.x + 13, symbol_slider.y + 21};

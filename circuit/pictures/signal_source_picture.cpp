@@ -14,7 +14,9 @@ namespace circuit {
 namespace {
 
 // Right and bottom edges lie outside.
-bool Inside(const gfx::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const gfx::Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // Shortest decimal form, "0" for less than 0.00001, at most 5 characters.
 std::string ValueText(double v) {
@@ -92,8 +94,8 @@ void G_Vosc::Draw(gfx::Canvas& canvas) {
     return std::isfinite(y) ? text::TruncToInt(y + mid) : mid;
   };
   c.pen = {gfx::clLime, 5, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-  const bool step = source->GetWaveType() >= 3 &&
-                    !(std::fabs((sample_value - previous_value) / volts_per_pixel) < 0.001);
+  const bool step =
+      source->GetWaveType() >= 3 && !(std::fabs((sample_value - previous_value) / volts_per_pixel) < 0.001);
   c.MoveTo(sx(sample_time), sy(sample_value));
   if (step) {
     c.LineTo(sx(sample_time), sy(previous_value));

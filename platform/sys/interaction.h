@@ -58,8 +58,8 @@ class ScriptedInteraction : public Interaction {
   std::deque<int> answers;
   std::deque<std::string> file_answers;  // for both open and save dialogs
   std::vector<FileDialogRequest> file_requests;
-  std::vector<std::string> sounds;           // every sound played, looping or not
-  std::vector<std::string> looping_sounds;   // those asked to loop
+  std::vector<std::string> sounds;          // every sound played, looping or not
+  std::vector<std::string> looping_sounds;  // those asked to loop
   int sound_stops = 0;
   std::vector<std::string> shell_opens;
   // Acts inside each file dialog before it answers, as a user browsing would

@@ -195,7 +195,7 @@ TEST_F(CircuitTool, TurningGeneratorKeepsSolving) {
       .Component("发电机1", 28, {"200", "-0.02"})
       .Component("电阻1", 8, {"10"})
       .Wire("发电机1元件1", 1, "电阻1", 1)
-      .Wire("电阻1", 2, "电流表1元件2", 1)     // the 3 A terminal
+      .Wire("电阻1", 2, "电流表1元件2", 1)          // the 3 A terminal
       .Wire("电流表1元件1", 2, "发电机1元件2", 1);  // the common terminal
   const ToolRun run = RunTool("solve " + Write(b) + " --solves 30 --every 10", folder_);
   ASSERT_EQ(run.exit_code, 0) << run.errors;

@@ -151,7 +151,7 @@ TEST_F(Building, MultiTerminalDevices) {
   EXPECT_EQ(relay->GetController()->Parameters(), (std::vector<double>{double(0.02f), double(0.02f)}));
   EXPECT_EQ(relay->Part(1)->GetName(), "元件7元件0");
   EXPECT_EQ(Build<Dynatron>(35, {50})->GetGain(), 50);
-  EXPECT_EQ(Build<Dynatron>(35, {150})->GetGain(), 150);  // the dialog's range
+  EXPECT_EQ(Build<Dynatron>(35, {150})->GetGain(), 150);    // the dialog's range
   EXPECT_EQ(Build<Dynatron>(35, {0.5f})->GetGain(), 37.5);  // out of range: the default stays
   auto inductor = Build<TransFormer>(36, {1, 4, 0.5f});
   EXPECT_EQ(inductor->GetInductance2(), 4);

@@ -56,8 +56,11 @@ TEST_F(Meters, RangeMultipliersAreValidatedAndLabelled) {
     double given, kept;
     const char* label;
   };
-  const Case cases[] = {{0.1000005, 0.1, "当前档位为0.10"}, {0.5, 1, ""},     {5, 1, ""},
-                        {100, 100, "当前档位为100.00"},     {0.01, 0.01, "当前档位为0.01"}};
+  const Case cases[] = {{0.1000005, 0.1, "当前档位为0.10"},
+                        {0.5, 1, ""},
+                        {5, 1, ""},
+                        {100, 100, "当前档位为100.00"},
+                        {0.01, 0.01, "当前档位为0.01"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     Voltmeter v(&ids_);

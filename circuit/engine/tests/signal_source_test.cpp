@@ -32,8 +32,10 @@ TEST_F(SignalSource, WavesFollowTheClockFromSwitchingOn) {
     double (*expected)(double a, double f, double q, double t);
   };
   const Case cases[] = {
-      {1, 2.0, 3.0, 0.5, [](double a, double f, double q, double t) { return a * std::sin(2 * pi * f * t + q); }},
-      {2, 1.5, 0.25, -1, [](double a, double f, double q, double t) { return a * std::cos(2 * pi * f * t + q); }},
+      {1, 2.0, 3.0, 0.5,
+       [](double a, double f, double q, double t) { return a * std::sin(2 * pi * f * t + q); }},
+      {2, 1.5, 0.25, -1,
+       [](double a, double f, double q, double t) { return a * std::cos(2 * pi * f * t + q); }},
   };
   for (const Case& c : cases) {
     Voltage_Oscillator source(&ids_);

@@ -47,8 +47,10 @@ gfx::Bitmap NeedleFace(int w, int h, gfx::Point pivot, int face_bottom, int radi
   c.Rectangle(6, 6, w - 6, face_bottom);
   for (double a = from; a <= to + 1e-9; a += (to - from) / 10) {
     const double r = a * std::numbers::pi / 180;
-    c.MoveTo(static_cast<int>(pivot.x + (radius - 6) * std::cos(r)), static_cast<int>(pivot.y - (radius - 6) * std::sin(r)));
-    c.LineTo(static_cast<int>(pivot.x + radius * std::cos(r)), static_cast<int>(pivot.y - radius * std::sin(r)));
+    c.MoveTo(static_cast<int>(pivot.x + (radius - 6) * std::cos(r)),
+             static_cast<int>(pivot.y - (radius - 6) * std::sin(r)));
+    c.LineTo(static_cast<int>(pivot.x + radius * std::cos(r)),
+             static_cast<int>(pivot.y - radius * std::sin(r)));
   }
   return b;
 }
@@ -153,7 +155,8 @@ gfx::Bitmap BulbFrame(int level) {
   gfx::Bitmap b(40, 60);
   b.Fill(gfx::clWhite);
   const int glow = level == 10 ? 90 : 60 + 19 * level;
-  gfx::Canvas& c = Tools(b, kInk, level == 10 ? gfx::Rgb(glow, glow, glow) : gfx::Rgb(glow + 20, glow + 10, 40));
+  gfx::Canvas& c =
+      Tools(b, kInk, level == 10 ? gfx::Rgb(glow, glow, glow) : gfx::Rgb(glow + 20, glow + 10, 40));
   c.Ellipse(4, 2, 36, 34);
   c.brush.color = gfx::Rgb(150, 150, 158);
   c.Rectangle(12, 34, 28, 50);
@@ -188,7 +191,8 @@ TEST_F(Goldens, BulbLevels) {
 }
 
 // Switch frames: a base with two posts and a lever, open or closed.
-gfx::Bitmap LeverFrame(int w, std::initializer_list<gfx::Point> posts, gfx::Point pivot, gfx::Point lever_end) {
+gfx::Bitmap LeverFrame(int w, std::initializer_list<gfx::Point> posts, gfx::Point pivot,
+                       gfx::Point lever_end) {
   gfx::Bitmap b(w, 40);
   b.Fill(gfx::clWhite);
   gfx::Canvas& c = Tools(b, kInk, gfx::Rgb(206, 164, 110));
@@ -297,7 +301,8 @@ TEST_F(Goldens, SwitchRelayAndDialStates) {
 
 TEST_F(Goldens, MachinesAtAQuarterTurn) {
   gfx::Bitmap north(80, 162), south(80, 162);
-  for (auto [magnet, colour] : {std::pair{&north, gfx::Rgb(210, 30, 30)}, std::pair{&south, gfx::Rgb(30, 60, 210)}}) {
+  for (auto [magnet, colour] :
+       {std::pair{&north, gfx::Rgb(210, 30, 30)}, std::pair{&south, gfx::Rgb(30, 60, 210)}}) {
     magnet->Fill(gfx::clWhite);
     Tools(*magnet, kInk, colour).Rectangle(0, 10, 40, 90);
   }
@@ -337,8 +342,12 @@ TEST_F(Goldens, SignalSourceTraces) {
     c.brush.color = gfx::Rgb(20, 40, 20);
     c.Rectangle(9, 7, 113, 49);
     c.brush.color = gfx::Rgb(230, 230, 230);
-    for (const gfx::Rect& r : {gfx::Rect{5, 77, 13, 86}, {31, 77, 38, 86}, {50, 77, 57, 86}, {76, 77, 83, 86},
-                               {93, 77, 100, 86}, {119, 77, 126, 86}}) {
+    for (const gfx::Rect& r : {gfx::Rect{5, 77, 13, 86},
+                               {31, 77, 38, 86},
+                               {50, 77, 57, 86},
+                               {76, 77, 83, 86},
+                               {93, 77, 100, 86},
+                               {119, 77, 126, 86}}) {
       c.Rectangle(r);
     }
   }

@@ -33,7 +33,8 @@ int ShownFrame(Graphics_Entity& picture, const FrameSet& frames) {
 class Devices : public DeviceBoard {
  protected:
   template <typename P>
-  std::unique_ptr<P> Picture(Circuit_Impl* model, const FrameSet& frames, const char* terminals = "*0,10,-3,10*") {
+  std::unique_ptr<P> Picture(Circuit_Impl* model, const FrameSet& frames,
+                             const char* terminals = "*0,10,-3,10*") {
     auto picture = std::make_unique<P>();
     picture->SetTerminalTexts(terminals, terminals);
     picture->ParseTerminals(terminals);
@@ -84,12 +85,11 @@ TEST_F(Devices, DoubleSwitchWalksTowardsTheClickedEnd) {
     int frame;
   };
   const Step steps[] = {
-      {104, true, false, 2},  // near the first terminal: stays left
+      {104, true, false, 2},   // near the first terminal: stays left
       {170, false, false, 0},  // near the last: the middle
       {170, false, true, 1},   // then right
       {170, false, true, 1},   // and no further
-      {104, false, false, 0},
-      {104, true, false, 2},
+      {104, false, false, 0}, {104, true, false, 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.x);
@@ -307,7 +307,9 @@ TEST_F(Devices, SignalLampAndLightEmittingDiode) {
 
 class SignalSourcePicture : public Devices {
  protected:
-  SignalSourcePicture() { sys::SetClockForTests([this] { return now_; }); }
+  SignalSourcePicture() {
+    sys::SetClockForTests([this] { return now_; });
+  }
   ~SignalSourcePicture() override { sys::SetClockForTests({}); }
   uint32_t now_ = 1000;
 };
@@ -317,21 +319,21 @@ TEST_F(SignalSourcePicture, ButtonsStepTheSignal) {
   auto* source = Add(new Voltage_Oscillator(&ids_), "信号源1");
   auto picture = Picture<G_Vosc>(source, frames);
   struct Case {
-    double a, f, q;      // before
-    int x, y;            // the click, relative to the picture
-    double na, nf, nq;   // after
+    double a, f, q;     // before
+    int x, y;           // the click, relative to the picture
+    double na, nf, nq;  // after
   };
   const Case cases[] = {
-      {1, 1, 0, 34, 80, 1.2, 1, 0},      // amplitude up
-      {1, 1, 0, 8, 80, 0.8, 1, 0},       // amplitude down
-      {1, 0.5, 0, 78, 80, 1, 0.6, 0},    // frequency up below 1
-      {1, 1, 0, 78, 80, 1, 2, 0},        // from 1
-      {1, 2, 0, 52, 80, 1, 1, 0},        // frequency down from 2
-      {1, 1, 0, 52, 80, 1, 0.9, 0},      // from 1
-      {1, 1, 0, 121, 80, 1, 1, 0.1},     // Q up
-      {1, 1, 0, 95, 80, 1, 1, -0.1},     // Q down
-      {1, 1, 0.3, 60, 40, 1, 1, 0.3},    // elsewhere: unchanged
-      {0.1, 1, 0, 8, 80, -0.1, 1, 0},    // nothing stops the amplitude
+      {1, 1, 0, 34, 80, 1.2, 1, 0},    // amplitude up
+      {1, 1, 0, 8, 80, 0.8, 1, 0},     // amplitude down
+      {1, 0.5, 0, 78, 80, 1, 0.6, 0},  // frequency up below 1
+      {1, 1, 0, 78, 80, 1, 2, 0},      // from 1
+      {1, 2, 0, 52, 80, 1, 1, 0},      // frequency down from 2
+      {1, 1, 0, 52, 80, 1, 0.9, 0},    // from 1
+      {1, 1, 0, 121, 80, 1, 1, 0.1},   // Q up
+      {1, 1, 0, 95, 80, 1, 1, -0.1},   // Q down
+      {1, 1, 0.3, 60, 40, 1, 1, 0.3},  // elsewhere: unchanged
+      {0.1, 1, 0, 8, 80, -0.1, 1, 0},  // nothing stops the amplitude
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);

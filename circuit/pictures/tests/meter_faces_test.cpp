@@ -63,7 +63,8 @@ class Faces : public DeviceBoard {
   template <typename P>
   std::unique_ptr<P> Picture(Circuit_Impl* model) {
     auto picture = std::make_unique<P>();
-    picture->SetTerminalTexts("*26,100,26,113*70,100,70,113*97,100,97,113*", "*0,32,0,33*71,32,71,33*85,32,85,33*");
+    picture->SetTerminalTexts("*26,100,26,113*70,100,70,113*97,100,97,113*",
+                              "*0,32,0,33*71,32,71,33*85,32,85,33*");
     picture->ParseTerminals(picture->PictureTerminalText());
     picture->SetModel(model);
     picture->SetPosition(0, 0);
@@ -85,10 +86,10 @@ TEST_F(Faces, VoltmeterNeedleFollowsTheMovementCurrent) {
   };
   const Case cases[] = {
       {0, zero},
-      {0.00015, Turned(pivot, zero, 53)},   // half scale
-      {0.0003, Turned(pivot, zero, 106)},   // full scale
-      {0.00031, {115, 40}},                 // pinned right
-      {-0.00001, {13, 40}},                 // pinned left
+      {0.00015, Turned(pivot, zero, 53)},  // half scale
+      {0.0003, Turned(pivot, zero, 106)},  // full scale
+      {0.00031, {115, 40}},                // pinned right
+      {-0.00001, {13, 40}},                // pinned left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current);
