@@ -124,16 +124,18 @@ Air* Cmpnt::GetSelectedGas() const {
   return nullptr;
 }
 
-void Cmpnt::SetSelectedGasValues(const GasState& state) {
-  Air* gas = GetSelectedGas();
-  if (!gas) return;
-  gas->SetPressure(state.pressure);
-  gas->SetVolume(state.volume);
-  gas->SetTemperature(state.temperature);
-  gas->SetTarget(state.target_on, state.target);
+void SetGasState(Air& gas, const GasState& state) {
+  gas.SetPressure(state.pressure);
+  gas.SetVolume(state.volume);
+  gas.SetTemperature(state.temperature);
+  gas.SetTarget(state.target_on, state.target);
   // The amount follows from the three; at 0 K there is nothing to divide by.
   if (state.temperature > 0)
-    gas->SetAmount(state.pressure * state.volume / (state.temperature * kGasConstant));
+    gas.SetAmount(state.pressure * state.volume / (state.temperature * kGasConstant));
+}
+
+void Cmpnt::SetSelectedGasValues(const GasState& state) {
+  if (Air* gas = GetSelectedGas()) SetGasState(*gas, state);
 }
 
 void Cmpnt::CopyContentsInto(Cmpnt& copy) const {

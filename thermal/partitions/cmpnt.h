@@ -15,6 +15,10 @@
 
 namespace thermal {
 
+// A gas takes the record's pressure, volume, temperature and temperature
+// control, and the amount they make together (kept as it was at 0 K).
+void SetGasState(Air& gas, const GasState& state);
+
 class Cmpnt {
  public:
   virtual ~Cmpnt();
