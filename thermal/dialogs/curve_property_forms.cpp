@@ -61,27 +61,28 @@ TForm5::TForm5(ui::Form* owner, TManager& manager, const VariableNames& names)
     Push();
   };
   GroupBox1.SetCaption("坐标设置");
-  GroupBox1.SetBounds(x0, 56, 244, 76);
+  GroupBox1.SetBounds(x0, 56, 244, 100);
+  // Each caption above its field: the fields are wide enough for six digits and more.
   struct Field {
     ui::Label& label;
     const char* caption;
     ui::Edit& edit;
     int field;
     int left, top;
-  } fields[] = {{Label5, "横坐标启始值", Edit1, CurveDialog::kXStart, 6, 20},
-                {Label6, "纵坐标启始值", Edit2, CurveDialog::kYStart, 124, 20},
-                {Label7, "横坐标终止值", Edit3, CurveDialog::kXEnd, 6, 47},
-                {Label8, "纵坐标终止值", Edit4, CurveDialog::kYEnd, 124, 47}};
+  } fields[] = {{Label5, "横坐标启始值", Edit1, CurveDialog::kXStart, 6, 18},
+                {Label6, "纵坐标启始值", Edit2, CurveDialog::kYStart, 124, 18},
+                {Label7, "横坐标终止值", Edit3, CurveDialog::kXEnd, 6, 58},
+                {Label8, "纵坐标终止值", Edit4, CurveDialog::kYEnd, 124, 58}};
   for (Field& f : fields) {
-    PlaceLabel(f.label, f.caption, f.left, f.top + 3);
-    f.edit.SetBounds(f.left + 74, f.top, 40, 22);
+    PlaceLabel(f.label, f.caption, f.left, f.top);
+    f.edit.SetBounds(f.left, f.top + 16, 112, 22);
     ui::Edit* edit = &f.edit;
     const int field = f.field;
     f.edit.on_change = [this, edit, field] { ShowText(*edit, model.RangeEdited(field, edit->Text())); };
   }
   GroupBox2.SetCaption("关联变量");
-  GroupBox2.SetBounds(x0, 136, 244, 128);
-  ScrollBox1.SetBounds(4, 20, 236, 104);
+  GroupBox2.SetBounds(x0, 160, 244, 106);
+  ScrollBox1.SetBounds(4, 20, 236, 82);
   ScrollBox1.SetVerticalOnly();
   ScrollBox1.SetContentSize(218, CurveDialog::kRows * 26 + 2);
   for (int i = 0; i < CurveDialog::kRows; ++i) {
@@ -181,9 +182,9 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   int y = 6;
   for (Row& r : rows) {
     PlaceLabel(r.name, r.name_caption, x0, y + 3);
-    r.edit.SetBounds(x0 + 38, y, 90, 22);
-    PlaceLabel(r.unit, r.unit_caption, x0 + 132, y + 3);
-    PlaceButton(r.define, "...", x0 + 152, y, 22, 22);
+    r.edit.SetBounds(x0 + 36, y, 104, 22);
+    PlaceLabel(r.unit, r.unit_caption, x0 + 143, y + 3);
+    PlaceButton(r.define, "...", x0 + 158, y, 18, 22);
     r.define.SetHint("定义变量");
     r.define.SetEnabled(false);
     const int code = r.code;
