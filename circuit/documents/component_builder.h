@@ -17,8 +17,9 @@ namespace circuit {
 // The model of a component record, its ids from *id_count and its columns
 // from *column_count, named and typed as the record says; nothing for a code
 // that names no component, and for a device type the engine does not model
-// yet (then *unsupported is set). Switches are put in their recorded
-// position, which asks for a computation as the switch pictures do.
+// (then *unsupported is set). Switches are put in their recorded position,
+// and the needle meters in their recorded range or internal-resistance
+// mode, each of which asks for a computation as the pictures do.
 Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count, int* column_count,
                                    bool* unsupported = nullptr);
 

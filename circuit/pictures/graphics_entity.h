@@ -171,6 +171,11 @@ class Graphics_Entity : public Graphics_Impl {
     return copy;
   }
   std::string name_ = kComponentPictureName;
+  // Device pictures that lay their leads out again: the leads go back to
+  // zoom 1 and the common zoom is applied once more, the face left as it is.
+  void ReapplyZoom();
+  // The symbol view's shown frame (a device that draws its own frames).
+  void SetCurrentSymbol(const gfx::Bitmap* frame) { current_symbol_ = frame; }
 
  private:
   void ScaleTerminals(float factor);

@@ -4,6 +4,7 @@
 
 #include "circuit/documents/component_builder.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/pictures/device_setup.h"
 #include "circuit/scene/placing.h"
 
 namespace circuit {
@@ -28,6 +29,7 @@ void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Ci
     manager.AddModel(model);
     return;
   }
+  SetUpDevicePicture(*picture, record.type, std::span<const float>(record.values.data(), record.values.size()));
   picture->SetLabels(record.label, record.label);
   const int turns = static_cast<int>(record.quarter_turns);
   for (int i = 0; i < turns; ++i) picture->Rotate90();
