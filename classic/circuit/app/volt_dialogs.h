@@ -51,6 +51,8 @@ class TForm31 : public ui::Form {
   ui::BitBtn BitBtn3{*this, *this};
   void FormActivate() { Edit1.SetText(""); }
   void BitBtn1Click();
+  // The check behind 确定; tests record its waits instead of waiting.
+  BlackBoxLock& Lock() { return lock_; }
 
  private:
   BlackBoxLock lock_;
