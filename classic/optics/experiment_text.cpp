@@ -206,11 +206,7 @@ std::vector<StoredValue> ValuesOf(const R& r, const Fields& fields) {
   return out;
 }
 
-std::string Quoted(std::string_view line) {
-  std::string out(1, '\'');
-  out += text::FromCp936(line);
-  return out += '\'';
-}
+std::string Decoded(std::string_view line) { return text::FromCp936(line); }
 
 class Loader {
  public:
@@ -264,7 +260,7 @@ class Loader {
 
   bool ReadInt(int line, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(Line(line), v)) return Conversion(line, Quoted(Line(line)) + " 不是有效的整数值");
+    if (!text::TryStrToInt(Line(line), v)) return Conversion(line, IntegerConversionMessage(Decoded(Line(line))));
     out = v;
     return true;
   }
@@ -273,7 +269,7 @@ class Loader {
   bool ReadDecimal(int line, float& out) {
     double v = 0;
     if (!text::TryStrToFloat(Line(line), v, '.') || !std::isfinite(static_cast<float>(v))) {
-      return Conversion(line, Quoted(Line(line)) + " 不是有效的浮点数值");
+      return Conversion(line, DecimalConversionMessage(Decoded(Line(line))));
     }
     out = static_cast<float>(v);
     return true;
@@ -415,6 +411,14 @@ std::vector<std::vector<StoredValue>> RecordRays(const ObjectTables& t, int32_t 
     }
   });
   return out;
+}
+
+std::string IntegerConversionMessage(std::string_view utf8) {
+  return "'" + std::string(utf8) + "' 不是有效的整数值";
+}
+
+std::string DecimalConversionMessage(std::string_view utf8) {
+  return "'" + std::string(utf8) + "' 不是有效的浮点数值";
 }
 
 int TableCount(const ObjectTables& t, int32_t kind) {

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/scroll_box.h"
 
 namespace light {
 namespace {
@@ -67,9 +68,13 @@ TEST_F(LightWindow, HasItsCaptionButtonsAndStatusBar) {
   ASSERT_EQ(form.StatusBar1.PanelCount(), 4);
   EXPECT_EQ(form.StatusBar1.Panels(2).Width(), 150);
   EXPECT_FALSE(form.Memo1.Visible());
+  // The drawing takes the screen's size beyond the design size.
   EXPECT_EQ(form.Image1.Top(), 21);
-  EXPECT_EQ(form.Image1.Width(), 800);
-  EXPECT_EQ(form.Image1.Height(), 600);
+  const PictureSize size = PictureSizeForScreen(ui::ScreenWidth(), ui::ScreenHeight());
+  EXPECT_EQ(form.Image1.Width(), size.width);
+  EXPECT_EQ(form.Image1.Height(), size.height);
+  EXPECT_EQ(form.player.Picture().Width(), size.width);
+  EXPECT_EQ(form.player.Picture().Height(), size.height);
 }
 
 TEST_F(LightWindow, ShowsTheExperimentOfItsOwnFileAndTracesOnRun) {
