@@ -120,44 +120,40 @@ TEST_F(Example, GlassBlockShiftsTheRaySidewaysAndSendsItOnParallel) {
   }
 }
 
-TEST_F(Example, ConvergingLensFormsARealInvertedSmallerImage) {
-  Open("converging_lens");
-  EXPECT_TRUE(NoteSays("成倒立、缩小的实像"));
-  for (int ticks : {0, 20}) {
-    SCOPED_TRACE(ticks);
-    if (ticks > 0) PressButton("B1", ticks);
-    const LensRecord& lens = t.ConvexLensTable.records[0];
-    const LuminousObjectRecord& a = t.LuminousObjectTable.records[0];
-    const double f = lens.focal_length, u = lens.x1 - a.x, v = u * f / (u - f);
-    const double axis = (lens.y1 + lens.y2) / 2, height = axis - a.y;
-    ASSERT_GT(u, 2 * f);
-    const ImagePointRecord& image = OnlyImage();
-    EXPECT_EQ(image.imageSide, 0);
-    EXPECT_NEAR(image.x, lens.x1 + v, 0.1);
-    EXPECT_NEAR(axis - image.y, -height * v / u, 0.1);
-    EXPECT_LT(std::abs(axis - image.y), height);
-  }
-  EXPECT_NE(t.LuminousObjectTable.records[0].x, 150) << "the button moved the object";
-  EXPECT_GT(t.ImageTrailTable.records[0].point_count, 0) << "and its image left a trail";
-}
-
-TEST_F(Example, MagnifierFormsAnUprightLargerVirtualImageOnTheObjectsSide) {
-  Open("magnifier");
-  EXPECT_TRUE(NoteSays("成正立、放大的虚像"));
-  for (int ticks : {0, 25}) {
-    SCOPED_TRACE(ticks);
-    if (ticks > 0) PressButton("B1", ticks);
-    const LensRecord& lens = t.ConvexLensTable.records[0];
-    const LuminousObjectRecord& a = t.LuminousObjectTable.records[0];
-    const double f = lens.focal_length, u = lens.x1 - a.x, v = u * f / (u - f);
-    const double axis = (lens.y1 + lens.y2) / 2, height = axis - a.y;
-    ASSERT_LT(u, f);
-    const ImagePointRecord& image = OnlyImage();
-    EXPECT_EQ(image.imageSide, 2) << "where the refracted rays' extensions meet";
-    EXPECT_NEAR(image.x, lens.x1 + v, 0.1);
-    EXPECT_LT(image.x, a.x);
-    EXPECT_NEAR(axis - image.y, height * f / (f - u), 0.1);
-    EXPECT_GT(axis - image.y, height);
+// Both lens examples: the image where the thin-lens equation puts it,
+// 1/u + 1/v = 1/f with v < 0 on the object's side, magnified by -v/u.
+TEST_F(Example, LensesFormTheImagesTheThinLensEquationGives) {
+  const struct {
+    const char* name;
+    const char* note;
+    int ticks;
+    int side;  // 0 real, 2 where the refracted rays' extensions meet
+    bool upright, larger;
+  } cases[] = {
+      {"converging_lens", "成倒立、缩小的实像", 20, 0, false, false},
+      {"magnifier", "成正立、放大的虚像", 25, 2, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.name);
+    EXPECT_TRUE(NoteSays(c.note));
+    const float start_x = t.LuminousObjectTable.records[0].x;
+    for (int ticks : {0, c.ticks}) {
+      SCOPED_TRACE(ticks);
+      if (ticks > 0) PressButton("B1", ticks);
+      const LensRecord& lens = t.ConvexLensTable.records[0];
+      const LuminousObjectRecord& a = t.LuminousObjectTable.records[0];
+      const double f = lens.focal_length, u = lens.x1 - a.x, v = u * f / (u - f);
+      const double axis = (lens.y1 + lens.y2) / 2, height = axis - a.y;
+      const ImagePointRecord& image = OnlyImage();
+      EXPECT_EQ(image.imageSide, c.side);
+      EXPECT_NEAR(image.x, lens.x1 + v, 0.1);
+      EXPECT_NEAR(axis - image.y, -height * v / u, 0.1);
+      EXPECT_EQ(axis - image.y > 0, c.upright);
+      EXPECT_EQ(std::abs(axis - image.y) > height, c.larger);
+    }
+    EXPECT_NE(t.LuminousObjectTable.records[0].x, start_x) << "the button moved the object";
+    EXPECT_GT(t.ImageTrailTable.records[0].point_count, 0) << "and its image left a trail";
   }
 }
 
