@@ -389,6 +389,13 @@ TEST_F(Dragging, TheStatusBarShowsThePointerInModelUnits) {
   EXPECT_EQ(player.status[1], "Y:-100");
   EXPECT_EQ(t.PointerX, 50);
   EXPECT_EQ(t.PointerY, 350);
+  // 32-bit arithmetic: a product beyond it wraps as the stored integers do.
+  t.OriginX = -2147483647 - 1;
+  t.OriginY = 2147483647;
+  t.Scale = 3;
+  Move(1, -1);
+  EXPECT_EQ(player.status[0], "X:-2147483645");
+  EXPECT_EQ(player.status[1], "Y:-2147483648");
 }
 
 TEST_F(Dragging, TheOutlineIsDrawnWithXorSoRedrawingItRestoresThePicture) {
