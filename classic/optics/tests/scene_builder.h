@@ -89,6 +89,14 @@ class SceneBuilder {
   SphericalMirrorRecord& AddMirror(bool concave, float cx, float cy, float radius, double start, double end) {
     SphericalMirrorRecord& r = Add(concave ? t.ConcaveMirrorTable : t.ConvexMirrorTable);
     r.name = "S";
+    SetArc(r, cx, cy, radius, start, end);
+    r.blue = 255;
+    return r;
+  }
+
+  // The circle, the angles and the end points an arc record keeps together.
+  template <class R>
+  static void SetArc(R& r, float cx, float cy, float radius, double start, double end) {
     r.cx = cx;
     r.cy = cy;
     r.radius = radius;
@@ -98,8 +106,6 @@ class SceneBuilder {
     r.y1 = static_cast<float>(cy - radius * std::sin(start));
     r.x2 = static_cast<float>(cx + radius * std::cos(end));
     r.y2 = static_cast<float>(cy - radius * std::sin(end));
-    r.blue = 255;
-    return r;
   }
 
   // A luminous point with rays toward the given points.
@@ -157,15 +163,7 @@ class SceneBuilder {
   ArcBlockRecord& AddArcBlock(float cx, float cy, float radius, double start, double end, float n = 1.5f) {
     ArcBlockRecord& r = Add(t.ArcBlockTable);
     r.name = "B";
-    r.cx = cx;
-    r.cy = cy;
-    r.radius = radius;
-    r.start_angle = static_cast<float>(start);
-    r.end_angle = static_cast<float>(end);
-    r.x1 = static_cast<float>(cx + radius * std::cos(start));
-    r.y1 = static_cast<float>(cy - radius * std::sin(start));
-    r.x2 = static_cast<float>(cx + radius * std::cos(end));
-    r.y2 = static_cast<float>(cy - radius * std::sin(end));
+    SetArc(r, cx, cy, radius, start, end);
     r.refractive_index = n;
     r.blue = 255;
     return r;
