@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
-#include <span>
 #include <cmath>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -20,10 +20,10 @@ namespace {
 
 constexpr size_t kArgumentBytes = 99;
 constexpr size_t kCommandTextBytes = 1023;
-constexpr int32_t kMoveTargets[] = {kLightRay,     kGlassBlock,    kPrism,       kArcBlock,   kArcSlab,
-                                    kConvexLens,   kConcaveLens,   kConvexMirror, kConcaveMirror, kPlaneMirror,
-                                    kTextObject,   kAngleTool,     kLuminousObject, kImageLink, kLightSource,
-                                    kRodMarker};
+constexpr int32_t kMoveTargets[] = {kLightRay,       kGlassBlock,  kPrism,       kArcBlock,
+                                    kArcSlab,        kConvexLens,  kConcaveLens, kConvexMirror,
+                                    kConcaveMirror,  kPlaneMirror, kTextObject,  kAngleTool,
+                                    kLuminousObject, kImageLink,   kLightSource, kRodMarker};
 constexpr int32_t kRotateTargets[] = {kArcBlock, kArcSlab, kConvexMirror, kConcaveMirror};
 
 // Every argument of a command text at once: the pieces between its commas,
@@ -33,8 +33,8 @@ std::vector<std::string> CommandArguments(std::string_view command) {
   size_t start = 0;
   for (;;) {
     const size_t comma = command.find(',', start);
-    std::string_view piece = command.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                                    : comma - start);
+    std::string_view piece =
+        command.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     piece = piece.substr(0, piece.find(')'));
     out.push_back(text::TruncateCp936(piece, kArgumentBytes));
     if (comma == std::string_view::npos) return out;
@@ -146,7 +146,8 @@ class CommandReader {
     const std::string_view marker = kCommandMarker;
     bool go_on = true;
     for (size_t at = text.find(marker); at != std::string::npos && go_on; at = text.find(marker, at + 1)) {
-      const std::vector<std::string> args = CommandArguments(std::string_view(text).substr(at + marker.size()));
+      const std::vector<std::string> args =
+          CommandArguments(std::string_view(text).substr(at + marker.size()));
       const std::string& command = args[0];
       if (command == kMoveCommand) {
         go_on = Move(args);
@@ -290,7 +291,9 @@ void ApplyAnchor(ObjectTables& t, R& r, int32_t anchor, Pt p) {
   }
 }
 
-double Distance(Pt a, float x, float y) { return PointDistance(static_cast<float>(a.x), static_cast<float>(a.y), x, y); }
+double Distance(Pt a, float x, float y) {
+  return PointDistance(static_cast<float>(a.x), static_cast<float>(a.y), x, y);
+}
 
 void StepMove(ObjectTables& t, AnimationRecord& a) {
   if (a.path_index < 0 || a.path_index >= t.LineObjectTable.count) return;

@@ -20,16 +20,18 @@ constexpr uint32_t kPureBlue = 0xFF0000;
 
 // The order in which a press looks for an object: thin things first, so a
 // ray crossing a glass block or a button is picked rather than the body.
-constexpr int32_t kPickOrder[] = {kLightRay,       kLineObject, kAngleTool,  kTextObject,  kLuminousObject,
-                                  kImageLink,      kLightSource, kRodMarker, kGlassBlock,  kPrism,
-                                  kConvexLens,     kConcaveLens, kConvexMirror, kConcaveMirror, kArcBlock,
-                                  kArcSlab,        kPlaneMirror};
+constexpr int32_t kPickOrder[] = {kLightRay,   kLineObject,  kAngleTool,    kTextObject,    kLuminousObject,
+                                  kImageLink,  kLightSource, kRodMarker,    kGlassBlock,    kPrism,
+                                  kConvexLens, kConcaveLens, kConvexMirror, kConcaveMirror, kArcBlock,
+                                  kArcSlab,    kPlaneMirror};
 
 struct Pt {
   double x, y;
 };
 
-Pt Along(Pt p, double len, double theta) { return {p.x + len * std::cos(theta), p.y - len * std::sin(theta)}; }
+Pt Along(Pt p, double len, double theta) {
+  return {p.x + len * std::cos(theta), p.y - len * std::sin(theta)};
+}
 Pt Mid(Pt a, Pt b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
 float Direction(Pt a, Pt b) {
   return VectorAngle(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
@@ -37,8 +39,8 @@ float Direction(Pt a, Pt b) {
 }
 
 template <class R>
-constexpr bool kHasEndHandles = kIsSegmentRecord<R> && !std::is_same_v<R, ImageLinkRecord> &&
-                                !std::is_same_v<R, RodMarkerRecord>;
+constexpr bool kHasEndHandles =
+    kIsSegmentRecord<R> && !std::is_same_v<R, ImageLinkRecord> && !std::is_same_v<R, RodMarkerRecord>;
 
 // ---- hit tests of the press ----
 
@@ -157,7 +159,8 @@ bool ShowsDirection(int32_t kind) {
 }
 
 // Picks record `index` of `kind`, marks it and starts its move.
-void Pick(ObjectTables& t, LightPainter& p, int32_t kind, int index, int x, int y, std::string& angle_readout) {
+void Pick(ObjectTables& t, LightPainter& p, int32_t kind, int index, int x, int y,
+          std::string& angle_readout) {
   gfx::Canvas& c = p.Canvas();
   t.PickedKind = kind;
   VisitTable(t, kind, [&](auto& table) { table.current = index; });
@@ -257,7 +260,8 @@ void SlabSides(LightPainter& p, const ArcPlace& a, float thickness, const ModelF
 // An arc body or mirror drawn at a place: mirrors moved whole show their
 // focus and axis, turned ones only the arc and its marks.
 template <class R>
-void ArcOutline(const ObjectTables& t, LightPainter& p, int32_t kind, const R& r, const ArcPlace& a, bool whole) {
+void ArcOutline(const ObjectTables& t, LightPainter& p, int32_t kind, const R& r, const ArcPlace& a,
+                bool whole) {
   if (whole && std::is_same_v<R, SphericalMirrorRecord>) {
     MirrorOutline(p, a);
     return;
@@ -533,7 +537,8 @@ void DrawDragOutline(const ObjectTables& t, LightPainter& p, int x, int y) {
     VisitRecord(t, kind, CurrentIndex(t, kind), [&](const auto& r) { WholeOutline(t, p, kind, r, at); });
   } else if (t.DragMode == 2) {
     const Pt h{static_cast<double>(x), static_cast<double>(y)};
-    VisitRecord(t, kind, CurrentIndex(t, kind), [&](const auto& r) { HandleOutline(t, p, kind, r, t.GrabHandle, h); });
+    VisitRecord(t, kind, CurrentIndex(t, kind),
+                [&](const auto& r) { HandleOutline(t, p, kind, r, t.GrabHandle, h); });
   }
 }
 
@@ -580,7 +585,8 @@ void WriteDrag(ObjectTables& t, int x, int y, DragWrite how) {
   const int32_t kind = t.PickedKind;
   const int index = CurrentIndex(t, kind);
   if (t.DragMode == 1) {
-    const float rx = static_cast<float>(int64_t{x} - t.GrabDX), ry = static_cast<float>(int64_t{y} - t.GrabDY);
+    const float rx = static_cast<float>(int64_t{x} - t.GrabDX),
+                ry = static_cast<float>(int64_t{y} - t.GrabDY);
     VisitRecord(t, kind, index, [&](auto& r) { WriteWhole(t, r, rx, ry); });
   } else if (t.DragMode == 2) {
     const float hx = static_cast<float>(x), hy = static_cast<float>(y);

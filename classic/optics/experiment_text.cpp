@@ -241,7 +241,8 @@ class Loader {
 
   bool ReadInt(int line, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(Line(line), v)) return Conversion(line, IntegerConversionMessage(Decoded(Line(line))));
+    if (!text::TryStrToInt(Line(line), v))
+      return Conversion(line, IntegerConversionMessage(Decoded(Line(line))));
     out = v;
     return true;
   }

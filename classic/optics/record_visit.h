@@ -76,7 +76,9 @@ bool VisitRecord(Tables& t, int32_t kind, int index, F&& f) {
 // The number of records in use in the table of `kind`, within its capacity.
 inline int CountOf(const ObjectTables& t, int32_t kind) {
   int count = 0;
-  VisitTable(t, kind, [&](const auto& table) { count = table.count < 0 ? 0 : std::min(table.count, table.kCapacity); });
+  VisitTable(t, kind, [&](const auto& table) {
+    count = table.count < 0 ? 0 : std::min(table.count, table.kCapacity);
+  });
   return count;
 }
 
@@ -95,13 +97,15 @@ inline constexpr bool kIsArcRecord = std::is_same_v<R, ArcBlockRecord> || std::i
 // The record types whose geometry is the segment (x1, y1)-(x2, y2).
 template <class R>
 inline constexpr bool kIsSegmentRecord =
-    std::is_same_v<R, LightRayRecord> || std::is_same_v<R, LensRecord> || std::is_same_v<R, PlaneMirrorRecord> ||
-    std::is_same_v<R, LineObjectRecord> || std::is_same_v<R, ImageLinkRecord> ||
-    std::is_same_v<R, LightSourceRecord> || std::is_same_v<R, RodMarkerRecord>;
+    std::is_same_v<R, LightRayRecord> || std::is_same_v<R, LensRecord> ||
+    std::is_same_v<R, PlaneMirrorRecord> || std::is_same_v<R, LineObjectRecord> ||
+    std::is_same_v<R, ImageLinkRecord> || std::is_same_v<R, LightSourceRecord> ||
+    std::is_same_v<R, RodMarkerRecord>;
 
 // The boxes given by two corners.
 template <class R>
-inline constexpr bool kIsBoxRecord = std::is_same_v<R, GlassBlockRecord> || std::is_same_v<R, TextObjectRecord>;
+inline constexpr bool kIsBoxRecord =
+    std::is_same_v<R, GlassBlockRecord> || std::is_same_v<R, TextObjectRecord>;
 
 // Records with a third point (x3, y3) that moves with the others.
 template <class R>

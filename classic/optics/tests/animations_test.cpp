@@ -290,7 +290,9 @@ TEST_F(Animating, ChainsOfTogetherButtonsEnd) {
   } cases[] = {
       {"a button that names itself", {{"A", Command("同时动画,A")}}, 0},
       {"a cycle through a move button",
-       {{"A", Command("同时动画,B")}, {"B", Command("同时动画,A,C")}, {"C", Command("移动动画,10,M,0,P,单向,5")}},
+       {{"A", Command("同时动画,B")},
+        {"B", Command("同时动画,A,C")},
+        {"C", Command("移动动画,10,M,0,P,单向,5")}},
        1},
       {"six moves for five places",
        {{"A", Command("同时动画,C,C,C,C,C,C")}, {"C", Command("移动动画,10,M,0,P,单向,5")}},
@@ -311,7 +313,8 @@ TEST_F(Animating, AChainThatFansOutAgainAndAgainEndsAtOnce) {
   for (int level = 0; level < 9; ++level) {
     std::string names;
     for (int i = 0; i < 10; ++i) names += ",L" + std::to_string(level + 1);
-    AddButton("L" + std::to_string(level), Command("同时动画" + names), 20, 20 + 30 * static_cast<float>(level));
+    AddButton("L" + std::to_string(level), Command("同时动画" + names), 20,
+              20 + 30 * static_cast<float>(level));
   }
   Click();
   EXPECT_EQ(t.AnimationTable.count, 0);

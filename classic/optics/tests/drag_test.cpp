@@ -2,6 +2,8 @@
 // what a press picks and in which order, the handles it grabs, what the
 // drop writes, the outline and read-outs while the pointer moves, and the
 // live update that re-traces on every move in dynamic run.
+#include "classic/optics/drag.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "classic/optics/drag.h"
 #include "classic/optics/record_visit.h"
 #include "classic/optics/tests/scene_builder.h"
 #include "platform/text/number.h"
@@ -80,8 +81,8 @@ TEST_F(Dragging, APressPicksTheFirstObjectInTableOrderAndTheLowerIndexWithinATab
       {"a mirror near the part of its circle the arc leaves out",
        [](Mouse& s) { s.AddMirror(true, 600, 300, 300, 150 * testing::kDeg, 210 * testing::kDeg); }, 893, 300,
        kConcaveMirror, 0},
-      {"a luminous point just within 10 pixels",
-       [](Mouse& s) { s.AddLuminous("A", 200, 200, {}); }, 209, 204, kLuminousObject, 0},
+      {"a luminous point just within 10 pixels", [](Mouse& s) { s.AddLuminous("A", 200, 200, {}); }, 209, 204,
+       kLuminousObject, 0},
       {"a segment of length 0 at its point",
        [](Mouse& s) { s.AddRay(SceneBuilder::Ray(100, 100, 100, 100)); }, 100, 100, kLightRay, 0},
       {"a line object crossing a button in dynamic run",

@@ -24,7 +24,8 @@ class Example : public ::testing::Test {
   void Open(const std::string& name) {
     const char* source = std::getenv("TORVANE_SOURCE");
     ASSERT_NE(source, nullptr);
-    const std::string path = io::JoinPath(io::JoinPath(io::JoinPath(source, "examples"), "light"), name + ".txt");
+    const std::string path =
+        io::JoinPath(io::JoinPath(io::JoinPath(source, "examples"), "light"), name + ".txt");
     const LoadReport report = player.FormShow(ReadExperimentFile(path));
     ASSERT_TRUE(report.complete) << report.message;
     Trace();
@@ -115,7 +116,8 @@ TEST_F(Example, GlassBlockShiftsTheRaySidewaysAndSendsItOnParallel) {
     // Out of the bottom face where the refracted ray reaches it, parallel to
     // the way it came in.
     EXPECT_NEAR(path[1].y, g.y2, 1e-3);
-    EXPECT_NEAR(path[1].x, path[0].x + (g.y2 - g.y1) * std::tan(refracted) * (std::cos(in) >= 0 ? 1 : -1), 0.01);
+    EXPECT_NEAR(path[1].x, path[0].x + (g.y2 - g.y1) * std::tan(refracted) * (std::cos(in) >= 0 ? 1 : -1),
+                0.01);
     EXPECT_NEAR(path[1].angle, in, 1e-4);
   }
 }

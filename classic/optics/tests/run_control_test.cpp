@@ -52,18 +52,19 @@ TEST(RunControl, TheWebButtonOpensTheMakersSite) {
 TEST(RunControl, ABoundPlayerKeepsItsImagesInDynamicRunUntilThatIsReleased) {
   TextBuilder b;
   b.Add(kConvexLens, {"L1", "400", "150", "400", "450", "100", "0", "0", "255"});
-  std::vector<std::string> lens_object = {"A", "A", "150", "240", "0", "128", "0", "1", "0", "2", "0", "0", "2"};
+  std::vector<std::string> lens_object = {"A", "A", "150", "240", "0", "128", "0",
+                                          "1", "0", "2",   "0",   "0", "2"};
   for (const auto& [x2, y2] : {std::pair{"180", "240"}, std::pair{"180", "247.2"}}) {
-    for (const std::string& line : {std::string("A0"), std::string("150"), std::string("240"), std::string(x2),
-                                    std::string(y2), std::string("1"), std::string("0"), std::string("128"),
-                                    std::string("0")})
+    for (const std::string& line :
+         {std::string("A0"), std::string("150"), std::string("240"), std::string(x2), std::string(y2),
+          std::string("1"), std::string("0"), std::string("128"), std::string("0")})
       lens_object.push_back(line);
   }
   b.Add(kLuminousObject, lens_object);
   const std::string text = b.Text();
   const std::string path = io::JoinPath(io::TempFolder(), "bound_lens");
-  ASSERT_TRUE(io::WriteFileAtomic(path, BindText(std::vector<uint8_t>(100, 0x90),
-                                                 std::vector<uint8_t>(text.begin(), text.end()))));
+  ASSERT_TRUE(io::WriteFileAtomic(
+      path, BindText(std::vector<uint8_t>(100, 0x90), std::vector<uint8_t>(text.begin(), text.end()))));
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   LightPlayer player;
