@@ -3,9 +3,11 @@
 //   circuit-tool info  FILE                      the components (JSON)
 //   circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]
 //                                                the computations as the idle loop runs them (JSON lines)
+//   circuit-tool render FILE OUT.png             the board as the player draws it after solving
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the reader's message on stderr), 2 usage.
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,11 +19,17 @@
 #include "circuit/engine/circuit_scene.h"
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/engine/variable.h"
+#include "circuit/scene/board_builder.h"
+#include "circuit/scene/idle.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "platform/sys/interaction.h"
 #include "platform/text/string_list.h"
 
 namespace {
@@ -30,13 +38,17 @@ using text::JsonQuote;
 
 int Usage() {
   std::cerr << "usage: circuit-tool info FILE\n"
-               "       circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]\n";
+               "       circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]\n"
+               "       circuit-tool render FILE OUT.png\n";
   return 2;
 }
 
 // The experiment text of FILE: the file itself, or the last block of a bound
 // player's payload (a name list, one block per name, two sounds, the text).
-std::optional<std::string> ExperimentBytes(const std::vector<uint8_t>& file) {
+// With a folder, a bound player's pictures are written into it as
+// "<name>.bmp" and *pictures says whether it carried any.
+std::optional<std::string> ExperimentBytes(const std::vector<uint8_t>& file, const std::string* folder = nullptr,
+                                           bool* pictures = nullptr) {
   const bool bound =
       file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F';
   if (!bound) return std::string(file.begin(), file.end());
@@ -51,16 +63,23 @@ std::optional<std::string> ExperimentBytes(const std::vector<uint8_t>& file) {
     if (!io::SafeName(name) || name.find(':') != std::string::npos) return std::nullopt;
   }
   for (size_t k = 0; k < names.Count() + 2; ++k) {
-    if (!payload->Next()) return std::nullopt;
+    const auto block = payload->Next();
+    if (!block) return std::nullopt;
+    if (folder != nullptr && k < names.Count() &&
+        !io::WriteFileAtomic(io::JoinPath(*folder, names[k] + ".bmp"), *block)) {
+      return std::nullopt;
+    }
   }
+  if (pictures != nullptr) *pictures = names.Count() > 0;
   const auto experiment = payload->Next();
   if (!experiment) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(experiment->data()), experiment->size());
 }
 
-bool Read(const std::string& path, circuit::ExperimentText& text, std::vector<std::string>& messages) {
+bool Read(const std::string& path, circuit::ExperimentText& text, std::vector<std::string>& messages,
+          const std::string* picture_folder = nullptr, bool* pictures = nullptr) {
   const std::optional<std::vector<uint8_t>> file = io::ReadFile(path);
-  const std::optional<std::string> bytes = file ? ExperimentBytes(*file) : std::nullopt;
+  const std::optional<std::string> bytes = file ? ExperimentBytes(*file, picture_folder, pictures) : std::nullopt;
   if (!bytes) {
     std::cerr << circuit::kMsgNotAnExperiment << "\n";
     return false;
@@ -220,12 +239,63 @@ int Solve(const std::string& path, const SolveOptions& options) {
   return 0;
 }
 
+// The board after the start-up computation and the idle passes, with the
+// frames the bound player carries or, for a bare text, the player's own.
+int Render(const std::string& path, const std::string& out) {
+  const std::string folder = io::JoinPath(io::TempFolder(), "pictures");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  circuit::ExperimentText text;
+  std::vector<std::string> messages;
+  bool pictures = false;
+  if (!Read(path, text, messages, &folder, &pictures)) return 1;
+  gfx::EnsureGuiApplication();
+  const text::StringList bmp = circuit::BmpInfoLines(), data = circuit::DataInfoLines();
+  circuit::FrameCache frames;
+  circuit::TClock clock;
+  circuit::TManager manager;
+  int id_count = 1, column_count = 1;
+  manager.columnCounter = &column_count;
+  manager.bmpInfo = &bmp;
+  manager.dataInfo = &data;
+  manager.frames = &frames;
+  manager.frameSource.folder = pictures ? folder : "";
+  manager.clock = &clock;
+  manager.AddVariable(new circuit::Variable(&clock));
+  // The computations' message boxes are the tool's silence.
+  sys::ScriptedInteraction quiet;
+  sys::SetUi(&quiet);
+  circuit::MessageMedia::Instance()->SetManager(&manager);
+  try {
+    const circuit::BoardOutcome built = circuit::BuildBoard(text, manager, &id_count, &column_count);
+    if (!built.ok) {
+      for (circuit::ComponentType type : built.unsupported) {
+        std::cerr << circuit::ComponentTypeName(type) << ": this device is not modelled by the engine yet\n";
+      }
+      return 1;
+    }
+  } catch (const circuit::FrameLoadError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  // The start-up computation and then at most 999 idle passes: 1000 in all,
+  // as solve counts them.
+  const gfx::Bitmap board = circuit::RenderSettledBoard(manager, 999);
+  circuit::MessageMedia::Instance()->SetManager(nullptr);
+  if (!gfx::SavePngFile(board, out)) {
+    std::cerr << "cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
+  if (args[0] == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (args[0] == "solve") {
     const std::optional<SolveOptions> options = ParseSolveOptions(args);
     if (!options) return Usage();

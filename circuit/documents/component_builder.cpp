@@ -152,8 +152,6 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
   return model;
 }
 
-namespace {
-
 // The recorded switch positions, as the switch pictures step into them.
 void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model) {
   const float p1 = record.values[0], p2 = record.values[1];
@@ -164,8 +162,6 @@ void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model) {
     if (p2 < 1) ThrowDoubleSwitch(*m, +1);
   }
 }
-
-}  // namespace
 
 Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, int* id_count,
                           int* column_count) {
@@ -181,7 +177,8 @@ Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, i
   return wire;
 }
 
-BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* id_count, int* column_count) {
+BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* id_count, int* column_count,
+                          const BuildHooks& hooks) {
   BuildOutcome outcome;
   for (const CircuitRecord& record : text.records) {
     if (const auto* c = std::get_if<ComponentRecord>(&record)) {
@@ -192,10 +189,20 @@ BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* 
         outcome.unsupported.push_back(c->type);
       }
       if (model == nullptr) continue;
-      scene.AddModel(model);
+      if (hooks.component) {
+        hooks.component(*c, model);
+      } else {
+        scene.AddModel(model);
+      }
       SetSwitchPosition(*c, model);
     } else {
-      scene.AddModel(BuildWireFromRecord(std::get<WireRecord>(record), scene, id_count, column_count));
+      const auto& w = std::get<WireRecord>(record);
+      Wire* wire = BuildWireFromRecord(w, scene, id_count, column_count);
+      if (wire != nullptr && hooks.wire) {
+        hooks.wire(w, wire);
+      } else {
+        scene.AddModel(wire);
+      }
     }
   }
   outcome.ok = outcome.unsupported.empty();

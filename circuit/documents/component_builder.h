@@ -4,6 +4,7 @@
 // element for every wire record, joined by name to the parts it names. The
 // component pictures, their frames and the variables come with the scene
 // manager of the player.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,21 @@ namespace circuit {
 Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count, int* column_count,
                                    bool* unsupported = nullptr);
 
+// Puts a switch's model in the position its record gives (other types are
+// left alone), asking for a computation as the switch pictures do.
+void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model);
+
 // A wire element for the record between the parts of `scene` it names; nothing
 // when a name or terminal number finds no part terminal.
 Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, int* id_count,
                           int* column_count);
+
+// What becomes of each built element instead of being added to the scene
+// (a player adds it with its picture); the hook takes the element.
+struct BuildHooks {
+  std::function<void(const ComponentRecord&, Circuit_Impl*)> component;
+  std::function<void(const WireRecord&, Wire*)> wire;
+};
 
 struct BuildOutcome {
   bool ok = true;
@@ -33,6 +45,7 @@ struct BuildOutcome {
 
 // Every record in order into the scene (components before the wires that
 // name them, as the text keeps them).
-BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* id_count, int* column_count);
+BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* id_count, int* column_count,
+                          const BuildHooks& hooks = {});
 
 }  // namespace circuit

@@ -57,10 +57,6 @@ constexpr std::array<TypeEntry, 40> kTypes = {{
 
 }  // namespace
 
-bool IsCatalogueType(ComponentType type) { return type < kTypes.size() && kTypes[type].name[0] != '\0'; }
-
-std::string ComponentTypeName(ComponentType type) { return IsCatalogueType(type) ? kTypes[type].name : ""; }
-
 int PerTypeValueCount(ComponentType type) { return IsCatalogueType(type) ? kTypes[type].values : 0; }
 
 int ExtraValueCount(ComponentType type) {

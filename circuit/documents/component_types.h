@@ -4,13 +4,11 @@
 // component record of the type carries.
 #include <string>
 
+#include "circuit/catalogue/catalogue.h"
 #include "circuit/engine/circuit_impl.h"
 
 namespace circuit {
 
-// "csBattery1_5" for 1 ... "csV_Osc" for 39; "" for any other code.
-std::string ComponentTypeName(ComponentType type);
-bool IsCatalogueType(ComponentType type);
 // The per-type values between the zoom line and the terminal-count line.
 int PerTypeValueCount(ComponentType type);
 // The extra values after the lead lengths, and the position (1-based) in the

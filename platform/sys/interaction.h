@@ -36,6 +36,8 @@ class Interaction {
   virtual std::string SaveFileDialog(const FileDialogRequest& request) = 0;
   // Plays a WAV file without waiting; an empty name is the default beep.
   virtual void PlaySound(const std::string& path) = 0;
+  // Silences whatever PlaySound started (a looping sound included).
+  virtual void StopSound() {}
   // Hands a web address, mail link or document to the desktop.
   virtual void ShellOpen(const std::string& target) = 0;
 };
@@ -54,6 +56,7 @@ class ScriptedInteraction : public Interaction {
   std::deque<std::string> file_answers;  // for both open and save dialogs
   std::vector<FileDialogRequest> file_requests;
   std::vector<std::string> sounds;
+  int sound_stops = 0;
   std::vector<std::string> shell_opens;
   // Acts inside each file dialog before it answers, as a user browsing would
   // (selecting files one after the other runs the request's preview).
@@ -63,6 +66,7 @@ class ScriptedInteraction : public Interaction {
   std::string OpenFileDialog(const FileDialogRequest& request) override;
   std::string SaveFileDialog(const FileDialogRequest& request) override;
   void PlaySound(const std::string& path) override;
+  void StopSound() override { ++sound_stops; }
   void ShellOpen(const std::string& target) override;
 };
 

@@ -197,6 +197,10 @@ void QtInteraction::PlaySound(const std::string& path) {
   if (result != CA_SUCCESS && path.empty()) QApplication::beep();
 }
 
+void QtInteraction::StopSound() {
+  if (sound_context_) ca_context_cancel(static_cast<ca_context*>(sound_context_), 1);
+}
+
 void QtInteraction::ShellOpen(const std::string& target) {
   QString text = Q(target);
   QFileInfo file(DialogFolder(target));

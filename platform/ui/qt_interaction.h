@@ -20,6 +20,7 @@ class QtInteraction : public sys::Interaction {
   std::string OpenFileDialog(const sys::FileDialogRequest& request) override;
   std::string SaveFileDialog(const sys::FileDialogRequest& request) override;
   void PlaySound(const std::string& path) override;
+  void StopSound() override;
   void ShellOpen(const std::string& target) override;
 
  private:

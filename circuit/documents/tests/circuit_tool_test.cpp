@@ -197,7 +197,7 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
   };
   const Case cases[] = {
       {"", 2},
-      {"render " + good + " out.png", 2},
+      {"render " + good, 2},
       {"solve " + good + " --solves 0", 2},
       {"solve " + good + " --repair-after 3", 2},
       {"solve " + good + " --every", 2},
