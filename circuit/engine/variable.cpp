@@ -207,4 +207,11 @@ double Variable::GetValue() {
   return value_;
 }
 
+Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name) {
+  for (Variable* v : variables) {
+    if (v != nullptr && v->GetName() == name) return v;
+  }
+  return nullptr;
+}
+
 }  // namespace circuit

@@ -9,6 +9,7 @@
 // after the last it has seen every new value. Names are replaced by values
 // as text and the text is evaluated (ParseFormulaValue).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "circuit/engine/clock.h"
@@ -98,5 +99,8 @@ class Variable : public Observer {
   std::vector<Subject*> subjects_;
   std::string formula_;
 };
+
+// The first variable of the list with exactly this name; null when none.
+Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);
 
 }  // namespace circuit
