@@ -154,6 +154,8 @@ void TForm1::FormShow() {
   if (shown_ || !manager) return;
   shown_ = true;
   if (load_experiment) load_experiment(*this);
+  // A box the loading showed may have seen the window closed meanwhile.
+  if (!manager) return;
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
