@@ -26,7 +26,14 @@ void ShowSwitchPosition(Graphics_Entity& picture, const Circuit_Impl& model) {
 }
 
 void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Circuit_Impl* model) {
-  Graphics_Entity* picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  Graphics_Entity* picture = nullptr;
+  try {
+    picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  } catch (...) {
+    // A frame that cannot be read: the model was never handed over.
+    delete model;
+    throw;
+  }
   if (picture == nullptr) {
     manager.AddModel(model);
     return;
