@@ -1,10 +1,14 @@
 // The classic circuit player's hot paths: one full solve of generated
 // ladders of about 50, 150, 300 and 499 unknowns (the classroom circuit has
-// to fit the 1 ms tick), a solve that settles bulbs on their lamp law, and
-// a tick with nothing to do.
+// to fit the 1 ms tick), a solve that settles bulbs on their lamp law, a
+// tick with nothing to do, and a full step with its redraw of a
+// 1920 x 1080 canvas.
 #include <benchmark/benchmark.h>
 
+#include "classic/circuit/draw/painter.h"
+#include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/player.h"
+#include "classic/circuit/pictures/bitmap_picture.h"
 #include "classic/circuit/model/solver.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "platform/sys/interaction.h"
@@ -75,5 +79,34 @@ void BM_IdleTick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleTick);
+
+// One step as the tick runs it (solve, redraw with the drawing's decisions,
+// event program) on a full-HD canvas: the classroom's series circuit, and
+// a scene with every kind of part, meter and device in picture view.
+void BM_StepWithRedraw(benchmark::State& state) {
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  volt::PaintingHost host;
+  volt::BitmapPictureMaker maker;
+  volt::VoltPlayer player(host, maker);
+  gfx::Bitmap surface(1920, 1080);
+  host.AttachPainter(player, &surface);
+  volt::VoltScene& s = player.Scene();
+  volt::testing::FillBuiltInPictures(s, maker);
+  volt::testing::BuildClassroom(s);
+  if (state.range(0) == 1) {
+    volt::testing::BuildParts(s);
+    volt::testing::BuildMeters(s);
+    volt::testing::BuildDevices(s);
+  }
+  player.FinishStart();
+  for (auto _ : state) {
+    player.doing();
+    benchmark::DoNotOptimize(surface.Pixel(0, 0));
+  }
+  state.counters["components"] = volt::UsedCount(s.part_table);
+  state.counters["wires"] = volt::UsedCount(s.wire_table);
+}
+BENCHMARK(BM_StepWithRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

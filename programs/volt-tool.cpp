@@ -3,6 +3,7 @@
 //   volt-tool info FILE                                what was read (JSON)
 //   volt-tool solve FILE [--steps N] [--every K] [--ms M]
 //                                                      one JSON line per reported step
+//   volt-tool render FILE OUT.png                     the scene after step 1, as a picture
 //   volt-tool bind TEXT OUT [SLOT=FILE.bmp ...] [fuse=FILE.wav] [bell=FILE.wav]
 //                                                      a copy of the player with TEXT appended
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
@@ -15,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "classic/circuit/draw/painter.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/quantities.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/io/appended_payload.h"
+#include "platform/gfx/png.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -35,6 +38,7 @@ using namespace volt;
 int Usage() {
   std::cerr << "usage: volt-tool info FILE\n"
                "       volt-tool solve FILE [--steps N] [--every K] [--ms M]\n"
+               "       volt-tool render FILE OUT.png\n"
                "       volt-tool bind TEXT OUT [SLOT=FILE.bmp ...] [fuse=FILE.wav] [bell=FILE.wav]\n";
   return 2;
 }
@@ -76,14 +80,17 @@ std::string Texts(const std::vector<std::string>& texts) { return List(texts, Js
 
 // ---- opening a file ----------------------------------------------------------------
 
-// Records what the player would have shown in its warning window.
-class ToolHost : public PlayerHost {
+// Draws offscreen and records what the player would have shown in its
+// warning window.
+class ToolHost : public PaintingHost {
  public:
   void SetWarningText(const std::string& text) override { warnings.push_back(text); }
   std::vector<std::string> warnings;
+  gfx::Bitmap surface;
 };
 
 struct Session {
+  Session() { host.AttachPainter(player, &host.surface); }
   sys::ScriptedInteraction ui;
   ToolHost host;
   BitmapPictureMaker maker;
@@ -113,6 +120,9 @@ bool Open(const std::string& path, Session& s) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return false;
   }
+  // The player's window is as large as the screen; the tool's canvas holds the scene.
+  const gfx::Point extent = SceneExtent(s.player.Scene());
+  s.host.surface.SetSize(extent.x, extent.y);
   return true;
 }
 
@@ -402,6 +412,23 @@ int Solve(const std::vector<std::string>& args) {
   return 0;
 }
 
+// ---- render ----------------------------------------------------------------------------
+
+int Render(const std::vector<std::string>& args) {
+  auto s = std::make_unique<Session>();
+  sys::ScopedUi scoped(&s->ui);
+  // Step 1 happens at 1 ms, as in solve.
+  sys::SetClockForTests([] { return uint32_t(1); });
+  if (!Open(args[1], *s)) return 1;
+  s->player.FinishStart();
+  sys::SetClockForTests(nullptr);
+  if (!gfx::SavePngFile(s->host.surface, args[2])) {
+    std::cerr << "cannot write " << args[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 // ---- bind ------------------------------------------------------------------------------
 
 int Bind(const std::vector<std::string>& args) {
@@ -486,6 +513,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "solve" && args.size() >= 2) return Solve(args);
+  if (command == "render" && args.size() == 3) return Render(args);
   if (command == "bind" && args.size() >= 3) return Bind(args);
   return Usage();
 }

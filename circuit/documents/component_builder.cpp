@@ -1,12 +1,19 @@
 #include "circuit/documents/component_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "circuit/documents/component_types.h"
+#include "circuit/engine/bell.h"
 #include "circuit/engine/devices.h"
+#include "circuit/engine/machines.h"
+#include "circuit/engine/meters.h"
 #include "circuit/engine/models.h"
+#include "circuit/engine/rheostat.h"
+#include "circuit/engine/signal_source.h"
 #include "circuit/engine/switches.h"
 #include "circuit/engine/twain_joint.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 
@@ -21,6 +28,27 @@ Twain_Joint* Plain(int* id_count, double emf, double resistance) {
   e->SetEmf(emf);
   e->SetResistance(resistance);
   return e;
+}
+
+// The needle meters' model: the recorded multiplier (P2), then the
+// internal-resistance mode when the recorded full-scale current (P3) is
+// not the movement's own.
+void SetUpNeedleMeter(ComponentType type, const ComponentRecord& record, Circuit_Impl* model) {
+  const float p2 = record.values[1], p3 = record.values[2], p4 = record.values[3];
+  const double multiplier = p2 >= 0.001f ? p2 : 1.0;
+  const float full_scale = type == 17 ? 0.0003f : 0.0001f;
+  const bool own_scale = std::fabs(p3 - full_scale) >= 1e-10f && std::fabs(p3) >= 1e-10f;
+  if (type == 17) {
+    auto* meter = static_cast<Voltmeter*>(model);
+    meter->SetRangeMultiplier(multiplier);
+    meter->ApplyRangeScale();
+    if (own_scale) meter->ApplyInternalResistance(p3);
+  } else {
+    auto* meter = static_cast<Ammeter*>(model);
+    meter->SetRangeMultiplier(multiplier);
+    meter->ApplyRangeScale();
+    if (own_scale && std::fabs(p4) > 1e-10f) meter->ApplyInternalResistance(p3, p4);
+  }
 }
 
 }  // namespace
@@ -56,7 +84,9 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       break;
     }
     case 10:
-      model = Plain(id_count, 0, p1 + 3e-05);
+      // The box's value as stored: a save writes R back, so anything added
+      // here would grow with every save and load.
+      model = Plain(id_count, 0, p1);
       break;
     case 11: {
       auto* c = new Capacitor(id_count);
@@ -73,11 +103,17 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       break;
     }
     case 13: {
-      // P1 is the capacitance at plate position 1, P2 the position.
+      // As written: P1 the present capacitance, P2 the plates' position.
       auto* c = new Capacitor(id_count);
-      c->SetCapacitance((10 - p2 + 1) * p1 * 0.1);
+      c->SetCapacitance(p1);
       c->SetTimeStep(p3);
       model = c;
+      break;
+    }
+    case 14: {
+      auto* rheostat = new Potentiometer(120.0, id_count);
+      rheostat->SetResistance(p1, std::fabs(p2 - 1e-10));
+      model = rheostat;
       break;
     }
     case 15: {
@@ -98,8 +134,19 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       model = m;
       break;
     }
+    case 17:
+    case 20:
+      model = new Voltmeter(id_count);
+      break;
+    case 18:
+    case 21:
+      model = new Ammeter(id_count);
+      break;
     case 22:
       model = Plain(id_count, 1.5, 1000.0);
+      break;
+    case 23:
+      model = new Multimeter(id_count);
       break;
     case 24: {
       auto* bulb = new Light(id_count);
@@ -108,9 +155,37 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       model = bulb;
       break;
     }
+    case 25: {
+      auto* bell = new Bell(id_count);
+      bell->SetStartCurrent(p1);
+      bell->SetResistance(p2);
+      model = bell;
+      break;
+    }
     case 26:
       model = Plain(id_count, 0, p2);
       break;
+    case 27: {
+      auto* motor = new DC_Motor(id_count);
+      motor->SetCoilFactor(p1);
+      model = motor;
+      break;
+    }
+    case 28: {
+      auto* generator = new DC_Generator(id_count);
+      generator->SetCoilFactor(p1);
+      generator->SetSpeed(p2);
+      model = generator;
+      break;
+    }
+    case 29: {
+      // As written: the field first, then the speed (as the DC generator).
+      auto* generator = new AC_Generator(id_count);
+      generator->SetFieldStrength(p1);
+      generator->SetSpeed(p2);
+      model = generator;
+      break;
+    }
     case 30: {
       auto* fuse = Plain(id_count, 0, 1.0);
       fuse->SetSavedResistance(1.0);
@@ -142,6 +217,13 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
     case 36:
       model = new TransFormer(p1, p2, p3, id_count);
       break;
+    case 39: {
+      auto* source = new Voltage_Oscillator(id_count);
+      source->SetSignal(p1, p2, p3);
+      source->SetWaveType(text::TruncToInt(record.values[3]));
+      model = source;
+      break;
+    }
     default:
       if (unsupported != nullptr) *unsupported = IsCatalogueType(type);
       return nullptr;
@@ -149,8 +231,11 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
   model->NumberUnknowns(column_count);
   model->SetName(record.name);
   model->SetTypeCode(type);
+  if (type == 17 || type == 18) SetUpNeedleMeter(type, record, model);
   return model;
 }
+
+int VariableCapacitorPosition(double recorded) { return std::clamp(text::TruncToInt(recorded), 1, 9); }
 
 // The recorded switch positions, as the switch pictures step into them.
 void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model) {

@@ -17,8 +17,9 @@ namespace circuit {
 // The model of a component record, its ids from *id_count and its columns
 // from *column_count, named and typed as the record says; nothing for a code
 // that names no component, and for a device type the engine does not model
-// yet (then *unsupported is set). Switches are put in their recorded
-// position, which asks for a computation as the switch pictures do.
+// (then *unsupported is set). Switches are put in their recorded position,
+// and the needle meters in their recorded range or internal-resistance
+// mode, each of which asks for a computation as the pictures do.
 Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count, int* column_count,
                                    bool* unsupported = nullptr);
 
@@ -27,8 +28,9 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
 // model from them. Values a picture keeps are left to the picture.
 void RecordModelValues(const Circuit_Impl& model, ComponentRecord& record);
 
-// The resistance a resistance box adds to the value its dials show.
-inline constexpr double kResistanceBoxContact = 3e-05;
+// The plates' position of a variable capacitor's record (its second value,
+// truncated), kept within the picture's positions 1 to 9.
+int VariableCapacitorPosition(double recorded);
 
 // Puts a switch's model in the position its record gives (other types are
 // left alone), asking for a computation as the switch pictures do.

@@ -10,10 +10,8 @@ Bell::Bell(int* id_counter) {
 
 Circuit_Impl* Bell::Clone() {
   auto* copy = new Bell(id_counter_);
-  copy->NumberUnknowns(unknown_counter_);
+  CopySettingsTo(*copy);
   copy->start_current_ = start_current_;
-  copy->SetName(GetName());
-  copy->SetTypeCode(TypeCode());
   return copy;
 }
 

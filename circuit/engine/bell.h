@@ -9,8 +9,8 @@ class Bell : public Twain_Joint {
  public:
   explicit Bell(int* id_counter);
 
-  // A bell on the same id counter with the same start current, name and
-  // type; its resistance is the new bell's 10 ohm.
+  // A bell on the same id counter with the same start current,
+  // resistance, name and type.
   Circuit_Impl* Clone() override;
 
   double GetStartCurrent() const { return start_current_; }

@@ -41,6 +41,9 @@ Circuit_Impl* Relay::Clone() {
   copy->NumberUnknowns(unknown_counter_);
   copy->SetName(name_);
   copy->SetTypeCode(TypeCode());
+  copy->pull_in_current_ = pull_in_current_;
+  copy->coil_->SetResistance(coil_->GetResistance());
+  copy->RegisterRules();
   return copy;
 }
 
@@ -61,7 +64,7 @@ Dynatron::Dynatron(int* id_counter) {
 }
 
 bool Dynatron::SetGain(double gain) {
-  if (!(gain > 10 && gain < 100)) return false;
+  if (!GainAccepted(gain)) return false;
   gain_ = gain;
   AddRule(base_, collector_, rule_code_, gain);
   return true;
@@ -72,6 +75,7 @@ Circuit_Impl* Dynatron::Clone() {
   copy->NumberUnknowns(unknown_counter_);
   copy->SetName(name_);
   copy->SetTypeCode(TypeCode());
+  copy->SetGain(gain_);
   return copy;
 }
 

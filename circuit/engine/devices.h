@@ -24,6 +24,7 @@ class Relay : public Multi_Joint {
   Twain_Joint* NormallyOpenContact() const { return normally_open_; }
   double CoilCurrent() const;
 
+  // The same pull-in current and coil resistance, name and type.
   Circuit_Impl* Clone() override;
 
  private:
@@ -41,8 +42,16 @@ class Dynatron : public Multi_Joint {
  public:
   explicit Dynatron(int* id_counter);
 
-  // Accepts 10 < gain < 100 only (false otherwise) and gives the rule the
-  // new gain.
+  // The one rule for a gain, shared by the setter and the transistor
+  // dialog: from 1 to 200. A gain outside it is refused, with this message
+  // where a user typed it.
+  static constexpr double kMinGain = 1.0;
+  static constexpr double kMaxGain = 200.0;
+  static constexpr const char* kMsgGainRefused = "放大倍数不合理";
+  static bool GainAccepted(double gain) { return gain >= kMinGain && gain <= kMaxGain; }
+
+  // A gain the rule accepts is taken and given to the transistor rule
+  // (true); any other changes nothing (false).
   bool SetGain(double gain);
   double GetGain() const { return gain_; }
   Twain_Joint* BasePart() const { return base_; }

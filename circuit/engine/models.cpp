@@ -19,11 +19,10 @@ void Capacitor::SetInitialVoltage(double voltage) {
 
 Circuit_Impl* Capacitor::Clone() {
   auto* copy = new Capacitor(id_counter_);
-  copy->NumberUnknowns(unknown_counter_);
+  CopySettingsTo(*copy);
   copy->capacitance_ = capacitance_;
+  copy->time_step_ = time_step_;
   copy->SetInitialVoltage(initial_voltage_);
-  copy->name_ = name_;
-  copy->SetTypeCode(TypeCode());
   return copy;
 }
 
@@ -72,11 +71,10 @@ void Coil::SetInitialCurrent(double current) {
 
 Circuit_Impl* Coil::Clone() {
   auto* copy = new Coil(id_counter_);
-  copy->NumberUnknowns(unknown_counter_);
+  CopySettingsTo(*copy);
   copy->inductance_ = inductance_;
+  copy->time_step_ = time_step_;
   copy->SetInitialCurrent(initial_current_);
-  copy->name_ = name_;
-  copy->SetTypeCode(TypeCode());
   return copy;
 }
 
@@ -141,11 +139,24 @@ bool Light::SetRating(double voltage, double power, int mode) {
 
 Circuit_Impl* Light::Clone() {
   auto* copy = new Light(id_counter_);
-  copy->NumberUnknowns(unknown_counter_);
   copy->SetRating(rated_voltage_, rated_power_, mode_);
-  copy->name_ = name_;
-  copy->SetTypeCode(TypeCode());
+  // The maximum current a record or the dialog gave, and a burnt state.
+  CopySettingsTo(*copy);
   return copy;
+}
+
+int Light::BrightnessLevel() const {
+  const double dv = std::fabs(potential1_ - potential2_);
+  const double u = rated_voltage_;
+  const double half = heating_threshold_;
+  if (std::fabs(current_) < 0.0001 && resistance_ < 100000) return 0;
+  if (resistance_ > 1e6) return 10;
+  if (dv < half) return 0;
+  if (dv > 1.5 * u) return 10;
+  for (int i = 1; i <= 9; ++i) {
+    if (half + (i - 1) * 0.1 * u < dv && dv < half + (i + 1) * 0.1 * u) return i;
+  }
+  return 0;
 }
 
 bool Light::Stamp(Matrix& matrix) {
@@ -206,6 +217,15 @@ Diode::Diode(int* id_counter) {
   name_ = "元件";
   emf_ = 0;
   resistance_ = OpenResistance;
+}
+
+Circuit_Impl* Diode::Clone() {
+  auto* copy = new Diode(id_counter_);
+  const double off = copy->resistance_;
+  CopySettingsTo(*copy);
+  // The copy starts off; it turns on at its first solution if driven.
+  if (!copy->blown_) copy->resistance_ = off;
+  return copy;
 }
 
 bool Diode::Stamp(Matrix& matrix) {

@@ -89,6 +89,8 @@ class Light : public Twain_Joint {
   double GetRatedPower() const { return rated_power_; }
   int GetMode() const { return mode_; }
   double HeatingThreshold() const { return heating_threshold_; }
+  // 0 dark, 1 to 9 ever brighter, 10 burnt (or driven beyond 1.5 U).
+  int BrightnessLevel() const;
 
   Circuit_Impl* Clone() override;
   bool Stamp(Matrix& matrix) override;
@@ -121,6 +123,8 @@ class Diode : public Twain_Joint {
 
   bool IsOn() const { return on_; }
 
+  // A diode with the same name, type and maximum current, off.
+  Circuit_Impl* Clone() override;
   bool Stamp(Matrix& matrix) override;
   bool ReadBack(Matrix& matrix) override;
   void GetLabelTexts(std::string& emf_text, std::string& resistance_text) const override;

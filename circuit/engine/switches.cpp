@@ -4,14 +4,14 @@
 
 namespace circuit {
 
-bool ToggleSingleSwitch(Twain_Joint& contact) {
+bool ToggleSingleSwitch(Twain_Joint& contact, bool request_recompute) {
   const bool closing = contact.GetResistance() != ClosedResistance;
   contact.SetResistance(closing ? ClosedResistance : OpenResistance);
-  NotifyRecompute(&contact);
+  if (request_recompute) NotifyRecompute(&contact);
   return closing;
 }
 
-bool ThrowDoubleSwitch(Multi_Joint& model, int direction) {
+bool ThrowDoubleSwitch(Multi_Joint& model, int direction, bool request_recompute) {
   Twain_Joint* left = model.TerminalPart(1);
   Twain_Joint* right = model.TerminalPart(3);
   if (left == nullptr || right == nullptr) return false;
@@ -29,7 +29,7 @@ bool ThrowDoubleSwitch(Multi_Joint& model, int direction) {
     left->SetResistance(OpenResistance);
     right->SetResistance(OpenResistance);
   }
-  NotifyRecompute(&model);
+  if (request_recompute) NotifyRecompute(&model);
   return true;
 }
 

@@ -9,12 +9,13 @@
 namespace circuit {
 
 // Closed (ClosedResistance) becomes open, anything else closed. Returns
-// true when the contact is closed afterwards.
-bool ToggleSingleSwitch(Twain_Joint& contact);
+// true when the contact is closed afterwards. A picture that shows the new
+// state first asks for the recompute itself (request_recompute false).
+bool ToggleSingleSwitch(Twain_Joint& contact, bool request_recompute = true);
 
 // A step towards terminal 1 (direction below 1 from the middle, negative
 // otherwise) or towards terminal 3; false when the switch is already at that
 // end and nothing changed.
-bool ThrowDoubleSwitch(Multi_Joint& model, int direction);
+bool ThrowDoubleSwitch(Multi_Joint& model, int direction, bool request_recompute = true);
 
 }  // namespace circuit

@@ -34,12 +34,25 @@ void Twain_Joint::TakeIds(int* id_counter) {
 
 Circuit_Impl* Twain_Joint::Clone() {
   auto* copy = id_counter_ != nullptr ? new Twain_Joint(id_counter_) : new Twain_Joint();
-  copy->NumberUnknowns(unknown_counter_);
-  copy->SetEmf(emf_);
-  copy->resistance_ = resistance_;
-  copy->SetTypeCode(TypeCode());
-  copy->name_ = name_;
+  CopySettingsTo(*copy);
   return copy;
+}
+
+void Twain_Joint::CopySettingsTo(Twain_Joint& copy) const {
+  copy.NumberUnknowns(unknown_counter_);
+  copy.name_ = name_;
+  copy.SetTypeCode(TypeCode());
+  copy.emf_ = emf_;
+  copy.saved_emf_ = saved_emf_;
+  copy.resistance_ = resistance_;
+  copy.saved_resistance_ = saved_resistance_;
+  copy.saved_resistance_given_ = saved_resistance_given_;
+  copy.max_current_ = max_current_;
+  copy.blown_ = blown_;
+  copy.resistance_before_overload_ = resistance_before_overload_;
+  copy.wire_length_ = wire_length_;
+  copy.wire_area_ = wire_area_;
+  copy.wire_resistivity_ = wire_resistivity_;
 }
 
 void Twain_Joint::NumberUnknowns(int* counter) {

@@ -100,6 +100,10 @@ class Twain_Joint : public Circuit_Impl {
  protected:
   // Terminal 1 id, terminal 2 id and element id from the counter.
   void TakeIds(int* id_counter);
+  // Everything a copy keeps: name, type, E and R with the values repair
+  // restores, the maximum current, a blown state and the resistance wire's
+  // geometry. Ids, links and solved values stay the copy's own.
+  void CopySettingsTo(Twain_Joint& copy) const;
   // The branch row with the present E and R, then the two current balances.
   void StampRows(Matrix& matrix);
   // V1, V2 and the solution at the current column, not yet negated.

@@ -233,6 +233,12 @@ void Graphics_Entity::NextFrame(int step) {
   }
 }
 
+void Graphics_Entity::ReapplyZoom() {
+  const double old_zoom = zoom_;
+  zoom_ = 1.0;
+  Graphics_Entity::Zoom(static_cast<float>(old_zoom));
+}
+
 void Graphics_Entity::ToggleView() {
   if (picture_text_.empty() || symbol_text_.empty()) return;
   symbol_view_ = !symbol_view_;

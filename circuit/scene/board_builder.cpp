@@ -1,13 +1,12 @@
 #include "circuit/scene/board_builder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "circuit/documents/component_builder.h"
-#include "circuit/documents/payload.h"
 #include "circuit/engine/twain_joint.h"
-#include "circuit/pictures/component_pictures.h"
+#include "circuit/pictures/device_setup.h"
 #include "circuit/scene/placing.h"
-#include "platform/io/files.h"
 
 namespace circuit {
 
@@ -38,10 +37,10 @@ void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Ci
     manager.AddModel(model);
     return;
   }
-  picture->ApplyRecord(record);
-  if (auto* sounding = dynamic_cast<SoundingPicture*>(picture); sounding != nullptr && !manager.soundFolder.empty()) {
-    sounding->SetSoundPathTo(io::JoinPath(manager.soundFolder, record.type == 25 ? kBellSoundName : kFuseSoundName));
-  }
+  // The record's numbers as the reader keeps them, in single precision.
+  std::array<float, kRecordValueCapacity> values{};
+  std::copy(record.values.begin(), record.values.end(), values.begin());
+  SetUpDevicePicture(*picture, record.type, values);
   picture->SetLabels(record.label, record.label);
   const int turns = static_cast<int>(record.quarter_turns);
   for (int i = 0; i < turns; ++i) picture->Rotate90();

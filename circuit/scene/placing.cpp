@@ -13,7 +13,10 @@ Graphics_Entity* PlaceComponent(TManager& manager, ComponentType code, Circuit_I
   std::string picture_text, symbol_text;
   ComponentBmpInfo(*manager.bmpInfo, type_name, picture_text, symbol_text);
   manager.LoadTypeFrames(code, type_name);
-  std::unique_ptr<Graphics_Entity> picture = NewComponentPicture(code);
+  // The rheostat draws its slider on its own copies of the type's frames.
+  const bool rheostat = code == kRheostatType;
+  std::unique_ptr<Graphics_Entity> picture =
+      rheostat ? NewRheostatPicture(*manager.frames) : NewComponentPicture(code);
   picture->SetTerminalTexts(picture_text, symbol_text);
   picture->ParseTerminals(symbol_view ? symbol_text : picture_text);
   picture->SetModel(model);
@@ -21,8 +24,10 @@ Graphics_Entity* PlaceComponent(TManager& manager, ComponentType code, Circuit_I
   picture->SetPosition(x, y);
   Graphics_Entity* placed = picture.release();
   manager.AddEntity(placed, model);
-  for (const gfx::Bitmap* f : manager.frames->PictureRange(code)) placed->AddPictureFrame(f);
-  for (const gfx::Bitmap* f : manager.frames->SymbolRange(code)) placed->AddSymbolFrame(f);
+  if (!rheostat) {
+    for (const gfx::Bitmap* f : manager.frames->PictureRange(code)) placed->AddPictureFrame(f);
+    for (const gfx::Bitmap* f : manager.frames->SymbolRange(code)) placed->AddSymbolFrame(f);
+  }
   model->SetTypeCode(code);
   // The shown view's frame at zoom 1, also for pictures that never zoom.
   placed->RenderImage();

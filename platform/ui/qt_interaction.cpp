@@ -71,6 +71,7 @@ std::string ConvertFilter(const std::string& stored) {
 QtInteraction::QtInteraction() = default;
 
 QtInteraction::~QtInteraction() {
+  loop_.reset();  // before the context its checks ask
   if (sound_context_) ca_context_destroy(static_cast<ca_context*>(sound_context_));
 }
 
@@ -178,7 +179,7 @@ std::string QtInteraction::SaveFileDialog(const sys::FileDialogRequest& request)
   return Chosen(dialog);
 }
 
-void QtInteraction::PlaySound(const std::string& path) {
+bool QtInteraction::StartSound(const std::string& path) {
   if (!sound_context_) {
     ca_context* context = nullptr;
     if (ca_context_create(&context) == CA_SUCCESS) sound_context_ = context;
@@ -195,9 +196,31 @@ void QtInteraction::PlaySound(const std::string& path) {
       result = ca_context_play(context, 1, CA_PROP_MEDIA_FILENAME, path.c_str(), nullptr);
   }
   if (result != CA_SUCCESS && path.empty()) QApplication::beep();
+  return result == CA_SUCCESS;
+}
+
+void QtInteraction::PlaySound(const std::string& path) {
+  if (loop_) loop_->Stop();
+  StartSound(path);
+}
+
+void QtInteraction::PlaySoundLooping(const std::string& path) {
+  if (!loop_) {
+    loop_ = std::make_unique<SoundLoop>([this](const std::string& p) { return StartSound(p); },
+                                        [this] {
+                                          int playing = 0;
+                                          if (sound_context_) {
+                                            ca_context_playing(static_cast<ca_context*>(sound_context_), 1,
+                                                               &playing);
+                                          }
+                                          return playing != 0;
+                                        });
+  }
+  loop_->Start(path);
 }
 
 void QtInteraction::StopSound() {
+  if (loop_) loop_->Stop();
   if (sound_context_) ca_context_cancel(static_cast<ca_context*>(sound_context_), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/binding.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/placing.h"
@@ -189,8 +190,8 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   text.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 2, "电阻1", 1).Wire("电阻1", 2, "电池1", 1);
   ExperimentText read;
   ASSERT_TRUE(ReadExperimentText(text.Bytes(), read).ok);
-  const std::vector<uint8_t> bound = BindCircuitPayload(*player, BuiltInPicturesFor(read), BuiltInFuseSound(),
-                                                        BuiltInBellSound(), text.Bytes());
+  const std::vector<uint8_t> bound = BindCircuitPayload(*player, BuiltInPicturesFor(read), FuseSoundWav(),
+                                                        BellSoundWav(), text.Bytes());
   io::testing::TempFolder folder;
   std::filesystem::create_directories(folder.path / "beside");
   std::filesystem::create_directories(folder.path / "tmp");

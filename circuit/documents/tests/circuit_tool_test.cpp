@@ -187,13 +187,39 @@ TEST_F(CircuitTool, MoreThanTheSolverHoldsIsNotOk) {
   EXPECT_EQ(MessagesOf(run.lines[0]), std::string("\"") + kMsgComputationFailed + "\"");
 }
 
+// A DC generator (field 200, −0.02 a solution) driving a resistor through
+// a needle ammeter's 3 A terminals: it keeps the idle loop solving, and every
+// line carries the rectified cosine through the load. (The ammeter comes
+// first: the computation its range asks for while reading would otherwise
+// turn the generator once more.)
+TEST_F(CircuitTool, TurningGeneratorKeepsSolving) {
+  TextBuilder b;
+  b.Component("电流表1", 18, {}, 3, {"0", "1", "0.0001", "0"})
+      .Component("发电机1", 28, {"200", "-0.02"})
+      .Component("电阻1", 8, {"10"})
+      .Wire("发电机1元件1", 1, "电阻1", 1)
+      .Wire("电阻1", 2, "电流表1元件2", 1)          // the 3 A terminal
+      .Wire("电流表1元件1", 2, "发电机1元件2", 1);  // the common terminal
+  const ToolRun run = RunTool("solve " + Write(b) + " --solves 30 --every 10", folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    const int n = SolveOf(run.lines[k]);
+    EXPECT_EQ(n, 10 * int(k + 1));
+    const auto load = JointOf(run.lines[k], "电阻1");
+    ASSERT_TRUE(load) << run.lines[k];
+    // 14.1 Ω of the machine and the load, and the ammeter's 0.0667 Ω.
+    const double shunt = 0.06668 * (0.26671 + 2000) / (0.06668 + 0.26671 + 2000);
+    const double w = 0.02f;  // the speed as the file's single precision holds it
+    EXPECT_NEAR(std::fabs(load->i), 200 * w * std::fabs(std::cos(w * n)) / (14.1 + shunt), 1e-12);
+  }
+}
+
 TEST_F(CircuitTool, RefusalsAndUsage) {
   const std::string good = Write(SeriesCircuit());
   std::vector<std::string> damaged = SeriesCircuit().Lines();
   damaged[SeriesCircuit().RecordStart(0) - 1] = "-3";  // the record count
   const std::string bad = "'" + folder_.Write("bad.ele", TextBuilder::Bytes(damaged)) + "'";
-  TextBuilder device = SeriesCircuit();
-  device.Component("信号源1", 39, {"1", "50", "0", "1"});
   struct Case {
     std::string arguments;
     int exit_code;
@@ -207,7 +233,6 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
       {"solve " + bad, 1},
       {"solve '" + (folder_.path / "missing.ele").string() + "'", 1},
       {"solve " + good + " --repair-after 1:没有", 1},
-      {"solve " + Write(device, "device.ele"), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -7,9 +7,14 @@
 #include <memory>
 
 #include "circuit/documents/tests/text_builder.h"
+#include "circuit/engine/bell.h"
 #include "circuit/engine/devices.h"
+#include "circuit/engine/machines.h"
 #include "circuit/engine/message_media.h"
+#include "circuit/engine/meters.h"
 #include "circuit/engine/models.h"
+#include "circuit/engine/rheostat.h"
+#include "circuit/engine/signal_source.h"
 
 namespace circuit::testing {
 namespace {
@@ -68,7 +73,7 @@ TEST_F(Building, TwoTerminalTypes) {
   const Case cases[] = {
       {8, {47}, 0, 47, 1e6},
       {9, {3, 2, 1e-6f, 1.5e-6f}, 0, 3, 1e6},
-      {10, {0.3f}, 0, double(0.3f) + 3e-05, 1e6},
+      {10, {0.3f}, 0, double(0.3f), 1e6},  // as stored: no drift from save to load
       {19, {100, 0.5f}, 0, 100, 1e6},
       {22, {}, 1.5, 1000, 1e6},
       {26, {3, 250, 1e-3f}, 0, 250, 1e6},
@@ -100,11 +105,16 @@ TEST_F(Building, CapacitorsCoilsAndBulbs) {
   auto c = Build<Capacitor>(11, {4.7e-5f, 0.002f});
   EXPECT_EQ(c->GetCapacitance(), double(4.7e-5f));
   EXPECT_EQ(c->GetTimeStep(), double(0.002f));
-  // The variable capacitor: P1 at plate position 1, a tenth of it at 10.
-  for (float position : {1.0f, 10.0f, 5.7f}) {
+  // The variable capacitor's record holds the capacitance it has now,
+  // whatever its plates' position.
+  for (float position : {1.0f, 9.0f, 5.7f}) {
     auto v = Build<Capacitor>(13, {1e-4f, position, 0.001f});
-    EXPECT_DOUBLE_EQ(v->GetCapacitance(), (10 - double(position) + 1) * double(1e-4f) * 0.1);
+    EXPECT_EQ(v->GetCapacitance(), double(1e-4f));
+    EXPECT_EQ(v->GetTimeStep(), double(0.001f));
   }
+  EXPECT_EQ(VariableCapacitorPosition(5.7), 5);
+  EXPECT_EQ(VariableCapacitorPosition(10), 9);
+  EXPECT_EQ(VariableCapacitorPosition(-3), 1);
   auto l = Build<Coil>(12, {0.5f, 0.001f});
   EXPECT_EQ(l->GetInductance(), 0.5);
   auto bulb = Build<Light>(24, {6, 3, 0.9f});
@@ -146,10 +156,73 @@ TEST_F(Building, MultiTerminalDevices) {
   EXPECT_EQ(relay->GetController()->Parameters(), (std::vector<double>{double(0.02f), double(0.02f)}));
   EXPECT_EQ(relay->Part(1)->GetName(), "元件7元件0");
   EXPECT_EQ(Build<Dynatron>(35, {50})->GetGain(), 50);
-  EXPECT_EQ(Build<Dynatron>(35, {5})->GetGain(), 37.5);  // out of range: the default stays
+  EXPECT_EQ(Build<Dynatron>(35, {150})->GetGain(), 150);    // the dialog's range
+  EXPECT_EQ(Build<Dynatron>(35, {0.5f})->GetGain(), 37.5);  // out of range: the default stays
   auto inductor = Build<TransFormer>(36, {1, 4, 0.5f});
   EXPECT_EQ(inductor->GetInductance2(), 4);
   EXPECT_EQ(inductor->GetCoupling(), 0.5);
+}
+
+TEST_F(Building, RheostatTakesTotalAndSliderAndNeverAZeroPart) {
+  auto mid = Build<Potentiometer>(14, {50, 0.25f});
+  EXPECT_EQ(mid->GetTotalResistance(), 50);
+  EXPECT_NEAR(mid->GetSliderRatio(), 0.25, 1e-9);
+  auto low = Build<Potentiometer>(14, {120, 0});
+  EXPECT_NEAR(low->WindingPart1()->GetResistance(), 1.2e-8, 1e-20);
+  EXPECT_NEAR(low->WindingPart2()->GetResistance(), 120, 1e-6);
+  auto high = Build<Potentiometer>(14, {120, 1});
+  EXPECT_NEAR(high->WindingPart2()->GetResistance(), 1.2e-8, 1e-14);
+  auto none = Build<Potentiometer>(14, {0, 0.3f});  // no total: the 120 Ω default
+  EXPECT_EQ(none->GetTotalResistance(), 120);
+  EXPECT_EQ(none->GetSliderRatio(), 0.5);
+  EXPECT_EQ(none->Part(1)->GetName(), "元件7元件0");
+}
+
+// The needle meters: P1 the wiring, P2 the multiplier, P3 the movement's
+// full-scale current (its own value: range mode), P4 the ammeter's
+// internal resistance.
+TEST_F(Building, NeedleMetersTakeTheirRangeOrInternalResistance) {
+  auto ranged = Build<Voltmeter>(17, {0, 10, 0.0003f});
+  EXPECT_EQ(ranged->GetRangeMultiplier(), 10);
+  EXPECT_FALSE(ranged->InInternalResistanceMode());
+  EXPECT_EQ(ranged->Series1()->GetResistance(), 99990);
+  auto small = Build<Voltmeter>(17, {0, 0.0001f, 0});  // below 0.001: multiplier 1
+  EXPECT_EQ(small->GetRangeMultiplier(), 1);
+  auto own = Build<Voltmeter>(17, {1, 1, 0.0006f});
+  EXPECT_TRUE(own->InInternalResistanceMode());
+  EXPECT_NEAR(own->Series2()->GetResistance(), 20000, 1e-3);
+  auto ammeter = Build<Ammeter>(18, {0, 0.1f, 0.0002f, 0.5f});
+  EXPECT_TRUE(ammeter->InInternalResistanceMode());
+  EXPECT_NEAR(ammeter->InternalResistance(), 0.5, 1e-5);
+  // An internal resistance of 0 leaves the range mode.
+  auto no_r = Build<Ammeter>(18, {0, 0.1f, 0.0002f, 0});
+  EXPECT_FALSE(no_r->InInternalResistanceMode());
+  EXPECT_EQ(no_r->GetRangeMultiplier(), 0.1);
+  EXPECT_TRUE(Build<Voltmeter>(20, {}));
+  EXPECT_TRUE(Build<Ammeter>(21, {}));
+  auto multimeter = Build<Multimeter>(23, {});
+  EXPECT_EQ(multimeter->GetRange(), 0);
+  EXPECT_EQ(multimeter->Part(5)->GetName(), "元件7元件4");
+}
+
+TEST_F(Building, BellMachinesAndSignalSource) {
+  auto bell = Build<Bell>(25, {0.05f, 20});
+  EXPECT_EQ(bell->GetStartCurrent(), double(0.05f));
+  EXPECT_EQ(bell->GetResistance(), 20);
+  EXPECT_EQ(Build<DC_Motor>(27, {150})->GetCoilFactor(), 150);
+  auto dc = Build<DC_Generator>(28, {80, 0.05f});
+  EXPECT_EQ(dc->GetCoilFactor(), 80);
+  EXPECT_EQ(dc->GetSpeed(), double(0.05f));
+  // Field first, then speed, as the DC generator's record.
+  auto ac = Build<AC_Generator>(29, {30, 0.2f});
+  EXPECT_EQ(ac->GetFieldStrength(), 30);
+  EXPECT_EQ(ac->GetSpeed(), double(0.2f));
+  auto source = Build<Voltage_Oscillator>(39, {2, 0, 0.5f, 3.9f});
+  EXPECT_EQ(source->GetAmplitude(), 2);
+  EXPECT_EQ(source->GetFrequency(), 1.0);  // 0 Hz: 1 Hz
+  EXPECT_EQ(source->GetParameterQ(), 0.5);
+  EXPECT_EQ(source->GetWaveType(), 3);
+  EXPECT_FALSE(source->IsOn());
 }
 
 TEST_F(Building, CodesThatNameNoComponentBuildNothing) {
@@ -157,12 +230,6 @@ TEST_F(Building, CodesThatNameNoComponentBuildNothing) {
     bool unsupported = true;
     EXPECT_FALSE(Build(type, {1}, &unsupported));
     EXPECT_FALSE(unsupported);
-  }
-  // Devices that come with their own models later are told apart.
-  for (ComponentType type : {14, 17, 18, 20, 21, 23, 25, 27, 28, 29, 39}) {
-    bool unsupported = false;
-    EXPECT_FALSE(Build(type, {1, 1, 1, 1}, &unsupported));
-    EXPECT_TRUE(unsupported) << int(type);
   }
   EXPECT_EQ(ids_, 1);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "platform/io/appended_payload.h"
@@ -157,16 +156,10 @@ TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
   EXPECT_TRUE(Bind({{"a:b", Bytes("BM")}}).empty());
 }
 
-TEST(PayloadSounds, OurOwnSoundsAreWaves) {
-  for (const std::vector<uint8_t>& wav : {BuiltInFuseSound(), BuiltInBellSound()}) {
-    ASSERT_GT(wav.size(), 44u);
-    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
-    EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(Le32(wav, 4), static_cast<int32_t>(wav.size() - 8));
-    EXPECT_EQ(Le32(wav, 40), static_cast<int32_t>(wav.size() - 44));
-  }
+TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {
   EXPECT_TRUE(IsBoundPlayer(Bytes(kProgram)));
   EXPECT_FALSE(IsBoundPlayer(Bytes("Torvane--电学")));
+  EXPECT_FALSE(IsBoundPlayer(Bytes("\x7F" "EL")));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace circuit {
 namespace {
 
-TEST(Bell, TenOhmsAStartCurrentAndACopyThatKeepsOnlyTheStartCurrent) {
+TEST(Bell, TenOhmsAStartCurrentAndACopyThatKeepsThem) {
   int ids = 1;
   Bell bell(&ids);
   EXPECT_EQ(bell.GetName(), "电铃");
@@ -23,7 +23,7 @@ TEST(Bell, TenOhmsAStartCurrentAndACopyThatKeepsOnlyTheStartCurrent) {
   auto* b = dynamic_cast<Bell*>(copy.get());
   ASSERT_NE(b, nullptr);
   EXPECT_DOUBLE_EQ(b->GetStartCurrent(), 0.25);
-  EXPECT_DOUBLE_EQ(b->GetResistance(), 10.0);
+  EXPECT_DOUBLE_EQ(b->GetResistance(), 33.0);
   EXPECT_EQ(b->GetName(), "电铃2");
   EXPECT_EQ(b->TypeCode(), 25);
   EXPECT_EQ(ids, 7);

@@ -42,6 +42,44 @@ std::string Number(double v) { return text::CFormat("%.17g", v); }
 
 }  // namespace
 
+std::optional<std::map<std::string, double>> RunSpice(const std::string& netlist) {
+  const std::string folder = io::TempFolder();
+  const std::string path = io::JoinPath(folder, "cross-check.cir");
+  std::ofstream(path) << netlist;
+  FILE* pipe = popen(("ngspice -b '" + path + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::map<std::string, double> values;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string s(line);
+    const size_t eq = s.find(" = ");
+    if (eq == std::string::npos) continue;
+    std::string key = s.substr(0, eq);
+    key.erase(0, key.find_first_not_of(' '));
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str() + eq + 3, &end);
+    if (end != s.c_str() + eq + 3) values[key] = v;
+  }
+  pclose(pipe);  // batch mode with a control block exits 1 even when it worked
+  return values;
+}
+
+std::optional<std::map<std::string, double>> OperatingPoint(const std::string& elements,
+                                                            const std::vector<std::string>& prints) {
+  std::string net = "hand-made cross-check\n" + elements + ".control\nset numdgt=15\nop\nprint";
+  for (const std::string& p : prints) net += " " + p;
+  net += "\n.endc\n.end\n";
+  auto values = RunSpice(net);
+  if (!values) return std::nullopt;
+  for (const std::string& p : prints) {
+    if (!values->count(p)) {
+      ADD_FAILURE() << "ngspice gave no " << p << " for\n" << net;
+      return std::nullopt;
+    }
+  }
+  return values;
+}
+
 std::optional<SpiceResult> SolveWithSpice(const CircuitScene& scene) {
   std::vector<const Twain_Joint*> elements;
   Nodes nodes;   // joined by wires: the netlist's nodes
@@ -99,26 +137,9 @@ std::optional<SpiceResult> SolveWithSpice(const CircuitScene& scene) {
   }
   net << ".control\nset numdgt=15\nop\nprint" << prints << "\n.endc\n.end\n";
 
-  const std::string folder = io::TempFolder();
-  const std::string path = io::JoinPath(folder, "cross-check.cir");
-  std::ofstream(path) << net.str();
-  FILE* pipe = popen(("ngspice -b '" + path + "' 2>&1").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::map<std::string, double> values;
-  std::string output;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string s(line);
-    output += s;
-    const size_t eq = s.find(" = ");
-    if (eq == std::string::npos) continue;
-    std::string key = s.substr(0, eq);
-    key.erase(0, key.find_first_not_of(' '));
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str() + eq + 3, &end);
-    if (end != s.c_str() + eq + 3) values[key] = v;
-  }
-  pclose(pipe);  // batch mode with a control block exits 1 even when it worked
+  const std::optional<std::map<std::string, double>> run = RunSpice(net.str());
+  if (!run) return std::nullopt;
+  const std::map<std::string, double>& values = *run;
 
   SpiceResult result;
   const auto potential = [&](const std::string& n) -> std::optional<double> {
@@ -133,7 +154,7 @@ std::optional<SpiceResult> SolveWithSpice(const CircuitScene& scene) {
     const auto v2 = potential(name(e->Terminal2Id()));
     const auto i = values.find("i(v" + std::to_string(k) + ")");
     if (!v1 || !v2 || i == values.end()) {
-      ADD_FAILURE() << "ngspice left out values of " << e->GetName() << " in\n" << net.str() << output;
+      ADD_FAILURE() << "ngspice left out values of " << e->GetName() << " in\n" << net.str();
       return std::nullopt;
     }
     result.v1[e->GetName()] = *v1;

@@ -5,12 +5,21 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "circuit/engine/circuit_scene.h"
 
 namespace circuit::testing {
 
 bool SpiceAvailable();
+
+// ngspice in batch mode on a netlist: every "name = value" it prints.
+std::optional<std::map<std::string, double>> RunSpice(const std::string& netlist);
+// The operating point of hand-written netlist lines (one element a line,
+// node 0 the ground), and the quantities asked for ("v(a)", "i(vm)"), by
+// those names; nothing when ngspice fails or leaves one out.
+std::optional<std::map<std::string, double>> OperatingPoint(const std::string& elements,
+                                                            const std::vector<std::string>& prints);
 
 // Node potentials and element currents of the engine's sign conventions
 // (potentials relative to terminal 1 of the first component; I the current

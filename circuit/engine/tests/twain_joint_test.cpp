@@ -143,7 +143,7 @@ TEST_F(Elements, CloneCopiesTheElectricalValuesWithNewIds) {
   EXPECT_EQ(c->GetEmf(), -1.5);
   EXPECT_EQ(c->TypeCode(), 8);
   EXPECT_EQ(c->Terminal1Id(), r->ElementId() + 1);
-  EXPECT_EQ(c->GetMaxCurrent(), 1e6);
+  EXPECT_EQ(c->GetMaxCurrent(), 2.0);
 }
 
 TEST_F(Elements, VariablesOfATerminalReadItsQuantityAndGoWithTheElement) {

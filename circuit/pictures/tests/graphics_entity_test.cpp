@@ -228,11 +228,12 @@ TEST_F(PictureTest, AWireEndAttachesWithinFourPixelsOnBothAxes) {
     Graphics_Line wire;
     wire.AddPoint(c.end.x, c.end.y);
     wire.AddPoint(0, 0);
-    Graphics_Entity& p = picture_;
-    p.AttachLine(&wire);
-    EXPECT_EQ(!p.AttachedLines().empty(), c.attached) << c.end.x << "," << c.end.y;
-    if (c.attached) EXPECT_EQ(p.AttachedLines()[0].point, c.point);
-    p.DetachLine(&wire);
+    picture_.AttachLine(&wire);
+    EXPECT_EQ(!picture_.AttachedLines().empty(), c.attached) << c.end.x << "," << c.end.y;
+    if (c.attached) {
+      EXPECT_EQ(picture_.AttachedLines()[0].point, c.point);
+    }
+    picture_.DetachLine(&wire);
   }
 }
 

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "circuit/frames/builtin_frames.h"
+#include "circuit/pictures/control_pictures.h"
+#include "circuit/pictures/machine_pictures.h"
+#include "circuit/pictures/meter_faces.h"
+#include "circuit/pictures/rheostat_picture.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -138,10 +142,35 @@ TEST_F(BoardTest, ARecordsViewTurnsLeadsAndZoomAreRestored) {
   EXPECT_EQ(p->LeadLength(2), 6);
 }
 
-TEST_F(BoardTest, DevicesTheEngineCannotBuildYetAreNamed) {
-  const BoardOutcome outcome = Build(LoopText({{"直流电动机1", 27, 600, 100, {"200"}}}));
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.unsupported, std::vector<ComponentType>{27});
+// Devices get their own pictures, and the values their records set on the
+// picture rather than on the model.
+TEST_F(BoardTest, DevicesGetTheirPicturesAndTheirRecordedValues) {
+  const BoardOutcome outcome = Build(LoopText({{"直流电动机1", 27, 600, 100, {"200"}},
+                                               {"电阻箱1", 10, 600, 300, {"1234.56"}},
+                                               {"变阻器1", 14, 600, 400, {"50", "0.25"}, false, false, 0, "1",
+                                                {0, 0, 0, 0}},
+                                               {"光电管1", 34, 800, 100, {"5E14", "3"}},
+                                               {"电流计1", 19, 800, 300, {"0.95", "0"}}}));
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_TRUE(outcome.unsupported.empty());
+  EXPECT_NE(dynamic_cast<G_dcmotor*>(Picture(6)), nullptr);
+  auto* box = dynamic_cast<ResistanceBox*>(Picture(7));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Digit(5), 1);
+  EXPECT_EQ(box->Digit(0), 6);
+  EXPECT_EQ(box->GetModel()->ReadResistance(), double(1234.56f));  // as stored, no drift
+  auto* rheostat = dynamic_cast<Graphics_Potentiometer*>(Picture(8));
+  ASSERT_NE(rheostat, nullptr);
+  EXPECT_EQ(rheostat->picture_slider.x, 71);  // trunc(0.25 · 101 + 46)
+  EXPECT_EQ(rheostat->PictureFrames().size(), 1u);  // its own body with the slider drawn on
+  auto* cell = dynamic_cast<Photoemission*>(Picture(9));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->GetCathodeValue(), 5e14f);
+  EXPECT_EQ(cell->GetLightColor(), 3);
+  auto* galvanometer = dynamic_cast<Niddle_Galvanometer*>(Picture(10));
+  ASSERT_NE(galvanometer, nullptr);
+  EXPECT_EQ(galvanometer->GetScaleFactor(), 1.0);  // a scale of 0 has no use: the face keeps its own
+  EXPECT_EQ(galvanometer->internal_resistance, double(0.95f));
 }
 
 // circuit-tool render: the board after solving, as a picture file.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "classic/circuit/app/plain_view.h"
 #include "classic/circuit/model/payload.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -18,9 +17,17 @@ TForm1::TForm1() {
   BitBtn1.SetBounds(0, 0, 75, 25);
   BitBtn1.Hide();
   for (ui::Label* label : {&Label1, &Label2, &Label3, &Label5, &Label6}) label->Hide();
+  // The hidden labels carry the fonts the drawing pass writes with.
+  Label1.SetFont(Label1Font());
+  Label2.SetFont(Label2Font());
+  Label5.SetFont(Label5Font());
+  Label6.SetFont(Label6Font());
   for (ui::MenuItem* item : {&N1, &N2, &N9, &N3, &N4, &N5, &N6, &N7, &N8, &N11}) PopupMenu1.Add(*item);
   N11.SetVisible(false);
   N8.on_click = [this] { N8Click(); };
+  N1.on_click = [this] { N1Click(); };
+  N2.on_click = [this] { N2Click(); };
+  N9.on_click = [this] { N9Click(); };
   PopupMenu2.Add(N68);
   Timer1.SetInterval(1);
   Timer1.on_timer = [this] { Timer1Timer(); };
@@ -44,6 +51,7 @@ void TForm1::FormCreate() {
   OpenDialog1_InitialDir = io::JoinPath(program_folder, "电学例子");
   // The scene and its pictures; the empty scene's view is the picture view.
   player = std::make_unique<VoltPlayer>(*this, picture_maker);
+  AttachPainter(*player, &Surface());
   Scene().view_mode = 0;
 }
 
@@ -86,8 +94,17 @@ void TForm1::FormClose() {
 }
 
 void TForm1::DrawScene() {
-  gfx::Bitmap& surface = Surface();
-  DrawPlainView(Scene(), surface.Canvas(), surface.Width(), surface.Height());
+  PaintingHost::DrawScene();
+  Image1.Invalidate();
+}
+
+void TForm1::N1Click() {
+  Painter().N1Click();
+  Image1.Invalidate();
+}
+
+void TForm1::N2Click() {
+  Painter().N2Click();
   Image1.Invalidate();
 }
 

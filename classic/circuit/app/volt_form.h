@@ -5,11 +5,12 @@
 // UI-free VoltPlayer's work, to which the window lends its drawing surface,
 // its message boxes and its warning window.
 //
-// The scene is drawn by DrawScene; until the full drawing pass is plugged
-// in there, it shows the plain view of plain_view.h.
+// The scene is drawn by the UI-free drawing pass (painter.h) onto the
+// picture control's bitmap.
 #include <memory>
 #include <string>
 
+#include "classic/circuit/draw/painter.h"
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/ui/bit_btn.h"
@@ -21,7 +22,7 @@
 
 namespace volt {
 
-class TForm1 : public ui::Form, public PlayerHost {
+class TForm1 : public ui::Form, public PaintingHost {
  public:
   // Runs FormCreate; the experiment is read when the window is first shown.
   TForm1();
@@ -57,6 +58,11 @@ class TForm1 : public ui::Form, public PlayerHost {
   void Timer1Timer() { player->Timer1Timer(); }
   int doing() { return player->doing(); }
   void N8Click() { Close(); }
+  // The view commands: current arrows, pictures or symbols, straight or
+  // curved wire.
+  void N1Click();
+  void N2Click();
+  void N9Click() { Painter().N9Click(); }
 
   // ---- what the player asks of the window ----
   void DrawScene() override;

@@ -112,6 +112,7 @@ VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std:
 }
 
 VoltPlayer::Start VoltPlayer::FinishStart() {
+  KeepSceneDrawable(*scene_);
   update_terminal_geometry(*scene_);
   const int parts = UsedCount(scene_->part_table);
   for (int i = 0; i < parts; ++i) host_.MakePartPicture(i);

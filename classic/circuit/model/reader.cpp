@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classic/circuit/model/graph_windows.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -395,6 +396,7 @@ class ExperimentReader {
         c.prev_y = in_.Real();
         c.cur_y = in_.Real();
       }
+      KeepGraphScaleUsable(g);
       s_.graph_bitmaps[size_t(i)] = maker_.Blank(w, h);
       s_.graph_window_table[size_t(i)] = std::move(g);
     }

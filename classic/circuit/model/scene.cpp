@@ -1,5 +1,7 @@
 #include "classic/circuit/model/scene.h"
 
+#include <algorithm>
+
 namespace volt {
 
 std::unique_ptr<VoltScene> MakeScene() {
@@ -137,6 +139,53 @@ void compact_wires(VoltScene& scene) {
   while (end < kWires && wires[size_t(end)].wire_kind != 0) ++end;
   for (int i = gap; i + 1 < end; ++i) wires[size_t(i)] = std::move(wires[size_t(i + 1)]);
   wires[size_t(end - 1)] = WIRE_REC{};
+}
+
+namespace {
+
+void Keep(int32_t& v, int32_t limit = kCoordinateLimit) { v = std::clamp(v, -limit, limit); }
+
+template <class Record, size_t N>
+void KeepCentres(std::array<Record, N>& table) {
+  for (Record& r : table) {
+    Keep(r.x);
+    Keep(r.y);
+  }
+}
+
+}  // namespace
+
+void KeepSceneDrawable(VoltScene& s) {
+  for (PART_REC& p : s.part_table) {
+    Keep(p.x);
+    Keep(p.y);
+    for (auto* offsets : {&p.pin_a, &p.pin_b, &p.half_size}) {
+      for (Offset& o : *offsets) {
+        Keep(o.dx);
+        Keep(o.dy);
+      }
+    }
+  }
+  KeepCentres(s.rheostat_table);
+  KeepCentres(s.spdt_table);
+  KeepCentres(s.relay_table);
+  KeepCentres(s.dual_voltmeter_table);
+  KeepCentres(s.dual_ammeter_table);
+  KeepCentres(s.graph_window_table);
+  KeepCentres(s.user_picture_table);
+  for (WIRE_REC& w : s.wire_table) {
+    for (WirePoint& pt : w.points) {
+      Keep(pt.x);
+      Keep(pt.y);
+    }
+  }
+  for (NOTE_REC& n : s.note_table) {
+    for (int32_t* v : {&n.x, &n.y, &n.width, &n.height}) Keep(*v);
+    Keep(n.font_height, kNoteFontLimit);
+    Keep(n.font_size, kNoteFontLimit);
+  }
+  for (BLACK_BOX_REC& b : s.black_box_table)
+    for (int32_t* v : {&b.left, &b.top, &b.width, &b.height}) Keep(*v);
 }
 
 namespace {

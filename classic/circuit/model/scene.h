@@ -391,6 +391,16 @@ struct MouseState {
   WirePoint band_start, last_point, grab_offset;
 };
 
+// The clock reading (milliseconds) of each device's last motion step, by
+// component index. Never cleared: a record that moves down the table takes
+// the cell of its new index.
+struct DeviceClocks {
+  std::array<uint32_t, kParts> rod_step_clock{};
+  std::array<uint32_t, kParts> ac_generator_clock{};
+  std::array<uint32_t, kParts> dc_generator_clock{};
+  std::array<uint32_t, kParts> motor_step_clock{};
+};
+
 // One experiment with everything the player keeps of it. Large (several
 // megabytes): make it with MakeScene, never on the stack.
 struct VoltScene {
@@ -419,6 +429,7 @@ struct VoltScene {
   ALLBL allbl;
   ALLCX allcx;
   MouseState mouse;
+  DeviceClocks clocks;
 
   // Solver scratch: set when the scene needed more branches than the list holds.
   bool branch_overflow = false;
@@ -465,6 +476,12 @@ void rotate_pin_offsets(VoltScene& scene);
 void compact_wires(VoltScene& scene);
 // Resets the variables: only the clock "t" (record 0) remains.
 void init_variable_table(ALLBL& table);
+// Positions and sizes beyond any screen are brought within +-kCoordinateLimit
+// pixels, and note fonts within kNoteFontLimit, so that the drawing's
+// integer arithmetic cannot overflow on the values of a damaged file.
+inline constexpr int32_t kCoordinateLimit = 1000000;
+inline constexpr int32_t kNoteFontLimit = 1000;
+void KeepSceneDrawable(VoltScene& scene);
 // Where the terminal with this id lies under the current view, searching
 // components, double-throw switches, relays, rheostats, dual-range
 // voltmeters and ammeters in that order; false when no terminal carries it.

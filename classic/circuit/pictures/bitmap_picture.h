@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classic/circuit/model/picture.h"
+#include "classic/circuit/pictures/artwork.h"
 #include "platform/gfx/bitmap.h"
 
 namespace volt {
@@ -30,11 +31,8 @@ class BitmapPictureMaker : public PictureMaker {
   PicturePtr BuiltIn(int slot) override;
 };
 
-// The player's own picture for a payload slot, sized for the component it
-// shows: a white face framed in grey. Empty for slots that carry none
-// (0, 1, 31 and beyond 53).
-gfx::Bitmap BuiltInSlotPicture(int slot);
-// The same as a bitmap file, as a payload block carries it.
+// The player's own picture for a payload slot (artwork.h) as a bitmap
+// file, as a payload block carries it.
 std::vector<uint8_t> BuiltInSlotBmp(int slot);
 
 }  // namespace volt

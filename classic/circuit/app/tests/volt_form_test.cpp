@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
+#include "platform/gfx/png.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -95,6 +97,28 @@ TEST_F(VoltWindow, ReadsItsPayloadWhenShownAndSolves) {
   form.player->step_request = 1;
   form.Timer1Timer();
   EXPECT_NEAR(form.Scene().part_table[1].current, 1.0, 1e-12);
+}
+
+TEST_F(VoltWindow, PopupViewCommandsRedrawTheScene) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  form.Show();
+  WirePoint at;
+  ASSERT_TRUE(TerminalPosition(form.Scene(), form.Scene().part_table[1].node_a, at));
+  // The resistor's terminal dot, on the side its wire does not come from.
+  const auto dot = [&] { return form.Surface().Pixel(at.x + 1, at.y + 1); };
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(form.Scene().view_mode, 1);
+  EXPECT_NE(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N1.on_click();
+  EXPECT_EQ(form.Painter().show_current_direction, 1);
+  form.Scene().mouse.wire_selected = 1;
+  form.N9.on_click();
+  EXPECT_EQ(form.Scene().wire_table[0].wire_kind, kCurvedWire);
+  EXPECT_EQ(form.player->step_request, 1);
 }
 
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
@@ -221,6 +245,8 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   EXPECT_FALSE(io::FileExists(folder + "/x"));
   EXPECT_EQ(Execute(Bin("volt-tool") + " solve '" + text + "' --steps 0 2>/dev/null").status, 2);
   EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' 2>/dev/null").status, 2);
+  EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' '" + folder + "/x.png' 2>/dev/null").status, 1);
+  EXPECT_FALSE(io::FileExists(folder + "/x.png"));
   // A bound player whose payload is damaged.
   const std::string damaged = io::JoinPath(folder, "damaged");
   std::string elf = "\x7F" "ELF....";
@@ -229,6 +255,62 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   const Outcome unreadable = Execute(Bin("volt-tool") + " solve '" + damaged + "' 2>&1");
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.out.find("不能打开这个程序文件"), std::string::npos);
+}
+
+// A fuse on its limit's far side, a voltmeter, a dual-range voltmeter and
+// the classroom's captions and note: what solve shows of the drawing.
+std::string ShowcaseText() {
+  auto s = MakeScene();
+  testing::BuildClassroom(*s);
+  SceneBuilder b(*s);
+  PART_REC& fuse = testing::Place(b.Part(kFuse, 0, 0, "保险丝"), 300, 650);
+  fuse.value[2] = 0.5;
+  PART_REC& cell = testing::Place(b.Part(kDryCell, 0, 1.5, "干电池"), 500, 650);
+  PART_REC& voltmeter = testing::Place(b.Part(kVoltmeter, 1e8, 0, "电压表"), 700, 650);
+  b.Wire(cell.node_b, fuse.node_a);
+  b.Wire(fuse.node_b, cell.node_a);
+  b.Wire(cell.node_b, voltmeter.node_b);
+  b.Wire(voltmeter.node_a, cell.node_a);
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  return w.Bytes();
+}
+
+TEST_F(VoltProgram, ToolSolveShowsWhatTheDrawingShowedAndDecided) {
+  const std::string text = io::JoinPath(io::TempFolder(), "showcase.txt");
+  ASSERT_TRUE(io::WriteFileAtomic(text, ShowcaseText()));
+  const Outcome solve = Execute(Tool("solve '" + text + "' --steps 2"));
+  ASSERT_EQ(solve.status, 0);
+  const size_t second = solve.out.find("{\"step\": 2");
+  ASSERT_NE(second, std::string::npos) << solve.out;
+  const std::string one = solve.out.substr(0, second), two = solve.out.substr(second);
+  // The fuse blew while step 1 was drawn, with its sound; the open fuse is solved in step 2.
+  EXPECT_NE(one.find("\"sounds\": [\"fuse\"]"), std::string::npos) << one;
+  EXPECT_NE(two.find("\"sounds\": []"), std::string::npos) << two;
+  EXPECT_NE(one.find("\"name\": \"保险丝\", \"kind\": 8, \"state\": 1"), std::string::npos);
+  // Meters: the digital reading, the needles' angles after their stops.
+  EXPECT_NE(one.find("{\"name\": \"电压表\", \"angle\": null, \"reading\": \"1.5\"}"), std::string::npos) << one;
+  EXPECT_NE(one.find("{\"name\": \"电压表\", \"angle\": "), std::string::npos);
+  const size_t texts = one.find("\"texts\": [");
+  ASSERT_NE(texts, std::string::npos);
+  EXPECT_EQ(one.substr(texts, one.find(']', texts) - texts + 1),
+            "\"texts\": [\"电压值: 6 伏特\", \"内阻值: 0.5 欧姆\", \"额定电压: 6 伏特\", \"额定功率: 3 瓦特\", "
+            "\"最大电流: 1 安培\", \"电阻值: 5 欧姆\", \"1.5\", \"总阻值: 20 欧姆\", \"滑片位置:40%\", "
+            "\"串联电路：闭合开关，移动滑片，观察电流表和电压表。\", \"电流 I = 0.248 A\"]");
+}
+
+TEST_F(VoltProgram, ToolRendersTheSceneAfterTheFirstStep) {
+  const std::string folder = io::TempFolder();
+  const std::string text = io::JoinPath(folder, "showcase.txt"), png = io::JoinPath(folder, "showcase.png");
+  ASSERT_TRUE(io::WriteFileAtomic(text, ShowcaseText()));
+  ASSERT_EQ(Execute(Tool("render '" + text + "' '" + png + "'")).status, 0);
+  const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->Width(), 1030);  // the classroom's farthest wire bend, 1010, and a margin
+  EXPECT_EQ(picture->Height(), 768);
+  // The classroom's supply in picture view with its terminal dots.
+  EXPECT_EQ(picture->Pixel(109 - 2, 136 + 1), gfx::clYellow);
+  EXPECT_EQ(Execute(Tool("render '" + player_ + "' '" + png + "'")).status, 0);
 }
 
 }  // namespace

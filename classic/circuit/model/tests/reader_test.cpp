@@ -449,5 +449,23 @@ TEST(ExperimentReader, ZeroVariablesKeepTheClock) {
   EXPECT_EQ(s->allbl.bl[0].name, "t");
 }
 
+// A step of no pixels or a unit of 0 would make the window unpaintable:
+// they are read as a cleared window's.
+TEST(ExperimentReader, GraphWindowScaleIsMadeUsable) {
+  std::vector<std::string> lines = kRich;
+  lines[kGraphs0 + 3] = "0";    // x_unit
+  lines[kGraphs0 + 4] = "2.5";  // y_unit
+  lines[kGraphs0 + 5] = "0";    // x_step
+  lines[kGraphs0 + 6] = "-30";  // y_step
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  ASSERT_TRUE(ReadLines(*s, lines, maker).complete);
+  const GRAPH_WINDOW_REC& g = s->graph_window_table[0];
+  EXPECT_EQ(g.x_unit, 1);
+  EXPECT_EQ(g.y_unit, 2.5);
+  EXPECT_EQ(g.x_step, 30);
+  EXPECT_EQ(g.y_step, 30);
+}
+
 }  // namespace
 }  // namespace volt
