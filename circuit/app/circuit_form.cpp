@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "circuit/catalogue/catalogue.h"
+#include "circuit/documents/payload.h"
 #include "circuit/engine/variable.h"
+#include "circuit/scene/experiment_file.h"
+#include "platform/sys/interaction.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_state.h"
@@ -58,6 +61,22 @@ std::string UnpackFolder() {
   std::filesystem::create_directory(path, ec);
   if (!io::FolderExists(path)) path.clear();
   return path;
+}
+
+void LoadFromOwnExecutable(TForm1& form) {
+  if (!form.manager) return;
+  const UnpackedExperiment unpacked = UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
+  if (!unpacked.ok) {
+    if (!unpacked.message.empty())
+      sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
+    if (unpacked.message == kMsgCannotOpenProgram) form.Close();
+    return;
+  }
+  // The pictures it carries, or our own when it carries none.
+  form.manager->frameSource.folder = unpacked.pictures.empty() ? "" : unpacked.folder;
+  form.manager->soundFolder = unpacked.folder;
+  const LoadOutcome loaded = ReadExperimentFile(*form.manager, unpacked.text, &form.idCount, &form.columnCount);
+  for (const std::string& m : loaded.messages) sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
 }
 
 TForm1::TForm1() {

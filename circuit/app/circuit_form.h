@@ -37,6 +37,15 @@ std::string PlayerCaption(const std::string& program_path);
 // no folder can be made.
 std::string UnpackFolder();
 
+class TForm1;
+
+// How a player loads its experiment: the payload appended to its own
+// program file unpacked into the private folder, the text read into the
+// scene with the pictures and sounds it carries; every box the unpacking or
+// the reading shows is shown. A program file that cannot be read closes the
+// window.
+void LoadFromOwnExecutable(TForm1& form);
+
 class TForm1 : public ui::Form {
  public:
   // Builds the window, hooks the application's idle handler and runs

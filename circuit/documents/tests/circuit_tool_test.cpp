@@ -261,8 +261,11 @@ std::vector<uint8_t> Bound(const std::vector<std::string>& names, const std::str
 TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   const std::string text = SeriesCircuit().Bytes();
   const ToolRun run =
-      RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
+      RunTool("solve '" + folder_.Write("player", Bound({}, text)) + "'", folder_);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
+  // Pictures it carries are what its components are drawn with: a player
+  // without those its components show is refused.
+  EXPECT_EQ(RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_).exit_code, 1);
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 
   std::vector<uint8_t> lying = Bound({"a"}, text);
