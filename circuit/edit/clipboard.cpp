@@ -191,11 +191,9 @@ void TManager::DeleteSelection() {
     std::vector<Circuit_Impl*> models;
     for (Graphics_Impl* p : pictures) models.push_back(p->GetModel());
     Record(*this, new DeleteGiCommand(this, pictures, models));
-    // Wires first: a component takes its own wires along when it goes.
-    std::vector<HeldPicture> wires, parts;
-    for (Graphics_Impl* p : selected) (p->IsWirePicture() ? wires : parts).push_back({p, p->GetModel()});
-    for (const HeldPicture& w : wires) RemoveEntity(w.picture, w.model);
-    for (const HeldPicture& c : parts) RemoveEntity(c.picture, c.model);
+    std::vector<HeldPicture> doomed;
+    for (Graphics_Impl* p : selected) doomed.push_back({p, p->GetModel()});
+    RemoveFromBoard(*this, doomed);
   }
   selectedEntities.clear();
   selectedCurves.clear();

@@ -56,16 +56,6 @@ void FreeAll(const std::vector<PictureSlot>& slots) {
   for (const PictureSlot& s : slots) FreeHeld(*s);
 }
 
-// Takes the objects off the board, wires first: a component takes its
-// attached wires with it, and a wire of the list must not be met freed.
-void RemoveAll(TManager& manager, const std::vector<HeldPicture>& objects) {
-  for (const HeldPicture& h : objects) {
-    if (h.picture != nullptr && h.picture->IsWirePicture()) manager.RemoveEntity(h.picture, h.model);
-  }
-  for (const HeldPicture& h : objects) {
-    if (h.picture != nullptr && !h.picture->IsWirePicture()) manager.RemoveEntity(h.picture, h.model);
-  }
-}
 
 // Puts held objects on the board: the components, then the wires linked
 // again to the components they name. A wire whose component is gone is
@@ -162,6 +152,18 @@ HeldPicture CopyOf(const Graphics_Impl& picture) {
   // to none of them until it returns to the board.
   if (auto* wire = dynamic_cast<Wire*>(held.model)) wire->ClearLinks();
   return held;
+}
+
+// Takes the objects off the board, wires first: a component takes its
+// attached wires with it, and a wire of the list must not be met freed.
+void RemoveFromBoard(TManager& manager, const std::vector<HeldPicture>& objects) {
+  // Told apart before anything goes: a removed wire is freed at once.
+  std::vector<HeldPicture> wires, components;
+  for (const HeldPicture& h : objects) {
+    if (h.picture != nullptr) (h.picture->IsWirePicture() ? wires : components).push_back(h);
+  }
+  for (const HeldPicture& h : wires) manager.RemoveEntity(h.picture, h.model);
+  for (const HeldPicture& h : components) manager.RemoveEntity(h.picture, h.model);
 }
 
 void FreeHeld(HeldPicture& held) {
@@ -266,7 +268,7 @@ void CreateGiCommand::Unexecute() {
     }
     for (size_t i = 0; i < slots.size(); ++i) *slots[i] = copies[i];
   }
-  RemoveAll(*manager, originals);
+  RemoveFromBoard(*manager, originals);
   std::erase_if(slots, [](const PictureSlot& s) { return s->picture == nullptr; });
 }
 
@@ -330,7 +332,7 @@ void DeleteGiCommand::Execute() {
     on_board.push_back(*s);
     *s = CopyOf(*s->picture);
   }
-  RemoveAll(*manager, on_board);
+  RemoveFromBoard(*manager, on_board);
 }
 
 void DeleteGiCommand::Forget(const Command* gone) { EraseCommand(creates, gone); }

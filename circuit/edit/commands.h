@@ -215,6 +215,9 @@ Graphics_Line* RebuildWire(const Graphics_Line& source, Graphics_Entity& a, int 
 // A copy of the picture with a copy of its element; a wire's copy is linked
 // to nothing (it is linked again by name when it returns to the board).
 HeldPicture CopyOf(const Graphics_Impl& picture);
+// Takes the objects off the board and frees them, the wires first: a
+// component takes its own wires along when it goes.
+void RemoveFromBoard(TManager& manager, const std::vector<HeldPicture>& objects);
 // Frees a picture that is not on the board, with its element.
 void FreeHeld(HeldPicture& held);
 
