@@ -23,6 +23,7 @@
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
 #include "circuit/frames/frame_cache.h"
+#include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/binding.h"
 #include "circuit/scene/experiment_file.h"
 #include "circuit/scene/idle.h"
@@ -100,7 +101,7 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) 
   m.dataInfo = &s.data;
   m.frames = &s.frames;
   m.frameSource.folder = pictures ? folder : "";
-  m.soundFolder = folder;
+  circuit::SetDeviceSoundFolder(folder);
   m.clock = &s.clock;
   m.AddVariable(new circuit::Variable(&s.clock));
   circuit::MessageMedia::Instance()->SetManager(&m);
@@ -285,7 +286,7 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   const std::vector<uint8_t> bound = circuit::BindCircuitPayload(
-      *player, pictures, circuit::BuiltInFuseSound(), circuit::BuiltInBellSound(), text_bytes);
+      *player, pictures, circuit::FuseSoundWav(), circuit::BellSoundWav(), text_bytes);
   if (bound.empty()) {
     std::cerr << "a picture name is not a plain file name\n";
     return 1;

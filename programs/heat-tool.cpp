@@ -25,6 +25,7 @@
 #include "thermal/document/reader.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ std::string PartitionInfo(const thermal::Compart& p) {
     f.Str("kind", "mercury").Num("first", m->spanFirst).Num("last", m->spanLast);
   }
   f.Raw("gas_a", GasName(p.gasA)).Raw("gas_b", GasName(p.gasB));
-  if (const auto* m = dynamic_cast<const thermal::Mercury*>(&p)) f.Flag("active", m->active).Flag("spilling", m->spilling);
+  if (const auto* m = dynamic_cast<const thermal::Mercury*>(&p))
+    f.Flag("active", m->active).Flag("spilling", m->spilling);
   return f.Done();
 }
 
@@ -171,8 +173,11 @@ std::string InfoJson(const TManager& m) {
                           .Done());
   }
   for (const auto& v : m.variables) {
-    variables.push_back(
-        Fields(nullptr).Str("name", v->GetName()).Num("kind", v->GetKind()).Num("value", v->GetValue()).Done());
+    variables.push_back(Fields(nullptr)
+                            .Str("name", v->GetName())
+                            .Num("kind", v->GetKind())
+                            .Num("value", v->GetValue())
+                            .Done());
   }
   for (const auto& c : m.curves) {
     curves.push_back(Fields(nullptr).Num("x", c->left).Num("y", c->top).Num("pairs", c->pair_count).Done());
@@ -182,14 +187,17 @@ std::string InfoJson(const TManager& m) {
     for (const std::string& l : t->GetLines()) lines.push_back(JsonQuote(l));
     texts.push_back(Fields(nullptr).Num("x", t->x).Num("y", t->y).Raw("lines", List(lines)).Done());
   }
-  for (const thermal::RodRecord& r : m.rod_records) {
-    rods.push_back(Fields(nullptr)
-                       .Str("name", r.name)
-                       .Str("first", r.first ? r.first->GetName() : "")
-                       .Str("second", r.second ? r.second->GetName() : "")
-                       .Raw("gas", GasName(r.gas))
-                       .Raw("picture", List({std::to_string(r.picture.Width()), std::to_string(r.picture.Height())}))
-                       .Done());
+  for (const auto& bridge : m.rods) {
+    const auto* r = dynamic_cast<const thermal::Pole*>(bridge.get());
+    if (!r) continue;
+    rods.push_back(
+        Fields(nullptr)
+            .Str("name", r->GetName())
+            .Str("first", r->first ? r->first->GetName() : "")
+            .Str("second", r->second ? r->second->GetName() : "")
+            .Raw("gas", GasName(r->gas))
+            .Raw("picture", List({std::to_string(r->picture.Width()), std::to_string(r->picture.Height())}))
+            .Done());
   }
   return Fields(nullptr)
       .Num("format", m.format)
@@ -251,9 +259,11 @@ int Run(const std::vector<std::string>& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--stop") {
       stop = true;
-    } else if (args[i] == "--ticks" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], ticks) && ticks >= 0) {
+    } else if (args[i] == "--ticks" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], ticks) &&
+               ticks >= 0) {
       ++i;
-    } else if (args[i] == "--every" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], every) && every >= 1) {
+    } else if (args[i] == "--every" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], every) &&
+               every >= 1) {
       ++i;
     } else {
       return Usage();
@@ -306,7 +316,8 @@ int Render(const std::string& file, const std::string& out) {
     const gfx::Rect b = v->GetRegion().Bounds();
     extend(b.right, b.bottom);
     if (const gfx::Bitmap* p = v->GetPicture()) {
-      extend(text::TruncToInt(std::max(v->x1, v->x2)) + p->Width(), text::TruncToInt(std::max(v->y1, v->y2)) + p->Height());
+      extend(text::TruncToInt(std::max(v->x1, v->x2)) + p->Width(),
+             text::TruncToInt(std::max(v->y1, v->y2)) + p->Height());
     }
   }
   for (const auto& c : manager.curves) extend(c->left + thermal::kCurveSize, c->top + thermal::kCurveSize);
@@ -343,7 +354,8 @@ int Bind(const std::vector<std::string>& args) {
       return 1;
     }
     entries.push_back({kind, name});
-    if (kind == "GlassWare") files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
+    if (kind == "GlassWare")
+      files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
     files.push_back(file);
   }
   const std::optional<std::vector<uint8_t>> doc = io::ReadFile(args[1]);

@@ -6,6 +6,7 @@
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/documents/payload.h"
 #include "circuit/engine/variable.h"
+#include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/experiment_file.h"
 #include "platform/sys/interaction.h"
 #include "platform/io/files.h"
@@ -74,7 +75,7 @@ void LoadFromOwnExecutable(TForm1& form) {
   }
   // The pictures it carries, or our own when it carries none.
   form.manager->frameSource.folder = unpacked.pictures.empty() ? "" : unpacked.folder;
-  form.manager->soundFolder = unpacked.folder;
+  SetDeviceSoundFolder(unpacked.folder);
   const LoadOutcome loaded = ReadExperimentFile(*form.manager, unpacked.text, &form.idCount, &form.columnCount);
   for (const std::string& m : loaded.messages) sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
 }
@@ -154,6 +155,8 @@ void TForm1::FormShow() {
   if (shown_ || !manager) return;
   shown_ = true;
   if (load_experiment) load_experiment(*this);
+  // A box the loading showed may have seen the window closed meanwhile.
+  if (!manager) return;
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());

@@ -28,8 +28,9 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
 // model from them. Values a picture keeps are left to the picture.
 void RecordModelValues(const Circuit_Impl& model, ComponentRecord& record);
 
-// The resistance a resistance box adds to the value its dials show.
-inline constexpr double kResistanceBoxContact = 3e-05;
+// The plates' position of a variable capacitor's record (its second value,
+// truncated), kept within the picture's positions 1 to 9.
+int VariableCapacitorPosition(double recorded);
 
 // Puts a switch's model in the position its record gives (other types are
 // left alone), asking for a computation as the switch pictures do.

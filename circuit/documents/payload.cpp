@@ -1,7 +1,5 @@
 #include "circuit/documents/payload.h"
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -47,38 +45,6 @@ bool FreshFolder(const std::string& folder) {
 std::string_view Chars(std::span<const uint8_t> bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
-
-// An 8-bit mono PCM WAV of the samples (0..255, 128 silent).
-std::vector<uint8_t> Wav(const std::vector<uint8_t>& samples, int rate) {
-  std::vector<uint8_t> out;
-  const auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  const auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  tag("RIFF");
-  u32(static_cast<uint32_t>(36 + samples.size()));
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate));
-  u16(1);
-  u16(8);
-  tag("data");
-  u32(static_cast<uint32_t>(samples.size()));
-  out.insert(out.end(), samples.begin(), samples.end());
-  return out;
-}
-
-constexpr int kSoundRate = 11025;
-
-uint8_t Sample(double v) { return static_cast<uint8_t>(std::lround(128 + 120 * std::clamp(v, -1.0, 1.0))); }
 
 }  // namespace
 
@@ -141,31 +107,6 @@ std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const s
   w.Add(bell_sound);
   w.Add(text);
   return w.Bind(player);
-}
-
-std::vector<uint8_t> BuiltInFuseSound() {
-  // A quarter second of crackle dying away.
-  std::vector<uint8_t> s;
-  uint32_t noise = 12345;
-  const int n = kSoundRate / 4;
-  for (int i = 0; i < n; ++i) {
-    noise = noise * 1103515245u + 12345u;
-    const double white = static_cast<double>((noise >> 16) & 0x7FFF) / 16384.0 - 1.0;
-    s.push_back(Sample(white * std::exp(-8.0 * i / n)));
-  }
-  return Wav(s, kSoundRate);
-}
-
-std::vector<uint8_t> BuiltInBellSound() {
-  // Half a second of a 1.2 kHz gong struck twenty-five times a second.
-  std::vector<uint8_t> s;
-  const int n = kSoundRate / 2;
-  for (int i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kSoundRate;
-    const double strike = std::fmod(t * 25.0, 1.0);
-    s.push_back(Sample(std::sin(2 * M_PI * 1200 * t) * std::exp(-4.0 * strike) * 0.8));
-  }
-  return Wav(s, kSoundRate);
 }
 
 }  // namespace circuit

@@ -68,9 +68,4 @@ std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const s
                                         std::span<const uint8_t> fuse_sound, std::span<const uint8_t> bell_sound,
                                         std::string_view text);
 
-// Our own sounds, for a player bound without any: a short crackle for a
-// fuse that blows, a ringing for the bell (8-bit mono WAV).
-std::vector<uint8_t> BuiltInFuseSound();
-std::vector<uint8_t> BuiltInBellSound();
-
 }  // namespace circuit

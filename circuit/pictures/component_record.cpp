@@ -2,6 +2,7 @@
 
 #include "circuit/documents/component_builder.h"
 #include "circuit/engine/circuit_impl.h"
+#include "circuit/pictures/device_setup.h"
 #include "circuit/pictures/graphics_entity.h"
 
 namespace circuit {
@@ -22,7 +23,7 @@ ComponentRecord Graphics_Entity::Record() const {
   r.terminal_count = std::min(TerminalCount(), kRecordTerminalCapacity);
   for (int k = 1; k <= r.terminal_count; ++k) r.leads[static_cast<size_t>(k - 1)] = LeadLength(k);
   if (model != nullptr) RecordModelValues(*model, r);
-  RecordPictureValues(r);
+  RecordDevicePictureValues(*this, r);
   return r;
 }
 

@@ -87,14 +87,9 @@ class Graphics_Entity : public Graphics_Impl {
 
   // The component's record: the model's name and type, the picture's place,
   // labels, view, turns, zoom and leads, the model's values of the type and
-  // the picture's own (RecordPictureValues).
+  // those a device picture keeps itself.
   ComponentRecord Record() const;
   void DumpState(text::StringList* list) const override;
-  // What a device picture keeps of its record itself (a dial, a colour, a
-  // meter's wiring); the plain picture keeps nothing. ApplyRecord is called
-  // once the picture is built from a record, with its frames.
-  virtual void RecordPictureValues(ComponentRecord& record) const { (void)record; }
-  virtual void ApplyRecord(const ComponentRecord& record) { (void)record; }
 
   // The name label: the model's name, then its two label texts as
   // "：t1【t2】" (each part only when there is something to show).

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 
 #include "circuit/documents/component_builder.h"
-#include "circuit/documents/payload.h"
 #include "circuit/engine/twain_joint.h"
-#include "circuit/pictures/component_pictures.h"
 #include "circuit/pictures/device_setup.h"
 #include "circuit/scene/placing.h"
-#include "platform/io/files.h"
 
 namespace circuit {
 
@@ -29,18 +25,22 @@ void ShowSwitchPosition(Graphics_Entity& picture, const Circuit_Impl& model) {
 }
 
 void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Circuit_Impl* model) {
-  Graphics_Entity* picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  Graphics_Entity* picture = nullptr;
+  try {
+    picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  } catch (...) {
+    // A frame that cannot be read: the model was never handed over.
+    delete model;
+    throw;
+  }
   if (picture == nullptr) {
     manager.AddModel(model);
     return;
   }
-  picture->ApplyRecord(record);
-  std::array<float, std::tuple_size_v<decltype(record.values)>> values{};
-  for (size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(record.values[k]);
+  // The record's numbers as the reader keeps them, in single precision.
+  std::array<float, kRecordValueCapacity> values{};
+  std::copy(record.values.begin(), record.values.end(), values.begin());
   SetUpDevicePicture(*picture, record.type, values);
-  if (auto* sounding = dynamic_cast<SoundingPicture*>(picture); sounding != nullptr && !manager.soundFolder.empty()) {
-    sounding->SetSoundPathTo(io::JoinPath(manager.soundFolder, record.type == 25 ? kBellSoundName : kFuseSoundName));
-  }
   picture->SetLabels(record.label, record.label);
   const int turns = static_cast<int>(record.quarter_turns);
   for (int i = 0; i < turns; ++i) picture->Rotate90();

@@ -143,7 +143,6 @@ class TManager : public CircuitScene {
   const text::StringList* bmpInfo = nullptr;   // BMP_IMFO lines, the main window's
   FrameCache* frames = nullptr;              // the main window's
   FrameSource frameSource;                   // where the frames are read from
-  std::string soundFolder;                   // where the fuse and bell sounds were unpacked ("" for none)
   std::unique_ptr<gfx::Bitmap> blackBoxPicture;
   gfx::Rect blackBoxRect;
   std::string blackBoxPassword;

@@ -117,12 +117,18 @@ TForm1::TForm1() {
   SpeedButton7.on_click = [this] { SpeedButton7Click(); };
   SpeedButton8.on_click = [this] { SpeedButton8Click(); };
   SpeedButton9.on_click = [this] { SpeedButton9Click(); };
+  SpeedButton10.on_click = [this] { SpeedButton10Click(); };
+  SpeedButton20.on_click = [this] { N25Click(); };
 
   Image1.SetAlign(ui::Align::Client);
   Image1.SetHint("工作区");
-  Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { Image1MouseDown(b, s, x, y); };
+  Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    Image1MouseDown(b, s, x, y);
+  };
   Image1.on_mouse_move = [this](ui::ShiftState s, int x, int y) { Image1MouseMove(s, x, y); };
-  Image1.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { Image1MouseUp(b, s, x, y); };
+  Image1.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    Image1MouseUp(b, s, x, y);
+  };
 
   FileMenu.Add(N6);
   N6.SetShortCut("Ctrl+Q");
@@ -131,6 +137,8 @@ TForm1::TForm1() {
   EditMenu.Add(N38);
   N40.SetShortCut("Ctrl+E");
   N38.SetShortCut("Ctrl+P");
+  N40.on_click = [this] { SpeedButton10Click(); };
+  N38.on_click = [this] { N25Click(); };
   ViewMenu.Add(N18);
   ViewMenu.Add(N21);
   N18.SetShortCut("Ctrl+B");
@@ -154,6 +162,8 @@ TForm1::TForm1() {
   for (ui::MenuItem* m : {&FileMenu, &EditMenu, &ViewMenu, &WebMenu, &HelpMenu}) MainMenu1.Add(*m);
   SetMenu(&MainMenu1);
   PopupMenu1.Add(N30);
+  N30.on_click = [this] { N30Click(); };
+  N25.on_click = [this] { N25Click(); };
   PopupMenu2.Add(N25);
   PopupMenu2.Add(N27);
   PopupMenu2.Add(N31);
@@ -169,6 +179,13 @@ TForm1::TForm1() {
   on_close = [this](ui::CloseAction&) { FormClose(); };
   FormCreate();
   SetWindowState(ui::WindowState::Maximized);
+  Form5 = std::make_unique<TForm5>(this, *manager, variable_names);
+  Form7 = std::make_unique<TForm7>(this, *manager, variable_names);
+  Form8 = std::make_unique<TForm8>(this);
+  Form9 = std::make_unique<TForm9>(this, *manager, variable_names);
+  Form8->variables = Form9.get();
+  Form10 = std::make_unique<TForm10>(this, manager->environment);
+  Form4 = std::make_unique<TForm4>(this, *manager);
 }
 
 TForm1::~TForm1() {
@@ -209,6 +226,7 @@ void TForm1::FormShow() {
     ShowText(kMsgOpenError, "提示");
     return;
   }
+  picture_root_ = folder;
   unpacked_ = UnpackPayload(*program, folder);
   if (!unpacked_.ok) {
     ShowText(unpacked_.error, "提示");
@@ -265,7 +283,8 @@ void TForm1::SpeedButton25Click() {
 }
 
 void TForm1::Image1MouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y) {
-  const PlayerControl::Reply r = control->MouseDown(button == ui::MouseButton::Right, (shift & ui::kCtrl) != 0, x, y);
+  const PlayerControl::Reply r =
+      control->MouseDown(button == ui::MouseButton::Right, (shift & ui::kCtrl) != 0, x, y);
   if (r.redraw) Repaint();
   if (r.menu == PlayerControl::Menu::Connect) PopupMenu1.PopupAtCursor();
   if (r.menu == PlayerControl::Menu::Properties) PopupMenu2.PopupAtCursor();
@@ -303,6 +322,41 @@ void TForm1::ToggleFullScreen(bool leaving) {
 void TForm1::N18Click() { ToggleFullScreen(N18.Checked()); }
 
 void TForm1::N27Click() { ToggleFullScreen(N27.Checked()); }
+
+void TForm1::N25Click() {
+  if (manager->selected_vessel) {
+    Form8->model.vessel = manager->selected_vessel;
+    Form8->ShowModal();
+    Form8->model.vessel = nullptr;
+  } else if (manager->selected_curve) {
+    Form5->model.edit = true;
+    Form5->model.curve = manager->selected_curve;
+    Form5->ShowModal();
+    Form5->model.curve = nullptr;
+  } else if (manager->selected_text) {
+    Form4->model.edit = true;
+    Form4->model.text = manager->selected_text;
+    Form4->ShowModal();
+    Form4->model.text = nullptr;
+  }
+  manager->SelectAt(-1, -1);
+  Repaint();
+}
+
+void TForm1::SpeedButton10Click() { Form10->ShowModal(); }
+
+void TForm1::N30Click() {
+  const PictureSource pictures(picture_root_);
+  const std::string error = manager->ConnectSelectedPistons(
+      rod_counter, [&pictures](const std::string& name) { return pictures.Stock(name); });
+  Repaint();
+  if (error.empty()) return;
+  if (ui::Application* app = ui::Application::Instance()) {
+    app->ShowException(error);
+  } else {
+    ShowText(error, "");
+  }
+}
 
 void TForm1::SpeedButton9Click() {
   sys::Ui().ShellOpen(io::JoinPath(io::ProgramFolder(), "c_help/index.htm"));

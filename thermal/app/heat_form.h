@@ -13,6 +13,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
+#include "thermal/dialogs/forms.h"
 #include "thermal/document/payload.h"
 #include "thermal/manager/manager.h"
 #include "thermal/manager/player_control.h"
@@ -71,6 +72,16 @@ class TForm1 : public ui::Form {
   std::unique_ptr<TManager> manager;
   std::unique_ptr<PlayerControl> control;
   VariableNames variable_names;
+  // Numbers for the names of pasted vessels and of rods made by the user.
+  int vessel_counter = 0;
+  int rod_counter = 0;
+  // The dialogs, made once after the window, in this order.
+  std::unique_ptr<TForm5> Form5;
+  std::unique_ptr<TForm7> Form7;
+  std::unique_ptr<TForm8> Form8;
+  std::unique_ptr<TForm9> Form9;
+  std::unique_ptr<TForm10> Form10;
+  std::unique_ptr<TForm4> Form4;
   // The blank page copied under every drawing, and the scene drawn on it.
   gfx::Bitmap back_buffer;
   gfx::Bitmap scene;
@@ -92,6 +103,9 @@ class TForm1 : public ui::Form {
   void SpeedButton9Click();   // help
   void SpeedButton7Click();   // the maker's site
   void SpeedButton8Click();   // mail
+  void N25Click();            // 属性, also N38 and SpeedButton20
+  void SpeedButton10Click();  // 环境设置, also N40
+  void N30Click();            // 连接选中活塞
   void Image1MouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
   void Image1MouseMove(ui::ShiftState shift, int x, int y);
   void Image1MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
@@ -105,6 +119,8 @@ class TForm1 : public ui::Form {
   void ShowText(const std::string& text, const std::string& caption);
   bool shown_ = false;
   UnpackResult unpacked_;
+  // Where the rod command's pictures are looked for first.
+  std::string picture_root_;
 };
 
 }  // namespace thermal

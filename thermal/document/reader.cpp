@@ -11,6 +11,7 @@
 #include "platform/text/string_list.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
 #include "thermal/vessels/cylinder.h"
 #include "thermal/vessels/glassware.h"
 
@@ -19,10 +20,6 @@ namespace thermal {
 namespace {
 
 using text::TruncToInt;
-
-// The most pixels a rod picture may run: further apart no two pistons of a
-// scene lie.
-constexpr int kMaxRodLength = 8192;
 
 // A document that breaks the format; the scene it was read into is emptied.
 class DocumentError : public std::runtime_error {
@@ -127,11 +124,14 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   const int pistons = in.Count();
   // The piston and its arrows follow the cylinder's axis.
   const bool upright = h.x1 == h.x2;
-  if (pistons > 0 && !upright && h.y1 != h.y2) in.Fail("No piston picture for a cylinder that is not upright or level");
+  if (pistons > 0 && !upright && h.y1 != h.y2)
+    in.Fail("No piston picture for a cylinder that is not upright or level");
   const char* piston_name = upright ? "piston_hori" : "piston_vert";
   const bool forward = upright ? h.y1 < h.y2 : h.x1 < h.x2;
-  const char* first_arrow = upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
-  const char* second_arrow = upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
+  const char* first_arrow =
+      upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
+  const char* second_arrow =
+      upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
   for (int i = 0; i < pistons; ++i) {
     const std::optional<gfx::Bitmap> piston = pictures.Stock(piston_name);
     const std::optional<gfx::Bitmap> arrow1 = pictures.Stock(first_arrow);
@@ -154,17 +154,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     p->free = free;
     cylinder->AddPartition(std::move(p));
   }
-  // Piston t lies between gas t and gas t + 1; the last one is open on its
-  // mouth side.
-  auto& parts = cylinder->partitions;
-  for (size_t t = 0; t < parts.size(); ++t) {
-    parts[t]->SetGasA(t < cylinder->gases.size() ? cylinder->gases[t].get() : nullptr);
-    if (t >= 1) {
-      parts[t - 1]->SetGasB(parts[t]->GetGasA());
-      parts[t - 1]->SetNeighbourB(parts[t].get());
-      parts[t]->SetNeighbourA(parts[t - 1].get());
-    }
-  }
+  cylinder->LinkPartitions();
   Finish(manager, std::move(cylinder), h);
 }
 
@@ -206,18 +196,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
     glass->AddPartition(std::move(column));
   }
-  // Column i between gas entries i and i + 1 (an empty entry is an open
-  // side); neighbour links from the third column on.
-  auto& parts = glass->partitions;
-  auto entry = [&](size_t i) { return i < glass->gases.size() ? glass->gases[i].get() : nullptr; };
-  for (size_t i = 0; i < parts.size(); ++i) {
-    parts[i]->SetGasA(entry(i));
-    parts[i]->SetGasB(entry(i + 1));
-    if (i >= 2) {
-      parts[i]->SetNeighbourA(parts[i - 1].get());
-      parts[i - 1]->SetNeighbourB(parts[i].get());
-    }
-  }
+  glass->LinkPartitions();
   Finish(manager, std::move(glass), h);
 }
 
@@ -232,8 +211,8 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
       v = std::make_unique<Variable>(manager.FindGas(in.Text()), code);
     } else if (type == kUserVariable) {
       v = std::make_unique<Variable>();
-      // Kept as written; the variable reads 0 until formulas are evaluated.
-      v->formula = in.Text();
+      // Only the variables read so far can be named.
+      v->SetFormula(manager.GetVariables(), in.Text());
     } else {
       continue;
     }
@@ -301,32 +280,25 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
 void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
-    RodRecord rod;
-    rod.name = in.Text();
-    rod.picture_name = in.Text();
+    const std::string name = in.Text(), picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
-    std::optional<gfx::Bitmap> picture = pictures.Stock(rod.picture_name);
+    std::optional<gfx::Bitmap> picture = pictures.Stock(picture_name);
     if (!picture) throw PictureMissing();
-    rod.gas = gas == kNoGas ? nullptr : manager.FindGas(gas);
-    rod.first = manager.FindPart(first);
-    rod.second = manager.FindPart(second);
-    if (!rod.first || !rod.second) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
-    const Compart& p1 = *rod.first;
-    const Compart& p2 = *rod.second;
-    if (p1.x1 == p1.x2) {
-      const double gap = std::fabs(p1.y1 - p2.y1) - 7;
-      if (gap > kMaxRodLength) in.Fail("A rod too long to draw");
-      SizeRodPicture(*picture, true, TruncToInt(gap));
-    }
-    if (p1.y1 == p1.y2) {
-      const double gap = std::fabs(p1.x1 - p2.x1) - 7;
-      if (gap > kMaxRodLength) in.Fail("A rod too long to draw");
-      SizeRodPicture(*picture, false, TruncToInt(gap));
-    }
-    rod.picture = std::move(*picture);
-    rod.first_vessel = manager.FindPartitionVessel(first);
-    rod.second_vessel = manager.FindPartitionVessel(second);
-    manager.rod_records.push_back(std::move(rod));
+    Compart* p1 = manager.FindPart(first);
+    Compart* p2 = manager.FindPart(second);
+    if (!p1 || !p2) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
+    if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
+    if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
+    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : manager.FindGas(gas), *picture);
+    rod->picture_name = picture_name;
+    rod->SetName(name);
+    // A rod its pistons cannot take would hang in the scene joined to
+    // nothing, or to one piston that does not know it: it is left out.
+    if (!rod->Attach(p1, p2)) continue;
+    manager.first_vessels.push_back(manager.FindPartitionVessel(first));
+    manager.second_vessels.push_back(manager.FindPartitionVessel(second));
+    manager.linked_rods.push_back(rod.get());
+    manager.AddRod(std::move(rod));
   }
 }
 
@@ -362,22 +334,6 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
 
 }  // namespace
 
-void SizeRodPicture(gfx::Bitmap& picture, bool upright, int length) {
-  length = std::max(length, 0);
-  const int had = upright ? picture.Height() : picture.Width();
-  // The first row (or column) is what a longer rod repeats.
-  gfx::Bitmap first(upright ? picture.Width() : 1, upright ? 1 : picture.Height());
-  first.Canvas().CopyRect({0, 0, first.Width(), first.Height()}, picture.Canvas(),
-                          {0, 0, first.Width(), first.Height()});
-  if (upright) {
-    picture.SetHeight(length);
-  } else {
-    picture.SetWidth(length);
-  }
-  if (had <= 0) return;
-  for (int k = had; k < length; ++k) picture.Canvas().Draw(upright ? 0 : k, upright ? k : 0, first);
-}
-
 ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
                         VariableNames& names) {
   ReadResult result;
@@ -407,9 +363,8 @@ ReadResult LoadFromFile(TManager& manager, const std::string& path, const Pictur
     result.error = "Cannot open file \"" + path + "\"";
     return result;
   }
-  return LoadFromText(manager,
-                      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), pictures,
-                      names);
+  return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                      pictures, names);
 }
 
 }  // namespace thermal

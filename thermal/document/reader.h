@@ -51,8 +51,4 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
 ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,
                         VariableNames& names);
 
-// The rod picture sized to the gap between its pistons: `length` along the
-// rod, lengthened by repeating its first row (or column), or cut.
-void SizeRodPicture(gfx::Bitmap& picture, bool upright, int length);
-
 }  // namespace thermal

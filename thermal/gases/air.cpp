@@ -20,8 +20,8 @@ void SetVanDerWaalsPressure(Air& gas) {
     gas.SetPressure(0);
     return;
   }
-  const std::optional<double> p =
-      VanDerWaalsPressure(gas.GetTemperature(), gas.GetVolume() * 1000.0 / n, gas.GetConstant1(), gas.GetConstant2());
+  const std::optional<double> p = VanDerWaalsPressure(gas.GetTemperature(), gas.GetVolume() * 1000.0 / n,
+                                                      gas.GetConstant1(), gas.GetConstant2());
   gas.SetPressure(p ? *p : gas.GetPressure());
 }
 
@@ -55,8 +55,9 @@ void Ideal_Pr::ChangeTemperature(float dt, Air& gas) {
 
 std::optional<double> VanDerWaalsPressure(double temperature, double molar_volume, double c1, double c2) {
   if (!(molar_volume > c1) || !Finite(molar_volume)) return std::nullopt;
-  const double p = (kVdwGasConstant * temperature / (molar_volume - c1) - c2 / (molar_volume * molar_volume)) *
-                   kPascalPerAtm;
+  const double p =
+      (kVdwGasConstant * temperature / (molar_volume - c1) - c2 / (molar_volume * molar_volume)) *
+      kPascalPerAtm;
   if (!Finite(p)) return std::nullopt;
   return p;
 }
@@ -186,6 +187,26 @@ Air::Air(std::unique_ptr<Processor> processor)
     : processor_(processor ? std::move(processor) : std::make_unique<Processor>()) {}
 
 Air::~Air() = default;
+
+std::unique_ptr<Air> Air::Clone() const {
+  auto copy = std::make_unique<Air>(processor_->Clone());
+  copy->pressure_ = pressure_;
+  copy->volume_ = volume_;
+  copy->temperature_ = temperature_;
+  copy->amount_ = amount_;
+  copy->saved_pressure_ = saved_pressure_;
+  copy->saved_volume_ = saved_volume_;
+  copy->saved_temperature_ = saved_temperature_;
+  copy->aux_value_ = aux_value_;
+  copy->constant1_ = constant1_;
+  copy->constant2_ = constant2_;
+  copy->target_ = target_;
+  copy->isothermal_ = isothermal_;
+  copy->target_on_ = target_on_;
+  copy->gas_kind_ = gas_kind_;
+  copy->name_ = name_;
+  return copy;
+}
 
 void Air::SetPressure(double p) {
   if (p >= 0 && Finite(p)) pressure_ = p;

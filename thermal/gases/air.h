@@ -14,8 +14,8 @@
 
 namespace thermal {
 
-inline constexpr double kGasConstant = 8.31441;       // J/(mol·K)
-inline constexpr double kVdwGasConstant = 0.0821;     // atm·L/(mol·K)
+inline constexpr double kGasConstant = 8.31441;    // J/(mol·K)
+inline constexpr double kVdwGasConstant = 0.0821;  // atm·L/(mol·K)
 inline constexpr double kPascalPerAtm = 101325.0;
 inline constexpr double kAtmPerPascal = 9.869232667160129e-06;
 inline constexpr float kDefaultConstant1 = 1.39f;     // subtracted from the molar volume (L/mol)
@@ -84,6 +84,9 @@ class Air : public Subject {
   ~Air() override;
   Air(const Air&) = delete;
   Air& operator=(const Air&) = delete;
+  // A body in the same state with its own equation of state, for a pasted
+  // vessel: no observers, no region, not selected.
+  std::unique_ptr<Air> Clone() const;
 
   // A negative stored value reads as 0.
   double GetPressure() const { return pressure_ < 0 ? 0 : pressure_; }

@@ -1,6 +1,11 @@
 #include "thermal/manager/manager.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/sys/interaction.h"
+#include "platform/text/number.h"
+#include "thermal/partitions/pole.h"
 
 namespace thermal {
 
@@ -28,7 +33,6 @@ void TManager::Clear() {
   first_vessels.clear();
   second_vessels.clear();
   linked_rods.clear();
-  rod_records.clear();
   selected_vessel = copy_vessel = nullptr;
   selected_curve = copy_curve = nullptr;
   selected_text = copy_text = nullptr;
@@ -238,6 +242,231 @@ void TManager::DragTo(int dx, int dy) {
       return;
     }
   }
+}
+
+}  // namespace thermal
+
+namespace thermal {
+
+namespace {
+
+void Tell(const char* text) { sys::Ui().MessageBox(text, "提示", sys::Buttons::Ok, sys::Icon::Information); }
+
+}  // namespace
+
+std::string TManager::ConnectSelectedPistons(int& rod_counter, const StockPictures& pictures) {
+  struct Chosen {
+    Compart* part;
+    Cmpnt* vessel;
+  };
+  std::vector<Chosen> chosen;
+  for (const auto& v : vessels) {
+    for (const auto& p : v->partitions) {
+      if (p->selected) chosen.push_back({p.get(), v.get()});
+    }
+  }
+  if (chosen.size() != 2) return "";
+  Compart& p1 = *chosen[0].part;
+  Compart& p2 = *chosen[1].part;
+  Cmpnt& v1 = *chosen[0].vessel;
+  Cmpnt& v2 = *chosen[1].vessel;
+  const bool upright1 = p1.x1 == p1.x2, level1 = p1.y1 == p1.y2;
+  const bool upright2 = p2.x1 == p2.x2, level2 = p2.y1 == p2.y2;
+  bool upright = false;
+  double gap = 0;
+  Air* between = nullptr;
+  if (&v1 == &v2) {
+    if (level1) {
+      gap = std::fabs(p1.x1 - p2.x1) - 7;
+    } else if (upright1) {
+      upright = true;
+      gap = std::fabs(p1.y1 - p2.y1) - 7;
+    } else {
+      return "";
+    }
+    if (p1.gasB && p1.gasB == p2.gasA) {
+      between = p1.gasB;
+    } else if (p1.gasA && p1.gasA == p2.gasB) {
+      between = p1.gasA;
+    }
+  } else {
+    if ((upright1 && level2) || (level1 && upright2)) return "";
+    // The vessels must lie apart with their mouths toward each other.
+    auto apart = [](double a1, double a2, double b1, double b2) {
+      const double bottoms = std::fabs(a2 - b2);
+      return bottoms >= std::fabs(a1 - a2) + std::fabs(b1 - b2) && bottoms >= std::fabs(a1 - b1);
+    };
+    if (upright1 && upright2) {
+      if (!apart(v1.y1, v1.y2, v2.y1, v2.y2)) return "";
+      upright = true;
+      gap = std::fabs(p1.y1 - p2.y1);
+    } else if (level1 && level2) {
+      if (!apart(v1.x1, v1.x2, v2.x1, v2.x2)) return "";
+      gap = std::fabs(p1.x1 - p2.x1);
+    } else {
+      return "";
+    }
+  }
+  // Pistons further apart than any rod can be drawn lie off any scene.
+  if (gap > kMaxRodLength) return "";
+  const std::string picture_name = upright ? "Pole_vert" : "Pole_hori";
+  std::optional<gfx::Bitmap> picture = pictures ? pictures(picture_name) : std::nullopt;
+  if (!picture) return "Cannot open file \"resource\\" + picture_name + ".bmp\"";
+  SizeRodPicture(*picture, upright, text::TruncToInt(gap));
+  if (&v1 == &v2) {
+    if (upright) {
+      picture->SetWidth(7);
+    } else {
+      picture->SetHeight(7);
+    }
+  }
+  auto rod = std::make_unique<Pole>(between, *picture);
+  rod->picture_name = picture_name;
+  // A rod the pistons refuse is not kept, and takes no number.
+  if (!rod->Attach(&p1, &p2)) return "";
+  rod->SetName(kRodNamePrefix + std::to_string(++rod_counter));
+  first_vessels.push_back(&v1);
+  second_vessels.push_back(&v2);
+  linked_rods.push_back(rod.get());
+  AddRod(std::move(rod));
+  return "";
+}
+
+bool TManager::CopyAt(int x, int y) {
+  copy_x = x;
+  copy_y = y;
+  for (const auto& v : vessels) {
+    v->selected = false;
+    partition_grabbed = false;
+    if (v->HitTest(x, y) == 1) {
+      copy_vessel = v.get();
+      copy_curve = nullptr;
+      copy_text = nullptr;
+      return true;
+    }
+  }
+  for (const auto& t : texts) {
+    t->selected = false;
+    if (t->HitTest(x, y)) {
+      copy_text = t.get();
+      copy_vessel = nullptr;
+      copy_curve = nullptr;
+      return true;
+    }
+  }
+  for (const auto& c : curves) {
+    c->selected = false;
+    if (c->HitTest(x, y)) {
+      copy_curve = c.get();
+      copy_vessel = nullptr;
+      copy_text = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TManager::PasteCopy(int x, int y, int& vessel_counter) {
+  const int dx = x - copy_x, dy = y - copy_y;
+  if (copy_vessel) {
+    if (vessels.size() > kPasteLimit) {
+      Tell(kMsgTooManyVessels);
+      return;
+    }
+    std::unique_ptr<Cmpnt> copy = copy_vessel->Clone();
+    const char* prefix = copy_vessel->kind == "GlassWare" ? kPastedGlassPrefix : kPastedCylinderPrefix;
+    copy->SetName(prefix + std::to_string(++vessel_counter));
+    copy->MoveBy(dx, dy);
+    AddVessel(std::move(copy));
+  }
+  if (copy_curve) {
+    if (curves.size() > kPasteLimit) {
+      Tell(kMsgTooManyCurves);
+      return;
+    }
+    std::unique_ptr<Curve> copy = Curve::Clone(*copy_curve);
+    copy->MoveBy(copy_curve->left - copy->left + dx, copy_curve->top - copy->top + dy);
+    AddCurve(std::move(copy));
+  }
+  if (copy_text) {
+    if (texts.size() > kPasteLimit) {
+      Tell(kMsgTooManyTexts);
+      return;
+    }
+    std::unique_ptr<BText> copy = BText::Clone(*copy_text, GetVariables());
+    copy->MoveBy(copy_text->x - copy->x + dx, copy_text->y - copy->y + dy);
+    AddText(std::move(copy));
+  }
+}
+
+void TManager::DropVariable(const Variable* v, VariableNames& names) {
+  for (const auto& c : curves) c->RemoveVariable(v);
+  names.Remove(v->GetName());
+  RemoveVariable(v);
+}
+
+void TManager::DropRod(size_t index) {
+  Bridge* rod = linked_rods[index];
+  rod->Detach();
+  first_vessels.erase(first_vessels.begin() + static_cast<std::ptrdiff_t>(index));
+  second_vessels.erase(second_vessels.begin() + static_cast<std::ptrdiff_t>(index));
+  linked_rods.erase(linked_rods.begin() + static_cast<std::ptrdiff_t>(index));
+  EraseOwned(rods, rod);
+}
+
+void TManager::DeleteSelected(VariableNames& names) {
+  if (selected_vessel) {
+    for (;;) {
+      const auto it = std::find_if(vessels.begin(), vessels.end(), [](const auto& v) { return v->selected; });
+      if (it == vessels.end()) break;
+      Cmpnt* vessel = it->get();
+      // The variables bound to its gases, and every variable that depends on
+      // one of them at any depth: none may keep reading a gas that goes.
+      std::vector<const Variable*> doomed;
+      auto is_doomed = [&](const Variable* v) {
+        return std::find(doomed.begin(), doomed.end(), v) != doomed.end();
+      };
+      auto held = [&](const Air* gas) {
+        return std::any_of(vessel->gases.begin(), vessel->gases.end(),
+                           [&](const auto& g) { return g && g.get() == gas; });
+      };
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& v : variables) {
+          if (is_doomed(v.get())) continue;
+          const bool hit = (v->gas && held(v->gas)) ||
+                           std::any_of(v->observed.begin(), v->observed.end(), held) ||
+                           std::any_of(v->referenced.begin(), v->referenced.end(), is_doomed);
+          if (hit) {
+            doomed.push_back(v.get());
+            grew = true;
+          }
+        }
+      }
+      // Dependents first, as they were found last.
+      for (auto d = doomed.rbegin(); d != doomed.rend(); ++d) DropVariable(*d, names);
+      for (size_t i = 0; i < linked_rods.size();) {
+        const auto* pole = dynamic_cast<const Pole*>(linked_rods[i]);
+        const bool on_vessel = first_vessels[i] == vessel || second_vessels[i] == vessel ||
+                               (pole && ((pole->first && pole->first->vessel == vessel) ||
+                                         (pole->second && pole->second->vessel == vessel)));
+        if (on_vessel) {
+          DropRod(i);
+        } else {
+          ++i;
+        }
+      }
+      if (copy_vessel == vessel) copy_vessel = nullptr;
+      vessels.erase(it);
+    }
+    for (const auto& t : texts) t->SetContent(t->GetLines(), GetVariables(), t->GetFont());
+  }
+  if (selected_curve) RemoveCurve(selected_curve);
+  if (selected_text) RemoveText(selected_text);
+  selected_vessel = nullptr;
+  selected_curve = nullptr;
+  selected_text = nullptr;
+  partition_grabbed = false;
 }
 
 }  // namespace thermal

@@ -4,7 +4,9 @@
 // connecting rods, runs the experiment tick by tick, draws it, and answers
 // the window's mouse with selection and dragging.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,24 +15,25 @@
 #include "thermal/annotations/btext.h"
 #include "thermal/curves/curve.h"
 #include "thermal/gases/environment.h"
+#include "thermal/manager/variable_names.h"
 #include "thermal/partitions/bridge.h"
 #include "thermal/partitions/cmpnt.h"
 #include "thermal/variables/variable.h"
 
 namespace thermal {
 
-// A connecting rod as the document stores it, read and checked (its
-// pictures loaded and sized, its pistons found) but not yet joined to them.
-struct RodRecord {
-  std::string name;
-  std::string picture_name;
-  Compart* first = nullptr;
-  Compart* second = nullptr;
-  Air* gas = nullptr;  // the gas between the pistons, or none
-  Cmpnt* first_vessel = nullptr;
-  Cmpnt* second_vessel = nullptr;
-  gfx::Bitmap picture;
-};
+// Where the rod command gets its pictures ("Pole_hori", "Pole_vert"):
+// nothing when a picture cannot be loaded.
+using StockPictures = std::function<std::optional<gfx::Bitmap>(const std::string& name)>;
+
+inline constexpr char kMsgTooManyVessels[] = "器件数目超过了限制，操作失败";
+inline constexpr char kMsgTooManyCurves[] = "曲线数目超过限制";
+inline constexpr char kMsgTooManyTexts[] = "注释数目超过限制";
+inline constexpr char kRodNamePrefix[] = "连接杆";
+inline constexpr char kPastedCylinderPrefix[] = "汽缸";
+inline constexpr char kPastedGlassPrefix[] = "玻璃管";
+// A list that already holds more than this many objects takes no paste.
+inline constexpr size_t kPasteLimit = 10;
 
 class TManager {
  public:
@@ -58,8 +61,6 @@ class TManager {
   std::vector<Cmpnt*> first_vessels;
   std::vector<Cmpnt*> second_vessels;
   std::vector<Bridge*> linked_rods;
-  // The rods of the document, kept as read until rods can join pistons.
-  std::vector<RodRecord> rod_records;
   // The surroundings every vessel of this manager feels.
   Environment environment;
   // The format number of the document read (0 before any).
@@ -102,6 +103,33 @@ class TManager {
   // A mouse move while dragging: grabbed pistons follow along their axes,
   // otherwise the selected vessels, or the first selected annotation or curve.
   void DragTo(int dx, int dy);
+
+  // The rod command: exactly two chosen pistons get a rod named "连接杆"
+  // and the next number of `rod_counter`, unless the pistons cannot take
+  // it. Answers an error text when a rod picture cannot be loaded (no rod
+  // then), otherwise "".
+  std::string ConnectSelectedPistons(int& rod_counter, const StockPictures& pictures);
+  // Remembers the vessel (not a partition), annotation or curve under the
+  // point as what the next paste copies; false when nothing is there.
+  bool CopyAt(int x, int y);
+  // Adds a copy of what was remembered, moved by the way from the copy
+  // point to this one. Pasted vessels are named "汽缸" or "玻璃管" and the
+  // next number of `vessel_counter`. A list holding more than ten objects
+  // takes none: the user is told.
+  void PasteCopy(int x, int y, int& vessel_counter);
+  // Deletes the selected vessels (every vessel whose flag is set), with the
+  // variables that depend on their gases however indirectly, their names in
+  // `names`, the curves' pairs and annotation fields that showed them, and
+  // the rods on their pistons; then the selected curve or annotation.
+  // Nothing keeps pointing at what went: not the copy sources, not a
+  // piston of a surviving vessel that a deleted rod held.
+  void DeleteSelected(VariableNames& names);
+
+ private:
+  // Removes a variable from the curves, the registry and the manager.
+  void DropVariable(const Variable* v, VariableNames& names);
+  // Takes the rod out of every list and lets go of its pistons.
+  void DropRod(size_t index);
 };
 
 }  // namespace thermal

@@ -24,7 +24,8 @@ class Bridge {
   const std::string& GetName() const { return name; }
 
   virtual void Draw(gfx::Canvas&) {}
-  virtual bool Attach(Piston*, Piston*) { return false; }
+  // Joins the two partitions; false (nothing changed) when it cannot.
+  virtual bool Attach(Compart*, Compart*) { return false; }
   // The gas that acts on the piston through the rod chain.
   virtual Air* GasBeyond(Piston*) { return nullptr; }
   // For a drag: the chain's pistons into `chain`, and the bound and the
@@ -35,7 +36,13 @@ class Bridge {
   // Moves the rest of the chain by the piston's displacement; false when it
   // cannot move.
   virtual bool CoupledMove(Piston*, double) { return false; }
+  // Whether CoupledMove with the same displacement would succeed; nothing
+  // moves. A stepping piston asks first, so that it never changes its gases
+  // for a move the chain refuses.
+  virtual bool CanCoupledMove(Piston*, double) { return false; }
   virtual const gfx::Bitmap* GetPicture() const { return nullptr; }
+  // Lets go of the partitions it joins, so that none keeps pointing at it.
+  virtual void Detach() {}
   // A rod is drawn from its pistons' positions, so it has nothing of its own
   // to keep around a run unless a subclass says otherwise.
   virtual void SaveState() {}

@@ -1,5 +1,6 @@
 #include "thermal/partitions/cmpnt.h"
 
+#include "platform/text/number.h"
 #include "thermal/partitions/bridge.h"
 #include "thermal/partitions/piston.h"
 
@@ -18,6 +19,9 @@ void Cmpnt::GetPoints(double& px1, double& py1, double& px2, double& py2) const 
   px2 = x2;
   py2 = y2;
 }
+
+bool Cmpnt::IsUpright() const { return text::TruncToInt(x1) == text::TruncToInt(x2); }
+bool Cmpnt::IsLevel() const { return text::TruncToInt(y1) == text::TruncToInt(y2); }
 
 void Cmpnt::SaveState() {
   savedX1 = x1;
@@ -96,7 +100,8 @@ bool Cmpnt::GetForceAt(int x, int y, PistonForce& out) {
 
 void Cmpnt::ToggleSelectedPistons() {
   for (const auto& p : partitions) {
-    if (auto* piston = dynamic_cast<Piston*>(p.get()); piston && piston->selected) piston->free = !piston->free;
+    if (auto* piston = dynamic_cast<Piston*>(p.get()); piston && piston->selected)
+      piston->free = !piston->free;
   }
 }
 
@@ -119,15 +124,36 @@ Air* Cmpnt::GetSelectedGas() const {
   return nullptr;
 }
 
-void Cmpnt::SetSelectedGasValues(const GasState& state) {
-  Air* gas = GetSelectedGas();
-  if (!gas) return;
-  gas->SetPressure(state.pressure);
-  gas->SetVolume(state.volume);
-  gas->SetTemperature(state.temperature);
-  gas->SetTarget(state.target_on, state.target);
+void SetGasState(Air& gas, const GasState& state) {
+  gas.SetPressure(state.pressure);
+  gas.SetVolume(state.volume);
+  gas.SetTemperature(state.temperature);
+  gas.SetTarget(state.target_on, state.target);
   // The amount follows from the three; at 0 K there is nothing to divide by.
-  if (state.temperature > 0) gas->SetAmount(state.pressure * state.volume / (state.temperature * kGasConstant));
+  if (state.temperature > 0)
+    gas.SetAmount(state.pressure * state.volume / (state.temperature * kGasConstant));
+}
+
+void Cmpnt::SetSelectedGasValues(const GasState& state) {
+  if (Air* gas = GetSelectedGas()) SetGasState(*gas, state);
+}
+
+void Cmpnt::CopyContentsInto(Cmpnt& copy) const {
+  copy.kind = kind;
+  copy.pictureName = pictureName;
+  copy.name = name;
+  copy.x1 = x1;
+  copy.y1 = y1;
+  copy.x2 = x2;
+  copy.y2 = y2;
+  copy.savedX1 = savedX1;
+  copy.savedY1 = savedY1;
+  copy.savedX2 = savedX2;
+  copy.savedY2 = savedY2;
+  copy.BuildOutline();
+  for (const auto& gas : gases) copy.AddGas(gas ? gas->Clone() : nullptr);
+  for (const auto& p : partitions) copy.AddPartition(p->Clone(&copy));
+  copy.LinkPartitions();
 }
 
 void Cmpnt::DrawContents(gfx::Canvas& canvas) const {

@@ -15,6 +15,10 @@
 
 namespace thermal {
 
+// A gas takes the record's pressure, volume, temperature and temperature
+// control, and the amount they make together (kept as it was at 0 K).
+void SetGasState(Air& gas, const GasState& state);
+
 class Cmpnt {
  public:
   virtual ~Cmpnt();
@@ -22,8 +26,8 @@ class Cmpnt {
   Cmpnt& operator=(const Cmpnt&) = delete;
 
   bool selected = false;
-  std::string kind;         // "Cylinder" or "GlassWare"
-  std::string pictureName;  // as the document names it
+  std::string kind;                       // "Cylinder" or "GlassWare"
+  std::string pictureName;                // as the document names it
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // end 1 and end 2
   double savedX1 = 0, savedY1 = 0, savedX2 = 0, savedY2 = 0;
   // The partitions step on timer ticks; a piston that leaves the cylinder
@@ -47,11 +51,22 @@ class Cmpnt {
   // The gas regions from the partitions' positions.
   virtual void Rebuild() = 0;
   virtual void ApplyForce(const PistonForce& force) = 0;
+  // A copy for pasting: the same place, kind, names and picture, copies of
+  // the gases (empty places kept) and partitions, linked as the document's
+  // reader links them; no rods, not selected.
+  virtual std::unique_ptr<Cmpnt> Clone() const = 0;
+  // Joins gases and partitions by their places in the lists, as a vessel
+  // of the document is joined.
+  virtual void LinkPartitions() = 0;
 
   void AddGas(std::unique_ptr<Air> gas) { gases.push_back(std::move(gas)); }
   Compart& AddPartition(std::unique_ptr<Compart> partition);
   void GetPoints(double& px1, double& py1, double& px2, double& py2) const;
   void SetStepping(bool on) { stepping = on; }
+  // Upright when the ends share x, level when they share y, each in whole
+  // pixels; pistons move along such an axis only.
+  bool IsUpright() const;
+  bool IsLevel() const;
   void SetName(const std::string& text) { name = text; }
 
   // Moves the vessel with everything in it.
@@ -74,6 +89,9 @@ class Cmpnt {
   Cmpnt() = default;
   // Every partition, then every gas (which frames itself when selected).
   void DrawContents(gfx::Canvas& canvas) const;
+  // The names, ends, gases and partitions of this vessel into a copy of it,
+  // then the copy's links.
+  void CopyContentsInto(Cmpnt& copy) const;
 };
 
 }  // namespace thermal

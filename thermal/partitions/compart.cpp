@@ -36,6 +36,22 @@ void Compart::RestoreCommonState() {
   gasB = savedGasB;
 }
 
+void Compart::CopyCommonInto(Compart& copy) const {
+  copy.order = order;
+  copy.name = name;
+  copy.lengthStep = lengthStep;
+  copy.volumeStep = volumeStep;
+  copy.x1 = x1;
+  copy.y1 = y1;
+  copy.x2 = x2;
+  copy.y2 = y2;
+  copy.area = area;
+  copy.savedX1 = savedX1;
+  copy.savedY1 = savedY1;
+  copy.savedX2 = savedX2;
+  copy.savedY2 = savedY2;
+}
+
 bool Compart::HitTest(int x, int y) {
   selected = region.Contains(x, y);
   return selected;
@@ -48,7 +64,9 @@ void Compart::GetPoints(double& px1, double& py1, double& px2, double& py2) cons
   py2 = y2;
 }
 
-double Compart::AmbientPressure() const { return vessel ? vessel->AmbientPressure() : DefaultEnvironment().ambient_pressure; }
+double Compart::AmbientPressure() const {
+  return vessel ? vessel->AmbientPressure() : DefaultEnvironment().ambient_pressure;
+}
 
 double Compart::PressureA() const { return gasA ? gasA->GetPressure() : AmbientPressure(); }
 double Compart::PressureB() const { return gasB ? gasB->GetPressure() : AmbientPressure(); }

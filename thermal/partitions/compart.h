@@ -5,6 +5,7 @@
 // side without a gas is open to the surroundings. Positions are scene
 // pixels, one pixel standing for one millimetre.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ class Compart {
   int32_t order = 0;  // grows from end 2 toward end 1; rods compare it
   std::string name;
   Cmpnt* vessel = nullptr;
-  float lengthStep = 0;  // model length (m) of one unit step
-  float volumeStep = 0;  // volume (m³) of one unit step
+  float lengthStep = 0;                   // model length (m) of one unit step
+  float volumeStep = 0;                   // volume (m³) of one unit step
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // point 1 toward end 1, point 2 toward end 2
   double area = 0;                        // m²
   gfx::Region region;
@@ -85,6 +86,9 @@ class Compart {
   virtual const std::vector<Slice>* GetSlices() const = 0;
   virtual float GetForce() const = 0;
   virtual uint8_t GetForceMode() const = 0;
+  // A copy for a pasted vessel: the same place, name, order and settings,
+  // no rods and no links yet (the vessel links its copies).
+  virtual std::unique_ptr<Compart> Clone(Cmpnt* vessel) const = 0;
 
   void SetName(const std::string& text) { name = text; }
   const std::string& GetName() const { return name; }
@@ -122,6 +126,8 @@ class Compart {
   // run starts with fresh step factors and no last pressures.
   void SaveCommonState();
   void RestoreCommonState();
+  // What every partition's copy takes over.
+  void CopyCommonInto(Compart& copy) const;
 };
 
 }  // namespace thermal

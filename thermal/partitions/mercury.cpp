@@ -23,6 +23,24 @@ Mercury::Mercury(Cmpnt* owner, const gfx::Bitmap& fill, int x, int y) : fillPict
   columnPicture.transparent_color = gfx::clWhite;
 }
 
+std::unique_ptr<Compart> Mercury::Clone(Cmpnt* owner) const {
+  auto copy = std::make_unique<Mercury>(owner, fillPicture, 0, 0);
+  CopyCommonInto(*copy);
+  copy->spanFirst = spanFirst;
+  copy->spanLast = spanLast;
+  copy->savedSpanFirst = savedSpanFirst;
+  copy->savedSpanLast = savedSpanLast;
+  copy->sliceLength = sliceLength;
+  copy->density = density;
+  copy->travel = travel;
+  copy->spilling = spilling;
+  copy->active = active;
+  copy->slices = slices;
+  copy->savedSlices = savedSlices;
+  copy->RebuildRegion();
+  return copy;
+}
+
 bool Mercury::SetSpan(const std::vector<Slice>* outline, int first, int last) {
   if (!outline || first < 0 || first >= last || static_cast<size_t>(last) >= outline->size()) return false;
   spanFirst = first;
@@ -99,7 +117,8 @@ void Mercury::RebuildPicture() {
 
 void Mercury::Draw(gfx::Canvas& canvas) {
   if (picture_stale_) RebuildPicture();
-  if (!columnPicture.Empty()) canvas.Draw(TruncToInt(pictureX + x1), TruncToInt(pictureY + y1), columnPicture);
+  if (!columnPicture.Empty())
+    canvas.Draw(TruncToInt(pictureX + x1), TruncToInt(pictureY + y1), columnPicture);
   if (selected) {
     const gfx::Pen pen = canvas.pen;
     const gfx::Brush brush = canvas.brush;

@@ -45,6 +45,7 @@ class Mercury : public Compart {
   const std::vector<Slice>* GetSlices() const override { return &slices; }
   float GetForce() const override { return 0; }
   uint8_t GetForceMode() const override { return 0; }
+  std::unique_ptr<Compart> Clone(Cmpnt* vessel) const override;
 
   // Moves the column n slices toward the outline's end (n < 0: its start).
   // A move past an end is refused: true when a gas holds the column there,

@@ -70,6 +70,17 @@ Piston::Piston(Cmpnt* owner, const gfx::Bitmap& piston_picture, const gfx::Bitma
   BuildRegion();
 }
 
+std::unique_ptr<Compart> Piston::Clone(Cmpnt* owner) const {
+  auto copy =
+      std::make_unique<Piston>(owner, picture, arrowInward, arrowOutward, 0, 0, 0, 0, area, lengthStep);
+  CopyCommonInto(*copy);
+  copy->free = free;
+  copy->force = force;
+  copy->forceMode = forceMode;
+  copy->BuildRegion();
+  return copy;
+}
+
 gfx::Point Piston::Corner() const { return CornerOf(x1, y1, x2, y2); }
 
 void Piston::BuildRegion() {
@@ -155,7 +166,8 @@ void Piston::Step() {
 
 bool Piston::StepFits(double sign, double distance, bool check_a, bool check_b) const {
   const VesselEnds e = EndsOf(vessel);
-  auto fits = [&](double p1, double p2, double end1, double end2, double neighbour_a_p1, double neighbour_b_p2) {
+  auto fits = [&](double p1, double p2, double end1, double end2, double neighbour_a_p1,
+                  double neighbour_b_p2) {
     const double dir = Direction(end1, end2);
     const double d = sign * dir * distance;
     if (check_a && d * dir < 0) {
@@ -222,24 +234,48 @@ void Piston::FreeStep() {
   MoveToward(pA > pB ? 1 : -1, gasA, gasB, true, true);
 }
 
-std::optional<double> Piston::MoveToward(double sign, Air* side_a, Air* side_b, bool check_a, bool check_b) {
+std::optional<double> Piston::StepDistance() const {
   const double g = volumeStep;
   // A piston without a cross-section or a step has no way to move.
   if (!(g > 0) || !(area > 0)) return std::nullopt;
-  const double distance = stepFactor * 1000 * g * speedFactor / area;
-  if (!StepFits(sign, distance, check_a, check_b)) return std::nullopt;
-  const float change = static_cast<float>(stepFactor * g * speedFactor);
+  return stepFactor * 1000 * g * speedFactor / area;
+}
+
+void Piston::ChangeSides(double sign, Air* side_a, Air* side_b) {
+  const float change = static_cast<float>(stepFactor * volumeStep * speedFactor);
   if (side_a) side_a->Change(kChangeVolume, sign > 0 ? change : -change);
   if (side_b) side_b->Change(kChangeVolume, sign > 0 ? -change : change);
-  return MoveAlongVessel(sign, distance);
+}
+
+std::optional<double> Piston::MoveToward(double sign, Air* side_a, Air* side_b, bool check_a, bool check_b) {
+  const std::optional<double> distance = StepDistance();
+  if (!distance || !StepFits(sign, *distance, check_a, check_b)) return std::nullopt;
+  ChangeSides(sign, side_a, side_b);
+  return MoveAlongVessel(sign, *distance);
+}
+
+std::optional<double> Piston::PlannedMove(double sign, double distance) const {
+  const VesselEnds e = EndsOf(vessel);
+  std::optional<double> moved = 0.0;
+  auto axis = [&](double p1, double p2, double end1, double end2) -> std::optional<double> {
+    const double d = sign * Direction(end1, end2) * distance;
+    const double n = p2 + d;
+    if ((p1 >= p2 && n > end1) || (p1 < p2 && n < end1)) return std::nullopt;
+    return d;
+  };
+  if (e.horizontal) moved = axis(x1, x2, e.x1o, e.x2o);
+  if (moved && e.vertical) moved = axis(y1, y2, e.y1o, e.y2o);
+  return moved;
 }
 
 void Piston::CoupledStep() {
   const double ambient = AmbientPressure();
+  // The force on the far piston counts whether or not a gas lies beyond it:
+  // a chain open to the surroundings is pushed by both.
   auto side_pressure = [&](Bridge* rod, Air* own) {
     if (rod) {
       Air* beyond = rod->GasBeyond(this);
-      return beyond ? beyond->GetPressure() - rod->ForcePressure(this) : ambient;
+      return (beyond ? beyond->GetPressure() : ambient) - rod->ForcePressure(this);
     }
     return own ? own->GetPressure() : ambient;
   };
@@ -252,11 +288,25 @@ void Piston::CoupledStep() {
   if ((lastPressureA - lastPressureB) * (pA - pB) < 0) stepFactor /= 2;
   lastPressureA = pA;
   lastPressureB = pB;
-  const std::optional<double> moved = MoveToward(pA > pB ? 1 : -1, rodA ? rodA->GasBeyond(this) : gasA,
-                                                 rodB ? rodB->GasBeyond(this) : gasB, !rodA, !rodB);
-  if (!moved) return;
-  if (rodA && !rodA->CoupledMove(this, *moved)) free = false;
-  if (rodB && !rodB->CoupledMove(this, *moved)) free = false;
+  const double sign = pA > pB ? 1 : -1;
+  const std::optional<double> distance = StepDistance();
+  if (!distance || !StepFits(sign, *distance, !rodA, !rodB)) return;
+  // Everything is checked before anything changes, so that the gases and
+  // the chain's positions stay in step: a piston that would leave its
+  // cylinder stops the vessel, a chain that cannot follow fixes the piston.
+  const std::optional<double> planned = PlannedMove(sign, *distance);
+  if (!planned) {
+    vessel->SetStepping(false);
+    return;
+  }
+  Bridge* rod = rodA ? rodA : rodB;
+  if (!rod->CanCoupledMove(this, *planned)) {
+    free = false;
+    return;
+  }
+  ChangeSides(sign, rodA ? rodA->GasBeyond(this) : gasA, rodB ? rodB->GasBeyond(this) : gasB);
+  const std::optional<double> moved = MoveAlongVessel(sign, *distance);
+  if (moved && !rod->CoupledMove(this, *moved)) free = false;
 }
 
 void Piston::Drag(float d) {

@@ -19,7 +19,8 @@ class Piston : public Compart {
  public:
   // Points, area (m²) and length step (m) as the document gives them.
   Piston(Cmpnt* vessel, const gfx::Bitmap& picture, const gfx::Bitmap& arrow_inward,
-         const gfx::Bitmap& arrow_outward, int px1, int py1, int px2, int py2, double area, double length_step);
+         const gfx::Bitmap& arrow_outward, int px1, int py1, int px2, int py2, double area,
+         double length_step);
 
   bool free = true;  // a fixed piston neither steps nor follows a drag
   float force = 0;   // N
@@ -41,6 +42,7 @@ class Piston : public Compart {
   const std::vector<Slice>* GetSlices() const override { return nullptr; }
   float GetForce() const override { return force; }
   uint8_t GetForceMode() const override { return forceMode; }
+  std::unique_ptr<Compart> Clone(Cmpnt* vessel) const override;
 
   bool IsFree() const { return free; }
   void Fix() { free = false; }
@@ -64,6 +66,13 @@ class Piston : public Compart {
   // One step's volume changes to the gases on the two sides and the move
   // that goes with them, unless the move does not fit (StepFits).
   std::optional<double> MoveToward(double sign, Air* side_a, Air* side_b, bool check_a, bool check_b);
+  // The pixels one step moves, or nothing for a piston that cannot move.
+  std::optional<double> StepDistance() const;
+  // One step's volume changes: side A gains in the direction `sign`.
+  void ChangeSides(double sign, Air* side_a, Air* side_b);
+  // The displacement MoveAlongVessel would make, or nothing when the piston
+  // would leave the cylinder; nothing moves.
+  std::optional<double> PlannedMove(double sign, double distance) const;
   // Whether a step of `distance` pixels in that direction keeps point 2
   // short of neighbour A (or of the closed end) and point 1 short of
   // neighbour B. A side that a rod couples is not checked: its partner

@@ -18,6 +18,26 @@ Cylinder::Cylinder(const gfx::Bitmap& stock, int px1, int py1, int px2, int py2)
   BuildOutline();
 }
 
+std::unique_ptr<Cmpnt> Cylinder::Clone() const {
+  auto copy = std::make_unique<Cylinder>(picture, 0, 0, 0, 0);
+  CopyContentsInto(*copy);
+  return copy;
+}
+
+void Cylinder::LinkPartitions() {
+  for (size_t t = 0; t < partitions.size(); ++t) {
+    Compart& p = *partitions[t];
+    p.SetGasA(t < gases.size() ? gases[t].get() : nullptr);
+    p.SetGasB(nullptr);
+    if (t >= 1) {
+      Compart& before = *partitions[t - 1];
+      before.SetGasB(p.GetGasA());
+      before.SetNeighbourB(&p);
+      p.SetNeighbourA(&before);
+    }
+  }
+}
+
 gfx::Point Cylinder::Corner() const { return CornerOf(x1, y1, x2, y2); }
 
 void Cylinder::BuildOutline() {

@@ -22,6 +22,10 @@ class Cylinder : public Cmpnt {
   const std::vector<Slice>* GetOutline() const override { return nullptr; }
   void Rebuild() override;
   void ApplyForce(const PistonForce& force) override;
+  std::unique_ptr<Cmpnt> Clone() const override;
+  // Piston t has gas t on its end-2 side and gas t + 1 on its end-1 side
+  // (the last one's end-1 side is open); pistons t - 1 and t are neighbours.
+  void LinkPartitions() override;
   // The picture's top-left corner: the end with the smaller x (with equal x,
   // the smaller y).
   gfx::Point Corner() const;

@@ -18,14 +18,17 @@ std::optional<Slice> ParseOutlineLine(const std::string& line) {
   const size_t c2 = line.find(',', h + 1);
   if (c2 == std::string::npos) return std::nullopt;
   Slice s;
-  if (!text::TryStrToInt(line.substr(0, c1), s.xa) || !text::TryStrToInt(line.substr(c1 + 1, h - c1 - 1), s.ya) ||
-      !text::TryStrToInt(line.substr(h + 1, c2 - h - 1), s.xb) || !text::TryStrToInt(line.substr(c2 + 1), s.yb)) {
+  if (!text::TryStrToInt(line.substr(0, c1), s.xa) ||
+      !text::TryStrToInt(line.substr(c1 + 1, h - c1 - 1), s.ya) ||
+      !text::TryStrToInt(line.substr(h + 1, c2 - h - 1), s.xb) ||
+      !text::TryStrToInt(line.substr(c2 + 1), s.yb)) {
     return std::nullopt;
   }
   return s;
 }
 
-GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::string>& outline_lines, int x, int y)
+GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::string>& outline_lines, int x,
+                     int y)
     : picture(user_picture) {
   picture.SetPixelFormat(24);
   picture.transparent = true;
@@ -39,6 +42,25 @@ GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::str
     }
   }
   BuildOutline();
+}
+
+std::unique_ptr<Cmpnt> GlassWare::Clone() const {
+  auto copy = std::make_unique<GlassWare>(picture, std::vector<std::string>{}, 0, 0);
+  copy->outline = outline;
+  CopyContentsInto(*copy);
+  return copy;
+}
+
+void GlassWare::LinkPartitions() {
+  auto entry = [&](size_t i) { return i < gases.size() ? gases[i].get() : nullptr; };
+  for (size_t i = 0; i < partitions.size(); ++i) {
+    partitions[i]->SetGasA(entry(i));
+    partitions[i]->SetGasB(entry(i + 1));
+    if (i >= 2) {
+      partitions[i]->SetNeighbourA(partitions[i - 1].get());
+      partitions[i - 1]->SetNeighbourB(partitions[i].get());
+    }
+  }
 }
 
 std::vector<gfx::Point> GlassWare::SlicePolygon(size_t first, size_t last) const {

@@ -34,6 +34,10 @@ class GlassWare : public Cmpnt {
   const std::vector<Slice>* GetOutline() const override { return &outline; }
   void Rebuild() override;
   void ApplyForce(const PistonForce&) override {}
+  std::unique_ptr<Cmpnt> Clone() const override;
+  // Column i lies between gas entries i and i + 1 (an empty entry is an open
+  // side); neighbours are linked from the third column on.
+  void LinkPartitions() override;
   // The polygon of the outline's slices first..last (first walls forward,
   // second walls back), in scene pixels.
   std::vector<gfx::Point> SlicePolygon(size_t first, size_t last) const;

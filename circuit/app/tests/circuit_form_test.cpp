@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "circuit/documents/payload.h"
+#include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/pictures/device_sounds.h"
+#include "circuit/scene/binding.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/placing.h"
 #include "circuit/scene/tests/scene_fixture.h"
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tests/loop_util.h"
@@ -170,6 +176,43 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
       << text;
   EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
+}
+
+// A copy of the player with an experiment bound to it opens that experiment
+// offscreen: everything it unpacks goes into its private folder, which is
+// gone when it ends; nothing is written beside the program.
+TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::optional<std::vector<uint8_t>> player = io::ReadFile(std::string(bin) + "/TorvaneCircuitPlayer");
+  ASSERT_TRUE(player.has_value());
+  testing::TextBuilder text;
+  text.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 2, "电阻1", 1).Wire("电阻1", 2, "电池1", 1);
+  ExperimentText read;
+  ASSERT_TRUE(ReadExperimentText(text.Bytes(), read).ok);
+  const std::vector<uint8_t> bound = BindCircuitPayload(*player, BuiltInPicturesFor(read), FuseSoundWav(),
+                                                        BellSoundWav(), text.Bytes());
+  io::testing::TempFolder folder;
+  std::filesystem::create_directories(folder.path / "beside");
+  std::filesystem::create_directories(folder.path / "tmp");
+  // Qt's own runtime folder goes elsewhere (it takes only a private one).
+  std::filesystem::create_directories(folder.path / "runtime");
+  std::filesystem::permissions(folder.path / "runtime", std::filesystem::perms::owner_all);
+  const std::string program = (folder.path / "beside" / "串联电路实验").string();
+  ASSERT_TRUE(io::WriteExecutable(program, bound));
+  const std::string cmd = "TMPDIR='" + (folder.path / "tmp").string() + "' XDG_RUNTIME_DIR='" +
+                          (folder.path / "runtime").string() +
+                          "' TORVANE_QUIT_AFTER_MS=1500 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + program + "'";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string shown;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) shown += buf;
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("picture: 元件\npicture: 元件\npicture: 导线\npicture: 导线\n"), std::string::npos) << shown;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path / "tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
 }
 
 }  // namespace

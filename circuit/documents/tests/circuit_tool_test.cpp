@@ -11,9 +11,12 @@
 #include <sstream>
 
 #include "circuit/documents/experiment_text.h"
+#include "circuit/documents/payload.h"
+#include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 
 namespace circuit::testing {
@@ -283,6 +286,59 @@ TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_TRUE(refused.lines.empty());
   }
+}
+
+// bind: a copy of the player carrying the text, read back by the tool as
+// the player reads it.
+TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
+  const std::string text = Write(SeriesCircuit());
+  const std::string bound = (folder_.path / "串联电路").string();
+  const ToolRun bind = RunTool("bind " + text + " '" + bound + "'", folder_);
+  ASSERT_EQ(bind.exit_code, 0) << bind.errors;
+  ASSERT_TRUE(std::filesystem::exists(bound));
+  EXPECT_NE(std::filesystem::status(bound).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(bound);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(IsBoundPlayer(*bytes));
+  // Our frames of the text's types travel with it: the cell's and the resistor's.
+  const UnpackedExperiment unpacked =
+      UnpackCircuitPayload(*bytes, folder_.path.string(), (folder_.path / "unpacked").string());
+  ASSERT_TRUE(unpacked.ok);
+  EXPECT_EQ(unpacked.text, SeriesCircuit().Bytes());
+  EXPECT_EQ(unpacked.pictures.size(), 4u);
+  const ToolRun solved = RunTool("solve '" + bound + "'", folder_);
+  ASSERT_EQ(solved.exit_code, 0) << solved.errors;
+  EXPECT_EQ(solved.lines, RunTool("solve " + text, folder_).lines);
+
+  // Pictures of its own, named after their files; a picture with a name
+  // that is not a plain file name is not bound.
+  const std::string picture = folder_.Write("普通电阻1.bmp", std::string("BM"));
+  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_).exit_code, 0);
+  EXPECT_EQ(UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "unpacked").string())
+                .pictures,
+            std::vector<std::string>{"普通电阻1"});
+  const std::string odd = folder_.Write("a:b.bmp", std::string("BM"));
+  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "2' '" + odd + "'", folder_).exit_code, 1);
+  EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);
+}
+
+TEST_F(CircuitTool, ClassicExperimentsAreConverted) {
+  ClassicBuilder b(-3);
+  b.Component({.code = 21, .link1 = 1, .link2 = 2, .d = {"0.1", "-3", "0", "0", "0", "0", "0"}})
+      .Component({.code = 1, .x = 200, .link1 = 3, .link2 = 4, .d = {"10", "0", "0", "0", "0", "0", "0"}})
+      .Component({.code = 83, .x = 400})
+      .Wire(2, 3)
+      .Wire(4, 1)
+      .BlackBox(0, 0, 50, 50, "");
+  const std::string file = "'" + folder_.Write("classic.txt", TextBuilder::Bytes(b.Lines())) + "'";
+  const ToolRun info = RunTool("info " + file, folder_);
+  ASSERT_EQ(info.exit_code, 0) << info.errors;
+  EXPECT_EQ(info.lines, std::vector<std::string>{R"({"elements": [{"name": "干电池0", "kind": "csBattery1_5"}, )"
+                                                 R"({"name": "电阻1", "kind": "csResistance"}]})"});
+  const ToolRun solved = RunTool("solve " + file, folder_);
+  ASSERT_EQ(solved.exit_code, 0) << solved.errors;
+  EXPECT_NEAR(std::fabs(JointOf(solved.lines[0], "电阻1")->i), 3 / 10.1, 1e-9);
 }
 
 }  // namespace

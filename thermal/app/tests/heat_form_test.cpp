@@ -7,8 +7,10 @@
 
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/timer.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
 
 namespace thermal {
 namespace {
@@ -97,10 +99,12 @@ TEST_F(HeatWindow, UnpacksIntoAPrivateFolderAndRemovesOnlyWhatItWrote) {
     form.FormShow();
     EXPECT_TRUE(ui_.messages.empty());
     ASSERT_TRUE(form.Unpacked().ok);
-    const std::string picture = io::JoinPath(io::FolderOf(form.Unpacked().document), "resource/Cylinder/mine.bmp");
+    const std::string picture =
+        io::JoinPath(io::FolderOf(form.Unpacked().document), "resource/Cylinder/mine.bmp");
     EXPECT_TRUE(io::FileExists(picture));
     EXPECT_EQ(picture.rfind(io::TempFolder(), 0), 0u);
-    EXPECT_EQ(form.Image1.Picture().Pixel(150, 200), gfx::clLime);  // the payload's picture, not the built-in one
+    EXPECT_EQ(form.Image1.Picture().Pixel(150, 200),
+              gfx::clLime);  // the payload's picture, not the built-in one
     const std::string foreign = io::JoinPath(io::FolderOf(picture), "foreign.bmp");
     ASSERT_TRUE(io::WriteFileAtomic(foreign, bmp));
     form.FormClose();
@@ -165,6 +169,80 @@ TEST_F(HeatWindow, DragsAVesselAndAPistonWithTheMouse) {
   form.Image1MouseUp(ui::MouseButton::Left, 0, 220, 395);
   EXPECT_EQ(cylinder.partitions[0]->y1, 390);
   EXPECT_NEAR(cylinder.gases[0]->GetVolume(), 0.01 + 20 * 0.001 * 0.01, 1e-9);
+}
+
+// Once a dialog of the window is up, does what the user does in it.
+void WhenShown(ui::Form& dialog, ui::Timer& actor, const std::function<void()>& user) {
+  actor.SetInterval(10);
+  actor.SetEnabled(true);
+  actor.on_timer = [&dialog, &actor, user] {
+    if (!dialog.Modal()) return;
+    actor.SetEnabled(false);
+    user();
+  };
+}
+
+TEST_F(HeatWindow, ItsCommandsOpenTheDialogsOfTheSelectionAndJoinPistons) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "汽缸1", "cylinder", 100, 100, 100, 600);
+  d.Count(2).Gas("空气", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300)).Gas("中间", 1e5, 0.01, 300, 0.4);
+  d.Count(2).Piston("p0", 116, 400, 116, 410, 0.01, 0).Piston("p1", 116, 300, 116, 310, 0.01, 1);
+  d.Count(1).SystemVariable("p", 1, "空气");
+  d.Count(1)
+      .Lines({"16777215", "0", "0", "0", "0", "500", "100", "0", "0", "1000", "1000"})
+      .Count(1)
+      .Lines({"255", "p", "p"});
+  d.Count(0).Count(0);
+  BeThePlayer(Bound(d.Text()));
+  TForm1 form;
+  form.FormShow();
+  ASSERT_TRUE(ui_.messages.empty());
+  Cmpnt& cylinder = *form.manager->vessels[0];
+  ui::Timer actor;
+  // 属性 on the selected vessel: the gas and piston dialog, with that vessel.
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 200);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 200, 200);
+  Cmpnt* shown = nullptr;
+  WhenShown(*form.Form8, actor, [&] {
+    shown = form.Form8->model.vessel;
+    form.Form8->SpeedButton1.Click();
+  });
+  form.SpeedButton20.Click();
+  EXPECT_EQ(shown, &cylinder);
+  EXPECT_EQ(form.manager->selected_vessel, nullptr);  // cleared afterwards
+  EXPECT_EQ(cylinder.x1, 100);
+  // 属性 from the menu on the selected curve.
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 600, 200);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 600, 200);
+  Curve* edited = nullptr;
+  WhenShown(*form.Form5, actor, [&] {
+    edited = form.Form5->model.curve;
+    form.Form5->SpeedButton2.Click();
+  });
+  form.N38.Click();
+  EXPECT_EQ(edited, form.manager->curves[0].get());
+  // 环境设置 from the tool bar.
+  std::string pressure;
+  WhenShown(*form.Form10, actor, [&] {
+    pressure = form.Form10->Edit1.Text();
+    form.Form10->Edit1.UserEdit("90000");
+    form.Form10->SpeedButton1.Click();
+  });
+  form.SpeedButton10.Click();
+  EXPECT_EQ(pressure, "101325");
+  EXPECT_EQ(form.manager->environment.ambient_pressure, 90000);
+  // Ctrl clicks on both pistons, then 连接选中活塞.
+  form.Image1MouseDown(ui::MouseButton::Left, ui::kCtrl, 200, 405);
+  form.Image1MouseDown(ui::MouseButton::Left, ui::kCtrl, 200, 305);
+  form.N30.Click();
+  ASSERT_EQ(form.manager->rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*form.manager->rods[0]);
+  EXPECT_EQ(rod.GetName(), "连接杆1");
+  EXPECT_EQ(rod.picture.Height(), 93);
+  EXPECT_EQ(rod.gas, cylinder.gases[1].get());
+  EXPECT_EQ(form.rod_counter, 1);
+  // The rod is drawn between the pistons (from the built-in picture).
+  EXPECT_NE(form.Image1.Picture().Pixel(203, 350), gfx::clWhite);
 }
 
 TEST_F(HeatWindow, ToolBarAndFullScreenToggle) {

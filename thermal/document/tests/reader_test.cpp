@@ -9,6 +9,7 @@
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
 
 namespace thermal {
 namespace {
@@ -167,9 +168,15 @@ TEST_F(Reader, ARodNamingNoPistonStopsWithCannotCreateAfterTheRestOfTheScene) {
   UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1);
   d.Count(2).Piston("p0", 116, 450, 116, 460).Piston("p1", 116, 390, 116, 400, 0.01, 1);
   d.Count(1).SystemVariable("p", 1, "g");
-  d.Count(1).Lines({"16777215", "0", "1", "0", "0", "500", "100", "0", "0", "1", "1"}).Count(1).Lines({"255", "p", "p"});
+  d.Count(1)
+      .Lines({"16777215", "0", "1", "0", "0", "500", "100", "0", "0", "1", "1"})
+      .Count(1)
+      .Lines({"255", "p", "p"});
   d.Count(1).Annotation(20, 20, {"0", "0", "0", "0"}, {"p={p}"});
-  d.Count(3).Rod("r1", "Pole_vert", "p0", "p1", "g").Rod("r2", "Pole_vert", "p1", "nobody").Rod("r3", "Pole_vert", "p0", "p1");
+  d.Count(3)
+      .Rod("r1", "Pole_vert", "p0", "p1", "g")
+      .Rod("r2", "Pole_vert", "p1", "nobody")
+      .Rod("r3", "Pole_vert", "p0", "p1");
   const ReadResult r = Load(d);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "无法创建");
@@ -178,17 +185,60 @@ TEST_F(Reader, ARodNamingNoPistonStopsWithCannotCreateAfterTheRestOfTheScene) {
   EXPECT_EQ(m.variables.size(), 1u);
   EXPECT_EQ(m.curves.size(), 1u);
   EXPECT_EQ(m.texts.size(), 1u);
-  ASSERT_EQ(m.rod_records.size(), 1u);
-  const RodRecord& rod = m.rod_records[0];
-  EXPECT_EQ(rod.name, "r1");
+  ASSERT_EQ(m.rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*m.rods[0]);
+  EXPECT_EQ(rod.GetName(), "r1");
+  EXPECT_EQ(rod.picture_name, "Pole_vert");
   EXPECT_EQ(rod.gas, m.FindGas("g"));
   EXPECT_EQ(rod.first, m.FindPart("p0"));
-  EXPECT_EQ(rod.first_vessel, m.vessels[0].get());
+  EXPECT_EQ(rod.second, m.FindPart("p1"));
+  // Attached: the lower piston holds it on its end-1 side, the upper on its end-2 side.
+  EXPECT_EQ(m.FindPart("p0")->rodB, &rod);
+  EXPECT_EQ(m.FindPart("p1")->rodA, &rod);
+  ASSERT_EQ(m.first_vessels.size(), 1u);
+  EXPECT_EQ(m.first_vessels[0], m.vessels[0].get());
+  EXPECT_EQ(m.second_vessels[0], m.vessels[0].get());
+  EXPECT_EQ(m.linked_rods[0], &rod);
   // Pistons 60 pixels apart on an upright axis: the rod picture is 53 high.
   EXPECT_EQ(rod.picture.Height(), 53);
   EXPECT_EQ(rod.picture.Width(), 7);
   EXPECT_EQ(rod.picture.Pixel(3, 52), rod.picture.Pixel(3, 0));  // lengthened from its top row
   EXPECT_EQ(names.Count(), 1u);
+}
+
+TEST_F(Reader, RodsThePistonsRefuseAreLeftOutAndCloseOnesStillGetAPicture) {
+  Doc d;
+  UprightCylinder(d.Header(2))
+      .Count(3)
+      .Gas("g0", 1e5, 0.02, 300, 1)
+      .Gas("g1", 1e5, 0.001, 300, 0.04)
+      .Gas("g2", 1e5, 0.001, 300, 0.04);
+  d.Count(3)
+      .Piston("p0", 116, 450, 116, 460)
+      .Piston("p1", 116, 446, 116, 456, 0.01, 1)
+      .Piston("p2", 116, 300, 116, 310, 0.01, 2);
+  d.Vessel("GlassWare", "tube", "tube", 500, 50, 0, 0)
+      .Outline(40)
+      .Count(2)
+      .Gas("t", 1e5, 1e-5, 300, 1e-3)
+      .NoGas();
+  d.Count(1).Column("hg", 10, 20);
+  d.Count(0).Count(0).Count(0);
+  d.Count(4)
+      .Rod("mercury", "Pole_vert", "p2", "hg")      // a column takes no rod
+      .Rod("skip", "Pole_vert", "p0", "p2")         // orders two apart
+      .Rod("close", "Pole_vert", "p0", "p1", "g1")  // 4 pixels apart
+      .Rod("again", "Pole_vert", "p1", "p0");       // the same pair once more
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  ASSERT_EQ(m.rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*m.rods[0]);
+  EXPECT_EQ(rod.GetName(), "close");
+  EXPECT_EQ(rod.picture.Height(), 1);
+  EXPECT_EQ(m.linked_rods.size(), 1u);
+  EXPECT_EQ(m.FindPart("hg")->rodA, nullptr);
+  EXPECT_EQ(m.FindPart("hg")->rodB, nullptr);
+  EXPECT_EQ(m.FindPart("p2")->rodA, nullptr);
 }
 
 TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
@@ -200,7 +250,9 @@ TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
   d.Lines({"16777215", "0", "1", "0", "0", "500", "100", "0", "0", "0", "1"}).Count(2);
   d.Lines({"255", "T", "T", "65280", "T", "missing"});
   d.Lines({"255", "0", "0", "1", "1", "10", "20", "5", "6", "0.5", "0.25"}).Count(0);
-  d.Count(2).Annotation(20, 30, {"1", "0", "1", "0"}, {"T={T} K", "second"}).Annotation(40, 50, {"0", "1", "0", "1"}, {"other"});
+  d.Count(2)
+      .Annotation(20, 30, {"1", "0", "1", "0"}, {"T={T} K", "second"})
+      .Annotation(40, 50, {"0", "1", "0", "1"}, {"other"});
   d.Count(0);
   const ReadResult r = Load(d);
   ASSERT_TRUE(r.Complete()) << r.error;
@@ -209,6 +261,7 @@ TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
   EXPECT_EQ(m.variables[1]->GetValue(), 0);  // no gas of that name
   EXPECT_EQ(m.variables[2]->GetKind(), kVarFormula);
   EXPECT_EQ(m.variables[2]->formula, "2*T");
+  EXPECT_EQ(m.variables[2]->GetValue(), 600);
   EXPECT_EQ(names.Names(), (std::vector<std::string>{"T", "lost", "twice"}));
   const Curve& c0 = *m.curves[0];
   EXPECT_EQ(c0.left, 500);
@@ -233,8 +286,10 @@ TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
 TEST_F(Reader, ABadDocumentIsRefusedWithNothingLeft) {
   auto cylinder_with = [](const std::string& gas_line_2, const std::string& variable_code) {
     Doc d;
-    UprightCylinder(d.Header(1)).Count(1).Lines({"实气体", gas_line_2, "g", "1e5", "0.02", "300", "1", "0", "1.39",
-                                                  "0.03913", "1", "0", "0", "0"});
+    UprightCylinder(d.Header(1))
+        .Count(1)
+        .Lines({"实气体", gas_line_2, "g", "1e5", "0.02", "300", "1", "0", "1.39", "0.03913", "1", "0", "0",
+                "0"});
     d.Count(0).Count(1).Lines({"v", "固有变量", variable_code, "g"}).Count(0).Count(0).Count(0);
     return d;
   };
@@ -301,7 +356,11 @@ TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {
   // A document's own cylinder picture may stand slanted, but no piston has
   // a picture for such an axis: the document is refused.
   Doc slanted;
-  slanted.Header(1).Vessel("Cylinder", "c", "mine", 100, 100, 300, 400).Count(0).Count(1).Piston("p", 1, 2, 3, 4);
+  slanted.Header(1)
+      .Vessel("Cylinder", "c", "mine", 100, 100, 300, 400)
+      .Count(0)
+      .Count(1)
+      .Piston("p", 1, 2, 3, 4);
   slanted.Count(0).Count(0).Count(0).Count(0);
   const ReadResult r = LoadFromText(m, slanted.Text(), source, names);
   EXPECT_FALSE(r.error.empty());

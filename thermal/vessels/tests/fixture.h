@@ -19,7 +19,8 @@ inline gfx::Bitmap Picture(int w, int h, gfx::Color fill) {
 }
 
 // A gas of n mol at temperature t filling volume v, its pressure from pV = nRT.
-inline std::unique_ptr<Air> IdealGas(const std::string& name, double v, double t, double n, bool isothermal = true) {
+inline std::unique_ptr<Air> IdealGas(const std::string& name, double v, double t, double n,
+                                     bool isothermal = true) {
   auto gas = std::make_unique<Air>(std::make_unique<Ideal_Pr>());
   gas->SetName(name);
   gas->SetVolume(v);
@@ -52,6 +53,15 @@ inline Piston& AddUprightPiston(Cylinder& c, int y, double area, double length_s
   return static_cast<Piston&>(c.AddPartition(std::move(p)));
 }
 
+// A piston across a level cylinder whose axis runs at y (its wall's inner
+// side), point 1 at x1 toward the mouth and point 2 at x2.
+inline Piston& AddLevelPiston(Cylinder& c, int x1, int x2, int y, double area, double length_step = 0.001) {
+  auto p = std::make_unique<Piston>(&c, Picture(10, 175, gfx::clGray), Picture(40, 20, gfx::clRed),
+                                    Picture(40, 20, gfx::clRed), x1, y, x2, y, area, length_step);
+  p->order = static_cast<int>(c.partitions.size());
+  return static_cast<Piston&>(c.AddPartition(std::move(p)));
+}
+
 // Links gases and pistons as the document reader does in a cylinder: piston
 // t between gas t and gas t + 1, the last piston open on its mouth side.
 inline void LinkCylinder(Cylinder& c) {
@@ -80,7 +90,8 @@ inline std::unique_ptr<GlassWare> Tube(int slices, bool downward) {
 
 // A column on slices first..last of the tube, with the tube's mercury picture.
 inline Mercury& AddColumn(GlassWare& g, int first, int last, gfx::Color mercury = gfx::clGray) {
-  auto m = std::make_unique<Mercury>(&g, Picture(40, static_cast<int>(g.outline.size()) + 20, mercury), 300, 50);
+  auto m =
+      std::make_unique<Mercury>(&g, Picture(40, static_cast<int>(g.outline.size()) + 20, mercury), 300, 50);
   m->SetSpan(&g.outline, first, last);
   return static_cast<Mercury&>(g.AddPartition(std::move(m)));
 }

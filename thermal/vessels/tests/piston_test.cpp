@@ -216,6 +216,7 @@ struct FakeRod : Bridge {
     moves.push_back(d);
     return can_move;
   }
+  bool CanCoupledMove(Piston*, double) override { return can_move; }
 };
 
 TEST(CoupledPiston, StepsAgainstTheGasBeyondItsRodAndMovesThePartner) {
@@ -230,12 +231,19 @@ TEST(CoupledPiston, StepsAgainstTheGasBeyondItsRodAndMovesThePartner) {
   c->SaveState();
   c->Step();
   ASSERT_EQ(rod.moves.size(), 1u);
-  EXPECT_NEAR(rod.moves[0], -1, 1e-6);  // one pixel up, passed on
+  EXPECT_NEAR(rod.moves[0], -1, 1e-6);                   // one pixel up, passed on
   EXPECT_NEAR(beyond->GetVolume(), 0.02 - 1e-4, 1e-10);  // the far gas took the change
   EXPECT_TRUE(p.free);
   rod.can_move = false;
+  const double y_before = p.y1, far_before = beyond->GetVolume(), near_before = c->gases[0]->GetVolume();
   c->Step();
-  EXPECT_FALSE(p.free);  // a partner that cannot follow fixes the piston
+  // A partner that cannot follow fixes the piston, and nothing moves or
+  // changes volume: the gases stay in step with the positions.
+  EXPECT_FALSE(p.free);
+  EXPECT_EQ(rod.moves.size(), 1u);
+  EXPECT_EQ(p.y1, y_before);
+  EXPECT_EQ(beyond->GetVolume(), far_before);
+  EXPECT_EQ(c->gases[0]->GetVolume(), near_before);
   // Coupled on both sides it is moved only by its partners.
   FakeRod other;
   p.free = true;
