@@ -167,6 +167,9 @@ void TForm1::FormCreate() {
   board->repaint = [this] { Repaint(); };
   board->open_popup = [this] { PopupMenu1.PopupAtCursor(); };
   board->close = [this] { Close(); };
+  board->create_at = [this](ComponentType type, int x, int y) {
+    CreateComponentAt(*manager, type, x, y, &idCount, &columnCount, createHooks);
+  };
 }
 
 void TForm1::FormShow() {

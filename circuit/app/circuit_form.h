@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "circuit/edit/board_input.h"
+#include "circuit/edit/create_at.h"
 #include "circuit/frames/frame_cache.h"
 #include "circuit/engine/clock.h"
 #include "circuit/engine/matrix.h"
@@ -100,6 +101,8 @@ class TForm1 : public ui::Form {
   std::unique_ptr<PlayerIdle> idle;
   // The board's mouse, keys and menu commands; it holds the pending type.
   std::unique_ptr<BoardInput> board;
+  // The text and curve dialogs of a text or curve placed on the board.
+  CreateAtHooks createHooks;
 
  private:
   void BuildMenus();

@@ -22,13 +22,6 @@ std::string CopyName(const std::string& name) {
   return name.substr(0, digit) + std::to_string(NextPasteNumber());
 }
 
-void Record(TManager& m, Command* command) {
-  if (m.history != nullptr) {
-    m.history->AddCommand(command);
-  } else {
-    delete command;
-  }
-}
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
@@ -86,7 +79,7 @@ void TManager::Paste(int dx, int dy) {
     copy->y = t->y + dy;
     copy->name = CopyName(t->name);
     AddText(copy);
-    Record(*this, new CreateBtCommand(this, copy));
+    RecordCommand(*this, new CreateBtCommand(this, copy));
   }
   for (Curve* c : copiedCurves) {
     auto* copy = new Curve(*c);
@@ -94,7 +87,7 @@ void TManager::Paste(int dx, int dy) {
     copy->y = text::TruncToInt(c->y - (selectRect.top + static_cast<double>(selectRect.bottom)) * 0.5 + dy);
     copy->name = CopyName(c->name);
     AddCurve(copy);
-    Record(*this, new CreateCuCommand(this, copy));
+    RecordCommand(*this, new CreateCuCommand(this, copy));
   }
   if (copiedEntities.size() == 1) {
     const Graphics_Impl* source = copiedEntities.front();
@@ -110,7 +103,7 @@ void TManager::Paste(int dx, int dy) {
     // carry its own name rather than the copied element's.
     model->SetName(CopyName(model->GetName()));
     AddEntity(copy, model);
-    Record(*this, new CreateGiCommand(this, copy, model));
+    RecordCommand(*this, new CreateGiCommand(this, copy, model));
     dirty = true;
     return;
   }
@@ -161,7 +154,7 @@ void TManager::Paste(int dx, int dy) {
     }
     AddEntity(new_pictures[i], new_models[i]);
   }
-  Record(*this, new CreateGiCommand(this, new_pictures, new_models));
+  RecordCommand(*this, new CreateGiCommand(this, new_pictures, new_models));
   if (!new_pictures.empty()) dirty = true;
 }
 
@@ -170,11 +163,11 @@ void TManager::DeleteSelection() {
   if (selected.empty()) {
     if (!selectedCurves.empty()) {
       Curve* c = selectedCurves.front();
-      Record(*this, new DeleteCuCommand(this, c));
+      RecordCommand(*this, new DeleteCuCommand(this, c));
       RemoveCurve(c);
     } else if (!selectedTexts.empty()) {
       BText* t = selectedTexts.front();
-      Record(*this, new DeleteBtCommand(this, t));
+      RecordCommand(*this, new DeleteBtCommand(this, t));
       RemoveText(t);
     }
   } else {
@@ -190,7 +183,7 @@ void TManager::DeleteSelection() {
     }
     std::vector<Circuit_Impl*> models;
     for (Graphics_Impl* p : pictures) models.push_back(p->GetModel());
-    Record(*this, new DeleteGiCommand(this, pictures, models));
+    RecordCommand(*this, new DeleteGiCommand(this, pictures, models));
     std::vector<HeldPicture> doomed;
     for (Graphics_Impl* p : selected) doomed.push_back({p, p->GetModel()});
     RemoveFromBoard(*this, doomed);

@@ -144,6 +144,14 @@ void AddOnce(std::vector<T*>& list, T* item) {
 
 std::string ByteToText(unsigned char value) { return std::to_string(value); }
 
+void RecordCommand(TManager& manager, Command* command) {
+  if (manager.history != nullptr) {
+    manager.history->AddCommand(command);
+  } else {
+    delete command;
+  }
+}
+
 HeldPicture CopyOf(const Graphics_Impl& picture) {
   HeldPicture held;
   held.picture = picture.Clone();

@@ -195,6 +195,10 @@ class DeleteCuCommand : public Command {
   std::vector<CreateCuCommand*> creates;
 };
 
+// Hands a command whose edit was just carried out to the manager's history
+// (or frees it when there is none).
+void RecordCommand(TManager& manager, Command* command);
+
 // A byte's value in decimal.
 std::string ByteToText(unsigned char value);
 

@@ -64,13 +64,7 @@ bool TManager::SelectAt(int x, int y) {
   bool result = false;
   selectRect = {x, y, x, y};
   if (wireFinished) {
-    wirePoints.fill({0, 0});
-    wirePointCount = 0;
-    wireStartModel = nullptr;
-    wireStartEntity = nullptr;
-    wireEndModel = nullptr;
-    wireEndEntity = nullptr;
-    wiring = false;
+    ResetWireDrawing();
     return false;
   }
   selectedEntities.clear();

@@ -9,19 +9,15 @@
 
 namespace circuit {
 
-namespace {
-
-void ResetWireDrawing(TManager& m) {
-  m.wirePoints.fill({0, 0});
-  m.wirePointCount = 0;
-  m.wireStartModel = nullptr;
-  m.wireStartEntity = nullptr;
-  m.wireEndModel = nullptr;
-  m.wireEndEntity = nullptr;
-  m.wiring = false;
+void TManager::ResetWireDrawing() {
+  wirePoints.fill({0, 0});
+  wirePointCount = 0;
+  wireStartModel = nullptr;
+  wireStartEntity = nullptr;
+  wireEndModel = nullptr;
+  wireEndEntity = nullptr;
+  wiring = false;
 }
-
-}  // namespace
 
 void TManager::DragSelection(int dx, int dy) {
   if (wireStartModel != nullptr && wireEndModel == nullptr && wirePointCount > 0 && wirePointCount <= kMaxWirePoints) {
@@ -47,7 +43,7 @@ void TManager::WireClick(MouseButton button, unsigned shift, int x, int y) {
   lastClickY = y;
   if (button == MouseButton::Right) {
     if (wirePointCount > 0) suppressPopup = true;
-    ResetWireDrawing(*this);
+    ResetWireDrawing();
     return;
   }
   if (wireStartModel == nullptr) return;
@@ -68,7 +64,7 @@ void TManager::WireClick(MouseButton button, unsigned shift, int x, int y) {
   // Back on the start terminal (or ends that cannot be joined): abandoned.
   if ((from == to && first_id == second_id) || first == nullptr || second == nullptr || start_picture == nullptr ||
       end_picture == nullptr) {
-    ResetWireDrawing(*this);
+    ResetWireDrawing();
     wireFinished = true;
     return;
   }
@@ -84,7 +80,7 @@ void TManager::WireClick(MouseButton button, unsigned shift, int x, int y) {
   end_picture->AttachLine(line);
   line->curve = false;
   if (history != nullptr) history->AddCommand(new CreateGiCommand(this, line, wire));
-  ResetWireDrawing(*this);
+  ResetWireDrawing();
   wireFinished = true;
   AddEntity(line, wire);
   ComputeCircuit();

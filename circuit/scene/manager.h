@@ -96,6 +96,8 @@ class TManager : public CircuitScene {
   // One step of drawing a wire for a board press: bend points, the finished
   // wire (recorded for undo and computed), or the wire abandoned.
   void WireClick(MouseButton button, unsigned shift, int x, int y);
+  // Forgets the wire being drawn: no points, no ends, not wiring.
+  void ResetWireDrawing();
   // Links a wire element again to the parts its end names name and puts its
   // picture's ends on their terminals; false (and nothing linked) when a
   // part is not on the board.
