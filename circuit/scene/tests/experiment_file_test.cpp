@@ -132,6 +132,60 @@ TEST_F(ExperimentFile, WrittenAndReadAgainTheSceneWritesTheSameText) {
   EXPECT_EQ(WriteExperimentFile(*manager_), first);
 }
 
+// Every type as a save writes it, with values away from its defaults: read
+// into the scene and written again, the text comes back byte for byte, and
+// so it stays through a second round.
+TEST_F(ExperimentFile, EveryTypeReadAndWrittenAgainKeepsItsRecord) {
+  struct Case {
+    ComponentType type;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {1, {0.5, -1.5}},     {2, {0.25, -3}},        {3, {1, -9}},           {4, {2, -20}},
+      {5, {0.2, -1.5}},     {6, {0.1, -2}},         {7, {0.4, -4}},         {8, {22}},
+      {9, {3, 2, 0.5, 0.75}}, {10, {1234.5}},       {11, {0.5, 0.25}},      {12, {2, 0.125}},
+      {13, {0.5, 4, 0.25}}, {14, {50, 0.25}},       {15, {1e-50}},          {16, {1e15, 1e-50}},
+      {17, {1, 10, 0.00048828125}}, {18, {0, 0.1, 0.0001220703125, 0.5}},               {19, {200, 2}},         {20, {}},
+      {21, {}},             {22, {}},               {23, {}},               {24, {6, 3, 0.75}},
+      {25, {0.125, 20}},    {26, {3, 2, 0.0009765625}},              {27, {150}},            {28, {80, -0.5}},
+      {29, {30, 0.25}},     {30, {2.5}},            {31, {0.0625, 40}},         {32, {}},
+      {33, {}},             {34, {2.5, 3}},         {35, {120}},            {36, {1, 4, 0.5}},
+      {39, {2, 50, 0.5, 3}},
+  };
+  ExperimentText t;
+  int y = 0;
+  for (const Case& c : cases) {
+    ComponentRecord r = Part("元件" + std::to_string(c.type), c.type, 0, y += 40, c.values);
+    // Only the plain pictures turn; the others keep no turns.
+    if (std::string_view(FindCatalogueEntry(c.type)->picture_class) == "Graphics_Entity") r.quarter_turns = c.type % 4;
+    // The machines and the photocell do not zoom.
+    const bool zooms = c.type < 27 || (c.type > 29 && c.type != 34);
+    r.zoom = zooms && c.type % 2 == 0 ? 2 : 1;
+    r.label = c.type % 3 == 0;
+    r.view = c.type % 5 == 0;
+    t.records.push_back(r);
+  }
+  ASSERT_TRUE(Read(WriteExperimentText(t)).ok);
+  const std::string first = WriteExperimentFile(*manager_);
+  ExperimentText back;
+  ASSERT_TRUE(ReadExperimentText(first, back).ok);
+  ASSERT_EQ(back.records.size(), std::size(cases));
+  for (size_t k = 0; k < back.records.size(); ++k) {
+    const auto& was = std::get<ComponentRecord>(t.records[k]);
+    const auto& now = std::get<ComponentRecord>(back.records[k]);
+    SCOPED_TRACE(static_cast<int>(was.type));
+    // As the reader keeps them: in single precision.
+    for (size_t v = 0; v < was.values.size(); ++v) EXPECT_EQ(float(now.values[v]), float(was.values[v])) << v;
+    EXPECT_EQ(now.quarter_turns, was.quarter_turns);
+    EXPECT_EQ(now.zoom, was.zoom);
+    EXPECT_EQ(now.label, was.label);
+    EXPECT_EQ(now.view, was.view);
+  }
+  ClearScene(*manager_);
+  ASSERT_TRUE(Read(first).ok);
+  EXPECT_EQ(WriteExperimentFile(*manager_), first);
+}
+
 TEST_F(ExperimentFile, NamesMadeLaterGoOnPastTheNamesRead) {
   SetPasteCounterForTests(3);
   ExperimentText t;
