@@ -46,7 +46,8 @@ bool CurveMeetsRect(const Curve& curve, const gfx::Rect& r) {
 }
 
 bool TextMeetsRect(const BText& text, const gfx::Rect& r) {
-  return Meet(r.left, r.top, r.right, r.bottom, int64_t{text.x} - 2, int64_t{text.y} - 2, text.right, text.bottom);
+  return Meet(r.left, r.top, r.right, r.bottom, int64_t{text.x} - 2, int64_t{text.y} - 2, text.right,
+              text.bottom);
 }
 
 gfx::Point LaidOutTerminalPoint(const Graphics_Entity& picture, int end, int k) {

@@ -175,11 +175,20 @@ void BoardInput::KeyDown(int key) {
       manager_.DeleteSelection();
       manager_.ComputeCircuit();
       break;
-    case kKeyUp: manager_.DragSelection(0, -1); break;
-    case kKeyDown: manager_.DragSelection(0, 1); break;
-    case kKeyLeft: manager_.DragSelection(-1, 0); break;
-    case kKeyRight: manager_.DragSelection(1, 0); break;
-    default: return;
+    case kKeyUp:
+      manager_.DragSelection(0, -1);
+      break;
+    case kKeyDown:
+      manager_.DragSelection(0, 1);
+      break;
+    case kKeyLeft:
+      manager_.DragSelection(-1, 0);
+      break;
+    case kKeyRight:
+      manager_.DragSelection(1, 0);
+      break;
+    default:
+      return;
   }
   Repaint();
 }
@@ -188,17 +197,28 @@ void BoardInput::Paste(int dx, int dy) { manager_.Paste(dx, dy); }
 
 void BoardInput::Run(BoardCommand command) {
   switch (command) {
-    case BoardCommand::None: return;
-    case BoardCommand::CurrentDirection: manager_.ToggleCurrentDirection(); break;
-    case BoardCommand::View: manager_.ToggleView(); break;
-    case BoardCommand::WireStyle: manager_.ToggleWireStyle(); break;
+    case BoardCommand::None:
+      return;
+    case BoardCommand::CurrentDirection:
+      manager_.ToggleCurrentDirection();
+      break;
+    case BoardCommand::View:
+      manager_.ToggleView();
+      break;
+    case BoardCommand::WireStyle:
+      manager_.ToggleWireStyle();
+      break;
     case BoardCommand::Copy:
       manager_.CopySelection();
       copyX = lastUpX;
       copyY = lastUpY;
       return;
-    case BoardCommand::PasteHere: Paste(lastUpX - copyX + halfBandW, lastUpY - copyY + halfBandH); break;
-    case BoardCommand::Paste: Paste(lastUpX - copyX, lastUpY - copyY); break;
+    case BoardCommand::PasteHere:
+      Paste(lastUpX - copyX + halfBandW, lastUpY - copyY + halfBandH);
+      break;
+    case BoardCommand::Paste:
+      Paste(lastUpX - copyX, lastUpY - copyY);
+      break;
     case BoardCommand::DeleteHere:
       manager_.DeleteSelection();
       manager_.dirty = false;
@@ -208,11 +228,21 @@ void BoardInput::Run(BoardCommand command) {
       manager_.DeleteSelection();
       manager_.ComputeCircuit();
       break;
-    case BoardCommand::ZoomIn: manager_.ZoomSelection(2.0); break;
-    case BoardCommand::ZoomOut: manager_.ZoomSelection(0.5); break;
-    case BoardCommand::Rotate: manager_.RotateSelection(); break;
-    case BoardCommand::Repair: manager_.RepairSelection(); break;
-    case BoardCommand::Labels: manager_.ToggleLabels(); break;
+    case BoardCommand::ZoomIn:
+      manager_.ZoomSelection(2.0);
+      break;
+    case BoardCommand::ZoomOut:
+      manager_.ZoomSelection(0.5);
+      break;
+    case BoardCommand::Rotate:
+      manager_.RotateSelection();
+      break;
+    case BoardCommand::Repair:
+      manager_.RepairSelection();
+      break;
+    case BoardCommand::Labels:
+      manager_.ToggleLabels();
+      break;
     case BoardCommand::Properties:
       if (properties) properties();
       break;
@@ -222,8 +252,12 @@ void BoardInput::Run(BoardCommand command) {
     case BoardCommand::About:
       if (show_about) show_about();
       return;
-    case BoardCommand::HomePage: sys::Ui().ShellOpen(kMakerSite); return;
-    case BoardCommand::Mail: sys::Ui().ShellOpen(kMakerMail); return;
+    case BoardCommand::HomePage:
+      sys::Ui().ShellOpen(kMakerSite);
+      return;
+    case BoardCommand::Mail:
+      sys::Ui().ShellOpen(kMakerMail);
+      return;
     case BoardCommand::Undo:
     case BoardCommand::Redo:
       if (command == BoardCommand::Undo) {

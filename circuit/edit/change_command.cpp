@@ -89,7 +89,8 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = [] {
     std::vector<Row> r;
     const char* cells[] = {"干电池", "干电池组", "9伏电池", "超级电源", "原电池", "蓄电池", "蓄电池组"};
-    for (int t = 1; t <= 7; ++t) r.push_back({static_cast<ComponentType>(t), cells[t - 1], CellValues, RestoreCell});
+    for (int t = 1; t <= 7; ++t)
+      r.push_back({static_cast<ComponentType>(t), cells[t - 1], CellValues, RestoreCell});
     r.push_back({8, "电阻", ResistanceValue, [](const Values& v, Circuit_Impl& m, Graphics_Impl*) {
                    if (auto* e = As<Twain_Joint>(m)) e->SetResistance(v.Real(0));
                  }});
@@ -291,7 +292,8 @@ void ChangeGiCommand::SaveParameters(text::StringList& list, Circuit_Impl* model
   }
 }
 
-void ChangeGiCommand::RestoreParameters(const text::StringList& list, Circuit_Impl* model, Graphics_Impl* picture) {
+void ChangeGiCommand::RestoreParameters(const text::StringList& list, Circuit_Impl* model,
+                                        Graphics_Impl* picture) {
   if (model == nullptr || list.Count() < 2) return;
   for (const Row& row : Rows()) {
     if (list[1] != row.label) continue;
@@ -305,7 +307,8 @@ ChangeGiCommand::ChangeGiCommand(TManager* m, Graphics_Impl* picture, Circuit_Im
   SaveParameters(before, model, picture);
 }
 
-bool ChangeGiCommand::Find(const text::StringList& list, Circuit_Impl*& model, Graphics_Impl*& picture) const {
+bool ChangeGiCommand::Find(const text::StringList& list, Circuit_Impl*& model,
+                           Graphics_Impl*& picture) const {
   model = nullptr;
   picture = nullptr;
   if (manager == nullptr || list.Empty()) return false;

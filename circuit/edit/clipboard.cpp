@@ -5,9 +5,9 @@
 #include "circuit/edit/commands.h"
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/scene/manager.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
-#include "circuit/scene/manager.h"
 
 namespace circuit {
 
@@ -22,22 +22,26 @@ std::string CopyName(const std::string& name) {
   return name.substr(0, digit) + std::to_string(NextPasteNumber());
 }
 
-
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
 // Whether any of the objects lies in the closed black box.
-bool AnyInBox(const TManager& m, const std::vector<Graphics_Impl*>& pictures, const std::vector<Curve*>& curves,
-              const std::vector<BText*>& texts) {
+bool AnyInBox(const TManager& m, const std::vector<Graphics_Impl*>& pictures,
+              const std::vector<Curve*>& curves, const std::vector<BText*>& texts) {
   if (!m.blackBoxClosed) return false;
-  return std::any_of(pictures.begin(), pictures.end(), [&m](const Graphics_Impl* p) { return m.InClosedBlackBox(*p); }) ||
-         std::any_of(curves.begin(), curves.end(), [&m](const Curve* c) { return CurveMeetsRect(*c, m.blackBoxRect); }) ||
-         std::any_of(texts.begin(), texts.end(), [&m](const BText* t) { return TextMeetsRect(*t, m.blackBoxRect); });
+  return std::any_of(pictures.begin(), pictures.end(),
+                     [&m](const Graphics_Impl* p) { return m.InClosedBlackBox(*p); }) ||
+         std::any_of(curves.begin(), curves.end(),
+                     [&m](const Curve* c) { return CurveMeetsRect(*c, m.blackBoxRect); }) ||
+         std::any_of(texts.begin(), texts.end(),
+                     [&m](const BText* t) { return TextMeetsRect(*t, m.blackBoxRect); });
 }
 
-void RefuseBlackBoxCopy() { sys::Ui().MessageBox(kMsgBlackBoxNoCopy, "提示", sys::Buttons::Ok, sys::Icon::Warning); }
+void RefuseBlackBoxCopy() {
+  sys::Ui().MessageBox(kMsgBlackBoxNoCopy, "提示", sys::Buttons::Ok, sys::Icon::Warning);
+}
 
 // A component copy moved as a whole by (dx, dy), its attached wire ends with it.
 void MoveWhole(Graphics_Impl* picture, int dx, int dy) {
@@ -178,7 +182,8 @@ void TManager::DeleteSelection() {
     for (Graphics_Impl* p : selected) {
       if (p->IsWirePicture()) continue;
       if (const auto* component = dynamic_cast<const Graphics_Entity*>(p)) {
-        for (const Graphics_Entity::AttachedLine& a : component->AttachedLines()) AddOnce<Graphics_Impl>(pictures, a.wire);
+        for (const Graphics_Entity::AttachedLine& a : component->AttachedLines())
+          AddOnce<Graphics_Impl>(pictures, a.wire);
       }
     }
     std::vector<Circuit_Impl*> models;

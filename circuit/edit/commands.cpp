@@ -17,7 +17,8 @@ std::vector<PictureSlot> SlotsOf(const std::vector<Graphics_Impl*>& pictures,
                                  const std::vector<Circuit_Impl*>& models) {
   std::vector<PictureSlot> slots;
   const size_t n = std::min(pictures.size(), models.size());
-  for (size_t i = 0; i < n; ++i) slots.push_back(std::make_shared<HeldPicture>(HeldPicture{pictures[i], models[i]}));
+  for (size_t i = 0; i < n; ++i)
+    slots.push_back(std::make_shared<HeldPicture>(HeldPicture{pictures[i], models[i]}));
   return slots;
 }
 
@@ -37,7 +38,8 @@ bool IsWireSlot(const PictureSlot& s) { return s->picture != nullptr && s->pictu
 void ForgetOffBoard(const TManager& manager, std::vector<PictureSlot>& slots) {
   for (PictureSlot& s : slots) {
     if (s->picture == nullptr) continue;
-    if (std::find(manager.entities.begin(), manager.entities.end(), s->picture) == manager.entities.end()) *s = {};
+    if (std::find(manager.entities.begin(), manager.entities.end(), s->picture) == manager.entities.end())
+      *s = {};
   }
   std::erase_if(slots, [](const PictureSlot& s) { return s->picture == nullptr; });
 }
@@ -55,7 +57,6 @@ void FreeAll(const std::vector<PictureSlot>& slots) {
   }
   for (const PictureSlot& s : slots) FreeHeld(*s);
 }
-
 
 // Puts held objects on the board: the components, then the wires linked
 // again to the components they name. A wire whose component is gone is
@@ -197,7 +198,8 @@ void FindWireEnds(const Circuit_Impl& wire, const std::vector<Circuit_Impl*>& co
   }
 }
 
-Graphics_Line* RebuildWire(const Graphics_Line& source, Graphics_Entity& a, int ka, Graphics_Entity& b, int kb) {
+Graphics_Line* RebuildWire(const Graphics_Line& source, Graphics_Entity& a, int ka, Graphics_Entity& b,
+                           int kb) {
   Circuit_Impl* ma = a.GetModel();
   Circuit_Impl* mb = b.GetModel();
   if (ma == nullptr || mb == nullptr) return nullptr;
@@ -318,7 +320,10 @@ DeleteGiCommand::DeleteGiCommand(TManager* m, Graphics_Impl* picture, Circuit_Im
 
 DeleteGiCommand::DeleteGiCommand(TManager* m, const std::vector<Graphics_Impl*>& pictures,
                                  const std::vector<Circuit_Impl*>& models)
-    : Command(kDeleteCommand), manager(m), copies(CopiesOf(pictures)), deletedPictures(pictures),
+    : Command(kDeleteCommand),
+      manager(m),
+      copies(CopiesOf(pictures)),
+      deletedPictures(pictures),
       deletedModels(models) {}
 
 DeleteGiCommand::~DeleteGiCommand() {
@@ -387,7 +392,10 @@ void CreateBtCommand::Forget(const Command* gone) {
 }
 
 DeleteBtCommand::DeleteBtCommand(TManager* m, BText* t)
-    : Command(kDeleteTextCommand), manager(m), slot(std::make_shared<BText*>(TextCopy(*t))), deletedObject(t) {}
+    : Command(kDeleteTextCommand),
+      manager(m),
+      slot(std::make_shared<BText*>(TextCopy(*t))),
+      deletedObject(t) {}
 
 DeleteBtCommand::~DeleteBtCommand() {
   if (!restored) delete *slot;
@@ -456,7 +464,10 @@ void CreateCuCommand::Forget(const Command* gone) {
 }
 
 DeleteCuCommand::DeleteCuCommand(TManager* m, Curve* c)
-    : Command(kDeleteCurveCommand), manager(m), slot(std::make_shared<Curve*>(CurveCopy(*c))), deletedObject(c) {}
+    : Command(kDeleteCurveCommand),
+      manager(m),
+      slot(std::make_shared<Curve*>(CurveCopy(*c))),
+      deletedObject(c) {}
 
 DeleteCuCommand::~DeleteCuCommand() {
   if (!restored) delete *slot;

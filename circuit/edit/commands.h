@@ -214,7 +214,8 @@ void FindWireEnds(const Circuit_Impl& wire, const std::vector<Circuit_Impl*>& co
 
 // A copy of the wire picture joining terminal `ka` of `a` and terminal `kb`
 // of `b` with a new wire element (on b's id counter); the copy rests on both.
-Graphics_Line* RebuildWire(const Graphics_Line& source, Graphics_Entity& a, int ka, Graphics_Entity& b, int kb);
+Graphics_Line* RebuildWire(const Graphics_Line& source, Graphics_Entity& a, int ka, Graphics_Entity& b,
+                           int kb);
 
 // A copy of the picture with a copy of its element; a wire's copy is linked
 // to nothing (it is linked again by name when it returns to the board).

@@ -10,7 +10,6 @@
 
 namespace circuit {
 
-
 // Where a new component's picture goes, relative to the click.
 std::pair<int, int> CreationOffset(ComponentType type);
 

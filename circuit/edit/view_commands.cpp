@@ -72,14 +72,16 @@ void TManager::RepairSelection() {
     if (Contains(name, "指针式伏特表")) {
       auto* face = dynamic_cast<Niddle_Voltmeter*>(p);
       auto* meter = dynamic_cast<Voltmeter*>(model);
-      if (face != nullptr && meter != nullptr && std::fabs(face->full_scale - kVoltmeterMovement) > kMovementTolerance) {
+      if (face != nullptr && meter != nullptr &&
+          std::fabs(face->full_scale - kVoltmeterMovement) > kMovementTolerance) {
         meter->ApplyInternalResistance(face->full_scale);
       }
     }
     if (Contains(name, "指针式安培表")) {
       auto* face = dynamic_cast<Niddle_Ammeter*>(p);
       auto* meter = dynamic_cast<Ammeter*>(model);
-      if (face != nullptr && meter != nullptr && std::fabs(face->full_scale - kAmmeterMovement) > kMovementTolerance) {
+      if (face != nullptr && meter != nullptr &&
+          std::fabs(face->full_scale - kAmmeterMovement) > kMovementTolerance) {
         meter->ApplyInternalResistance(face->full_scale, meter->GetInternalResistanceSetting());
       }
     }

@@ -20,7 +20,8 @@ void TManager::ResetWireDrawing() {
 }
 
 void TManager::DragSelection(int dx, int dy) {
-  if (wireStartModel != nullptr && wireEndModel == nullptr && wirePointCount > 0 && wirePointCount <= kMaxWirePoints) {
+  if (wireStartModel != nullptr && wireEndModel == nullptr && wirePointCount > 0 &&
+      wirePointCount <= kMaxWirePoints) {
     gfx::Point& live = wirePoints[static_cast<size_t>(wirePointCount - 1)];
     live.x += dx;
     live.y += dy;
@@ -62,8 +63,8 @@ void TManager::WireClick(MouseButton button, unsigned shift, int x, int y) {
   auto* start_picture = dynamic_cast<Graphics_Entity*>(wireStartEntity);
   auto* end_picture = dynamic_cast<Graphics_Entity*>(wireEndEntity);
   // Back on the start terminal (or ends that cannot be joined): abandoned.
-  if ((from == to && first_id == second_id) || first == nullptr || second == nullptr || start_picture == nullptr ||
-      end_picture == nullptr) {
+  if ((from == to && first_id == second_id) || first == nullptr || second == nullptr ||
+      start_picture == nullptr || end_picture == nullptr) {
     ResetWireDrawing();
     wireFinished = true;
     return;
@@ -104,10 +105,12 @@ bool TManager::ReconnectWire(Graphics_Line* picture, Wire* wire) {
       Twain_Joint* part = model->TerminalPart(k);
       if (part == nullptr) continue;
       if (part->GetName() == wire->End1Name()) {
-        a = {part, component, model->TerminalCount() > 2 ? Multi_Joint::TerminalIndexOf(multi, part, wire->End1Side()) : 0};
+        a = {part, component,
+             model->TerminalCount() > 2 ? Multi_Joint::TerminalIndexOf(multi, part, wire->End1Side()) : 0};
       }
       if (part->GetName() == wire->End2Name()) {
-        b = {part, component, model->TerminalCount() > 2 ? Multi_Joint::TerminalIndexOf(multi, part, wire->End2Side()) : 0};
+        b = {part, component,
+             model->TerminalCount() > 2 ? Multi_Joint::TerminalIndexOf(multi, part, wire->End2Side()) : 0};
       }
     }
   }

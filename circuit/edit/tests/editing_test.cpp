@@ -11,7 +11,9 @@ namespace {
 
 using testing::EditTest;
 
-const Twain_Joint& Element(const Graphics_Impl* p) { return *dynamic_cast<const Twain_Joint*>(p->GetModel()); }
+const Twain_Joint& Element(const Graphics_Impl* p) {
+  return *dynamic_cast<const Twain_Joint*>(p->GetModel());
+}
 
 bool Attached(const Graphics_Entity& component, const Graphics_Line* wire) {
   for (const auto& a : component.AttachedLines()) {
@@ -109,7 +111,8 @@ TEST_F(WiringTest, AWireWhosePartIsGoneIsRefusedWithAMessage) {
   ASSERT_NE(wire, nullptr);
   HeldPicture copy = CopyOf(*wire);
   manager_->RemoveEntity(resistor, resistor->GetModel());
-  EXPECT_FALSE(manager_->ReconnectWire(static_cast<Graphics_Line*>(copy.picture), dynamic_cast<Wire*>(copy.model)));
+  EXPECT_FALSE(
+      manager_->ReconnectWire(static_cast<Graphics_Line*>(copy.picture), dynamic_cast<Wire*>(copy.model)));
   FreeHeld(copy);
 }
 

@@ -98,5 +98,45 @@ TEST_F(EditTest, DroppingADeletionThatHoldsTwoComponentsAndTheirWireFreesThemCle
   EXPECT_EQ(history_.undoList.front()->name, "创建");
 }
 
+TEST_F(EditTest, ACreationDroppedFromTheHistoryLeavesItsLaterDeletionWhole) {
+  Graphics_Entity* a = PlaceComponent(*manager_, 1, Cell("电池1", 1.5), 100, 100);
+  Graphics_Entity* b = PlaceComponent(*manager_, 8, Resistor("电阻1", 10), 400, 100);
+  Graphics_Line* wire = DrawWire(*a, 2, *b, 1, {{250, 300}});
+  ASSERT_NE(wire, nullptr);
+  auto* creation = static_cast<CreateGiCommand*>(history_.undoList.back());
+  manager_->selectedEntities = {wire};
+  manager_->DeleteSelection();
+  auto* deletion = static_cast<DeleteGiCommand*>(history_.undoList.back());
+  ASSERT_EQ(deletion->creates, (std::vector<CreateGiCommand*>{creation}));
+  for (int n = 0; n < 24; ++n) {
+    Graphics_Entity* r = PlaceComponent(*manager_, 8, Resistor("电阻" + std::to_string(n + 2), 10), 100, 400);
+    history_.AddCommand(new CreateGiCommand(manager_.get(), r, r->GetModel()));
+  }
+  // The drawing went; the deletion forgot it and still undoes and redoes.
+  ASSERT_EQ(history_.undoList.front(), deletion);
+  EXPECT_TRUE(deletion->creates.empty());
+  for (int n = 0; n < 25; ++n) manager_->Undo();
+  EXPECT_EQ(manager_->entities.size(), 3u);
+  EXPECT_EQ(a->AttachedLines().size(), 1u);
+  manager_->Redo();
+  EXPECT_EQ(manager_->entities.size(), 2u);
+}
+
+TEST_F(EditTest, AWireRedoneAfterItsComponentWentIsDroppedWithAMessage) {
+  Graphics_Entity* a = PlaceComponent(*manager_, 1, Cell("电池1", 1.5), 100, 100);
+  Graphics_Entity* b = PlaceComponent(*manager_, 8, Resistor("电阻1", 10), 400, 100);
+  ASSERT_NE(DrawWire(*a, 2, *b, 1, {{250, 300}}), nullptr);
+  manager_->Undo();
+  // A new record leaves the redo list as it was.
+  manager_->selectedEntities = {b};
+  manager_->DeleteSelection();
+  manager_->Redo();
+  EXPECT_EQ(manager_->entities, (std::vector<Graphics_Impl*>{a}));
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, kMsgWireNotRestored);
+  EXPECT_TRUE(a->AttachedLines().empty());
+  EXPECT_TRUE(manager_->ComputeCircuit());
+}
+
 }  // namespace
 }  // namespace circuit
