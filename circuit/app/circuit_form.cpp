@@ -85,27 +85,41 @@ TForm1::TForm1() {
   SetClientSize(1024, 700);
   Image1.SetAlign(ui::Align::Client);
   Label1.Hide();
-  N15.SetShortCut("Ctrl+Q");
-  N15.on_click = [this] { Close(); };
-  N53.on_click = [this] { Close(); };
-  N14.Add(N15);
-  MainMenu1.Add(N14);
-  PopupMenu1.Add(N53);
+  BuildMenus();
   SetMenu(&MainMenu1);
-  Image1.on_mouse_down = [this](ui::MouseButton, ui::ShiftState, int x, int y) { BoardMouseDown(x, y); };
-  Image1.on_mouse_up = [this](ui::MouseButton, ui::ShiftState, int, int) { BoardMouseUp(); };
+  auto button = [](ui::MouseButton b) {
+    return b == ui::MouseButton::Right ? MouseButton::Right
+           : b == ui::MouseButton::Middle ? MouseButton::Middle
+                                          : MouseButton::Left;
+  };
+  Image1.on_mouse_down = [this, button](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (board) board->MouseDown(button(b), s, x, y);
+  };
+  Image1.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
+    if (board) board->MouseMove(s, x, y);
+  };
+  Image1.on_mouse_up = [this, button](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (board) board->MouseUp(button(b), s, x, y);
+  };
+  Image1.on_dbl_click = [this] {
+    if (board) board->DoubleClick();
+  };
   on_show = [this] { FormShow(); };
   on_resize = [this] { FormResize(); };
   on_close = [this](ui::CloseAction&) { FormClose(); };
   if (ui::Application* app = ui::Application::Instance()) {
     app->on_idle = [this](bool& done) { IdleStep(done); };
+    app->on_key_down = [this](int key) { KeyDown(key); };
   }
   FormCreate();
   SetWindowState(ui::WindowState::Maximized);
 }
 
 TForm1::~TForm1() {
-  if (ui::Application* app = ui::Application::Instance()) app->on_idle = nullptr;
+  if (ui::Application* app = ui::Application::Instance()) {
+    app->on_idle = nullptr;
+    app->on_key_down = nullptr;
+  }
   FormClose();
 }
 
@@ -127,12 +141,12 @@ void TForm1::FormCreate() {
   matrix = Matrix::Instance();
   mediator = MessageMedia::Instance();
   manager->SetMatrix(matrix);
+  history = std::make_unique<CommandHistoryManager>();
   manager->SetHistory(history.get());
   manager->SetCanvas(&picture.Canvas());
   manager->dataInfo = &dataInfoLines;
   manager->bmpInfo = &bmpInfoLines;
   mediator->SetManager(manager.get());
-  pendingType = 0;
   manager->frames = &frameCache;
   clock = std::make_unique<TClock>();
   manager->clock = clock.get();
@@ -148,6 +162,13 @@ void TForm1::FormCreate() {
     N17.SetEnabled(paste);
     N36.SetEnabled(remove);
     N19.SetEnabled(remove);
+  };
+  board = std::make_unique<BoardInput>(*manager, idle.get());
+  board->repaint = [this] { Repaint(); };
+  board->open_popup = [this] { PopupMenu1.PopupAtCursor(); };
+  board->close = [this] { Close(); };
+  board->create_at = [this](ComponentType type, int x, int y) {
+    CreateComponentAt(*manager, type, x, y, &idCount, &columnCount, createHooks);
   };
 }
 
@@ -183,24 +204,58 @@ void TForm1::IdleStep(bool& done) {
   if (idle) idle->IdleStep(done);
 }
 
-void TForm1::BoardMouseDown(int x, int y) {
-  // Nothing on the board takes a press yet, so every press starts a band;
-  // the idle step waits until it is let go.
-  bandX1 = bandX2 = lastMouseX = x;
-  bandY1 = bandY2 = lastMouseY = y;
-  rubberBand = true;
-  if (idle) idle->mouseHeld = true;
+void TForm1::BuildMenus() {
+  auto make = [this](const std::string& name, const std::string& caption) -> ui::MenuItem& {
+    if (name == "N17") return N17;
+    if (name == "N19") return N19;
+    if (name == "N34") return N34;
+    if (name == "N36") return N36;
+    items_.emplace_back(name, std::make_unique<ui::MenuItem>(caption));
+    return *items_.back().second;
+  };
+  auto bind = [this, &make](const MenuEntry& e) -> ui::MenuItem& {
+    ui::MenuItem& item = make(e.item, e.caption);
+    if (*e.shortcut != '\0') item.SetShortCut(e.shortcut);
+    if (e.command != BoardCommand::None) {
+      const BoardCommand command = e.command;
+      item.on_click = [this, command] {
+        if (board) board->Run(command);
+      };
+    }
+    return item;
+  };
+  for (const MenuEntry& e : PopupMenuEntries()) PopupMenu1.Add(bind(e));
+  for (const char* title : MainMenuTitles()) {
+    ui::MenuItem& top = make(title, title);
+    for (const MenuEntry& e : MainMenuEntries()) {
+      if (std::string(e.menu) == title) top.Add(bind(e));
+    }
+    MainMenu1.Add(top);
+  }
 }
 
-void TForm1::BoardMouseUp() {
-  rubberBand = false;
-  if (idle) idle->mouseHeld = false;
-  Repaint();
+ui::MenuItem* TForm1::Item(const std::string& name) {
+  if (name == "N17") return &N17;
+  if (name == "N19") return &N19;
+  if (name == "N34") return &N34;
+  if (name == "N36") return &N36;
+  for (auto& [n, item] : items_) {
+    if (n == name) return item.get();
+  }
+  return nullptr;
+}
+
+void TForm1::KeyDown(int key) {
+  // While the edit menu's delete is enabled, its Delete shortcut does the
+  // deleting; the key itself must not do it a second time.
+  if (!board || (key == kKeyDelete && N19.Enabled())) return;
+  board->KeyDown(key);
 }
 
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  board.reset();
   idle.reset();
   backBuffer.reset();
   history.reset();

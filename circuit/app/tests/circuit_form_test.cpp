@@ -215,5 +215,39 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
 }
 
+TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndKeys) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  std::vector<std::string> popup;
+  for (int i = 0; i < form.PopupMenu1.Count(); ++i) popup.push_back(form.PopupMenu1.Items(i).Caption());
+  EXPECT_EQ(popup, (std::vector<std::string>{"显示电流方向", "实物图/电学符号图", "导线线形切换", "-", "复制", "粘贴",
+                                             "删除", "-", "放大", "缩小", "旋转", "-", "修复", "显示标签", "-", "属性",
+                                             "-", "退出"}));
+  ASSERT_NE(form.Item("视图(&V)"), nullptr);
+  EXPECT_EQ(form.Item("N26")->ShortCut(), "F7");
+  EXPECT_EQ(form.Item("N19")->ShortCut(), "Delete");
+  // A press on the resistor's body and the arrow key move it one pixel.
+  Graphics_Impl* resistor = form.manager->entities[1];
+  const gfx::Point at = resistor->GetPosition();
+  form.Image1.on_mouse_down(ui::MouseButton::Left, 0, at.x + 20, at.y + 8);
+  form.Image1.on_mouse_up(ui::MouseButton::Left, 0, at.x + 20, at.y + 8);
+  ASSERT_EQ(form.manager->selectedEntities, (std::vector<Graphics_Impl*>{resistor}));
+  ui::Application::Instance()->on_key_down(kKeyRight);
+  EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
+  // The popup's delete takes it with both its wires; the circuit is solved again.
+  RunLoopFor(50);  // the idle step enables the delete items
+  const int computed = form.manager->ComputationCount();
+  form.Item("N36")->Click();
+  EXPECT_EQ(form.manager->entities.size(), 1u);
+  EXPECT_GT(form.manager->ComputationCount(), computed);
+  EXPECT_EQ(form.history->undoList.size(), 1u);
+  // The home page opens through the shell.
+  form.Item("N31")->Click();
+  ASSERT_EQ(scripted_.shell_opens.size(), 1u);
+  EXPECT_EQ(scripted_.shell_opens[0], kMakerSite);
+}
+
 }  // namespace
 }  // namespace circuit
