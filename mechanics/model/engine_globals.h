@@ -46,24 +46,71 @@ struct EngineGlobals {
   // run on it (a mass there has no value).
   int light_speed_reached = 0;
   // Per element kind (indexed by its code, 2..19): the number of used slots
-  // and each slot's enable flag, taken at the start of every sub-step from
-  // the registry (which nothing changes within a sub-step), so that the
-  // element routines need no look-up by name.
+  // and each slot's enable flag, taken from the registry at the start of
+  // every tick, and of every sub-step outside one (nothing changes them
+  // within), so that the element routines need no look-up by name.
   std::array<int, 20> element_count{};
   std::array<std::array<uint8_t, 20>, 20> element_enabled{};
-  // The enabled gravitation centres (x, y, mass) and point charges (x, y,
-  // charge) side by side, taken with the switches.
+  // Set by the tick while the switches it took for its sub-steps hold:
+  // nothing within a tick changes the element tables or the registry (the
+  // engine never writes them, the host only draws), so its sub-steps need
+  // not take them again.
+  int switches_taken = 0;
+  // What the force routines read of the element tables in every evaluation,
+  // taken with the switches, side by side and with room for the lanes of the
+  // pair sums beyond the last entry (see pair_sums.h).
+  static constexpr int kSourceRoom = 20 + 8;
+  static constexpr int kBodyRoom = kMaxMovingObjects + 8;
+  // Enabled gravitation centres (x, y, mass) and point charges (x, y, charge).
   struct PointSources {
-    std::array<double, 20> x{}, y{}, c{};
+    std::array<double, kSourceRoom> x{}, y{}, c{};
     int n = 0;
   };
   PointSources centres, charges;
+  // Enabled uniform electric fields with the cosine and sine of their angle.
+  struct ElectricFieldPack {
+    double left, bottom, right, top, e, cos, sin;
+  };
+  std::array<ElectricFieldPack, 20> electric{};
+  int electric_n = 0;
+  // The cosine and sine of each electric-field slot's angle, and the angle
+  // (its bits) they belong to: taken anew only when the angle changes.
+  std::array<uint64_t, 20> electric_angle_bits{};
+  std::array<double, 20> electric_cos{}, electric_sin{};
+  std::array<uint8_t, 20> electric_trig_taken{};
+  // Enabled magnetic regions; the centres of their bounding squares side by
+  // side for the distance lanes.
+  struct MagneticRegionPack {
+    double left, bottom, right, top, sense, b, radius;
+    bool circle, rectangle;
+  };
+  std::array<MagneticRegionPack, 20> magnetic{};
+  std::array<double, kSourceRoom> magnetic_cx{}, magnetic_cy{};
+  int magnetic_n = 0;
+  // Every moving object's position and mass for the mutual gravitation.
+  // While `bodies_current` is set (within a sub-step) they are those of
+  // every object but the one being stepped, whose own entry the sum passes
+  // over: gathered once at the start of the sub-step and brought up to date
+  // after each object's step, or gathered again after a step that can move
+  // other objects too. Otherwise every call gathers them.
+  struct Bodies {
+    std::array<double, kBodyRoom> x{}, y{}, c{};
+    int n = 0;
+  };
+  Bodies bodies;
+  int bodies_current = 0;
+  // Positions at the start of the sub-step and charges, for the Coulomb sums.
+  Bodies coulomb_bodies;
+  // The terms of one pair sum.
+  std::array<double, kBodyRoom> term_x{}, term_y{};
   // Mutual Coulomb force of each object in the current sub-step: it depends
   // only on the positions at the start of the sub-step, so it is summed for
   // all objects at its first use and both evaluations of every step share
   // it. The ready flags are cleared with the force records.
   std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
+  // Distances of the object being evaluated from the magnetic centres.
+  std::array<double, kSourceRoom> magnetic_distance{};
   // Counts the runs started: a tick whose event program started the run
   // again leaves the new run alone.
   int run_serial = 0;

@@ -622,6 +622,7 @@ void TensionsOf(Model& model, int i) {
       TensionSlot& t = fr.tension[support_slot - 1];
       if (o.kind == kSlider && UsedObject(model, o.support)) {
         const S_OBJ& sup = model.objects[o.support];
+        fr.written |= kWroteSupports;
         if (sup.kind == kPlate) {
           fr.support_x[o.support] = t.force.x, fr.support_y[o.support] = t.force.y;
         } else if (sup.kind == kSlope) {
