@@ -59,14 +59,21 @@ struct EngineGlobals {
   // What the force routines read of the element tables in every evaluation,
   // taken with the switches, side by side and with room for the lanes of the
   // pair sums beyond the last entry (see pair_sums.h).
-  static constexpr int kSourceRoom = 20 + 8;
+  static constexpr int kSourceRoom = 2 * 20 + 8;
   static constexpr int kBodyRoom = kMaxMovingObjects + 8;
-  // Enabled gravitation centres (x, y, mass) and point charges (x, y, charge).
+  // The enabled gravitation centres (x, y, mass) and after them the enabled
+  // point charges (x, y, charge), each with the distance below which it does
+  // not act. Both routines evaluate an object where it stands, so the terms
+  // of all sources are computed together and kept with the position they
+  // belong to (its bits) until the sources are taken again.
   struct PointSources {
-    std::array<double, kSourceRoom> x{}, y{}, c{};
-    int n = 0;
+    std::array<double, kSourceRoom> x{}, y{}, c{}, min_distance{};
+    int centres = 0, charges = 0;
   };
-  PointSources centres, charges;
+  PointSources sources;
+  std::array<double, kSourceRoom> source_term_x{}, source_term_y{};
+  uint64_t source_terms_x_bits = 0, source_terms_y_bits = 0;
+  int source_terms_ready = 0;
   // Enabled uniform electric fields with the cosine and sine of their angle.
   struct ElectricFieldPack {
     double left, bottom, right, top, e, cos, sin;
@@ -85,7 +92,7 @@ struct EngineGlobals {
     bool circle, rectangle;
   };
   std::array<MagneticRegionPack, 20> magnetic{};
-  std::array<double, kSourceRoom> magnetic_cx{}, magnetic_cy{};
+  std::array<double, 20 + 8> magnetic_cx{}, magnetic_cy{};
   int magnetic_n = 0;
   // Every moving object's position and mass for the mutual gravitation.
   // While `bodies_current` is set (within a sub-step) they are those of
@@ -110,7 +117,7 @@ struct EngineGlobals {
   std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
   // Distances of the object being evaluated from the magnetic centres.
-  std::array<double, kSourceRoom> magnetic_distance{};
+  std::array<double, 20 + 8> magnetic_distance{};
   // Counts the runs started: a tick whose event program started the run
   // again leaves the new run alone.
   int run_serial = 0;

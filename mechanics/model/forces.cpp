@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-static_assert(EngineGlobals::kSourceRoom >= kMaxElements + pair_sums::kLanePadding);
+static_assert(EngineGlobals::kSourceRoom >= 2 * kMaxElements + pair_sums::kLanePadding);
 static_assert(EngineGlobals::kBodyRoom >= kMaxMovingObjects + pair_sums::kLanePadding);
 
 // Walks the used slots of an element table and calls fn for those whose
@@ -70,29 +70,37 @@ void SumMutualCoulomb(Model& model) {
   }
 }
 
-// Σ c_j·(x_j − xi, y_j − yi) / d_j³ over the sources at a distance
-// d_j ≥ min_distance from (xi, yi); nearer ones add nothing. The terms are
-// summed in two interleaved halves, even and odd sources, which are then
-// added; an odd last source is added after them on its own.
-void SumInverseSquare(EngineGlobals& e, const EngineGlobals::PointSources& s, double xi, double yi,
-                      double min_distance, double& sum_x, double& sum_y) {
-  const int pairs = s.n / 2 * 2;
-  pair_sums::SourceTerms(s.x.data(), s.y.data(), s.c.data(), pairs, xi, yi, min_distance, e.term_x.data(),
-                         e.term_y.data());
+// Σ c_j·(x_j − xi, y_j − yi) / d_j³ over the n sources from `first` on at a
+// distance d_j ≥ their minimum from (xi, yi); nearer ones add nothing. The
+// terms are summed in two interleaved halves, even and odd sources, which
+// are then added; an odd last source is added after them on its own.
+void SumInverseSquare(EngineGlobals& e, int first, int n, double xi, double yi, double& sum_x,
+                      double& sum_y) {
+  const EngineGlobals::PointSources& s = e.sources;
+  const uint64_t x_bits = std::bit_cast<uint64_t>(xi), y_bits = std::bit_cast<uint64_t>(yi);
+  if (!(e.source_terms_ready && e.source_terms_x_bits == x_bits && e.source_terms_y_bits == y_bits)) {
+    pair_sums::SourceTerms(s.x.data(), s.y.data(), s.c.data(), s.min_distance.data(), s.centres + s.charges,
+                           xi, yi, e.source_term_x.data(), e.source_term_y.data());
+    e.source_terms_x_bits = x_bits;
+    e.source_terms_y_bits = y_bits;
+    e.source_terms_ready = 1;
+  }
+  const int pairs = n / 2 * 2;
   double even_x = 0, odd_x = 0, even_y = 0, odd_y = 0;
-  for (int j = 0; j < pairs; j += 2) {
-    even_x += e.term_x[j];
-    odd_x += e.term_x[j + 1];
-    even_y += e.term_y[j];
-    odd_y += e.term_y[j + 1];
+  for (int j = first; j < first + pairs; j += 2) {
+    even_x += e.source_term_x[j];
+    odd_x += e.source_term_x[j + 1];
+    even_y += e.source_term_y[j];
+    odd_y += e.source_term_y[j + 1];
   }
   double sx = even_x + odd_x, sy = even_y + odd_y;
-  if (pairs < s.n) {
-    const double dx = s.x[pairs] - xi, dy = s.y[pairs] - yi;
+  if (pairs < n) {
+    const int last = first + pairs;
+    const double dx = s.x[last] - xi, dy = s.y[last] - yi;
     const double d2 = dx * dx + dy * dy;
     const double d = std::sqrt(d2);
-    if (d >= min_distance) {
-      const double scale = s.c[pairs] / (d2 * d);
+    if (d >= s.min_distance[last]) {
+      const double scale = s.c[last] / (d2 * d);
       sx += scale * dx;
       sy += scale * dy;
     }
@@ -170,17 +178,19 @@ void TakeElementSwitches(Model& model) {
     for (int slot = 0; slot < count; ++slot)
       e.element_enabled[kind][slot] = model.ElementEnabled(kind, slot) ? 1 : 0;
   }
-  auto take = [&model](const auto& table, EngineGlobals::PointSources& to, auto value) {
-    to.n = 0;
-    ForEachEnabled(model, table, [&](int, const auto& r) {
-      to.x[to.n] = r.x;
-      to.y[to.n] = r.y;
-      to.c[to.n] = value(r);
-      ++to.n;
-    });
-  };
-  take(model.gravitation_centres, e.centres, [](const GravitationCentre& r) { return r.m; });
-  take(model.point_charges, e.charges, [](const PointCharge& r) { return r.q; });
+  EngineGlobals::PointSources& sources = e.sources;
+  int n = 0;
+  ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& r) {
+    sources.x[n] = r.x, sources.y[n] = r.y, sources.c[n] = r.m, sources.min_distance[n] = 1e-10;
+    ++n;
+  });
+  sources.centres = n;
+  ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& r) {
+    sources.x[n] = r.x, sources.y[n] = r.y, sources.c[n] = r.q, sources.min_distance[n] = 1e-20;
+    ++n;
+  });
+  sources.charges = n - sources.centres;
+  e.source_terms_ready = 0;
 
   e.electric_n = 0;
   ForEachEnabled(model, model.electric_fields, [&](int slot, const ElectricField& f) {
@@ -290,7 +300,7 @@ int ApplyDampingMedia(Model& model, int i) {
 int ApplyGravitationCentres(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   double sx = 0, sy = 0;
-  SumInverseSquare(model.engine, model.engine.centres, o.x, o.y, 1e-10, sx, sy);
+  SumInverseSquare(model.engine, 0, model.engine.sources.centres, o.x, o.y, sx, sy);
   const double factor = model.settings.G * o.m;
   o.fx += factor * sx;
   o.fy += factor * sy;
@@ -320,7 +330,8 @@ int ApplyMutualGravitation(Model& model, int i) {
 int ApplyPointCharges(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   double sx = 0, sy = 0;
-  SumInverseSquare(model.engine, model.engine.charges, o.x, o.y, 1e-20, sx, sy);
+  SumInverseSquare(model.engine, model.engine.sources.centres, model.engine.sources.charges, o.x, o.y, sx,
+                   sy);
   // Like charges repel: the force points away from the source.
   const double factor = -model.settings.k * o.q / model.settings.epsilon_r;
   o.fx += factor * sx;

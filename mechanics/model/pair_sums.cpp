@@ -70,9 +70,9 @@ const Kernels& Best() {
 
 }  // namespace
 
-void SourceTerms(const double* xs, const double* ys, const double* cs, int n, double x, double y,
-                 double min_distance, double* tx, double* ty) {
-  Best().source_terms(xs, ys, cs, n, x, y, min_distance, tx, ty);
+void SourceTerms(const double* xs, const double* ys, const double* cs, const double* min_distance, int n,
+                 double x, double y, double* tx, double* ty) {
+  Best().source_terms(xs, ys, cs, min_distance, n, x, y, tx, ty);
 }
 
 void BodyTerms(const double* xs, const double* ys, const double* cs, int n, double x, double y,

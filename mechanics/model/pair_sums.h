@@ -12,10 +12,10 @@ namespace mech::pair_sums {
 inline constexpr int kLanePadding = 8;
 
 // With (dx, dy) = (xs[j] - x, ys[j] - y), d2 = dx·dx + dy·dy, d = sqrt(d2):
-// (tx[j], ty[j]) = (d >= min_distance ? cs[j] / (d2·d) : 0) · (dx, dy).
+// (tx[j], ty[j]) = (d >= min_distance[j] ? cs[j] / (d2·d) : 0) · (dx, dy).
 // The sources of a field (gravitation centres, point charges).
-void SourceTerms(const double* xs, const double* ys, const double* cs, int n, double x, double y,
-                 double min_distance, double* tx, double* ty);
+void SourceTerms(const double* xs, const double* ys, const double* cs, const double* min_distance, int n,
+                 double x, double y, double* tx, double* ty);
 // With d = sqrt(dx·dx + dy·dy) and scale = (k·cs[j]) / (d·d·d·divisor):
 // (tx[j], ty[j]) = d < min_distance ? (0, 0) : scale · (dx, dy).
 // The other moving objects of a mutual force.
@@ -28,8 +28,8 @@ void Distances(const double* xs, const double* ys, int n, double x, double y, do
 // each other; nullptr for a width this processor cannot run.
 struct Kernels {
   int lanes;
-  void (*source_terms)(const double*, const double*, const double*, int, double, double, double, double*,
-                       double*);
+  void (*source_terms)(const double*, const double*, const double*, const double*, int, double, double,
+                       double*, double*);
   void (*body_terms)(const double*, const double*, const double*, int, double, double, double, double, double,
                      double*, double*);
   void (*distances)(const double*, const double*, int, double, double, double*);

@@ -55,7 +55,8 @@ TEST(PairSums, EveryWidthComputesEachPairAsItsOwnArithmetic) {
       SCOPED_TRACE(::testing::Message() << lanes << " lanes, " << n << " sources");
       const Sources s = Table(n);
       std::vector<double> tx(n + kLanePadding), ty(n + kLanePadding), d(n + kLanePadding);
-      kernels->source_terms(s.x.data(), s.y.data(), s.c.data(), n, x, y, min_distance, tx.data(), ty.data());
+      const std::vector<double> mins(n + kLanePadding, min_distance);
+      kernels->source_terms(s.x.data(), s.y.data(), s.c.data(), mins.data(), n, x, y, tx.data(), ty.data());
       for (int j = 0; j < n; ++j) {
         const double dx = s.x[j] - x, dy = s.y[j] - y;
         const double d2 = dx * dx + dy * dy;
@@ -93,7 +94,8 @@ TEST(PairSums, SourcesAtTheMinimumDistanceActAndNearerOnesDoNot) {
     return t;
   }();
   std::vector<double> tx(3 + kLanePadding), ty(3 + kLanePadding);
-  SourceTerms(s.x.data(), s.y.data(), s.c.data(), 3, 0.0, 0.0, 1e-10, tx.data(), ty.data());
+  const std::vector<double> mins(3 + kLanePadding, 1e-10);
+  SourceTerms(s.x.data(), s.y.data(), s.c.data(), mins.data(), 3, 0.0, 0.0, tx.data(), ty.data());
   EXPECT_EQ(tx[0], 0.25);
   EXPECT_EQ(tx[1], 0.0);
   EXPECT_NE(ty[2], 0.0);
