@@ -118,6 +118,39 @@ struct EngineGlobals {
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
   // Distances of the object being evaluated from the magnetic centres.
   std::array<double, 20 + 8> magnetic_distance{};
+  // What the link routines keep while the integrator's sub-step runs
+  // (`active`), for the nails, pulleys and fixed ends do not move within
+  // it and a string winds or unwinds only where the sub-step begins:
+  // - directions taken by VectorAngle, each with the offset (its bits) it
+  //   was taken for, per string and suspension point (0 current, 1
+  //   previous), to each nail and (index 20) to the object; they stay
+  //   from one sub-step to the next and are taken again when the offset
+  //   changes;
+  // - each string's wound length and each rope's distances from pulley to
+  //   pulley, taken at their first use in the sub-step;
+  // - for each link kind (hanging string, connecting rope, hanging rod,
+  //   connecting rod) the enabled links of each object in slot order, the
+  //   links of object i being slot[first[i]] .. slot[first[i + 1] - 1].
+  // Outside it the routines compute everything afresh.
+  struct KeptDirection {
+    uint64_t dx = 0, dy = 0;
+    double angle = 0;
+    bool taken = false;
+  };
+  struct LinkScratch {
+    int active = 0;
+    std::array<KeptDirection, 20 * 2 * 21> directions{};
+    std::array<double, 20> wound_length{};
+    std::array<uint8_t, 20> wound_taken{};
+    std::array<std::array<double, 20>, 20> pulley_gaps{};
+    std::array<uint8_t, 20> gaps_taken{};
+    struct LinksOfObjects {
+      std::array<uint8_t, kMaxMovingObjects + 1> first{};
+      std::array<uint8_t, 2 * 20> slot{};
+    };
+    std::array<LinksOfObjects, 4> of_objects{};
+  };
+  mutable LinkScratch links;
   // Counts the runs started: a tick whose event program started the run
   // again leaves the new run alone.
   int run_serial = 0;

@@ -407,11 +407,18 @@ int kernel(Model& model) {
   for (int i = 0; i < count; ++i)
     if (IsPlateOrSlope(model.objects[i])) eng.face_objects[eng.face_count++] = i;
 
+  // The link routines keep what the sub-step does not change
+  // (EngineGlobals::links); the wound lengths once the winding is settled.
+  EngineGlobals::LinkScratch& kept = eng.links;
+  kept.active = 1;
+  kept.gaps_taken.fill(0);
+  TakeLinkLists(model);
   if (s.present_hanging_strings) {
     const auto active = [&](int k) { return text::TruncToInt(model.hanging_strings.rec[k].active) != 0; };
     for (int k = 0; k < kMaxElements && active(k); ++k) UpdateStringWraps(model, k);
     for (int k = 0; k < kMaxElements && active(k); ++k) ComputeStringNailAngles(model, k, 1);
   }
+  kept.wound_taken.fill(0);
 
   if (s.mutual_gravitation) {
     GatherBodies(model);
@@ -436,6 +443,7 @@ int kernel(Model& model) {
     o.ay = (o.vy - o.vy_prev) / dt;
   }
   ji_suan_jing_ding(model);
+  kept.active = 0;
   if (running) {
     for (int i = 0; i < count; ++i) {
       if (model.objects[i].kind == kSlider && model.objects[i].contact == 1) CarryStuckSlider(model, i);
