@@ -85,14 +85,16 @@ struct EngineGlobals {
   std::array<uint64_t, 20> electric_angle_bits{};
   std::array<double, 20> electric_cos{}, electric_sin{};
   std::array<uint8_t, 20> electric_trig_taken{};
-  // Enabled magnetic regions; the centres of their bounding squares side by
-  // side for the distance lanes.
+  // Enabled magnetic regions. A circle holds an object whose distance d
+  // from its centre is below its radius; with d² far enough below or above
+  // the radius squared (inside, outside) the rounded d is too, and only a
+  // point near the rim needs the square root.
   struct MagneticRegionPack {
     double left, bottom, right, top, sense, b, radius;
+    double cx, cy, inside, outside;
     bool circle, rectangle;
   };
   std::array<MagneticRegionPack, 20> magnetic{};
-  std::array<double, 20 + 8> magnetic_cx{}, magnetic_cy{};
   int magnetic_n = 0;
   // Every moving object's position and mass for the mutual gravitation.
   // While `bodies_current` is set (within a sub-step) they are those of
@@ -116,8 +118,6 @@ struct EngineGlobals {
   // it. The ready flags are cleared with the force records.
   std::array<uint8_t, kMaxMovingObjects> coulomb_ready{};
   std::array<double, kMaxMovingObjects> coulomb_fx{}, coulomb_fy{};
-  // Distances of the object being evaluated from the magnetic centres.
-  std::array<double, 20 + 8> magnetic_distance{};
   // What the link routines keep while the integrator's sub-step runs
   // (`active`), for the nails, pulleys and fixed ends do not move within
   // it and a string winds or unwinds only where the sub-step begins:

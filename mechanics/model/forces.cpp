@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "mechanics/model/pair_sums.h"
 
@@ -207,14 +208,33 @@ void TakeElementSwitches(Model& model) {
 
   e.magnetic_n = 0;
   ForEachEnabled(model, model.magnetic_fields, [&](int, const MagneticField& b) {
-    e.magnetic_cx[e.magnetic_n] = (b.left + b.right) / 2;
-    e.magnetic_cy[e.magnetic_n] = (b.bottom + b.top) / 2;
     // |shape| > 5: the circle of the bounding square; < 5: the rectangle;
     // exactly 5 holds nothing. The sign is the field's sense (0 has none).
     const double shape = std::fabs(b.shape);
     const double sense = b.shape > 0 ? 1.0 : b.shape < 0 ? -1.0 : 0.0;
-    e.magnetic[e.magnetic_n++] = {b.left,    b.bottom, b.right, b.top, sense, b.b, (b.right - b.left) / 2,
-                                  shape > 5, shape < 5};
+    const double radius = (b.right - b.left) / 2;
+    // Squares 2^-40 inside and outside the radius squared: below the first
+    // the rounded distance is below the radius, above the second it is
+    // above (the roundings of the square and of the root are far smaller).
+    // A radius whose square is not a normal number always takes the root.
+    double inside = -1, outside = std::numeric_limits<double>::infinity();
+    if (radius >= 1e-150 && radius <= 1e150) {
+      inside = radius * radius * (1 - 0x1p-40);
+      outside = radius * radius * (1 + 0x1p-40);
+    }
+    e.magnetic[e.magnetic_n++] = {b.left,
+                                  b.bottom,
+                                  b.right,
+                                  b.top,
+                                  sense,
+                                  b.b,
+                                  radius,
+                                  (b.left + b.right) / 2,
+                                  (b.bottom + b.top) / 2,
+                                  inside,
+                                  outside,
+                                  shape > 5,
+                                  shape < 5};
   });
 }
 
@@ -368,15 +388,21 @@ int ApplyMagneticFields(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
   if (v < 1e-80) return 0;
-  EngineGlobals& e = model.engine;
+  const EngineGlobals& e = model.engine;
   const double q = o.q, x = o.x, y = o.y;
-  pair_sums::Distances(e.magnetic_cx.data(), e.magnetic_cy.data(), e.magnetic_n, x, y,
-                       e.magnetic_distance.data());
+  // Whether the circle of b holds (x, y): sqrt(dx² + dy²) < radius.
+  const auto in_circle = [x, y](const EngineGlobals::MagneticRegionPack& b) {
+    const double dx = x - b.cx, dy = y - b.cy;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 < b.inside) return true;
+    if (d2 > b.outside) return false;
+    return std::sqrt(d2) < b.radius;
+  };
   double s = 0;
   for (int k = 0; k < e.magnetic_n; ++k) {
     const EngineGlobals::MagneticRegionPack& b = e.magnetic[k];
-    const bool holds = (b.circle && e.magnetic_distance[k] < b.radius) ||
-                       (b.rectangle && InRect(x, y, b.left, b.bottom, b.right, b.top));
+    const bool holds =
+        (b.circle && in_circle(b)) || (b.rectangle && InRect(x, y, b.left, b.bottom, b.right, b.top));
     // Subtracting 0 leaves any s as it is, so a region that does not hold
     // the object need not be a branch.
     s -= holds ? q * b.sense * b.b * v : 0.0;

@@ -80,10 +80,6 @@ void BodyTerms(const double* xs, const double* ys, const double* cs, int n, doub
   Best().body_terms(xs, ys, cs, n, x, y, min_distance, k, divisor, tx, ty);
 }
 
-void Distances(const double* xs, const double* ys, int n, double x, double y, double* d) {
-  Best().distances(xs, ys, n, x, y, d);
-}
-
 const Kernels* KernelsOfWidth(int lanes) {
   switch (lanes) {
     case 2:

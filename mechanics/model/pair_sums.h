@@ -21,10 +21,8 @@ void SourceTerms(const double* xs, const double* ys, const double* cs, const dou
 // The other moving objects of a mutual force.
 void BodyTerms(const double* xs, const double* ys, const double* cs, int n, double x, double y,
                double min_distance, double k, double divisor, double* tx, double* ty);
-// d[j] = sqrt(dx·dx + dy·dy).
-void Distances(const double* xs, const double* ys, int n, double x, double y, double* d);
 
-// The same three at one lane width, for tests that hold the widths against
+// The same two at one lane width, for tests that hold the widths against
 // each other; nullptr for a width this processor cannot run.
 struct Kernels {
   int lanes;
@@ -32,7 +30,6 @@ struct Kernels {
                        double*, double*);
   void (*body_terms)(const double*, const double*, const double*, int, double, double, double, double, double,
                      double*, double*);
-  void (*distances)(const double*, const double*, int, double, double, double*);
 };
 const Kernels* KernelsOfWidth(int lanes);
 

@@ -54,7 +54,7 @@ TEST(PairSums, EveryWidthComputesEachPairAsItsOwnArithmetic) {
     for (int n : {0, 1, 2, 3, 7, 8, 9, 20, 23, 50}) {
       SCOPED_TRACE(::testing::Message() << lanes << " lanes, " << n << " sources");
       const Sources s = Table(n);
-      std::vector<double> tx(n + kLanePadding), ty(n + kLanePadding), d(n + kLanePadding);
+      std::vector<double> tx(n + kLanePadding), ty(n + kLanePadding);
       const std::vector<double> mins(n + kLanePadding, min_distance);
       kernels->source_terms(s.x.data(), s.y.data(), s.c.data(), mins.data(), n, x, y, tx.data(), ty.data());
       for (int j = 0; j < n; ++j) {
@@ -72,11 +72,6 @@ TEST(PairSums, EveryWidthComputesEachPairAsItsOwnArithmetic) {
         const double scale = k * s.c[j] / (dj * dj * dj * divisor);
         const double ex = dj < min_distance ? 0.0 : scale * dx, ey = dj < min_distance ? 0.0 : scale * dy;
         EXPECT_TRUE(SameBits(tx[j], ex) && SameBits(ty[j], ey)) << j << ": " << tx[j];
-      }
-      kernels->distances(s.x.data(), s.y.data(), n, x, y, d.data());
-      for (int j = 0; j < n; ++j) {
-        const double dx = s.x[j] - x, dy = s.y[j] - y;
-        EXPECT_TRUE(SameBits(d[j], std::sqrt(dx * dx + dy * dy))) << j;
       }
     }
   }
