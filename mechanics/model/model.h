@@ -104,6 +104,13 @@ class Model {
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
+  // Every open reads into a fresh model and drops one, so a model's half
+  // megabyte is allocated and freed again and again. The last freed blocks
+  // are kept for the next models: a large block from the heap is otherwise
+  // mapped, faulted in page by page and unmapped each time.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
   // ---- tables --------------------------------------------------------
   ExperimentSettings settings;
   std::array<S_OBJ, kMaxMovingObjects> objects{};
