@@ -4,6 +4,7 @@
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
+#include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -55,8 +56,18 @@ void CentreDrawnBalls(Model& model) {
   }
 }
 
+namespace {
+
+// What saves of experiments killed part-way left in the folder of `path`.
+void ClearSaveLeftovers(const std::string& path) {
+  io::RemoveSaveLeftovers(io::FolderOf(path), {".exp", io::NameOf(path)});
+}
+
+}  // namespace
+
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
+  ClearSaveLeftovers(path);
   OpenResult result;
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
   if (!bytes) {
@@ -145,6 +156,7 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
   const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  ClearSaveLeftovers(path);
   std::string reason;
   const bool saved = io::WriteFileAtomic(path, bytes, &reason);
   model.SeedRandom();

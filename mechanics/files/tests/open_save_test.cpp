@@ -243,6 +243,34 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   EXPECT_EQ(ui.messages[0].title, "warning");
 }
 
+// A save killed part-way leaves its temporary beside the experiment; the
+// next save or open in that folder removes it (and nothing else).
+TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  for (const bool by_open : {false, true}) {
+    SCOPED_TRACE(by_open ? "open" : "save");
+    const std::string folder = Folder();
+    const std::string path = io::JoinPath(folder, "keep.exp");
+    ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
+    for (const char* name : {".keep.exp.q1W2e3", ".other.exp.ZZZZZZ", ".notes.txt.q1W2e3", "keep.exp.q1W2e3"})
+      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, name), std::string_view("half a save")));
+    if (by_open) {
+      ASSERT_TRUE(OpenExperiment(path, model, media).Ok());
+    } else {
+      ASSERT_TRUE(SaveExperiment(*model, media, path));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".notes.txt.q1W2e3", "keep.exp", "keep.exp.q1W2e3"}));
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(OpenExperiment, RelativeOpenNeedsASavedExperimentAndMovesToTheNewFile) {
   const std::string folder = Folder();
   std::filesystem::create_directories(io::JoinPath(folder, "sub"));
