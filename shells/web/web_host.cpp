@@ -55,9 +55,17 @@ void TWebPageForm::OpenPage(const std::string& page) {
 }
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
-  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes));
+  bool more = false;
+  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes), &more);
   int top = kMargin, widest = 0;
+  size_t made = 0;
   for (const PageObject& o : objects) {
+    const bool known = o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
+    if (known && made == kMaxPageControls) {
+      more = true;
+      break;
+    }
+    made += known;
     const int width = std::clamp(o.width > 0 ? o.width : 700, 50, 1600);
     const int height = std::clamp(o.height > 0 ? o.height : 500, 50, 1200);
     auto place = [&](ui::Control& c) {
@@ -93,6 +101,11 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
   }
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
+  if (more) sys::Ui().MessageBox(PageTooFullMessage(), title_, sys::Buttons::Ok);
+}
+
+std::string PageTooFullMessage() {
+  return "网页中的课件对象太多,只显示前" + std::to_string(kMaxPageControls) + "个。";
 }
 
 int RunWebHost(int argc, char** argv, const std::string& title) {

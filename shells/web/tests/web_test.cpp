@@ -23,6 +23,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
 namespace {
@@ -271,6 +272,29 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   EXPECT_THROW(c.SetFileName(std::string(600, 'a')), std::invalid_argument);
+}
+
+// A page may ask for any number of controls; the viewer makes the first
+// kMaxPageControls of the kinds it knows and says that it left the rest.
+TEST(TorvaneWeb, APageOfManyObjectsShowsTheFirstFewAndSaysSo) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 4);
+  std::string page = "<html><object id=u classid=\"clsid:00000000-0000-0000-0000-000000000000\"></object>\n";
+  for (int i = 0; i < 200; ++i) {
+    page += "<object id=m" + std::to_string(i) + " classid=\"clsid:" +
+            (i % 2 ? shells::kOpticsClassId : shells::kMechanicsClassId) + "\" width=200 height=100></object>\n";
+  }
+  page += "<script>\nm0.caption=location.href\nm0.filename=\"lab.nxp\"\n</script></html>\n";
+  const std::string path = f.folder.Write("many.htm", page);
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(path);
+  EXPECT_EQ(form.mechanics_controls.size() + form.optics_controls.size(), shells::kMaxPageControls);
+  EXPECT_EQ(form.optics_controls.size(), shells::kMaxPageControls / 2);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, shells::PageTooFullMessage());
+  EXPECT_EQ(f.scripted.messages[0].title, "TorvaneWeb");
+  EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "lab");
+  EXPECT_TRUE(form.page_done);
 }
 
 // The popup's two line commands draw at once with the control's fixed settings.
