@@ -3,6 +3,7 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -138,16 +139,16 @@ void TForm1::PlayerActivate() {
   model->edit.scene_ready = 0;
   file_name = io::OwnExecutable();
 
-  const std::optional<std::vector<uint8_t>> executable = io::ReadFile(file_name);
-  if (!executable) {
+  const io::FileReader executable(file_name);
+  if (!executable.IsOpen()) {
     sys::Ui().MessageBox(kPlayerCannotOpenSelf, "提示", sys::Buttons::OkCancel);
     Close();
     return;
   }
-  // A template without a tail, a damaged or hostile tail, or a timer mode
-  // that would leave the run without ticks: said once, and the player stays
-  // empty rather than trusting any of it.
-  std::optional<CompiledPayload> payload = ReadCompiledPayload(*executable);
+  // A template without a tail, a damaged, hostile or oversized tail, or a
+  // timer mode that would leave the run without ticks: said once, and the
+  // player stays empty rather than trusting any of it.
+  std::optional<CompiledPayload> payload = ReadCompiledPayload(executable);
   if (payload && payload->timer_mode != kTimerModeTimer && payload->timer_mode != kTimerModeIdle) payload.reset();
   if (!payload) {
     const ui::Application* app = ui::Application::Instance();

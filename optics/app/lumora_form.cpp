@@ -163,12 +163,11 @@ void TLumoraNetworkFrm::StopMenuClick() {
 }
 
 void TLumoraNetworkFrm::OpenPageClick() {
-  const std::optional<std::vector<uint8_t>> file = io::ReadFile(io::OwnExecutable());
-  if (!file) {
+  ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
+  if (result.unreadable) {
     ShowMessage(kMsgOpenFailed);
     return;
   }
-  ReadResult result = OpenCompiledDocument(*scene, *file);
   if (result.opened) {
     runbtn.SetEnabled(true);
     stopbtn.SetEnabled(false);

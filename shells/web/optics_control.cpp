@@ -6,6 +6,7 @@
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
 #include "optics/tracer/tracer.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -128,15 +129,18 @@ void TLumoraEX::SetFileName(const std::string& name) {
 }
 
 void TLumoraEX::OpenPageClick() {
-  const std::optional<std::vector<uint8_t>> file = io::ReadFile(document_file);
-  if (!file) {
+  // The reader of a compiled player, with this control's word for a file
+  // that is no courseware; a refused file leaves the scene as it was.
+  if (!io::FileReader(document_file).IsOpen()) {
     ShowMessage(kOpticsCannotOpen);
     return;
   }
-  // The reader of a compiled player, with this control's word for a file
-  // that is no courseware; a refused file leaves the scene as it was.
   if (scene->Running) stopbtnClick();
-  optics::ReadResult result = optics::OpenCompiledDocument(*scene, *file);
+  optics::ReadResult result = optics::OpenDocumentPath(*scene, document_file, true);
+  if (result.unreadable) {
+    ShowMessage(kOpticsCannotOpen);
+    return;
+  }
   for (std::string& m : result.messages) {
     if (m == optics::kMsgBadExe) m = kOpticsNotCourseware;
     ShowMessage(m);

@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/io/files.h"
+#include "platform/io/file_reader.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -45,13 +45,14 @@ void TWebPageForm::OpenPage(const std::string& page) {
   if (page.size() >= 7 && std::equal(page.begin(), page.begin() + 7, "file://",
                                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
     path = ResolveCoursewareName("", page, false)->location;
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  // A page from disk is held to the size of one from the network.
+  const io::LimitedFile file = io::ReadFileAtMost(path, page_download.MaxBytes());
+  if (file.status != io::LimitedRead::kRead) {
     page_done = true;
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", title_, sys::Buttons::Ok);
     return;
   }
-  ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
@@ -220,6 +221,34 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   EXPECT_EQ(current->engine.tick_enabled, 1);
   EXPECT_EQ(media.objects[0].gif, testing::FakeGif());
   EXPECT_EQ(WriteExperiment(*current, media), file);
+}
+
+// A file larger than any experiment is refused by its size with the message
+// of an invalid file, before its bytes are read; the open experiment stays.
+TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
+  const std::string folder = Folder();
+  const std::string path = io::JoinPath(folder, "huge.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(path, EmptyFile()));
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  auto current = NewModel();
+  current->objects[0].kind = kBall;
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const OpenResult result = OpenExperiment(path, current, media);
+  EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
+  EXPECT_EQ(result.detail, "larger than any experiment");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+  EXPECT_EQ(current->objects[0].kind, kBall);
+  // The largest an experiment can be: every table full, every text at its
+  // longest, and room for its pictures; far below a gigabyte.
+  EXPECT_GT(kMaxExperimentFileBytes, uint64_t{240} << 20);
+  // Within the limit the same bytes open, and a sensor variant says so.
+  std::filesystem::resize_file(path, EmptyFile().size());
+  const OpenResult fits = OpenExperiment(path, current, media);
+  EXPECT_TRUE(fits.Ok()) << fits.detail;
+  EXPECT_FALSE(fits.sensor_variant);
 }
 
 TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {

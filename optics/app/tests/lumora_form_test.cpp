@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,42 @@ TEST_F(LumoraWindow, AMissingProgramFileSaysSo) {
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "打开文件失败.");
+}
+
+// A player whose document would be larger than any optics document says it
+// is damaged without reading it.
+TEST_F(LumoraWindow, ReadsOnlyItsDocumentAndRefusesAnOversizedOne) {
+  const std::vector<uint8_t> bound = BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0));
+  // The document claims to run from the start of a file of a gigabyte.
+  BeThePlayer(bound);
+  const std::string path = io::OwnExecutable();
+  std::vector<uint8_t> trailer(bound.end() - kTrailerSize, bound.end());
+  std::fill_n(trailer.begin(), 4, 0);
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  ASSERT_TRUE(io::AppendFile(path, trailer));
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgDamaged);
+  // The new scene stays.
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  EXPECT_FALSE(form.scene->Objects[0]->Visible);
+}
+
+// lumora-tool refuses a gigabyte file at once, with the reader's message.
+TEST(LumoraTool, RefusesAFileLargerThanAnyDocument) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string doc = io::JoinPath(io::TempFolder(), "huge.exo");
+  ASSERT_TRUE(io::WriteFileAtomic(doc, AxesDocument(0)));
+  std::filesystem::resize_file(doc, uint64_t{1} << 30);
+  const std::string cmd = std::string(bin) + "/lumora-tool info '" + doc + "' 2>&1";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(out)), 1);
+  EXPECT_NE(text.find(kMsgDamaged), std::string::npos) << text;
 }
 
 TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {

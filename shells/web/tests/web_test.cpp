@@ -297,6 +297,38 @@ TEST(TorvaneWeb, APageOfManyObjectsShowsTheFirstFewAndSaysSo) {
   EXPECT_TRUE(form.page_done);
 }
 
+// Pages and courseware on disk larger than any of their kind are refused by
+// their size with the reader's message, before they are read.
+TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
+  WebFixture f;
+  auto huge = [&](const std::string& name) {
+    const std::string path = f.folder.Write(name, "       5.0");
+    std::filesystem::resize_file(path, uint64_t{1} << 30);
+    return path;
+  };
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(huge("page.htm"));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.");
+  EXPECT_TRUE(form.page_done);
+  shells::TQuillmarkVxActiveFormX m(form.Box);
+  m.SetFileName(huge("lab.nxp"));
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_FALSE(m.SpeedButton1.Enabled());
+  // An optics courseware whose document would start at the file's start.
+  const std::string lens = huge("lens.exo");
+  std::vector<uint8_t> trailer(optics::kTrailerSize, 0);
+  std::copy_n(optics::kMarker, 6, trailer.begin() + 4);
+  ASSERT_TRUE(io::AppendFile(lens, trailer));
+  shells::TLumoraEX o(form.Box);
+  const size_t objects = o.scene->Objects.size();
+  o.SetFileName(lens);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
+  EXPECT_EQ(f.scripted.messages[2].text, optics::kMsgDamaged);
+  EXPECT_EQ(o.scene->Objects.size(), objects);
+}
+
 // The popup's two line commands draw at once with the control's fixed settings.
 TEST(TorvaneWeb, PopupDrawsEquipotentialAndFieldLines) {
   WebFixture f;
