@@ -1,10 +1,12 @@
 #pragma once
 // A text label. Hidden labels also serve as carriers of fonts and font
 // colours that the drawing code reads.
+#include <functional>
 #include <string>
 
 #include "platform/gfx/canvas.h"
 #include "platform/ui/control.h"
+#include "platform/ui/mouse.h"
 
 namespace ui {
 
@@ -19,7 +21,14 @@ class Label : public Control {
   void SetColor(gfx::Color color);
   gfx::Color Color() const { return color_; }
 
+  // A mouse button went down on the label (a link, a font preview that opens
+  // the font dialog). Runs on_mouse_down while the label is enabled.
+  void MouseDown();
+  std::function<void()> on_mouse_down;
+  void SetCursor(Cursor cursor);
+
  private:
+  void WatchMouse();
   std::string caption_;
   gfx::Font font_;
   gfx::Color color_ = gfx::clNone;
