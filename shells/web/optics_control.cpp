@@ -5,6 +5,8 @@
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
+#include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -32,8 +34,13 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
       stopbtn(Panel2),
       LumoraStatusBar(*this),
       ImageNetworkBox(*this),
-      DrawUintWorkAroundImage(ImageNetworkBox) {
+      DrawUintWorkAroundImage(ImageNetworkBox),
+      ImageRes(*this),
+      ToolImageList(optics::ToolImages()) {
   SetBevelOuter(ui::Bevel::None);
+  ImageRes.Picture() = optics::ImagingResourcePicture();
+  ImageRes.SetBounds(0, 0, ImageRes.Picture().Width(), ImageRes.Picture().Height());
+  ImageRes.Hide();
   Panel2.SetAlign(ui::Align::Top);
   Panel2.SetHeight(33);
   runbtn.SetBounds(8, 4, 25, 25);

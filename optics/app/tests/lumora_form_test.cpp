@@ -10,6 +10,7 @@
 #include "optics/app/lumora_form.h"
 #include "optics/document/document.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -62,6 +63,47 @@ TEST_F(LumoraWindow, OpensTheAppendedDocumentMaximisedWithRunEnabled) {
   EXPECT_EQ(form.LumoraStatusBar.Panels(0).Text(), "X:");
   EXPECT_EQ(form.MainMenu.Items(0).Items(0).Caption(), "打开");
   EXPECT_EQ(form.Menu(), nullptr);  // the menu is not the window's
+}
+
+// The window's pictures: ImageRes holds the imaging systems' resource
+// picture, and image 0 of the 24 x 24 tool images is the picture an imaging
+// system made by the class factory (as the reader makes it) receives.
+TEST_F(LumoraWindow, ImageResAndTheToolImagesHoldThePicturesTheImagingSystemUses) {
+  OpticsScene doc(800, 480);
+  FillNewDocumentHeader(doc.DocumentHeader);
+  doc.Append(CreateObjectByClassName(doc, "ImagingSystem"));
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), WriteDocument(doc)));
+  TLumoraNetworkFrm form;
+  ASSERT_TRUE(ui_.messages.empty());
+  const gfx::Bitmap& res = form.ImageRes.Picture();
+  ASSERT_EQ(res.Width(), 368);
+  ASSERT_EQ(res.Height(), 212);
+  EXPECT_FALSE(form.ImageRes.Visible());
+  const gfx::Bitmap& made = ImagingResourcePicture();
+  int coloured = 0;
+  for (int y = 0; y < 212; y += 3) {
+    for (int x = 0; x < 368; x += 3) {
+      ASSERT_EQ(res.Pixel(x, y), made.Pixel(x, y)) << x << "," << y;
+      coloured += res.Pixel(x, y) != gfx::clWhite;
+    }
+  }
+  EXPECT_GT(coloured, 500);  // eight candles, not an empty picture
+  ASSERT_GE(form.ToolImageList.Count(), 1);
+  EXPECT_EQ(form.ToolImageList.Width(), 24);
+  EXPECT_EQ(form.ToolImageList.Height(), 24);
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  const auto& system = dynamic_cast<const ImagingSystem&>(*form.scene->Objects[0]);
+  const gfx::Bitmap image0 = form.ToolImageList.Image(0);
+  ASSERT_EQ(system.ObjectPicture.Width(), 24);
+  int differing = 0, candle = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      differing += system.ObjectPicture.Pixel(x, y) != image0.Pixel(x, y);
+      candle += image0.Pixel(x, y) != gfx::clWhite;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(candle, 60);
 }
 
 TEST_F(LumoraWindow, WithoutADocumentTheNewSceneStays) {
