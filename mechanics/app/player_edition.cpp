@@ -159,7 +159,9 @@ void TForm1::DrawGroundPicture() {
   // A missing or unreadable picture shows nothing, and says nothing.
   gfx::Bitmap ground;
   if (!ground.LoadFromFile(io::JoinPath(io::JoinPath(io::ProgramFolder(), "res"), "ground.pic"))) return;
+  // On the window's black, as on a scene nothing has been drawn on.
   gfx::Bitmap& scene = Image1.Picture();
+  scene.Fill(gfx::clBlack);
   scene.Canvas().Draw((scene.Width() - ground.Width()) / 2, (scene.Height() - ground.Height()) / 2, ground);
   Image1.Invalidate();
 }

@@ -279,6 +279,7 @@ TEST(PlayerWindow, HiddenAboutBoxLinkButtonAndGroundPicture) {
   };
   const int samples = ((ground.Width() + 6) / 7) * ((ground.Height() + 6) / 7);
   EXPECT_EQ(centre_matches(), samples);
+  EXPECT_EQ(w.Image1.Picture().Pixel(2, 2), gfx::clBlack);  // nothing else of a scene
   w.SetClientSize(900, 700);
   PumpUntil([&] { return w.Image1.Picture().Width() > 800; });
   EXPECT_EQ(centre_matches(), samples);
@@ -296,7 +297,7 @@ TEST(PlayerWindow, HiddenAboutBoxLinkButtonAndGroundPicture) {
   EXPECT_EQ(about.Label1.Caption(), "Torvane  V5.0 编译");
   EXPECT_EQ(about.Image1.Picture().Width(), ground.Width());
   ui::Timer user;
-  user.SetInterval(20);
+  user.SetInterval(static_cast<int>(LookSeconds(0.02) * 1000));
   user.on_timer = [&] {
     if (!about.Modal()) return;
     user.SetEnabled(false);
