@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "mechanics/render/button_glyphs.h"
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -12,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/glyph_button.h"
 #include "shells/web/mechanics_control.h"
 #include "shells/web/page.h"
 
@@ -52,6 +54,9 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   stopbtn.SetHint("停止");
   stopbtn.SetFlat(true);
   stopbtn.SetEnabled(false);
+  // 25 pixels hold a picture, not a caption: the captions are the hints.
+  ui::ShowGlyphOnly(runbtn, mech::RunButtonGlyph(mech::RunGlyph::Run));
+  ui::ShowGlyphOnly(stopbtn, mech::RunButtonGlyph(mech::RunGlyph::Stop));
   runbtn.on_click = [this] { runbtnClick(); };
   stopbtn.on_click = [this] { stopbtnClick(); };
   LumoraStatusBar.SetAlign(ui::Align::Bottom);
@@ -136,13 +141,14 @@ void TLumoraEX::SetFileName(const std::string& name) {
 }
 
 void TLumoraEX::OpenPageClick() {
-  // The reader of a compiled player, with this control's word for a file
-  // that is no courseware; a refused file leaves the scene as it was.
   if (!io::FileReader(document_file).IsOpen()) {
     ShowMessage(kOpticsCannotOpen);
     return;
   }
-  if (scene->Running) stopbtnClick();
+  // The reader of a compiled player, with this control's word for a file
+  // that is no courseware. Its checks come before anything changes: a
+  // refused file leaves the scene as it was, a running trace included; a
+  // file that passes replaces the scene, which then stands still.
   optics::ReadResult result = optics::OpenDocumentPath(*scene, document_file, true);
   if (result.unreadable) {
     ShowMessage(kOpticsCannotOpen);
