@@ -16,6 +16,7 @@
 #include "optics/tracer/tracer.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
@@ -36,12 +37,11 @@ int Usage() {
 // Opens FILE into the scene; false (with the messages on stderr) when the
 // file is refused or its reading stopped early.
 bool Open(const std::string& path, optics::OpticsScene& scene) {
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  const optics::ReadResult result = optics::OpenDocumentPath(scene, path, false);
+  if (result.unreadable) {
     std::cerr << optics::kMsgOpenFailed << "\n";
     return false;
   }
-  const optics::ReadResult result = optics::OpenDocumentFile(scene, *bytes);
   for (const std::string& m : result.messages) std::cerr << m << "\n";
   return result.opened && result.messages.empty();
 }
@@ -123,17 +123,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "bind" && args.size() == 3) {
-    const std::optional<std::vector<uint8_t>> doc = io::ReadFile(args[1]);
+    const io::LimitedFile doc = io::ReadFileAtMost(args[1], optics::kMaxDocumentBytes);
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "Lumora"));
-    if (!doc || !player) {
+    if (doc.status == io::LimitedRead::kCannotOpen || !player) {
       std::cerr << optics::kMsgOpenFailed << "\n";
       return 1;
     }
-    if (doc->size() < optics::kDocumentHeaderSize + optics::kPageRecordSize) {
+    if (doc.status == io::LimitedRead::kTooLarge ||
+        doc.bytes.size() < optics::kDocumentHeaderSize + optics::kPageRecordSize) {
       std::cerr << optics::kMsgDamaged << "\n";
       return 1;
     }
-    const std::vector<uint8_t> bound = optics::BindDocument(*player, *doc);
+    const std::vector<uint8_t> bound = optics::BindDocument(*player, doc.bytes);
     if (!io::WriteFileAtomic(args[2], bound)) {
       std::cerr << "cannot write " << args[2] << "\n";
       return 1;

@@ -41,7 +41,6 @@
 #include "mechanics/script/script.h"
 #include "mechanics/script/scripted_host.h"
 #include "platform/gfx/fonts.h"
-#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
 #include "platform/text/json.h"
@@ -488,7 +487,7 @@ bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
     if (!out.result.detail.empty()) std::cerr << path << ": " << out.result.detail << "\n";
     return false;
   }
-  if (const auto bytes = io::ReadFile(path); bytes && bytes->size() > 8) out.sensor = (*bytes)[8] == 's';
+  out.sensor = out.result.sensor_variant;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/edit_host.h"
 #include "mechanics/app/player_edition.h"
+#include "mechanics/app/sensor_adjust_dialog.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/experiment_io.h"
@@ -181,6 +182,7 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   CreateEditing();
   BindDataDialogs();
   CreateDrawingBoard();
+  if (edition == Edition::Torvane) Form_sen_adjust = std::make_unique<TForm_sen_adjust>(this);
   if (edition == Edition::Player) BuildPlayerWindow();
 }
 
@@ -196,6 +198,7 @@ TForm1::~TForm1() {
   }
   FormDestroy();
   Form43.reset();
+  Form_sen_adjust.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -712,9 +715,16 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormResize() {
-  if (player) PlaceTimeLabel(130);
+  if (player) {
+    PlaceLinkButton();
+    PlaceTimeLabel(130);
+  }
   FitScenePicture();
-  if (model->edit.scene_ready == 1) RedrawAtNewSize();
+  if (model->edit.scene_ready == 1) {
+    RedrawAtNewSize();
+  } else if (player) {
+    DrawGroundPicture();
+  }
 }
 
 void TForm1::Panel2Resize() {

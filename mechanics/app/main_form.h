@@ -41,6 +41,7 @@ namespace mech {
 enum class Edition { Torvane, Player, Web };
 
 class TForm31;
+class TForm_sen_adjust;
 class TForm36;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
@@ -167,6 +168,9 @@ class TForm1 : public ui::Form {
   // The board's tool window, made with the main window; its strokes stay for
   // the whole program run.
   std::unique_ptr<TForm43> Form43;
+  // The sensor calibration dialog, made at start-up with the other dialogs
+  // (Torvane only); nothing opens it.
+  std::unique_ptr<TForm_sen_adjust> Form_sen_adjust;
   void N97Click();  // 画布 (also the scene menu's)
   // 新建, 打开 and 浏览打开 start with the board closed and empty.
   void CloseAndClearDrawingBoard();
@@ -357,6 +361,12 @@ class TForm1 : public ui::Form {
   void PlayerActivate();
   void PlaceToolButtons(const PlayerToolLayout& layout);
   void PlaceTimeLabel(int from_right);
+  // The player's hidden 关于 item (its N2, not the editor's 新建): the about box.
+  void PlayerN2Click();
+  // The hidden link button at the scene's top-right corner.
+  void PlaceLinkButton();
+  // res/ground.pic centred on the scene, while no experiment is bound.
+  void DrawGroundPicture();
 
  private:
   class SceneHost;

@@ -4,6 +4,8 @@
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/render/button_glyphs.h"
+#include "mechanics/render/ground_picture.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -65,8 +67,40 @@ std::string UnpackPayload(const CompiledPayload& payload, const std::string& fol
 // The player's window
 // ---------------------------------------------------------------------------
 
+namespace player {
+
+TForm28::TForm28(ui::Form* owner) : ui::Form(owner), Label1(*this), Image1(*this), Label4(*this), Button1(*this, *this) {
+  SetCaption("Torvane播放器");
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetClientSize(kGroundPictureWidth + 24, kGroundPictureHeight + 110);
+  Label1.SetCaption("Torvane  V5.0 编译");
+  Label1.SetBounds(12, 10, 300, 18);
+  Image1.SetBounds(12, 34, kGroundPictureWidth, kGroundPictureHeight);
+  Image1.Picture() = GroundPicture();
+  Image1.Invalidate();
+  gfx::Font link;
+  link.name = "Arial";
+  link.SetHeight(-19);
+  link.style = gfx::kFontBold | gfx::kFontItalic;
+  link.color = gfx::clBlue;
+  Label4.SetFont(link);
+  Label4.SetCaption(kMakerAddress);
+  Label4.SetBounds(12, kGroundPictureHeight + 42, 300, 26);
+  Label4.SetCursor(ui::Cursor::HandPoint);
+  Label4.on_mouse_down = [this] { Label4MouseDown(); };
+  Button1.SetCaption("确定");
+  Button1.SetBounds(kGroundPictureWidth - 68, kGroundPictureHeight + 74, 80, 26);
+  Button1.on_click = [this] { Button1Click(); };
+}
+
+void TForm28::Label4MouseDown() { sys::Ui().ShellOpen(kMakerAddress); }
+
+void TForm28::Button1Click() { SetModalResult(ui::kMrOk); }
+
+}  // namespace player
+
 void TForm1::BuildPlayerWindow() {
-  player = std::make_unique<PlayerParts>(ToolBar);
+  player = std::make_unique<PlayerParts>(*this, ToolBar, Panel2);
   PlayerParts& p = *player;
   const std::string title = PlayerTitle(io::OwnExecutable());
   if (ui::Application* app = ui::Application::Instance()) app->SetTitle(title);
@@ -113,6 +147,33 @@ void TForm1::BuildPlayerWindow() {
   p.N5.on_click = [this] { N98Click(); };
   p.N6.on_click = [this] { N99Click(); };
   p.MenuItem6.on_click = [this] { Close(); };
+  p.N2.on_click = [this] { PlayerN2Click(); };
+  p.BitBtn1.SetCaption(kMakerAddress);
+  p.BitBtn1.SetBounds(0, 0, 150, 22);
+  p.BitBtn1.Hide();
+  p.BitBtn1.on_click = [] { sys::Ui().ShellOpen(kMakerAddress); };
+  p.Form28 = std::make_unique<player::TForm28>(this);
+}
+
+void TForm1::PlayerN2Click() {
+  if (player) ShowDialog(*player->Form28);
+}
+
+void TForm1::PlaceLinkButton() {
+  if (!player) return;
+  player->BitBtn1.SetBounds(Image1.Width() - player->BitBtn1.Width(), Image1.Top(), player->BitBtn1.Width(),
+                            player->BitBtn1.Height());
+}
+
+void TForm1::DrawGroundPicture() {
+  // A missing or unreadable picture shows nothing, and says nothing.
+  gfx::Bitmap ground;
+  if (!ground.LoadFromFile(io::JoinPath(io::JoinPath(io::ProgramFolder(), "res"), "ground.pic"))) return;
+  // On the window's black, as on a scene nothing has been drawn on.
+  gfx::Bitmap& scene = Image1.Picture();
+  scene.Fill(gfx::clBlack);
+  scene.Canvas().Draw((scene.Width() - ground.Width()) / 2, (scene.Height() - ground.Height()) / 2, ground);
+  Image1.Invalidate();
 }
 
 void TForm1::PlaceToolButtons(const PlayerToolLayout& l) {
@@ -142,26 +203,29 @@ void TForm1::PlaceTimeLabel(int from_right) { Panel_t.SetLeft(Width() - from_rig
 void TForm1::PlayerActivate() {
   if (window_closing == 1 || window_activated == 1) return;
   window_activated = 1;
+  PlaceLinkButton();
   for (ui::SpeedButton* b : {&SpeedButton8, &SpeedButton1, &SpeedButton2, &SpeedButton3}) b->SetEnabled(false);
   model->ResetExperiment();
   background_mode = 1;
   model->edit.scene_ready = 0;
   file_name = io::OwnExecutable();
 
-  const std::optional<std::vector<uint8_t>> executable = io::ReadFile(file_name);
-  if (!executable) {
+  const io::FileReader executable(file_name);
+  if (!executable.IsOpen()) {
     sys::Ui().MessageBox(kPlayerCannotOpenSelf, "提示", sys::Buttons::OkCancel);
     Close();
     return;
   }
-  // A template without a tail, a damaged or hostile tail, or a timer mode
-  // that would leave the run without ticks: said once, and the player stays
-  // empty rather than trusting any of it.
-  std::optional<CompiledPayload> payload = ReadCompiledPayload(*executable);
+  // A template without a tail, a damaged, hostile or oversized tail, or a
+  // timer mode that would leave the run without ticks: said once, and the
+  // player stays empty rather than trusting any of it.
+  std::optional<CompiledPayload> payload = ReadCompiledPayload(executable);
   if (payload && payload->timer_mode != kTimerModeTimer && payload->timer_mode != kTimerModeIdle) payload.reset();
   if (!payload) {
     const ui::Application* app = ui::Application::Instance();
     sys::Ui().MessageBox(kPlayerBadTail, app ? app->Title() : "Torvane", sys::Buttons::Ok);
+    // Nothing is bound: the ground picture stays.
+    DrawGroundPicture();
     return;
   }
 

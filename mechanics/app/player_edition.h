@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include "mechanics/files/compiled_payload.h"
+#include "platform/ui/bit_btn.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/speed_button.h"
 
@@ -32,14 +38,39 @@ PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options);
 // `folder`; the experiment's path, or "" when a file cannot be written.
 std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder);
 
+namespace player {
+
+// The player's about box, reached only through the hidden 关于 item of its
+// popup: the edition, a picture and the maker's address as a link.
+class TForm28 : public ui::Form {
+ public:
+  explicit TForm28(ui::Form* owner);
+  ui::Label Label1;
+  ui::Image Image1;
+  ui::Label Label4;  // the link
+  ui::BitBtn Button1;
+  void Label4MouseDown();
+  void Button1Click();
+};
+
+}  // namespace player
+
 // The player's controls that the editor's window does not have.
 struct PlayerParts {
-  explicit PlayerParts(ui::Control& tool_panel) : SpeedButton12(tool_panel) {}
+  PlayerParts(ui::Form& window, ui::Control& tool_panel, ui::Control& scene_panel)
+      : SpeedButton12(tool_panel), BitBtn1(scene_panel, window) {}
   ui::SpeedButton SpeedButton12;  // exit
   ui::PopupMenu PopupMenu1;
   ui::MenuItem N4{"实验设置"}, MenuItem1{"-"}, MenuItem2{"运行"}, MenuItem3{"停止"}, MenuItem4{"暂停\\继续"},
       N3{"-"}, N5{"等势面"}, N6{"电力线"}, MenuItem5{"-"}, MenuItem6{"退出"}, N1{"-"}, N2{"关于 Torvane"};
+  // The link to the maker's site at the scene's top-right corner; nothing
+  // makes it visible.
+  ui::BitBtn BitBtn1;
+  std::unique_ptr<player::TForm28> Form28;
 };
+
+// The maker's web address that the player's link and about box open.
+inline constexpr char kMakerAddress[] = "http://www.quillmark.cn";
 
 // Messages of the player's start-up, as the user sees them.
 inline constexpr char kPlayerCannotOpenSelf[] = "不能打开这个程序文件 ,请检查这个文件是否已损坏。";

@@ -312,6 +312,7 @@ TForm27::TForm27(ui::Form* owner, Model& model, int slot)
   BitBtn1.SetBounds(268, 122, 80, 26);
   on_show = [this] { FormActivate(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };
+  Label2.on_mouse_down = [this] { Label2MouseDown(); };
   BitBtn3.on_click = [this] { BitBtn3Click(); };
   BitBtn5.on_click = [this] { BitBtn5Click(); };
   BitBtn1.on_click = [this] {
@@ -331,6 +332,8 @@ void TForm27::FormActivate() {
 void TForm27::BitBtn2Click() {
   if (ChooseFont(state.font)) Label2.SetFont(state.font);
 }
+
+void TForm27::Label2MouseDown() { BitBtn2Click(); }
 
 void TForm27::BitBtn3Click() {
   TGcForm editor(this, model_);
@@ -372,6 +375,7 @@ TF_zhu_shi_s::TF_zhu_shi_s(ui::Form* owner, Model& model, int slot)
   OkCancelAt(BitBtn2, BitBtn3, 307, 284);
   on_show = [this] { FormActivate(); };
   BitBtn1.on_click = [this] { BitBtn1Click(); };
+  Label2.on_mouse_down = [this] { Label2MouseDown(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };
 }
 
@@ -384,6 +388,8 @@ void TF_zhu_shi_s::FormActivate() {
 void TF_zhu_shi_s::BitBtn1Click() {
   if (ChooseFont(state.font)) Label2.SetFont(state.font);
 }
+
+void TF_zhu_shi_s::Label2MouseDown() { BitBtn1Click(); }
 
 void TF_zhu_shi_s::BitBtn2Click() {
   state.lines = Memo1.Lines();

@@ -114,6 +114,7 @@ class TForm27 : public ui::Form {
 
   void FormActivate();
   void BitBtn2Click();
+  void Label2MouseDown();  // the font preview opens the font dialog too
   void BitBtn3Click();
   void BitBtn5Click();
 
@@ -133,6 +134,7 @@ class TF_zhu_shi_s : public ui::Form {
 
   void FormActivate();
   void BitBtn1Click();
+  void Label2MouseDown();  // the font preview opens the font dialog too
   void BitBtn2Click();
 };
 

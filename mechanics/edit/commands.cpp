@@ -81,7 +81,13 @@ void SceneEditor::Copy() {
   };
   if (kind == kMovingObject && i >= 0 && i < kMaxMovingObjects) {
     b.object = model_.objects[i];
+    // The pictures are copies, so the source may change or go afterwards.
     copy_bitmap_ = surfaces_.obj_bitmap[i];
+    const gfx::GifImage* gif = surfaces_.obj_gif[i].get();
+    copy_gif_ = gif ? std::make_unique<gfx::GifImage>(*gif) : nullptr;
+    copy_gif_frame_ = surfaces_.gif_frame[i];
+    copy_gif_clock_ = surfaces_.gif_clock[i];
+    if (model_.slot_listener) model_.slot_listener->MovingObjectCopied(i, b);
   } else if (IsTableKind(kind) && i >= 0 && i < kMaxElements) {
     ElementTableBase* t = model_.ElementTableOf(kind);
     double* slot = BufferValues(b, kind);
@@ -135,6 +141,10 @@ bool SceneEditor::Paste() {
     o.x0 = o.x = X;
     o.y0 = o.y = Y;
     surfaces_.obj_bitmap[n] = copy_bitmap_;
+    surfaces_.obj_gif[n] = copy_gif_ ? std::make_unique<gfx::GifImage>(*copy_gif_) : nullptr;
+    surfaces_.gif_frame[n] = copy_gif_frame_;
+    surfaces_.gif_clock[n] = copy_gif_clock_;
+    if (model_.slot_listener) model_.slot_listener->MovingObjectPasted(b, n);
     e.current_element = n;
     if (dialogs_.RunHidden(kMovingObject, model_, n) == DialogOutcome::NoDialog && copy_bitmap_.Empty())
       BuildObjectPicture(n);

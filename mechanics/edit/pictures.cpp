@@ -5,6 +5,7 @@
 
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/model/integrator.h"
+#include "mechanics/render/wood_texture.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/region.h"
 #include "platform/io/files.h"
@@ -16,25 +17,14 @@ namespace {
 
 int T(double v) { return text::TruncToInt(v); }
 
-// A grain the size of the largest plate, for when the texture file cannot
-// be read: plates and slopes still get a wooden face.
-std::unique_ptr<gfx::Bitmap> GrainTexture(int r, int g, int b) {
-  auto bm = std::make_unique<gfx::Bitmap>(800, 600);
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      const double k = 0.85 + 0.15 * std::sin(y * 0.35 + 3 * std::sin(x * 0.013));
-      bm->SetPixel(x, y, gfx::Rgb(T(r * k), T(g * k), T(b * k)));
-    }
-  }
-  return bm;
-}
-
-std::unique_ptr<gfx::Bitmap> LoadTexture(const std::string& folder, const char* name, int r, int g, int b) {
+// The texture file beside the program, or the same grain drawn here when it
+// cannot be read: plates and slopes still get a wooden face.
+std::unique_ptr<gfx::Bitmap> LoadTexture(const std::string& folder, const char* name, Wood wood) {
   if (!folder.empty()) {
     if (auto loaded = gfx::LoadPictureFile(io::JoinPath(io::JoinPath(folder, "res"), name)))
       return std::make_unique<gfx::Bitmap>(std::move(*loaded));
   }
-  return GrainTexture(r, g, b);
+  return std::make_unique<gfx::Bitmap>(WoodTexture(wood));
 }
 
 // The part of `texture` that fits copied 1:1 at the top-left of `b`.
@@ -51,9 +41,9 @@ void CopyTexture(gfx::Bitmap& b, const gfx::Bitmap* texture) {
 
 void SceneEditor::EnsureWoodTextures(bool both) {
   if (!surfaces_.wood_bitmap1)
-    surfaces_.wood_bitmap1 = LoadTexture(host_.ProgramFolder(), "muwen1.bmp", 205, 160, 105);
+    surfaces_.wood_bitmap1 = LoadTexture(host_.ProgramFolder(), "muwen1.bmp", Wood::kLight);
   if (both && !surfaces_.wood_bitmap2)
-    surfaces_.wood_bitmap2 = LoadTexture(host_.ProgramFolder(), "muwen2.bmp", 180, 120, 70);
+    surfaces_.wood_bitmap2 = LoadTexture(host_.ProgramFolder(), "muwen2.bmp", Wood::kDark);
 }
 
 void SceneEditor::BuildPlatePicture(S_OBJ& o, gfx::Bitmap& b) {

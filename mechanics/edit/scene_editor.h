@@ -293,8 +293,11 @@ class SceneEditor {
   EditorHost& host_;
   const DialogHooks& dialogs_;
   // What the model's copy buffer has no slot for: a moving object's
-  // picture, a nail, a pulley.
+  // picture with its animation and the frame it shows, a nail, a pulley.
   gfx::Bitmap copy_bitmap_;
+  std::unique_ptr<gfx::GifImage> copy_gif_;
+  int copy_gif_frame_ = 0;
+  uint32_t copy_gif_clock_ = 0;
   DING_ZI copy_nail_;
   HUA_LUN copy_pulley_;
 

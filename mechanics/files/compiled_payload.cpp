@@ -1,7 +1,9 @@
 #include "mechanics/files/compiled_payload.h"
 
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/model/model.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 
@@ -42,27 +44,55 @@ size_t ExperimentLength(std::span<const uint8_t> bytes) {
   return ReadExperiment5(bytes, *model, media);
 }
 
+// Where the tail of a compiled player of `size` bytes starts, from its last
+// four bytes.
+uint64_t TailOffset(std::span<const uint8_t> last_four, uint64_t size) {
+  io::Reader end(last_four);
+  const int32_t t = end.ReadInt32();
+  // The template, the experiment length, the sound count, 8 options, the timer mode and T.
+  if (t < 0 || static_cast<uint64_t>(t) + 4 + 4 + 32 + 4 + 4 > size) throw FormatError("payload offset out of range");
+  return static_cast<uint64_t>(t);
+}
+
+// The tail between the template and the last four bytes.
+CompiledPayload ReadTail(std::span<const uint8_t> tail) {
+  io::Reader r(tail);
+  const int32_t length = r.ReadInt32();
+  if (length < 0 || static_cast<uint64_t>(length) > r.Remaining()) throw FormatError("experiment length out of range");
+  CompiledPayload payload;
+  payload.experiment = r.ReadBytes(static_cast<size_t>(length));
+  payload.sounds = ReadSounds(r);
+  for (int32_t& option : payload.options) option = r.ReadInt32();
+  payload.timer_mode = r.ReadInt32();
+  if (!r.AtEnd()) throw FormatError("payload does not end at its size");
+  return payload;
+}
+
 }  // namespace
 
 std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exe, std::string* error) {
   try {
     if (exe.size() < 4) throw FormatError("no payload");
-    io::Reader end(exe.subspan(exe.size() - 4));
-    const int32_t t = end.ReadInt32();
-    // The template, the experiment length, the sound count, 8 options, the timer mode and T.
-    if (t < 0 || static_cast<uint64_t>(t) + 4 + 4 + 32 + 4 + 4 > exe.size())
-      throw FormatError("payload offset out of range");
-    io::Reader r(exe.subspan(static_cast<size_t>(t), exe.size() - 4 - static_cast<size_t>(t)));
-    const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) > r.Remaining())
-      throw FormatError("experiment length out of range");
-    CompiledPayload payload;
-    payload.experiment = r.ReadBytes(static_cast<size_t>(length));
-    payload.sounds = ReadSounds(r);
-    for (int32_t& option : payload.options) option = r.ReadInt32();
-    payload.timer_mode = r.ReadInt32();
-    if (!r.AtEnd()) throw FormatError("payload does not end at its size");
-    return payload;
+    const uint64_t t = TailOffset(exe.subspan(exe.size() - 4), exe.size());
+    return ReadTail(exe.subspan(static_cast<size_t>(t), exe.size() - 4 - static_cast<size_t>(t)));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, std::string* error) {
+  try {
+    const uint64_t size = exe.Size();
+    const std::optional<std::vector<uint8_t>> last_four = size < 4 ? std::nullopt : exe.Read(size - 4, 4);
+    if (!last_four) throw FormatError("no payload");
+    const uint64_t t = TailOffset(*last_four, size);
+    // Only the tail is read; a tail larger than any experiment with its
+    // sounds cannot be one.
+    if (size - 4 - t > kMaxPayloadBytes) throw FormatError("payload larger than any experiment");
+    const std::optional<std::vector<uint8_t>> tail = exe.Read(t, size - 4 - t);
+    if (!tail) throw FormatError("payload cannot be read");
+    return ReadTail(*tail);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return std::nullopt;

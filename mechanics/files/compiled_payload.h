@@ -15,6 +15,10 @@
 
 #include "mechanics/files/sound_block.h"
 
+namespace io {
+class FileReader;
+}  // namespace io
+
 namespace mech {
 
 struct SoundFile {
@@ -39,6 +43,10 @@ struct CoursewarePayload {
 // the executable carries none or it does not hold together.
 std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> executable,
                                                    std::string* error = nullptr);
+// The same from the file, reading its last four bytes and then the tail
+// alone: the template's bytes are never read, and a tail larger than
+// kMaxPayloadBytes is refused by its size.
+std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& executable, std::string* error = nullptr);
 // A courseware file: the experiment (its end found by reading it), the sound
 // block and the panel flag.
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "mechanics/model/tables.h"  // IsCircularRegion
+
 namespace mech {
 
 class Model;
@@ -34,8 +36,5 @@ std::span<const VariableRow> ElementVariableRows(int element_kind, bool circular
 // set). Stops with the overflow message when the table holds 9999; false then.
 bool RegisterElementVariables(Model& model, int element_kind, const std::string& element_name,
                               bool circular_region = false);
-
-// Whether a magnetic field's shape code stands for a circle.
-inline bool IsCircularRegion(double shape_code) { return shape_code >= 5 || shape_code <= -5; }
 
 }  // namespace mech

@@ -1,9 +1,12 @@
 #include "mechanics/files/experiment_io.h"
 
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -55,39 +58,58 @@ void CentreDrawnBalls(Model& model) {
   }
 }
 
+namespace {
+
+// What saves of experiments killed part-way left in the folder of `path`.
+void ClearSaveLeftovers(const std::string& path) {
+  io::RemoveSaveLeftovers(io::FolderOf(path), {".exp", io::NameOf(path)});
+}
+
+}  // namespace
+
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
+  ClearSaveLeftovers(path);
   OpenResult result;
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
+  if (file.status == io::LimitedRead::kCannotOpen) {
     result.status = OpenStatus::kCannotOpen;
     return result;
   }
-  result.generation = RecogniseHeader(*bytes);
+  if (file.status == io::LimitedRead::kTooLarge) {
+    result.status = OpenStatus::kInvalidFile;
+    result.detail = "larger than any experiment";
+    return result;
+  }
+  const std::vector<uint8_t>& bytes = file.bytes;
+  result.generation = RecogniseHeader(bytes);
   if (result.generation == FileGeneration::kUnknown) {
     result.status = OpenStatus::kUnknownGeneration;
     return result;
   }
+  result.sensor_variant = result.generation == FileGeneration::k50 && bytes[8] == 's';
 
   std::unique_ptr<Model> fresh = FreshModel(previous);
   auto fresh_media = std::make_unique<ExperimentMedia>();
   try {
     switch (result.generation) {
       case FileGeneration::k50:
-        ReadExperiment5(*bytes, *fresh, *fresh_media);
+        ReadExperiment5(bytes, *fresh, *fresh_media);
         break;
       case FileGeneration::k320:
-        ReadExperiment320(*bytes, *fresh, *fresh_media);
+        ReadExperiment320(bytes, *fresh, *fresh_media);
         break;
       case FileGeneration::k250:
-        ReadExperiment250(*bytes, *fresh, *fresh_media);
+        ReadExperiment250(bytes, *fresh, *fresh_media);
         break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
         if (path.size() >= 3) {
-          if (auto bmp = io::ReadFile(path.substr(0, path.size() - 3) + "bmp")) background = std::move(*bmp);
+          io::LimitedFile bmp =
+              io::ReadFileAtMost(path.substr(0, path.size() - 3) + "bmp", file_limits::kPictureAllowance);
+          if (bmp.status == io::LimitedRead::kRead) background = std::move(bmp.bytes);
         }
-        ReadExperiment200(*bytes, *fresh, *fresh_media, std::move(background));
+        ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background));
         break;
       }
       case FileGeneration::kUnknown:
@@ -145,6 +167,7 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
   const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  ClearSaveLeftovers(path);
   std::string reason;
   const bool saved = io::WriteFileAtomic(path, bytes, &reason);
   model.SeedRandom();

@@ -25,11 +25,13 @@ enum class OpenStatus {
 struct OpenResult {
   OpenStatus status = OpenStatus::kCannotOpen;
   FileGeneration generation = FileGeneration::kUnknown;
+  bool sensor_variant = false;  // a 5.0 file with the sensor tables ("       5s0")
   std::string detail;  // what was wrong, for tools and logs
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 
-// Reads the file into a new model, showing nothing. The new model starts as
+// Reads the file into a new model, showing nothing. A file larger than
+// kMaxExperimentFileBytes is refused as invalid before it is read. The new model starts as
 // a reset of `previous` (the settings a reset keeps carry over, as they do
 // when a model is reset in place); previous may be null. Older generations
 // are converted. On failure `model` and `media` are left untouched.

@@ -8,6 +8,17 @@ void ExperimentMedia::MovingObjectMoved(int from, int to) { objects[to] = std::m
 void ExperimentMedia::MovingObjectCleared(int slot) { objects[slot] = ObjectPicture{}; }
 void ExperimentMedia::FunGraphMoved(int from, int to) { fun_graph_sizes[to] = fun_graph_sizes[from]; }
 
+void ExperimentMedia::MovingObjectCopied(int slot, OPERATE& buffer) {
+  if (slot < 0 || slot >= kMaxMovingObjects) return;
+  buffer.picture = objects[slot].bitmap;
+  buffer.gif_picture = objects[slot].gif;
+}
+
+void ExperimentMedia::MovingObjectPasted(const OPERATE& buffer, int slot) {
+  if (slot < 0 || slot >= kMaxMovingObjects) return;
+  objects[slot] = {buffer.picture, buffer.gif_picture};
+}
+
 bool IsGifName(const std::string& name) {
   if (name.size() < 3) return false;
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };

@@ -42,6 +42,10 @@ struct ExperimentMedia : SlotListener {
   void MovingObjectMoved(int from, int to) override;
   void MovingObjectCleared(int slot) override;
   void FunGraphMoved(int from, int to) override;
+  // A copied object's stored pictures go into the copy buffer, and a pasted
+  // one is saved with them.
+  void MovingObjectCopied(int slot, OPERATE& buffer) override;
+  void MovingObjectPasted(const OPERATE& buffer, int slot) override;
 };
 
 // Whether a picture file name ends in "gif" (any letter case): such an

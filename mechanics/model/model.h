@@ -79,8 +79,9 @@ struct OPERATE {
   ConnectingRod connecting_rod;
   std::string element_name;
   SUB_STRUCT attributes;
-  std::vector<uint8_t> picture;    // picture bytes of a copied moving object
-  std::vector<std::string> texts;  // attribute texts; re-created empty by reset
+  std::vector<uint8_t> picture;      // picture bytes of a copied moving object
+  std::vector<uint8_t> gif_picture;  // and its GIF file, when its picture is one
+  std::vector<std::string> texts;    // attribute texts; re-created empty by reset
 };
 
 // Things that live beside the model's tables and must move when a table is
@@ -94,6 +95,16 @@ class SlotListener {
   // The last moving-object slot has been left free.
   virtual void MovingObjectCleared(int slot) = 0;
   virtual void FunGraphMoved(int from, int to) = 0;
+  // Copy takes what moving object `slot` has beside the table into the copy
+  // buffer; paste gives a new object `slot` its own copy of it.
+  virtual void MovingObjectCopied(int slot, OPERATE& buffer) {
+    (void)slot;
+    (void)buffer;
+  }
+  virtual void MovingObjectPasted(const OPERATE& buffer, int slot) {
+    (void)buffer;
+    (void)slot;
+  }
 };
 
 class Model {
@@ -103,6 +114,13 @@ class Model {
   Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
+
+  // Every open reads into a fresh model and drops one, so a model's half
+  // megabyte is allocated and freed again and again. The last freed blocks
+  // are kept for the next models: a large block from the heap is otherwise
+  // mapped, faulted in page by page and unmapped each time.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
   // ---- tables --------------------------------------------------------
   ExperimentSettings settings;

@@ -298,6 +298,10 @@ struct ElectricField {
 struct MagneticField {
   double left = 0, bottom = 0, right = 0, top = 0, shape = 0, b = 0;
 };
+// Whether a magnetic field's shape code stands for a circle (its bounding
+// square): a magnitude of 5 or more. The dialog, the editing, the drawing
+// and the element variables all tell the shape by this one rule.
+inline bool IsCircularRegion(double shape_code) { return shape_code >= 5 || shape_code <= -5; }
 struct HangingSpring {
   double x = 0, y = 0, l = 0, k = 0, type = 0, object = 0;
 };

@@ -299,7 +299,7 @@ void SceneRenderer::Draw_BA() {
     const ScreenRect r = RegionRect(s, m);
     const double x1 = ExactScreenX(s, m.left), y1 = ExactScreenY(s, m.top);
     const double x2 = ExactScreenX(s, m.right), y2 = ExactScreenY(s, m.bottom);
-    const bool circle = std::fabs(m.shape) >= 5;
+    const bool circle = IsCircularRegion(m.shape);
     SetOutlinePen(c, a->style1, static_cast<gfx::Color>(a->color1));
     if (circle)
       c.Ellipse(r.X1, r.Y1, r.X2, r.Y2);

@@ -44,12 +44,8 @@ std::span<const Row> RowsOf(int kind, double shape) {
       return kPointChargeRows;
     case kElectricField:
       return kElectricRows;
-    case kMagneticField: {
-      const double c = std::fabs(shape);
-      if (std::fabs(c - 1) < 0.5) return kMagneticRectRows;
-      if (std::fabs(c - 10) < 0.5) return kMagneticCircleRows;
-      return {};
-    }
+    case kMagneticField:
+      return IsCircularRegion(shape) ? std::span<const Row>(kMagneticCircleRows) : kMagneticRectRows;
     case kGravitationCentre:
       return kCentreRows;
     case kDampingMedium:
@@ -144,11 +140,7 @@ FieldRef ResolveField(Model& model, int kind, int slot, std::string_view suffix)
   f.slot = slot;
   double shape = 0;
   ElementTableBase* table = model.ElementTableOf(kind);
-  if (kind == kMagneticField) {
-    shape = table->Value(slot, 4);
-    // A region that is neither rectangle nor circle publishes nothing.
-    if (RowsOf(kind, shape).empty()) return f;
-  }
+  if (kind == kMagneticField) shape = table->Value(slot, 4);
   if (suffix == ".enable" || suffix == ".visible") {
     if (kind != kNail && kind != kPulley && !table) return f;
     f.type = FieldType::kFlag;

@@ -5,6 +5,7 @@
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/tracer/tracer.h"
 #include "platform/gfx/picture.h"
@@ -15,22 +16,6 @@
 namespace optics {
 
 namespace {
-
-// The two button pictures: a green triangle (run) and a red square (stop).
-gfx::Bitmap Glyph(bool run) {
-  gfx::Bitmap b(16, 16);
-  b.Fill(gfx::clSilver);
-  gfx::Canvas& c = b.Canvas();
-  c.pen.color = run ? gfx::clGreen : gfx::clMaroon;
-  c.brush.color = run ? gfx::clLime : gfx::clRed;
-  if (run) {
-    const gfx::Point tri[] = {{4, 2}, {13, 8}, {4, 14}};
-    c.Polygon(std::span<const gfx::Point>(tri));
-  } else {
-    c.Rectangle(3, 3, 13, 13);
-  }
-  return b;
-}
 
 std::string LowerExtension(const std::string& path) {
   const std::string name = io::NameOf(path);
@@ -52,12 +37,12 @@ TLumoraNetworkFrm::TLumoraNetworkFrm() {
   Panel2.SetBevelOuter(ui::Bevel::None);
   runbtn.SetBounds(8, 4, 25, 25);
   runbtn.SetFlat(true);
-  runbtn.SetGlyph(Glyph(true));
+  runbtn.SetGlyph(ToolImageList.Image(1));
   runbtn.SetHint("运行");
   runbtn.on_click = [this] { RunMenuClick(); };
   stopbtn.SetBounds(33, 4, 25, 25);
   stopbtn.SetFlat(true);
-  stopbtn.SetGlyph(Glyph(false));
+  stopbtn.SetGlyph(ToolImageList.Image(2));
   stopbtn.SetHint("停止");
   stopbtn.SetEnabled(false);
   stopbtn.on_click = [this] { StopMenuClick(); };
@@ -67,8 +52,8 @@ TLumoraNetworkFrm::TLumoraNetworkFrm() {
   LumoraStatusBar.AddPanel(80);
   LumoraStatusBar.AddPanel(50, "Quillmark  www.quillmark.cn");
   DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
-  ImageRes.Picture().SetSize(368, 212);
-  ImageRes.SetBounds(0, 0, 368, 212);
+  ImageRes.Picture() = ImagingResourcePicture();
+  ImageRes.SetBounds(0, 0, ImageRes.Picture().Width(), ImageRes.Picture().Height());
   ImageRes.Hide();
   FileMenu.Add(N10);
   N10.SetShortCut("Ctrl+O");
@@ -163,12 +148,11 @@ void TLumoraNetworkFrm::StopMenuClick() {
 }
 
 void TLumoraNetworkFrm::OpenPageClick() {
-  const std::optional<std::vector<uint8_t>> file = io::ReadFile(io::OwnExecutable());
-  if (!file) {
+  ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
+  if (result.unreadable) {
     ShowMessage(kMsgOpenFailed);
     return;
   }
-  ReadResult result = OpenCompiledDocument(*scene, *file);
   if (result.opened) {
     runbtn.SetEnabled(true);
     stopbtn.SetEnabled(false);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "optics/scene/optics_scene.h"
+#include "optics/scene/tool_images.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/menu.h"
@@ -29,7 +30,10 @@ class TLumoraNetworkFrm : public ui::Form {
   ui::StatusBar LumoraStatusBar{*this};
   ui::ScrollBox ImageNetworkBox{*this};
   ui::Image DrawUintWorkAroundImage{ImageNetworkBox};
-  ui::Image ImageRes{*this};
+  ui::Image ImageRes{*this};  // the imaging systems' resource picture, hidden
+  // The 24 x 24 tool images: 0 the imaging system's picture, 1 and 2 the
+  // run and stop glyphs.
+  gfx::ImageList ToolImageList = ToolImages();
   ui::MenuItem FileMenu{"文件(&F)"};
   ui::MenuItem N10{"打开"};
   ui::MainMenu MainMenu;  // made but, as designed, not the window's menu

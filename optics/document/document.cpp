@@ -4,8 +4,10 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "optics/scene/factory.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
 
 namespace optics {
@@ -142,53 +144,74 @@ bool HasMarker(std::span<const uint8_t> file) {
 
 namespace {
 
-// Reads the document in file[offset, end) after the header checks.
-ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> file, size_t offset, size_t end) {
+ReadResult Refused(const char* message) {
   ReadResult result;
-  if (end < offset || end - offset < kDocumentHeaderSize) {
-    result.messages.push_back(kMsgBadExe);
-    return result;
-  }
-  const std::span<const uint8_t> header = file.subspan(offset, kDocumentHeaderSize);
-  if (!ProductMatches(header)) {
-    result.messages.push_back(kMsgBadExe);
-    return result;
-  }
+  result.messages.push_back(message);
+  return result;
+}
+
+// Reads the document `doc` (header first, up to a trailer or the end of a
+// file of `file_size` bytes) after the header checks.
+ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size) {
+  if (doc.size() < kDocumentHeaderSize) return Refused(kMsgBadExe);
+  const std::span<const uint8_t> header = doc.subspan(0, kDocumentHeaderSize);
+  if (!ProductMatches(header)) return Refused(kMsgBadExe);
   const int32_t size = Int32At(header, kSizeFieldOffset);
-  if (size < 0 || static_cast<size_t>(size) != file.size()) {
-    result.messages.push_back(kMsgDamaged);
-    return result;
-  }
+  if (size < 0 || static_cast<uint64_t>(size) != file_size) return Refused(kMsgDamaged);
+  ReadResult result;
   scene.ResetScene();
   result.opened = true;
-  io::Reader r(file.data(), end);
-  r.Seek(offset);
+  io::Reader r(doc.data(), doc.size());
   ReadDocumentBody(scene, r, result);
   if (scene.Page) scene.Page->Saved = 1;
   return result;
 }
 
+// Where the document of a compiled player of `file_size` bytes starts, from
+// its trailer; nothing when the offset lies outside the file.
+std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_t file_size) {
+  const int32_t offset = Int32At(trailer, 0);
+  if (offset < 0 || static_cast<uint64_t>(offset) > file_size - kTrailerSize) return std::nullopt;
+  return static_cast<uint64_t>(offset);
+}
+
 }  // namespace
 
 ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
-  if (!HasMarker(file) || file.size() < kTrailerSize) {
-    ReadResult result;
-    result.messages.push_back(kMsgBadExe);
-    return result;
-  }
+  if (!HasMarker(file) || file.size() < kTrailerSize) return Refused(kMsgBadExe);
   const size_t end = file.size() - kTrailerSize;
-  const int32_t offset = Int32At(file, end);
-  if (offset < 0 || static_cast<size_t>(offset) > end) {
-    ReadResult result;
-    result.messages.push_back(kMsgBadExe);
-    return result;
-  }
-  return OpenAt(scene, file, static_cast<size_t>(offset), end);
+  const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size());
+  if (!offset) return Refused(kMsgBadExe);
+  return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size());
 }
 
 ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file) {
   if (HasMarker(file)) return OpenCompiledDocument(scene, file);
-  return OpenAt(scene, file, 0, file.size());
+  return OpenAt(scene, file, file.size());
+}
+
+ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only) {
+  const io::FileReader file(path);
+  ReadResult unreadable;
+  unreadable.unreadable = true;
+  if (!file.IsOpen()) return unreadable;
+  const uint64_t size = file.Size();
+  const std::optional<std::vector<uint8_t>> trailer =
+      size >= kTrailerSize ? file.Read(size - kTrailerSize, kTrailerSize) : std::nullopt;
+  const bool compiled = trailer && HasMarker(*trailer);
+  if (!compiled && compiled_only) return Refused(kMsgBadExe);
+  uint64_t offset = 0, length = size;
+  if (compiled) {
+    const std::optional<uint64_t> at = DocumentOffset(*trailer, size);
+    if (!at) return Refused(kMsgBadExe);
+    offset = *at;
+    length = size - kTrailerSize - offset;
+  }
+  // Only the document is read, and only when it can be one.
+  if (length > kMaxDocumentBytes) return Refused(kMsgDamaged);
+  const std::optional<std::vector<uint8_t>> doc = file.Read(offset, length);
+  if (!doc) return unreadable;
+  return OpenAt(scene, *doc, size);
 }
 
 std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {

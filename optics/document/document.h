@@ -39,8 +39,13 @@ void WritePageRecord(io::Writer& w, const TNewPage& page);
 
 struct ReadResult {
   bool opened = false;                // the scene was reset and read
+  bool unreadable = false;            // the file could not be read at all (no message)
   std::vector<std::string> messages;  // in the order they were shown
 };
+
+// Optics documents have no capacities; a document on disk is held to what
+// the web control takes over the network.
+inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;
 
 // Header, page and objects from r's position up to r's end (the caller
 // bounds the reader to the document, before any trailer). The scene must
@@ -53,6 +58,11 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result);
 ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file);
 // A compiled player or a bare document (header first, no trailer).
 ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
+// The file at `path` as OpenDocumentFile (or, when `compiled_only`,
+// OpenCompiledDocument) reads its bytes, reading nothing but the document: a
+// compiled player's program bytes are skipped by its trailer, and a document
+// longer than kMaxDocumentBytes is refused by its size as a damaged one.
+ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only);
 // Is there a marker in the last 10 bytes?
 bool HasMarker(std::span<const uint8_t> file);
 

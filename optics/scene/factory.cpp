@@ -17,6 +17,7 @@
 #include "optics/scene/reference_frame.h"
 #include "optics/scene/ruler.h"
 #include "optics/scene/thick_lens.h"
+#include "optics/scene/tool_images.h"
 
 namespace optics {
 
@@ -52,11 +53,12 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
       {"Ruler", Make<Ruler>()},
       {"OPticsLine", Make<OPticsLine>()},
       {"Protractor", Make<Protractor>()},
-      // The reader hands an imaging system its object picture.
+      // The reader hands an imaging system its object picture: image 0 of
+      // the tool images.
       {"ImagingSystem",
        [](gfx::Canvas* c) {
          auto o = std::make_unique<ImagingSystem>(c);
-         o->ObjectPicture = ImagingObjectPicture();
+         o->ObjectPicture = ToolImages().Image(0);
          return ObjectPtr(std::move(o));
        }},
   };

@@ -176,10 +176,12 @@ std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
   const float f = FocalLength;
   const int start = Trunc(Midpoint(P[6], P[7]).x);
   // Each pass stops once x no longer moves towards its edge: a focal length
-  // below 1 px (or not a number) would otherwise never end it.
+  // below 1 px (or not a number) would otherwise never end it. A frame edge
+  // far away (3e38 is a valid float) would still give a mark per focal length
+  // up to the largest int, so each pass also ends after kMaxFocalMarks.
   auto pass = [&](int sign, auto inside) {
     int x = start;
-    for (int k = 0; inside(x); ++k) {
+    for (int k = 0; k < kMaxFocalMarks && inside(x); ++k) {
       marks.push_back({x, k > 0 ? std::to_string(k) + "f" : ""});
       const int next = Trunc(x + sign * f);
       if (sign * (next - x) <= 0) break;
@@ -273,7 +275,11 @@ void ImagingSystem::DrawNormal() {
   PlainLine(c, left, right);
   c.font.color = Color;
   const int ly = Trunc(left.y);
+  // Marks outside what the canvas may draw on are left out; the last of a far
+  // pass may sit at the largest int, where its outline would overflow.
+  const gfx::Rect clip = c.ClipRect();
   for (const Mark& m : FocalMarks()) {
+    if (m.x < clip.left - 2 || m.x > clip.right + 2) continue;
     c.pen.style = gfx::PenStyle::Solid;
     c.Ellipse(m.x - 2, Trunc(left.y - 2), m.x + 2, Trunc(left.y + 2));
     if (!m.label.empty()) c.TextOut(m.x, ly + 15, m.label);
@@ -576,6 +582,13 @@ bool ImagingSystem::Load(io::Reader& r) {
   for (int32_t* v : {&ObjectPanelWidth, &ObjectPanelHeight, &ImagePanelWidth, &ImagePanelHeight}) *v = r.ReadInt32();
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);
+  // Every drawing and hit test walks between these points; one that is not
+  // a number or infinite marks a damaged record, refused like a short one.
+  auto finite = [](const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (!std::all_of(std::begin(P), std::end(P), finite) || !finite(ObjectPanelOrigin) ||
+      !finite(ImagePanelOrigin) || !finite(ImageA) || !finite(ImageB)) {
+    throw io::ReadError("imaging system coordinate not finite");
+  }
   return true;
 }
 

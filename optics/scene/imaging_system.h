@@ -66,12 +66,14 @@ class ImagingSystem : public DrawObjectUnit {
   // The construction's image points of A and B ((0, 0) when the lines are
   // parallel), as normal drawing computes and stores them.
   void ComputeImage(BaseDataStruct& a, BaseDataStruct& b) const;
-  // The focal marks of the axis: x positions and labels ("" at the lens).
+  // The focal marks of the axis: x positions and labels ("" at the lens),
+  // at most kMaxFocalMarks to each side.
   struct Mark {
     int x;
     std::string label;
   };
   std::vector<Mark> FocalMarks() const;
+  static constexpr int kMaxFocalMarks = 10000;
 
   void Draw(int mode) override;
   void DrawHandles() override;

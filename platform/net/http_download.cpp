@@ -11,17 +11,25 @@
 
 namespace net {
 
+// What the reply may hold unread before the connection stops being read:
+// a slow loop must not let a fast server fill memory between two handlers.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 struct HttpDownload::Impl {
   QNetworkAccessManager manager;
   QPointer<QNetworkReply> reply;
+  // The receiver of our handlers on the reply. Dropping it disconnects them
+  // and only them: the reply's own connections to the network thread carry
+  // abort() there, and without them the connection stays open and read.
+  std::unique_ptr<QObject> handlers;
   QTimer deadline;
   QByteArray body;
   bool connected = false;
 
   void Drop() {
     deadline.stop();
+    handlers.reset();
     if (reply) {
-      reply->disconnect();
       reply->abort();
       reply->deleteLater();
     }
@@ -74,10 +82,13 @@ void HttpDownload::Get(const std::string& url) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   QNetworkReply* reply = impl_->manager.get(request);
+  reply->setReadBufferSize(kReadBufferBytes);
   impl_->reply = reply;
+  impl_->handlers = std::make_unique<QObject>();
+  QObject* handlers = impl_->handlers.get();
   impl_->deadline.start(timeout_ms_);
 
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, [this, reply] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > max_bytes_) {
       impl_->Drop();
@@ -89,7 +100,7 @@ void HttpDownload::Get(const std::string& url) {
       Fire(on_connect);
     }
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, [this, reply] {
+  QObject::connect(reply, &QNetworkReply::readyRead, handlers, [this, reply] {
     impl_->body += reply->readAll();
     if (impl_->body.size() > max_bytes_) {
       impl_->Drop();
@@ -100,7 +111,7 @@ void HttpDownload::Get(const std::string& url) {
     Fire(on_progress, static_cast<int64_t>(impl_->body.size()),
          static_cast<int64_t>(length.isValid() ? length.toLongLong() : -1));
   });
-  QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
+  QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply] {
     if (impl_->reply != reply) return;
     impl_->deadline.stop();
     impl_->body += reply->readAll();

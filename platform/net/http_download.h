@@ -30,6 +30,7 @@ class HttpDownload {
   HttpDownload& operator=(const HttpDownload&) = delete;
 
   void SetMaxBytes(int64_t bytes) { max_bytes_ = bytes; }
+  int64_t MaxBytes() const { return max_bytes_; }
   void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
 
   // Starts the GET (a running one is dropped without events). Every start is

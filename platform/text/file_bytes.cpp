@@ -1,6 +1,7 @@
 #include "platform/text/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,10 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   const int fd = mkostemp(templ.data(), O_CLOEXEC);
   if (fd < 0) return FailErrno(error);
   temp = templ.data();
+  // Held until the temporary is renamed: whoever clears the leftovers of
+  // killed saves tells a live save by this lock (the kernel drops it with a
+  // killed process).
+  flock(fd, LOCK_EX);
 
   // A replaced file keeps its permissions; a new one gets the usual ones
   // (mkstemp alone would leave it readable by its owner only).
@@ -123,12 +128,10 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   int reason = fchmod(fd, mode) == 0 ? 0 : errno;
   if (!reason && !WriteAll(fd, static_cast<const char*>(data), size)) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
-  if (close(fd) != 0 && !reason) reason = errno;
   if (!reason && rename(temp.c_str(), target->c_str()) != 0) reason = errno;
-  if (reason) {
-    unlink(temp.c_str());
-    return Fail(error, std::strerror(reason));
-  }
+  if (reason) unlink(temp.c_str());
+  if (close(fd) != 0 && !reason) reason = errno;
+  if (reason) return Fail(error, std::strerror(reason));
   // Make the rename itself durable; a failure here no longer loses data.
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -136,6 +139,18 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
     close(dir);
   }
   return true;
+}
+
+std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name) {
+  constexpr size_t kSuffix = 7;  // "." and the six characters mkstemp fills in
+  if (file_name.size() < 1 + 1 + kSuffix || file_name.front() != '.') return std::nullopt;
+  const std::string_view suffix = file_name.substr(file_name.size() - kSuffix);
+  if (suffix.front() != '.') return std::nullopt;
+  for (char c : suffix.substr(1)) {
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum) return std::nullopt;
+  }
+  return file_name.substr(1, file_name.size() - 1 - kSuffix);
 }
 
 }  // namespace text::detail

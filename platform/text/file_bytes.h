@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace text::detail {
 
@@ -16,5 +17,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // a target that exists but is no regular file (a FIFO, a device, a folder)
 // is refused.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+// The temporary file of a save of NAME is ".NAME.XXXXXX" (six letters or
+// digits), locked while the save runs. The NAME a file name of that form
+// belongs to; nothing for any other name.
+std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name);
 
 }  // namespace text::detail

@@ -7,7 +7,10 @@
 
 namespace ui {
 
-Label::Label(Control& parent) : Control(new QLabel, &parent) { SetFont(font_); }
+Label::Label(Control& parent) : Control(new QLabel, &parent) {
+  SetFont(font_);
+  WatchMouse();
+}
 
 void Label::SetCaption(const std::string& caption) {
   caption_ = caption;

@@ -24,7 +24,14 @@ class Label : public Control {
   // the pointing hand.
   void SetOnMouseDown(std::function<void(MouseButton, ShiftState, int x, int y)> handler);
 
+  // A mouse button went down on the label (a link, a font preview that opens
+  // the font dialog). Runs on_mouse_down while the label is enabled.
+  void MouseDown();
+  std::function<void()> on_mouse_down;
+  void SetCursor(Cursor cursor);
+
  private:
+  void WatchMouse();
   std::string caption_;
   gfx::Font font_;
   gfx::Color color_ = gfx::clNone;

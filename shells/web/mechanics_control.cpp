@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/button_glyphs.h"
@@ -12,6 +13,7 @@
 #include "mechanics/render/field_lines.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/scripted_host.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -198,13 +200,16 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   Label5.SetCaption("");
   model->engine.tick_enabled = 1;
 
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(courseware_file);
-  if (!bytes) {
+  // A file larger than any experiment with its sounds is refused by its size
+  // as a damaged one, without being read.
+  const io::LimitedFile file = io::ReadFileAtMost(courseware_file, mech::kMaxPayloadBytes);
+  if (file.status == io::LimitedRead::kCannotOpen) {
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", "warning", sys::Buttons::OkCancel);
     return;
   }
   SpeedButton1.SetEnabled(true);
-  const mech::WebCourseware read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
+  mech::WebCourseware read;
+  if (file.status == io::LimitedRead::kRead) read = mech::ReadWebCourseware(file.bytes, model.get(), model, media);
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
     // is shown, and the user is pointed to a newer control.

@@ -6,7 +6,10 @@
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
+#include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -33,8 +36,13 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
       stopbtn(Panel2),
       LumoraStatusBar(*this),
       ImageNetworkBox(*this),
-      DrawUintWorkAroundImage(ImageNetworkBox) {
+      DrawUintWorkAroundImage(ImageNetworkBox),
+      ImageRes(*this),
+      ToolImageList(optics::ToolImages()) {
   SetBevelOuter(ui::Bevel::None);
+  ImageRes.Picture() = optics::ImagingResourcePicture();
+  ImageRes.SetBounds(0, 0, ImageRes.Picture().Width(), ImageRes.Picture().Height());
+  ImageRes.Hide();
   Panel2.SetAlign(ui::Align::Top);
   Panel2.SetHeight(33);
   runbtn.SetBounds(8, 4, 25, 25);
@@ -133,8 +141,7 @@ void TLumoraEX::SetFileName(const std::string& name) {
 }
 
 void TLumoraEX::OpenPageClick() {
-  const std::optional<std::vector<uint8_t>> file = io::ReadFile(document_file);
-  if (!file) {
+  if (!io::FileReader(document_file).IsOpen()) {
     ShowMessage(kOpticsCannotOpen);
     return;
   }
@@ -142,7 +149,11 @@ void TLumoraEX::OpenPageClick() {
   // that is no courseware. Its checks come before anything changes: a
   // refused file leaves the scene as it was, a running trace included; a
   // file that passes replaces the scene, which then stands still.
-  optics::ReadResult result = optics::OpenCompiledDocument(*scene, *file);
+  optics::ReadResult result = optics::OpenDocumentPath(*scene, document_file, true);
+  if (result.unreadable) {
+    ShowMessage(kOpticsCannotOpen);
+    return;
+  }
   for (std::string& m : result.messages) {
     if (m == optics::kMsgBadExe) m = kOpticsNotCourseware;
     ShowMessage(m);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "optics/scene/optics_scene.h"
+#include "platform/gfx/image_list.h"
 #include "platform/net/http_download.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
@@ -37,6 +38,8 @@ class TLumoraEX : public ui::Panel {
   ui::StatusBar LumoraStatusBar;
   ui::ScrollBox ImageNetworkBox;
   ui::Image DrawUintWorkAroundImage;
+  ui::Image ImageRes;  // the imaging systems' resource picture, hidden
+  gfx::ImageList ToolImageList;  // made as the player's; the control uses none of it
   net::HttpDownload NMHTTP1;
   std::unique_ptr<optics::OpticsScene> scene;
   std::string document_file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/net/http_download.h"
 
@@ -70,13 +71,18 @@ std::string Unescaped(std::string_view s) {
 
 }  // namespace
 
-std::vector<PageObject> ReadPage(std::string_view page) {
+std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
   const std::string lower = Lower(page);
   std::vector<PageObject> objects;
+  if (truncated) *truncated = false;
   size_t at = 0;
   while ((at = lower.find("<object", at)) != std::string::npos) {
     const size_t end = lower.find('>', at);
     if (end == std::string::npos) break;
+    if (objects.size() == kMaxPageObjects) {
+      if (truncated) *truncated = true;
+      break;
+    }
     const std::string_view tag = page.substr(at + 7, end - at - 7);
     const std::string_view lower_tag = std::string_view(lower).substr(at + 7, end - at - 7);
     PageObject o;
@@ -94,6 +100,15 @@ std::vector<PageObject> ReadPage(std::string_view page) {
     at = end;
   }
   // The script's statements, in page order; an object is known by its id.
+  // What they say is gathered per id first, so the work grows with the page
+  // and not with its objects times its lines.
+  struct Said {
+    bool caption_is_location = false;
+    std::optional<std::string> file_name;
+  };
+  std::unordered_map<std::string, Said> said;
+  for (const PageObject& o : objects)
+    if (!o.id.empty()) said.emplace(o.id, Said{});
   size_t line_start = 0;
   while (line_start < page.size()) {
     size_t line_end = page.find('\n', line_start);
@@ -112,14 +127,19 @@ std::vector<PageObject> ReadPage(std::string_view page) {
                    property.end());
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
-    for (PageObject& o : objects) {
-      if (o.id.empty() || o.id != id) continue;
-      if (property == "caption" && Lower(value) == "location.href") o.caption_is_location = true;
-      if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-          value.back() == value.front()) {
-        o.file_name = Unescaped(value.substr(1, value.size() - 2));
-      }
+    const auto to = said.find(id);
+    if (to == said.end()) continue;
+    if (property == "caption" && Lower(value) == "location.href") to->second.caption_is_location = true;
+    if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+      to->second.file_name = Unescaped(value.substr(1, value.size() - 2));
     }
+  }
+  for (PageObject& o : objects) {
+    if (o.id.empty()) continue;
+    const Said& s = said.at(o.id);
+    o.caption_is_location = s.caption_is_location;
+    o.file_name = s.file_name;
   }
   return objects;
 }

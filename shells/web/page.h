@@ -21,10 +21,19 @@ struct PageObject {
   std::optional<std::string> file_name;  // what the script puts into FileName
 };
 
-// The objects of a page (UTF-8 text) in page order. Script lines are
+// A courseware page holds one control; the viewer creates at most this many
+// and says so when a page asks for more (each costs megabytes and a tenth of
+// a second before the window answers).
+inline constexpr size_t kMaxPageControls = 10;
+// Objects of any kind a page is read for, known controls or not.
+inline constexpr size_t kMaxPageObjects = 1000;
+
+// The objects of a page (UTF-8 text) in page order, at most kMaxPageObjects
+// (`truncated` says whether more followed). Script lines are
 // "ID.caption=location.href" and "ID.filename=\"NAME\"" (any letter case;
-// the string's backslash escapes \\, \", \' and \xNN are undone).
-std::vector<PageObject> ReadPage(std::string_view page);
+// the string's backslash escapes \\, \", \' and \xNN are undone); the last
+// file name given to an id counts.
+std::vector<PageObject> ReadPage(std::string_view page, bool* truncated = nullptr);
 
 // The page's address as a browser's location.href gives it: an http(s)
 // address unchanged, a local path as an absolute "file://" address.

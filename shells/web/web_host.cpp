@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/io/files.h"
+#include "platform/io/file_reader.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -45,19 +45,28 @@ void TWebPageForm::OpenPage(const std::string& page) {
   if (page.size() >= 7 && std::equal(page.begin(), page.begin() + 7, "file://",
                                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
     path = ResolveCoursewareName("", page, false)->location;
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  // A page from disk is held to the size of one from the network.
+  const io::LimitedFile file = io::ReadFileAtMost(path, page_download.MaxBytes());
+  if (file.status != io::LimitedRead::kRead) {
     page_done = true;
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", title_, sys::Buttons::Ok);
     return;
   }
-  ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
-  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes));
+  bool more = false;
+  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes), &more);
   int top = kMargin, widest = 0;
+  size_t made = 0;
   for (const PageObject& o : objects) {
+    const bool known = o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
+    if (known && made == kMaxPageControls) {
+      more = true;
+      break;
+    }
+    made += known;
     const int width = std::clamp(o.width > 0 ? o.width : 700, 50, 1600);
     const int height = std::clamp(o.height > 0 ? o.height : 500, 50, 1200);
     auto place = [&](ui::Control& c) {
@@ -93,6 +102,11 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
   }
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
+  if (more) sys::Ui().MessageBox(PageTooFullMessage(), title_, sys::Buttons::Ok);
+}
+
+std::string PageTooFullMessage() {
+  return "网页中的课件对象太多,只显示前" + std::to_string(kMaxPageControls) + "个。";
 }
 
 int RunWebHost(int argc, char** argv, const std::string& title) {

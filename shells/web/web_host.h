@@ -40,6 +40,9 @@ class TWebPageForm : public ui::Form {
   std::string title_;
 };
 
+// What the viewer says when a page holds more objects than it shows.
+std::string PageTooFullMessage();
+
 // The program of TorvaneWeb and LumoraWeb: `PROGRAM PAGE`.
 int RunWebHost(int argc, char** argv, const std::string& title);
 

@@ -10,6 +10,8 @@
 #include "mechanics/app/tests/app_fixture.h"
 #include "mechanics/dialogs/moving_object_dialog.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
+#include "mechanics/files/experiment_file.h"
+#include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 
 namespace {
@@ -111,6 +113,48 @@ TEST_F(MovingObjectWindow, BallPlacedByMouseRunsWithTheVelocityEnteredInItsDialo
   EXPECT_NEAR(JsonNumber(line, "x", ball), x0 + 3 * tt, 1e-6);
   EXPECT_NEAR(JsonNumber(line, "y", ball), y0 + 4 * tt - g / 2 * tt * tt, 0.01);
   EXPECT_NEAR(JsonNumber(line, "vy", ball), 4 - g * tt, 0.01);
+}
+
+// A picture chosen in the dialog is what the experiment file stores: saved
+// and opened again, the ball shows it, and so does a copy pasted beside it.
+TEST_F(MovingObjectWindow, APictureChosenInTheDialogIsSavedAndPastedWithItsObject) {
+  gfx::Bitmap picture(20, 12);
+  picture.Fill(gfx::clRed);
+  picture.SetPixel(3, 4, gfx::clBlue);
+  const std::string bmp = (folder.path / "face.bmp").string();
+  ASSERT_TRUE(picture.SaveToFile(bmp));
+  user = [&](TForm4& d) {
+    d.PageControl2.SelectPage(1);
+    d.PageControl1.SelectPage(1);
+    scripted.file_answers.push_back(bmp);
+    d.Button1.Click();
+    d.BitBtn2.Click();
+  };
+  Place(1, 50, -30);
+  ASSERT_EQ(w.model->objects[0].has_picture, 1);
+  // Copied and pasted elsewhere.
+  w.model->edit.selected_kind = kMovingObject;
+  w.model->edit.current_element = 0;
+  w.N65Click();
+  w.model->edit.mouse_x = w.model->settings.origin_x - 60;
+  w.model->edit.mouse_y = w.model->settings.origin_y + 40;
+  w.N51Click();
+  ASSERT_EQ(w.model->objects[1].kind, kBall);
+  const std::string file = (folder.path / "faces.exp").string();
+  ASSERT_TRUE(w.Save_Write(file));
+  auto back = NewModel();
+  ExperimentMedia media;
+  ReadExperiment5(*io::ReadFile(file), *back, media);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back->objects[i].has_picture, 1);
+    const std::optional<gfx::Bitmap> stored = gfx::LoadPicture(media.objects[i].bitmap);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Width(), 20);
+    EXPECT_EQ(stored->Height(), 12);
+    EXPECT_EQ(stored->Pixel(3, 4), gfx::clBlue);
+    EXPECT_EQ(stored->Pixel(10, 6), gfx::clRed);
+  }
 }
 
 TEST_F(MovingObjectWindow, EachKindOpensWithItsCreationDefaults) {

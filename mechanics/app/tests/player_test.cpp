@@ -13,6 +13,7 @@
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/compile.h"
+#include "mechanics/render/ground_picture.h"
 #include "platform/io/stream.h"
 
 namespace {
@@ -283,6 +284,60 @@ TEST(PlayerWindow, RefusesHostileTailsWithItsMessage) {
     EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.");
     EXPECT_EQ(w.model->objects[0].kind, 0);
   }
+}
+
+// What the player has that no user of a compiled player reaches: the about
+// box behind a hidden menu item and the hidden link button; and the ground
+// picture shown while no experiment is bound (a template without a tail).
+TEST(PlayerWindow, HiddenAboutBoxLinkButtonAndGroundPicture) {
+  PlayerFixture f;
+  const gfx::Bitmap ground = mech::GroundPicture();
+  std::filesystem::create_directories(f.folder.path / "res");
+  ASSERT_TRUE(ground.SaveToFile((f.folder.path / "res" / "ground.pic").string()));
+  mech::TForm1& w = f.Start(std::vector<uint8_t>(64, 0));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+  // The ground picture, centred on the scene, and redrawn at a new size.
+  auto centre_matches = [&] {
+    const gfx::Bitmap& scene = w.Image1.Picture();
+    const int left = (scene.Width() - ground.Width()) / 2, top = (scene.Height() - ground.Height()) / 2;
+    int same = 0;
+    for (int y = 0; y < ground.Height(); y += 7)
+      for (int x = 0; x < ground.Width(); x += 7) same += scene.Pixel(left + x, top + y) == ground.Pixel(x, y);
+    return same;
+  };
+  const int samples = ((ground.Width() + 6) / 7) * ((ground.Height() + 6) / 7);
+  EXPECT_EQ(centre_matches(), samples);
+  EXPECT_EQ(w.Image1.Picture().Pixel(2, 2), gfx::clBlack);  // nothing else of a scene
+  w.SetClientSize(900, 700);
+  PumpUntil([&] { return w.Image1.Picture().Width() > 800; });
+  EXPECT_EQ(centre_matches(), samples);
+  // The link button sits at the scene's top-right corner, hidden.
+  mech::PlayerParts& p = *w.player;
+  EXPECT_FALSE(p.BitBtn1.Visible());
+  EXPECT_EQ(p.BitBtn1.Left() + p.BitBtn1.Width(), w.Image1.Width());
+  EXPECT_EQ(p.BitBtn1.Top(), w.Image1.Top());
+  p.BitBtn1.Click();
+  // The about box, behind the hidden 关于 item.
+  EXPECT_FALSE(p.N2.Visible());
+  ASSERT_TRUE(p.Form28);
+  mech::player::TForm28& about = *p.Form28;
+  EXPECT_EQ(about.Caption(), "Torvane播放器");
+  EXPECT_EQ(about.Label1.Caption(), "Torvane  V5.0 编译");
+  EXPECT_EQ(about.Image1.Picture().Width(), ground.Width());
+  ui::Timer user;
+  user.SetInterval(static_cast<int>(LookSeconds(0.02) * 1000));
+  user.on_timer = [&] {
+    if (!about.Modal()) return;
+    user.SetEnabled(false);
+    about.Label4.MouseDown();
+    about.Button1.Click();
+  };
+  p.N2.Click();
+  EXPECT_EQ(about.ModalResult(), ui::kMrOk);
+  EXPECT_FALSE(about.Visible());
+  EXPECT_EQ(f.scripted.shell_opens,
+            (std::vector<std::string>{mech::kMakerAddress, mech::kMakerAddress}));
 }
 
 TEST(PlayerWindow, DoesNotDeleteFramesItDidNotMake) {

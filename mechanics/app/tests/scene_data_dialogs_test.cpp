@@ -291,4 +291,35 @@ TEST(SceneDataDialogs, MultiLineNoteSizesItsBox) {
   EXPECT_EQ(note.width, mech::MultiLineNoteState::BoxWidth({"三三三"}, font));
 }
 
+// The font preview of both note dialogs is also a button: a press on it
+// opens the font dialog, and the font chosen there is what 确定 stores.
+TEST(SceneDataDialogs, PressingTheFontPreviewChoosesTheFont) {
+  DialogFixture f;
+  int asked = 0;
+  ui::FontDialog::SetScript([&](gfx::Font& font) {
+    ++asked;
+    font.name = "黑体";
+    font.SetHeight(-18);
+    return true;
+  });
+  mech::TForm27 one(nullptr, *f.model, 0);
+  ShowAndDo(one, [&] {
+    one.Label2.MouseDown();
+    EXPECT_EQ(one.Label2.Font().Height(), -18);
+    one.Edit1.UserEdit("x");
+    one.BitBtn5.Click();
+  });
+  EXPECT_EQ(f.model->notes[0].font_name, "黑体");
+  EXPECT_EQ(f.model->notes[0].font_height, -18);
+  mech::TF_zhu_shi_s multi(nullptr, *f.model, 0);
+  ShowAndDo(multi, [&] {
+    multi.Label2.MouseDown();
+    EXPECT_EQ(multi.Label2.Font().name, "黑体");
+    multi.Memo1.SetText("y");
+    multi.BitBtn2.Click();
+  });
+  EXPECT_EQ(f.model->multi_notes[0].font_height, -18);
+  EXPECT_EQ(asked, 2);
+}
+
 }  // namespace

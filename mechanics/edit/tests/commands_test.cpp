@@ -4,6 +4,9 @@
 
 #include "mechanics/edit/tests/editor_fixture.h"
 #include "mechanics/files/element_variables.h"
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_media.h"
+#include "platform/gfx/tests/gif_fixture.h"
 
 namespace mech::edit::test {
 namespace {
@@ -36,6 +39,57 @@ TEST_F(Commands, TwoPastesTakeTheNextFreeNamesAndBecomeTheSelection) {
   EXPECT_EQ(m().edit.current_element, 3);
   EXPECT_GE(m().FindObjectByName("点电荷5"), 0);
   EXPECT_EQ(VariablesOf("点电荷5").size(), ElementVariableRows(kPointCharge).size());
+}
+
+// A pasted moving object carries its own copy of the picture, its GIF
+// animation and the frame it was at, and is saved and read back with them,
+// whatever becomes of the object it was copied from.
+TEST_F(Commands, APastedObjectCarriesItsOwnPictureAndAnimation) {
+  ExperimentMedia media;
+  m().slot_listener = &media;
+  const std::vector<uint8_t> gif_bytes = gfx::MakeGif({{{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, 10},
+                                                        {{3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0}, 20}});
+  const int i = Object(kBall, 100, 100);
+  S_OBJ& o = m().objects[i];
+  o.has_picture = 1;
+  o.picture_file = "spin.gif";
+  auto gif = std::make_unique<gfx::GifImage>();
+  ASSERT_TRUE(gif->LoadFromBytes(gif_bytes));
+  surfaces.obj_bitmap[i] = gif->Frame(0);
+  surfaces.obj_gif[i] = std::move(gif);
+  surfaces.gif_frame[i] = 1;
+  surfaces.gif_clock[i] = 1234;
+  media.objects[i] = {surfaces.obj_bitmap[i].ToBmpBytes(), gif_bytes};
+  const ObjectPicture stored = media.objects[i];
+  Select(m(), kMovingObject, i);
+  editor.Copy();
+  // The source loses its pictures after the copy.
+  surfaces.obj_gif[i].reset();
+  media.objects[i] = {};
+  m().edit.mouse_x = 500, m().edit.mouse_y = 300;
+  ASSERT_TRUE(editor.Paste());
+  ASSERT_TRUE(editor.Paste());
+  for (int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(m().objects[n].picture_file, "spin.gif");
+    EXPECT_EQ(media.objects[n].bitmap, stored.bitmap);
+    EXPECT_EQ(media.objects[n].gif, gif_bytes);
+    ASSERT_TRUE(surfaces.obj_gif[n]);
+    EXPECT_EQ(surfaces.obj_gif[n]->FrameCount(), 2);
+    EXPECT_EQ(surfaces.gif_frame[n], 1);
+    EXPECT_EQ(surfaces.gif_clock[n], 1234u);
+  }
+  EXPECT_NE(surfaces.obj_gif[1].get(), surfaces.obj_gif[2].get());
+  // Saved and read back, both pastes keep the picture and the animation.
+  const std::vector<uint8_t> file = WriteExperiment(m(), media);
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(file, *back, back_media);
+  for (int n : {1, 2}) {
+    EXPECT_EQ(back->objects[n].picture_file, "spin.gif");
+    EXPECT_EQ(back_media.objects[n].gif, gif_bytes);
+    EXPECT_EQ(back_media.objects[n].bitmap, stored.bitmap);
+  }
 }
 
 TEST_F(Commands, AFullTableRefusesThePasteAndChangesNothing) {

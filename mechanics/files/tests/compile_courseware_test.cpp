@@ -13,6 +13,7 @@
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
@@ -130,6 +131,12 @@ TEST(Compile, PayloadsReadBackAsWritten) {
   std::string error;
   const auto compiled = ReadCompiledPayload(*io::ReadFile(exe), &error);
   ASSERT_TRUE(compiled) << error;
+  // The player reads its tail from the file alone and gets the same.
+  const auto from_file = ReadCompiledPayload(io::FileReader(exe), &error);
+  ASSERT_TRUE(from_file) << error;
+  EXPECT_EQ(from_file->experiment, compiled->experiment);
+  EXPECT_EQ(from_file->sounds.size(), compiled->sounds.size());
+  EXPECT_EQ(from_file->options, compiled->options);
   EXPECT_EQ(compiled->experiment, experiment);
   ASSERT_EQ(compiled->sounds.size(), 2u);
   EXPECT_EQ(compiled->sounds[0].name, "ding.wav");
@@ -192,6 +199,34 @@ TEST(Compile, PayloadsThatDoNotHoldTogetherAreRefused) {
   nxp.I32(0);  // the panel flag is missing
   EXPECT_FALSE(ReadCoursewarePayload(nxp.b));
   EXPECT_FALSE(ReadCoursewarePayload(std::vector<uint8_t>(experiment.begin(), experiment.end() - 1)));
+}
+
+// A player reads only its tail, and one larger than any experiment with its
+// sounds is refused by its size: a gigabyte player from a colleague neither
+// stalls nor fills memory.
+TEST(Compile, APlayerReadsItsTailAloneAndRefusesAnOversizedOne) {
+  const std::string folder = Folder();
+  const std::string exe = io::JoinPath(folder, "big.exe");
+  constexpr int32_t kGiB = 1 << 30;
+  // A gigabyte template (a hole in the file) and a small tail after it.
+  ASSERT_TRUE(io::WriteFileAtomic(exe, std::string_view("MZ")));
+  std::filesystem::resize_file(exe, kGiB);
+  FileBytes tail;
+  tail.I32(0).I32(0);                           // no experiment, no sounds
+  for (int i = 0; i < 8; ++i) tail.I32(i % 2);  // options
+  tail.I32(1).I32(kGiB);                        // timer mode, template size
+  ASSERT_TRUE(io::AppendFile(exe, tail.b));
+  std::string error;
+  const auto small = ReadCompiledPayload(io::FileReader(exe), &error);
+  ASSERT_TRUE(small) << error;
+  EXPECT_EQ(small->options, (std::array<int32_t, 8>{0, 1, 0, 1, 0, 1, 0, 1}));
+  // The same file claiming that its tail starts at 0.
+  FileBytes zero;
+  zero.I32(0);
+  ASSERT_TRUE(io::AppendFile(exe, zero.b));
+  EXPECT_FALSE(ReadCompiledPayload(io::FileReader(exe), &error));
+  EXPECT_EQ(error, "payload larger than any experiment");
+  EXPECT_FALSE(ReadCompiledPayload(io::FileReader(io::JoinPath(folder, "missing.exe")), &error));
 }
 
 TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {

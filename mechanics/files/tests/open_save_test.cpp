@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
@@ -222,6 +223,34 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   EXPECT_EQ(WriteExperiment(*current, media), file);
 }
 
+// A file larger than any experiment is refused by its size with the message
+// of an invalid file, before its bytes are read; the open experiment stays.
+TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
+  const std::string folder = Folder();
+  const std::string path = io::JoinPath(folder, "huge.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(path, EmptyFile()));
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  auto current = NewModel();
+  current->objects[0].kind = kBall;
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const OpenResult result = OpenExperiment(path, current, media);
+  EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
+  EXPECT_EQ(result.detail, "larger than any experiment");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+  EXPECT_EQ(current->objects[0].kind, kBall);
+  // The largest an experiment can be: every table full, every text at its
+  // longest, and room for its pictures; far below a gigabyte.
+  EXPECT_GT(kMaxExperimentFileBytes, uint64_t{240} << 20);
+  // Within the limit the same bytes open, and a sensor variant says so.
+  std::filesystem::resize_file(path, EmptyFile().size());
+  const OpenResult fits = OpenExperiment(path, current, media);
+  EXPECT_TRUE(fits.Ok()) << fits.detail;
+  EXPECT_FALSE(fits.sensor_variant);
+}
+
 TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   const std::string folder = Folder();
   auto model = NewModel();
@@ -241,6 +270,34 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   EXPECT_EQ(ui.messages[0].text,
             "Can not creat this file，please check you system.\n" + missing + ": No such file or directory");
   EXPECT_EQ(ui.messages[0].title, "warning");
+}
+
+// A save killed part-way leaves its temporary beside the experiment; the
+// next save or open in that folder removes it (and nothing else).
+TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  testing::BuildRichExperiment(*model, media);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  for (const bool by_open : {false, true}) {
+    SCOPED_TRACE(by_open ? "open" : "save");
+    const std::string folder = Folder();
+    const std::string path = io::JoinPath(folder, "keep.exp");
+    ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
+    for (const char* name : {".keep.exp.q1W2e3", ".other.exp.ZZZZZZ", ".notes.txt.q1W2e3", "keep.exp.q1W2e3"})
+      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, name), std::string_view("half a save")));
+    if (by_open) {
+      ASSERT_TRUE(OpenExperiment(path, model, media).Ok());
+    } else {
+      ASSERT_TRUE(SaveExperiment(*model, media, path));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".notes.txt.q1W2e3", "keep.exp", "keep.exp.q1W2e3"}));
+  }
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(OpenExperiment, RelativeOpenNeedsASavedExperimentAndMovesToTheNewFile) {

@@ -218,12 +218,17 @@ TEST(Tool, ExitCodes) {
   const std::string folder = Folder();
   const std::string bad = io::JoinPath(folder, "bad.exp");
   ASSERT_TRUE(io::WriteFileAtomic(bad, std::string_view("       5.0 too short")));
+  // A gigabyte (a hole in the file) is refused by its size, unread.
+  const std::string huge = io::JoinPath(folder, "huge.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(huge, std::string_view("       5.0")));
+  std::filesystem::resize_file(huge, uint64_t{1} << 30);
   const struct {
     std::string args;
     int status;
     const char* err;
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
+      {"info " + Quoted(huge), 1, "larger than any experiment"},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
       {"", 2, "usage"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "mechanics/model/model.h"
 #include "platform/sys/random.h"
@@ -305,6 +307,30 @@ TEST(ModelReset, KeepsWhatItDoesNotOwn) {
   EXPECT_EQ(fg.transparent, 1);
   EXPECT_EQ(m->notes[0].x, 70);
   EXPECT_EQ(m->reserved_block[7], 0x5A);
+}
+
+// Freed models' memory is handed to the next models; what a reset keeps
+// must still come from a new model's start values, never from the
+// experiment that lived there before.
+TEST(ModelReset, AModelMadeWhereAnotherWasFreedKeepsNothingOfIt) {
+  std::vector<std::unique_ptr<Model>> dirty;
+  for (int i = 0; i < 5; ++i) dirty.push_back(DirtyModel());
+  dirty.clear();
+  for (int i = 0; i < 5; ++i) {
+    auto m = NewModel();
+    EXPECT_EQ(m->settings.v_scale, ExperimentSettings{}.v_scale);
+    EXPECT_EQ(m->measurements[0].label_x, 0);
+    EXPECT_EQ(m->multi_notes[0].x, 0);
+    EXPECT_EQ(m->points[0].font_name, "");
+    EXPECT_EQ(m->objects[49].fixed_dx, 0);
+    EXPECT_EQ(m->objects[49].strobe_show[kStrobeY], 0);
+    EXPECT_EQ(m->forces[0].tension[1].angle, 0);
+    EXPECT_EQ(m->fun_graphs[0].center_x, 0);
+    EXPECT_EQ(m->notes[0].x, 0);
+    EXPECT_EQ(m->reserved_block[7], 0);
+    EXPECT_EQ(m->variables.find_bl("v"), -1);
+    dirty.push_back(std::move(m));
+  }
 }
 
 TEST(ModelReset, RestoreInitialObjectState) {

@@ -103,6 +103,40 @@ TEST(BoundVariables, RefreshReadsEverySuffixOfEveryKind) {
   EXPECT_TRUE(f.ui.messages.empty());
 }
 
+// A magnetic field's shape code tells a circle by one rule everywhere: the
+// variables its registration makes (the dialog's grid) are the ones the
+// refresh fills and the write-back reads, a code of 5 included.
+TEST(BoundVariables, AFieldIsCircularForItsVariablesExactlyWhenItsDialogSaysSo) {
+  const struct {
+    double code;
+    bool circular;
+  } cases[] = {{10, true}, {-10, true}, {5, true}, {-5, true}, {7.5, true},
+               {1, false}, {-1, false}, {0, false}, {4.99, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f;
+    Model& m = f.m();
+    AddElement(m, m.magnetic_fields, MagneticField{-1, -2, 3, 4, c.code, 2}, "B");
+    EXPECT_EQ(IsCircularRegion(c.code), c.circular);
+    EXPECT_EQ(m.variables.find_bl("B.r") >= 0, c.circular);
+    EXPECT_EQ(m.variables.find_bl("B.left") >= 0, !c.circular);
+    f.script().jisuan_du_liang();
+    if (c.circular) {
+      EXPECT_EQ(f.Value("B.x"), "1");
+      EXPECT_EQ(f.Value("B.y"), "1");
+      EXPECT_EQ(f.Value("B.r"), "2");
+      m.variables[m.variables.find_bl("B.r")].value = "1";
+      f.script().write_bl_back();
+      EXPECT_EQ(m.magnetic_fields.rec[0].left, 0);
+      EXPECT_EQ(m.magnetic_fields.rec[0].right, 2);
+    } else {
+      EXPECT_EQ(f.Value("B.left"), "-1");
+      EXPECT_EQ(f.Value("B.bottom"), "4");
+    }
+    EXPECT_EQ(f.Value("B.b"), "2");
+  }
+}
+
 TEST(BoundVariables, EveryRegisteredVariableIsReadAndWritten) {
   // Each variable the registration makes is refreshed from its field and a
   // changed value written back into it: shift every value, write back,
@@ -184,13 +218,6 @@ TEST(BoundVariables, ConversionsOnTheWayBack) {
   EXPECT_EQ(b.right, 2.5);
   EXPECT_EQ(b.bottom, 2.5);
   EXPECT_EQ(b.top, 3.5);
-  // A field of no known shape publishes nothing.
-  m.magnetic_fields.rec[1].shape = 5;
-  set("B1.r", "9");
-  f.script().write_bl_back();
-  EXPECT_EQ(m.magnetic_fields.rec[1].right, 2.5);
-  f.script().jisuan_du_liang();
-  EXPECT_EQ(f.Value("B1.r"), "9");
 }
 
 TEST(BoundVariables, ABadValueIsReportedOnceAndLeftAlone) {

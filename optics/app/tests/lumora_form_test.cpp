@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "optics/app/lumora_form.h"
 #include "optics/document/document.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -63,6 +65,47 @@ TEST_F(LumoraWindow, OpensTheAppendedDocumentMaximisedWithRunEnabled) {
   EXPECT_EQ(form.Menu(), nullptr);  // the menu is not the window's
 }
 
+// The window's pictures: ImageRes holds the imaging systems' resource
+// picture, and image 0 of the 24 x 24 tool images is the picture an imaging
+// system made by the class factory (as the reader makes it) receives.
+TEST_F(LumoraWindow, ImageResAndTheToolImagesHoldThePicturesTheImagingSystemUses) {
+  OpticsScene doc(800, 480);
+  FillNewDocumentHeader(doc.DocumentHeader);
+  doc.Append(CreateObjectByClassName(doc, "ImagingSystem"));
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), WriteDocument(doc)));
+  TLumoraNetworkFrm form;
+  ASSERT_TRUE(ui_.messages.empty());
+  const gfx::Bitmap& res = form.ImageRes.Picture();
+  ASSERT_EQ(res.Width(), 368);
+  ASSERT_EQ(res.Height(), 212);
+  EXPECT_FALSE(form.ImageRes.Visible());
+  const gfx::Bitmap& made = ImagingResourcePicture();
+  int coloured = 0;
+  for (int y = 0; y < 212; y += 3) {
+    for (int x = 0; x < 368; x += 3) {
+      ASSERT_EQ(res.Pixel(x, y), made.Pixel(x, y)) << x << "," << y;
+      coloured += res.Pixel(x, y) != gfx::clWhite;
+    }
+  }
+  EXPECT_GT(coloured, 500);  // eight candles, not an empty picture
+  ASSERT_GE(form.ToolImageList.Count(), 1);
+  EXPECT_EQ(form.ToolImageList.Width(), 24);
+  EXPECT_EQ(form.ToolImageList.Height(), 24);
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  const auto& system = dynamic_cast<const ImagingSystem&>(*form.scene->Objects[0]);
+  const gfx::Bitmap image0 = form.ToolImageList.Image(0);
+  ASSERT_EQ(system.ObjectPicture.Width(), 24);
+  int differing = 0, candle = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      differing += system.ObjectPicture.Pixel(x, y) != image0.Pixel(x, y);
+      candle += image0.Pixel(x, y) != gfx::clWhite;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(candle, 60);
+}
+
 TEST_F(LumoraWindow, WithoutADocumentTheNewSceneStays) {
   BeThePlayer(std::vector<uint8_t>(200, 7));
   TLumoraNetworkFrm form;
@@ -84,6 +127,42 @@ TEST_F(LumoraWindow, AMissingProgramFileSaysSo) {
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "打开文件失败.");
+}
+
+// A player whose document would be larger than any optics document says it
+// is damaged without reading it.
+TEST_F(LumoraWindow, ReadsOnlyItsDocumentAndRefusesAnOversizedOne) {
+  const std::vector<uint8_t> bound = BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0));
+  // The document claims to run from the start of a file of a gigabyte.
+  BeThePlayer(bound);
+  const std::string path = io::OwnExecutable();
+  std::vector<uint8_t> trailer(bound.end() - kTrailerSize, bound.end());
+  std::fill_n(trailer.begin(), 4, 0);
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  ASSERT_TRUE(io::AppendFile(path, trailer));
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgDamaged);
+  // The new scene stays.
+  ASSERT_EQ(form.scene->CountObjects(), 1);
+  EXPECT_FALSE(form.scene->Objects[0]->Visible);
+}
+
+// lumora-tool refuses a gigabyte file at once, with the reader's message.
+TEST(LumoraTool, RefusesAFileLargerThanAnyDocument) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string doc = io::JoinPath(io::TempFolder(), "huge.exo");
+  ASSERT_TRUE(io::WriteFileAtomic(doc, AxesDocument(0)));
+  std::filesystem::resize_file(doc, uint64_t{1} << 30);
+  const std::string cmd = std::string(bin) + "/lumora-tool info '" + doc + "' 2>&1";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(out)), 1);
+  EXPECT_NE(text.find(kMsgDamaged), std::string::npos) << text;
 }
 
 TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
@@ -327,6 +328,41 @@ TEST(ImagingRecord, HostilePanelSizesAndPointsDrawSafely) {
   sys.P[4] = {NAN, NAN};
   scene.RedrawScene();
   EXPECT_FALSE(sys.IntersectsRect(0, 0, 5, 5));
+}
+
+// A frame edge or the lens centre far away: infinite ones mark a damaged
+// record and are refused; finite ones (3e38 is a float) open, and drawing
+// makes a bounded number of focal marks instead of one per focal length up
+// to the largest int.
+TEST(ImagingRecord, FarAwayFrameEdgesAndLensCentres) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<int> points;  // whose x is set
+  } cases[] = {{"right edge", {1, 2}}, {"left edge", {0, 3}}, {"lens centre", {6, 7}}};
+  for (const Case& c : cases) {
+    for (float v : {inf, -inf, 3e38f, -3e38f}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(v));
+      OpticsScene scene(800, 480);
+      auto& sys = static_cast<ImagingSystem&>(scene.Append(CreateObjectByClassName(scene, "ImagingSystem")));
+      for (int i : c.points) sys.P[i].x = v;
+      FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 14:00:00");
+      const std::vector<uint8_t> doc = WriteDocument(scene);
+      OpticsScene back(800, 480);
+      const ReadResult read = OpenDocumentFile(back, doc);
+      ASSERT_TRUE(read.opened);
+      if (std::isinf(v)) {
+        EXPECT_EQ(read.messages, std::vector<std::string>{kMsgDamaged});
+        EXPECT_TRUE(back.Objects.empty());
+        continue;
+      }
+      EXPECT_TRUE(read.messages.empty());
+      ASSERT_EQ(back.Objects.size(), 1u);
+      auto& far = dynamic_cast<ImagingSystem&>(*back.Objects[0]);
+      EXPECT_LE(far.FocalMarks().size(), 2u * ImagingSystem::kMaxFocalMarks);
+      back.RedrawScene();
+    }
+  }
 }
 
 }  // namespace

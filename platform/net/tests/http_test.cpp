@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/server_socket.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/timer.h"
 
 namespace {
 
@@ -108,6 +110,79 @@ TEST(HttpDownload, ReportsEachFailureOnce) {
     EXPECT_EQ(Download(d, bad).failure, net::DownloadFailure::kInvalidHost) << bad;
   EXPECT_TRUE(net::IsHttpUrl("HTTP://a/b"));
   EXPECT_FALSE(net::IsHttpUrl(" http://a/b"));
+}
+
+// TCP connections in the established state that have `port` at one end, as
+// the kernel lists them (both ends of a loopback connection are ours).
+int EstablishedOn(int port) {
+  int count = 0;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    auto port_of = [](const std::string& address) {
+      return static_cast<int>(std::stoul(address.substr(address.find(':') + 1), nullptr, 16));
+    };
+    if (state == "01" && (port_of(local) == port || port_of(remote) == port)) ++count;
+  }
+  return count;
+}
+
+// Serves the loop until no established connection is left at `port`, at
+// most `limit_ms`; true when none is.
+bool ConnectionsGoneWithin(int port, int limit_ms) {
+  ui::LocalLoop loop;
+  ui::Timer poll;
+  poll.SetInterval(20);
+  poll.on_timer = [&] {
+    if (EstablishedOn(port) == 0) loop.Quit();
+  };
+  return EstablishedOn(port) == 0 || loop.Run(limit_ms);
+}
+
+// A server that answers a request with the head of a 200 reply of unknown
+// length and then either keeps sending or sends nothing more.
+struct HostileServer {
+  net::ServerSocket socket;
+  ui::Timer flood;
+  explicit HostileServer(bool flooding) {
+    flood.SetEnabled(false);
+    flood.SetInterval(1);
+    flood.on_timer = [this] {
+      if (socket.HasPeer()) socket.Send(std::vector<uint8_t>(256 * 1024, 'x'));
+    };
+    socket.on_read = [this, flooding] {
+      socket.ReceiveAll();
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n";
+      socket.Send(std::vector<uint8_t>(head.begin(), head.end()));
+      if (flooding) flood.SetEnabled(true);
+    };
+  }
+};
+
+// A download that fails on its size cap or its time-out closes its connection
+// at once: a server that keeps sending must not keep the program reading, nor
+// one that stalls keep the connection open.
+TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
+  for (const bool flooding : {true, false}) {
+    SCOPED_TRACE(flooding ? "flooding" : "stalling");
+    HostileServer server(flooding);
+    ASSERT_TRUE(server.socket.Listen());
+    const int port = server.socket.Port();
+    net::HttpDownload d;
+    d.SetMaxBytes(1024 * 1024);
+    d.SetTimeout(flooding ? 10000 : 300);
+    Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(port) + "/x.nxp");
+    EXPECT_EQ(out.failure, flooding ? net::DownloadFailure::kTooLarge : net::DownloadFailure::kTimedOut);
+    EXPECT_EQ(out.events, 1);
+    EXPECT_FALSE(d.Running());
+    const int64_t received = out.last_received;
+    EXPECT_TRUE(ConnectionsGoneWithin(port, 2000));
+    EXPECT_EQ(out.last_received, received);  // nothing was reported after the failure
+  }
 }
 
 }  // namespace

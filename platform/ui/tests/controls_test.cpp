@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
 
 namespace {
@@ -166,6 +167,43 @@ TEST(UiLabel, KeepsCaptionAndFontForTheDrawing) {
   EXPECT_TRUE(label.Widget()->font().bold());
   EXPECT_EQ(label.Widget()->font().pixelSize(), 16);
   EXPECT_FALSE(label.Visible());
+}
+
+// A press on a label reaches its handler (a link, a font preview), once per
+// press and not while the label is disabled; a release or a move does not.
+TEST(UiLabel, APressOnTheLabelRunsItsHandler) {
+  ui::Form form;
+  ui::Label label(form);
+  label.SetCaption("选择字体");
+  label.SetCursor(ui::Cursor::HandPoint);
+  int presses = 0;
+  label.on_mouse_down = [&] { ++presses; };
+  auto send = [&](QEvent::Type type) {
+    QMouseEvent e(type, QPointF(3, 3), label.Widget()->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label.Widget(), &e);
+  };
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  send(QEvent::MouseMove);
+  EXPECT_EQ(presses, 1);
+  label.SetEnabled(false);
+  label.MouseDown();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(label.Widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(UiProgressBar, KeepsItsPositionWithinItsRange) {
+  ui::Form form;
+  ui::ProgressBar bar(form);
+  EXPECT_EQ(bar.Min(), 0);
+  EXPECT_EQ(bar.Max(), 100);
+  EXPECT_EQ(bar.Position(), 0);
+  bar.SetRange(10, 20);
+  for (const auto& [set, got] : {std::pair{15, 15}, {25, 20}, {-3, 10}}) {
+    bar.SetPosition(set);
+    EXPECT_EQ(bar.Position(), got) << set;
+  }
 }
 
 }  // namespace

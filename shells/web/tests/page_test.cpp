@@ -2,6 +2,9 @@
 // control's file name leads.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "mechanics/files/courseware.h"
 #include "platform/text/cp936.h"
 #include "shells/web/page.h"
@@ -36,6 +39,25 @@ TEST(WebPage, FindsTheObjectsAndWhatTheScriptPutsIntoThem) {
   EXPECT_TRUE(found[1].caption_is_location);
   EXPECT_EQ(found[1].file_name, "x.nxp");
   EXPECT_FALSE(found[2].file_name);
+}
+
+// A page is read for at most kMaxPageObjects objects; the script's
+// statements reach every object of their id, the last file name counting.
+TEST(WebPage, ReadsABoundedNumberOfObjects) {
+  std::string page;
+  for (size_t i = 0; i < shells::kMaxPageObjects + 5; ++i)
+    page += "<object id=o" + std::to_string(i % 7) + " classid=\"clsid:" + shells::kOpticsClassId + "\"></object>\n";
+  page += "o3.filename=\"a.exo\"\no3.FileName=\"b.exo\"\no4.caption=location.href\nnone.filename=\"c.exo\"\n";
+  bool truncated = false;
+  const std::vector<shells::PageObject> objects = shells::ReadPage(page, &truncated);
+  EXPECT_TRUE(truncated);
+  ASSERT_EQ(objects.size(), shells::kMaxPageObjects);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(objects[i].file_name, i % 7 == 3 ? std::optional<std::string>("b.exo") : std::nullopt) << i;
+    EXPECT_EQ(objects[i].caption_is_location, i % 7 == 4) << i;
+  }
+  shells::ReadPage("<object id=a>", &truncated);
+  EXPECT_FALSE(truncated);
 }
 
 TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {

@@ -23,6 +23,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
 namespace {
@@ -271,6 +272,61 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   EXPECT_THROW(c.SetFileName(std::string(600, 'a')), std::invalid_argument);
+}
+
+// A page may ask for any number of controls; the viewer makes the first
+// kMaxPageControls of the kinds it knows and says that it left the rest.
+TEST(TorvaneWeb, APageOfManyObjectsShowsTheFirstFewAndSaysSo) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 4);
+  std::string page = "<html><object id=u classid=\"clsid:00000000-0000-0000-0000-000000000000\"></object>\n";
+  for (int i = 0; i < 200; ++i) {
+    page += "<object id=m" + std::to_string(i) + " classid=\"clsid:" +
+            (i % 2 ? shells::kOpticsClassId : shells::kMechanicsClassId) + "\" width=200 height=100></object>\n";
+  }
+  page += "<script>\nm0.caption=location.href\nm0.filename=\"lab.nxp\"\n</script></html>\n";
+  const std::string path = f.folder.Write("many.htm", page);
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(path);
+  EXPECT_EQ(form.mechanics_controls.size() + form.optics_controls.size(), shells::kMaxPageControls);
+  EXPECT_EQ(form.optics_controls.size(), shells::kMaxPageControls / 2);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, shells::PageTooFullMessage());
+  EXPECT_EQ(f.scripted.messages[0].title, "TorvaneWeb");
+  EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "lab");
+  EXPECT_TRUE(form.page_done);
+}
+
+// Pages and courseware on disk larger than any of their kind are refused by
+// their size with the reader's message, before they are read.
+TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
+  WebFixture f;
+  auto huge = [&](const std::string& name) {
+    const std::string path = f.folder.Write(name, "       5.0");
+    std::filesystem::resize_file(path, uint64_t{1} << 30);
+    return path;
+  };
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(huge("page.htm"));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.");
+  EXPECT_TRUE(form.page_done);
+  shells::TQuillmarkVxActiveFormX m(form.Box);
+  m.SetFileName(huge("lab.nxp"));
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_FALSE(m.SpeedButton1.Enabled());
+  // An optics courseware whose document would start at the file's start.
+  const std::string lens = huge("lens.exo");
+  std::vector<uint8_t> trailer(optics::kTrailerSize, 0);
+  std::copy_n(optics::kMarker, 6, trailer.begin() + 4);
+  ASSERT_TRUE(io::AppendFile(lens, trailer));
+  shells::TLumoraEX o(form.Box);
+  const size_t objects = o.scene->Objects.size();
+  o.SetFileName(lens);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
+  EXPECT_EQ(f.scripted.messages[2].text, optics::kMsgDamaged);
+  EXPECT_EQ(o.scene->Objects.size(), objects);
 }
 
 // The popup's two line commands draw at once with the control's fixed settings.

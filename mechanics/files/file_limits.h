@@ -1,0 +1,57 @@
+#pragma once
+// The largest files the mechanics programs open. An experiment's tables and
+// texts are bounded by the capacities; its pictures and the lines of its
+// notes and attribute records are not, and get a generous allowance. A file
+// beyond these sizes cannot be a document of its kind and is refused by its
+// size before it is read.
+#include <cstdint>
+
+#include "mechanics/files/record_images.h"
+#include "mechanics/files/sound_block.h"
+#include "mechanics/model/engine_globals.h"
+#include "mechanics/model/tables.h"
+
+namespace mech {
+
+namespace file_limits {
+
+inline constexpr uint64_t kText = 4 + kMaxTextBytes + 1;  // length, bytes, terminator
+inline constexpr uint64_t kElementNumbers = 7 + 3 + 3 + 6 + 6 + 6 + 5 + 11 + 7 + 6 + 5 + 6 + 5;
+
+// A 5.0 file with every table full and every text at its longest, the sensor
+// tail included, pictures and lines left out.
+inline constexpr uint64_t kFullTables =
+    10 + 168                                                                             // header, settings
+    + 13 * 8 + kMaxElements * (kElementNumbers * 8 + kStringWrapImage + kRopePulleyImage)  // element tables
+    + 4 + kMaxMeasurements * (kMeasurementImage + 6 * kText)                             // measurements
+    + 8 + kMaxMultiLineNotes * (kMultiLineNoteImage + kText + 4)                         // multi-line notes
+    + 8 + kMaxMovingObjects * (kMovingObjectImage + 2 * kText + 2 * 4)                   // moving objects
+    + 8 + kMaxAuxPoints * (kAuxPointImage + 5 * kText)                                   // auxiliary points
+    + 8 + kMaxNotes * (kNoteImage + 2 * kText)                                           // one-line notes
+    + kReservedBlockBytes                                                                //
+    + 4 + uint64_t{kMaxVariables} * (kVariableImage + 6 * kText)                         // variables
+    + 4 + kMaxPrograms * (kProgramHeadImage + uint64_t{kMaxProgramLines} * kText)        // programs
+    + kGraphSetImage + 4 + kMaxFunGraphs * (kFunGraphImage + 10 * kText + 8)             // curves, functions
+    + 13 * 4 + 13 * kMaxElements * kText + 4                                             // element names
+    + 8 + kMaxNails * (20 + kText) + 8 + kMaxPulleys * (24 + 2 * kText)                  // nails, pulleys
+    + 4 + kMaxRegistry * (kAttributeNumbers + 5 * kText + 4)                             // attributes
+    + 1 + 4                                                                              // background, digits
+    + 10 * 8 * (4 + 5 * kText) + 8 + 4 + kMaxDataSourcesRead * 4 * kText + 16;          // sensor tail
+
+// Pictures (a bitmap and a GIF per moving object, the background) and the
+// lines of notes and attribute records.
+inline constexpr uint64_t kPictureAllowance = uint64_t{256} << 20;
+// The sounds a lesson's programs play.
+inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
+
+}  // namespace file_limits
+
+// An experiment file of any generation.
+inline constexpr uint64_t kMaxExperimentFileBytes = file_limits::kFullTables + file_limits::kPictureAllowance;
+// What follows an experiment in a courseware file or a compiled player: the
+// sounds and a few words.
+inline constexpr uint64_t kMaxPayloadBytes = kMaxExperimentFileBytes + file_limits::kSoundAllowance + 4 * kMaxSoundNames + 64;
+
+static_assert(kMaxPayloadBytes < uint64_t{1} << 30, "a gigabyte file is never a mechanics document");
+
+}  // namespace mech

@@ -1,0 +1,42 @@
+#pragma once
+// Files read in parts and with a limit: a document is refused by its size
+// before its bytes are read, and a player reads the payload at its end
+// without its program bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace io {
+
+// One regular file, open for reading (a FIFO or a folder is not).
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  uint64_t Size() const { return size_; }
+  // `count` bytes from `offset`; nothing when the file does not hold them all
+  // or they cannot be read.
+  std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+enum class LimitedRead { kRead, kCannotOpen, kTooLarge };
+
+struct LimitedFile {
+  LimitedRead status = LimitedRead::kCannotOpen;
+  std::vector<uint8_t> bytes;  // the whole file when read
+};
+
+// The whole file when it is at most `max_bytes` long; a longer one is
+// refused by its size, without reading it.
+LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes);
+
+}  // namespace io
