@@ -19,6 +19,7 @@
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "platform/text/size_argument.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ int Usage() {
                "       lumora-tool render FILE OUT.png [--size WxH]\n"
                "       lumora-tool bind DOC.exo OUT\n";
   return 2;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  const size_t x = s.find('x');
-  if (x == std::string::npos) return false;
-  int a = 0, b = 0;
-  if (!text::TryStrToInt(s.substr(0, x), a) || !text::TryStrToInt(s.substr(x + 1), b)) return false;
-  if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
-  w = a;
-  h = b;
-  return true;
 }
 
 // Opens FILE into the scene; false (with the messages on stderr) when the
@@ -116,7 +106,9 @@ int main(int argc, char** argv) {
   if (command == "render" && args.size() >= 3) {
     int width = 1024, height = 768;
     for (size_t i = 3; i < args.size(); i += 2) {
-      if (i + 1 >= args.size() || args[i] != "--size" || !ParseSize(args[i + 1], width, height)) return Usage();
+      if (i + 1 >= args.size() || args[i] != "--size" || !text::ParseSizeArgument(args[i + 1], 8192, width, height)) {
+        return Usage();
+      }
     }
     gfx::EnsureGuiApplication();
     optics::OpticsScene scene(width, height);

@@ -32,6 +32,7 @@ void TForm1::BindCommands() {
   N89.on_click = [this] { N89Click(); };
   N8.on_click = [this] { N8Click(); };
   N80.on_click = [this] { N80Click(); };
+  N31.on_click = [this] { N31Click(); };
   N32.on_click = [this] { N32Click(); };
   N71.on_click = [this] { N71Click(); };
   N72.on_click = [this] { N72Click(); };

@@ -2,25 +2,13 @@
 
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/edit/toolbox.h"
-#include "platform/gfx/canvas.h"
+#include "mechanics/render/button_glyphs.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
 
 namespace {
 constexpr int kButtonWidth = 103, kButtonHeight = 64, kSelectHeight = 26;
-
-// The select button's picture: an arrow pointer.
-gfx::Bitmap ArrowGlyph() {
-  gfx::Bitmap b(16, 16);
-  b.Fill(gfx::clSilver);
-  gfx::Canvas& c = b.Canvas();
-  c.pen.color = gfx::clBlack;
-  c.brush.color = gfx::clBlack;
-  const gfx::Point arrow[] = {{3, 1}, {3, 13}, {6, 10}, {9, 15}, {11, 14}, {8, 9}, {12, 9}};
-  c.Polygon(arrow);
-  return b;
-}
 }  // namespace
 
 TForm31::TForm31(ui::Form* owner, std::function<edit::SceneEditor*()> editor, std::function<int()> current_tool)
@@ -43,7 +31,8 @@ TForm31::TForm31(ui::Form* owner, std::function<edit::SceneEditor*()> editor, st
     y += h;
     if (*t.caption) button->SetCaption(t.caption);
     if (*t.hint) button->SetHint(t.hint);
-    if (t.number == 16) button->SetGlyph(ArrowGlyph());
+    // A picture of what the button creates, above its caption.
+    button->SetGlyph(ToolGlyph(t.number));
     button->SetGroupIndex(1);
     button->SetAllowAllUp(false);
     const int number = t.number;

@@ -3,6 +3,10 @@
 // tools and the real-time output choice.
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/settings_dialog.h"
+#include "mechanics/dialogs/scene_dialogs.h"
+#include "platform/gfx/picture.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
@@ -26,10 +30,38 @@ void TForm1::N80Click() {
   prepar_obj();
 }
 
+void TForm1::SetBackgroundMode(int mode) {
+  background_mode = static_cast<uint8_t>(mode);
+  surfaces.background_mode = static_cast<uint8_t>(mode);
+  // What a save stores: the picture goes with the experiment while shown.
+  media.background_mode = mode;
+}
+
+void TForm1::N31Click() {
+  if (OpenPictureDialog1.Execute()) {
+    const std::string path = OpenPictureDialog1.FileName();
+    std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+    std::optional<gfx::Bitmap> picture = bytes ? gfx::LoadPicture(*bytes) : std::nullopt;
+    if (!picture) {
+      sys::Ui().MessageBox(sys::Tr(9607, "不能读取这个图片文件：") + path, sys::Tr(2, "提示"),
+                           sys::Buttons::Ok);
+    } else {
+      background_picture_file = path;
+      surfaces.background_picture = std::move(*picture);
+      media.background = std::move(*bytes);
+      SetBackgroundMode(kBackgroundTopLeft);
+      // The placement dialog keeps its choice from one use to the next.
+      if (!Form36) Form36 = std::make_unique<TForm36>(this);
+      ShowDialog(*Form36);
+      SetBackgroundMode(Form36->BackgroundMode());
+    }
+  }
+  FormResize();
+}
+
 void TForm1::N32Click() {
   // The picture stays loaded; it is only no longer shown.
-  background_mode = 0;
-  surfaces.background_mode = 0;
+  SetBackgroundMode(kNoBackground);
   prepar_obj();
 }
 

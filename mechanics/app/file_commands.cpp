@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -40,7 +41,11 @@ bool RefusedDuringRun(const Model& model) {
 
 }  // namespace
 
-int TForm1::ShowDialog(ui::Form& dialog) { return show_dialog ? show_dialog(dialog) : dialog.ShowModal(); }
+int TForm1::ShowDialog(ui::Form& dialog) {
+  if (show_dialog) return show_dialog(dialog);
+  ui::CentreOn(dialog, *this);
+  return dialog.ShowModal();
+}
 
 // ---------------------------------------------------------------------------
 // Unsaved changes
@@ -86,6 +91,8 @@ void TForm1::N2Click() {
   if (Form31) Form31->FormActivate();
   file_name.clear();
   model->ResetExperiment();
+  media.background.clear();
+  SetBackgroundMode(kNoBackground);
   gfx::Canvas& c = surfaces.back_buffer.Canvas();
   c.pen.color = gfx::clBlack;
   c.pen.style = gfx::PenStyle::Solid;
@@ -307,13 +314,19 @@ void TForm1::N28Click() {
   dialog.confirmed = [this] {
     SaveDialog3.settings.initial_dir = ".";
     if (!SaveDialog3.Execute()) return;
-    ExportCourseware(*model, media, netbuilder_set, SaveDialog3.FileName(), file_name);
+    const std::string nxp = SaveDialog3.FileName();
+    if (!ExportCourseware(*model, media, netbuilder_set, nxp, file_name)) return;
+    sys::Ui().MessageBox(
+        sys::Tr(9614, "网络课件已生成：") + nxp + "\n" + sys::Tr(9615, "网页：") + CoursewarePagePath(nxp),
+        sys::Tr(2, "提示"), sys::Buttons::Ok);
   };
   ShowDialog(dialog);
 }
 
 void TForm1::N54Click() {
-  const std::string manual = io::JoinPath(program_folder, "Torvane.chm");
+  // Our manual is a page of its own beside the program, for the desktop's
+  // browser.
+  const std::string manual = io::JoinPath(program_folder, kHelpFile);
   std::error_code ec;
   if (std::filesystem::is_regular_file(manual, ec)) {
     sys::Ui().ShellOpen(manual);

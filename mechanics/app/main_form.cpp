@@ -170,8 +170,8 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   on_activate = [this] { FormActivate(); };
   on_resize = [this] { FormResize(); };
   on_close = [this](ui::CloseAction& action) { FormClose(action); };
-  on_mouse_wheel_down = [](bool&) {};  // the component box's scrolling is not in this build
-  on_mouse_wheel_up = [](bool&) {};
+  on_mouse_wheel_down = [this](bool& handled) { FormMouseWheelDown(handled); };
+  on_mouse_wheel_up = [this](bool& handled) { FormMouseWheelUp(handled); };
   if (ui::Application* app = ui::Application::Instance()) {
     app->on_idle = [this](bool& done) { on_idle(*model, Host(), done); };
     app->on_key_down = [this](int key) { ApplicationEvents1Message(key); };
@@ -560,6 +560,12 @@ void TForm1::PreparePictures() {
       picture.transparent_color = gfx::clWhite;
     }
   }
+  // The background picture the file carries, placed as it was saved.
+  surfaces.background_picture = gfx::Bitmap();
+  if (!media.background.empty()) {
+    if (auto loaded = gfx::LoadPicture(media.background)) surfaces.background_picture = std::move(*loaded);
+  }
+  SetBackgroundMode(surfaces.background_picture.Empty() ? kNoBackground : media.background_mode);
 }
 
 // ---------------------------------------------------------------------------
@@ -637,6 +643,10 @@ void TForm1::FormShow() {
     StartupLogin();
   }
   ResetVariableTable(model->variables);
+  // A player binds its experiment as its window is shown, so that the
+  // window's first picture is the scene, not a black area while the
+  // executable's tail is read; the activation that follows finds it done.
+  if (edition == Edition::Player) PlayerActivate();
 }
 
 void TForm1::FormActivate() {
@@ -669,7 +679,10 @@ void TForm1::FormActivate() {
     // The file is read whole into a fresh model, which replaces the current
     // one only when all of it was read and checked.
     OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+    // A file that was refused is never the one 保存 writes to: it may be
+    // anything (a picture, a document), and saving asks for a name instead.
     if (result.status == OpenStatus::kCannotOpen) {
+      file_name.clear();
       sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
                            sys::Buttons::OkCancel);
       return;
@@ -678,7 +691,9 @@ void TForm1::FormActivate() {
     model->edit.toolbox_shown = 1;
     N94.SetChecked(true);
     if (!result.Ok()) {
+      file_name.clear();
       model->ResetExperiment();
+      ShowComponentBox();
       sys::Ui().MessageBox(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), sys::Tr(2, "提示"),
                            sys::Buttons::Ok);
       MarkSaved();

@@ -41,8 +41,11 @@ namespace mech {
 enum class Edition { Torvane, Player, Web };
 
 class TForm31;
+class TForm36;
 
 inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
+// The manual the 帮助 command opens, beside the program.
+inline constexpr char kHelpFile[] = "Torvane.html";
 
 struct PlayerParts;
 struct PlayerToolLayout;
@@ -224,6 +227,9 @@ class TForm1 : public ui::Form {
   void Image1MouseUp(ui::MouseButton button, int x, int y);
   void ShowComponentBox();
   void N94Click();
+  // The wheel over the main window scrolls the component box.
+  void FormMouseWheelDown(bool& handled);
+  void FormMouseWheelUp(bool& handled);
   // 调整参数: the parameter-adjustment dialog for one use.
   void N29Click();
   // The editing commands on the selection: 复制, 剪切, 粘贴, 删除, 属性.
@@ -248,7 +254,8 @@ class TForm1 : public ui::Form {
   void StartAnimationBuilder();
 
   // ---- file commands (file_commands.cpp) -----------------------------------
-  ui::SaveDialog SaveDialog2{"编译程序保存", "(编译程序 *.exe)|*.exe", "exe"};
+  // A player is named as typed: programs on this desktop carry no suffix.
+  ui::SaveDialog SaveDialog2{"编译程序保存", "编译程序|*", ""};
   ui::SaveDialog SaveDialog3{"保存网络课件", "(网络课件 *.nxp)|*.nxp", "nxp"};
   // The compile options and the courseware texts, kept between showings.
   CompileDialogState bianyi_set;
@@ -282,7 +289,14 @@ class TForm1 : public ui::Form {
   // ---- edit, measure, run and view commands (edit_commands.cpp, ...) --------
   void N8Click();
   void N80Click();
+  // 放置底图: a picture file, then where it goes (the placement dialog).
+  void N31Click();
   void N32Click();
+  // The background placement as the drawing and the next save see it.
+  void SetBackgroundMode(int mode);
+  ui::OpenDialog OpenPictureDialog1{"放置底图", "(*.bmp)|*.bmp", "bmp"};
+  // Made at the first 放置底图 and kept: its choice carries over.
+  std::unique_ptr<TForm36> Form36;
   void N71Click();
   void N72Click();
   void N73Click();

@@ -8,6 +8,7 @@
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/dialogs/element_dialog_view.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "platform/sys/tr.h"
 
 namespace mech {
 
@@ -52,15 +53,24 @@ void TForm1::CreateEditing() {
     item->SetEnabled(true);
   }
   // The editing commands of the toolbar, the edit menu and the popup menu.
-  SpeedButton16.on_click = [this] { N65Click(); };
-  SpeedButton17.on_click = [this] { N51Click(); };
-  SpeedButton18.on_click = [this] { N68Click(); };
-  SpeedButton19.on_click = [this] { N69Click(); };
-  for (ui::MenuItem* item : {&N65, &N50}) item->on_click = [this] { N65Click(); };
-  for (ui::MenuItem* item : {&N66, &N53}) item->on_click = [this] { N66Click(); };
-  for (ui::MenuItem* item : {&N67, &N51}) item->on_click = [this] { N51Click(); };
-  for (ui::MenuItem* item : {&N68, &N62}) item->on_click = [this] { N68Click(); };
-  for (ui::MenuItem* item : {&N69, &N63}) item->on_click = [this] { N69Click(); };
+  // The editing items (and so their shortcuts) follow the selection and the
+  // copy buffer as each command changes them, not only when a menu opens: a
+  // shortcut the menu shows acts whenever its item would be enabled.
+  auto following = [this](void (TForm1::*command)()) {
+    return [this, command] {
+      (this->*command)();
+      PopupMenu1Popup();
+    };
+  };
+  SpeedButton16.on_click = following(&TForm1::N65Click);
+  SpeedButton17.on_click = following(&TForm1::N51Click);
+  SpeedButton18.on_click = following(&TForm1::N68Click);
+  SpeedButton19.on_click = following(&TForm1::N69Click);
+  for (ui::MenuItem* item : {&N65, &N50}) item->on_click = following(&TForm1::N65Click);
+  for (ui::MenuItem* item : {&N66, &N53}) item->on_click = following(&TForm1::N66Click);
+  for (ui::MenuItem* item : {&N67, &N51}) item->on_click = following(&TForm1::N51Click);
+  for (ui::MenuItem* item : {&N68, &N62}) item->on_click = following(&TForm1::N68Click);
+  for (ui::MenuItem* item : {&N69, &N63}) item->on_click = following(&TForm1::N69Click);
   for (ui::SpeedButton* b : {&SpeedButton16, &SpeedButton17, &SpeedButton18, &SpeedButton19}) b->SetEnabled(true);
 }
 
@@ -69,7 +79,10 @@ void TForm1::N66Click() { editor_->Cut(); }
 void TForm1::N51Click() { editor_->Paste(); }
 void TForm1::N68Click() { editor_->Delete(); }
 void TForm1::N69Click() { editor_->Properties(); }
-void TForm1::Image1DblClick() { editor_->DblClick(); }
+void TForm1::Image1DblClick() {
+  editor_->DblClick();
+  PopupMenu1Popup();
+}
 
 void TForm1::BindEditor() {
   if (!edit_host_) return;
@@ -88,11 +101,17 @@ void TForm1::BindEditor() {
   edit::ApplyNoteFonts(*model, n);
 }
 
-void TForm1::Image1MouseDown(ui::MouseButton button, int x, int y) { editor_->MouseDown(EditButton(button), x, y); }
+void TForm1::Image1MouseDown(ui::MouseButton button, int x, int y) {
+  editor_->MouseDown(EditButton(button), x, y);
+  PopupMenu1Popup();
+}
 
 void TForm1::Image1MouseMove(int x, int y) { editor_->MouseMove(x, y); }
 
-void TForm1::Image1MouseUp(ui::MouseButton button, int x, int y) { editor_->MouseUp(EditButton(button), x, y); }
+void TForm1::Image1MouseUp(ui::MouseButton button, int x, int y) {
+  editor_->MouseUp(EditButton(button), x, y);
+  PopupMenu1Popup();
+}
 
 void TForm1::ShowComponentBox() {
   N94.SetChecked(true);
@@ -117,9 +136,18 @@ void TForm1::N94Click() {
   }
 }
 
+void TForm1::FormMouseWheelDown(bool& handled) {
+  if (Form31 && Form31->Visible()) Form31->ScrollBox1MouseWheelDown(handled);
+}
+
+void TForm1::FormMouseWheelUp(bool& handled) {
+  if (Form31 && Form31->Visible()) Form31->ScrollBox1MouseWheelUp(handled);
+}
+
 void TForm1::N29Click() {
+  SetStatusText(sys::Tr(37, "请在框中选择需要调整的项目."));
   TForm32 dialog(this, *model, [this] { N69Click(); });
-  dialog.ShowModal();
+  ShowDialog(dialog);
   SetStatusText("");
   prepar_obj();
 }

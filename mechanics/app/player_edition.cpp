@@ -3,9 +3,11 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/render/button_glyphs.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/glyph_button.h"
 
 namespace mech {
 
@@ -88,6 +90,14 @@ void TForm1::BuildPlayerWindow() {
   font.SetHeight(-12);
   p.SpeedButton12.SetFont(font);
   p.SpeedButton12.on_click = [this] { Close(); };
+  // The player's buttons are 25 pixels wide: pictures, with the captions as
+  // their hints.
+  for (auto [button, glyph] : {std::pair{&SpeedButton8, RunGlyph::Settings},
+                               {&SpeedButton1, RunGlyph::Run},
+                               {&SpeedButton2, RunGlyph::Stop},
+                               {&SpeedButton3, RunGlyph::Pause},
+                               {&p.SpeedButton12, RunGlyph::Exit}})
+    ui::ShowGlyphOnly(*button, RunButtonGlyph(glyph));
   PlaceToolButtons(PlayerToolLayout{});
 
   for (ui::MenuItem* item : {&p.N4, &p.MenuItem1, &p.MenuItem2, &p.MenuItem3, &p.MenuItem4, &p.N3, &p.N5, &p.N6,

@@ -25,7 +25,7 @@ TForm25::TForm25(ui::Form* owner, Model& model, EngineHost& host, std::function<
       main_stop_(std::move(main_stop)) {
   SetCaption("实时数据");
   SetBorderStyle(ui::BorderStyle::Dialog);
-  SetClientSize(231, 371);
+  SetClientSize(254, 371);
   int left = 8;
   for (auto [b, caption, hint] : {std::tuple{&SpeedButton1, "运行", "运行实验"}, {&SpeedButton2, "停止", "停止实验"},
                                   {&SpeedButton3, "暂停", "暂停/继续"}}) {
@@ -37,17 +37,18 @@ TForm25::TForm25(ui::Form* owner, Model& model, EngineHost& host, std::function<
   SpeedButton3.SetGroupIndex(1);
   SpeedButton3.SetAllowAllUp(true);
   AddLabel("对象:", 8, 38, 40);
-  ComboBox1.SetBounds(50, 38, 172, 22);
+  ComboBox1.SetBounds(50, 38, 196, 22);
   for (int n = 1; n <= 11; ++n) {
     edits[n] = std::make_unique<ui::Edit>(*this);
     edits[n]->SetReadOnly(true);
     edits[n]->SetColors(gfx::clWhite, gfx::clNavy);
   }
-  // One row: caption, value box, unit.
+  // One row: caption, value box, unit; the rows stand clear of the
+  // direction captions and dials on the left.
   auto row = [this](int number, const char* caption, const char* unit, int top) {
-    AddLabel(caption, 70, top, 34);
-    Edit(number).SetBounds(104, top, 86, 22);
-    AddLabel(unit, 194, top, 34);
+    AddLabel(caption, 92, top, 34);
+    Edit(number).SetBounds(126, top, 86, 22);
+    AddLabel(unit, 216, top, 36);
   };
   AddLabel("时刻", 8, 68, 40);
   row(7, "t:", "s", 68);

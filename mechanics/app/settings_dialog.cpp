@@ -1,6 +1,8 @@
 #include "mechanics/app/settings_dialog.h"
 
+#include "mechanics/dialogs/scene_dialogs.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -50,7 +52,8 @@ TForm6::TForm6(ui::Form* owner, ExperimentSettings& settings)
       BitBtn4(*this, *this),
       BitBtn3(*this, *this),
       BitBtn1(*this, *this),
-      BitBtn2(*this, *this) {
+      BitBtn2(*this, *this),
+      settings_(settings) {
   SetCaption("实验设置");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(560, 420);
@@ -122,7 +125,6 @@ TForm6::TForm6(ui::Form* owner, ExperimentSettings& settings)
   BitBtn4.SetBounds(10, 340, 120, 28);
   BitBtn3.SetCaption("矢量显示设置");
   BitBtn3.SetBounds(140, 340, 120, 28);
-  BitBtn3.SetEnabled(false);  // the vector display dialog is not in this build
   BitBtn1.SetCaption("确定");
   BitBtn1.SetBounds(360, 380, 85, 28);
   BitBtn2.SetCaption("取消");
@@ -134,6 +136,7 @@ TForm6::TForm6(ui::Form* owner, ExperimentSettings& settings)
   on_show = [this] { FormActivate(); };
   BitBtn1.on_click = [this] { BitBtn1Click(); };
   BitBtn4.on_click = [this] { BitBtn4Click(); };
+  BitBtn3.on_click = [this] { BitBtn3Click(); };
   Shape7.on_mouse_up = [this] { Shape7MouseUp(); };
   RadioButton1.on_click = [this] { RadioButton1Click(); };
   RadioButton2.on_click = [this] { RadioButton2Click(); };
@@ -206,6 +209,16 @@ void TForm6::BitBtn4Click() {
   Gather();
   state.BitBtn4Click();
   Show();
+}
+
+void TForm6::BitBtn3Click() {
+  TForm6_sl_set dialog(this, settings_);
+  if (show_dialog) {
+    show_dialog(dialog);
+    return;
+  }
+  ui::CentreOn(dialog, *this);
+  dialog.ShowModal();
 }
 
 void TForm6::Shape7MouseUp() {

@@ -1,6 +1,8 @@
 #pragma once
 // 实验设置 (TForm6): the window over SettingsDialogState. The settings
 // command makes one for each showing and throws it away afterwards.
+#include <functional>
+
 #include "mechanics/app/settings_dialog_state.h"
 #include "platform/ui/bit_btn.h"
 #include "platform/ui/check_box.h"
@@ -49,8 +51,14 @@ class TForm6 : public ui::Form {
   void Shape7MouseUp();
   void RadioButton1Click();
   void RadioButton2Click();
+  // 矢量显示设置: the vector display dialog for one use.
+  void BitBtn3Click();
+  // Shows the vector display dialog modally; ShowModal when empty. Tests
+  // answer it through here as a user would.
+  std::function<int(ui::Form& dialog)> show_dialog;
 
  private:
+  ExperimentSettings& settings_;
   ui::Edit* EditOf(SettingsEdit edit);
   // Controls → state, state → controls.
   void Gather();

@@ -50,7 +50,21 @@ DialogMessage InvalidNumberMessage(const std::string& edit_text, int key) {
   return m;
 }
 
-std::string ShowNumber(double v) { return text::FormatGeneral(v, 15); }
+std::string ShowNumber(double v) {
+  // A value that went through single precision carries its binary noise in
+  // the last of 15 digits (2.839 shows as 2.83900017611835): it is shown by
+  // the shortest decimal that reads back to the same single-precision value.
+  const float single = static_cast<float>(v);
+  if (std::isfinite(v) && static_cast<double>(single) == v) {
+    for (int digits = 1; digits < 15; ++digits) {
+      double shorter = 0;
+      if (text::TryStrToFloat(text::FormatGeneral(v, digits), shorter) &&
+          static_cast<float>(shorter) == single)
+        return text::FormatGeneral(shorter, 15);
+    }
+  }
+  return text::FormatGeneral(v, 15);
+}
 std::string ShowNumber(double v, int digits) { return text::FormatGeneral(v, digits); }
 
 double DegreesToRadians(double degrees) { return degrees / 180.0 * std::numbers::pi; }

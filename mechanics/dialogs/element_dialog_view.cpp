@@ -4,6 +4,7 @@
 
 #include "mechanics/model/tables.h"
 #include "platform/sys/tr.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 namespace {
@@ -281,6 +282,7 @@ bool RunElementDialog(ui::Form* owner, Model& model, int kind, int slot, bool is
   if (!ElementDialogSpecOf(kind) || slot < 0 || slot >= kMaxElements) return false;
   ElementDialog dialog(model, kind, slot, is_new);
   ElementDialogForm form(owner, dialog);
+  if (owner) ui::CentreOn(form, *owner);
   form.ShowModal();
   if (!dialog.confirmed) dialog.Cancel();
   return dialog.confirmed;

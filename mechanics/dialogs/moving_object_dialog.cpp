@@ -1,8 +1,9 @@
 #include "mechanics/dialogs/moving_object_dialog.h"
 
 #include "mechanics/dialogs/dialog_pieces.h"
-#include "platform/ui/color_dialog.h"
 #include "platform/sys/tr.h"
+#include "platform/ui/color_dialog.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 namespace {
@@ -793,6 +794,7 @@ bool RunMovingObjectDialog(ui::Form* owner, Model& model, RenderSurfaces& surfac
   if (slot < 0 || slot >= kMaxMovingObjects || model.objects[slot].kind == 0) return false;
   MovingObjectEditor editor(model, surfaces, slot, is_new);
   TForm4 form(owner, editor);
+  if (owner) ui::CentreOn(form, *owner);
   const int result = show ? show(form) : form.ShowModal();
   // 取消 and the close box alike: a freshly placed object goes again.
   if (result != ui::kMrOk) editor.Cancel();

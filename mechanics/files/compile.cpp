@@ -7,6 +7,7 @@
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/sound_block.h"
+#include "mechanics/files/target_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -69,8 +70,16 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
                          sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
+  // Without the player template there is nothing to compile into: that is
+  // said as it is, not blamed on the target file.
   std::optional<std::vector<uint8_t>> player = io::ReadFile(template_path);
-  if (!player || player->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return fail();
+  if (!player) {
+    sys::Ui().MessageBox(sys::Tr(9612, "找不到播放器模板，不能编译：") + template_path, sys::Tr(2, "提示"),
+                         sys::Buttons::Ok);
+    return false;
+  }
+  if (player->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return fail();
+  if (ReportMissingTargetFolder(exe_path)) return false;
   const int32_t template_size = static_cast<int32_t>(player->size());
 
   const std::vector<uint8_t> experiment = WriteExperiment(model, media);

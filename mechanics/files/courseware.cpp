@@ -1,7 +1,10 @@
 #include "mechanics/files/courseware.h"
 
+#include <algorithm>
+
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/sound_block.h"
+#include "mechanics/files/target_folder.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -106,6 +109,13 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
   return page;
 }
 
+std::string CoursewarePagePath(const std::string& nxp_path) {
+  std::string page_path = nxp_path.substr(0, nxp_path.size() - std::min<size_t>(nxp_path.size(), 3)) + "htm";
+  // A courseware named like its page would be overwritten by it.
+  if (page_path == nxp_path) page_path += ".htm";
+  return page_path;
+}
+
 bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings,
                       const std::string& nxp_path, const std::string& experiment_file) {
   if (auto error = CheckCoursewareSize(settings)) {
@@ -127,10 +137,9 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
     return false;
   };
   if (nxp_path.size() < 3) return fail();
+  if (ReportMissingTargetFolder(nxp_path)) return false;
   if (!io::WriteFileAtomic(nxp_path, out.Bytes())) return fail();
-  std::string page_path = nxp_path.substr(0, nxp_path.size() - 3) + "htm";
-  // A courseware named like its page would be overwritten by it.
-  if (page_path == nxp_path) page_path += ".htm";
+  const std::string page_path = CoursewarePagePath(nxp_path);
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
   if (!io::WriteFileAtomic(page_path, page)) return fail();
   return true;

@@ -33,6 +33,10 @@ std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings&
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name);
 
+// The page written beside a courseware: its path with the last three
+// characters replaced by "htm".
+std::string CoursewarePagePath(const std::string& nxp_path);
+
 // Writes the courseware to nxp_path and the page beside it (the path with
 // its last three characters replaced by "htm"). Sounds are taken from the
 // folder of experiment_file ("" = none saved yet: the current folder).

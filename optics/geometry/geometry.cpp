@@ -465,10 +465,8 @@ void WriteSurfaceRecord(io::Writer& w, const DrawObjectLineDataStruct& s) {
 
 DrawObjectLineDataStruct ReadSurfaceRecord(io::Reader& r) {
   DrawObjectLineDataStruct s;
-  s.start.x = r.ReadFloat32();
-  s.start.y = r.ReadFloat32();
-  s.end.x = r.ReadFloat32();
-  s.end.y = r.ReadFloat32();
+  ReadPoints(r, std::span(&s.start, 1));
+  ReadPoints(r, std::span(&s.end, 1));
   s.k = r.ReadFloat32();
   s.b = r.ReadFloat32();
   s.angle = r.ReadFloat32();
@@ -480,12 +478,10 @@ DrawObjectLineDataStruct ReadSurfaceRecord(io::Reader& r) {
   s.orientation = r.ReadInt32();
   s.index = r.ReadFloat32();
   s.serial = r.ReadInt32();
-  s.radius = r.ReadFloat32();
+  s.radius = ReadFiniteFloat(r);
   s.reserved = r.ReadInt32();
-  s.point1.x = r.ReadFloat32();
-  s.point1.y = r.ReadFloat32();
-  s.point2.x = r.ReadFloat32();
-  s.point2.y = r.ReadFloat32();
+  ReadPoints(r, std::span(&s.point1, 1));
+  ReadPoints(r, std::span(&s.point2, 1));
   r.Skip(8);
   return s;
 }
@@ -522,19 +518,23 @@ void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points) {
   }
 }
 
+float ReadFiniteFloat(io::Reader& r) {
+  const float v = r.ReadFloat32();
+  if (!std::isfinite(v)) throw io::ReadError("a position or size that is not a number");
+  return v;
+}
+
 void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points) {
   for (BaseDataStruct& p : points) {
-    p.x = r.ReadFloat32();
-    p.y = r.ReadFloat32();
+    p.x = ReadFiniteFloat(r);
+    p.y = ReadFiniteFloat(r);
   }
 }
 
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r) {
   DrawBaseRayDataStruct ray;
-  ray.start.x = r.ReadFloat32();
-  ray.start.y = r.ReadFloat32();
-  ray.direction.x = r.ReadFloat32();
-  ray.direction.y = r.ReadFloat32();
+  ReadPoints(r, std::span(&ray.start, 1));
+  ReadPoints(r, std::span(&ray.direction, 1));
   ray.k = r.ReadFloat32();
   ray.b = r.ReadFloat32();
   ray.angle = r.ReadFloat32();

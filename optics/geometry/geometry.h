@@ -182,6 +182,10 @@ DrawObjectLineDataStruct ReadSurfaceRecord(io::Reader& r);
 void WriteRayRecord(io::Writer& w, const DrawBaseRayDataStruct& ray);
 // Points as pairs of floats, x before y.
 void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points);
+// Positions and sizes in a document are finite: a NaN or infinite one is
+// damage, refused (io::ReadError) as a record running past its end is, so a
+// ray can never be traced from or to a point that is not a number.
+float ReadFiniteFloat(io::Reader& r);
 void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points);
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r);
 

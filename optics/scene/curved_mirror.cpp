@@ -167,10 +167,10 @@ bool CurvedMirror::Save(io::Writer& w) const {
 bool CurvedMirror::Load(io::Reader& r) {
   LoadBase(r);
   for (BaseDataStruct* p : {&End1, &End2, &Centre}) ReadPoints(r, std::span(p, 1));
-  Radius = r.ReadFloat32();
-  StartAngle = r.ReadFloat32();
-  EndAngle = r.ReadFloat32();
-  Sweep = r.ReadFloat32();
+  Radius = ReadFiniteFloat(r);
+  StartAngle = ReadFiniteFloat(r);
+  EndAngle = ReadFiniteFloat(r);
+  Sweep = ReadFiniteFloat(r);
   SpareIndex = r.ReadUInt32();
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);

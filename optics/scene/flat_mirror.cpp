@@ -108,10 +108,7 @@ bool FlatMirror::Save(io::Writer& w) const {
 
 bool FlatMirror::Load(io::Reader& r) {
   LoadBase(r);
-  for (BaseDataStruct& p : Points) {
-    p.x = r.ReadFloat32();
-    p.y = r.ReadFloat32();
-  }
+  ReadPoints(r, Points);
   for (int32_t& v : SpareWords) v = r.ReadInt32();
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);

@@ -366,7 +366,7 @@ bool RayFibre::Save(io::Writer& w) const {
 bool RayFibre::Load(io::Reader& r) {
   LoadBase(r);
   ReadPoints(r, C);
-  Diameter = r.ReadFloat32();
+  Diameter = ReadFiniteFloat(r);
   ReadPoints(r, W1);
   ReadPoints(r, W2);
   Index = r.ReadFloat32();

@@ -131,11 +131,8 @@ bool IdealLens::Save(io::Writer& w) const {
 
 bool IdealLens::Load(io::Reader& r) {
   LoadBase(r);
-  for (BaseDataStruct* p : {&P0, &P1, &F1, &F2}) {
-    p->x = r.ReadFloat32();
-    p->y = r.ReadFloat32();
-  }
-  FocalLength = r.ReadFloat32();
+  for (BaseDataStruct* p : {&P0, &P1, &F1, &F2}) ReadPoints(r, std::span(p, 1));
+  FocalLength = ReadFiniteFloat(r);
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);
   return true;

@@ -566,13 +566,11 @@ bool ImagingSystem::Save(io::Writer& w) const {
 bool ImagingSystem::Load(io::Reader& r) {
   LoadBase(r);
   ReadPoints(r, P);
-  for (BaseDataStruct* p : {&SparePoint, &ObjectPanelOrigin, &ImagePanelOrigin, &ImageA, &ImageB}) {
-    p->x = r.ReadFloat32();
-    p->y = r.ReadFloat32();
-  }
+  for (BaseDataStruct* p : {&SparePoint, &ObjectPanelOrigin, &ImagePanelOrigin, &ImageA, &ImageB})
+    ReadPoints(r, std::span(p, 1));
   SpareFlag = r.ReadByte();
   Linked = r.ReadByte();
-  FocalLength = r.ReadFloat32();
+  FocalLength = ReadFiniteFloat(r);
   SelectedPart = r.ReadFloat32();
   ShowRays = r.ReadByte();
   for (int32_t* v : {&ObjectPanelWidth, &ObjectPanelHeight, &ImagePanelWidth, &ImagePanelHeight}) *v = r.ReadInt32();

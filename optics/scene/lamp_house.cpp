@@ -121,7 +121,7 @@ bool LampHouse::Load(io::Reader& r) {
   LoadBase(r);
   RayTemplate = ReadRayRecord(r);
   RayCount = std::clamp(r.ReadInt32(), 1, kMaxLines);
-  RaySpacing = r.ReadFloat32();
+  RaySpacing = ReadFiniteFloat(r);
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);
   return true;
@@ -180,7 +180,7 @@ bool ComplexlH::Load(io::Reader& r) {
   LoadBase(r);
   RayTemplate = ReadRayRecord(r);
   RayCount = std::clamp(r.ReadInt32(), 1, kMaxLines);
-  RaySpacing = r.ReadFloat32();
+  RaySpacing = ReadFiniteFloat(r);
   for (int32_t& c : BandColors) c = r.ReadInt32();
   for (float& f : IndexFactors) f = r.ReadFloat32();
   SkipNextDraw = r.ReadByte();

@@ -64,10 +64,7 @@ bool LabelledSource::Load(io::Reader& r) {
   RayCount = std::clamp(r.ReadInt32(), 0, MaxRayCount());
   SpareFloat = r.ReadFloat32();
   SkipNextDraw = r.ReadByte();
-  for (BaseDataStruct& p : Points) {
-    p.x = r.ReadFloat32();
-    p.y = r.ReadFloat32();
-  }
+  ReadPoints(r, Points);
   SourceLabel = r.ReadCountedText();
   ReadReserved(r);
   return true;

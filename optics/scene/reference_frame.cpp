@@ -92,8 +92,7 @@ bool ReferenceFrame::Save(io::Writer& w) const {
 
 bool ReferenceFrame::Load(io::Reader& r) {
   LoadBase(r);
-  Origin.x = r.ReadFloat32();
-  Origin.y = r.ReadFloat32();
+  ReadPoints(r, std::span(&Origin, 1));
   ReadReserved(r);
   return true;
 }

@@ -136,7 +136,7 @@ bool Ruler::Save(io::Writer& w) const {
 bool Ruler::Load(io::Reader& r) {
   LoadBase(r);
   Segment = ReadSurfaceRecord(r);
-  TickSpacing = r.ReadFloat32();
+  TickSpacing = ReadFiniteFloat(r);
   SkipNextDraw = r.ReadByte();
   SpareInt = r.ReadInt32();
   SpareByte = r.ReadByte();

@@ -220,7 +220,8 @@ bool Magnifier::Save(io::Writer& w) const {
 bool Magnifier::Load(io::Reader& r) {
   LoadBase(r);
   for (BaseDataStruct* p : {&End[0], &End[1], &Centre}) ReadPoint(r, *p);
-  for (float* v : {&Radius, &StartAngle, &EndAngle, &Sweep, &Index}) *v = r.ReadFloat32();
+  for (float* v : {&Radius, &StartAngle, &EndAngle, &Sweep}) *v = ReadFiniteFloat(r);
+  Index = r.ReadFloat32();
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);
   return true;
@@ -265,7 +266,8 @@ bool Concave::Load(io::Reader& r) {
   LoadBase(r);
   for (BaseDataStruct& p : P) ReadPoint(r, p);
   ReadPoint(r, Centre);
-  for (float* v : {&Radius, &StartAngle, &EndAngle, &EndAngle, &Thickness, &Index}) *v = r.ReadFloat32();
+  for (float* v : {&Radius, &StartAngle, &EndAngle, &EndAngle, &Thickness}) *v = ReadFiniteFloat(r);
+  Index = r.ReadFloat32();
   SkipNextDraw = r.ReadByte();
   ReadReserved(r);
   Sweep = EndAngle - StartAngle;

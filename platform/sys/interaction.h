@@ -36,6 +36,11 @@ class Interaction {
   virtual std::string SaveFileDialog(const FileDialogRequest& request) = 0;
   // Plays a WAV file without waiting; an empty name is the default beep.
   virtual void PlaySound(const std::string& path) = 0;
+  // Plays a WAV file over and over without waiting, until StopSound or the
+  // next sound; where looping is not available, once.
+  virtual void PlaySoundLooping(const std::string& path) { PlaySound(path); }
+  // Silences whatever PlaySound started (a looping sound included).
+  virtual void StopSound() {}
   // Hands a web address, mail link or document to the desktop.
   virtual void ShellOpen(const std::string& target) = 0;
 };
@@ -53,7 +58,9 @@ class ScriptedInteraction : public Interaction {
   std::deque<int> answers;
   std::deque<std::string> file_answers;  // for both open and save dialogs
   std::vector<FileDialogRequest> file_requests;
-  std::vector<std::string> sounds;
+  std::vector<std::string> sounds;          // every sound played, looping or not
+  std::vector<std::string> looping_sounds;  // those asked to loop
+  int sound_stops = 0;
   std::vector<std::string> shell_opens;
   // Acts inside each file dialog before it answers, as a user browsing would
   // (selecting files one after the other runs the request's preview).
@@ -63,6 +70,11 @@ class ScriptedInteraction : public Interaction {
   std::string OpenFileDialog(const FileDialogRequest& request) override;
   std::string SaveFileDialog(const FileDialogRequest& request) override;
   void PlaySound(const std::string& path) override;
+  void PlaySoundLooping(const std::string& path) override {
+    sounds.push_back(path);
+    looping_sounds.push_back(path);
+  }
+  void StopSound() override { ++sound_stops; }
   void ShellOpen(const std::string& target) override;
 };
 

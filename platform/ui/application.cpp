@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_interaction.h"
+#include "platform/ui/toolkit_translations.h"
 
 namespace ui {
 
@@ -118,6 +119,9 @@ Application::Application(int& argc, char** argv, bool real_dialogs) : impl_(std:
   if (real_dialogs) {
     impl_->interaction = std::make_unique<QtInteraction>();
     sys::SetUi(impl_->interaction.get());
+    // The toolkit's dialogs speak our interface's language where the
+    // system has its translations; otherwise they keep their own.
+    LoadToolkitTranslations();
   }
 }
 

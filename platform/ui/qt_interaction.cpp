@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
@@ -17,6 +19,32 @@ namespace ui {
 
 using detail::Q;
 using detail::S;
+
+namespace {
+// "Description (patterns)" as the toolkit reads it. A stored description
+// that names its patterns itself ("(实验文件 *.exp)") gives them up, so they
+// are shown once and the toolkit finds them in the last parentheses.
+std::string Described(std::string description, const std::string& patterns) {
+  bool names_them = true;
+  std::vector<std::string> tokens;
+  for (size_t at = 0; at < patterns.size();) {
+    const size_t end = std::min(patterns.find(' ', at), patterns.size());
+    if (end > at) tokens.push_back(patterns.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& t : tokens) names_them = names_them && description.find(t) != std::string::npos;
+  if (names_them && !tokens.empty()) {
+    for (const std::string& t : tokens)
+      for (size_t at; (at = description.find(t)) != std::string::npos;) description.erase(at, t.size());
+    auto trimmed = [](char c) { return c == ' ' || c == '(' || c == ')'; };
+    while (!description.empty() && trimmed(description.back())) description.pop_back();
+    size_t first = 0;
+    while (first < description.size() && trimmed(description[first])) ++first;
+    description.erase(0, first);
+  }
+  return description.empty() ? "(" + patterns + ")" : description + " (" + patterns + ")";
+}
+}  // namespace
 
 std::string ConvertFilter(const std::string& stored) {
   std::vector<std::string> parts;
@@ -33,7 +61,7 @@ std::string ConvertFilter(const std::string& stored) {
     for (char& c : patterns)
       if (c == ';') c = ' ';
     if (!out.empty()) out += ";;";
-    out += parts[i] + " (" + patterns + ")";
+    out += Described(parts[i], patterns);
   }
   // A filter with a description but no pattern part shows everything.
   if (out.empty() && !stored.empty()) out = stored + " (*)";
@@ -43,6 +71,7 @@ std::string ConvertFilter(const std::string& stored) {
 QtInteraction::QtInteraction() = default;
 
 QtInteraction::~QtInteraction() {
+  loop_.reset();  // before the context its checks ask
   if (sound_context_) ca_context_destroy(static_cast<ca_context*>(sound_context_));
 }
 
@@ -150,7 +179,7 @@ std::string QtInteraction::SaveFileDialog(const sys::FileDialogRequest& request)
   return Chosen(dialog);
 }
 
-void QtInteraction::PlaySound(const std::string& path) {
+bool QtInteraction::StartSound(const std::string& path) {
   if (!sound_context_) {
     ca_context* context = nullptr;
     if (ca_context_create(&context) == CA_SUCCESS) sound_context_ = context;
@@ -167,6 +196,32 @@ void QtInteraction::PlaySound(const std::string& path) {
       result = ca_context_play(context, 1, CA_PROP_MEDIA_FILENAME, path.c_str(), nullptr);
   }
   if (result != CA_SUCCESS && path.empty()) QApplication::beep();
+  return result == CA_SUCCESS;
+}
+
+void QtInteraction::PlaySound(const std::string& path) {
+  if (loop_) loop_->Stop();
+  StartSound(path);
+}
+
+void QtInteraction::PlaySoundLooping(const std::string& path) {
+  if (!loop_) {
+    loop_ = std::make_unique<SoundLoop>([this](const std::string& p) { return StartSound(p); },
+                                        [this] {
+                                          int playing = 0;
+                                          if (sound_context_) {
+                                            ca_context_playing(static_cast<ca_context*>(sound_context_), 1,
+                                                               &playing);
+                                          }
+                                          return playing != 0;
+                                        });
+  }
+  loop_->Start(path);
+}
+
+void QtInteraction::StopSound() {
+  if (loop_) loop_->Stop();
+  if (sound_context_) ca_context_cancel(static_cast<ca_context*>(sound_context_), 1);
 }
 
 void QtInteraction::ShellOpen(const std::string& target) {

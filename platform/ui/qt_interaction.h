@@ -1,9 +1,11 @@
 #pragma once
 // The desktop's side of sys::Interaction: real message boxes with the
 // original captions and buttons, file dialogs, sound and the shell.
+#include <memory>
 #include <string>
 
 #include "platform/sys/interaction.h"
+#include "platform/ui/sound_loop.h"
 
 namespace ui {
 
@@ -20,10 +22,18 @@ class QtInteraction : public sys::Interaction {
   std::string OpenFileDialog(const sys::FileDialogRequest& request) override;
   std::string SaveFileDialog(const sys::FileDialogRequest& request) override;
   void PlaySound(const std::string& path) override;
+  // Started again whenever it ends, until StopSound or another sound.
+  void PlaySoundLooping(const std::string& path) override;
+  void StopSound() override;
   void ShellOpen(const std::string& target) override;
 
  private:
+  // Cancels what sounds and plays the file (the default beep for ""); true
+  // when the desktop took it.
+  bool StartSound(const std::string& path);
+
   void* sound_context_ = nullptr;  // ca_context*, made on first use
+  std::unique_ptr<SoundLoop> loop_;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/run_control.h"
+#include "mechanics/render/button_glyphs.h"
 #include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/equipotential.h"
 #include "mechanics/render/field_lines.h"
@@ -14,6 +15,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/glyph_button.h"
 #include "shells/web/page.h"
 
 namespace shells {
@@ -85,12 +87,16 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
     ui::SpeedButton* button;
     int left;
     const char *caption, *hint;
+    mech::RunGlyph glyph;
   };
-  for (const Button& b : {Button{&SpeedButton1, 7, "运行", "运行实验"}, Button{&SpeedButton2, 32, "停止", "停止实验"},
-                          Button{&SpeedButton3, 58, "暂停", "暂停/继续"}}) {
+  // 25 pixels hold a picture, not a caption: the captions go to the hints.
+  for (const Button& b : {Button{&SpeedButton1, 7, "运行", "运行实验", mech::RunGlyph::Run},
+                          Button{&SpeedButton2, 32, "停止", "停止实验", mech::RunGlyph::Stop},
+                          Button{&SpeedButton3, 58, "暂停", "暂停/继续", mech::RunGlyph::Pause}}) {
     b.button->SetBounds(b.left, 4, 25, 25);
     b.button->SetCaption(b.caption);
     b.button->SetHint(b.hint);
+    ui::ShowGlyphOnly(*b.button, mech::RunButtonGlyph(b.glyph));
     b.button->SetFlat(true);
     b.button->SetEnabled(false);
   }

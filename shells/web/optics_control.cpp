@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "mechanics/render/button_glyphs.h"
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -9,6 +10,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/glyph_button.h"
 #include "shells/web/mechanics_control.h"
 #include "shells/web/page.h"
 
@@ -44,6 +46,9 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   stopbtn.SetHint("停止");
   stopbtn.SetFlat(true);
   stopbtn.SetEnabled(false);
+  // 25 pixels hold a picture, not a caption: the captions are the hints.
+  ui::ShowGlyphOnly(runbtn, mech::RunButtonGlyph(mech::RunGlyph::Run));
+  ui::ShowGlyphOnly(stopbtn, mech::RunButtonGlyph(mech::RunGlyph::Stop));
   runbtn.on_click = [this] { runbtnClick(); };
   stopbtn.on_click = [this] { stopbtnClick(); };
   LumoraStatusBar.SetAlign(ui::Align::Bottom);
@@ -134,8 +139,9 @@ void TLumoraEX::OpenPageClick() {
     return;
   }
   // The reader of a compiled player, with this control's word for a file
-  // that is no courseware; a refused file leaves the scene as it was.
-  if (scene->Running) stopbtnClick();
+  // that is no courseware. Its checks come before anything changes: a
+  // refused file leaves the scene as it was, a running trace included; a
+  // file that passes replaces the scene, which then stands still.
   optics::ReadResult result = optics::OpenCompiledDocument(*scene, *file);
   for (std::string& m : result.messages) {
     if (m == optics::kMsgBadExe) m = kOpticsNotCourseware;

@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "mechanics/app/settings_dialog.h"
+#include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 
 namespace {
@@ -141,6 +142,85 @@ TEST(CommandWindow, BackgroundMeasuringAndZoomCommands) {
   w.model->settings.scale = 0;
   w.SpeedButton5Click();
   EXPECT_EQ(w.model->settings.scale, 0);
+}
+
+// 放置底图: a picture file, then where it goes; the choice is drawn, kept
+// for the next use and saved with the experiment. 清除底图 hides it.
+TEST(CommandWindow, BackgroundPictureIsPlacedDrawnSavedAndCleared) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start(SaveMovingBall(f.folder));
+  gfx::Bitmap picture(40, 30);
+  picture.Fill(gfx::clRed);
+  const std::string bmp = (f.folder.path / "back.bmp").string();
+  ASSERT_TRUE(picture.SaveToFile(bmp));
+  std::vector<std::string> offered;
+  auto place = [&](ui::RadioButton mech::TForm36::*choice) {
+    w.show_dialog = [&, choice](ui::Form& dialog) {
+      auto& d = dynamic_cast<mech::TForm36&>(dialog);
+      offered.push_back(d.RadioButton1.Checked() ? "左上对齐" : d.RadioButton2.Checked() ? "居中" : "拉伸");
+      (d.*choice).SetChecked(true);
+      return ui::kMrOk;  // as its close box does too
+    };
+    w.N31.Click();
+  };
+  ASSERT_TRUE(w.N31.Enabled());
+  f.scripted.file_answers = {bmp};
+  place(&mech::TForm36::RadioButton3);
+  EXPECT_EQ(f.scripted.file_requests.back().title, "放置底图");
+  EXPECT_EQ(w.background_mode, 3);
+  EXPECT_EQ(w.background_picture_file, bmp);
+  const gfx::Bitmap& scene = w.surfaces.back_buffer;
+  // Stretched over the whole scene, under what the scene draws.
+  EXPECT_EQ(scene.Pixel(2, 2), gfx::clRed);
+  EXPECT_EQ(scene.Pixel(scene.Width() - 3, scene.Height() - 3), gfx::clRed);
+  // Saved with the experiment and placed again when it is opened.
+  w.N4Click();
+  {
+    std::unique_ptr<mech::Model> model;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::OpenExperiment(w.file_name, model, media).Ok());
+    EXPECT_EQ(media.background_mode, 3);
+    EXPECT_FALSE(media.background.empty());
+  }
+  w.N32.Click();
+  EXPECT_EQ(w.background_mode, 0);
+  EXPECT_NE(scene.Pixel(2, 2), gfx::clRed);
+  // The next use offers the last choice; a cancelled file choice changes nothing.
+  f.scripted.file_answers = {bmp};
+  place(&mech::TForm36::RadioButton1);
+  EXPECT_EQ(w.background_mode, 1);
+  EXPECT_EQ(scene.Pixel(2, 2), gfx::clRed);
+  EXPECT_NE(scene.Pixel(scene.Width() - 3, scene.Height() - 3), gfx::clRed);
+  f.scripted.file_answers.clear();
+  place(&mech::TForm36::RadioButton3);
+  EXPECT_EQ(offered, (std::vector<std::string>{"居中", "拉伸"}));
+  EXPECT_EQ(w.background_mode, 1);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+}
+
+TEST(CommandWindow, SettingsOpenTheVectorDisplayDialog) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  bool vector_dialog = false;
+  w.show_dialog = [&](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::TForm6&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      EXPECT_TRUE(d.BitBtn3.Enabled());
+      d.show_dialog = [&](ui::Form& inner) {
+        auto& v = dynamic_cast<mech::TForm6_sl_set&>(inner);
+        vector_dialog = true;
+        return mech::ShowModalAndDo(v, [&] {
+          v.Edit1.SetText("2.5");
+          v.BitBtn1.Click();
+        });
+      };
+      d.BitBtn3.Click();
+      d.BitBtn1.Click();
+    });
+  };
+  w.N8Click();
+  EXPECT_TRUE(vector_dialog);
+  EXPECT_EQ(w.model->settings.v_scale, 2.5);
 }
 
 TEST(CommandWindow, AnimationExportNumbersFromZeroAfterAFailedExport) {

@@ -113,6 +113,71 @@ TEST(AppSceneMouse, Image1EventsCreateSelectAndReadOut) {
   EXPECT_NEAR(w.model->point_charges.rec[0].x, 6.0, 1e-9);
 }
 
+// The editing items (and so their shortcuts) follow the selection and the
+// copy buffer as the mouse and the commands change them, without the 编辑
+// menu ever being opened.
+TEST(AppEditShortcuts, FollowTheSelectionWithoutAMenuBeingOpened) {
+  MainWindowFixture f;
+  TForm1& w = f.Start(SaveMovingBall(f.folder));  // the ball is drawn at (200, 50)
+  ASSERT_EQ(w.model->edit.scene_ready, 1);
+  for (ui::MenuItem* item : {&w.N65, &w.N66, &w.N67, &w.N68, &w.N69})
+    EXPECT_FALSE(item->Enabled()) << item->Caption();
+  auto click = [&](int x, int y) {
+    w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);
+  };
+  click(200, 50);
+  ASSERT_EQ(w.model->edit.selected_kind, kMovingObject);
+  for (ui::MenuItem* item : {&w.N65, &w.N66, &w.N68, &w.N69}) EXPECT_TRUE(item->Enabled()) << item->Caption();
+  EXPECT_FALSE(w.N67.Enabled());
+  w.N65.Click();  // Ctrl+C
+  EXPECT_TRUE(w.N67.Enabled());
+  click(500, 300);  // empty scene: the paste point
+  ASSERT_TRUE(w.N67.Enabled());
+  w.N67.Click();  // Ctrl+V
+  EXPECT_EQ(w.model->MovingObjectCount(), 2);
+  click(200, 50);
+  ASSERT_TRUE(w.N68.Enabled());
+  w.N68.Click();  // Del, its question answered OK
+  EXPECT_EQ(w.model->MovingObjectCount(), 1);
+  EXPECT_EQ(w.model->edit.selected_kind, 0);
+  for (ui::MenuItem* item : {&w.N65, &w.N66, &w.N68, &w.N69})
+    EXPECT_FALSE(item->Enabled()) << item->Caption();
+  EXPECT_TRUE(w.N67.Enabled());
+}
+
+TEST(AppMainWindowWheel, ScrollsTheComponentBoxWhileItIsShown) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  TForm31& box = *w.Form31;
+  ASSERT_TRUE(box.Visible());
+  w.HandleWheel(-120);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 25);
+  w.HandleWheel(-120);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 50);
+  w.HandleWheel(120);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 25);
+  w.N94Click();  // hidden: the wheel leaves it alone
+  ASSERT_FALSE(box.Visible());
+  w.HandleWheel(-120);
+  EXPECT_EQ(box.ScrollBox1.ScrollPosition(), 25);
+}
+
+TEST(AppAdjustDialog, ThePromptStandsWhileTheDialogIsOpen) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  std::string prompt;
+  w.show_dialog = [&](ui::Form& dialog) {
+    EXPECT_NE(dynamic_cast<TForm32*>(&dialog), nullptr);
+    prompt = w.StatusBar1.Panels(1).Text();
+    return ui::kMrCancel;
+  };
+  ASSERT_TRUE(w.N29.Enabled());
+  w.N29.Click();
+  EXPECT_EQ(prompt, "请在框中选择需要调整的项目.");
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+}
+
 TEST(AppScaleDialog, OkStoresScaleAndStepOrRefusesWithTheTypedText) {
   sys::ScriptedInteraction scripted;
   sys::ScopedUi scope(&scripted);

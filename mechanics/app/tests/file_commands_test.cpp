@@ -35,6 +35,18 @@ struct FileFixture : MainWindowFixture {
     scripted.file_answers.push_back(path);
     w->N3Click();
   }
+  // Runs `command`, whose dialog is confirmed as it stands and whose file
+  // dialog is answered with `answer`; only the messages of this run are kept.
+  template <class Dialog>
+  void Confirm(void (mech::TForm1::*command)(), const std::string& answer) {
+    scripted.messages.clear();
+    scripted.file_answers = {answer};
+    w->show_dialog = [](ui::Form& dialog) {
+      auto& d = dynamic_cast<Dialog&>(dialog);
+      return mech::ShowModalAndDo(d, [&] { d.BitBtn1.Click(); });
+    };
+    (w->*command)();
+  }
   // The answer of an external program's picture check, e.g. "BMP 640x480".
   static std::string Identify(const std::string& path) {
     std::string out;
@@ -355,9 +367,10 @@ TEST(FileCommands, CoursewareDialogChecksTheSizeThenExportsBothFiles) {
     });
   };
   w.N28Click();
-  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
   EXPECT_EQ(f.scripted.messages[0].text, "课件的宽度必须大于50,而且小于1024.");
   EXPECT_EQ(f.scripted.messages[1].text, "请输入一个整数.");
+  EXPECT_EQ(f.scripted.messages[2].text.rfind("网络课件已生成：", 0), 0u);
   EXPECT_EQ(f.scripted.file_requests.back().title, "保存网络课件");
   ASSERT_TRUE(f.folder.Exists("lab.nxp"));
   ASSERT_TRUE(f.folder.Exists("lab.htm"));
@@ -390,14 +403,68 @@ TEST(FileCommands, SavingAndCompilingWaitForStop) {
 TEST(FileCommands, HelpOpensTheManualBesideTheProgramOrSaysThereIsNone) {
   FileFixture f;
   mech::TForm1& w = *f.w;
+  const std::string manual = f.folder.path.string() + "/Torvane.html";
   w.N54Click();
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "没有找到帮助文件：" + f.folder.path.string() + "/Torvane.chm");
+  EXPECT_EQ(f.scripted.messages[0].text, "没有找到帮助文件：" + manual);
   EXPECT_TRUE(f.scripted.shell_opens.empty());
-  f.folder.Write("Torvane.chm", "manual");
+  f.folder.Write("Torvane.html", "manual");
   w.SpeedButton13.Click();
   ASSERT_EQ(f.scripted.shell_opens.size(), 1u);
-  EXPECT_EQ(f.scripted.shell_opens[0], f.folder.path.string() + "/Torvane.chm");
+  EXPECT_EQ(f.scripted.shell_opens[0], manual);
+}
+
+// The build lays our manual out beside the built program, in Chinese, and
+// it names the commands of the menus it documents.
+TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
+  std::ifstream in(BinFolder() + "/" + mech::kHelpFile, std::ios::binary);
+  const std::string page(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(page.empty());
+  EXPECT_NE(page.find("charset=\"utf-8\""), std::string::npos);
+  for (const char* named :
+       {"放置底图", "编译成可执行文件", "生成网络课件", "器件箱", "server.add", "free_fall.exp"})
+    EXPECT_NE(page.find(named), std::string::npos) << named;
+}
+
+// What a failed compile or export says names its real cause; a good export
+// says where its files went.
+TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  f.Open(f.example);
+  auto compile = [&](const std::string& target) {
+    f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, target);
+  };
+  // No template beside the program (the build did not make the player).
+  compile((f.folder.path / "lab").string());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "找不到播放器模板，不能编译：" + f.folder.path.string() + "/res/builder.dat");
+  EXPECT_FALSE(f.folder.Exists("lab"));
+  // The name is taken as typed: no suffix is added on this desktop.
+  EXPECT_EQ(f.scripted.file_requests.back().default_ext, "");
+  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  compile((f.folder.path / "no such folder" / "lab").string());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "保存失败，这个文件夹不存在：" + (f.folder.path / "no such folder").string());
+  compile((f.folder.path / "lab").string());
+  EXPECT_EQ(f.scripted.messages.back().text, "编译完成！");
+  EXPECT_TRUE(f.folder.Exists("lab"));
+
+  auto export_to = [&](const std::string& nxp) {
+    f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, nxp);
+  };
+  export_to((f.folder.path / "no such folder" / "lab.nxp").string());
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "保存失败，这个文件夹不存在：" + (f.folder.path / "no such folder").string());
+  const std::string nxp = (f.folder.path / "lab.nxp").string();
+  export_to(nxp);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "网络课件已生成：" + nxp + "\n网页：" + (f.folder.path / "lab.htm").string());
+  EXPECT_TRUE(f.folder.Exists("lab.htm"));
 }
 
 TEST(FileCommands, NewWithoutASceneSaysSoAndChangesNothing) {

@@ -152,6 +152,37 @@ TEST(AppMainWindow, ForeignOrCutCommandLineFileIsRefusedWithCommandsEnabled) {
   }
 }
 
+// A file that was refused at start is never the one 保存 writes: the save
+// asks for a name, and the file stays as it was (also after a run).
+TEST(AppMainWindow, ARefusedCommandLineFileIsNeverSavedOver) {
+  for (bool readable : {true, false}) {
+    MainWindowFixture f;
+    const std::string picture = "\x89PNG\r\n\x1a\n not an experiment";
+    const std::string path =
+        readable ? f.folder.Write("picture.png", picture) : (f.folder.path / "gone.exp").string();
+    mech::TForm1& w = f.Start(path);
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << readable;
+    EXPECT_TRUE(w.file_name.empty()) << readable;
+    if (readable) {
+      // The component box stays, ready for a new experiment.
+      ASSERT_TRUE(w.Form31);
+      EXPECT_TRUE(w.Form31->Visible());
+      w.SpeedButton1Click();
+      w.SpeedButton2Click();
+    }
+    f.scripted.file_answers.clear();  // the user cancels the name
+    w.N4Click();
+    ASSERT_FALSE(f.scripted.file_requests.empty()) << readable;
+    EXPECT_EQ(f.scripted.file_requests.back().title, "保存实验") << readable;
+    if (readable) {
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), picture);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+}
+
 TEST(AppMainWindow, CommandLineExperimentIsOpenedAtFirstActivation) {
   MainWindowFixture f;
   std::string path = (f.folder.path / "free fall.exp").string();

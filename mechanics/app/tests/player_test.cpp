@@ -168,6 +168,35 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
   EXPECT_FALSE(w.player->N2.Visible());
 }
 
+// The scene is the player window's first picture: the experiment is bound
+// and drawn as the window is shown, before any event of its loop (paint,
+// activation, tick) is handled.
+TEST(PlayerWindow, TheSceneIsDrawnBeforeTheWindowsFirstPaint) {
+  PlayerFixture f;
+  TailSpec t;
+  t.experiment = f.BallExperiment();
+  const std::string path = f.folder.Write("Kinematics", [&] {
+    const std::vector<uint8_t> bytes = BuildPlayerFile(t);
+    return std::string(bytes.begin(), bytes.end());
+  }());
+  io::SetOwnExecutableForTests(path);
+  f.form = std::make_unique<mech::TForm1>(mech::Edition::Player, "");
+  mech::TForm1& w = *f.form;
+  w.SetWindowState(ui::WindowState::Normal);
+  w.SetClientSize(800, 600);
+  w.Show();  // no event handled yet
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_EQ(w.model->objects[0].name, "ball");
+  // The ball at (1, 1) m: origin (100, 150), 0.01 m a pixel.
+  EXPECT_NE(w.surfaces.back_buffer.Pixel(200, 50), gfx::clBlack);
+  // The activation that follows binds nothing a second time.
+  w.model->objects[0].x0 = 2;
+  PumpUntil([&] { return false; }, 50);
+  w.FormActivate();
+  EXPECT_EQ(w.model->objects[0].x0, 2);
+  EXPECT_TRUE(f.scripted.messages.empty());
+}
+
 TEST(PlayerWindow, FullScreenHidesThePanelAndIdleModeTicksWithoutTheTimer) {
   PlayerFixture f;
   TailSpec t;

@@ -94,6 +94,30 @@ TEST_F(ElementDialogTest, ConfirmingUnchangedValuesStoresThemUnchanged) {
   EXPECT_EQ(Values(kArcTrack, 0), (std::vector<double>{1, 1, 0, 2 * kPi, 1, 0, 0}));
 }
 
+// A value that went through single precision (a length of 2.839 kept as a
+// float) shows the decimal that was meant, not its binary noise, and an
+// unchanged 确定 still stores the value exactly as loaded; a typed value is
+// stored as typed.
+TEST_F(ElementDialogTest, SinglePrecisionValuesShowWithoutTheirNoise) {
+  // x, y, l, k, type, object
+  const double length = static_cast<float>(2.839), stiffness = static_cast<float>(0.1);
+  const std::vector<double> spring = {1.5, 2, length, stiffness, 0, 0};
+  Place(kHangingSpring, 0, "弹簧1", spring);
+  auto d = Open(kHangingSpring, 0, false);
+  EXPECT_EQ(d->text["Edit6"], "2.839");
+  EXPECT_EQ(d->text["Edit5"], "0.1");
+  EXPECT_EQ(d->text["Edit3"], "1.5");
+  ASSERT_TRUE(d->Confirm());
+  EXPECT_EQ(Values(kHangingSpring, 0), spring);
+  d = Open(kHangingSpring, 0, false);
+  d->text["Edit6"] = "2.84";
+  ASSERT_TRUE(d->Confirm());
+  EXPECT_EQ(Values(kHangingSpring, 0)[2], 2.84);
+  // A value that is no single-precision one keeps all its 15 digits.
+  Place(kHangingSpring, 0, "弹簧1", {1.5, 2, 2.83900017611835, stiffness, 0, 0});
+  EXPECT_EQ(Open(kHangingSpring, 0, false)->text["Edit6"], "2.83900017611835");
+}
+
 TEST_F(ElementDialogTest, MagneticFieldCases) {
   // left, bottom, right, top, code, B
   const std::vector<double> rect = {0, 0, 2, 1, 1, 3};

@@ -241,24 +241,29 @@ TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
   EXPECT_TRUE(std::equal(entry.b.begin(), entry.b.end(), written.begin() + block + 4));
 }
 
-TEST(Compile, FailuresAreReportedInsteadOfSuccess) {
+TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
   const std::string folder = Folder();
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  std::filesystem::create_directories(io::JoinPath(folder, "taken"));
   auto model = NewModel();
   ExperimentMedia media;
   const struct {
-    std::string player, exe;
+    std::string player, exe, message;
   } cases[] = {
-      {io::JoinPath(folder, "missing.dat"), io::JoinPath(folder, "a.exe")},
-      {player, io::JoinPath(folder, "no/such/folder/a.exe")},
+      {io::JoinPath(folder, "missing.dat"), io::JoinPath(folder, "a"),
+       "找不到播放器模板，不能编译：" + io::JoinPath(folder, "missing.dat")},
+      {player, io::JoinPath(folder, "no/such/folder/a"),
+       "保存失败，这个文件夹不存在：" + io::JoinPath(folder, "no/such/folder")},
+      // A folder of that name is in the way: the write itself fails.
+      {player, io::JoinPath(folder, "taken"), "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。"},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
     EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, c.player, c.exe, ""));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。");
+    EXPECT_EQ(ui.messages[0].text, c.message);
   }
 }
 
@@ -411,15 +416,24 @@ TEST(Courseware, APageNeverReplacesItsCourseware) {
   EXPECT_TRUE(io::FileExists(nxp + ".htm"));
 }
 
-TEST(Courseware, AWriteFailureIsReported) {
+TEST(Courseware, AFailedExportNamesItsCause) {
+  const std::string folder = Folder();
+  std::filesystem::create_directories(io::JoinPath(folder, "taken.nxp"));
   auto model = NewModel();
   ExperimentMedia media;
-  sys::ScriptedInteraction ui;
-  sys::ScopedUi scoped(&ui);
-  EXPECT_FALSE(
-      ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(Folder(), "none/x.nxp"), ""));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "保存失败。请检查文件是否为只读属性。");
+  const struct {
+    std::string nxp, message;
+  } cases[] = {
+      {io::JoinPath(folder, "none/x.nxp"), "保存失败，这个文件夹不存在：" + io::JoinPath(folder, "none")},
+      {io::JoinPath(folder, "taken.nxp"), "保存失败。请检查文件是否为只读属性。"},
+  };
+  for (const auto& c : cases) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, c.nxp, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, c.message);
+  }
 }
 
 }  // namespace

@@ -20,10 +20,14 @@ class Builder {
  public:
   explicit Builder(Model& m) : m_(m) {}
 
+  // The axes without the grid: the lines of a grid would run through the
+  // note, wherever it stood.
   void View(int origin_x, int origin_y, double metres_per_pixel) {
     m_.settings.origin_x = origin_x;
     m_.settings.origin_y = origin_y;
     m_.settings.scale = metres_per_pixel;
+    m_.settings.show_grid = 0;
+    m_.settings.show_fine_grid = 0;
   }
 
   // A ball with its 13 variables; returns its slot.
@@ -87,11 +91,12 @@ class Builder {
     return k;
   }
 
-  // The one-line note at the top left that says what the experiment shows.
-  void Note(const std::string& text) {
+  // The one-line note that says what the experiment shows, at the top, on
+  // the bare background: clear of the axes, their labels and the elements.
+  void Note(const std::string& text, int x, int y = 10) {
     ZHU_SHI& n = m_.notes[0];
-    n.x = 10;
-    n.y = 10;
+    n.x = x;
+    n.y = y;
     n.frame = 1;
     n.font_charset = 134;
     n.font_color = kWhite;
@@ -135,8 +140,10 @@ inline const std::vector<Example>& Examples() {
          o.strobe_show[kStrobeTime] = 1;
          o.vector_show[kVecVelocity] = 1;
          b.Track("地面", -1, 0, 4, 0);
-         b.Note("自由落体：小球从 4.5 m 高处由静止释放，频闪每 0.2 s 记录一次，相邻位移之比为 "
-                "1:3:5:7；落地后静止，1 s 时自动暂停。");
+         b.Note(
+             "自由落体：小球从 4.5 m 高处由静止释放，频闪每 0.2 s 记录一次，相邻位移之比为 "
+             "1:3:5:7；落地后静止，1 s 时自动暂停。",
+             162);
        }},
       {"projectile.exp",
        [](Model& m) {
@@ -150,8 +157,10 @@ inline const std::vector<Example>& Examples() {
          m.objects[ball].vector_show[kVecVy] = 1;
          b.Track("地面", -1, 0, 14, 0);
          b.Track("挡板", 14, 0, 14, 1);
-         b.Note("斜抛运动：初速度 6√2 m/s、仰角 45°，水平方向匀速，竖直方向匀变速，轨迹为抛物线；"
-                "落地不反弹，沿光滑地面滑行，碰到挡板后停下。");
+         b.Note(
+             "斜抛运动：初速度 6√2 m/s、仰角 45°，水平方向匀速，竖直方向匀变速，轨迹为抛物线；"
+             "落地不反弹，沿光滑地面滑行，碰到挡板后停下。",
+             76);
        }},
       {"spring_oscillator.exp",
        [](Model& m) {
@@ -161,7 +170,7 @@ inline const std::vector<Example>& Examples() {
          const int ball = b.Ball("振子", 0, 1.5, 0, 0, 0.5, 0.1, 64, 160, 255);
          m.objects[ball].vector_show[kVecAcceleration] = 1;
          b.Element(m.hanging_springs, HangingSpring{0, 4, 2, 20, 0, double(ball)}, "弹簧");
-         b.Note("弹簧振子：k = 20 N/m，m = 0.5 kg，周期 T = 2π√(m/k) ≈ 0.99 s，与振幅无关。");
+         b.Note("弹簧振子：k = 20 N/m，m = 0.5 kg，周期 T = 2π√(m/k) ≈ 0.99 s，与振幅无关。", 362);
        }},
       {"rod_pendulum.exp",
        [](Model& m) {
@@ -173,12 +182,12 @@ inline const std::vector<Example>& Examples() {
              b.Ball("摆球", l * std::sin(theta), 3 - l * std::cos(theta), 0, 0, 1, 0.1, 255, 128, 0);
          m.objects[ball].trail = 1;
          b.Element(m.hanging_rods, HangingRod{0, 3, l, 1, 1, double(ball)}, "摆杆");
-         b.Note("单摆：摆长 2 m，摆角 10°，小角度时周期 T = 2π√(l/g) ≈ 2.84 s。");
+         b.Note("单摆：摆长 2 m，摆角 10°，小角度时周期 T = 2π√(l/g) ≈ 2.84 s。", 362);
        }},
       {"atwood_machine.exp",
        [](Model& m) {
          Builder b(m);
-         b.View(350, 400, 0.01);
+         b.View(150, 400, 0.01);
          m.settings.use_gravity = 1;
          // The light body reaches its pulley after 2 m, at t = 1.1 s, with
          // both bodies still in view; the rope then holds them there.
@@ -190,8 +199,10 @@ inline const std::vector<Example>& Examples() {
          m.rope_pulleys[rope].count = 2;
          m.rope_pulleys[rope].pulleys[0] = p0;
          m.rope_pulleys[rope].pulleys[1] = p1;
-         b.Note("阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3；"
-                "轻物到达滑轮时两物体停住。");
+         b.Note(
+             "阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3；"
+             "轻物到达滑轮时两物体停住。",
+             162);
        }},
       {"planet_orbit.exp",
        [](Model& m) {
@@ -203,19 +214,22 @@ inline const std::vector<Example>& Examples() {
          const int planet = b.Ball("行星", r, 0, 0, v, 1, 0.08, 80, 160, 255);
          m.objects[planet].trail = 1;
          m.objects[planet].vector_show[kVecVelocity] = 1;
-         b.Note("行星绕恒星做匀速圆周运动：万有引力提供向心力，v = √(GM/r)。");
+         b.Note("行星绕恒星做匀速圆周运动：万有引力提供向心力，v = √(GM/r)。", 362);
        }},
       {"charge_in_magnetic_field.exp",
        [](Model& m) {
          Builder b(m);
-         b.View(350, 250, 0.01);
+         // The field fills the middle: the note stands above it, and no axis
+         // runs through either.
+         b.View(350, 290, 0.01);
+         m.settings.show_axes = 0;
          b.Element(m.magnetic_fields, MagneticField{-3, -2.4, 3, 2.4, -1, 1}, "磁场");
          const int q = b.Ball("带电粒子", 0, -1.5, 1.5, 0, 1, 0.06, 255, 255, 0);
          m.objects[q].q = 1;
          m.objects[q].trail = 1;
          m.objects[q].vector_show[kVecVelocity] = 1;
          m.objects[q].vector_show[static_cast<int>(kVecFirstForce) + kForceLorentz] = 1;
-         b.Note("带电粒子在匀强磁场中做匀速圆周运动：洛伦兹力提供向心力，r = mv/(qB) = 1.5 m。");
+         b.Note("带电粒子在匀强磁场中做匀速圆周运动：洛伦兹力提供向心力，r = mv/(qB) = 1.5 m。", 12);
        }},
       {"ball_on_track.exp",
        [](Model& m) {
@@ -232,7 +246,7 @@ inline const std::vector<Example>& Examples() {
                                  1, r, 255, 80, 200);
          m.objects[ball].elastic = 1;  // e = 0: it rolls on at the foot and stops at the board
          m.objects[ball].vector_show[kVecVelocity] = 1;
-         b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动，碰到挡板后停下。");
+         b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动，碰到挡板后停下。", 60);
        }},
       {"distance_measurement.exp",
        [](Model& m) {
@@ -261,7 +275,7 @@ inline const std::vector<Example>& Examples() {
          v.description = "A、B两球的距离";
          v.value = v.initial = "5";
          m.variables.Append(v);
-         b.Note("小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = {dAB} m，t = {t} s。");
+         b.Note("小球B以 1 m/s 匀速运动，测得 A、B 间的距离 d = {dAB} m，t = {t} s。", 212);
        }},
       {"clock_pause.exp",
        [](Model& m) {
@@ -286,7 +300,7 @@ inline const std::vector<Example>& Examples() {
          cx& p = m.programs[0];
          p.line_count = static_cast<int>(lines.size());
          for (size_t i = 0; i < lines.size(); ++i) p.MutableLine(static_cast<int>(i)) = lines[i];
-         b.Note("自由落体计时：t = {t} s 时速度 vy = {小球.vy} m/s，程序在 t = 2 s 时暂停。");
+         b.Note("自由落体计时：t = {t} s 时速度 vy = {小球.vy} m/s，程序在 t = 2 s 时暂停。", 312);
        }},
   };
   return examples;

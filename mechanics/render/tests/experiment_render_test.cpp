@@ -57,6 +57,42 @@ gfx::Bitmap RenderDesignFrame(Model& model, const ExperimentMedia& media, int wi
   return surfaces.back_buffer;
 }
 
+// Every note of every example stands on the bare background: where its text
+// goes, the scene without the note has nothing drawn (no axis, axis label,
+// grid line or element), so the note is read as it is written.
+TEST(ExperimentRender, ExampleNotesStandClearOfEverythingElse) {
+  constexpr int kW = 1000, kH = 700;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ExamplePath(""))) {
+    if (entry.path().extension() != ".exp") continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::unique_ptr<Model> model;
+    ExperimentMedia media;
+    ASSERT_TRUE(LoadExperiment(entry.path().string(), nullptr, model, media).Ok());
+    const gfx::Bitmap with_notes = RenderDesignFrame(*model, media, kW, kH, 1.0);
+    for (ZHU_SHI& n : model->notes) n.text.clear();
+    for (ZHU_SHI_S& n : model->multi_notes) n.lines.clear();
+    const gfx::Bitmap bare = RenderDesignFrame(*model, media, kW, kH, 1.0);
+    int left = kW, right = -1, top = kH, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (with_notes.Pixel(x, y) != bare.Pixel(x, y)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (right < 0) continue;  // no note
+    ++checked;
+    const gfx::Color background = static_cast<gfx::Color>(model->settings.back_color);
+    int covered = 0;
+    for (int y = std::max(0, top - 2); y <= std::min(kH - 1, bottom + 2); ++y)
+      for (int x = std::max(0, left - 2); x <= std::min(kW - 1, right + 2); ++x)
+        covered += bare.Pixel(x, y) != background;
+    EXPECT_EQ(covered, 0) << "notes at (" << left << ", " << top << ")-(" << right << ", " << bottom << ")";
+  }
+  EXPECT_GE(checked, 8);
+}
+
 // Every ball of every example is drawn centred on its position: the pixels
 // that change when the ball alone is hidden lie symmetrically about the
 // transform of its position, at zoom 1 and a step either way.

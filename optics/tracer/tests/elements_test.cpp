@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/freehand.h"
@@ -11,6 +12,7 @@
 #include "optics/scene/point_lamp_house.h"
 #include "optics/scene/thick_lens.h"
 #include "optics/tracer/tracer.h"
+#include "platform/io/stream.h"
 
 namespace optics {
 namespace {
@@ -293,6 +295,108 @@ TEST(IrregularBody, ReflectsFromBothSidesAndEndsImageTracking) {
   EXPECT_EQ(log.Rays().size(), 6u);
   EXPECT_TRUE(log.labels.empty());
   EXPECT_NEAR(Angle(log.Rays()[4]), 180, 0.05);
+}
+
+// Where a ray parallel to the axis y = 300 crosses the axis after the lens,
+// or, for a diverging lens, where its backward extension does.
+double AxisCrossing(const TraceLog::Segment& leaving) {
+  const auto& r = leaving;
+  return r.a.x + (300 - r.a.y) / (r.b.y - r.a.y) * (r.b.x - r.a.x);
+}
+
+// A lens shaped through the class itself: its first arc end dragged onto
+// `end` (whole pixels), with the sweep that makes the lens symmetric about
+// the horizontal axis through the centre, so the class builds the outline.
+template <class Lens>
+Lens& ShapedLens(OpticsScene& scene, BaseDataStruct centre, float radius, BaseDataStruct end, float axis,
+                 float thickness = 0) {
+  Lens& lens = Add<Lens>(scene);
+  lens.Centre = centre;
+  lens.Radius = radius;
+  lens.Sweep = WrapAngle(2 * (axis - LineAngle(centre, end)));
+  lens.Index = 1.5f;
+  if constexpr (std::is_same_v<Lens, Concave>) lens.Thickness = thickness;
+  lens.GrabbedHandle = 0;
+  lens.MoveBy(1, static_cast<int>(end.x), static_cast<int>(end.y));
+  return lens;
+}
+
+TEST(ThickLenses, PlanoConvexFocusesAtItsBackFocalDistance) {
+  // Arc facing the light (R = 500 around (700, 300), vertex at x = 200),
+  // flat back on the chord at x = 300, so t = 100 on the axis:
+  // f = R / (n - 1) = 1000, and the back focus lies f - t / n behind the
+  // flat face.
+  OpticsScene scene(1600, 900);
+  Magnifier& lens = ShapedLens<Magnifier>(scene, {700, 300}, 500, {300, 0}, 180);
+  ASSERT_NEAR(lens.End[1].x, 300, 0.01);
+  ASSERT_NEAR(lens.End[1].y, 600, 0.01);
+  Beam(scene, {150, 290}, 0);  // 10 px above the axis
+  const auto rays = Rays(scene);
+  ASSERT_EQ(rays.size(), 3u);
+  EXPECT_NEAR(AxisCrossing(rays[2]), 300 + 1000 - 100 / 1.5, 1.0);
+}
+
+TEST(ThickLenses, PlanoConcaveSpreadsFromItsVirtualFocusAndItsThicknessCounts) {
+  // Concave face towards the light (R = 500 around (100, 300), vertex at
+  // x = 600), flat back t behind the vertex: f = -R / (n - 1) = -1000, and
+  // the leaving rays come from the virtual focus |f| (1 + t / (|f| n)) in
+  // front of the back face.
+  for (float thickness : {10.0f, 60.0f}) {
+    OpticsScene scene(1600, 900);
+    Concave& lens = ShapedLens<Concave>(scene, {100, 300}, 500, {500, 600}, 0, thickness);
+    ASSERT_NEAR(lens.P[3].x, 500, 0.01) << thickness;
+    ASSERT_NEAR(lens.P[3].y, 0, 0.01) << thickness;
+    // The flat back stands t behind the vertex, square to the axis.
+    EXPECT_NEAR(lens.P[1].x, 600 + thickness, 0.05) << thickness;
+    EXPECT_NEAR(lens.P[2].x, 600 + thickness, 0.05) << thickness;
+    Beam(scene, {300, 290}, 0);
+    const auto rays = Rays(scene);
+    ASSERT_EQ(rays.size(), 3u) << thickness;
+    EXPECT_GT(Angle(rays[2]), 0.1) << thickness;  // bent away from the axis
+    const double back = 600 + thickness;
+    EXPECT_NEAR(AxisCrossing(rays[2]), back - 1000 * (1 + thickness / 1500), 1.0) << thickness;
+  }
+}
+
+// A loaded plano-concave lens takes its sweep from its angles (the record
+// has none), so dragging its end keeps the stored arc.
+TEST(ThickLenses, ALoadedConcaveLensKeepsTheSweepOfItsAngles) {
+  Concave stored(nullptr);
+  stored.Centre = {200, 200};
+  stored.Radius = 100;
+  stored.StartAngle = 30;
+  stored.EndAngle = 100;
+  io::Writer w;
+  stored.Save(w);
+  io::Reader r(w.Bytes());
+  r.ReadCountedText();
+  Concave lens(nullptr);
+  ASSERT_TRUE(lens.Load(r));
+  EXPECT_FLOAT_EQ(lens.Sweep, 70);
+  lens.GrabbedHandle = 3;  // the arc end at the end angle
+  const BaseDataStruct to = PointAtAngle(lens.Centre, 120, 100);
+  lens.MoveBy(1, static_cast<int>(std::lround(to.x)), static_cast<int>(std::lround(to.y)));
+  EXPECT_NEAR(lens.EndAngle, 120, 0.5);
+  EXPECT_NEAR(lens.StartAngle, 50, 0.5);
+}
+
+// Both handles under the press: the convex lens takes its first, the
+// concave one its last.
+TEST(ThickLenses, WhichHandleAPressBetweenTwoTakes) {
+  const BaseDataStruct centre{100, 100};
+  const BaseDataStruct a = PointAtAngle(centre, 0, 4), b = PointAtAngle(centre, 90, 4);
+  Magnifier convex(nullptr);
+  convex.Centre = centre;
+  convex.Radius = 4;
+  convex.End = {a, b};
+  EXPECT_EQ(convex.HitTest(102, 98), kHitHandle);
+  EXPECT_EQ(convex.GrabbedHandle, 0);
+  Concave concave(nullptr);
+  concave.Centre = centre;
+  concave.Radius = 4;
+  concave.P = {a, a, b, b};
+  EXPECT_EQ(concave.HitTest(102, 98), kHitHandle);
+  EXPECT_EQ(concave.GrabbedHandle, 3);
 }
 
 TEST(ThickLenses, PlanoConvexFocusesAndPlanoConcaveSpreads) {

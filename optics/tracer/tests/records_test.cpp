@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "optics/document/document.h"
+#include "optics/scene/annotation.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
 #include "optics/scene/glass.h"
 #include "optics/scene/ideal_lens.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/point_lamp_house.h"
+#include "optics/scene/protractor.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/ruler.h"
 #include "optics/scene/thick_lens.h"
 #include "platform/io/stream.h"
 #include "platform/sys/interaction.h"
@@ -230,6 +235,56 @@ TEST(Records, HostileCountsAreHeldToTheirCapacities) {
   ObjectPtr back = CreateObjectByClassName(scene, "PointLampHouse");
   back->Load(r);
   EXPECT_EQ(static_cast<PointLampHouse&>(*back).RayCount, 10);
+}
+
+// A document whose record holds a position or size that is not a number is
+// damaged: the reader says so and keeps only the records before it, so no
+// ray is ever traced from or to a NaN point.
+TEST(Records, NonFinitePositionsAndSizesAreRefusedAsDamage) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const std::pair<const char*, Filler> spoiled[] = {
+      {"PointLampHouse", Fill<PointLampHouse>([&](PointLampHouse& o) {
+         o.Points[0] = {kNaN, kNaN};
+       })},
+      {"PointLampHouse", Fill<PointLampHouse>([&](PointLampHouse& o) { o.RayTemplate.start.x = kNaN; })},
+      {"RealObject", Fill<RealObject>([&](RealObject& o) { o.Points[1].y = -kInf; })},
+      {"LampHouse", Fill<LampHouse>([&](LampHouse& o) { o.RayTemplate.direction.y = kInf; })},
+      {"ComplexlH", Fill<ComplexlH>([&](ComplexlH& o) { o.RaySpacing = kNaN; })},
+      {"FlatMirror", Fill<FlatMirror>([&](FlatMirror& o) { o.Points[1].x = kNaN; })},
+      {"ConcaveMirror", Fill<ConcaveMirror>([&](ConcaveMirror& o) { o.Radius = kInf; })},
+      {"Magnifier", Fill<Magnifier>([&](Magnifier& o) { o.Centre.y = kNaN; })},
+      {"Concave", Fill<Concave>([&](Concave& o) { o.Thickness = kNaN; })},
+      {"IdealMagnifier", Fill<IdealMagnifier>([&](IdealMagnifier& o) { o.FocalLength = kNaN; })},
+      {"IdealConcave", Fill<IdealConcave>([&](IdealConcave& o) { o.P1.x = kInf; })},
+      {"ThreePrism", Fill<ThreePrism>([&](ThreePrism& o) { o.V[2].y = kNaN; })},
+      {"FourPrism", Fill<FourPrism>([&](FourPrism& o) { o.P[0].x = kNaN; })},
+      {"FitfulObject", Fill<FitfulObject>([&](FitfulObject& o) { o.Vertices[3].x = kNaN; })},
+      {"RayFibre", Fill<RayFibre>([&](RayFibre& o) { o.Diameter = kNaN; })},
+      {"ReferenceFrame", Fill<ReferenceFrame>([&](ReferenceFrame& o) { o.Origin.x = kNaN; })},
+      {"Ruler", Fill<Ruler>([&](Ruler& o) { o.Segment.end.y = kNaN; })},
+      {"OPticsLine", Fill<OPticsLine>([&](OPticsLine& o) { o.Segment.start.x = kInf; })},
+      {"Protractor", Fill<Protractor>([&](Protractor& o) { o.Points[2].x = kNaN; })},
+      {"DrawString", Fill<DrawString>([&](DrawString& o) { o.Corners[1].y = kNaN; })},
+      {"ImagingSystem", Fill<ImagingSystem>([&](ImagingSystem& o) { o.P[4].x = kNaN; })},
+      {"ImagingSystem", Fill<ImagingSystem>([&](ImagingSystem& o) { o.ImageA.y = kInf; })},
+  };
+  for (const auto& [name, spoil] : spoiled) {
+    OpticsScene scene(100, 100);
+    FillNewDocumentHeader(scene.DocumentHeader, "2026-01-02 03:04:05");
+    scene.Append(CreateObjectByClassName(scene, "ReferenceFrame"));
+    ObjectPtr bad = CreateObjectByClassName(scene, name);
+    ASSERT_NE(bad, nullptr) << name;
+    spoil(*bad);
+    scene.Append(std::move(bad));
+    scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
+    OpticsScene read(100, 100);
+    const ReadResult r = OpenDocumentFile(read, WriteDocument(scene));
+    EXPECT_TRUE(r.opened) << name;
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgDamaged}) << name;
+    ASSERT_EQ(read.CountObjects(), 1) << name;
+    EXPECT_EQ(read.Objects[0]->ClassName, "ReferenceFrame") << name;
+  }
 }
 
 TEST(Freehand, TheFiveHundredAndFirstPointIsRefusedWithTheMessage) {

@@ -173,6 +173,36 @@ TEST(Refraction, ABadIndexStopsTheRayInsteadOfMakingNaN) {
   EXPECT_NEAR(Leaving(thin, Ray(100, 500, 30)), 330, 0.05);
 }
 
+// Two surfaces met at the same distance: the one listed first decides, as
+// in the scene's order, whichever kind the other is.
+TEST(NearestHit, OfEqualDistancesTheFirstSurfaceWins) {
+  const DrawObjectLineDataStruct mirror = Surface({500, 100}, {500, 500}, kReflecting);  // side 1 faces left
+  const DrawObjectLineDataStruct glass = Surface({500, 100}, {500, 500}, kRefracting, 1.5f);
+  EXPECT_NEAR(Leaving({mirror, glass}, Ray(300, 300, 0)), 180, 0.05);                       // reflected back
+  EXPECT_NEAR(WrapAngle(Leaving({glass, mirror}, Ray(300, 300, 0)) + 180) - 180, 0, 0.05);  // straight in
+}
+
+// An extension line continues the leaving ray backwards from the hit, where
+// the eye sees the virtual image; it is never drawn ahead of the ray.
+TEST(ExtensionLines, RunFiveHundredPixelsBehindTheLeavingRay) {
+  TNewPage page;
+  page.DrawExtensionLines = 1;
+  const DrawObjectLineDataStruct mirror = Surface({600, 300}, {100, 300}, kReflecting);  // side 1 faces up
+  TraceLog log;
+  TraceRays(page, {Ray(200, 100, 300)}, {mirror}, 2, log);
+  const auto rays = log.Rays();
+  ASSERT_EQ(rays.size(), 2u);
+  std::vector<TraceLog::Segment> extensions;
+  for (const auto& s : log.segments)
+    if (s.kind == "extension") extensions.push_back(s);
+  ASSERT_EQ(extensions.size(), 1u);
+  const TraceLog::Segment& e = extensions[0];
+  EXPECT_NEAR(PointDistance(e.a, rays[1].a), 0, 0.01);  // from the hit
+  EXPECT_NEAR(PointDistance(e.a, e.b), 500, 0.01);
+  EXPECT_NEAR(SegmentAngle(e), WrapAngle(SegmentAngle(rays[1]) + 180), 0.05);
+  EXPECT_GT(e.b.y, 300);  // behind the mirror, below it
+}
+
 TEST(Dispersion, SevenBandsWithTheirFactorsVioletBendingMost) {
   OpticsScene scene(800, 600);
   auto beam = std::make_unique<ComplexlH>(nullptr);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "loop_util.h"
+#include "platform/ui/form_placement.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/timer.h"
@@ -109,6 +110,25 @@ TEST(UiForm, AlignedChildrenShareTheClientArea) {
   status.Hide();
   EXPECT_EQ(client.Height(), 256);
   form.Hide();
+}
+
+TEST(UiForm, ADialogCentredOnItsWindowOpensOverItsMiddle) {
+  ui::Form main;
+  main.SetBounds(100, 80, 800, 600);
+  main.Show();
+  ui::Form dialog(&main);
+  dialog.SetClientSize(200, 100);
+  ui::CentreOn(dialog, main);
+  const QRect frame = main.Widget()->frameGeometry();
+  const QPoint middle = frame.center();
+  const QRect placed = dialog.Widget()->frameGeometry();
+  EXPECT_NEAR(placed.center().x(), middle.x(), 1);
+  EXPECT_NEAR(placed.center().y(), middle.y(), 1);
+  // Never off the top or left of the screen, even over a small window.
+  main.SetBounds(0, 0, 100, 50);
+  ui::CentreOn(dialog, main);
+  EXPECT_GE(dialog.Widget()->x(), 0);
+  EXPECT_GE(dialog.Widget()->y(), 0);
 }
 
 TEST(UiStatusBar, PanelsKeepTheirTexts) {

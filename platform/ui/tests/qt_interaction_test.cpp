@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "platform/ui/toolkit_translations.h"
+
 namespace {
 
 TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
@@ -17,14 +19,27 @@ TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
     const char* expected;
   };
   for (Case c : {
-           Case{"(实验文件 *.exp)|*.exp", "(实验文件 *.exp) (*.exp)"},
-           Case{"(*.bmp)|*.bmp", "(*.bmp) (*.bmp)"},
+           // A description that names its patterns shows them once, last.
+           Case{"(实验文件 *.exp)|*.exp", "实验文件 (*.exp)"},
+           Case{"(*.bmp)|*.bmp", "(*.bmp)"},
+           Case{"图片文件 (*.bmp)|*.bmp|图片文件(*.jpg)|*.jpg", "图片文件 (*.bmp);;图片文件 (*.jpg)"},
+           Case{"编译程序|*", "编译程序 (*)"},
            Case{"图片|*.bmp;*.jpg|所有文件|*.*", "图片 (*.bmp *.jpg);;所有文件 (*.*)"},
            Case{"文本文件|*.txt", "文本文件 (*.txt)"},
            Case{"", ""},
        }) {
     EXPECT_EQ(ui::ConvertFilter(c.stored), c.expected) << c.stored;
   }
+}
+
+TEST(UiToolkitTranslations, FileDialogTextsTurnChineseWhereTheSystemHasThem) {
+  const QString look_in = QStringLiteral("Look in:");
+  EXPECT_FALSE(ui::LoadToolkitTranslations("/nonexistent/folder"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), look_in);
+  if (!ui::LoadToolkitTranslations()) GTEST_SKIP() << "the toolkit's translations are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+  ui::RemoveToolkitTranslations();
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), look_in);
 }
 
 // Answers the message box that is about to open by pressing the button with
@@ -98,7 +113,7 @@ TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {
   sys::FileDialogRequest request{"保存实验", "(实验文件 *.exp)|*.exp", "exp", "", "", {}};
   EXPECT_EQ(ui.SaveFileDialog(request), "");
   EXPECT_EQ(title, QString::fromUtf8("保存实验"));
-  EXPECT_EQ(filter, QString::fromUtf8("(实验文件 *.exp) (*.exp)"));
+  EXPECT_EQ(filter, QString::fromUtf8("实验文件 (*.exp)"));  // the patterns once, where the dialog finds them
   EXPECT_EQ(suffix, "exp");
 }
 

@@ -341,11 +341,26 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.SetFileName((f.folder.path / "none.exo").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1");
+  // A courseware one byte longer than its size field says is refused while
+  // the scene is traced: the trace stays as it was, running.
+  o.runbtn.Click();
+  const gfx::Bitmap traced = o.scene->drawing;
   std::string damaged = OpticsCourseware("converging_lens.exo");
   damaged.insert(damaged.begin() + 200, 'x');
   o.SetFileName(f.folder.Write("damaged.exo", damaged));
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_NE(f.scripted.messages[1].text, "");
+  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开");
+  EXPECT_TRUE(o.scene->Running);
+  EXPECT_FALSE(o.runbtn.Enabled());
+  EXPECT_TRUE(o.stopbtn.Enabled());
+  EXPECT_EQ(o.scene->Objects.size(), objects);
+  EXPECT_EQ(ChangedPixels(traced, o.scene->drawing), 0);
+  // A good one then replaces the scene and stands still, ready to run.
+  o.SetFileName(f.folder.Write("lens2.exo", OpticsCourseware("converging_lens.exo")));
+  EXPECT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_FALSE(o.scene->Running);
+  EXPECT_TRUE(o.runbtn.Enabled());
+  EXPECT_FALSE(o.stopbtn.Enabled());
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.

@@ -1,0 +1,78 @@
+// Repainting the circuit player's board: the back buffer copied onto the
+// board picture, then every picture of a 100-component scene drawn over it
+// (frames with their leads, wires with their current arrows), as the idle
+// step does after every computation.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "circuit/catalogue/catalogue.h"
+#include "circuit/engine/clock.h"
+#include "circuit/engine/matrix.h"
+#include "circuit/engine/message_media.h"
+#include "circuit/engine/twain_joint.h"
+#include "circuit/engine/variable.h"
+#include "circuit/scene/idle.h"
+#include "circuit/scene/placing.h"
+#include "platform/gfx/fonts.h"
+
+namespace {
+
+using namespace circuit;
+
+// Ten rows of ten components, each joined to the next in its row and every
+// row's ends joined to the next row: one long loop around a cell, with
+// current in every wire.
+struct Board {
+  Board() : picture(kBoardWidth, kBoardHeight), back_buffer(kBoardWidth, kBoardHeight) {
+    back_buffer.Fill(gfx::clWhite);
+    bmp = BmpInfoLines();
+    data = DataInfoLines();
+    manager.SetMatrix(&matrix);
+    manager.SetCanvas(&picture.Canvas());
+    manager.bmpInfo = &bmp;
+    manager.dataInfo = &data;
+    manager.frames = &frames;
+    manager.clock = &clock;
+    manager.AddVariable(new Variable(&clock));
+    MessageMedia::Instance()->SetManager(&manager);
+    const ComponentType types[] = {8, 15, 24, 32, 11, 12, 30, 9, 8, 33};
+    std::vector<Graphics_Entity*> placed;
+    for (int i = 0; i < 100; ++i) {
+      auto* element = new Twain_Joint(&ids);
+      element->SetResistance(i == 0 ? 0.5 : 1.0);
+      if (i == 0) element->SetEmf(-12);
+      const ComponentType type = i == 0 ? 1 : types[i % 10];
+      const int row = i / 10, col = row % 2 == 0 ? i % 10 : 9 - i % 10;
+      placed.push_back(PlaceComponent(manager, type, element, 20 + col * 115, 20 + row * 76));
+    }
+    for (int i = 0; i + 1 < 100; ++i) {
+      Graphics_Line* w = JoinTerminals(manager, *placed[i], 2, *placed[i + 1], 1, {}, i % 3 == 0);
+      w->direction = true;
+    }
+    JoinTerminals(manager, *placed[99], 2, *placed[0], 1, {{10, 780}, {10, 30}})->direction = true;
+    manager.ComputeCircuit();
+  }
+  ~Board() { MessageMedia::Instance()->SetManager(nullptr); }
+
+  int ids = 1;
+  gfx::Bitmap picture, back_buffer;
+  Matrix matrix;
+  text::StringList bmp, data;
+  FrameCache frames;
+  TClock clock;
+  TManager manager;
+};
+
+void BM_RepaintHundredComponentBoard(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  Board board;
+  for (auto _ : state) {
+    RepaintBoard(board.picture, kBoardWidth, kBoardHeight, board.back_buffer, board.manager);
+    benchmark::DoNotOptimize(board.picture.Pixel(100, 100));
+  }
+  state.counters["pictures"] = static_cast<double>(board.manager.entities.size());
+}
+BENCHMARK(BM_RepaintHundredComponentBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "circuit/app/circuit_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "circuit/engine/twain_joint.h"
+#include "circuit/engine/variable.h"
+#include "circuit/scene/placing.h"
+#include "circuit/scene/tests/scene_fixture.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "platform/ui/tests/loop_util.h"
+#include "platform/ui/timer.h"
+
+namespace circuit {
+namespace {
+
+using testing::Restless;
+
+class CircuitWindow : public ::testing::Test {
+ protected:
+  CircuitWindow() : ui_(&scripted_) {}
+  ~CircuitWindow() override { io::SetOwnExecutableForTests(""); }
+  sys::ScriptedInteraction scripted_;
+  sys::ScopedUi ui_;
+};
+
+TEST(PlayerCaption, TheProgramsNameLessItsLastFourCharacters) {
+  struct Case {
+    std::string path, caption;
+  };
+  const std::string form = kPlayerCaption;
+  for (const Case& c : {Case{"/opt/lab/ab.exe", form + "---ab"}, Case{"/opt/lab/experiment.exe", form + "---experiment"},
+                        Case{"/opt/lab/TorvaneCircuitPlayer", form + "---TorvaneCircuitPl"},
+                        Case{"/opt/lab/欧姆定律实验.exe", form + "---欧姆定律实验"}, Case{"/opt/lab/abc", form},
+                        Case{"/opt/lab/abcd", form + "---"}}) {
+    EXPECT_EQ(PlayerCaption(c.path), c.caption) << c.path;
+  }
+}
+
+TEST_F(CircuitWindow, CreationSetsUpTheSceneWithItsClockAndResources) {
+  io::SetOwnExecutableForTests("/opt/lab/ab.exe");
+  TForm1 form;
+  EXPECT_EQ(form.Caption(), std::string(kPlayerCaption) + "---ab");
+  ASSERT_NE(form.manager, nullptr);
+  EXPECT_EQ(MessageMedia::Instance()->Manager(), form.manager.get());
+  ASSERT_EQ(form.manager->variables.size(), 1u);
+  EXPECT_EQ(form.manager->variables[0]->GetName(), "t");
+  EXPECT_EQ(form.manager->variables[0]->GetDescription(), "时间");
+  EXPECT_EQ(form.manager->frames, &form.frameCache);
+  EXPECT_EQ(form.bmpInfoLines.Count(), 111u);
+  EXPECT_EQ(form.dataInfoLines.Count(), 250u);
+  EXPECT_EQ(form.manager->columnCounter, &form.columnCount);
+  EXPECT_FALSE(form.Label1.Visible());
+}
+
+// Shows the window with a cell and a resistor on the board, loaded as the
+// bound experiment would be.
+void LoadCellAndResistor(TForm1& form, Circuit_Impl* extra = nullptr) {
+  form.load_experiment = [extra](TForm1& f) {
+    auto* cell = new Twain_Joint(&f.idCount);
+    cell->SetEmf(-1.5);
+    cell->SetResistance(0.5);
+    auto* resistor = new Twain_Joint(&f.idCount);
+    resistor->SetResistance(10);
+    Graphics_Entity* c = PlaceComponent(*f.manager, 1, cell, 40, 40);
+    Graphics_Entity* r = PlaceComponent(*f.manager, 8, resistor, 200, 120);
+    JoinTerminals(*f.manager, *c, 2, *r, 1);
+    JoinTerminals(*f.manager, *r, 2, *c, 1, {{300, 200}, {20, 200}});
+    if (extra != nullptr) f.manager->AddEntity(new Graphics_Entity(), extra);
+  };
+}
+
+TEST_F(CircuitWindow, ShowingLoadsTheExperimentSolvesItOnceAndPaintsTheBoard) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  RunLoopFor(50);
+  EXPECT_EQ(form.manager->ComputationCount(), 1);
+  const auto* resistor = static_cast<const Twain_Joint*>(form.manager->models[1]);
+  EXPECT_NEAR(std::abs(resistor->CurrentValue()), 1.5 / 10.5, 1e-9);
+  // The cell's frame is on the board at its place.
+  const gfx::Bitmap& board = form.Image1.Picture();
+  EXPECT_EQ(board.Pixel(40 + 40, 40 + 6), form.frameCache.PictureRange(1)[0]->Pixel(40, 6));
+  EXPECT_EQ(board.Pixel(700, 500), gfx::clWhite);
+}
+
+TEST_F(CircuitWindow, TheIdleLoopSolvesOncePerPassAndWaitsForAModalWindow) {
+  TForm1 form;
+  int ids = 1000;
+  LoadCellAndResistor(form, new Restless(&ids));
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 3; }));
+  // While a dialog is up the circuit waits, however long.
+  ui::Form dialog;
+  int during = -1;
+  ui::Timer opener;
+  opener.SetInterval(1);
+  opener.on_timer = [&] {
+    opener.SetEnabled(false);
+    ui::Timer closer;
+    closer.SetInterval(200);
+    closer.on_timer = [&] {
+      during = form.manager->ComputationCount();
+      dialog.SetModalResult(ui::kMrOk);
+    };
+    const int at_open = form.manager->ComputationCount();
+    dialog.ShowModal();
+    EXPECT_EQ(during, at_open);
+  };
+  ASSERT_TRUE(RunLoopUntil([&] { return during >= 0; }));
+  const int after = form.manager->ComputationCount();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > after; }));
+}
+
+TEST_F(CircuitWindow, AResizeBeyondTheBoardGrowsThePictureAndRepaints) {
+  TForm1 form;
+  form.Show();
+  RunLoopFor(20);
+  form.Image1.SetAlign(ui::Align::None);
+  form.Image1.SetBounds(0, 0, 1500, 1000);
+  form.FormResize();
+  EXPECT_EQ(form.Image1.Picture().Width(), 1500);
+  EXPECT_EQ(form.Image1.Picture().Height(), 1000);
+  EXPECT_EQ(form.Image1.Picture().Pixel(1199, 799), gfx::clWhite);
+}
+
+TEST_F(CircuitWindow, ClosingRemovesOnlyThePrivateUnpackFolder) {
+  const std::string beside = io::JoinPath(io::TempFolder(), "program_folder");
+  std::filesystem::create_directories(beside + "/temp_data");
+  ASSERT_TRUE(io::WriteFileAtomic(beside + "/temp_data/keep.bmp", std::string("BM")));
+  io::SetOwnExecutableForTests(beside + "/TorvaneCircuitPlayer");
+  const std::string unpacked = UnpackFolder();
+  ASSERT_FALSE(unpacked.empty());
+  EXPECT_NE(unpacked, beside + "/temp_data");
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(unpacked, "电铃.wav"), std::string("RIFF")));
+  {
+    TForm1 form;
+    form.FormClose();
+    EXPECT_EQ(form.manager, nullptr);
+    bool done = false;
+    form.IdleStep(done);  // the idle handler may still come once
+    EXPECT_TRUE(done);
+  }
+  EXPECT_FALSE(io::FolderExists(unpacked));
+  EXPECT_TRUE(io::FileExists(beside + "/temp_data/keep.bmp"));
+  EXPECT_EQ(MessageMedia::Instance()->Manager(), nullptr);
+}
+
+// The built player starts maximised with an empty board when nothing is
+// bound to it.
+TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string cmd = "TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+                          std::string(bin) + "/TorvaneCircuitPlayer'";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPl\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace circuit

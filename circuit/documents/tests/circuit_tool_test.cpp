@@ -1,0 +1,286 @@
+// circuit-tool as outside checks drive it: experiment texts (and bound
+// players) written here, its JSON lines read back, its exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "circuit/documents/experiment_text.h"
+#include "circuit/documents/tests/text_builder.h"
+#include "circuit/engine/circuit_scene.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/tests/temp_folder.h"
+
+namespace circuit::testing {
+namespace {
+
+std::string Tool() {
+  const char* bin = std::getenv("TORVANE_BIN");
+  return (bin && *bin ? std::string(bin)
+                      : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin")
+                            .string()) +
+         "/circuit-tool";
+}
+
+struct ToolRun {
+  int exit_code = -1;
+  std::vector<std::string> lines;  // standard output
+  std::string errors;
+};
+
+ToolRun RunTool(const std::string& arguments, const io::testing::TempFolder& folder) {
+  const std::string errors = (folder.path / "stderr.txt").string();
+  ToolRun run;
+  FILE* pipe = popen((Tool() + " " + arguments + " 2>'" + errors + "'").c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::string out;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+  std::ifstream in(errors);
+  run.errors.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
+}
+
+struct Joint {
+  double v1, v2, i;
+};
+
+// The values of one part in a JSON line.
+std::optional<Joint> JointOf(const std::string& line, const std::string& name) {
+  const std::regex pattern("\"" + name + R"(": \{"V1": ([^,]+), "V2": ([^,]+), "I": ([^}]+)\})");
+  std::smatch m;
+  if (!std::regex_search(line, m, pattern)) return std::nullopt;
+  return Joint{std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+}
+
+int SolveOf(const std::string& line) {
+  std::smatch m;
+  return std::regex_search(line, m, std::regex(R"(^\{"solve": (\d+), )")) ? std::stoi(m[1]) : -1;
+}
+
+std::string MessagesOf(const std::string& line) {
+  std::smatch m;
+  return std::regex_search(line, m, std::regex(R"("messages": \[(.*)\]\}$)")) ? m[1].str() : "?";
+}
+
+class CircuitTool : public ::testing::Test {
+ protected:
+  std::string Write(const TextBuilder& text, const std::string& name = "circuit.ele") {
+    return "'" + folder_.Write(name, text.Bytes()) + "'";
+  }
+  io::testing::TempFolder folder_;
+};
+
+struct Part {
+  std::string name;
+  int type;
+  std::vector<std::string> values;
+};
+
+// Three two-terminal components in a loop, each one's terminal 2 wired to
+// the next one's terminal 1.
+TextBuilder Loop(const Part& a, const Part& b, const Part& c) {
+  TextBuilder t;
+  for (const Part& p : {a, b, c}) t.Component(p.name, p.type, p.values);
+  t.Wire(a.name, 1, b.name, 1).Wire(b.name, 2, c.name, 1).Wire(c.name, 2, a.name, 2);
+  return t;
+}
+
+TextBuilder SeriesCircuit() {
+  return Loop({"电池1", 1, {"0.5", "-6"}}, {"电阻1", 8, {"11.5"}}, {"电阻2", 8, {"2"}});
+}
+
+TEST_F(CircuitTool, InfoListsTheComponentsWithTheirCatalogueNames) {
+  TextBuilder b = SeriesCircuit();
+  b.Component("奇怪1", 40, {});
+  const ToolRun run = RunTool("info " + Write(b), folder_);
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(
+      run.lines[0],
+      R"({"elements": [{"name": "电池1", "kind": "csBattery1_5"}, {"name": "电阻1", "kind": "csResistance"}, )"
+      R"({"name": "电阻2", "kind": "csResistance"}]})");
+}
+
+TEST_F(CircuitTool, SolvePrintsTheSettledValuesOfEveryPart) {
+  const ToolRun run = RunTool("solve " + Write(SeriesCircuit()), folder_);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 1u);
+  const std::string& line = run.lines[0];
+  EXPECT_EQ(SolveOf(line), 1);
+  EXPECT_NE(line.find(R"("ok": true)"), std::string::npos);
+  EXPECT_EQ(MessagesOf(line), "");
+  EXPECT_EQ(line.find("电线"), std::string::npos);  // no wires among the joints
+  const double i = 6.0 / 14.0;
+  const auto cell = JointOf(line, "电池1"), r1 = JointOf(line, "电阻1"), r2 = JointOf(line, "电阻2");
+  ASSERT_TRUE(cell && r1 && r2) << line;
+  EXPECT_EQ(cell->v1, 0.0);
+  EXPECT_NEAR(cell->i, i, 1e-12);
+  EXPECT_NEAR(r1->i, -i, 1e-12);
+  EXPECT_NEAR(r2->v1, -11.5 * i, 1e-12);
+  EXPECT_NEAR(r2->v2, -13.5 * i, 1e-12);
+  EXPECT_NEAR(cell->v2, -13.5 * i, 1e-12);
+}
+
+TEST_F(CircuitTool, SolveCountsTheIdleComputationsAndPrintsEveryKth) {
+  const std::string file =
+      Write(Loop({"电池1", 1, {"0", "-1.5"}}, {"电阻1", 8, {"1000"}}, {"电容1", 11, {"2e-5", "0.001"}}));
+  const ToolRun all = RunTool("solve " + file, folder_);
+  ASSERT_EQ(all.exit_code, 0) << all.errors;
+  ASSERT_EQ(all.lines.size(), 1u);
+  const int settled = SolveOf(all.lines[0]);
+  EXPECT_GT(settled, 100);
+  EXPECT_NEAR(JointOf(all.lines[0], "电容1")->v2 - JointOf(all.lines[0], "电容1")->v1, -1.5, 1e-3);
+
+  const ToolRun every = RunTool("solve " + file + " --every 50", folder_);
+  ASSERT_EQ(every.lines.size(), static_cast<size_t>(settled / 50 + (settled % 50 != 0)));
+  for (size_t k = 0; k + 1 < every.lines.size(); ++k) EXPECT_EQ(SolveOf(every.lines[k]), 50 * int(k + 1));
+  EXPECT_EQ(every.lines.back(), all.lines[0]);
+
+  const ToolRun three = RunTool("solve " + file + " --solves 3 --every 1", folder_);
+  ASSERT_EQ(three.lines.size(), 3u);
+  EXPECT_EQ(SolveOf(three.lines[2]), 3);
+  // The capacitor is still charging after three steps.
+  EXPECT_GT(JointOf(three.lines[2], "电容1")->v1 - JointOf(three.lines[2], "电容1")->v2, 0.0);
+  EXPECT_LT(JointOf(three.lines[2], "电容1")->v1 - JointOf(three.lines[2], "电容1")->v2, 0.2);
+}
+
+TEST_F(CircuitTool, OverloadIsReportedOnceAndRepairComputesAgain) {
+  // 6 V over 0.5 + 1 + 2 Ω is 1.7 A through a 1 A fuse.
+  const std::string file =
+      Write(Loop({"电池1", 1, {"0.5", "-6"}}, {"保险丝1", 30, {"1"}}, {"电阻1", 8, {"2"}}));
+  const std::string warning = std::string(R"(" 保险丝1 )") + kMsgOverloadProtected + "\"";
+  const ToolRun plain = RunTool("solve " + file + " --every 1", folder_);
+  ASSERT_EQ(plain.lines.size(), 2u);
+  EXPECT_EQ(MessagesOf(plain.lines[0]), warning);
+  EXPECT_EQ(MessagesOf(plain.lines[1]), "");
+  EXPECT_LT(std::fabs(JointOf(plain.lines[1], "保险丝1")->i), 1e-12);
+
+  const ToolRun repaired = RunTool("solve " + file + " --every 1 --repair-after 2:保险丝1", folder_);
+  ASSERT_EQ(repaired.lines.size(), 4u);
+  EXPECT_EQ(SolveOf(repaired.lines[2]), 3);
+  EXPECT_NEAR(JointOf(repaired.lines[2], "保险丝1")->i, -6.0 / 3.5, 1e-9);  // whole again, and blown again
+  EXPECT_EQ(MessagesOf(repaired.lines[2]), warning);
+  EXPECT_LT(std::fabs(JointOf(repaired.lines[3], "保险丝1")->i), 1e-12);
+}
+
+TEST_F(CircuitTool, MoreThanTheSolverHoldsIsNotOk) {
+  // 168 resistors: 504 unknowns before any tie.
+  TextBuilder b;
+  for (int k = 0; k < 168; ++k) b.Component("电阻" + std::to_string(k), 8, {"10"});
+  const ToolRun run = RunTool("solve " + Write(b), folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_NE(run.lines[0].find(R"("ok": false)"), std::string::npos);
+  EXPECT_EQ(MessagesOf(run.lines[0]), std::string("\"") + kMsgComputationFailed + "\"");
+}
+
+// A DC generator (field 200, −0.02 a solution) driving a resistor through
+// a needle ammeter's 3 A terminals: it keeps the idle loop solving, and every
+// line carries the rectified cosine through the load. (The ammeter comes
+// first: the computation its range asks for while reading would otherwise
+// turn the generator once more.)
+TEST_F(CircuitTool, TurningGeneratorKeepsSolving) {
+  TextBuilder b;
+  b.Component("电流表1", 18, {}, 3, {"0", "1", "0.0001", "0"})
+      .Component("发电机1", 28, {"200", "-0.02"})
+      .Component("电阻1", 8, {"10"})
+      .Wire("发电机1元件1", 1, "电阻1", 1)
+      .Wire("电阻1", 2, "电流表1元件2", 1)          // the 3 A terminal
+      .Wire("电流表1元件1", 2, "发电机1元件2", 1);  // the common terminal
+  const ToolRun run = RunTool("solve " + Write(b) + " --solves 30 --every 10", folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    const int n = SolveOf(run.lines[k]);
+    EXPECT_EQ(n, 10 * int(k + 1));
+    const auto load = JointOf(run.lines[k], "电阻1");
+    ASSERT_TRUE(load) << run.lines[k];
+    // 14.1 Ω of the machine and the load, and the ammeter's 0.0667 Ω.
+    const double shunt = 0.06668 * (0.26671 + 2000) / (0.06668 + 0.26671 + 2000);
+    const double w = 0.02f;  // the speed as the file's single precision holds it
+    EXPECT_NEAR(std::fabs(load->i), 200 * w * std::fabs(std::cos(w * n)) / (14.1 + shunt), 1e-12);
+  }
+}
+
+TEST_F(CircuitTool, RefusalsAndUsage) {
+  const std::string good = Write(SeriesCircuit());
+  std::vector<std::string> damaged = SeriesCircuit().Lines();
+  damaged[SeriesCircuit().RecordStart(0) - 1] = "-3";  // the record count
+  const std::string bad = "'" + folder_.Write("bad.ele", TextBuilder::Bytes(damaged)) + "'";
+  struct Case {
+    std::string arguments;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {"render " + good, 2},
+      {"solve " + good + " --solves 0", 2},
+      {"solve " + good + " --repair-after 3", 2},
+      {"solve " + good + " --every", 2},
+      {"solve " + bad, 1},
+      {"solve '" + (folder_.path / "missing.ele").string() + "'", 1},
+      {"solve " + good + " --repair-after 1:没有", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments, folder_);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_FALSE(run.errors.empty());
+  }
+  EXPECT_NE(RunTool("info " + bad, folder_).errors.find(kMsgNotAnExperiment), std::string::npos);
+}
+
+// A bound player: program bytes, then the bitmap names, one block per
+// name, the two sounds and the text.
+std::vector<uint8_t> Bound(const std::vector<std::string>& names, const std::string& text) {
+  io::PayloadWriter payload;
+  std::string list;
+  for (const std::string& n : names) list += n + "\r\n";
+  payload.Add(list);
+  for (size_t k = 0; k < names.size(); ++k) payload.Add(std::string("BM-picture"));
+  payload.Add(std::string("RIFF-fuse"));
+  payload.Add(std::string("RIFF-bell"));
+  payload.Add(text);
+  const std::string program =
+      "\x7F"
+      "ELF-the-player-program";
+  return payload.Bind(std::vector<uint8_t>(program.begin(), program.end()));
+}
+
+TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
+  const std::string text = SeriesCircuit().Bytes();
+  const ToolRun run =
+      RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
+
+  std::vector<uint8_t> lying = Bound({"a"}, text);
+  lying[lying.size() - 2] = 0x7F;  // an offset far beyond the file
+  std::vector<uint8_t> cut = Bound({"a"}, text);
+  cut.erase(cut.end() - 40, cut.end() - 4);
+  for (const auto& [what, bytes] :
+       std::vector<std::pair<std::string, std::vector<uint8_t>>>{{"dots", Bound({".."}, text)},
+                                                                 {"backslash", Bound({"a\\b"}, text)},
+                                                                 {"colon", Bound({"c:x"}, text)},
+                                                                 {"lying offset", lying},
+                                                                 {"truncated", cut}}) {
+    SCOPED_TRACE(what);
+    const ToolRun refused = RunTool("solve '" + folder_.Write("hostile", bytes) + "'", folder_);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(refused.lines.empty());
+  }
+}
+
+}  // namespace
+}  // namespace circuit::testing

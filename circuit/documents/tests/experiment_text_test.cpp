@@ -1,0 +1,220 @@
+// The reader of the experiment text: the layout, the records' numbers in
+// their places, and every kind of damage refused as a whole.
+#include "circuit/documents/experiment_text.h"
+
+#include <gtest/gtest.h>
+
+#include "circuit/documents/tests/text_builder.h"
+
+namespace circuit::testing {
+namespace {
+
+ExperimentText Read(const std::vector<std::string>& lines, ReadOutcome* outcome = nullptr) {
+  ExperimentText text;
+  const ReadOutcome got = ReadExperimentText(TextBuilder::Bytes(lines), text);
+  if (outcome != nullptr) *outcome = got;
+  return text;
+}
+
+TEST(ExperimentText, ComponentsAndWiresInRecordOrder) {
+  for (bool black_box : {true, false}) {
+    SCOPED_TRACE(black_box);
+    TextBuilder b(black_box);
+    b.Component("电池1", 1, {"0.5", "-1.5"})
+        .Component("电阻1", 8, {"10"})
+        .Wire("电池1", 1, "电阻1", 1, 3)
+        .Wire("电阻1", 2, "电池1", 2);
+    ReadOutcome outcome;
+    const ExperimentText text = Read(b.Lines(), &outcome);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(text.has_black_box, black_box);
+    EXPECT_TRUE(text.has_components);
+    ASSERT_EQ(text.records.size(), 4u);
+    const auto& cell = std::get<ComponentRecord>(text.records[0]);
+    EXPECT_EQ(cell.name, "电池1");
+    EXPECT_EQ(cell.x, 100);
+    EXPECT_EQ(cell.type, 1);
+    EXPECT_EQ(cell.value_count, 2);
+    EXPECT_EQ(cell.values[0], 0.5f);
+    EXPECT_EQ(cell.values[1], -1.5f);
+    EXPECT_EQ(cell.terminal_count, 2);
+    const auto& wire = std::get<WireRecord>(text.records[2]);
+    EXPECT_EQ(wire.name1, "电池1");
+    EXPECT_EQ(wire.name2, "电阻1");
+    EXPECT_EQ(wire.terminal1, 1);
+    EXPECT_EQ(wire.color, 255);
+    EXPECT_TRUE(wire.direction_shown);
+    ASSERT_EQ(wire.points.size(), 3u);
+    EXPECT_EQ(wire.points[2].x, 20);
+    EXPECT_EQ(wire.points[2].y, 22);
+    EXPECT_EQ(std::get<WireRecord>(text.records[3]).name1, "电阻1");
+    EXPECT_EQ(b.Lines()[text.next_line], "自定义变量");
+  }
+}
+
+TEST(ExperimentText, BlackBoxBlock) {
+  std::vector<std::string> lines = TextBuilder().Lines();
+  lines[4] = "2";
+  lines[5] = "口令";
+  lines[6] = "10";
+  lines[9] = "-40";
+  const ExperimentText text = Read(lines);
+  EXPECT_TRUE(text.black_box_closed);
+  EXPECT_EQ(text.black_box_password, "口令");
+  EXPECT_EQ(text.black_box_rect[0], 10);
+  EXPECT_EQ(text.black_box_rect[3], -40);
+}
+
+TEST(ExperimentText, ValuesAndExtrasLandInTheirPlaces) {
+  TextBuilder b;
+  b.Component("伏特表1", 17, {}, 3, {"1", "10", "0.0006"})
+      .Component("信号灯1", 26, {"3"}, 2, {"5.5", "0.25"})
+      .Component("电铃1", 25, {"0.1"}, 2, {"12"})
+      .Component("奇怪1", 40, {}, 2)
+      .Component("变阻器1", 14, {"120", "0.25"}, 4)
+      .Component("电阻1", 8, {"47"});
+  ReadOutcome outcome;
+  const ExperimentText text = Read(b.Lines(), &outcome);
+  ASSERT_TRUE(outcome.ok);
+  ASSERT_EQ(text.records.size(), 6u);
+  const auto& meter = std::get<ComponentRecord>(text.records[0]);
+  EXPECT_EQ(meter.value_count, 3);
+  EXPECT_EQ(meter.values[0], 1.0f);
+  EXPECT_EQ(meter.values[2], 0.0006f);
+  EXPECT_EQ(meter.terminal_count, 3);
+  const auto& lamp = std::get<ComponentRecord>(text.records[1]);
+  EXPECT_EQ(lamp.value_count, 3);
+  EXPECT_EQ(lamp.values[0], 3.0f);
+  EXPECT_EQ(lamp.values[1], 5.5f);
+  EXPECT_EQ(lamp.values[2], 0.25f);
+  const auto& bell = std::get<ComponentRecord>(text.records[2]);
+  EXPECT_EQ(bell.value_count, 2);
+  EXPECT_EQ(bell.values[1], 12.0f);
+  const auto& odd = std::get<ComponentRecord>(text.records[3]);
+  EXPECT_EQ(odd.type, 40);
+  EXPECT_EQ(odd.value_count, 0);
+  EXPECT_EQ(odd.terminal_count, 2);  // read straight after the zoom line
+  EXPECT_EQ(std::get<ComponentRecord>(text.records[4]).terminal_count, 4);
+  EXPECT_EQ(std::get<ComponentRecord>(text.records[5]).values[0], 47.0f);
+}
+
+TEST(ExperimentText, RecordsStartFiftyLinesAfterTheTerminalCountWhateverTheyHold) {
+  TextBuilder b;
+  b.Component("电阻1", 8, {"10"}).Component("电阻2", 8, {"20"});
+  std::vector<std::string> lines = b.Lines();
+  // A stray number in the first record's padding is skipped by position.
+  lines[b.RecordStart(0) + 20] = "12345";
+  EXPECT_EQ(std::get<ComponentRecord>(Read(lines).records[1]).name, "电阻2");
+  // One padding line short: the next record is taken a line late, from its
+  // x line on, and misread.
+  lines.erase(lines.begin() + static_cast<long>(b.RecordStart(0)) + 30);
+  ReadOutcome outcome;
+  const ExperimentText text = Read(lines, &outcome);
+  ASSERT_TRUE(outcome.ok);
+  const auto& misread = std::get<ComponentRecord>(text.records[1]);
+  EXPECT_EQ(misread.name, "100");
+  EXPECT_EQ(misread.type, 0);
+}
+
+TEST(ExperimentText, TypeCodeIsTheLowEightBits) {
+  TextBuilder b;
+  b.Component("电池1", 1, {"0.5", "-1.5"});
+  std::vector<std::string> lines = b.Lines();
+  lines[b.RecordStart(0) + 5] = "257";
+  EXPECT_EQ(std::get<ComponentRecord>(Read(lines).records[0]).type, 1);
+}
+
+TEST(ExperimentText, VersionLineAndClassicTitles) {
+  struct Case {
+    std::string first, second;
+    bool ok;
+    int classic;
+  };
+  const Case cases[] = {
+      {"随便什么", "5.00", true, 0},
+      {"Torvane--电学", "5.00 ", false, 0},
+      {"Torvane--电学", "4.00", false, 0},
+      {"Torvane 电路部分 v2.0.0.0", "x", true, 2},
+      {"Torvane 电路部分 v3.0 Quillmark Merrow", "", true, 3},
+      {"Torvane 电路部分 v3.2 Quillmark", "", true, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + "|" + c.second);
+    std::vector<std::string> lines = TextBuilder().Lines();
+    lines[0] = c.first;
+    lines[1] = c.second;
+    ReadOutcome outcome;
+    const ExperimentText text = Read(lines, &outcome);
+    EXPECT_EQ(outcome.ok, c.ok);
+    EXPECT_EQ(text.classic_format, c.classic);
+    if (!c.ok) EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+  }
+}
+
+TEST(ExperimentText, WithoutItsComponentSectionTheTextSaysSoAndBuildsNothing) {
+  std::vector<std::string> lines = TextBuilder(false).Lines();
+  lines[3] = "自定义变量";
+  lines[4] = "0";
+  ReadOutcome outcome;
+  const ExperimentText text = Read(lines, &outcome);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgOpenFailed});
+  EXPECT_FALSE(text.has_components);
+  EXPECT_TRUE(text.records.empty());
+  EXPECT_EQ(text.next_line, 3u);
+}
+
+TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
+  TextBuilder b;
+  b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);
+  const std::vector<std::string> good = b.Lines();
+  const size_t count = b.RecordStart(0) - 1, cell = b.RecordStart(0), wire = b.RecordStart(2);
+  struct Case {
+    const char* what;
+    size_t line;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"negative record count", count, "-1"},
+      {"more records than lines", count, "100000"},
+      {"a huge count", count, "2147483647"},
+      {"negative terminal count", cell + 10, "-2"},
+      {"eleven terminals", cell + 10, "11"},
+      {"NAN", cell + 8, "NAN"},
+      {"INF", cell + 8, "INF"},
+      {"beyond double", cell + 9, "1e999"},
+      {"beyond single", cell + 9, "3.5E38"},
+      {"not a number", cell + 7, "abc"},
+      {"a comma", cell + 8, "1,5"},
+      {"an integer line holding a fraction", cell + 1, "1.5"},
+      {"an integer line beyond 32 bits", cell + 2, "4294967296"},
+      {"a flag that is no integer", cell + 3, "yes"},
+      {"negative point count", wire + 10, "-1"},
+      {"more points than lines", wire + 10, "40"},
+      {"a wire terminal that is no integer", wire + 4, "一"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = good;
+    lines[c.line] = c.value;
+    ReadOutcome outcome;
+    const ExperimentText text = Read(lines, &outcome);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    EXPECT_TRUE(text.records.empty());
+  }
+  // Cut anywhere in the records: a missing line.
+  for (size_t keep : {count, cell + 4, cell + 30, wire + 12, good.size() - 7}) {
+    SCOPED_TRACE(keep);
+    ReadOutcome outcome;
+    Read(std::vector<std::string>(good.begin(), good.begin() + static_cast<long>(keep)), &outcome);
+    EXPECT_FALSE(outcome.ok);
+  }
+  ReadOutcome outcome;
+  Read(good, &outcome);
+  EXPECT_TRUE(outcome.ok);
+}
+
+}  // namespace
+}  // namespace circuit::testing

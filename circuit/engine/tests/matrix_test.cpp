@@ -1,0 +1,187 @@
+// The solver against the plain elimination it must reproduce: the table of
+// special cases and random systems, compared value for value.
+#include "circuit/engine/matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "circuit/engine/tests/reference_elimination.h"
+
+namespace circuit {
+namespace {
+
+using testing::CopySystem;
+using testing::ReferenceSolve;
+
+std::unique_ptr<Matrix> NewMatrix() { return std::make_unique<Matrix>(); }
+
+// Rows of a dense system, 1-based as the matrix holds them.
+void Fill(Matrix& m, const std::vector<std::vector<double>>& rows, const std::vector<double>& rhs) {
+  m.Clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    m.NewRow();
+    for (size_t j = 0; j < rows[i].size(); ++j) {
+      if (rows[i][j] != 0.0) m.SetCoefficient(i + 1, j + 1, rows[i][j]);
+    }
+    m.SetRightSide(i + 1, rhs[i]);
+  }
+}
+
+// Solves with both and checks the same verdict, the same solution and the
+// same reduced coefficients; returns the verdict.
+bool SolveBoth(Matrix& m) {
+  static const auto reference = std::make_unique<testing::ReferenceSystem>();
+  CopySystem(m, *reference);
+  const bool expected = ReferenceSolve(*reference, m.ReferenceRow(), m.ReferenceColumn());
+  const bool got = m.SolveLinearSystem();
+  EXPECT_EQ(got, expected);
+  unsigned worst_unknown = 0, pattern_mismatches = 0;
+  double worst = 0;
+  for (unsigned j = 1; j <= m.n; ++j) {
+    const double want = reference->x[j];
+    const double error = std::fabs(m.x[j] - want) / std::max(std::fabs(want), 1e-300);
+    if (error > worst) {
+      worst = error;
+      worst_unknown = j;
+    }
+    for (unsigned i = 1; i <= m.n; ++i)
+      pattern_mismatches += (m.a[i][j] != 0.0) != (reference->a[i][j] != 0.0);
+  }
+  EXPECT_LE(worst, 1e-9) << "unknown " << worst_unknown;
+  EXPECT_EQ(pattern_mismatches, 0u);
+  return got;
+}
+
+TEST(Matrix, EmptySystemIsSolvedAndLeavesTheSolutionAlone) {
+  auto m = NewMatrix();
+  m->Clear();
+  m->x[3] = 7.0;
+  EXPECT_TRUE(m->SolveLinearSystem());
+  EXPECT_EQ(m->x[3], 7.0);
+  EXPECT_EQ(m->a[2][1], 1.0);  // the reference row is written even so
+}
+
+TEST(Matrix, ReferenceRowPinsTheFirstUnknown) {
+  // Column 1 is zero but in row 2, which the reference replaces anyway.
+  auto m = NewMatrix();
+  Fill(*m, {{0, 2, 1}, {5, 9, 9}, {0, 1, -1}}, {5, 0.5, 1});
+  ASSERT_TRUE(SolveBoth(*m));
+  EXPECT_DOUBLE_EQ(m->GetSolution(1), 0.5);  // b[2]
+  EXPECT_DOUBLE_EQ(m->GetSolution(2), 2.0);
+  EXPECT_DOUBLE_EQ(m->GetSolution(3), 1.0);
+}
+
+TEST(Matrix, SingularSystemsAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> rows;
+  };
+  const Case cases[] = {
+      {"a row of zeros", {{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"two equal rows", {{0, 1, 2}, {1, 0, 0}, {0, 2, 4}}},
+      {"an unknown in no equation", {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = NewMatrix();
+    Fill(*m, c.rows, {1, 0, 2});
+    EXPECT_FALSE(SolveBoth(*m));
+  }
+}
+
+TEST(Matrix, EqualCandidatesTakeTheLastInRowOrder) {
+  // |7| stands at (1,3) and (3,1); (3,1) is met last and becomes the pivot.
+  // The two orders round differently: taking (1,3) first would end with
+  // x2 = 2.0769230769230766 and x3 = -0.1538461538461538.
+  auto m = NewMatrix();
+  Fill(*m, {{0, 1, 7}, {3, -3, -2}, {7, -4, -2}}, {1, 1, -1});
+  ASSERT_TRUE(SolveBoth(*m));
+  EXPECT_EQ(m->x[2], 2.0769230769230771);
+  EXPECT_EQ(m->x[3], -0.15384615384615385);
+}
+
+TEST(Matrix, CapacityIsFiveHundredAndBeyondIsNeverSolved) {
+  auto m = NewMatrix();
+  m->Clear();
+  for (int i = 0; i < 500; ++i) EXPECT_TRUE(m->NewRow());
+  EXPECT_FALSE(m->NewRow());
+  EXPECT_EQ(m->RowCount(), 500u);
+  EXPECT_TRUE(m->Overflowed());
+  EXPECT_FALSE(m->SolveLinearSystem());
+
+  m->Clear();
+  EXPECT_FALSE(m->Overflowed());
+  m->NewRow();
+  m->SetCoefficient(1, 1, 2.0);
+  m->SetCoefficient(501, 1, 3.0);
+  m->SetCoefficient(1, 501, 3.0);
+  EXPECT_EQ(m->GetSolution(501), 0.0);
+  EXPECT_TRUE(m->Overflowed());
+  EXPECT_FALSE(m->SolveLinearSystem());
+}
+
+TEST(Matrix, ClearEmptiesEverythingWrittenBefore) {
+  auto m = NewMatrix();
+  Fill(*m, {{2, 1}, {1, 3}}, {1, 2});
+  m->SetCoefficient(400, 450, 9.0);
+  m->SetRightSide(480, 4.0);
+  m->SetReference(1, 2);
+  m->SolveLinearSystem();
+  m->Clear();
+  EXPECT_EQ(m->n, 0u);
+  EXPECT_EQ(m->a[400][450], 0.0);
+  EXPECT_EQ(m->a[1][1], 0.0);
+  EXPECT_EQ(m->a[2][1], 0.0);
+  EXPECT_EQ(m->b[480], 0.0);
+  EXPECT_EQ(m->x[1], 0.0);
+  EXPECT_EQ(m->ReferenceRow(), 2u);
+  EXPECT_EQ(m->ReferenceColumn(), 1u);
+}
+
+// Sparse systems like the circuits' (a few coefficients per row, values
+// from 1e-50 to 1e20, repeated magnitudes), some of them singular.
+TEST(Matrix, RandomSparseSystemsMatchTheReference) {
+  std::mt19937 rng(20240611);
+  const double values[] = {1, -1, 1, -1, 1e-50, 1e15, 1e20, 100, 0.5, -3, 2000, 4e6};
+  int singular = 0, solved = 0;
+  auto m = NewMatrix();
+  for (int trial = 0; trial < 120; ++trial) {
+    const unsigned n = 1 + rng() % 80;
+    m->Clear();
+    for (unsigned i = 1; i <= n; ++i) {
+      m->NewRow();
+      const unsigned entries = 1 + rng() % 4;
+      for (unsigned e = 0; e < entries; ++e) {
+        m->SetCoefficient(i, 1 + rng() % n, values[rng() % std::size(values)]);
+      }
+      if (rng() % 4 != 0) m->SetCoefficient(i, i, values[rng() % std::size(values)]);
+      m->SetRightSide(i, static_cast<double>(static_cast<int>(rng() % 21) - 10));
+    }
+    if (trial % 4 == 0 && n >= 3) m->SetReference(n, n - 1);
+    (SolveBoth(*m) ? solved : singular)++;
+  }
+  EXPECT_GT(solved, 10);
+  EXPECT_GT(singular, 10);
+}
+
+TEST(Matrix, RandomDenseSystemsMatchTheReference) {
+  std::mt19937 rng(7);
+  auto m = NewMatrix();
+  for (int trial = 0; trial < 20; ++trial) {
+    const unsigned n = 2 + rng() % 40;
+    m->Clear();
+    for (unsigned i = 1; i <= n; ++i) {
+      m->NewRow();
+      for (unsigned j = 1; j <= n; ++j) m->SetCoefficient(i, j, static_cast<int>(rng() % 7) - 3);
+      m->SetRightSide(i, static_cast<int>(rng() % 9) - 4);
+    }
+    SolveBoth(*m);
+  }
+}
+
+}  // namespace
+}  // namespace circuit

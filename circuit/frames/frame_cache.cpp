@@ -1,0 +1,89 @@
+#include "circuit/frames/frame_cache.h"
+
+#include <algorithm>
+
+#include "circuit/frames/builtin_frames.h"
+#include "platform/io/files.h"
+#include "platform/text/number.h"
+
+namespace circuit {
+
+namespace {
+
+int IndexOf(const FrameCache& cache, ComponentType code) {
+  const auto it = std::find(cache.loadedTypes.begin(), cache.loadedTypes.end(), code);
+  return it == cache.loadedTypes.end() ? -1 : static_cast<int>(it - cache.loadedTypes.begin());
+}
+
+std::vector<const gfx::Bitmap*> Range(const std::vector<std::unique_ptr<gfx::Bitmap>>& frames, int first, int end) {
+  std::vector<const gfx::Bitmap*> out;
+  for (int i = std::max(first, 0); i < end && i < static_cast<int>(frames.size()); ++i) {
+    out.push_back(frames[static_cast<size_t>(i)].get());
+  }
+  return out;
+}
+
+std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::string& name) {
+  if (source.folder.empty()) {
+    std::optional<gfx::Bitmap> built_in = BuiltInFrame(name);
+    if (!built_in) throw FrameLoadError("Cannot open file \"" + name + ".bmp\"");
+    return std::make_unique<gfx::Bitmap>(std::move(*built_in));
+  }
+  const std::string path = io::JoinPath(source.folder, name + ".bmp");
+  auto frame = std::make_unique<gfx::Bitmap>();
+  if (!frame->LoadFromFile(path)) throw FrameLoadError("Cannot open file \"" + path + "\"");
+  return frame;
+}
+
+// A count line of the resource; nothing that is not a count, or that runs
+// past the lines that follow it, is trusted.
+int CountAt(const text::StringList& lines, size_t i) {
+  if (i >= lines.Count()) return 0;
+  const int n = text::StrToIntDef(lines[i], 0);
+  const auto left = static_cast<int64_t>(lines.Count() - i - 1);
+  return static_cast<int>(std::clamp<int64_t>(n, 0, left));
+}
+
+}  // namespace
+
+bool FrameCache::IsLoaded(ComponentType code) const { return IndexOf(*this, code) >= 0; }
+
+std::vector<const gfx::Bitmap*> FrameCache::PictureRange(ComponentType code) const {
+  const int i = IndexOf(*this, code);
+  if (i < 0) return {};
+  return Range(pictureFrames, pictureFirst[static_cast<size_t>(i)], pictureEnd[static_cast<size_t>(i)]);
+}
+
+std::vector<const gfx::Bitmap*> FrameCache::SymbolRange(ComponentType code) const {
+  const int i = IndexOf(*this, code);
+  if (i < 0) return {};
+  return Range(symbolFrames, symbolFirst[static_cast<size_t>(i)], symbolEnd[static_cast<size_t>(i)]);
+}
+
+void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const FrameSource& source,
+                    ComponentType code, const std::string& type_name) {
+  if (cache.IsLoaded(code)) return;
+  // Everything is read before the cache changes, so a missing frame leaves
+  // the five range lists in step.
+  std::vector<std::unique_ptr<gfx::Bitmap>> pictures, symbols;
+  bool found = false;
+  for (size_t i = 0; i < data_info.Count() && !found; ++i) {
+    if (data_info[i] != type_name) continue;
+    found = true;
+    ++i;
+    const int n = CountAt(data_info, i);
+    for (int k = 0; k < n; ++k) pictures.push_back(ReadFrame(source, data_info[++i]));
+    ++i;
+    const int m = CountAt(data_info, i);
+    for (int k = 0; k < m; ++k) symbols.push_back(ReadFrame(source, data_info[++i]));
+  }
+  cache.pictureFirst.push_back(static_cast<int>(cache.pictureFrames.size()));
+  for (auto& f : pictures) cache.pictureFrames.push_back(std::move(f));
+  cache.pictureEnd.push_back(static_cast<int>(cache.pictureFrames.size()));
+  cache.symbolFirst.push_back(static_cast<int>(cache.symbolFrames.size()));
+  for (auto& f : symbols) cache.symbolFrames.push_back(std::move(f));
+  cache.symbolEnd.push_back(static_cast<int>(cache.symbolFrames.size()));
+  cache.loadedTypes.push_back(code);
+}
+
+}  // namespace circuit

@@ -1,0 +1,53 @@
+#pragma once
+// The frame bitmaps of the component types, loaded once per type and shared
+// by every picture of the type (and by their copies): picture-view frames
+// and symbol-view frames of all loaded types, type after type, with the
+// range of each type in them. The main window owns the cache; the scene
+// manager borrows it.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "circuit/engine/circuit_impl.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/text/string_list.h"
+
+namespace circuit {
+
+struct FrameCache {
+  std::vector<std::unique_ptr<gfx::Bitmap>> pictureFrames;
+  std::vector<std::unique_ptr<gfx::Bitmap>> symbolFrames;
+  std::vector<int> pictureFirst;  // per loaded type: its first picture frame
+  std::vector<int> pictureEnd;    // one past its last
+  std::vector<int> symbolFirst;
+  std::vector<int> symbolEnd;
+  std::vector<ComponentType> loadedTypes;
+
+  bool IsLoaded(ComponentType code) const;
+  // The frames of a loaded type in order (empty when it is not loaded).
+  std::vector<const gfx::Bitmap*> PictureRange(ComponentType code) const;
+  std::vector<const gfx::Bitmap*> SymbolRange(ComponentType code) const;
+};
+
+// Where frame bitmaps are read from: the folder a bound experiment's
+// pictures were unpacked into (each frame is "<name>.bmp" there), or, with
+// no folder, the player's built-in pictures.
+struct FrameSource {
+  std::string folder;
+};
+
+// A frame bitmap that is missing or unreadable.
+class FrameLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makes sure the type's frames are in the cache, reading them the first
+// time the type is asked for, in the order `data_info` (laid out as the
+// DATA_IMFO resource) lists them. A frame that cannot be read throws
+// FrameLoadError and leaves the cache as it was before the call.
+void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const FrameSource& source,
+                    ComponentType code, const std::string& type_name);
+
+}  // namespace circuit

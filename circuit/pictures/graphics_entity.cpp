@@ -1,0 +1,301 @@
+#include "circuit/pictures/graphics_entity.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "circuit/engine/circuit_impl.h"
+#include "circuit/pictures/drawing.h"
+#include "platform/text/number.h"
+
+namespace circuit {
+
+namespace {
+
+// Above this the element has been blown by an overload (Blown resistance).
+constexpr double kOutOfOrderResistance = 1e16;
+constexpr const char* kOutOfOrderText = "该器件不能工作";
+
+// The frame after or before `current` in `frames`, wrapping; `current` when
+// it is not in the list.
+const gfx::Bitmap* StepFrame(const std::vector<const gfx::Bitmap*>& frames, const gfx::Bitmap* current, int step) {
+  if (frames.empty()) return current;
+  auto it = std::find(frames.begin(), frames.end(), current);
+  if (it == frames.end()) return frames.front();
+  const auto n = static_cast<long>(frames.size());
+  long i = it - frames.begin();
+  i = step > 0 ? (i + 1) % n : (i + n - 1) % n;
+  return frames[static_cast<size_t>(i)];
+}
+
+// Index of `frame` in `frames`; 0 when it is not there.
+size_t IndexOf(const std::vector<const gfx::Bitmap*>& frames, const gfx::Bitmap* frame) {
+  auto it = std::find(frames.begin(), frames.end(), frame);
+  return it == frames.end() ? 0 : static_cast<size_t>(it - frames.begin());
+}
+
+// The frame stretched to trunc(width × zoom) by trunc(height × zoom).
+gfx::Bitmap Scaled(const gfx::Bitmap& frame, double zoom) {
+  gfx::Bitmap out(text::TruncToInt(frame.Width() * zoom), text::TruncToInt(frame.Height() * zoom));
+  out.SetPixelFormat(frame.PixelFormat());
+  out.Fill(gfx::clWhite);
+  if (out.Empty() || frame.Empty()) return out;
+  if (frame.transparent) {
+    gfx::Bitmap opaque = frame;
+    opaque.transparent = false;
+    out.Canvas().StretchDraw({0, 0, out.Width(), out.Height()}, opaque);
+  } else {
+    out.Canvas().StretchDraw({0, 0, out.Width(), out.Height()}, frame);
+  }
+  return out;
+}
+
+}  // namespace
+
+gfx::Bitmap TurnBitmap(const gfx::Bitmap& source, int q) {
+  q = ((q % 4) + 4) % 4;
+  if (q == 0 || source.Empty()) return source;
+  const int w = source.Width(), h = source.Height();
+  gfx::Bitmap out(q == 2 ? w : h, q == 2 ? h : w);
+  out.SetPixelFormat(source.PixelFormat());
+  out.transparent = source.transparent;
+  out.transparent_color = source.transparent_color;
+  const int bytes = source.PixelFormat() / 8;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = source.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      int nx = 0, ny = 0;
+      switch (q) {
+        case 1:  // clockwise on the screen
+          nx = h - 1 - y;
+          ny = x;
+          break;
+        case 2:
+          nx = w - 1 - x;
+          ny = h - 1 - y;
+          break;
+        default:
+          nx = y;
+          ny = w - 1 - x;
+          break;
+      }
+      std::memcpy(out.ScanLine(ny) + nx * bytes, in + x * bytes, static_cast<size_t>(bytes));
+    }
+  }
+  return out;
+}
+
+Graphics_Entity::Graphics_Entity() = default;
+Graphics_Entity::~Graphics_Entity() = default;
+
+void Graphics_Entity::AddPictureFrame(const gfx::Bitmap* frame) {
+  if (frame == nullptr) return;
+  picture_frames_.push_back(frame);
+  if (picture_frames_.size() == 1) {
+    current_picture_ = frame;
+    work_ = *frame;
+    width_ = work_.Width();
+    height_ = work_.Height();
+  }
+}
+
+void Graphics_Entity::AddSymbolFrame(const gfx::Bitmap* frame) {
+  if (frame == nullptr) return;
+  symbol_frames_.push_back(frame);
+  if (symbol_frames_.size() == 1) current_symbol_ = frame;
+}
+
+void Graphics_Entity::RenderImage() {
+  if (!rendered_) {
+    rendered_ = std::make_unique<gfx::Bitmap>();
+    if (current_picture_ != nullptr) CopyBitmap(*current_picture_, *rendered_);
+  }
+  if (scaled_picture_.empty()) {
+    for (const gfx::Bitmap* f : picture_frames_) scaled_picture_.push_back(*f);
+  }
+  if (scaled_symbol_.empty()) {
+    for (const gfx::Bitmap* f : symbol_frames_) scaled_symbol_.push_back(*f);
+  }
+  const int q = quarter_turns_ % 4;
+  const gfx::Bitmap* shown = CurrentFrame();
+  const std::vector<const gfx::Bitmap*>& frames = symbol_view_ ? symbol_frames_ : picture_frames_;
+  std::vector<gfx::Bitmap>& scaled = symbol_view_ ? scaled_symbol_ : scaled_picture_;
+  if (shown != nullptr) {
+    *rendered_ = Scaled(*shown, zoom_);
+  } else {
+    *rendered_ = gfx::Bitmap();
+  }
+  width_ = rendered_->Width();
+  height_ = rendered_->Height();
+  for (size_t k = 0; k < frames.size() && k < scaled.size(); ++k) scaled[k] = Scaled(*frames[k], zoom_);
+  work_ = *rendered_;
+  if (q != 0) {
+    for (size_t k = 0; k < frames.size() && k < scaled.size(); ++k) scaled[k] = TurnBitmap(scaled[k], q);
+    work_ = TurnBitmap(*rendered_, q);
+    width_ = work_.Width();
+    height_ = work_.Height();
+  }
+}
+
+void Graphics_Entity::Draw(gfx::Canvas& canvas) {
+  width_ = work_.Width();
+  height_ = work_.Height();
+  work_.transparent = true;
+  work_.transparent_color = gfx::clWhite;
+  const gfx::Pen pen = canvas.pen;
+  const gfx::Brush brush = canvas.brush;
+  const gfx::Font font = canvas.font;
+
+  if (selected_) {
+    canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+    canvas.brush.style = gfx::BrushStyle::Clear;
+    canvas.Rectangle(x_ - 3, y_ - 3, x_ + width_ + 3, y_ + height_ + 3);
+    canvas.pen = pen;
+    canvas.brush = brush;
+  }
+  canvas.Draw(x_, y_, work_);
+
+  const int text_y = text::TruncToInt(y_ - 18 - 10 * zoom_);
+  if (label_flag_ && model_ != nullptr) {
+    canvas.brush.style = gfx::BrushStyle::Clear;
+    canvas.font.color = gfx::clBlue;
+    canvas.font.style = 0;
+    canvas.font.SetSize(text::TruncToInt(10 * zoom_));
+    canvas.TextOut(x_, text_y, LabelText());
+  }
+  if (model_ != nullptr && model_->ReadResistance() > kOutOfOrderResistance) {
+    canvas.brush.style = gfx::BrushStyle::Clear;
+    canvas.font.color = gfx::clRed;
+    canvas.font.SetSize(text::TruncToInt(10 * zoom_));
+    canvas.TextOut(x_, text::TruncToInt(y_ - 18 - 10 * zoom_ - 6), kOutOfOrderText);
+  }
+
+  canvas.pen.color = gfx::clBlack;
+  canvas.pen.style = gfx::PenStyle::Solid;
+  canvas.pen.mode = gfx::PenMode::Copy;
+  canvas.brush.style = gfx::BrushStyle::Solid;
+  canvas.font.SetSize(text::TruncToInt(8 * zoom_ + 0.5));
+  canvas.font.color = gfx::clBlack;
+  const double r = 2 * zoom_ + 1;
+  auto circle = [&](const gfx::Point& c) {
+    const double cx = c.x + x_, cy = c.y + y_;
+    canvas.Ellipse(text::TruncToInt(cx - r), text::TruncToInt(cy - r), text::TruncToInt(cx + r),
+                   text::TruncToInt(cy + r));
+  };
+  for (size_t k = 0; k < terminals_.size(); ++k) {
+    const Terminal& t = terminals_[k];
+    canvas.pen.width = text::TruncToInt(zoom_ + 0.5);
+    canvas.MoveTo(t.end.x + x_, t.end.y + y_);
+    canvas.LineTo(t.start.x + x_, t.start.y + y_);
+    canvas.MoveTo(t.end.x + x_, t.end.y + y_);
+    canvas.LineTo(t.tip.x + x_, t.tip.y + y_);
+    canvas.pen.width = 1;
+    canvas.brush.style = gfx::BrushStyle::Solid;
+    canvas.brush.color = t.mark ? gfx::clRed : gfx::clYellow;
+    circle(t.end);
+    circle(t.tip);
+    canvas.brush.style = gfx::BrushStyle::Clear;
+    if (number_flag_) {
+      canvas.TextOut(text::TruncToInt(t.end.x + x_ - (8 * zoom_ + 0.5)),
+                     text::TruncToInt(t.end.y + y_ - (8 * zoom_ + 5.5)), std::to_string(k + 1));
+    }
+  }
+  canvas.pen = pen;
+  canvas.brush = brush;
+  canvas.font = font;
+}
+
+std::string Graphics_Entity::LabelText() const {
+  if (model_ == nullptr) return "";
+  std::string label = model_->GetName();
+  std::string t1, t2;
+  model_->GetLabelTexts(t1, t2);
+  if (!t1.empty() || !t2.empty()) label += "：";
+  label += t1;
+  if (!t2.empty()) label += t1.empty() ? t2 : "【" + t2 + "】";
+  return label;
+}
+
+void Graphics_Entity::NextFrame(int step) {
+  if (symbol_view_) {
+    current_symbol_ = StepFrame(symbol_frames_, current_symbol_, step);
+  } else {
+    current_picture_ = StepFrame(picture_frames_, current_picture_, step);
+  }
+  const double old_zoom = zoom_;
+  ZoomNoFollow(static_cast<float>(1.0 / zoom_));
+  zoom_ = 1.0;
+  Graphics_Entity::Zoom(static_cast<float>(old_zoom));
+  const int q = quarter_turns_ % 4;
+  if (q != 0) {
+    for (int i = 0; i < 4 - q; ++i) Graphics_Entity::Rotate90();
+    quarter_turns_ = 0;
+    for (int i = 0; i < q; ++i) Graphics_Entity::Rotate90();
+  }
+}
+
+void Graphics_Entity::ReapplyZoom() {
+  const double old_zoom = zoom_;
+  zoom_ = 1.0;
+  Graphics_Entity::Zoom(static_cast<float>(old_zoom));
+}
+
+void Graphics_Entity::ToggleView() {
+  if (picture_text_.empty() || symbol_text_.empty()) return;
+  symbol_view_ = !symbol_view_;
+  if (symbol_view_) {
+    const size_t i = IndexOf(picture_frames_, current_picture_);
+    current_symbol_ = symbol_frames_.empty() ? nullptr : symbol_frames_[i < symbol_frames_.size() ? i : 0];
+  } else {
+    const size_t i = IndexOf(symbol_frames_, current_symbol_);
+    current_picture_ = picture_frames_.empty() ? nullptr : picture_frames_[i < picture_frames_.size() ? i : 0];
+  }
+  if (const gfx::Bitmap* shown = CurrentFrame()) {
+    width_ = shown->Width();
+    height_ = shown->Height();
+  }
+  LoadTerminals(symbol_view_ ? symbol_text_ : picture_text_);
+  view_changed_ = true;
+  const double old_zoom = zoom_;
+  zoom_ = 1.0;
+  Graphics_Entity::Zoom(static_cast<float>(old_zoom));
+  const int q = quarter_turns_ % 4;
+  quarter_turns_ = 0;
+  for (int i = 0; i < q; ++i) Graphics_Entity::Rotate90();
+  FollowTerminals();
+}
+
+void Graphics_Entity::CopyInto(Graphics_Entity& copy) const {
+  copy.SetModel(model_ != nullptr ? model_->Clone() : nullptr);
+  for (const gfx::Bitmap* f : picture_frames_) copy.AddPictureFrame(f);
+  for (const gfx::Bitmap* f : symbol_frames_) copy.AddSymbolFrame(f);
+  copy.SetCurrentPicture(current_picture_);
+  copy.SetPosition(x_, y_);
+  copy.number_flag_ = number_flag_;
+  copy.label_flag_ = label_flag_;
+  copy.SetTerminalTexts(picture_text_, symbol_text_);
+  copy.ParseTerminals(picture_text_);
+  copy.Zoom(static_cast<float>(zoom_));
+  for (int i = 0; i < quarter_turns_ % 4; ++i) copy.Rotate90();
+  if (symbol_view_) copy.ToggleView();
+  std::vector<int> leads;
+  for (int k = 1; k <= TerminalCount(); ++k) leads.push_back(LeadLength(k));
+  copy.OffsetTerminals(leads);
+}
+
+Graphics_Impl* Graphics_Entity::Clone() const {
+  auto* copy = new Graphics_Entity();
+  CopyInto(*copy);
+  return copy;
+}
+
+void Graphics_Entity::SetTerminalTexts(const std::string& picture_text, const std::string& symbol_text) {
+  picture_text_ = picture_text;
+  symbol_text_ = symbol_text;
+}
+
+void Graphics_Entity::ToggleLabels() {
+  label_flag_ = !label_flag_;
+  number_flag_ = !number_flag_;
+}
+
+}  // namespace circuit

@@ -1,0 +1,52 @@
+#pragma once
+// The player's main loop, without the window: whenever the message queue
+// has drained, one idle step re-solves the circuit once if something asked
+// for it, shows the overload warning, and tells the window which edit
+// commands apply. A circuit whose elements keep asking is solved once per
+// idle pass and painted every time, never in a loop inside one step.
+#include <functional>
+
+#include "circuit/scene/manager.h"
+#include "platform/gfx/bitmap.h"
+
+namespace circuit {
+
+class PlayerIdle {
+ public:
+  explicit PlayerIdle(TManager& manager) : manager_(manager) {}
+
+  // The idle handler: `done` is left true, so the next pass waits for the
+  // next message.
+  void IdleStep(bool& done);
+
+  bool repaintRequest = false;  // a handler asks for one repaint
+  bool mouseHeld = false;       // a rubber band is being dragged: nothing happens
+
+  // What the window supplies: its repaint, whether its notice label shows
+  // (the overload warning waits while it does), whether a modal box or
+  // dialog is open (nothing happens meanwhile), and the enabling of the
+  // paste and delete commands.
+  std::function<void()> repaint;
+  std::function<bool()> notice_visible;
+  std::function<bool()> modal_open;
+  std::function<void(bool paste, bool remove)> enable_edit_commands;
+
+ private:
+  TManager& manager_;
+  bool in_step_ = false;
+};
+
+// The board as the window shows it: the picture sized to the board control,
+// the cleared back buffer copied onto it, then the scene painted over.
+void RepaintBoard(gfx::Bitmap& picture, int width, int height, gfx::Bitmap& back_buffer, TManager& manager);
+
+// Solves as the idle loop would with no user input: one computation per
+// pass while the scene is dirty, at most `limit` of them; the count run.
+int RunIdlePasses(TManager& manager, int limit);
+
+// The board after the start-up computation and the idle passes that follow
+// it, painted into a board-sized bitmap (what the player shows when it has
+// settled, or stopped after `limit` passes).
+gfx::Bitmap RenderSettledBoard(TManager& manager, int limit = 1000);
+
+}  // namespace circuit

@@ -1,0 +1,130 @@
+#pragma once
+// The circuit player's scene: the one object that owns every element model
+// (through the engine's scene), every picture, curve and text annotation of
+// the open experiment, lists its variables, and holds the editing state
+// (selection, copy buffer, the wire being drawn, the black box). It paints
+// the board after every solved computation and whenever the window asks.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "circuit/frames/frame_cache.h"
+#include "circuit/engine/circuit_scene.h"
+#include "circuit/pictures/graphics_entity.h"
+#include "circuit/pictures/graphics_impl.h"
+#include "circuit/pictures/graphics_line.h"
+#include "circuit/scene/annotations.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
+#include "platform/text/string_list.h"
+
+namespace circuit {
+
+class TClock;
+class Variable;
+
+// The part of the board the scene clears and paints, whatever the window's size.
+inline constexpr int kBoardWidth = 1200;
+inline constexpr int kBoardHeight = 800;
+// Points a wire being drawn can have.
+inline constexpr int kMaxWirePoints = 100;
+// The bell's component type.
+inline constexpr ComponentType kBellType = 25;
+
+class TManager : public CircuitScene {
+ public:
+  TManager();
+  // Frees the time and user variables, the models (whose own variables go
+  // with them), the pictures, curves and texts, in that order.
+  ~TManager() override;
+
+  void SetMatrix(Matrix* m) { matrix = m; }
+  void SetHistory(CommandHistoryManager* h) { history = h; }
+  void SetCanvas(gfx::Canvas* c) { canvas = c; }
+
+  // Clears the board to white (1200 x 800), then draws the texts, the
+  // curves and the pictures in list order, silences the bells when none
+  // rings, draws the wire being drawn and the closed black box.
+  void PaintScene() override;
+
+  // Appends the picture and its model (both owned from now on) and, for a
+  // component, the potential and current variables of each terminal.
+  void AddEntity(Graphics_Impl* picture, Circuit_Impl* model);
+  // Removes and frees the picture and its model with everything that hangs
+  // on them: a component's wires, the variables of its terminals in every
+  // text and curve, and any mention in the selection, the copy buffer and
+  // the wiring state. An object that is not listed is left alone.
+  void RemoveEntity(Graphics_Impl* picture, Circuit_Impl* model);
+  void AddText(BText* t);
+  void AddCurve(Curve* c);
+  void AddVariable(Variable* v);
+  void RemoveText(BText* t);
+  void RemoveCurve(Curve* c);
+  Variable* FindVariable(const std::string& name) const;
+  std::vector<Variable*>& GetVariables() { return variables; }
+  int SelectionCount() const;
+  int CopyBufferCount() const;
+  void Undo();
+  void Redo();
+
+  // Appends a point to the wire being drawn; false (and nothing kept) once
+  // it has kMaxWirePoints.
+  bool AddWirePoint(int x, int y);
+
+  // The type's frames in the shared frame cache, read the first time the
+  // type is asked for (FrameLoadError when a frame cannot be read).
+  void LoadTypeFrames(ComponentType code, const std::string& type_name);
+
+  // --- documented state ---
+  MouseButton lastButton = MouseButton::Left;
+  int lastClickX = 0;
+  int lastClickY = 0;
+  bool wiring = false;
+  bool wireFinished = false;
+  unsigned lastShift = 0;
+  bool suppressPopup = false;
+  Circuit_Impl* currentModel = nullptr;
+  Graphics_Impl* currentEntity = nullptr;
+  TClock* clock = nullptr;                   // the main window's
+  const text::StringList* dataInfo = nullptr;  // DATA_IMFO lines, the main window's
+  const text::StringList* bmpInfo = nullptr;   // BMP_IMFO lines, the main window's
+  FrameCache* frames = nullptr;              // the main window's
+  FrameSource frameSource;                   // where the frames are read from
+  std::unique_ptr<gfx::Bitmap> blackBoxPicture;
+  gfx::Rect blackBoxRect;
+  std::string blackBoxPassword;
+  bool blackBoxClosed = false;
+  bool blackBoxHit = false;
+  CommandHistoryManager* history = nullptr;  // the main window's
+  gfx::Canvas* canvas = nullptr;
+  std::vector<Graphics_Impl*> entities;  // owning; painted in this order
+  std::vector<Curve*> curves;            // owning
+  std::vector<BText*> texts;             // owning
+  std::vector<Variable*> variables;      // the time and user variables owned; element variables go with their element
+  gfx::Rect selectRect;
+  std::vector<Graphics_Impl*> selectedEntities;
+  std::vector<Curve*> selectedCurves;
+  std::vector<BText*> selectedTexts;
+  std::vector<Graphics_Impl*> copiedEntities;
+  std::vector<Curve*> copiedCurves;
+  std::vector<BText*> copiedTexts;
+  Circuit_Impl* wireStartModel = nullptr;
+  Graphics_Impl* wireStartEntity = nullptr;
+  int wireStartTerminal = 0;
+  Circuit_Impl* wireEndModel = nullptr;
+  Graphics_Impl* wireEndEntity = nullptr;
+  int wireEndTerminal = 0;
+  std::array<gfx::Point, kMaxWirePoints> wirePoints{};
+  int wirePointCount = 0;
+
+ protected:
+  void PlotCurves() override;
+
+ private:
+  void ForgetVariablesOf(Circuit_Impl* model);
+  void Forget(Graphics_Impl* picture, Circuit_Impl* model);
+  void FreeWire(Graphics_Line* wire, Graphics_Entity* keep);
+};
+
+}  // namespace circuit

@@ -1,0 +1,317 @@
+#include "classic/circuit/app/volt_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+
+#include "classic/circuit/draw/testing/scenes.h"
+#include "classic/circuit/model/testing/experiment_writer.h"
+#include "platform/gfx/png.h"
+#include "classic/circuit/model/testing/scene_builder.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+
+namespace volt {
+namespace {
+
+using testing::ExperimentWriter;
+using testing::SceneBuilder;
+
+// A supply of 6 V with 1 ohm inside driving a 5 ohm resistor.
+std::string SeriesText() {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  PART_REC& supply = b.Part(kPowerSupply, 1, 6, "电源");
+  supply.x = 150;
+  PART_REC& r = b.Part(kResistor, 5, 0, "电阻");
+  r.x = 400;
+  b.Wire(supply.node_b, r.node_a);
+  b.Wire(r.node_b, supply.node_a);
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> BoundSeries() {
+  io::PayloadWriter payload;
+  payload.Add(SeriesText());
+  payload.Add(std::string_view("fuse"));
+  payload.Add(std::string_view("bell"));
+  for (int slot : {2, 12}) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+}
+
+class VoltWindow : public ::testing::Test {
+ protected:
+  void TearDown() override { io::SetOwnExecutableForTests(""); }
+  // Pretends the running program is a player with these bytes.
+  void BeThePlayer(const std::vector<uint8_t>& bytes, const std::string& name) {
+    const std::string path = io::JoinPath(io::TempFolder(), name);
+    ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
+    io::SetOwnExecutableForTests(path);
+  }
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_{&ui_};
+};
+
+TEST_F(VoltWindow, ReadsItsPayloadWhenShownAndSolves) {
+  BeThePlayer(BoundSeries(), "串联电路");
+  TForm1 form;
+  EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
+  EXPECT_EQ(form.Timer1.Interval(), 1);
+  EXPECT_TRUE(form.Timer1.Enabled());
+  std::vector<std::string> popup;
+  for (int i = 0; i < form.PopupMenu1.Count(); ++i) popup.push_back(form.PopupMenu1.Items(i).Caption());
+  EXPECT_EQ(popup, (std::vector<std::string>{"显示电流方向", "实物图/电学符号", "直线/曲线导线", "-", "旋转", "修复",
+                                             "删除", "-", "退出", ""}));
+  EXPECT_FALSE(form.N11.Visible());
+  EXPECT_EQ(form.PopupMenu2.Items(0).Caption(), "打开盒子");
+  for (ui::Label* label : {&form.Label1, &form.Label2, &form.Label3, &form.Label5, &form.Label6})
+    EXPECT_FALSE(label->Visible());
+  EXPECT_EQ(UsedCount(form.Scene().part_table), 0);  // nothing read before the window shows
+
+  form.Show();
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(form.Caption(), "串联电路");
+  const VoltScene& s = form.Scene();
+  ASSERT_EQ(UsedCount(s.part_table), 2);
+  EXPECT_NEAR(s.part_table[1].current, 1.0, 1e-12);
+  EXPECT_EQ(s.picture_slots[2]->Width(), 58);
+  EXPECT_EQ(s.picture_slots[12]->Width(), 82);
+  // The drawing surface is the picture control's own size, and the step drew on it.
+  EXPECT_EQ(form.Surface().Width(), form.Image1.Width());
+  EXPECT_EQ(form.Surface().Height(), form.Image1.Height());
+  WirePoint at;
+  ASSERT_TRUE(TerminalPosition(s, s.part_table[0].node_b, at));
+  EXPECT_NE(form.Surface().Pixel(at.x + 1, at.y), gfx::clWhite);
+  EXPECT_EQ(form.Surface().Pixel(2, 2), gfx::clWhite);
+
+  // The timer's ticks go on without a request: nothing to solve.
+  form.Scene().part_table[1].current = 42;
+  form.Timer1Timer();
+  EXPECT_EQ(form.Scene().part_table[1].current, 42);
+  form.player->step_request = 1;
+  form.Timer1Timer();
+  EXPECT_NEAR(form.Scene().part_table[1].current, 1.0, 1e-12);
+}
+
+TEST_F(VoltWindow, PopupViewCommandsRedrawTheScene) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  form.Show();
+  WirePoint at;
+  ASSERT_TRUE(TerminalPosition(form.Scene(), form.Scene().part_table[1].node_a, at));
+  // The resistor's terminal dot, on the side its wire does not come from.
+  const auto dot = [&] { return form.Surface().Pixel(at.x + 1, at.y + 1); };
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(form.Scene().view_mode, 1);
+  EXPECT_NE(dot(), gfx::clYellow);
+  form.N2.on_click();
+  EXPECT_EQ(dot(), gfx::clYellow);
+  form.N1.on_click();
+  EXPECT_EQ(form.Painter().show_current_direction, 1);
+  form.Scene().mouse.wire_selected = 1;
+  form.N9.on_click();
+  EXPECT_EQ(form.Scene().wire_table[0].wire_kind, kCurvedWire);
+  EXPECT_EQ(form.player->step_request, 1);
+}
+
+TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  form.Show();
+  form.Scene().part_table[1].current = 42;
+  form.FormResize();
+  EXPECT_NEAR(form.Scene().part_table[1].current, 1.0, 1e-12);
+  form.N8Click();  // 退出
+  EXPECT_TRUE(form.closing);
+  EXPECT_FALSE(form.Visible());
+  form.Scene().part_table[1].current = 42;
+  form.FormResize();
+  EXPECT_EQ(form.Scene().part_table[1].current, 42);
+}
+
+TEST_F(VoltWindow, DamagedPayloadIsReportedAndTheWindowCloses) {
+  std::vector<uint8_t> program = BoundSeries();
+  program.resize(program.size() - 40);  // the last picture is cut short
+  program.insert(program.end(), {100, 0, 0, 0});
+  BeThePlayer(program, "damaged");
+  TForm1 form;
+  form.Show();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "不能打开这个程序文件 ,请检查您的文件系统。");
+  EXPECT_EQ(ui_.messages[0].title, "提示");
+  EXPECT_EQ(ui_.messages[0].buttons, sys::Buttons::OkCancel);
+  EXPECT_FALSE(form.Visible());
+}
+
+// ---- the built programs -------------------------------------------------------------
+
+// A built program: in TORVANE_BIN, or in bin/ beside the test program's folder.
+std::string Bin(const char* program) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  const std::string folder = bin && *bin ? bin : io::FolderOf(io::FolderOf(io::OwnExecutable())) + "/bin";
+  return folder + "/" + program;
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome Execute(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  Outcome run{-1, ""};
+  if (!pipe) return run;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) run.out.append(buf, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The series circuit as a text and bound into a copy of the player, made
+// once for the tests that start the programs.
+class VoltProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string folder = io::TempFolder();
+    text_ = io::JoinPath(folder, "series.txt");
+    player_ = io::JoinPath(folder, "Series");
+    ASSERT_TRUE(io::WriteFileAtomic(text_, SeriesText()));
+    ASSERT_EQ(Execute(Bin("volt-tool") + " bind '" + text_ + "' '" + player_ + "'").status, 0);
+  }
+  static std::string Tool(const std::string& arguments) { return Bin("volt-tool") + " " + arguments; }
+  static inline std::string text_, player_;
+};
+
+TEST_F(VoltProgram, BoundPlayerStartsShowingItsCircuit) {
+  const Outcome run = Execute("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+                              player_ + "' 2>/dev/null");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("caption: Series\nmaximized: 1\ncomponents: 2\nwires: 2\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("component: 电阻 1 1\n"), std::string::npos) << run.out;
+}
+
+// The number after "key": in the JSON text from `from` on.
+double Field(const std::string& json, size_t from, const std::string& key) {
+  const size_t at = json.find("\"" + key + "\": ", from);
+  return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+TEST_F(VoltProgram, ToolReportsBoundAndBareExperimentsAlike) {
+  const Outcome bare = Execute(Tool("info '" + text_ + "'"));
+  const Outcome bound = Execute(Tool("info '" + player_ + "'"));
+  ASSERT_EQ(bare.status, 0);
+  ASSERT_EQ(bound.status, 0);
+  EXPECT_NE(bare.out.find("\"pictures\": []"), std::string::npos) << bare.out;
+  EXPECT_NE(bound.out.find("\"pictures\": [{\"slot\": 2, \"w\": 58, \"h\": 20}, {\"slot\": 12, \"w\": 82, \"h\": 72}]"),
+            std::string::npos)
+      << bound.out;
+  // Everything before the pictures is the same.
+  EXPECT_EQ(bare.out.substr(0, bare.out.find("\"pictures\"")), bound.out.substr(0, bound.out.find("\"pictures\"")));
+  EXPECT_NE(bare.out.find("{\"name\": \"电阻\", \"kind\": 1, \"ids\": [4, 5, 6], \"values\": [5, 0, 0, 0, 0, 0, 0], "
+                          "\"state\": 0}"),
+            std::string::npos)
+      << bare.out;
+
+  const Outcome solve = Execute(Tool("solve '" + player_ + "' --steps 5 --every 2 --ms 10"));
+  ASSERT_EQ(solve.status, 0);
+  // Steps 2, 4 and the last one.
+  EXPECT_EQ(std::count(solve.out.begin(), solve.out.end(), '\n'), 3) << solve.out;
+  EXPECT_EQ(solve.out.find("{\"step\": 2, \"t\": 0.02, \"solved\": true"), 0u) << solve.out;
+  EXPECT_NE(solve.out.find("{\"step\": 5, \"t\": 0.05"), std::string::npos);
+  const size_t resistor = solve.out.rfind("\"name\": \"电阻\", \"kind\": 1, \"state\": 0, \"va\": ");
+  ASSERT_NE(resistor, std::string::npos) << solve.out;
+  for (const auto& [key, value] : {std::pair{"va", 5.0}, {"i", 1.0}, {"U", 5.0}, {"I", 1.0}, {"P", 5.0}})
+    EXPECT_NEAR(Field(solve.out, resistor, key), value, 1e-12) << key;
+}
+
+TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
+  const std::string folder = io::TempFolder();
+  const std::string text = io::JoinPath(folder, "bad.txt");
+  std::string bad = SeriesText();
+  bad.replace(bad.find("\r\n5\r\n"), 5, "\r\n5O\r\n");
+  ASSERT_TRUE(io::WriteFileAtomic(text, bad));
+  const Outcome refused = Execute(Bin("volt-tool") + " info '" + text + "' 2>&1");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("却是“5O”"), std::string::npos) << refused.out;
+  EXPECT_EQ(Execute(Bin("volt-tool") + " bind '" + text + "' '" + folder + "/x' 2>/dev/null").status, 1);
+  EXPECT_FALSE(io::FileExists(folder + "/x"));
+  EXPECT_EQ(Execute(Bin("volt-tool") + " solve '" + text + "' --steps 0 2>/dev/null").status, 2);
+  EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' 2>/dev/null").status, 2);
+  EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' '" + folder + "/x.png' 2>/dev/null").status, 1);
+  EXPECT_FALSE(io::FileExists(folder + "/x.png"));
+  // A bound player whose payload is damaged.
+  const std::string damaged = io::JoinPath(folder, "damaged");
+  std::string elf = "\x7F" "ELF....";
+  elf += std::string("\xFF\xFF\xFF\x7F", 4);
+  ASSERT_TRUE(io::WriteFileAtomic(damaged, elf));
+  const Outcome unreadable = Execute(Bin("volt-tool") + " solve '" + damaged + "' 2>&1");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.out.find("不能打开这个程序文件"), std::string::npos);
+}
+
+// A fuse on its limit's far side, a voltmeter, a dual-range voltmeter and
+// the classroom's captions and note: what solve shows of the drawing.
+std::string ShowcaseText() {
+  auto s = MakeScene();
+  testing::BuildClassroom(*s);
+  SceneBuilder b(*s);
+  PART_REC& fuse = testing::Place(b.Part(kFuse, 0, 0, "保险丝"), 300, 650);
+  fuse.value[2] = 0.5;
+  PART_REC& cell = testing::Place(b.Part(kDryCell, 0, 1.5, "干电池"), 500, 650);
+  PART_REC& voltmeter = testing::Place(b.Part(kVoltmeter, 1e8, 0, "电压表"), 700, 650);
+  b.Wire(cell.node_b, fuse.node_a);
+  b.Wire(fuse.node_b, cell.node_a);
+  b.Wire(cell.node_b, voltmeter.node_b);
+  b.Wire(voltmeter.node_a, cell.node_a);
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  return w.Bytes();
+}
+
+TEST_F(VoltProgram, ToolSolveShowsWhatTheDrawingShowedAndDecided) {
+  const std::string text = io::JoinPath(io::TempFolder(), "showcase.txt");
+  ASSERT_TRUE(io::WriteFileAtomic(text, ShowcaseText()));
+  const Outcome solve = Execute(Tool("solve '" + text + "' --steps 2"));
+  ASSERT_EQ(solve.status, 0);
+  const size_t second = solve.out.find("{\"step\": 2");
+  ASSERT_NE(second, std::string::npos) << solve.out;
+  const std::string one = solve.out.substr(0, second), two = solve.out.substr(second);
+  // The fuse blew while step 1 was drawn, with its sound; the open fuse is solved in step 2.
+  EXPECT_NE(one.find("\"sounds\": [\"fuse\"]"), std::string::npos) << one;
+  EXPECT_NE(two.find("\"sounds\": []"), std::string::npos) << two;
+  EXPECT_NE(one.find("\"name\": \"保险丝\", \"kind\": 8, \"state\": 1"), std::string::npos);
+  // Meters: the digital reading, the needles' angles after their stops.
+  EXPECT_NE(one.find("{\"name\": \"电压表\", \"angle\": null, \"reading\": \"1.5\"}"), std::string::npos) << one;
+  EXPECT_NE(one.find("{\"name\": \"电压表\", \"angle\": "), std::string::npos);
+  const size_t texts = one.find("\"texts\": [");
+  ASSERT_NE(texts, std::string::npos);
+  EXPECT_EQ(one.substr(texts, one.find(']', texts) - texts + 1),
+            "\"texts\": [\"电压值: 6 伏特\", \"内阻值: 0.5 欧姆\", \"额定电压: 6 伏特\", \"额定功率: 3 瓦特\", "
+            "\"最大电流: 1 安培\", \"电阻值: 5 欧姆\", \"1.5\", \"总阻值: 20 欧姆\", \"滑片位置:40%\", "
+            "\"串联电路：闭合开关，移动滑片，观察电流表和电压表。\", \"电流 I = 0.248 A\"]");
+}
+
+TEST_F(VoltProgram, ToolRendersTheSceneAfterTheFirstStep) {
+  const std::string folder = io::TempFolder();
+  const std::string text = io::JoinPath(folder, "showcase.txt"), png = io::JoinPath(folder, "showcase.png");
+  ASSERT_TRUE(io::WriteFileAtomic(text, ShowcaseText()));
+  ASSERT_EQ(Execute(Tool("render '" + text + "' '" + png + "'")).status, 0);
+  const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->Width(), 1030);  // the classroom's farthest wire bend, 1010, and a margin
+  EXPECT_EQ(picture->Height(), 768);
+  // The classroom's supply in picture view with its terminal dots.
+  EXPECT_EQ(picture->Pixel(109 - 2, 136 + 1), gfx::clYellow);
+  EXPECT_EQ(Execute(Tool("render '" + player_ + "' '" + png + "'")).status, 0);
+}
+
+}  // namespace
+}  // namespace volt

@@ -1,0 +1,350 @@
+// The drawing pass read back from its pixels: wires and their arrows,
+// terminal dots, quarter turns, notes, graph windows, black boxes and the
+// view commands.
+#include <cmath>
+
+#include "classic/circuit/draw/tests/rig.h"
+#include "classic/circuit/model/graph_windows.h"
+
+namespace volt::testing {
+namespace {
+
+bool Ink(const gfx::Bitmap& b, int x, int y) { return b.Pixel(x, y) != gfx::clWhite; }
+
+// Two resistors at (200, 200) and (500, 200), joined b to a by one wire
+// across the middle, and a loop through a cell below so current flows.
+struct Pair {
+  PART_REC* left;
+  PART_REC* right;
+  WIRE_REC* wire;
+};
+
+Pair BuildPair(Rig& rig, double volts) {
+  SceneBuilder b(rig.S());
+  PART_REC& left = Place(b.Part(kResistor, 10), 200, 200);
+  PART_REC& right = Place(b.Part(kResistor, 10), 500, 200);
+  PART_REC& cell = Place(b.Part(kPowerSupply, 0, volts), 350, 400);
+  WIRE_REC& wire = b.Wire(left.node_b, right.node_a);
+  b.Wire(right.node_b, cell.node_a);
+  b.Wire(cell.node_b, left.node_a);
+  return {&left, &right, &wire};
+}
+
+TEST(Wires, ArrowsPointAlongTheCurrentOnlyWhenAsked) {
+  // The wire runs from (229, 200) to (470, 200); its middle is (349, 200).
+  for (const double volts : {3.0, -3.0}) {
+    Rig rig(700, 500);
+    const Pair pair = BuildPair(rig, volts);
+    rig.Start();
+    ASSERT_GT(std::fabs(pair.wire->solution.current), 0.1);
+    // The two strokes of an arrow lie just above and below the wire, on the
+    // side the arrow comes from.
+    const auto strokes_on = [&](int side) {
+      const int x = side < 0 ? 341 : 357;
+      return Ink(rig.surface, x, 198) && Ink(rig.surface, x, 201);
+    };
+    EXPECT_FALSE(strokes_on(-1) || strokes_on(1)) << "no arrows until asked";
+    rig.P().N1Click();
+    EXPECT_EQ(rig.P().show_current_direction, 1);
+    // Current from a to b (left to right) puts the strokes behind the tip, on the left.
+    const int behind = pair.wire->solution.current > 0 ? -1 : 1;
+    EXPECT_TRUE(strokes_on(behind)) << volts;
+    EXPECT_FALSE(strokes_on(-behind)) << volts;
+    pair.wire->solution.current = 1e-8;  // exactly the threshold: no arrow
+    rig.P().Draw_obj();
+    EXPECT_FALSE(strokes_on(-1) || strokes_on(1));
+  }
+}
+
+TEST(Wires, BendPointsCurvesAndEndsWithoutATerminal) {
+  Rig rig(700, 500);
+  const Pair pair = BuildPair(rig, 3);
+  pair.wire->points[0] = {300, 120};
+  pair.wire->points[1] = {400, 120};
+  pair.wire->point_count = 2;
+  rig.Start();
+  // A straight wire through its bend points, each marked by a dot.
+  EXPECT_EQ(rig.surface.Pixel(300, 120), gfx::Rgb(180, 180, 50));
+  EXPECT_TRUE(Ink(rig.surface, 350, 120));
+  EXPECT_TRUE(Ink(rig.surface, 264, 160));  // on the first segment
+  // Curved: one cubic piece through the four points, away from the polyline.
+  rig.S().mouse.wire_selected = 1;
+  rig.S().mouse.selected_wire = 0;
+  rig.P().N9Click();
+  EXPECT_EQ(pair.wire->wire_kind, kCurvedWire);
+  EXPECT_EQ(rig.player.step_request, 1);
+  rig.player.doing();
+  EXPECT_FALSE(Ink(rig.surface, 350, 121));  // the curve dips less than its control points
+  EXPECT_EQ(rig.surface.Pixel(349, 140), gfx::clRed);  // (P0 + 3 P1 + 3 P2 + P3) / 8, drawn red as selected
+  // A wire whose end lies on no terminal is left out, and the others stay.
+  pair.wire->end_b_id = 9999;
+  rig.S().mouse.wire_selected = 0;
+  rig.player.doing();
+  EXPECT_FALSE(Ink(rig.surface, 349, 140));
+  EXPECT_TRUE(Ink(rig.surface, 273, 283));  // the middle of a wire to the supply
+  // Kinds other than straight and curved keep their kind but still ask for a step.
+  pair.wire->wire_kind = 7;
+  rig.S().mouse.wire_selected = 1;
+  rig.player.step_request = 0;
+  rig.P().N9Click();
+  EXPECT_EQ(pair.wire->wire_kind, 7);
+  EXPECT_EQ(rig.player.step_request, 1);
+}
+
+TEST(Views, TerminalDotsOnlyInPictureViewAndTogglingTwiceRestores) {
+  Rig rig(700, 500);
+  const Pair pair = BuildPair(rig, 3);
+  RHEOSTAT_REC& rheostat = rig.Builder().Rheostat(10, 0.5);
+  rheostat.x = 350;
+  rheostat.y = 80;
+  rig.Start();
+  const auto terminal = [&] {
+    WirePoint at;
+    EXPECT_TRUE(TerminalPosition(rig.S(), pair.left->node_a, at));
+    return at;
+  };
+  const WirePoint picture_end = terminal();
+  // Inside the dot, on the side its wire does not come from.
+  EXPECT_EQ(rig.surface.Pixel(picture_end.x - 2, picture_end.y + 1), gfx::clYellow);
+  EXPECT_EQ(rig.surface.Pixel(rheostat.x - 94, rheostat.y - 23), gfx::clYellow);
+  rig.P().N2Click();
+  EXPECT_EQ(rig.S().view_mode, 1);
+  EXPECT_EQ(rheostat.terminal[0].dx, -63);
+  EXPECT_NE(rig.surface.Pixel(picture_end.x - 2, picture_end.y + 1), gfx::clYellow);
+  EXPECT_NE(rig.surface.Pixel(rheostat.x - 63, rheostat.y - 15), gfx::clYellow);
+  rig.P().N2Click();
+  EXPECT_EQ(terminal().x, picture_end.x);
+  EXPECT_EQ(terminal().y, picture_end.y);
+  EXPECT_EQ(rheostat.terminal[0].dx, -94);
+}
+
+TEST(Views, RheostatSliderFollowsItsPosition) {
+  Rig rig(400, 300);
+  RHEOSTAT_REC& rheostat = rig.Builder().Rheostat(10, 0);
+  rheostat.x = 200;
+  rheostat.y = 150;
+  rig.S().view_mode = 1;
+  rig.Start();
+  // The symbol's arrow stands at x - 31 at one end and x + 29 at the other.
+  EXPECT_EQ(rig.surface.Pixel(200 - 31, 150 - 8), gfx::clBlack);
+  rheostat.slider_position = 1;
+  rig.P().Draw_obj();
+  EXPECT_EQ(rig.surface.Pixel(200 + 29, 150 - 8), gfx::clBlack);
+  EXPECT_EQ(rig.surface.Pixel(200 - 31, 150 - 8), gfx::clWhite);
+}
+
+// A picture with a different colour in every pixel, to follow pixels through turns.
+gfx::Bitmap Numbered(int w, int h) {
+  gfx::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, gfx::Rgb(x, y, 7));
+  return b;
+}
+
+TEST(QuarterTurns, CarryTheRightEdgeToTheTopAndComeBackBitForBit) {
+  gfx::Bitmap scratch;
+  gfx::Bitmap b = Numbered(5, 3);
+  QuarterTurn(b, scratch);
+  ASSERT_EQ(b.Width(), 3);
+  ASSERT_EQ(b.Height(), 5);
+  EXPECT_EQ(b.Pixel(0, 0), gfx::Rgb(4, 0, 7));  // the old top-right corner
+  EXPECT_EQ(b.Pixel(2, 4), gfx::Rgb(0, 2, 7));  // the old bottom-left corner
+  for (int k = 0; k < 3; ++k) QuarterTurn(b, scratch);
+  const gfx::Bitmap original = Numbered(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(b.Pixel(x, y), original.Pixel(x, y));
+  QuarterTurnBack(b, scratch);
+  EXPECT_EQ(b.Pixel(0, 0), gfx::Rgb(0, 2, 7));  // clockwise: the old bottom-left to the top-left
+  // Turned over (the accumulators), orientation 3 is a left-right mirror; 5 and 7 keep the picture.
+  gfx::Bitmap accumulator = Numbered(5, 3);
+  TurnPartPicture(accumulator, kAccumulator, 3, scratch);
+  EXPECT_EQ(accumulator.Pixel(0, 1), gfx::Rgb(4, 1, 7));
+  gfx::Bitmap kept = Numbered(5, 3);
+  TurnPartPicture(kept, kAccumulatorPack, 7, scratch);
+  EXPECT_EQ(kept.Pixel(0, 1), gfx::Rgb(0, 1, 7));
+  // 24-bit pictures move whole pixels too.
+  gfx::Bitmap deep = Numbered(4, 2);
+  deep.SetPixelFormat(24);
+  TurnForOrientation(deep, 7, scratch);
+  EXPECT_EQ(deep.Pixel(0, 0), gfx::Rgb(0, 1, 7));
+}
+
+class Notes : public ::testing::Test {
+ protected:
+  NOTE_REC& Note(std::vector<std::string> lines) {
+    NOTE_REC& n = rig.S().note_table[size_t(UsedCount(rig.S().note_table))];
+    n.in_use = 1;
+    n.x = 20;
+    n.y = 20;
+    n.font_height = -12;
+    n.font_size = 12;
+    n.font_name = "Arial";
+    n.lines = std::move(lines);
+    return n;
+  }
+  int TextWidth(const std::string& text, int size, const char* face = "Arial") {
+    gfx::Canvas& c = probe.Canvas();
+    c.font.name = face;
+    c.font.SetSize(size);
+    return c.TextWidth(text);
+  }
+  Rig rig{400, 200};
+  gfx::Bitmap probe{10, 10};
+};
+
+TEST_F(Notes, LinesFollowTheFontHeightAndWidthsCountWhatIsWritten) {
+  NOTE_REC& spaced = Note({"X", "X", "X", "X"});
+  NOTE_REC& formula = Note({"H2O", "a", "A═点燃 B"});
+  formula.x = 200;
+  NOTE_REC& empty = Note({});
+  rig.Start();
+  // The lines' ink starts 13 pixels apart (13.2, cut).
+  std::vector<int> tops;
+  bool above = false;
+  for (int y = 15; y < 80; ++y) {
+    bool ink = false;
+    for (int x = 20; x < 40; ++x) ink = ink || Ink(rig.surface, x, y);
+    if (ink && !above) tops.push_back(y);
+    above = ink;
+  }
+  ASSERT_EQ(tops.size(), 4u) << ::testing::PrintToString(tops);
+  for (size_t k = 1; k < tops.size(); ++k) EXPECT_EQ(tops[k] - tops[0], 13 * int(k)) << k;
+  EXPECT_EQ(spaced.width, TextWidth("X", 12));
+  // H2O: the 2 a third smaller; the condition word above the doubled sign takes no width.
+  const int h2o = TextWidth("H", 12) + TextWidth("2", 8) + TextWidth("O", 12);
+  const int reaction = TextWidth("A", 12) + TextWidth("══", 12, "宋体") + TextWidth("B", 12);
+  EXPECT_EQ(formula.width, std::max(h2o, reaction));
+  EXPECT_EQ(empty.width, 0);
+}
+
+TEST_F(Notes, FieldsAreExpandedAndReportedAndMarkTheNote) {
+  BL& v = rig.S().allbl.bl[1];
+  v.name = "U";
+  v.value = "1.23456";
+  rig.S().allbl.count = 2;
+  NOTE_REC& with = Note({"U = {U} V", "{missing} {U}"});
+  NOTE_REC& without = Note({"plain"});
+  ShownLog shown;
+  rig.player.shown = &shown;
+  rig.Start();
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"U = 1.235 V", "{missing} {U}", "plain"}));
+  EXPECT_EQ(with.has_fields, 1);
+  EXPECT_EQ(without.has_fields, 0);
+  // A picked note is framed in red around its measured width.
+  rig.S().mouse.picked_kind = kSelectNote;
+  rig.S().mouse.picked_index = 1;
+  without.height = 15;
+  rig.P().Draw_obj();
+  EXPECT_EQ(rig.surface.Pixel(without.x, without.y), gfx::clRed);
+  EXPECT_EQ(rig.surface.Pixel(without.x + without.width - 1, without.y + 14), gfx::clRed);
+}
+
+class GraphWindows : public ::testing::Test {
+ protected:
+  GraphWindows() {
+    GRAPH_WINDOW_REC& g = rig.S().graph_window_table[0];
+    g.in_use = 1;
+    g.x = 150;
+    g.y = 150;
+    g.state = 1;
+    g.curve[0].colour = Rgb(255, 0, 0);
+    g.curve[0].x_name = "t";
+    g.curve[0].y_name = "U";
+    g.curve[1].colour = Rgb(0, 0, 255);
+    g.curve[1].x_name = "U";
+    g.curve[1].y_name = "无变量";
+    BL& u = rig.S().allbl.bl[1];
+    u.name = "U";
+    u.value = "0";
+    rig.S().allbl.count = 2;
+    rig.S().graph_bitmaps[0] = rig.maker.Blank(240, 240);
+    rig.host.GraphWindowRead(0);
+  }
+  GRAPH_WINDOW_REC& G() { return rig.S().graph_window_table[0]; }
+  const gfx::Bitmap& B() { return *BitmapOf(rig.S().graph_bitmaps[0].get()); }
+  Rig rig{300, 300};
+};
+
+TEST_F(GraphWindows, SamplesAreLinesAtThirtyPixelsPerUnit) {
+  G().elapsed = 1;
+  rig.S().allbl.bl[1].value = "1";
+  rig.P().sample_graph_windows();
+  // From the origin (60, 180) to (90, 150) in red; the U-only curve along the x axis.
+  EXPECT_EQ(B().Pixel(75, 165), gfx::clRed);
+  EXPECT_EQ(B().Pixel(75, 180), gfx::clBlue);
+  EXPECT_EQ(G().curve[0].prev_x, 1);
+  // Stop keeps the curves; Clear paints them away; Record restarts the clock too.
+  rig.P().PressGraphButton(0, GraphButton::kStop);
+  EXPECT_EQ(G().state, 2);
+  EXPECT_EQ(B().Pixel(75, 165), gfx::clRed);
+  rig.P().PressGraphButton(0, GraphButton::kClear);
+  EXPECT_EQ(G().state, 3);
+  EXPECT_NE(B().Pixel(75, 165), gfx::clRed);
+  rig.S().allbl.bl[0].value = "7.5";
+  G().elapsed = 3;
+  rig.P().PressGraphButton(0, GraphButton::kRecord);
+  EXPECT_EQ(G().state, 1);
+  EXPECT_EQ(rig.S().allbl.bl[0].value, "0");
+  EXPECT_EQ(rig.S().allbl.bl[0].initial, "0");
+  EXPECT_EQ(G().elapsed, 0);
+  EXPECT_EQ(G().curve[0].prev_y, 1);
+}
+
+TEST_F(GraphWindows, HugeSampleStopsTheWindowWithoutDrawing) {
+  for (const char* value : {"2E20", "-2E20"}) {
+    G().state = 1;
+    rig.S().allbl.bl[1].value = value;
+    G().elapsed = 1;
+    const gfx::Bitmap before = B();
+    rig.P().sample_graph_windows();
+    EXPECT_EQ(G().state, 2) << value;
+    for (int y = 0; y < 240; y += 3)
+      for (int x = 0; x < 240; x += 3) ASSERT_EQ(B().Pixel(x, y), before.Pixel(x, y));
+  }
+}
+
+TEST_F(GraphWindows, VanishedVariablesAndUnusableScalesAreTolerated) {
+  G().curve[0].y_name = "gone";
+  G().state = 3;
+  rig.P().reset_graph_window(0);
+  EXPECT_EQ(G().curve[0].y_name, "无变量");
+  G().x_step = 0;
+  G().y_step = 1e-30f;
+  G().x_unit = 0;
+  rig.P().draw_graph_window(0);
+  EXPECT_EQ(G().x_step, 30);
+  EXPECT_EQ(G().x_unit, 1);
+  G().origin_dy = 1e30f;  // the origin far below: nothing of the grid to sweep through
+  rig.P().draw_graph_window(0);
+}
+
+TEST_F(GraphWindows, ShownAtTheirCentreTransparentOnRequest) {
+  G().back_colour = Rgb(0, 128, 0);
+  rig.P().draw_graph_window(0);
+  rig.P().Draw_fungraph();
+  const gfx::Bitmap& s = rig.surface;
+  EXPECT_EQ(s.Pixel(30 + 5, 30 + 230), gfx::Rgb(0, 128, 0));
+  G().transparent = 1;
+  rig.P().Draw_back();
+  rig.P().Draw_fungraph();
+  EXPECT_EQ(s.Pixel(30 + 5, 30 + 230), gfx::clWhite);
+  rig.S().mouse.picked_kind = kSelectGraphWindow;
+  rig.P().Draw_fungraph();
+  EXPECT_EQ(s.Pixel(30, 30), gfx::clRed);
+  EXPECT_EQ(s.Pixel(269, 269), gfx::clRed);
+}
+
+TEST(BlackBoxes, CoverWhatLiesBeneathButNotItsCurrent) {
+  Rig rig(700, 500);
+  const Pair pair = BuildPair(rig, 3);
+  rig.S().black_box_table[0] = {1, 150, 150, 120, 100, Rgb(255, 255, 255), "密码"};
+  rig.Start();
+  for (int y = 151; y < 249; y += 7)
+    for (int x = 151; x < 269; x += 7) ASSERT_EQ(rig.surface.Pixel(x, y), gfx::clWhite) << x << "," << y;
+  EXPECT_EQ(rig.surface.Pixel(150, 180), gfx::clBlack);
+  EXPECT_EQ(rig.surface.Pixel(269, 249), gfx::clBlack);
+  EXPECT_NEAR(pair.left->current, 3.0 / 20, 1e-9);
+}
+
+}  // namespace
+}  // namespace volt::testing

@@ -1,0 +1,96 @@
+#include "classic/circuit/model/payload.h"
+
+#include <array>
+
+namespace volt {
+
+namespace {
+
+enum class Holder { Kinds, Rheostat, DualVoltmeter, DualAmmeter, Spdt, Relay };
+
+// Unused places of kinds and slots hold 0.
+struct PictureRow {
+  Holder holder;
+  std::array<int32_t, 3> kinds;
+  std::array<int, 4> slots;
+};
+
+constexpr PictureRow kRows[] = {
+    {Holder::Kinds, {kResistor}, {2}},
+    {Holder::Rheostat, {}, {3, 4}},
+    {Holder::Kinds, {kResistanceWire}, {5}},
+    {Holder::Kinds, {kResistanceBox}, {6}},
+    {Holder::Kinds, {kPowerSupply}, {12}},
+    {Holder::Kinds, {kDryCell}, {7}},
+    {Holder::Kinds, {kAccumulator}, {8}},
+    {Holder::Kinds, {kDryCellPack}, {9}},
+    {Holder::Kinds, {kAccumulatorPack}, {10}},
+    {Holder::Kinds, {kBattery9V}, {11}},
+    {Holder::Kinds, {kVoltmeter}, {19, 20}},
+    {Holder::DualVoltmeter, {}, {13, 14}},
+    {Holder::Kinds, {kAmmeter}, {21, 22}},
+    {Holder::DualAmmeter, {}, {15, 16}},
+    {Holder::Kinds, {kGalvanometer}, {17, 18}},
+    {Holder::Kinds, {kOhmmeter}, {23}},
+    {Holder::Kinds, {kMultimeter}, {24}},
+    {Holder::Kinds, {kMilliammeter}, {25}},
+    {Holder::Kinds, {kSignalLamp}, {32, 33}},
+    {Holder::Kinds, {kBell}, {34, 35}},
+    {Holder::Kinds, {kSwitch}, {26, 27}},
+    {Holder::Spdt, {}, {28, 29, 30}},
+    {Holder::Kinds, {kFuse}, {36, 37}},
+    {Holder::Relay, {}, {39, 40}},
+    {Holder::Kinds, {kDiode}, {38}},
+    {Holder::Kinds, {kLeadOutLine}, {41}},
+    {Holder::Kinds, {kWaterLevelGauge}, {42, 43}},
+    {Holder::Kinds, {kThermometer}, {44}},
+    {Holder::Kinds, {kCoilAndMagnet}, {45, 46, 47, 48}},
+    {Holder::Kinds, {kRodOnRails}, {49, 50, 51}},
+    {Holder::Kinds, {kAcGenerator, kDcMotor, kDcGenerator}, {52, 53}},
+};
+
+// The conditions look at every record of the table, not only the used prefix.
+template <class Record, size_t N>
+bool AnyUsed(const std::array<Record, N>& table) {
+  for (const Record& r : table)
+    if (IsUsed(r)) return true;
+  return false;
+}
+
+bool Applies(const VoltScene& s, const PictureRow& row) {
+  switch (row.holder) {
+    case Holder::Kinds:
+      for (const PART_REC& p : s.part_table) {
+        if (p.orientation == 0) continue;
+        for (int32_t kind : row.kinds)
+          if (kind != 0 && p.kind == kind) return true;
+      }
+      return false;
+    case Holder::Rheostat:
+      return AnyUsed(s.rheostat_table);
+    case Holder::DualVoltmeter:
+      return AnyUsed(s.dual_voltmeter_table);
+    case Holder::DualAmmeter:
+      return AnyUsed(s.dual_ammeter_table);
+    case Holder::Spdt:
+      return AnyUsed(s.spdt_table);
+    case Holder::Relay:
+      return AnyUsed(s.relay_table);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene) {
+  std::vector<PayloadPicture> out;
+  for (const PictureRow& row : kRows) {
+    if (!Applies(scene, row)) continue;
+    const bool white = row.holder == Holder::Kinds && row.kinds[0] == kCoilAndMagnet;
+    for (int slot : row.slots)
+      if (slot != 0) out.push_back({slot, white});
+  }
+  return out;
+}
+
+}  // namespace volt

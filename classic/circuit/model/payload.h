@@ -1,0 +1,29 @@
+#pragma once
+// What an editor appends to a copy of the player: the experiment text, the
+// fuse sound, the bell sound, then the component pictures the scene needs,
+// row by row in a fixed order of kinds (a row the scene does not need
+// carries no block). The container itself is io::PayloadReader's.
+#include <cstdint>
+#include <vector>
+
+#include "classic/circuit/model/scene.h"
+
+namespace volt {
+
+inline constexpr const char* kMsgCannotOpenProgram = "不能打开这个程序文件 ,请检查您的文件系统。";
+inline constexpr const char* kExperimentTempName = "qmkemap.tmp";
+inline constexpr const char* kFuseSoundName = "爆断.wav";
+inline constexpr const char* kBellSoundName = "电铃.wav";
+
+// One picture block: the slot it fills and whether that slot's transparent
+// colour is white (the coil and magnet) rather than its corner pixel's.
+struct PayloadPicture {
+  int slot = 0;
+  bool white_transparent = false;
+  bool operator==(const PayloadPicture&) const = default;
+};
+
+// The picture blocks the payload carries for this scene, in block order.
+std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene);
+
+}  // namespace volt

@@ -1,0 +1,211 @@
+#include "classic/circuit/model/player.h"
+
+#include <cmath>
+
+#include "classic/circuit/model/payload.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace volt {
+
+const char* ShortCircuitMessage(int32_t kind) {
+  switch (kind) {
+    case kPowerSupply:
+      return "您使电源短路了！";
+    case kDryCell:
+      return "您使干电池短路了！";
+    case kAccumulator:
+      return "您使蓄电池短路了！";
+    case kDryCellPack:
+      return "您使干电池组短路了！";
+    case kAccumulatorPack:
+      return "您使蓄电池组短路了！";
+    case kBattery9V:
+      return "您使9V电池短路了！";
+    default:
+      return "";
+  }
+}
+
+VoltPlayer::VoltPlayer(PlayerHost& host, PictureMaker& maker)
+    : host_(host), maker_(maker), scene_(MakeScene()) {
+  // Every picture exists from the start, empty until filled, so drawing
+  // code never meets a missing one.
+  for (PicturePtr& p : scene_->picture_slots) p = maker_.Blank(0, 0);
+  for (PicturePtr& p : scene_->part_bitmaps) p = maker_.Blank(0, 0);
+}
+
+ReadResult VoltPlayer::AfterRead(ReadResult result) {
+  for (const std::string& m : result.messages) sys::Ui().MessageBox(m, "", sys::Buttons::Ok);
+  for (int w = 0; w < kGraphWindows; ++w)
+    if (scene_->graph_bitmaps[size_t(w)]) host_.GraphWindowRead(w);
+  last_read = result;
+  return result;
+}
+
+ReadResult VoltPlayer::load(const std::string& path) {
+  return AfterRead(ReadExperimentFile(*scene_, path, maker_));
+}
+
+namespace {
+
+// Writes one unpacked block to its file, deleting an older one first.
+bool Unpack(const std::string& path, std::span<const uint8_t> bytes) {
+  io::RemoveFile(path);
+  return io::WriteFileAtomic(path, bytes);
+}
+
+}  // namespace
+
+VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
+  const Start read = UnpackProgram(program);
+  return read == Start::kStarted ? FinishStart() : read;
+}
+
+VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const std::string& path) {
+  const Start read = ReadText(text, path);
+  return read == Start::kStarted ? FinishStart() : read;
+}
+
+VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
+  std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
+  unpack_folder = io::TempFolder();
+  if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
+  const std::optional<std::span<const uint8_t>> text = payload->Next();
+  const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
+  if (!text || !Unpack(text_path, *text)) return Start::kProgramUnreadable;
+  load(text_path);
+  if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
+  fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
+  bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
+  for (const std::string& path : {fuse_sound_path, bell_sound_path}) {
+    const std::optional<std::span<const uint8_t>> sound = payload->Next();
+    if (!sound || !Unpack(path, *sound)) return Start::kProgramUnreadable;
+  }
+  for (const PayloadPicture& p : PayloadPictures(*scene_)) {
+    const std::optional<std::span<const uint8_t>> block = payload->Next();
+    if (!block) return Start::kProgramUnreadable;
+    // An empty block leaves the slot empty; anything else must be a bitmap.
+    if (block->empty()) continue;
+    PicturePtr picture = maker_.FromBmp(*block);
+    if (!picture) return Start::kProgramUnreadable;
+    picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
+    scene_->picture_slots[size_t(p.slot)] = std::move(picture);
+  }
+  return Start::kStarted;
+}
+
+VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std::string& path) {
+  unpack_folder = io::TempFolder();
+  fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
+  bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
+  AfterRead(ReadExperiment(*scene_, text, path, maker_));
+  if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
+  for (const PayloadPicture& p : PayloadPictures(*scene_)) {
+    PicturePtr picture = maker_.BuiltIn(p.slot);
+    if (!picture) continue;
+    picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
+    scene_->picture_slots[size_t(p.slot)] = std::move(picture);
+  }
+  return Start::kStarted;
+}
+
+VoltPlayer::Start VoltPlayer::FinishStart() {
+  KeepSceneDrawable(*scene_);
+  update_terminal_geometry(*scene_);
+  const int parts = UsedCount(scene_->part_table);
+  for (int i = 0; i < parts; ++i) host_.MakePartPicture(i);
+  doing();
+  return Start::kStarted;
+}
+
+int VoltPlayer::doing() {
+  step_request = 0;
+  last_solve = SolveCircuit(*scene_);
+  host_.StopSound();
+  host_.DrawScene();
+  if (!host_.RunEventProgram()) sys::Ui().MessageBox(kMsgProgramError, "", sys::Buttons::Ok);
+  return 0;
+}
+
+void VoltPlayer::Timer1Timer() {
+  VoltScene& s = *scene_;
+  const MouseState& m = s.mouse;
+  // During a gesture only the mouse handlers draw.
+  if ((m.wire_in_progress != 0 || m.left_down != 0) && m.slider_drag == 0 && m.magnet_drag == 0) return;
+  const auto any_part = [&s](auto&& test) {
+    for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i)
+      if (test(s.part_table[size_t(i)])) return true;
+    return false;
+  };
+  // A rod on rails moves with every tick; generators turn.
+  if (any_part([](const PART_REC& p) { return p.kind == kRodOnRails; })) host_.DrawScene();
+  if (any_part([](const PART_REC& p) { return p.kind >= kAcGenerator && p.kind <= kDcGenerator; }))
+    step_request = 1;
+  host_.UpdateVariables();
+  for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g) {
+    if (s.graph_window_table[size_t(g)].state == 1) {
+      host_.SampleGraphWindows();
+      step_request = 1;
+      break;
+    }
+  }
+  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n) {
+    if (s.note_table[size_t(n)].has_fields == 1) {
+      step_request = 1;
+      break;
+    }
+  }
+  if (step_request == 1)
+    doing();
+  else
+    ShortCircuitWatch();
+  BellWatch();
+  CoilWatch();
+}
+
+void VoltPlayer::ShortCircuitWatch() {
+  VoltScene& s = *scene_;
+  // Ticks run nested while the warning is up; the table is read afresh on
+  // every round.
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    const std::string message = ShortCircuitMessage(p.kind);
+    if (message.empty() || !(std::fabs(p.current) > 1e10)) continue;
+    warning_text = message;
+    host_.SetWarningText(warning_text);
+    if (!warning_visible && step_request != -1) {
+      step_request = -1;
+      warning_visible = true;
+      host_.ShowWarning();
+      warning_visible = false;
+    }
+  }
+}
+
+void VoltPlayer::BellWatch() {
+  VoltScene& s = *scene_;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kBell && p.value[3] != 0 && std::fabs(p.current) >= p.value[3]) {
+      sys::Ui().PlaySound(bell_sound_path);
+      step_request = 1;
+      return;
+    }
+  }
+}
+
+void VoltPlayer::CoilWatch() {
+  VoltScene& s = *scene_;
+  // An induced EMF acts for exactly one step.
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kCoilAndMagnet && std::fabs(p.value[1]) > 1e-5) {
+      p.value[1] = 0;
+      step_request = 1;
+    }
+  }
+}
+
+}  // namespace volt

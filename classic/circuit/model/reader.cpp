@@ -1,0 +1,491 @@
+#include "classic/circuit/model/reader.h"
+
+#include <algorithm>
+
+#include "classic/circuit/model/graph_windows.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+#include "platform/text/string_list.h"
+
+namespace volt {
+
+namespace {
+
+constexpr std::pair<std::string_view, int32_t> kHeaders[] = {
+    {"Torvane 电路部分 v2.0.0.0", 2},
+    {"Torvane 电路部分 v3.0.0.0", 3},
+    {"Torvane 电路部分 v3.0 Quillmark Merrow", 3},
+    {"Torvane 电路部分 v3.2 Quillmark Merrow", -3},
+    {"Torvane 电路部分 v3.2 Quillmark", -3},
+    {"Torvane 电路部分 v5.0 Quillmark", -4},
+    {"Torvane 电路部分 v5.0.0.0", -4},
+};
+
+// A graph window's canvas is made before its fields are read; a size beyond
+// any screen is refused rather than allocated.
+constexpr int kMaxGraphWindowSide = 2048;
+constexpr size_t kHexLineDigits = 2048;
+constexpr int kHexLineBytes = 1024;
+
+struct ReadError {
+  std::string message;
+};
+
+// The lines of the file, consumed strictly from the front.
+class Lines {
+ public:
+  explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  // Number (from 1) of the line taken next.
+  int Number() const { return int(pos_) + 1; }
+  size_t Remaining() const { return lines_.size() - pos_; }
+  const std::string* Peek() const { return pos_ < lines_.size() ? &lines_[pos_] : nullptr; }
+
+  std::string Text() {
+    if (pos_ >= lines_.size())
+      throw ReadError{"实验文件在第 " + std::to_string(Number()) + " 行处提前结束。"};
+    return std::move(lines_[pos_++]);
+  }
+  int32_t Int() {
+    const int at = Number();
+    const std::string s = Text();
+    int v = 0;
+    if (!text::TryStrToInt(s, v))
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行应为整数，却是“" + s + "”。"};
+    return v;
+  }
+  double Real() {
+    const int at = Number();
+    const std::string s = Text();
+    double v = 0;
+    if (!text::TryStrToFloat(s, v))
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行应为实数，却是“" + s + "”。"};
+    return v;
+  }
+  // A count of records or lines, 0 to max.
+  int32_t Count(int32_t max) {
+    const int at = Number();
+    const int32_t n = Int();
+    if (n < 0 || n > max)
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的数量 " + std::to_string(n) + " 不在 0 到 " +
+                      std::to_string(max) + " 之间。"};
+    return n;
+  }
+  bool Flag(std::string_view truth) { return Text() == truth; }
+  void Skip() { Text(); }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t pos_ = 0;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One picture block: the count of full lines, the byte count of the last
+// line, the full lines and the last line; the bytes form a bitmap file.
+PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, bool& data_error) {
+  const int first = in.Number();
+  const int32_t full = in.Count(int32_t(std::min<size_t>(in.Remaining(), INT32_MAX)));
+  const int32_t last = in.Count(kHexLineBytes);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(full) * kHexLineBytes + size_t(last));
+  for (int32_t k = 0; k <= full; ++k) {
+    const int at = in.Number();
+    // Lengths are counted in the file's bytes, as the digits are.
+    const std::string line = text::ToCp936(in.Text());
+    const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
+    if (line.size() != digits)
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对。"};
+    for (size_t d = 0; d < digits; d += 2) {
+      int hi = HexDigit(line[d]), lo = HexDigit(line[d + 1]);
+      if (hi < 0 || lo < 0) data_error = true;
+      bytes.push_back(uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0)));
+    }
+  }
+  PicturePtr picture = maker.FromBmp(bytes);
+  if (!picture) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  return picture;
+}
+
+void ReadPins(Lines& in, std::array<Offset, 8>& pins) {
+  for (Offset& o : pins) {
+    o.dx = in.Int();
+    o.dy = in.Int();
+  }
+}
+
+class ExperimentReader {
+ public:
+  ExperimentReader(VoltScene& s, Lines& in, PictureMaker& maker) : s_(s), in_(in), maker_(maker) {}
+
+  void Read(int32_t format) {
+    ReadParts();
+    ReadRheostats();
+    ReadWires();
+    ReadDualMeters(s_.dual_voltmeter_table, format, 1e8, 4e8);
+    ReadDualMeters(s_.dual_ammeter_table, format, 1e-8, 4e-8);
+    ReadSpdts();
+    ReadRelays();
+    ReadNotes();
+    if (format == -3 || format == -4) ReadBlackBoxes();
+    if (format == -4) {
+      ReadVariables();
+      ReadGraphWindows();
+      if (NextIs("图片")) ReadUserPictures();
+      if (NextIs("程序")) ReadPrograms();
+    }
+  }
+
+  int32_t max_id = 0;
+  bool picture_data_error = false;
+
+ private:
+  int32_t Section(int32_t capacity) {
+    in_.Skip();
+    return in_.Count(capacity);
+  }
+  void Id(int32_t id) { max_id = std::max(max_id, id); }
+  bool NextIs(std::string_view marker) {
+    const std::string* next = in_.Peek();
+    if (!next || *next != marker) return false;
+    in_.Skip();
+    return true;
+  }
+
+  void ReadParts() {
+    const int32_t n = Section(kParts);
+    for (int32_t i = 0; i < n; ++i) {
+      PART_REC p;
+      p.name = in_.Text();
+      p.kind = in_.Int();
+      p.orientation = in_.Int();
+      p.show_value = in_.Int();
+      p.open = in_.Int();
+      p.x = in_.Int();
+      p.y = in_.Int();
+      p.node_a = in_.Int();
+      p.node_b = in_.Int();
+      p.own_id = in_.Int();
+      for (double& v : p.value) v = in_.Real();
+      ReadPins(in_, p.pin_a);
+      ReadPins(in_, p.pin_b);
+      ReadPins(in_, p.half_size);
+      Id(p.own_id);
+      s_.part_table[size_t(i)] = std::move(p);
+    }
+  }
+
+  void ReadRheostats() {
+    const int32_t n = Section(kRheostats);
+    for (int32_t i = 0; i < n; ++i) {
+      // Offsets are not stored: they keep what the table had.
+      RHEOSTAT_REC r = s_.rheostat_table[size_t(i)];
+      r.name = in_.Text();
+      r.x = in_.Int();
+      r.y = in_.Int();
+      r.in_use = in_.Int();
+      r.show_value = in_.Int();
+      r.total_resistance = in_.Real();
+      r.rheostat_param = in_.Real();
+      r.slider_position = in_.Real();
+      for (double& part : r.resistance_parts) part = in_.Real();
+      for (int32_t& id : r.branch_ids) id = in_.Int();
+      r.terminal[0].id = in_.Int();
+      r.inner_nodes[0] = in_.Int();
+      r.inner_nodes[1] = in_.Int();
+      r.terminal[1].id = in_.Int();
+      r.terminal[2].id = in_.Int();
+      r.inner_nodes[2] = in_.Int();
+      r.inner_nodes[3] = in_.Int();
+      r.terminal[3].id = in_.Int();
+      Id(r.branch_ids[3]);
+      s_.rheostat_table[size_t(i)] = std::move(r);
+    }
+  }
+
+  void ReadWires() {
+    const int32_t n = Section(kWires);
+    for (int32_t i = 0; i < n; ++i) {
+      WIRE_REC w = s_.wire_table[size_t(i)];
+      w.name = in_.Text();
+      w.colour = in_.Int();
+      w.end_a_id = in_.Int();
+      w.end_b_id = in_.Int();
+      w.point_count = in_.Count(kWirePoints);
+      for (int32_t k = 0; k < w.point_count; ++k) {
+        w.points[size_t(k)].x = in_.Int();
+        w.points[size_t(k)].y = in_.Int();
+      }
+      w.wire_kind = in_.Int();
+      w.own_id = in_.Int();
+      Id(w.own_id);
+      s_.wire_table[size_t(i)] = std::move(w);
+    }
+  }
+
+  void ReadDualMeters(std::array<DUAL_METER_REC, kDualMeters>& table, int32_t format, double old_low,
+                      double old_high) {
+    const int32_t n = Section(kDualMeters);
+    for (int32_t i = 0; i < n; ++i) {
+      DUAL_METER_REC m = table[size_t(i)];
+      m.name = in_.Text();
+      m.x = in_.Int();
+      m.y = in_.Int();
+      if (format == 2) {
+        m.resistance_low = old_low;
+        m.resistance_high = old_high;
+      } else {
+        m.resistance_low = in_.Real();
+        m.resistance_high = in_.Real();
+      }
+      m.orientation = in_.Int();
+      m.meter_param = in_.Int();
+      m.terminal[0].id = in_.Int();
+      m.inner_id = in_.Int();
+      m.terminal[1].id = in_.Int();
+      m.terminal[2].id = in_.Int();
+      m.branch_id = in_.Int();
+      m.last_id = in_.Int();
+      Id(m.last_id);
+      table[size_t(i)] = std::move(m);
+    }
+  }
+
+  void ReadSpdts() {
+    const int32_t n = Section(kSpdts);
+    for (int32_t i = 0; i < n; ++i) {
+      SPDT_REC t = s_.spdt_table[size_t(i)];
+      t.name = in_.Text();
+      t.x = in_.Int();
+      t.y = in_.Int();
+      t.in_use = in_.Int();
+      t.spdt_param = in_.Int();
+      t.position = in_.Int();
+      t.terminal[0].id = in_.Int();
+      t.terminal[1].id = in_.Int();
+      t.branch2_node = in_.Int();
+      t.terminal[2].id = in_.Int();
+      t.branch1_id = in_.Int();
+      t.last_id = in_.Int();
+      Id(t.last_id);
+      s_.spdt_table[size_t(i)] = std::move(t);
+    }
+  }
+
+  void ReadRelays() {
+    const int32_t n = Section(kRelays);
+    for (int32_t i = 0; i < n; ++i) {
+      RELAY_REC r = s_.relay_table[size_t(i)];
+      r.name = in_.Text();
+      r.x = in_.Int();
+      r.y = in_.Int();
+      r.in_use = in_.Int();
+      r.show_value = in_.Int();
+      r.pulled_in = in_.Int();
+      r.coil_resistance = in_.Real();
+      r.pull_in_current = in_.Real();
+      for (Terminal& t : r.terminal) t.id = in_.Int();
+      r.branch_id = in_.Int();
+      r.last_id = in_.Int();
+      Id(r.last_id);
+      s_.relay_table[size_t(i)] = std::move(r);
+    }
+  }
+
+  void ReadNotes() {
+    const int32_t n = Section(kNotes);
+    for (int32_t i = 0; i < n; ++i) {
+      NOTE_REC note;
+      note.in_use = in_.Int();
+      note.x = in_.Int();
+      note.y = in_.Int();
+      note.width = in_.Int();
+      note.height = in_.Int();
+      note.charset = uint8_t(in_.Int());
+      note.colour = in_.Int();
+      note.font_height = in_.Int();
+      note.pitch = uint8_t(in_.Int());
+      note.font_size = in_.Int();
+      for (uint8_t bit : {kNoteBold, kNoteItalic, kNoteUnderline, kNoteStrikeOut})
+        if (in_.Flag("1")) note.style |= bit;
+      note.font_name = in_.Text();
+      const int32_t lines = in_.Count(int32_t(std::min<size_t>(in_.Remaining(), INT32_MAX)));
+      for (int32_t k = 0; k < lines; ++k) note.lines.push_back(in_.Text());
+      s_.note_table[size_t(i)] = std::move(note);
+    }
+  }
+
+  void ReadBlackBoxes() {
+    const int32_t n = Section(kBlackBoxes);
+    for (int32_t i = 0; i < n; ++i) {
+      BLACK_BOX_REC b;
+      b.in_use = in_.Int();
+      b.left = in_.Int();
+      b.top = in_.Int();
+      b.width = in_.Int();
+      b.height = in_.Int();
+      b.colour = in_.Int();
+      b.password = in_.Text();
+      s_.black_box_table[size_t(i)] = std::move(b);
+    }
+  }
+
+  void ReadVariables() {
+    const int32_t n = Section(kVariables);
+    for (int32_t i = 0; i < n; ++i) {
+      BL v;
+      v.stored_int_1 = in_.Int();
+      v.stored_int_2 = in_.Int();
+      v.name = in_.Text();
+      v.description = in_.Text();
+      v.value = in_.Text();
+      v.initial = in_.Text();
+      v.binding = in_.Text();
+      s_.allbl.bl[size_t(i)] = std::move(v);
+      s_.allbl.count = i + 1;
+    }
+    // A count of 0 keeps the clock: record 0 stays "t" from the reset.
+    s_.allbl.count = std::max(n, 1);
+    s_.allbl.bl[0].value = "0";
+  }
+
+  void ReadGraphWindows() {
+    const int32_t n = Section(kGraphWindows);
+    for (int32_t i = 0; i < n; ++i) {
+      const int at = in_.Number();
+      const int32_t w = in_.Int(), h = in_.Int();
+      if (w < 0 || h < 0 || w > kMaxGraphWindowSide || h > kMaxGraphWindowSide)
+        throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图表窗口大小 " + std::to_string(w) + "×" +
+                        std::to_string(h) + " 超出范围。"};
+      GRAPH_WINDOW_REC g = s_.graph_window_table[size_t(i)];
+      g.x_unit = in_.Real();
+      g.y_unit = in_.Real();
+      g.x_step = float(in_.Real());
+      g.y_step = float(in_.Real());
+      g.origin_dx = float(in_.Real());
+      g.origin_dy = float(in_.Real());
+      g.back_colour = in_.Int();
+      g.axis_colour = in_.Int();
+      g.label_colour = in_.Int();
+      g.show_axes = in_.Flag("true");
+      g.show_major = in_.Flag("true");
+      g.major_style = in_.Text();
+      g.show_minor = in_.Flag("true");
+      g.minor_style = in_.Text();
+      g.show_labels = in_.Flag("true");
+      g.line_width = in_.Int();
+      g.in_use = in_.Int();
+      g.x = in_.Int();
+      g.y = in_.Int();
+      g.transparent = in_.Int();
+      g.state = in_.Int();
+      for (GraphCurve& c : g.curve) {
+        c.colour = in_.Int();
+        c.kept_1 = in_.Int();
+        c.x_name = in_.Text();
+        c.y_name = in_.Text();
+        c.kept_2 = in_.Int();
+        c.prev_x = in_.Real();
+        c.cur_x = in_.Real();
+        c.kept_3 = in_.Int();
+        c.prev_y = in_.Real();
+        c.cur_y = in_.Real();
+      }
+      KeepGraphScaleUsable(g);
+      s_.graph_bitmaps[size_t(i)] = maker_.Blank(w, h);
+      s_.graph_window_table[size_t(i)] = std::move(g);
+    }
+  }
+
+  void ReadUserPictures() {
+    const int32_t n = in_.Count(kUserPictures);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = in_.Int(), y = in_.Int(), in_use = in_.Int();
+      PicturePtr picture = ReadPictureBlock(in_, maker_, picture_data_error);
+      USER_PICTURE_REC& u = s_.user_picture_table[size_t(i)];
+      u.x = x;
+      u.y = y;
+      u.in_use = in_use;
+      u.bitmap = std::move(picture);
+    }
+  }
+
+  void ReadPrograms() {
+    const int32_t n = in_.Count(kPrograms);
+    for (int32_t i = 0; i < n; ++i) {
+      CX& target = s_.allcx.cx[size_t(i)];
+      const int32_t m = in_.Count(kProgramLines);
+      std::array<int32_t, 3> words;
+      for (int32_t& w : words) w = in_.Int();
+      std::vector<std::string> lines;
+      for (int32_t k = 0; k < m; ++k) lines.push_back(in_.Text());
+      target.line_count = m;
+      target.words = words;
+      target.lines = std::move(lines);
+      s_.allcx.count = i + 1;
+    }
+  }
+
+  VoltScene& s_;
+  Lines& in_;
+  PictureMaker& maker_;
+};
+
+}  // namespace
+
+int32_t FormatCodeOfHeader(std::string_view line) {
+  for (const auto& [header, code] : kHeaders)
+    if (line == header) return code;
+  return 0;
+}
+
+ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
+                          PictureMaker& maker) {
+  ReadResult result;
+  clear_scene(scene);
+  text::StringList list;
+  list.SetText(text::FromCp936(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  Lines in(std::move(list.Lines()));
+  const std::string* header = in.Peek();
+  const int32_t format = header ? FormatCodeOfHeader(*header) : 0;
+  if (format == 0) {
+    result.messages.push_back(kMsgBadHeader);
+    return result;
+  }
+  result.header_ok = true;
+  scene.format_code = format;
+  scene.experiment_file_name = path;
+  in.Skip();
+  ExperimentReader reader(scene, in, maker);
+  std::string stop;
+  try {
+    reader.Read(format);
+    result.complete = true;
+  } catch (const ReadError& e) {
+    stop = e.message;
+  }
+  // One report for a picture's bad digits, not one per character.
+  if (reader.picture_data_error) result.messages.push_back(kMsgHexDataError);
+  if (!stop.empty()) result.messages.push_back(stop);
+  // Also after a refusal: new wires must not reuse an id of what was read.
+  scene.last_node_id = reader.max_id;
+  return result;
+}
+
+ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    clear_scene(scene);
+    ReadResult result;
+    result.messages.push_back("无法打开文件“" + path + "”。");
+    return result;
+  }
+  return ReadExperiment(scene, *bytes, path, maker);
+}
+
+}  // namespace volt

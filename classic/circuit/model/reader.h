@@ -1,0 +1,41 @@
+#pragma once
+// The reader of the classic circuit experiment text: a header line naming
+// one of seven versions, then sections of records, one value per line, in
+// code page 936. It empties the scene and fills it in one pass. Every count
+// is checked against its table's capacity and every line against what it
+// must hold before anything is stored; a record is stored only once all of
+// its lines were read, so a refused file leaves the records before the
+// fault and nothing half-read.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic/circuit/model/picture.h"
+#include "classic/circuit/model/scene.h"
+
+namespace volt {
+
+inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
+inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
+
+// The format code of a header line, or 0 when it is none of the seven.
+int32_t FormatCodeOfHeader(std::string_view line);
+
+struct ReadResult {
+  bool header_ok = false;  // the first line named a known version
+  bool complete = false;   // every section was read
+  // What the player shows, in order: the header refusal, a picture's data
+  // error, the reason the reading stopped.
+  std::vector<std::string> messages;
+};
+
+// Reads the text (code page 936 bytes) into the scene; `path` becomes the
+// experiment's file name. Pictures stored in the text are made by `maker`.
+ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
+                          PictureMaker& maker);
+// The same from a file; a file that cannot be read leaves the scene empty.
+ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker);
+
+}  // namespace volt

@@ -1,0 +1,232 @@
+#include "classic/circuit/model/scene.h"
+
+#include <algorithm>
+
+namespace volt {
+
+std::unique_ptr<VoltScene> MakeScene() {
+  auto scene = std::make_unique<VoltScene>();
+  clear_scene(*scene);
+  return scene;
+}
+
+void init_variable_table(ALLBL& table) {
+  for (BL& v : table.bl) {
+    v.name.clear();
+    v.value = "0";
+    v.initial = "0";
+    v.description.clear();
+    v.binding.clear();
+  }
+  table.bl[0].name = "t";
+  table.bl[0].description = "时间变量";
+  table.count = 1;
+}
+
+namespace {
+
+void ClearDualMeters(std::array<DUAL_METER_REC, kDualMeters>& table, double low, double high,
+                     const std::array<Offset, 3>& offsets) {
+  for (DUAL_METER_REC& m : table) {
+    m.name.clear();
+    m.x = m.y = 0;
+    m.resistance_low = low;
+    m.resistance_high = high;
+    m.orientation = 0;
+    for (int t = 0; t < 3; ++t) m.terminal[size_t(t)] = {0, offsets[size_t(t)].dx, offsets[size_t(t)].dy};
+    m.inner_id = m.branch_id = m.last_id = 0;
+    m.solution = {};
+  }
+}
+
+}  // namespace
+
+void clear_scene(VoltScene& scene) {
+  scene.last_node_id = 0;
+  scene.experiment_file_name.clear();
+  scene.format_code = 0;
+  for (BLACK_BOX_REC& b : scene.black_box_table) {
+    b.in_use = 0;
+    b.password.clear();
+  }
+  for (NOTE_REC& n : scene.note_table) {
+    n.in_use = 0;
+    n.lines.clear();
+    n.has_fields = 0;
+  }
+  for (PART_REC& p : scene.part_table) {
+    p.name.clear();
+    p.kind = p.orientation = p.open = 0;
+    p.node_a = p.node_b = p.own_id = 0;
+    p.value = {};
+    p.potential_a = p.potential_b = p.current = 0;
+  }
+  for (WIRE_REC& w : scene.wire_table) {
+    w.name.clear();
+    w.colour = Rgb(50, 50, 150);
+    w.end_a_id = w.end_b_id = 0;
+    w.points = {};
+    w.point_count = w.wire_kind = w.own_id = 0;
+  }
+  for (SPDT_REC& s : scene.spdt_table) {
+    s.in_use = s.spdt_param = s.position = 0;
+    s.terminal = {Terminal{0, -48, 9}, Terminal{0, 0, 27}, Terminal{0, 46, 9}};
+    s.branch1_id = s.branch2_node = s.last_id = 0;
+  }
+  for (RELAY_REC& r : scene.relay_table) {
+    r.in_use = r.show_value = r.pulled_in = 0;
+    r.coil_resistance = r.pull_in_current = 0;
+    r.terminal = {Terminal{0, -35, 24}, Terminal{0, -10, 24}, Terminal{0, 39, -2}, Terminal{0, 39, 12}};
+    r.branch_id = r.last_id = 0;
+  }
+  for (RHEOSTAT_REC& r : scene.rheostat_table) {
+    r.in_use = 0;
+    for (Terminal& t : r.terminal) t.id = 0;
+    r.inner_nodes = {};
+  }
+  ClearDualMeters(scene.dual_voltmeter_table, 990, 4000, {Offset{-37, 50}, Offset{6, 50}, Offset{33, 50}});
+  ClearDualMeters(scene.dual_ammeter_table, 0.025, 0.1, {Offset{-37, 50}, Offset{33, 50}, Offset{6, 50}});
+  scene.branches = {};
+  init_variable_table(scene.allbl);
+  for (size_t w = 0; w < scene.graph_window_table.size(); ++w) {
+    scene.graph_bitmaps[w].reset();
+    GRAPH_WINDOW_REC& g = scene.graph_window_table[w];
+    const GRAPH_WINDOW_REC cleared;
+    // Position and transparency are not part of clearing; everything else is.
+    const int32_t x = g.x, y = g.y, transparent = g.transparent;
+    g = cleared;
+    g.x = x;
+    g.y = y;
+    g.transparent = transparent;
+  }
+  for (USER_PICTURE_REC& u : scene.user_picture_table) {
+    u.bitmap.reset();
+    u.mask.reset();
+    u.x = u.y = u.in_use = 0;
+  }
+}
+
+void rotate_pin_offsets(VoltScene& scene) {
+  const int n = UsedCount(scene.part_table);
+  for (int i = 0; i < n; ++i) {
+    PART_REC& p = scene.part_table[size_t(i)];
+    if (p.kind == kVoltmeter || p.kind == kAmmeter || p.kind == kGalvanometer) continue;
+    if (p.kind == kAccumulator || p.kind == kAccumulatorPack) {
+      // The two accumulators turn over rather than round: terminals swap sides.
+      for (int k = 0; k < 2; ++k) {
+        const Offset a = p.pin_a[size_t(k)], b = p.pin_b[size_t(k)];
+        p.pin_a[size_t(k + 2)] = {b.dx, a.dy};
+        p.pin_b[size_t(k + 2)] = {a.dx, b.dy};
+      }
+      continue;
+    }
+    for (int k = 0; k < 6; ++k) {
+      const Offset a = p.pin_a[size_t(k)], b = p.pin_b[size_t(k)];
+      p.pin_a[size_t(k + 2)] = {a.dy, -a.dx};
+      p.pin_b[size_t(k + 2)] = {b.dy, -b.dx};
+    }
+  }
+}
+
+void compact_wires(VoltScene& scene) {
+  auto& wires = scene.wire_table;
+  int gap = 0;
+  while (gap < kWires && wires[size_t(gap)].wire_kind != 0) ++gap;
+  if (gap == kWires) return;
+  // Records past the used run are free already; moving them down as well
+  // would only shift the slot a wire in progress has reserved.
+  int end = gap + 1;
+  while (end < kWires && wires[size_t(end)].wire_kind != 0) ++end;
+  for (int i = gap; i + 1 < end; ++i) wires[size_t(i)] = std::move(wires[size_t(i + 1)]);
+  wires[size_t(end - 1)] = WIRE_REC{};
+}
+
+namespace {
+
+void Keep(int32_t& v, int32_t limit = kCoordinateLimit) { v = std::clamp(v, -limit, limit); }
+
+template <class Record, size_t N>
+void KeepCentres(std::array<Record, N>& table) {
+  for (Record& r : table) {
+    Keep(r.x);
+    Keep(r.y);
+  }
+}
+
+}  // namespace
+
+void KeepSceneDrawable(VoltScene& s) {
+  for (PART_REC& p : s.part_table) {
+    Keep(p.x);
+    Keep(p.y);
+    for (auto* offsets : {&p.pin_a, &p.pin_b, &p.half_size}) {
+      for (Offset& o : *offsets) {
+        Keep(o.dx);
+        Keep(o.dy);
+      }
+    }
+  }
+  KeepCentres(s.rheostat_table);
+  KeepCentres(s.spdt_table);
+  KeepCentres(s.relay_table);
+  KeepCentres(s.dual_voltmeter_table);
+  KeepCentres(s.dual_ammeter_table);
+  KeepCentres(s.graph_window_table);
+  KeepCentres(s.user_picture_table);
+  for (WIRE_REC& w : s.wire_table) {
+    for (WirePoint& pt : w.points) {
+      Keep(pt.x);
+      Keep(pt.y);
+    }
+  }
+  for (NOTE_REC& n : s.note_table) {
+    for (int32_t* v : {&n.x, &n.y, &n.width, &n.height}) Keep(*v);
+    Keep(n.font_height, kNoteFontLimit);
+    Keep(n.font_size, kNoteFontLimit);
+  }
+  for (BLACK_BOX_REC& b : s.black_box_table)
+    for (int32_t* v : {&b.left, &b.top, &b.width, &b.height}) Keep(*v);
+}
+
+namespace {
+
+bool PinPosition(const VoltScene& scene, const PART_REC& p, const std::array<Offset, 8>& pins, WirePoint& at) {
+  const int entry = p.orientation + scene.view_mode;  // counted from 1
+  const Offset o = entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
+  at = {p.x + o.dx, p.y + o.dy};
+  return true;
+}
+
+template <class Record, size_t N, size_t T>
+bool DeviceTerminal(const std::array<Record, N>& table, const std::array<Terminal, T> Record::*terminals,
+                    int32_t id, WirePoint& at) {
+  const int n = UsedCount(table);
+  for (int i = 0; i < n; ++i) {
+    const Record& r = table[size_t(i)];
+    for (const Terminal& t : r.*terminals) {
+      if (t.id == id) {
+        at = {r.x + t.dx, r.y + t.dy};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TerminalPosition(const VoltScene& scene, int32_t id, WirePoint& at) {
+  const int parts = UsedCount(scene.part_table);
+  for (int i = 0; i < parts; ++i) {
+    const PART_REC& p = scene.part_table[size_t(i)];
+    if (p.node_a == id) return PinPosition(scene, p, p.pin_a, at);
+    if (p.node_b == id) return PinPosition(scene, p, p.pin_b, at);
+  }
+  return DeviceTerminal(scene.spdt_table, &SPDT_REC::terminal, id, at) ||
+         DeviceTerminal(scene.relay_table, &RELAY_REC::terminal, id, at) ||
+         DeviceTerminal(scene.rheostat_table, &RHEOSTAT_REC::terminal, id, at) ||
+         DeviceTerminal(scene.dual_voltmeter_table, &DUAL_METER_REC::terminal, id, at) ||
+         DeviceTerminal(scene.dual_ammeter_table, &DUAL_METER_REC::terminal, id, at);
+}
+
+}  // namespace volt

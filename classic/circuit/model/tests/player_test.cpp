@@ -1,0 +1,339 @@
+#include "classic/circuit/model/player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "classic/circuit/model/payload.h"
+#include "classic/circuit/model/testing/experiment_writer.h"
+#include "classic/circuit/model/testing/scene_builder.h"
+#include "classic/circuit/model/tests/test_support.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace volt {
+namespace {
+
+using testing::BmpOfSize;
+using testing::ExperimentWriter;
+using testing::SceneBuilder;
+using testing::SizePicture;
+using testing::SizePictureMaker;
+
+class RecordingHost : public PlayerHost {
+ public:
+  void DrawScene() override { ++draws; }
+  void UpdateVariables() override { ++variable_updates; }
+  bool RunEventProgram() override { return program_ok; }
+  void SampleGraphWindows() override { ++samples; }
+  void GraphWindowRead(int w) override { windows_read.push_back(w); }
+  void MakePartPicture(int i) override { part_pictures.push_back(i); }
+  void SetWarningText(const std::string& text) override { labels.push_back(text); }
+  void ShowWarning() override {
+    ++warnings_shown;
+    if (while_warning) while_warning();
+  }
+  int draws = 0, variable_updates = 0, samples = 0, warnings_shown = 0;
+  bool program_ok = true;
+  std::vector<int> windows_read, part_pictures;
+  std::vector<std::string> labels;
+  std::function<void()> while_warning;
+};
+
+std::string TextOf(const VoltScene& scene, size_t header = 6) {
+  ExperimentWriter w;
+  w.Scene(scene, header);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> Bytes(std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A program file: some bytes standing for the player, then the payload.
+std::vector<uint8_t> Program(const std::vector<std::vector<uint8_t>>& blocks) {
+  io::PayloadWriter payload;
+  for (const auto& b : blocks) payload.Add(std::span<const uint8_t>(b));
+  const std::vector<uint8_t> player(333, 0x90);
+  return payload.Bind(player);
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  RecordingHost host;
+  SizePictureMaker maker;
+  VoltPlayer player{host, maker};
+  VoltScene& scene = player.Scene();
+
+  // Starts the player on a scene built by `build`, as a bare text.
+  void StartWith(const std::function<void(VoltScene&, SceneBuilder&)>& build) {
+    auto s = MakeScene();
+    SceneBuilder b(*s);
+    build(*s, b);
+    ASSERT_EQ(player.StartFromText(Bytes(TextOf(*s)), "x"), VoltPlayer::Start::kStarted);
+  }
+};
+
+// ---- start-up from the payload ------------------------------------------------------
+
+TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  const PART_REC& battery = b.Part(kBattery9V, 0.2, 9);
+  const PART_REC& bulb = b.Bulb(3, 12);
+  b.Wire(battery.node_b, bulb.node_a);
+  b.Wire(bulb.node_b, battery.node_a);
+  EXPECT_EQ(PayloadPictures(*s), (std::vector<PayloadPicture>{{11, false}}));
+  const std::vector<uint8_t> fuse = Bytes("RIFF fuse"), bell = Bytes("RIFF bell");
+  const auto program = Program({Bytes(TextOf(*s)), fuse, bell, BmpOfSize(13, 4)});
+  ASSERT_EQ(player.StartFromProgram(program), VoltPlayer::Start::kStarted);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(scene.picture_slots[11]->Width(), 13);
+  EXPECT_EQ(scene.picture_slots[11]->Height(), 4);
+  EXPECT_EQ(static_cast<SizePicture&>(*scene.picture_slots[11]).transparent_colour, kAutomaticTransparentColour);
+  for (int slot = 0; slot < kPictureSlots; ++slot) {
+    if (slot != 11) {
+      EXPECT_EQ(scene.picture_slots[size_t(slot)]->Width(), 0) << slot;
+    }
+  }
+  // Unpacked into the process's private folder, nowhere else.
+  EXPECT_EQ(player.unpack_folder, io::TempFolder());
+  EXPECT_EQ(io::ReadFile(player.fuse_sound_path), fuse);
+  EXPECT_EQ(io::ReadFile(player.bell_sound_path), bell);
+  EXPECT_EQ(io::NameOf(player.bell_sound_path), kBellSoundName);
+  EXPECT_EQ(scene.experiment_file_name, io::JoinPath(io::TempFolder(), kExperimentTempName));
+  // Start-up set the geometry, built the component pictures and ran the first step.
+  EXPECT_EQ(host.part_pictures, (std::vector<int>{0, 1}));
+  EXPECT_EQ(scene.part_table[1].pin_a[0], (Offset{-15, 9}));
+  EXPECT_GT(scene.part_table[1].current, 0.4);
+  EXPECT_EQ(host.draws, 1);
+  // The same payload without its picture block is damaged.
+  VoltPlayer again(host, maker);
+  EXPECT_EQ(again.StartFromProgram(Program({Bytes(TextOf(*s)), fuse, bell})),
+            VoltPlayer::Start::kProgramUnreadable);
+}
+
+TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  b.Part(kCoilAndMagnet, 10);
+  b.Relay(20, 0.1);
+  b.Relay(20, 0.1);
+  b.Part(kResistor, 1);
+  b.Part(kDcMotor, 1);
+  b.Part(kAcGenerator, 1);
+  b.Part(kResistor, 1);
+  const std::vector<PayloadPicture> expected = {{2, false},  {39, false}, {40, false}, {45, true},
+                                                {46, true},  {47, true},  {48, true},  {52, false},
+                                                {53, false}};
+  EXPECT_EQ(PayloadPictures(*s), expected);
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(std::vector<uint8_t>&)> apply;
+};
+
+class DamagedPayload : public ::testing::TestWithParam<Damage> {};
+
+void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+}
+
+TEST_P(DamagedPayload, IsRefusedAsUnreadable) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  b.Part(kResistor, 10);
+  std::vector<uint8_t> program = Program({Bytes(TextOf(*s)), {}, {}, BmpOfSize(58, 20)});
+  GetParam().apply(program);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  RecordingHost host;
+  SizePictureMaker maker;
+  VoltPlayer player(host, maker);
+  EXPECT_EQ(player.StartFromProgram(program), VoltPlayer::Start::kProgramUnreadable);
+}
+
+const size_t kPayloadAt = 333;
+
+INSTANTIATE_TEST_SUITE_P(
+    Payload, DamagedPayload,
+    ::testing::Values(
+        Damage{"Empty", [](auto& p) { p.clear(); }},
+        Damage{"ShorterThanItsOffset", [](auto& p) { p.resize(3); }},
+        Damage{"OffsetPastTheEnd", [](auto& p) { PutLe32(p, p.size() - 4, uint32_t(p.size())); }},
+        Damage{"NegativeOffset", [](auto& p) { PutLe32(p, p.size() - 4, 0x80000000u); }},
+        Damage{"TextLongerThanTheFile", [](auto& p) { PutLe32(p, kPayloadAt, 0x7FFFFFFFu); }},
+        Damage{"EndsAfterTheSounds",
+               [](auto& p) {
+                 // Cut off the picture block, keep a valid offset at the end.
+                 const size_t picture_len = 4 + BmpOfSize(58, 20).size();
+                 p.erase(p.end() - 4 - long(picture_len), p.end() - 4);
+               }},
+        Damage{"PictureIsNoBitmap", [](auto& p) { p[p.size() - 4 - 40] = 'X'; }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PlayerTest, RefusedTextEndsStartUpWithTheReadersMessage) {
+  auto s = MakeScene();
+  SceneBuilder(*s).Part(kResistor, 10);
+  std::string text = TextOf(*s);
+  text.replace(text.find("\r\n10\r\n"), 6, "\r\nten\r\n");
+  EXPECT_EQ(player.StartFromProgram(Program({Bytes(text), {}, {}, BmpOfSize(58, 20)})),
+            VoltPlayer::Start::kExperimentRefused);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("ten"), std::string::npos);
+  EXPECT_EQ(host.draws, 0);
+}
+
+TEST_F(PlayerTest, UnknownHeaderIsShownAndThePlayerStartsEmpty) {
+  EXPECT_EQ(player.StartFromProgram(Program({Bytes("Torvane 电路部分 v9\r\n"), {}, {}})),
+            VoltPlayer::Start::kStarted);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kMsgBadHeader);
+  EXPECT_EQ(host.draws, 1);
+}
+
+// ---- the tick -------------------------------------------------------------------
+
+TEST_F(PlayerTest, GeneratorMakesEveryTickAStep) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kAcGenerator, 5); });
+  for (int tick = 1; tick <= 3; ++tick) {
+    player.Timer1Timer();
+    EXPECT_EQ(host.draws, 1 + tick);
+    EXPECT_EQ(player.step_request, 0);
+  }
+  EXPECT_EQ(host.variable_updates, 3);
+}
+
+TEST_F(PlayerTest, RodRedrawsEveryTickWithoutSolving) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2); });
+  scene.part_table[0].current = 42;  // a solve would clear it
+  player.Timer1Timer();
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 3);
+  EXPECT_EQ(scene.part_table[0].current, 42);
+}
+
+TEST_F(PlayerTest, IdleTickOnlyScans) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kResistor, 5); });
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 1);
+  EXPECT_EQ(host.variable_updates, 1);
+  // A recording graph window samples and steps; a note showing values steps.
+  scene.graph_window_table[0].in_use = 1;
+  scene.graph_window_table[0].state = 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.samples, 1);
+  EXPECT_EQ(host.draws, 2);
+  scene.graph_window_table[0].state = 2;
+  scene.note_table[0].in_use = 1;
+  scene.note_table[0].has_fields = 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 3);
+}
+
+TEST_F(PlayerTest, GestureHoldsTheTickUnlessASliderOrMagnetIsDragged) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kAcGenerator, 5); });
+  scene.mouse.wire_in_progress = 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.variable_updates, 0);
+  scene.mouse.wire_in_progress = 0;
+  scene.mouse.left_down = 1;
+  scene.mouse.slider_drag = 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.variable_updates, 1);
+}
+
+TEST_F(PlayerTest, ShortCircuitWarnsOnceWithTheLaterSourcesMessage) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+    b.Wire(cell.node_a, cell.node_b);
+    const PART_REC& pack = b.Part(kAccumulatorPack, 0, 6);
+    b.Wire(pack.node_a, pack.node_b);
+  });
+  EXPECT_GT(std::fabs(scene.part_table[0].current), 1e10);
+  // Ticks go on inside the modal warning; they must not warn again.
+  host.while_warning = [this] { player.Timer1Timer(); };
+  player.Timer1Timer();
+  EXPECT_EQ(host.warnings_shown, 1);
+  EXPECT_EQ(player.warning_text, "您使蓄电池组短路了！");
+  EXPECT_EQ(host.labels.front(), "您使干电池短路了！");
+  EXPECT_EQ(player.step_request, -1);
+  // Still shorted after the window closed: no new warning until a step ran.
+  player.Timer1Timer();
+  EXPECT_EQ(host.warnings_shown, 1);
+  player.step_request = 1;
+  player.Timer1Timer();  // the step
+  player.Timer1Timer();  // the watch again
+  EXPECT_EQ(host.warnings_shown, 2);
+}
+
+TEST_F(PlayerTest, OnlySourcesAreReportedShorted) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    const PART_REC& cell = b.Part(kDryCell, 1, 1.5);
+    b.Part(kResistor, 0).current = 0;
+    b.Wire(cell.node_a, cell.node_b);
+  });
+  scene.part_table[1].current = 2e10;  // not a source
+  player.ShortCircuitWatch();
+  EXPECT_EQ(host.warnings_shown, 0);
+}
+
+TEST_F(PlayerTest, BellRingsFromItsStartingCurrent) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+    const PART_REC& bell = b.Part(kBell, 10);
+    b.Wire(cell.node_b, bell.node_a);
+    b.Wire(bell.node_b, cell.node_a);
+  });
+  PART_REC& bell = scene.part_table[1];
+  ASSERT_GT(bell.current, 0.1);
+  bell.value[3] = 0;  // never rings
+  player.BellWatch();
+  EXPECT_TRUE(ui.sounds.empty());
+  bell.value[3] = bell.current;  // exactly at the threshold
+  player.BellWatch();
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{player.bell_sound_path});
+  EXPECT_EQ(player.step_request, 1);
+  bell.value[3] = std::nextafter(bell.current, 1.0);
+  player.BellWatch();
+  EXPECT_EQ(ui.sounds.size(), 1u);
+}
+
+TEST_F(PlayerTest, InducedEmfActsForOneStep) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    b.Part(kCoilAndMagnet, 10);
+    b.Part(kCoilAndMagnet, 10);
+  });
+  scene.part_table[0].value[1] = 1e-5;  // not above the limit: stays
+  scene.part_table[1].value[1] = -2e-5;
+  player.CoilWatch();
+  EXPECT_EQ(scene.part_table[0].value[1], 1e-5);
+  EXPECT_EQ(scene.part_table[1].value[1], 0);
+  EXPECT_EQ(player.step_request, 1);
+}
+
+TEST_F(PlayerTest, FailingEventProgramIsReportedEveryStep) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kResistor, 5); });
+  host.program_ok = false;
+  player.doing();
+  player.doing();
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].text, kMsgProgramError);
+}
+
+TEST_F(PlayerTest, GraphWindowsReadArePaintedByTheHost) {
+  auto s = MakeScene();
+  s->graph_window_table[0].in_use = 1;
+  s->graph_window_table[1].in_use = 1;
+  s->graph_bitmaps[0] = maker.Blank(100, 80);
+  s->graph_bitmaps[1] = maker.Blank(60, 40);
+  ASSERT_EQ(player.StartFromText(Bytes(TextOf(*s)), "x"), VoltPlayer::Start::kStarted);
+  EXPECT_EQ(host.windows_read, (std::vector<int>{0, 1}));
+  EXPECT_EQ(scene.graph_bitmaps[1]->Width(), 60);
+}
+
+}  // namespace
+}  // namespace volt

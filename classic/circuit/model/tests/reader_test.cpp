@@ -1,0 +1,471 @@
+#include "classic/circuit/model/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "classic/circuit/model/testing/experiment_writer.h"
+#include "classic/circuit/model/testing/scene_builder.h"
+#include "classic/circuit/model/tests/test_support.h"
+#include "platform/text/cp936.h"
+
+namespace volt {
+namespace {
+
+using testing::BmpOfSize;
+using testing::ExperimentWriter;
+using testing::SceneBuilder;
+using testing::SizePictureMaker;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+ReadResult ReadLines(VoltScene& s, const std::vector<std::string>& lines, PictureMaker& maker) {
+  ExperimentWriter w;
+  w.lines = lines;
+  return ReadExperiment(s, Bytes(w.Bytes()), "实验.txt", maker);
+}
+
+// ---- the layout, line by line, as an editor writes it ----------------------------
+// Written out by hand so that the reader is checked against the layout
+// itself, not against a writer that might share its mistakes.
+std::vector<std::string> HandWrittenFile() {
+  std::vector<std::string> l = {"Torvane 电路部分 v5.0.0.0", "元件", "1",
+                                // component: name, kind, orientation, show, open, x, y, ids
+                                " 灯 L1 ", "6", "3", "1", "0", "210", "320", "11", "12", "13",
+                                // value[0..6]
+                                "12", "0", "0.8", "3", "0", "12", "1E-8"};
+  for (int k = 0; k < 48; ++k) l.push_back(std::to_string(k - 20));  // pin_a, pin_b, half_size
+  for (const char* s : {"变阻器", "1", "R", "400", "300", "1", "1", "20", "5.5", "0.25", "0", "0", "5", "15",
+                        // branch ids, terminal 1, inner pair, terminal 2, terminal 3, inner pair, terminal 4
+                        "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"})
+    l.push_back(s);
+  for (const char* s : {"导线", "1", "", "16711680", "12", "25", "2", "5", "6", "7", "8", "4", "40"})
+    l.push_back(s);
+  for (const char* s : {"电压表", "1", "V", "500", "100", "990", "4000", "2", "7", "41", "42", "43", "44", "45",
+                        "46"})
+    l.push_back(s);
+  for (const char* s : {"电流表", "0"}) l.push_back(s);
+  for (const char* s : {"双掷", "1", "K", "600", "110", "1", "9", "2", "51", "52", "53", "54", "55", "56"})
+    l.push_back(s);
+  for (const char* s : {"继电器", "1", "J", "700", "120", "1", "1", "0", "30", "0.05", "61", "62", "63", "64", "65",
+                        "66"})
+    l.push_back(s);
+  for (const char* s : {"注释", "1", "1", "10", "20", "100", "40", "134", "255", "-16", "2", "12", "1", "0", "True",
+                        "1", "宋体", "2", "第一行 {t} s", "第二行"})
+    l.push_back(s);
+  for (const char* s : {"黑盒子", "1", "1", "5", "6", "70", "80", "8421504", "密码 1"}) l.push_back(s);
+  for (const char* s : {"变量", "2", "0", "0", "t", "时间变量", "7.5", "0", "", "3", "4", "U1", "灯的电压", "0",
+                        "0", " 灯 L1  电压"})
+    l.push_back(s);
+  for (const char* s : {"图表", "1", "240", "160", "0.5", "2", "30", "25", "-60", "60", "16777215", "0", "255",
+                        "true", "false", "网格", "TRUE", "标尺", "true", "2", "1", "800", "500", "1", "3"})
+    l.push_back(s);
+  for (int c = 0; c < 5; ++c)
+    for (const char* s : {"255", "1", "t", "U1", "0", "0", "0.5", "0", "0", "1.25"}) l.push_back(s);
+  const std::vector<uint8_t> bmp = BmpOfSize(33, 17, 1030);
+  ExperimentWriter pic;
+  pic.Picture(bmp);
+  for (const char* s : {"图片", "1", "50", "60", "1"}) l.push_back(s);
+  l.insert(l.end(), pic.lines.begin(), pic.lines.end());
+  for (const char* s : {"程序", "2", "2", "7", "8", "9", "如果 t>1", "结束", "0", "0", "0", "0"}) l.push_back(s);
+  return l;
+}
+
+TEST(ExperimentReader, HandWrittenFileLandsInTheDocumentedFields) {
+  auto s = MakeScene();
+  SizePictureMaker maker;
+  const ReadResult r = ReadLines(*s, HandWrittenFile(), maker);
+  ASSERT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(s->format_code, -4);
+  EXPECT_EQ(s->experiment_file_name, "实验.txt");
+
+  const PART_REC& p = s->part_table[0];
+  EXPECT_EQ(p.name, " 灯 L1 ");  // blanks are part of a text line
+  EXPECT_EQ((std::array{p.kind, p.orientation, p.show_value, p.open, p.x, p.y, p.node_a, p.node_b, p.own_id}),
+            (std::array{6, 3, 1, 0, 210, 320, 11, 12, 13}));
+  EXPECT_EQ(p.value, (std::array{12.0, 0.0, 0.8, 3.0, 0.0, 12.0, 1e-8}));
+  EXPECT_EQ(p.pin_a[0], (Offset{-20, -19}));
+  EXPECT_EQ(p.pin_b[0], (Offset{-4, -3}));
+  EXPECT_EQ(p.half_size[7], (Offset{26, 27}));
+  EXPECT_FALSE(IsUsed(s->part_table[1]));
+
+  const RHEOSTAT_REC& rh = s->rheostat_table[0];
+  EXPECT_EQ(rh.name, "R");
+  EXPECT_EQ((std::array{rh.x, rh.y, rh.in_use, rh.show_value}), (std::array{400, 300, 1, 1}));
+  EXPECT_EQ((std::array{rh.total_resistance, rh.rheostat_param, rh.slider_position}), (std::array{20.0, 5.5, 0.25}));
+  EXPECT_EQ(rh.resistance_parts, (std::array{0.0, 0.0, 5.0, 15.0}));
+  EXPECT_EQ(rh.branch_ids, (std::array{21, 22, 23, 24}));
+  EXPECT_EQ((std::array{rh.terminal[0].id, rh.terminal[1].id, rh.terminal[2].id, rh.terminal[3].id}),
+            (std::array{25, 28, 29, 32}));
+  EXPECT_EQ(rh.inner_nodes, (std::array{26, 27, 30, 31}));
+
+  const WIRE_REC& w = s->wire_table[0];
+  EXPECT_EQ(w.name, "");
+  EXPECT_EQ((std::array{w.colour, w.end_a_id, w.end_b_id, w.point_count, w.wire_kind, w.own_id}),
+            (std::array{0xFF0000, 12, 25, 2, 4, 40}));
+  EXPECT_EQ(w.points[1], (WirePoint{7, 8}));
+
+  const DUAL_METER_REC& v = s->dual_voltmeter_table[0];
+  EXPECT_EQ((std::array{v.resistance_low, v.resistance_high}), (std::array{990.0, 4000.0}));
+  EXPECT_EQ((std::array{v.orientation, v.meter_param, v.terminal[0].id, v.inner_id, v.terminal[1].id,
+                        v.terminal[2].id, v.branch_id, v.last_id}),
+            (std::array{2, 7, 41, 42, 43, 44, 45, 46}));
+  EXPECT_FALSE(IsUsed(s->dual_ammeter_table[0]));
+
+  const SPDT_REC& k = s->spdt_table[0];
+  EXPECT_EQ((std::array{k.x, k.y, k.in_use, k.spdt_param, k.position, k.terminal[0].id, k.terminal[1].id,
+                        k.branch2_node, k.terminal[2].id, k.branch1_id, k.last_id}),
+            (std::array{600, 110, 1, 9, 2, 51, 52, 53, 54, 55, 56}));
+  EXPECT_EQ(k.terminal[0].dx, -48);  // offsets are not stored: the cleared ones stay
+
+  const RELAY_REC& j = s->relay_table[0];
+  EXPECT_EQ((std::array{j.in_use, j.show_value, j.pulled_in}), (std::array{1, 1, 0}));
+  EXPECT_EQ((std::array{j.coil_resistance, j.pull_in_current}), (std::array{30.0, 0.05}));
+  EXPECT_EQ((std::array{j.terminal[0].id, j.terminal[3].id, j.branch_id, j.last_id}), (std::array{61, 64, 65, 66}));
+
+  const NOTE_REC& n = s->note_table[0];
+  EXPECT_EQ((std::array{n.in_use, n.x, n.y, n.width, n.height, n.colour, n.font_height, n.font_size}),
+            (std::array{1, 10, 20, 100, 40, 255, -16, 12}));
+  EXPECT_EQ(n.charset, 134);
+  EXPECT_EQ(n.pitch, 2);
+  // Only exactly "1" sets a style.
+  EXPECT_EQ(n.style, kNoteBold | kNoteStrikeOut);
+  EXPECT_EQ(n.font_name, "宋体");
+  EXPECT_EQ(n.lines, (std::vector<std::string>{"第一行 {t} s", "第二行"}));
+
+  const BLACK_BOX_REC& box = s->black_box_table[0];
+  EXPECT_EQ((std::array{box.in_use, box.left, box.top, box.width, box.height, box.colour}),
+            (std::array{1, 5, 6, 70, 80, 8421504}));
+  EXPECT_EQ(box.password, "密码 1");
+
+  EXPECT_EQ(s->allbl.count, 2);
+  EXPECT_EQ(s->allbl.bl[0].value, "0");  // the clock starts again
+  const BL& u = s->allbl.bl[1];
+  EXPECT_EQ((std::array{u.stored_int_1, u.stored_int_2}), (std::array{3, 4}));
+  EXPECT_EQ((std::array{u.name, u.description, u.value, u.initial, u.binding}),
+            (std::array<std::string, 5>{"U1", "灯的电压", "0", "0", " 灯 L1  电压"}));
+
+  const GRAPH_WINDOW_REC& g = s->graph_window_table[0];
+  ASSERT_TRUE(s->graph_bitmaps[0]);
+  EXPECT_EQ(s->graph_bitmaps[0]->Width(), 240);
+  EXPECT_EQ(s->graph_bitmaps[0]->Height(), 160);
+  EXPECT_EQ((std::array{g.x_unit, g.y_unit}), (std::array{0.5, 2.0}));
+  EXPECT_EQ((std::array{g.x_step, g.y_step, g.origin_dx, g.origin_dy}), (std::array{30.0f, 25.0f, -60.0f, 60.0f}));
+  EXPECT_EQ((std::array{g.back_colour, g.axis_colour, g.label_colour}), (std::array{0xFFFFFF, 0, 255}));
+  // Only exactly "true" is true.
+  EXPECT_EQ((std::array{g.show_axes, g.show_major, g.show_minor, g.show_labels}),
+            (std::array{true, false, false, true}));
+  EXPECT_EQ(g.major_style, "网格");
+  EXPECT_EQ(g.minor_style, "标尺");
+  EXPECT_EQ((std::array{g.line_width, g.in_use, g.x, g.y, g.transparent, g.state}),
+            (std::array{2, 1, 800, 500, 1, 3}));
+  EXPECT_EQ(g.curve[4].x_name, "t");
+  EXPECT_EQ(g.curve[4].y_name, "U1");
+  EXPECT_EQ((std::array{g.curve[4].cur_x, g.curve[4].cur_y}), (std::array{0.5, 1.25}));
+
+  const USER_PICTURE_REC& pic = s->user_picture_table[0];
+  EXPECT_EQ((std::array{pic.x, pic.y, pic.in_use}), (std::array{50, 60, 1}));
+  ASSERT_TRUE(pic.bitmap);
+  EXPECT_EQ(pic.bitmap->Width(), 33);
+  EXPECT_EQ(pic.bitmap->Height(), 17);
+
+  EXPECT_EQ(s->allcx.count, 2);
+  EXPECT_EQ(s->allcx.cx[0].line_count, 2);
+  EXPECT_EQ(s->allcx.cx[0].words, (std::array{7, 8, 9}));
+  EXPECT_EQ(s->allcx.cx[0].lines[1], "结束");
+  EXPECT_EQ(s->allcx.cx[1].line_count, 0);
+
+  // The largest last id of what was read.
+  EXPECT_EQ(s->last_node_id, 66);
+}
+
+// ---- every header, written and read back -----------------------------------------
+
+// A scene with something in every table, as the richest format holds it.
+void FillRichScene(VoltScene& s, PictureMaker& maker) {
+  SceneBuilder b(s);
+  PART_REC& cell = b.Part(kDryCell, 0.5, 1.5, "电池 甲");
+  cell.show_value = 1;
+  cell.value[6] = -2.25e-7;
+  for (int e = 0; e < 8; ++e) cell.pin_a[size_t(e)] = {e, -e};
+  PART_REC& lamp = b.Bulb(3, 12, "灯");
+  lamp.open = 1;
+  b.Rheostat(20, 0.5);
+  WIRE_REC& w = b.Wire(cell.node_b, lamp.node_a);
+  w.point_count = 100;
+  for (int k = 0; k < 100; ++k) w.points[size_t(k)] = {k, 2 * k};
+  w.wire_kind = kCurvedWire;
+  b.DualVoltmeter(1000, 5000);
+  b.DualAmmeter(0.5, 0.125);
+  b.Spdt(2).spdt_param = 3;
+  b.Relay(25, 0.04).pulled_in = 1;
+  NOTE_REC& note = s.note_table[0];
+  note.in_use = 1;
+  note.style = kNoteItalic | kNoteStrikeOut;
+  note.font_name = "Arial";
+  note.lines = {"甲", "", "乙 {U}"};
+  BLACK_BOX_REC& box = s.black_box_table[0];
+  box.in_use = 1;
+  box.width = 30;
+  box.password = "";
+  s.allbl.count = 3;
+  s.allbl.bl[1].name = "U";
+  s.allbl.bl[1].binding = "灯 电压";
+  s.allbl.bl[2].name = "k";
+  s.allbl.bl[2].value = "2.5";
+  GRAPH_WINDOW_REC& g = s.graph_window_table[0];
+  g.in_use = 1;
+  g.x_step = 12.5f;
+  g.show_minor = false;
+  g.curve[2].y_name = "U";
+  g.curve[2].prev_y = 0.125;
+  s.graph_bitmaps[0] = maker.Blank(300, 200);
+  s.user_picture_table[0].in_use = 1;
+  s.user_picture_table[0].x = 7;
+  s.allcx.count = 1;
+  s.allcx.cx[0].line_count = 1;
+  s.allcx.cx[0].lines = {"U=1"};
+}
+
+template <class Record, size_t N>
+void ExpectSameTable(const std::array<Record, N>& got, const std::array<Record, N>& want, const char* what) {
+  for (size_t i = 0; i < N; ++i) EXPECT_TRUE(got[i] == want[i]) << what << " " << i;
+}
+
+class EveryHeader : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(EveryHeader, ReadsBackWhatWasWritten) {
+  const size_t header = GetParam();
+  const int32_t format = testing::kHeaderFormats[header];
+  SizePictureMaker maker;
+  auto written = MakeScene();
+  FillRichScene(*written, maker);
+  ExperimentWriter w;
+  w.Scene(*written, header, {BmpOfSize(5, 6, 2048)});
+  auto read = MakeScene();
+  const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+  ASSERT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+  EXPECT_EQ(read->format_code, format);
+
+  // What the format cannot hold is expected as a cleared scene has it.
+  auto cleared = MakeScene();
+  if (format == 2) {
+    for (auto* table : {&written->dual_voltmeter_table, &written->dual_ammeter_table}) {
+      (*table)[0].resistance_low = table == &written->dual_voltmeter_table ? 1e8 : 1e-8;
+      (*table)[0].resistance_high = table == &written->dual_voltmeter_table ? 4e8 : 4e-8;
+    }
+  }
+  ExpectSameTable(read->part_table, written->part_table, "component");
+  ExpectSameTable(read->rheostat_table, written->rheostat_table, "rheostat");
+  ExpectSameTable(read->wire_table, written->wire_table, "wire");
+  ExpectSameTable(read->dual_voltmeter_table, written->dual_voltmeter_table, "dual voltmeter");
+  ExpectSameTable(read->dual_ammeter_table, written->dual_ammeter_table, "dual ammeter");
+  ExpectSameTable(read->spdt_table, written->spdt_table, "double-throw switch");
+  ExpectSameTable(read->relay_table, written->relay_table, "relay");
+  ExpectSameTable(read->note_table, written->note_table, "note");
+  const bool boxes = format == -3 || format == -4;
+  ExpectSameTable(read->black_box_table, (boxes ? written : cleared)->black_box_table, "black box");
+  const VoltScene& rich = *(format == -4 ? written : cleared);
+  ExpectSameTable(read->graph_window_table, rich.graph_window_table, "graph window");
+  EXPECT_EQ(read->allbl.count, rich.allbl.count);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read->allbl.bl[size_t(i)] == rich.allbl.bl[size_t(i)]) << i;
+  EXPECT_EQ(read->allcx.count, rich.allcx.count);
+  EXPECT_TRUE(read->allcx.cx[0] == rich.allcx.cx[0]);
+  EXPECT_EQ(IsUsed(read->user_picture_table[0]), format == -4);
+  EXPECT_EQ(bool(read->graph_bitmaps[0]), format == -4);
+  if (format == -4) {
+    EXPECT_EQ(read->user_picture_table[0].x, 7);
+    EXPECT_EQ(read->user_picture_table[0].bitmap->Width(), 5);
+    EXPECT_EQ(read->graph_bitmaps[0]->Width(), 300);
+  }
+  EXPECT_EQ(read->last_node_id, written->last_node_id);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExperimentReader, EveryHeader, ::testing::Range<size_t>(0, 7));
+
+TEST(ExperimentReader, NewestFormatIsCompleteWithoutTheMarkedSections) {
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  w.Line("别的内容");  // neither marker: ignored
+  auto read = MakeScene();
+  const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+  EXPECT_TRUE(r.complete);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(read->last_node_id, 0);
+  EXPECT_EQ(UsedCount(read->part_table), 0);
+  EXPECT_EQ(read->allbl.count, 1);
+  EXPECT_EQ(read->allbl.bl[0].name, "t");
+}
+
+TEST(ExperimentReader, ProgramsWithoutPictures) {
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  s->allcx.count = 1;
+  s->allcx.cx[0].line_count = 1;
+  s->allcx.cx[0].lines = {"t=0"};
+  ExperimentWriter w;
+  w.Scene(*s, 5);
+  auto read = MakeScene();
+  ASSERT_TRUE(ReadExperiment(*read, Bytes(w.Bytes()), "x", maker).complete);
+  EXPECT_EQ(read->allcx.cx[0].lines[0], "t=0");
+}
+
+// ---- refusals --------------------------------------------------------------------
+
+// The written rich scene's lines, to be damaged.
+std::vector<std::string> RichLines() {
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  FillRichScene(*s, maker);
+  ExperimentWriter w;
+  w.Scene(*s, 6, {BmpOfSize(5, 6, 2048)});
+  return w.lines;
+}
+
+size_t LineOf(const std::vector<std::string>& lines, const std::string& marker) {
+  return size_t(std::find(lines.begin(), lines.end(), marker) - lines.begin());
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(std::vector<std::string>&)> apply;
+  std::string message;  // the refusal's text, with the line number where it has one
+  int parts_kept;       // components still in the table
+};
+
+class Refused : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(Refused, StopsWithItsMessageKeepingWhatWasWhole) {
+  std::vector<std::string> lines = RichLines();
+  GetParam().apply(lines);
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  const ReadResult r = ReadLines(*s, lines, maker);
+  EXPECT_FALSE(r.complete);
+  ASSERT_FALSE(r.messages.empty());
+  EXPECT_EQ(r.messages.back(), GetParam().message);
+  EXPECT_EQ(UsedCount(s->part_table), GetParam().parts_kept);
+  // Nothing half-read: a kept record is whole, the next one free.
+  if (GetParam().parts_kept == 1) {
+    EXPECT_EQ(s->part_table[0].name, "电池 甲");
+    EXPECT_FALSE(IsUsed(s->part_table[1]));
+    EXPECT_EQ(s->part_table[1].name, "");
+  }
+}
+
+// Line numbers in the messages count from 1; index i is line i + 1.
+std::string At(size_t index) { return std::to_string(index + 1); }
+
+const std::vector<std::string> kRich = RichLines();
+const size_t kParts0 = LineOf(kRich, "元件") + 1;   // the component count
+const size_t kSecond = kParts0 + 1 + 65;            // the second component's name
+const size_t kWires0 = LineOf(kRich, "导线") + 1;   // the wire count
+const size_t kNotes0 = LineOf(kRich, "注释") + 1;
+const size_t kGraphs0 = LineOf(kRich, "图表") + 1;
+const size_t kVars0 = LineOf(kRich, "变量") + 1;
+const size_t kPicture = LineOf(kRich, "图片") + 5;  // the full-line count of the first picture
+
+INSTANTIATE_TEST_SUITE_P(
+    ExperimentReader, Refused,
+    ::testing::Values(
+        Damage{"TooManyComponents", [](auto& l) { l[kParts0] = "201"; },
+               "实验文件第 " + At(kParts0) + " 行的数量 201 不在 0 到 200 之间。", 0},
+        Damage{"NegativeCount", [](auto& l) { l[kNotes0] = "-1"; },
+               "实验文件第 " + At(kNotes0) + " 行的数量 -1 不在 0 到 100 之间。", 2},
+        Damage{"WireOfAHundredAndOnePoints", [](auto& l) { l[kWires0 + 5] = "101"; },
+               "实验文件第 " + At(kWires0 + 5) + " 行的数量 101 不在 0 到 100 之间。", 2},
+        Damage{"KindIsNoInteger", [](auto& l) { l[kSecond + 1] = "六"; },
+               "实验文件第 " + At(kSecond + 1) + " 行应为整数，却是“六”。", 1},
+        Damage{"ValueIsNoReal", [](auto& l) { l[kSecond + 10] = "1.2.3"; },
+               "实验文件第 " + At(kSecond + 10) + " 行应为实数，却是“1.2.3”。", 1},
+        Damage{"InfinityIsNoReal", [](auto& l) { l[kSecond + 11] = "1E999"; },
+               "实验文件第 " + At(kSecond + 11) + " 行应为实数，却是“1E999”。", 1},
+        Damage{"EndsInsideTheSecondComponent", [](auto& l) { l.resize(kSecond + 30); },
+               "实验文件在第 " + At(kSecond + 30) + " 行处提前结束。", 1},
+        Damage{"EndsBeforeTheGraphWindows", [](auto& l) { l.resize(kGraphs0 - 1); },
+               "实验文件在第 " + At(kGraphs0 - 1) + " 行处提前结束。", 2},
+        Damage{"TooManyVariables", [](auto& l) { l[kVars0] = "10001"; },
+               "实验文件第 " + At(kVars0) + " 行的数量 10001 不在 0 到 10000 之间。", 2},
+        Damage{"HugeGraphWindow", [](auto& l) { l[kGraphs0 + 1] = "5000"; },
+               "实验文件第 " + At(kGraphs0 + 1) + " 行的图表窗口大小 5000×200 超出范围。", 2},
+        Damage{"ShortHexLine", [](auto& l) { l[kPicture + 2].pop_back(); },
+               "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对。", 2},
+        Damage{"LongLastHexLine", [](auto& l) { l[kPicture + 4] += "00"; },
+               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对。", 2},
+        Damage{"PictureIsNoBitmap", [](auto& l) { l[kPicture + 2].replace(0, 4, "0000"); },
+               "实验文件第 " + At(kPicture) + " 行起的图片无法读取。", 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ExperimentReader, HeaderMustMatchExactly) {
+  SizePictureMaker maker;
+  for (const std::string header : {"Torvane 电路部分 v5.0.0.0 ", "Torvane 电路部分 v4.0.0.0", "", "电路"}) {
+    std::vector<std::string> lines = kRich;
+    lines[0] = header;
+    auto s = MakeScene();
+    const ReadResult r = ReadLines(*s, lines, maker);
+    EXPECT_FALSE(r.header_ok) << header;
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgBadHeader});
+    EXPECT_EQ(UsedCount(s->part_table), 0);
+    EXPECT_EQ(s->experiment_file_name, "");
+  }
+  auto s = MakeScene();
+  EXPECT_FALSE(ReadExperiment(*s, {}, "x", maker).header_ok);
+}
+
+TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
+  std::vector<std::string> lines = kRich;
+  // The bitmap's signature stays intact; lower case further on.
+  lines[kPicture + 2].replace(100, 8, "abcdefab");
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  const ReadResult r = ReadLines(*s, lines, maker);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.messages, std::vector<std::string>{kMsgHexDataError});
+  EXPECT_TRUE(IsUsed(s->user_picture_table[0]));
+}
+
+TEST(ExperimentReader, FileThatCannotBeReadLeavesTheSceneEmpty) {
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  testing::SceneBuilder(*s).Part(kResistor, 1);
+  const ReadResult r = ReadExperimentFile(*s, "/nonexistent/实验.txt", maker);
+  EXPECT_FALSE(r.header_ok);
+  EXPECT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(UsedCount(s->part_table), 0);
+}
+
+TEST(ExperimentReader, ZeroVariablesKeepTheClock) {
+  std::vector<std::string> lines = kRich;
+  const size_t at = LineOf(lines, "变量") + 1;
+  lines.erase(lines.begin() + long(at) + 1, lines.begin() + long(at) + 1 + 3 * 7);
+  lines[at] = "0";
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  ASSERT_TRUE(ReadLines(*s, lines, maker).complete);
+  EXPECT_EQ(s->allbl.count, 1);
+  EXPECT_EQ(s->allbl.bl[0].name, "t");
+}
+
+// A step of no pixels or a unit of 0 would make the window unpaintable:
+// they are read as a cleared window's.
+TEST(ExperimentReader, GraphWindowScaleIsMadeUsable) {
+  std::vector<std::string> lines = kRich;
+  lines[kGraphs0 + 3] = "0";    // x_unit
+  lines[kGraphs0 + 4] = "2.5";  // y_unit
+  lines[kGraphs0 + 5] = "0";    // x_step
+  lines[kGraphs0 + 6] = "-30";  // y_step
+  SizePictureMaker maker;
+  auto s = MakeScene();
+  ASSERT_TRUE(ReadLines(*s, lines, maker).complete);
+  const GRAPH_WINDOW_REC& g = s->graph_window_table[0];
+  EXPECT_EQ(g.x_unit, 1);
+  EXPECT_EQ(g.y_unit, 2.5);
+  EXPECT_EQ(g.x_step, 30);
+  EXPECT_EQ(g.y_step, 30);
+}
+
+}  // namespace
+}  // namespace volt

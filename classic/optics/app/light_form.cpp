@@ -1,0 +1,165 @@
+#include "classic/optics/app/light_form.h"
+
+#include <span>
+
+#include "platform/gfx/canvas.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+
+namespace light {
+
+namespace {
+
+constexpr int kButtonWidth = 25;
+constexpr int kButtonHeight = 21;
+constexpr int kSeparator = 8;
+
+enum class GlyphKind { DynamicRun, Run, Stop, Pause, SlowRun, Web, Leave };
+
+// The tool bar's pictures, drawn on a 16 x 16 face.
+gfx::Bitmap Glyph(GlyphKind kind) {
+  gfx::Bitmap b(16, 16);
+  b.Fill(gfx::clSilver);
+  gfx::Canvas& c = b.Canvas();
+  auto polygon = [&](std::initializer_list<gfx::Point> pts) {
+    c.Polygon(std::span<const gfx::Point>(pts.begin(), pts.size()));
+  };
+  switch (kind) {
+    case GlyphKind::DynamicRun:
+      c.pen.color = gfx::clGreen;
+      c.brush.color = gfx::clLime;
+      polygon({{6, 2}, {14, 8}, {6, 14}});
+      c.MoveTo(1, 5);
+      c.LineTo(5, 5);
+      c.MoveTo(1, 11);
+      c.LineTo(5, 11);
+      break;
+    case GlyphKind::Run:
+      c.pen.color = gfx::clGreen;
+      c.brush.color = gfx::clLime;
+      polygon({{4, 2}, {13, 8}, {4, 14}});
+      break;
+    case GlyphKind::Stop:
+      c.pen.color = gfx::clMaroon;
+      c.brush.color = gfx::clRed;
+      c.Rectangle(3, 3, 13, 13);
+      break;
+    case GlyphKind::Pause:
+      c.pen.color = gfx::clNavy;
+      c.brush.color = gfx::clBlue;
+      c.Rectangle(3, 3, 7, 13);
+      c.Rectangle(9, 3, 13, 13);
+      break;
+    case GlyphKind::SlowRun:
+      c.pen.color = gfx::clOlive;
+      c.brush.color = gfx::clYellow;
+      polygon({{4, 4}, {11, 8}, {4, 12}});
+      c.MoveTo(12, 4);
+      c.LineTo(12, 13);
+      break;
+    case GlyphKind::Web:
+      c.pen.color = gfx::clNavy;
+      c.brush.color = gfx::clAqua;
+      c.Ellipse(2, 2, 14, 14);
+      c.MoveTo(2, 8);
+      c.LineTo(14, 8);
+      c.MoveTo(8, 2);
+      c.LineTo(8, 14);
+      break;
+    case GlyphKind::Leave:
+      c.pen.color = gfx::clMaroon;
+      c.pen.width = 2;
+      c.MoveTo(3, 3);
+      c.LineTo(13, 13);
+      c.MoveTo(13, 3);
+      c.LineTo(3, 13);
+      break;
+  }
+  return b;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  SetCaption(kFormCaption);
+  SetClientSize(630, 395);
+  SetBorderStyle(ui::BorderStyle::None);
+  CoolBar1.SetAlign(ui::Align::Top);
+  CoolBar1.SetHeight(kButtonHeight);
+  CoolBar1.SetBevelOuter(ui::Bevel::None);
+  ToolBar1.SetBounds(0, 0, 8 * kButtonWidth + 6 * kSeparator, kButtonHeight);
+  ToolBar1.SetBevelOuter(ui::Bevel::None);
+  struct Button {
+    ui::SpeedButton& button;
+    GlyphKind glyph;
+    const char* hint;
+    bool toggle;
+  };
+  const Button buttons[] = {
+      {SpeedButton30, GlyphKind::DynamicRun, "动态运行", true},
+      {SpeedButton8, GlyphKind::Run, "运行", false},
+      {SpeedButton20, GlyphKind::Stop, "停止", false},
+      {SpeedButton29, GlyphKind::Pause, "暂停", true},
+      {SpeedButton16, GlyphKind::SlowRun, "慢速运行", true},
+      {SpeedButton9, GlyphKind::Web, "更多课件请访问 Torvane 教育网站", false},
+      {SpeedButton10, GlyphKind::Leave, "退出本实验", false},
+  };
+  int x = 0, group = 1;
+  for (const Button& b : buttons) {
+    b.button.SetBounds(x, 0, kButtonWidth, kButtonHeight);
+    b.button.SetFlat(true);
+    b.button.SetGlyph(Glyph(b.glyph));
+    b.button.SetHint(b.hint);
+    if (b.toggle) {
+      // A toggle alone in its group: down or up, released by a second click.
+      b.button.SetGroupIndex(group++);
+      b.button.SetAllowAllUp(true);
+    }
+    x += kButtonWidth + kSeparator;
+  }
+  SpeedButton30.SetDown(true);
+  SpeedButton8.on_click = [this] { SpeedButton8Click(); };
+  SpeedButton10.on_click = [this] { SpeedButton10Click(); };
+  StatusBar1.SetAlign(ui::Align::Bottom);
+  StatusBar1.AddPanel(50);
+  StatusBar1.AddPanel(50);
+  StatusBar1.AddPanel(150);
+  StatusBar1.AddPanel(50, "Torvane 物理实验室");
+  Memo1.SetReadOnly(true);
+  Memo1.Hide();
+  Image1.SetBounds(0, kButtonHeight, player.Picture().Width(), player.Picture().Height());
+  Image1.SetPicture(&player.Picture());
+  Image1.on_mouse_move = [this](ui::ShiftState shift, int x, int y) { Image1MouseMove(shift, x, y); };
+  on_show = [this] { FormShow(); };
+  SetWindowState(ui::WindowState::Maximized);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ShowPicture() { Image1.Invalidate(); }
+
+void TForm1::FormShow() {
+  if (shown_) return;
+  shown_ = true;
+  player.FormShow(ReadAppendedText(io::OwnExecutable()));
+  std::vector<std::string> lines;
+  lines.reserve(player.memo_lines.size());
+  for (const std::string& line : player.memo_lines) lines.push_back(text::FromCp936(line));
+  Memo1.SetLines(lines);
+  ShowPicture();
+}
+
+void TForm1::SpeedButton8Click() {
+  SpeedButton29.SetDown(false);
+  player.SpeedButton8Click();
+  ShowPicture();
+}
+
+void TForm1::SpeedButton10Click() { Close(); }
+
+void TForm1::Image1MouseMove(ui::ShiftState, int x, int y) {
+  player.Image1MouseMove(x, y);
+  ShowPicture();
+}
+
+}  // namespace light

@@ -1,0 +1,106 @@
+// The classic optics player on arbitrary bytes, as a bound player or a bare
+// text: loading may stop, and what was loaded is drawn and traced, never
+// reading outside the input or the tables, never hanging.
+//
+// An input starting with 'S' is turned into a text that loads whole: the
+// bytes choose the counts and every number of every record, so the drawing
+// and the tracer see every object kind at any position and size.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "classic/optics/experiment_text.h"
+#include "classic/optics/light_player.h"
+#include "classic/optics/player_file.h"
+#include "platform/sys/interaction.h"
+
+namespace {
+
+class Bytes {
+ public:
+  explicit Bytes(std::span<const uint8_t> b) : b_(b) {}
+  uint8_t Byte() { return at_ < b_.size() ? b_[at_++] : 0; }
+  // Mostly small whole numbers around the picture, now and then extreme ones.
+  long long Number() {
+    const uint8_t kind = Byte();
+    const int lo = Byte(), hi = Byte();
+    const long long v = (hi << 8 | lo) - 32768;
+    switch (kind % 8) {
+      case 0:
+        return v * 32768;
+      case 1:
+        return v % 8;
+      default:
+        return v % 1000;
+    }
+  }
+
+ private:
+  std::span<const uint8_t> b_;
+  size_t at_ = 0;
+};
+
+// Lines per record of each table in count-line order, and where a ray count
+// stands (0 for none).
+constexpr int kLines[17] = {9, 9, 11, 14, 19, 9, 9, 13, 13, 8, 11, 11, 11, 13, 11, 11, 9};
+constexpr int kRayCountLine[17] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 0, 11, 0};
+
+std::string SceneText(Bytes& in) {
+  std::string out = "s\n\n\n";
+  int counts[17];
+  for (int i = 0; i < 17; ++i) {
+    counts[i] = std::min(in.Byte() % 4, light::TableCapacity(light::kTableOrder[i]));
+    out += std::to_string(counts[i]) + "\n";
+  }
+  out += "\n\n\n\n\n";
+  out += std::to_string(in.Number()) + "\n" + std::to_string(in.Number()) + "\n";
+  out += std::to_string(1 + in.Byte() % 4) + "\n";
+  out += std::to_string(in.Byte() % 5) + "\n";  // line width
+  for (int i = 0; i < 6; ++i) out += std::to_string(in.Byte() % 2) + "\n";
+  for (int i = 0; i < 3; ++i) out += std::to_string(in.Number()) + "\n";
+  out += "\n\n\n\n\n\n\n";
+  for (int i = 0; i < 17; ++i) {
+    for (int r = 0; r < counts[i]; ++r) {
+      int rays = 0;
+      for (int line = 1; line <= kLines[i]; ++line) {
+        if (line == kRayCountLine[i]) {
+          rays = in.Byte() % 4;
+          out += std::to_string(rays) + "\n";
+        } else {
+          out += std::to_string(in.Number()) + "\n";
+        }
+      }
+      for (int k = 0; k < rays * 9; ++k) out += std::to_string(in.Number()) + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  light::ExperimentBytes text;
+  text.status = light::ExperimentBytes::Status::Ok;
+  if (size > 0 && data[0] == 'S') {
+    Bytes in(bytes.subspan(1));
+    text.text = SceneText(in);
+  } else {
+    const size_t start = light::IsProgram(bytes)
+                             ? static_cast<size_t>(std::min<uint64_t>(light::TextOffsetOf(bytes), size))
+                             : 0;
+    if (size - start > light::kMaxTextBytes) text.status = light::ExperimentBytes::Status::TooLong;
+    text.text.assign(reinterpret_cast<const char*>(data) + start, size - start);
+  }
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  light::LightPlayer player(64, 48);
+  player.Painter().draw_text = false;
+  player.FormShow(text);
+  player.Image1MouseMove(0, 0);
+  player.dynamic_run_down = false;
+  player.SpeedButton8Click();
+  return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Plane geometry shared by drawing, picking, animation and tracing. Two
+// coordinate systems meet here: pixels of the drawing (y downwards) and
+// model coordinates X = (px - OriginX) * Scale, Y = (OriginY - py) * Scale
+// (y upwards). Directions are float32 radians counter-clockwise, in [0, 2pi).
+// Nothing here draws, reports or changes state.
+#include <cstdint>
+#include <string_view>
+
+#include "classic/optics/tables.h"
+
+namespace light {
+
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kThreeHalfPi = 4.71238898038469;
+inline constexpr double kTwoPi = 6.283185307179586;
+inline constexpr double kArrowAngle = 2.6179938779914944;  // 5pi/6
+
+// The pixel <-> model conversion of one scene.
+struct ModelFrame {
+  int32_t OriginX = 0, OriginY = 0, Scale = 1;
+
+  float ModelX(double px) const { return static_cast<float>((px - OriginX) * Scale); }
+  float ModelY(double py) const { return static_cast<float>((OriginY - py) * Scale); }
+  // Back to pixels; a scale of 0 (never loaded) maps as 1.
+  float PixelX(double x) const { return static_cast<float>(x / Divisor() + OriginX); }
+  float PixelY(double y) const { return static_cast<float>(OriginY - y / Divisor()); }
+  double Divisor() const { return Scale == 0 ? 1.0 : static_cast<double>(Scale); }
+};
+ModelFrame FrameOf(const ObjectTables& t);
+
+// Toward zero, saturating; NaN gives 0. Every float coordinate becomes a
+// pixel only through this.
+int trunc32(double v);
+
+// Direction from point 1 to point 2 of pixel points (y flipped). Equal
+// points, and coordinates too large to give a direction, give 0.
+float VectorAngle(float x1, float y1, float x2, float y2);
+// The same for model points (y upwards).
+float ModelVectorAngle(float x1, float y1, float x2, float y2);
+float PointDistance(float x1, float y1, float x2, float y2);
+// Byte comparison of the first prefix.size() bytes.
+bool StartsWith(std::string_view text, std::string_view prefix);
+// The slope of a vertical pair is 0.
+void LineThroughPoints(float x1, float y1, float x2, float y2, float& slope, float& intercept);
+void LineFromPointAngle(float x, float y, float angle, float& slope, float& intercept);
+
+// Into [0, 2pi); anything that is not a finite number becomes 0.
+float WrapAngle(double a);
+// |a - b| around the circle, in [0, pi].
+double AngleGap(double a, double b);
+// Within 1e-6 of pi/2 or 3pi/2: such lines carry no slope.
+bool NearVerticalAngle(double angle);
+// |sin a -+ 1| < 1e-6: the meeting-point routines take such a line as vertical.
+bool VerticalBySine(double angle);
+
+struct ModelPoint {
+  float x = 0, y = 0;
+};
+
+// The meeting point of the face's line and the ray's line; 0 when they are
+// parallel (point untouched).
+int LineIntersection(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint& point);
+// Where the ray meets the face's segment ahead of its start; 0 otherwise.
+int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint& point);
+
+// An arc: centre, counter-clockwise from start_angle to end_angle, radius.
+struct ArcSpec {
+  float cx = 0, cy = 0, start_angle = 0, end_angle = 0, radius = 0;
+};
+// The nearest point ahead of the ray where it meets the arc (model units).
+int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, ModelPoint& point);
+// Whether the direction lies on the arc's span.
+bool OnArc(const ArcSpec& a, double direction);
+
+// Inside tests on whole pixels.
+bool InSector(const ArcSpec& a, int px, int py);
+bool PointInTriangle(const ModelFrame& f, int x1, int y1, int x2, int y2, int x3, int y3, int px, int py);
+bool PointInQuadrilateral(const ModelFrame& f, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                          int px, int py);
+// Inside the circular segment between the arc and its chord.
+bool ArcHit(const ModelFrame& f, const ArcSpec& a, int px, int py);
+bool InQuadrilateralOutsideSector(const ModelFrame& f, const ArcSpec& a, int x1, int y1, int x2, int y2,
+                                  int x3, int y3, int x4, int y4, int px, int py);
+
+}  // namespace light

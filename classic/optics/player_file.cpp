@@ -1,0 +1,193 @@
+#include "classic/optics/player_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "classic/optics/experiment_text.h"
+
+namespace light {
+
+namespace {
+
+// Reads n bytes at an offset; false when they are not all there.
+using ReadAt = std::function<bool(uint64_t offset, size_t n, uint8_t* out)>;
+
+uint64_t Field(const uint8_t* p, size_t bytes, bool big_endian) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes; ++i) {
+    const size_t k = big_endian ? i : bytes - 1 - i;
+    v = (v << 8) | p[k];
+  }
+  return v;
+}
+
+// a + b, or nothing when the sum does not fit.
+std::optional<uint64_t> Add(uint64_t a, uint64_t b) {
+  if (a > UINT64_MAX - b) return std::nullopt;
+  return a + b;
+}
+
+uint64_t ImageEnd(uint64_t size, const ReadAt& read) {
+  uint8_t h[64] = {};
+  if (size < 52 || !read(0, 52, h) ||
+      std::memcmp(h,
+                  "\x7f"
+                  "ELF",
+                  4) != 0)
+    return 0;
+  const bool wide = h[4] == 2;
+  const bool big = h[5] == 2;
+  if (wide && (size < 64 || !read(0, 64, h))) return 0;
+  const auto at = [&](size_t offset32, size_t offset64, size_t bytes32, size_t bytes64) {
+    return wide ? Field(h + offset64, bytes64, big) : Field(h + offset32, bytes32, big);
+  };
+  const uint64_t phoff = at(0x1C, 0x20, 4, 8), shoff = at(0x20, 0x28, 4, 8);
+  const uint64_t ehsize = at(0x28, 0x34, 2, 2);
+  const uint64_t phentsize = at(0x2A, 0x36, 2, 2), phnum = at(0x2C, 0x38, 2, 2);
+  const uint64_t shentsize = at(0x2E, 0x3A, 2, 2), shnum = at(0x30, 0x3C, 2, 2);
+  uint64_t end = std::min(ehsize, size);
+  auto extend = [&](uint64_t offset, uint64_t length) {
+    const std::optional<uint64_t> e = Add(offset, length);
+    if (e && *e <= size) end = std::max(end, *e);
+  };
+  // One header table: counted when it lies in the file, and each of its
+  // entries' extents with it.
+  auto table = [&](uint64_t offset, uint64_t entsize, uint64_t count, size_t min_entsize,
+                   const std::function<void(const uint8_t*)>& entry) {
+    if (count == 0 || entsize < min_entsize) return;
+    const std::optional<uint64_t> length =
+        entsize * count / count == entsize ? std::optional(entsize * count) : std::nullopt;
+    const std::optional<uint64_t> table_end = length ? Add(offset, *length) : std::nullopt;
+    if (!table_end || *table_end > size) return;
+    end = std::max(end, *table_end);
+    std::vector<uint8_t> bytes(static_cast<size_t>(*length));
+    if (!read(offset, bytes.size(), bytes.data())) return;
+    for (uint64_t i = 0; i < count; ++i) entry(bytes.data() + i * entsize);
+  };
+  table(phoff, phentsize, phnum, wide ? 56 : 32, [&](const uint8_t* e) {
+    extend(wide ? Field(e + 8, 8, big) : Field(e + 4, 4, big),
+           wide ? Field(e + 0x20, 8, big) : Field(e + 0x10, 4, big));
+  });
+  table(shoff, shentsize, shnum, wide ? 64 : 40, [&](const uint8_t* e) {
+    constexpr uint64_t kNoBits = 8;  // a section that takes no room in the file
+    if (Field(e + 4, 4, big) == kNoBits) return;
+    extend(wide ? Field(e + 0x18, 8, big) : Field(e + 0x10, 4, big),
+           wide ? Field(e + 0x20, 8, big) : Field(e + 0x14, 4, big));
+  });
+  return end;
+}
+
+ReadAt MemoryReader(std::span<const uint8_t> file) {
+  return [file](uint64_t offset, size_t n, uint8_t* out) {
+    if (offset > file.size() || n > file.size() - offset) return false;
+    std::memcpy(out, file.data() + offset, n);
+    return true;
+  };
+}
+
+uint64_t OffsetFor(uint64_t image_end) { return std::max(kTextOffset, image_end); }
+
+class File {
+ public:
+  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) size_ = static_cast<uint64_t>(st.st_size);
+  }
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  uint64_t Size() const { return size_; }
+  bool Read(uint64_t offset, size_t n, uint8_t* out) const {
+    while (n > 0) {
+      const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
+      if (got <= 0) return false;
+      out += got;
+      offset += static_cast<uint64_t>(got);
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+  ReadAt Reader() const {
+    return [this](uint64_t offset, size_t n, uint8_t* out) { return Read(offset, n, out); };
+  }
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+// The bytes from `offset` to the end of the file, refused when there are
+// more than a text may hold.
+ExperimentBytes Tail(const File& f, uint64_t offset) {
+  ExperimentBytes out;
+  if (offset >= f.Size()) {
+    out.status = ExperimentBytes::Status::Ok;
+    return out;
+  }
+  const uint64_t n = f.Size() - offset;
+  if (n > kMaxTextBytes) {
+    out.status = ExperimentBytes::Status::TooLong;
+    return out;
+  }
+  out.text.resize(static_cast<size_t>(n));
+  if (!f.Read(offset, out.text.size(), reinterpret_cast<uint8_t*>(out.text.data()))) {
+    out.text.clear();
+    return out;
+  }
+  out.status = ExperimentBytes::Status::Ok;
+  return out;
+}
+
+}  // namespace
+
+uint64_t ElfImageEnd(std::span<const uint8_t> file) { return ImageEnd(file.size(), MemoryReader(file)); }
+
+bool IsProgram(std::span<const uint8_t> head) {
+  return (head.size() >= 4 && std::memcmp(head.data(),
+                                          "\x7f"
+                                          "ELF",
+                                          4) == 0) ||
+         (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z');
+}
+
+uint64_t TextOffsetOf(std::span<const uint8_t> file) { return OffsetFor(ElfImageEnd(file)); }
+
+ExperimentBytes ReadAppendedText(const std::string& player_path) {
+  const File f(player_path);
+  if (!f.Open()) return {};
+  return Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+}
+
+ExperimentBytes ReadExperimentFile(const std::string& path) {
+  const File f(path);
+  if (!f.Open()) return {};
+  uint8_t head[4] = {};
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(f.Size(), 4));
+  if (!f.Read(0, n, head)) return {};
+  if (IsProgram(std::span<const uint8_t>(head, n))) return Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+  return Tail(f, 0);
+}
+
+std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text) {
+  const uint64_t offset = TextOffsetOf(player);
+  std::vector<uint8_t> out(
+      player.begin(), player.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(offset, player.size())));
+  out.resize(static_cast<size_t>(offset), 0);
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+}  // namespace light

@@ -1,0 +1,43 @@
+#pragma once
+// Where the experiment text of a bound player lies. The text follows the
+// program's own bytes: it starts at byte 883712, the length of the player
+// the format was made for, or, when our player's ELF image (as its own
+// headers describe it: ELF header, program and section headers, segments and
+// sections) ends beyond that, right at the end of that image. Binding fills
+// a shorter player with zero bytes up to 883712. The player and light-tool
+// bind both use this one rule, so a player finds what bind appended.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace light {
+
+inline constexpr uint64_t kTextOffset = 883712;
+
+// The end of the ELF image described by the headers at the start of
+// `file` (0 when it is no ELF file). Entries that point outside the file
+// are not counted.
+uint64_t ElfImageEnd(std::span<const uint8_t> file);
+// Whether a file starts like a program (ELF or MZ magic).
+bool IsProgram(std::span<const uint8_t> head);
+// The byte where the text of this player file starts.
+uint64_t TextOffsetOf(std::span<const uint8_t> file);
+
+struct ExperimentBytes {
+  enum class Status { Ok, Unreadable, TooLong };
+  Status status = Status::Unreadable;
+  std::string text;  // code page 936 bytes as stored
+};
+
+// The text of a file: the tail of a bound player, or a bare text file
+// whole. Non-regular files are refused unread.
+ExperimentBytes ReadExperimentFile(const std::string& path);
+// The text appended to a player file (the program's own executable).
+ExperimentBytes ReadAppendedText(const std::string& player_path);
+// The player program cut to its own image, filled to the text's start and
+// followed by the text unchanged.
+std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text);
+
+}  // namespace light

@@ -1,0 +1,32 @@
+// TorvaneCircuitPlayer, the circuit player: shows and runs the circuit
+// experiment bound to its own executable.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "circuit/app/circuit_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/self_close.h"
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  app.SetTitle("TorvaneCircuitPlayer");
+  try {
+    auto form = std::make_unique<circuit::TForm1>();
+    app.SetMainForm(form.get());
+    // For checks that start the program: close after this many milliseconds,
+    // first saying what the window shows when TORVANE_REPORT_WINDOW is set.
+    auto quit = ui::CloseAfterFromEnvironment(*form, [&] {
+      std::printf("caption: %s\nmaximized: %d\n", form->Caption().c_str(),
+                  form->GetWindowState() == ui::WindowState::Maximized);
+      if (form->manager) {
+        for (const circuit::Graphics_Impl* p : form->manager->entities) std::printf("picture: %s\n", p->GetName().c_str());
+      }
+    });
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+    return 1;
+  }
+  return 0;
+}

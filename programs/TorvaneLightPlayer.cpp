@@ -1,0 +1,29 @@
+// TorvaneLightPlayer, the classic optics player: shows and traces the
+// experiment text appended to its own executable.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "classic/optics/app/light_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/self_close.h"
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  app.SetTitle(light::kPlayerTitle);
+  try {
+    auto form = std::make_unique<light::TForm1>();
+    app.SetMainForm(form.get());
+    // For checks that start the program: close after this many milliseconds,
+    // first saying what the window shows when TORVANE_REPORT_WINDOW is set.
+    auto quit = ui::CloseAfterFromEnvironment(*form, [&] {
+      const light::ObjectTables& t = form->player.Tables();
+      std::printf("caption: %s\nscale: %d\nrays: %d\nluminous: %d\nimages: %d\n", form->Caption().c_str(),
+                  t.Scale, t.LightRayTable.count, t.LuminousObjectTable.count, t.ImagePointTable.count);
+    });
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+  }
+  return 0;
+}

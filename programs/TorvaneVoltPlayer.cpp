@@ -1,0 +1,34 @@
+// TorvaneVoltPlayer, the classic circuit player: plays the circuit
+// experiment appended to its own executable.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "classic/circuit/app/volt_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/self_close.h"
+
+int main(int argc, char** argv) {
+  ui::Application app(argc, argv);
+  app.SetTitle("TorvaneVoltPlayer");
+  try {
+    auto form = std::make_unique<volt::TForm1>();
+    app.SetMainForm(form.get());
+    // For checks that start the program: close after this many milliseconds,
+    // first saying what the window shows when TORVANE_REPORT_WINDOW is set.
+    auto quit = ui::CloseAfterFromEnvironment(*form, [&] {
+      const volt::VoltScene& s = form->Scene();
+      std::printf("caption: %s\nmaximized: %d\ncomponents: %d\nwires: %d\n", form->Caption().c_str(),
+                  form->GetWindowState() == ui::WindowState::Maximized, volt::UsedCount(s.part_table),
+                  volt::UsedCount(s.wire_table));
+      for (int i = 0; i < volt::UsedCount(s.part_table); ++i) {
+        const volt::PART_REC& p = s.part_table[size_t(i)];
+        std::printf("component: %s %d %.9g\n", p.name.c_str(), p.kind, p.current);
+      }
+    });
+    app.Run();
+  } catch (const std::exception& e) {
+    app.ShowException(e.what());
+  }
+  return 0;
+}

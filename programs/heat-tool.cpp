@@ -1,0 +1,409 @@
+// heat-tool: gas-law experiments without a window, through the code
+// TorvaneHeatPlayer uses.
+//   heat-tool info FILE                            the loaded scene (JSON)
+//   heat-tool run FILE --ticks N [--every K] [--stop]  the state tick by tick (JSON lines)
+//   heat-tool render FILE OUT.png                  the loaded scene as the player draws it
+//   heat-tool bind TEXT OUT [KIND:FILE.bmp ...]    a copy of the player carrying TEXT and the pictures
+// FILE is a bare document (its pictures in resource/, resource/Cylinder/ and
+// user_data/ beside it) or a bound player. Exit 0 ok, 1 refused (the
+// message on stderr), 2 usage.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/png.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/text/json.h"
+#include "platform/text/number.h"
+#include "thermal/document/payload.h"
+#include "thermal/document/reader.h"
+#include "thermal/partitions/mercury.h"
+#include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
+
+namespace {
+
+using text::JsonNumber;
+using text::JsonQuote;
+using thermal::TManager;
+
+int Usage() {
+  std::cerr << "usage: heat-tool info FILE\n"
+               "       heat-tool run FILE --ticks N [--every K] [--stop]\n"
+               "       heat-tool render FILE OUT.png\n"
+               "       heat-tool bind TEXT OUT [KIND:FILE.bmp ...]\n";
+  return 2;
+}
+
+bool IsBoundPlayer(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+}
+
+// Loads FILE into the manager. Answers whether it was read whole; every
+// message goes to stderr. `loaded` says whether there is a scene to show.
+bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded) {
+  loaded = false;
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    std::cerr << thermal::kMsgCannotOpenProgram << "\n";
+    return false;
+  }
+  std::string document = path;
+  std::string root = io::FolderOf(path);
+  if (root.empty()) root = ".";
+  if (IsBoundPlayer(*bytes)) {
+    // Only ever into the private folder of this process, never beside FILE.
+    const std::string temp = io::TempFolder();
+    root = temp.empty() ? "" : io::JoinPath(temp, "payload");
+    if (root.empty() || (!io::FolderExists(root) && mkdir(root.c_str(), 0700) != 0)) {
+      std::cerr << thermal::kMsgOpenError << "\n";
+      return false;
+    }
+    const thermal::UnpackResult unpacked = thermal::UnpackPayload(*bytes, root);
+    if (!unpacked.ok) {
+      std::cerr << unpacked.error << "\n";
+      return false;
+    }
+    document = unpacked.document;
+  }
+  const thermal::ReadResult r = thermal::LoadFromFile(manager, document, thermal::PictureSource(root), names);
+  for (const thermal::ReadMessage& m : r.messages) std::cerr << m.text << "\n";
+  if (!r.error.empty()) std::cerr << r.error << "\n";
+  loaded = r.error.empty();
+  return r.Complete();
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string GasName(const thermal::Air* gas) { return gas ? JsonQuote(gas->GetName()) : "null"; }
+
+// Builds JSON objects field by field, noting any number that is not finite.
+class Fields {
+ public:
+  explicit Fields(bool* finite) : finite_(finite) {}
+  Fields& Raw(const char* key, const std::string& json) {
+    out_ += (out_.empty() ? "{" : ", ") + JsonQuote(key) + ": " + json;
+    return *this;
+  }
+  Fields& Num(const char* key, double v) {
+    if (!std::isfinite(v) && finite_) *finite_ = false;
+    return Raw(key, JsonNumber(v));
+  }
+  Fields& Str(const char* key, const std::string& v) { return Raw(key, JsonQuote(v)); }
+  Fields& Flag(const char* key, bool v) { return Raw(key, Bool(v)); }
+  std::string Done() const { return out_.empty() ? "{}" : out_ + "}"; }
+
+ private:
+  std::string out_;
+  bool* finite_;
+};
+
+std::string List(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out + "]";
+}
+
+std::string GasInfo(const thermal::Air* g) {
+  if (!g) return "null";
+  return Fields(nullptr)
+      .Str("name", g->GetName())
+      .Str("model", g->GetProcessor().Kind())
+      .Num("p", g->GetPressure())
+      .Num("V", g->GetVolume())
+      .Num("T", g->GetTemperature())
+      .Num("n", g->GetAmount())
+      .Num("aux", g->GetAuxValue())
+      .Num("b", g->GetConstant1())
+      .Num("a", g->GetConstant2())
+      .Flag("isothermal", g->IsIsothermal())
+      .Flag("target_on", g->HasTarget())
+      .Num("target", g->GetTargetTemperature())
+      .Num("gas_kind", g->GetGasKind())
+      .Done();
+}
+
+std::string PartitionInfo(const thermal::Compart& p) {
+  Fields f(nullptr);
+  f.Str("name", p.GetName());
+  if (const auto* piston = dynamic_cast<const thermal::Piston*>(&p)) {
+    f.Str("kind", "piston")
+        .Num("order", piston->order)
+        .Num("x1", p.x1)
+        .Num("y1", p.y1)
+        .Num("x2", p.x2)
+        .Num("y2", p.y2)
+        .Num("area", p.area)
+        .Num("length_step", p.lengthStep)
+        .Num("force_mode", piston->forceMode)
+        .Num("force", piston->force)
+        .Flag("free", piston->free);
+  } else if (const auto* m = dynamic_cast<const thermal::Mercury*>(&p)) {
+    f.Str("kind", "mercury").Num("first", m->spanFirst).Num("last", m->spanLast);
+  }
+  f.Raw("gas_a", GasName(p.gasA)).Raw("gas_b", GasName(p.gasB));
+  if (const auto* m = dynamic_cast<const thermal::Mercury*>(&p))
+    f.Flag("active", m->active).Flag("spilling", m->spilling);
+  return f.Done();
+}
+
+std::string InfoJson(const TManager& m) {
+  std::vector<std::string> vessels, variables, curves, texts, rods;
+  for (const auto& v : m.vessels) {
+    std::vector<std::string> gases, parts;
+    for (const auto& g : v->gases) gases.push_back(GasInfo(g.get()));
+    for (const auto& p : v->partitions) parts.push_back(PartitionInfo(*p));
+    const auto* outline = v->GetOutline();
+    vessels.push_back(Fields(nullptr)
+                          .Str("kind", v->kind)
+                          .Str("name", v->name)
+                          .Str("picture", v->pictureName)
+                          .Num("x1", v->x1)
+                          .Num("y1", v->y1)
+                          .Num("x2", v->x2)
+                          .Num("y2", v->y2)
+                          .Num("outline", outline ? static_cast<double>(outline->size()) : 0)
+                          .Raw("gases", List(gases))
+                          .Raw("partitions", List(parts))
+                          .Done());
+  }
+  for (const auto& v : m.variables) {
+    variables.push_back(Fields(nullptr)
+                            .Str("name", v->GetName())
+                            .Num("kind", v->GetKind())
+                            .Num("value", v->GetValue())
+                            .Done());
+  }
+  for (const auto& c : m.curves) {
+    curves.push_back(Fields(nullptr).Num("x", c->left).Num("y", c->top).Num("pairs", c->pair_count).Done());
+  }
+  for (const auto& t : m.texts) {
+    std::vector<std::string> lines;
+    for (const std::string& l : t->GetLines()) lines.push_back(JsonQuote(l));
+    texts.push_back(Fields(nullptr).Num("x", t->x).Num("y", t->y).Raw("lines", List(lines)).Done());
+  }
+  for (const auto& bridge : m.rods) {
+    const auto* r = dynamic_cast<const thermal::Pole*>(bridge.get());
+    if (!r) continue;
+    rods.push_back(
+        Fields(nullptr)
+            .Str("name", r->GetName())
+            .Str("first", r->first ? r->first->GetName() : "")
+            .Str("second", r->second ? r->second->GetName() : "")
+            .Raw("gas", GasName(r->gas))
+            .Raw("picture", List({std::to_string(r->picture.Width()), std::to_string(r->picture.Height())}))
+            .Done());
+  }
+  return Fields(nullptr)
+      .Num("format", m.format)
+      .Num("background", m.background_colour)
+      .Raw("vessels", List(vessels))
+      .Raw("variables", List(variables))
+      .Raw("curves", List(curves))
+      .Raw("texts", List(texts))
+      .Raw("rods", List(rods))
+      .Done();
+}
+
+// One line of `run`; `finite` turns false when a number is not.
+std::string StateJson(const TManager& m, int tick, bool stopped, bool& finite) {
+  std::vector<std::string> vessels, variables;
+  for (const auto& v : m.vessels) {
+    std::vector<std::string> gases, parts;
+    for (const auto& g : v->gases) {
+      gases.push_back(g ? Fields(&finite)
+                              .Str("name", g->GetName())
+                              .Num("p", g->GetPressure())
+                              .Num("V", g->GetVolume())
+                              .Num("T", g->GetTemperature())
+                              .Num("n", g->GetAmount())
+                              .Done()
+                        : "null");
+    }
+    for (const auto& p : v->partitions) {
+      Fields f(&finite);
+      f.Str("name", p->GetName());
+      if (const auto* piston = dynamic_cast<const thermal::Piston*>(p.get())) {
+        f.Str("kind", "piston").Num("x1", p->x1).Num("y1", p->y1).Num("x2", p->x2).Num("y2", p->y2);
+        f.Flag("free", piston->free);
+      } else if (const auto* col = dynamic_cast<const thermal::Mercury*>(p.get())) {
+        f.Str("kind", "mercury").Num("first", col->spanFirst).Num("last", col->spanLast);
+        f.Flag("active", col->active).Flag("spilling", col->spilling);
+      }
+      parts.push_back(f.Done());
+    }
+    vessels.push_back(Fields(&finite)
+                          .Str("name", v->name)
+                          .Flag("stepping", v->stepping)
+                          .Raw("gases", List(gases))
+                          .Raw("partitions", List(parts))
+                          .Done());
+  }
+  for (const auto& v : m.variables) {
+    variables.push_back(Fields(&finite).Str("name", v->GetName()).Num("value", v->GetValue()).Done());
+  }
+  Fields line(&finite);
+  line.Num("tick", tick);
+  if (stopped) line.Flag("stopped", true);
+  return line.Raw("vessels", List(vessels)).Raw("variables", List(variables)).Done();
+}
+
+int Run(const std::vector<std::string>& args) {
+  int ticks = -1, every = 1;
+  bool stop = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--stop") {
+      stop = true;
+    } else if (args[i] == "--ticks" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], ticks) &&
+               ticks >= 0) {
+      ++i;
+    } else if (args[i] == "--every" && i + 1 < args.size() && text::TryStrToInt(args[i + 1], every) &&
+               every >= 1) {
+      ++i;
+    } else {
+      return Usage();
+    }
+  }
+  if (ticks < 0) return Usage();
+  TManager manager;
+  thermal::VariableNames names;
+  bool loaded = false;
+  if (!Open(args[1], manager, names, loaded)) return 1;
+  bool finite = true;
+  auto emit = [&](int tick, bool stopped) {
+    const std::string line = StateJson(manager, tick, stopped, finite);
+    if (!finite) {
+      std::cerr << "a state that is not finite at tick " << tick << "\n";
+      return false;
+    }
+    std::cout << line << "\n";
+    return true;
+  };
+  manager.Run();
+  if (!emit(0, false)) return 1;
+  for (int k = 1; k <= ticks; ++k) {
+    manager.Step();
+    if ((k % every == 0 || k == ticks) && !emit(k, false)) return 1;
+  }
+  if (stop) {
+    manager.Stop();
+    if (!emit(ticks, true)) return 1;
+  }
+  return 0;
+}
+
+int Render(const std::string& file, const std::string& out) {
+  gfx::EnsureGuiApplication();
+  TManager manager;
+  thermal::VariableNames names;
+  bool loaded = false;
+  if (!Open(file, manager, names, loaded)) return 1;
+  // A first drawing measures the annotations; the picture then takes in the
+  // whole scene.
+  gfx::Bitmap probe(1, 1);
+  manager.Draw(probe.Canvas());
+  int right = 800, bottom = 600;
+  auto extend = [&](int r, int b) {
+    right = std::max(right, r + 20);
+    bottom = std::max(bottom, b + 20);
+  };
+  for (const auto& v : manager.vessels) {
+    const gfx::Rect b = v->GetRegion().Bounds();
+    extend(b.right, b.bottom);
+    if (const gfx::Bitmap* p = v->GetPicture()) {
+      extend(text::TruncToInt(std::max(v->x1, v->x2)) + p->Width(),
+             text::TruncToInt(std::max(v->y1, v->y2)) + p->Height());
+    }
+  }
+  for (const auto& c : manager.curves) extend(c->left + thermal::kCurveSize, c->top + thermal::kCurveSize);
+  for (const auto& t : manager.texts) extend(t->right, t->bottom);
+  gfx::Bitmap picture(std::min(right, 4096), std::min(bottom, 4096));
+  picture.Fill(gfx::clWhite);
+  manager.Draw(picture.Canvas());
+  if (!gfx::SavePngFile(picture, out)) {
+    std::cerr << "cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+bool EndsWithBmp(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string ext = s.substr(s.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".bmp";
+}
+
+int Bind(const std::vector<std::string>& args) {
+  std::vector<thermal::DirectoryEntry> entries;
+  std::vector<std::string> files;  // in block order
+  for (size_t i = 3; i < args.size(); ++i) {
+    const size_t colon = args[i].find(':');
+    if (colon == std::string::npos) return Usage();
+    const std::string kind = args[i].substr(0, colon), file = args[i].substr(colon + 1);
+    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") || !EndsWithBmp(file)) return Usage();
+    const std::string base = io::NameOf(file);
+    const std::string name = base.substr(0, base.size() - 4);
+    if (!thermal::IsPlainPictureName(name)) {
+      std::cerr << "not a plain picture name: " << name << "\n";
+      return 1;
+    }
+    entries.push_back({kind, name});
+    if (kind == "GlassWare")
+      files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
+    files.push_back(file);
+  }
+  const std::optional<std::vector<uint8_t>> doc = io::ReadFile(args[1]);
+  if (!doc) {
+    std::cerr << "cannot read " << args[1] << "\n";
+    return 1;
+  }
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
+  const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
+  if (!player) {
+    std::cerr << "cannot read " << player_path << "\n";
+    return 1;
+  }
+  std::vector<std::vector<uint8_t>> blocks;
+  for (const std::string& f : files) {
+    std::optional<std::vector<uint8_t>> bytes = io::ReadFile(f);
+    if (!bytes) {
+      std::cerr << "cannot read " << f << "\n";
+      return 1;
+    }
+    blocks.push_back(std::move(*bytes));
+  }
+  const std::vector<uint8_t> bound = thermal::BindPayload(
+      *player, entries, blocks, std::string_view(reinterpret_cast<const char*>(doc->data()), doc->size()));
+  std::string error;
+  if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
+    std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  if (command == "info" && args.size() == 2) {
+    TManager manager;
+    thermal::VariableNames names;
+    bool loaded = false;
+    const bool ok = Open(args[1], manager, names, loaded);
+    if (loaded) std::cout << InfoJson(manager) << "\n";
+    return ok ? 0 : 1;
+  }
+  if (command == "run" && args.size() >= 2) return Run(args);
+  if (command == "render" && args.size() == 3) return Render(args[1], args[2]);
+  if (command == "bind" && args.size() >= 3) return Bind(args);
+  return Usage();
+}

@@ -1,0 +1,230 @@
+// light-tool: TorvaneLightPlayer without a window, through the player's own code.
+//   light-tool info FILE                          the settings and objects after loading (JSON)
+//   light-tool trace FILE                         what one run draws and finds (JSON)
+//   light-tool render FILE OUT.png [--size WxH]   the picture with the run's rays over it
+//   light-tool bind TEXT OUT                      a copy of the player with TEXT appended
+// FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
+// (the message on stderr), 2 usage.
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "classic/optics/experiment_text.h"
+#include "classic/optics/light_player.h"
+#include "classic/optics/player_file.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/png.h"
+#include "platform/io/files.h"
+#include "platform/text/json.h"
+#include "platform/text/number.h"
+#include "platform/text/size_argument.h"
+
+namespace {
+
+using text::JsonQuote;
+
+int Usage() {
+  std::cerr << "usage: light-tool info FILE\n"
+               "       light-tool trace FILE\n"
+               "       light-tool render FILE OUT.png [--size WxH]\n"
+               "       light-tool bind TEXT OUT\n";
+  return 2;
+}
+
+// A float with nine significant digits, enough to give back the float32.
+std::string Num(double v) { return std::isfinite(v) ? text::CFormat("%.9g", v) : "null"; }
+std::string Int(long long v) { return std::to_string(v); }
+
+// Loads FILE as the window does when it is first shown; false (the reason
+// on stderr) when loading stopped or a limit was broken.
+bool Show(const std::string& path, light::LightPlayer& player) {
+  const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
+  if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
+    player.FormShow(bytes);
+    std::cerr << "cannot read " << path << "\n";
+    return false;
+  }
+  const light::LoadReport report = player.FormShow(bytes);
+  if (!report.complete) std::cerr << report.message << "\n";
+  return report.complete;
+}
+
+std::string Value(const light::StoredValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return JsonQuote(*s);
+  if (const auto* i = std::get_if<int32_t>(&v)) return Int(*i);
+  return Num(std::get<float>(v));
+}
+
+std::string Values(const std::vector<light::StoredValue>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + Value(values[i]);
+  return out + "]";
+}
+
+std::string InfoJson(const light::ObjectTables& t) {
+  const std::pair<const char*, int32_t> settings[] = {{"OriginX", t.OriginX},
+                                                      {"OriginY", t.OriginY},
+                                                      {"Scale", t.Scale},
+                                                      {"LineWidth", t.LineWidth},
+                                                      {"ShowNormals", t.ShowNormals},
+                                                      {"ShowPartialReflection", t.ShowPartialReflection},
+                                                      {"ShowReflectedExtensions", t.ShowReflectedExtensions},
+                                                      {"ShowRefractedExtensions", t.ShowRefractedExtensions},
+                                                      {"ShowIncidentExtensions", t.ShowIncidentExtensions},
+                                                      {"ShowGuideLines", t.ShowGuideLines},
+                                                      {"AxisColor", t.AxisColor},
+                                                      {"BackgroundColor", t.BackgroundColor},
+                                                      {"NormalColor", t.NormalColor}};
+  std::string out = "{\"settings\": {";
+  for (size_t i = 0; i < std::size(settings); ++i) {
+    out += (i ? ", \"" : "\"") + std::string(settings[i].first) + "\": " + Int(settings[i].second);
+  }
+  out += "},\n \"objects\": [";
+  bool first = true;
+  for (const int32_t kind : light::kTableOrder) {
+    for (int i = 0; i < light::TableCount(t, kind); ++i) {
+      out += first ? "\n  " : ",\n  ";
+      first = false;
+      out += "{\"kind\": " + Int(kind) + ", \"index\": " + Int(i) +
+             ", \"values\": " + Values(light::RecordValues(t, kind, i));
+      if (kind == light::kLuminousObject || kind == light::kLightSource) {
+        out += ", \"rays\": [";
+        const auto rays = light::RecordRays(t, kind, i);
+        for (size_t k = 0; k < rays.size(); ++k) out += (k ? ", " : "") + Values(rays[k]);
+        out += "]";
+      }
+      out += "}";
+    }
+  }
+  return out + "]}";
+}
+
+template <class Items, class F>
+std::string List(const Items& items, F&& item) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& i : items) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += "{" + item(i) + "}";
+  }
+  return out + "]";
+}
+
+std::string TraceJson(const light::ObjectTables& t, const light::DrawLog& run, const light::TraceLog& hits,
+                      const light::DrawLog& repaint, light::RunEnd end) {
+  std::string out = "{\"segments\": " + List(run.segments, [](const light::LoggedSegment& s) {
+                      return "\"x1\": " + Num(s.x1) + ", \"y1\": " + Num(s.y1) + ", \"x2\": " + Num(s.x2) +
+                             ", \"y2\": " + Num(s.y2) +
+                             ", \"kind\": " + JsonQuote(light::SegmentKindName(s.kind)) +
+                             ", \"color\": " + Int(s.color);
+                    });
+  out += ",\n \"hits\": " + List(hits.hits, [](const light::HitLog& h) {
+           return "\"ray\": " + Int(h.ray) + ", \"call\": " + Int(h.call) +
+                  ", \"surface\": " + Int(h.surface) + ", \"kind\": " + Int(h.kind) + ", \"x\": " + Num(h.x) +
+                  ", \"y\": " + Num(h.y) + ", \"side\": " + Int(h.side) + ", \"angle\": " + Num(h.angle) +
+                  ", \"inside\": " + Int(h.inside);
+         });
+  out += ",\n \"labels\": " + List(t.ImagePointTable, [](const light::ImagePointRecord& r) {
+           return "\"text\": " + JsonQuote(r.label) + ", \"x\": " + Num(r.x) + ", \"y\": " + Num(r.y) +
+                  ", \"real\": " + (r.imageSide == 0 ? "true" : "false") +
+                  ", \"color\": " + Int(light::ColorOf(r)) + ", \"imageSide\": " + Int(r.imageSide) +
+                  ", \"surface\": " + Int(r.surface) + ", \"step\": " + Int(r.step) +
+                  ", \"luminous\": " + Int(r.luminousIndex) + ", \"arrow\": " + Int(r.arrowFlag);
+         });
+  out += ",\n \"linkLines\": " + List(t.ImageLinkLineTable, [](const light::ImageLinkLineRecord& r) {
+           return "\"x1\": " + Num(r.x1) + ", \"y1\": " + Num(r.y1) + ", \"x2\": " + Num(r.x2) +
+                  ", \"y2\": " + Num(r.y2) + ", \"imageSide\": " + Int(r.imageSide) +
+                  ", \"link\": " + Int(r.linkIndex) + ", \"color\": " + Int(light::ColorOf(r)) +
+                  ", \"surface\": " + Int(r.surface) + ", \"step\": " + Int(r.step);
+         });
+  out += ",\n \"texts\": " + List(repaint.texts, [](const light::LoggedText& x) {
+           return "\"text\": " + JsonQuote(x.text) + ", \"x\": " + Num(x.x) + ", \"y\": " + Num(x.y) +
+                  ", \"color\": " + Int(x.color);
+         });
+  out += ",\n \"ended\": ";
+  out += end == light::RunEnd::Limit ? "\"limit\"" : "\"complete\"";
+  return out + "}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  if (command == "info" && args.size() == 2) {
+    // No picture leaves info or trace: their repaints log the texts
+    // without drawing glyphs, which need no fonts.
+    light::LightPlayer player;
+    player.Painter().draw_text = false;
+    const bool ok = Show(args[1], player);
+    std::cout << InfoJson(player.Tables()) << "\n";
+    return ok ? 0 : 1;
+  }
+  if (command == "trace" && args.size() == 2) {
+    light::LightPlayer player;
+    player.Painter().draw_text = false;
+    if (!Show(args[1], player)) return 1;
+    // One pointer move with dynamic run down and nothing dragged, logged;
+    // then the repaint that shows what the run kept.
+    light::DrawLog run, repaint;
+    light::TraceLog hits;
+    player.dynamic_run_down = true;
+    player.ReDraw();
+    player.Painter().log = &run;
+    player.RayTracer().log = &hits;
+    const light::RunEnd end = player.SpeedButton8Click();
+    player.Painter().log = &repaint;
+    player.RayTracer().log = nullptr;
+    player.ReDraw();
+    player.Painter().log = nullptr;
+    std::cout << TraceJson(player.Tables(), run, hits, repaint, end) << "\n";
+    return 0;
+  }
+  if (command == "render" && args.size() >= 3) {
+    int width = 800, height = 600;
+    for (size_t i = 3; i < args.size(); i += 2) {
+      if (i + 1 >= args.size() || args[i] != "--size" ||
+          !text::ParseSizeArgument(args[i + 1], 8192, width, height))
+        return Usage();
+    }
+    gfx::EnsureGuiApplication();
+    light::LightPlayer player(width, height);
+    if (!Show(args[1], player)) return 1;
+    // Two pointer moves in dynamic run: the second repaint shows the images
+    // the first run kept, and the second run draws its rays over them.
+    player.dynamic_run_down = true;
+    player.Image1MouseMove(0, 0);
+    player.Image1MouseMove(0, 0);
+    if (!gfx::SavePngFile(player.Picture(), args[2])) {
+      std::cerr << "cannot write " << args[2] << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "bind" && args.size() == 3) {
+    const std::optional<std::vector<uint8_t>> text = io::ReadFile(args[1]);
+    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
+    if (!text) {
+      std::cerr << "cannot read " << args[1] << "\n";
+      return 1;
+    }
+    if (!player) {
+      std::cerr << "cannot read " << player_path << "\n";
+      return 1;
+    }
+    if (!io::WriteFileAtomic(args[2], light::BindText(*player, *text))) {
+      std::cerr << "cannot write " << args[2] << "\n";
+      return 1;
+    }
+    std::error_code ec;
+    std::filesystem::permissions(args[2], std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add, ec);
+    return 0;
+  }
+  return Usage();
+}

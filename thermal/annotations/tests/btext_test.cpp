@@ -1,0 +1,66 @@
+#include "thermal/annotations/btext.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/bitmap.h"
+
+namespace thermal {
+namespace {
+
+struct Named : Variable {
+  Named(const std::string& n, double v) {
+    name = n;
+    user_value = v;
+  }
+};
+
+TEST(Annotation, FieldsNamingVariablesShowTheirValues) {
+  Named u1("U1", 1.5), v("V", -2.25);
+  const std::vector<Variable*> vars{&u1, &v};
+  BText t;
+  t.SetContent({"U={U1} V", "{V}{V} and {W}", "{U1 open", "{ U1 }", "{{U1}}"}, vars, gfx::Font());
+  const std::vector<std::string> shown = t.DisplayLines();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0], "U=1.5 V");
+  EXPECT_EQ(shown[1], "-2.25-2.25 and {W}");
+  EXPECT_EQ(shown[2], "{U1 open");
+  EXPECT_EQ(shown[3], "{ U1 }");
+  EXPECT_EQ(shown[4], "{1.5}");
+  EXPECT_EQ(t.LinkedVariables().size(), 4u);
+  u1.user_value = 3;
+  EXPECT_EQ(t.DisplayLines()[0], "U=3 V");
+  // A copy binds against the list it is given.
+  auto copy = BText::Clone(t, {&v});
+  EXPECT_EQ(copy->DisplayLines()[0], "U={U1} V");
+  EXPECT_EQ(copy->DisplayLines()[1], "-2.25-2.25 and {W}");
+}
+
+TEST(Annotation, DrawsItsLinesDownwardAndIsHitInsideItsExtent) {
+  BText t;
+  gfx::Font font;
+  font.color = gfx::clBlue;
+  font.SetSize(12);
+  t.SetContent({"Hello", "World"}, {}, font);
+  t.MoveBy(50, 40);
+  EXPECT_FALSE(t.HitTest(55, 45));  // no extent before the first drawing
+  gfx::Bitmap scene(300, 200);
+  scene.Fill(gfx::clWhite);
+  t.Draw(scene.Canvas());
+  EXPECT_GT(t.right, 60);
+  scene.Canvas().font = font;
+  const int line_height = scene.Canvas().TextHeight("Hello");
+  EXPECT_EQ(t.bottom, 40 + 2 * line_height + 2 + 2);
+  int blue_rows_first = 0, blue_rows_second = 0;
+  for (int y = 40; y < 40 + line_height; ++y)
+    for (int x = 50; x < t.right; ++x) blue_rows_first += scene.Pixel(x, y) == gfx::clBlue;
+  for (int y = 40 + line_height + 2; y < t.bottom; ++y)
+    for (int x = 50; x < t.right; ++x) blue_rows_second += scene.Pixel(x, y) == gfx::clBlue;
+  EXPECT_GT(blue_rows_first, 10);
+  EXPECT_GT(blue_rows_second, 10);
+  EXPECT_TRUE(t.HitTest(48, 38));
+  EXPECT_FALSE(t.HitTest(47, 45));
+  EXPECT_FALSE(t.HitTest(60, t.bottom));
+}
+
+}  // namespace
+}  // namespace thermal

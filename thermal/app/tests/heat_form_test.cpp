@@ -1,0 +1,269 @@
+#include "thermal/app/heat_form.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/timer.h"
+#include "thermal/document/tests/document_fixture.h"
+#include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
+
+namespace thermal {
+namespace {
+
+using testing::Doc;
+
+// A cylinder standing mouth up with 2 bar of air under a piston.
+std::string PistonDocument(const std::string& cylinder_picture = "cylinder") {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "汽缸1", cylinder_picture, 100, 100, 100, 600);
+  d.Count(1).Gas("空气", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("活塞", 116, 400, 116, 410, 0.01);
+  d.Count(0).Count(0).Count(0).Count(0);
+  return d.Text();
+}
+
+class HeatWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = io::JoinPath(io::TempFolder(), "window" + std::to_string(count_++));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { io::SetOwnExecutableForTests(""); }
+  // Pretends the running program is a player with these bytes.
+  std::string BeThePlayer(const std::vector<uint8_t>& bytes, const std::string& where = "") {
+    const std::string dir = where.empty() ? folder_ : where;
+    const std::string path = io::JoinPath(dir, "TorvaneHeatPlayer");
+    EXPECT_TRUE(io::WriteFileAtomic(path, bytes));
+    io::SetOwnExecutableForTests(path);
+    return path;
+  }
+  std::vector<uint8_t> Bound(const std::string& text, const std::vector<DirectoryEntry>& entries = {},
+                             const std::vector<std::vector<uint8_t>>& blocks = {}) {
+    return BindPayload(std::vector<uint8_t>(64, 0x7F), entries, blocks, text);
+  }
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_{&ui_};
+  std::string folder_;
+  static inline int count_ = 0;
+};
+
+TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
+  BeThePlayer(Bound(PistonDocument()));
+  TForm1 form;
+  EXPECT_EQ(form.Caption(), "Torvane-热学");
+  EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_EQ(form.Timer1.Interval(), 50);
+  form.FormShow();
+  EXPECT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(form.manager->vessels.size(), 1u);
+  // The cylinder's wall is on the screen.
+  EXPECT_NE(form.Image1.Picture().Pixel(105, 300), gfx::clWhite);
+  auto& piston = *form.manager->vessels[0]->partitions[0];
+  form.SpeedButton25Click();  // pause before a run: nothing
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.SpeedButton21Click();
+  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton21.Enabled());
+  for (int i = 0; i < 5; ++i) form.Timer1Timer();
+  EXPECT_LT(piston.y1, 400);
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 300);  // ignored while running
+  EXPECT_FALSE(form.control->dragging);
+  form.SpeedButton25Click();
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.SpeedButton22Click();  // paused: stop does nothing
+  EXPECT_LT(piston.y1, 400);
+  form.SpeedButton25Click();
+  form.SpeedButton22Click();
+  EXPECT_EQ(piston.y1, 400);
+  EXPECT_TRUE(form.SpeedButton21.Enabled());
+  EXPECT_FALSE(form.Timer1.Enabled());
+}
+
+TEST_F(HeatWindow, UnpacksIntoAPrivateFolderAndRemovesOnlyWhatItWrote) {
+  // A read-only installation: nothing may be written beside the program.
+  const std::string install = io::JoinPath(folder_, "install");
+  std::filesystem::create_directories(install);
+  gfx::Bitmap own(207, 500);
+  own.Fill(gfx::clLime);
+  const std::vector<uint8_t> bmp = own.ToBmpBytes();
+  BeThePlayer(Bound(PistonDocument("mine"), {{"Cylinder", "mine"}}, {bmp}), install);
+  chmod(install.c_str(), 0555);
+  {
+    TForm1 form;
+    form.FormShow();
+    EXPECT_TRUE(ui_.messages.empty());
+    ASSERT_TRUE(form.Unpacked().ok);
+    const std::string picture =
+        io::JoinPath(io::FolderOf(form.Unpacked().document), "resource/Cylinder/mine.bmp");
+    EXPECT_TRUE(io::FileExists(picture));
+    EXPECT_EQ(picture.rfind(io::TempFolder(), 0), 0u);
+    EXPECT_EQ(form.Image1.Picture().Pixel(150, 200),
+              gfx::clLime);  // the payload's picture, not the built-in one
+    const std::string foreign = io::JoinPath(io::FolderOf(picture), "foreign.bmp");
+    ASSERT_TRUE(io::WriteFileAtomic(foreign, bmp));
+    form.FormClose();
+    EXPECT_FALSE(io::FileExists(picture));
+    EXPECT_TRUE(io::FileExists(foreign));
+  }
+  chmod(install.c_str(), 0755);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(install), {}), 1);
+}
+
+TEST_F(HeatWindow, SaysWhyItCannotOpen) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> program;
+    bool exists;
+    const char* message;
+  } cases[] = {
+      {"no program file", {}, false, "不能打开这个程序文件 ,请检查您的文件系统。"},
+      {"no payload", std::vector<uint8_t>(100, 0xFF), true, "打开时出错"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    if (c.exists) {
+      BeThePlayer(c.program);
+    } else {
+      io::SetOwnExecutableForTests(io::JoinPath(folder_, "gone"));
+    }
+    TForm1 form;
+    form.FormShow();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, c.message);
+    EXPECT_TRUE(form.manager->vessels.empty());
+  }
+}
+
+TEST_F(HeatWindow, ShowsTheReadersBoxes) {
+  BeThePlayer(Bound(PistonDocument("nowhere")));
+  TForm1 form;
+  form.FormShow();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开");
+  EXPECT_EQ(ui_.messages[0].title, "错误");
+  EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
+}
+
+TEST_F(HeatWindow, DragsAVesselAndAPistonWithTheMouse) {
+  BeThePlayer(Bound(PistonDocument()));
+  TForm1 form;
+  form.FormShow();
+  Cmpnt& cylinder = *form.manager->vessels[0];
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 300);
+  form.Image1MouseMove(ui::kLeft, 230, 310);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 230, 310);
+  EXPECT_EQ(cylinder.x1, 130);
+  EXPECT_EQ(cylinder.y1, 110);
+  form.Image1MouseMove(ui::kLeft, 260, 330);  // released: nothing follows
+  EXPECT_EQ(cylinder.x1, 130);
+  // The piston is now at y 410: drag it 20 pixels up.
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 220, 415);
+  form.Image1MouseMove(ui::kLeft, 220, 395);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 220, 395);
+  EXPECT_EQ(cylinder.partitions[0]->y1, 390);
+  EXPECT_NEAR(cylinder.gases[0]->GetVolume(), 0.01 + 20 * 0.001 * 0.01, 1e-9);
+}
+
+// Once a dialog of the window is up, does what the user does in it.
+void WhenShown(ui::Form& dialog, ui::Timer& actor, const std::function<void()>& user) {
+  actor.SetInterval(10);
+  actor.SetEnabled(true);
+  actor.on_timer = [&dialog, &actor, user] {
+    if (!dialog.Modal()) return;
+    actor.SetEnabled(false);
+    user();
+  };
+}
+
+TEST_F(HeatWindow, ItsCommandsOpenTheDialogsOfTheSelectionAndJoinPistons) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "汽缸1", "cylinder", 100, 100, 100, 600);
+  d.Count(2).Gas("空气", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300)).Gas("中间", 1e5, 0.01, 300, 0.4);
+  d.Count(2).Piston("p0", 116, 400, 116, 410, 0.01, 0).Piston("p1", 116, 300, 116, 310, 0.01, 1);
+  d.Count(1).SystemVariable("p", 1, "空气");
+  d.Count(1)
+      .Lines({"16777215", "0", "0", "0", "0", "500", "100", "0", "0", "1000", "1000"})
+      .Count(1)
+      .Lines({"255", "p", "p"});
+  d.Count(0).Count(0);
+  BeThePlayer(Bound(d.Text()));
+  TForm1 form;
+  form.FormShow();
+  ASSERT_TRUE(ui_.messages.empty());
+  Cmpnt& cylinder = *form.manager->vessels[0];
+  ui::Timer actor;
+  // 属性 on the selected vessel: the gas and piston dialog, with that vessel.
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 200);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 200, 200);
+  Cmpnt* shown = nullptr;
+  WhenShown(*form.Form8, actor, [&] {
+    shown = form.Form8->model.vessel;
+    form.Form8->SpeedButton1.Click();
+  });
+  form.SpeedButton20.Click();
+  EXPECT_EQ(shown, &cylinder);
+  EXPECT_EQ(form.manager->selected_vessel, nullptr);  // cleared afterwards
+  EXPECT_EQ(cylinder.x1, 100);
+  // 属性 from the menu on the selected curve.
+  form.Image1MouseDown(ui::MouseButton::Left, 0, 600, 200);
+  form.Image1MouseUp(ui::MouseButton::Left, 0, 600, 200);
+  Curve* edited = nullptr;
+  WhenShown(*form.Form5, actor, [&] {
+    edited = form.Form5->model.curve;
+    form.Form5->SpeedButton2.Click();
+  });
+  form.N38.Click();
+  EXPECT_EQ(edited, form.manager->curves[0].get());
+  // 环境设置 from the tool bar.
+  std::string pressure;
+  WhenShown(*form.Form10, actor, [&] {
+    pressure = form.Form10->Edit1.Text();
+    form.Form10->Edit1.UserEdit("90000");
+    form.Form10->SpeedButton1.Click();
+  });
+  form.SpeedButton10.Click();
+  EXPECT_EQ(pressure, "101325");
+  EXPECT_EQ(form.manager->environment.ambient_pressure, 90000);
+  // Ctrl clicks on both pistons, then 连接选中活塞.
+  form.Image1MouseDown(ui::MouseButton::Left, ui::kCtrl, 200, 405);
+  form.Image1MouseDown(ui::MouseButton::Left, ui::kCtrl, 200, 305);
+  form.N30.Click();
+  ASSERT_EQ(form.manager->rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*form.manager->rods[0]);
+  EXPECT_EQ(rod.GetName(), "连接杆1");
+  EXPECT_EQ(rod.picture.Height(), 93);
+  EXPECT_EQ(rod.gas, cylinder.gases[1].get());
+  EXPECT_EQ(form.rod_counter, 1);
+  // The rod is drawn between the pistons (from the built-in picture).
+  EXPECT_NE(form.Image1.Picture().Pixel(203, 350), gfx::clWhite);
+}
+
+TEST_F(HeatWindow, ToolBarAndFullScreenToggle) {
+  BeThePlayer(Bound(PistonDocument()));
+  TForm1 form;
+  form.N21Click();
+  EXPECT_FALSE(form.N21.Checked());
+  // Entering full screen with the tool bar hidden shows it: it is toggled.
+  form.N18Click();
+  EXPECT_TRUE(form.N18.Checked());
+  EXPECT_TRUE(form.N21.Checked());
+  EXPECT_TRUE(form.N27.Visible() && form.N36.Visible());
+  form.N27Click();
+  EXPECT_FALSE(form.N18.Checked());
+  EXPECT_FALSE(form.N27.Visible());
+  form.SpeedButton9Click();
+  form.SpeedButton7Click();
+  ASSERT_EQ(ui_.shell_opens.size(), 2u);
+  EXPECT_EQ(ui_.shell_opens[0], io::JoinPath(io::ProgramFolder(), "c_help/index.htm"));
+  EXPECT_EQ(ui_.shell_opens[1], "http://www.quillmark.cn");
+}
+
+}  // namespace
+}  // namespace thermal

@@ -1,0 +1,237 @@
+// heat-tool and the built player, run as a user or an outside check would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/png.h"
+#include "platform/io/files.h"
+#include "thermal/document/tests/document_fixture.h"
+
+namespace thermal {
+namespace {
+
+using testing::Doc;
+
+std::string BinFolder() {
+  const char* bin = std::getenv("TORVANE_BIN");
+  return bin && *bin
+             ? bin
+             : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+};
+
+// Runs a shell command; its standard output, and how it ended.
+Outcome Shell(const std::string& command) {
+  Outcome o;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return o;
+  std::array<char, 512> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) o.out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+Outcome Tool(const std::string& arguments) {
+  return Shell("'" + BinFolder() + "/heat-tool' " + arguments + " 2>" +
+               io::JoinPath(io::TempFolder(), "stderr"));
+}
+
+std::string Example(const std::string& name) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  return std::string(source ? source : "../../..") + "/examples/thermal/" + name + ".scp";
+}
+
+// The value of a variable in a line of `run`.
+double ValueIn(const std::string& line, const std::string& variable) {
+  const std::string key = "{\"name\": \"" + variable + "\", \"value\": ";
+  const size_t at = line.rfind(key);
+  return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + key.size(), nullptr);
+}
+
+std::string LastStderr() {
+  const auto b = io::ReadFile(io::JoinPath(io::TempFolder(), "stderr"));
+  return b ? std::string(b->begin(), b->end()) : "";
+}
+
+// A piston cylinder named by the document's own picture, with a variable.
+std::string Document(const std::string& cylinder = "cylinder", const std::string& format = "2.0") {
+  Doc d;
+  d.Header(1, format).Vessel("Cylinder", "c", cylinder, 100, 100, 100, 600);
+  d.Count(1).Gas("air", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("p", 116, 400, 116, 410, 0.01);
+  d.Count(1).SystemVariable("V", 2, "air").Count(0).Count(0).Count(0);
+  return d.Text();
+}
+
+class HeatTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = io::JoinPath(io::TempFolder(), "tool" + std::to_string(count_++));
+    std::filesystem::create_directories(dir_ + "/resource/Cylinder");
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = io::JoinPath(dir_, name);
+    EXPECT_TRUE(io::WriteFileAtomic(path, bytes));
+    return path;
+  }
+  std::string dir_;
+  static inline int count_ = 0;
+};
+
+TEST_F(HeatTool, InfoRunAndStopOnABareDocument) {
+  const std::string doc = Write("piston.scp", Document());
+  const Outcome info = Tool("info '" + doc + "'");
+  ASSERT_EQ(info.code, 0) << LastStderr();
+  EXPECT_NE(info.out.find("\"format\": 2, \"background\": 16777215"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("{\"name\": \"p\", \"kind\": \"piston\", \"order\": 0, \"x1\": 116, \"y1\": 400"),
+            std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("\"gas_a\": \"air\", \"gas_b\": null}"), std::string::npos);
+  EXPECT_NE(info.out.find("\"variables\": [{\"name\": \"V\", \"kind\": 2, \"value\": 0.01}]"),
+            std::string::npos);
+  const Outcome run = Tool("run '" + doc + "' --ticks 5 --every 2 --stop");
+  ASSERT_EQ(run.code, 0) << LastStderr();
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    lines.push_back(run.out.substr(at, nl - at));
+  }
+  ASSERT_EQ(lines.size(), 5u);  // ticks 0, 2, 4, 5 and the stop
+  EXPECT_EQ(lines[0].rfind("{\"tick\": 0, \"vessels\": [{\"name\": \"c\", \"stepping\": true", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("{\"tick\": 2,", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("{\"tick\": 5,", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("{\"tick\": 5, \"stopped\": true,", 0), 0u);
+  EXPECT_NE(lines[3].find("\"y1\": 395"), std::string::npos) << lines[3];  // five pixels up
+  EXPECT_NE(lines[4].find("\"y1\": 400,"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[4].find("{\"name\": \"V\", \"value\": 0.01}"), std::string::npos);
+}
+
+TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
+  gfx::Bitmap own(207, 500);
+  own.Fill(gfx::clLime);
+  std::filesystem::create_directories(dir_ + "/pictures");
+  ASSERT_TRUE(own.SaveToFile(io::JoinPath(dir_, "pictures/green.bmp")));
+  const std::string doc = Write("green.scp", Document("green"));
+  const std::string bound = io::JoinPath(dir_, "GreenPlayer");
+  ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "' 'Cylinder:" + dir_ + "/pictures/green.bmp'").code, 0)
+      << LastStderr();
+  // Beside the bare document there is no green.bmp: only the bound player has it.
+  EXPECT_EQ(Tool("info '" + doc + "'").code, 1);
+  EXPECT_NE(LastStderr().find("相关目录或文件被修改，无法打开"), std::string::npos);
+  const std::string png = io::JoinPath(dir_, "scene.png");
+  ASSERT_EQ(Tool("render '" + bound + "' '" + png + "'").code, 0) << LastStderr();
+  const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(gfx::ColorToRgb(picture->Pixel(150, 200)) & 0xFFFFFF, gfx::clLime);
+  EXPECT_EQ(gfx::ColorToRgb(picture->Pixel(10, 10)) & 0xFFFFFF, gfx::clWhite);
+  // The bound player itself starts, shows the scene and closes.
+  const Outcome shown =
+      Shell("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=600 TORVANE_REPORT_WINDOW=1 '" + bound +
+            "' 2>/dev/null");
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_NE(shown.out.find(
+                "caption: Torvane-热学\nmaximized: 1\nrunning: 0\nvessels: 1\npiston: p 116.000 400.000"),
+            std::string::npos)
+      << shown.out;
+}
+
+TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {
+  const Outcome rods = Tool("info '" + Example("coupled_cylinders") + "'");
+  ASSERT_EQ(rods.code, 0) << LastStderr();
+  EXPECT_NE(rods.out.find("\"rods\": [{\"name\": \"连接杆1\", \"first\": \"左活塞\", \"second\": \"右活塞\", "
+                          "\"gas\": null, \"picture\": [579, 7]}]"),
+            std::string::npos)
+      << rods.out;
+  const Outcome formula = Tool("info '" + Example("boyle_piston") + "'");
+  ASSERT_EQ(formula.code, 0) << LastStderr();
+  EXPECT_NE(formula.out.find("{\"name\": \"pV\", \"kind\": 6, \"value\": 202.65}"), std::string::npos)
+      << formula.out;
+}
+
+// Each example experiment reaches the state its note describes, checked
+// against the closed forms of the gas laws.
+TEST_F(HeatTool, TheExamplesDoWhatTheirNotesSay) {
+  const double p0 = 101325, force_pressure = 1000 / 0.01;
+  const double adiabatic_p = p0 + force_pressure;
+  const double adiabatic_v = 0.002 * std::pow(p0 / adiabatic_p, 1 / 1.4);
+  const double mercury_p = p0 + 13595.1 * 9.8 * 0.1;  // 100 mm of mercury
+  const struct {
+    const char* example;
+    std::vector<std::pair<const char*, double>> values;
+    double tolerance;  // relative
+  } cases[] = {
+      {"boyle_piston",
+       {{"p", p0 + force_pressure},
+        {"V", p0 * 0.002 / (p0 + force_pressure)},
+        {"T", 300},
+        {"pV", p0 * 0.002}},
+       1e-5},
+      {"adiabatic_compression",
+       {{"p", adiabatic_p},
+        {"V", adiabatic_v},
+        {"T", 300 * std::pow(0.002 / adiabatic_v, 0.4)},
+        {"TV", 300 * std::pow(0.002, 0.4)}},
+       1e-4},
+      {"mercury_column", {{"p", mercury_p}, {"V", 2e-5 * p0 / mercury_p}}, 2e-5},
+      {"coupled_cylinders", {{"p1", 1.5e5}, {"p2", 1.5e5}, {"V1", 0.004 / 1.5}, {"V2", 0.002 / 1.5}}, 1e-5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    const Outcome run = Tool("run '" + Example(c.example) + "' --ticks 600 --every 600");
+    ASSERT_EQ(run.code, 0) << LastStderr();
+    const std::string last = run.out.substr(run.out.rfind("{\"tick\""));
+    for (const auto& [name, expected] : c.values) {
+      EXPECT_NEAR(ValueIn(last, name), expected, std::fabs(expected) * c.tolerance) << name;
+    }
+  }
+}
+
+TEST_F(HeatTool, RefusesAndSaysWhy) {
+  const std::string old = Write("old.scp", Document("cylinder", "1.5"));
+  const std::string good = Write("good.scp", Document());
+  const std::string rubbish = Write("rubbish", std::string("\x7F"
+                                                           "ELF....\x01\x00\x00\x00",
+                                                           12));
+  const struct {
+    std::string arguments;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"", 2, nullptr},
+      {"explode '" + good + "'", 2, nullptr},
+      {"run '" + good + "'", 2, nullptr},
+      {"run '" + good + "' --ticks -1", 2, nullptr},
+      {"run '" + good + "' --ticks 3 --every 0", 2, nullptr},
+      {"bind '" + good + "' out Bottle:x.bmp", 2, nullptr},
+      {"bind '" + good + "' out Cylinder:x.png", 2, nullptr},
+      {"info '" + dir_ + "/missing.scp'", 1, nullptr},
+      {"info '" + old + "'", 1, "无法打开旧版本的文件"},
+      {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件"},
+      {"info '" + rubbish + "'", 1, "打开时出错"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
+       "not a plain picture name"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = Tool(c.arguments);
+    EXPECT_EQ(o.code, c.code);
+    if (c.message) {
+      EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
+    }
+  }
+  EXPECT_FALSE(io::FileExists(dir_ + "/out"));
+}
+
+}  // namespace
+}  // namespace thermal

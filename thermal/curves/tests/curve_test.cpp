@@ -1,0 +1,193 @@
+#include "thermal/curves/curve.h"
+
+#include <gtest/gtest.h>
+
+namespace thermal {
+namespace {
+
+// A user variable whose value the test sets.
+struct Value : Variable {
+  explicit Value(double v) { user_value = v; }
+  void Set(double v) { user_value = v; }
+};
+
+constexpr gfx::Color kBack = 0xF0F0F0, kAxis = gfx::clBlack, kTrace = gfx::clRed;
+
+std::unique_ptr<Curve> MakeCurve() {
+  auto c = std::make_unique<Curve>();
+  c->back_colour = kBack;
+  c->axis_colour = kAxis;
+  return c;
+}
+
+void AddPair(Curve& c, Variable* x, Variable* y, gfx::Color colour) {
+  c.AddXVariable(x);
+  c.AddYVariable(y);
+  c.pair_colour[c.x_vars.size() - 1] = colour;
+}
+
+TEST(CurveRanges, AxisNumbersFollowTheRanges) {
+  auto c = MakeCurve();
+  ASSERT_TRUE(c->SetRanges(0, 100, 0, 100));
+  EXPECT_DOUBLE_EQ(c->x_scale, 100.0 / 340);
+  const std::vector<Curve::AxisLabel> labels = c->AxisLabels();
+  ASSERT_EQ(labels.size(), 13u);
+  // y numbers first, from y = 290 up to 40; then x numbers from 10 to 310.
+  EXPECT_EQ(labels[0].y, 290);
+  EXPECT_EQ(labels[0].text, "1.47e+01");
+  EXPECT_EQ(labels[5].y, 40);
+  EXPECT_EQ(labels[5].text, "8.82e+01");
+  EXPECT_EQ(labels[6].x, 10);
+  EXPECT_EQ(labels[6].text, "0.00e+00");
+  EXPECT_EQ(labels[12].x, 310);
+  EXPECT_EQ(labels[12].text, "8.82e+01");
+  EXPECT_EQ(labels[12].tick_y2, 338);
+}
+
+TEST(CurveRanges, AnEndNotAboveItsStartIsRefused) {
+  auto c = MakeCurve();
+  ASSERT_TRUE(c->SetRanges(1, 2, 3, 4));
+  EXPECT_FALSE(c->SetRanges(5, 5, 0, 1));
+  EXPECT_FALSE(c->SetRanges(0, 1, 2, 1));
+  double xmin, ymin, xs, ys;
+  c->GetRanges(xmin, ymin, xs, ys);
+  EXPECT_EQ(xmin, 1);
+  EXPECT_EQ(ymin, 3);
+  EXPECT_DOUBLE_EQ(xs, 1.0 / 340);
+}
+
+TEST(CurveTrace, ASampleAtTheOriginSitsAtFiveThreeForty) {
+  auto c = MakeCurve();
+  c->SetRanges(10, 44, 20, 54);  // 0.1 per pixel
+  Value x(10), y(20);
+  AddPair(*c, &x, &y, kTrace);
+  c->SampleValues();
+  EXPECT_EQ(c->pair_count, 1);
+  EXPECT_DOUBLE_EQ(c->PlotX(10), 5);
+  EXPECT_DOUBLE_EQ(c->PlotY(20), 340);
+  c->Sample();
+  EXPECT_EQ(c->bitmap.Pixel(8, 343), invert_color(kTrace));
+  EXPECT_NE(c->bitmap.Pixel(13, 343), invert_color(kTrace));
+  // Moving on: the old marker is painted over, a red segment joins the two
+  // points and the marker moves to the new one.
+  x.Set(20);  // 100 pixels right
+  c->Sample();
+  EXPECT_EQ(c->bitmap.Pixel(105 + 3, 343), invert_color(kTrace));
+  EXPECT_EQ(c->bitmap.Pixel(60, 340), kTrace);
+  EXPECT_EQ(c->last_x[0], 20);
+  EXPECT_EQ(c->bitmap.Pixel(8, 345), kBack);
+}
+
+TEST(CurveTrace, ValuesFarOutsideTheRangeAreClippedAndUnsetRangesDrawNothing) {
+  auto c = MakeCurve();
+  c->SetRanges(0, 1, 0, 1);
+  Value x(0.5), y(0.5);
+  AddPair(*c, &x, &y, kTrace);
+  c->SampleValues();
+  x.Set(1e300);
+  y.Set(-1e300);
+  c->Sample();  // a segment toward the far corner, cut at the border
+  EXPECT_EQ(c->bitmap.Pixel(200, 195), kTrace);  // from (175, 170) down the diagonal
+  auto unset = MakeCurve();
+  AddPair(*unset, &x, &y, kTrace);
+  unset->SampleValues();
+  unset->Sample();
+  EXPECT_EQ(unset->last_x[0], 1e300);
+}
+
+TEST(CurveAxes, FitAxesCoversTheFirstAndLastSampleOfEveryPair) {
+  auto c = MakeCurve();
+  c->SetRanges(0, 1, 0, 1);
+  c->SetAutoRange(true);
+  Value x1(2), y1(5), x2(-1), y2(7), flat(3);
+  AddPair(*c, &x1, &y1, kTrace);
+  AddPair(*c, &x2, &y2, gfx::clBlue);
+  c->SampleValues();
+  x1.Set(10);
+  y1.Set(4);
+  x2.Set(0);
+  y2.Set(9);
+  c->Sample();
+  c->ResetPlot();
+  EXPECT_EQ(c->end_x[0], 10);
+  EXPECT_DOUBLE_EQ(c->x_min, -1);
+  EXPECT_DOUBLE_EQ(c->x_scale, 11.0 / 340);
+  EXPECT_DOUBLE_EQ(c->y_min, 4);
+  EXPECT_DOUBLE_EQ(c->y_scale, 5.0 / 340);
+  // A variable that did not change gives a scale of 1 with its value at the origin.
+  auto still = MakeCurve();
+  still->auto_range = true;
+  AddPair(*still, &flat, &flat, kTrace);
+  still->SampleValues();
+  still->ResetPlot();
+  EXPECT_EQ(still->x_min, 3);
+  EXPECT_EQ(still->x_scale, 1.0);
+  EXPECT_EQ(still->y_scale, 1.0);
+  // No pairs at all: the first slots, scale 1.
+  auto empty = MakeCurve();
+  empty->auto_range = true;
+  empty->start_x[0] = 6;
+  empty->ResetPlot();
+  EXPECT_EQ(empty->x_min, 6);
+  EXPECT_EQ(empty->x_scale, 1.0);
+}
+
+TEST(CurveAxes, SwitchingAutomaticAxesOnClearsTheTraceAtOnce) {
+  auto c = MakeCurve();
+  c->SetRanges(0, 34, 0, 34);
+  Value x(0), y(0);
+  AddPair(*c, &x, &y, kTrace);
+  c->SampleValues();
+  x.Set(20);
+  y.Set(20);
+  c->Sample();
+  ASSERT_EQ(c->bitmap.Pixel(105, 240), kTrace);
+  c->SetAutoRange(true);
+  EXPECT_EQ(c->bitmap.Pixel(105, 240), kBack);
+  EXPECT_DOUBLE_EQ(c->x_scale, 0.1);  // the ranges wait for the stop
+}
+
+TEST(CurvePairs, AtMostEightAndRemovingAVariableDropsItsPairs) {
+  auto c = MakeCurve();
+  Value v[9] = {Value(0), Value(1), Value(2), Value(3), Value(4), Value(5), Value(6), Value(7), Value(8)};
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(c->AddXVariable(&v[i]));
+  EXPECT_FALSE(c->AddXVariable(&v[8]));
+  c->ClearVariables();
+  const gfx::Color colours[] = {1, 2, 3, 4};
+  AddPair(*c, &v[0], &v[1], colours[0]);
+  AddPair(*c, &v[2], &v[5], colours[1]);
+  AddPair(*c, &v[3], &v[4], colours[2]);
+  AddPair(*c, &v[5], &v[6], colours[3]);
+  c->SampleValues();
+  c->RemoveVariable(&v[5]);  // in pairs 1 and 3
+  EXPECT_EQ(c->pair_count, 2);
+  ASSERT_EQ(c->x_vars.size(), 2u);
+  EXPECT_EQ(c->x_vars[1], &v[3]);
+  EXPECT_EQ(c->pair_colour[0], 1u);
+  EXPECT_EQ(c->pair_colour[1], 3u);
+}
+
+TEST(CurveScene, DrawnTransparentlyWithAFrameWhenSelectedAndHitOnItsPicture) {
+  auto c = MakeCurve();
+  c->SetTransparent(true);
+  c->SetRanges(0, 1, 0, 1);
+  c->MoveBy(20, 30);
+  gfx::Bitmap scene(500, 500);
+  scene.Fill(gfx::clYellow);
+  c->selected = true;
+  c->Draw(scene.Canvas());
+  EXPECT_EQ(scene.Pixel(20 + 200, 30 + 200), gfx::clYellow);  // background shows through
+  EXPECT_EQ(scene.Pixel(20 + 10, 30 + 200), kAxis);           // the y axis
+  EXPECT_EQ(scene.Pixel(16, 100), gfx::clRed);
+  EXPECT_TRUE(c->HitTest(20, 30));
+  EXPECT_TRUE(c->HitTest(369, 379));
+  EXPECT_FALSE(c->HitTest(370, 100));
+  EXPECT_FALSE(c->selected);
+  auto pasted = Curve::Clone(*c);
+  EXPECT_EQ(pasted->left, 0);
+  EXPECT_EQ(pasted->back_colour, kBack);
+  EXPECT_FALSE(pasted->selected);
+}
+
+}  // namespace
+}  // namespace thermal

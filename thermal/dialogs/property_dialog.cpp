@@ -1,0 +1,249 @@
+#include "thermal/dialogs/property_dialog.h"
+
+#include <algorithm>
+
+#include "platform/text/number.h"
+#include "thermal/dialogs/dialog_support.h"
+#include "thermal/partitions/piston.h"
+
+namespace thermal {
+
+namespace {
+
+// The target a control switched on or off starts from.
+constexpr float kRoomTemperature = 293.15f;
+// A direction chosen for a piston without force gets this much (N).
+constexpr float kFirstForce = 100;
+
+}  // namespace
+
+void PropertyDialog::ClearPreview(int right, int bottom) {
+  gfx::Canvas& c = preview.Canvas();
+  c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
+  c.FillRect({-1, -1, right, bottom});
+}
+
+void PropertyDialog::Redraw() {
+  ClearPreview(preview.Width() + 1, preview.Height() + 1);
+  if (vessel) vessel->Draw(preview.Canvas());
+}
+
+void PropertyDialog::Show() {
+  field_text.fill("0");
+  field_enabled.fill(false);
+  variable_buttons_enabled = false;
+  control_on = control_off = inward = outward = no_force = false;
+  picked_gas = {};
+  picked_force = {};
+  gas_backup_.clear();
+  piston_backup_.clear();
+  moved_ = false;
+  preview.SetSize(kPreviewWidth, kPreviewHeight);
+  ClearPreview(kPreviewWidth + 300, kPreviewHeight + 300);
+  if (!vessel) return;
+  for (const auto& gas : vessel->gases) {
+    if (!gas) {
+      gas_backup_.emplace_back();
+      continue;
+    }
+    gas_backup_.push_back(GasState{gas->GetPressure(), gas->GetVolume(), gas->GetTemperature(),
+                                   gas->HasTarget(), gas->GetTargetTemperature()});
+  }
+  force_group_visible = IsCylinder();
+  if (IsCylinder()) {
+    for (const auto& p : vessel->partitions) {
+      const auto* piston = dynamic_cast<const Piston*>(p.get());
+      piston_backup_.push_back({p->GetForce(), p->GetForceMode(), piston ? piston->free : true});
+    }
+  }
+  const gfx::Bitmap* picture = vessel->GetPicture();
+  const int w = picture ? picture->Width() : 0, h = picture ? picture->Height() : 0;
+  offset_x = w <= kPreviewWidth ? text::TruncToInt((kPreviewWidth - w) * 0.5) : 0;
+  offset_y = h <= kPreviewHeight ? text::TruncToInt((kPreviewHeight - h) * 0.5) : 0;
+  if (w > kPreviewWidth || h > kPreviewHeight) {
+    preview.SetSize(std::max(w, kPreviewWidth), std::max(h, kPreviewHeight));
+    ClearPreview(preview.Width() + 1, preview.Height() + 1);
+  }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  vessel->GetPoints(x1, y1, x2, y2);
+  const bool first = x1 < x2 || (x1 == x2 && y1 < y2);
+  reference_x = text::TruncToInt(first ? x1 : x2);
+  reference_y = text::TruncToInt(first ? y1 : y2);
+  vessel->MoveBy(offset_x - reference_x, offset_y - reference_y);
+  moved_ = true;
+  vessel->Draw(preview.Canvas());
+  vessel->Rebuild();
+}
+
+bool PropertyDialog::MouseDown(bool right, int x, int y) {
+  picked_force = {};
+  field_text[kForce] = "0";
+  if (!vessel) return false;
+  picked_gas = {};
+  ClearPreview(preview.Width(), preview.Height());
+  vessel->GetGasAt(-1, -1, picked_gas);
+  vessel->GetGasAt(x, y, picked_gas);
+  if (picked_gas.volume > 0) {
+    for (int f : {kPressure, kTemperature, kVolume}) field_enabled[static_cast<size_t>(f)] = true;
+    field_text[kPressure] = Scientific(picked_gas.pressure);
+    field_text[kTemperature] = Scientific(picked_gas.temperature);
+    field_text[kVolume] = Scientific(picked_gas.volume);
+    if (picked_gas.target_on) {
+      field_text[kTarget] = General(picked_gas.target);
+      filling_ = true;
+      control_on = true;
+      control_off = false;
+      filling_ = false;
+      field_enabled[kTarget] = true;
+    } else {
+      control_on = false;
+      control_off = true;
+      field_enabled[kTarget] = false;
+    }
+    force_group_visible = false;
+  } else {
+    for (int f : {kPressure, kTemperature, kVolume, kTarget}) field_enabled[static_cast<size_t>(f)] = false;
+    variable_buttons_enabled = false;
+    if (IsCylinder()) force_group_visible = true;
+  }
+  bool popup = false;
+  PistonForce none;
+  vessel->GetForceAt(-1, -1, none);
+  if (vessel->GetForceAt(x, y, picked_force)) {
+    if (IsCylinder()) {
+      vessel->Draw(preview.Canvas());
+      popup = right;
+    }
+    if (picked_force.mode == 1 || picked_force.mode == 2) {
+      inward = picked_force.mode == 1;
+      outward = picked_force.mode == 2;
+      field_text[kForce] = General(picked_force.force);
+      field_enabled[kForce] = true;
+    } else {
+      inward = outward = false;
+      field_text[kForce] = "0";
+      field_enabled[kForce] = false;
+    }
+  }
+  vessel->Draw(preview.Canvas());
+  return popup;
+}
+
+std::string PropertyDialog::FieldEdited(int field, const std::string& typed) {
+  if (field < 0 || field > kForce) return typed;
+  const auto k = static_cast<size_t>(field);
+  // The volume is shown only: what is typed there changes nothing.
+  if (field == kVolume || !vessel) {
+    field_text[k] = typed;
+    return typed;
+  }
+  float v = 0;
+  if (!ParseSingle(typed, v)) {
+    const double current = field == kPressure      ? picked_gas.pressure
+                           : field == kTemperature ? picked_gas.temperature
+                           : field == kTarget      ? picked_gas.target
+                                                   : picked_force.force;
+    field_text[k] = General(current);
+    return field_text[k];
+  }
+  volatile float shifted = v + 1.0f;
+  const float value = shifted - 1.0f;
+  field_text[k] = typed;
+  if (field == kForce) {
+    picked_force.force = value;
+    vessel->ApplyForce(picked_force);
+    Redraw();
+    return typed;
+  }
+  if (field == kPressure) picked_gas.pressure = value;
+  if (field == kTemperature) picked_gas.temperature = value;
+  if (field == kTarget) picked_gas.target = value;
+  vessel->SetSelectedGasValues(picked_gas);
+  return typed;
+}
+
+void PropertyDialog::ApplyForce(uint8_t mode) {
+  picked_force.mode = mode;
+  if (vessel) vessel->ApplyForce(picked_force);
+  Redraw();
+}
+
+void PropertyDialog::ChooseDirection(uint8_t mode) {
+  inward = mode == 1;
+  outward = mode == 2;
+  if (no_force) return;
+  field_enabled[kForce] = true;
+  if (picked_force.force == 0) picked_force.force = kFirstForce;
+  field_text[kForce] = General(picked_force.force);
+  ApplyForce(mode);
+}
+
+void PropertyDialog::InwardClicked() { ChooseDirection(1); }
+
+void PropertyDialog::OutwardClicked() { ChooseDirection(2); }
+
+void PropertyDialog::NoForceClicked(bool checked) {
+  no_force = checked;
+  if (checked) {
+    picked_force.force = 0;
+    field_text[kForce] = "0";
+    field_enabled[kForce] = false;
+    ApplyForce(0);
+    return;
+  }
+  InwardClicked();
+}
+
+void PropertyDialog::ApplyControl(bool on) {
+  control_on = on;
+  control_off = !on;
+  picked_gas.target_on = on;
+  picked_gas.target = kRoomTemperature;
+  field_enabled[kTarget] = on;
+  field_text[kTarget] = "293.15";
+  if (vessel) vessel->SetSelectedGasValues(picked_gas);
+}
+
+void PropertyDialog::ControlOnClicked() {
+  if (!filling_) ApplyControl(true);
+}
+
+void PropertyDialog::ControlOffClicked() {
+  if (!filling_) ApplyControl(false);
+}
+
+void PropertyDialog::ToggleFree() {
+  if (!vessel) return;
+  vessel->ToggleSelectedPistons();
+  vessel->Draw(preview.Canvas());
+}
+
+void PropertyDialog::Restore() {
+  if (!vessel) return;
+  for (size_t i = 0; i < gas_backup_.size() && i < vessel->gases.size(); ++i) {
+    if (gas_backup_[i] && vessel->gases[i]) SetGasState(*vessel->gases[i], *gas_backup_[i]);
+  }
+  if (!IsCylinder()) return;
+  for (size_t i = 0; i < piston_backup_.size() && i < vessel->partitions.size(); ++i) {
+    Compart& p = *vessel->partitions[i];
+    p.SetForce(piston_backup_[i].mode, piston_backup_[i].force);
+    if (auto* piston = dynamic_cast<Piston*>(&p)) piston->free = piston_backup_[i].free;
+  }
+}
+
+void PropertyDialog::Close() {
+  if (vessel) {
+    GasState gas;
+    PistonForce force;
+    vessel->GetGasAt(-1, -1, gas);
+    vessel->GetForceAt(-1, -1, force);
+    if (moved_) {
+      vessel->MoveBy(reference_x - offset_x, reference_y - offset_y);
+      vessel->Rebuild();
+    }
+  }
+  moved_ = false;
+  vessel = nullptr;
+}
+
+}  // namespace thermal

@@ -1,0 +1,66 @@
+#include "thermal/dialogs/scene_dialogs.h"
+
+#include "platform/sys/interaction.h"
+#include "platform/text/number.h"
+#include "thermal/dialogs/dialog_support.h"
+
+namespace thermal {
+
+namespace {
+
+void Warn() { sys::Ui().MessageBox(kMsgEnterNumber, kCaptionWarning, sys::Buttons::Ok, sys::Icon::Warning); }
+
+}  // namespace
+
+void EnvironmentDialog::Show() {
+  pressure_text = General(environment_.ambient_pressure);
+  temperature_text = General(environment_.ambient_temperature);
+  focus = -1;
+}
+
+void EnvironmentDialog::PressureEdited(const std::string& typed) {
+  pressure_text = typed;
+  double v = 0;
+  if (!text::TryStrToFloat(typed, v)) Warn();
+}
+
+void EnvironmentDialog::TemperatureEdited(const std::string& typed) {
+  temperature_text = typed;
+  double v = 0;
+  if (!text::TryStrToFloat(typed, v)) Warn();
+}
+
+bool EnvironmentDialog::Confirm() {
+  double p = 0, t = 0;
+  focus = !text::TryStrToFloat(pressure_text, p) ? 0 : (!text::TryStrToFloat(temperature_text, t) ? 1 : -1);
+  if (focus >= 0) {
+    Warn();
+    return false;
+  }
+  environment_.ambient_pressure = p;
+  environment_.ambient_temperature = t;
+  return true;
+}
+
+void TextDialog::Show() {
+  if (!edit || !text) return;
+  lines = text->GetLines();
+  font = text->GetFont();
+}
+
+void TextDialog::ChooseFont() {
+  font_dialog.font = font;
+  if (font_dialog.Execute()) font = font_dialog.font;
+}
+
+void TextDialog::Confirm() {
+  if (edit && text) text->SetContent(lines, manager_.GetVariables(), font);
+}
+
+void TextDialog::Close() {
+  lines.clear();
+  edit = false;
+  text = nullptr;
+}
+
+}  // namespace thermal

@@ -1,0 +1,66 @@
+#pragma once
+// Two small dialogs of the gas-law player, without their windows:
+//   EnvironmentDialog / TForm10  "环境设置"  the pressure and temperature of
+//                                the surroundings
+//   TextDialog / TForm4          "注释"      the lines and font of an
+//                                annotation on the scene
+#include <string>
+#include <vector>
+
+#include "platform/gfx/canvas.h"
+#include "platform/ui/font_dialog.h"
+#include "thermal/annotations/btext.h"
+#include "thermal/gases/environment.h"
+#include "thermal/manager/manager.h"
+
+namespace thermal {
+
+inline constexpr char kMsgEnterNumber[] = "请输入数值";
+inline constexpr char kCaptionWarning[] = "警告";
+
+class EnvironmentDialog {
+ public:
+  explicit EnvironmentDialog(Environment& environment) : environment_(environment) {}
+
+  std::string pressure_text = "101325.0";   // Edit1
+  std::string temperature_text = "293.15";  // Edit2
+  // After a refusal: the field that takes the focus (0 pressure, 1 temperature).
+  int focus = -1;
+
+  void Show();
+  // The user's typing: a text that is no number is warned about and stays.
+  void PressureEdited(const std::string& typed);
+  void TemperatureEdited(const std::string& typed);
+  // OK: both values or neither. A field that is no number is warned about
+  // and the dialog stays (false).
+  bool Confirm();
+
+ private:
+  Environment& environment_;
+};
+
+class TextDialog {
+ public:
+  explicit TextDialog(TManager& manager) : manager_(manager) {}
+
+  // Set by the properties command around a showing.
+  bool edit = false;
+  BText* text = nullptr;
+
+  std::vector<std::string> lines;  // Memo1
+  gfx::Font font;                  // Label1's, which the memo shows too
+  ui::FontDialog font_dialog;
+
+  void Show();
+  // Label1: the font chooser starts at the font shown.
+  void ChooseFont();
+  // OK: the annotation takes the lines and the font and binds its fields.
+  void Confirm();
+  // However the dialog closed.
+  void Close();
+
+ private:
+  TManager& manager_;
+};
+
+}  // namespace thermal

@@ -1,0 +1,239 @@
+#include "thermal/dialogs/property_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "thermal/dialogs/tests/dialog_fixture.h"
+
+namespace thermal {
+namespace {
+
+// The cylinder's picture is 207 x 500: in the 304 x 254 preview it sits at
+// x offset 48, y offset 0 with the preview grown to 500 high; its corner
+// (100, 100) goes there, so scene point (x, y) is preview (x - 52, y - 100).
+class PropertyDialogTest : public testing::DialogScene {
+ protected:
+  void Open() {
+    dialog.vessel = cylinder;
+    dialog.Show();
+  }
+  // A press on the lower gas (between the bottom and p0) or a piston, in
+  // preview coordinates.
+  bool PressLowerGas(bool right = false) { return dialog.MouseDown(right, 100, 450); }
+  bool PressPiston0(bool right = false) { return dialog.MouseDown(right, 100, 305); }
+  void Type(int field, const std::string& text) {
+    std::string typed;
+    for (char c : text) {
+      typed += c;
+      dialog.FieldEdited(field, typed);
+    }
+  }
+  PropertyDialog dialog;
+};
+
+TEST_F(PropertyDialogTest, OpeningAndClosingShowZerosAndLeaveTheVesselAsItWas) {
+  const double p0 = Gas(0).GetPressure(), y0 = PistonAt(0).y1;
+  Open();
+  EXPECT_EQ(dialog.field_text, (std::array<std::string, 5>{"0", "0", "0", "0", "0"}));
+  EXPECT_EQ(dialog.field_enabled, (std::array<bool, 5>{}));
+  EXPECT_FALSE(dialog.variable_buttons_enabled);
+  EXPECT_TRUE(dialog.force_group_visible);
+  EXPECT_EQ(dialog.offset_x, 48);
+  EXPECT_EQ(dialog.offset_y, 0);
+  EXPECT_EQ(dialog.preview.Width(), 304);
+  EXPECT_EQ(dialog.preview.Height(), 500);
+  EXPECT_EQ(cylinder->x1, 48);                             // moved into the preview
+  EXPECT_NE(dialog.preview.Pixel(50, 200), gfx::clWhite);  // the cylinder's wall is drawn there
+  PressLowerGas();
+  dialog.Close();
+  EXPECT_EQ(cylinder->x1, 100);
+  EXPECT_EQ(cylinder->y1, 100);
+  EXPECT_EQ(PistonAt(0).y1, y0);
+  EXPECT_EQ(Gas(0).GetPressure(), p0);
+  EXPECT_EQ(cylinder->GetSelectedGas(), nullptr);
+  EXPECT_FALSE(PistonAt(0).selected);
+  EXPECT_EQ(dialog.vessel, nullptr);
+  // The gas regions are the scene's again.
+  EXPECT_TRUE(Gas(0).GetRegion()->Contains(200, 500));
+}
+
+TEST_F(PropertyDialogTest, APictureIsCentredInThePreviewOrWidensIt) {
+  for (const auto& [w, h, x, y, width] : {std::tuple{300, 200, 2, 27, 304}, {400, 100, 0, 77, 400}}) {
+    Cylinder c(testing::Picture(w, h, gfx::clSilver), 500, 500, 500 + w, 500);
+    dialog.vessel = &c;
+    dialog.Show();
+    EXPECT_EQ(dialog.offset_x, x);
+    EXPECT_EQ(dialog.offset_y, y);
+    EXPECT_EQ(dialog.preview.Width(), width);
+    EXPECT_EQ(c.x1, x);
+    dialog.Close();
+    EXPECT_EQ(c.x1, 500);
+  }
+}
+
+TEST_F(PropertyDialogTest, PickingAGasShowsItsStateWithoutChangingIt) {
+  Gas(0).SetTarget(true, 310.5f);
+  const double p = Gas(0).GetPressure();
+  Open();
+  EXPECT_FALSE(PressLowerGas());
+  EXPECT_EQ(dialog.field_text[0], "2.00000E+005");
+  EXPECT_EQ(dialog.field_text[1], "3.00000E+002");
+  EXPECT_EQ(dialog.field_text[2], "2.00000E-002");
+  EXPECT_EQ(dialog.field_text[3], "310.5");
+  EXPECT_TRUE(dialog.control_on);
+  EXPECT_FALSE(dialog.control_off);
+  EXPECT_EQ(dialog.field_enabled, (std::array<bool, 5>{true, true, true, true, false}));
+  EXPECT_FALSE(dialog.force_group_visible);
+  EXPECT_EQ(cylinder->GetSelectedGas(), &Gas(0));
+  EXPECT_EQ(Gas(0).GetPressure(), p);
+  EXPECT_TRUE(Gas(0).HasTarget());
+  // A press on nothing: the gas fields go off, the force group comes back.
+  dialog.MouseDown(false, 300, 20);
+  EXPECT_EQ(dialog.field_enabled, (std::array<bool, 5>{}));
+  EXPECT_TRUE(dialog.force_group_visible);
+  EXPECT_EQ(cylinder->GetSelectedGas(), nullptr);
+}
+
+TEST_F(PropertyDialogTest, EveryKeystrokeOfAValueActsAtOnce) {
+  Open();
+  PressLowerGas();
+  const double v = Gas(0).GetVolume(), t = Gas(0).GetTemperature();
+  std::vector<double> seen;
+  std::string typed;
+  for (char c : std::string("200000")) {
+    typed += c;
+    dialog.FieldEdited(PropertyDialog::kPressure, typed);
+    seen.push_back(Gas(0).GetPressure());
+  }
+  EXPECT_EQ(seen, (std::vector<double>{2, 20, 200, 2000, 20000, 200000}));
+  EXPECT_DOUBLE_EQ(Gas(0).GetAmount(), 200000 * v / (8.31441 * t));
+  // "2e5" stops at the e: "2e" is no number, the field goes back to 2.
+  dialog.FieldEdited(PropertyDialog::kPressure, "2");
+  EXPECT_EQ(dialog.FieldEdited(PropertyDialog::kPressure, "2e"), "2");
+  EXPECT_EQ(Gas(0).GetPressure(), 2);
+  // The volume is shown only.
+  Type(PropertyDialog::kVolume, "0.5");
+  EXPECT_EQ(Gas(0).GetVolume(), v);
+  // A temperature typed acts with the rest of the picked state.
+  Type(PropertyDialog::kTemperature, "350");
+  EXPECT_EQ(Gas(0).GetTemperature(), 350);
+  EXPECT_EQ(Gas(0).GetPressure(), 2);
+}
+
+TEST_F(PropertyDialogTest, TheTemperatureControlIsSwitchedByTheUserOnly) {
+  Open();
+  PressLowerGas();
+  EXPECT_TRUE(dialog.control_off);
+  dialog.ControlOnClicked();
+  EXPECT_TRUE(Gas(0).HasTarget());
+  EXPECT_FLOAT_EQ(Gas(0).GetTargetTemperature(), 293.15f);
+  EXPECT_TRUE(dialog.field_enabled[PropertyDialog::kTarget]);
+  Type(PropertyDialog::kTarget, "320");
+  EXPECT_FLOAT_EQ(Gas(0).GetTargetTemperature(), 320);
+  dialog.ControlOffClicked();
+  EXPECT_FALSE(Gas(0).HasTarget());
+  EXPECT_FLOAT_EQ(Gas(0).GetTargetTemperature(), 320);  // kept while off
+  EXPECT_EQ(dialog.field_text[PropertyDialog::kTarget], "293.15");
+  EXPECT_FALSE(dialog.field_enabled[PropertyDialog::kTarget]);
+}
+
+TEST_F(PropertyDialogTest, ADirectionGivesAPistonWithoutForceAHundredNewtons) {
+  Open();
+  EXPECT_FALSE(PressPiston0());
+  EXPECT_TRUE(PistonAt(0).selected);
+  EXPECT_FALSE(dialog.field_enabled[PropertyDialog::kForce]);
+  dialog.InwardClicked();
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 1);
+  EXPECT_EQ(PistonAt(0).GetForce(), 100);
+  EXPECT_EQ(dialog.field_text[PropertyDialog::kForce], "100");
+  dialog.OutwardClicked();
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 2);
+  EXPECT_EQ(PistonAt(0).GetForce(), 100);
+  Type(PropertyDialog::kForce, "25");
+  EXPECT_EQ(PistonAt(0).GetForce(), 25);
+  EXPECT_EQ(PistonAt(1).GetForceMode(), 0);
+  dialog.NoForceClicked(true);
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 0);
+  EXPECT_EQ(PistonAt(0).GetForce(), 0);
+  dialog.InwardClicked();  // with "no force" ticked: nothing
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 0);
+  dialog.NoForceClicked(false);  // back: inward with 100 N
+  EXPECT_TRUE(dialog.inward);
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 1);
+  EXPECT_EQ(PistonAt(0).GetForce(), 100);
+  // Picking the piston again shows what it has.
+  dialog.MouseDown(false, 300, 20);
+  PressPiston0();
+  EXPECT_TRUE(dialog.inward);
+  EXPECT_EQ(dialog.field_text[PropertyDialog::kForce], "100");
+  EXPECT_TRUE(dialog.field_enabled[PropertyDialog::kForce]);
+}
+
+TEST_F(PropertyDialogTest, ARightPressOnAPistonOffersToFixIt) {
+  Open();
+  EXPECT_TRUE(PressPiston0(true));
+  dialog.ToggleFree();
+  EXPECT_FALSE(PistonAt(0).IsFree());
+  EXPECT_TRUE(PistonAt(1).IsFree());
+  dialog.ToggleFree();
+  EXPECT_TRUE(PistonAt(0).IsFree());
+  EXPECT_FALSE(dialog.MouseDown(true, 100, 450));  // a gas: no menu
+}
+
+TEST_F(PropertyDialogTest, CancelPutsGasesAndPistonsBack) {
+  const double p = Gas(0).GetPressure(), n = Gas(0).GetAmount();
+  Open();
+  PressLowerGas();
+  Type(PropertyDialog::kPressure, "150000");
+  dialog.ControlOnClicked();
+  Type(PropertyDialog::kTarget, "330");
+  PressPiston0(true);
+  dialog.OutwardClicked();
+  dialog.ToggleFree();
+  dialog.Restore();
+  dialog.Close();
+  EXPECT_EQ(Gas(0).GetPressure(), p);
+  EXPECT_NEAR(Gas(0).GetAmount(), n, n * 1e-12);
+  EXPECT_FALSE(Gas(0).HasTarget());
+  EXPECT_EQ(PistonAt(0).GetForceMode(), 0);
+  EXPECT_TRUE(PistonAt(0).IsFree());
+}
+
+TEST_F(PropertyDialogTest, CancelRestoresEveryPistonHoweverManyThereAre) {
+  auto c = testing::UprightCylinder();
+  for (int i = 0; i < 9; ++i) {
+    testing::AddUprightPiston(*c, 560 - 50 * i, 0.1).SetForce(static_cast<uint8_t>(i % 3), 10.0f * i);
+  }
+  dialog.vessel = c.get();
+  dialog.Show();
+  for (const auto& p : c->partitions) {
+    p->SetForce(2, 1);
+    static_cast<Piston&>(*p).free = false;
+  }
+  dialog.Restore();
+  dialog.Close();
+  for (int i = 0; i < 9; ++i) {
+    const Compart& p = *c->partitions[static_cast<size_t>(i)];
+    EXPECT_EQ(p.GetForceMode(), i % 3) << i;
+    EXPECT_EQ(p.GetForce(), 10.0f * i) << i;
+    EXPECT_TRUE(static_cast<const Piston&>(p).IsFree()) << i;
+  }
+}
+
+TEST_F(PropertyDialogTest, AGlassVesselHasNoForceGroup) {
+  auto tube = testing::Tube(60, true);
+  tube->AddGas(testing::IdealGas("t", 1e-5, 300, 1e-3));
+  tube->AddGas(nullptr);
+  testing::AddColumn(*tube, 20, 30);
+  testing::LinkTube(*tube);
+  dialog.vessel = tube.get();
+  dialog.Show();
+  EXPECT_FALSE(dialog.force_group_visible);
+  dialog.MouseDown(false, 150, 5);
+  EXPECT_FALSE(dialog.force_group_visible);
+  dialog.Restore();  // the empty place is passed over
+  dialog.Close();
+  EXPECT_EQ(tube->x1, 300);
+}
+
+}  // namespace
+}  // namespace thermal

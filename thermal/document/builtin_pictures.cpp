@@ -1,0 +1,154 @@
+#include "thermal/document/builtin_pictures.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace thermal {
+
+namespace {
+
+constexpr gfx::Color kSteel = gfx::Rgb(88, 92, 104);
+constexpr gfx::Color kSteelLight = gfx::Rgb(170, 176, 190);
+constexpr gfx::Color kSteelDark = gfx::Rgb(40, 42, 50);
+constexpr gfx::Color kWall = gfx::Rgb(120, 124, 136);
+constexpr gfx::Color kInside = gfx::Rgb(228, 238, 250);
+constexpr gfx::Color kGlass = gfx::Rgb(60, 110, 160);
+constexpr gfx::Color kMercury = gfx::Rgb(140, 142, 152);
+constexpr gfx::Color kArrow = gfx::Rgb(220, 30, 30);
+// Pictures larger than this are not drawn: no scene needs them.
+constexpr int kMaxSide = 8192;
+
+gfx::Bitmap Blank(int w, int h, gfx::Color fill) {
+  gfx::Bitmap b(w, h);
+  b.SetPixelFormat(24);
+  b.Fill(fill);
+  return b;
+}
+
+void FillBox(gfx::Bitmap& b, int left, int top, int right, int bottom, gfx::Color c) {
+  gfx::Canvas& canvas = b.Canvas();
+  canvas.brush = {c, gfx::BrushStyle::Solid};
+  canvas.FillRect({left, top, right, bottom});
+}
+
+// A steel bar along x (or along y when `upright`), lit from the top-left.
+gfx::Bitmap Bar(int length, int thickness, bool upright) {
+  const int w = upright ? thickness : length, h = upright ? length : thickness;
+  gfx::Bitmap b = Blank(w, h, kSteel);
+  if (upright) {
+    FillBox(b, 0, 0, 2, h, kSteelLight);
+    FillBox(b, w - 1, 0, w, h, kSteelDark);
+  } else {
+    FillBox(b, 0, 0, w, 2, kSteelLight);
+    FillBox(b, 0, h - 1, w, h, kSteelDark);
+  }
+  return b;
+}
+
+// A red arrow on white (which is drawn transparent): a shaft and a head,
+// pointing the way `dx`, `dy` say.
+gfx::Bitmap Arrow(int dx, int dy) {
+  const bool upright = dx == 0;
+  const int w = upright ? 24 : 48, h = upright ? 48 : 24;
+  gfx::Bitmap b = Blank(w, h, gfx::clWhite);
+  gfx::Canvas& c = b.Canvas();
+  c.pen = {kArrow, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.brush = {kArrow, gfx::BrushStyle::Solid};
+  // Drawn pointing right, then turned by mapping each point.
+  auto map = [&](int along, int across) -> gfx::Point {
+    if (dx > 0) return {along, across};
+    if (dx < 0) return {w - 1 - along, across};
+    if (dy > 0) return {across, along};
+    return {across, h - 1 - along};
+  };
+  const gfx::Point shaft[] = {map(0, 9), map(28, 9), map(28, 15), map(0, 15)};
+  const gfx::Point head[] = {map(26, 1), map(47, 12), map(26, 23)};
+  c.Polygon(shaft);
+  c.Polygon(head);
+  return b;
+}
+
+}  // namespace
+
+std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name) {
+  if (name == "piston_hori") return Bar(175, 10, false);
+  if (name == "piston_vert") return Bar(175, 10, true);
+  if (name == "arrow_up") return Arrow(0, -1);
+  if (name == "arrow_down") return Arrow(0, 1);
+  if (name == "arrow_left") return Arrow(-1, 0);
+  if (name == "arrow_right") return Arrow(1, 0);
+  if (name == "Pole_hori") return Bar(60, 7, false);
+  if (name == "Pole_vert") return Bar(60, 7, true);
+  return std::nullopt;
+}
+
+std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2) {
+  if (name != "cylinder") return std::nullopt;
+  const bool upright = x1 == x2;
+  if (!upright && y1 != y2) return std::nullopt;
+  const int64_t span = upright ? std::llabs(int64_t{y2} - y1) : std::llabs(int64_t{x2} - x1);
+  if (span < 40 || span > kMaxSide) return std::nullopt;
+  const int length = static_cast<int>(span), across = 175 + 2 * 16;
+  // Laid out with the mouth at the top, then turned to the ends' way.
+  const bool mouth_first = upright ? y1 < y2 : x1 < x2;  // end 1 at the smaller coordinate
+  gfx::Bitmap b = Blank(upright ? across : length, upright ? length : across, kInside);
+  auto box = [&](int a0, int a1, int l0, int l1, gfx::Color c) {
+    // a: across the axis, l: along it from the mouth.
+    const int from = mouth_first ? l0 : length - l1, to = mouth_first ? l1 : length - l0;
+    if (upright) {
+      FillBox(b, a0, from, a1, to, c);
+    } else {
+      FillBox(b, from, a0, to, a1, c);
+    }
+  };
+  box(0, 16, 0, length, kWall);
+  box(across - 16, across, 0, length, kWall);
+  box(0, across, length - 17, length, kWall);
+  box(0, 2, 0, length, kSteelDark);
+  box(across - 2, across, 0, length, kSteelDark);
+  box(14, 16, 0, length - 15, kSteelDark);
+  box(across - 16, across - 14, 0, length - 15, kSteelDark);
+  box(14, across - 14, length - 17, length - 15, kSteelDark);
+  box(0, across, length - 2, length, kSteelDark);
+  return b;
+}
+
+std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline) {
+  const bool mercury = !name.empty() && name[0] == 'M';
+  const std::string glass = mercury ? name.substr(1) : name;
+  const bool cap_start = glass == "tube_closed_start" || glass == "tube_closed";
+  const bool cap_end = glass == "tube_closed_end" || glass == "tube_closed";
+  if (glass != "tube" && !cap_start && !cap_end) return std::nullopt;
+  if (outline.empty()) return std::nullopt;
+  int max_x = 0, max_y = 0;
+  for (const Slice& s : outline) {
+    max_x = std::max({max_x, s.xa, s.xb});
+    max_y = std::max({max_y, s.ya, s.yb});
+  }
+  if (max_x > kMaxSide || max_y > kMaxSide) return std::nullopt;
+  if (mercury) return Blank(max_x + 8, max_y + 8, kMercury);
+  gfx::Bitmap b = Blank(max_x + 8, max_y + 8, gfx::clWhite);
+  gfx::Canvas& c = b.Canvas();
+  std::vector<gfx::Point> first, second, inside;
+  for (const Slice& s : outline) {
+    first.push_back({s.xa, s.ya});
+    second.push_back({s.xb, s.yb});
+  }
+  inside = first;
+  inside.insert(inside.end(), second.rbegin(), second.rend());
+  c.pen = {kInside, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.brush = {kInside, gfx::BrushStyle::Solid};
+  c.Polygon(inside);
+  c.pen = {kGlass, 3, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.Polyline(first);
+  c.Polyline(second);
+  auto cap = [&](const Slice& s) {
+    c.MoveTo(s.xa, s.ya);
+    c.LineTo(s.xb, s.yb);
+  };
+  if (cap_start) cap(outline.front());
+  if (cap_end) cap(outline.back());
+  return b;
+}
+
+}  // namespace thermal

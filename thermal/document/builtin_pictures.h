@@ -1,0 +1,30 @@
+#pragma once
+// The player's own pictures, drawn by code: what a document may name without
+// carrying it. Stock pictures have fixed sizes; a cylinder is drawn to the
+// length its ends ask for, a glass tube to its outline.
+//
+//   resource/          piston_hori (175 x 10), piston_vert (10 x 175),
+//                      arrow_up, arrow_down (24 x 48), arrow_left,
+//                      arrow_right (48 x 24), Pole_hori (60 x 7),
+//                      Pole_vert (7 x 60)
+//   resource/Cylinder/ cylinder: 207 across, as long as its ends lie apart,
+//                      open at end 1, a 17-pixel bottom at end 2
+//   user_data/         tube, tube_closed_start, tube_closed_end, tube_closed
+//                      (the glass, capped at the outline's first and/or last
+//                      slice) and each with "M" before it (the mercury)
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "thermal/partitions/compart.h"
+
+namespace thermal {
+
+std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name);
+// The ends are the document's cylinder ends.
+std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2);
+// The outline is the vessel's, relative to the picture's top-left corner.
+std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline);
+
+}  // namespace thermal

@@ -1,0 +1,109 @@
+#include "thermal/document/payload.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+#include "platform/text/string_list.h"
+#include "thermal/document/pictures.h"
+
+namespace thermal {
+
+namespace {
+
+constexpr char kListFile[] = "qmkscpB.tmp";
+constexpr char kTextFile[] = "qmkscp.tmp";
+const char* const kFolders[] = {"resource", "resource/Cylinder", "user_data"};
+
+}  // namespace
+
+std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text) {
+  text::StringList lines;
+  lines.SetText(text::FromCp936(cp936_text));
+  int n = 0;
+  if (lines.Empty() || !text::TryStrToInt(lines[0], n) || n < 0 || static_cast<size_t>(n) > kMaxDirectoryEntries ||
+      lines.Count() < 1 + 2 * static_cast<size_t>(n)) {
+    return std::nullopt;
+  }
+  std::vector<DirectoryEntry> entries;
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) entries.push_back({lines[1 + 2 * i], lines[2 + 2 * i]});
+  return entries;
+}
+
+std::string DirectoryListText(const std::vector<DirectoryEntry>& entries) {
+  text::StringList lines;
+  lines.Add(std::to_string(entries.size()));
+  for (const DirectoryEntry& e : entries) {
+    lines.Add(e.kind);
+    lines.Add(e.name);
+  }
+  return text::ToCp936(lines.Text());
+}
+
+std::vector<std::string> EntryFiles(const DirectoryEntry& entry) {
+  if (entry.kind == "Cylinder") return {"resource/Cylinder/" + entry.name + ".bmp"};
+  if (entry.kind == "GlassWare") return {"user_data/M" + entry.name + ".bmp", "user_data/" + entry.name + ".bmp"};
+  if (entry.kind == "quota") return {"resource/" + entry.name + ".bmp"};
+  return {};
+}
+
+UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder) {
+  UnpackResult r;
+  r.error = kMsgOpenError;
+  std::optional<io::PayloadReader> reader = io::PayloadReader::Open(program);
+  if (!reader) return r;
+  auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
+    const std::string path = io::JoinPath(folder, relative);
+    if (!io::WriteFileAtomic(path, bytes)) return false;
+    if (std::find(r.files.begin(), r.files.end(), path) == r.files.end()) r.files.push_back(path);
+    return true;
+  };
+  const std::optional<std::span<const uint8_t>> list = reader->Next();
+  if (!list || !write(kListFile, *list)) return r;
+  const std::optional<std::vector<DirectoryEntry>> entries =
+      ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
+  if (!entries) return r;
+  for (const DirectoryEntry& e : *entries) {
+    if (!EntryFiles(e).empty() && !IsPlainPictureName(e.name)) return r;
+  }
+  for (const char* f : kFolders) {
+    const std::string path = io::JoinPath(folder, f);
+    if (!io::FolderExists(path)) {
+      if (mkdir(path.c_str(), 0700) != 0) return r;
+      r.folders.push_back(path);
+    }
+  }
+  for (const DirectoryEntry& e : *entries) {
+    for (const std::string& file : EntryFiles(e)) {
+      const std::optional<std::span<const uint8_t>> block = reader->Next();
+      if (!block || !write(file, *block)) return r;
+    }
+  }
+  const std::optional<std::span<const uint8_t>> text = reader->Next();
+  if (!text || !write(kTextFile, *text)) return r;
+  r.document = io::JoinPath(folder, kTextFile);
+  r.ok = true;
+  r.error.clear();
+  return r;
+}
+
+void RemoveUnpacked(const UnpackResult& unpacked) {
+  for (const std::string& f : unpacked.files) io::RemoveFile(f);
+  for (auto it = unpacked.folders.rbegin(); it != unpacked.folders.rend(); ++it) rmdir(it->c_str());
+}
+
+std::vector<uint8_t> BindPayload(std::span<const uint8_t> player, const std::vector<DirectoryEntry>& entries,
+                                 const std::vector<std::vector<uint8_t>>& blocks, std::string_view text) {
+  io::PayloadWriter w;
+  w.Add(DirectoryListText(entries));
+  for (const std::vector<uint8_t>& b : blocks) w.Add(b);
+  w.Add(text);
+  return w.Bind(player);
+}
+
+}  // namespace thermal

@@ -1,0 +1,55 @@
+#pragma once
+// What an editor appends to a copy of the player: a directory list (the
+// number N, then each entry's kind and name on a line each), the picture
+// blocks of every entry in list order ("Cylinder": one; "GlassWare": the
+// mask, then the picture; "quota": one; anything else: none), then the
+// experiment text.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace thermal {
+
+inline constexpr char kMsgCannotOpenProgram[] = "不能打开这个程序文件 ,请检查您的文件系统。";
+inline constexpr char kMsgOpenError[] = "打开时出错";
+inline constexpr size_t kMaxDirectoryEntries = 100;
+
+struct DirectoryEntry {
+  std::string kind;  // "Cylinder", "GlassWare", "quota" or any other text
+  std::string name;  // the picture's file name without ".bmp"
+};
+
+// The list from its text (code page 936); nothing when the count is not a
+// number, is negative or above 100, or more entries are announced than the
+// text holds.
+std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text);
+std::string DirectoryListText(const std::vector<DirectoryEntry>& entries);
+
+// Where an entry's blocks go, relative to the unpacking folder, in block order.
+std::vector<std::string> EntryFiles(const DirectoryEntry& entry);
+
+struct UnpackResult {
+  bool ok = false;
+  std::string error;                 // the message to show when not ok
+  std::string document;              // the unpacked experiment text
+  std::vector<std::string> files;    // every file written, each once
+  std::vector<std::string> folders;  // every folder made, innermost last
+};
+
+// Unpacks a bound player's payload into `folder` (which the caller made
+// private). Every offset, length and count is checked against the file; a
+// name that is not one plain file name refuses the payload. What was
+// written before a refusal is listed in the result all the same.
+UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder);
+// Deletes exactly what the unpacking wrote, then its folders where empty.
+void RemoveUnpacked(const UnpackResult& unpacked);
+
+// The player followed by a payload of these entries, their blocks (in the
+// order EntryFiles gives) and the text. Empty when it would not fit.
+std::vector<uint8_t> BindPayload(std::span<const uint8_t> player, const std::vector<DirectoryEntry>& entries,
+                                 const std::vector<std::vector<uint8_t>>& blocks, std::string_view text);
+
+}  // namespace thermal

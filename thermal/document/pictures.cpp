@@ -1,0 +1,40 @@
+#include "thermal/document/pictures.h"
+
+#include "platform/io/files.h"
+#include "thermal/document/builtin_pictures.h"
+
+namespace thermal {
+
+bool IsPlainPictureName(std::string_view name) {
+  if (!io::SafeName(name)) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == ':' || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name) const {
+  if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
+  const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
+  if (!io::FileExists(path)) return std::nullopt;
+  gfx::Bitmap b;
+  if (!b.LoadFromFile(path) || b.Empty()) return std::nullopt;
+  return b;
+}
+
+std::optional<gfx::Bitmap> PictureSource::Stock(const std::string& name) const {
+  if (auto b = FromFile("resource", name)) return b;
+  return IsPlainPictureName(name) ? BuiltinStockPicture(name) : std::nullopt;
+}
+
+std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const {
+  if (auto b = FromFile("resource/Cylinder", name)) return b;
+  return IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
+}
+
+std::optional<gfx::Bitmap> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline) const {
+  if (auto b = FromFile("user_data", name)) return b;
+  return IsPlainPictureName(name) ? BuiltinGlassPicture(name, outline) : std::nullopt;
+}
+
+}  // namespace thermal

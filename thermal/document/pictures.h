@@ -1,0 +1,38 @@
+#pragma once
+// Where a document's pictures come from: the folders "resource/",
+// "resource/Cylinder/" and "user_data/" under a root (where a payload was
+// unpacked, or beside a bare document), and the built-in set for a name
+// that no file answers.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "thermal/partitions/compart.h"
+
+namespace thermal {
+
+// A picture name that names one plain file: not empty, not "." or "..", no
+// separator ("/", "\"), no drive or stream (":"), no control character.
+bool IsPlainPictureName(std::string_view name);
+
+class PictureSource {
+ public:
+  explicit PictureSource(std::string root) : root_(std::move(root)) {}
+  const std::string& Root() const { return root_; }
+
+  // "resource/" + name + ".bmp": pistons, arrows, rods.
+  std::optional<gfx::Bitmap> Stock(const std::string& name) const;
+  // "resource/Cylinder/" + name + ".bmp"; the ends size a built-in picture.
+  std::optional<gfx::Bitmap> Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const;
+  // "user_data/" + name + ".bmp" (a mask is asked for as "M" + name); the
+  // outline sizes a built-in picture.
+  std::optional<gfx::Bitmap> Glass(const std::string& name, const std::vector<Slice>& outline) const;
+
+ private:
+  std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name) const;
+  std::string root_;
+};
+
+}  // namespace thermal

@@ -1,0 +1,370 @@
+#include "thermal/document/reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+#include "platform/text/string_list.h"
+#include "thermal/partitions/mercury.h"
+#include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
+#include "thermal/vessels/cylinder.h"
+#include "thermal/vessels/glassware.h"
+
+namespace thermal {
+
+namespace {
+
+using text::TruncToInt;
+
+// A document that breaks the format; the scene it was read into is emptied.
+class DocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One of the reader's message boxes: reading stops, what was read stays.
+struct StopReading {
+  ReadMessage message;
+};
+
+StopReading PictureMissing() { return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error}}; }
+
+// The lines of the document, read one after the other.
+class Cursor {
+ public:
+  explicit Cursor(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  const std::string& Text() {
+    if (pos_ >= lines_.size()) throw DocumentError(text::CFormat("List index out of bounds (%zu)", pos_));
+    return lines_[pos_++];
+  }
+  int Int() {
+    const std::string& s = Text();
+    int v = 0;
+    if (!text::TryStrToInt(s, v)) Fail("'" + s + "' is not a valid integer value");
+    return v;
+  }
+  double Real() {
+    const std::string& s = Text();
+    double v = 0;
+    if (!text::TryStrToFloat(s, v, '.')) Fail("'" + s + "' is not a valid floating point value");
+    return v;
+  }
+  // A real that the scene keeps in single precision.
+  float Float() {
+    const double v = Real();
+    if (!std::isfinite(static_cast<float>(v))) Fail(text::FloatToStr(v) + " is out of range");
+    return static_cast<float>(v);
+  }
+  bool Flag() { return Int() != 0; }
+  // A count of records that follow; each takes one line at least.
+  int Count() {
+    const int n = Int();
+    if (n < 0 || static_cast<size_t>(n) > lines_.size() - pos_) Fail(text::CFormat("Invalid count %d", n));
+    return n;
+  }
+  int Code(int low, int high, const char* what) {
+    const int v = Int();
+    if (v < low || v > high) Fail(text::CFormat("Invalid %s %d", what, v));
+    return v;
+  }
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw DocumentError(what + text::CFormat(" (line %zu)", pos_));
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t pos_ = 0;
+};
+
+struct VesselHead {
+  std::string kind, name, picture;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+std::unique_ptr<Air> ReadGas(Cursor& in) {
+  const int model = in.Code(1, 2, "equation of state");
+  auto gas = std::make_unique<Air>(model == 1 ? std::unique_ptr<Processor>(new Ideal_Pr)
+                                              : std::unique_ptr<Processor>(new Van_der_wals));
+  gas->SetName(in.Text());
+  gas->SetPressure(in.Real());
+  gas->SetVolume(in.Real());
+  gas->SetTemperature(in.Real());
+  gas->SetAmount(in.Real());
+  gas->SetAuxValue(in.Real());
+  gas->SetConstant1(in.Float());
+  gas->SetConstant2(in.Float());
+  gas->SetIsothermal(in.Flag());
+  const bool target_on = in.Flag();
+  gas->SetTarget(target_on, in.Float());
+  gas->SetGasKind(static_cast<uint8_t>(in.Code(0, 2, "state code")));
+  return gas;
+}
+
+void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& head) {
+  vessel->kind = head.kind;
+  vessel->SetName(head.name);
+  vessel->pictureName = head.picture;
+  manager.AddVessel(std::move(vessel));
+}
+
+void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, const VesselHead& h) {
+  const std::optional<gfx::Bitmap> picture = pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2);
+  if (!picture) throw PictureMissing();
+  auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
+  const int gases = in.Count();
+  for (int i = 0; i < gases; ++i) {
+    if (in.Text() == kGasMarker) cylinder->AddGas(ReadGas(in));
+  }
+  const int pistons = in.Count();
+  // The piston and its arrows follow the cylinder's axis.
+  const bool upright = h.x1 == h.x2;
+  if (pistons > 0 && !upright && h.y1 != h.y2)
+    in.Fail("No piston picture for a cylinder that is not upright or level");
+  const char* piston_name = upright ? "piston_hori" : "piston_vert";
+  const bool forward = upright ? h.y1 < h.y2 : h.x1 < h.x2;
+  const char* first_arrow =
+      upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
+  const char* second_arrow =
+      upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
+  for (int i = 0; i < pistons; ++i) {
+    const std::optional<gfx::Bitmap> piston = pictures.Stock(piston_name);
+    const std::optional<gfx::Bitmap> arrow1 = pictures.Stock(first_arrow);
+    const std::optional<gfx::Bitmap> arrow2 = pictures.Stock(second_arrow);
+    if (!piston || !arrow1 || !arrow2) in.Fail("Cannot open the piston pictures");
+    const std::string name = in.Text();
+    const double length_step = in.Real();
+    in.Real();  // a volume step nothing uses
+    const int px1 = in.Int(), py1 = in.Int(), px2 = in.Int(), py2 = in.Int();
+    const double area = in.Real();
+    const int order = in.Int();
+    const int mode = in.Code(0, 2, "force mode");
+    const float force = in.Float();
+    const bool free = TruncToInt(in.Real()) != 0;
+    auto p = std::make_unique<Piston>(cylinder.get(), *piston, *arrow1, *arrow2, px1, py1, px2, py2, area,
+                                      length_step);
+    p->SetName(name);
+    p->SetForce(static_cast<uint8_t>(mode), force);
+    p->SetOrder(order);
+    p->free = free;
+    cylinder->AddPartition(std::move(p));
+  }
+  cylinder->LinkPartitions();
+  Finish(manager, std::move(cylinder), h);
+}
+
+void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures, const VesselHead& h) {
+  const int count = in.Count();
+  std::vector<std::string> lines;
+  std::vector<Slice> slices;
+  for (int i = 0; i < count; ++i) {
+    lines.push_back(in.Text());
+    if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
+  }
+  const std::optional<gfx::Bitmap> picture = pictures.Glass(h.picture, slices);
+  const std::optional<gfx::Bitmap> mask = pictures.Glass("M" + h.picture, slices);
+  if (!picture || !mask) throw PictureMissing();
+  if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
+    for (const std::string& line : lines) {
+      if (!ParseOutlineLine(line)) in.Fail("'" + line + "' is not a valid outline line");
+    }
+  }
+  auto glass = std::make_unique<GlassWare>(*picture, lines, h.x1, h.y1);
+  const int gases = in.Count();
+  for (int i = 0; i < gases; ++i) {
+    if (in.Text() == kGasMarker) {
+      glass->AddGas(ReadGas(in));
+    } else {
+      glass->AddGas(nullptr);
+    }
+  }
+  const int columns = in.Count();
+  for (int i = 0; i < columns; ++i) {
+    const std::string name = in.Text();
+    in.Real();
+    in.Real();
+    for (int k = 0; k < 4; ++k) in.Int();
+    in.Real();
+    const int first = in.Int(), last = in.Int();
+    auto column = std::make_unique<Mercury>(glass.get(), *mask, h.x1, h.y1);
+    column->SetName(name);
+    column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
+    glass->AddPartition(std::move(column));
+  }
+  glass->LinkPartitions();
+  Finish(manager, std::move(glass), h);
+}
+
+void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
+  const int count = in.Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string name = in.Text();
+    const std::string type = in.Text();
+    std::unique_ptr<Variable> v;
+    if (type == kSystemVariable) {
+      const int code = in.Code(1, 5, "quantity code");
+      v = std::make_unique<Variable>(manager.FindGas(in.Text()), code);
+    } else if (type == kUserVariable) {
+      v = std::make_unique<Variable>();
+      // Only the variables read so far can be named.
+      v->SetFormula(manager.GetVariables(), in.Text());
+    } else {
+      continue;
+    }
+    if (!names.Add(name)) in.Fail(text::CFormat("More than %zu variables", VariableNames::kCapacity));
+    v->SetName(name);
+    manager.AddVariable(std::move(v));
+  }
+}
+
+void ReadCurves(Cursor& in, TManager& manager) {
+  const int count = in.Count();
+  for (int i = 0; i < count; ++i) {
+    auto curve = std::make_unique<Curve>();
+    curve->back_colour = static_cast<gfx::Color>(in.Int());
+    curve->axis_colour = static_cast<gfx::Color>(in.Int());
+    const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
+    const int x = in.Int(), y = in.Int();
+    const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
+    const int pairs = in.Count();
+    if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("A curve of %d pairs", pairs));
+    curve->MoveBy(x, y);
+    curve->SetGrid(grid);
+    curve->SetTransparent(transparent);
+    curve->SetRanges(x_start, x_start + kCurveRange * x_scale, y_start, y_start + kCurveRange * y_scale);
+    curve->SetAutoRange(automatic);
+    for (int k = 0; k < pairs; ++k) {
+      curve->pair_colour[static_cast<size_t>(k)] = static_cast<gfx::Color>(in.Int());
+      Variable* xv = manager.FindVariable(in.Text());
+      Variable* yv = manager.FindVariable(in.Text());
+      if (xv && yv) {
+        curve->AddXVariable(xv);
+        curve->AddYVariable(yv);
+      }
+    }
+    curve->SampleValues();
+    manager.AddCurve(std::move(curve));
+  }
+}
+
+void ReadAnnotations(Cursor& in, TManager& manager) {
+  const int count = in.Count();
+  gfx::Font font;  // one working font for every record
+  for (int i = 0; i < count; ++i) {
+    const int x = in.Int(), y = in.Int();
+    font.charset = in.Int();
+    font.color = static_cast<gfx::Color>(in.Int());
+    font.SetHeight(in.Int());
+    font.pitch = in.Int();
+    font.SetSize(in.Int());
+    font.style = 0;
+    const unsigned styles[] = {gfx::kFontBold, gfx::kFontItalic, gfx::kFontUnderline, gfx::kFontStrikeOut};
+    for (unsigned style : styles) {
+      if (in.Text() == "1") font.style |= style;
+    }
+    font.name = in.Text();
+    std::vector<std::string> lines(static_cast<size_t>(in.Count()));
+    for (std::string& line : lines) line = in.Text();
+    auto note = std::make_unique<BText>();
+    note->SetContent(lines, manager.GetVariables(), font);
+    note->MoveBy(x, y);
+    manager.AddText(std::move(note));
+  }
+}
+
+void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures) {
+  const int count = in.Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string name = in.Text(), picture_name = in.Text();
+    const std::string first = in.Text(), second = in.Text(), gas = in.Text();
+    std::optional<gfx::Bitmap> picture = pictures.Stock(picture_name);
+    if (!picture) throw PictureMissing();
+    Compart* p1 = manager.FindPart(first);
+    Compart* p2 = manager.FindPart(second);
+    if (!p1 || !p2) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
+    if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
+    if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
+    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : manager.FindGas(gas), *picture);
+    rod->picture_name = picture_name;
+    rod->SetName(name);
+    // A rod its pistons cannot take would hang in the scene joined to
+    // nothing, or to one piston that does not know it: it is left out.
+    if (!rod->Attach(p1, p2)) continue;
+    manager.first_vessels.push_back(manager.FindPartitionVessel(first));
+    manager.second_vessels.push_back(manager.FindPartitionVessel(second));
+    manager.linked_rods.push_back(rod.get());
+    manager.AddRod(std::move(rod));
+  }
+}
+
+void Read(Cursor& in, TManager& manager, const PictureSource& pictures, VariableNames& names) {
+  manager.format = in.Real();
+  if (manager.format < 2.0) throw StopReading{{kMsgOldVersion, kCaptionNotice, sys::Icon::Information}};
+  in.Text();
+  manager.background_colour = static_cast<gfx::Color>(in.Int());
+  const int vessels = in.Count();
+  for (int i = 0; i < vessels; ++i) {
+    VesselHead h;
+    h.kind = in.Text();
+    h.name = in.Text();
+    h.picture = in.Text();
+    h.x1 = in.Int();
+    h.y1 = in.Int();
+    h.x2 = in.Int();
+    h.y2 = in.Int();
+    in.Flag();
+    if (h.kind == "Cylinder") {
+      ReadCylinder(in, manager, pictures, h);
+    } else if (h.kind == "GlassWare") {
+      ReadGlassWare(in, manager, pictures, h);
+    } else {
+      in.Fail("Unknown vessel kind '" + h.kind + "'");
+    }
+  }
+  ReadVariables(in, manager, names);
+  ReadCurves(in, manager);
+  ReadAnnotations(in, manager);
+  ReadRods(in, manager, pictures);
+}
+
+}  // namespace
+
+ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
+                        VariableNames& names) {
+  ReadResult result;
+  manager.Clear();
+  const size_t names_before = names.Count();
+  text::StringList lines;
+  lines.SetText(text::FromCp936(cp936_text));
+  Cursor in(std::move(lines.Lines()));
+  try {
+    Read(in, manager, pictures, names);
+  } catch (const StopReading& stop) {
+    result.messages.push_back(stop.message);
+  } catch (const DocumentError& e) {
+    manager.Clear();
+    names.Truncate(names_before);
+    result.error = e.what();
+  }
+  return result;
+}
+
+ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,
+                        VariableNames& names) {
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) {
+    manager.Clear();
+    ReadResult result;
+    result.error = "Cannot open file \"" + path + "\"";
+    return result;
+  }
+  return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                      pictures, names);
+}
+
+}  // namespace thermal

@@ -1,0 +1,54 @@
+#pragma once
+// The gas-law experiment document: a line-oriented text in code page 936 —
+// a header of four lines, then vessels (with their gases, pistons, outlines
+// and mercury columns), variables, curves, annotations and connecting rods,
+// each section a count followed by its records.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/interaction.h"
+#include "thermal/document/pictures.h"
+#include "thermal/manager/manager.h"
+#include "thermal/manager/variable_names.h"
+
+namespace thermal {
+
+inline constexpr char kMsgOldVersion[] = "无法打开旧版本的文件";
+inline constexpr char kMsgPictureMissing[] = "相关目录或文件被修改，无法打开";
+inline constexpr char kMsgCannotCreate[] = "无法创建";
+inline constexpr char kCaptionNotice[] = "提示";
+inline constexpr char kCaptionError[] = "错误";
+
+// The marker of a gas entry, the two kinds of variable and the rod's
+// "no gas" name.
+inline constexpr char kGasMarker[] = "实气体";
+inline constexpr char kSystemVariable[] = "固有变量";
+inline constexpr char kUserVariable[] = "自定义变量";
+inline constexpr char kNoGas[] = "空气体";
+
+struct ReadMessage {
+  std::string text, caption;
+  sys::Icon icon = sys::Icon::None;
+};
+
+struct ReadResult {
+  // The boxes the reader shows; after one of them reading stopped, and the
+  // scene holds what was read before it.
+  std::vector<ReadMessage> messages;
+  // A document that breaks the format (a line that is not the number its
+  // place needs, an end before the reader is done, a count or code beyond
+  // the limits): the error as the platform words it; the scene is left empty.
+  std::string error;
+  bool Complete() const { return messages.empty() && error.empty(); }
+};
+
+// Reads the document into the manager (emptied first). Variable names go
+// into `names` as they are made.
+ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
+                        VariableNames& names);
+// The same from a file; a file that cannot be read is an error.
+ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,
+                        VariableNames& names);
+
+}  // namespace thermal

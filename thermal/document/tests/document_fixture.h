@@ -1,0 +1,86 @@
+#pragma once
+// Thermal documents written line by line for the reader's tests.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+
+namespace thermal::testing {
+
+class Doc {
+ public:
+  Doc& Line(const std::string& line) {
+    lines_.push_back(line);
+    return *this;
+  }
+  Doc& Lines(std::initializer_list<std::string> lines) {
+    for (const std::string& l : lines) lines_.push_back(l);
+    return *this;
+  }
+  Doc& Header(int vessels, const std::string& format = "2.0") {
+    return Lines({format, "experiment", "16777215", std::to_string(vessels)});
+  }
+  // V1..V8.
+  Doc& Vessel(const std::string& kind, const std::string& name, const std::string& picture, int x1, int y1, int x2,
+              int y2) {
+    return Lines({kind, name, picture, std::to_string(x1), std::to_string(y1), std::to_string(x2),
+                  std::to_string(y2), "0"});
+  }
+  // G1..G14 of an ideal (1) or van der Waals (2) gas.
+  Doc& Gas(const std::string& name, double p, double v, double t, double n, int model = 1, bool isothermal = true,
+           bool target = false, double target_t = 0, int kind = 0) {
+    return Lines({"实气体", std::to_string(model), name, Num(p), Num(v), Num(t), Num(n), "4.5", "1.39", "0.03913",
+                  isothermal ? "1" : "0", target ? "1" : "0", Num(target_t), std::to_string(kind)});
+  }
+  Doc& NoGas() { return Line("空气体"); }
+  // P1..P12.
+  Doc& Piston(const std::string& name, int x1, int y1, int x2, int y2, double area = 0.01, int order = 0,
+              int mode = 0, double force = 0, bool free = true) {
+    return Lines({name, "0.001", "0", std::to_string(x1), std::to_string(y1), std::to_string(x2),
+                  std::to_string(y2), Num(area), std::to_string(order), std::to_string(mode), Num(force),
+                  free ? "1" : "0"});
+  }
+  // O0 and the outline of a straight tube of `slices` slices from (10, 10) down.
+  Doc& Outline(int slices) {
+    Line(std::to_string(slices));
+    for (int i = 0; i < slices; ++i) Line("10," + std::to_string(10 + i) + "-30," + std::to_string(10 + i));
+    return *this;
+  }
+  // M1..M10.
+  Doc& Column(const std::string& name, int first, int last) {
+    return Lines({name, "0", "0", "0", "0", "0", "0", "0", std::to_string(first), std::to_string(last)});
+  }
+  Doc& Count(int n) { return Line(std::to_string(n)); }
+  Doc& SystemVariable(const std::string& name, int code, const std::string& gas) {
+    return Lines({name, "固有变量", std::to_string(code), gas});
+  }
+  Doc& UserVariable(const std::string& name, const std::string& formula) {
+    return Lines({name, "自定义变量", formula});
+  }
+  Doc& Annotation(int x, int y, std::initializer_list<std::string> styles, std::initializer_list<std::string> text) {
+    Lines({std::to_string(x), std::to_string(y), "134", "255", "-16", "0", "12"});
+    for (const std::string& s : styles) Line(s);
+    Line("宋体");
+    Count(static_cast<int>(text.size()));
+    for (const std::string& l : text) Line(l);
+    return *this;
+  }
+  Doc& Rod(const std::string& name, const std::string& picture, const std::string& first, const std::string& second,
+           const std::string& gas = "空气体") {
+    return Lines({name, picture, first, second, gas});
+  }
+  // The text as a file holds it.
+  std::string Text() const {
+    std::string out;
+    for (const std::string& l : lines_) out += l + "\r\n";
+    return text::ToCp936(out);
+  }
+
+ private:
+  static std::string Num(double v) { return text::CFormat("%.17g", v); }
+  std::vector<std::string> lines_;
+};
+
+}  // namespace thermal::testing

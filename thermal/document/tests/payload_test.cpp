@@ -1,0 +1,111 @@
+#include "thermal/document/payload.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+
+namespace thermal {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+const std::vector<uint8_t> kProgram(300, 0x90);
+
+class Payload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = io::JoinPath(io::TempFolder(), "unpack" + std::to_string(count_++));
+    std::filesystem::create_directories(folder_);
+  }
+  std::string Read(const std::string& relative) {
+    const auto b = io::ReadFile(io::JoinPath(folder_, relative));
+    return b ? std::string(b->begin(), b->end()) : "<missing>";
+  }
+  std::string folder_;
+  static inline int count_ = 0;
+};
+
+TEST_F(Payload, EachKindTakesItsBlocksIntoItsFolder) {
+  const std::vector<DirectoryEntry> entries = {
+      {"Cylinder", "汽缸"}, {"GlassWare", "U"}, {"note", "ignored"}, {"quota", "piston_hori"}};
+  const std::vector<std::vector<uint8_t>> blocks = {Bytes("cyl"), Bytes("mask"), Bytes("glass"), Bytes("piston")};
+  const std::vector<uint8_t> bound = BindPayload(kProgram, entries, blocks, "2\r\ndoc\r\n");
+  const UnpackResult r = UnpackPayload(bound, folder_);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Read("resource/Cylinder/汽缸.bmp"), "cyl");
+  EXPECT_EQ(Read("user_data/MU.bmp"), "mask");
+  EXPECT_EQ(Read("user_data/U.bmp"), "glass");
+  EXPECT_EQ(Read("resource/piston_hori.bmp"), "piston");
+  EXPECT_EQ(Read("qmkscp.tmp"), "2\r\ndoc\r\n");
+  EXPECT_EQ(r.document, io::JoinPath(folder_, "qmkscp.tmp"));
+  EXPECT_EQ(Read("qmkscpB.tmp"), "4\r\nCylinder\r\n" + text::ToCp936("汽缸") +
+                                     "\r\nGlassWare\r\nU\r\nnote\r\nignored\r\nquota\r\npiston_hori\r\n");
+  // Closing removes what was unpacked and only that.
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder_, "resource/mine.txt"), std::string("keep")));
+  RemoveUnpacked(r);
+  EXPECT_EQ(Read("resource/Cylinder/汽缸.bmp"), "<missing>");
+  EXPECT_FALSE(io::FolderExists(io::JoinPath(folder_, "user_data")));
+  EXPECT_EQ(Read("resource/mine.txt"), "keep");
+}
+
+TEST_F(Payload, AnEmptyListIsFollowedByTheText) {
+  const UnpackResult r = UnpackPayload(BindPayload(kProgram, {}, {}, "text"), folder_);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Read("qmkscp.tmp"), "text");
+}
+
+TEST_F(Payload, AnythingThatDoesNotAddUpIsRefused) {
+  auto bound_list = [](const std::string& list, int blocks) {
+    io::PayloadWriter w;
+    w.Add(list);
+    for (int i = 0; i < blocks; ++i) w.Add(std::string("b"));
+    w.Add(std::string("text"));
+    return w.Bind(kProgram);
+  };
+  std::string many = "101\r\n";
+  for (int i = 0; i < 101; ++i) many += "quota\r\nx" + std::to_string(i) + "\r\n";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"more than 100 entries", bound_list(many, 101)},
+      {"a count that is no number", bound_list("two\r\nquota\r\na\r\n", 1)},
+      {"fewer lines than announced", bound_list("2\r\nquota\r\na\r\n", 2)},
+      {"a negative count", bound_list("-1\r\n", 0)},
+      {"a parent folder", bound_list("1\r\nquota\r\n..\r\n", 1)},
+      {"a path", bound_list("1\r\nCylinder\r\n../../x\r\n", 1)},
+      {"a backslash", bound_list("1\r\nGlassWare\r\na\\b\r\n", 2)},
+      {"a drive", bound_list("1\r\nquota\r\nC:x\r\n", 1)},
+      {"a control character", bound_list("1\r\nquota\r\na\tb\r\n", 1)},
+      {"an empty name", bound_list("1\r\nquota\r\n\r\n", 1)},
+      {"a missing block", bound_list("2\r\nquota\r\na\r\nquota\r\nb\r\n", 1)},
+      {"no text", bound_list("1\r\nquota\r\na\r\n", 0)},
+      {"a file too short for an offset", {1, 2}},
+      {"an offset past the end", {9, 9, 9, 9, 0xFF, 0xFF, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UnpackResult r = UnpackPayload(c.file, folder_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "打开时出错");
+    RemoveUnpacked(r);
+  }
+  // Nothing was written outside the folder.
+  EXPECT_FALSE(io::FileExists(io::JoinPath(io::FolderOf(folder_), "x.bmp")));
+}
+
+TEST(DirectoryList, ReadsKindsAndNamesInOrder) {
+  const auto entries = ParseDirectoryList("2\r\nCylinder\r\nA\nquota\rB\r\nextra");
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[1].kind, "quota");
+  EXPECT_EQ((*entries)[1].name, "B");
+  EXPECT_TRUE(ParseDirectoryList("0"));
+  EXPECT_FALSE(ParseDirectoryList(""));
+}
+
+}  // namespace
+}  // namespace thermal

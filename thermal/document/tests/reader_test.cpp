@@ -1,0 +1,371 @@
+#include "thermal/document/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/io/files.h"
+#include "thermal/document/builtin_pictures.h"
+#include "thermal/document/tests/document_fixture.h"
+#include "thermal/partitions/mercury.h"
+#include "thermal/partitions/piston.h"
+#include "thermal/partitions/pole.h"
+
+namespace thermal {
+namespace {
+
+using testing::Doc;
+
+// An upright cylinder, mouth up, from (100, 100) to (100, 600).
+Doc& UprightCylinder(Doc& d, const std::string& picture = "cylinder") {
+  return d.Vessel("Cylinder", "汽缸1", picture, 100, 100, 100, 600);
+}
+
+class Reader : public ::testing::Test {
+ protected:
+  ReadResult Load(const Doc& d) { return LoadFromText(m, d.Text(), pictures, names); }
+  TManager m;
+  VariableNames names;
+  PictureSource pictures{""};  // no folder: the built-in set only
+};
+
+TEST_F(Reader, ReadsEveryValueOfAGasAndLinksAPistonOpenToTheSurroundings) {
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(2).Gas("空气", 101325, 0.02, 300, 0.8, 2, false, true, 310, 1).NoGas();
+  d.Count(1).Piston("活塞1", 116, 400, 116, 410, 0.05, 3, 1, 12.5, true);
+  d.Count(0).Count(0).Count(0).Count(0);
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  EXPECT_EQ(m.format, 2.0);
+  EXPECT_EQ(m.background_colour, 0xFFFFFFu);
+  ASSERT_EQ(m.vessels.size(), 1u);
+  const Cmpnt& c = *m.vessels[0];
+  EXPECT_EQ(c.kind, "Cylinder");
+  EXPECT_EQ(c.name, "汽缸1");
+  EXPECT_EQ(c.pictureName, "cylinder");
+  ASSERT_EQ(c.gases.size(), 1u);  // the empty entry takes no place in a cylinder
+  const Air& g = *c.gases[0];
+  EXPECT_EQ(g.GetName(), "空气");
+  EXPECT_EQ(g.GetProcessor().Kind(), "Van");
+  EXPECT_EQ(g.GetPressure(), 101325);
+  EXPECT_EQ(g.GetVolume(), 0.02);
+  EXPECT_EQ(g.GetTemperature(), 300);
+  EXPECT_EQ(g.GetAmount(), 0.8);
+  EXPECT_EQ(g.GetAuxValue(), 4.5);
+  EXPECT_FLOAT_EQ(g.GetConstant1(), 1.39f);
+  EXPECT_FLOAT_EQ(g.GetConstant2(), 0.03913f);
+  EXPECT_FALSE(g.IsIsothermal());
+  EXPECT_TRUE(g.HasTarget());
+  EXPECT_EQ(g.GetTargetTemperature(), 310.0f);
+  EXPECT_EQ(g.GetGasKind(), 1);
+  ASSERT_EQ(c.partitions.size(), 1u);
+  const auto& p = dynamic_cast<const Piston&>(*c.partitions[0]);
+  EXPECT_EQ(p.GetName(), "活塞1");
+  EXPECT_EQ(p.GetOrder(), 3);
+  EXPECT_EQ(p.GetForceMode(), 1);
+  EXPECT_EQ(p.GetForce(), 12.5f);
+  EXPECT_EQ(p.area, 0.05);
+  EXPECT_FLOAT_EQ(p.lengthStep, 0.001f);
+  EXPECT_TRUE(p.free);
+  EXPECT_EQ(p.gasA, c.gases[0].get());
+  EXPECT_EQ(p.gasB, nullptr);
+  EXPECT_EQ(p.vessel, &c);
+  EXPECT_EQ(c.environment, &m.environment);
+}
+
+TEST_F(Reader, TwoPistonsShareTheGasBetweenThemAndAreNeighbours) {
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(2).Gas("g0", 1e5, 0.02, 300, 1).Gas("g1", 1e5, 0.02, 300, 1);
+  d.Count(2).Piston("p0", 116, 450, 116, 460).Piston("p1", 116, 300, 116, 310, 0.01, 1, 0, 0, false);
+  d.Count(0).Count(0).Count(0).Count(0);
+  ASSERT_TRUE(Load(d).Complete());
+  const Cmpnt& c = *m.vessels[0];
+  const Compart& p0 = *c.partitions[0];
+  const Compart& p1 = *c.partitions[1];
+  EXPECT_EQ(p0.gasA, c.gases[0].get());
+  EXPECT_EQ(p0.gasB, c.gases[1].get());
+  EXPECT_EQ(p1.gasA, c.gases[1].get());
+  EXPECT_EQ(p1.gasB, nullptr);
+  EXPECT_EQ(p0.neighbourB, &p1);
+  EXPECT_EQ(p1.neighbourA, &p0);
+  EXPECT_FALSE(dynamic_cast<const Piston&>(p1).free);
+}
+
+TEST_F(Reader, ArrowsFollowTheCylindersWay) {
+  const gfx::Bitmap down = *BuiltinStockPicture("arrow_down");
+  const gfx::Bitmap up = *BuiltinStockPicture("arrow_up");
+  for (bool mouth_up : {true, false}) {
+    Doc d;
+    d.Header(1).Vessel("Cylinder", "c", "cylinder", 100, mouth_up ? 100 : 600, 100, mouth_up ? 600 : 100);
+    d.Count(0).Count(1).Piston("p", 116, 400, 116, 410).Count(0).Count(0).Count(0).Count(0);
+    ASSERT_TRUE(Load(d).Complete());
+    const auto& p = dynamic_cast<const Piston&>(*m.vessels[0]->partitions[0]);
+    const gfx::Bitmap& inward = mouth_up ? down : up;
+    EXPECT_EQ(p.arrowInward.Pixel(12, 44), inward.Pixel(12, 44)) << mouth_up;
+    EXPECT_EQ(p.arrowInward.Pixel(12, 3), inward.Pixel(12, 3)) << mouth_up;
+    EXPECT_EQ(p.picture.Width(), 175);
+    EXPECT_EQ(p.picture.Height(), 10);
+  }
+}
+
+TEST_F(Reader, GlassVesselKeepsItsEmptyPlacesAndLinksColumnsAcrossThem) {
+  Doc d;
+  d.Header(1).Vessel("GlassWare", "U管", "tube_closed_start", 300, 50, 0, 0).Outline(200);
+  d.Count(3).Gas("top", 101325, 1e-5, 293, 4e-4).NoGas().Gas("bottom", 101325, 1e-5, 293, 4e-4);
+  d.Count(2).Column("hg1", 40, 60).Column("hg2", 120, 150);
+  d.Count(0).Count(0).Count(0).Count(0);
+  ASSERT_TRUE(Load(d).Complete());
+  const Cmpnt& g = *m.vessels[0];
+  ASSERT_EQ(g.gases.size(), 3u);
+  EXPECT_EQ(g.gases[1], nullptr);
+  ASSERT_EQ(g.GetOutline()->size(), 200u);
+  const auto& c0 = dynamic_cast<const Mercury&>(*g.partitions[0]);
+  const auto& c1 = dynamic_cast<const Mercury&>(*g.partitions[1]);
+  EXPECT_EQ(c0.gasA, g.gases[0].get());
+  EXPECT_EQ(c0.gasB, nullptr);
+  EXPECT_EQ(c1.gasA, nullptr);
+  EXPECT_EQ(c1.gasB, g.gases[2].get());
+  EXPECT_EQ(c0.neighbourB, nullptr);
+  EXPECT_EQ(c1.neighbourA, nullptr);
+  EXPECT_EQ(c1.spanFirst, 120);
+  EXPECT_EQ(c1.slices.size(), 31u);
+  EXPECT_EQ(m.FindGas("bottom"), g.gases[2].get());
+}
+
+TEST_F(Reader, AnOldFormatIsRefusedWithItsBoxAndNothingRead) {
+  Doc old;
+  UprightCylinder(old.Header(1, "1.5")).Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+  const ReadResult r = Load(old);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0].text, "无法打开旧版本的文件");
+  EXPECT_EQ(r.messages[0].caption, "提示");
+  EXPECT_EQ(r.messages[0].icon, sys::Icon::Information);
+  EXPECT_TRUE(m.vessels.empty());
+  Doc two;
+  UprightCylinder(two.Header(1, "2")).Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+  EXPECT_TRUE(Load(two).Complete());
+  EXPECT_EQ(m.vessels.size(), 1u);
+}
+
+TEST_F(Reader, AMissingPictureStopsReadingAndKeepsWhatCameBefore) {
+  Doc d;
+  UprightCylinder(d.Header(3)).Count(0).Count(0);
+  d.Vessel("GlassWare", "g", "no_such_glass", 300, 50, 0, 0).Outline(10).Count(0).Count(0);
+  UprightCylinder(d).Count(0).Count(0);
+  d.Count(0).Count(0).Count(0).Count(0);
+  const ReadResult r = Load(d);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0].text, "相关目录或文件被修改，无法打开");
+  EXPECT_EQ(r.messages[0].caption, "错误");
+  EXPECT_EQ(r.messages[0].icon, sys::Icon::Error);
+  EXPECT_TRUE(r.error.empty());
+  ASSERT_EQ(m.vessels.size(), 1u);  // the first cylinder; not the glass, not the third
+  EXPECT_EQ(m.vessels[0]->kind, "Cylinder");
+}
+
+TEST_F(Reader, ARodNamingNoPistonStopsWithCannotCreateAfterTheRestOfTheScene) {
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1);
+  d.Count(2).Piston("p0", 116, 450, 116, 460).Piston("p1", 116, 390, 116, 400, 0.01, 1);
+  d.Count(1).SystemVariable("p", 1, "g");
+  d.Count(1)
+      .Lines({"16777215", "0", "1", "0", "0", "500", "100", "0", "0", "1", "1"})
+      .Count(1)
+      .Lines({"255", "p", "p"});
+  d.Count(1).Annotation(20, 20, {"0", "0", "0", "0"}, {"p={p}"});
+  d.Count(3)
+      .Rod("r1", "Pole_vert", "p0", "p1", "g")
+      .Rod("r2", "Pole_vert", "p1", "nobody")
+      .Rod("r3", "Pole_vert", "p0", "p1");
+  const ReadResult r = Load(d);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0].text, "无法创建");
+  EXPECT_EQ(r.messages[0].caption, "错误");
+  EXPECT_EQ(m.vessels.size(), 1u);
+  EXPECT_EQ(m.variables.size(), 1u);
+  EXPECT_EQ(m.curves.size(), 1u);
+  EXPECT_EQ(m.texts.size(), 1u);
+  ASSERT_EQ(m.rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*m.rods[0]);
+  EXPECT_EQ(rod.GetName(), "r1");
+  EXPECT_EQ(rod.picture_name, "Pole_vert");
+  EXPECT_EQ(rod.gas, m.FindGas("g"));
+  EXPECT_EQ(rod.first, m.FindPart("p0"));
+  EXPECT_EQ(rod.second, m.FindPart("p1"));
+  // Attached: the lower piston holds it on its end-1 side, the upper on its end-2 side.
+  EXPECT_EQ(m.FindPart("p0")->rodB, &rod);
+  EXPECT_EQ(m.FindPart("p1")->rodA, &rod);
+  ASSERT_EQ(m.first_vessels.size(), 1u);
+  EXPECT_EQ(m.first_vessels[0], m.vessels[0].get());
+  EXPECT_EQ(m.second_vessels[0], m.vessels[0].get());
+  EXPECT_EQ(m.linked_rods[0], &rod);
+  // Pistons 60 pixels apart on an upright axis: the rod picture is 53 high.
+  EXPECT_EQ(rod.picture.Height(), 53);
+  EXPECT_EQ(rod.picture.Width(), 7);
+  EXPECT_EQ(rod.picture.Pixel(3, 52), rod.picture.Pixel(3, 0));  // lengthened from its top row
+  EXPECT_EQ(names.Count(), 1u);
+}
+
+TEST_F(Reader, RodsThePistonsRefuseAreLeftOutAndCloseOnesStillGetAPicture) {
+  Doc d;
+  UprightCylinder(d.Header(2))
+      .Count(3)
+      .Gas("g0", 1e5, 0.02, 300, 1)
+      .Gas("g1", 1e5, 0.001, 300, 0.04)
+      .Gas("g2", 1e5, 0.001, 300, 0.04);
+  d.Count(3)
+      .Piston("p0", 116, 450, 116, 460)
+      .Piston("p1", 116, 446, 116, 456, 0.01, 1)
+      .Piston("p2", 116, 300, 116, 310, 0.01, 2);
+  d.Vessel("GlassWare", "tube", "tube", 500, 50, 0, 0)
+      .Outline(40)
+      .Count(2)
+      .Gas("t", 1e5, 1e-5, 300, 1e-3)
+      .NoGas();
+  d.Count(1).Column("hg", 10, 20);
+  d.Count(0).Count(0).Count(0);
+  d.Count(4)
+      .Rod("mercury", "Pole_vert", "p2", "hg")      // a column takes no rod
+      .Rod("skip", "Pole_vert", "p0", "p2")         // orders two apart
+      .Rod("close", "Pole_vert", "p0", "p1", "g1")  // 4 pixels apart
+      .Rod("again", "Pole_vert", "p1", "p0");       // the same pair once more
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  ASSERT_EQ(m.rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*m.rods[0]);
+  EXPECT_EQ(rod.GetName(), "close");
+  EXPECT_EQ(rod.picture.Height(), 1);
+  EXPECT_EQ(m.linked_rods.size(), 1u);
+  EXPECT_EQ(m.FindPart("hg")->rodA, nullptr);
+  EXPECT_EQ(m.FindPart("hg")->rodB, nullptr);
+  EXPECT_EQ(m.FindPart("p2")->rodA, nullptr);
+}
+
+TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(0);
+  d.Count(4).SystemVariable("T", 3, "g").SystemVariable("lost", 1, "nowhere").UserVariable("twice", "2*T");
+  d.Lines({"odd", "其他"});  // another kind ends the record after its type
+  d.Count(2);
+  d.Lines({"16777215", "0", "1", "0", "0", "500", "100", "0", "0", "0", "1"}).Count(2);
+  d.Lines({"255", "T", "T", "65280", "T", "missing"});
+  d.Lines({"255", "0", "0", "1", "1", "10", "20", "5", "6", "0.5", "0.25"}).Count(0);
+  d.Count(2)
+      .Annotation(20, 30, {"1", "0", "1", "0"}, {"T={T} K", "second"})
+      .Annotation(40, 50, {"0", "1", "0", "1"}, {"other"});
+  d.Count(0);
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  ASSERT_EQ(m.variables.size(), 3u);
+  EXPECT_EQ(m.variables[0]->GetValue(), 300);
+  EXPECT_EQ(m.variables[1]->GetValue(), 0);  // no gas of that name
+  EXPECT_EQ(m.variables[2]->GetKind(), kVarFormula);
+  EXPECT_EQ(m.variables[2]->formula, "2*T");
+  EXPECT_EQ(m.variables[2]->GetValue(), 600);
+  EXPECT_EQ(names.Names(), (std::vector<std::string>{"T", "lost", "twice"}));
+  const Curve& c0 = *m.curves[0];
+  EXPECT_EQ(c0.left, 500);
+  EXPECT_TRUE(c0.grid);
+  EXPECT_EQ(c0.pair_count, 1);  // the pair with a missing variable is left out
+  EXPECT_EQ(c0.x_scale, 0);     // a stored scale of 0: the ranges stay unset
+  const Curve& c1 = *m.curves[1];
+  EXPECT_DOUBLE_EQ(c1.x_min, 5);
+  EXPECT_DOUBLE_EQ(c1.x_scale, 0.5);
+  EXPECT_TRUE(c1.transparent && c1.bitmap.transparent && c1.auto_range);
+  EXPECT_EQ(c1.bitmap.transparent_color, 255u);
+  const BText& t0 = *m.texts[0];
+  EXPECT_EQ(t0.x, 20);
+  EXPECT_EQ(t0.font.style, unsigned(gfx::kFontBold | gfx::kFontUnderline));
+  EXPECT_EQ(t0.font.Size(), 12);
+  EXPECT_EQ(t0.font.name, "宋体");
+  EXPECT_EQ(t0.DisplayLines(), (std::vector<std::string>{"T=300 K", "second"}));
+  EXPECT_EQ(m.texts[1]->GetLines(), (std::vector<std::string>{"other"}));
+  EXPECT_EQ(m.texts[1]->font.style, unsigned(gfx::kFontItalic | gfx::kFontStrikeOut));
+}
+
+TEST_F(Reader, ABadDocumentIsRefusedWithNothingLeft) {
+  auto cylinder_with = [](const std::string& gas_line_2, const std::string& variable_code) {
+    Doc d;
+    UprightCylinder(d.Header(1))
+        .Count(1)
+        .Lines({"实气体", gas_line_2, "g", "1e5", "0.02", "300", "1", "0", "1.39", "0.03913", "1", "0", "0",
+                "0"});
+    d.Count(0).Count(1).Lines({"v", "固有变量", variable_code, "g"}).Count(0).Count(0).Count(0);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    Doc doc;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a model beyond 1 and 2", cylinder_with("3", "1")});
+  cases.push_back({"a quantity code beyond 5", cylinder_with("1", "9")});
+  cases.push_back({"a word for a number", cylinder_with("one", "1")});
+  cases.push_back({"a number beyond range", cylinder_with("1", "1e999")});
+  Doc early;
+  UprightCylinder(early.Header(1)).Count(1);
+  cases.push_back({"an early end", early});
+  Doc kind;
+  kind.Header(1).Vessel("Bottle", "b", "x", 0, 0, 0, 0).Count(0);
+  cases.push_back({"an unknown vessel kind", kind});
+  Doc negative;
+  negative.Header(-1);
+  cases.push_back({"a negative count", negative});
+  Doc pairs;
+  pairs.Header(0).Count(0).Count(1).Lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "1", "1"}).Count(9);
+  for (int i = 0; i < 9; ++i) pairs.Lines({"0", "a", "b"});
+  cases.push_back({"nine pairs", pairs});
+  Doc outline;
+  outline.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "1,2,3,4"});
+  outline.Count(0).Count(0);
+  cases.push_back({"an outline line of another form", outline});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    names.Add("kept");
+    const ReadResult r = Load(c.doc);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_TRUE(m.vessels.empty());
+    EXPECT_TRUE(m.variables.empty());
+    EXPECT_EQ(names.Names().back(), "kept");
+  }
+}
+
+TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_pictures");
+  for (const char* f : {"", "/resource", "/resource/Cylinder", "/user_data"}) {
+    std::filesystem::create_directories(root + f);
+  }
+  gfx::Bitmap own(207, 300);
+  own.Fill(gfx::clLime);
+  ASSERT_TRUE(own.SaveToFile(root + "/resource/Cylinder/mine.bmp"));
+  const PictureSource source(root);
+  const std::optional<gfx::Bitmap> loaded = source.Cylinder("mine", 0, 0, 0, 500);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Height(), 300);
+  EXPECT_EQ(loaded->Pixel(5, 5), gfx::clLime);
+  const std::optional<gfx::Bitmap> drawn = source.Cylinder("cylinder", 0, 0, 0, 500);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->Height(), 500);
+  EXPECT_EQ(drawn->Width(), 207);
+  for (const char* bad : {"../Cylinder/mine", "..", "a/b", "a\\b", "c:mine", "mi\x01ne", ""}) {
+    EXPECT_FALSE(source.Cylinder(bad, 0, 0, 0, 500)) << bad;
+    EXPECT_FALSE(IsPlainPictureName(bad)) << bad;
+  }
+  EXPECT_TRUE(IsPlainPictureName("汽缸"));
+  // A document's own cylinder picture may stand slanted, but no piston has
+  // a picture for such an axis: the document is refused.
+  Doc slanted;
+  slanted.Header(1)
+      .Vessel("Cylinder", "c", "mine", 100, 100, 300, 400)
+      .Count(0)
+      .Count(1)
+      .Piston("p", 1, 2, 3, 4);
+  slanted.Count(0).Count(0).Count(0).Count(0);
+  const ReadResult r = LoadFromText(m, slanted.Text(), source, names);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_TRUE(m.vessels.empty());
+}
+
+}  // namespace
+}  // namespace thermal
