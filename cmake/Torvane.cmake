@@ -26,11 +26,30 @@ function(torvane_library name)
     # discovery itself (which starts the program) needs them too.
     set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
       "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    torvane_test_groups(${name}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
+endfunction()
+
+# Hands a GoogleTest program to CTest as one test per suite (see
+# TestGroups.cmake). The suites are listed as part of the build, once the
+# program is linked; CTest lists them itself if the list is missing or old.
+function(torvane_test_groups target workdir)
+  set(stem ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  file(GENERATE OUTPUT ${stem}_ctest.cmake CONTENT
+"set(torvane_program [==[$<TARGET_FILE:${target}>]==])
+set(torvane_launcher [==[$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>]==])
+set(torvane_workdir [==[${workdir}]==])
+set(torvane_groups [==[${stem}_groups.cmake]==])
+set(torvane_prefix [==[${target}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
+")
+  add_custom_command(OUTPUT ${stem}_groups.cmake
+    COMMAND ${CMAKE_COMMAND} -Dtorvane_list_only=ON -P ${stem}_ctest.cmake
+    DEPENDS ${target} ${stem}_ctest.cmake ${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake
+    COMMENT "Listing the test suites of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_suites ALL DEPENDS ${stem}_groups.cmake)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${stem}_ctest.cmake)
 endfunction()
 
 # A libFuzzer target. With TORVANE_FUZZ it is a real fuzzer (clang);
@@ -58,4 +77,17 @@ function(torvane_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
   set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A test program that starts built programs: building it builds them too.
+# The programs are a dependency of its link, not of the target as a whole,
+# so its sources compile while the programs are still being built.
+#   torvane_test_programs(<test program> <program>...)
+function(torvane_test_programs test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  foreach(program ${ARGN})
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()

@@ -1,0 +1,43 @@
+# How the build spends its time: compiler cache, linker, and the code the
+# sanitizer build generates. Included before any target exists, so the
+# settings reach every target the folders create.
+include(CheckLinkerFlag)
+
+# A compiler cache when one is installed. A clean clone on a machine that
+# built before then compiles next to nothing. Paths are taken relative to
+# the source tree and the build folder is not hashed, so two clones (or two
+# worktrees) share their entries; an explicit launcher is left as given.
+option(TORVANE_CCACHE "Compile through ccache when it is installed" ON)
+if(TORVANE_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(TORVANE_CCACHE_PROGRAM ccache)
+  find_program(TORVANE_ENV_PROGRAM env)
+  if(TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
+    set(launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      ${TORVANE_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  endif()
+endif()
+
+# lld links the large test programs several times faster than the default
+# linker; gold is the fallback.
+option(TORVANE_FAST_LINKER "Link with lld (or gold) when the compiler accepts it" ON)
+if(TORVANE_FAST_LINKER)
+  check_linker_flag(CXX -fuse-ld=lld TORVANE_HAVE_LLD)
+  if(TORVANE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  else()
+    check_linker_flag(CXX -fuse-ld=gold TORVANE_HAVE_GOLD)
+    if(TORVANE_HAVE_GOLD)
+      add_link_options(-fuse-ld=gold)
+    endif()
+  endif()
+endif()
+
+# The sanitizer build exists to find faults, not to run fast: -O1 is what
+# the sanitizers are meant to be used with (at -O2 the optimiser can fold
+# away the very access that is wrong), and line tables are all a report
+# needs to name the file, line and inlined frames. Half the compile time of
+# -O2 -g. Set TORVANE_SANITIZE_CODEGEN to "-O1;-g" for a build to debug in.
+set(TORVANE_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING
+  "Optimisation and debug-information options of a sanitizer build (not Debug)")

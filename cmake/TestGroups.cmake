@@ -1,0 +1,88 @@
+# One CTest test per test suite of a GoogleTest program.
+#
+# Starting a sanitized program that brings up the toolkit costs more than
+# most single tests take, so CTest starts each program once per suite
+# (--gtest_filter=Suite.*) rather than once per test. Suites are still many
+# enough to keep every core busy, and a failure still names the suite.
+#
+# Included with these set (torvane_test_groups writes them per program):
+#   torvane_program   the test program
+#   torvane_launcher  the command that starts it (env and its variables)
+#   torvane_workdir   the folder the tests run in
+#   torvane_groups    the file of add_test calls kept here
+#   torvane_prefix    the test names' prefix (the program's name)
+# The build lists the suites whenever the program is linked (-P with
+# torvane_list_only set); CTest includes this file too, lists again only if
+# the program is newer than the list (built without its list), then reads
+# the tests.
+
+# The test that runs the whole program, as CTest script text.
+function(torvane_whole_program out)
+  string(CONCAT text
+    "add_test([==[${torvane_prefix}]==] ${launcher} [==[${torvane_program}]==])\n"
+    "set_tests_properties([==[${torvane_prefix}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==])\n")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(torvane_write_groups)
+  # Listing is not a test: leaks of the toolkit at exit are not reported here.
+  execute_process(
+    COMMAND env ASAN_OPTIONS=detect_leaks=0 ${torvane_launcher} ${torvane_program} --gtest_list_tests
+    WORKING_DIRECTORY ${torvane_workdir}
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE result
+    TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    # The program cannot list its tests: one test runs it whole, so the
+    # failure is reported by CTest with the program's own output.
+    torvane_whole_program(text)
+    file(WRITE ${torvane_groups} "${text}")
+    return()
+  endif()
+  set(text "")
+  # Suites are the unindented lines ("Suite." or "Instance/Suite."); the
+  # indented ones are their tests. Comments (type and value parameters)
+  # are dropped before the lines are split.
+  string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+)\\.[ ]*$")
+      set(suite ${CMAKE_MATCH_1})
+      list(APPEND suites ${suite})
+      set(count_${suite} 0)
+    elseif(line MATCHES "^  +[^ ]" AND DEFINED suite)
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endforeach()
+  foreach(suite IN LISTS suites)
+    set(name "${torvane_prefix}/${suite}")
+    # Larger suites start first while there is no record of earlier runs.
+    string(APPEND text
+      "add_test([==[${name}]==] ${launcher} [==[${torvane_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==]"
+      " COST ${count_${suite}})\n")
+  endforeach()
+  file(WRITE ${torvane_groups} "${text}")
+endfunction()
+
+set(launcher "")
+foreach(word IN LISTS torvane_launcher)
+  string(APPEND launcher " [==[${word}]==]")
+endforeach()
+if(NOT EXISTS "${torvane_program}")
+  # Not built: CTest reports the missing program instead of leaving its
+  # tests out unnoticed.
+  if(NOT torvane_list_only)
+    torvane_whole_program(text)
+    cmake_language(EVAL CODE "${text}")
+  endif()
+  return()
+endif()
+if(torvane_list_only OR NOT EXISTS "${torvane_groups}" OR "${torvane_program}" IS_NEWER_THAN "${torvane_groups}")
+  torvane_write_groups()
+endif()
+if(NOT torvane_list_only)
+  include("${torvane_groups}")
+endif()
