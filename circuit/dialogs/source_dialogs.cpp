@@ -1,5 +1,7 @@
 #include "circuit/dialogs/source_dialogs.h"
 
+#include <cmath>
+
 #include "circuit/engine/device_values.h"
 
 namespace circuit {
@@ -58,15 +60,19 @@ void PackDialog::SetCellType(const std::string& form_caption, const std::string&
 }
 
 void PackDialog::Show() {
-  PutValue("Edit2", PackCellCount(emf, cellVoltage));
-  PutValue("Edit1", PerCellResistance(internalResistance, emf, cellVoltage));
+  // A pack's source voltage is negative by the solver's sign rule; the
+  // count of cells is not, and OK gives the voltage its sign back.
+  negative_ = emf < 0;
+  const float magnitude = std::fabs(emf);
+  PutValue("Edit2", PackCellCount(magnitude, cellVoltage));
+  PutValue("Edit1", PerCellResistance(internalResistance, magnitude, cellVoltage));
 }
 
 bool PackDialog::Confirm() {
   float r = 0;
   int n = 0;
   if (!Read("Edit1", r) || !ReadInt("Edit2", n)) return false;
-  emf = static_cast<float>(n) * cellVoltage;
+  emf = static_cast<float>(n) * cellVoltage * (negative_ ? -1.0f : 1.0f);
   internalResistance = static_cast<float>(n) * r;
   return true;
 }

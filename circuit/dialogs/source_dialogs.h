@@ -35,6 +35,9 @@ class PackDialog : public PropertyDialog {
  protected:
   void Show() override;
   bool Confirm() override;
+
+ private:
+  bool negative_ = false;
 };
 
 // TForm7: Edit1 the source voltage, Edit2 the internal resistance.
