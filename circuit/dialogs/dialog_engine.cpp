@@ -110,7 +110,6 @@ void PropertyDialog::FormShow() {
   if (ShowClearsAccepted()) accepted = false;
   closed_by_ok_ = false;
   loaded_.clear();
-  focus.clear();
   Show();
 }
 
