@@ -1,0 +1,154 @@
+// The dialog windows bind their widgets to the models: every control of a
+// model has its widget inside the window, typing and clicking reach the
+// model, and the widgets show what the model decided.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "circuit/dialog_forms/dialog_form.h"
+#include "circuit/dialogs/properties_command.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/radio_button.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/track_bar.h"
+
+namespace circuit {
+namespace {
+
+std::vector<PropertyDialog*> AllDialogs(PropertyDialogs& d) {
+  return {&d.cell,       &d.pack,         &d.supply,    &d.resistor,      &d.resistance_wire,
+          &d.rheostat,   &d.resistance_box, &d.capacitor, &d.inductor,    &d.bulb,
+          &d.bell,       &d.fuse,         &d.relay,     &d.motor,         &d.generator,
+          &d.voltmeter,  &d.ammeter,      &d.galvanometer, &d.signal_source, &d.transistor,
+          &d.mutual_inductor, &d.photocell, &d.signal_lamp, &d.wire,      &d.password};
+}
+
+TEST(DialogForms, EveryControlOfEveryDialogHasItsPlaceInsideItsWindow) {
+  PropertyDialogs dialogs;
+  for (PropertyDialog* model : AllDialogs(dialogs)) {
+    const DialogLayout layout = LayoutOf(model->Form());
+    ASSERT_GT(layout.client_width, 0) << model->Form();
+    DialogForm form(nullptr, *model);
+    for (const auto& [id, state] : model->controls) {
+      EXPECT_NE(form.Widget(id), nullptr) << model->Form() << " " << id;
+    }
+    EXPECT_NE(form.Widget("SpeedButton1"), nullptr) << model->Form();
+    EXPECT_NE(form.Widget("SpeedButton2"), nullptr) << model->Form();
+    // Each place lies inside its parent; the meters' focus field is kept out of sight on purpose.
+    for (const ControlPlace& p : layout.places) {
+      if (p.left < 0) continue;
+      int width = layout.client_width, height = layout.client_height;
+      if (p.parent) {
+        const ui::Control* parent = form.Widget(p.parent);
+        ASSERT_NE(parent, nullptr) << model->Form() << " " << p.parent;
+        width = parent->Width();
+        height = parent->Height();
+      }
+      EXPECT_LE(p.left + p.width, width) << model->Form() << " " << p.id;
+      EXPECT_LE(p.top + p.height, height) << model->Form() << " " << p.id;
+    }
+  }
+}
+
+class BoundForm : public ::testing::Test {
+ protected:
+  BoundForm() : scoped_(&ui_) {}
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_;
+};
+
+TEST_F(BoundForm, TypingRunsTheFilterAndTheButtonsEndTheDialog) {
+  CellDialog model;
+  DialogForm form(nullptr, model);
+  model.internalResistance = 0.5f;
+  model.FormShow();
+  form.Push();
+  auto* edit = dynamic_cast<ui::Edit*>(form.Widget("Edit1"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Text(), "0.50");
+  edit->UserEdit("-");
+  EXPECT_EQ(edit->Text(), "0.2");
+  edit->UserEdit("0");
+  dynamic_cast<ui::SpeedButton*>(form.Widget("SpeedButton1"))->Click();
+  EXPECT_EQ(form.ModalResult(), ui::kMrOk);
+  EXPECT_TRUE(model.accepted);
+  EXPECT_FLOAT_EQ(model.internalResistance, 1e-12f);
+}
+
+TEST_F(BoundForm, ARefusedOkKeepsTheWindowOpenAndClickedControlsFollowTheModel) {
+  BulbDialog model;
+  DialogForm form(nullptr, model);
+  model.FormShow();
+  form.Push();
+  EXPECT_FALSE(form.Widget("Edit3")->Visible());
+  dynamic_cast<ui::CheckBox*>(form.Widget("CheckBox1"))->Click();
+  EXPECT_TRUE(model.Control("CheckBox1").checked);
+  dynamic_cast<ui::Edit*>(form.Widget("Edit3"))->UserEdit("0");
+  form.PressOk();
+  EXPECT_EQ(form.ModalResult(), ui::kMrNone);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "输入不合理");
+
+  MeterWiringDialog meter(kVoltmeterWiring);
+  DialogForm meter_form(nullptr, meter);
+  meter.resistanceSetting = 0.0003f;
+  meter.FormShow();
+  meter_form.Push();
+  EXPECT_FALSE(meter_form.Widget("Edit1")->Enabled());
+  dynamic_cast<ui::RadioButton*>(meter_form.Widget("RadioButton4"))->Click();
+  EXPECT_TRUE(meter_form.Widget("Edit1")->Enabled());
+  EXPECT_FALSE(dynamic_cast<ui::RadioButton*>(meter_form.Widget("RadioButton3"))->Checked());
+  dynamic_cast<ui::Edit*>(meter_form.Widget("Edit1"))->UserEdit("20000");
+  meter_form.PressOk();
+  EXPECT_NEAR(meter.resistanceSetting, 0.00075, 1e-9);
+
+  RheostatDialog rheostat;
+  DialogForm rheostat_form(nullptr, rheostat);
+  rheostat.FormShow();
+  rheostat_form.Push();
+  dynamic_cast<ui::TrackBar*>(rheostat_form.Widget("TrackBar1"))->SetPosition(29);
+  EXPECT_FLOAT_EQ(rheostat.sliderRatio, 0.29f);
+}
+
+// Under a real X server: TORVANE_SHOW_DIALOGS=TForm5,TForm8 (or "all")
+// shows those dialogs side by side for TORVANE_SHOW_SECONDS, to be looked at.
+TEST(DialogForms, ShowForLooking) {
+  const char* which = std::getenv("TORVANE_SHOW_DIALOGS");
+  if (which == nullptr) GTEST_SKIP() << "nothing asked to be shown";
+  const char* seconds = std::getenv("TORVANE_SHOW_SECONDS");
+  PropertyDialogs dialogs;
+  std::vector<std::unique_ptr<DialogForm>> forms;
+  int x = 0, y = 0, row_height = 0;
+  const std::string wanted = std::string(",") + which + ",";
+  for (PropertyDialog* model : AllDialogs(dialogs)) {
+    if (wanted != ",all," && wanted.find(std::string(",") + model->Form() + ",") == std::string::npos) continue;
+    auto form = std::make_unique<DialogForm>(nullptr, *model);
+    model->FormShow();
+    form->Push();
+    if (x + form->Width() > 1280) {
+      x = 0;
+      y += row_height + 30;
+      row_height = 0;
+    }
+    form->SetLeft(x);
+    form->SetTop(y);
+    form->Show();
+    x += form->Width() + 12;
+    row_height = std::max(row_height, form->Height());
+    forms.push_back(std::move(form));
+  }
+  ui::Timer done;
+  done.SetInterval(1000 * (seconds ? std::atoi(seconds) : 5));
+  done.on_timer = [] { ui::Application::Instance()->Terminate(); };
+  done.SetEnabled(true);
+  while (!ui::Application::Instance()->Terminated()) ui::Application::Instance()->ProcessMessages();
+}
+
+}  // namespace
+}  // namespace circuit
