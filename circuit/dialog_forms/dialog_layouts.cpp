@@ -26,8 +26,8 @@ struct Builder {
                const char* unit_caption = nullptr, int label_width = 110, const char* parent = nullptr,
                int left = kMargin) {
     Place(label, left, y + 3, label_width, 20, caption, parent);
-    Place(edit, left + label_width, y, 120, 24, nullptr, parent);
-    if (unit) Place(unit, left + label_width + 126, y + 3, 60, 20, unit_caption, parent);
+    Place(edit, left + label_width, y, 150, 24, nullptr, parent);
+    if (unit) Place(unit, left + label_width + 156, y + 3, 60, 20, unit_caption, parent);
     y += kRowHeight;
     return *this;
   }
@@ -51,7 +51,7 @@ DialogLayout Cell() {
   Builder b;
   b.Line("Label1");
   b.Row("Label2", "内阻：", "Edit1", "Label3", "欧姆");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Pack() {
@@ -59,20 +59,20 @@ DialogLayout Pack() {
   b.Line("Label1");
   b.Row("Label2", "单节内阻：", "Edit1", "Label3", "欧姆");
   b.Row("Label4", "电池节数：", "Edit2", "Label5", "个");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Supply() {
   Builder b;
   b.Row("Label2", "电压值：", "Edit1", "Label3", "伏特");
   b.Row("Label4", "内阻：", "Edit2", "Label5", "欧姆");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Resistor() {
   Builder b;
   b.Row("Label2", "阻值：", "Edit1", "Label3", "欧姆");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout ResistanceWire() {
@@ -123,7 +123,7 @@ DialogLayout Companion(const char* unit) {
   b.Row("Label1", nullptr, "Edit1", "Label2", unit, 80);
   b.Line("CheckBox1", nullptr, 120);
   b.Row("Label3", nullptr, "Edit2", nullptr, nullptr, 80);
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Bulb() {
@@ -132,27 +132,27 @@ DialogLayout Bulb() {
   b.Row("Label1", "额定功率：", "Edit2", "Label4", "瓦");
   b.Line("CheckBox1", nullptr, 150);
   b.Row("Label5", nullptr, "Edit3", "Label6");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Bell() {
   Builder b;
   b.Row("Label2", "起震电流：", "Edit1", "Label3", "安");
   b.Row("Label1", "电铃阻止：", "Edit2", "Label4", "欧");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Fuse() {
   Builder b;
   b.Row("Label1", "最大电流：", "Edit1", "Label2", "安");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Relay() {
   Builder b;
   b.Row("Label1", "吸合电流：", "Edit1", "Label2", "安");
   b.Row("Label3", "线圈电阻：", "Edit2", "Label4", "欧");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Motor() {
@@ -162,7 +162,7 @@ DialogLayout Motor() {
   b.Place("TrackBar1", kMargin + 28, b.y, 230, 36);
   b.Place("Label3", kMargin + 264, b.y + 8, 24, 20, "多");
   b.y += 44;
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout Generator() {
@@ -180,7 +180,7 @@ DialogLayout Generator() {
     b.Place(l3, kMargin + 264, b.y + 8, 24, 20, high);
     b.y += 44;
   }
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout MeterWiring(bool voltmeter) {
@@ -189,16 +189,16 @@ DialogLayout MeterWiring(bool voltmeter) {
   b.layout.pictures["Image2"] = WiringPicture(true, voltmeter);
   const gfx::Bitmap& shown = b.layout.pictures["Image1"];
   const int pw = shown.Width(), ph = shown.Height();
-  b.Place("GroupBox1", kMargin, 8, 560, ph + 62);
+  b.Place("GroupBox1", kMargin, 8, 608, ph + 62);
   b.Place("Image1", 40, 22, pw, ph, nullptr, "GroupBox1");
-  b.Place("Image2", 320, 22, pw, ph, nullptr, "GroupBox1");
+  b.Place("Image2", 360, 22, pw, ph, nullptr, "GroupBox1");
   b.Place("RadioButton1", 40 + pw / 2 - 30, ph + 30, 80, 22, nullptr, "GroupBox1");
-  b.Place("RadioButton2", 320 + pw / 2 - 30, ph + 30, 80, 22, nullptr, "GroupBox1");
+  b.Place("RadioButton2", 360 + pw / 2 - 30, ph + 30, 80, 22, nullptr, "GroupBox1");
   // Taken out of sight: it holds the focus so that no visible field does.
   b.Place("Edit2", -200, -200, 20, 20);
   const int top = ph + 80;
   // The range panel on the left, the resistance panel on the right.
-  b.Place("Panel1", kMargin, top, 276, 232);
+  b.Place("Panel1", kMargin, top, 300, 252);
   b.Place("RadioButton3", 8, 6, 120, 22, nullptr, "Panel1");
   b.Place("Label1", 8, 38, 80, 20, nullptr, "Panel1");
   b.Place("ComboBox1", 92, 34, 90, 26, nullptr, "Panel1");
@@ -207,20 +207,20 @@ DialogLayout MeterWiring(bool voltmeter) {
   b.Place("Label4", 8, 96, 150, 20, nullptr, "Panel1");
   b.Place("Label6", 160, 96, 110, 20, nullptr, "Panel1");
   b.Place("Label2", 8, 124, 60, 20, nullptr, "Panel1");
-  b.Place("Memo2", 8, 146, 260, 80, nullptr, "Panel1");
-  b.Place("Panel2", kMargin + 284, top, 276, 232);
+  b.Place("Memo2", 8, 146, 284, 100, nullptr, "Panel1");
+  b.Place("Panel2", kMargin + 308, top, 300, 252);
   b.Place("RadioButton4", 8, 6, 120, 22, nullptr, "Panel2");
   b.Place("Label7", 8, 38, 150, 20, nullptr, "Panel2");
-  b.Place("Edit1", 158, 34, 74, 26, nullptr, "Panel2");
-  b.Place("Label8", 236, 38, 36, 20, nullptr, "Panel2");
+  b.Place("Edit1", 158, 34, 96, 26, nullptr, "Panel2");
+  b.Place("Label8", 258, 38, 36, 20, nullptr, "Panel2");
   b.Place("Label9", 8, 70, 150, 20, nullptr, "Panel2");
   b.Place(voltmeter ? "Label10" : "Label11", 160, 70, 110, 20, nullptr, "Panel2");
   b.Place(voltmeter ? "Label11" : "Label10", 8, 96, 150, 20, nullptr, "Panel2");
   b.Place("Label12", 160, 96, 110, 20, nullptr, "Panel2");
   b.Place("Label13", 8, 124, 60, 20, nullptr, "Panel2");
-  b.Place("Memo1", 8, 146, 260, 80, nullptr, "Panel2");
-  b.y = top + 240;
-  return b.Done(592);
+  b.Place("Memo1", 8, 146, 284, 100, nullptr, "Panel2");
+  b.y = top + 260;
+  return b.Done(640);
 }
 
 DialogLayout Galvanometer() {
@@ -228,7 +228,7 @@ DialogLayout Galvanometer() {
   b.Row("Label1", "电流计内阻：", "Edit1", "Label4", "欧姆");
   b.Row("Label2", "电流计灵敏度：", "Edit2");
   b.Line("Label3", "灵敏度为1.0时满偏值为1.5mA");
-  return b.Done(320);
+  return b.Done(350);
 }
 
 DialogLayout SignalSource() {
@@ -256,7 +256,7 @@ DialogLayout MutualInductor() {
   b.Row("Label1", "左边线圈电感：", "Edit1", "Label2", "亨", 120);
   b.Row("Label3", "右边线圈电感：", "Edit2", "Label4", "亨", 120);
   b.Row("Label5", "耦合系数：", "Edit3", nullptr, nullptr, 120);
-  return b.Done(340);
+  return b.Done(380);
 }
 
 DialogLayout Photocell() {
@@ -273,14 +273,14 @@ DialogLayout SignalLamp() {
   b.Row("Label1", "阻值：", "Edit1", "Label3", "欧", 80, nullptr, 96);
   b.Row("Label2", "发光电流：", "Edit2", "Label4", "安", 80, nullptr, 96);
   b.y = 84;
-  b.Place("RadioGroup1", kMargin, b.y, 352, 84, "信号灯颜色");
+  b.Place("RadioGroup1", kMargin, b.y, 368, 84, "信号灯颜色");
   for (int i = 0; i < 7; ++i) {
     static const char* const kIds[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
                                        "RadioButton5", "RadioButton6", "RadioButton7"};
     b.Place(kIds[i], 12 + (i % 4) * 84, 22 + (i / 4) * 28, 80, 22, nullptr, "RadioGroup1");
   }
   b.y += 92;
-  return b.Done(384);
+  return b.Done(400);
 }
 
 DialogLayout Wire() {
