@@ -2,10 +2,14 @@
 
 #include <cstring>
 
+#include "circuit/dialogs/annotation_dialogs.h"
+
 #include "platform/ui/check_box.h"
 #include "platform/ui/click_catcher.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/combo_prompt.h"
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/group_box.h"
 #include "platform/ui/image.h"
@@ -31,6 +35,15 @@ DialogForm::DialogForm(ui::Form* owner, PropertyDialog& m) : ui::Form(owner), mo
   SetCaption(model.caption);
   SetClientSize(layout_.client_width, layout_.client_height);
   Build(layout_);
+  if (auto* text_dialog = dynamic_cast<TextDialog*>(&model); text_dialog && !text_dialog->choose_font) {
+    text_dialog->choose_font = [](gfx::Font& f) {
+      ui::FontDialog dialog;
+      dialog.font = f;
+      if (!dialog.Execute()) return false;
+      f = dialog.font;
+      return true;
+    };
+  }
   if (!model.choose_colour) {
     model.choose_colour = [](gfx::Color& c) {
       ui::ColorDialog dialog;
@@ -139,6 +152,8 @@ void DialogForm::Build(const DialogLayout& layout) {
           c->SetItems(state->items);
           c->on_change = [this, id, raw] {
             if (pushing_) return;
+            // A choice may write into a text at its caret: take the caret first.
+            PullTextAreas();
             model.UserSelect(id, raw->ItemIndex());
             Push();
           };
@@ -167,6 +182,16 @@ void DialogForm::Build(const DialogLayout& layout) {
         case K::Memo: {
           auto m = std::make_unique<ui::Memo>(parent);
           m->SetReadOnly(true);
+          w = std::move(m);
+          break;
+        }
+        case K::TextArea: {
+          auto m = std::make_unique<ui::Memo>(parent);
+          m->on_change = [this, id] {
+            if (pushing_) return;
+            PullTextAreas();
+            model.UserEdit(id, model.Text(id));
+          };
           w = std::move(m);
           break;
         }
@@ -205,6 +230,17 @@ void DialogForm::Build(const DialogLayout& layout) {
   }
 }
 
+void DialogForm::PullTextAreas() {
+  for (auto& [id, state] : model.controls) {
+    if (state.kind != K::TextArea) continue;
+    if (auto* m = dynamic_cast<ui::Memo*>(Widget(id))) {
+      state.text = m->Text();
+      state.sel_start = m->SelStart();
+      state.sel_length = m->SelLength();
+    }
+  }
+}
+
 ui::Control* DialogForm::Widget(const std::string& id) const {
   auto it = widgets_.find(id);
   return it == widgets_.end() ? nullptr : it->second.get();
@@ -235,9 +271,6 @@ void DialogForm::Push() {
       case K::TrackBar:
         if (auto* t = dynamic_cast<ui::TrackBar*>(w)) t->SetPosition(state.position);
         break;
-      case K::Combo:
-        if (auto* c = dynamic_cast<ui::ComboBox*>(w)) c->SetItemIndex(state.position);
-        break;
       case K::Image:
         if (auto* img = dynamic_cast<ui::Image*>(w)) {
           if (const gfx::Bitmap* b = model.Picture(id)) {
@@ -248,6 +281,19 @@ void DialogForm::Push() {
         break;
       case K::Memo:
         if (auto* m = dynamic_cast<ui::Memo*>(w)) m->SetText(state.text);
+        break;
+      case K::TextArea:
+        if (auto* m = dynamic_cast<ui::Memo*>(w); m && m->Text() != state.text) {
+          m->SetText(state.text);
+          m->SetSelection(state.sel_start, state.sel_length);
+        }
+        break;
+      case K::Combo:
+        if (auto* c = dynamic_cast<ui::ComboBox*>(w)) {
+          if (c->Count() != static_cast<int>(state.items.size())) c->SetItems(state.items);
+          c->SetItemIndex(state.position);
+          ui::SetComboPrompt(*c, state.text);
+        }
         break;
       case K::Swatch:
         if (auto* l = dynamic_cast<ui::Label*>(w)) l->SetColor(state.color);
@@ -274,6 +320,7 @@ void DialogForm::Run(std::optional<gfx::Point> top_left) {
 }
 
 void DialogForm::PressOk() {
+  PullTextAreas();
   const bool closes = model.SpeedButton1Click();
   Push();
   if (closes) SetModalResult(ui::kMrOk);

@@ -64,6 +64,8 @@ class DialogForm : public ui::Form {
  private:
   void Build(const DialogLayout& layout);
   ui::Control& ParentOf(const ControlPlace& place);
+  // What the user typed into the text areas, with their carets, into the model.
+  void PullTextAreas();
 
   DialogLayout layout_;
   std::map<std::string, std::unique_ptr<ui::Control>> widgets_;

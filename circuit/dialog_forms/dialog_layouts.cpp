@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "circuit/dialog_forms/dialog_form.h"
+#include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/dialog_pictures.h"
 
 namespace circuit {
@@ -299,6 +300,42 @@ DialogLayout Password() {
   return b.Done(260);
 }
 
+DialogLayout Text() {
+  Builder b;
+  b.Place("Memo1", 8, 8, 380, 220);
+  b.Place("Label1", 8, 236, 36, 32);
+  b.Place("ComboBox1", 56, 240, 220, 26);
+  b.y = 276;
+  return b.Done(396, "确  定", "取  消");
+}
+
+DialogLayout Curve() {
+  Builder b;
+  b.Place("Image1", 8, 8, 247, 290);
+  const int left = 270;
+  b.y = 8;
+  b.Row("Label1", "横坐标比例：", "Edit1", "Label21", "/格", 100, nullptr, left);
+  b.Row("Label19", "名称：", "Edit3", nullptr, nullptr, 100, nullptr, left);
+  b.Row("Label2", "纵坐标比例：", "Edit2", "Label22", "/格", 100, nullptr, left);
+  b.Row("Label20", "名称：", "Edit4", nullptr, nullptr, 100, nullptr, left);
+  b.Place("Panel1", left, b.y + 4, 330, 4 * 32 + 12);
+  static const char* const kRows[] = {"曲线1：", "曲线2：", "曲线3：", "曲线4："};
+  static const char* const kRowLabels[] = {"Label3", "Label4", "Label5", "Label6"};
+  static const char* const kXLabels[] = {"Label7", "Label11", "Label14", "Label17"};
+  static const char* const kYLabels[] = {"Label8", "Label12", "Label15", "Label18"};
+  for (int row = 0; row < 4; ++row) {
+    const int y = 8 + row * 32;
+    b.Place(kRowLabels[row], 6, y + 4, 52, 20, kRows[row], "Panel1");
+    b.Place(kXLabels[row], 58, y + 4, 22, 20, "X：", "Panel1");
+    b.Place(CurveDialog::kBoxes[2 * row], 80, y, 96, 26, nullptr, "Panel1");
+    b.Place(kYLabels[row], 180, y + 4, 22, 20, "Y：", "Panel1");
+    b.Place(CurveDialog::kBoxes[2 * row + 1], 202, y, 96, 26, nullptr, "Panel1");
+    b.Place(CurveDialog::kSwatches[row], 302, y + 3, 22, 20, nullptr, "Panel1");
+  }
+  b.y = 306;
+  return b.Done(610);
+}
+
 }  // namespace
 
 DialogLayout LayoutOf(const std::string& form) {
@@ -332,6 +369,8 @@ DialogLayout LayoutOf(const std::string& form) {
       {"TForm15", SignalLamp},
       {"TForm24", Wire},
       {"TForm25", Password},
+      {"TForm2", Text},
+      {"TForm3", Curve},
   };
   for (const Entry& e : kEntries) {
     if (form == e.form) return e.make();

@@ -130,6 +130,7 @@ void PropertyDialog::Closed() {
   // must not hand over what that OK refused.
   if (!closed_by_ok_) accepted = false;
   closed_by_ok_ = false;
+  FormClose();
 }
 
 // ---- the user's actions ------------------------------------------------------

@@ -87,7 +87,7 @@ struct FieldSpec {
 
 // The state of one control as the window shows it.
 struct ControlState {
-  enum class Kind : uint8_t { Label, Edit, CheckBox, Radio, TrackBar, Combo, Image, Swatch, Memo, Button };
+  enum class Kind : uint8_t { Label, Edit, CheckBox, Radio, TrackBar, Combo, Image, Swatch, Memo, Button, TextArea };
   Kind kind = Kind::Label;
   std::string text;  // caption, edit text, the combo box's shown text
   bool visible = true;
@@ -98,6 +98,9 @@ struct ControlState {
   int min = 0, max = 0;  // track bars
   std::vector<std::string> items;  // combo boxes
   gfx::Color color = gfx::clWhite;  // swatches
+  // Text areas: the caret (or the selection's start) and the selection's
+  // length, in bytes of `text`, as the window last reported them.
+  size_t sel_start = 0, sel_length = 0;
 };
 
 class PropertyDialog {
@@ -169,6 +172,8 @@ class PropertyDialog {
   virtual void Selected(const std::string& id) { (void)id; }
   virtual void Moved(const std::string& id) { (void)id; }
   virtual void Cancelled() {}
+  // The dialog went away, however it was closed.
+  virtual void FormClose() {}
 
   // Controls other than the number fields.
   ControlState& AddControl(const std::string& id, ControlState::Kind kind, const std::string& text = "");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "circuit/dialog_forms/dialog_form.h"
+#include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/properties_command.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -22,7 +23,10 @@ namespace circuit {
 namespace {
 
 std::vector<PropertyDialog*> AllDialogs(PropertyDialogs& d) {
-  return {&d.cell,       &d.pack,         &d.supply,    &d.resistor,      &d.resistance_wire,
+  // The annotations' dialogs live with the annotations; these two stand in.
+  static TextDialog text_dialog;
+  static CurveDialog curve_dialog;
+  return {&text_dialog, &curve_dialog, &d.cell,       &d.pack,         &d.supply,    &d.resistor,      &d.resistance_wire,
           &d.rheostat,   &d.resistance_box, &d.capacitor, &d.inductor,    &d.bulb,
           &d.bell,       &d.fuse,         &d.relay,     &d.motor,         &d.generator,
           &d.voltmeter,  &d.ammeter,      &d.galvanometer, &d.signal_source, &d.transistor,
