@@ -66,8 +66,24 @@ PasswordDialog::PasswordDialog() : PropertyDialog("TForm25", "黑箱密码", kPa
 
 void PasswordDialog::Show() { Put("Edit1", ""); }
 
+namespace {
+
+// Byte for byte, in a time that does not tell how much of a guess was right.
+bool SameBytes(const std::string& a, const std::string& b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned char>(x ^ y);
+  }
+  return diff == 0;
+}
+
+}  // namespace
+
 bool BlackBoxGate::Try(const std::string& typed, const std::string& password) {
-  if (typed == password) {
+  if (SameBytes(typed, password)) {
     wrong_tries_ = 0;
     return true;
   }

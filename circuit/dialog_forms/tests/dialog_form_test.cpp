@@ -8,12 +8,14 @@
 #include <string>
 
 #include "circuit/dialog_forms/dialog_form.h"
+#include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/properties_command.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/local_loop.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
@@ -147,11 +149,58 @@ TEST(DialogForms, ShowForLooking) {
     row_height = std::max(row_height, form->Height());
     forms.push_back(std::move(form));
   }
+  std::unique_ptr<AboutForm> about;
+  if (wanted == ",all," || wanted.find(",TForm23,") != std::string::npos) {
+    about = std::make_unique<AboutForm>(nullptr);
+    about->SetLeft(x);
+    about->SetTop(y);
+    about->Show();
+  }
   ui::Timer done;
   done.SetInterval(1000 * (seconds ? std::atoi(seconds) : 5));
   done.on_timer = [] { ui::Application::Instance()->Terminate(); };
   done.SetEnabled(true);
   while (!ui::Application::Instance()->Terminated()) ui::Application::Instance()->ProcessMessages();
+}
+
+}  // namespace
+}  // namespace circuit
+
+namespace circuit {
+namespace {
+
+TEST(PropertiesWindows, TheCommandsDialogIsShownCentredOnTheReleasePoint) {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scoped(&scripted);
+  PropertiesWindows windows(nullptr);
+  windows.board_origin = {10, 40};
+  DialogForm& form = windows.FormOf(windows.dialogs.resistor);
+  // The dialog ends itself as soon as its loop runs: OK through its button.
+  ui::Post([&form] { dynamic_cast<ui::SpeedButton*>(form.Widget("SpeedButton1"))->Click(); });
+  windows.Hooks().show(windows.dialogs.resistor, DialogPlacement{true, {300, 200}, 0});
+  EXPECT_TRUE(windows.dialogs.resistor.accepted);
+  EXPECT_EQ(form.Left(), static_cast<int>(300 - form.Width() * 0.5 + 10));
+  EXPECT_EQ(form.Top(), static_cast<int>(200 - form.Height() * 0.5 + 40));
+
+  // Closed by its frame after a refused OK: nothing accepted.
+  ui::Post([&form] {
+    dynamic_cast<ui::Edit*>(form.Widget("Edit1"))->UserEdit("0");
+    form.PressOk();
+    form.Close();
+  });
+  windows.Show(windows.dialogs.resistor, DialogPlacement{});
+  EXPECT_FALSE(windows.dialogs.resistor.accepted);
+  ASSERT_EQ(scripted.messages.size(), 1u);
+  EXPECT_EQ(scripted.messages[0].text, "阻值不能为0");
+}
+
+TEST(PropertiesWindows, TheAboutBoxOpensTheMakersPage) {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scoped(&scripted);
+  AboutForm about(nullptr);
+  EXPECT_EQ(about.Caption(), "关于QuillmarkTorvane电学");
+  about.Label1Click();
+  EXPECT_EQ(scripted.shell_opens, std::vector<std::string>{AboutBox::kHomePage});
 }
 
 }  // namespace
