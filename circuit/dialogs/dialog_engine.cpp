@@ -109,6 +109,7 @@ const FieldSpec* PropertyDialog::Field(const std::string& id) const {
 void PropertyDialog::FormShow() {
   if (ShowClearsAccepted()) accepted = false;
   closed_by_ok_ = false;
+  open_ = true;
   loaded_.clear();
   Show();
 }
@@ -126,6 +127,9 @@ void PropertyDialog::SpeedButton2Click() {
 }
 
 void PropertyDialog::Closed() {
+  // The window and the command may both report the close; once counts.
+  if (!open_) return;
+  open_ = false;
   // A refused OK has set `accepted` already; closing by the window's frame
   // must not hand over what that OK refused.
   if (!closed_by_ok_) accepted = false;

@@ -218,6 +218,7 @@ class PropertyDialog {
   };
   std::map<std::string, Loaded> loaded_;
   bool closed_by_ok_ = false;
+  bool open_ = false;
 };
 
 // The value of a decimal text as the dialogs read it; false for an empty

@@ -90,7 +90,9 @@ bool ResistanceWireDialog::ReadWire(float& rho, float& l, float& s, float& r) {
 void ResistanceWireDialog::Clicked(const std::string& id) {
   if (id != "BitBtn1") return;
   float rho = 0, l = 0, s = 0, r = 0;
-  if (ReadWire(rho, l, s, r)) Control("Label9").text = WireResistanceText(r, true);
+  if (!ReadWire(rho, l, s, r)) return;
+  resistance = r;
+  Control("Label9").text = WireResistanceText(r, true);
 }
 
 bool ResistanceWireDialog::Confirm() {

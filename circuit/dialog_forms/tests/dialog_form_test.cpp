@@ -3,6 +3,7 @@
 // model, and the widgets show what the model decided.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/properties_command.h"
+#include "circuit/scene/tests/scene_fixture.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_box.h"
@@ -201,6 +203,40 @@ TEST(PropertiesWindows, TheAboutBoxOpensTheMakersPage) {
   EXPECT_EQ(about.Caption(), "关于QuillmarkTorvane电学");
   about.Label1Click();
   EXPECT_EQ(scripted.shell_opens, std::vector<std::string>{AboutBox::kHomePage});
+}
+
+}  // namespace
+}  // namespace circuit
+
+namespace circuit {
+namespace {
+
+class WindowedCommand : public testing::SceneTest {};
+
+TEST_F(WindowedCommand, TheResistorsWindowChangesTheSolvedCurrent) {
+  Graphics_Entity* cell = PlaceComponent(*manager_, 1, Cell("电池1", 1.5, 0.1), 120, 120);
+  auto* resistor = Resistor("电阻1", 10);
+  Graphics_Entity* picture = PlaceComponent(*manager_, 8, resistor, 360, 260);
+  JoinTerminals(*manager_, *cell, 2, *picture, 1);
+  Graphics_Line* back = JoinTerminals(*manager_, *picture, 2, *cell, 1);
+
+  PropertiesWindows windows(nullptr);
+  PropertiesHooks hooks = windows.Hooks();
+  hooks.pick = [&] {
+    manager_->currentEntity = picture;
+    manager_->currentModel = resistor;
+  };
+  int undo_entries = 0;
+  hooks.record_undo = [&](Circuit_Impl*, Graphics_Impl*) { ++undo_entries; };
+  DialogForm& form = windows.FormOf(windows.dialogs.resistor);
+  ui::Post([&form] {
+    dynamic_cast<ui::Edit*>(form.Widget("Edit1"))->UserEdit("20");
+    dynamic_cast<ui::SpeedButton*>(form.Widget("SpeedButton1"))->Click();
+  });
+  EXPECT_EQ(RunPropertiesCommand(*manager_, windows.dialogs, 400, 300, hooks), PropertiesOutcome::Applied);
+  EXPECT_EQ(resistor->GetResistance(), 20.0);
+  EXPECT_EQ(undo_entries, 1);
+  EXPECT_NEAR(std::fabs(back->GetWire()->CurrentValue()), 1.5 / 20.1, 1e-9);
 }
 
 }  // namespace
