@@ -2,7 +2,9 @@
 // picture: a classroom scene (a plane mirror, a glass block, a prism, a
 // converging lens and a concave mirror with luminous points and rays, every
 // construction line on) and the stress scene (every face table full, a full
-// ray table, light sources and ten luminous objects of fifty rays).
+// ray table, light sources and ten luminous objects of fifty rays); and one
+// step of dragging the classroom scene's lens in dynamic run, which writes
+// the lens's new place, repaints the picture and traces it again.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -125,11 +127,29 @@ void Run(benchmark::State& state, void (*scene)(ObjectTables&), bool repaint) {
   state.counters["images"] = player.Tables().ImagePointTable.count;
 }
 
+// The pointer moves the picked lens to and fro by a few pixels at a time.
+void BM_ClassroomDragStep(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  light::LightPlayer player;
+  Classroom(player.Tables());
+  player.ReDraw();
+  player.Image1MouseDown(true, 400, 450);
+  if (player.Tables().PickedKind != light::kConvexLens) state.SkipWithError("the lens was not picked");
+  int step = 0;
+  for (auto _ : state) {
+    const int dx = (step++ % 20) - 10;
+    player.Image1MouseMove(400 + dx, 450);
+  }
+  player.Image1MouseUp(400, 450);
+  state.counters["images"] = player.Tables().ImagePointTable.count;
+}
+
 void BM_ClassroomRun(benchmark::State& state) { Run(state, Classroom, false); }
 void BM_ClassroomRepaintAndRun(benchmark::State& state) { Run(state, Classroom, true); }
 void BM_StressRun(benchmark::State& state) { Run(state, Stress, false); }
 BENCHMARK(BM_ClassroomRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassroomRepaintAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StressRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassroomDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

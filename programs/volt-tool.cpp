@@ -85,8 +85,11 @@ std::string Texts(const std::vector<std::string>& texts) { return List(texts, Js
 class ToolHost : public PaintingHost {
  public:
   void SetWarningText(const std::string& text) override { warnings.push_back(text); }
+  // An event program ended the player: the step it ran in is the last.
+  void Quit() override { quit = true; }
   std::vector<std::string> warnings;
   gfx::Bitmap surface;
+  bool quit = false;
 };
 
 struct Session {
@@ -120,6 +123,9 @@ bool Open(const std::string& path, Session& s) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return false;
   }
+  // Documents the event programs name lie beside the file.
+  const std::string folder = io::FolderOf(path);
+  s.player.Programs().program_folder = folder.empty() ? "." : folder;
   // The player's window is as large as the screen; the tool's canvas holds the scene.
   const gfx::Point extent = SceneExtent(s.player.Scene());
   s.host.surface.SetSize(extent.x, extent.y);
@@ -403,10 +409,11 @@ int Solve(const std::vector<std::string>& args) {
     s->player.BellWatch();
     s->player.CoilWatch();
     s->host.UpdateVariables();
-    if (step % every == 0 || step == steps) {
+    if (step % every == 0 || step == steps || s->host.quit) {
       std::cout << StepJson(*s, step, double(step) * ms / 1000.0, shown, messages_from) << "\n";
     }
     messages_from = s->ui.messages.size();
+    if (s->host.quit) break;
   }
   sys::SetClockForTests(nullptr);
   return 0;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "classic/optics/geometry.h"
+#include "classic/optics/record_visit.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -138,47 +139,27 @@ const Field<Rod> kRodMarkerLines[] = {Txt(&Rod::name),  Dec(&Rod::x1),   Dec(&Ro
                                       Dec(&Rod::x2),    Dec(&Rod::y2),   Int(&Rod::red),
                                       Int(&Rod::green), Int(&Rod::blue), Dec(&Rod::spare)};
 
+// The record lines of each record type, in the order of the text.
+std::span<const Field<Ray>> FieldsOf(const Ray*) { return kRayLines; }
+std::span<const Field<Glass>> FieldsOf(const Glass*) { return kGlassLines; }
+std::span<const Field<Prism>> FieldsOf(const Prism*) { return kPrismLines; }
+std::span<const Field<ArcB>> FieldsOf(const ArcB*) { return kArcBlockLines; }
+std::span<const Field<Slab>> FieldsOf(const Slab*) { return kArcSlabLines; }
+std::span<const Field<Lens>> FieldsOf(const Lens*) { return kLensLines; }
+std::span<const Field<Sph>> FieldsOf(const Sph*) { return kSphericalLines; }
+std::span<const Field<Plane>> FieldsOf(const Plane*) { return kPlaneLines; }
+std::span<const Field<LineObj>> FieldsOf(const LineObj*) { return kLineObjectLines; }
+std::span<const Field<TextObj>> FieldsOf(const TextObj*) { return kTextObjectLines; }
+std::span<const Field<Angle>> FieldsOf(const Angle*) { return kAngleToolLines; }
+std::span<const Field<Lum>> FieldsOf(const Lum*) { return kLuminousLines; }
+std::span<const Field<Link>> FieldsOf(const Link*) { return kImageLinkLines; }
+std::span<const Field<Source>> FieldsOf(const Source*) { return kLightSourceLines; }
+std::span<const Field<Rod>> FieldsOf(const Rod*) { return kRodMarkerLines; }
+
 // Calls f(table, record lines) for the table of `kind`.
 template <class Tables, class F>
-void VisitTable(Tables& t, int32_t kind, F&& f) {
-  switch (kind) {
-    case kLightRay:
-      return f(t.LightRayTable, std::span(kRayLines));
-    case kGlassBlock:
-      return f(t.GlassBlockTable, std::span(kGlassLines));
-    case kPrism:
-      return f(t.PrismTable, std::span(kPrismLines));
-    case kArcBlock:
-      return f(t.ArcBlockTable, std::span(kArcBlockLines));
-    case kArcSlab:
-      return f(t.ArcSlabTable, std::span(kArcSlabLines));
-    case kConvexLens:
-      return f(t.ConvexLensTable, std::span(kLensLines));
-    case kConcaveLens:
-      return f(t.ConcaveLensTable, std::span(kLensLines));
-    case kConvexMirror:
-      return f(t.ConvexMirrorTable, std::span(kSphericalLines));
-    case kConcaveMirror:
-      return f(t.ConcaveMirrorTable, std::span(kSphericalLines));
-    case kPlaneMirror:
-      return f(t.PlaneMirrorTable, std::span(kPlaneLines));
-    case kLineObject:
-      return f(t.LineObjectTable, std::span(kLineObjectLines));
-    case kTextObject:
-      return f(t.TextObjectTable, std::span(kTextObjectLines));
-    case kAngleTool:
-      return f(t.AngleToolTable, std::span(kAngleToolLines));
-    case kLuminousObject:
-      return f(t.LuminousObjectTable, std::span(kLuminousLines));
-    case kImageLink:
-      return f(t.ImageLinkTable, std::span(kImageLinkLines));
-    case kLightSource:
-      return f(t.LightSourceTable, std::span(kLightSourceLines));
-    case kRodMarker:
-      return f(t.RodMarkerTable, std::span(kRodMarkerLines));
-    default:
-      return;
-  }
+void VisitTableLines(Tables& t, int32_t kind, F&& f) {
+  VisitTable(t, kind, [&](auto& table) { f(table, FieldsOf(table.records.data())); });
 }
 
 template <class R>
@@ -206,11 +187,7 @@ std::vector<StoredValue> ValuesOf(const R& r, const Fields& fields) {
   return out;
 }
 
-std::string Quoted(std::string_view line) {
-  std::string out(1, '\'');
-  out += text::FromCp936(line);
-  return out += '\'';
-}
+std::string Decoded(std::string_view line) { return text::FromCp936(line); }
 
 class Loader {
  public:
@@ -231,7 +208,7 @@ class Loader {
     cursor_ = kFirstRecordLine;
     for (int i = 0; i < 17; ++i) {
       bool ok = true;
-      VisitTable(t_, kTableOrder[i], [&](auto& table, auto fields) {
+      VisitTableLines(t_, kTableOrder[i], [&](auto& table, auto fields) {
         for (int r = 0; r < counts[i] && ok; ++r)
           ok = ReadRecord(table.records[static_cast<size_t>(r)], fields);
         if (ok) table.count = counts[i];
@@ -264,7 +241,8 @@ class Loader {
 
   bool ReadInt(int line, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(Line(line), v)) return Conversion(line, Quoted(Line(line)) + " 不是有效的整数值");
+    if (!text::TryStrToInt(Line(line), v))
+      return Conversion(line, IntegerConversionMessage(Decoded(Line(line))));
     out = v;
     return true;
   }
@@ -273,7 +251,7 @@ class Loader {
   bool ReadDecimal(int line, float& out) {
     double v = 0;
     if (!text::TryStrToFloat(Line(line), v, '.') || !std::isfinite(static_cast<float>(v))) {
-      return Conversion(line, Quoted(Line(line)) + " 不是有效的浮点数值");
+      return Conversion(line, DecimalConversionMessage(Decoded(Line(line))));
     }
     out = static_cast<float>(v);
     return true;
@@ -396,7 +374,7 @@ LoadReport RefuseText(ObjectTables& t, std::string message) {
 
 std::vector<StoredValue> RecordValues(const ObjectTables& t, int32_t kind, int index) {
   std::vector<StoredValue> out;
-  VisitTable(t, kind, [&](const auto& table, auto fields) {
+  VisitTableLines(t, kind, [&](const auto& table, auto fields) {
     if (index >= 0 && index < table.count) out = ValuesOf(table.records[static_cast<size_t>(index)], fields);
   });
   return out;
@@ -404,7 +382,7 @@ std::vector<StoredValue> RecordValues(const ObjectTables& t, int32_t kind, int i
 
 std::vector<std::vector<StoredValue>> RecordRays(const ObjectTables& t, int32_t kind, int index) {
   std::vector<std::vector<StoredValue>> out;
-  VisitTable(t, kind, [&](const auto& table, auto) {
+  VisitTable(t, kind, [&](const auto& table) {
     using R = std::remove_cvref_t<decltype(table.records[0])>;
     if constexpr (HasRays<R>) {
       if (index < 0 || index >= table.count) return;
@@ -417,10 +395,14 @@ std::vector<std::vector<StoredValue>> RecordRays(const ObjectTables& t, int32_t 
   return out;
 }
 
-int TableCount(const ObjectTables& t, int32_t kind) {
-  int n = 0;
-  VisitTable(t, kind, [&](const auto& table, auto) { n = table.count; });
-  return n;
+std::string IntegerConversionMessage(std::string_view utf8) {
+  return "'" + std::string(utf8) + "' 不是有效的整数值";
 }
+
+std::string DecimalConversionMessage(std::string_view utf8) {
+  return "'" + std::string(utf8) + "' 不是有效的浮点数值";
+}
+
+int TableCount(const ObjectTables& t, int32_t kind) { return CountOf(t, kind); }
 
 }  // namespace light

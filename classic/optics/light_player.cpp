@@ -1,9 +1,32 @@
 #include "classic/optics/light_player.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "classic/optics/animations.h"
+#include "classic/optics/drag.h"
 #include "classic/optics/scene_drawing.h"
 #include "platform/sys/interaction.h"
 
 namespace light {
+
+namespace {
+
+// The status read-out's 32-bit product, wrapping as the stored integers do.
+std::string Readout(const char* axis, int64_t offset, int32_t scale) {
+  const uint32_t v = static_cast<uint32_t>(offset) * static_cast<uint32_t>(scale);
+  return axis + std::to_string(static_cast<int32_t>(v));
+}
+
+void ShowError(const std::string& message) {
+  sys::Ui().MessageBox(message, kPlayerTitle, sys::Buttons::Ok, sys::Icon::Error);
+}
+
+}  // namespace
+
+PictureSize PictureSizeForScreen(int screen_width, int screen_height) {
+  return {std::max(800, screen_width), std::max(600, screen_height)};
+}
 
 LightPlayer::LightPlayer(int width, int height)
     : tables_(std::make_unique<ObjectTables>()),
@@ -37,27 +60,161 @@ LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
       report = LoadExperimentLines(t, memo_lines);
       break;
   }
-  if (!report.complete)
-    sys::Ui().MessageBox(report.message, kPlayerTitle, sys::Buttons::Ok, sys::Icon::Error);
+  if (!report.complete) ShowError(report.message);
   // A line that is no number leaves the picture as it was until the next
   // repaint; a broken limit still shows what was read before it.
   if (!report.conversion_error) ReDraw();
   return report;
 }
 
+void LightPlayer::FormClose() {
+  closing_ = true;
+  Wake();
+}
+
 void LightPlayer::ReDraw() { light::ReDraw(*tables_, painter_); }
 
 RunEnd LightPlayer::SpeedButton8Click() {
+  if (running_) return RunEnd::Refused;
+  pause_down = false;
+  tables_->RunState = 0;
   RunOptions options;
   options.dynamic_run_down = dynamic_run_down;
-  if (slow_run_down && slow_run_wait) options.after_hit = slow_run_wait;
+  if (slow_run_down) options.after_hit = [this] { return SlowRunWait(); };
+  running_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{running_};
   return tracer_->Run(options);
 }
 
-void LightPlayer::Image1MouseMove([[maybe_unused]] int x, [[maybe_unused]] int y) {
-  if (!dynamic_run_down) return;
+bool LightPlayer::SlowRunWait() {
+  ObjectTables& t = *tables_;
+  for (int i = 0; i < t.SlowRunDelay; ++i) {
+    if (message_loop.process_messages && !message_loop.process_messages()) closing_ = true;
+    if (closing_ || t.RunState == -1) return false;
+    // Paused: wait for the pause to be released (or a stop, or the end)
+    // without spinning. A stop seen here ends the run at the next check.
+    while (t.RunState == 1) {
+      if (!message_loop.wait_for_wake || !message_loop.wait_for_wake()) closing_ = true;
+      if (closing_) return false;
+    }
+    if (message_loop.repaint) message_loop.repaint();
+  }
+  return true;
+}
+
+void LightPlayer::Wake() {
+  if (message_loop.wake) message_loop.wake();
+}
+
+void LightPlayer::SpeedButton20Click() {
+  tables_->RunState = -1;
+  pause_down = false;
+  Wake();
+}
+
+void LightPlayer::SpeedButton29Click() {
+  tables_->RunState = pause_down ? 1 : 0;
+  Wake();
+}
+
+void LightPlayer::SpeedButton16Click() {
+  if (slow_run_down) dynamic_run_down = false;
+}
+
+void LightPlayer::SpeedButton30Click() {
+  if (dynamic_run_down) {
+    slow_run_down = false;
+    SpeedButton8Click();
+    return;
+  }
+  tables_->ImagePointTable.count = 0;
+  tables_->ImageLinkLineTable.count = 0;
+  ReDraw();
+}
+
+void LightPlayer::SpeedButton9Click() { sys::Ui().ShellOpen(kMakerSite); }
+
+void LightPlayer::SetTimer1(bool on) {
+  if (on) ++timer1_starts;
+  timer1_enabled = on;
+}
+
+void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
+  ObjectTables& t = *tables_;
+  t.PointerX = x;
+  t.PointerY = y;
+  // A press while a slow run waits only moves the pointer: the run still
+  // reads the records and the pick it started with.
+  if (!left_button || running_) return;
+  SetTimer1(false);
+  t.AnimationTable.count = 0;
+  t.ImageTrailTable.count = 0;
+  const Press press = PressScene(t, painter_, x, y, dynamic_run_down, status[2]);
+  if (press.outcome != PressOutcome::Button) return;
+  const CommandOutcome command = RunButtonCommand(t, press.text_index);
+  if (command.started) SetTimer1(true);
+  if (command.failed) {
+    ShowError(command.message);
+    return;
+  }
+  StartTrails(t);
+}
+
+void LightPlayer::Image1MouseMove(int x, int y) {
+  ObjectTables& t = *tables_;
+  t.PointerX = x;
+  t.PointerY = y;
+  status[0] = Readout("X:", int64_t{x} - t.OriginX, t.Scale);
+  status[1] = Readout("Y:", int64_t{t.OriginY} - y, t.Scale);
+  const bool dragging = t.DragMode == 1 || t.DragMode == 2;
+  if (dragging) {
+    DrawDragOutline(t, painter_, t.LastX, t.LastY);
+    DrawDragOutline(t, painter_, x, y);
+    double degrees = 0;
+    if (DragAngle(t, x, y, degrees)) status[2] = DegreesText(degrees);
+    t.LastX = x;
+    t.LastY = y;
+  }
+  if (!dynamic_run_down || running_) return;
+  if (dragging) WriteDrag(t, x, y, DragWrite::Live);
   ReDraw();
   SpeedButton8Click();
+}
+
+void LightPlayer::Image1MouseUp(int x, int y) {
+  ObjectTables& t = *tables_;
+  painter_.Canvas().pen.mode = gfx::PenMode::Copy;
+  if (t.DragMode == 0) return;
+  // A drag cannot start while a slow run waits; should one end there, it
+  // ends without writing, so the run's records stay as it built them.
+  if (!running_) WriteDrag(t, x, y, DragWrite::Drop);
+  t.DragMode = 0;
+  if (!running_) ReDraw();
+}
+
+void LightPlayer::Timer1Timer() {
+  ObjectTables& t = *tables_;
+  if (!dynamic_run_down) {
+    SetTimer1(false);
+    return;
+  }
+  // A tick that arrives while a slow run waits after a hit leaves the
+  // objects to that run.
+  if (running_ || t.AnimationTable.count == 0) return;
+  if (AllAnimationsFinished(t)) {
+    SetTimer1(false);
+    return;
+  }
+  for (int i = 0; i < t.AnimationTable.count; ++i) {
+    StepAnimation(t, i);
+    ReDraw();
+    SpeedButton8Click();
+  }
+  ++t.AnimationTick;
+  ExtendTrails(t);
 }
 
 }  // namespace light

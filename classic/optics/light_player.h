@@ -1,8 +1,10 @@
 #pragma once
 // TorvaneLightPlayer's main window without the window: the scene tables, the
-// picture of Image1, the tracer and the run switches, and the handlers the
-// window forwards to. The window binds widgets to this; light-tool and the
-// tests drive it directly.
+// picture of Image1, the tracer, the tool bar's switches, the animation
+// timer's state and the status texts, and every handler the window forwards
+// to. The window binds widgets to this and shows what it holds after each
+// event; light-tool, the benchmark and the tests drive it directly.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,17 @@ namespace light {
 
 // The caption of the player's messages (the application title).
 inline constexpr char kPlayerTitle[] = "课件";
+// The maker's education web site, opened by the web button.
+inline constexpr char kMakerSite[] = "http://www.torvane.cn";
+// Timer1's interval in milliseconds.
+inline constexpr int kAnimationInterval = 100;
+
+// Image1's size on a screen: the design size 800 x 600, or the screen's
+// width and height where they are larger.
+struct PictureSize {
+  int width = 800, height = 600;
+};
+PictureSize PictureSizeForScreen(int screen_width, int screen_height);
 
 class LightPlayer {
  public:
@@ -39,29 +52,87 @@ class LightPlayer {
   // The experiment's lines as read (Memo1), code page 936.
   std::vector<std::string> memo_lines;
 
-  // The tool bar's switches: dynamic run (down at start) and slow run.
+  // The tool bar's toggles as the window shows them: dynamic run
+  // (SpeedButton30, down at start), slow run (SpeedButton16) and pause
+  // (SpeedButton29). A click hands the button's new state in first.
   bool dynamic_run_down = true;
   bool slow_run_down = false;
-  // The wait after each hit of a slow run; false stops the run.
-  std::function<bool()> slow_run_wait;
+  bool pause_down = false;
+  // Timer1, on from the start; every switching on is counted, so the
+  // window can start the interval afresh as the original timer did.
+  bool timer1_enabled = true;
+  int timer1_starts = 0;
+  // StatusBar1's panels 0 to 2: the pointer in model units and an angle.
+  std::array<std::string, 3> status;
+
+  // What the wait after each hit of a slow run needs of the window's
+  // message loop. Without them the wait neither waits nor repaints.
+  struct MessageLoop {
+    // Handles every pending event; false once the application is ending.
+    std::function<bool()> process_messages;
+    // Blocks in a nested loop (events go on being handled) until wake is
+    // called; false once the application is ending.
+    std::function<bool()> wait_for_wake;
+    std::function<void()> wake;
+    // Shows the picture at once.
+    std::function<void()> repaint;
+  };
+  MessageLoop message_loop;
+
+  // A run is going on (only a slow run's wait lets events in meanwhile).
+  bool Running() const { return running_; }
 
   // Loading when the window is first shown: the empty picture, then the
   // text into the tables, then the scene. A stop is reported through the
   // interaction object with the reason, and returned.
   LoadReport FormShow(const ExperimentBytes& text);
+  // The window is closing: a slow run waiting after a hit ends.
+  void FormClose();
   // The full repaint of the picture.
   void ReDraw();
-  // The run (run button, dynamic run, animation steps, live re-trace).
+
+  // The run (run button, dynamic run, animation steps, live re-trace). It
+  // releases the pause button. Asked for while a slow run waits after a
+  // hit, it is refused: runs never nest.
   RunEnd SpeedButton8Click();
-  // A pointer move over the picture: with dynamic run down the scene is
-  // repainted and traced again.
+  // Stop: the run state -1 and the pause button released.
+  void SpeedButton20Click();
+  // Pause, after pause_down took the button's new state.
+  void SpeedButton29Click();
+  // Slow run, after slow_run_down took the new state: down releases
+  // dynamic run.
+  void SpeedButton16Click();
+  // Dynamic run, after dynamic_run_down took the new state: down releases
+  // slow run and runs; up forgets the image points and repaints.
+  void SpeedButton30Click();
+  // The maker's web site, through the desktop.
+  void SpeedButton9Click();
+
+  // The mouse over Image1 (pixels of the picture). A left press stops the
+  // animations and then grabs a handle, picks an object or, in dynamic
+  // run, presses a command button; a move shows the pointer and the drag
+  // outline and, in dynamic run, writes the drag and traces again; the
+  // release of any button drops what is dragged.
+  void Image1MouseDown(bool left_button, int x, int y);
   void Image1MouseMove(int x, int y);
+  void Image1MouseUp(int x, int y);
+
+  // One tick of Timer1: every animation steps, the scene is redrawn and
+  // traced after each, and the trails grow.
+  void Timer1Timer();
 
  private:
+  // The wait after each hit of a slow run; false ends the run.
+  bool SlowRunWait();
+  void Wake();
+  void SetTimer1(bool on);
+
   std::unique_ptr<ObjectTables> tables_;
   gfx::Bitmap picture_;
   LightPainter painter_;
   std::unique_ptr<Tracer> tracer_;
+  bool running_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace light

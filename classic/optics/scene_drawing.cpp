@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "classic/optics/animations.h"
 #include "classic/optics/geometry.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -18,8 +19,6 @@ constexpr double kThreeQuarterPi = 2.356194490192345;
 constexpr uint32_t kPureRed = 0x0000FF;
 constexpr uint32_t kPureBlue = 0xFF0000;
 constexpr char kAxisFont[] = "Ms Scans Seris";
-constexpr char kButtonOpen[] = "v*e*s*{";
-constexpr char kButtonClose[] = "}*v*e*s";
 // The working copy of a text object's text, and of the two read-outs.
 constexpr size_t kTextCopyBytes = 1023;
 constexpr size_t kReadoutBytes = 19;
@@ -231,7 +230,9 @@ void DrawLens(LightPainter& p, const LensRecord& r, double spread) {
   p.SetPenStyle(gfx::PenStyle::Solid);
 }
 
-void SelectionMarks(ObjectTables& t, LightPainter& p) {
+}  // namespace
+
+void DrawSelectionMarks(const ObjectTables& t, LightPainter& p) {
   p.SetPenColor(kPureBlue);
   p.Canvas().brush.style = gfx::BrushStyle::Solid;
   auto picked = [&](auto& table) -> decltype(&table.records[0]) {
@@ -325,8 +326,6 @@ void SelectionMarks(ObjectTables& t, LightPainter& p) {
       break;
   }
 }
-
-}  // namespace
 
 void Arrowhead(LightPainter& p, double tx, double ty, double theta, double spread, bool logged) {
   for (const double side : {theta + spread, theta - spread}) {
@@ -555,7 +554,7 @@ void ReDraw(ObjectTables& t, LightPainter& p) {
   }
 
   // 23, 24. The picked object's handles, then the pen the run draws with.
-  SelectionMarks(t, p);
+  DrawSelectionMarks(t, p);
   p.SetPenColor(kPureRed);
   c.brush.style = gfx::BrushStyle::Clear;
 }

@@ -14,6 +14,10 @@ namespace light {
 // names; changes nothing else.
 void ReDraw(ObjectTables& t, LightPainter& p);
 
+// The marks of the picked object (PickedKind and its table's current): blue
+// handle squares, circles or a line, on a solid brush.
+void DrawSelectionMarks(const ObjectTables& t, LightPainter& p);
+
 // Two 10-pixel barbs from the tip (tx, ty) at direction +- spread from the
 // pixel direction theta (5pi/6 opens the head backwards).
 void Arrowhead(LightPainter& p, double tx, double ty, double theta, double spread, bool logged = false);

@@ -41,6 +41,7 @@ enum class RunEnd {
   Complete,  // every ray traced to its end
   Limit,     // some ray was cut after its 300th hit (the others went on)
   Stopped,   // the slow-run wait reported a stop
+  Refused,   // asked for while another run waited after a hit: nothing traced
 };
 
 struct RunOptions {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <filesystem>
 
 #include "platform/io/files.h"
+#include "platform/io/runnable.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
@@ -49,22 +49,6 @@ std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;
-}
-
-// Files the desktop would run rather than show.
-bool IsExecutable(const std::string& path) {
-  static constexpr std::string_view kPrograms[] = {
-      ".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".msi", ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh",
-      ".jar", ".sh",  ".bash", ".run", ".bin", ".appimage", ".desktop", ".lnk", ".ps1", ".py", ".pl", ".cpl",
-      ".hta", ".reg", ".elf", ".deb", ".rpm"};
-  for (std::string_view ext : kPrograms) {
-    if (EndsWithNoCase(path, ext)) return true;
-  }
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::is_regular_file(status)) return false;
-  using std::filesystem::perms;
-  return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
 }
 
 }  // namespace
@@ -314,7 +298,7 @@ void Script::Open(const std::string& target) {
   const auto name = io::SafeName(target);
   if (!name) return refuse("不能打开实验文件夹以外的文件：" + target);
   const std::string path = io::JoinPath(io::FolderOf(file), *name);
-  if (IsExecutable(path)) return refuse("不能从实验程序中运行程序文件：" + target);
+  if (io::IsRunnableFile(path)) return refuse("不能从实验程序中运行程序文件：" + target);
   if (AskOnce(path, "是否打开“" + *name + "”？")) sys::Ui().ShellOpen(path);
 }
 

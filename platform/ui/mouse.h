@@ -14,6 +14,7 @@ inline constexpr ShiftState kRight = 16;
 inline constexpr ShiftState kMiddle = 32;
 inline constexpr ShiftState kDouble = 64;
 
-enum class Cursor { Default, Arrow, Cross, HourGlass, HandPoint, SizeAll, IBeam };
+// SizeNS: the up-and-down arrows over something that moves vertically.
+enum class Cursor { Default, Arrow, Cross, HourGlass, HandPoint, SizeAll, IBeam, SizeNS };
 
 }  // namespace ui

@@ -36,6 +36,8 @@ Qt::CursorShape ToCursorShape(Cursor cursor) {
       return Qt::SizeAllCursor;
     case Cursor::IBeam:
       return Qt::IBeamCursor;
+    case Cursor::SizeNS:
+      return Qt::SizeVerCursor;
     case Cursor::Default:
     case Cursor::Arrow:
       return Qt::ArrowCursor;

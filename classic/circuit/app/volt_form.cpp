@@ -6,6 +6,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/random.h"
+#include "platform/ui/form_placement.h"
 
 namespace volt {
 
@@ -25,6 +26,16 @@ TForm1::TForm1() {
   for (ui::MenuItem* item : {&N1, &N2, &N9, &N3, &N4, &N5, &N6, &N7, &N8, &N11}) PopupMenu1.Add(*item);
   N11.SetVisible(false);
   N8.on_click = [this] { N8Click(); };
+  N4.on_click = [this] { N4Click(); };
+  N5.on_click = [this] { N5Click(); };
+  N6.on_click = [this] { N6Click(); };
+  N11.on_click = [this] { N11Click(); };
+  N68.on_click = [this] { N68Click(); };
+  BitBtn1.on_click = [this] { BitBtn1Click(); };
+  Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { Image1MouseDown(b, s, x, y); };
+  Image1.on_mouse_move = [this](ui::ShiftState s, int x, int y) { Image1MouseMove(s, x, y); };
+  Image1.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { Image1MouseUp(b, s, x, y); };
+  Image1.on_dbl_click = [this] { Image1DblClick(); };
   N1.on_click = [this] { N1Click(); };
   N2.on_click = [this] { N2Click(); };
   N9.on_click = [this] { N9Click(); };
@@ -52,6 +63,8 @@ void TForm1::FormCreate() {
   // The scene and its pictures; the empty scene's view is the picture view.
   player = std::make_unique<VoltPlayer>(*this, picture_maker);
   AttachPainter(*player, &Surface());
+  mouse = std::make_unique<SceneMouse>(*player, Painter(), *this);
+  player->Programs().program_folder = program_folder;
   Scene().view_mode = 0;
 }
 
@@ -109,9 +122,75 @@ void TForm1::N2Click() {
 }
 
 void TForm1::ShowWarning() {
-  // The warning window comes with the player's small dialogs; until then a
-  // message box carries its text, modal just the same.
-  sys::Ui().MessageBox(player->warning_text, "", sys::Buttons::Ok, sys::Icon::Warning);
+  Form4.Label1.SetCaption(player->warning_text);
+  Form4.ShowOver(*this);
 }
+
+namespace {
+
+SceneButton ButtonOf(ui::MouseButton button) {
+  switch (button) {
+    case ui::MouseButton::Left:
+      return SceneButton::kLeft;
+    case ui::MouseButton::Right:
+      return SceneButton::kRight;
+    default:
+      return SceneButton::kMiddle;
+  }
+}
+
+}  // namespace
+
+void TForm1::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  mouse->Image1MouseDown(ButtonOf(button), x, y);
+}
+
+void TForm1::Image1MouseMove(ui::ShiftState shift, int x, int y) {
+  mouse->Image1MouseMove((shift & ui::kLeft) != 0, x, y);
+}
+
+void TForm1::Image1MouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  mouse->Image1MouseUp(ButtonOf(button), x, y);
+}
+
+void TForm1::SetCursor(SceneCursor cursor) {
+  switch (cursor) {
+    case SceneCursor::kCross:
+      Image1.SetCursor(ui::Cursor::Cross);
+      break;
+    case SceneCursor::kHandPoint:
+      Image1.SetCursor(ui::Cursor::HandPoint);
+      break;
+    case SceneCursor::kSizeNS:
+      Image1.SetCursor(ui::Cursor::SizeNS);
+      break;
+    default:
+      Image1.SetCursor(ui::Cursor::Default);
+      break;
+  }
+}
+
+void TForm1::N4Click() {
+  Painter().N4Click();
+  Image1.Invalidate();
+}
+
+void TForm1::N68Click() {
+  if (!OpenPickedBoxWithoutPassword(Scene()) && Scene().mouse.picked_kind == kSelectBlackBox) {
+    TForm31 password(this, *player);
+    ui::CentreOn(password, *this);
+    password.ShowModal();
+  }
+  DrawScene();
+  Scene().mouse.left_down = 0;
+}
+
+void TForm1::N11Click() {
+  TForm5 about(this);
+  ui::CentreOn(about, *this);
+  about.ShowModal();
+}
+
+void TForm1::BitBtn1Click() { sys::Ui().ShellOpen(kMakerSite); }
 
 }  // namespace volt

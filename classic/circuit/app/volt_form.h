@@ -6,11 +6,14 @@
 // its message boxes and its warning window.
 //
 // The scene is drawn by the UI-free drawing pass (painter.h) onto the
-// picture control's bitmap.
+// picture control's bitmap; the picture's mouse events go to the UI-free
+// SceneMouse, and the pop-up commands to the player's commands.
 #include <memory>
 #include <string>
 
+#include "classic/circuit/app/volt_dialogs.h"
 #include "classic/circuit/draw/painter.h"
+#include "classic/circuit/draw/scene_mouse.h"
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/ui/bit_btn.h"
@@ -22,7 +25,7 @@
 
 namespace volt {
 
-class TForm1 : public ui::Form, public PaintingHost {
+class TForm1 : public ui::Form, public PaintingHost, public MouseHost {
  public:
   // Runs FormCreate; the experiment is read when the window is first shown.
   TForm1();
@@ -46,6 +49,10 @@ class TForm1 : public ui::Form, public PaintingHost {
 
   BitmapPictureMaker picture_maker;
   std::unique_ptr<VoltPlayer> player;
+  std::unique_ptr<SceneMouse> mouse;
+  // The windows made once at start: the bulb pictures and the warning.
+  TForm20 Form20{this};
+  TForm4 Form4{this};
 
   VoltScene& Scene() { return player->Scene(); }
   gfx::Bitmap& Surface() { return Image1.Picture(); }
@@ -58,6 +65,18 @@ class TForm1 : public ui::Form, public PaintingHost {
   void Timer1Timer() { player->Timer1Timer(); }
   int doing() { return player->doing(); }
   void N8Click() { Close(); }
+  // The picture's events.
+  void Image1MouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void Image1MouseMove(ui::ShiftState shift, int x, int y);
+  void Image1MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void Image1DblClick() { DoubleClickPicked(*player); }
+  // 旋转, 修复, 删除, 打开盒子 and the hidden about entry and button.
+  void N4Click();
+  void N5Click() { RepairPicked(*player); }
+  void N6Click() { DeletePicked(*player); }
+  void N68Click();
+  void N11Click();
+  void BitBtn1Click();
   // The view commands: current arrows, pictures or symbols, straight or
   // curved wire.
   void N1Click();
@@ -66,7 +85,14 @@ class TForm1 : public ui::Form, public PaintingHost {
 
   // ---- what the player asks of the window ----
   void DrawScene() override;
+  void SetWarningText(const std::string& text) override { Form4.Label1.SetCaption(text); }
   void ShowWarning() override;
+  void Quit() override { Close(); }
+  // ---- what the mouse handling asks of it ----
+  void PopupSceneMenu() override { PopupMenu1.PopupAtCursor(); }
+  void PopupBoxMenu() override { PopupMenu2.PopupAtCursor(); }
+  void SetCursor(SceneCursor cursor) override;
+  void Refresh() override { Image1.Invalidate(); }
 
  private:
   void FitSurface();

@@ -117,6 +117,26 @@ void TurnPartPicture(gfx::Bitmap& picture, int kind, int orientation, gfx::Bitma
   TurnForOrientation(picture, orientation, scratch);
 }
 
+std::vector<gfx::Point> CurvedWirePoints(std::span<const gfx::Point> corners) {
+  std::vector<gfx::Point> pts(corners.begin(), corners.end());
+  if (pts.size() < 2) return pts;
+  const gfx::Point b = pts.back();
+  pts.pop_back();
+  switch ((corners.size() - 1) % 3) {
+    case 1:
+      pts.push_back(b);
+      pts.push_back(b);
+      break;
+    case 2:
+      pts.push_back(pts.back());
+      break;
+    default:
+      break;
+  }
+  pts.push_back(b);
+  return pts;
+}
+
 // ---- offscreen canvas ---------------------------------------------------------------------
 
 gfx::Point SceneExtent(const VoltScene& s) {
@@ -369,19 +389,8 @@ void VoltPainter::DrawWires() {
         if (arrows && last) Arrow(p.x, p.y, q.x, q.y, sign);
       }
     } else {
-      // Completed to 3k + 1 points for the cubic pieces.
-      switch ((n + 1) % 3) {
-        case 1:
-          pts.push_back({b.x, b.y});
-          pts.push_back({b.x, b.y});
-          break;
-        case 2:
-          pts.push_back(pts.back());
-          break;
-        default:
-          break;
-      }
       pts.push_back({b.x, b.y});
+      pts = CurvedWirePoints(pts);
       c.PolyBezier(pts);
       if (arrows) {
         for (size_t j = 0; j + 3 < pts.size(); j += 3) {
@@ -431,6 +440,49 @@ void VoltPainter::N9Click() {
   player_.step_request = 1;
 }
 
+void VoltPainter::N4Click() {
+  VoltScene& s = S();
+  const MouseState& m = s.mouse;
+  if (m.picked_index < 0) return;
+  rotate_pin_offsets(s);
+  if (m.picked_index < kParts && IsUsed(s.part_table[size_t(m.picked_index)]) &&
+      s.part_table[size_t(m.picked_index)].kind == m.picked_kind) {
+    PART_REC& p = s.part_table[size_t(m.picked_index)];
+    gfx::Bitmap* picture = PartBitmap(m.picked_index);
+    switch (p.kind) {
+      case kResistor:
+      case kPowerSupply:
+      case kBulb:
+      case kSwitch:
+      case kFuse:
+      case kResistanceWire:
+      case kResistanceBox:
+      case kDryCell:
+      case kDryCellPack:
+      case kBattery9V:
+      case kSignalLamp:
+      case kBell:
+      case kDiode:
+      case kLeadOutLine:
+        if (p.orientation == 1 || p.orientation == 3 || p.orientation == 5 || p.orientation == 7) {
+          p.orientation = p.orientation == 7 ? 1 : p.orientation + 2;
+          if (picture) QuarterTurn(*picture, scratch_);
+        }
+        break;
+      case kAccumulator:
+      case kAccumulatorPack:
+        if (p.orientation == 1 || p.orientation == 3) {
+          p.orientation = p.orientation == 1 ? 3 : 1;
+          if (picture) MirrorLeftRight(*picture, scratch_);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  Draw_obj();
+}
+
 void VoltPainter::Draw_pic() {
   VoltScene& s = S();
   for (int k = 0; k < kUserPictures && IsUsed(s.user_picture_table[size_t(k)]); ++k) {
@@ -468,6 +520,7 @@ void VoltPainter::Draw_heihezi() {
 // ---- the host ----------------------------------------------------------------------------------
 
 void PaintingHost::AttachPainter(VoltPlayer& player, gfx::Bitmap* surface) {
+  player_ = &player;
   painter_ = std::make_unique<VoltPainter>(player);
   painter_->SetSurface(surface);
 }
@@ -489,5 +542,11 @@ void PaintingHost::GraphWindowRead(int w) {
 void PaintingHost::SampleGraphWindows() {
   if (painter_) painter_->sample_graph_windows();
 }
+
+void PaintingHost::UpdateVariables() {
+  if (player_) player_->update_v();
+}
+
+bool PaintingHost::RunEventProgram() { return !player_ || player_->RunProgramZero(); }
 
 }  // namespace volt

@@ -14,7 +14,9 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "classic/circuit/model/player.h"
 #include "platform/gfx/bitmap.h"
@@ -49,6 +51,11 @@ void TurnPartPicture(gfx::Bitmap& picture, int kind, int orientation, gfx::Bitma
 // symbols' black pen of width 2 and a clear brush.
 gfx::Canvas& SymbolCanvas(gfx::Bitmap& picture);
 
+// A curved wire's corners (end a, its bends, end b) completed to 3k + 1
+// points for its cubic pieces: with n bends, one bend short of a piece
+// repeats the last bend, two short repeat end b twice more.
+std::vector<gfx::Point> CurvedWirePoints(std::span<const gfx::Point> corners);
+
 enum class GraphButton { kRecord, kStop, kClear };
 
 // A canvas size that holds everything the scene places (at least
@@ -77,6 +84,10 @@ class VoltPainter {
   void N1Click();  // 显示电流方向
   void N2Click();  // 实物图/电学符号
   void N9Click();  // 直线/曲线导线
+  // 旋转: the picked component turns a quarter turn (an accumulator turns
+  // over) with its picture, and the scene is redrawn; nothing at all when
+  // nothing is picked.
+  void N4Click();
 
   // ---- component pictures -------------------------------------------------------
   void make_fact_two_obj_pic(int i);
@@ -172,8 +183,9 @@ class VoltPainter {
   bool reporting_ = true;
 };
 
-// A PlayerHost whose drawing hooks are a VoltPainter's; the window and the
-// tool are such hosts.
+// A PlayerHost whose drawing hooks are a VoltPainter's and which keeps the
+// variables and runs the event program as the player does; the window and
+// the tool are such hosts.
 class PaintingHost : public PlayerHost {
  public:
   void AttachPainter(VoltPlayer& player, gfx::Bitmap* surface);
@@ -183,8 +195,11 @@ class PaintingHost : public PlayerHost {
   void MakePartPicture(int i) override;
   void GraphWindowRead(int w) override;
   void SampleGraphWindows() override;
+  void UpdateVariables() override;
+  bool RunEventProgram() override;
 
  private:
+  VoltPlayer* player_ = nullptr;
   std::unique_ptr<VoltPainter> painter_;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "classic/circuit/model/payload.h"
+#include "classic/circuit/model/variables.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -34,6 +35,7 @@ VoltPlayer::VoltPlayer(PlayerHost& host, PictureMaker& maker)
   // code never meets a missing one.
   for (PicturePtr& p : scene_->picture_slots) p = maker_.Blank(0, 0);
   for (PicturePtr& p : scene_->part_bitmaps) p = maker_.Blank(0, 0);
+  programs_.on_quit = [this] { host_.Quit(); };
 }
 
 ReadResult VoltPlayer::AfterRead(ReadResult result) {
@@ -125,8 +127,23 @@ int VoltPlayer::doing() {
   last_solve = SolveCircuit(*scene_);
   host_.StopSound();
   host_.DrawScene();
-  if (!host_.RunEventProgram()) sys::Ui().MessageBox(kMsgProgramError, "", sys::Buttons::Ok);
+  if (!host_.RunEventProgram() && !program_message_up_) {
+    program_message_up_ = true;
+    sys::Ui().MessageBox(kMsgProgramError, "", sys::Buttons::Ok);
+    program_message_up_ = false;
+  }
   return 0;
+}
+
+void VoltPlayer::update_v() { volt::update_v(*scene_, clock_last); }
+
+bool VoltPlayer::RunProgramZero() {
+  if (program_stopped) return true;
+  if (programs_.run_event_programs(0)) return true;
+  if (programs_.error_code != kProgramRunaway) return false;
+  program_stopped = true;
+  sys::Ui().MessageBox(kMsgProgramRunaway, "", sys::Buttons::Ok, sys::Icon::Warning);
+  return true;
 }
 
 void VoltPlayer::Timer1Timer() {

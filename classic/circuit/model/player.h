@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/circuit/model/event_programs.h"
 #include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/scene.h"
@@ -21,6 +22,7 @@
 namespace volt {
 
 inline constexpr const char* kMsgProgramError = "程序中存在错误，请回原文件中编辑。";
+inline constexpr const char* kMsgProgramRunaway = "实验程序运行了太多步仍没有结束（可能是一个不会结束的循环），已被停止。";
 inline constexpr const char* kWarningLabelDefault = "您这样就让电池短路了！";
 
 // The short-circuit message of a source kind; empty for other kinds.
@@ -65,6 +67,8 @@ class PlayerHost {
   virtual void ShowWarning() {}
   // Cuts off a sound that is still playing.
   virtual void StopSound() {}
+  // An event program asked the player to end ("退出"): close as the user would.
+  virtual void Quit() {}
 };
 
 class VoltPlayer {
@@ -89,6 +93,12 @@ class VoltPlayer {
   ReadResult last_read;
   // Where the drawing pass reports what it shows; null in the window.
   ShownLog* shown = nullptr;
+  // The process clock (seconds) at the end of the last variable update.
+  double clock_last = 0;
+  // Set once program 0 ran away: it is not started again.
+  bool program_stopped = false;
+  // Wrong tries at black-box passwords so far.
+  int password_failures = 0;
 
   enum class Start {
     kStarted,             // shown and first step run (also after a header refusal: the scene is empty)
@@ -119,6 +129,12 @@ class VoltPlayer {
   int doing();
   // The tick (TForm1::Timer1Timer).
   void Timer1Timer();
+  // Advances the clock and refreshes the bound variables (TForm1::update_v).
+  void update_v();
+  // Runs event program 0. False after a failure the step reports; a program
+  // that ran away is stopped here with its own message and never run again.
+  bool RunProgramZero();
+  EventPrograms& Programs() { return programs_; }
   // The tick's watches, in the order the tick runs them.
   void ShortCircuitWatch();
   void BellWatch();
@@ -130,6 +146,10 @@ class VoltPlayer {
   PlayerHost& host_;
   PictureMaker& maker_;
   std::unique_ptr<VoltScene> scene_;
+  EventPrograms programs_{*scene_};
+  // A failing program fails in every step; while its message is up the
+  // steps of nested ticks show no further one.
+  bool program_message_up_ = false;
 };
 
 }  // namespace volt

@@ -188,45 +188,20 @@ void KeepSceneDrawable(VoltScene& s) {
     for (int32_t* v : {&b.left, &b.top, &b.width, &b.height}) Keep(*v);
 }
 
-namespace {
-
-bool PinPosition(const VoltScene& scene, const PART_REC& p, const std::array<Offset, 8>& pins, WirePoint& at) {
-  const int entry = p.orientation + scene.view_mode;  // counted from 1
-  const Offset o = entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
-  at = {p.x + o.dx, p.y + o.dy};
-  return true;
-}
-
-template <class Record, size_t N, size_t T>
-bool DeviceTerminal(const std::array<Record, N>& table, const std::array<Terminal, T> Record::*terminals,
-                    int32_t id, WirePoint& at) {
-  const int n = UsedCount(table);
-  for (int i = 0; i < n; ++i) {
-    const Record& r = table[size_t(i)];
-    for (const Terminal& t : r.*terminals) {
-      if (t.id == id) {
-        at = {r.x + t.dx, r.y + t.dy};
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool TerminalPosition(const VoltScene& scene, int32_t id, WirePoint& at) {
-  const int parts = UsedCount(scene.part_table);
-  for (int i = 0; i < parts; ++i) {
-    const PART_REC& p = scene.part_table[size_t(i)];
-    if (p.node_a == id) return PinPosition(scene, p, p.pin_a, at);
-    if (p.node_b == id) return PinPosition(scene, p, p.pin_b, at);
-  }
-  return DeviceTerminal(scene.spdt_table, &SPDT_REC::terminal, id, at) ||
-         DeviceTerminal(scene.relay_table, &RELAY_REC::terminal, id, at) ||
-         DeviceTerminal(scene.rheostat_table, &RHEOSTAT_REC::terminal, id, at) ||
-         DeviceTerminal(scene.dual_voltmeter_table, &DUAL_METER_REC::terminal, id, at) ||
-         DeviceTerminal(scene.dual_ammeter_table, &DUAL_METER_REC::terminal, id, at);
+  return VisitTerminals(scene, [&](int32_t terminal, WirePoint p) {
+    if (terminal != id) return false;
+    at = p;
+    return true;
+  });
+}
+
+bool TerminalNear(const VoltScene& scene, int x, int y, int32_t& id) {
+  return VisitTerminals(scene, [&](int32_t terminal, WirePoint p) {
+    if (!(p.x - 6 < x && x < p.x + 6 && p.y - 6 < y && y < p.y + 6)) return false;
+    id = terminal;
+    return true;
+  });
 }
 
 }  // namespace volt

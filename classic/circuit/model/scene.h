@@ -482,9 +482,52 @@ void init_variable_table(ALLBL& table);
 inline constexpr int32_t kCoordinateLimit = 1000000;
 inline constexpr int32_t kNoteFontLimit = 1000;
 void KeepSceneDrawable(VoltScene& scene);
-// Where the terminal with this id lies under the current view, searching
-// components, double-throw switches, relays, rheostats, dual-range
-// voltmeters and ammeters in that order; false when no terminal carries it.
+// Every terminal of the used records with its position under the current
+// view, in the order wires and the mouse search them: components (terminal
+// a, then b), double-throw switches, relays, rheostats, dual-range
+// voltmeters, dual-range ammeters. `visit` (id, position) returns true to
+// stop; the result says whether it did.
+template <class Visit>
+bool VisitTerminals(const VoltScene& scene, Visit&& visit);
+// Where the terminal with this id lies under the current view (the first
+// in search order); false when no terminal carries it.
 bool TerminalPosition(const VoltScene& scene, int32_t id, WirePoint& at);
+// The first terminal (in search order) within 5 pixels of (x, y) both ways.
+bool TerminalNear(const VoltScene& scene, int x, int y, int32_t& id);
+
+// ---- template definitions -------------------------------------------------------
+namespace detail {
+
+template <class Record, size_t N, class Visit>
+bool VisitDeviceTerminals(const std::array<Record, N>& table, Visit& visit) {
+  for (int i = 0; i < int(N) && IsUsed(table[size_t(i)]); ++i) {
+    const Record& r = table[size_t(i)];
+    for (const Terminal& t : r.terminal)
+      if (visit(t.id, WirePoint{r.x + t.dx, r.y + t.dy})) return true;
+  }
+  return false;
+}
+
+inline WirePoint PinPosition(const VoltScene& scene, const PART_REC& p, const std::array<Offset, 8>& pins) {
+  const int entry = p.orientation + scene.view_mode;  // counted from 1
+  const Offset o = entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
+  return {p.x + o.dx, p.y + o.dy};
+}
+
+}  // namespace detail
+
+template <class Visit>
+bool VisitTerminals(const VoltScene& scene, Visit&& visit) {
+  for (int i = 0; i < kParts && IsUsed(scene.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = scene.part_table[size_t(i)];
+    if (visit(p.node_a, detail::PinPosition(scene, p, p.pin_a))) return true;
+    if (visit(p.node_b, detail::PinPosition(scene, p, p.pin_b))) return true;
+  }
+  return detail::VisitDeviceTerminals(scene.spdt_table, visit) ||
+         detail::VisitDeviceTerminals(scene.relay_table, visit) ||
+         detail::VisitDeviceTerminals(scene.rheostat_table, visit) ||
+         detail::VisitDeviceTerminals(scene.dual_voltmeter_table, visit) ||
+         detail::VisitDeviceTerminals(scene.dual_ammeter_table, visit);
+}
 
 }  // namespace volt

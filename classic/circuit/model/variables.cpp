@@ -1,5 +1,11 @@
 #include "classic/circuit/model/variables.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "classic/circuit/model/quantities.h"
+#include "platform/sys/clock.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -14,13 +20,76 @@ constexpr size_t kNameBytes = 99;
 }  // namespace
 
 int32_t find_variable(const ALLBL& table, std::string_view name) {
-  const int32_t count = std::min<int32_t>(table.count, kVariables);
-  for (int32_t i = 0; i < count; ++i) {
-    const BL& v = table.bl[size_t(i)];
-    if (v.name.empty()) return -1;
-    if (v.name == name) return i;
-  }
+  if (name.empty()) return -1;
+  const int32_t count = std::clamp<int32_t>(table.count, 0, kVariables);
+  for (int32_t i = 0; i < count; ++i)
+    if (table.bl[size_t(i)].name == name) return i;
   return -1;
+}
+
+std::string_view BindingObject(std::string_view binding) {
+  const size_t blank = binding.find(' ');
+  return blank == std::string_view::npos ? std::string_view() : binding.substr(0, blank);
+}
+
+std::string_view BindingWord(std::string_view binding) {
+  const size_t blank = binding.find(' ');
+  return blank == std::string_view::npos ? binding : binding.substr(blank + 1);
+}
+
+namespace {
+
+// The object a bound variable reads: one record of one of the four tables.
+struct BoundObject {
+  const PART_REC* part = nullptr;
+  const DUAL_METER_REC* meter = nullptr;
+  const RHEOSTAT_REC* rheostat = nullptr;
+
+  std::optional<double> Read(std::string_view word) const {
+    if (part) return ComponentQuantity(*part, word);
+    if (meter) return DualMeterQuantity(*meter, word);
+    if (rheostat) return RheostatQuantity(*rheostat, word);
+    return std::nullopt;
+  }
+};
+
+double Seconds() { return sys::Milliseconds() * 0.001; }
+
+}  // namespace
+
+void update_v(VoltScene& s, double& clock_last) {
+  BL& t = s.allbl.bl[0];
+  t.value = text::FloatToStr(Seconds() + VariableNumber(t) - clock_last);
+  for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
+    s.graph_window_table[size_t(g)].elapsed += Seconds() - clock_last;
+  clock_last = Seconds();
+
+  // Every variable used to be compared with every object; one pass over the
+  // objects by name gives the same winner without that cost. Only kinds that
+  // give a value take part, so a later component of a kind without one does
+  // not hide an earlier one of the same name.
+  std::unordered_map<std::string_view, BoundObject> by_name;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (ComponentQuantity(p, kWordVoltage)) by_name[p.name] = {.part = &p};
+  }
+  for (const auto* table : {&s.dual_voltmeter_table, &s.dual_ammeter_table})
+    for (int i = 0; i < kDualMeters && IsUsed((*table)[size_t(i)]); ++i)
+      by_name[(*table)[size_t(i)].name] = {.meter = &(*table)[size_t(i)]};
+  for (int i = 0; i < kRheostats && IsUsed(s.rheostat_table[size_t(i)]); ++i)
+    by_name[s.rheostat_table[size_t(i)].name] = {.rheostat = &s.rheostat_table[size_t(i)]};
+  if (by_name.empty()) return;
+
+  const int32_t count = std::clamp<int32_t>(s.allbl.count, 0, kVariables);
+  for (int32_t k = 0; k < count; ++k) {
+    BL& v = s.allbl.bl[size_t(k)];
+    // The clock and the free variables have no binding to follow.
+    if (v.binding.empty()) continue;
+    const auto found = by_name.find(BindingObject(v.binding));
+    if (found == by_name.end()) continue;
+    if (const std::optional<double> value = found->second.Read(BindingWord(v.binding)))
+      v.value = text::FloatToStr(*value);
+  }
 }
 
 double VariableNumber(const BL& variable) {

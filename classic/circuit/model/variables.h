@@ -1,6 +1,7 @@
 #pragma once
-// Looking variables up by name and writing their values into texts: what
-// the notes and the graph windows read of the variable table.
+// Looking variables up by name, keeping the clock and the bound variables
+// current, and writing values into texts: what the notes, the graph windows
+// and the event programs read of the variable table.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,9 +10,22 @@
 
 namespace volt {
 
-// The index of the variable called `name`, or -1. The scan ends at the
-// first nameless record.
+// The index of the variable called `name`, or -1. A nameless record is
+// passed over (it does not hide the variables after it) and an empty name
+// is never found.
 int32_t find_variable(const ALLBL& table, std::string_view name);
+// The object part of a binding (before its first blank) and the quantity
+// word after it; without a blank the object part is empty.
+std::string_view BindingObject(std::string_view binding);
+std::string_view BindingWord(std::string_view binding);
+// Advances the clock "t" and every used graph window's own clock by the
+// wall-clock time since `clock_last` (seconds of sys::Milliseconds, which
+// it then takes), and stores into every bound variable what its object
+// reads now. An object that gives no value leaves the variable as it was;
+// where several objects carry the name, the later table (components, dual
+// voltmeters, dual ammeters, rheostats), and within one the later record,
+// wins.
+void update_v(VoltScene& scene, double& clock_last);
 // A variable's value as a number: the clock "t" and every bound variable
 // hold numbers; a text that is none reads 0.
 double VariableNumber(const BL& variable);

@@ -5,6 +5,8 @@
 #include "platform/gfx/canvas.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scroll_box.h"
 
 namespace light {
 
@@ -118,7 +120,12 @@ TForm1::TForm1() {
     x += kButtonWidth + kSeparator;
   }
   SpeedButton30.SetDown(true);
+  SpeedButton30.on_click = [this] { SpeedButton30Click(); };
   SpeedButton8.on_click = [this] { SpeedButton8Click(); };
+  SpeedButton20.on_click = [this] { SpeedButton20Click(); };
+  SpeedButton29.on_click = [this] { SpeedButton29Click(); };
+  SpeedButton16.on_click = [this] { SpeedButton16Click(); };
+  SpeedButton9.on_click = [this] { SpeedButton9Click(); };
   SpeedButton10.on_click = [this] { SpeedButton10Click(); };
   StatusBar1.SetAlign(ui::Align::Bottom);
   StatusBar1.AddPanel(50);
@@ -127,16 +134,61 @@ TForm1::TForm1() {
   StatusBar1.AddPanel(50, "Torvane 物理实验室");
   Memo1.SetReadOnly(true);
   Memo1.Hide();
-  Image1.SetBounds(0, kButtonHeight, player.Picture().Width(), player.Picture().Height());
   Image1.SetPicture(&player.Picture());
+  Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState shift, int x, int y) {
+    Image1MouseDown(b, shift, x, y);
+  };
   Image1.on_mouse_move = [this](ui::ShiftState shift, int x, int y) { Image1MouseMove(shift, x, y); };
+  Image1.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState shift, int x, int y) {
+    Image1MouseUp(b, shift, x, y);
+  };
+  Timer1.SetInterval(kAnimationInterval);
+  Timer1.on_timer = [this] { Timer1Timer(); };
+  // The slow run's wait after each hit runs on this window's events.
+  player.message_loop.process_messages = [] {
+    ui::Application* app = ui::Application::Instance();
+    if (app) app->ProcessMessages();
+    return !(app && app->Terminated());
+  };
+  player.message_loop.wait_for_wake = [this] {
+    pause_loop_.Run(-1);
+    const ui::Application* app = ui::Application::Instance();
+    return !(app && app->Terminated());
+  };
+  player.message_loop.wake = [this] {
+    if (pause_loop_.Running()) pause_loop_.Quit();
+  };
+  player.message_loop.repaint = [this] { Image1.Repaint(); };
   on_show = [this] { FormShow(); };
+  on_close = [this](ui::CloseAction& action) { FormClose(action); };
+  FormCreate();
   SetWindowState(ui::WindowState::Maximized);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::ShowPicture() { Image1.Invalidate(); }
+void TForm1::FormCreate() {
+  const PictureSize size = PictureSizeForScreen(ui::ScreenWidth(), ui::ScreenHeight());
+  player.SetPictureSize(size.width, size.height);
+  Image1.SetBounds(0, kButtonHeight, size.width, size.height);
+}
+
+void TForm1::ShowState() {
+  SpeedButton30.SetDown(player.dynamic_run_down);
+  SpeedButton16.SetDown(player.slow_run_down);
+  SpeedButton29.SetDown(player.pause_down);
+  // Switching the timer on again starts its interval afresh.
+  if (player.timer1_starts != timer1_starts_) {
+    timer1_starts_ = player.timer1_starts;
+    Timer1.SetEnabled(false);
+  }
+  Timer1.SetEnabled(player.timer1_enabled);
+  for (int i = 0; i < 3; ++i) {
+    if (StatusBar1.Panels(i).Text() != player.status[static_cast<size_t>(i)])
+      StatusBar1.Panels(i).SetText(player.status[static_cast<size_t>(i)]);
+  }
+  Image1.Invalidate();
+}
 
 void TForm1::FormShow() {
   if (shown_) return;
@@ -146,20 +198,64 @@ void TForm1::FormShow() {
   lines.reserve(player.memo_lines.size());
   for (const std::string& line : player.memo_lines) lines.push_back(text::FromCp936(line));
   Memo1.SetLines(lines);
-  ShowPicture();
+  ShowState();
+}
+
+void TForm1::FormClose(ui::CloseAction& action) {
+  action = ui::CloseAction::Free;
+  player.FormClose();
+}
+
+void TForm1::SpeedButton30Click() {
+  player.dynamic_run_down = SpeedButton30.Down();
+  player.SpeedButton30Click();
+  ShowState();
 }
 
 void TForm1::SpeedButton8Click() {
-  SpeedButton29.SetDown(false);
   player.SpeedButton8Click();
-  ShowPicture();
+  ShowState();
 }
+
+void TForm1::SpeedButton20Click() {
+  player.SpeedButton20Click();
+  ShowState();
+}
+
+void TForm1::SpeedButton29Click() {
+  player.pause_down = SpeedButton29.Down();
+  player.SpeedButton29Click();
+  ShowState();
+}
+
+void TForm1::SpeedButton16Click() {
+  player.slow_run_down = SpeedButton16.Down();
+  player.SpeedButton16Click();
+  ShowState();
+}
+
+void TForm1::SpeedButton9Click() { player.SpeedButton9Click(); }
 
 void TForm1::SpeedButton10Click() { Close(); }
 
+void TForm1::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  player.Image1MouseDown(button == ui::MouseButton::Left, x, y);
+  ShowState();
+}
+
 void TForm1::Image1MouseMove(ui::ShiftState, int x, int y) {
   player.Image1MouseMove(x, y);
-  ShowPicture();
+  ShowState();
+}
+
+void TForm1::Image1MouseUp(ui::MouseButton, ui::ShiftState, int x, int y) {
+  player.Image1MouseUp(x, y);
+  ShowState();
+}
+
+void TForm1::Timer1Timer() {
+  player.Timer1Timer();
+  ShowState();
 }
 
 }  // namespace light

@@ -8,10 +8,12 @@
 #include "classic/optics/light_player.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
+#include "platform/ui/local_loop.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/timer.h"
 
 namespace light {
 
@@ -36,21 +38,40 @@ class TForm1 : public ui::Form {
   ui::Image Image1{*this};
   ui::StatusBar StatusBar1{*this};
   ui::Memo Memo1{*this};
+  ui::Timer Timer1;  // the animations' 100 ms tick
 
   LightPlayer player;
 
+  // Image1 and its picture take the screen's size where it is larger than
+  // the design size.
+  void FormCreate();
   // Reads the text appended to the program's own file into the tables and
   // shows the scene (once, when the window is first shown).
   void FormShow();
+  // Ends the application whatever the close asked for; a slow run waiting
+  // after a hit ends with it.
+  void FormClose(ui::CloseAction& action);
+  void SpeedButton30Click();
   void SpeedButton8Click();
+  void SpeedButton20Click();
+  void SpeedButton29Click();
+  void SpeedButton16Click();
+  void SpeedButton9Click();
   void SpeedButton10Click();
+  void Image1MouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
   void Image1MouseMove(ui::ShiftState shift, int x, int y);
+  void Image1MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void Timer1Timer();
 
-  // Shows the picture again after the player drew on it.
-  void ShowPicture();
+  // Shows what the player holds after it acted: the buttons' states, the
+  // timer, the status texts and the picture.
+  void ShowState();
 
  private:
   bool shown_ = false;
+  int timer1_starts_ = 0;
+  // The slow run's pause waits here, served by the window's events.
+  ui::LocalLoop pause_loop_;
 };
 
 }  // namespace light

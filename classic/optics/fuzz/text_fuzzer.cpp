@@ -4,13 +4,17 @@
 //
 // An input starting with 'S' is turned into a text that loads whole: the
 // bytes choose the counts and every number of every record, so the drawing
-// and the tracer see every object kind at any position and size.
+// and the tracer see every object kind at any position and size; names are
+// few, so buttons' commands find their targets, paths and other buttons.
+// The bytes left over then play the user: presses, moves and releases of
+// the mouse, ticks of the animation timer and the run switches.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "classic/optics/animations.h"
 #include "classic/optics/experiment_text.h"
 #include "classic/optics/light_player.h"
 #include "classic/optics/player_file.h"
@@ -22,6 +26,7 @@ class Bytes {
  public:
   explicit Bytes(std::span<const uint8_t> b) : b_(b) {}
   uint8_t Byte() { return at_ < b_.size() ? b_[at_++] : 0; }
+  bool Done() const { return at_ >= b_.size(); }
   // Mostly small whole numbers around the picture, now and then extreme ones.
   long long Number() {
     const uint8_t kind = Byte();
@@ -46,6 +51,40 @@ class Bytes {
 // stands (0 for none).
 constexpr int kLines[17] = {9, 9, 11, 14, 19, 9, 9, 13, 13, 8, 11, 11, 11, 13, 11, 11, 9};
 constexpr int kRayCountLine[17] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 0, 11, 0};
+// The lines that hold texts: names, a text object's text and font, a
+// luminous object's label, an image link's two names.
+constexpr int kTextObjectIndex = 11;
+
+std::string Name(Bytes& in) { return std::to_string(in.Byte() % 4); }
+
+// A button's text: a caption, then up to two commands over the few names.
+std::string ButtonText(Bytes& in) {
+  static const char* const kCommands[] = {light::kMoveCommand, light::kRotateCommand, light::kTogetherCommand,
+                                          "?"};
+  static const char* const kModes[] = {light::kModeOneWay, light::kModeBothWays, light::kModeOnce, "x"};
+  std::string out = light::kButtonOpen;
+  out += "b";
+  for (int c = in.Byte() % 3; c > 0; --c) {
+    out += light::kCommandMarker;
+    out += kCommands[in.Byte() % 4];
+    const int args = in.Byte() % 8;
+    for (int a = 0; a < args; ++a) {
+      out += ",";
+      switch (in.Byte() % 4) {
+        case 0:
+          out += Name(in);
+          break;
+        case 1:
+          out += kModes[in.Byte() % 4];
+          break;
+        default:
+          out += std::to_string(in.Number());
+      }
+    }
+    out += ")";
+  }
+  return out;
+}
 
 std::string SceneText(Bytes& in) {
   std::string out = "s\n\n\n";
@@ -65,7 +104,11 @@ std::string SceneText(Bytes& in) {
     for (int r = 0; r < counts[i]; ++r) {
       int rays = 0;
       for (int line = 1; line <= kLines[i]; ++line) {
-        if (line == kRayCountLine[i]) {
+        if (line == 1) {
+          out += Name(in) + "\n";
+        } else if (i == kTextObjectIndex && line == 6) {
+          out += ButtonText(in) + "\n";
+        } else if (line == kRayCountLine[i]) {
           rays = in.Byte() % 4;
           out += std::to_string(rays) + "\n";
         } else {
@@ -84,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   light::ExperimentBytes text;
   text.status = light::ExperimentBytes::Status::Ok;
-  if (size > 0 && data[0] == 'S') {
-    Bytes in(bytes.subspan(1));
+  const bool scene = size > 0 && data[0] == 'S';
+  Bytes in(bytes.subspan(scene ? 1 : size));
+  if (scene) {
     text.text = SceneText(in);
   } else {
     const size_t start = light::IsProgram(bytes)
@@ -100,6 +144,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player.Painter().draw_text = false;
   player.FormShow(text);
   player.Image1MouseMove(0, 0);
+  // Every button pressed once, with a few ticks after it.
+  const light::ObjectTables& t = player.Tables();
+  for (int i = 0; i < t.TextObjectTable.count; ++i) {
+    const light::TextObjectRecord& b = t.TextObjectTable.records[static_cast<size_t>(i)];
+    player.Image1MouseDown(true, light::trunc32((b.x1 + static_cast<double>(b.x2)) / 2),
+                           light::trunc32((b.y1 + static_cast<double>(b.y2)) / 2));
+    for (int tick = 0; tick < 3; ++tick) player.Timer1Timer();
+  }
+  for (int event = 0; event < 64 && !in.Done(); ++event) {
+    const int x = static_cast<int>(in.Number()), y = static_cast<int>(in.Number());
+    switch (in.Byte() % 8) {
+      case 0:
+        player.Image1MouseDown(true, x, y);
+        break;
+      case 1:
+        player.Image1MouseDown(false, x, y);
+        break;
+      case 2:
+      case 3:
+        player.Image1MouseMove(x, y);
+        break;
+      case 4:
+        player.Image1MouseUp(x, y);
+        break;
+      case 5:
+        player.Timer1Timer();
+        break;
+      case 6:
+        player.dynamic_run_down = !player.dynamic_run_down;
+        player.SpeedButton30Click();
+        break;
+      default:
+        player.ReDraw();
+    }
+  }
   player.dynamic_run_down = false;
   player.SpeedButton8Click();
   return 0;

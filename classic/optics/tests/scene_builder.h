@@ -89,6 +89,14 @@ class SceneBuilder {
   SphericalMirrorRecord& AddMirror(bool concave, float cx, float cy, float radius, double start, double end) {
     SphericalMirrorRecord& r = Add(concave ? t.ConcaveMirrorTable : t.ConvexMirrorTable);
     r.name = "S";
+    SetArc(r, cx, cy, radius, start, end);
+    r.blue = 255;
+    return r;
+  }
+
+  // The circle, the angles and the end points an arc record keeps together.
+  template <class R>
+  static void SetArc(R& r, float cx, float cy, float radius, double start, double end) {
     r.cx = cx;
     r.cy = cy;
     r.radius = radius;
@@ -98,8 +106,6 @@ class SceneBuilder {
     r.y1 = static_cast<float>(cy - radius * std::sin(start));
     r.x2 = static_cast<float>(cx + radius * std::cos(end));
     r.y2 = static_cast<float>(cy - radius * std::sin(end));
-    r.blue = 255;
-    return r;
   }
 
   // A luminous point with rays toward the given points.
@@ -119,6 +125,47 @@ class SceneBuilder {
       r.rays[k].green = 128;
       r.rays[k].red = 0;
     }
+    return r;
+  }
+
+  LineObjectRecord& AddLine(const std::string& name, float x1, float y1, float x2, float y2) {
+    LineObjectRecord& r = Add(t.LineObjectTable);
+    r.name = name;
+    r.x1 = x1;
+    r.y1 = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+    r.red = 128;
+    return r;
+  }
+
+  TextObjectRecord& AddText(const std::string& name, const std::string& text, float x1, float y1, float x2,
+                            float y2) {
+    TextObjectRecord& r = Add(t.TextObjectTable);
+    r.name = name;
+    r.text = text;
+    r.x1 = x1;
+    r.y1 = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+    r.font_size = 10;
+    r.blue = 128;
+    return r;
+  }
+
+  // A command button: the caption, then the commands.
+  TextObjectRecord& AddButton(const std::string& name, const std::string& commands, float x1 = 20,
+                              float y1 = 20) {
+    return AddText(name, "v*e*s*{" + name + commands, x1, y1, x1 + 60, y1 + 16);
+  }
+
+  // An arc body around (cx, cy) from start to end (radians).
+  ArcBlockRecord& AddArcBlock(float cx, float cy, float radius, double start, double end, float n = 1.5f) {
+    ArcBlockRecord& r = Add(t.ArcBlockTable);
+    r.name = "B";
+    SetArc(r, cx, cy, radius, start, end);
+    r.refractive_index = n;
+    r.blue = 255;
     return r;
   }
 

@@ -492,8 +492,13 @@ TEST(Run, AStopDuringTheWaitEndsTheRunAtOnce) {
   s.AddRay(SceneBuilder::RayFrom(500, 300, 0));
   s.AddRay(SceneBuilder::RayFrom(500, 350, 0));
   int waits = 0;
+  s.t.SlowRunDelay = 100;
   s.player.slow_run_down = true;
-  s.player.slow_run_wait = [&] { return ++waits < 1; };
+  s.player.message_loop.process_messages = [&] {
+    ++waits;
+    s.player.SpeedButton20Click();
+    return true;
+  };
   const auto run = s.Trace();
   EXPECT_EQ(run.end, RunEnd::Stopped);
   EXPECT_EQ(waits, 1);

@@ -93,6 +93,20 @@ inline void BuildTurnedResistors(VoltScene& s) {
   }
 }
 
+// A coil with its magnet 150 pixels in, closed on a galvanometer 200
+// pixels to its right; the coil is returned.
+inline PART_REC& CoilOnGalvanometer(SceneBuilder& b, int x, int y) {
+  PART_REC& coil = Place(b.Part(kCoilAndMagnet, 10), x, y);
+  coil.value[3] = 150;
+  coil.value[4] = 1;
+  coil.value[5] = 1;
+  PART_REC& meter = Place(b.Part(kGalvanometer, 100), x + 200, y + 30);
+  meter.value[3] = 1;
+  b.Wire(coil.node_a, meter.node_b);
+  b.Wire(coil.node_b, meter.node_a);
+  return coil;
+}
+
 // Every electromagnetic device in a loop of its own: the rod in a field
 // closed on itself, the coil and magnet on a galvanometer, the generators
 // on resistors, the motor on a battery pack.
@@ -105,14 +119,7 @@ inline void BuildDevices(VoltScene& s) {
   rod.value[6] = 0.5;
   rod.show_value = 3;
   b.Wire(rod.node_a, rod.node_b);
-  PART_REC& coil = Place(b.Part(kCoilAndMagnet, 10), 520, 300);
-  coil.value[3] = 150;
-  coil.value[4] = 1;
-  coil.value[5] = 1;
-  PART_REC& meter = Place(b.Part(kGalvanometer, 100), 720, 330);
-  meter.value[3] = 1;
-  b.Wire(coil.node_a, meter.node_b);
-  b.Wire(coil.node_b, meter.node_a);
+  CoilOnGalvanometer(b, 520, 300);
   PART_REC& ac = Place(b.Part(kAcGenerator, 2), 980, 140);
   ac.value[3] = 1;
   ac.value[4] = 10;

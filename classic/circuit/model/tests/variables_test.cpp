@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "classic/circuit/model/graph_windows.h"
+#include "classic/circuit/model/testing/scene_builder.h"
+#include "platform/sys/clock.h"
 
 namespace volt {
 namespace {
@@ -24,12 +26,16 @@ class Fields : public ::testing::Test {
   std::unique_ptr<VoltScene> s = MakeScene();
 };
 
-TEST_F(Fields, LookupEndsAtTheFirstNamelessVariable) {
+TEST_F(Fields, ANamelessVariableHidesNothingAfterIt) {
   EXPECT_EQ(find_variable(s->allbl, "t"), 0);
   EXPECT_EQ(find_variable(s->allbl, ""), -1);
   EXPECT_EQ(find_variable(s->allbl, "R"), 2);
   EXPECT_EQ(find_variable(s->allbl, "r"), -1);
   s->allbl.bl[1].name.clear();
+  EXPECT_EQ(find_variable(s->allbl, "R"), 2);
+  EXPECT_EQ(find_variable(s->allbl, ""), -1);
+  // Beyond the count nothing is found.
+  s->allbl.count = 2;
   EXPECT_EQ(find_variable(s->allbl, "R"), -1);
 }
 
@@ -58,6 +64,83 @@ TEST_F(Fields, NumberForms) {
   EXPECT_EQ(NumToEffectNum(-12, 0.5), "0.5000000000");
   EXPECT_EQ(NumToEffectNum(3, 1234.5), "1.23e+03");
   EXPECT_EQ(NumToEffectNum(0, 2.5), "2");
+}
+
+// ---- the clock and the bound variables ------------------------------------------------
+
+class Update : public ::testing::Test {
+ protected:
+  void SetUp() override { sys::SetClockForTests([this] { return now; }); }
+  void TearDown() override { sys::SetClockForTests(nullptr); }
+  BL& Bound(const std::string& name, const std::string& binding) {
+    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
+    v.name = name;
+    v.binding = binding;
+    v.value = "untouched";
+    return v;
+  }
+  const std::string& Value(const std::string& name) { return s->allbl.bl[size_t(find_variable(s->allbl, name))].value; }
+
+  uint32_t now = 0;
+  double clock_last = 0;
+  std::unique_ptr<VoltScene> s = MakeScene();
+};
+
+TEST_F(Update, TheClockAndTheRecordingWindowsAdvanceByWallTime) {
+  for (int g : {0, 1}) s->graph_window_table[size_t(g)].in_use = 1;
+  s->graph_window_table[3].in_use = 1;  // after a free record: not a window of the scene
+  // The first update takes all the time since the process started.
+  now = 1000;
+  update_v(*s, clock_last);
+  EXPECT_EQ(s->allbl.bl[0].value, "1");
+  now = 1250;
+  update_v(*s, clock_last);
+  EXPECT_EQ(s->allbl.bl[0].value, "1.25");
+  EXPECT_DOUBLE_EQ(s->graph_window_table[1].elapsed, 1.25);
+  EXPECT_DOUBLE_EQ(s->graph_window_table[3].elapsed, 0);
+  // Set back by a graph window's record button, it counts on from there.
+  s->allbl.bl[0].value = "0";
+  now = 1500;
+  update_v(*s, clock_last);
+  EXPECT_EQ(s->allbl.bl[0].value, "0.25");
+  EXPECT_DOUBLE_EQ(clock_last, 1.5);
+}
+
+TEST_F(Update, BoundVariablesReadTheirObjectByName) {
+  testing::SceneBuilder b(*s);
+  PART_REC& r = b.Part(kResistor, 2, 0, "R1");
+  r.potential_a = 3;
+  r.potential_b = 1;
+  r.current = -0.5;
+  PART_REC& key = b.Part(kSwitch, 0, 0, "K");
+  RHEOSTAT_REC& rheostat = b.Rheostat(10, 0);
+  rheostat.name = "R1";  // the later table wins over the component
+  rheostat.resistance_parts = {0, 0, 0, 10};
+  rheostat.solution = {0, 0, 0, 1, 0, 0, 0, 6};
+  PART_REC& g = b.Part(kGalvanometer, 0, 0, "G");
+  g.current = 0.002;
+  b.Part(kSwitch, 0, 0, "G");  // a later component that gives no value hides nothing
+  DUAL_METER_REC& meter = b.DualAmmeter(0.5, 2, "A");
+  meter.solution = {0, 1.5, 1.5, 1.5};
+  Bound("u", "R1 右电压");
+  Bound("il", "R1 左电流");
+  Bound("k", "K 电压");
+  Bound("ig", "G 电流");
+  Bound("ia", "A 电流");
+  Bound("nobody", "X 电压");
+  Bound("free", "");
+  // A free variable follows no nameless object.
+  PART_REC& nameless = b.Part(kResistor, 1);
+  nameless.name.clear();
+  nameless.current = 7;
+  now = 500;
+  update_v(*s, clock_last);
+  EXPECT_EQ(Value("u"), "5");
+  EXPECT_EQ(Value("il"), "0");
+  EXPECT_EQ(Value("ig"), "-0.002");
+  EXPECT_EQ(Value("ia"), "3");
+  for (const char* unchanged : {"k", "nobody", "free"}) EXPECT_EQ(Value(unchanged), "untouched") << unchanged;
+  EXPECT_EQ(Value("t"), "0.5");
 }
 
 TEST(GraphWindowScale, UnusableStepsAndUnitsTakeTheClearedValues) {

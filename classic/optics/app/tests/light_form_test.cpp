@@ -1,6 +1,8 @@
 // TorvaneLightPlayer's window on the offscreen screen: its controls, the
 // experiment read from the program's own file when it is shown, the run
-// button and a pointer move; and the built player started as a user does.
+// buttons and switches, a drag of the lens with the mouse, the slow run's
+// pause in the window's own nested loop; and the built player started as a
+// user does.
 #include "classic/optics/app/light_form.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/local_loop.h"
+#include "platform/ui/scroll_box.h"
 
 namespace light {
 namespace {
@@ -67,9 +71,13 @@ TEST_F(LightWindow, HasItsCaptionButtonsAndStatusBar) {
   ASSERT_EQ(form.StatusBar1.PanelCount(), 4);
   EXPECT_EQ(form.StatusBar1.Panels(2).Width(), 150);
   EXPECT_FALSE(form.Memo1.Visible());
+  // The drawing takes the screen's size beyond the design size.
   EXPECT_EQ(form.Image1.Top(), 21);
-  EXPECT_EQ(form.Image1.Width(), 800);
-  EXPECT_EQ(form.Image1.Height(), 600);
+  const PictureSize size = PictureSizeForScreen(ui::ScreenWidth(), ui::ScreenHeight());
+  EXPECT_EQ(form.Image1.Width(), size.width);
+  EXPECT_EQ(form.Image1.Height(), size.height);
+  EXPECT_EQ(form.player.Picture().Width(), size.width);
+  EXPECT_EQ(form.player.Picture().Height(), size.height);
 }
 
 TEST_F(LightWindow, ShowsTheExperimentOfItsOwnFileAndTracesOnRun) {
@@ -103,6 +111,134 @@ TEST_F(LightWindow, ReportsALineThatIsNoNumber) {
   EXPECT_EQ(ui_.messages[0].text, "'2OO' 不是有效的浮点数值");
   EXPECT_EQ(ui_.messages[0].title, "课件");
   EXPECT_EQ(form.player.Tables().LightRayTable.count, 0);
+}
+
+// An object A beyond twice the focal length of the lens of LensText, with
+// two rays, the parallel one and the one through the lens's centre.
+std::string LensAndObjectText() {
+  std::string text = LensText();
+  // The luminous object's count line is line 16.
+  size_t at = 0;
+  for (int line = 0; line < 16; ++line) at = text.find("\r\n", at) + 2;
+  text.replace(at, 1, "1");
+  for (const char* line : {"A",  "A",   "150", "250", "0",   "128", "0",   "0",   "0", "2",   "0",
+                           "0",  "2",   "A0",  "150", "250", "180", "250", "1",   "0", "128", "0",
+                           "A1", "150", "250", "180", "256", "1",   "0",   "128", "0"})
+    text += std::string(line) + "\r\n";
+  return text;
+}
+
+TEST_F(LightWindow, TheRunSwitchesReleaseEachOtherAndTheButtonsSetTheRunState) {
+  BeThePlayer(LensText());
+  TForm1 form;
+  Show(form);
+  form.SpeedButton16.Click();
+  EXPECT_TRUE(form.SpeedButton16.Down());
+  EXPECT_FALSE(form.SpeedButton30.Down());
+  EXPECT_FALSE(form.player.dynamic_run_down);
+  form.SpeedButton30.Click();
+  EXPECT_TRUE(form.SpeedButton30.Down());
+  EXPECT_FALSE(form.SpeedButton16.Down());
+  form.SpeedButton29.Click();
+  EXPECT_TRUE(form.SpeedButton29.Down());
+  EXPECT_EQ(form.player.Tables().RunState, 1);
+  form.SpeedButton20.Click();
+  EXPECT_FALSE(form.SpeedButton29.Down());
+  EXPECT_EQ(form.player.Tables().RunState, -1);
+  form.SpeedButton9.Click();
+  ASSERT_EQ(ui_.shell_opens.size(), 1u);
+  EXPECT_EQ(ui_.shell_opens[0], kMakerSite);
+  EXPECT_EQ(form.Timer1.Interval(), 100);
+}
+
+TEST_F(LightWindow, DraggingTheLensMovesTheImageAndTheStatusBarFollowsThePointer) {
+  BeThePlayer(LensAndObjectText());
+  TForm1 form;
+  Show(form);
+  const ObjectTables& t = form.player.Tables();
+  form.Image1.on_mouse_move(0, 700, 500);
+  ASSERT_EQ(t.ImagePointTable.count, 1);
+  const float before = t.ImagePointTable.records[0].x;
+  EXPECT_NEAR(before, 400 + 250.0 * 100 / 150, 0.01);
+  form.Image1.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 400, 350);
+  EXPECT_EQ(t.PickedKind, kConvexLens);
+  for (int x = 410; x <= 450; x += 10) form.Image1.on_mouse_move(ui::kLeft, x, 350);
+  form.Image1.on_mouse_up(ui::MouseButton::Left, 0, 450, 350);
+  EXPECT_EQ(t.ConvexLensTable.records[0].x1, 450);
+  // The object now stands 300 before the lens: its image 150 behind it.
+  ASSERT_EQ(t.ImagePointTable.count, 1);
+  EXPECT_NEAR(t.ImagePointTable.records[0].x, 450 + 150, 0.01);
+  EXPECT_EQ(form.StatusBar1.Panels(0).Text(), "X:50");
+  EXPECT_EQ(form.StatusBar1.Panels(1).Text(), "Y:-50");
+  EXPECT_FALSE(form.StatusBar1.Panels(2).Text().empty()) << "the lens's direction";
+}
+
+TEST_F(LightWindow, AButtonStartsTheAnimationTimerAndItsTicksMoveTheObject) {
+  BeThePlayer(LensAndObjectText());
+  TForm1 form;
+  Show(form);
+  ObjectTables& t = form.player.Tables();
+  // A path under the object and a button that moves the object along it.
+  LineObjectRecord& path = t.LineObjectTable.records[static_cast<size_t>(t.LineObjectTable.count++)];
+  path = {"P", 150, 250, 300, 250, 128, 128, 128, 0, 150, 2};
+  TextObjectRecord& button = t.TextObjectTable.records[static_cast<size_t>(t.TextObjectTable.count++)];
+  button = {"B", "v*e*s*{走}*v*e*s*{动画(移动动画,14,A,0,P,单向,10)", 20, 40, 80, 56, 0, 0, 128, 10, "宋体"};
+  form.Image1.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 50, 48);
+  form.Image1.on_mouse_up(ui::MouseButton::Left, 0, 50, 48);
+  EXPECT_TRUE(form.Timer1.Enabled());
+  for (int i = 0; i < 3; ++i) form.Timer1.on_timer();
+  EXPECT_EQ(t.LuminousObjectTable.records[0].x, 180);
+  // The scene was traced after each step: the image of the moved object.
+  ASSERT_EQ(t.ImagePointTable.count, 1);
+  EXPECT_NEAR(t.ImagePointTable.records[0].x, 400 + 220.0 * 100 / 120, 0.01);
+  // Dynamic run released: the next tick switches the timer off.
+  form.SpeedButton30.Click();
+  form.Timer1.on_timer();
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_EQ(t.LuminousObjectTable.records[0].x, 180);
+}
+
+TEST_F(LightWindow, APauseInASlowRunWaitsInTheWindowsLoopUntilReleased) {
+  BeThePlayer(LensText());
+  TForm1 form;
+  Show(form);
+  form.SpeedButton16.Click();
+  bool was_waiting = false;
+  ui::Post([&] {
+    form.SpeedButton29.Click();
+    // Runs once the wait blocks in its nested loop.
+    ui::Post([&] {
+      was_waiting = form.player.Running() && form.player.Tables().RunState == 1;
+      form.SpeedButton29.Click();
+    });
+  });
+  form.SpeedButton8.Click();
+  EXPECT_TRUE(was_waiting);
+  EXPECT_FALSE(form.player.Running());
+  EXPECT_FALSE(form.SpeedButton29.Down());
+  // The ray was traced to its end: through the focus at (500, 300).
+  EXPECT_EQ(form.Image1.Picture().Pixel(600, 350), 0x0000FFu);
+}
+
+TEST_F(LightWindow, ClosingTheWindowWhilePausedEndsTheRunCleanly) {
+  BeThePlayer(LensText());
+  TForm1 form;
+  Show(form);
+  form.SpeedButton16.Click();
+  bool closed_while_waiting = false;
+  ui::Post([&] {
+    form.SpeedButton29.Click();
+    ui::Post([&] {
+      closed_while_waiting = form.player.Running();
+      form.Close();
+    });
+  });
+  form.SpeedButton8.Click();
+  EXPECT_TRUE(closed_while_waiting);
+  EXPECT_FALSE(form.player.Running());
+  EXPECT_FALSE(form.Visible());
+  // The ray stopped at the lens: nothing beyond it.
+  EXPECT_NE(form.Image1.Picture().Pixel(600, 350), 0x0000FFu);
 }
 
 // The built player, bound to a text by light-tool, starts and shows it.

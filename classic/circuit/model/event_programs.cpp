@@ -1,0 +1,545 @@
+#include "classic/circuit/model/event_programs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "classic/circuit/model/variables.h"
+#include "platform/io/files.h"
+#include "platform/io/runnable.h"
+#include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
+#include "platform/text/number.h"
+
+namespace volt {
+
+namespace {
+
+// Conditions nest through their parentheses; deeper than this is no condition
+// anyone writes, and the recursion stays bounded.
+constexpr int kConditionDepth = 64;
+
+constexpr std::string_view kAnd = "和", kOr = "或", kEnd = "结束";
+
+enum FunctionCode : int32_t {
+  kCos = 150,
+  kSin = 151,
+  kExp = 152,
+  kAbs = 153,
+  kLog = 154,
+  kLog10 = 155,
+  kSqrt = 156,
+  kPow = 157,
+  kRandom = 158,
+  kAcos = 160,
+  kAsin = 161,
+  kTan = 162,
+  kAtan = 163,
+  kSignum = 164,
+};
+
+struct Function {
+  std::string_view name;
+  int32_t code;
+};
+// Tested in this order at the start of a node ("log10" before "log").
+constexpr Function kFunctions[] = {
+    {"cos", kCos},       {"acos", kAcos},     {"arccos", kAcos}, {"sin", kSin},       {"asin", kAsin},
+    {"arcsin", kAsin},   {"tan", kTan},       {"tg", kTan},      {"atan", kAtan},     {"arctan", kAtan},
+    {"signum", kSignum}, {"fd", kSignum},     {"exp", kExp},     {"fabs", kAbs},      {"abs", kAbs},
+    {"log10", kLog10},   {"log", kLog},       {"random", kRandom}, {"sqrt", kSqrt},   {"pow", kPow},
+};
+
+// Words that are never taken for variables. "clock", "geta" and "pd" are
+// reserved without being functions: an expression using them fails.
+constexpr std::string_view kReservedWords[] = {
+    "clock", "geta", "cos", "acos", "arccos", "sin", "asin", "arcsin", "tan",   "tg",   "atan", "arctan",
+    "signum", "fd",  "pd",  "exp",  "fabs",   "abs", "log",  "log10",  "random", "sqrt", "pow",
+};
+
+bool Fits(std::string_view s, size_t bytes) { return s.size() <= bytes || text::Cp936Length(s) <= bytes; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+// Characters a label continues with: letters, digits, '_' and every byte of
+// a Chinese character.
+bool LabelChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalnum(u) || c == '_';
+}
+
+// Position of the ")" closing the "(" at `open`, or npos.
+size_t Closing(std::string_view t, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < t.size(); ++i) {
+    if (t[i] == '(') ++depth;
+    if (t[i] == ')' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view WithoutOuterPair(std::string_view t) {
+  if (!t.empty() && t.front() == '(' && Closing(t, 0) == t.size() - 1) return t.substr(1, t.size() - 2);
+  return t;
+}
+
+// Leading and trailing blanks and control characters removed.
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Does the (blank-free) line end the block labelled `label`? The label must
+// stand whole: "结束判断1" ends "判断1" but "结束判断10" does not.
+bool EndsBlock(std::string_view line, std::string_view label) {
+  if (!str_begins(line, kEnd) || !str_begins(line.substr(kEnd.size()), label)) return false;
+  const size_t after = kEnd.size() + label.size();
+  return after == line.size() || !LabelChar(line[after]);
+}
+
+// The label of a block's head line: the text before its first ":".
+std::string_view HeadLabel(std::string_view line) {
+  const size_t colon = line.find(':');
+  return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
+}
+
+std::string BlankFree(std::string_view line) {
+  std::string s(Trimmed(line));
+  strip_blanks(s);
+  return s;
+}
+
+// The text after "keyword(" up to the next ")"; false without them.
+bool Argument(std::string_view line, std::string_view keyword, std::string_view& out) {
+  const std::string_view rest = line.substr(keyword.size());
+  if (rest.empty() || rest.front() != '(') return false;
+  const size_t close = rest.find(')');
+  if (close == std::string_view::npos) return false;
+  out = rest.substr(1, close - 1);
+  return true;
+}
+
+bool Number(std::string_view s, double& v) { return text::TryStrToFloat(s, v) && std::isfinite(v); }
+
+bool ApplyFunction(int32_t code, double& x, sys::Random& random) {
+  switch (code) {
+    case kCos:
+      x = std::cos(x);
+      break;
+    case kSin:
+      x = std::sin(x);
+      break;
+    case kTan:
+      x = std::tan(x);
+      break;
+    case kAtan:
+      x = std::atan(x);
+      break;
+    case kExp:
+      x = std::exp(x);
+      break;
+    case kAbs:
+      x = std::fabs(x);
+      break;
+    case kAcos:
+    case kAsin:
+      if (std::fabs(x) > 1) return false;
+      x = code == kAcos ? std::acos(x) : std::asin(x);
+      break;
+    case kLog:
+    case kLog10:
+    case kSqrt:
+      if (x <= 0) return false;
+      x = code == kLog ? std::log(x) : code == kLog10 ? std::log10(x) : std::sqrt(x);
+      break;
+    case kSignum:
+      x = x > 0 ? 1 : x < 0 ? -1 : 0;
+      break;
+    case kRandom:
+      x = random.NextInt(text::TruncToInt(x));
+      break;
+    default:  // pow's first argument, and the first operand of a sum or product
+      break;
+  }
+  return std::isfinite(x);
+}
+
+}  // namespace
+
+void strip_blanks(std::string& text) { std::erase(text, ' '); }
+
+bool str_begins(std::string_view text, std::string_view keyword) { return text.starts_with(keyword); }
+
+// ---- expressions ---------------------------------------------------------------
+
+bool EventPrograms::eval_expr(std::string_view text, double& result) {
+  // Stage 1: the variables' values go in for their names.
+  std::string out;
+  size_t p = 0;
+  while (p < text.size()) {
+    const char c = text[p];
+    const bool exponent = (c == 'e' || c == 'E') && p > 0 && IsDigit(text[p - 1]) && p + 1 < text.size() &&
+                          (text[p + 1] == '+' || text[p + 1] == '-');
+    if (exponent || IsDigit(c) || OneOf(c, "><=,.+-*/() ")) {
+      out += c;
+      ++p;
+      continue;
+    }
+    const std::string_view rest = text.substr(p);
+    const auto reserved = std::find_if(std::begin(kReservedWords), std::end(kReservedWords),
+                                       [&](std::string_view w) { return rest.starts_with(w); });
+    if (reserved != std::end(kReservedWords)) {
+      // The word and the one character after it.
+      const size_t n = std::min(reserved->size() + 1, rest.size());
+      out += rest.substr(0, n);
+      p += n;
+      continue;
+    }
+    size_t end = p;
+    while (end < text.size() && !OneOf(text[end], "><=,+-*/() ")) ++end;
+    const std::string_view name = text.substr(p, end - p);
+    const int32_t k = find_variable(scene_.allbl, name);
+    if (k < 0) {
+      out += name;
+    } else {
+      const std::string& value = scene_.allbl.bl[size_t(k)].value;
+      double v = 0;
+      // Only an experiment file can hold a value that is no number.
+      if (!Number(value, v)) return false;
+      if (std::fabs(v) < 1e-20)
+        out += "0.0";
+      else if (v < 0)
+        out += "(0" + std::string(Trimmed(value)) + ")";
+      else
+        out += Trimmed(value);
+    }
+    p = end;
+    if (out.size() > 4 * kExpressionBytes) return false;
+  }
+  if (!Fits(out, kExpressionBytes)) return false;
+  // Stage 2.
+  return eval_expr_tree(out, result);
+}
+
+bool EventPrograms::AddNode(int parent, int op, std::string_view text) {
+  if (node_count >= kExpressionNodes) return false;
+  EXPR_NODE& node = nodes[size_t(node_count++)];
+  node.parent = parent;
+  node.group = group_counter - 1;
+  node.op = op;
+  node.text.assign(text);
+  return true;
+}
+
+int EventPrograms::split_expr_node(int n) {
+  std::string_view s = nodes[size_t(n)].text;
+  // Redundant outer parentheses go, however many there are.
+  for (std::string_view inner = WithoutOuterPair(s); inner.size() != s.size(); inner = WithoutOuterPair(s)) s = inner;
+  const std::string text(s);
+  nodes[size_t(n)].text = text;
+
+  // Splits at the operators outside parentheses; the first part carries `first`.
+  const auto split = [&](const char* operators, int first) -> int {
+    int depth = 0;
+    size_t start = 0;
+    int op = first;
+    bool any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (depth != 0 || !OneOf(c, operators)) continue;
+      // The sign of an exponent ("1e-3") belongs to its number.
+      if ((c == '+' || c == '-') && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
+      if (!any) ++group_counter;
+      any = true;
+      if (!AddNode(n, op, std::string_view(text).substr(start, i - start))) return -1;
+      op = c;
+      start = i + 1;
+    }
+    if (any && !AddNode(n, op, std::string_view(text).substr(start))) return -1;
+    return any ? 1 : 0;
+  };
+  if (const int sum = split("+-", '+'); sum != 0) return sum;
+  if (const int product = split("*/", '*'); product != 0) return product;
+
+  for (const Function& f : kFunctions) {
+    if (!str_begins(text, f.name)) continue;
+    const size_t open = f.name.size();
+    // "cosx" or "cos(" without its ")" is no call: a leaf that is no number.
+    if (text.size() < open + 2 || text[open] != '(' || text.back() != ')') return 0;
+    const std::string_view args = std::string_view(text).substr(open + 1, text.size() - open - 2);
+    ++group_counter;
+    if (f.code != kPow) return AddNode(n, f.code, args) ? 1 : -1;
+    // The comma that separates pow's arguments stands outside any inner call.
+    int depth = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == '(') ++depth;
+      if (args[i] == ')') --depth;
+      if (args[i] == ',' && depth == 0)
+        return AddNode(n, kPow, args.substr(0, i)) && AddNode(n, kPow, args.substr(i + 1)) ? 1 : -1;
+    }
+    return -1;
+  }
+  return 0;
+}
+
+bool EventPrograms::parse_expr(std::string_view text) {
+  if (!Fits(text, kExpressionBytes)) return false;
+  nodes[0].parent = 0;
+  nodes[0].group = 0;
+  nodes[0].op = 0;
+  nodes[0].text.assign(text);
+  node_count = 1;
+  group_counter = 1;
+  for (int i = 0; i < node_count; ++i)
+    if (split_expr_node(i) < 0) return false;
+  return true;
+}
+
+bool EventPrograms::EvaluateNodes(double& result) {
+  // Groups are contiguous and every group lies above its parent, so walking
+  // them from the last down evaluates children before their parents.
+  int k = node_count - 1;
+  while (k > 0) {
+    const int32_t group = nodes[size_t(k)].group;
+    while (k > 0 && nodes[size_t(k)].group == group) --k;
+    const int first = k + 1;
+    double acc = 0;
+    for (int j = first; j < node_count && nodes[size_t(j)].group == group; ++j) {
+      const EXPR_NODE& node = nodes[size_t(j)];
+      if (j == first) {
+        if (!node.text.empty() && node.text.front() != '"' && !Number(node.text, acc)) return false;
+        if (!ApplyFunction(node.op, acc, *random)) return false;
+        continue;
+      }
+      double v = 0;
+      if (!Number(node.text, v)) return false;
+      switch (node.op) {
+        case '+':
+          acc = v + acc;
+          break;
+        case '-':
+          acc = acc - v;
+          break;
+        case '*':
+          acc = v * acc;
+          break;
+        case '/':
+          if (v == 0) return false;
+          acc = acc / v;
+          break;
+        case kPow: {
+          const int whole = text::TruncToInt(v);
+          // A whole exponent keeps negative bases working.
+          acc = std::fabs(v - whole) >= 1e-20 ? std::pow(acc, v) : std::pow(acc, double(whole));
+          break;
+        }
+        default:
+          return false;
+      }
+      if (!std::isfinite(acc)) return false;
+    }
+    nodes[size_t(nodes[size_t(first)].parent)].text = text::FloatToStr(acc);
+  }
+  return Number(nodes[0].text, result);
+}
+
+bool EventPrograms::eval_expr_tree(std::string_view text, double& result) {
+  return parse_expr(text) && EvaluateNodes(result);
+}
+
+// ---- conditions -----------------------------------------------------------------
+
+int32_t EventPrograms::eval_compare(std::string_view text) {
+  if (!Fits(text, kProgramLineBytes)) return -1;
+  text = WithoutOuterPair(text);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool two = OneOf(c, "><!") && i + 1 < text.size() && text[i + 1] == '=';
+    if (!two && !OneOf(c, "><=")) continue;
+    double a = 0, b = 0;
+    if (!eval_expr(text.substr(0, i), a) || !eval_expr(text.substr(i + (two ? 2 : 1)), b)) return -1;
+    if (two) return c == '>' ? a >= b : c == '<' ? a <= b : a != b;
+    return c == '>' ? a > b : c == '<' ? a < b : std::fabs(a - b) < 0.01;
+  }
+  // A term that compares nothing is no condition.
+  return -1;
+}
+
+int32_t EventPrograms::eval_condition(std::string_view text) { return Condition(text, 0); }
+
+int32_t EventPrograms::Condition(std::string_view text, int depth) {
+  if (!Fits(text, kProgramLineBytes) || depth > kConditionDepth) return -1;
+  text = WithoutOuterPair(text);
+  struct Part {
+    std::string_view text;
+    bool then_or;  // the connective after this part
+  };
+  std::vector<Part> parts;
+  int nesting = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++nesting;
+    if (text[i] == ')') --nesting;
+    if (nesting != 0) continue;
+    const std::string_view rest = text.substr(i);
+    if (!rest.starts_with(kAnd) && !rest.starts_with(kOr)) continue;
+    parts.push_back({text.substr(start, i - start), rest.starts_with(kOr)});
+    i += kAnd.size() - 1;
+    start = i + 1;
+  }
+  // Connectives only inside parentheses: one comparison around them.
+  if (parts.empty()) return eval_compare(text);
+  parts.push_back({text.substr(start), false});
+  int32_t result = 1;
+  bool pending_or = false;
+  for (const Part& part : parts) {
+    const int32_t r = Condition(part.text, depth + 1);
+    if (r < 0) return -1;
+    result = pending_or ? (result || r) : (result && r);
+    pending_or = part.then_or;
+  }
+  return result;
+}
+
+// ---- assignments -----------------------------------------------------------------
+
+bool EventPrograms::split_assignment() {
+  const size_t eq = zx.statement.find('=');
+  if (eq == std::string::npos) return false;
+  zx.name = zx.statement.substr(0, eq);
+  zx.expression = zx.statement.substr(eq + 1);
+  zx.target = find_variable(scene_.allbl, zx.name);
+  return zx.target >= 0;
+}
+
+bool EventPrograms::exec_assignment(std::string_view line) {
+  zx.statement.assign(line);
+  if (!split_assignment()) return false;
+  double v = 0;
+  if (!eval_expr(zx.expression, v)) return false;
+  scene_.allbl.bl[size_t(zx.target)].value = text::FloatToStr(v);
+  return true;
+}
+
+// ---- the runner ------------------------------------------------------------------------
+
+bool EventPrograms::Fail(int32_t code, int program, int line) {
+  error_code = code;
+  error_program = program;
+  error_line = line;
+  return false;
+}
+
+bool EventPrograms::Block(const std::string& line, int& i, int count, int32_t condition_error,
+                          int32_t no_end_error) {
+  const int p = current_program;
+  const std::string_view label = HeadLabel(line);
+  const size_t open = line.find('(', label.size());
+  const size_t close = line.rfind(')');
+  if (label.empty() || open == std::string::npos || close == std::string::npos || close < open)
+    return Fail(condition_error, p, i);
+  const int32_t holds = eval_condition(std::string_view(line).substr(open + 1, close - open - 1));
+  if (holds < 0) return Fail(condition_error, p, i);
+  if (holds == 1) {
+    ++i;
+    return true;
+  }
+  const CX& program = scene_.allcx.cx[size_t(p)];
+  for (int j = i; j < count; ++j) {
+    if (EndsBlock(BlankFree(program.lines[size_t(j)]), label)) {
+      i = j + 1;
+      return true;
+    }
+  }
+  return Fail(no_end_error, p, count);
+}
+
+void EventPrograms::PlaySound(std::string_view name) const {
+  // Any sound that cannot be played is passed over.
+  const std::optional<std::string> safe = io::SafeName(name);
+  if (!safe || program_folder.empty()) return;
+  const std::string path = io::JoinPath(program_folder, *safe);
+  if (io::FileExists(path) && !io::IsRunnableFile(path)) sys::Ui().PlaySound(path);
+}
+
+void EventPrograms::Open(std::string_view target) const {
+  if (io::IsWebOrMailAddress(target)) {
+    sys::Ui().ShellOpen(std::string(target));
+    return;
+  }
+  // A document of the experiment's own folder, never a program and never
+  // anything outside it.
+  const std::optional<std::string> safe = io::SafeName(target);
+  if (!safe || program_folder.empty()) return;
+  const std::string path = io::JoinPath(program_folder, *safe);
+  if (io::FileExists(path) && !io::IsRunnableFile(path)) sys::Ui().ShellOpen(path);
+}
+
+bool EventPrograms::run_event_programs(int p) {
+  current_program = p;
+  if (p < 0 || p >= kPrograms) return true;
+  const CX& program = scene_.allcx.cx[size_t(p)];
+  // The lines held, however many the count claims.
+  const int count = std::min({std::max(program.line_count, 0), int(program.lines.size()), kProgramLines});
+  int64_t budget = statement_budget;
+  int i = 0;
+  while (i < count) {
+    if (budget-- <= 0) return Fail(kProgramRunaway, p, i);
+    std::string L = program.lines[size_t(i)];
+    strip_blanks(L);
+    if (!Fits(L, kProgramLineBytes)) return Fail(kProgramStatementFailed, p, i);
+    try {
+      if (str_begins(L, "判断")) {
+        if (!Block(L, i, count, kProgramConditionFailed, kProgramNoEndOfCondition)) return false;
+        continue;
+      }
+      if (str_begins(L, "循环")) {
+        if (!Block(L, i, count, kProgramLoopConditionFailed, kProgramNoEndOfLoop)) return false;
+        continue;
+      }
+      if (str_begins(L, "结束循环")) {
+        // Back to the nearest head above whose label this line ends.
+        int head = i - 1;
+        while (head >= 0) {
+          const std::string above = BlankFree(program.lines[size_t(head)]);
+          const std::string_view label = HeadLabel(above);
+          if (str_begins(above, "循环") && !label.empty() && EndsBlock(L, label)) break;
+          --head;
+        }
+        if (head < 0) return Fail(kProgramNoEndOfLoop, p, i);
+        i = head;
+        continue;
+      }
+      if (str_begins(L, "播放声音")) {
+        std::string_view name;
+        if (Argument(L, "播放声音", name)) PlaySound(name);
+      } else if (str_begins(L, "打开")) {
+        std::string_view target;
+        if (Argument(L, "打开", target)) Open(target);
+      } else if (str_begins(L, "简单发声")) {
+        sys::Ui().PlaySound("");
+      } else if (str_begins(L, "退出")) {
+        if (on_quit) on_quit();
+        return true;
+      } else if (!L.empty() && !str_begins(L, "结束判断") && !str_begins(L, "//") && !str_begins(L, "注释") &&
+                 !str_begins(L, "暂停") && !str_begins(L, "停止") && !str_begins(L, "重新运行")) {
+        if (!exec_assignment(L)) return Fail(kProgramAssignmentFailed, p, i);
+      }
+    } catch (const std::exception&) {
+      return Fail(kProgramStatementFailed, p, i);
+    }
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace volt

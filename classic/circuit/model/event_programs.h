@@ -1,0 +1,116 @@
+#pragma once
+// Event programs: short scripts of Chinese keyword statements that the
+// player runs once per circuit step (program 0 only). They test conditions
+// on variables, repeat blocks, assign variables, play sounds, open web
+// pages or documents and end the player. Every value goes to and from the
+// variable table as text, and every expression is re-parsed from its text
+// into a node table each time it is evaluated.
+//
+// What a program may do to the desktop is limited: "打开" hands the shell
+// only web and mail addresses and existing documents in the experiment's
+// folder that are not programs, "播放声音" plays only such files, and "退出"
+// asks the window to close normally. A run that executes more statements
+// than its budget (a loop whose condition stays true) is stopped.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "classic/circuit/model/scene.h"
+#include "platform/sys/random.h"
+
+namespace volt {
+
+// Failure codes of a run.
+enum EventProgramError : int32_t {
+  kProgramStatementFailed = 1,  // an exception, or a line longer than a line may be
+  kProgramAssignmentFailed = 5,
+  kProgramConditionFailed = 30,
+  kProgramNoEndOfCondition = 31,
+  kProgramLoopConditionFailed = 40,
+  kProgramNoEndOfLoop = 41,  // also: an end of loop with no head above it
+  kProgramRunaway = 50,      // the run used up its statement budget
+};
+
+inline constexpr int kExpressionNodes = 500;
+// The longest line, condition and comparison, and the longest expression
+// once the variables' values are put in, in code page 936 bytes.
+inline constexpr size_t kProgramLineBytes = 99;
+inline constexpr size_t kExpressionBytes = 499;
+// Statements one run may execute before it is stopped.
+inline constexpr int64_t kStatementBudget = 100000;
+
+struct EXPR_NODE {
+  int32_t parent = 0;
+  int32_t group = 0;  // shared by the children of one node; node 0 has 0
+  int32_t op = 0;     // '+', '-', '*', '/' or a function code
+  std::string text;
+};
+
+// The assignment being carried out.
+struct ZX {
+  int32_t target = 0;
+  std::string statement, name, expression;
+};
+
+class EventPrograms {
+ public:
+  explicit EventPrograms(VoltScene& scene) : scene_(scene) {}
+
+  // The folder "打开" and "播放声音" look in (the player's own); empty
+  // means they find no documents at all.
+  std::string program_folder;
+  // Asked by "退出": the player closes as the user would close it.
+  std::function<void()> on_quit;
+  // Where "random" draws from.
+  sys::Random* random = &sys::DefaultRandom();
+  int64_t statement_budget = kStatementBudget;
+
+  // Runs program p from its first line; false after a failure, with the
+  // error state set. A program that asked to quit ends there with true.
+  bool run_event_programs(int p);
+  // 1 true, 0 false, -1 not evaluable. Connectives "和" and "或" apply
+  // strictly left to right.
+  int32_t eval_condition(std::string_view text);
+  // One comparison (>, <, =, >=, <=, !=; "=" within 0.01).
+  int32_t eval_compare(std::string_view text);
+  // "name=expression": the variable takes the result's general text.
+  bool exec_assignment(std::string_view line);
+  bool split_assignment();
+  // The variables' values put in, then evaluated.
+  bool eval_expr(std::string_view text, double& result);
+  // Builds the node table; false when the text or the tree does not fit.
+  bool parse_expr(std::string_view text);
+  bool eval_expr_tree(std::string_view text, double& result);
+
+  // ---- state a run leaves -------------------------------------------------
+  int32_t error_code = 0;  // never reset by a successful run
+  int32_t error_program = 0;
+  int32_t error_line = 0;
+  int32_t current_program = 0;
+  int32_t node_count = 0;
+  int32_t group_counter = 0;
+  std::array<EXPR_NODE, kExpressionNodes> nodes{};
+  ZX zx;
+
+ private:
+  // 1 split, 0 a leaf, -1 the table is full or a call is malformed.
+  int split_expr_node(int n);
+  bool AddNode(int parent, int op, std::string_view text);
+  bool EvaluateNodes(double& result);
+  int32_t Condition(std::string_view text, int depth);
+  bool Fail(int32_t code, int program, int line);
+  bool Block(const std::string& line, int& i, int count, int32_t condition_error, int32_t no_end_error);
+  void PlaySound(std::string_view name) const;
+  void Open(std::string_view target) const;
+
+  VoltScene& scene_;
+};
+
+// Removes every blank (ASCII 32) in place.
+void strip_blanks(std::string& text);
+// True when the text begins with the keyword, byte for byte.
+bool str_begins(std::string_view text, std::string_view keyword);
+
+}  // namespace volt

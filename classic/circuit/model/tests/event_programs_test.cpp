@@ -1,0 +1,256 @@
+#include "classic/circuit/model/event_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "classic/circuit/model/variables.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace volt {
+namespace {
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override { programs.random = &random; }
+
+  void Var(const std::string& name, const std::string& value) {
+    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
+    v.name = name;
+    v.value = value;
+  }
+  std::string Value(const std::string& name) {
+    const int32_t k = find_variable(s->allbl, name);
+    return k < 0 ? "?" : s->allbl.bl[size_t(k)].value;
+  }
+  bool Run(std::vector<std::string> lines) {
+    CX& program = s->allcx.cx[0];
+    program.line_count = int32_t(lines.size());
+    program.lines = std::move(lines);
+    s->allcx.count = 1;
+    return programs.run_event_programs(0);
+  }
+  std::optional<double> Eval(const std::string& text) {
+    double v = 0;
+    if (!programs.eval_expr(text, v)) return std::nullopt;
+    return v;
+  }
+
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  std::unique_ptr<VoltScene> s = MakeScene();
+  sys::Random random{1};
+  EventPrograms programs{*s};
+};
+
+TEST_F(Programs, ExpressionsEvaluateLeftToRightWithinALevel) {
+  Var("x", "-2.5");
+  Var("tiny", "1e-25");
+  Var("n", "4");
+  Var("cost", "3");
+  Var("bad", "abc");
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"2+3*4", 14},
+      {"-5+2", -3},
+      {"8-3-2", 3},
+      {"8/4/2", 1},
+      {"2*-3", std::nullopt},
+      {"pow(2,10)", 1024},
+      {"pow(0-2,3)", -8},
+      {"pow(4,0.5)", 2},
+      {"pow(pow(2,2),3)", 64},
+      {"sqrt(0)", std::nullopt},
+      {"sqrt(16)", 4},
+      {"log(0)", std::nullopt},
+      {"log10(1000)", 3},
+      {"acos(2)", std::nullopt},
+      {"acos(1)", 0},
+      {"arcsin(1)*2", M_PI},
+      {"1e-3*1000", 1},
+      {"2.5E+2", 250},
+      {"random(0)", 0},
+      {"signum(0-7)", -1},
+      {"fd(3)", 1},
+      {"abs(0-3)+fabs(0-1)", 4},
+      {"cos(0)+exp(0)+tg(0)", 2},
+      {"((1+2))*3", 9},
+      {"1/0", std::nullopt},
+      {"x*2", -5},
+      {"2*x", -5},
+      {"tiny+1", 1},
+      {"n*n-1", 15},
+      {"cost+1", std::nullopt},  // a name beginning with a function's is never looked up
+      {"clock", std::nullopt},
+      {"pd(1)", std::nullopt},
+      {"nobody+1", std::nullopt},
+      {"bad+1", std::nullopt},
+      {"cosx", std::nullopt},
+      {"pow(2)", std::nullopt},
+      {"1e308*10", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<double> v = Eval(c.text);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << (v ? *v : 0);
+    if (v) EXPECT_NEAR(*v, *c.value, 1e-12);
+  }
+}
+
+TEST_F(Programs, RandomDrawsFromTheGenerator) {
+  sys::Random same{1};
+  const double expected = same.Next() % 10;
+  EXPECT_EQ(Eval("random(10)"), expected);
+}
+
+TEST_F(Programs, OversizedExpressionsFailWithoutOverrunningTheirTables) {
+  // Every "+" of an empty sum makes a node: more than the table holds.
+  EXPECT_EQ(Eval(std::string(499, '+')), std::nullopt);
+  EXPECT_EQ(Eval("1" + std::string(600, '0')), std::nullopt);
+  // A value put in for a name can make the text too long.
+  Var("big", "1.23456789012345");
+  std::string sum = "big";
+  for (int k = 0; k < 40; ++k) sum += "+big";
+  ASSERT_LT(sum.size(), kExpressionBytes);
+  EXPECT_EQ(Eval(sum), std::nullopt);
+  // A sum as long as a text may be.
+  std::string ones = "1";
+  for (int k = 0; k < 248; ++k) ones += "+1";
+  EXPECT_EQ(Eval(ones), 249);
+}
+
+TEST_F(Programs, ConditionsJoinStrictlyLeftToRight) {
+  Var("a", "2");
+  struct Case {
+    const char* text;
+    int32_t result;
+  } cases[] = {
+      {"1<2或1>2和1>2", 0}, {"(1<2或1>2)和1<2", 1}, {"1<2和(1>2或2>1)", 1}, {"1=1.005", 1},
+      {"1=1.02", 0},         {"a>=2", 1},            {"a<=1", 0},             {"a!=2", 0},
+      {"1!=2", 1},           {"((a>1))", 1},         {"1==1", -1},            {"a", -1},
+      {"1<nobody", -1},      {"1<2和1", -1},          {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(programs.eval_condition(c.text), c.result) << c.text;
+  EXPECT_EQ(programs.eval_condition(std::string(100, '1') + "<2"), -1);
+}
+
+TEST_F(Programs, ConditionalBlocksRunOrSkipToTheirOwnEnd) {
+  Var("A", "0");
+  Var("B", "0");
+  ASSERT_TRUE(Run({"A=1", "判断1:(A>0)", "B=2", "结束判断1"}));
+  EXPECT_EQ(Value("B"), "2");
+  ASSERT_TRUE(Run({"A=0", "B=5", "判断1: (A>0)", "B=2", "  结束判断1  ", "B=B+1"}));
+  EXPECT_EQ(Value("B"), "6");
+  // Labels stand whole: the end of block 10 does not end block 1.
+  ASSERT_TRUE(Run({"B=0", "判断1:(A>0)", "B=1", "结束判断10", "B=B+10", "结束判断1", "B=B+100"}));
+  EXPECT_EQ(Value("B"), "100");
+  ASSERT_TRUE(Run({"B=0", "判断1:(A>0)", "B=1", "结束判断1//then on", "B=B+100"}));
+  EXPECT_EQ(Value("B"), "100");
+}
+
+TEST_F(Programs, LoopsRepeatUntilTheirHeadFails) {
+  Var("i", "0");
+  Var("j", "0");
+  ASSERT_TRUE(Run({"循环1:(i<3)", "i=i+1", "结束循环1"}));
+  EXPECT_EQ(Value("i"), "3");
+  // The end goes back to its own head, not to one whose label it begins.
+  ASSERT_TRUE(Run({"i=0", "j=0", "循环1:(i<2)", "循环10:(j<0)", "结束循环10", "i=i+1", "j=j+1", "结束循环1"}));
+  EXPECT_EQ(Value("i"), "2");
+  EXPECT_EQ(Value("j"), "2");
+}
+
+TEST_F(Programs, FailuresSetTheirCodeAndLine) {
+  Var("A", "0");
+  struct Case {
+    std::vector<std::string> lines;
+    int32_t code, line;
+  } cases[] = {
+      {{"A=1", "判断1:(A<0)", "A=2"}, kProgramNoEndOfCondition, 3},
+      {{"循环1:(A<0)", "A=2"}, kProgramNoEndOfLoop, 2},
+      {{"A=1", "判断1:(A<<0)", "结束判断1"}, kProgramConditionFailed, 1},
+      {{"判断1(A<0)", "结束判断1"}, kProgramConditionFailed, 0},
+      {{"循环1:(A)", "结束循环1"}, kProgramLoopConditionFailed, 0},
+      {{"A=1", "C=2"}, kProgramAssignmentFailed, 1},
+      {{"A==2"}, kProgramAssignmentFailed, 0},
+      {{"A=sqrt(0-1)"}, kProgramAssignmentFailed, 0},
+      {{"A=1", "结束循环1"}, kProgramNoEndOfLoop, 1},
+      {{"A=1", "A=" + std::string(98, '1')}, kProgramStatementFailed, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    EXPECT_FALSE(Run(c.lines));
+    EXPECT_EQ(programs.error_code, c.code);
+    EXPECT_EQ(programs.error_line, c.line);
+    EXPECT_EQ(programs.error_program, 0);
+  }
+  // What ran before the failure stays done, and a good run leaves the code.
+  EXPECT_EQ(Value("A"), "1");
+  EXPECT_TRUE(Run({"A=3"}));
+  EXPECT_EQ(programs.error_code, kProgramStatementFailed);
+}
+
+TEST_F(Programs, QuietStatementsGoOnToTheNextLine) {
+  Var("A", "0");
+  ASSERT_TRUE(Run({"暂停", "停止", "重新运行", "// A=5", "注释 A=6", "", "   ", "结束判断7", "A = A + 1"}));
+  EXPECT_EQ(Value("A"), "1");
+  EXPECT_TRUE(ui.shell_opens.empty());
+}
+
+TEST_F(Programs, ALoopThatNeverEndsUsesUpItsBudget) {
+  Var("i", "0");
+  programs.statement_budget = 300;
+  EXPECT_FALSE(Run({"i=0", "循环1:(1<2)", "i=i+1", "结束循环1", "i=-1"}));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(Value("i"), "100");
+}
+
+TEST_F(Programs, QuitEndsTheRunAndAsksTheWindowToClose) {
+  Var("A", "0");
+  int quits = 0;
+  programs.on_quit = [&] { ++quits; };
+  EXPECT_TRUE(Run({"A=1", "退出", "A=2"}));
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(Value("A"), "1");
+}
+
+class Desktop : public Programs {
+ protected:
+  void SetUp() override {
+    Programs::SetUp();
+    folder = io::JoinPath(io::TempFolder(), "desktop");
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"讲义.htm", "ring.wav", "setup.sh", "tool"}) io::WriteFileAtomic(io::JoinPath(folder, name), "x");
+    std::filesystem::permissions(io::JoinPath(folder, "tool"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    io::WriteFileAtomic(io::JoinPath(io::TempFolder(), "outside.htm"), "x");
+    programs.program_folder = folder;
+  }
+  std::string folder;
+};
+
+TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
+  ASSERT_TRUE(Run({"打开(http://www.quillmark.cn/a b)", "打开(mailto:t@quillmark.cn)", "打开(HTTPS://x.cn)",
+                   "打开(讲义.htm)", "打开(missing.htm)", "打开(../outside.htm)", "打开(/etc/passwd)",
+                   "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm"}));
+  EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"http://www.quillmark.cn/ab", "mailto:t@quillmark.cn",
+                                                      "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm")}));
+  programs.program_folder.clear();
+  ui.shell_opens.clear();
+  ASSERT_TRUE(Run({"打开(讲义.htm)"}));
+  EXPECT_TRUE(ui.shell_opens.empty());
+}
+
+TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
+  ASSERT_TRUE(Run({"播放声音(ring.wav)", "播放声音(none.wav)", "播放声音(../ring.wav)", "播放声音(setup.sh)",
+                   "简单发声"}));
+  EXPECT_EQ(ui.sounds, (std::vector<std::string>{io::JoinPath(folder, "ring.wav"), ""}));
+}
+
+}  // namespace
+}  // namespace volt
