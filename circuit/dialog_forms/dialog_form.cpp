@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "circuit/dialogs/annotation_dialogs.h"
-
 #include "platform/ui/check_box.h"
 #include "platform/ui/click_catcher.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/combo_prompt.h"
-#include "platform/ui/font_dialog.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/group_box.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -30,7 +29,8 @@ using K = ControlState::Kind;
 
 }  // namespace
 
-DialogForm::DialogForm(ui::Form* owner, PropertyDialog& m) : ui::Form(owner), model(m), layout_(LayoutOf(m.Form())) {
+DialogForm::DialogForm(ui::Form* owner, PropertyDialog& m)
+    : ui::Form(owner), model(m), layout_(LayoutOf(m.Form())) {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetCaption(model.caption);
   SetClientSize(layout_.client_width, layout_.client_height);

@@ -40,7 +40,14 @@ PropertiesHooks PropertiesWindows::Hooks() {
 
 struct AboutForm::Parts {
   explicit Parts(AboutForm& f)
-      : Label2(f), Label3(f), Label4(f), Bevel1(f), Label1(f), SpeedButton1(f), link1(Label1), link2(Label2) {}
+      : Label2(f),
+        Label3(f),
+        Label4(f),
+        Bevel1(f),
+        Label1(f),
+        SpeedButton1(f),
+        link1(Label1),
+        link2(Label2) {}
   ui::Label Label2, Label3, Label4;
   ui::BevelLine Bevel1;
   ui::Label Label1;

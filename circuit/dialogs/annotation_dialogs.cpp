@@ -131,7 +131,9 @@ void CurveDialog::SetVariableEntries(const std::vector<std::string>& entries) {
   }
 }
 
-const gfx::Bitmap* CurveDialog::Picture(const std::string& id) const { return id == "Image1" ? &preview_ : nullptr; }
+const gfx::Bitmap* CurveDialog::Picture(const std::string& id) const {
+  return id == "Image1" ? &preview_ : nullptr;
+}
 
 void CurveDialog::Show() {
   double v = 0;

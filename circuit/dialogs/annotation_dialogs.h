@@ -54,8 +54,8 @@ class TextDialog : public PropertyDialog {
 class CurveDialog : public PropertyDialog {
  public:
   static constexpr int kPreviewWidth = 247, kPreviewHeight = 290;
-  static constexpr std::array<const char*, 8> kBoxes{
-      {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox8"}};
+  static constexpr std::array<const char*, 8> kBoxes{{"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4",
+                                                      "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox8"}};
   static constexpr std::array<const char*, 4> kSwatches{{"Label9", "Label10", "Label13", "Label16"}};
 
   CurveDialog();

@@ -23,8 +23,8 @@ FieldFilter Between(double min, double max, const char* replacement) {
 FieldFilter NotNegative(const char* replacement) { return Between(0, kSingleMax, replacement); }
 
 const FieldSpec kSignalFields[] = {
-    {"Edit1", "", NotNegative("1.0"), Shown::Sci2, 1.0},               // A
-    {"Edit2", "", NotNegative("1.0"), Shown::Sci2, 1.0},               // F
+    {"Edit1", "", NotNegative("1.0"), Shown::Sci2, 1.0},                              // A
+    {"Edit2", "", NotNegative("1.0"), Shown::Sci2, 1.0},                              // F
     {"Edit3", "", Between(-kSingleMax, kSingleMax, "0"), Shown::Sci2, std::nullopt},  // Q
 };
 

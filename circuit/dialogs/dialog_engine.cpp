@@ -67,14 +67,16 @@ const ControlState& PropertyDialog::Control(const std::string& id) const {
   return it->second;
 }
 
-ControlState& PropertyDialog::AddControl(const std::string& id, ControlState::Kind kind, const std::string& text) {
+ControlState& PropertyDialog::AddControl(const std::string& id, ControlState::Kind kind,
+                                         const std::string& text) {
   ControlState& c = controls[id];
   c.kind = kind;
   c.text = text;
   return c;
 }
 
-ControlState& PropertyDialog::AddRadio(const std::string& id, const std::string& text, int group, bool checked) {
+ControlState& PropertyDialog::AddRadio(const std::string& id, const std::string& text, int group,
+                                       bool checked) {
   ControlState& c = AddControl(id, ControlState::Kind::Radio, text);
   c.group = group;
   c.checked = checked;
@@ -242,7 +244,8 @@ void PropertyDialog::Check(const std::string& id, bool checked) {
   c.checked = checked;
   if (!checked || c.kind != ControlState::Kind::Radio) return;
   for (auto& [other_id, other] : controls) {
-    if (other_id != id && other.kind == ControlState::Kind::Radio && other.group == c.group) other.checked = false;
+    if (other_id != id && other.kind == ControlState::Kind::Radio && other.group == c.group)
+      other.checked = false;
   }
 }
 

@@ -87,16 +87,28 @@ struct FieldSpec {
 
 // The state of one control as the window shows it.
 struct ControlState {
-  enum class Kind : uint8_t { Label, Edit, CheckBox, Radio, TrackBar, Combo, Image, Swatch, Memo, Button, TextArea };
+  enum class Kind : uint8_t {
+    Label,
+    Edit,
+    CheckBox,
+    Radio,
+    TrackBar,
+    Combo,
+    Image,
+    Swatch,
+    Memo,
+    Button,
+    TextArea
+  };
   Kind kind = Kind::Label;
   std::string text;  // caption, edit text, the combo box's shown text
   bool visible = true;
   bool enabled = true;
-  bool checked = false;  // check boxes and radio buttons
-  int group = 0;         // radio buttons of one group (by parent) uncheck each other
-  int position = 0;      // track bars: the position; combo boxes: the chosen item, -1 none
-  int min = 0, max = 0;  // track bars
-  std::vector<std::string> items;  // combo boxes
+  bool checked = false;             // check boxes and radio buttons
+  int group = 0;                    // radio buttons of one group (by parent) uncheck each other
+  int position = 0;                 // track bars: the position; combo boxes: the chosen item, -1 none
+  int min = 0, max = 0;             // track bars
+  std::vector<std::string> items;   // combo boxes
   gfx::Color color = gfx::clWhite;  // swatches
   // Text areas: the caret (or the selection's start) and the selection's
   // length, in bytes of `text`, as the window last reported them.

@@ -14,7 +14,8 @@ namespace {
 using art::Art;
 
 // Where the dialog's pointers turn: the same figures as its hit test.
-constexpr std::array<gfx::Point, 6> kFaceOrigins{{{0, 0}, {121, 0}, {238, 0}, {0, 116}, {121, 116}, {238, 116}}};
+constexpr std::array<gfx::Point, 6> kFaceOrigins{
+    {{0, 0}, {121, 0}, {238, 0}, {0, 116}, {121, 116}, {238, 116}}};
 constexpr gfx::Point kFaceCentre{59, 61};
 
 }  // namespace

@@ -6,7 +6,9 @@ namespace circuit {
 
 // ---- TForm16 ------------------------------------------------------------------
 
-MotorDialog::MotorDialog() : PropertyDialog("TForm16", "直流电动机", {}) { AddTrackBar("TrackBar1", 0, 10, 5); }
+MotorDialog::MotorDialog() : PropertyDialog("TForm16", "直流电动机", {}) {
+  AddTrackBar("TrackBar1", 0, 10, 5);
+}
 
 void MotorDialog::Show() { SetPosition("TrackBar1", (coilTurns - 200) / 10 + 5); }
 

@@ -40,8 +40,11 @@ double AmpereResistance(double s) { return s * 9999.99999999999952 * 0.3335; }
 std::pair<std::string, std::string> AmpereRangeLabels(double f) {
   // The resistances between the common terminal and the 0.6 A and the 3 A
   // terminals at each multiplier.
-  static constexpr double kTable[5][2] = {
-      {0.0033351, 0.00066800}, {0.033350, 0.0066800}, {0.33345, 0.066798}, {3.3285, 1.4969}, {32.792, 6.6342}};
+  static constexpr double kTable[5][2] = {{0.0033351, 0.00066800},
+                                          {0.033350, 0.0066800},
+                                          {0.33345, 0.066798},
+                                          {3.3285, 1.4969},
+                                          {32.792, 6.6342}};
   int i = RangeIndex(f);
   if (i < 0) i = 2;
   return {Ohms(ShowValue(kTable[i][0], Shown::Fixed4)), Ohms(ShowValue(kTable[i][1], Shown::Fixed4))};
@@ -69,7 +72,8 @@ FieldFilter Between(double min, double max, const char* replacement) {
   return f;
 }
 
-const char* const kRangePanel[] = {"Label1", "ComboBox1", "Label3", "Label4", "Label5", "Label6", "Label2", "Memo2"};
+const char* const kRangePanel[] = {"Label1", "ComboBox1", "Label3", "Label4",
+                                   "Label5", "Label6",    "Label2", "Memo2"};
 
 }  // namespace
 
@@ -88,8 +92,8 @@ const MeterWiringSpec kVoltmeterWiring{
     VoltReset,
     {{"0-3示数接头内阻：", "0-15示数接头内阻："}},
     "0-15示数接头内阻：",
-    {{"伏特表的读数乘以档位数值", "即是测量值。例如：档位为", "0.1。量程0-3V，表头读数", "为1.5，那么该次测量值是",
-      "0.1×1.5伏特"}},
+    {{"伏特表的读数乘以档位数值", "即是测量值。例如：档位为", "0.1。量程0-3V，表头读数",
+      "为1.5，那么该次测量值是", "0.1×1.5伏特"}},
     {{"内阻调节时伏特表的量程并", "不改变，表头读数就是实际", "测量值"}},
 };
 
@@ -108,8 +112,8 @@ const MeterWiringSpec kAmmeterWiring{
     AmpereReset,
     {{"0-0.6示数接头内阻：", "0-3示数接头内阻："}},
     "0-0.6示数接头内阻：",
-    {{"安培表的读数乘以档位数值", "即是测量值。例如：档位为", "0.1，量程0-3A，表头读数", "为1.5，那么该次测量值是",
-      "0.1×1.5安培"}},
+    {{"安培表的读数乘以档位数值", "即是测量值。例如：档位为", "0.1，量程0-3A，表头读数",
+      "为1.5，那么该次测量值是", "0.1×1.5安培"}},
     {{"内阻调节时安培表的量程并", "不改变，表头读数就是实际", "测量值"}},
 };
 
@@ -172,8 +176,8 @@ void MeterWiringDialog::SetWiring(bool is_reversed, bool wires_attached) {
 void MeterWiringDialog::EnablePanels(bool range_mode) {
   for (const char* id : kRangePanel) Control(id).enabled = range_mode;
   const bool volt = &spec == &kVoltmeterWiring;
-  for (const char* id : {"Edit1", "Label7", "Label8", "Label9", volt ? "Label11" : "Label10", spec.computed_ids[0],
-                         spec.computed_ids[1], "Label13", "Memo1"}) {
+  for (const char* id : {"Edit1", "Label7", "Label8", "Label9", volt ? "Label11" : "Label10",
+                         spec.computed_ids[0], spec.computed_ids[1], "Label13", "Memo1"}) {
     Control(id).enabled = !range_mode;
   }
 }

@@ -21,9 +21,9 @@ inline constexpr const char* kMsgZeroSensitivity = "灵敏度不能为0";
 struct MeterWiringSpec {
   const char* form;
   const char* caption;
-  float range_setting;     // s of range mode
-  float range_resistance;  // R of range mode
-  const char* range_text;  // Edit1's text in range mode
+  float range_setting;                      // s of range mode
+  float range_resistance;                   // R of range mode
+  const char* range_text;                   // Edit1's text in range mode
   std::array<const char*, 2> computed_ids;  // the labels of the two computed resistances
   std::array<FieldSpec, 1> fields;          // Edit1, the typed resistance
   float (*setting_of)(double resistance);

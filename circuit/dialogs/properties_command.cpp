@@ -34,9 +34,9 @@ struct CellKind {
 };
 
 constexpr CellKind kCells[] = {
-    {1, "1.5伏干电池", "电压值：1.5伏", 0},    {2, "干电池组", "单节电压值：1.5 伏", 1.5f},
-    {3, "9伏干电池", "电压值：9伏", 0},        {5, "原电池", "电压值：1.2伏", 0},
-    {6, "蓄电池", "电压值：2.0伏", 0},         {7, "蓄电池组", "单节电压值：2.0 伏", 2.0f},
+    {1, "1.5伏干电池", "电压值：1.5伏", 0}, {2, "干电池组", "单节电压值：1.5 伏", 1.5f},
+    {3, "9伏干电池", "电压值：9伏", 0},     {5, "原电池", "电压值：1.2伏", 0},
+    {6, "蓄电池", "电压值：2.0伏", 0},      {7, "蓄电池组", "单节电压值：2.0 伏", 2.0f},
 };
 
 const CellKind* CellOf(int code) {
@@ -49,7 +49,9 @@ const CellKind* CellOf(int code) {
 // The dialogs hold single-precision members: every value passes through one.
 float Single(double v) { return static_cast<float>(v); }
 
-bool InRect(const gfx::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool InRect(const gfx::Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // Fills the dialog of a component from its element and picture.
 void Fill(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* picture) {
@@ -241,7 +243,8 @@ void Apply(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* pic
     case 9:
       if (joint) {
         joint->SetResistance(d.resistance_wire.resistance);
-        joint->SetWireGeometry(d.resistance_wire.length, d.resistance_wire.area, d.resistance_wire.resistivity);
+        joint->SetWireGeometry(d.resistance_wire.length, d.resistance_wire.area,
+                               d.resistance_wire.resistivity);
       }
       break;
     case 10:
@@ -264,7 +267,8 @@ void Apply(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* pic
       }
       break;
     case 14:
-      if (auto* p = dynamic_cast<Potentiometer*>(model)) p->SetResistance(d.rheostat.totalResistance, d.rheostat.sliderRatio);
+      if (auto* p = dynamic_cast<Potentiometer*>(model))
+        p->SetResistance(d.rheostat.totalResistance, d.rheostat.sliderRatio);
       if (auto* g = dynamic_cast<Graphics_Potentiometer*>(picture)) g->UpdateSlider();
       break;
     case 17:
@@ -348,8 +352,9 @@ void Apply(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* pic
 
 bool MakesUndoEntry(int code) { return code != 17 && code != 18 && code != 19; }
 
-PropertiesOutcome ShowAndApply(PropertyDialog& dialog, const DialogPlacement& at, const PropertiesHooks& hooks,
-                               const std::function<void()>& apply, const std::function<void()>& undo) {
+PropertiesOutcome ShowAndApply(PropertyDialog& dialog, const DialogPlacement& at,
+                               const PropertiesHooks& hooks, const std::function<void()>& apply,
+                               const std::function<void()>& undo) {
   if (hooks.show) hooks.show(dialog, at);
   dialog.Closed();
   if (!dialog.accepted) return PropertiesOutcome::Cancelled;
@@ -431,7 +436,8 @@ PropertiesOutcome RunPropertiesCommand(TManager& manager, PropertyDialogs& dialo
     if (hooks.show) hooks.show(dialogs.password, DialogPlacement{});
     dialogs.password.Closed();
     if (!dialogs.password.accepted) return PropertiesOutcome::BoxRefused;
-    if (!dialogs.gate.Try(dialogs.password.Text("Edit1"), manager.blackBoxPassword)) return PropertiesOutcome::BoxRefused;
+    if (!dialogs.gate.Try(dialogs.password.Text("Edit1"), manager.blackBoxPassword))
+      return PropertiesOutcome::BoxRefused;
     manager.blackBoxClosed = false;
     if (hooks.repaint) hooks.repaint();
     return PropertiesOutcome::BoxOpened;
@@ -450,11 +456,14 @@ PropertiesOutcome RunPropertiesCommand(TManager& manager, PropertyDialogs& dialo
         w.lineColour = line->GetColor();
         w.currentArrows = line->direction;
         // No undo entry: a wire's look is not part of the history.
-        outcome = ShowAndApply(w, DialogPlacement{}, hooks, [&] {
-          line->SetWidth(w.lineWidth);
-          line->SetColor(w.lineColour);
-          line->direction = w.currentArrows;
-        }, nullptr);
+        outcome = ShowAndApply(
+            w, DialogPlacement{}, hooks,
+            [&] {
+              line->SetWidth(w.lineWidth);
+              line->SetColor(w.lineColour);
+              line->direction = w.currentArrows;
+            },
+            nullptr);
       }
     }
     const int code = model->TypeCode();
@@ -463,7 +472,8 @@ PropertiesOutcome RunPropertiesCommand(TManager& manager, PropertyDialogs& dialo
       DialogPlacement at{true, {x, y}, (code == 17 || code == 18) ? 150 : 0};
       std::function<void()> undo;
       if (MakesUndoEntry(code) && hooks.record_undo) undo = [&] { hooks.record_undo(model, picture); };
-      outcome = ShowAndApply(*dialog, at, hooks, [&] { Apply(code, dialogs, model, picture); }, undo);
+      outcome = ShowAndApply(
+          *dialog, at, hooks, [&] { Apply(code, dialogs, model, picture); }, undo);
     }
   }
 

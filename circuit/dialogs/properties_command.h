@@ -26,31 +26,31 @@ class Circuit_Impl;
 class Graphics_Impl;
 
 struct PropertyDialogs {
-  CellDialog cell;        // TForm5
-  PackDialog pack;        // TForm6
-  SupplyDialog supply;    // TForm7
-  ResistorDialog resistor;  // TForm8
-  ResistanceWireDialog resistance_wire;  // TForm9
-  RheostatDialog rheostat;  // TForm4
-  ResistanceBoxDialog resistance_box;  // TForm10
+  CellDialog cell;                                              // TForm5
+  PackDialog pack;                                              // TForm6
+  SupplyDialog supply;                                          // TForm7
+  ResistorDialog resistor;                                      // TForm8
+  ResistanceWireDialog resistance_wire;                         // TForm9
+  RheostatDialog rheostat;                                      // TForm4
+  ResistanceBoxDialog resistance_box;                           // TForm10
   CompanionDialog capacitor{CompanionDialog::Kind::Capacitor};  // TForm11
   CompanionDialog inductor{CompanionDialog::Kind::Inductor};    // TForm12
-  BulbDialog bulb;        // TForm13
-  BellDialog bell;        // TForm14
-  FuseDialog fuse;        // TForm19
-  RelayDialog relay;      // TForm18
-  MotorDialog motor;      // TForm16
-  GeneratorDialog generator;  // TForm17
-  MeterWiringDialog voltmeter{kVoltmeterWiring};  // TForm30
-  MeterWiringDialog ammeter{kAmmeterWiring};      // TForm29
-  GalvanometerDialog galvanometer;  // TForm26
-  SignalSourceDialog signal_source;  // TForm27
-  TransistorDialog transistor;  // TForm22
-  MutualInductorDialog mutual_inductor;  // TForm21
-  PhotocellDialog photocell;  // TForm20
-  SignalLampDialog signal_lamp;  // TForm15
-  WireDialog wire;        // TForm24
-  PasswordDialog password;  // TForm25
+  BulbDialog bulb;                                              // TForm13
+  BellDialog bell;                                              // TForm14
+  FuseDialog fuse;                                              // TForm19
+  RelayDialog relay;                                            // TForm18
+  MotorDialog motor;                                            // TForm16
+  GeneratorDialog generator;                                    // TForm17
+  MeterWiringDialog voltmeter{kVoltmeterWiring};                // TForm30
+  MeterWiringDialog ammeter{kAmmeterWiring};                    // TForm29
+  GalvanometerDialog galvanometer;                              // TForm26
+  SignalSourceDialog signal_source;                             // TForm27
+  TransistorDialog transistor;                                  // TForm22
+  MutualInductorDialog mutual_inductor;                         // TForm21
+  PhotocellDialog photocell;                                    // TForm20
+  SignalLampDialog signal_lamp;                                 // TForm15
+  WireDialog wire;                                              // TForm24
+  PasswordDialog password;                                      // TForm25
   BlackBoxGate gate;
 
   // The dialog a component type opens (nullptr for none); the types that
@@ -81,11 +81,11 @@ struct PropertiesHooks {
 
 // What one run of the command did, for the window and the tests.
 enum class PropertiesOutcome : uint8_t {
-  NoElement,      // nothing qualified (or a type without a dialog)
-  Cancelled,      // a dialog came back not accepted
-  Applied,        // a dialog's values were written into the element
-  BoxOpened,      // the right password opened the black box
-  BoxRefused,     // a wrong password, or the password dialog cancelled
+  NoElement,   // nothing qualified (or a type without a dialog)
+  Cancelled,   // a dialog came back not accepted
+  Applied,     // a dialog's values were written into the element
+  BoxOpened,   // the right password opened the black box
+  BoxRefused,  // a wrong password, or the password dialog cancelled
 };
 
 // Runs the command for a release at board point (x, y).

@@ -141,7 +141,8 @@ bool RheostatDialog::Confirm() {
 // ---- TForm10 ------------------------------------------------------------------
 
 std::array<int, 6> BoxDigits(float resistance) {
-  const double v = std::isfinite(resistance) ? std::clamp(static_cast<double>(resistance), 0.0, 9999.99) : 0.0;
+  const double v =
+      std::isfinite(resistance) ? std::clamp(static_cast<double>(resistance), 0.0, 9999.99) : 0.0;
   long long hundredths = std::llround(v * 100);
   std::array<int, 6> d{};
   for (int& digit : d) {
@@ -177,7 +178,8 @@ void ResistanceBoxDialog::DrawDials() {
   c.brush = {red, gfx::BrushStyle::Solid};
   for (int i = 0; i < kDials; ++i) {
     const gfx::Point o = kDialOrigins[static_cast<size_t>(i)];
-    const gfx::Point tip = kPointerTips[static_cast<size_t>(std::clamp(digits[static_cast<size_t>(i)], 0, 9))];
+    const gfx::Point tip =
+        kPointerTips[static_cast<size_t>(std::clamp(digits[static_cast<size_t>(i)], 0, 9))];
     c.MoveTo(tip.x + o.x, tip.y + o.y);
     c.LineTo(kDialCentre.x + o.x, kDialCentre.y + o.y);
     c.Ellipse(kDialCentre.x + o.x - 5, kDialCentre.y + o.y - 5, kDialCentre.x + o.x + 5,

@@ -1,6 +1,8 @@
 // The dialog windows bind their widgets to the models: every control of a
 // model has its widget inside the window, typing and clicking reach the
 // model, and the widgets show what the model decided.
+#include "circuit/dialog_forms/dialog_form.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "circuit/dialog_forms/dialog_form.h"
 #include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/properties_command.h"
@@ -30,11 +31,33 @@ std::vector<PropertyDialog*> AllDialogs(PropertyDialogs& d) {
   // The annotations' dialogs live with the annotations; these two stand in.
   static TextDialog text_dialog;
   static CurveDialog curve_dialog;
-  return {&text_dialog, &curve_dialog, &d.cell,       &d.pack,         &d.supply,    &d.resistor,      &d.resistance_wire,
-          &d.rheostat,   &d.resistance_box, &d.capacitor, &d.inductor,    &d.bulb,
-          &d.bell,       &d.fuse,         &d.relay,     &d.motor,         &d.generator,
-          &d.voltmeter,  &d.ammeter,      &d.galvanometer, &d.signal_source, &d.transistor,
-          &d.mutual_inductor, &d.photocell, &d.signal_lamp, &d.wire,      &d.password};
+  return {&text_dialog,
+          &curve_dialog,
+          &d.cell,
+          &d.pack,
+          &d.supply,
+          &d.resistor,
+          &d.resistance_wire,
+          &d.rheostat,
+          &d.resistance_box,
+          &d.capacitor,
+          &d.inductor,
+          &d.bulb,
+          &d.bell,
+          &d.fuse,
+          &d.relay,
+          &d.motor,
+          &d.generator,
+          &d.voltmeter,
+          &d.ammeter,
+          &d.galvanometer,
+          &d.signal_source,
+          &d.transistor,
+          &d.mutual_inductor,
+          &d.photocell,
+          &d.signal_lamp,
+          &d.wire,
+          &d.password};
 }
 
 TEST(DialogForms, EveryControlOfEveryDialogHasItsPlaceInsideItsWindow) {
@@ -135,7 +158,8 @@ TEST(DialogForms, ShowForLooking) {
   int x = 0, y = 0, row_height = 0;
   const std::string wanted = std::string(",") + which + ",";
   for (PropertyDialog* model : AllDialogs(dialogs)) {
-    if (wanted != ",all," && wanted.find(std::string(",") + model->Form() + ",") == std::string::npos) continue;
+    if (wanted != ",all," && wanted.find(std::string(",") + model->Form() + ",") == std::string::npos)
+      continue;
     auto form = std::make_unique<DialogForm>(nullptr, *model);
     model->FormShow();
     form->Push();

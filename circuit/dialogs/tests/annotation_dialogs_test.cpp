@@ -1,9 +1,10 @@
 // The text and curve dialogs: placeholders at the caret, the empty text,
 // the scale fields, the preview's origin drag and grid, and the rows that
 // must bind both of their variables.
+#include "circuit/dialogs/annotation_dialogs.h"
+
 #include <gtest/gtest.h>
 
-#include "circuit/dialogs/annotation_dialogs.h"
 #include "platform/sys/interaction.h"
 
 namespace circuit {

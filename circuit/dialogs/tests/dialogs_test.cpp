@@ -82,7 +82,8 @@ TEST_F(DialogTest, EveryNumberFieldKeepsWhatItTakesAndReplacesTheRestAtOnce) {
       {"lamp current: out of range", Make<SignalLampDialog>(), "Edit2", "2e10", "0.000001"},
       {"wire: negative width", Make<WireDialog>(), "Edit1", "-3", "2"},
       {"wire: width with a point passes", Make<WireDialog>(), "Edit1", "2.5", "2.5"},
-      {"voltmeter: above 1e20", Make<MeterWiringDialog>(std::cref(kVoltmeterWiring)), "Edit1", "1e21", "50000"},
+      {"voltmeter: above 1e20", Make<MeterWiringDialog>(std::cref(kVoltmeterWiring)), "Edit1", "1e21",
+       "50000"},
       {"ammeter: 2000", Make<MeterWiringDialog>(std::cref(kAmmeterWiring)), "Edit1", "2000", "0.3333"},
       {"password: anything", Make<PasswordDialog>(), "Edit1", " Ab 1-", " Ab 1-"},
   };
@@ -375,7 +376,8 @@ TEST_F(DialogTest, BulbBellFuseAndRelayRefuseTheirSmallValues) {
   relay.UserEdit("Edit1", "0.0000001");
   EXPECT_FALSE(relay.SpeedButton1Click());
 
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"输入不合理", "起震电流太小了", "最大电流太小了", "吸合电流太小了"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"输入不合理", "起震电流太小了", "最大电流太小了", "吸合电流太小了"}));
 }
 
 TEST_F(DialogTest, MotorAndGeneratorSlidersGiveTheirSteps) {
@@ -520,12 +522,15 @@ TEST_F(DialogTest, SmallDeviceDialogs) {
   lamp.colourIndex = 3;  // a green lamp
   lamp.FormShow();
   EXPECT_TRUE(lamp.Control("RadioButton5").checked);  // the buttons keep the last choice
-  const gfx::Color green = lamp.Picture("Image1")->Pixel(lamp.Picture("Image1")->Width() / 2, lamp.Picture("Image1")->Height() / 2);
+  const gfx::Color green = lamp.Picture("Image1")->Pixel(lamp.Picture("Image1")->Width() / 2,
+                                                         lamp.Picture("Image1")->Height() / 2);
   lamp.UserClick("RadioButton5");  // checked already: nothing changes
   EXPECT_EQ(lamp.colourIndex, 3);
   lamp.UserClick("RadioButton1");
   EXPECT_EQ(lamp.colourIndex, 0);
-  EXPECT_NE(lamp.Picture("Image1")->Pixel(lamp.Picture("Image1")->Width() / 2, lamp.Picture("Image1")->Height() / 2), green);
+  EXPECT_NE(lamp.Picture("Image1")->Pixel(lamp.Picture("Image1")->Width() / 2,
+                                          lamp.Picture("Image1")->Height() / 2),
+            green);
 
   EXPECT_EQ(Messages(), (std::vector<std::string>{"放大倍数不合理", "放大倍数不合理", "输入不合理"}));
 }

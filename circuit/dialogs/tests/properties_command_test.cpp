@@ -1,13 +1,14 @@
 // The properties command on a scene as the player builds it: which dialog
 // each type opens, what a confirmed dialog does to the element and the
 // solved circuit, the undo entries, and the black box's gate.
+#include "circuit/dialogs/properties_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "circuit/dialogs/properties_command.h"
 #include "circuit/documents/component_builder.h"
 #include "circuit/engine/meters.h"
 #include "circuit/pictures/meter_faces.h"
@@ -35,7 +36,9 @@ class PropertiesTest : public testing::SceneTest {
       manager_->currentModel = picture ? picture->GetModel() : nullptr;
     };
   }
-  PropertiesOutcome Run(int x = 100, int y = 100) { return RunPropertiesCommand(*manager_, dialogs_, x, y, hooks_); }
+  PropertiesOutcome Run(int x = 100, int y = 100) {
+    return RunPropertiesCommand(*manager_, dialogs_, x, y, hooks_);
+  }
 
   PropertyDialogs dialogs_;
   PropertiesHooks hooks_;
@@ -101,8 +104,8 @@ TEST_F(PropertiesTest, CellsShareADialogWhoseCaptionFollowsTheType) {
     const char* label;
   };
   const Case cases[] = {
-      {1, "TForm5", "1.5伏干电池", "电压值：1.5伏"}, {3, "TForm5", "9伏干电池", "电压值：9伏"},
-      {5, "TForm5", "原电池", "电压值：1.2伏"},      {6, "TForm5", "蓄电池", "电压值：2.0伏"},
+      {1, "TForm5", "1.5伏干电池", "电压值：1.5伏"},   {3, "TForm5", "9伏干电池", "电压值：9伏"},
+      {5, "TForm5", "原电池", "电压值：1.2伏"},        {6, "TForm5", "蓄电池", "电压值：2.0伏"},
       {2, "TForm6", "干电池组", "单节电压值：1.5 伏"}, {7, "TForm6", "蓄电池组", "单节电压值：2.0 伏"},
   };
   for (const Case& c : cases) {
@@ -136,14 +139,14 @@ TEST_F(PropertiesTest, EveryTypeOpensItsOwnDialogAndTheMetersMakeNoUndoEntry) {
     bool undo;
   };
   const Case cases[] = {
-      {4, "TForm7", true},   {8, "TForm8", true},   {9, "TForm9", true},   {10, "TForm10", true},
-      {11, "TForm11", true}, {12, "TForm12", true}, {13, "TForm11", true}, {14, "TForm4", true},
-      {15, "", false},       {16, "", false},       {17, "TForm30", false}, {18, "TForm29", false},
-      {19, "TForm26", false}, {20, "", false},      {21, "", false},      {22, "", false},
-      {23, "", false},       {24, "TForm13", true}, {25, "TForm14", true}, {26, "TForm15", true},
-      {27, "TForm16", true}, {28, "TForm17", true}, {29, "TForm17", true}, {30, "TForm19", true},
-      {31, "TForm18", true}, {32, "", false},       {33, "", false},      {34, "TForm20", true},
-      {35, "TForm22", true}, {36, "TForm21", true}, {39, "TForm27", true},
+      {4, "TForm7", true},    {8, "TForm8", true},   {9, "TForm9", true},    {10, "TForm10", true},
+      {11, "TForm11", true},  {12, "TForm12", true}, {13, "TForm11", true},  {14, "TForm4", true},
+      {15, "", false},        {16, "", false},       {17, "TForm30", false}, {18, "TForm29", false},
+      {19, "TForm26", false}, {20, "", false},       {21, "", false},        {22, "", false},
+      {23, "", false},        {24, "TForm13", true}, {25, "TForm14", true},  {26, "TForm15", true},
+      {27, "TForm16", true},  {28, "TForm17", true}, {29, "TForm17", true},  {30, "TForm19", true},
+      {31, "TForm18", true},  {32, "", false},       {33, "", false},        {34, "TForm20", true},
+      {35, "TForm22", true},  {36, "TForm21", true}, {39, "TForm27", true},
   };
   for (const Case& c : cases) {
     ComponentRecord record;

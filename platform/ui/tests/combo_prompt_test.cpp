@@ -1,6 +1,7 @@
+#include "platform/ui/combo_prompt.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/combo_prompt.h"
 #include "platform/ui/form.h"
 
 TEST(UiComboPrompt, ThePromptStaysWhileNoItemIsChosen) {
