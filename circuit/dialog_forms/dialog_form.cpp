@@ -283,6 +283,10 @@ void DialogForm::Push() {
         if (auto* m = dynamic_cast<ui::Memo*>(w)) m->SetText(state.text);
         break;
       case K::TextArea:
+        // The text dialog's memo shows the text's own font.
+        if (auto* t = dynamic_cast<TextDialog*>(&model)) {
+          if (auto* m = dynamic_cast<ui::Memo*>(w)) m->SetFont(t->font);
+        }
         if (auto* m = dynamic_cast<ui::Memo*>(w); m && m->Text() != state.text) {
           m->SetText(state.text);
           m->SetSelection(state.sel_start, state.sel_length);

@@ -17,8 +17,10 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/memo.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
@@ -261,6 +263,29 @@ TEST_F(WindowedCommand, TheResistorsWindowChangesTheSolvedCurrent) {
   EXPECT_EQ(resistor->GetResistance(), 20.0);
   EXPECT_EQ(undo_entries, 1);
   EXPECT_NEAR(std::fabs(back->GetWire()->CurrentValue()), 1.5 / 20.1, 1e-9);
+}
+
+}  // namespace
+}  // namespace circuit
+
+namespace circuit {
+namespace {
+
+TEST(TextDialogWindow, AChosenVariableGoesInAtTheMemosCaret) {
+  TextDialog model;
+  DialogForm form(nullptr, model);
+  model.SetVariableEntries({"t(时间)", "U1(电压)"});
+  model.FormShow();
+  form.Push();
+  auto* memo = dynamic_cast<ui::Memo*>(form.Widget("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  memo->SetText("U=  V");
+  memo->SetSelection(2, 0);
+  dynamic_cast<ui::ComboBox*>(form.Widget("ComboBox1"))->Select(1);
+  EXPECT_EQ(memo->Text(), "U={U1}  V");
+  form.PressOk();
+  EXPECT_EQ(form.ModalResult(), ui::kMrOk);
+  EXPECT_EQ(model.lines, std::vector<std::string>{"U={U1}  V"});
 }
 
 }  // namespace
