@@ -403,6 +403,30 @@ TEST_F(DialogTest, MotorAndGeneratorSlidersGiveTheirSteps) {
   gen.UserClick("RadioButton1");
   ASSERT_TRUE(gen.SpeedButton1Click());
   EXPECT_NEAR(gen.speed, 0.22, 1e-6);
+
+  // A speed of 0 from a file: counter-clockwise, the slider at its low end.
+  gen.speed = 0;
+  gen.direction = -1;
+  gen.FormShow();
+  EXPECT_EQ(gen.Control("TrackBar1").position, 0);
+  ASSERT_TRUE(gen.SpeedButton1Click());
+  EXPECT_FLOAT_EQ(gen.speed, -0.02f);
+  // A stored single-precision speed lies just below its step: one step lower.
+  gen.speed = 0.04f;  // position 1
+  gen.direction = 1;
+  gen.FormShow();
+  EXPECT_EQ(gen.Control("TrackBar1").position, 0);
+
+  // A coil factor between steps survives when the slider already stands there.
+  motor.UserMove("TrackBar1", 5);
+  motor.coilTurns = 205;
+  motor.FormShow();
+  ASSERT_TRUE(motor.SpeedButton1Click());
+  EXPECT_EQ(motor.coilTurns, 205);
+  motor.UserMove("TrackBar1", 0);
+  motor.coilTurns = 205;
+  motor.FormShow();
+  EXPECT_EQ(motor.coilTurns, 200);
 }
 
 TEST_F(DialogTest, TheVoltmeterAt20000OhmGivesItsSensitivity) {
