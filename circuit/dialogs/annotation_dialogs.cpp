@@ -131,6 +131,18 @@ void CurveDialog::SetVariableEntries(const std::vector<std::string>& entries) {
   }
 }
 
+void CurveDialog::SetRow(size_t row, int x_entry, int y_entry, gfx::Color colour) {
+  if (row >= kSwatches.size()) return;
+  Choose(kBoxes[2 * row], x_entry);
+  Choose(kBoxes[2 * row + 1], y_entry);
+  Control(kSwatches[row]).color = colour;
+}
+
+void CurveDialog::SetCaptions(const std::string& x_caption, const std::string& y_caption) {
+  Control("Edit3").text = x_caption;
+  Control("Edit4").text = y_caption;
+}
+
 const gfx::Bitmap* CurveDialog::Picture(const std::string& id) const {
   return id == "Image1" ? &preview_ : nullptr;
 }

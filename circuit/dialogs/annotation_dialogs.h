@@ -70,6 +70,12 @@ class CurveDialog : public PropertyDialog {
   // scale fields, and the variable entries ("无变量" first) into every box.
   void SetScaleTexts(double x_per_cell, double y_per_cell);
   void SetVariableEntries(const std::vector<std::string>& entries);
+  // A row's two chosen entries (-1 none) and its colour, as the curve has them.
+  void SetRow(size_t row, int x_entry, int y_entry, gfx::Color colour);
+  void SetCaptions(const std::string& x_caption, const std::string& y_caption);
+  // What the dialog holds for the curve to take back after OK.
+  int Entry(size_t box) const { return Control(kBoxes[box]).position; }
+  gfx::Color RowColour(size_t row) const { return Control(kSwatches[row]).color; }
 
   const gfx::Bitmap* Picture(const std::string& id) const override;
   void MouseDown(const std::string& id, bool left_button, int x, int y) override;

@@ -141,6 +141,15 @@ TEST_F(AnnotationDialogTest, ACurveRowWithOnlyOneVariableIsRefused) {
   EXPECT_EQ(d.focus, "ComboBox3");
   d.UserSelect("ComboBox4", 2);
   EXPECT_TRUE(d.SpeedButton1Click());
+  // A row set from a curve: a pair bound on one side only is refused too.
+  d.SetRow(3, 2, -1, gfx::clBlack);
+  EXPECT_FALSE(d.SpeedButton1Click());
+  EXPECT_EQ(d.focus, "ComboBox7");
+  d.SetRow(3, 2, 1, gfx::clBlack);
+  EXPECT_TRUE(d.SpeedButton1Click());
+  EXPECT_EQ(d.Entry(7), 1);
+  EXPECT_EQ(d.RowColour(3), gfx::clBlack);
+  ui_.messages.clear();
 
   // A swatch takes the chosen colour; a cancelled choice leaves it.
   d.choose_colour = [](gfx::Color& c) {
