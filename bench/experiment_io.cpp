@@ -1,7 +1,16 @@
 // Saving and loading a full-capacity experiment: every table at its
-// capacity, 10001 variables and 101 programs of 500 lines.
+// capacity, 10001 variables and 101 programs of 500 lines. Each beside the
+// code as it stood before the work on its speed (…Reference), so that every
+// figure is a ratio within one run. The writer must give the reference's
+// bytes, and a file read back must write the same bytes again, or the
+// benchmark reports an error instead of a time. The saves also report the
+// spread of their repetitions (min and max beside mean and median).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "bench/reference/experiment_reference.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
@@ -11,7 +20,7 @@ namespace {
 struct Full {
   Full() {
     mech::testing::BuildFullExperiment(*model, media);
-    bytes = mech::WriteExperiment(*model, media);
+    bytes = mech::reference::WriteExperimentReference(*model, media);
   }
   std::unique_ptr<mech::Model> model = mech::NewModel();
   mech::ExperimentMedia media;
@@ -23,41 +32,92 @@ Full& Experiment() {
   return full;
 }
 
-void BM_SaveFullExperiment(benchmark::State& state) {
+using WriteFn = std::vector<uint8_t> (*)(mech::Model&, const mech::ExperimentMedia&);
+using ReadFn = size_t (*)(std::span<const uint8_t>, mech::Model&, mech::ExperimentMedia&);
+
+const WriteFn kWrite = mech::WriteExperiment;
+const ReadFn kRead = mech::ReadExperiment5;
+const WriteFn kWriteReference = mech::reference::WriteExperimentReference;
+const ReadFn kReadReference = mech::reference::ReadExperiment5Reference;
+
+// False, with the benchmark skipped, when the writer's bytes differ from the
+// reference's or the reader's model does not write them back.
+bool SameAsReference(benchmark::State& state, WriteFn write, ReadFn read) {
   Full& f = Experiment();
+  if (write(*f.model, f.media) != f.bytes) {
+    state.SkipWithError("the writer's bytes differ from the reference's");
+    return false;
+  }
+  auto model = mech::NewModel();
+  mech::ExperimentMedia media;
+  read(f.bytes, *model, media);
+  if (kWriteReference(*model, media) != f.bytes) {
+    state.SkipWithError("the file read back does not write the same bytes");
+    return false;
+  }
+  return true;
+}
+
+void Save(benchmark::State& state, WriteFn write) {
+  Full& f = Experiment();
+  if (!SameAsReference(state, write, write == kWrite ? kRead : kReadReference)) return;
   for (auto _ : state) {
-    std::vector<uint8_t> bytes = mech::WriteExperiment(*f.model, f.media);
+    std::vector<uint8_t> bytes = write(*f.model, f.media);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
-BENCHMARK(BM_SaveFullExperiment)->Unit(benchmark::kMillisecond);
 
 // The reader fills a model that has just been reset, as opening does.
-void BM_LoadFullExperiment(benchmark::State& state) {
+void Load(benchmark::State& state, ReadFn read) {
   Full& f = Experiment();
+  if (!SameAsReference(state, read == kRead ? kWrite : kWriteReference, read)) return;
   auto model = mech::NewModel();
   for (auto _ : state) {
     model->ResetExperiment();
     mech::ExperimentMedia media;
-    mech::ReadExperiment5(f.bytes, *model, media);
+    read(f.bytes, *model, media);
     benchmark::DoNotOptimize(model.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
-BENCHMARK(BM_LoadFullExperiment)->Unit(benchmark::kMillisecond);
 
-void BM_SaveAndLoadFullExperiment(benchmark::State& state) {
+void SaveAndLoad(benchmark::State& state, WriteFn write, ReadFn read) {
   Full& f = Experiment();
+  if (!SameAsReference(state, write, read)) return;
   auto model = mech::NewModel();
   for (auto _ : state) {
-    const std::vector<uint8_t> bytes = mech::WriteExperiment(*f.model, f.media);
+    const std::vector<uint8_t> bytes = write(*f.model, f.media);
     model->ResetExperiment();
     mech::ExperimentMedia media;
-    mech::ReadExperiment5(bytes, *model, media);
+    read(bytes, *model, media);
     benchmark::DoNotOptimize(model.get());
   }
 }
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+void BM_SaveFullExperiment(benchmark::State& state) { Save(state, kWrite); }
+void BM_SaveFullExperimentReference(benchmark::State& state) { Save(state, kWriteReference); }
+void BM_LoadFullExperiment(benchmark::State& state) { Load(state, kRead); }
+void BM_LoadFullExperimentReference(benchmark::State& state) { Load(state, kReadReference); }
+void BM_SaveAndLoadFullExperiment(benchmark::State& state) { SaveAndLoad(state, kWrite, kRead); }
+void BM_SaveAndLoadFullExperimentReference(benchmark::State& state) {
+  SaveAndLoad(state, kWriteReference, kReadReference);
+}
+
+BENCHMARK(BM_SaveFullExperiment)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("max", Max);
+BENCHMARK(BM_SaveFullExperimentReference)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("max", Max);
+BENCHMARK(BM_LoadFullExperiment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFullExperimentReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndLoadFullExperiment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndLoadFullExperimentReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // One tick (100 sub-steps) of a scene full of links: 20 balls swinging on
 // strings wound over 20 nails, and 20 ropes each running over 20 pulleys
-// between 30 more balls.
+// between 30 more balls. Beside it the sub-steps as they stood before the
+// work on their speed (…Reference); the faster ones must compute the
+// reference's motion to the bit, or the benchmark reports an error.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
+#include "bench/reference/tick_reference.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/tests/constraints_scene.h"
 #include "mechanics/model/tick.h"
@@ -49,12 +53,32 @@ std::unique_ptr<Scene> BuildLinkScene() {
   return s;
 }
 
-void BM_LinkSceneTick(benchmark::State& state) {
+using SubStepsFn = int (*)(Model&, EngineHost&);
+
+std::string DifferenceFromReference(int ticks) {
+  std::unique_ptr<Scene> ours = BuildLinkScene(), theirs = BuildLinkScene();
+  EngineHost host;
+  for (int k = 0; k < ticks; ++k) {
+    movin(ours->m(), host);
+    reference::RunSubSteps(theirs->m(), host);
+    const std::string where = reference::FirstDifference(ours->m(), theirs->m());
+    if (!where.empty()) return "tick " + std::to_string(k) + ": " + where;
+  }
+  return {};
+}
+
+void RunLinkTicks(benchmark::State& state, SubStepsFn sub_steps) {
+  if (sub_steps != reference::RunSubSteps) {
+    if (const std::string where = DifferenceFromReference(30); !where.empty()) {
+      state.SkipWithError(("differs from the reference at " + where).c_str());
+      return;
+    }
+  }
   std::unique_ptr<Scene> scene = BuildLinkScene();
   EngineHost host;
   int ticks = 0;
   for (auto _ : state) {
-    const int result = movin(scene->m(), host);
+    const int result = sub_steps(scene->m(), host);
     if (result != kMovinDone) {
       state.SkipWithError("the scene left the range or stopped");
       break;
@@ -69,6 +93,9 @@ void BM_LinkSceneTick(benchmark::State& state) {
     }
   }
 }
+void BM_LinkSceneTick(benchmark::State& state) { RunLinkTicks(state, movin); }
+void BM_LinkSceneTickReference(benchmark::State& state) { RunLinkTicks(state, reference::RunSubSteps); }
 BENCHMARK(BM_LinkSceneTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkSceneTickReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

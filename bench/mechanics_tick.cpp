@@ -1,8 +1,14 @@
 // One tick of the mechanics engine (100 sub-steps and the tick's calls into
 // a window that does nothing): a scene at full capacity, and a small
-// classroom scene.
+// classroom scene. Each beside the tick as it stood before the work on its
+// speed (…Reference), so that every figure is a ratio within one run; the
+// faster tick must compute the reference's motion to the bit, or its
+// benchmark reports an error instead of a time.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "bench/reference/tick_reference.h"
 #include "mechanics/model/tests/engine_scene.h"
 
 namespace {
@@ -45,14 +51,39 @@ void BuildClassroomScene(Scene& s) {
   s.Add(m.damping_media, DampingMedium{-8, -100, -2, 5, 2, 1, 0});
 }
 
-void RunTicks(benchmark::State& state, void (*build)(Scene&)) {
+using TickFn = void (*)(Model&, EngineHost&);
+
+// Where a run of `ticks` ticks of the scene differs between the tick and
+// the reference tick; empty when it does not.
+std::string DifferenceFromReference(void (*build)(Scene&), int ticks) {
+  Scene ours, theirs;
+  build(ours);
+  build(theirs);
+  ours.Run();
+  theirs.Run();
+  for (int k = 0; k < ticks; ++k) {
+    Timing(ours.m(), ours.host);
+    reference::RunTick(theirs.m(), theirs.host);
+    const std::string where = reference::FirstDifference(ours.m(), theirs.m());
+    if (!where.empty()) return "tick " + std::to_string(k) + ": " + where;
+  }
+  return {};
+}
+
+void RunTicks(benchmark::State& state, void (*build)(Scene&), TickFn tick) {
+  if (tick != reference::RunTick) {
+    if (const std::string where = DifferenceFromReference(build, 20); !where.empty()) {
+      state.SkipWithError(("differs from the reference at " + where).c_str());
+      return;
+    }
+  }
   Scene scene;
   build(scene);
   Model& model = scene.m();
   scene.Run();
   int ticks = 0;
   for (auto _ : state) {
-    Timing(model, scene.host);
+    tick(model, scene.host);
     // Start again from the initial scene now and then, so that every
     // measured tick does the same work (nothing leaves the range).
     if (++ticks == 200 || model.engine.engine_running == 0) {
@@ -66,10 +97,18 @@ void RunTicks(benchmark::State& state, void (*build)(Scene&)) {
       benchmark::Counter(double(model.settings.substeps) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_TickFullCapacity(benchmark::State& state) { RunTicks(state, BuildFullScene); }
-void BM_TickClassroom(benchmark::State& state) { RunTicks(state, BuildClassroomScene); }
+void BM_TickFullCapacity(benchmark::State& state) { RunTicks(state, BuildFullScene, Timing); }
+void BM_TickFullCapacityReference(benchmark::State& state) {
+  RunTicks(state, BuildFullScene, reference::RunTick);
+}
+void BM_TickClassroom(benchmark::State& state) { RunTicks(state, BuildClassroomScene, Timing); }
+void BM_TickClassroomReference(benchmark::State& state) {
+  RunTicks(state, BuildClassroomScene, reference::RunTick);
+}
 
 BENCHMARK(BM_TickFullCapacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickFullCapacityReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickClassroom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickClassroomReference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

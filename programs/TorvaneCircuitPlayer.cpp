@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   app.SetTitle("TorvaneCircuitPlayer");
   try {
     auto form = std::make_unique<circuit::TForm1>();
+    form->load_experiment = circuit::LoadFromOwnExecutable;
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.

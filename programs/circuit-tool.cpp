@@ -1,35 +1,39 @@
 // circuit-tool: circuit experiments without a window, through the code
 // TorvaneCircuitPlayer uses.
-//   circuit-tool info  FILE                      the components (JSON)
-//   circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]
+//   circuit-tool info   FILE                     the components (JSON)
+//   circuit-tool solve  FILE [--solves N] [--every K] [--repair-after K:NAME]
 //                                                the computations as the idle loop runs them (JSON lines)
 //   circuit-tool render FILE OUT.png             the board as the player draws it after solving
+//   circuit-tool bind   TEXT OUT [PICTURE.bmp ...]
+//                                                a copy of the player carrying TEXT, its pictures and sounds
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the reader's message on stderr), 2 usage.
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "circuit/documents/component_builder.h"
-#include "circuit/documents/component_types.h"
+#include "circuit/catalogue/catalogue.h"
 #include "circuit/documents/experiment_text.h"
-#include "circuit/engine/circuit_scene.h"
+#include "circuit/documents/payload.h"
+#include "circuit/engine/clock.h"
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
-#include "circuit/scene/board_builder.h"
+#include "circuit/frames/frame_cache.h"
+#include "circuit/pictures/device_sounds.h"
+#include "circuit/scene/binding.h"
+#include "circuit/scene/experiment_file.h"
 #include "circuit/scene/idle.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
-#include "platform/text/cp936.h"
+#include "platform/sys/interaction.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
-#include "platform/sys/interaction.h"
 #include "platform/text/string_list.h"
 
 namespace {
@@ -39,93 +43,98 @@ using text::JsonQuote;
 int Usage() {
   std::cerr << "usage: circuit-tool info FILE\n"
                "       circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]\n"
-               "       circuit-tool render FILE OUT.png\n";
+               "       circuit-tool render FILE OUT.png\n"
+               "       circuit-tool bind TEXT OUT [PICTURE.bmp ...]\n";
   return 2;
 }
 
-// The experiment text of FILE: the file itself, or the last block of a bound
-// player's payload (a name list, one block per name, two sounds, the text).
-// With a folder, a bound player's pictures are written into it as
-// "<name>.bmp" and *pictures says whether it carried any.
-std::optional<std::string> ExperimentBytes(const std::vector<uint8_t>& file, const std::string* folder = nullptr,
-                                           bool* pictures = nullptr) {
-  const bool bound =
-      file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F';
-  if (!bound) return std::string(file.begin(), file.end());
-  auto payload = io::PayloadReader::Open(file);
-  if (!payload) return std::nullopt;
-  const auto names_block = payload->Next();
-  if (!names_block) return std::nullopt;
-  text::StringList names;
-  names.SetText(text::FromCp936(
-      std::string_view(reinterpret_cast<const char*>(names_block->data()), names_block->size())));
-  for (const std::string& name : names.Lines()) {
-    if (!io::SafeName(name) || name.find(':') != std::string::npos) return std::nullopt;
-  }
-  for (size_t k = 0; k < names.Count() + 2; ++k) {
-    const auto block = payload->Next();
-    if (!block) return std::nullopt;
-    if (folder != nullptr && k < names.Count() &&
-        !io::WriteFileAtomic(io::JoinPath(*folder, names[k] + ".bmp"), *block)) {
-      return std::nullopt;
-    }
-  }
-  if (pictures != nullptr) *pictures = names.Count() > 0;
-  const auto experiment = payload->Next();
-  if (!experiment) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(experiment->data()), experiment->size());
-}
+// The scene of one experiment as the player sets it up, with the message
+// boxes it shows collected instead.
+struct Session {
+  text::StringList bmp = circuit::BmpInfoLines();
+  text::StringList data = circuit::DataInfoLines();
+  circuit::FrameCache frames;
+  circuit::TClock clock;
+  sys::ScriptedInteraction boxes;
+  int id_count = 1, column_count = 1;
+  std::unique_ptr<circuit::TManager> manager = std::make_unique<circuit::TManager>();
 
-bool Read(const std::string& path, circuit::ExperimentText& text, std::vector<std::string>& messages,
-          const std::string* picture_folder = nullptr, bool* pictures = nullptr) {
+  Session() { sys::SetUi(&boxes); }
+  ~Session() {
+    manager.reset();
+    sys::SetUi(nullptr);
+  }
+  // The boxes shown since the last call.
+  std::vector<std::string> TakeBoxes() {
+    std::vector<std::string> shown;
+    for (const auto& m : boxes.messages) shown.push_back(m.text);
+    boxes.messages.clear();
+    return shown;
+  }
+};
+
+// Reads FILE (a text, or a bound player unpacked into the private folder)
+// into the session's scene; the boxes the reading showed go to `shown`.
+bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) {
   const std::optional<std::vector<uint8_t>> file = io::ReadFile(path);
-  const std::optional<std::string> bytes = file ? ExperimentBytes(*file, picture_folder, pictures) : std::nullopt;
-  if (!bytes) {
-    std::cerr << circuit::kMsgNotAnExperiment << "\n";
+  if (!file) {
+    std::cerr << "cannot read " << path << "\n";
     return false;
   }
-  const circuit::ReadOutcome outcome = circuit::ReadExperimentText(*bytes, text);
-  if (!outcome.ok) {
-    for (const std::string& m : outcome.messages) std::cerr << m << "\n";
+  std::string text(file->begin(), file->end());
+  std::string folder;
+  bool pictures = false;
+  if (circuit::IsBoundPlayer(*file)) {
+    folder = io::JoinPath(io::TempFolder(), "temp_data");
+    const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitPayload(*file, io::TempFolder(), folder);
+    if (!unpacked.ok) {
+      std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
+      return false;
+    }
+    text = unpacked.text;
+    pictures = !unpacked.pictures.empty();
+  }
+  gfx::EnsureGuiApplication();
+  circuit::TManager& m = *s.manager;
+  m.columnCounter = &s.column_count;
+  m.bmpInfo = &s.bmp;
+  m.dataInfo = &s.data;
+  m.frames = &s.frames;
+  m.frameSource.folder = pictures ? folder : "";
+  circuit::SetDeviceSoundFolder(folder);
+  m.clock = &s.clock;
+  m.AddVariable(new circuit::Variable(&s.clock));
+  circuit::MessageMedia::Instance()->SetManager(&m);
+  const circuit::LoadOutcome loaded = circuit::ReadExperimentFile(m, text, &s.id_count, &s.column_count);
+  if (!loaded.ok) {
+    for (const std::string& message : loaded.messages) std::cerr << message << "\n";
     return false;
   }
-  if (text.classic_format != 0) {
-    std::cerr << "classic circuit experiment (format " << text.classic_format
-              << "): its conversion is not part of this tool yet\n";
-    return false;
-  }
-  messages = outcome.messages;
+  // The reader's boxes come before those of the computations it ran.
+  shown = loaded.messages;
+  for (const std::string& box : s.TakeBoxes()) shown.push_back(box);
   return true;
 }
 
 int Info(const std::string& path) {
-  circuit::ExperimentText text;
-  std::vector<std::string> messages;
-  if (!Read(path, text, messages)) return 1;
+  Session s;
+  std::vector<std::string> shown;
+  if (!Open(path, s, shown)) return 1;
   std::string elements;
-  for (const circuit::CircuitRecord& record : text.records) {
-    const auto* c = std::get_if<circuit::ComponentRecord>(&record);
-    if (c == nullptr || !circuit::IsCatalogueType(c->type)) continue;
+  for (const circuit::Graphics_Impl* p : s.manager->entities) {
+    const circuit::Circuit_Impl* model = p->GetModel();
+    if (p->IsWirePicture() || model == nullptr || !circuit::IsCatalogueType(model->TypeCode())) continue;
     if (!elements.empty()) elements += ", ";
-    elements += "{\"name\": " + JsonQuote(c->name) +
-                ", \"kind\": " + JsonQuote(circuit::ComponentTypeName(c->type)) + "}";
+    elements += "{\"name\": " + JsonQuote(model->GetName()) +
+                ", \"kind\": " + JsonQuote(circuit::ComponentTypeName(model->TypeCode())) + "}";
   }
   std::cout << "{\"elements\": [" << elements << "]}\n";
   return 0;
 }
 
-// The scene as the player's idle loop drives it; message boxes are collected.
-class ToolScene : public circuit::CircuitScene {
- public:
-  std::vector<std::string> messages;
-
- protected:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-};
-
 std::string Number(double v) { return text::CFormat("%.17g", v); }
 
-std::string SolveLine(int solve, const ToolScene& scene, const std::vector<std::string>& messages) {
+std::string SolveLine(int solve, const circuit::CircuitScene& scene, const std::vector<std::string>& messages) {
   std::string joints;
   for (const circuit::Circuit_Impl* model : scene.models) {
     if (circuit::IsWireElement(model)) continue;
@@ -179,20 +188,10 @@ std::optional<SolveOptions> ParseSolveOptions(const std::vector<std::string>& ar
 }
 
 int Solve(const std::string& path, const SolveOptions& options) {
-  circuit::ExperimentText text;
+  Session s;
   std::vector<std::string> pending;
-  if (!Read(path, text, pending)) return 1;
-  ToolScene scene;
-  circuit::MessageMedia::Instance()->SetManager(&scene);
-  int id_count = 1, column_count = 1;
-  scene.columnCounter = &column_count;
-  const circuit::BuildOutcome built = circuit::BuildCircuit(text, scene, &id_count, &column_count);
-  if (!built.ok) {
-    for (circuit::ComponentType type : built.unsupported) {
-      std::cerr << circuit::ComponentTypeName(type) << ": this device is not modelled by the engine yet\n";
-    }
-    return 1;
-  }
+  if (!Open(path, s, pending)) return 1;
+  circuit::TManager& scene = *s.manager;
   circuit::Circuit_Impl* to_repair = nullptr;
   if (options.repair_after > 0) {
     to_repair = scene.FindModel(options.repair_name);
@@ -211,8 +210,7 @@ int Solve(const std::string& path, const SolveOptions& options) {
   const auto record = [&] {
     ++solve;
     counted = scene.ComputationCount();
-    pending.insert(pending.end(), scene.messages.begin(), scene.messages.end());
-    scene.messages.clear();
+    for (const std::string& box : s.TakeBoxes()) pending.push_back(box);
     // The idle step's warning about elements that blew.
     if (const std::string warning = scene.TakeOverloadWarning(); !warning.empty()) pending.push_back(warning);
     last = SolveLine(solve, scene, pending);
@@ -235,55 +233,67 @@ int Solve(const std::string& path, const SolveOptions& options) {
     record();
   }
   if (!last_printed) std::cout << last << "\n";
-  circuit::MessageMedia::Instance()->SetManager(nullptr);
   return 0;
 }
 
 // The board after the start-up computation and the idle passes, with the
 // frames the bound player carries or, for a bare text, the player's own.
 int Render(const std::string& path, const std::string& out) {
-  const std::string folder = io::JoinPath(io::TempFolder(), "pictures");
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  circuit::ExperimentText text;
-  std::vector<std::string> messages;
-  bool pictures = false;
-  if (!Read(path, text, messages, &folder, &pictures)) return 1;
-  gfx::EnsureGuiApplication();
-  const text::StringList bmp = circuit::BmpInfoLines(), data = circuit::DataInfoLines();
-  circuit::FrameCache frames;
-  circuit::TClock clock;
-  circuit::TManager manager;
-  int id_count = 1, column_count = 1;
-  manager.columnCounter = &column_count;
-  manager.bmpInfo = &bmp;
-  manager.dataInfo = &data;
-  manager.frames = &frames;
-  manager.frameSource.folder = pictures ? folder : "";
-  manager.clock = &clock;
-  manager.AddVariable(new circuit::Variable(&clock));
-  // The computations' message boxes are the tool's silence.
-  sys::ScriptedInteraction quiet;
-  sys::SetUi(&quiet);
-  circuit::MessageMedia::Instance()->SetManager(&manager);
-  try {
-    const circuit::BoardOutcome built = circuit::BuildBoard(text, manager, &id_count, &column_count);
-    if (!built.ok) {
-      for (circuit::ComponentType type : built.unsupported) {
-        std::cerr << circuit::ComponentTypeName(type) << ": this device is not modelled by the engine yet\n";
-      }
-      return 1;
-    }
-  } catch (const circuit::FrameLoadError& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
+  Session s;
+  std::vector<std::string> shown;
+  if (!Open(path, s, shown)) return 1;
   // The start-up computation and then at most 999 idle passes: 1000 in all,
   // as solve counts them.
-  const gfx::Bitmap board = circuit::RenderSettledBoard(manager, 999);
-  circuit::MessageMedia::Instance()->SetManager(nullptr);
+  const gfx::Bitmap board = circuit::RenderSettledBoard(*s.manager, 999);
   if (!gfx::SavePngFile(board, out)) {
     std::cerr << "cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// A copy of the player beside this tool with TEXT bound to it: the given
+// pictures (named after their files), or our own of the text's components.
+int Bind(const std::vector<std::string>& args) {
+  const std::optional<std::vector<uint8_t>> text = io::ReadFile(args[1]);
+  if (!text) {
+    std::cerr << "cannot read " << args[1] << "\n";
+    return 1;
+  }
+  std::vector<circuit::NamedPicture> pictures;
+  for (size_t i = 3; i < args.size(); ++i) {
+    std::string name = io::NameOf(args[i]);
+    if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
+    const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(args[i]);
+    if (!bytes) {
+      std::cerr << "cannot read " << args[i] << "\n";
+      return 1;
+    }
+    pictures.push_back({name, *bytes});
+  }
+  const std::string_view text_bytes(reinterpret_cast<const char*>(text->data()), text->size());
+  if (args.size() == 3) {
+    circuit::ExperimentText read;
+    if (circuit::ReadExperimentText(text_bytes, read).ok) {
+      gfx::EnsureGuiApplication();
+      pictures = circuit::BuiltInPicturesFor(read);
+    }
+  }
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
+  const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
+  if (!player) {
+    std::cerr << "cannot read " << player_path << "\n";
+    return 1;
+  }
+  const std::vector<uint8_t> bound = circuit::BindCircuitPayload(
+      *player, pictures, circuit::FuseSoundWav(), circuit::BellSoundWav(), text_bytes);
+  if (bound.empty()) {
+    std::cerr << "a picture name is not a plain file name\n";
+    return 1;
+  }
+  std::string error;
+  if (!io::WriteExecutable(args[2], bound, &error)) {
+    std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";
     return 1;
   }
   return 0;
@@ -296,6 +306,7 @@ int main(int argc, char** argv) {
   if (args.size() < 2) return Usage();
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
   if (args[0] == "render" && args.size() == 3) return Render(args[1], args[2]);
+  if (args[0] == "bind" && args.size() >= 3) return Bind(args);
   if (args[0] == "solve") {
     const std::optional<SolveOptions> options = ParseSolveOptions(args);
     if (!options) return Usage();

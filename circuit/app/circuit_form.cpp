@@ -4,7 +4,11 @@
 #include <system_error>
 
 #include "circuit/catalogue/catalogue.h"
+#include "circuit/documents/payload.h"
 #include "circuit/engine/variable.h"
+#include "circuit/pictures/device_sounds.h"
+#include "circuit/scene/experiment_file.h"
+#include "platform/sys/interaction.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_state.h"
@@ -60,32 +64,62 @@ std::string UnpackFolder() {
   return path;
 }
 
+void LoadFromOwnExecutable(TForm1& form) {
+  if (!form.manager) return;
+  const UnpackedExperiment unpacked = UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
+  if (!unpacked.ok) {
+    if (!unpacked.message.empty())
+      sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
+    if (unpacked.message == kMsgCannotOpenProgram) form.Close();
+    return;
+  }
+  // The pictures it carries, or our own when it carries none.
+  form.manager->frameSource.folder = unpacked.pictures.empty() ? "" : unpacked.folder;
+  SetDeviceSoundFolder(unpacked.folder);
+  const LoadOutcome loaded = ReadExperimentFile(*form.manager, unpacked.text, &form.idCount, &form.columnCount);
+  for (const std::string& m : loaded.messages) sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
+}
+
 TForm1::TForm1() {
   SetCaption(kPlayerCaption);
   SetClientSize(1024, 700);
   Image1.SetAlign(ui::Align::Client);
   Label1.Hide();
-  N15.SetShortCut("Ctrl+Q");
-  N15.on_click = [this] { Close(); };
-  N53.on_click = [this] { Close(); };
-  N14.Add(N15);
-  MainMenu1.Add(N14);
-  PopupMenu1.Add(N53);
+  BuildMenus();
   SetMenu(&MainMenu1);
-  Image1.on_mouse_down = [this](ui::MouseButton, ui::ShiftState, int x, int y) { BoardMouseDown(x, y); };
-  Image1.on_mouse_up = [this](ui::MouseButton, ui::ShiftState, int, int) { BoardMouseUp(); };
+  auto button = [](ui::MouseButton b) {
+    return b == ui::MouseButton::Right ? MouseButton::Right
+           : b == ui::MouseButton::Middle ? MouseButton::Middle
+                                          : MouseButton::Left;
+  };
+  Image1.on_mouse_down = [this, button](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (board) board->MouseDown(button(b), s, x, y);
+  };
+  Image1.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
+    if (board) board->MouseMove(s, x, y);
+  };
+  Image1.on_mouse_up = [this, button](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (board) board->MouseUp(button(b), s, x, y);
+  };
+  Image1.on_dbl_click = [this] {
+    if (board) board->DoubleClick();
+  };
   on_show = [this] { FormShow(); };
   on_resize = [this] { FormResize(); };
   on_close = [this](ui::CloseAction&) { FormClose(); };
   if (ui::Application* app = ui::Application::Instance()) {
     app->on_idle = [this](bool& done) { IdleStep(done); };
+    app->on_key_down = [this](int key) { KeyDown(key); };
   }
   FormCreate();
   SetWindowState(ui::WindowState::Maximized);
 }
 
 TForm1::~TForm1() {
-  if (ui::Application* app = ui::Application::Instance()) app->on_idle = nullptr;
+  if (ui::Application* app = ui::Application::Instance()) {
+    app->on_idle = nullptr;
+    app->on_key_down = nullptr;
+  }
   FormClose();
 }
 
@@ -107,12 +141,12 @@ void TForm1::FormCreate() {
   matrix = Matrix::Instance();
   mediator = MessageMedia::Instance();
   manager->SetMatrix(matrix);
+  history = std::make_unique<CommandHistoryManager>();
   manager->SetHistory(history.get());
   manager->SetCanvas(&picture.Canvas());
   manager->dataInfo = &dataInfoLines;
   manager->bmpInfo = &bmpInfoLines;
   mediator->SetManager(manager.get());
-  pendingType = 0;
   manager->frames = &frameCache;
   clock = std::make_unique<TClock>();
   manager->clock = clock.get();
@@ -129,12 +163,21 @@ void TForm1::FormCreate() {
     N36.SetEnabled(remove);
     N19.SetEnabled(remove);
   };
+  board = std::make_unique<BoardInput>(*manager, idle.get());
+  board->repaint = [this] { Repaint(); };
+  board->open_popup = [this] { PopupMenu1.PopupAtCursor(); };
+  board->close = [this] { Close(); };
+  board->create_at = [this](ComponentType type, int x, int y) {
+    CreateComponentAt(*manager, type, x, y, &idCount, &columnCount, createHooks);
+  };
 }
 
 void TForm1::FormShow() {
   if (shown_ || !manager) return;
   shown_ = true;
   if (load_experiment) load_experiment(*this);
+  // A box the loading showed may have seen the window closed meanwhile.
+  if (!manager) return;
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
@@ -161,24 +204,58 @@ void TForm1::IdleStep(bool& done) {
   if (idle) idle->IdleStep(done);
 }
 
-void TForm1::BoardMouseDown(int x, int y) {
-  // Nothing on the board takes a press yet, so every press starts a band;
-  // the idle step waits until it is let go.
-  bandX1 = bandX2 = lastMouseX = x;
-  bandY1 = bandY2 = lastMouseY = y;
-  rubberBand = true;
-  if (idle) idle->mouseHeld = true;
+void TForm1::BuildMenus() {
+  auto make = [this](const std::string& name, const std::string& caption) -> ui::MenuItem& {
+    if (name == "N17") return N17;
+    if (name == "N19") return N19;
+    if (name == "N34") return N34;
+    if (name == "N36") return N36;
+    items_.emplace_back(name, std::make_unique<ui::MenuItem>(caption));
+    return *items_.back().second;
+  };
+  auto bind = [this, &make](const MenuEntry& e) -> ui::MenuItem& {
+    ui::MenuItem& item = make(e.item, e.caption);
+    if (*e.shortcut != '\0') item.SetShortCut(e.shortcut);
+    if (e.command != BoardCommand::None) {
+      const BoardCommand command = e.command;
+      item.on_click = [this, command] {
+        if (board) board->Run(command);
+      };
+    }
+    return item;
+  };
+  for (const MenuEntry& e : PopupMenuEntries()) PopupMenu1.Add(bind(e));
+  for (const char* title : MainMenuTitles()) {
+    ui::MenuItem& top = make(title, title);
+    for (const MenuEntry& e : MainMenuEntries()) {
+      if (std::string(e.menu) == title) top.Add(bind(e));
+    }
+    MainMenu1.Add(top);
+  }
 }
 
-void TForm1::BoardMouseUp() {
-  rubberBand = false;
-  if (idle) idle->mouseHeld = false;
-  Repaint();
+ui::MenuItem* TForm1::Item(const std::string& name) {
+  if (name == "N17") return &N17;
+  if (name == "N19") return &N19;
+  if (name == "N34") return &N34;
+  if (name == "N36") return &N36;
+  for (auto& [n, item] : items_) {
+    if (n == name) return item.get();
+  }
+  return nullptr;
+}
+
+void TForm1::KeyDown(int key) {
+  // While the edit menu's delete is enabled, its Delete shortcut does the
+  // deleting; the key itself must not do it a second time.
+  if (!board || (key == kKeyDelete && N19.Enabled())) return;
+  board->KeyDown(key);
 }
 
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  board.reset();
   idle.reset();
   backBuffer.reset();
   history.reset();

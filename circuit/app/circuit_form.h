@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "circuit/edit/board_input.h"
+#include "circuit/edit/create_at.h"
 #include "circuit/frames/frame_cache.h"
 #include "circuit/engine/clock.h"
 #include "circuit/engine/matrix.h"
@@ -37,6 +41,15 @@ std::string PlayerCaption(const std::string& program_path);
 // no folder can be made.
 std::string UnpackFolder();
 
+class TForm1;
+
+// How a player loads its experiment: the payload appended to its own
+// program file unpacked into the private folder, the text read into the
+// scene with the pictures and sounds it carries; every box the unpacking or
+// the reading shows is shown. A program file that cannot be read closes the
+// window.
+void LoadFromOwnExecutable(TForm1& form);
+
 class TForm1 : public ui::Form {
  public:
   // Builds the window, hooks the application's idle handler and runs
@@ -47,16 +60,16 @@ class TForm1 : public ui::Form {
   ui::Image Image1{*this};
   ui::Label Label1{*this};
   ui::MainMenu MainMenu1;
-  ui::MenuItem N14{"文件(&F)"};
-  ui::MenuItem N15{"退出"};
   ui::PopupMenu PopupMenu1;
-  ui::MenuItem N53{"退出"};
   // The paste and delete commands whose enabling the idle step keeps up to
-  // date; the editing commands place them in the menus.
+  // date; the other items are made from the board's menu tables.
   ui::MenuItem N17{"粘贴"};
   ui::MenuItem N19{"删除"};
   ui::MenuItem N34{"粘贴"};
   ui::MenuItem N36{"删除"};
+  // An item of either menu by its name ("N42"), or a top item of the main
+  // menu by its caption; null when there is none.
+  ui::MenuItem* Item(const std::string& name);
 
   // How the experiment gets onto the board when the window is first shown:
   // the bound payload's loader reads it into `manager` (and points
@@ -78,23 +91,23 @@ class TForm1 : public ui::Form {
   int columnCount = 1;
   int idCount = 1;
   std::unique_ptr<TClock> clock;
-  ComponentType pendingType = 0;
   std::unique_ptr<TManager> manager;
   Matrix* matrix = nullptr;
   MessageMedia* mediator = nullptr;
   std::unique_ptr<CommandHistoryManager> history;
   text::StringList dataInfoLines;
   text::StringList bmpInfoLines;
-  int bandX1 = 0, bandY1 = 0, bandX2 = 0, bandY2 = 0;
-  int lastMouseX = 0, lastMouseY = 0;
-  bool rubberBand = false;
-  bool dragging = false;
   std::unique_ptr<gfx::Bitmap> backBuffer;
   std::unique_ptr<PlayerIdle> idle;
+  // The board's mouse, keys and menu commands; it holds the pending type.
+  std::unique_ptr<BoardInput> board;
+  // The text and curve dialogs of a text or curve placed on the board.
+  CreateAtHooks createHooks;
 
  private:
-  void BoardMouseDown(int x, int y);
-  void BoardMouseUp();
+  void BuildMenus();
+  void KeyDown(int key);
+  std::vector<std::pair<std::string, std::unique_ptr<ui::MenuItem>>> items_;
   bool shown_ = false;
   bool closed_ = false;
 };

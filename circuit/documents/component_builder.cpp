@@ -103,9 +103,9 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       break;
     }
     case 13: {
-      // P1 is the capacitance at plate position 1, P2 the position.
+      // As written: P1 the present capacitance, P2 the plates' position.
       auto* c = new Capacitor(id_count);
-      c->SetCapacitance((10 - p2 + 1) * p1 * 0.1);
+      c->SetCapacitance(p1);
       c->SetTimeStep(p3);
       model = c;
       break;
@@ -179,9 +179,10 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
       break;
     }
     case 29: {
+      // As written: the field first, then the speed (as the DC generator).
       auto* generator = new AC_Generator(id_count);
-      generator->SetSpeed(p1);
-      generator->SetFieldStrength(p2);
+      generator->SetFieldStrength(p1);
+      generator->SetSpeed(p2);
       model = generator;
       break;
     }
@@ -233,6 +234,8 @@ Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count,
   if (type == 17 || type == 18) SetUpNeedleMeter(type, record, model);
   return model;
 }
+
+int VariableCapacitorPosition(double recorded) { return std::clamp(text::TruncToInt(recorded), 1, 9); }
 
 // The recorded switch positions, as the switch pictures step into them.
 void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model) {

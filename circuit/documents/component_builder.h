@@ -23,6 +23,15 @@ namespace circuit {
 Circuit_Impl* BuildModelFromRecord(const ComponentRecord& record, int* id_count, int* column_count,
                                    bool* unsupported = nullptr);
 
+// The record's values that the model of its type keeps (record.type says
+// which), in the order the text holds them: the inverse of building the
+// model from them. Values a picture keeps are left to the picture.
+void RecordModelValues(const Circuit_Impl& model, ComponentRecord& record);
+
+// The plates' position of a variable capacitor's record (its second value,
+// truncated), kept within the picture's positions 1 to 9.
+int VariableCapacitorPosition(double recorded);
+
 // Puts a switch's model in the position its record gives (other types are
 // left alone), asking for a computation as the switch pictures do.
 void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model);

@@ -89,4 +89,16 @@ int ExtraValuePosition(ComponentType type) {
   }
 }
 
+ValueFormat RecordValueFormat(ComponentType type, int index) {
+  struct Integer {
+    ComponentType type;
+    int index;
+  };
+  constexpr Integer kIntegers[] = {{13, 1}, {17, 0}, {18, 0}, {26, 0}, {34, 1}, {39, 3}};
+  for (const Integer& i : kIntegers) {
+    if (i.type == type && i.index == index) return ValueFormat::Integer;
+  }
+  return ValueFormat::Real;
+}
+
 }  // namespace circuit

@@ -16,4 +16,12 @@ int PerTypeValueCount(ComponentType type);
 int ExtraValueCount(ComponentType type);
 int ExtraValuePosition(ComponentType type);
 
+// How a value is written: most as reals, a few (a plate position, a colour,
+// a wave type, the needle meters' reversed flag) as integers. Every value
+// is read as a real.
+enum class ValueFormat { Real, Integer };
+// The format of the value at `index` (0-based) of the record's value array,
+// per-type and extra values alike.
+ValueFormat RecordValueFormat(ComponentType type, int index);
+
 }  // namespace circuit

@@ -2,9 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <optional>
 
+#include "circuit/documents/classic_text.h"
 #include "circuit/documents/component_types.h"
+#include "circuit/documents/text_lines.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -12,105 +13,141 @@ namespace circuit {
 
 namespace {
 
-// A damaged text: every read past the end or of a bad number lands here.
-struct Refused {};
+// The shortest record of each kind, for checking a count against the lines
+// that are left before anything is made for it.
+constexpr size_t kShortestComponent = 8 + 1 + kComponentTailLines;
+constexpr size_t kVariableLines = 3 + 50;
+constexpr size_t kShortestText = 13 + 50;
+constexpr size_t kShortestCurve = 7 + 2 + 2 + 48;
 
-class LineReader {
- public:
-  explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
+// --- the records, once for reading and writing ---
 
-  size_t Position() const { return at_; }
-  size_t Left() const { return lines_.size() - at_; }
-  bool AtEnd() const { return at_ >= lines_.size(); }
-  const std::string& Peek() const {
-    if (AtEnd()) throw Refused{};
-    return lines_[at_];
+template <class S>
+void ComponentFields(S& s, ComponentRecord& c) {
+  s.Integer(c.x);
+  s.Integer(c.y);
+  s.Flag(c.label);
+  s.Flag(c.view);
+  int type = c.type;
+  s.Integer(type);
+  c.type = static_cast<ComponentType>(type & 0xFF);  // the low eight bits name the type
+  s.Real(c.quarter_turns);
+  s.Real(c.zoom);
+  const int values = PerTypeValueCount(c.type);
+  if constexpr (S::kReading) {
+    c.values.fill(0);
+    c.value_count = values;
   }
-  const std::string& Text() {
-    const std::string& line = Peek();
-    ++at_;
-    return line;
-  }
-  int Integer() {
-    int value = 0;
-    if (!text::TryStrToInt(Text(), value)) throw Refused{};
-    return value;
-  }
-  bool Flag() { return Integer() != 0; }
-  // A real kept in single precision: it must be finite as one.
-  float Real() {
-    double value = 0;
-    if (!text::TryStrToFloat(Text(), value, '.') || !(std::fabs(value) <= FLT_MAX)) throw Refused{};
-    return static_cast<float>(value);
-  }
-  // A count of items of `lines_each` lines that must all be there.
-  int Count(size_t lines_each, int capacity = -1) {
-    const int count = Integer();
-    if (count < 0 || (capacity >= 0 && count > capacity)) throw Refused{};
-    if (static_cast<size_t>(count) * lines_each > Left()) throw Refused{};
-    return count;
-  }
-  // Moves to `position`, which must lie within the text.
-  void MoveTo(size_t position) {
-    if (position > lines_.size()) throw Refused{};
-    at_ = position;
-  }
-
- private:
-  const std::vector<std::string>& lines_;
-  size_t at_ = 0;
-};
-
-// Lines after a component's terminal-count line before the next record.
-constexpr size_t kComponentTail = 49;
-// Reserved lines after a wire's points.
-constexpr size_t kWireTail = 50;
-
-ComponentRecord ReadComponent(LineReader& in, std::string name) {
-  ComponentRecord c;
-  c.name = std::move(name);
-  c.x = in.Integer();
-  c.y = in.Integer();
-  c.label = in.Flag();
-  c.view = in.Flag();
-  c.type = static_cast<ComponentType>(in.Integer() & 0xFF);
-  c.quarter_turns = in.Real();
-  c.zoom = in.Real();
-  c.value_count = PerTypeValueCount(c.type);
-  for (int k = 0; k < c.value_count; ++k) c.values[k] = in.Real();
-  const size_t count_line = in.Position();
-  c.terminal_count = in.Count(1, kRecordTerminalCapacity);
-  for (int k = 0; k < c.terminal_count; ++k) c.leads[k] = in.Integer();
+  for (int k = 0; k < values; ++k) s.Value(c.values[static_cast<size_t>(k)], RecordValueFormat(c.type, k));
+  const size_t count_line = s.Position();
+  s.Count(c.terminal_count, 1, kRecordTerminalCapacity);
+  for (int k = 0; k < c.terminal_count; ++k) s.Integer(c.leads[static_cast<size_t>(k)]);
   if (const int extra = ExtraValueCount(c.type); extra > 0) {
     const int first = ExtraValuePosition(c.type) - 1;
-    if (first == 0) c.values.fill(0);
-    for (int k = 0; k < extra; ++k) c.values[first + k] = in.Real();
-    c.value_count = first + extra;
+    if constexpr (S::kReading) {
+      if (first == 0) c.values.fill(0);
+      c.value_count = first + extra;
+    }
+    for (int k = first; k < first + extra; ++k) s.Value(c.values[static_cast<size_t>(k)], RecordValueFormat(c.type, k));
   }
-  // Whatever was read, the next record starts 50 lines after the count.
-  in.MoveTo(count_line + 1 + kComponentTail);
-  return c;
+  // The next record starts 50 lines after the count, whatever was read.
+  s.SkipTo(count_line + 1 + kComponentTailLines);
 }
 
-WireRecord ReadWire(LineReader& in) {
-  WireRecord w;
-  w.picture_name = in.Text();
-  w.name1 = in.Text();
-  w.name2 = in.Text();
-  w.terminal1 = in.Integer();
-  w.terminal2 = in.Integer();
-  w.curved = in.Flag();
-  w.direction_shown = in.Flag();
-  w.color = in.Integer();
-  w.width = in.Integer();
-  const int points = in.Count(2);
-  w.points.resize(points);
+template <class S>
+void WireFields(S& s, WireRecord& w) {
+  s.Text(w.picture_name);
+  s.Text(w.name1);
+  s.Text(w.name2);
+  s.Integer(w.terminal1);
+  s.Integer(w.terminal2);
+  s.Flag(w.curved);
+  s.Flag(w.direction_shown);
+  s.Integer(w.color);
+  s.Integer(w.width);
+  s.Items(w.points, 2);
   for (WirePoint& p : w.points) {
-    p.x = in.Integer();
-    p.y = in.Integer();
+    s.Integer(p.x);
+    s.Integer(p.y);
   }
-  in.MoveTo(in.Position() + kWireTail);
-  return w;
+  s.Reserved(50);
+}
+
+template <class S>
+void VariableFields(S& s, VariableRecord& v) {
+  s.Text(v.name);
+  s.Text(v.description);
+  s.Text(v.formula);
+  s.Reserved(50);
+}
+
+template <class S>
+void TextFields(S& s, TextRecord& t) {
+  s.Integer(t.x);
+  s.Integer(t.y);
+  s.Integer(t.charset);
+  s.Integer(t.color);
+  s.Integer(t.height);
+  s.Integer(t.pitch);
+  s.Integer(t.size);
+  s.ExactFlag(t.bold);
+  s.ExactFlag(t.italic);
+  s.ExactFlag(t.underline);
+  s.ExactFlag(t.strikeout);
+  s.Text(t.font_name);
+  s.Items(t.lines, 1, 50);
+  for (std::string& line : t.lines) s.Text(line);
+  s.Reserved(50);
+}
+
+template <class S>
+void CurveFields(S& s, CurveRecord& c) {
+  s.Integer(c.x);
+  s.Integer(c.y);
+  s.Integer(c.origin_x);
+  s.Integer(c.origin_y);
+  s.Real(c.x_scale);
+  s.Real(c.y_scale);
+  s.Items(c.pairs, 5, 52);
+  for (CurvePair& p : c.pairs) {
+    s.Integer(p.color);
+    s.Text(p.x_name);
+    s.Text(p.x_description);
+    s.Text(p.y_name);
+    s.Text(p.y_description);
+  }
+  s.Text(c.x_caption);
+  s.Text(c.y_caption);
+  s.Integer(c.width_change);
+  s.Integer(c.height_change);
+  s.Reserved(48);
+}
+
+// A section of records of one kind: its heading (a missing heading leaves
+// the section out), the count, the records.
+template <class S, class Record, class Fields>
+void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, Fields fields) {
+  if (!s.Heading(heading)) return;
+  s.Items(records, shortest);
+  for (Record& r : records) fields(s, r);
+}
+
+template <class S>
+void Header(S& s, ExperimentText& t) {
+  if (s.Heading(kBlackBoxHeading)) {
+    t.has_black_box = true;
+    s.Flag(t.black_box_closed);
+    s.Text(t.black_box_password);
+    for (int& side : t.black_box_rect) s.Integer(side);
+    s.Reserved(50);
+  }
+}
+
+template <class S>
+void Sections(S& s, ExperimentText& t) {
+  Section(s, kVariablesHeading, t.variables, kVariableLines, [](S& s2, VariableRecord& r) { VariableFields(s2, r); });
+  Section(s, kTextsHeading, t.texts, kShortestText, [](S& s2, TextRecord& r) { TextFields(s2, r); });
+  Section(s, kCurvesHeading, t.curves, kShortestCurve, [](S& s2, CurveRecord& r) { CurveFields(s2, r); });
 }
 
 }  // namespace
@@ -129,50 +166,48 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
   out = ExperimentText{};
   ReadOutcome outcome;
   const std::vector<std::string>& all = lines.Lines();
-  if (all.size() < 2 || all[1] != "5.00") {
+  if (all.size() < 2 || all[1] != kExperimentVersion) {
     const int classic = all.empty() ? 0 : ClassicFormatOf(all[0]);
-    if (classic == 0) {
+    ExperimentText converted;
+    if (classic == 0 || !ConvertClassicExperiment(all, classic, converted)) {
       outcome.messages.push_back(kMsgNotAnExperiment);
       return outcome;
     }
-    out.classic_format = classic;
+    out = std::move(converted);
     outcome.ok = true;
     return outcome;
   }
   LineReader in(all);
   try {
-    in.MoveTo(3);
+    in.SkipTo(3);
     ExperimentText read;
-    if (in.Peek() == "黑箱") {
-      in.Text();
-      read.has_black_box = true;
-      read.black_box_closed = in.Flag();
-      read.black_box_password = in.Text();
-      for (int& side : read.black_box_rect) side = in.Integer();
-      in.MoveTo(60);
-    }
-    if (in.Peek() == "电路器件") {
-      in.Text();
+    Header(in, read);
+    if (in.Heading(kComponentsHeading)) {
       read.has_components = true;
-      // A record has at least a component's ten lines and its tail.
-      const int count = in.Count(1);
-      for (int k = 0; k < count; ++k) {
-        std::string first = in.Text();
-        if (first == "导线") {
-          read.records.emplace_back(ReadWire(in));
+      in.Items(read.records, kShortestComponent);
+      for (CircuitRecord& record : read.records) {
+        std::string first;
+        in.Text(first);
+        if (first == kWireRecordName) {
+          WireRecord w;
+          WireFields(in, w);
+          record = std::move(w);
         } else {
-          read.records.emplace_back(ReadComponent(in, std::move(first)));
+          ComponentRecord c;
+          c.name = std::move(first);
+          ComponentFields(in, c);
+          record = std::move(c);
         }
       }
     } else {
       outcome.messages.push_back(kMsgOpenFailed);
     }
-    // The sections that follow start here; a text that ends before them is cut.
-    in.Peek();
     read.next_line = in.Position();
+    Sections(in, read);
     out = std::move(read);
     outcome.ok = true;
-  } catch (const Refused&) {
+  } catch (const LineReader::Refused&) {
+    outcome.messages.clear();
     outcome.messages.push_back(kMsgNotAnExperiment);
   }
   return outcome;
@@ -183,5 +218,61 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   lines.SetText(text::FromCp936(bytes));
   return ReadExperimentText(lines, out);
 }
+
+void AppendComponentRecord(const ComponentRecord& record, text::StringList& out) {
+  LineWriter w(out);
+  ComponentRecord c = record;
+  w.Text(c.name);
+  ComponentFields(w, c);
+}
+
+void AppendWireRecord(const WireRecord& record, text::StringList& out) {
+  LineWriter w(out);
+  WireRecord r = record;
+  w.Heading(kWireRecordName);
+  WireFields(w, r);
+}
+
+void AppendVariableRecord(const VariableRecord& record, text::StringList& out) {
+  LineWriter w(out);
+  VariableRecord r = record;
+  VariableFields(w, r);
+}
+
+void AppendTextRecord(const TextRecord& record, text::StringList& out) {
+  LineWriter w(out);
+  TextRecord r = record;
+  TextFields(w, r);
+}
+
+void AppendCurveRecord(const CurveRecord& record, text::StringList& out) {
+  LineWriter w(out);
+  CurveRecord r = record;
+  CurveFields(w, r);
+}
+
+text::StringList WriteExperimentLines(const ExperimentText& text) {
+  text::StringList out;
+  out.Add(kExperimentTitle);
+  out.Add(kExperimentVersion);
+  out.Add(kExperimentMaker);
+  LineWriter w(out);
+  ExperimentText t = text;
+  t.has_black_box = true;
+  Header(w, t);
+  w.Heading(kComponentsHeading);
+  w.Items(t.records, 0);
+  for (const CircuitRecord& record : t.records) {
+    if (const auto* c = std::get_if<ComponentRecord>(&record)) {
+      AppendComponentRecord(*c, out);
+    } else {
+      AppendWireRecord(std::get<WireRecord>(record), out);
+    }
+  }
+  Sections(w, t);
+  return out;
+}
+
+std::string WriteExperimentText(const ExperimentText& text) { return text::ToCp936(WriteExperimentLines(text).Text()); }
 
 }  // namespace circuit

@@ -2,16 +2,22 @@
 // The circuit experiment text: one value per line, code page 936, CR LF.
 // Lines 1-3 title, version "5.00" and maker; an optional black-box block
 // ("黑箱", closed flag, password, rectangle, fifty reserved lines); then the
-// "电路器件" section of component and wire records, then the user
-// variables, the texts and the curves.
+// "电路器件" section of component and wire records, the "自定义变量"
+// section of user variables, the "注释文本" section of texts and the "曲线"
+// section of curves.
 //
-// The reader turns the text into plain records and refuses a damaged text
-// as a whole: a missing line, a count that is negative, runs past the end or
+// Every record kind is described once, field by field, and both the reader
+// and the writer walk that description, so what one writes the other reads.
+// The reader turns a text into plain records and refuses a damaged text as
+// a whole: a missing line, a count that is negative, runs past the end or
 // (for terminals) exceeds 10, a number line that is not a finite
 // single-precision number, or an integer line that is not a 32-bit integer.
+// Classic circuit experiments, recognised by their first line, are
+// converted into the same records.
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -25,8 +31,20 @@ inline constexpr const char* kMsgNotAnExperiment = "这不是一个有效的实�
 // The message of a text without its component section.
 inline constexpr const char* kMsgOpenFailed = "打开出错";
 
+inline constexpr const char* kExperimentTitle = "Torvane--电学";
+inline constexpr const char* kExperimentVersion = "5.00";
+inline constexpr const char* kExperimentMaker = "Quillmark";
+inline constexpr const char* kBlackBoxHeading = "黑箱";
+inline constexpr const char* kComponentsHeading = "电路器件";
+inline constexpr const char* kVariablesHeading = "自定义变量";
+inline constexpr const char* kTextsHeading = "注释文本";
+inline constexpr const char* kCurvesHeading = "曲线";
+inline constexpr const char* kWireRecordName = "导线";
+
 inline constexpr int kRecordValueCapacity = 10;
 inline constexpr int kRecordTerminalCapacity = 10;
+// Lines after a component's terminal-count line before the next record.
+inline constexpr size_t kComponentTailLines = 49;
 
 struct ComponentRecord {
   std::string name;
@@ -34,11 +52,12 @@ struct ComponentRecord {
   bool label = false;  // the name and terminal labels are shown
   bool view = false;   // symbol view
   ComponentType type = 0;
-  float quarter_turns = 0;
-  float zoom = 1;
+  // Read in single precision; written from the picture as it is.
+  double quarter_turns = 0;
+  double zoom = 1;
   // P1, P2, ... at index 0, 1, ...: the per-type values, and the extra values
-  // of the types that have them; the rest 0.
-  std::array<float, kRecordValueCapacity> values{};
+  // of the types that have them; the rest 0. Read in single precision.
+  std::array<double, kRecordValueCapacity> values{};
   int value_count = 0;
   int terminal_count = 0;
   std::array<int, kRecordTerminalCapacity> leads{};  // lead length per terminal
@@ -46,6 +65,7 @@ struct ComponentRecord {
 
 struct WirePoint {
   int x = 0, y = 0;
+  bool operator==(const WirePoint&) const = default;
 };
 
 struct WireRecord {
@@ -59,9 +79,43 @@ struct WireRecord {
   int color = 0;
   int width = 0;
   std::vector<WirePoint> points;
+  // A wire of a converted classic experiment: its points run from the board
+  // point of terminal `classic_from` of the first part's component through
+  // `points` to terminal `classic_to` of the second's, and its picture is
+  // named after the solver column counter once the wire is numbered.
+  bool classic = false;
+  int classic_from = 0, classic_to = 0;
 };
 
 using CircuitRecord = std::variant<ComponentRecord, WireRecord>;
+
+struct VariableRecord {
+  std::string name;
+  std::string description;
+  std::string formula;
+};
+
+struct TextRecord {
+  int x = 0, y = 0;
+  int charset = 1, color = 0, height = -12, pitch = 0, size = 9;
+  bool bold = false, italic = false, underline = false, strikeout = false;
+  std::string font_name = "宋体";
+  std::vector<std::string> lines;
+};
+
+struct CurvePair {
+  int color = 0;
+  std::string x_name, x_description, y_name, y_description;
+};
+
+struct CurveRecord {
+  int x = 0, y = 0;
+  int origin_x = 175, origin_y = 175;
+  double x_scale = 1, y_scale = 1;  // read in single precision
+  std::vector<CurvePair> pairs;
+  std::string x_caption, y_caption;
+  int width_change = 0, height_change = 0;  // the picture's size less 350
+};
 
 struct ExperimentText {
   bool has_black_box = false;
@@ -70,27 +124,43 @@ struct ExperimentText {
   int black_box_rect[4] = {0, 0, 0, 0};  // left, top, right, bottom
   bool has_components = false;           // the "电路器件" heading was where it belongs
   std::vector<CircuitRecord> records;
+  std::vector<VariableRecord> variables;
+  std::vector<TextRecord> texts;
+  std::vector<CurveRecord> curves;
   // The line (0-based) after the component section, where the user
   // variables, texts and curves begin.
   size_t next_line = 0;
-  // The format code of a classic experiment (2, 3 or -3), which is converted
-  // instead of read; 0 for the current format.
+  // The format code of a converted classic experiment (2, 3 or -3); 0 for
+  // the current format.
   int classic_format = 0;
 };
 
 struct ReadOutcome {
-  bool ok = false;                    // read (or recognised as classic)
+  bool ok = false;                    // read (or converted)
   std::vector<std::string> messages;  // shown while reading, in order
 };
 
 // The title line of a classic circuit experiment, or 0.
 int ClassicFormatOf(const std::string& first_line);
 
-// Reads lines of a current-format text up to the end of its component
-// section. A refused text leaves `out` empty and says why in the messages.
+// Reads a whole text, current or classic. A refused text leaves `out` empty
+// and says why in the messages.
 ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out);
 
 // The same from the file's bytes (code page 936).
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
+
+// One record each, appended as the text holds it.
+void AppendComponentRecord(const ComponentRecord& record, text::StringList& out);
+void AppendWireRecord(const WireRecord& record, text::StringList& out);
+void AppendVariableRecord(const VariableRecord& record, text::StringList& out);
+void AppendTextRecord(const TextRecord& record, text::StringList& out);
+void AppendCurveRecord(const CurveRecord& record, text::StringList& out);
+
+// The whole text in the current format (the black-box block always
+// written), records in the order given.
+text::StringList WriteExperimentLines(const ExperimentText& text);
+// The same as a file holds it: code page 936, CR LF.
+std::string WriteExperimentText(const ExperimentText& text);
 
 }  // namespace circuit

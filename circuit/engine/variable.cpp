@@ -1,11 +1,57 @@
 #include "circuit/engine/variable.h"
 
 #include <cmath>
+#include <string_view>
 
+#include "circuit/engine/formula.h"
 #include "circuit/engine/twain_joint.h"
 #include "platform/text/number.h"
 
 namespace circuit {
+
+namespace {
+
+// Function names a formula may use, passed over when names are looked for
+// ("pd" among them, although the evaluator has no such function).
+constexpr std::string_view kScanFunctions[] = {"cos",    "acos", "arccos", "sin", "asin", "arcsin", "tan",
+                                               "tg",     "atan", "arctan", "signum", "fd", "pd",     "exp",
+                                               "fabs",   "abs",  "log",    "log10", "sqrt", "pow"};
+// What ends a name.
+constexpr std::string_view kNameEnds = "><=,+-*/() ";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many bytes at position i of a formula belong to no name (an exponent
+// letter, a digit, an operator, a function name); 0 when a name starts there.
+size_t PassOver(std::string_view s, size_t i) {
+  const char c = s[i];
+  if ((c == 'e' || c == 'E') && i > 0 && IsDigit(s[i - 1]) && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-'))
+    return 1;
+  if (IsDigit(c) || c == '.' || kNameEnds.find(c) != std::string_view::npos) return 1;
+  for (std::string_view f : kScanFunctions) {
+    if (MatchesFunctionName(s.substr(i), f)) return f.size();
+  }
+  return 0;
+}
+
+size_t NameEnd(std::string_view s, size_t i) {
+  while (i < s.size() && kNameEnds.find(s[i]) == std::string_view::npos) ++i;
+  return i;
+}
+
+// A value as it is put into a formula: fifteen significant digits, an
+// exponent always with its sign (so the scan does not take "E12" for a
+// name); a negative value as a subtraction from 0.
+std::string ValueText(double v) {
+  if (!std::isfinite(v) || std::fabs(v) < 1e-20) return "0.0";
+  std::string t = text::FormatGeneral(v, 15);
+  const size_t e = t.find('E');
+  if (e != std::string::npos && e + 1 < t.size() && t[e + 1] != '-' && t[e + 1] != '+') t.insert(e + 1, "+");
+  if (v < 0) t = "(0" + t + ")";
+  return t;
+}
+
+}  // namespace
 
 Variable::Variable(Twain_Joint* element, int quantity, int terminal, int side)
     : quantity_(quantity), side_(side), terminal_(terminal), element_(element) {
@@ -43,7 +89,104 @@ void Variable::Update(Subject* subject) {
   if (subject == nullptr) return;
   if (subject == element_) {
     value_ = quantity_ != 0 ? element_->GetPotential(side_) : element_->GetCurrent(side_);
+    return;
   }
+  for (const Subject* s : subjects_) {
+    if (s == subject) {
+      EvaluateFormula();
+      return;
+    }
+  }
+}
+
+void Variable::SetFormula(const std::vector<Variable*>& variables, const std::string& text) {
+  for (Subject* s : subjects_) s->Detach(this);
+  subjects_.clear();
+  formula_variables_.clear();
+  double constant = 0;
+  if (text::TryStrToFloat(text, constant)) {
+    value_ = constant;
+    formula_ = text;
+    return;
+  }
+  if (text.size() >= kFormulaTextLimit) {
+    formula_ = "0";
+    return;
+  }
+  bool named = false;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t skip = PassOver(text, i)) {
+      i += skip;
+      continue;
+    }
+    const size_t end = NameEnd(text, i);
+    const std::string_view name = std::string_view(text).substr(i, end - i);
+    bool matched = false;
+    for (Variable* v : variables) {
+      if (v == nullptr || v == this || name.size() > kFormulaNameLimit || v->GetName() != name) continue;
+      matched = true;
+      formula_variables_.push_back(v);
+      if (v->GetElement() != nullptr) {
+        subjects_.push_back(v->GetElement());
+        v->GetElement()->Attach(this);
+      } else {
+        for (Subject* s : v->subjects_) {
+          subjects_.push_back(s);
+          s->Attach(this);
+        }
+      }
+    }
+    formula_ = matched ? text : "0";
+    named = true;
+    i = end;
+  }
+  if (!named) {
+    // A formula of numbers alone is worked out once, and kept so it is
+    // written back as it was given.
+    formula_ = text;
+    double v = 0;
+    value_ = ParseFormulaValue(text, v) ? v : 0.0;
+  }
+  Update(element_);
+}
+
+void Variable::EvaluateFormula() {
+  if (formula_.empty() || formula_ == "0") return;
+  std::string work = formula_;
+  for (size_t i = 0; i < work.size();) {
+    if (const size_t skip = PassOver(work, i)) {
+      i += skip;
+      continue;
+    }
+    const size_t end = NameEnd(work, i);
+    const std::string_view name = std::string_view(work).substr(i, end - i);
+    std::string replacement = "0.0";
+    if (name.size() <= kFormulaNameLimit) {
+      for (Variable* v : formula_variables_) {
+        if (v->GetName() == name) {
+          replacement = ValueText(v->GetValue());
+          break;
+        }
+      }
+    }
+    work.replace(i, end - i, replacement);
+    if (work.size() >= kFormulaTextLimit) {
+      value_ = 0;
+      return;
+    }
+    // Every byte of the value is passed over by the scan.
+    i += 1;
+  }
+  double v = 0;
+  value_ = ParseFormulaValue(work, v) ? v : 0.0;
+}
+
+void Variable::SaveToStrings(text::StringList* list) const {
+  if (list == nullptr) return;
+  list->Add(name_);
+  list->Add(description_);
+  list->Add(formula_);
+  for (int i = 0; i < 50; ++i) list->Add("0");
 }
 
 bool Variable::Observes(const Subject* subject) const {
@@ -62,6 +205,13 @@ double Variable::GetValue() {
   double rounded = value_;
   if (text::TryStrToFloat(text::CFormat("%.6e", value_), rounded, '.')) value_ = rounded;
   return value_;
+}
+
+Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name) {
+  for (Variable* v : variables) {
+    if (v != nullptr && v->GetName() == name) return v;
+  }
+  return nullptr;
 }
 
 }  // namespace circuit

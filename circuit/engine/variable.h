@@ -1,17 +1,30 @@
 #pragma once
 // A named quantity shown in texts and curves: the current through, or the
 // potential at, one terminal of a component (an observer of the part it
-// reads), or the time of a clock. User formula variables bind other variables
-// through their subjects list.
+// reads), or the time of a clock, or a user formula over other variables.
+//
+// A formula observes the elements its variables read (for a formula over
+// another formula, that one's elements), so it is evaluated again each time
+// one of them notifies after a solve: the elements notify one by one, and
+// after the last it has seen every new value. Names are replaced by values
+// as text and the text is evaluated (ParseFormulaValue).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "circuit/engine/clock.h"
 #include "circuit/engine/subject.h"
+#include "platform/text/string_list.h"
 
 namespace circuit {
 
 class Twain_Joint;
+
+// A formula, and the text it becomes with its values put in, stay below
+// this; a name in it, and each value put in, are at most kFormulaNameLimit
+// bytes.
+inline constexpr size_t kFormulaTextLimit = 1000;
+inline constexpr size_t kFormulaNameLimit = 99;
 
 class Variable : public Observer {
  public:
@@ -31,6 +44,8 @@ class Variable : public Observer {
   // "端点", "_" and the terminal number.
   void SetDescription(const std::string& description);
   void SetName(const std::string& name) { name_ = name; }
+  // The description alone, the name left as it is (user variables).
+  void SetDescriptionText(const std::string& description) { description_ = description; }
   const std::string& GetName() const { return name_; }
   const std::string& GetDescription() const { return description_; }
   Twain_Joint* GetElement() const { return element_; }
@@ -42,9 +57,26 @@ class Variable : public Observer {
   bool IsTimeVariable() const { return time_; }
   // The subjects a formula variable is attached to (duplicates allowed).
   const std::vector<Subject*>& GetDependencies() const { return subjects_; }
+  // The variables the formula names, in the order they were bound.
+  const std::vector<Variable*>& FormulaVariables() const { return formula_variables_; }
+  // "0" marks a formula that is never evaluated.
+  const std::string& GetFormula() const { return formula_; }
+
+  // Binds a user formula against `variables` (the scene's list as it is
+  // now): every name in it that some variable there has is bound, and the
+  // formula is kept; a formula whose last name is nobody's is kept as "0".
+  // A formula that is one number makes the variable that constant.
+  // A formula of kFormulaTextLimit bytes or more is kept as "0".
+  void SetFormula(const std::vector<Variable*>& variables, const std::string& text);
+  // The value of the formula with the present values put in; 0 when it
+  // does not evaluate.
+  void EvaluateFormula();
+  // The user variable's record: name, description, formula, fifty "0".
+  void SaveToStrings(text::StringList* list) const;
 
   // A time variable reads its clock; an element variable reads the bound
-  // part when that part notifies.
+  // part when that part notifies; a formula is evaluated when one of its
+  // subjects notifies.
   void Update(Subject* subject) override;
   // The bound part, and every subject a formula depends on.
   bool Observes(const Subject* subject) const override;
@@ -67,5 +99,8 @@ class Variable : public Observer {
   std::vector<Subject*> subjects_;
   std::string formula_;
 };
+
+// The first variable of the list with exactly this name; null when none.
+Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);
 
 }  // namespace circuit

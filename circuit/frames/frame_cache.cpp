@@ -60,23 +60,30 @@ std::vector<const gfx::Bitmap*> FrameCache::SymbolRange(ComponentType code) cons
   return Range(symbolFrames, symbolFirst[static_cast<size_t>(i)], symbolEnd[static_cast<size_t>(i)]);
 }
 
+TypeFrameNames FrameNamesOf(const text::StringList& data_info, const std::string& type_name) {
+  TypeFrameNames names;
+  for (size_t i = 0; i < data_info.Count(); ++i) {
+    if (data_info[i] != type_name) continue;
+    ++i;
+    const int n = CountAt(data_info, i);
+    for (int k = 0; k < n; ++k) names.picture.push_back(data_info[++i]);
+    ++i;
+    const int m = CountAt(data_info, i);
+    for (int k = 0; k < m; ++k) names.symbol.push_back(data_info[++i]);
+    break;
+  }
+  return names;
+}
+
 void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const FrameSource& source,
                     ComponentType code, const std::string& type_name) {
   if (cache.IsLoaded(code)) return;
   // Everything is read before the cache changes, so a missing frame leaves
   // the five range lists in step.
+  const TypeFrameNames names = FrameNamesOf(data_info, type_name);
   std::vector<std::unique_ptr<gfx::Bitmap>> pictures, symbols;
-  bool found = false;
-  for (size_t i = 0; i < data_info.Count() && !found; ++i) {
-    if (data_info[i] != type_name) continue;
-    found = true;
-    ++i;
-    const int n = CountAt(data_info, i);
-    for (int k = 0; k < n; ++k) pictures.push_back(ReadFrame(source, data_info[++i]));
-    ++i;
-    const int m = CountAt(data_info, i);
-    for (int k = 0; k < m; ++k) symbols.push_back(ReadFrame(source, data_info[++i]));
-  }
+  for (const std::string& name : names.picture) pictures.push_back(ReadFrame(source, name));
+  for (const std::string& name : names.symbol) symbols.push_back(ReadFrame(source, name));
   cache.pictureFirst.push_back(static_cast<int>(cache.pictureFrames.size()));
   for (auto& f : pictures) cache.pictureFrames.push_back(std::move(f));
   cache.pictureEnd.push_back(static_cast<int>(cache.pictureFrames.size()));

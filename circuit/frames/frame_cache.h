@@ -43,6 +43,15 @@ class FrameLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The frame names of a type in `data_info` (laid out as the DATA_IMFO
+// resource): its picture-view frames, then its symbol-view frames. Counts
+// that are no counts, or run past the lines, are not trusted.
+struct TypeFrameNames {
+  std::vector<std::string> picture;
+  std::vector<std::string> symbol;
+};
+TypeFrameNames FrameNamesOf(const text::StringList& data_info, const std::string& type_name);
+
 // Makes sure the type's frames are in the cache, reading them the first
 // time the type is asked for, in the order `data_info` (laid out as the
 // DATA_IMFO resource) lists them. A frame that cannot be read throws

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "circuit/documents/component_builder.h"
 #include "circuit/pictures/component_pictures.h"
 #include "circuit/pictures/control_pictures.h"
 #include "circuit/pictures/meter_faces.h"
@@ -18,10 +19,13 @@ void SetUpDevicePicture(Graphics_Entity& picture, ComponentType type, std::span<
       if (auto* box = dynamic_cast<ResistanceBox*>(&picture)) box->SetValue(p1);
       break;
     case 13:
+      // The record holds the present capacitance and the plates' position
+      // (1 to 9); the capacitance with the plates all out follows from them.
       if (auto* c = dynamic_cast<Var_Capacitor*>(&picture)) {
-        c->SetPlatePosition(text::TruncToInt(p2));
-        c->SetMaxCapacitance(p1);
-        c->SetCapacitance((10 - static_cast<double>(p2) + 1) * p1 * 0.1);
+        const int position = VariableCapacitorPosition(p2);
+        c->SetPlatePosition(position);
+        c->SetCapacitance(p1);
+        c->SetMaxCapacitance(p1 / ((11 - position) * 0.1));
       }
       break;
     case 14:
@@ -63,6 +67,36 @@ void SetUpDevicePicture(Graphics_Entity& picture, ComponentType type, std::span<
         cell->SetCathodeValue(p1);
         cell->SetLightColor(text::TruncToInt(p2));
       }
+      break;
+    default:
+      break;
+  }
+}
+
+void RecordDevicePictureValues(const Graphics_Entity& picture, ComponentRecord& record) {
+  auto& v = record.values;
+  switch (record.type) {
+    case 13:
+      if (const auto* c = dynamic_cast<const Var_Capacitor*>(&picture)) v[1] = c->GetPlatePosition();
+      break;
+    case 17:
+    case 18:
+      if (const auto* meter = dynamic_cast<const NeedleMeterFace*>(&picture)) {
+        v[0] = meter->reversed ? 1 : 0;
+        v[2] = meter->full_scale;
+      }
+      break;
+    case 19:
+      if (const auto* meter = dynamic_cast<const Niddle_Galvanometer*>(&picture))
+        v = {meter->internal_resistance, meter->GetScaleFactor()};
+      break;
+    case 26:
+      if (const auto* lamp = dynamic_cast<const Signal_Light*>(&picture))
+        v = {static_cast<double>(lamp->GetColor()), lamp->resistance, lamp->light_current};
+      break;
+    case 34:
+      if (const auto* cell = dynamic_cast<const Photoemission*>(&picture))
+        v = {cell->GetCathodeValue(), static_cast<double>(cell->GetLightColor())};
       break;
     default:
       break;

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace circuit {
+#include "circuit/documents/payload.h"  // the sounds' file names
 
-inline constexpr const char* kFuseSoundName = "保险丝.wav";
-inline constexpr const char* kBellSoundName = "电铃.wav";
+namespace circuit {
 
 // PCM WAV files (mono, 8 bits, 11025 samples a second).
 std::vector<uint8_t> FuseSoundWav();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/documents/experiment_text.h"
 #include "circuit/pictures/graphics_impl.h"
 #include "platform/gfx/bitmap.h"
 
@@ -83,6 +84,12 @@ class Graphics_Entity : public Graphics_Impl {
   void OffsetTerminals(std::span<const int> lengths) override;
   void SetTerminalPoints(std::span<const int> values) override;
   gfx::Point GetPosition() const override { return {x_, y_}; }
+
+  // The component's record: the model's name and type, the picture's place,
+  // labels, view, turns, zoom and leads, the model's values of the type and
+  // those a device picture keeps itself.
+  ComponentRecord Record() const;
+  void DumpState(text::StringList* list) const override;
 
   // The name label: the model's name, then its two label texts as
   // "：t1【t2】" (each part only when there is something to show).

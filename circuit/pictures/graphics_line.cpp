@@ -25,7 +25,6 @@ constexpr double kSegmentSlack = 12;
 constexpr int64_t kBandPointReach = 5;
 constexpr int kMaxWidth = 6;
 constexpr int kDefaultWidth = 2;
-constexpr int kPaddingLines = 50;
 
 int64_t CityBlock(const gfx::Point& p, int x, int y) {
   return std::llabs(int64_t{p.x} - x) + std::llabs(int64_t{p.y} - y);
@@ -208,24 +207,27 @@ Graphics_Impl* Graphics_Line::Clone() const {
   return copy;
 }
 
-void Graphics_Line::DumpState(text::StringList* list) const {
-  if (list == nullptr) return;
-  list->Add(kWirePictureName);
-  list->Add(name);
-  list->Add(model_ != nullptr ? model_->End1Name() : "");
-  list->Add(model_ != nullptr ? model_->End2Name() : "");
-  list->Add(std::to_string(model_ != nullptr ? model_->End1Side() : 1));
-  list->Add(std::to_string(model_ != nullptr ? model_->End2Side() : 1));
-  list->Add(curve ? "1" : "0");
-  list->Add(direction ? "1" : "0");
-  list->Add(std::to_string(color_));
-  list->Add(std::to_string(width_));
-  list->Add(std::to_string(points_.size()));
-  for (const gfx::Point& p : points_) {
-    list->Add(std::to_string(p.x));
-    list->Add(std::to_string(p.y));
+WireRecord Graphics_Line::Record() const {
+  WireRecord r;
+  r.picture_name = name;
+  if (model_ != nullptr) {
+    r.name1 = model_->End1Name();
+    r.name2 = model_->End2Name();
+    r.terminal1 = model_->End1Side();
+    r.terminal2 = model_->End2Side();
+  } else {
+    r.terminal1 = r.terminal2 = 1;
   }
-  for (int i = 0; i < kPaddingLines; ++i) list->Add("0");
+  r.curved = curve;
+  r.direction_shown = direction;
+  r.color = static_cast<int>(color_);
+  r.width = width_;
+  for (const gfx::Point& p : points_) r.points.push_back({p.x, p.y});
+  return r;
+}
+
+void Graphics_Line::DumpState(text::StringList* list) const {
+  if (list != nullptr) AppendWireRecord(Record(), *list);
 }
 
 }  // namespace circuit

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/documents/experiment_text.h"
 #include "circuit/pictures/graphics_impl.h"
 
 namespace circuit {
@@ -48,6 +49,9 @@ class Graphics_Line : public Graphics_Impl {
   Wire* GetWire() const { return model_; }
   Graphics_Impl* Clone() const override;
   std::string GetName() const override { return kWirePictureName; }
+  // The wire's record: the names and terminals its element joins, its look
+  // and its points.
+  WireRecord Record() const;
   void DumpState(text::StringList* list) const override;
 
   // The points a curved line is drawn through: padded to 3k + 1 points by

@@ -1,6 +1,7 @@
 #include "circuit/scene/board_builder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "circuit/documents/component_builder.h"
 #include "circuit/engine/twain_joint.h"
@@ -24,37 +25,77 @@ void ShowSwitchPosition(Graphics_Entity& picture, const Circuit_Impl& model) {
 }
 
 void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Circuit_Impl* model) {
-  Graphics_Entity* picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  Graphics_Entity* picture = nullptr;
+  try {
+    picture = PlaceComponent(manager, record.type, model, record.x, record.y, record.view);
+  } catch (...) {
+    // A frame that cannot be read: the model was never handed over.
+    delete model;
+    throw;
+  }
   if (picture == nullptr) {
     manager.AddModel(model);
     return;
   }
-  SetUpDevicePicture(*picture, record.type, std::span<const float>(record.values.data(), record.values.size()));
+  // The record's numbers as the reader keeps them, in single precision.
+  std::array<float, kRecordValueCapacity> values{};
+  std::copy(record.values.begin(), record.values.end(), values.begin());
+  SetUpDevicePicture(*picture, record.type, values);
   picture->SetLabels(record.label, record.label);
   const int turns = static_cast<int>(record.quarter_turns);
   for (int i = 0; i < turns; ++i) picture->Rotate90();
+  picture->Zoom(static_cast<float>(record.zoom));
+  // A lead length is written as the picture shows it, zoomed; so it is
+  // put back after the zoom, and a text written again keeps it.
   const size_t leads = static_cast<size_t>(std::clamp(record.terminal_count, 0, kRecordTerminalCapacity));
   picture->OffsetTerminals(std::span<const int>(record.leads.data(), leads));
-  picture->Zoom(record.zoom);
 }
 
-void PlaceRecordedWire(TManager& manager, const WireRecord& record, Wire* wire) {
-  auto* line = new Graphics_Line(wire);
-  for (const WirePoint& p : record.points) line->AddPoint(p.x, p.y);
-  line->curve = record.curved;
-  line->direction = record.direction_shown;
-  line->SetColor(static_cast<gfx::Color>(record.color));
-  line->SetStoredWidth(record.width);
-  line->name = record.picture_name;
-  manager.AddEntity(line, wire);
-  // Each end rests on the terminal it lies on; a wire between two terminals
-  // of one component rests on it twice.
+// The picture whose model has a part of this name (a component, or the
+// multi-terminal component owning that inner part).
+Graphics_Entity* PictureOfPart(const TManager& manager, const std::string& name) {
   for (Graphics_Impl* p : manager.entities) {
-    if (auto* component = dynamic_cast<Graphics_Entity*>(p)) {
-      component->AttachLine(line);
-      component->AttachLine(line);
+    auto* component = dynamic_cast<Graphics_Entity*>(p);
+    const Circuit_Impl* model = component != nullptr ? component->GetModel() : nullptr;
+    if (model == nullptr) continue;
+    for (int k = 1; k <= model->TerminalCount(); ++k) {
+      const Twain_Joint* part = model->TerminalPart(k);
+      if (part != nullptr && part->GetName() == name) return component;
     }
   }
+  return nullptr;
+}
+
+// Where terminal k of a picture ends on the board; (0, 0) for none.
+gfx::Point TerminalOnBoard(const Graphics_Entity* picture, int k) {
+  if (picture == nullptr || k < 1 || k > picture->TerminalCount()) return {0, 0};
+  return picture->TerminalPoint(k);
+}
+
+void PlaceRecordedWire(TManager& manager, const WireRecord& record, Wire* wire, const int* column_count) {
+  auto* line = new Graphics_Line(wire);
+  Graphics_Entity* one = PictureOfPart(manager, record.name1);
+  Graphics_Entity* two = PictureOfPart(manager, record.name2);
+  if (record.classic) {
+    // A converted wire runs from terminal to terminal through its points,
+    // and keeps the look of a new wire.
+    const gfx::Point from = TerminalOnBoard(one, record.classic_from);
+    const gfx::Point to = TerminalOnBoard(two, record.classic_to);
+    line->AddPoint(from.x, from.y);
+    for (const WirePoint& p : record.points) line->AddPoint(p.x, p.y);
+    line->AddPoint(to.x, to.y);
+    line->name = std::to_string(*column_count);
+  } else {
+    for (const WirePoint& p : record.points) line->AddPoint(p.x, p.y);
+    line->curve = record.curved;
+    line->direction = record.direction_shown;
+    line->SetColor(static_cast<gfx::Color>(record.color));
+    line->SetStoredWidth(record.width);
+  }
+  manager.AddEntity(line, wire);
+  // A wire between two terminals of one component rests on it twice.
+  if (one != nullptr) one->AttachLine(line);
+  if (two != nullptr) two->AttachLine(line);
 }
 
 }  // namespace
@@ -64,7 +105,7 @@ BoardOutcome BuildBoard(const ExperimentText& text, TManager& manager, int* id_c
   hooks.component = [&](const ComponentRecord& record, Circuit_Impl* model) {
     PlaceRecordedComponent(manager, record, model);
   };
-  hooks.wire = [&](const WireRecord& record, Wire* wire) { PlaceRecordedWire(manager, record, wire); };
+  hooks.wire = [&](const WireRecord& record, Wire* wire) { PlaceRecordedWire(manager, record, wire, column_count); };
   const BuildOutcome built = BuildCircuit(text, manager, id_count, column_count, hooks);
   // The switches are in their recorded positions now; their pictures follow.
   for (Graphics_Impl* p : manager.entities) {

@@ -5,6 +5,7 @@
 // (selection, copy buffer, the wire being drawn, the black box). It paints
 // the board after every solved computation and whenever the window asks.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace circuit {
 
 class TClock;
 class Variable;
+class Wire;
 
 // The part of the board the scene clears and paints, whatever the window's size.
 inline constexpr int kBoardWidth = 1200;
@@ -31,6 +33,8 @@ inline constexpr int kBoardHeight = 800;
 inline constexpr int kMaxWirePoints = 100;
 // The bell's component type.
 inline constexpr ComponentType kBellType = 25;
+// The Shift key in the shift state of a board click (the platform's bit).
+inline constexpr unsigned kShiftHeld = 1;
 
 class TManager : public CircuitScene {
  public:
@@ -75,6 +79,56 @@ class TManager : public CircuitScene {
   // The type's frames in the shared frame cache, read the first time the
   // type is asked for (FrameLoadError when a frame cannot be read).
   void LoadTypeFrames(ComponentType code, const std::string& type_name);
+
+  // --- editing the board ---
+  // Defined by the editing library (circuit/edit), which every program that
+  // edits links; the scene itself never calls them.
+  //
+  // Selection: a rubber band (true when it met something; refused while it
+  // touches the closed black box), a click (true when the selection may be
+  // dragged from the point; it also records the ends of a wire being
+  // drawn), and the one current element of the properties command.
+  bool SelectInRect(int left, int top, int right, int bottom);
+  bool SelectAt(int x, int y);
+  void PickCurrentObject();
+  // Moves the selection (and the live point of a wire being drawn).
+  void DragSelection(int dx, int dy);
+  // One step of drawing a wire for a board press: bend points, the finished
+  // wire (recorded for undo and computed), or the wire abandoned.
+  void WireClick(MouseButton button, unsigned shift, int x, int y);
+  // Forgets the wire being drawn: no points, no ends, not wiring.
+  void ResetWireDrawing();
+  // Links a wire element again to the parts its end names name and puts its
+  // picture's ends on their terminals; false (and nothing linked) when a
+  // part is not on the board.
+  bool ReconnectWire(Graphics_Line* picture, Wire* wire);
+  // The copy buffer from the selection; pasting copies of it, renamed and
+  // rewired, `dx`, `dy` away; deleting the selection (with undo).
+  void CopySelection();
+  void Paste(int dx, int dy);
+  void DeleteSelection();
+  // Commands on every selected picture.
+  void ZoomSelection(double factor);
+  void RotateSelection();
+  void ToggleView();
+  void ToggleLabels();
+  void ToggleWireStyle();
+  void ToggleCurrentDirection();
+  void RepairSelection();
+  // Works the selected picture under the last press (a switch toggles, a
+  // dial turns), restarting the experiment's time; else resets a curve's
+  // scales; else picks the current object.
+  void DoubleClick();
+  // Whether the object lies in the closed black box (false while it is open).
+  bool InClosedBlackBox(const Graphics_Impl& picture) const;
+  // The variables the variable lists may show: none of an element whose
+  // picture lies in the closed black box.
+  std::vector<Variable*> ListedVariables() const;
+
+  // The dialogs of a curve and of a text, for the object picked as current;
+  // they are given ListedVariables(). Unset, nothing opens.
+  std::function<void(Curve&, const std::vector<Variable*>&)> showCurveDialog;
+  std::function<void(BText&, const std::vector<Variable*>&)> showTextDialog;
 
   // --- documented state ---
   MouseButton lastButton = MouseButton::Left;

@@ -87,6 +87,19 @@ void WriteNames(io::Writer& out, const ElementTableBase& t) {
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
+// Length of the leading run of p[0..n) of bytes 1 to 0x7F, eight at a time.
+size_t PlainAsciiPrefix(const char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t zero_byte = (w - 0x0101010101010101u) & ~w;
+    if ((w | zero_byte) & 0x8080808080808080u) break;
+  }
+  while (i < n && p[i] != 0 && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
 class FileIn {
  public:
   explicit FileIn(std::span<const uint8_t> file) : r(file) {}
@@ -110,16 +123,22 @@ class FileIn {
     return n;
   }
   // Length, bytes, terminator; the text ends at its first NUL and at most
-  // kMaxTextBytes of it are kept, but every stored byte is consumed.
+  // kMaxTextBytes of it are kept, but every stored byte is consumed. The
+  // bytes are decoded where they stand in the file.
   std::string Text() {
     const int32_t length = r.ReadInt32();
     if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining())
       throw FormatError("text length out of range");
-    const std::vector<uint8_t> bytes = r.ReadBytes(static_cast<size_t>(length));
+    const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(length));
     r.Skip(1);
-    size_t end = 0;
-    while (end < bytes.size() && end < static_cast<size_t>(kMaxTextBytes) && bytes[end] != 0) ++end;
-    return text::FromCp936(std::string_view(reinterpret_cast<const char*>(bytes.data()), end));
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const size_t kept = std::min(bytes.size(), static_cast<size_t>(kMaxTextBytes));
+    // Most texts are ASCII without a NUL: they are their own UTF-8 form.
+    const size_t plain = PlainAsciiPrefix(p, kept);
+    if (plain == kept) return std::string(p, kept);
+    const void* nul = std::memchr(p + plain, 0, kept - plain);
+    const size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : kept;
+    return text::FromCp936(std::string_view(p, end));
   }
   // A picture block: int32 size, then the bytes.
   std::vector<uint8_t> Block() {
@@ -587,8 +606,75 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
   out.WriteInt32(s.digits);
 }
 
+namespace {
+
+// Room for a text as the writer stores it: length, at most kMaxTextBytes
+// bytes (never more than its UTF-8 form), NUL.
+size_t TextBound(const std::string& s) { return 5 + std::min(s.size(), static_cast<size_t>(kMaxTextBytes)); }
+
+// At least what WriteExperiment writes for this model when its pictures keep
+// their types, found without converting a text: the buffer is then taken
+// once instead of growing (and being copied and touched anew) through every
+// doubling of a large experiment.
+size_t SizeBound(Model& m, const ExperimentMedia& media) {
+  // Header, settings, counts, name counters and the bytes kept aside.
+  size_t n = 1024 + kReservedBlockBytes + kGraphSetImage;
+  for (ElementTableBase* t : m.ElementTablesInFileOrder()) {
+    const int count = t->Count();
+    n += static_cast<size_t>(count) * (t->DoubleCount() * 8 + 4 + kStringWrapImage + kRopePulleyImage);
+    for (int i = 0; i < count; ++i) n += TextBound(t->Name(i));
+  }
+  n += static_cast<size_t>(kMaxMeasurements) * kMeasurementImage + kMaxMultiLineNotes * kMultiLineNoteImage +
+       kMaxAuxPoints * kAuxPointImage + kMaxNotes * kNoteImage + kMaxFunGraphs * (kFunGraphImage + 8);
+  for (int i = 0; i < LeadingObjects(m); ++i) {
+    const S_OBJ& o = m.objects[i];
+    n += kMovingObjectImage + TextBound(o.name) + TextBound(o.picture_file) + 8 +
+         media.objects[i].bitmap.size() + media.objects[i].gif.size();
+  }
+  for (const GU_DING_DIAN& p : m.points)
+    for (const std::string* t : {&p.name, &p.x_var, &p.y_var, &p.display_text, &p.font_name})
+      n += TextBound(*t);
+  for (const DU_LIANG& d : m.measurements)
+    for (const std::string* t :
+         {&d.var_name, &d.description, &d.value_text, &d.object1, &d.object2, &d.object3})
+      n += TextBound(*t);
+  for (const ZHU_SHI_S& note : m.multi_notes) {
+    n += TextBound(note.font_name) + 4;
+    for (const std::string& line : note.lines) n += TextBound(line);
+  }
+  for (const ZHU_SHI& note : m.notes) n += TextBound(note.text) + TextBound(note.font_name);
+  const int variables = std::clamp<int>(m.variables.count, 0, kMaxVariables);
+  for (int i = 0; i < variables; ++i) {
+    const bl& b = m.variables[i];
+    n += kVariableImage;
+    for (const std::string* t :
+         {&b.name, &b.description, &b.initial, &b.owner, &b.reserved_texts[0], &b.reserved_texts[1]})
+      n += TextBound(*t);
+  }
+  for (int i = 0; i <= LeadingNotes(m) && i < kMaxPrograms; ++i) {
+    n += kProgramHeadImage + 5 * static_cast<size_t>(kMaxProgramLines);
+    for (const std::string& line : m.programs[i].lines) n += TextBound(line);
+  }
+  for (const FUN_GRAPH& f : m.fun_graphs) {
+    for (const std::string& name : f.x_vars) n += TextBound(name);
+    for (const std::string& name : f.y_vars) n += TextBound(name);
+  }
+  for (const DING_ZI& nail : m.nails) n += 20 + TextBound(nail.name);
+  for (const HUA_LUN& p : m.pulleys) n += 24 + TextBound(p.name) + TextBound(p.caption);
+  for (int i = 0; i < m.registry.Count(); ++i) {
+    const SUB_STRUCT& a = m.registry[i];
+    n += 512 + TextBound(a.font_name) + TextBound(a.name);
+    for (const std::string& t : a.texts) n += TextBound(t);
+    for (const std::string& line : a.lines) n += TextBound(line);
+  }
+  return n + 5 + media.background.size();
+}
+
+}  // namespace
+
 std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media) {
   io::Writer out;
+  out.Reserve(SizeBound(model, media));
   WriteExperiment(model, media, out);
   return out.Take();
 }
@@ -789,7 +875,8 @@ void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMe
 void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (file.size() < kHeaderBytes || std::memcmp(file.data(), "ploxin", 6) != 0)
     throw FormatError("not an older courseware");
-  const char generation[] = {static_cast<char>(file[6]), static_cast<char>(file[8]), static_cast<char>(file[9]), 0};
+  const char generation[] = {static_cast<char>(file[6]), static_cast<char>(file[8]),
+                             static_cast<char>(file[9]), 0};
   const std::string g = generation;
   Old old;
   if (g == "250" || g == "300")

@@ -66,6 +66,7 @@ int SliderOnPlate(Model& model, int i, int p) {
     return -1;
   }
   if (fy0 <= 0 && !out && o.contact == -1 && o.fixed != 1) o.contact = 0;
+  fr.written |= kWroteSupports;
   fr.support_y[p] = -fy0;
   fr.own.y += -fy0;
   const double mu = plate.slider_u;
@@ -149,6 +150,7 @@ int SliderOnSlope(Model& model, int i, int sl) {
   const double as = slope.ax_est;
   const double n =
       g.side == 0 ? fx0 * g.s - g.c * (g.t * as * o.m + fy0) : -fx0 * g.s - g.c * (-g.t * as * o.m + fy0);
+  fr.written |= kWroteSupports;
   if (n < 0) {
     fr.normal_x[sl] = 0, fr.normal_y[sl] = 0;
     o.contact = -1;

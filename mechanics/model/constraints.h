@@ -90,6 +90,11 @@ int IsOnHangingLink(Model& model, int i);
 // support force of a stuck slider, for drawing.
 int ji_suan_jing_ding(Model& model);
 
+// The enabled links of every kind by the objects they involve, for the
+// sub-step that follows (EngineGlobals::links); the integrator calls it when
+// a sub-step begins, once the element switches are taken.
+void TakeLinkLists(Model& model);
+
 // Length of the rope of slot k along its path: the straight distance between
 // its ends, or through its pulleys in order.
 double RopePathLength(const Model& model, int k);

@@ -1,14 +1,18 @@
 #include "mechanics/model/forces.h"
 
+#include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <limits>
+
+#include "mechanics/model/pair_sums.h"
 
 namespace mech {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+static_assert(EngineGlobals::kSourceRoom >= 2 * kMaxElements + pair_sums::kLanePadding);
+static_assert(EngineGlobals::kBodyRoom >= kMaxMovingObjects + pair_sums::kLanePadding);
 
 // Walks the used slots of an element table and calls fn for those whose
 // registry record is enabled (as taken at the start of the sub-step).
@@ -25,77 +29,82 @@ bool InRect(double x, double y, double left, double bottom, double right, double
   return left <= x && x <= right && bottom <= y && y <= top;
 }
 
-// Adds coefficient / d² / divisor along (dx, dy) (towards the other body
-// for a positive coefficient); nothing closer than min_distance.
-void AddInverseSquare(double& fx, double& fy, double dx, double dy, double min_distance, double coefficient,
-                      double divisor) {
-  const double d = std::sqrt(dx * dx + dy * dy);
-  if (d < min_distance) return;
-  // f·dx/d with f = coefficient / d² / divisor, one division for all.
-  const double scale = coefficient / (d * d * d * divisor);
-  fx += scale * dx;
-  fy += scale * dy;
-}
-
 // The mutual Coulomb force on every moving object for the current sub-step.
 // It depends only on the positions at the start of the sub-step, so each
-// pair is evaluated once and acts on its two objects equally and oppositely.
-// Objects closer than 1e-20 (an object and itself among them) do not act.
+// pair is evaluated once and acts on its two objects equally and oppositely:
+// row i's terms are computed together, then given to the objects pair by
+// pair in the order of the pairs. Objects closer than 1e-20 (an object and
+// itself among them) do not act.
 void SumMutualCoulomb(Model& model) {
   EngineGlobals& e = model.engine;
   const double kc = model.settings.k, eps = model.settings.epsilon_r;
-  const int count = model.MovingObjectCount();
-  for (int i = 0; i < count; ++i) e.coulomb_fx[i] = e.coulomb_fy[i] = 0;
+  EngineGlobals::Bodies& b = e.coulomb_bodies;
+  int count = 0;
+  for (; count < kMaxMovingObjects && model.objects[count].kind != 0; ++count) {
+    const S_OBJ& o = model.objects[count];
+    b.x[count] = o.x_prev;
+    b.y[count] = o.y_prev;
+    b.c[count] = o.q;
+  }
+  b.n = count;
+  // Summed here and stored once: the terms and the sums would otherwise
+  // go through memory on every pair.
+  std::array<double, kMaxMovingObjects> sum_x{}, sum_y{};
+  double* const tx = e.term_x.data();
+  double* const ty = e.term_y.data();
   for (int i = 0; i < count; ++i) {
-    const S_OBJ& a = model.objects[i];
-    for (int j = i + 1; j < count; ++j) {
-      const S_OBJ& b = model.objects[j];
-      double fx = 0, fy = 0;
-      AddInverseSquare(fx, fy, b.x_prev - a.x_prev, b.y_prev - a.y_prev, 1e-20, -kc * a.q * b.q, eps);
-      e.coulomb_fx[i] += fx;
-      e.coulomb_fy[i] += fy;
-      e.coulomb_fx[j] -= fx;
-      e.coulomb_fy[j] -= fy;
+    const int rest = count - i - 1;
+    if (rest > 0)
+      pair_sums::BodyTerms(&b.x[i + 1], &b.y[i + 1], &b.c[i + 1], rest, b.x[i], b.y[i], 1e-20, -kc * b.c[i],
+                           eps, tx, ty);
+    double own_x = sum_x[i], own_y = sum_y[i];
+    for (int k = 0; k < rest; ++k) {
+      const double fx = 0.0 + tx[k], fy = 0.0 + ty[k];
+      own_x += fx;
+      own_y += fy;
+      sum_x[i + 1 + k] -= fx;
+      sum_y[i + 1 + k] -= fy;
     }
+    e.coulomb_fx[i] = own_x;
+    e.coulomb_fy[i] = own_y;
     e.coulomb_ready[i] = 1;
   }
 }
 
-// Σ c_j·(x_j − xi, y_j − yi) / d_j³ over the sources at a distance
-// d_j ≥ min_distance from (xi, yi); nearer ones add nothing. Two sources at
-// a time where the processor has paired doubles.
-void SumInverseSquare(const EngineGlobals::PointSources& s, double xi, double yi, double min_distance,
-                      double& sum_x, double& sum_y) {
-  int j = 0;
-  double sx = 0, sy = 0;
-#if defined(__SSE2__)
-  const __m128d vxi = _mm_set1_pd(xi), vyi = _mm_set1_pd(yi), vmin = _mm_set1_pd(min_distance);
-  __m128d ax = _mm_setzero_pd(), ay = _mm_setzero_pd();
-  for (; j + 2 <= s.n; j += 2) {
-    const __m128d dx = _mm_sub_pd(_mm_loadu_pd(&s.x[j]), vxi);
-    const __m128d dy = _mm_sub_pd(_mm_loadu_pd(&s.y[j]), vyi);
-    const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
-    const __m128d d = _mm_sqrt_pd(d2);
-    // A source below the threshold is masked to 0 whatever its quotient.
-    const __m128d keep = _mm_cmpge_pd(d, vmin);
-    const __m128d scale = _mm_and_pd(keep, _mm_div_pd(_mm_loadu_pd(&s.c[j]), _mm_mul_pd(d2, d)));
-    ax = _mm_add_pd(ax, _mm_mul_pd(scale, dx));
-    ay = _mm_add_pd(ay, _mm_mul_pd(scale, dy));
+// Σ c_j·(x_j − xi, y_j − yi) / d_j³ over the n sources from `first` on at a
+// distance d_j ≥ their minimum from (xi, yi); nearer ones add nothing. The
+// terms are summed in two interleaved halves, even and odd sources, which
+// are then added; an odd last source is added after them on its own.
+void SumInverseSquare(EngineGlobals& e, int first, int n, double xi, double yi, double& sum_x,
+                      double& sum_y) {
+  const EngineGlobals::PointSources& s = e.sources;
+  const uint64_t x_bits = std::bit_cast<uint64_t>(xi), y_bits = std::bit_cast<uint64_t>(yi);
+  if (!(e.source_terms_ready && e.source_terms_x_bits == x_bits && e.source_terms_y_bits == y_bits)) {
+    pair_sums::SourceTerms(s.x.data(), s.y.data(), s.c.data(), s.min_distance.data(), s.centres + s.charges,
+                           xi, yi, e.source_term_x.data(), e.source_term_y.data());
+    e.source_terms_x_bits = x_bits;
+    e.source_terms_y_bits = y_bits;
+    e.source_terms_ready = 1;
   }
-  double lanes[2];
-  _mm_storeu_pd(lanes, ax);
-  sx = lanes[0] + lanes[1];
-  _mm_storeu_pd(lanes, ay);
-  sy = lanes[0] + lanes[1];
-#endif
-  for (; j < s.n; ++j) {
-    const double dx = s.x[j] - xi, dy = s.y[j] - yi;
+  const int pairs = n / 2 * 2;
+  double even_x = 0, odd_x = 0, even_y = 0, odd_y = 0;
+  for (int j = first; j < first + pairs; j += 2) {
+    even_x += e.source_term_x[j];
+    odd_x += e.source_term_x[j + 1];
+    even_y += e.source_term_y[j];
+    odd_y += e.source_term_y[j + 1];
+  }
+  double sx = even_x + odd_x, sy = even_y + odd_y;
+  if (pairs < n) {
+    const int last = first + pairs;
+    const double dx = s.x[last] - xi, dy = s.y[last] - yi;
     const double d2 = dx * dx + dy * dy;
     const double d = std::sqrt(d2);
-    if (!(d >= min_distance)) continue;
-    const double scale = s.c[j] / (d2 * d);
-    sx += scale * dx;
-    sy += scale * dy;
+    if (d >= s.min_distance[last]) {
+      const double scale = s.c[last] / (d2 * d);
+      sx += scale * dx;
+      sy += scale * dy;
+    }
   }
   sum_x += sx;
   sum_y += sy;
@@ -149,6 +158,17 @@ void AddSpringForce(S_OBJ& o, double dx, double dy, double l, double k, double t
 
 }  // namespace
 
+void GatherBodies(Model& model) {
+  EngineGlobals::Bodies& b = model.engine.bodies;
+  int n = 0;
+  for (; n < kMaxMovingObjects && model.objects[n].kind != 0; ++n) {
+    b.x[n] = model.objects[n].x;
+    b.y[n] = model.objects[n].y;
+    b.c[n] = model.objects[n].m;
+  }
+  b.n = n;
+}
+
 void TakeElementSwitches(Model& model) {
   static_assert(kMaxElements <= 20);
   EngineGlobals& e = model.engine;
@@ -159,17 +179,63 @@ void TakeElementSwitches(Model& model) {
     for (int slot = 0; slot < count; ++slot)
       e.element_enabled[kind][slot] = model.ElementEnabled(kind, slot) ? 1 : 0;
   }
-  auto take = [&model](const auto& table, EngineGlobals::PointSources& to, auto value) {
-    to.n = 0;
-    ForEachEnabled(model, table, [&](int, const auto& r) {
-      to.x[to.n] = r.x;
-      to.y[to.n] = r.y;
-      to.c[to.n] = value(r);
-      ++to.n;
-    });
-  };
-  take(model.gravitation_centres, e.centres, [](const GravitationCentre& r) { return r.m; });
-  take(model.point_charges, e.charges, [](const PointCharge& r) { return r.q; });
+  EngineGlobals::PointSources& sources = e.sources;
+  int n = 0;
+  ForEachEnabled(model, model.gravitation_centres, [&](int, const GravitationCentre& r) {
+    sources.x[n] = r.x, sources.y[n] = r.y, sources.c[n] = r.m, sources.min_distance[n] = 1e-10;
+    ++n;
+  });
+  sources.centres = n;
+  ForEachEnabled(model, model.point_charges, [&](int, const PointCharge& r) {
+    sources.x[n] = r.x, sources.y[n] = r.y, sources.c[n] = r.q, sources.min_distance[n] = 1e-20;
+    ++n;
+  });
+  sources.charges = n - sources.centres;
+  e.source_terms_ready = 0;
+
+  e.electric_n = 0;
+  ForEachEnabled(model, model.electric_fields, [&](int slot, const ElectricField& f) {
+    const uint64_t bits = std::bit_cast<uint64_t>(f.deg);
+    if (!e.electric_trig_taken[slot] || e.electric_angle_bits[slot] != bits) {
+      e.electric_cos[slot] = std::cos(f.deg);
+      e.electric_sin[slot] = std::sin(f.deg);
+      e.electric_angle_bits[slot] = bits;
+      e.electric_trig_taken[slot] = 1;
+    }
+    e.electric[e.electric_n++] = {
+        f.left, f.bottom, f.right, f.top, f.e, e.electric_cos[slot], e.electric_sin[slot]};
+  });
+
+  e.magnetic_n = 0;
+  ForEachEnabled(model, model.magnetic_fields, [&](int, const MagneticField& b) {
+    // |shape| > 5: the circle of the bounding square; < 5: the rectangle;
+    // exactly 5 holds nothing. The sign is the field's sense (0 has none).
+    const double shape = std::fabs(b.shape);
+    const double sense = b.shape > 0 ? 1.0 : b.shape < 0 ? -1.0 : 0.0;
+    const double radius = (b.right - b.left) / 2;
+    // Squares 2^-40 inside and outside the radius squared: below the first
+    // the rounded distance is below the radius, above the second it is
+    // above (the roundings of the square and of the root are far smaller).
+    // A radius whose square is not a normal number always takes the root.
+    double inside = -1, outside = std::numeric_limits<double>::infinity();
+    if (radius >= 1e-150 && radius <= 1e150) {
+      inside = radius * radius * (1 - 0x1p-40);
+      outside = radius * radius * (1 + 0x1p-40);
+    }
+    e.magnetic[e.magnetic_n++] = {b.left,
+                                  b.bottom,
+                                  b.right,
+                                  b.top,
+                                  sense,
+                                  b.b,
+                                  radius,
+                                  (b.left + b.right) / 2,
+                                  (b.bottom + b.top) / 2,
+                                  inside,
+                                  outside,
+                                  shape > 5,
+                                  shape < 5};
+  });
 }
 
 int OtherEnd(double object1, double object2, int i) {
@@ -233,7 +299,8 @@ int ApplyDampingMedia(Model& model, int i) {
       o.fy = toward_zero(o.fy, against.use_y, r * against.sin);
       return 0;
     }
-    const double vk = d.k == 1 ? v : d.k == 2 ? v * v : std::pow(v, d.k);
+    // v^0 is 1 for every v, as pow gives it.
+    const double vk = d.k == 0 ? 1.0 : d.k == 1 ? v : d.k == 2 ? v * v : std::pow(v, d.k);
     const double r = -d.n * factor * vk;
     if (along.use_y) o.fy += r * along.sin;
     if (along.use_x) o.fx += r * along.cos;
@@ -253,7 +320,7 @@ int ApplyDampingMedia(Model& model, int i) {
 int ApplyGravitationCentres(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   double sx = 0, sy = 0;
-  SumInverseSquare(model.engine.centres, o.x, o.y, 1e-10, sx, sy);
+  SumInverseSquare(model.engine, 0, model.engine.sources.centres, o.x, o.y, sx, sy);
   const double factor = model.settings.G * o.m;
   o.fx += factor * sx;
   o.fy += factor * sy;
@@ -262,12 +329,18 @@ int ApplyGravitationCentres(Model& model, int i) {
 
 int ApplyMutualGravitation(Model& model, int i) {
   S_OBJ& o = model.objects[i];
-  const double G = model.settings.G, m = o.m, x = o.x, y = o.y;
+  EngineGlobals& e = model.engine;
+  EngineGlobals::Bodies& b = e.bodies;
+  if (!e.bodies_current) GatherBodies(model);
+  const double G = model.settings.G, m = o.m;
+  pair_sums::BodyTerms(b.x.data(), b.y.data(), b.c.data(), b.n, o.x, o.y, 1e-10, G * m, 1.0, e.term_x.data(),
+                       e.term_y.data());
+  // Added one by one in slot order, as the pairs are visited.
   double fx = 0, fy = 0;
-  for (int j = 0; j < kMaxMovingObjects && model.objects[j].kind != 0; ++j) {
+  for (int j = 0; j < b.n; ++j) {
     if (j == i) continue;
-    const S_OBJ& other = model.objects[j];
-    AddInverseSquare(fx, fy, other.x - x, other.y - y, 1e-10, G * m * other.m, 1.0);
+    fx += e.term_x[j];
+    fy += e.term_y[j];
   }
   o.fx += fx;
   o.fy += fy;
@@ -277,7 +350,8 @@ int ApplyMutualGravitation(Model& model, int i) {
 int ApplyPointCharges(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   double sx = 0, sy = 0;
-  SumInverseSquare(model.engine.charges, o.x, o.y, 1e-20, sx, sy);
+  SumInverseSquare(model.engine, model.engine.sources.centres, model.engine.sources.charges, o.x, o.y, sx,
+                   sy);
   // Like charges repel: the force points away from the source.
   const double factor = -model.settings.k * o.q / model.settings.epsilon_r;
   o.fx += factor * sx;
@@ -296,13 +370,15 @@ int ApplyMutualCoulomb(Model& model, int i) {
 
 int ApplyElectricFields(Model& model, int i) {
   S_OBJ& o = model.objects[i];
+  const EngineGlobals& e = model.engine;
   const double q = o.q, x = o.x, y = o.y;
   double fx = 0, fy = 0;
-  ForEachEnabled(model, model.electric_fields, [&](int, const ElectricField& e) {
-    if (!InRect(x, y, e.left, e.bottom, e.right, e.top)) return;
-    fx += q * e.e * std::cos(e.deg);
-    fy += q * e.e * std::sin(e.deg);
-  });
+  for (int k = 0; k < e.electric_n; ++k) {
+    const EngineGlobals::ElectricFieldPack& f = e.electric[k];
+    if (!InRect(x, y, f.left, f.bottom, f.right, f.top)) continue;
+    fx += q * f.e * f.cos;
+    fy += q * f.e * f.sin;
+  }
   o.fx += fx;
   o.fy += fy;
   return 0;
@@ -312,23 +388,25 @@ int ApplyMagneticFields(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   const double v = std::sqrt(o.vx * o.vx + o.vy * o.vy);
   if (v < 1e-80) return 0;
+  const EngineGlobals& e = model.engine;
   const double q = o.q, x = o.x, y = o.y;
+  // Whether the circle of b holds (x, y): sqrt(dx² + dy²) < radius.
+  const auto in_circle = [x, y](const EngineGlobals::MagneticRegionPack& b) {
+    const double dx = x - b.cx, dy = y - b.cy;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 < b.inside) return true;
+    if (d2 > b.outside) return false;
+    return std::sqrt(d2) < b.radius;
+  };
   double s = 0;
-  ForEachEnabled(model, model.magnetic_fields, [&](int, const MagneticField& b) {
-    const double shape = std::fabs(b.shape);
-    bool holds = false;
-    if (shape > 5) {
-      const double cx = (b.left + b.right) / 2, cy = (b.bottom + b.top) / 2;
-      const double radius = (b.right - b.left) / 2;
-      const double dx = x - cx, dy = y - cy;
-      holds = std::sqrt(dx * dx + dy * dy) < radius;
-    } else if (shape < 5) {
-      holds = InRect(x, y, b.left, b.bottom, b.right, b.top);
-    }
-    // The sign of the code is the field's sense; a code of 0 has none.
-    const double sense = b.shape > 0 ? 1.0 : b.shape < 0 ? -1.0 : 0.0;
-    if (holds) s -= q * sense * b.b * v;
-  });
+  for (int k = 0; k < e.magnetic_n; ++k) {
+    const EngineGlobals::MagneticRegionPack& b = e.magnetic[k];
+    const bool holds =
+        (b.circle && in_circle(b)) || (b.rectangle && InRect(x, y, b.left, b.bottom, b.right, b.top));
+    // Subtracting 0 leaves any s as it is, so a region that does not hold
+    // the object need not be a branch.
+    s -= holds ? q * b.sense * b.b * v : 0.0;
+  }
   o.fx -= s * o.vy / v;
   o.fy += s * o.vx / v;
   return 0;
@@ -355,6 +433,7 @@ int ApplyHangingSprings(Model& model, int i) {
     // Nothing acts on an object within its own radius of the fixed end.
     const double dx = LimitSpan(o.x - s.x), dy = LimitSpan(o.y - s.y);
     if (!(std::sqrt(dx * dx + dy * dy) > o.r)) return;
+    record.written |= kWroteSprings;
     AddSpringForce(o, dx, dy, s.l, s.k, s.type, 1e-24, record.hanging_spring_x[slot],
                    record.hanging_spring_y[slot]);
   });
@@ -368,6 +447,7 @@ int ApplyConnectingSprings(Model& model, int i) {
     const int other_index = OtherEnd(s.object1, s.object2, i);
     if (other_index < 0) return;
     const S_OBJ& other = model.objects[other_index];
+    record.written |= kWroteSprings;
     AddSpringForce(o, o.x - other.x, o.y - other.y, s.l, s.k, s.type, 1e-18, record.connecting_spring_x[slot],
                    record.connecting_spring_y[slot]);
   });

@@ -14,6 +14,10 @@ namespace mech {
 // start of every sub-step.
 void TakeElementSwitches(Model& model);
 
+// Takes every moving object's position and mass into engine.bodies for the
+// mutual gravitation (see EngineGlobals::bodies_current).
+void GatherBodies(Model& model);
+
 // Drag or static resistance of the damping media that hold object i; may
 // zero vy and raise stop_flag when the resistance would reverse the motion.
 int ApplyDampingMedia(Model& model, int i);

@@ -19,16 +19,30 @@ bool IsPlateOrSlope(const S_OBJ& o) { return o.kind == kPlate || o.kind == kSlop
 
 // The clearing at the start of a sub-step. The friction vector, its angle and
 // the tension angles keep their values: the drawing reads them between
-// sub-steps where no routine wrote them.
+// sub-steps where no routine wrote them. The arrays by element and by
+// support are cleared only when something wrote them since the last time.
 void ClearForceRecord(ForceRecord& f) {
-  const Vec2 friction = f.friction;
-  const double friction_angle = f.friction_angle;
-  const double tension_angle[2] = {f.tension[0].angle, f.tension[1].angle};
-  f = ForceRecord{};
-  f.friction = friction;
-  f.friction_angle = friction_angle;
-  f.tension[0].angle = tension_angle[0];
-  f.tension[1].angle = tension_angle[1];
+  f.own = {};
+  f.electric = {};
+  f.lorentz = {};
+  f.friction_state = 0;
+  for (TensionSlot& t : f.tension) {
+    t.force = {};
+    t.used = 0;
+  }
+  if (f.written & kWroteSprings) {
+    f.hanging_spring_x.fill(0), f.hanging_spring_y.fill(0);
+    f.connecting_spring_x.fill(0), f.connecting_spring_y.fill(0);
+  }
+  if (f.written & kWroteContacts) {
+    f.track_x.fill(0), f.track_y.fill(0);
+    f.arc_x.fill(0), f.arc_y.fill(0);
+  }
+  if (f.written & kWroteSupports) {
+    f.support_x.fill(0), f.support_y.fill(0);
+    f.normal_x.fill(0), f.normal_y.fill(0);
+  }
+  f.written = 0;
 }
 
 // The forces on object o at its current state (one evaluation of the step).
@@ -234,6 +248,17 @@ void StepObject(Model& model, int o, int count) {
   ob.ax = (ob.vx - vxs) / dt;
   ob.ay = (ob.vy - vys) / dt;
   if (running) SetScreenPosition(s, ob);
+
+  if (eng.bodies_current) {
+    // Ropes, rods and collisions move other objects too.
+    if (s.present_connecting_ropes || s.present_connecting_rods || s.collisions) {
+      GatherBodies(model);
+    } else {
+      eng.bodies.x[o] = ob.x;
+      eng.bodies.y[o] = ob.y;
+      eng.bodies.c[o] = ob.m;
+    }
+  }
 }
 
 // A slider stuck on its support moves with it while static friction can
@@ -364,7 +389,7 @@ int kernel(Model& model) {
   const ExperimentSettings& s = model.settings;
   eng.working_dt = s.dt;
   eng.light_speed_reached = 0;
-  TakeElementSwitches(model);
+  if (!eng.switches_taken) TakeElementSwitches(model);
   const bool running = eng.engine_running != 0;
   const int count = model.MovingObjectCount();
   for (int i = 0; i < count; ++i) {
@@ -382,15 +407,27 @@ int kernel(Model& model) {
   for (int i = 0; i < count; ++i)
     if (IsPlateOrSlope(model.objects[i])) eng.face_objects[eng.face_count++] = i;
 
+  // The link routines keep what the sub-step does not change
+  // (EngineGlobals::links); the wound lengths once the winding is settled.
+  EngineGlobals::LinkScratch& kept = eng.links;
+  kept.active = 1;
+  kept.gaps_taken.fill(0);
+  TakeLinkLists(model);
   if (s.present_hanging_strings) {
     const auto active = [&](int k) { return text::TruncToInt(model.hanging_strings.rec[k].active) != 0; };
     for (int k = 0; k < kMaxElements && active(k); ++k) UpdateStringWraps(model, k);
     for (int k = 0; k < kMaxElements && active(k); ++k) ComputeStringNailAngles(model, k, 1);
   }
+  kept.wound_taken.fill(0);
 
+  if (s.mutual_gravitation) {
+    GatherBodies(model);
+    eng.bodies_current = 1;
+  }
   for (int n = 0; n < steps; ++n) StepObject(model, order[n], count);
-  // Outside the sub-step the list may go stale: the routines scan again.
+  // Outside the sub-step the lists may go stale: the routines take them anew.
   eng.face_count = -1;
+  eng.bodies_current = 0;
 
   const double dt = eng.working_dt;
   for (int i = 0; i < count; ++i) {
@@ -406,6 +443,7 @@ int kernel(Model& model) {
     o.ay = (o.vy - o.vy_prev) / dt;
   }
   ji_suan_jing_ding(model);
+  kept.active = 0;
   if (running) {
     for (int i = 0; i < count; ++i) {
       if (model.objects[i].kind == kSlider && model.objects[i].contact == 1) CarryStuckSlider(model, i);
@@ -431,6 +469,13 @@ int movin(Model& model, EngineHost& host) {
   int curve_x = model.graph_set.x_quantity, curve_y = model.graph_set.y_quantity;
   if (host.curve_window_open == 1) host.CurveQuantities(curve_x, curve_y);
   std::array<int, kMaxMovingObjects> old_x, old_y;
+  TakeElementSwitches(model);
+  eng.switches_taken = 1;
+  // Whichever way the tick ends, a later sub-step takes the switches itself.
+  struct Untake {
+    EngineGlobals& e;
+    ~Untake() { e.switches_taken = 0; }
+  } untake{eng};
 
   for (int k = 0; k < s.substeps; ++k) {
     s.t += dt;

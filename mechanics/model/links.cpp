@@ -3,6 +3,7 @@
 // velocity constraint after the velocity update and a position constraint
 // after the position update. Strings and ropes only pull; rods also push.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -84,9 +85,40 @@ Pt PreviousSuspension(const Model& model, int s) {
   return NailAt(model, w.nails[n - 2]);
 }
 
+// ---- what a sub-step keeps (EngineGlobals::links) -----------------------------
+
+bool Enabled(const Model& model, int kind, int slot) {
+  const EngineGlobals& e = model.engine;
+  return e.links.active ? e.element_enabled[kind][slot] != 0 : model.ElementEnabled(kind, slot);
+}
+
+enum { kCurrent = 0, kPrevious = 1 };
+constexpr int kToObject = kMaxNails;
+
+// VectorAngle(dx, dy): the direction from suspension point `point` (kCurrent
+// or kPrevious) of string s to nail `target`, or to its object (kToObject).
+double Direction(const Model& model, int s, int point, int target, double dx, double dy) {
+  EngineGlobals::LinkScratch& kept = model.engine.links;
+  if (!kept.active) return VectorAngle(dx, dy);
+  EngineGlobals::KeptDirection& d = kept.directions[(s * 2 + point) * (kMaxNails + 1) + target];
+  const uint64_t x = std::bit_cast<uint64_t>(dx), y = std::bit_cast<uint64_t>(dy);
+  if (!(d.taken && d.dx == x && d.dy == y)) d = {x, y, VectorAngle(dx, dy), true};
+  return d.angle;
+}
+
+double WoundLength(const Model& model, int s) {
+  EngineGlobals::LinkScratch& kept = model.engine.links;
+  if (!kept.active) return StringWoundLength(model, s);
+  if (!kept.wound_taken[s]) {
+    kept.wound_length[s] = StringWoundLength(model, s);
+    kept.wound_taken[s] = 1;
+  }
+  return kept.wound_length[s];
+}
+
 // Free length of string s: its length less what is wound; never negative.
 double FreeLength(const Model& model, int s) {
-  return std::max(0.0, model.hanging_strings.rec[s].l - StringWoundLength(model, s));
+  return std::max(0.0, model.hanging_strings.rec[s].l - WoundLength(model, s));
 }
 
 bool StringInUse(const Model& model, int s) {
@@ -102,14 +134,68 @@ bool Involves(const ConnectingRod& r, int i) {
   return ObjectRef(r.object1) == i || ObjectRef(r.object2) == i;
 }
 
+// Where a link kind's lists of links by object are kept.
+int LinkListIndex(int kind) {
+  switch (kind) {
+    case kHangingString:
+      return 0;
+    case kConnectingRope:
+      return 1;
+    case kHangingRod:
+      return 2;
+    default:
+      return 3;  // kConnectingRod
+  }
+}
+
 // The links of the walk (slots in use) that involve object i and are
 // enabled; the cheap object test comes first, the enable look-up only for
-// the links that matter.
+// the links that matter. Within a sub-step from the lists taken at its start.
 template <class Table, class Fn>
 void ForEachLinkOf(const Model& model, const Table& table, int kind, int i, Fn fn) {
-  for (int s = 0; s < kMaxElements && !table.names[s].empty(); ++s) {
-    if (Involves(table.rec[s], i) && model.ElementEnabled(kind, s)) fn(s, table.rec[s]);
+  const EngineGlobals::LinkScratch& kept = model.engine.links;
+  if (kept.active && i >= 0 && i < kMaxMovingObjects) {
+    const EngineGlobals::LinkScratch::LinksOfObjects& l = kept.of_objects[LinkListIndex(kind)];
+    for (int k = l.first[i]; k < l.first[i + 1]; ++k) fn(l.slot[k], table.rec[l.slot[k]]);
+    return;
   }
+  for (int s = 0; s < kMaxElements && !table.names[s].empty(); ++s) {
+    if (Involves(table.rec[s], i) && Enabled(model, kind, s)) fn(s, table.rec[s]);
+  }
+}
+
+// The objects a link names: one (`object`) or two (`object1`, `object2`).
+void NamedObjects(const HangingString& r, int& a, int& b) { a = ObjectRef(r.object), b = -1; }
+void NamedObjects(const HangingRod& r, int& a, int& b) { a = ObjectRef(r.object), b = -1; }
+void NamedObjects(const ConnectingRope& r, int& a, int& b) {
+  a = ObjectRef(r.object1), b = ObjectRef(r.object2);
+}
+void NamedObjects(const ConnectingRod& r, int& a, int& b) {
+  a = ObjectRef(r.object1), b = ObjectRef(r.object2);
+}
+
+// The enabled links of `table` by the objects they involve, each object's
+// in slot order (a link naming one object twice listed once).
+template <class Table>
+void TakeLinksOfObjects(const Model& model, const Table& table, int kind) {
+  EngineGlobals::LinkScratch::LinksOfObjects& l = model.engine.links.of_objects[LinkListIndex(kind)];
+  std::array<uint8_t, kMaxMovingObjects> count{};
+  const int n = model.engine.element_count[kind];
+  const auto each = [&](auto&& take) {
+    for (int s = 0; s < n; ++s) {
+      if (!model.engine.element_enabled[kind][s]) continue;
+      int a, b;
+      NamedObjects(table.rec[s], a, b);
+      if (a >= 0) take(a, s);
+      if (b >= 0 && b != a) take(b, s);
+    }
+  };
+  each([&](int i, int) { ++count[i]; });
+  l.first[0] = 0;
+  for (int i = 0; i < kMaxMovingObjects; ++i) l.first[i + 1] = static_cast<uint8_t>(l.first[i] + count[i]);
+  std::array<uint8_t, kMaxMovingObjects> at{};
+  for (int i = 0; i < kMaxMovingObjects; ++i) at[i] = l.first[i];
+  each([&](int i, int s) { l.slot[at[i]++] = static_cast<uint8_t>(s); });
 }
 
 // Offset from p to the object, with differences beyond `limit` read as 0.
@@ -185,8 +271,7 @@ void SetAlong(S_OBJ& o, Pt e, double along) {
 void RopePositions(Model& model, int i, bool taut) {
   for (int k = 0; k < kMaxElements && model.connecting_ropes.rec[k].active >= 0.1; ++k) {
     const ConnectingRope& rope = model.connecting_ropes.rec[k];
-    if (model.connecting_ropes.names[k].empty() || !Involves(rope, i) ||
-        !model.ElementEnabled(kConnectingRope, k))
+    if (model.connecting_ropes.names[k].empty() || !Involves(rope, i) || !Enabled(model, kConnectingRope, k))
       continue;
     const RopeEnds ends = EndsOf(model, rope);
     if (ends.o1 < 0 || (ends.o1 != i && ends.o2 != i)) continue;
@@ -238,6 +323,13 @@ void RopePositions(Model& model, int i, bool taut) {
 
 }  // namespace
 
+void TakeLinkLists(Model& model) {
+  TakeLinksOfObjects(model, model.hanging_strings, kHangingString);
+  TakeLinksOfObjects(model, model.connecting_ropes, kConnectingRope);
+  TakeLinksOfObjects(model, model.hanging_rods, kHangingRod);
+  TakeLinksOfObjects(model, model.connecting_rods, kConnectingRod);
+}
+
 double StringWoundLength(const Model& model, int s) {
   const StringWrapRecord& w = model.string_wraps[s];
   const int n = Depth(w);
@@ -258,8 +350,15 @@ double RopePathLength(const Model& model, int k) {
   if (ends.o1 < 0) return 0;
   const int n = PulleyCount(model, k);
   if (n == 0) return Dist(ObjectAt(model, ends.o1), ObjectAt(model, ends.o2));
+  // The distances between the pulleys, within a sub-step taken once.
+  EngineGlobals::LinkScratch& kept = model.engine.links;
+  std::array<double, kMaxRopePulleys>& gaps = kept.pulley_gaps[k];
+  if (!kept.active || !kept.gaps_taken[k]) {
+    for (int p = 1; p < n; ++p) gaps[p] = Dist(PulleyAt(model, k, p - 1), PulleyAt(model, k, p));
+    kept.gaps_taken[k] = kept.active ? 1 : 0;
+  }
   double len = Dist(ObjectAt(model, ends.o1), PulleyAt(model, k, 0));
-  for (int p = 1; p < n; ++p) len += Dist(PulleyAt(model, k, p - 1), PulleyAt(model, k, p));
+  for (int p = 1; p < n; ++p) len += gaps[p];
   return len + Dist(ObjectAt(model, ends.o2), PulleyAt(model, k, n - 1));
 }
 
@@ -278,16 +377,17 @@ int ComputeStringNailAngles(Model& model, int s, int keep) {
   if (!UsedObject(model, i)) return 0;
   const Pt q = ObjectAt(model, i);
   const Pt p = CurrentSuspension(model, s);
-  w.angle = VectorAngle(q.x - p.x, q.y - p.y);
+  w.angle = Direction(model, s, kCurrent, kToObject, q.x - p.x, q.y - p.y);
   for (int j = 0; j < kMaxNails && model.nails[j].used != 0; ++j) {
-    w.nail_angle[j] = VectorAngle(model.nails[j].x - p.x, model.nails[j].y - p.y);
+    w.nail_angle[j] = Direction(model, s, kCurrent, j, model.nails[j].x - p.x, model.nails[j].y - p.y);
     w.nail_diff[j] = w.angle - w.nail_angle[j];
   }
   if (Depth(w) > 0) {
     const Pt pp = PreviousSuspension(model, s);
-    w.prev_angle = VectorAngle(q.x - pp.x, q.y - pp.y);
+    w.prev_angle = Direction(model, s, kPrevious, kToObject, q.x - pp.x, q.y - pp.y);
     for (int j = 0; j < kMaxNails && model.nails[j].used != 0; ++j) {
-      w.prev_nail_angle[j] = VectorAngle(model.nails[j].x - pp.x, model.nails[j].y - pp.y);
+      w.prev_nail_angle[j] =
+          Direction(model, s, kPrevious, j, model.nails[j].x - pp.x, model.nails[j].y - pp.y);
       w.prev_nail_diff[j] = w.prev_angle - w.prev_nail_angle[j];
     }
   }
@@ -304,12 +404,12 @@ int UpdateStringWraps(Model& model, int s) {
   const Pt p = CurrentSuspension(model, s);
   const double d = Dist(p, q);
   const int top = depth > 0 ? w.nails[depth - 1] : -1;
-  const double object_angle = VectorAngle(q.x - p.x, q.y - p.y);
+  const double object_angle = Direction(model, s, kCurrent, kToObject, q.x - p.x, q.y - p.y);
   for (int j = 0; j < kMaxNails && model.nails[j].used != 0; ++j) {
     if (j == top) continue;
     const Pt nail = NailAt(model, j);
     if (!(Dist(q, nail) < d && Dist(nail, p) < d) || depth >= kMaxWoundNails) continue;
-    const double a = object_angle - VectorAngle(nail.x - p.x, nail.y - p.y);
+    const double a = object_angle - Direction(model, s, kCurrent, j, nail.x - p.x, nail.y - p.y);
     if (Opposite(a, w.nail_diff[j]) && AlongDirection(a)) {
       w.nails[depth] = j;
       w.level_angle[depth] = a;
@@ -321,7 +421,8 @@ int UpdateStringWraps(Model& model, int s) {
     const Pt pp = PreviousSuspension(model, s);
     const Pt nail = NailAt(model, top);
     const double dp = Dist(pp, q);
-    const double a = VectorAngle(q.x - pp.x, q.y - pp.y) - VectorAngle(nail.x - pp.x, nail.y - pp.y);
+    const double a = Direction(model, s, kPrevious, kToObject, q.x - pp.x, q.y - pp.y) -
+                     Direction(model, s, kPrevious, top, nail.x - pp.x, nail.y - pp.y);
     if (Dist(q, nail) < dp && Dist(nail, pp) < dp && Opposite(a, w.prev_nail_diff[top]) &&
         AlongDirection(a) && Opposite(a, w.level_angle[depth - 1])) {
       w.depth = depth - 1;
@@ -557,7 +658,7 @@ bool StringIsTaut(const Model& model, int s, const S_OBJ& o, double& angle) {
   const Pt p = CurrentSuspension(model, s);
   const double dx = o.x - p.x, dy = o.y - p.y;
   const double d = Len(dx, dy);
-  const double wound = Depth(model.string_wraps[s]) > 0 ? StringWoundLength(model, s) : 0.0;
+  const double wound = Depth(model.string_wraps[s]) > 0 ? WoundLength(model, s) : 0.0;
   if (!((d + wound) - str.l > -0.0001 * str.l)) return false;
   angle = AsinDirection(dx, dy, 1e-20);
   return true;
@@ -622,6 +723,7 @@ void TensionsOf(Model& model, int i) {
       TensionSlot& t = fr.tension[support_slot - 1];
       if (o.kind == kSlider && UsedObject(model, o.support)) {
         const S_OBJ& sup = model.objects[o.support];
+        fr.written |= kWroteSupports;
         if (sup.kind == kPlate) {
           fr.support_x[o.support] = t.force.x, fr.support_y[o.support] = t.force.y;
         } else if (sup.kind == kSlope) {

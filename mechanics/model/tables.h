@@ -270,7 +270,15 @@ struct ForceRecord {
   double friction_angle = 0;
   int32_t friction_state = 0;  // 1 friction applied, 2 static
   std::array<TensionSlot, 2> tension{};
+  // Which groups of the arrays above a routine wrote since the record was
+  // last cleared (kWroteSprings, kWroteContacts, kWroteSupports): most of the
+  // record's bytes are in them, and the clearing at every sub-step passes
+  // over the groups nothing wrote. A writer of those arrays sets its bit.
+  uint8_t written = 0;
 };
+inline constexpr uint8_t kWroteSprings = 1;   // hanging_spring_*, connecting_spring_*
+inline constexpr uint8_t kWroteContacts = 2;  // track_*, arc_*
+inline constexpr uint8_t kWroteSupports = 4;  // support_*, normal_*
 
 // ---------------------------------------------------------------------------
 // Element tables (20 records of k doubles, 20 names, a name counter)

@@ -180,6 +180,7 @@ void AxisTrackForces(Model& model, int i, int slot, bool vertical) {
     fric_along = f;
   fric_across = 0;
   fr.friction_state = 1;
+  fr.written |= kWroteContacts;
   if (vertical) {
     fr.own.x -= f_across;
     fr.track_x[slot] = -f_across;
@@ -215,6 +216,7 @@ void InclinedTrackForces(Model& model, int i, int slot) {
   const double ft = o.fx * c + o.fy * s;
   const double fn = o.fy * c - o.fx * s;
   const Vec2 support{fn * s, -fn * c};
+  fr.written |= kWroteContacts;
   fr.track_x[slot] = support.x, fr.track_y[slot] = support.y;
   fr.own.x += support.x, fr.own.y += support.y;
   const double f = std::fabs(fn * t.u), f0 = std::fabs(fn * t.u0);
@@ -527,6 +529,7 @@ int ApplyArcContactForces(Model& model, int i) {
   const double vt = o.vx * t.x + o.vy * t.y;
   const double ft = o.fx * t.x + o.fy * t.y;
   const double n = -(o.fx * ur.x + o.fy * ur.y) - o.m * vt * vt / arc.r;
+  fr.written |= kWroteContacts;
   fr.arc_x[slot] = n * ur.x, fr.arc_y[slot] = n * ur.y;
   fr.own.x += n * ur.x, fr.own.y += n * ur.y;
   const double f = std::fabs(std::fabs(n) * arc.u), f0 = std::fabs(std::fabs(n) * arc.u0);

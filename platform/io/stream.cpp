@@ -10,14 +10,6 @@ namespace io {
 namespace {
 
 template <typename T>
-T Load(const uint8_t* p) {
-  static_assert(std::endian::native == std::endian::little, "stored numbers are little-endian");
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename T>
 void Store(std::vector<uint8_t>& bytes, T v) {
   uint8_t buf[sizeof v];
   std::memcpy(buf, &v, sizeof v);
@@ -32,25 +24,10 @@ std::string DecodeUpToNul(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-const uint8_t* Reader::Take(size_t n) {
-  if (n > Remaining()) {
-    throw ReadError("unexpected end of data: " + std::to_string(n) + " bytes wanted at offset " +
-                    std::to_string(pos_) + ", " + std::to_string(Remaining()) + " left");
-  }
-  const uint8_t* p = data_ + pos_;
-  pos_ += n;
-  return p;
+void Reader::ThrowShort(size_t n) const {
+  throw ReadError("unexpected end of data: " + std::to_string(n) + " bytes wanted at offset " +
+                  std::to_string(pos_) + ", " + std::to_string(Remaining()) + " left");
 }
-
-int32_t Reader::ReadInt32() { return Load<int32_t>(Take(4)); }
-uint32_t Reader::ReadUInt32() { return Load<uint32_t>(Take(4)); }
-int16_t Reader::ReadInt16() { return Load<int16_t>(Take(2)); }
-uint16_t Reader::ReadUInt16() { return Load<uint16_t>(Take(2)); }
-float Reader::ReadFloat32() { return Load<float>(Take(4)); }
-double Reader::ReadFloat64() { return Load<double>(Take(8)); }
-uint8_t Reader::ReadByte() { return *Take(1); }
-bool Reader::ReadBool() { return *Take(1) != 0; }
-uint32_t Reader::ReadColor() { return Load<uint32_t>(Take(4)); }
 
 size_t Reader::ReadLength(size_t extra) {
   const size_t start = pos_;
@@ -75,6 +52,8 @@ std::string Reader::ReadCountedText() {
 }
 
 std::string Reader::ReadRawText(size_t n) { return DecodeUpToNul(Take(n), n); }
+
+std::span<const uint8_t> Reader::ReadView(size_t n) { return {Take(n), n}; }
 
 std::vector<uint8_t> Reader::ReadBytes(size_t n) {
   const uint8_t* p = Take(n);
@@ -101,19 +80,34 @@ void Writer::WriteByte(uint8_t v) { bytes_.push_back(v); }
 void Writer::WriteBool(bool v) { bytes_.push_back(v ? 1 : 0); }
 void Writer::WriteColor(uint32_t v) { Store(bytes_, v); }
 
-void Writer::WriteCountedText(std::string_view utf8) {
-  const std::string bytes = text::ToCp936(utf8);
-  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+// ASCII is stored as it stands. Other text is converted straight into the
+// buffer after room for its length: the code page 936 form is never longer
+// than the UTF-8 form, so utf8.size() bytes are enough, and the buffer is
+// cut back to what was written.
+void Writer::PutText(std::string_view utf8, bool nul) {
+  if (text::AsciiPrefix(utf8.data(), utf8.size()) == utf8.size() &&
+      utf8.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    WriteInt32(static_cast<int32_t>(utf8.size()));
+    bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
+    if (nul) bytes_.push_back(0);
+    return;
+  }
+  const size_t start = bytes_.size();
+  bytes_.resize(start + 4 + utf8.size() + (nul ? 1 : 0));
+  const size_t length = text::ToCp936Into(utf8, reinterpret_cast<char*>(bytes_.data() + start + 4));
+  if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    bytes_.resize(start);
     throw std::length_error("text too long to store");
   }
-  WriteInt32(static_cast<int32_t>(bytes.size()));
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  const auto stored = static_cast<int32_t>(length);
+  std::memcpy(bytes_.data() + start, &stored, sizeof stored);
+  bytes_.resize(start + 4 + length + (nul ? 1 : 0));
+  if (nul) bytes_.back() = 0;
 }
 
-void Writer::WriteText(std::string_view utf8) {
-  WriteCountedText(utf8);
-  bytes_.push_back(0);
-}
+void Writer::WriteCountedText(std::string_view utf8) { PutText(utf8, false); }
+
+void Writer::WriteText(std::string_view utf8) { PutText(utf8, true); }
 
 void Writer::WriteRawText(std::string_view utf8, size_t n) {
   const std::string bytes = text::ToCp936(text::TruncateCp936(utf8, n));

@@ -2,8 +2,10 @@
 // Little-endian binary records over a byte buffer. Every read checks what is
 // left first and throws ReadError instead of reading past the end, so a
 // truncated or hostile file can never make a reader touch memory it does not own.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,16 +24,17 @@ class Reader {
   Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   explicit Reader(std::span<const uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
-  int32_t ReadInt32();
-  uint32_t ReadUInt32();
-  int16_t ReadInt16();
-  uint16_t ReadUInt16();
-  float ReadFloat32();
-  double ReadFloat64();
-  uint8_t ReadByte();
-  bool ReadBool();  // one byte, nonzero is true
+  // Numbers are read in line: a file is mostly numbers.
+  int32_t ReadInt32() { return Load<int32_t>(Take(4)); }
+  uint32_t ReadUInt32() { return Load<uint32_t>(Take(4)); }
+  int16_t ReadInt16() { return Load<int16_t>(Take(2)); }
+  uint16_t ReadUInt16() { return Load<uint16_t>(Take(2)); }
+  float ReadFloat32() { return Load<float>(Take(4)); }
+  double ReadFloat64() { return Load<double>(Take(8)); }
+  uint8_t ReadByte() { return *Take(1); }
+  bool ReadBool() { return *Take(1) != 0; }  // one byte, nonzero is true
   // A colour as stored: four bytes, 0x00BBGGRR.
-  uint32_t ReadColor();
+  uint32_t ReadColor() { return Load<uint32_t>(Take(4)); }
   // int32 byte length, that many code page 936 bytes, then one NUL; UTF-8 out.
   // A negative length or one longer than what is left throws before anything is read.
   std::string ReadText();
@@ -40,6 +43,8 @@ class Reader {
   // A fixed field of n code page 936 bytes; the text ends at the first NUL.
   std::string ReadRawText(size_t n);
   std::vector<uint8_t> ReadBytes(size_t n);
+  // The next n bytes where they stand in the buffer (valid as long as it is).
+  std::span<const uint8_t> ReadView(size_t n);
   void Skip(size_t n);
   // Moves to an absolute offset (at most Size()).
   void Seek(size_t position);
@@ -50,7 +55,20 @@ class Reader {
   bool AtEnd() const { return pos_ == size_; }
 
  private:
-  const uint8_t* Take(size_t n);
+  template <typename T>
+  static T Load(const uint8_t* p) {
+    static_assert(std::endian::native == std::endian::little, "stored numbers are little-endian");
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  const uint8_t* Take(size_t n) {
+    if (n > Remaining()) ThrowShort(n);
+    const uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+  }
+  [[noreturn]] void ThrowShort(size_t n) const;
   size_t ReadLength(size_t extra);
 
   const uint8_t* data_;
@@ -80,11 +98,17 @@ class Writer {
   // Overwrites four bytes already written at pos (a count known only later).
   void PatchInt32(size_t pos, int32_t v);
 
+  // Room for n bytes in all, so that a writer that knows roughly how much
+  // it will write grows its buffer once.
+  void Reserve(size_t n) { bytes_.reserve(n); }
+
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
   size_t Size() const { return bytes_.size(); }
 
  private:
+  void PutText(std::string_view utf8, bool nul);
+
   std::vector<uint8_t> bytes_;
 };
 

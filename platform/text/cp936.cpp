@@ -3,8 +3,11 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace text {
 namespace {
@@ -16,7 +19,13 @@ namespace {
 struct Tables {
   // Indexed by (lead - 0x81) * 256 + trail; 0 = not a character.
   std::array<char32_t, 126 * 256> decode{};
-  std::unordered_map<char32_t, uint16_t> encode;  // character -> lead << 8 | trail
+  // Indexed by a character of the Basic Multilingual Plane: its one- or
+  // two-byte form (lead << 8 | trail; a value below 0x100 is one byte: the
+  // euro sign and the private-use stand-ins of raw bytes), 0 = none. Every
+  // character of the code page lies in that plane; one that did not would
+  // wait in `encode_beyond`.
+  std::vector<uint16_t> encode = std::vector<uint16_t>(0x10000);
+  std::unordered_map<char32_t, uint16_t> encode_beyond;
 };
 
 constexpr char32_t kEuro = 0x20AC;
@@ -77,6 +86,8 @@ std::string Convert(iconv_t cd, const char* in, size_t in_size) {
 
 std::unique_ptr<Tables> BuildTables() {
   auto tables = std::make_unique<Tables>();
+  tables->encode[kEuro] = 0x80;
+  for (int b = 0x80; b <= 0xFF; ++b) tables->encode[kRawByteBase + b] = static_cast<uint16_t>(b);
   iconv_t to_utf8 = iconv_open("UTF-8", "CP936");
   iconv_t from_utf8 = iconv_open("CP936", "UTF-8");
   if (to_utf8 == reinterpret_cast<iconv_t>(-1) || from_utf8 == reinterpret_cast<iconv_t>(-1)) {
@@ -96,7 +107,11 @@ std::unique_ptr<Tables> BuildTables() {
       if (c >= kRawByteBase && c <= kRawByteBase + 0xFF) continue;
       if (Convert(from_utf8, utf8.data(), utf8.size()) != std::string(pair, 2)) continue;
       tables->decode[(lead - 0x81) * 256 + trail] = c;
-      tables->encode.emplace(c, static_cast<uint16_t>(lead << 8 | trail));
+      const auto code = static_cast<uint16_t>(lead << 8 | trail);
+      if (c < tables->encode.size())
+        tables->encode[c] = code;
+      else
+        tables->encode_beyond.emplace(c, code);
     }
   }
   iconv_close(to_utf8);
@@ -109,89 +124,127 @@ const Tables& GetTables() {
   return *tables;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes the UTF-8 form of c at p; returns the byte after it.
+char* PutUtf8(char* p, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *p++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return p;
 }
 
-// Appends the code page 936 form of one character.
-void AppendCp936(std::string& out, char32_t c, const Tables& tables) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-    out += static_cast<char>(c - kRawByteBase);
-  } else if (c == kEuro) {
-    out += '\x80';
-  } else if (auto it = tables.encode.find(c); it != tables.encode.end()) {
-    out += static_cast<char>(it->second >> 8);
-    out += static_cast<char>(it->second & 0xFF);
-  } else {
-    out += '?';
-  }
+// The code of c: its one- or two-byte form as in Tables::encode, 0 = none.
+uint16_t Code(char32_t c, const Tables& tables) {
+  if (c < tables.encode.size()) return tables.encode[c];
+  const auto it = tables.encode_beyond.find(c);
+  return it == tables.encode_beyond.end() ? 0 : it->second;
 }
 
 size_t Cp936Size(char32_t c, const Tables& tables) {
-  if (c < 0x80 || c == kEuro || (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF)) return 1;
-  return tables.encode.count(c) ? 2 : 1;
+  if (c < 0x80) return 1;
+  return Code(c, tables) > 0xFF ? 2 : 1;
 }
 
 }  // namespace
 
-std::string FromCp936(std::string_view bytes) {
+size_t AsciiPrefix(const char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+void AppendFromCp936(std::string& out, std::string_view bytes) {
   const Tables& tables = GetTables();
-  std::string out;
-  out.reserve(bytes.size() * 3 / 2);
-  for (size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
+  // Converted a piece at a time into a buffer on the stack, so that the
+  // string grows by appends of whole pieces rather than of characters.
+  constexpr size_t kPiece = 256;
+  char piece[kPiece + 8];
+  char* p = piece;
+  const auto flush = [&] {
+    out.append(piece, static_cast<size_t>(p - piece));
+    p = piece;
+  };
+  const char* data = bytes.data();
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    if (const size_t run = AsciiPrefix(data + i, n - i); run > 0) {
+      flush();
+      out.append(data + i, run);
+      i += run;
       continue;
     }
+    if (p - piece >= static_cast<std::ptrdiff_t>(kPiece)) flush();
+    const auto b = static_cast<unsigned char>(data[i]);
     if (b == 0x80) {
-      AppendUtf8(out, kEuro);
+      p = PutUtf8(p, kEuro);
       ++i;
       continue;
     }
-    if (b <= 0xFE && i + 1 < bytes.size()) {
-      const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+    if (b <= 0xFE && i + 1 < n) {
+      const auto trail = static_cast<unsigned char>(data[i + 1]);
       if (char32_t c = tables.decode[(b - 0x81) * 256 + trail]) {
-        AppendUtf8(out, c);
+        p = PutUtf8(p, c);
         i += 2;
         continue;
       }
     }
-    AppendUtf8(out, kRawByteBase + b);
+    p = PutUtf8(p, kRawByteBase + b);
     ++i;
   }
+  flush();
+}
+
+std::string FromCp936(std::string_view bytes) {
+  const size_t run = AsciiPrefix(bytes.data(), bytes.size());
+  if (run == bytes.size()) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  out.append(bytes.data(), run);
+  AppendFromCp936(out, bytes.substr(run));
   return out;
 }
 
-std::string ToCp936(std::string_view utf8) {
+size_t ToCp936Into(std::string_view utf8, char* out) {
   const Tables& tables = GetTables();
-  std::string out;
-  out.reserve(utf8.size());
+  char* p = out;
   for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      std::memcpy(p, utf8.data() + pos, run);
+      p += run;
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
     const char32_t c = NextChar(utf8, pos);
-    if (c == kMalformed) {
-      out += '?';
+    const uint16_t code = c == kMalformed ? 0 : Code(c, tables);
+    if (code > 0xFF) {
+      *p++ = static_cast<char>(code >> 8);
+      *p++ = static_cast<char>(code & 0xFF);
     } else {
-      AppendCp936(out, c, tables);
+      *p++ = code == 0 ? '?' : static_cast<char>(code);
     }
   }
+  return static_cast<size_t>(p - out);
+}
+
+std::string ToCp936(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  out.resize(ToCp936Into(utf8, out.data()));
   return out;
 }
 
@@ -199,6 +252,11 @@ size_t Cp936Length(std::string_view utf8) {
   const Tables& tables = GetTables();
   size_t length = 0;
   for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      length += run;
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
     const char32_t c = NextChar(utf8, pos);
     length += c == kMalformed ? 1 : Cp936Size(c, tables);
   }

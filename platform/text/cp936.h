@@ -19,11 +19,20 @@ namespace text {
 // Private-use code point standing for the undecodable byte 0x00: byte b is kRawByteBase + b.
 inline constexpr char32_t kRawByteBase = 0xF700;
 
+// Most stored text is ASCII, which both encodings share byte for byte: the
+// length of the leading run of bytes below 0x80 of p[0..n).
+size_t AsciiPrefix(const char* p, size_t n);
+
 // Code page 936 bytes to UTF-8.
 std::string FromCp936(std::string_view bytes);
+// The same, appended to `out` (which keeps what it held and its capacity).
+void AppendFromCp936(std::string& out, std::string_view bytes);
 // UTF-8 to code page 936; a character without a code page 936 form becomes '?',
 // and so does every byte of malformed UTF-8.
 std::string ToCp936(std::string_view utf8);
+// ToCp936 written to `out`, which must have room for utf8.size() bytes (the
+// code page 936 form is never longer than the UTF-8 one); returns its length.
+size_t ToCp936Into(std::string_view utf8, char* out);
 // Length in bytes of ToCp936(utf8).
 size_t Cp936Length(std::string_view utf8);
 // The longest leading part of utf8 whose code page 936 form fits in max_bytes,

@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "circuit/documents/payload.h"
+#include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/pictures/device_sounds.h"
+#include "circuit/scene/binding.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/placing.h"
 #include "circuit/scene/tests/scene_fixture.h"
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tests/loop_util.h"
@@ -170,6 +176,77 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
       << text;
   EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
+}
+
+// A copy of the player with an experiment bound to it opens that experiment
+// offscreen: everything it unpacks goes into its private folder, which is
+// gone when it ends; nothing is written beside the program.
+TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::optional<std::vector<uint8_t>> player = io::ReadFile(std::string(bin) + "/TorvaneCircuitPlayer");
+  ASSERT_TRUE(player.has_value());
+  testing::TextBuilder text;
+  text.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 2, "电阻1", 1).Wire("电阻1", 2, "电池1", 1);
+  ExperimentText read;
+  ASSERT_TRUE(ReadExperimentText(text.Bytes(), read).ok);
+  const std::vector<uint8_t> bound = BindCircuitPayload(*player, BuiltInPicturesFor(read), FuseSoundWav(),
+                                                        BellSoundWav(), text.Bytes());
+  io::testing::TempFolder folder;
+  std::filesystem::create_directories(folder.path / "beside");
+  std::filesystem::create_directories(folder.path / "tmp");
+  // Qt's own runtime folder goes elsewhere (it takes only a private one).
+  std::filesystem::create_directories(folder.path / "runtime");
+  std::filesystem::permissions(folder.path / "runtime", std::filesystem::perms::owner_all);
+  const std::string program = (folder.path / "beside" / "串联电路实验").string();
+  ASSERT_TRUE(io::WriteExecutable(program, bound));
+  const std::string cmd = "TMPDIR='" + (folder.path / "tmp").string() + "' XDG_RUNTIME_DIR='" +
+                          (folder.path / "runtime").string() +
+                          "' TORVANE_QUIT_AFTER_MS=1500 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + program + "'";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string shown;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) shown += buf;
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("picture: 元件\npicture: 元件\npicture: 导线\npicture: 导线\n"), std::string::npos) << shown;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path / "tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
+}
+
+TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndKeys) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  std::vector<std::string> popup;
+  for (int i = 0; i < form.PopupMenu1.Count(); ++i) popup.push_back(form.PopupMenu1.Items(i).Caption());
+  EXPECT_EQ(popup, (std::vector<std::string>{"显示电流方向", "实物图/电学符号图", "导线线形切换", "-", "复制", "粘贴",
+                                             "删除", "-", "放大", "缩小", "旋转", "-", "修复", "显示标签", "-", "属性",
+                                             "-", "退出"}));
+  ASSERT_NE(form.Item("视图(&V)"), nullptr);
+  EXPECT_EQ(form.Item("N26")->ShortCut(), "F7");
+  EXPECT_EQ(form.Item("N19")->ShortCut(), "Delete");
+  // A press on the resistor's body and the arrow key move it one pixel.
+  Graphics_Impl* resistor = form.manager->entities[1];
+  const gfx::Point at = resistor->GetPosition();
+  form.Image1.on_mouse_down(ui::MouseButton::Left, 0, at.x + 20, at.y + 8);
+  form.Image1.on_mouse_up(ui::MouseButton::Left, 0, at.x + 20, at.y + 8);
+  ASSERT_EQ(form.manager->selectedEntities, (std::vector<Graphics_Impl*>{resistor}));
+  ui::Application::Instance()->on_key_down(kKeyRight);
+  EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
+  // The popup's delete takes it with both its wires; the circuit is solved again.
+  RunLoopFor(50);  // the idle step enables the delete items
+  const int computed = form.manager->ComputationCount();
+  form.Item("N36")->Click();
+  EXPECT_EQ(form.manager->entities.size(), 1u);
+  EXPECT_GT(form.manager->ComputationCount(), computed);
+  EXPECT_EQ(form.history->undoList.size(), 1u);
+  // The home page opens through the shell.
+  form.Item("N31")->Click();
+  ASSERT_EQ(scripted_.shell_opens.size(), 1u);
+  EXPECT_EQ(scripted_.shell_opens[0], kMakerSite);
 }
 
 }  // namespace

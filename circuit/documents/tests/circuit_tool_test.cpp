@@ -11,9 +11,12 @@
 #include <sstream>
 
 #include "circuit/documents/experiment_text.h"
+#include "circuit/documents/payload.h"
+#include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 
 namespace circuit::testing {
@@ -261,8 +264,11 @@ std::vector<uint8_t> Bound(const std::vector<std::string>& names, const std::str
 TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   const std::string text = SeriesCircuit().Bytes();
   const ToolRun run =
-      RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
+      RunTool("solve '" + folder_.Write("player", Bound({}, text)) + "'", folder_);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
+  // Pictures it carries are what its components are drawn with: a player
+  // without those its components show is refused.
+  EXPECT_EQ(RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_).exit_code, 1);
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 
   std::vector<uint8_t> lying = Bound({"a"}, text);
@@ -280,6 +286,147 @@ TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_TRUE(refused.lines.empty());
   }
+}
+
+// bind: a copy of the player carrying the text, read back by the tool as
+// the player reads it.
+TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
+  const std::string text = Write(SeriesCircuit());
+  const std::string bound = (folder_.path / "串联电路").string();
+  const ToolRun bind = RunTool("bind " + text + " '" + bound + "'", folder_);
+  ASSERT_EQ(bind.exit_code, 0) << bind.errors;
+  ASSERT_TRUE(std::filesystem::exists(bound));
+  EXPECT_NE(std::filesystem::status(bound).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(bound);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(IsBoundPlayer(*bytes));
+  // Our frames of the text's types travel with it: the cell's and the resistor's.
+  const UnpackedExperiment unpacked =
+      UnpackCircuitPayload(*bytes, folder_.path.string(), (folder_.path / "unpacked").string());
+  ASSERT_TRUE(unpacked.ok);
+  EXPECT_EQ(unpacked.text, SeriesCircuit().Bytes());
+  EXPECT_EQ(unpacked.pictures.size(), 4u);
+  const ToolRun solved = RunTool("solve '" + bound + "'", folder_);
+  ASSERT_EQ(solved.exit_code, 0) << solved.errors;
+  EXPECT_EQ(solved.lines, RunTool("solve " + text, folder_).lines);
+
+  // Pictures of its own, named after their files; a picture with a name
+  // that is not a plain file name is not bound.
+  const std::string picture = folder_.Write("普通电阻1.bmp", std::string("BM"));
+  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_).exit_code, 0);
+  EXPECT_EQ(UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "unpacked").string())
+                .pictures,
+            std::vector<std::string>{"普通电阻1"});
+  const std::string odd = folder_.Write("a:b.bmp", std::string("BM"));
+  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "2' '" + odd + "'", folder_).exit_code, 1);
+  EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);
+}
+
+TEST_F(CircuitTool, ClassicExperimentsAreConverted) {
+  ClassicBuilder b(-3);
+  b.Component({.code = 21, .link1 = 1, .link2 = 2, .d = {"0.1", "-3", "0", "0", "0", "0", "0"}})
+      .Component({.code = 1, .x = 200, .link1 = 3, .link2 = 4, .d = {"10", "0", "0", "0", "0", "0", "0"}})
+      .Component({.code = 83, .x = 400})
+      .Wire(2, 3)
+      .Wire(4, 1)
+      .BlackBox(0, 0, 50, 50, "");
+  const std::string file = "'" + folder_.Write("classic.txt", TextBuilder::Bytes(b.Lines())) + "'";
+  const ToolRun info = RunTool("info " + file, folder_);
+  ASSERT_EQ(info.exit_code, 0) << info.errors;
+  EXPECT_EQ(info.lines, std::vector<std::string>{R"({"elements": [{"name": "干电池0", "kind": "csBattery1_5"}, )"
+                                                 R"({"name": "电阻1", "kind": "csResistance"}]})"});
+  const ToolRun solved = RunTool("solve " + file, folder_);
+  ASSERT_EQ(solved.exit_code, 0) << solved.errors;
+  EXPECT_NEAR(std::fabs(JointOf(solved.lines[0], "电阻1")->i), 3 / 10.1, 1e-9);
+}
+
+// The examples as the build binds them into players, each against what its
+// note tells the class, worked out by hand from the circuit laws.
+class CircuitExamples : public CircuitTool {
+ protected:
+  // The lines of solving an example, from its text or, bound, from the
+  // player the build made of it.
+  std::vector<std::string> Solve(const std::string& example, const std::string& options = "", bool bound = false) {
+    const char* source = std::getenv("TORVANE_SOURCE");
+    const std::filesystem::path file =
+        bound ? std::filesystem::path(Tool()).parent_path() / "examples/circuit" / example
+              : std::filesystem::path(source && *source ? source : "../../..") / "examples/circuit" / (example + ".ele");
+    const ToolRun run = RunTool("solve '" + file.string() + "' " + options, folder_);
+    EXPECT_EQ(run.exit_code, 0) << example << ": " << run.errors;
+    for (const std::string& line : run.lines) EXPECT_EQ(MessagesOf(line), "") << example;
+    return run.lines;
+  }
+  std::string Settled(const std::string& example, bool bound = false) {
+    const std::vector<std::string> lines = Solve(example, "", bound);
+    return lines.empty() ? "" : lines.back();
+  }
+  static Joint Part(const std::string& line, const std::string& name) {
+    const std::optional<Joint> j = JointOf(line, name);
+    EXPECT_TRUE(j.has_value()) << name;
+    return j.value_or(Joint{0, 0, 0});
+  }
+  static double Across(const Joint& j) { return std::fabs(j.v1 - j.v2); }
+  static double Parallel(double a, double b) { return a * b / (a + b); }
+  static constexpr double kE = 3, kCellR = 0.5;
+};
+
+TEST_F(CircuitExamples, ResistiveCircuitsFollowOhmsLaw) {
+  // Ohm's law: the ammeter's own resistance (its two movements across its
+  // two shunts) and the voltmeter's 10 kOhm are part of the circuit.
+  const double ammeter = Parallel(1000 + 1000, 0.06668 + 0.26671);
+  const double measured = Parallel(10, 10 + 9990);
+  const double current = kE / (kCellR + ammeter + measured);
+  const std::string ohm = Settled("ohms_law", true);
+  EXPECT_NEAR(std::fabs(Part(ohm, "电池组1").i), current, 1e-9);
+  EXPECT_NEAR(Across(Part(ohm, "电阻2")), current * measured, 1e-9);
+  EXPECT_NEAR(Across(Part(ohm, "电阻2")) / std::fabs(Part(ohm, "电阻2").i), 10, 1e-9);
+
+  // The bridge in balance: nothing through the galvanometer, the cell
+  // drives the two arms in parallel.
+  const std::string bridge = Settled("wheatstone_bridge");
+  EXPECT_LT(std::fabs(Part(bridge, "电流计5").i), 1e-12);
+  EXPECT_NEAR(std::fabs(Part(bridge, "电池组6").i), kE / (kCellR + Parallel(300, 450)), 1e-12);
+  EXPECT_NEAR(std::fabs(Part(bridge, "电阻1").i), kE * Parallel(300, 450) / (kCellR + Parallel(300, 450)) / 300, 1e-12);
+
+  // The rheostat puts a quarter of its 20 Ohm in series with the bulb.
+  const std::string dimmed = Settled("rheostat_bulb");
+  const Joint winding = Part(dimmed, "变阻器2元件2");
+  const Joint bulb = Part(dimmed, "灯泡3");
+  EXPECT_NEAR(Across(winding) / std::fabs(winding.i), 5, 1e-6);
+  EXPECT_NEAR(std::fabs(bulb.i), std::fabs(winding.i), 1e-12);
+  EXPECT_NEAR(Across(bulb) + Across(winding) + kCellR * std::fabs(bulb.i), kE, 1e-9);
+  EXPECT_LT(std::fabs(bulb.i), 0.2);  // dimmer than the bulb on the cell alone
+}
+
+TEST_F(CircuitExamples, BulbsLightAndTheRelayPullsIn) {
+  const std::string lit = Settled("cell_switch_bulb");
+  const Joint bulb = Part(lit, "灯泡3");
+  EXPECT_NEAR(Across(bulb) + kCellR * std::fabs(bulb.i), kE, 1e-9);
+  EXPECT_GT(std::fabs(bulb.i), 0.25);
+  EXPECT_LT(std::fabs(bulb.i), kE / (10 + kCellR));  // the filament's hot resistance is above its cold 10 Ohm
+
+  // The coil's current is well above the pull-in current: the normally open
+  // contact closes and the lamp circuit carries the bulb's current.
+  const std::string relay = Settled("relay_switch");
+  EXPECT_NEAR(std::fabs(Part(relay, "继电器3元件0").i), kE / (20 + kCellR), 1e-9);
+  EXPECT_NEAR(std::fabs(Part(relay, "继电器3元件2").i), std::fabs(bulb.i), 1e-9);
+  EXPECT_NEAR(std::fabs(Part(relay, "灯泡5").i), std::fabs(bulb.i), 1e-9);
+}
+
+TEST_F(CircuitExamples, TheCapacitorChargesWithItsTimeConstant) {
+  // RC = (1000 + 0.5) Ohm x 1000 uF, 0.01 s per computation after the
+  // start-up one, which finds the capacitor empty. Within a percent of the
+  // exponential after one and two time constants; full once it settles.
+  const double tau = (1000 + kCellR) * 1e-3;
+  const std::vector<std::string> lines = Solve("capacitor_charging", "--every 100");
+  ASSERT_GE(lines.size(), 3u);
+  for (size_t k : {0, 1}) {
+    const int steps = SolveOf(lines[k]) - 1;
+    EXPECT_EQ(steps + 1, 100 * static_cast<int>(k + 1));
+    EXPECT_NEAR(Across(Part(lines[k], "电容3")), kE * (1 - std::exp(-steps * 0.01 / tau)), 0.01 * kE) << steps;
+  }
+  EXPECT_NEAR(Across(Part(lines.back(), "电容3")), kE, 1e-3);
 }
 
 }  // namespace

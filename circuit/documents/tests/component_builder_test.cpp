@@ -105,11 +105,16 @@ TEST_F(Building, CapacitorsCoilsAndBulbs) {
   auto c = Build<Capacitor>(11, {4.7e-5f, 0.002f});
   EXPECT_EQ(c->GetCapacitance(), double(4.7e-5f));
   EXPECT_EQ(c->GetTimeStep(), double(0.002f));
-  // The variable capacitor: P1 at plate position 1, a tenth of it at 10.
-  for (float position : {1.0f, 10.0f, 5.7f}) {
+  // The variable capacitor's record holds the capacitance it has now,
+  // whatever its plates' position.
+  for (float position : {1.0f, 9.0f, 5.7f}) {
     auto v = Build<Capacitor>(13, {1e-4f, position, 0.001f});
-    EXPECT_DOUBLE_EQ(v->GetCapacitance(), (10 - double(position) + 1) * double(1e-4f) * 0.1);
+    EXPECT_EQ(v->GetCapacitance(), double(1e-4f));
+    EXPECT_EQ(v->GetTimeStep(), double(0.001f));
   }
+  EXPECT_EQ(VariableCapacitorPosition(5.7), 5);
+  EXPECT_EQ(VariableCapacitorPosition(10), 9);
+  EXPECT_EQ(VariableCapacitorPosition(-3), 1);
   auto l = Build<Coil>(12, {0.5f, 0.001f});
   EXPECT_EQ(l->GetInductance(), 0.5);
   auto bulb = Build<Light>(24, {6, 3, 0.9f});
@@ -208,9 +213,10 @@ TEST_F(Building, BellMachinesAndSignalSource) {
   auto dc = Build<DC_Generator>(28, {80, 0.05f});
   EXPECT_EQ(dc->GetCoilFactor(), 80);
   EXPECT_EQ(dc->GetSpeed(), double(0.05f));
-  auto ac = Build<AC_Generator>(29, {0.2f, 30});
-  EXPECT_EQ(ac->GetSpeed(), double(0.2f));
+  // Field first, then speed, as the DC generator's record.
+  auto ac = Build<AC_Generator>(29, {30, 0.2f});
   EXPECT_EQ(ac->GetFieldStrength(), 30);
+  EXPECT_EQ(ac->GetSpeed(), double(0.2f));
   auto source = Build<Voltage_Oscillator>(39, {2, 0, 0.5f, 3.9f});
   EXPECT_EQ(source->GetAmplitude(), 2);
   EXPECT_EQ(source->GetFrequency(), 1.0);  // 0 Hz: 1 Hz

@@ -129,15 +129,15 @@ TEST(ExperimentText, VersionLineAndClassicTitles) {
   struct Case {
     std::string first, second;
     bool ok;
-    int classic;
   };
+  // A classic title on a text laid out in the current format: converted as
+  // classic, which it is not, so refused.
   const Case cases[] = {
-      {"随便什么", "5.00", true, 0},
-      {"Torvane--电学", "5.00 ", false, 0},
-      {"Torvane--电学", "4.00", false, 0},
-      {"Torvane 电路部分 v2.0.0.0", "x", true, 2},
-      {"Torvane 电路部分 v3.0 Quillmark Merrow", "", true, 3},
-      {"Torvane 电路部分 v3.2 Quillmark", "", true, -3},
+      {"随便什么", "5.00", true},
+      {"Torvane--电学", "5.00 ", false},
+      {"Torvane--电学", "4.00", false},
+      {"Torvane 电路部分 v2.0.0.0", "x", false},
+      {"Torvane 电路部分 v3.2 Quillmark", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first + "|" + c.second);
@@ -145,11 +145,17 @@ TEST(ExperimentText, VersionLineAndClassicTitles) {
     lines[0] = c.first;
     lines[1] = c.second;
     ReadOutcome outcome;
-    const ExperimentText text = Read(lines, &outcome);
+    Read(lines, &outcome);
     EXPECT_EQ(outcome.ok, c.ok);
-    EXPECT_EQ(text.classic_format, c.classic);
     if (!c.ok) EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
   }
+  const std::pair<const char*, int> titles[] = {{"Torvane 电路部分 v2.0.0.0", 2},
+                                                {"Torvane 电路部分 v3.0.0.0", 3},
+                                                {"Torvane 电路部分 v3.0 Quillmark Merrow", 3},
+                                                {"Torvane 电路部分 v3.2 Quillmark Merrow", -3},
+                                                {"Torvane 电路部分 v3.2 Quillmark", -3},
+                                                {"Torvane 电路部分 v3.2", 0}};
+  for (auto [title, format] : titles) EXPECT_EQ(ClassicFormatOf(title), format) << title;
 }
 
 TEST(ExperimentText, WithoutItsComponentSectionTheTextSaysSoAndBuildsNothing) {

@@ -11,6 +11,7 @@
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/interaction.h"
 
 namespace circuit {
 namespace {
@@ -99,6 +100,136 @@ TEST(Names, TrailingNumber) {
   EXPECT_EQ(TrailingNumber("电阻"), 0);
   EXPECT_EQ(TrailingNumber(""), 0);
   EXPECT_EQ(TrailingNumber("R99999999999999999999"), INT_MAX);
+}
+
+// Two resistors whose current variables formulas name: i_1_1 is the
+// current through 电阻1, i_2_1 through 电阻2.
+class Formulas : public ::testing::Test {
+ protected:
+  Formulas() {
+    r1_.SetName("电阻1");
+    r2_.SetName("电阻2");
+    i1_ = r1_.MakeVariable(1, 0);
+    i2_ = r2_.MakeVariable(1, 0);
+    scene_ = {&t_, i1_, i2_};
+  }
+  ~Formulas() override {
+    for (Variable* v : user_) delete v;
+  }
+  Variable* User(const std::string& name, const std::string& formula) {
+    auto* v = new Variable;
+    v->SetName(name);
+    v->SetFormula(scene_, formula);
+    scene_.push_back(v);
+    user_.push_back(v);
+    return v;
+  }
+  void Solve(double current1, double current2) {
+    r1_.SetCurrentValue(current1);
+    r2_.SetCurrentValue(current2);
+    r1_.Notify();
+    r2_.Notify();
+  }
+
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_{&ui_};
+  TClock clock_;
+  Variable t_{&clock_};
+  Twain_Joint r1_, r2_;
+  Variable* i1_ = nullptr;
+  Variable* i2_ = nullptr;
+  std::vector<Variable*> scene_;
+  std::vector<Variable*> user_;
+};
+
+TEST_F(Formulas, FollowTheElementsTheyName) {
+  ASSERT_EQ(i1_->GetName(), "i_1_1");
+  Variable* u = User("U", "i_1_1*2+i_2_1");
+  EXPECT_EQ(u->GetFormula(), "i_1_1*2+i_2_1");
+  EXPECT_EQ(u->GetDependencies(), (std::vector<Subject*>{&r1_, &r2_}));
+  Solve(1.5, 0.25);
+  EXPECT_DOUBLE_EQ(u->GetValue(), 3.25);
+  // A negative value is put in as a subtraction from 0.
+  Solve(-1.5, 0.25);
+  EXPECT_DOUBLE_EQ(u->GetValue(), -2.75);
+  // Values that need an exponent keep its sign, so "E12" is no name.
+  Solve(2e12, 0);
+  EXPECT_DOUBLE_EQ(u->GetValue(), 4e12);
+  Solve(3e-7, 0);
+  EXPECT_DOUBLE_EQ(u->GetValue(), 6e-7);
+  // A formula over a formula observes that one's elements.
+  Variable* w = User("W", "U/2-(i_2_1)");
+  EXPECT_EQ(w->GetDependencies(), (std::vector<Subject*>{&r1_, &r2_, &r2_}));
+  Solve(1, 4);
+  EXPECT_DOUBLE_EQ(w->GetValue(), -1);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(Formulas, ANameThatIsNobodysLeavesTheFormulaUnevaluated) {
+  Variable* u = User("U", "i_1_1+nobody");
+  EXPECT_EQ(u->GetFormula(), "0");
+  Solve(1, 1);
+  EXPECT_EQ(u->GetValue(), 0);
+  // Only the last name decides; a missing earlier one counts as 0.0.
+  Variable* v = User("V", "nobody+i_1_1");
+  EXPECT_EQ(v->GetFormula(), "nobody+i_1_1");
+  Solve(2, 0);
+  EXPECT_DOUBLE_EQ(v->GetValue(), 2);
+  // Function names are passed over, "pd" too, so it reaches the evaluator,
+  // which does not know it: the value is 0 and the text was shown.
+  Variable* p = User("P", "pd(i_1_1)");
+  Solve(2, 0);
+  EXPECT_EQ(p->GetValue(), 0);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "pd(2)");
+}
+
+TEST_F(Formulas, NumbersAloneAreConstantsAndKeptAsWritten) {
+  EXPECT_DOUBLE_EQ(User("A", "2.5")->GetValue(), 2.5);
+  Variable* b = User("B", "2+3*4");
+  EXPECT_DOUBLE_EQ(b->GetValue(), 14);
+  EXPECT_EQ(b->GetFormula(), "2+3*4");
+  // The time variable has no element: a formula of it alone never changes.
+  Variable* c = User("C", "t*2");
+  EXPECT_TRUE(c->GetDependencies().empty());
+  EXPECT_EQ(c->GetValue(), 0);
+}
+
+TEST_F(Formulas, EqualNamesBindEveryElementAndReadTheFirst) {
+  Twain_Joint other;
+  other.SetName("灯泡1");
+  Variable* twin = other.MakeVariable(1, 0);
+  ASSERT_EQ(twin->GetName(), "i_1_1");
+  scene_.push_back(twin);
+  Variable* u = User("U", "i_1_1*1");
+  EXPECT_EQ(u->GetDependencies(), (std::vector<Subject*>{&r1_, &other}));
+  other.SetCurrentValue(9);
+  other.Notify();
+  Solve(3, 0);
+  EXPECT_DOUBLE_EQ(u->GetValue(), 3);
+  // `other` takes `u` with it when it goes (u observes it).
+  user_.clear();
+}
+
+TEST_F(Formulas, LimitsAndTheRecord) {
+  std::string long_formula = "i_1_1";
+  while (long_formula.size() < kFormulaTextLimit) long_formula += "+1";
+  EXPECT_EQ(User("L", long_formula)->GetFormula(), "0");
+  // A name longer than any a formula may use matches nothing.
+  Variable* named = User(std::string(kFormulaNameLimit + 1, 'x'), "1");
+  EXPECT_EQ(User("N", "i_1_1+" + named->GetName())->GetFormula(), "0");
+
+  Variable* u = User("U", "i_1_1*2");
+  u->SetDescriptionText("两倍电流");
+  EXPECT_EQ(u->GetName(), "U");
+  text::StringList lines;
+  u->SaveToStrings(&lines);
+  u->SaveToStrings(nullptr);
+  ASSERT_EQ(lines.Count(), 53u);
+  EXPECT_EQ(lines[0], "U");
+  EXPECT_EQ(lines[1], "两倍电流");
+  EXPECT_EQ(lines[2], "i_1_1*2");
+  for (size_t i = 3; i < 53; ++i) EXPECT_EQ(lines[i], "0");
 }
 
 }  // namespace

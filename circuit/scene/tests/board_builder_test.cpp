@@ -138,7 +138,8 @@ TEST_F(BoardTest, ARecordsViewTurnsLeadsAndZoomAreRestored) {
   // The symbol frame (31 x 33) turned once and doubled.
   EXPECT_EQ(p->Width(), 66);
   EXPECT_EQ(p->Height(), 62);
-  EXPECT_EQ(p->LeadLength(2), 12);
+  // A lead is stored as the zoomed picture shows it, and so comes back.
+  EXPECT_EQ(p->LeadLength(2), 6);
 }
 
 // Devices get their own pictures, and the values their records set on the

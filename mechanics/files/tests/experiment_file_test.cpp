@@ -16,8 +16,9 @@ namespace {
 using testing::Float64At;
 using testing::Int32At;
 
-// The file of a new, empty experiment, spelled out item by item.
-std::vector<uint8_t> EmptyExperimentFile() {
+// The file of a new, empty experiment, spelled out item by item; the
+// description of the variable t may be given as stored bytes.
+std::vector<uint8_t> EmptyExperimentFile(std::string_view t_description = "Time") {
   testing::FileBytes f;
   f.Str("       5.0");
   f.I32(100).I32(200).F64(0.1).F64(0.0005).I32(150);         // substeps, origin x, scale, dt, origin y
@@ -38,8 +39,10 @@ std::vector<uint8_t> EmptyExperimentFile() {
   f.I32(1).I32(0).I32(3).I32(0).I32(0);                      // program 0
   f.F64(0).F64(10).U8(0).F64(0).F64(1).U8(1).F64(0).F64(1);  // curve settings
   f.I32(0);                                                  // function objects
-  f.Text("t").Text("Time").Text("0").Texts(3);               // name, description, initial, further texts
-  f.Texts(500);                                              // program 0's lines
+  f.Text("t");                                               // name
+  f.I32(static_cast<int32_t>(t_description.size())).Str(t_description).U8(0);  // description
+  f.Text("0").Texts(3);                                                        // initial, further texts
+  f.Texts(500);                                                                // program 0's lines
   f.Zeros(4 * 9).I32(0).Zeros(4 * 4);  // names of kinds 1-9, notes, names of kinds 10-13
   f.I32(0).I32(0).I32(0).I32(0);       // nails, counter, pulleys, counter
   f.I32(0);                            // attribute records
@@ -255,6 +258,34 @@ TEST(ExperimentFile, ReadingDigitsZeroGivesThreeAndTextsAreCut) {
   auto back = NewModel();
   ReadExperiment5(bytes, *back, media);
   EXPECT_EQ(back->variables[0].description.size(), 1999u);
+}
+
+TEST(ExperimentFile, StoredTextsEndAtTheirFirstNulAndAreCutBeforeDecoding) {
+  // Cuts and non-ASCII bytes just before, at and after each eight-byte
+  // stretch, where a reader may take plain ASCII in larger steps.
+  const std::string raw_d6 = "\xEF\x9F\x96";  // U+F7D6: the byte 0xD6 that starts no character
+  const struct {
+    std::string stored;
+    std::string read;
+  } cases[] = {
+      {"abc", "abc"},
+      {std::string("abc\0def", 7), "abc"},
+      {std::string("abcdefg\0xyz", 11), "abcdefg"},
+      {std::string("abcdefgh\0xyz", 12), "abcdefgh"},
+      {std::string("abcdefghi\0", 10), "abcdefghi"},
+      {"abcdefgh\xD6\xD0", "abcdefgh中"},
+      {"abcdefg\xD6\xD0xyzxyzxyz", "abcdefg中xyzxyzxyz"},
+      {"abcdefghijklmno\xD6", "abcdefghijklmno" + raw_d6},
+      {std::string("\xD6\xD0\0\xD6\xD0", 5), "中"},
+      {std::string(2500, 'x'), std::string(1999, 'x')},
+      {std::string(1998, 'x') + "\xD6\xD0", std::string(1998, 'x') + raw_d6},
+  };
+  for (const auto& c : cases) {
+    auto model = NewModel();
+    ExperimentMedia media;
+    ReadExperiment5(EmptyExperimentFile(c.stored), *model, media);
+    EXPECT_EQ(model->variables[0].description, c.read) << c.stored.size();
+  }
 }
 
 TEST(ExperimentFile, SensorVariantCarriesItsTail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "mechanics/model/tests/engine_scene.h"
 
@@ -105,6 +106,43 @@ TEST(EngineFields, RegionsHoldTheirEdgesButNotACircleRim) {
     }
     EXPECT_NEAR(got, c.inside ? expected : 0.0, 1e-12);
   }
+}
+
+// Points a few units in the last place either side of the rims of circles
+// of every size, in several directions, and about 2^11 units (2^-41 of the
+// radius) either side, where a decision from the squared distance alone
+// would first go wrong: a circle holds exactly the points whose distance
+// from its centre, as a rounded square root, is below the radius
+// (sqrt(dx² + dy²) < r), whatever shortcut decides it.
+TEST(EngineFields, ACircleHoldsExactlyThePointsWithinItsRoundedRadius) {
+  int held = 0, passed = 0;
+  for (double size : {1e-155, 1e-3, 0.7, 3.0, 1e7, 1e155}) {
+    // The bounding square as stored, and the circle as it is read from it.
+    const double left = -size, bottom = -1.5 * size, right = size, top = 0.5 * size;
+    const double radius = (right - left) / 2, centre_x = (left + right) / 2, centre_y = (bottom + top) / 2;
+    Scene s;
+    s.AddBall(0, 0, 0, 1.0, 1.0, 1.0);
+    s.Add(s.m().magnetic_fields, MagneticField{left, bottom, right, top, 10, 2});
+    S_OBJ& ball = s.m().objects[0];
+    for (double angle : {0.0, 0.3, 1.0, kPi / 2, 2.5, 4.0}) {
+      std::vector<int> offsets;
+      for (int near : {0, 2048, -2048, 1 << 20, -(1 << 20)})
+        for (int k = -6; k <= 6; ++k) offsets.push_back(near + k);
+      for (int ulps : offsets) {
+        const double d = radius * (1 + ulps * 0x1p-52);
+        const double x = centre_x + d * std::cos(angle), y = centre_y + d * std::sin(angle);
+        const double dx = x - centre_x, dy = y - centre_y;
+        const bool inside = std::sqrt(dx * dx + dy * dy) < radius;
+        ball.x = ball.x0 = x;
+        ball.y = ball.y0 = y;
+        const bool acts = Probe(s, 0).lorentz.x != 0;
+        EXPECT_EQ(acts, inside) << size << " " << angle << " " << ulps;
+        (inside ? held : passed) += 1;
+      }
+    }
+  }
+  EXPECT_GT(held, 50);  // both sides of the rim are reached
+  EXPECT_GT(passed, 50);
 }
 
 TEST(EngineFields, DisabledElementsAndAbsentKindsAddNothing) {

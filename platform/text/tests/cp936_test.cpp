@@ -128,4 +128,41 @@ TEST(Cp936, TruncationNeverSplitsACharacter) {
   }
 }
 
+// ASCII is passed over in steps of eight bytes: runs of every length up to
+// three steps, before and after a character, a raw byte and malformed
+// UTF-8, must convert exactly as the characters do one by one.
+TEST(Cp936, AsciiRunsOfEveryLengthAroundOtherCharacters) {
+  const Known middles[] = {
+      {"中", "\xD6\xD0"},
+      {"€", "\x80"},
+      {RawByte(0xFF), "\xFF"},
+      {"\xC3", "?"},
+  };
+  for (const Known& middle : middles) {
+    for (int before = 0; before <= 24; ++before) {
+      for (int after : {0, 1, 7, 8, 9, 17}) {
+        const std::string a(before, 'a'), b(after, 'b');
+        const std::string utf8 = a + middle.utf8 + b, cp936 = a + middle.cp936 + b;
+        ASSERT_EQ(ToCp936(utf8), cp936) << before << " " << after;
+        ASSERT_EQ(Cp936Length(utf8), cp936.size());
+        if (middle.utf8 != "\xC3") {
+          ASSERT_EQ(FromCp936(cp936), utf8) << before << " " << after;
+        }
+        // Written in place, the form stays within the UTF-8 length.
+        std::string room(utf8.size() + 8, '#');
+        ASSERT_EQ(text::ToCp936Into(utf8, room.data()), cp936.size());
+        ASSERT_EQ(room.substr(0, cp936.size()), cp936);
+        ASSERT_EQ(room.substr(utf8.size()), "########");
+        ASSERT_EQ(text::AsciiPrefix(utf8.data(), utf8.size()), static_cast<size_t>(before));
+      }
+    }
+  }
+}
+
+TEST(Cp936, AppendingKeepsWhatTheStringHeld) {
+  std::string out = "前:";
+  text::AppendFromCp936(out, "x\xD6\xD0y\xFF");
+  EXPECT_EQ(out, "前:x中y" + RawByte(0xFF));
+}
+
 }  // namespace

@@ -1,0 +1,137 @@
+// Loading a circuit experiment as the player does when its window is shown:
+// the text of a 100-component board (a long loop of resistors, switches,
+// bulbs, diodes, capacitors, coils, fuses and resistance wires around a
+// cell, with a user formula, a text and a curve) read into a new scene,
+// every component built with its element and picture and every wire with
+// its own, the computations the closed switches ask for while reading, and
+// the start-up computation. Once with the frame pictures already in the
+// cache, once with the cache empty (the player's first start: every type's
+// frames drawn).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "circuit/catalogue/catalogue.h"
+#include "circuit/engine/clock.h"
+#include "circuit/engine/matrix.h"
+#include "circuit/engine/message_media.h"
+#include "circuit/engine/twain_joint.h"
+#include "circuit/engine/variable.h"
+#include "circuit/scene/experiment_file.h"
+#include "platform/gfx/fonts.h"
+
+namespace {
+
+using namespace circuit;
+
+// A scene as the player's window sets it up.
+struct Scene {
+  explicit Scene(FrameCache& frames) {
+    manager.columnCounter = &columns;
+    manager.SetMatrix(&matrix);
+    manager.bmpInfo = &bmp;
+    manager.dataInfo = &data;
+    manager.frames = &frames;
+    manager.clock = &clock;
+    manager.AddVariable(new Variable(&clock));
+    MessageMedia::Instance()->SetManager(&manager);
+  }
+  ~Scene() { MessageMedia::Instance()->SetManager(nullptr); }
+
+  int ids = 1, columns = 1;
+  Matrix matrix;
+  text::StringList bmp = BmpInfoLines(), data = DataInfoLines();
+  TClock clock;
+  TManager manager;
+};
+
+ComponentRecord Component(int i, ComponentType type) {
+  ComponentRecord c;
+  c.name = "元件" + std::to_string(i);
+  c.type = type;
+  const int row = i / 10, col = row % 2 == 0 ? i % 10 : 9 - i % 10;
+  c.x = 20 + col * 115;
+  c.y = 20 + row * 76;
+  c.terminal_count = 2;
+  switch (type) {
+    case 1:
+      c.values = {0.5, -12};
+      break;
+    case 15:
+      c.values = {ClosedResistance};
+      break;
+    case 24:
+      c.values = {6, 3, 10};
+      break;
+    case 11:
+      c.values = {1e-3, 0.001};
+      break;
+    case 12:
+      c.values = {1e-3, 0.001};
+      break;
+    case 30:
+      c.values = {50};
+      break;
+    case 9:
+      c.values = {1, 1, 1e-6, 1e-6};
+      break;
+    default:
+      c.values = {1};
+      break;
+  }
+  return c;
+}
+
+std::string HundredComponentText() {
+  const ComponentType types[] = {8, 15, 24, 32, 11, 12, 30, 9, 8, 33};
+  ExperimentText t;
+  for (int i = 0; i < 100; ++i) t.records.emplace_back(Component(i, i == 0 ? 1 : types[i % 10]));
+  for (int i = 0; i < 100; ++i) {
+    WireRecord w;
+    w.name1 = "元件" + std::to_string(i);
+    w.terminal1 = 2;
+    w.name2 = "元件" + std::to_string((i + 1) % 100);
+    w.terminal2 = 1;
+    w.width = 2;
+    w.points = {{0, 0}, {10, 10}};
+    t.records.emplace_back(w);
+  }
+  t.variables = {{"P", "功率", "i_1_1*v_1_1"}};
+  TextRecord note;
+  note.lines = {"I={i_1_1} A", "P={P} W"};
+  t.texts = {note};
+  CurveRecord curve;
+  curve.pairs = {{255, "t", "", "i_1_1", ""}};
+  t.curves = {curve};
+  return WriteExperimentText(t);
+}
+
+void Load(FrameCache& frames, const std::string& text, benchmark::State& state) {
+  Scene scene(frames);
+  const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+  scene.manager.ComputeCircuit();
+  if (!loaded.ok) state.SkipWithError("the experiment was refused");
+  state.counters["computations"] = scene.manager.ComputationCount();
+}
+
+void BM_LoadHundredComponentExperiment(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = HundredComponentText();
+  FrameCache frames;
+  Load(frames, text, state);  // the frames are drawn once, before timing
+  for (auto _ : state) Load(frames, text, state);
+}
+BENCHMARK(BM_LoadHundredComponentExperiment)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHundredComponentExperimentFirstStart(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = HundredComponentText();
+  for (auto _ : state) {
+    FrameCache frames;
+    Load(frames, text, state);
+  }
+}
+BENCHMARK(BM_LoadHundredComponentExperimentFirstStart)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "circuit/documents/payload.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
+#include "platform/text/string_list.h"
+
+namespace circuit {
+
+namespace {
+
+UnpackedExperiment Failed(const char* message, const char* caption, sys::Icon icon,
+                          sys::Buttons buttons = sys::Buttons::Ok) {
+  UnpackedExperiment u;
+  u.message = message;
+  u.caption = caption;
+  u.icon = icon;
+  u.buttons = buttons;
+  return u;
+}
+
+// A payload cut short: loading stops, and nothing is shown.
+UnpackedExperiment CutShort() { return UnpackedExperiment{}; }
+
+// One plain file name, with nothing a path could make of it.
+bool PlainName(const std::string& name) {
+  return io::SafeName(name).has_value() && name.find(':') == std::string::npos &&
+         io::SafeName(name + ".bmp").has_value();
+}
+
+// The folder with no files in it (made when it is not there).
+bool FreshFolder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+  std::filesystem::create_directories(folder, ec);
+  return io::FolderExists(folder);
+}
+
+std::string_view Chars(std::span<const uint8_t> bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace
+
+bool IsBoundPlayer(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+}
+
+UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
+                                        const std::string& folder) {
+  std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
+  if (!payload) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  const auto names_block = payload->Next();
+  if (!names_block) return CutShort();
+  if (temp_folder.empty() || !io::WriteFileAtomic(io::JoinPath(temp_folder, kPictureListFile), *names_block))
+    return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
+  text::StringList names;
+  names.SetText(text::FromCp936(Chars(*names_block)));
+  for (const std::string& name : names.Lines()) {
+    if (!PlainName(name)) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  }
+  if (folder.empty() || !FreshFolder(folder)) return Failed(kMsgTempFolder2, "错误", sys::Icon::Error);
+  UnpackedExperiment u;
+  u.folder = folder;
+  for (const std::string& name : names.Lines()) {
+    const auto block = payload->Next();
+    if (!block || !io::WriteFileAtomic(io::JoinPath(folder, name + ".bmp"), *block)) return CutShort();
+    u.pictures.push_back(name);
+  }
+  for (const char* sound : {kFuseSoundName, kBellSoundName}) {
+    const auto block = payload->Next();
+    if (!block || !io::WriteFileAtomic(io::JoinPath(folder, sound), *block)) return CutShort();
+  }
+  const auto text = payload->Next();
+  u.text_path = io::JoinPath(temp_folder, kExperimentFile);
+  if (!text || !io::WriteFileAtomic(u.text_path, *text)) return CutShort();
+  u.text = std::string(Chars(*text));
+  u.ok = true;
+  return u;
+}
+
+UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
+                                        const std::string& folder) {
+  const std::optional<std::vector<uint8_t>> program = io::ReadFile(program_path);
+  if (!program) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
+  return UnpackCircuitPayload(*program, temp_folder, folder);
+}
+
+std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const std::vector<NamedPicture>& pictures,
+                                        std::span<const uint8_t> fuse_sound, std::span<const uint8_t> bell_sound,
+                                        std::string_view text) {
+  text::StringList names;
+  for (const NamedPicture& p : pictures) {
+    if (!PlainName(p.name)) return {};
+    names.Add(p.name);
+  }
+  io::PayloadWriter w;
+  w.Add(text::ToCp936(names.Text()));
+  for (const NamedPicture& p : pictures) w.Add(p.bmp);
+  w.Add(fuse_sound);
+  w.Add(bell_sound);
+  w.Add(text);
+  return w.Bind(player);
+}
+
+}  // namespace circuit

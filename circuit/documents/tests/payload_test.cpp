@@ -1,0 +1,166 @@
+// The payload of a bound circuit player: its blocks laid out byte by byte,
+// unpacked into the folders it is given and nowhere else, and hostile
+// payloads refused.
+#include "circuit/documents/payload.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/io/appended_payload.h"
+#include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
+#include "platform/text/cp936.h"
+
+namespace circuit {
+namespace {
+
+const std::string kProgram = "\x7F" "ELF the player's own bytes";
+
+std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<uint8_t> Bind(const std::vector<NamedPicture>& pictures, std::string_view text = "实验") {
+  return BindCircuitPayload(Bytes(kProgram), pictures, Bytes("RIFF-fuse"), Bytes("RIFF-bell"), text);
+}
+
+int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+  return static_cast<int32_t>(v);
+}
+
+class Payload : public ::testing::Test {
+ protected:
+  // Two folders of the private area: the text's and the pictures'.
+  std::string Temp() const { return folder_.path.string(); }
+  std::string Pictures() const { return (folder_.path / "temp_data").string(); }
+  // Every file below the test's folder, relative.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path)) {
+      if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), folder_.path).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  io::testing::TempFolder folder_;
+};
+
+TEST_F(Payload, BlocksAreLaidOutInTheirOrder) {
+  const std::vector<uint8_t> bound = Bind({{"电阻", Bytes("BM1")}, {"灯", Bytes("BM22")}});
+  ASSERT_FALSE(bound.empty());
+  EXPECT_EQ(std::string(bound.begin(), bound.begin() + static_cast<long>(kProgram.size())), kProgram);
+  // The offset at the end points just past the program.
+  EXPECT_EQ(Le32(bound, bound.size() - 4), static_cast<int32_t>(kProgram.size()));
+  size_t at = kProgram.size();
+  const std::string names = text::ToCp936("电阻\r\n灯\r\n");
+  const std::vector<std::string> blocks = {names, "BM1", "BM22", "RIFF-fuse", "RIFF-bell", "实验"};  // the text as given
+  for (const std::string& block : blocks) {
+    ASSERT_EQ(Le32(bound, at), static_cast<int32_t>(block.size()));
+    EXPECT_EQ(std::string(bound.begin() + static_cast<long>(at) + 4,
+                          bound.begin() + static_cast<long>(at + 4 + block.size())),
+              block);
+    at += 4 + block.size();
+  }
+  EXPECT_EQ(at, bound.size() - 4);
+}
+
+TEST_F(Payload, UnpacksIntoTheFoldersItIsGiven) {
+  // An old file in the pictures' folder goes first.
+  folder_.Write("temp_data/old.bmp", std::string("stale"));
+  const UnpackedExperiment u = UnpackCircuitPayload(Bind({{"电阻", Bytes("BM1")}, {"灯", Bytes("BM22")}}, "实验"),
+                                                    Temp(), Pictures());
+  ASSERT_TRUE(u.ok) << u.message;
+  EXPECT_EQ(u.text, "实验");  // the bytes as bound
+  EXPECT_EQ(u.pictures, (std::vector<std::string>{"电阻", "灯"}));
+  EXPECT_EQ(u.folder, Pictures());
+  EXPECT_EQ(Files(), (std::vector<std::string>{"qmkele.tmp", "qmkeleB.tmp", "temp_data/保险丝.wav",
+                                                "temp_data/灯.bmp", "temp_data/电铃.wav", "temp_data/电阻.bmp"}));
+  EXPECT_EQ(io::ReadFile(io::JoinPath(Pictures(), "灯.bmp")), Bytes("BM22"));
+  EXPECT_EQ(io::ReadFile(io::JoinPath(Pictures(), "电铃.wav")), Bytes("RIFF-bell"));
+  EXPECT_EQ(io::ReadFile(u.text_path), Bytes("实验"));
+  // No pictures: the sounds and the text follow the name list straight away.
+  const UnpackedExperiment none = UnpackCircuitPayload(Bind({}), Temp(), Pictures());
+  ASSERT_TRUE(none.ok);
+  EXPECT_TRUE(none.pictures.empty());
+  EXPECT_EQ(io::ReadFile(io::JoinPath(Pictures(), "保险丝.wav")), Bytes("RIFF-fuse"));
+}
+
+TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
+  const std::vector<uint8_t> good = Bind({{"a", Bytes("BM")}});
+  std::vector<uint8_t> lying = good;
+  lying[lying.size() - 1] = 0x7F;  // an offset far beyond the file
+  std::vector<uint8_t> negative = good;
+  negative[negative.size() - 1] = 0xFF;
+  std::vector<uint8_t> huge_count = good;
+  // The name list's count claims two gigabytes.
+  const size_t first = kProgram.size();
+  huge_count[first + 3] = 0x7F;
+  std::vector<uint8_t> cut = good;
+  cut.erase(cut.end() - 12, cut.end() - 4);
+  // A list naming more pictures than there are blocks.
+  io::PayloadWriter more;
+  more.Add(std::string("a\r\nb\r\nc\r\nd\r\n"));
+  more.Add(std::string("BM"));
+  const std::vector<uint8_t> short_of_pictures = more.Bind(Bytes(kProgram));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  };
+  auto named = [&](const std::string& list) {
+    io::PayloadWriter w;
+    w.Add(text::ToCp936(list));
+    w.Add(std::string("BM"));
+    w.Add(std::string("BM"));
+    w.Add(std::string("RIFF"));
+    w.Add(std::string("RIFF"));
+    w.Add(std::string("text"));
+    return w.Bind(Bytes(kProgram));
+  };
+  const Case cases[] = {
+      {"lying offset", lying, kMsgPayloadOpenError},
+      {"negative offset", negative, kMsgPayloadOpenError},
+      {"shorter than an offset", Bytes("\x7F" "EL"), kMsgPayloadOpenError},
+      {"a huge count", huge_count, ""},
+      {"cut short", cut, ""},
+      {"fewer pictures than names", short_of_pictures, ""},
+      {"dots", named("..\r\nb\r\n"), kMsgPayloadOpenError},
+      {"a separator", named("a/b\r\nb\r\n"), kMsgPayloadOpenError},
+      {"a backslash", named("a\\b\r\nb\r\n"), kMsgPayloadOpenError},
+      {"a drive", named("c:x\r\nb\r\n"), kMsgPayloadOpenError},
+      {"a root", named("/etc/x\r\nb\r\n"), kMsgPayloadOpenError},
+      {"an empty name", named("a\r\n\r\nb\r\n"), kMsgPayloadOpenError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UnpackedExperiment u = UnpackCircuitPayload(c.bytes, Temp(), Pictures());
+    EXPECT_FALSE(u.ok);
+    EXPECT_EQ(u.message, c.message);
+    for (const std::string& f : Files()) {
+      EXPECT_TRUE(f == "qmkeleB.tmp" || f.starts_with("temp_data/")) << f;
+      EXPECT_EQ(f.find(".."), std::string::npos) << f;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.path.parent_path() / "etc"));
+  // A program file that cannot be read.
+  const UnpackedExperiment missing = UnpackCircuitProgram(Temp() + "/no such program", Temp(), Pictures());
+  EXPECT_EQ(missing.message, kMsgCannotOpenProgram);
+  EXPECT_EQ(missing.caption, "提示");
+  EXPECT_EQ(missing.buttons, sys::Buttons::OkCancel);
+  // Folders that cannot be made.
+  EXPECT_EQ(UnpackCircuitPayload(good, Temp(), "").message, kMsgTempFolder2);
+  EXPECT_EQ(UnpackCircuitPayload(good, Temp() + "/no/such/folder", Pictures()).message, kMsgTempFile1);
+  // Binding refuses names that are no plain file names.
+  EXPECT_TRUE(Bind({{"../a", Bytes("BM")}}).empty());
+  EXPECT_TRUE(Bind({{"a:b", Bytes("BM")}}).empty());
+}
+
+TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {
+  EXPECT_TRUE(IsBoundPlayer(Bytes(kProgram)));
+  EXPECT_FALSE(IsBoundPlayer(Bytes("Torvane--电学")));
+  EXPECT_FALSE(IsBoundPlayer(Bytes("\x7F" "EL")));
+}
+
+}  // namespace
+}  // namespace circuit

@@ -1,0 +1,144 @@
+#pragma once
+// Reading and writing the experiment text line by line with one interface,
+// so each record is described once (a function template over either) and
+// both directions follow the same description. The reader refuses the whole
+// text (LineReader::Refused) at the first line that is missing or does not
+// hold what its place asks for; nothing it reads is trusted before it is
+// checked against the lines that are left.
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "circuit/documents/component_types.h"
+#include "platform/text/number.h"
+#include "platform/text/string_list.h"
+
+namespace circuit {
+
+class LineReader {
+ public:
+  static constexpr bool kReading = true;
+  struct Refused {};
+
+  explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  size_t Position() const { return at_; }
+  size_t Left() const { return lines_.size() - at_; }
+  bool AtEnd() const { return at_ >= lines_.size(); }
+  const std::string& Peek() const {
+    if (AtEnd()) throw Refused{};
+    return lines_[at_];
+  }
+  const std::string& Next() {
+    const std::string& line = Peek();
+    ++at_;
+    return line;
+  }
+
+  void Text(std::string& out) { out = Next(); }
+  void Integer(int& out) {
+    if (!text::TryStrToInt(Next(), out)) throw Refused{};
+  }
+  // A flag is an integer; anything but 0 is set.
+  void Flag(bool& out) {
+    int v = 0;
+    Integer(v);
+    out = v != 0;
+  }
+  // Only the exact text "1" is set.
+  void ExactFlag(bool& out) { out = Next() == "1"; }
+  // A real kept in single precision: it must be finite as one.
+  void Real(double& out) {
+    double v = 0;
+    if (!text::TryStrToFloat(Next(), v, '.') || !(std::fabs(v) <= FLT_MAX)) throw Refused{};
+    out = static_cast<float>(v);
+  }
+  void Value(double& out, ValueFormat) { Real(out); }
+  // A count of items of `lines_each` lines that must all be there, with
+  // `trailing` more lines after them, and at most `capacity` of them.
+  void Count(int& out, size_t lines_each, int capacity = -1, size_t trailing = 0) {
+    Integer(out);
+    if (out < 0 || (capacity >= 0 && out > capacity)) throw Refused{};
+    if (static_cast<size_t>(out) * lines_each + trailing > Left()) throw Refused{};
+  }
+  template <class T>
+  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0) {
+    int n = 0;
+    Count(n, lines_each, -1, trailing);
+    items.assign(static_cast<size_t>(n), T{});
+  }
+  // Reserved lines are passed over unread; they must be there.
+  void Reserved(size_t n) {
+    if (n > Left()) throw Refused{};
+    at_ += n;
+  }
+  // Moves to `position`, which must lie within the text.
+  void SkipTo(size_t position) {
+    if (position > lines_.size()) throw Refused{};
+    at_ = position;
+  }
+  // Takes the heading when the line holds it; false (and nothing taken)
+  // when it holds something else. A text may not end where a heading is due.
+  bool Heading(const char* heading) {
+    if (Peek() != heading) return false;
+    ++at_;
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& lines_;
+  size_t at_ = 0;
+};
+
+class LineWriter {
+ public:
+  static constexpr bool kReading = false;
+
+  explicit LineWriter(text::StringList& out) : out_(out), start_(out.Count()) {}
+
+  // Positions count from where this writer started, as a reader's count
+  // from the start of what it reads.
+  size_t Position() const { return out_.Count() - start_; }
+
+  // A text may not break its line: a line end in it becomes a blank.
+  void Text(const std::string& s) {
+    std::string line = s;
+    for (char& c : line) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+    out_.Add(std::move(line));
+  }
+  void Integer(int v) { out_.Add(std::to_string(v)); }
+  void Flag(bool v) { out_.Add(v ? "1" : "0"); }
+  void ExactFlag(bool v) { Flag(v); }
+  void Real(double v) { out_.Add(text::FormatGeneral(v, 15, '.')); }
+  void Value(double v, ValueFormat format) {
+    if (format == ValueFormat::Integer) {
+      Integer(text::TruncToInt(v));
+    } else {
+      Real(v);
+    }
+  }
+  void Count(int n, size_t, int capacity = -1, size_t = 0) { Integer(capacity >= 0 && n > capacity ? capacity : n); }
+  template <class T>
+  void Items(const std::vector<T>& items, size_t, size_t = 0) {
+    Integer(static_cast<int>(items.size()));
+  }
+  void Reserved(size_t n) {
+    for (size_t i = 0; i < n; ++i) out_.Add("0");
+  }
+  void SkipTo(size_t position) {
+    while (Position() < position) out_.Add("0");
+  }
+  bool Heading(const char* heading) {
+    out_.Add(heading);
+    return true;
+  }
+
+ private:
+  text::StringList& out_;
+  size_t start_;
+};
+
+}  // namespace circuit
