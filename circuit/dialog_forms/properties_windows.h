@@ -32,6 +32,7 @@ class PropertiesWindows {
   gfx::Point board_origin;
 
   DialogForm& FormOf(PropertyDialog& dialog);
+  ui::Form* Owner() const { return owner_; }
 
  private:
   ui::Form* owner_;

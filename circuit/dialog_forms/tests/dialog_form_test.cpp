@@ -10,9 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "circuit/dialog_forms/properties_binding.h"
 #include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/dialogs/annotation_dialogs.h"
 #include "circuit/dialogs/properties_command.h"
+#include "circuit/scene/history.h"
 #include "circuit/scene/tests/scene_fixture.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -286,6 +288,42 @@ TEST(TextDialogWindow, AChosenVariableGoesInAtTheMemosCaret) {
   form.PressOk();
   EXPECT_EQ(form.ModalResult(), ui::kMrOk);
   EXPECT_EQ(model.lines, std::vector<std::string>{"U={U1}  V"});
+}
+
+}  // namespace
+}  // namespace circuit
+
+namespace circuit {
+namespace {
+
+TEST_F(WindowedCommand, TheBoardsPropertiesItemChangesTheElementWithAnUndoEntry) {
+  CommandHistoryManager history;
+  manager_->SetHistory(&history);
+  auto* resistor = Resistor("电阻1", 10);
+  Graphics_Entity* picture = PlaceComponent(*manager_, 8, resistor, 360, 260);
+  const gfx::Point at = picture->GetPosition();
+  const int x = at.x + picture->Width() / 2, y = at.y + picture->Height() / 2;
+  ASSERT_TRUE(manager_->SelectAt(x, y));
+
+  PropertiesWindows windows(nullptr);
+  BoardInput board(*manager_, nullptr);
+  int repaints = 0;
+  board.repaint = [&] { ++repaints; };
+  BindProperties(windows, *manager_, board);
+  board.lastUpX = x;
+  board.lastUpY = y;
+  DialogForm& form = windows.FormOf(windows.dialogs.resistor);
+  ui::Post([&form] {
+    dynamic_cast<ui::Edit*>(form.Widget("Edit1"))->UserEdit("20");
+    dynamic_cast<ui::SpeedButton*>(form.Widget("SpeedButton1"))->Click();
+  });
+  board.Run(BoardCommand::Properties);
+  EXPECT_EQ(resistor->GetResistance(), 20.0);
+  ASSERT_EQ(history.undoList.size(), 1u);
+  EXPECT_GT(repaints, 0);
+  history.Undo();
+  EXPECT_EQ(resistor->GetResistance(), 10.0);
+  manager_->SetHistory(nullptr);
 }
 
 }  // namespace
