@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "circuit/catalogue/catalogue.h"
+#include "circuit/dialog_forms/properties_binding.h"
 #include "circuit/documents/payload.h"
 #include "circuit/engine/variable.h"
 #include "circuit/pictures/device_sounds.h"
@@ -170,6 +171,9 @@ void TForm1::FormCreate() {
   board->create_at = [this](ComponentType type, int x, int y) {
     CreateComponentAt(*manager, type, x, y, &idCount, &columnCount, createHooks);
   };
+  propertyWindows = std::make_unique<PropertiesWindows>(this);
+  propertyWindows->board_origin = {Image1.Left(), Image1.Top()};
+  BindProperties(*propertyWindows, *manager, *board);
 }
 
 void TForm1::FormShow() {

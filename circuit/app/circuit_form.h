@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/edit/board_input.h"
 #include "circuit/edit/create_at.h"
 #include "circuit/frames/frame_cache.h"
@@ -103,6 +104,8 @@ class TForm1 : public ui::Form {
   std::unique_ptr<BoardInput> board;
   // The text and curve dialogs of a text or curve placed on the board.
   CreateAtHooks createHooks;
+  // The property dialogs, the about box and the annotations' dialogs.
+  std::unique_ptr<PropertiesWindows> propertyWindows;
 
  private:
   void BuildMenus();
