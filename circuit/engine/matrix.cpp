@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sys/compiler.h"
+
 namespace circuit {
 
 Matrix::Matrix() {
@@ -127,7 +129,9 @@ void Matrix::IndexRows() {
 }
 
 // The values go back into `a`; the places are left empty for the next solve.
-void Matrix::WriteBack() {
+// gcc 12 at -O1/-O2 otherwise deletes the call to this loop (compiler.h), and
+// the next solve then starts from the stale places.
+TORVANE_KEEP_STORES void Matrix::WriteBack() {
   for (unsigned i = 1; i <= n; ++i) {
     for (unsigned k = 0; k < row_column_count_[i]; ++k) {
       const unsigned j = row_columns_[i][k];

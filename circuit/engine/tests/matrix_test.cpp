@@ -104,6 +104,22 @@ TEST(Matrix, EqualCandidatesTakeTheLastInRowOrder) {
   EXPECT_EQ(m->x[3], -0.15384615384615385);
 }
 
+// Every computation of a circuit reuses one matrix: a solve must leave it
+// as ready for the next as a new one. An optimized gcc 12 build once lost
+// the end of the solve, and the second system below then came out wrong.
+TEST(Matrix, ASolveLeavesTheMatrixReadyForTheNext) {
+  auto m = NewMatrix();
+  Fill(*m, {{2, 1, 1}, {1, 3, 1}, {1, 1, 4}}, {4, 5, 6});
+  m->SetReference(3, 3);
+  ASSERT_TRUE(SolveBoth(*m));
+  Fill(*m, {{3, 0, 2}, {2, 3, 3}, {1, 0, 1}}, {1, 4, 4});
+  m->SetReference(3, 3);
+  ASSERT_TRUE(SolveBoth(*m));
+  EXPECT_DOUBLE_EQ(m->GetSolution(1), -7.0 / 3);
+  EXPECT_DOUBLE_EQ(m->GetSolution(2), -10.0 / 9);
+  EXPECT_DOUBLE_EQ(m->GetSolution(3), 4.0);
+}
+
 TEST(Matrix, CapacityIsFiveHundredAndBeyondIsNeverSolved) {
   auto m = NewMatrix();
   m->Clear();

@@ -1,0 +1,20 @@
+#pragma once
+// What every program says when a field or a line of a document does not hold
+// the number it should, or a document ends before its last line: one wording
+// for the whole suite, in the users' language.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+enum class NumberKind { Integer, Real };
+
+// "'1.5' 不是有效的整数值", "'abc' 不是有效的浮点数值"; an empty text says that
+// the number is missing rather than quoting nothing. With a line (1-based),
+// "（第 17 行）" follows.
+std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size_t line = 0);
+// A document whose lines ran out where line `line` (1-based) was expected.
+std::string EndOfTextMessage(std::size_t line);
+
+}  // namespace text
