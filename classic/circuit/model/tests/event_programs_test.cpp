@@ -8,6 +8,7 @@
 
 #include "classic/circuit/model/variables.h"
 #include "platform/io/files.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -225,7 +226,12 @@ class Desktop : public Programs {
     Programs::SetUp();
     folder = io::JoinPath(io::TempFolder(), "desktop");
     std::filesystem::create_directories(folder);
-    for (const char* name : {"讲义.htm", "ring.wav", "setup.sh", "tool"}) io::WriteFileAtomic(io::JoinPath(folder, name), "x");
+    for (const char* name : {"讲义.htm", "ring.wav", "setup.sh", "tool", "login.csh"})
+      io::WriteFileAtomic(io::JoinPath(folder, name), "x");
+    io::WriteFileAtomic(io::JoinPath(folder, "chime.wav"), "x");
+    std::filesystem::create_directories(io::JoinPath(folder, "http:"));
+    std::filesystem::remove(io::JoinPath(folder, "passwd.htm"));
+    std::filesystem::create_symlink("/etc/passwd", io::JoinPath(folder, "passwd.htm"));
     std::filesystem::permissions(io::JoinPath(folder, "tool"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     io::WriteFileAtomic(io::JoinPath(io::TempFolder(), "outside.htm"), "x");
@@ -237,13 +243,44 @@ class Desktop : public Programs {
 TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
   ASSERT_TRUE(Run({"打开(http://www.quillmark.cn/a b)", "打开(mailto:t@quillmark.cn)", "打开(HTTPS://x.cn)",
                    "打开(讲义.htm)", "打开(missing.htm)", "打开(../outside.htm)", "打开(/etc/passwd)",
-                   "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm"}));
+                   "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm",
+                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)"}));
   EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"http://www.quillmark.cn/ab", "mailto:t@quillmark.cn",
-                                                      "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm")}));
+                                                      "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm"),
+                                                      "http:/../../../../bin/sh"}));
   programs.program_folder.clear();
   ui.shell_opens.clear();
   ASSERT_TRUE(Run({"打开(讲义.htm)"}));
   EXPECT_TRUE(ui.shell_opens.empty());
+}
+
+// A program that loops, or runs at every step, hands each target out once per
+// run and at most once a second; the budget still stops a loop that never ends.
+TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  const std::vector<std::string> flood = {"循环1:(1<2)", "打开(https://example.invalid/x)", "播放声音(ring.wav)",
+                                          "打开(讲义.htm)", "结束循环1"};
+  EXPECT_FALSE(Run(flood));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"https://example.invalid/x", io::JoinPath(folder, "讲义.htm")}));
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{io::JoinPath(folder, "ring.wav")});
+  // The next steps within the second add nothing; a second later each goes once more.
+  const std::vector<std::string> once = {"打开(https://example.invalid/x)", "播放声音(ring.wav)", "播放声音(chime.wav)"};
+  now += 999;
+  EXPECT_TRUE(Run(once));
+  EXPECT_EQ(ui.shell_opens.size(), 2u);
+  EXPECT_EQ(ui.sounds.size(), 2u);  // chime, never played before, goes at once
+  now += 1;
+  EXPECT_TRUE(Run(once));
+  EXPECT_EQ(ui.shell_opens.size(), 3u);
+  EXPECT_EQ(ui.sounds.size(), 3u);
+  EXPECT_EQ(ui.sounds.back(), io::JoinPath(folder, "ring.wav"));
+  // Within one run the same line reached twice goes once, whatever the clock.
+  now += 5000;
+  EXPECT_TRUE(Run({"打开(https://example.invalid/x)", "打开(https://example.invalid/x)"}));
+  EXPECT_EQ(ui.shell_opens.size(), 4u);
+  sys::SetClockForTests(nullptr);
 }
 
 TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
