@@ -241,9 +241,9 @@ bool EventPrograms::AddNode(int parent, int op, std::string_view text) {
 
 int EventPrograms::split_expr_node(int n) {
   std::string_view s = nodes[size_t(n)].text;
-  // Redundant outer parentheses go, however many there are.
-  for (std::string_view inner = WithoutOuterPair(s); inner.size() != s.size(); inner = WithoutOuterPair(s)) s = inner;
-  const std::string text(s);
+  // One enclosing pair goes; a second one is left, and makes a leaf that is
+  // no number ("((2))" does not evaluate).
+  const std::string text(WithoutOuterPair(s));
   nodes[size_t(n)].text = text;
 
   // Splits at the operators outside parentheses; the first part carries `first`.

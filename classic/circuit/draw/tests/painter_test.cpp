@@ -56,6 +56,35 @@ TEST(Wires, ArrowsPointAlongTheCurrentOnlyWhenAsked) {
   }
 }
 
+// A source lifts its end b by its voltage, so current leaves b, runs through
+// the left resistor and crosses the wire from left to right. The wire's
+// current is signed from its end a to its end b; the arrow shows the flow on
+// the screen whichever way round the wire was drawn.
+TEST(Wires, ArrowsShowWhichWayTheCurrentReallyFlows) {
+  struct Case {
+    double volts;
+    bool drawn_backwards;
+    double current;  // amperes, from the wire's end a to its end b
+    bool rightwards;
+  };
+  const Case cases[] = {
+      {3, false, 0.15, true}, {3, true, -0.15, true}, {-3, false, -0.15, false}, {-3, true, 0.15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.volts) + (c.drawn_backwards ? " backwards" : ""));
+    Rig rig(700, 500);
+    const Pair pair = BuildPair(rig, c.volts);
+    if (c.drawn_backwards) std::swap(pair.wire->end_a_id, pair.wire->end_b_id);
+    rig.P().show_current_direction = 1;
+    rig.Start();
+    EXPECT_NEAR(pair.wire->solution.current, c.current, 1e-12);
+    EXPECT_NEAR(pair.left->current, std::fabs(c.current) * (c.volts > 0 ? 1 : -1), 1e-12);
+    // The strokes of an arrow lie behind its tip at the wire's middle (349, 200).
+    const int behind = c.rightwards ? 341 : 357, ahead = c.rightwards ? 357 : 341;
+    EXPECT_TRUE(Ink(rig.surface, behind, 198) && Ink(rig.surface, behind, 201));
+    EXPECT_FALSE(Ink(rig.surface, ahead, 198) && Ink(rig.surface, ahead, 201));
+  }
+}
+
 TEST(Wires, BendPointsCurvesAndEndsWithoutATerminal) {
   Rig rig(700, 500);
   const Pair pair = BuildPair(rig, 3);

@@ -80,7 +80,11 @@ TEST_F(Programs, ExpressionsEvaluateLeftToRightWithinALevel) {
       {"fd(3)", 1},
       {"abs(0-3)+fabs(0-1)", 4},
       {"cos(0)+exp(0)+tg(0)", 2},
-      {"((1+2))*3", 9},
+      {"(1+2)*3", 9},
+      {"(2)", 2},
+      // One enclosing pair is taken off a node, not every one.
+      {"((2))", std::nullopt},
+      {"((1+2))*3", std::nullopt},
       {"1/0", std::nullopt},
       {"x*2", -5},
       {"2*x", -5},
@@ -139,6 +143,34 @@ TEST_F(Programs, ConditionsJoinStrictlyLeftToRight) {
   };
   for (const Case& c : cases) EXPECT_EQ(programs.eval_condition(c.text), c.result) << c.text;
   EXPECT_EQ(programs.eval_condition(std::string(100, '1') + "<2"), -1);
+}
+
+// Both connectives over every pair of truth values, the false side first and last.
+TEST_F(Programs, ConnectivesFollowTheirTruthTables) {
+  const char* truth[] = {"1>2", "1<2"};
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      const std::string A = truth[a], B = truth[b];
+      EXPECT_EQ(programs.eval_condition(A + "和" + B), a && b) << A << " 和 " << B;
+      EXPECT_EQ(programs.eval_condition(A + "或" + B), a || b) << A << " 或 " << B;
+    }
+  }
+  // In a program: the block runs only when the condition holds.
+  Var("A", "1");
+  Var("B", "0");
+  Var("hit", "0");
+  ASSERT_TRUE(Run({"hit=0", "判断1:(A=1和B=1)", "hit=1", "结束判断1", "判断2:(B=1或A=1)", "hit=hit+10", "结束判断2"}));
+  EXPECT_EQ(Value("hit"), "10");
+}
+
+// The assignment fails with its code when the expression keeps a second pair.
+TEST_F(Programs, ARedundantSecondPairFailsTheAssignment) {
+  Var("v", "0");
+  EXPECT_TRUE(Run({"v=(2)"}));
+  EXPECT_EQ(Value("v"), "2");
+  EXPECT_FALSE(Run({"v=((2))"}));
+  EXPECT_EQ(programs.error_code, kProgramAssignmentFailed);
+  EXPECT_EQ(programs.error_line, 0);
 }
 
 TEST_F(Programs, ConditionalBlocksRunOrSkipToTheirOwnEnd) {
