@@ -80,9 +80,18 @@ void TForm1::FormShow() {
   SetCaption(io::NameOf(io::OwnExecutable()));
   FitSurface();
   Scene().mouse.graph_origin_drag = false;
-  const std::optional<std::vector<uint8_t>> program = io::ReadFile(io::OwnExecutable());
-  const VoltPlayer::Start start =
-      program ? player->StartFromProgram(*program) : VoltPlayer::Start::kProgramUnreadable;
+  // Only the payload is read, and only when its size is one a player can
+  // carry; the program's own bytes stay on disk.
+  const ProgramPayload program = ReadProgramPayload(io::OwnExecutable());
+  if (program.status == ProgramPayload::Status::kNothingBound) {
+    // The player as built: nothing to play, and nothing wrong with the files.
+    sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok);
+    Close();
+    return;
+  }
+  const VoltPlayer::Start start = program.status == ProgramPayload::Status::kBound
+                                      ? player->StartFromProgram(program.bytes)
+                                      : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
     Close();

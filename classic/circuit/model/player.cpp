@@ -46,6 +46,12 @@ ReadResult VoltPlayer::AfterRead(ReadResult result) {
   return result;
 }
 
+void VoltPlayer::RemoveUnpackFolder() {
+  if (unpack_folder.empty()) return;
+  unpack_folder.clear();
+  if (!io::RemoveTempFolderNow()) sys::Ui().MessageBox(kMsgTempRemoveFailed, "", sys::Buttons::Ok);
+}
+
 ReadResult VoltPlayer::load(const std::string& path) {
   return AfterRead(ReadExperimentFile(*scene_, path, maker_));
 }
@@ -73,6 +79,9 @@ VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const
 VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
   unpack_folder = io::TempFolder();
+  // The folder asked for could not be made: said once; a folder elsewhere
+  // still serves.
+  if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
   const std::optional<std::span<const uint8_t>> text = payload->Next();
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);

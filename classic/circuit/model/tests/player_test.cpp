@@ -4,6 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
@@ -11,6 +18,7 @@
 #include "classic/circuit/model/tests/test_support.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -113,6 +121,49 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
   VoltPlayer again(host, maker);
   EXPECT_EQ(again.StartFromProgram(Program({Bytes(TextOf(*s)), fuse, bell})),
             VoltPlayer::Start::kProgramUnreadable);
+}
+
+// Run as a separate process by PrivateFolder.MakingOrRemovingItFailsIsSaid,
+// so that its private folder is its own: $TMPDIR is a file, where no folder
+// can be made, and a file of the folder is made immutable before the end.
+TEST(PrivateFolderChild, StartsAndEnds) {
+  const char* report = std::getenv("TORVANE_VOLT_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of PrivateFolder.MakingOrRemovingItFailsIsSaid";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  RecordingHost host;
+  SizePictureMaker maker;
+  VoltPlayer player{host, maker};
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+  b.Wire(cell.node_b, cell.node_a);
+  const bool started =
+      player.StartFromProgram(Program({Bytes(TextOf(*s)), Bytes("fuse"), Bytes("bell"), BmpOfSize(4, 4)})) ==
+      VoltPlayer::Start::kStarted;
+  const std::string folder = player.unpack_folder;
+  const std::string pinned = io::JoinPath(folder, kExperimentTempName);
+  const bool immutable = std::system(("chattr +i '" + pinned + "' 2>/dev/null").c_str()) == 0;
+  player.RemoveUnpackFolder();
+  if (immutable) std::system(("chattr -i '" + pinned + "'").c_str());
+  std::filesystem::remove_all(folder);
+  std::string out = std::string(started ? "started" : "refused") + (immutable ? "" : " no-chattr");
+  for (const auto& m : ui.messages) out += "\n" + m.text;
+  std::ofstream(report) << out;
+}
+
+TEST(PrivateFolder, MakingOrRemovingItFailsIsSaid) {
+  const std::string folder = io::TempFolder();
+  const std::string report = io::JoinPath(folder, "volt_report"), not_a_folder = io::JoinPath(folder, "plain");
+  ASSERT_TRUE(io::WriteFileAtomic(not_a_folder, "x"));
+  const int status = io::testing::RunThisProgramAs(
+      "PrivateFolderChild.*", {{"TORVANE_VOLT_REPORT", report}, {"TMPDIR", not_a_folder}});
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream in(report);
+  const std::string seen(std::istreambuf_iterator<char>(in), {});
+  if (seen.find("no-chattr") != std::string::npos) GTEST_SKIP() << "no immutable files here: " << seen;
+  // The player still starts, in a folder made where it could be.
+  EXPECT_EQ(seen, std::string("started\n") + kMsgTempCreateFailed + "\n" + kMsgTempRemoveFailed);
 }
 
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
