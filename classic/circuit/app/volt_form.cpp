@@ -41,6 +41,8 @@ TForm1::TForm1() {
   N9.on_click = [this] { N9Click(); };
   PopupMenu2.Add(N68);
   Timer1.SetInterval(1);
+  // Started once the experiment is read, and then only while needed.
+  Timer1.SetEnabled(false);
   Timer1.on_timer = [this] { Timer1Timer(); };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
@@ -67,6 +69,13 @@ void TForm1::FormCreate() {
   player->Programs().program_folder = program_folder;
   Scene().view_mode = 0;
 }
+
+void TForm1::Timer1Timer() {
+  player->Timer1Timer();
+  UpdateTimer();
+}
+
+void TForm1::UpdateTimer() { Timer1.SetEnabled(shown_ && !closing && player->NeedsTicks()); }
 
 void TForm1::FitSurface() { Surface().SetSize(std::max(Image1.Width(), 1), std::max(Image1.Height(), 1)); }
 
@@ -95,7 +104,9 @@ void TForm1::FormShow() {
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
     Close();
+    return;
   }
+  UpdateTimer();
 }
 
 void TForm1::FormActivate() {
@@ -107,12 +118,14 @@ void TForm1::FormResize() {
   FitSurface();
   PlaceCloseButton(Width() - 8);
   if (!closing && shown_) doing();
+  UpdateTimer();
 }
 
 void TForm1::FormClose() {
   for (PicturePtr& p : Scene().picture_slots) p = picture_maker.Blank(0, 0);
   for (PicturePtr& p : Scene().part_bitmaps) p = picture_maker.Blank(0, 0);
   closing = true;
+  Timer1.SetEnabled(false);
 }
 
 void TForm1::DrawScene() {
@@ -123,11 +136,13 @@ void TForm1::DrawScene() {
 void TForm1::N1Click() {
   Painter().N1Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::N2Click() {
   Painter().N2Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::ShowWarning() {
@@ -151,15 +166,21 @@ SceneButton ButtonOf(ui::MouseButton button) {
 }  // namespace
 
 void TForm1::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  // The clock went on while the timer was stopped; it catches up before a
+  // press may restart it (a graph window's 记录).
+  if (!Timer1.Enabled()) player->update_v();
   mouse->Image1MouseDown(ButtonOf(button), x, y);
+  UpdateTimer();
 }
 
 void TForm1::Image1MouseMove(ui::ShiftState shift, int x, int y) {
   mouse->Image1MouseMove((shift & ui::kLeft) != 0, x, y);
+  UpdateTimer();
 }
 
 void TForm1::Image1MouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
   mouse->Image1MouseUp(ButtonOf(button), x, y);
+  UpdateTimer();
 }
 
 void TForm1::SetCursor(SceneCursor cursor) {
@@ -182,6 +203,7 @@ void TForm1::SetCursor(SceneCursor cursor) {
 void TForm1::N4Click() {
   Painter().N4Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::N68Click() {
@@ -192,6 +214,7 @@ void TForm1::N68Click() {
   }
   DrawScene();
   Scene().mouse.left_down = 0;
+  UpdateTimer();
 }
 
 void TForm1::N11Click() {

@@ -191,6 +191,24 @@ void VoltPlayer::Timer1Timer() {
   CoilWatch();
 }
 
+bool VoltPlayer::NeedsTicks() const {
+  const VoltScene& s = *scene_;
+  if (step_request == 1) return true;
+  for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
+    if (s.graph_window_table[size_t(g)].state == 1) return true;
+  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
+    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kRodOnRails || (p.kind >= kAcGenerator && p.kind <= kDcGenerator)) return true;
+    if (p.kind == kCoilAndMagnet && std::fabs(p.value[1]) > 1e-5) return true;
+    if (p.kind == kBell && p.value[3] != 0 && std::fabs(p.current) >= p.value[3]) return true;
+    // A short the watch has not yet warned of.
+    if (step_request != -1 && *ShortCircuitMessage(p.kind) != 0 && std::fabs(p.current) > 1e10) return true;
+  }
+  return false;
+}
+
 void VoltPlayer::ShortCircuitWatch() {
   VoltScene& s = *scene_;
   // Ticks run nested while the warning is up; the table is read afresh on

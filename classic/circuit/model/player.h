@@ -141,6 +141,12 @@ class VoltPlayer {
   // that ran away is stopped here with its own message and never run again.
   bool RunProgramZero();
   EventPrograms& Programs() { return programs_; }
+  // Whether a tick can change anything now: a step is pending, a rod or a
+  // machine moves, a graph window records, a note shows live values, or a
+  // watch has something to act on. While none holds, the window stops its
+  // timer (an idle player wakes nothing) and starts it again after the next
+  // event that may change the scene.
+  bool NeedsTicks() const;
   // The tick's watches, in the order the tick runs them.
   void ShortCircuitWatch();
   void BellWatch();

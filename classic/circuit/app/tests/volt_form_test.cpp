@@ -75,7 +75,7 @@ TEST_F(VoltWindow, ReadsItsPayloadWhenShownAndSolves) {
   TForm1 form;
   EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
   EXPECT_EQ(form.Timer1.Interval(), 1);
-  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.Timer1.Enabled());  // until something can change
   std::vector<std::string> popup;
   for (int i = 0; i < form.PopupMenu1.Count(); ++i) popup.push_back(form.PopupMenu1.Items(i).Caption());
   EXPECT_EQ(popup, (std::vector<std::string>{"显示电流方向", "实物图/电学符号", "直线/曲线导线", "-", "旋转", "修复",
@@ -131,6 +131,31 @@ TEST_F(VoltWindow, PopupViewCommandsRedrawTheScene) {
   form.N9.on_click();
   EXPECT_EQ(form.Scene().wire_table[0].wire_kind, kCurvedWire);
   EXPECT_EQ(form.player->step_request, 1);
+}
+
+// An idle player wakes nothing: its timer runs only while a tick can change
+// something, and starts again after an event that asks for a step.
+TEST_F(VoltWindow, TimerRunsOnlyWhileSomethingCanChange) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.Show();
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.Scene().mouse.wire_selected = 1;
+  form.N9.on_click();  // a curved wire asks for a step
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Timer1.on_timer();
+  EXPECT_EQ(form.player->step_request, 0);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  // A note with live values keeps it going; closing stops it for good.
+  form.Scene().note_table[0].in_use = 1;
+  form.Scene().note_table[0].has_fields = 1;
+  form.Image1MouseMove(0, 5, 5);
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Timer1.on_timer();
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Close();
+  EXPECT_FALSE(form.Timer1.Enabled());
 }
 
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {

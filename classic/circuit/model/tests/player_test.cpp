@@ -267,6 +267,44 @@ TEST_F(PlayerTest, RodRedrawsEveryTickWithoutSolving) {
   EXPECT_EQ(scene.part_table[0].current, 42);
 }
 
+// What keeps a tick worth running, each on a settled series circuit.
+TEST_F(PlayerTest, TicksAreNeededOnlyWhileSomethingCanChange) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    const PART_REC& cell = b.Part(kDryCell, 1, 1.5);
+    const PART_REC& r = b.Part(kResistor, 2);
+    b.Wire(cell.node_b, r.node_a);
+    b.Wire(r.node_b, cell.node_a);
+  });
+  EXPECT_FALSE(player.NeedsTicks());
+  struct Case {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  PART_REC& cell = scene.part_table[0];
+  PART_REC& other = scene.part_table[1];
+  const Case cases[] = {
+      {"a pending step", [&] { player.step_request = 1; }, [&] { player.step_request = 0; }},
+      {"a recording graph window", [&] { scene.graph_window_table[0].in_use = 1, scene.graph_window_table[0].state = 1; },
+       [&] { scene.graph_window_table[0].state = 2; }},
+      {"a note with live values", [&] { scene.note_table[0].in_use = 1, scene.note_table[0].has_fields = 1; },
+       [&] { scene.note_table[0].has_fields = 0; }},
+      {"a rod", [&] { other.kind = kRodOnRails; }, [&] { other.kind = kResistor; }},
+      {"a generator", [&] { other.kind = kDcGenerator; }, [&] { other.kind = kResistor; }},
+      {"a motor", [&] { other.kind = kDcMotor; }, [&] { other.kind = kResistor; }},
+      {"an induced voltage", [&] { other.kind = kCoilAndMagnet, other.value[1] = 2e-5; },
+       [&] { other.kind = kResistor, other.value[1] = 0; }},
+      {"a bell at its current", [&] { other.kind = kBell, other.value[3] = std::fabs(other.current); },
+       [&] { other.kind = kResistor, other.value[3] = 0; }},
+      {"a short not yet warned of", [&] { cell.current = 2e10; }, [&] { player.step_request = -1; }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    EXPECT_TRUE(player.NeedsTicks()) << c.what;
+    c.undo();
+    EXPECT_FALSE(player.NeedsTicks()) << c.what;
+  }
+}
+
 TEST_F(PlayerTest, IdleTickOnlyScans) {
   StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kResistor, 5); });
   player.Timer1Timer();
