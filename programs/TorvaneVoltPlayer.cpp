@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
         const volt::PART_REC& p = s.part_table[size_t(i)];
         std::printf("component: %s %d %.9g\n", p.name.c_str(), p.kind, p.current);
       }
+      // Where each rod on its rails has got to, for checks of its pace.
+      for (int i = 0; i < volt::UsedCount(s.part_table); ++i) {
+        const volt::PART_REC& p = s.part_table[size_t(i)];
+        if (p.kind == volt::kRodOnRails) std::printf("rod: %s %.9g\n", p.name.c_str(), p.value[3]);
+      }
     });
     app.Run();
     form->player->RemoveUnpackFolder();

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "classic/circuit/model/devices.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/variables.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -165,8 +167,15 @@ void VoltPlayer::Timer1Timer() {
       if (test(s.part_table[size_t(i)])) return true;
     return false;
   };
-  // A rod on rails moves with every tick; generators turn.
-  if (any_part([](const PART_REC& p) { return p.kind == kRodOnRails; })) host_.DrawScene();
+  // A rod on rails moves on its 100 ms steps; a redraw between them would
+  // show the same picture again. Generators turn with every tick.
+  const uint32_t now = sys::Milliseconds();
+  bool rod_moves = false;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kRodOnRails && RodMovesNow(p, s.clocks.rod_step_clock[size_t(i)], now)) rod_moves = true;
+  }
+  if (rod_moves) host_.DrawScene();
   if (any_part([](const PART_REC& p) { return p.kind >= kAcGenerator && p.kind <= kDcGenerator; }))
     step_request = 1;
   host_.UpdateVariables();

@@ -19,6 +19,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -258,13 +259,28 @@ TEST_F(PlayerTest, GeneratorMakesEveryTickAStep) {
   EXPECT_EQ(host.variable_updates, 3);
 }
 
-TEST_F(PlayerTest, RodRedrawsEveryTickWithoutSolving) {
-  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2); });
+TEST_F(PlayerTest, RodRedrawsWhenItMovesWithoutSolving) {
+  uint32_t now = 10000;
+  sys::SetClockForTests([&now] { return now; });
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2).value[3] = 100; });
   scene.part_table[0].current = 42;  // a solve would clear it
   player.Timer1Timer();
   player.Timer1Timer();
+  EXPECT_EQ(host.draws, 3);  // the drawing that steps the rod is the window's; here it never steps
+  // Within 100 ms of its last step the rod stays where it is: no redraw.
+  scene.clocks.rod_step_clock[0] = now - 99;
+  player.Timer1Timer();
   EXPECT_EQ(host.draws, 3);
+  now += 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 4);
+  // Off its rails it is put back at once.
+  scene.clocks.rod_step_clock[0] = now;
+  scene.part_table[0].value[3] = 240;
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 5);
   EXPECT_EQ(scene.part_table[0].current, 42);
+  sys::SetClockForTests(nullptr);
 }
 
 // What keeps a tick worth running, each on a settled series circuit.
