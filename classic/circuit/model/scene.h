@@ -334,14 +334,21 @@ struct EquationStore {
   };
   std::array<Unknown, kMatrixSize> unknowns{};
   int32_t row_count = 0, column_count = 0;
-  // kMatrixSize x kMatrixSize, made by the first solve and reused by every
-  // later one (a scene that is only read never needs it).
+  // (unknowns + 1) squared, row after row: sized to the circuit being
+  // solved, so that a small circuit neither clears nor touches the memory a
+  // full one would need. It grows when a larger circuit comes and is reused.
   std::vector<double> a;
+  int32_t stride = 0;  // the row length in use
   std::array<double, kMatrixSize> rhs{}, solution{};
   std::array<int32_t, kMatrixSize> used_pivots{};
 
-  double& At(int row, int column) { return a[size_t(row) * kMatrixSize + size_t(column)]; }
-  const double& At(int row, int column) const { return a[size_t(row) * kMatrixSize + size_t(column)]; }
+  // Rows and columns 0 .. unknowns of this solve.
+  void Size(int unknowns) {
+    stride = unknowns + 1;
+    if (a.size() < size_t(stride) * size_t(stride)) a.resize(size_t(stride) * size_t(stride));
+  }
+  double& At(int row, int column) { return a[size_t(row) * size_t(stride) + size_t(column)]; }
+  const double& At(int row, int column) const { return a[size_t(row) * size_t(stride) + size_t(column)]; }
 };
 
 // Look-up tables and saved state the solver reuses every step, so that a

@@ -375,5 +375,29 @@ TEST(BlackBoxes, CoverWhatLiesBeneathButNotItsCurrent) {
   EXPECT_NEAR(pair.left->current, 3.0 / 20, 1e-9);
 }
 
+// A built-in picture is drawn when it is first drawn on the scene, not when
+// it is made: its size, known before, must be its drawing's, and the pixels
+// (and a transparency asked for before them) those of the drawing.
+TEST(BuiltInPictures, SizesAreKnownBeforeTheyAreDrawnAndMatchTheDrawing) {
+  BitmapPictureMaker maker;
+  for (int slot = -1; slot <= kPictureSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const gfx::Bitmap drawn = slot < 0 || slot >= kPictureSlots ? gfx::Bitmap() : BuiltInSlotPicture(slot);
+    const PictureSize size = BuiltInSlotSize(slot);
+    EXPECT_EQ(size.width, drawn.Width());
+    EXPECT_EQ(size.height, drawn.Height());
+    PicturePtr lazy = maker.BuiltIn(slot);
+    ASSERT_EQ(lazy != nullptr, !drawn.Empty());
+    if (!lazy) continue;
+    EXPECT_EQ(lazy->Width(), drawn.Width());
+    lazy->MakeTransparent(kWhite);
+    const gfx::Bitmap* pixels = BitmapOf(lazy.get());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->transparent);
+    EXPECT_EQ(pixels->transparent_color, gfx::Color(kWhite));
+    EXPECT_EQ(pixels->Pixel(drawn.Width() / 2, drawn.Height() / 2), drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2));
+  }
+}
+
 }  // namespace
 }  // namespace volt::testing
