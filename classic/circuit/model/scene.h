@@ -442,6 +442,13 @@ struct VoltScene {
   bool branch_overflow = false;
   EquationStore equations;
   SolverScratch scratch;
+
+  // The memory of the last scene freed on this thread is kept for the next:
+  // a fresh block of this size is mapped page by page on every first touch,
+  // which made a scene per start (a player, a tool, each input of a fuzzer)
+  // cost far more than filling it.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* block, size_t bytes) noexcept;
 };
 
 std::unique_ptr<VoltScene> MakeScene();
