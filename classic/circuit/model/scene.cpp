@@ -35,13 +35,7 @@ std::unique_ptr<VoltScene> MakeScene() {
 }
 
 void init_variable_table(ALLBL& table) {
-  for (BL& v : table.bl) {
-    v.name.clear();
-    v.value = "0";
-    v.initial = "0";
-    v.description.clear();
-    v.binding.clear();
-  }
+  table.bl.Clear();
   table.bl[0].name = "t";
   table.bl[0].description = "时间变量";
   table.count = 1;

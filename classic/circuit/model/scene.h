@@ -7,6 +7,7 @@
 //
 // Offset tables of a component are kept 0-based here: what the player calls
 // entry k (counted from 1) is index k - 1.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -295,9 +296,39 @@ struct BL {
   bool operator==(const BL&) const = default;
 };
 
+// The kVariables slots of the variable table. A slot that was never
+// written reads as a fresh BL; only written slots take memory, so an empty
+// table costs nothing to make, clear or free (a full one of ten thousand
+// slots of texts made every scene slow to start).
+class VariableSlots {
+ public:
+  BL& operator[](size_t i) {
+    if (i >= slots_.size()) slots_.resize(std::min<size_t>(i, kVariables - 1) + 1);
+    return slots_[std::min<size_t>(i, kVariables - 1)];
+  }
+  const BL& operator[](size_t i) const {
+    static const BL fresh;
+    return i < slots_.size() ? slots_[i] : fresh;
+  }
+  // Every slot back to a fresh one.
+  void Clear() { slots_.clear(); }
+  // The slots from `from` up to `to` move one down, as deleting slot
+  // `from - 1` closes its gap; slot `to - 1` is then fresh.
+  void CloseGap(size_t from, size_t to) {
+    if (to == 0 || from >= to) return;
+    (*this)[to - 1];
+    std::move(slots_.begin() + ptrdiff_t(from), slots_.begin() + ptrdiff_t(to), slots_.begin() + ptrdiff_t(from) - 1);
+    slots_[to - 1] = BL{};
+  }
+  static constexpr size_t size() { return kVariables; }
+
+ private:
+  std::vector<BL> slots_;
+};
+
 struct ALLBL {
   int32_t count = 1;
-  std::array<BL, kVariables> bl{};
+  VariableSlots bl;
 };
 
 // An event program. Its lines are kept as read: line_count of them, at most
