@@ -57,6 +57,28 @@ TEST(MercuryColumn, BelowOneSliceOfTravelItStaysPut) {
   EXPECT_EQ(t.column->spanFirst, 201);
 }
 
+TEST(MercuryColumn, TravelAndLastWeightCarryOverFromOneRunToTheNext) {
+  // Closed at the bottom with 2 bar under the column: the imbalance pushes
+  // up while the column's weight pulls down.
+  ClosedTube t(false);
+  t.tube->gases[0]->SetPressure(2e5);
+  t.tube->SaveState();
+  t.column->stepFactor = 0.25;  // a quarter slice a tick
+  t.column->Step();
+  ASSERT_FLOAT_EQ(t.column->travel, 0.25f);
+  t.tube->RestoreState();  // stop
+  t.tube->SaveState();     // run again
+  EXPECT_FLOAT_EQ(t.column->travel, 0.25f);
+  EXPECT_NEAR(t.column->lastWeightPressure, -kWeight76, 0.01);
+  EXPECT_EQ(t.column->stepFactor, 1.0);
+  // The kept weight against the fresh zero pressures reads as a reversal:
+  // the first step of the new run goes at half a step.
+  t.column->Step();
+  EXPECT_EQ(t.column->stepFactor, 0.5);
+  EXPECT_FLOAT_EQ(t.column->travel, 0.75f);
+  EXPECT_EQ(t.column->spanFirst, 200);
+}
+
 TEST(MercuryColumn, PoursOutOfAnOpenEndSliceBySliceAndReleasesItsGases) {
   // Outline from the top; the column sits at the bottom end, pushed down by
   // 2 bar of air above it, with a second column further up whose gas B is
@@ -105,12 +127,17 @@ TEST(MercuryColumn, AColumnWithNoGasesPoursOneSlicePerTick) {
   Mercury& m = AddColumn(*tube, 90, 99);  // at the bottom, its own weight pulls it down
   LinkTube(*tube);
   m.spilling = true;
-  for (int tick = 1; tick <= 8; ++tick) {
+  // Down to a single slice, which stays for one more tick.
+  for (int tick = 1; tick <= 9; ++tick) {
     tube->Step();
     EXPECT_EQ(m.slices.size(), 10u - tick) << tick;
+    EXPECT_TRUE(m.active) << tick;
   }
+  EXPECT_EQ(m.spanFirst, 99);
+  EXPECT_EQ(m.spanLast, 99);
   tube->Step();
   EXPECT_FALSE(m.active);
+  EXPECT_TRUE(m.slices.empty());
 }
 
 TEST(MercuryColumn, ALongColumnMovesWithoutSpillingFalsely) {
@@ -135,7 +162,8 @@ TEST(MercuryColumn, SpansMustLieInsideTheOutline) {
   const struct {
     int first, last;
     bool ok;
-  } cases[] = {{0, 99, true}, {5, 5, false}, {6, 5, false}, {90, 100, false}, {-1, 10, false}, {98, 99, true}};
+  } cases[] = {{0, 99, true},   {5, 5, false},   {6, 5, false},   {90, 101, false},
+               {-1, 10, false}, {98, 99, true},  {90, 100, true}, {99, 100, true}};
   for (const auto& c : cases) {
     const int before = m.spanFirst;
     EXPECT_EQ(m.SetSpan(&tube->outline, c.first, c.last), c.ok) << c.first << ".." << c.last;

@@ -115,12 +115,37 @@ TEST_F(UprightPiston, APistonThatLeavesTheMouthStopsItsVessel) {
   EXPECT_TRUE(cylinder_->stepping);
 }
 
-TEST_F(UprightPiston, AStepNeverCarriesThePistonIntoTheClosedEnd) {
-  // A near vacuum under the piston: the surroundings push it down.
+TEST_F(UprightPiston, AStepNeverCarriesThePistonPastTheClosedEnd) {
+  // A near vacuum under the piston: the surroundings push it down onto the
+  // bottom, and no further.
   Piston& p = Setup(IdealGas("a", 1.0, 300, 1e-6), 0.001, 0.01);
-  for (int tick = 0; tick < 500; ++tick) cylinder_->Step();
-  EXPECT_LE(p.y2, 600 - 17);  // point 2 rests on the bottom wall
-  EXPECT_GT(p.y2, 560);
+  for (int tick = 0; tick < 500; ++tick) {
+    cylinder_->Step();
+    ASSERT_LE(p.y2, 600) << tick;
+  }
+  EXPECT_DOUBLE_EQ(p.y2, 600);
+  EXPECT_TRUE(cylinder_->stepping);
+}
+
+TEST(PistonNearTheBottom, CompressesOnToBoylesLawEquilibrium) {
+  // Point 2 starts 20 px above the closed end over 0.002 m³ of air at the
+  // surroundings' pressure (20 mm of a 0.1 m² bore). 10132.5 N inward
+  // doubles the pressure, so Boyle's law puts the piston 10 px above the
+  // end; steps that grow past the room left must not hold it short.
+  auto c = UprightCylinder();
+  c->AddGas(IdealGas("a", 0.002, 300, Moles(101325, 0.002, 300)));
+  Piston& p = AddUprightPiston(*c, 570, 0.1);
+  LinkCylinder(*c);
+  p.SetForce(1, 10132.5f);
+  c->SaveState();
+  for (int tick = 0; tick < 3000; ++tick) {
+    c->Step();
+    ASSERT_LE(p.y2, 600) << tick;
+  }
+  Air& gas = *c->gases[0];
+  EXPECT_NEAR(gas.GetPressure(), 202650, 0.1);
+  EXPECT_NEAR(gas.GetVolume(), 0.001, 1e-9);
+  EXPECT_NEAR(p.y2, 590, 1e-3);
 }
 
 TEST(PistonPair, TwoIsothermalBodiesMeetInTheMiddle) {
