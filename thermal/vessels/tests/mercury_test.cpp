@@ -46,6 +46,40 @@ TEST(MercuryColumn, SettlesUnderAClosedTopAndOverAClosedBottom) {
   }
 }
 
+TEST(MercuryColumn, AfterEachReversalTheStepHalvesAndTheTravelCarriesTheRest) {
+  // The column under 10 mL of air at the surroundings' pressure slides down
+  // one slice a tick until it has passed the balance, then swings back at
+  // half a step and less, its travel holding the part of a slice not yet
+  // moved. The path, tick by tick, as the step rule gives it.
+  ClosedTube t(true);
+  const struct {
+    int first;
+    float travel;
+    double step, pressure;
+  } path[] = {
+      {201, 0, 1, 100321.782167},      {202, 0, 1, 99338.235271},       {203, 0, 1, 98373.786374},
+      {204, 0, 1, 97427.884572},       {205, 0, 1, 96499.999946},       {206, 0, 1, 95589.622578},
+      {207, 0, 1, 94696.261610},       {208, 0, 1, 93819.444363},       {209, 0, 1, 92958.715507},
+      {210, 0, 1, 92113.636266},       {211, 0, 1, 91283.783678},       {212, 0, 1, 90468.749887},
+      {212, -0.5f, 0.5, 90874.439352}, {211, 0, 0.5, 91283.783678},     {211, 0.25f, 0.25, 91078.651578},
+      {211, 0.125f, 0.125, 91181.102256}, {211, 0, 0.125, 91283.783678}, {211, 0.0625f, 0.0625, 91232.414075},
+      {211, 0.125f, 0.0625, 91181.102256}, {211, 0.09375f, 0.03125, 91206.750948},
+      {211, 0.109375f, 0.015625, 91193.924799}, {211, 0.1015625f, 0.0078125, 91200.337423},
+      // In balance within a pascal: the reversal still halves, nothing moves.
+      {211, 0.1015625f, 0.00390625, 91200.337423}, {211, 0.1015625f, 0.00390625, 91200.337423},
+  };
+  int tick = 0;
+  for (const auto& at : path) {
+    t.tube->Step();
+    SCOPED_TRACE(++tick);
+    EXPECT_EQ(t.column->spanFirst, at.first);
+    EXPECT_EQ(t.column->travel, at.travel);
+    EXPECT_EQ(t.column->stepFactor, at.step);
+    EXPECT_NEAR(t.tube->gases[0]->GetPressure(), at.pressure, 1e-4);
+    EXPECT_EQ(t.column->slices.size(), 77u);
+  }
+}
+
 TEST(MercuryColumn, BelowOneSliceOfTravelItStaysPut) {
   ClosedTube t(true);
   t.tube->gases[0]->SetPressure(101325 + 200);  // just over the balance

@@ -70,6 +70,36 @@ TEST_F(UprightPiston, AForceOnThePistonAddsItsPressure) {
   EXPECT_GT(p.y1, 400);  // it went down
 }
 
+TEST_F(UprightPiston, AfterEachReversalTheStepHalvesAndAGrowingImbalanceSpeedsItUp) {
+  // 0.01 m³ at 1.0327 atm under a 0.1 m² piston, one millimetre a step: four
+  // whole steps up, then it overshoots and swings about the balance. Every
+  // reversal halves the step factor; where the imbalance came out larger
+  // than before, the speed factor grows by a quarter. The path, tick by
+  // tick, as the step rule gives it (y of point 1, F, H, pressure).
+  Piston& p = Setup(IdealGas("a", 0.01, 300, Moles(101325 * 1.0327, 0.01, 300)), 0.1);
+  const struct {
+    double y, step, speed, pressure;
+  } path[] = {
+      {399.0000000253, 1, 1, 103602.304481},           {398.0000000505, 1, 1, 102586.595639},
+      {397.0000000758, 1, 1, 101590.609298},           {396.0000001010, 1, 1, 100613.776540},
+      {396.6250000853, 0.5, 1.25, 101222.082282},      {397.2500000695, 0.5, 1.25, 101837.788336},
+      {396.8593750793, 0.25, 1.5625, 101452.097584},   {396.4687500892, 0.25, 1.5625, 101069.317267},
+      {396.7128907080, 0.125, 1.953125, 101308.215663}, {396.9570313269, 0.125, 1.953125, 101548.246108},
+      {396.8044434401, 0.0625, 2.44140625, 101398.093978}, {396.6518555533, 0.0625, 2.44140625, 101248.385230},
+      {396.7472229826, 0.03125, 3.0517578125, 101341.901344}, {396.6995392679, 0.015625, 3.0517578125, 101295.121704},
+      {396.7293415896, 0.0078125, 3.814697265625, 101324.353916},
+  };
+  int tick = 0;
+  for (const auto& at : path) {
+    cylinder_->Step();
+    SCOPED_TRACE(++tick);
+    EXPECT_NEAR(p.y1, at.y, 1e-6);
+    EXPECT_EQ(p.stepFactor, at.step);
+    EXPECT_EQ(p.speedFactor, at.speed);
+    EXPECT_NEAR(GasA().GetPressure(), at.pressure, 1e-4);
+  }
+}
+
 TEST_F(UprightPiston, AFixedPistonOnlyNudgesTemperaturesTowardTheirTarget) {
   auto gas = IdealGas("a", 0.02, 300, 1);
   gas->SetTarget(true, 310);
