@@ -6,6 +6,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scroll_box.h"
+#include "thermal/document/experiment_file.h"
 #include "thermal/document/reader.h"
 
 namespace thermal {
@@ -212,8 +213,9 @@ void TForm1::ShowText(const std::string& text, const std::string& caption) {
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
-  const std::optional<std::vector<uint8_t>> program = io::ReadFile(io::OwnExecutable());
-  if (!program) {
+  // The payload alone is read, and only once its size is known to be sane.
+  const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
+  if (file.status == ExperimentFile::Status::kCannotOpen) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
     Close();
     return;
@@ -227,12 +229,13 @@ void TForm1::FormShow() {
     return;
   }
   picture_root_ = folder;
-  unpacked_ = UnpackPayload(*program, folder);
-  if (!unpacked_.ok) {
-    ShowText(unpacked_.error, "提示");
+  OpenedExperiment opened = OpenExperiment(file, folder, folder, *manager, variable_names);
+  unpacked_ = std::move(opened.unpacked);
+  if (!opened.refusal.empty()) {
+    ShowText(opened.refusal, "提示");
     return;
   }
-  const ReadResult r = LoadFromFile(*manager, unpacked_.document, PictureSource(folder), variable_names);
+  const ReadResult& r = opened.read;
   for (const ReadMessage& m : r.messages) sys::Ui().MessageBox(m.text, m.caption, sys::Buttons::Ok, m.icon);
   if (!r.error.empty()) {
     if (ui::Application* app = ui::Application::Instance()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace thermal {
 
@@ -82,13 +83,52 @@ std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2) {
-  if (name != "cylinder") return std::nullopt;
+namespace {
+
+// The length of a built-in cylinder between those ends, 0 when there is none.
+int CylinderLength(const std::string& name, int x1, int y1, int x2, int y2) {
+  if (name != "cylinder") return 0;
   const bool upright = x1 == x2;
-  if (!upright && y1 != y2) return std::nullopt;
+  if (!upright && y1 != y2) return 0;
   const int64_t span = upright ? std::llabs(int64_t{y2} - y1) : std::llabs(int64_t{x2} - x1);
-  if (span < 40 || span > kMaxSide) return std::nullopt;
-  const int length = static_cast<int>(span), across = 175 + 2 * 16;
+  if (span < 40 || span > kMaxSide) return 0;
+  return static_cast<int>(span);
+}
+
+constexpr int kCylinderAcross = 175 + 2 * 16;
+
+// The picture size of a built-in glass vessel for that outline, or nothing.
+std::optional<std::pair<int, int>> GlassSize(const std::string& name, const std::vector<Slice>& outline) {
+  const bool mercury = !name.empty() && name[0] == 'M';
+  const std::string glass = mercury ? name.substr(1) : name;
+  if (glass != "tube" && glass != "tube_closed_start" && glass != "tube_closed_end" && glass != "tube_closed")
+    return std::nullopt;
+  if (outline.empty()) return std::nullopt;
+  int max_x = 0, max_y = 0;
+  for (const Slice& s : outline) {
+    max_x = std::max({max_x, s.xa, s.xb});
+    max_y = std::max({max_y, s.ya, s.yb});
+  }
+  if (max_x > kMaxSide || max_y > kMaxSide) return std::nullopt;
+  return std::pair{max_x + 8, max_y + 8};
+}
+
+}  // namespace
+
+int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int y2) {
+  return int64_t{CylinderLength(name, x1, y1, x2, y2)} * kCylinderAcross;
+}
+
+int64_t BuiltinGlassArea(const std::string& name, const std::vector<Slice>& outline) {
+  const auto size = GlassSize(name, outline);
+  return size ? int64_t{size->first} * size->second : 0;
+}
+
+std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2) {
+  const int length = CylinderLength(name, x1, y1, x2, y2);
+  if (length == 0) return std::nullopt;
+  const bool upright = x1 == x2;
+  const int across = kCylinderAcross;
   // Laid out with the mouth at the top, then turned to the ends' way.
   const bool mouth_first = upright ? y1 < y2 : x1 < x2;  // end 1 at the smaller coordinate
   gfx::Bitmap b = Blank(upright ? across : length, upright ? length : across, kInside);
@@ -114,20 +154,14 @@ std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x
 }
 
 std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline) {
-  const bool mercury = !name.empty() && name[0] == 'M';
+  const auto size = GlassSize(name, outline);
+  if (!size) return std::nullopt;
+  const bool mercury = name[0] == 'M';
   const std::string glass = mercury ? name.substr(1) : name;
   const bool cap_start = glass == "tube_closed_start" || glass == "tube_closed";
   const bool cap_end = glass == "tube_closed_end" || glass == "tube_closed";
-  if (glass != "tube" && !cap_start && !cap_end) return std::nullopt;
-  if (outline.empty()) return std::nullopt;
-  int max_x = 0, max_y = 0;
-  for (const Slice& s : outline) {
-    max_x = std::max({max_x, s.xa, s.xb});
-    max_y = std::max({max_y, s.ya, s.yb});
-  }
-  if (max_x > kMaxSide || max_y > kMaxSide) return std::nullopt;
-  if (mercury) return Blank(max_x + 8, max_y + 8, kMercury);
-  gfx::Bitmap b = Blank(max_x + 8, max_y + 8, gfx::clWhite);
+  if (mercury) return Blank(size->first, size->second, kMercury);
+  gfx::Bitmap b = Blank(size->first, size->second, gfx::clWhite);
   gfx::Canvas& c = b.Canvas();
   std::vector<gfx::Point> first, second, inside;
   for (const Slice& s : outline) {

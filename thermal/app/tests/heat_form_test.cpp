@@ -1,4 +1,5 @@
 #include "thermal/app/heat_form.h"
+#include "thermal/document/experiment_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -139,6 +140,19 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     EXPECT_EQ(ui_.messages[0].text, c.message);
     EXPECT_TRUE(form.manager->vessels.empty());
   }
+}
+
+TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
+  // A sparse gigabyte behind the program: its stored offset (0) makes it
+  // all payload. It is refused without being read.
+  const std::string path = BeThePlayer(Bound(PistonDocument()));
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  TForm1 form;
+  form.FormShow();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgTooLarge);
+  EXPECT_TRUE(form.manager->vessels.empty());
+  EXPECT_FALSE(form.Unpacked().ok);
 }
 
 TEST_F(HeatWindow, ShowsTheReadersBoxes) {
