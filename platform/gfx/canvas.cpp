@@ -13,6 +13,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/qt_access.h"
 #include "platform/gfx/pixel_rows.h"
+#include "platform/gfx/polygon_rows.h"
 #include "platform/gfx/raster.h"
 
 namespace gfx {
@@ -84,7 +85,6 @@ struct Canvas::Impl {
   QPainter painter;
   raster::SpanSet fill;
   raster::SpanSet outline;
-  std::vector<std::pair<double, int>> scratch;
   std::vector<int> columns;
 
   // Font cache: the QFont and metrics of the last font used.
@@ -272,9 +272,8 @@ void Canvas::Polygon(std::span<const Point> points) {
       bottom = std::max(bottom, p.y);
     }
     impl_->fill.Clear();
-    for (int y = std::max(top, t.clip.top); y < std::min(bottom, t.clip.bottom); ++y) {
-      raster::PolygonRow(points, FillMode::Alternate, y, impl_->scratch, impl_->fill);
-    }
+    raster::PolygonRows(points, FillMode::Alternate, std::max(top, t.clip.top), std::min(bottom, t.clip.bottom),
+                        impl_->fill);
     ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
                raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }

@@ -106,6 +106,9 @@ TForm1::TForm1() {
   SetButton(SpeedButton21, 63, Glyph::Run, "运行");
   SetButton(SpeedButton22, 93, Glyph::Stop, "停止");
   SetButton(SpeedButton25, 123, Glyph::Pause, "暂停");
+  // A button of its own group, so that it can stay down while the run waits.
+  SpeedButton25.SetGroupIndex(25);
+  SpeedButton25.SetAllowAllUp(true);
   SpeedButton26.SetHint("模拟显示压强");
   SpeedButton26.SetFlat(true);
   SpeedButton26.Hide();
@@ -262,6 +265,7 @@ void TForm1::Repaint() {
 void TForm1::SyncRunState() {
   Timer1.SetEnabled(control->timer_enabled);
   SpeedButton21.SetEnabled(control->run_enabled);
+  SpeedButton25.SetDown(control->Paused());
 }
 
 void TForm1::SpeedButton21Click() {

@@ -200,16 +200,13 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     lines.push_back(in.Text());
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
-  const int64_t picture_area = BuiltinGlassArea(h.picture, slices);
-  budget.Spend(in, picture_area);
-  const std::optional<gfx::Bitmap> picture = pictures.Glass(h.picture, slices);
+  // Built-in glass is drawn only when the scene is: its size is weighed now.
+  const std::optional<DeferredPicture> picture = pictures.Glass(h.picture, slices);
   if (!picture) throw PictureMissing();
-  budget.Settle(in, picture, picture_area);
-  const int64_t mask_area = BuiltinGlassArea("M" + h.picture, slices);
-  budget.Spend(in, mask_area);
-  const std::optional<gfx::Bitmap> mask = pictures.Glass("M" + h.picture, slices);
+  budget.Spend(in, int64_t{picture->Width()} * picture->Height());
+  const std::optional<DeferredPicture> mask = pictures.Glass("M" + h.picture, slices);
   if (!mask) throw PictureMissing();
-  budget.Settle(in, mask, mask_area);
+  budget.Spend(in, int64_t{mask->Width()} * mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
       if (!ParseOutlineLine(line)) in.Fail("'" + line + "' 不是有效的轮廓线");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/region_frame.h"
 #include "platform/text/number.h"
@@ -11,13 +12,14 @@ namespace thermal {
 
 using text::TruncToInt;
 
-Mercury::Mercury(Cmpnt* owner, const gfx::Bitmap& fill, int x, int y) : fillPicture(fill) {
+Mercury::Mercury(Cmpnt* owner, const gfx::Bitmap& fill, int x, int y) : Mercury(owner, DeferredPicture(fill), x, y) {}
+
+Mercury::Mercury(Cmpnt* owner, DeferredPicture fill, int x, int y) : fillPicture(std::move(fill)) {
   vessel = owner;
   x1 = x;
   y1 = y;
   area = kArea;
   volumeStep = static_cast<float>(kArea * 0.001);
-  fillPicture.SetPixelFormat(24);
   columnPicture.SetPixelFormat(24);
   columnPicture.transparent = true;
   columnPicture.transparent_color = gfx::clWhite;
@@ -112,7 +114,9 @@ void Mercury::RebuildPicture() {
   gfx::Bitmap scratch(w, h);
   scratch.SetPixelFormat(24);
   scratch.Fill(gfx::clWhite);
-  scratch.Canvas().CopyRect({0, 0, w, h}, fillPicture.Canvas(), {min_x, min_y, max_x, max_y});
+  gfx::Bitmap& fill = fillPicture.Get();
+  fill.SetPixelFormat(24);
+  scratch.Canvas().CopyRect({0, 0, w, h}, fill.Canvas(), {min_x, min_y, max_x, max_y});
   scratch.Canvas().Draw(0, 0, mask);
   columnPicture.SetSize(w, h);
   columnPicture.Canvas().CopyRect({0, 0, w, h}, scratch.Canvas(), {0, 0, w, h});

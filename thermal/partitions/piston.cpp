@@ -138,7 +138,14 @@ void Piston::Draw(gfx::Canvas& canvas) {
     }
     canvas.Draw(left, top, arrow);
     canvas.brush.style = gfx::BrushStyle::Clear;
-    canvas.TextOut(left, top, text::FloatToStr(force) + "牛");
+    // The force is written beside the arrow, clear of the piston it would
+    // otherwise cross: to the side of an arrow along a vertical axis, past
+    // the tip of one along a horizontal axis.
+    const std::string label = text::FloatToStr(force) + "牛";
+    const auto extent = canvas.TextExtent(label);
+    int text_x = left + arrow.Width() + 2, text_y = top + arrow.Height() / 2 - extent.cy / 2;
+    if (x1 != x2 && left < (x1 + x2) / 2) text_x = left - extent.cx - 2;
+    canvas.TextOut(text_x, text_y, label);
     canvas.pen = pen;
     canvas.brush = brush;
   }

@@ -66,8 +66,9 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   // The cylinder's wall is on the screen.
   EXPECT_NE(form.Image1.Picture().Pixel(105, 300), gfx::clWhite);
   auto& piston = *form.manager->vessels[0]->partitions[0];
-  form.SpeedButton25Click();  // pause before a run: nothing
+  form.SpeedButton25.Click();  // pause before a run: nothing, and it stays up
   EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton25.Down());
   form.SpeedButton21Click();
   EXPECT_TRUE(form.Timer1.Enabled());
   EXPECT_FALSE(form.SpeedButton21.Enabled());
@@ -75,11 +76,15 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   EXPECT_LT(piston.y1, 400);
   form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 300);  // ignored while running
   EXPECT_FALSE(form.control->dragging);
-  form.SpeedButton25Click();
+  form.SpeedButton25.Click();
   EXPECT_FALSE(form.Timer1.Enabled());
-  form.SpeedButton22Click();  // paused: stop does nothing
+  EXPECT_TRUE(form.SpeedButton25.Down());  // it looks pressed while the run waits
+  form.SpeedButton22Click();               // paused: stop does nothing
   EXPECT_LT(piston.y1, 400);
-  form.SpeedButton25Click();
+  EXPECT_TRUE(form.SpeedButton25.Down());
+  form.SpeedButton25.Click();
+  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton25.Down());
   form.SpeedButton22Click();
   EXPECT_EQ(piston.y1, 400);
   EXPECT_TRUE(form.SpeedButton21.Enabled());

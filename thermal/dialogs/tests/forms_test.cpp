@@ -106,7 +106,7 @@ TEST_F(Windows, PropertyWindowChangesTheGasAndPistonAndCancelPutsThemBack) {
     EXPECT_FALSE(form.SpeedButton2.Enabled());
     form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 100, 450);  // the lower gas
     EXPECT_TRUE(form.Edit1.Enabled());
-    EXPECT_EQ(form.Edit1.Text(), "2.00000E+005");
+    EXPECT_EQ(form.Edit1.Text(), "2.00000e+05");
     EXPECT_TRUE(form.RadioButton4.Checked());
     EXPECT_FALSE(form.GroupBox2.Visible());
     form.Edit1.UserEdit("150000");

@@ -11,6 +11,7 @@
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
+#include "thermal/vessels/glassware.h"
 
 namespace thermal {
 namespace {
@@ -398,6 +399,30 @@ TEST_F(Reader, ThePicturesOfADocumentAreBoundedTogether) {
       EXPECT_TRUE(m.vessels.empty());
     }
   }
+}
+
+TEST_F(Reader, BuiltInGlassIsDrawnOnlyWhenTheSceneIs) {
+  ASSERT_TRUE(Load(TubeOf(300, 2)).Complete());
+  auto& glass = static_cast<GlassWare&>(*m.vessels[0]);
+  auto& first = static_cast<Mercury&>(*glass.partitions[0]);
+  auto& second = static_cast<Mercury&>(*glass.partitions[1]);
+  EXPECT_EQ(glass.picture.Width(), 308);  // its size is known without it
+  EXPECT_FALSE(glass.picture.Drawn());
+  EXPECT_FALSE(first.fillPicture.Drawn());
+  m.Run();
+  for (int i = 0; i < 3; ++i) m.Step();
+  m.Stop();
+  EXPECT_FALSE(glass.picture.Drawn());
+  gfx::Bitmap page(400, 400);
+  page.Fill(gfx::clWhite);
+  m.Draw(page.Canvas());
+  EXPECT_TRUE(glass.picture.Drawn());
+  // The columns share one mercury: drawing one drew it for both.
+  EXPECT_TRUE(second.fillPicture.Drawn());
+  EXPECT_EQ(glass.GetPicture()->Width(), 308);
+  // The far wall runs from (30, 10) to (300, 300), three pixels wide.
+  EXPECT_NE(glass.GetPicture()->Pixel(165, 155), gfx::clWhite);
+  EXPECT_NE(page.Pixel(165, 155), gfx::clWhite);
 }
 
 TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {

@@ -332,5 +332,33 @@ TEST(PistonDrawing, FixedPistonIsHatchedAndTheForceArrowStartsAtItsMiddle) {
   EXPECT_EQ(scene.Pixel(116 + 87 - 10 + 5, 305 - 10), gfx::clWhite);
 }
 
+TEST(PistonDrawing, TheForceIsWrittenBesideItsArrowClearOfThePiston) {
+  const struct {
+    bool upright;
+    uint8_t mode;
+  } cases[] = {{true, 1}, {true, 2}, {false, 1}, {false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.upright ? "upright" : "level") << " mode " << int{c.mode});
+    auto cylinder = c.upright ? UprightCylinder() : LyingCylinder();
+    Piston& p = c.upright ? AddUprightPiston(*cylinder, 300, 0.05) : AddLevelPiston(*cylinder, 410, 400, 116, 0.05);
+    p.SetForce(c.mode, 1000);
+    gfx::Bitmap scene = Picture(800, 700, gfx::clWhite);
+    p.Draw(scene.Canvas());
+    const gfx::Point at = p.Corner();
+    const gfx::Rect piston{at.x, at.y, at.x + p.picture.Width(), at.y + p.picture.Height()};
+    int written = 0, on_piston = 0;
+    for (int y = 0; y < scene.Height(); ++y) {
+      for (int x = 0; x < scene.Width(); ++x) {
+        const gfx::Color px = scene.Pixel(x, y);
+        if (px == gfx::clWhite || px == gfx::clGray || px == gfx::clRed) continue;
+        ++written;
+        if (x >= piston.left && x < piston.right && y >= piston.top && y < piston.bottom) ++on_piston;
+      }
+    }
+    EXPECT_GT(written, 20);  // "1000牛" is there
+    EXPECT_EQ(on_piston, 0);
+  }
+}
+
 }  // namespace
 }  // namespace thermal
