@@ -182,9 +182,11 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   int y = 6;
   for (Row& r : rows) {
     PlaceLabel(r.name, r.name_caption, x0, y + 3);
-    r.edit.SetBounds(x0 + 36, y, 104, 22);
-    PlaceLabel(r.unit, r.unit_caption, x0 + 143, y + 3);
-    PlaceButton(r.define, "...", x0 + 158, y, 18, 22);
+    // Narrower fields leave the unit and the whole "..." button inside the
+    // dialog's fixed width.
+    r.edit.SetBounds(x0 + 36, y, 86, 22);
+    PlaceLabel(r.unit, r.unit_caption, x0 + 125, y + 3);
+    PlaceButton(r.define, "...", x0 + 150, y, 24, 22);
     r.define.SetHint("定义变量");
     r.define.SetEnabled(false);
     const int code = r.code;
