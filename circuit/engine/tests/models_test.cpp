@@ -34,7 +34,7 @@ class OneElement : public ::testing::Test {
     e.NumberUnknowns(&counter_);
     e.Stamp(*m_);
   }
-  double Row1Resistance() const { return m_->a[1][3]; }
+  double Row1Resistance() const { return m_->Coefficient(1, 3); }
   double Row1Emf() const { return m_->b[1]; }
   // Reads back a solution with V1, V2 and the current unknown; true when
   // the element asked for another solution.
