@@ -201,7 +201,9 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
     const ExperimentText text = Read(b.Lines(), &outcome);
     EXPECT_EQ(outcome.ok, count <= kMaxRecords);
     EXPECT_EQ(text.records.size(), count <= kMaxRecords ? static_cast<size_t>(count) : 0u);
-    if (count > kMaxRecords) EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    if (count > kMaxRecords) {
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    }
   }
   std::string padded = TextBuilder().Bytes();
   padded.resize(kMaxExperimentTextBytes, '\n');
