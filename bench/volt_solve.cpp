@@ -2,8 +2,14 @@
 // ladders of about 50, 150, 300 and 499 unknowns (the classroom circuit has
 // to fit the 1 ms tick), a solve that settles bulbs on their lamp law, a
 // tick with nothing to do, and a full step with its redraw of a
-// 1920 x 1080 canvas.
+// 1920 x 1080 canvas. Each first checks its answer: the ladders' source
+// current against the ladder's closed form, the bulbs against their lamp law
+// and the loop's voltages, the idle tick against doing nothing, the step
+// against Ohm's law on the classroom's resistor.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
 
 #include "classic/circuit/draw/painter.h"
 #include "classic/circuit/draw/testing/scenes.h"
@@ -22,13 +28,35 @@ int Unknowns(const volt::VoltScene& s) {
   return 3 * volt::UsedCount(s.branches) + volt::UsedCount(s.wire_table);
 }
 
+// The current BuildLadder's source drives: its series resistors along the
+// top and shunts to the return line, folded from the far end.
+double LadderCurrent(int rungs) {
+  double beyond = 0;  // what hangs below the top node after rung k
+  for (int k = rungs - 1; k >= 0; --k) {
+    const double series = 10 + k % 7, shunt = 100 + 3 * (k % 11);
+    const double node = k == rungs - 1 ? shunt : shunt * beyond / (shunt + beyond);
+    beyond = series + node;
+  }
+  return 12 / (0.5 + beyond);
+}
+
+bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b)); }
+
+// Refuses to time a wrong answer.
+bool Check(benchmark::State& state, bool ok, const std::string& what) {
+  if (!ok) state.SkipWithError(("wrong answer: " + what).c_str());
+  return ok;
+}
+
 // Ladders of 9 k + 3 unknowns; the largest gets one more wire for 499.
 void BM_Solve(benchmark::State& state) {
   auto s = volt::MakeScene();
   const int rungs = int(state.range(0));
   BuildLadder(*s, rungs);
   if (rungs == 55) SceneBuilder(*s).Wire(s->part_table[0].node_b, s->part_table[1].node_a);
-  volt::SolveOutcome out;
+  volt::SolveOutcome out = volt::SolveCircuit(*s);
+  if (!Check(state, out.solved && Near(s->part_table[0].current, LadderCurrent(rungs), 1e-9), "ladder current"))
+    return;
   for (auto _ : state) {
     out = volt::SolveCircuit(*s);
     benchmark::DoNotOptimize(s->part_table[0].current);
@@ -51,7 +79,19 @@ void BM_SolveSettlingBulbs(benchmark::State& state) {
   b.Wire(one.node_b, two.node_a);
   b.Wire(two.node_b, r.node_a);
   b.Wire(r.node_b, battery.node_a);
-  int iterations = 0;
+  int iterations = volt::SolveCircuit(*s).lamp_iterations;
+  // The same current through all; each bulb on U = R0/3 |I| + 2 R0 / (3 I0) I^2
+  // with I0 = sqrt(P / R0), and the drops adding up to the battery's 9 V.
+  const double i = one.current;
+  const auto law = [i](double power, double r0) {
+    return r0 / 3 * std::fabs(i) + 2 * r0 / (3 * std::sqrt(power / r0)) * i * i;
+  };
+  const double u1 = one.potential_a - one.potential_b, u2 = two.potential_a - two.potential_b;
+  if (!Check(state,
+             iterations >= 1 && Near(two.current, i, 1e-9) && Near(u1, law(3, 12), 1e-5) && Near(u2, law(1.5, 6), 1e-5) &&
+                 Near(u1 + u2 + i * (0.2 + 4), 9, 1e-9),
+             "lamp law"))
+    return;
   for (auto _ : state) {
     one.value[0] = 12;
     two.value[0] = 6;
@@ -73,6 +113,10 @@ void BM_IdleTick(benchmark::State& state) {
   volt::VoltPlayer player(host, maker);
   BuildLadder(player.Scene(), 5);
   player.doing();
+  player.Timer1Timer();
+  if (!Check(state, player.step_request == 0 && Near(player.Scene().part_table[0].current, LadderCurrent(5), 1e-9),
+             "idle tick"))
+    return;
   for (auto _ : state) {
     player.Timer1Timer();
     benchmark::DoNotOptimize(player.step_request);
@@ -100,6 +144,14 @@ void BM_StepWithRedraw(benchmark::State& state) {
     volt::testing::BuildDevices(s);
   }
   player.FinishStart();
+  player.doing();
+  const volt::PART_REC& resistor = s.part_table[3];
+  if (!Check(state,
+             player.last_solve.solved && resistor.name == "电阻" && std::fabs(resistor.current) > 0.1 &&
+                 Near(resistor.potential_a - resistor.potential_b, 5 * resistor.current, 1e-9) &&
+                 surface.Pixel(109 - 2, 136 + 1) == gfx::clYellow,
+             "classroom step"))
+    return;
   for (auto _ : state) {
     player.doing();
     benchmark::DoNotOptimize(surface.Pixel(0, 0));

@@ -4,16 +4,22 @@
 #include <exception>
 #include <memory>
 
+#include "platform/io/private_folders.h"
 #include "platform/ui/application.h"
+#include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 #include "thermal/app/heat_form.h"
 #include "thermal/partitions/mercury.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
+  // Private folders of players that were killed go first; this one ends as
+  // if closed on the signals a desktop logging out or a terminal sends.
+  io::RemoveAbandonedPrivateFolders();
   app.SetTitle("Torvane热学");
   try {
     auto form = std::make_unique<thermal::TForm1>();
+    ui::QuitOnSignals quit_on_signals(*form);
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.

@@ -5,14 +5,20 @@
 #include <memory>
 
 #include "classic/circuit/app/volt_form.h"
+#include "platform/io/private_folders.h"
 #include "platform/ui/application.h"
+#include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
+  // Private folders of players that were killed go first; this one ends as
+  // if closed on the signals a desktop logging out or a terminal sends.
+  io::RemoveAbandonedPrivateFolders();
   app.SetTitle("TorvaneVoltPlayer");
   try {
     auto form = std::make_unique<volt::TForm1>();
+    ui::QuitOnSignals quit_on_signals(*form);
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.
@@ -25,8 +31,14 @@ int main(int argc, char** argv) {
         const volt::PART_REC& p = s.part_table[size_t(i)];
         std::printf("component: %s %d %.9g\n", p.name.c_str(), p.kind, p.current);
       }
+      // Where each rod on its rails has got to, for checks of its pace.
+      for (int i = 0; i < volt::UsedCount(s.part_table); ++i) {
+        const volt::PART_REC& p = s.part_table[size_t(i)];
+        if (p.kind == volt::kRodOnRails) std::printf("rod: %s %.9g\n", p.name.c_str(), p.value[3]);
+      }
     });
     app.Run();
+    form->player->RemoveUnpackFolder();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
   }

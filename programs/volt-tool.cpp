@@ -23,6 +23,7 @@
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/io/appended_payload.h"
 #include "platform/gfx/png.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -101,20 +102,34 @@ struct Session {
   bool bound = false;
 };
 
-bool IsProgram(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+bool IsProgram(const std::string& path) {
+  const io::FileReader file(path);
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, 4);
+  return head && (*head)[0] == 0x7F && (*head)[1] == 'E' && (*head)[2] == 'L' && (*head)[3] == 'F';
 }
 
 // Reads FILE into the session's player; false (the messages on stderr) when
-// the file is refused.
+// the file is refused. Nothing larger than an experiment is read at all.
 bool Open(const std::string& path, Session& s) {
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
-    std::cerr << "无法打开文件“" << path << "”。\n";
-    return false;
+  s.bound = IsProgram(path);
+  VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
+  if (s.bound) {
+    const ProgramPayload program = ReadProgramPayload(path);
+    if (program.status == ProgramPayload::Status::kNothingBound) {
+      std::cerr << kMsgNothingBound << "\n";
+      return false;
+    }
+    if (program.status == ProgramPayload::Status::kBound) start = s.player.UnpackProgram(program.bytes);
+  } else {
+    const io::LimitedFile text = io::ReadFileAtMost(path, kMaxExperimentBytes);
+    if (text.status != io::LimitedRead::kRead) {
+      std::cerr << (text.status == io::LimitedRead::kTooLarge ? std::string(kMsgTextTooLarge)
+                                                              : "无法打开文件“" + path + "”。")
+                << "\n";
+      return false;
+    }
+    start = s.player.ReadText(text.bytes, path);
   }
-  s.bound = IsProgram(*bytes);
-  const VoltPlayer::Start start = s.bound ? s.player.UnpackProgram(*bytes) : s.player.ReadText(*bytes, path);
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     std::cerr << kMsgCannotOpenProgram << "\n";
     return false;
@@ -455,12 +470,17 @@ int Bind(const std::vector<std::string>& args) {
     else
       return Usage();
   }
-  const auto read = [](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-    std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-    if (!bytes) std::cerr << "无法打开文件“" << path << "”。\n";
-    return bytes;
+  // Each part is refused by its size before it is read.
+  const auto read = [](const std::string& path, uint64_t most = kMaxPayloadBytes) -> std::optional<std::vector<uint8_t>> {
+    io::LimitedFile file = io::ReadFileAtMost(path, most);
+    if (file.status == io::LimitedRead::kRead) return std::move(file.bytes);
+    if (file.status == io::LimitedRead::kTooLarge)
+      std::cerr << "“" << path << "”太大，无法绑定。\n";
+    else
+      std::cerr << "无法打开文件“" << path << "”。\n";
+    return std::nullopt;
   };
-  const std::optional<std::vector<uint8_t>> experiment = read(args[1]);
+  const std::optional<std::vector<uint8_t>> experiment = read(args[1], kMaxExperimentBytes);
   if (!experiment) return 1;
   // What the scene needs decides which picture blocks follow.
   Session s;
@@ -495,7 +515,8 @@ int Bind(const std::vector<std::string>& args) {
     }
     payload.Add(std::span<const uint8_t>(picture));
   }
-  const std::optional<std::vector<uint8_t>> player = read(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"));
+  const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"));
+  if (!player) std::cerr << "无法打开文件“" << io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer") << "”。\n";
   if (!player) return 1;
   const std::vector<uint8_t> bound = payload.Bind(*player);
   std::string error;

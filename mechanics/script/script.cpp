@@ -26,14 +26,6 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return true;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view head) {
-  if (s.size() < head.size()) return false;
-  for (size_t i = 0; i < head.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
-  }
-  return true;
-}
-
 // The text between the first "(" and the first ")" after it.
 bool BracketedArgument(std::string_view line, std::string& out) {
   const size_t open = line.find('(');
@@ -289,17 +281,23 @@ void Script::Open(const std::string& target) {
     Defer(Deferred::kOpen, io::JoinPath(io::FolderOf(file), *name));
     return;
   }
-  if (StartsWithNoCase(target, "http:") || StartsWithNoCase(target, "https:") ||
-      StartsWithNoCase(target, "mailto:")) {
+  if (io::IsWebOrMailAddress(target)) {
     if (AskOnce(target, "是否打开“" + target + "”？")) sys::Ui().ShellOpen(target);
     return;
   }
   if (file.empty()) return refuse("请先保存当前的实验。");
-  const auto name = io::SafeName(target);
-  if (!name) return refuse("不能打开实验文件夹以外的文件：" + target);
-  const std::string path = io::JoinPath(io::FolderOf(file), *name);
-  if (io::IsRunnableFile(path)) return refuse("不能从实验程序中运行程序文件：" + target);
-  if (AskOnce(path, "是否打开“" + *name + "”？")) sys::Ui().ShellOpen(path);
+  const io::OpenTarget open = io::CheckOpenTarget(target, io::FolderOf(file));
+  switch (open.kind) {
+    case io::OpenTarget::Kind::kOutside:
+      return refuse("不能打开实验文件夹以外的文件：" + target);
+    case io::OpenTarget::Kind::kRunnable:
+      return refuse("不能从实验程序中运行程序文件：" + target);
+    case io::OpenTarget::Kind::kDocument:
+      if (AskOnce(open.target, "是否打开“" + target + "”？")) sys::Ui().ShellOpen(open.target);
+      return;
+    default:  // nothing there to open
+      return;
+  }
 }
 
 bool NoteTextFits(std::string_view text) {

@@ -1,7 +1,14 @@
 #include "platform/io/runnable.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/io/files.h"
 
 namespace io {
 
@@ -20,6 +27,41 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && StartsWithNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
+// Names the desktop starts, runs through an interpreter or installs.
+bool HasProgramExtension(std::string_view path) {
+  static constexpr std::string_view kPrograms[] = {
+      ".exe", ".com",  ".bat",  ".cmd", ".pif",      ".scr",     ".msi", ".vbs",     ".vbe", ".js",  ".jse",
+      ".wsf", ".wsh",  ".jar",  ".sh",  ".bash",     ".csh",     ".tcsh", ".ksh",    ".zsh", ".fish", ".dash",
+      ".run", ".bin",  ".appimage", ".desktop", ".directory", ".lnk", ".ps1", ".psm1", ".py",  ".pyw",
+      ".pyc", ".pl",   ".pm",   ".rb",  ".php",      ".lua",     ".tcl", ".tk",      ".awk", ".sed", ".expect",
+      ".command", ".tool", ".out", ".cpl", ".hta", ".reg", ".elf", ".so", ".deb", ".rpm", ".apk", ".flatpakref",
+      ".snap", ".x86_64", ".ko", ".service", ".kdelnk", ".application", ".gadget", ".msc", ".scf", ".url"};
+  for (std::string_view ext : kPrograms)
+    if (EndsWithNoCase(path, ext)) return true;
+  return false;
+}
+
+// What a desktop's type detection would take for a program, read from the
+// file's first bytes: an interpreter line, an ELF or Windows executable, a
+// desktop entry (which may start with comments or blank lines).
+bool HasProgramContent(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 512> head{};
+  in.read(head.data(), head.size());
+  const std::string_view bytes(head.data(), size_t(in.gcount()));
+  if (bytes.starts_with("#!") || bytes.starts_with("\x7f" "ELF") || bytes.starts_with("MZ")) return true;
+  size_t line = 0;
+  while (line < bytes.size()) {
+    size_t end = bytes.find('\n', line);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view text = bytes.substr(line, end - line);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    if (!text.empty() && text.front() != '#') return text.starts_with("[Desktop Entry]");
+    line = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsWebOrMailAddress(std::string_view target) {
@@ -28,18 +70,34 @@ bool IsWebOrMailAddress(std::string_view target) {
 }
 
 bool IsRunnableFile(const std::string& path) {
-  static constexpr std::string_view kPrograms[] = {
-      ".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".msi", ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh",
-      ".jar", ".sh",  ".bash", ".run", ".bin", ".appimage", ".desktop", ".lnk", ".ps1", ".py", ".pl", ".cpl",
-      ".hta", ".reg", ".elf", ".deb", ".rpm"};
-  for (std::string_view ext : kPrograms) {
-    if (EndsWithNoCase(path, ext)) return true;
-  }
+  if (HasProgramExtension(path)) return true;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::is_regular_file(status)) return false;
   using std::filesystem::perms;
-  return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+  if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) return true;
+  return HasProgramContent(path);
+}
+
+OpenTarget CheckOpenTarget(std::string_view target, const std::string& folder) {
+  using Kind = OpenTarget::Kind;
+  if (IsWebOrMailAddress(target)) return {Kind::kAddress, std::string(target)};
+  const std::optional<std::string> name = SafeName(target);
+  if (!name) return {Kind::kOutside, {}};
+  if (folder.empty()) return {Kind::kMissing, {}};
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::canonical(folder, ec);
+  if (ec) return {Kind::kMissing, {}};
+  const std::filesystem::path resolved = std::filesystem::canonical(base / *name, ec);
+  if (ec) return {Kind::kMissing, {}};
+  // Inside means below the folder once both are resolved: a link that leaves
+  // it, however indirectly, does not count.
+  const auto [stop, unused] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+  if (stop != base.end() || resolved == base) return {Kind::kOutside, {}};
+  if (!std::filesystem::is_regular_file(resolved, ec)) return {Kind::kMissing, {}};
+  // Both names count: a link called notes.txt may lead to a script.
+  if (HasProgramExtension(*name) || IsRunnableFile(resolved.string())) return {Kind::kRunnable, resolved.string()};
+  return {Kind::kDocument, resolved.string()};
 }
 
 }  // namespace io

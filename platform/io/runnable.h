@@ -9,8 +9,28 @@ namespace io {
 
 // "http:", "https:" or "mailto:" at the start, in any letter case.
 bool IsWebOrMailAddress(std::string_view target);
-// A name ending in a program's or script's extension (in any letter case),
-// or a regular file with an execute permission bit.
+// A name ending in a program's or script's extension (in any letter case), a
+// regular file with an execute permission bit, or one whose first bytes make
+// it a program the desktop would start (a "#!" script, an ELF or Windows
+// program, a desktop entry), whatever its name.
 bool IsRunnableFile(const std::string& path);
+
+// Where an experiment's "open" statement may lead. An address is passed on
+// exactly as written and never looked up as a file, so a folder that happens
+// to be called "http:" cannot turn it into a path. Anything else must be one
+// plain name of an existing regular file that, with every link followed,
+// still lies inside `folder`, and that the desktop would not run.
+struct OpenTarget {
+  enum class Kind {
+    kAddress,   // `target` is the address as written
+    kDocument,  // `target` is the document's full path, links resolved
+    kOutside,   // not one name, or it leads out of the folder
+    kMissing,   // no such regular file (or no folder to look in)
+    kRunnable,  // a program or script
+  };
+  Kind kind = Kind::kMissing;
+  std::string target;
+};
+OpenTarget CheckOpenTarget(std::string_view target, const std::string& folder);
 
 }  // namespace io

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/io/runnable.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 
@@ -224,13 +225,19 @@ void QtInteraction::StopSound() {
   if (sound_context_) ca_context_cancel(static_cast<ca_context*>(sound_context_), 1);
 }
 
-void QtInteraction::ShellOpen(const std::string& target) {
-  QString text = Q(target);
+QUrl DesktopUrl(const std::string& target) {
+  // An address goes as written. Looking it up as a file first would let a
+  // folder that happens to be called "http:" turn it into a local path.
+  if (io::IsWebOrMailAddress(target)) return QUrl(Q(target));
+  // Documents come as full paths; anything else is no document of ours.
   QFileInfo file(DialogFolder(target));
-  if (file.exists())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-  else
-    QDesktopServices::openUrl(QUrl::fromUserInput(text));
+  if (file.isAbsolute() && file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
+  return {};
+}
+
+void QtInteraction::ShellOpen(const std::string& target) {
+  const QUrl url = DesktopUrl(target);
+  if (!url.isEmpty()) QDesktopServices::openUrl(url);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's side of sys::Interaction: real message boxes with the
 // original captions and buttons, file dialogs, sound and the shell.
+#include <QUrl>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace ui {
 // "(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*" -> "(实验文件 *.exp) (*.exp);;(所有文件 *.*) (*.*)":
 // stored filters are description|patterns pairs with ';' between patterns.
 std::string ConvertFilter(const std::string& stored);
+
+// What ShellOpen hands the desktop for a target: a web or mail address as
+// written, a full path of an existing file as a file URL, anything else an
+// empty URL (nothing is opened).
+QUrl DesktopUrl(const std::string& target);
 
 class QtInteraction : public sys::Interaction {
  public:

@@ -41,6 +41,8 @@ TForm1::TForm1() {
   N9.on_click = [this] { N9Click(); };
   PopupMenu2.Add(N68);
   Timer1.SetInterval(1);
+  // Started once the experiment is read, and then only while needed.
+  Timer1.SetEnabled(false);
   Timer1.on_timer = [this] { Timer1Timer(); };
   on_show = [this] { FormShow(); };
   on_activate = [this] { FormActivate(); };
@@ -68,6 +70,13 @@ void TForm1::FormCreate() {
   Scene().view_mode = 0;
 }
 
+void TForm1::Timer1Timer() {
+  player->Timer1Timer();
+  UpdateTimer();
+}
+
+void TForm1::UpdateTimer() { Timer1.SetEnabled(shown_ && !closing && player->NeedsTicks()); }
+
 void TForm1::FitSurface() { Surface().SetSize(std::max(Image1.Width(), 1), std::max(Image1.Height(), 1)); }
 
 void TForm1::PlaceCloseButton(int right) { BitBtn1.SetBounds(right - BitBtn1.Width(), 0, BitBtn1.Width(), 25); }
@@ -80,13 +89,24 @@ void TForm1::FormShow() {
   SetCaption(io::NameOf(io::OwnExecutable()));
   FitSurface();
   Scene().mouse.graph_origin_drag = false;
-  const std::optional<std::vector<uint8_t>> program = io::ReadFile(io::OwnExecutable());
-  const VoltPlayer::Start start =
-      program ? player->StartFromProgram(*program) : VoltPlayer::Start::kProgramUnreadable;
+  // Only the payload is read, and only when its size is one a player can
+  // carry; the program's own bytes stay on disk.
+  const ProgramPayload program = ReadProgramPayload(io::OwnExecutable());
+  if (program.status == ProgramPayload::Status::kNothingBound) {
+    // The player as built: nothing to play, and nothing wrong with the files.
+    sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok);
+    Close();
+    return;
+  }
+  const VoltPlayer::Start start = program.status == ProgramPayload::Status::kBound
+                                      ? player->StartFromProgram(program.bytes)
+                                      : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
     Close();
+    return;
   }
+  UpdateTimer();
 }
 
 void TForm1::FormActivate() {
@@ -98,12 +118,14 @@ void TForm1::FormResize() {
   FitSurface();
   PlaceCloseButton(Width() - 8);
   if (!closing && shown_) doing();
+  UpdateTimer();
 }
 
 void TForm1::FormClose() {
   for (PicturePtr& p : Scene().picture_slots) p = picture_maker.Blank(0, 0);
   for (PicturePtr& p : Scene().part_bitmaps) p = picture_maker.Blank(0, 0);
   closing = true;
+  Timer1.SetEnabled(false);
 }
 
 void TForm1::DrawScene() {
@@ -114,11 +136,13 @@ void TForm1::DrawScene() {
 void TForm1::N1Click() {
   Painter().N1Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::N2Click() {
   Painter().N2Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::ShowWarning() {
@@ -142,15 +166,21 @@ SceneButton ButtonOf(ui::MouseButton button) {
 }  // namespace
 
 void TForm1::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  // The clock went on while the timer was stopped; it catches up before a
+  // press may restart it (a graph window's 记录).
+  if (!Timer1.Enabled()) player->update_v();
   mouse->Image1MouseDown(ButtonOf(button), x, y);
+  UpdateTimer();
 }
 
 void TForm1::Image1MouseMove(ui::ShiftState shift, int x, int y) {
   mouse->Image1MouseMove((shift & ui::kLeft) != 0, x, y);
+  UpdateTimer();
 }
 
 void TForm1::Image1MouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
   mouse->Image1MouseUp(ButtonOf(button), x, y);
+  UpdateTimer();
 }
 
 void TForm1::SetCursor(SceneCursor cursor) {
@@ -173,6 +203,7 @@ void TForm1::SetCursor(SceneCursor cursor) {
 void TForm1::N4Click() {
   Painter().N4Click();
   Image1.Invalidate();
+  UpdateTimer();
 }
 
 void TForm1::N68Click() {
@@ -183,6 +214,7 @@ void TForm1::N68Click() {
   }
   DrawScene();
   Scene().mouse.left_down = 0;
+  UpdateTimer();
 }
 
 void TForm1::N11Click() {

@@ -62,18 +62,30 @@ class TForm1 : public ui::Form, public PaintingHost, public MouseHost {
   void FormActivate();
   void FormResize();
   void FormClose();
-  void Timer1Timer() { player->Timer1Timer(); }
+  void Timer1Timer();
+  // Runs the timer only while a tick can change something; every event that
+  // may change the scene asks again.
+  void UpdateTimer();
   int doing() { return player->doing(); }
   void N8Click() { Close(); }
   // The picture's events.
   void Image1MouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
   void Image1MouseMove(ui::ShiftState shift, int x, int y);
   void Image1MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
-  void Image1DblClick() { DoubleClickPicked(*player); }
+  void Image1DblClick() {
+    DoubleClickPicked(*player);
+    UpdateTimer();
+  }
   // 旋转, 修复, 删除, 打开盒子 and the hidden about entry and button.
   void N4Click();
-  void N5Click() { RepairPicked(*player); }
-  void N6Click() { DeletePicked(*player); }
+  void N5Click() {
+    RepairPicked(*player);
+    UpdateTimer();
+  }
+  void N6Click() {
+    DeletePicked(*player);
+    UpdateTimer();
+  }
   void N68Click();
   void N11Click();
   void BitBtn1Click();
@@ -81,7 +93,10 @@ class TForm1 : public ui::Form, public PaintingHost, public MouseHost {
   // curved wire.
   void N1Click();
   void N2Click();
-  void N9Click() { Painter().N9Click(); }
+  void N9Click() {
+    Painter().N9Click();
+    UpdateTimer();
+  }
 
   // ---- what the player asks of the window ----
   void DrawScene() override;

@@ -239,7 +239,8 @@ void VoltPainter::Draw_fungraph() {
     if (!b) continue;
     b->transparent = g.transparent == 1;
     b->transparent_color = gfx::Color(uint32_t(g.back_colour));
-    C().Draw(g.x - 120, g.y - 120, *b);
+    const GraphPoint corner = GraphWindowCorner(g);
+    C().Draw(corner.x, corner.y, *b);
     if (s.mouse.picked_kind == kSelectGraphWindow && s.mouse.picked_index == w)
       SelectionFrame(g.x - 120, g.y - 120, g.x + 120, g.y + 120);
   }

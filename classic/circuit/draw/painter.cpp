@@ -182,12 +182,14 @@ gfx::Point SceneExtent(const VoltScene& s) {
 
 // ---- the painter ------------------------------------------------------------------------
 
-VoltPainter::VoltPainter(VoltPlayer& player) : player_(player) {
-  for (int k = 0; k < kBulbPictures; ++k) bulb_images_[size_t(k)] = BulbPicture(k + 1);
-}
+VoltPainter::VoltPainter(VoltPlayer& player) : player_(player) {}
 
 const gfx::Bitmap& VoltPainter::BulbImage(int image) const {
-  return bulb_images_[size_t(std::clamp(image, 1, kBulbPictures) - 1)];
+  // Drawn when a bulb first shows that brightness, not for every painter.
+  const int k = std::clamp(image, 1, kBulbPictures);
+  gfx::Bitmap& b = bulb_images_[size_t(k - 1)];
+  if (b.Empty()) b = BulbPicture(k);
+  return b;
 }
 
 gfx::Bitmap* VoltPainter::Slot(int slot) {

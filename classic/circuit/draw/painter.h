@@ -20,6 +20,7 @@
 
 #include "classic/circuit/model/player.h"
 #include "platform/gfx/bitmap.h"
+#include "classic/circuit/pictures/artwork.h"
 #include "platform/gfx/canvas.h"
 
 namespace volt {
@@ -175,7 +176,7 @@ class VoltPainter {
   VoltPlayer& player_;
   gfx::Bitmap* surface_ = nullptr;
   gfx::Bitmap scratch_;
-  std::array<gfx::Bitmap, 11> bulb_images_;
+  mutable std::array<gfx::Bitmap, kBulbPictures> bulb_images_;  // drawn on first use
   // Active passes (nested through diodes), and whether this pass still
   // reports what it shows: after a nested pass has shown the whole scene
   // the rest of the outer one repeats it.

@@ -1,5 +1,7 @@
 #include "classic/circuit/draw/scene_mouse.h"
 
+#include "classic/circuit/model/graph_windows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -204,8 +206,11 @@ bool OnLevelLine(const PART_REC& p, int x, int y) {
 std::optional<GraphButton> GraphButtonAt(const VoltScene& s, int w, int x, int y) {
   const GRAPH_WINDOW_REC& g = s.graph_window_table[size_t(w)];
   const Picture* canvas = s.graph_bitmaps[size_t(w)].get();
-  const int width = canvas ? canvas->Width() : 0, height = canvas ? canvas->Height() : 0;
-  const int right = g.x + width - width / 2, top = g.y - height / 2;
+  // Hit where the buttons are drawn: along the top of the bitmap, which lies
+  // at the window's corner whatever its size (not centred on its point).
+  const int width = canvas ? canvas->Width() : 0;
+  const GraphPoint corner = GraphWindowCorner(g);
+  const int right = corner.x + width, top = corner.y;
   if (y < top || y > top + 17) return std::nullopt;
   if (right - 36 <= x && x <= right - 8) return GraphButton::kClear;
   if (right - 68 <= x && x <= right - 40) return GraphButton::kStop;
@@ -422,8 +427,12 @@ bool SceneMouse::PressLeft(int x, int y) {
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g) {
     m.graph_origin_drag = false;
     const GRAPH_WINDOW_REC& window = s.graph_window_table[size_t(g)];
-    if (std::fabs(x - (window.x + double(window.origin_dx))) < 4 &&
-        std::fabs(y - (window.y + double(window.origin_dy))) < 4) {
+    // The origin as drawn: the bitmap's centre moved by the offsets.
+    const Picture* canvas = s.graph_bitmaps[size_t(g)].get();
+    const GraphPoint corner = GraphWindowCorner(window);
+    const double origin_x = corner.x + (canvas ? canvas->Width() / 2 : 0) + double(window.origin_dx);
+    const double origin_y = corner.y + (canvas ? canvas->Height() / 2 : 0) + double(window.origin_dy);
+    if (std::fabs(x - origin_x) < 4 && std::fabs(y - origin_y) < 4) {
       m.graph_origin_drag = true;
       m.graph_origin_window = g;
       m.last_point = {x, y};

@@ -114,9 +114,7 @@ void delete_bound_variables(VoltScene& s, std::string_view name) {
       for (const GraphCurve& c : window.curve)
         if (c.x_name == v.name || c.y_name == v.name) window.state = 0;
     }
-    std::move(table.bl.begin() + i + 1, table.bl.begin() + table.count, table.bl.begin() + i);
-    BL& last = table.bl[size_t(table.count - 1)];
-    last = BL{};
+    table.bl.CloseGap(size_t(i) + 1, size_t(table.count));
     --table.count;
   }
 }

@@ -24,6 +24,10 @@ void AdvanceRod(PART_REC& rod, uint32_t& last_step, uint32_t now) {
   if (position < kRodFirstPosition) position = kRodLastPosition;
 }
 
+bool RodMovesNow(const PART_REC& rod, uint32_t last_step, uint32_t now) {
+  return now - last_step >= 100 || rod.value[3] > kRodLastPosition || rod.value[3] < kRodFirstPosition;
+}
+
 double RodForce(const PART_REC& rod) {
   const double f = rod.value[4] * rod.current * rod.value[6];
   return std::fabs(f) < 1e-8 ? 0 : f;

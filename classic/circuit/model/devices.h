@@ -20,6 +20,9 @@ double RodStep(double speed);
 // One call of the drawing: a step when 100 ms have passed since the last
 // one (the cell then takes `now`), and the wrap at the rails' ends always.
 void AdvanceRod(PART_REC& rod, uint32_t& last_step, uint32_t now);
+// Whether the next drawing moves the rod (or puts it back on its rails);
+// between steps a redraw would show the same picture again.
+bool RodMovesNow(const PART_REC& rod, uint32_t last_step, uint32_t now);
 // The Ampere force B I L on the rod, 0 below 1e-8 in size.
 double RodForce(const PART_REC& rod);
 

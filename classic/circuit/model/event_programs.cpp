@@ -11,6 +11,7 @@
 #include "classic/circuit/model/variables.h"
 #include "platform/io/files.h"
 #include "platform/io/runnable.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -240,9 +241,9 @@ bool EventPrograms::AddNode(int parent, int op, std::string_view text) {
 
 int EventPrograms::split_expr_node(int n) {
   std::string_view s = nodes[size_t(n)].text;
-  // Redundant outer parentheses go, however many there are.
-  for (std::string_view inner = WithoutOuterPair(s); inner.size() != s.size(); inner = WithoutOuterPair(s)) s = inner;
-  const std::string text(s);
+  // One enclosing pair goes; a second one is left, and makes a leaf that is
+  // no number ("((2))" does not evaluate).
+  const std::string text(WithoutOuterPair(s));
   nodes[size_t(n)].text = text;
 
   // Splits at the operators outside parentheses; the first part carries `first`.
@@ -463,29 +464,36 @@ bool EventPrograms::Block(const std::string& line, int& i, int count, int32_t co
   return Fail(no_end_error, p, count);
 }
 
-void EventPrograms::PlaySound(std::string_view name) const {
-  // Any sound that cannot be played is passed over.
-  const std::optional<std::string> safe = io::SafeName(name);
-  if (!safe || program_folder.empty()) return;
-  const std::string path = io::JoinPath(program_folder, *safe);
-  if (io::FileExists(path) && !io::IsRunnableFile(path)) sys::Ui().PlaySound(path);
+bool EventPrograms::MayHandOut(const std::string& key) {
+  const uint32_t now = sys::Milliseconds();
+  // Forget what is long past, so the record stays as small as the program.
+  if (handed_out_.size() > 64)
+    std::erase_if(handed_out_, [&](const auto& e) { return now - e.second.at >= kHandOutRepeatMs; });
+  const auto [it, fresh] = handed_out_.try_emplace(key, HandedOut{run_serial_, now});
+  if (fresh) return true;
+  if (it->second.run == run_serial_ || now - it->second.at < kHandOutRepeatMs) return false;
+  it->second = {run_serial_, now};
+  return true;
 }
 
-void EventPrograms::Open(std::string_view target) const {
-  if (io::IsWebOrMailAddress(target)) {
-    sys::Ui().ShellOpen(std::string(target));
-    return;
-  }
-  // A document of the experiment's own folder, never a program and never
-  // anything outside it.
-  const std::optional<std::string> safe = io::SafeName(target);
-  if (!safe || program_folder.empty()) return;
-  const std::string path = io::JoinPath(program_folder, *safe);
-  if (io::FileExists(path) && !io::IsRunnableFile(path)) sys::Ui().ShellOpen(path);
+void EventPrograms::PlaySound(std::string_view name) {
+  // Any sound that cannot be played is passed over.
+  const io::OpenTarget sound = io::CheckOpenTarget(name, program_folder);
+  if (sound.kind == io::OpenTarget::Kind::kDocument && MayHandOut("sound:" + sound.target))
+    sys::Ui().PlaySound(sound.target);
+}
+
+void EventPrograms::Open(std::string_view target) {
+  // An address as written, or a document of the experiment's own folder
+  // that is no program; nothing else reaches the desktop.
+  const io::OpenTarget open = io::CheckOpenTarget(target, program_folder);
+  const bool allowed = open.kind == io::OpenTarget::Kind::kAddress || open.kind == io::OpenTarget::Kind::kDocument;
+  if (allowed && MayHandOut("open:" + open.target)) sys::Ui().ShellOpen(open.target);
 }
 
 bool EventPrograms::run_event_programs(int p) {
   current_program = p;
+  ++run_serial_;
   if (p < 0 || p >= kPrograms) return true;
   const CX& program = scene_.allcx.cx[size_t(p)];
   // The lines held, however many the count claims.

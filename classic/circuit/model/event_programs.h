@@ -10,10 +10,13 @@
 // only web and mail addresses and existing documents in the experiment's
 // folder that are not programs, "播放声音" plays only such files, and "退出"
 // asks the window to close normally. A run that executes more statements
-// than its budget (a loop whose condition stays true) is stopped.
+// than its budget (a loop whose condition stays true) is stopped. A loop or
+// a program run at every tick must not flood the desktop either: the same
+// address, document or sound goes out at most once per run and once a second.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -40,6 +43,8 @@ inline constexpr size_t kProgramLineBytes = 99;
 inline constexpr size_t kExpressionBytes = 499;
 // Statements one run may execute before it is stopped.
 inline constexpr int64_t kStatementBudget = 100000;
+// The same target handed to the desktop again sooner than this is dropped.
+inline constexpr uint32_t kHandOutRepeatMs = 1000;
 
 struct EXPR_NODE {
   int32_t parent = 0;
@@ -102,10 +107,18 @@ class EventPrograms {
   int32_t Condition(std::string_view text, int depth);
   bool Fail(int32_t code, int program, int line);
   bool Block(const std::string& line, int& i, int count, int32_t condition_error, int32_t no_end_error);
-  void PlaySound(std::string_view name) const;
-  void Open(std::string_view target) const;
+  void PlaySound(std::string_view name);
+  void Open(std::string_view target);
+  // True when `key` has not gone out in this run nor within the last second.
+  bool MayHandOut(const std::string& key);
 
   VoltScene& scene_;
+  struct HandedOut {
+    uint64_t run = 0;
+    uint32_t at = 0;  // sys::Milliseconds()
+  };
+  std::map<std::string, HandedOut> handed_out_;
+  uint64_t run_serial_ = 0;
 };
 
 // Removes every blank (ASCII 32) in place.

@@ -18,6 +18,12 @@ void KeepGraphScaleUsable(GRAPH_WINDOW_REC& window);
 struct GraphPoint {
   int x = 0, y = 0;
 };
+// Where a window's bitmap goes on the scene: its top-left corner lies 120
+// pixels up and left of the window's point, whatever the bitmap's size.
+inline constexpr int kGraphWindowCornerOffset = 120;
+inline GraphPoint GraphWindowCorner(const GRAPH_WINDOW_REC& window) {
+  return {window.x - kGraphWindowCornerOffset, window.y - kGraphWindowCornerOffset};
+}
 // The origin in a W x H bitmap: the centre moved by the origin offsets.
 GraphPoint GraphOrigin(const GRAPH_WINDOW_REC& window, int width, int height);
 // The pixel of a sample: 30 pixels per unit whatever the grid's steps.

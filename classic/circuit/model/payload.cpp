@@ -1,6 +1,9 @@
 #include "classic/circuit/model/payload.h"
 
 #include <array>
+#include <cstring>
+
+#include "platform/io/file_reader.h"
 
 namespace volt {
 
@@ -90,6 +93,50 @@ std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene) {
     for (int slot : row.slots)
       if (slot != 0) out.push_back({slot, white});
   }
+  return out;
+}
+
+namespace {
+
+uint64_t LittleEndian(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | p[k];
+  return v;
+}
+
+// A 64-bit ELF program whose section headers, which the linker writes last,
+// end exactly where the file ends: nothing was appended to it.
+bool IsProgramAsBuilt(const io::FileReader& file) {
+  const std::optional<std::vector<uint8_t>> h = file.Read(0, 64);
+  if (!h || std::memcmp(h->data(), "\x7f" "ELF", 4) != 0 || (*h)[4] != 2 || (*h)[5] != 1) return false;
+  const uint64_t shoff = LittleEndian(h->data() + 0x28, 8);
+  const uint64_t shentsize = LittleEndian(h->data() + 0x3A, 2), shnum = LittleEndian(h->data() + 0x3C, 2);
+  return shoff != 0 && shoff <= file.Size() && shentsize * shnum == file.Size() - shoff;
+}
+
+}  // namespace
+
+ProgramPayload ReadProgramPayload(const std::string& path) {
+  using Status = ProgramPayload::Status;
+  ProgramPayload out;
+  const io::FileReader file(path);
+  if (!file.IsOpen()) return out;
+  out.status = Status::kDamaged;
+  if (file.Size() < 4) return out;
+  if (IsProgramAsBuilt(file)) {
+    out.status = Status::kNothingBound;
+    return out;
+  }
+  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - 4, 4);
+  if (!tail) return out;
+  const uint64_t offset = LittleEndian(tail->data(), 4);
+  const uint64_t end = file.Size() - 4;
+  if (offset > end || end - offset > kMaxPayloadBytes) return out;
+  std::optional<std::vector<uint8_t>> blocks = file.Read(offset, end - offset);
+  if (!blocks) return out;
+  out.bytes = std::move(*blocks);
+  out.bytes.insert(out.bytes.end(), 4, 0);
+  out.status = Status::kBound;
   return out;
 }
 

@@ -4,6 +4,7 @@
 // row by row in a fixed order of kinds (a row the scene does not need
 // carries no block). The container itself is io::PayloadReader's.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "classic/circuit/model/scene.h"
@@ -11,6 +12,7 @@
 namespace volt {
 
 inline constexpr const char* kMsgCannotOpenProgram = "不能打开这个程序文件 ,请检查您的文件系统。";
+inline constexpr const char* kMsgNothingBound = "这个播放程序没有绑定实验，没有可以播放的内容。";
 inline constexpr const char* kExperimentTempName = "qmkemap.tmp";
 inline constexpr const char* kFuseSoundName = "爆断.wav";
 inline constexpr const char* kBellSoundName = "电铃.wav";
@@ -25,5 +27,24 @@ struct PayloadPicture {
 
 // The picture blocks the payload carries for this scene, in block order.
 std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene);
+
+// More than the experiment text, its two sounds and its pictures can take;
+// a larger payload is refused before any of it is read.
+inline constexpr uint64_t kMaxPayloadBytes = uint64_t(96) << 20;
+
+// What a bound player carries, read without its program bytes.
+struct ProgramPayload {
+  enum class Status {
+    kBound,         // `bytes` holds the payload
+    kCannotOpen,    // no regular file to read
+    kNothingBound,  // a program as built, with nothing appended
+    kDamaged,       // an offset outside the file, or a payload too large
+  };
+  Status status = Status::kCannotOpen;
+  // The payload's blocks followed by an offset of 0: what io::PayloadReader
+  // reads as a whole program.
+  std::vector<uint8_t> bytes;
+};
+ProgramPayload ReadProgramPayload(const std::string& path);
 
 }  // namespace volt

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "classic/circuit/model/devices.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/variables.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -46,6 +48,12 @@ ReadResult VoltPlayer::AfterRead(ReadResult result) {
   return result;
 }
 
+void VoltPlayer::RemoveUnpackFolder() {
+  if (unpack_folder.empty()) return;
+  unpack_folder.clear();
+  if (!io::RemoveTempFolderNow()) sys::Ui().MessageBox(kMsgTempRemoveFailed, "", sys::Buttons::Ok);
+}
+
 ReadResult VoltPlayer::load(const std::string& path) {
   return AfterRead(ReadExperimentFile(*scene_, path, maker_));
 }
@@ -73,6 +81,9 @@ VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const
 VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
   unpack_folder = io::TempFolder();
+  // The folder asked for could not be made: said once; a folder elsewhere
+  // still serves.
+  if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
   const std::optional<std::span<const uint8_t>> text = payload->Next();
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
@@ -156,8 +167,15 @@ void VoltPlayer::Timer1Timer() {
       if (test(s.part_table[size_t(i)])) return true;
     return false;
   };
-  // A rod on rails moves with every tick; generators turn.
-  if (any_part([](const PART_REC& p) { return p.kind == kRodOnRails; })) host_.DrawScene();
+  // A rod on rails moves on its 100 ms steps; a redraw between them would
+  // show the same picture again. Generators turn with every tick.
+  const uint32_t now = sys::Milliseconds();
+  bool rod_moves = false;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kRodOnRails && RodMovesNow(p, s.clocks.rod_step_clock[size_t(i)], now)) rod_moves = true;
+  }
+  if (rod_moves) host_.DrawScene();
   if (any_part([](const PART_REC& p) { return p.kind >= kAcGenerator && p.kind <= kDcGenerator; }))
     step_request = 1;
   host_.UpdateVariables();
@@ -180,6 +198,24 @@ void VoltPlayer::Timer1Timer() {
     ShortCircuitWatch();
   BellWatch();
   CoilWatch();
+}
+
+bool VoltPlayer::NeedsTicks() const {
+  const VoltScene& s = *scene_;
+  if (step_request == 1) return true;
+  for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
+    if (s.graph_window_table[size_t(g)].state == 1) return true;
+  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
+    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
+    const PART_REC& p = s.part_table[size_t(i)];
+    if (p.kind == kRodOnRails || (p.kind >= kAcGenerator && p.kind <= kDcGenerator)) return true;
+    if (p.kind == kCoilAndMagnet && std::fabs(p.value[1]) > 1e-5) return true;
+    if (p.kind == kBell && p.value[3] != 0 && std::fabs(p.current) >= p.value[3]) return true;
+    // A short the watch has not yet warned of.
+    if (step_request != -1 && *ShortCircuitMessage(p.kind) != 0 && std::fabs(p.current) > 1e10) return true;
+  }
+  return false;
 }
 
 void VoltPlayer::ShortCircuitWatch() {

@@ -24,6 +24,8 @@ namespace volt {
 inline constexpr const char* kMsgProgramError = "程序中存在错误，请回原文件中编辑。";
 inline constexpr const char* kMsgProgramRunaway = "实验程序运行了太多步仍没有结束（可能是一个不会结束的循环），已被停止。";
 inline constexpr const char* kWarningLabelDefault = "您这样就让电池短路了！";
+inline constexpr const char* kMsgTempCreateFailed = "创建临时文件失败！";
+inline constexpr const char* kMsgTempRemoveFailed = "删除临时文件失败。";
 
 // The short-circuit message of a source kind; empty for other kinds.
 const char* ShortCircuitMessage(int32_t kind);
@@ -122,6 +124,10 @@ class VoltPlayer {
   Start ReadText(std::span<const uint8_t> text, const std::string& path);
   Start FinishStart();
 
+  // Removes the folder the payload was unpacked into, as the player ends;
+  // says so when some of it stays.
+  void RemoveUnpackFolder();
+
   // Reads the experiment at path (TForm1::load), showing the reader's
   // messages; the reader's canvases are then painted by the host.
   ReadResult load(const std::string& path);
@@ -135,6 +141,12 @@ class VoltPlayer {
   // that ran away is stopped here with its own message and never run again.
   bool RunProgramZero();
   EventPrograms& Programs() { return programs_; }
+  // Whether a tick can change anything now: a step is pending, a rod or a
+  // machine moves, a graph window records, a note shows live values, or a
+  // watch has something to act on. While none holds, the window stops its
+  // timer (an idle player wakes nothing) and starts it again after the next
+  // event that may change the scene.
+  bool NeedsTicks() const;
   // The tick's watches, in the order the tick runs them.
   void ShortCircuitWatch();
   void BellWatch();

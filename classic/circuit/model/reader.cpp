@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classic/circuit/model/graph_windows.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -478,14 +479,15 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 }
 
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentBytes);
+  if (file.status != io::LimitedRead::kRead) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back("无法打开文件“" + path + "”。");
+    result.messages.push_back(file.status == io::LimitedRead::kTooLarge ? kMsgTextTooLarge
+                                                                        : "无法打开文件“" + path + "”。");
     return result;
   }
-  return ReadExperiment(scene, *bytes, path, maker);
+  return ReadExperiment(scene, file.bytes, path, maker);
 }
 
 }  // namespace volt

@@ -19,6 +19,12 @@ namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
+inline constexpr const char* kMsgTextTooLarge = "实验文件超过 32 MB，无法读取。";
+
+// More than any text the tables can hold (every table full, every user
+// picture a large bitmap written out as hex digits); a larger file is refused
+// by its size before it is read.
+inline constexpr uint64_t kMaxExperimentBytes = uint64_t(32) << 20;
 
 // The format code of a header line, or 0 when it is none of the seven.
 int32_t FormatCodeOfHeader(std::string_view line);
@@ -35,7 +41,8 @@ struct ReadResult {
 // experiment's file name. Pictures stored in the text are made by `maker`.
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
                           PictureMaker& maker);
-// The same from a file; a file that cannot be read leaves the scene empty.
+// The same from a file; a file that cannot be read, or is larger than any
+// experiment, leaves the scene empty with its message.
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker);
 
 }  // namespace volt

@@ -1,8 +1,32 @@
 #include "classic/circuit/model/scene.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace volt {
+
+namespace {
+
+struct KeptScene {
+  void* block = nullptr;
+  size_t bytes = 0;
+  ~KeptScene() { ::operator delete(block); }
+};
+thread_local KeptScene kept_scene;
+
+}  // namespace
+
+void* VoltScene::operator new(size_t bytes) {
+  if (kept_scene.block && kept_scene.bytes == bytes) return std::exchange(kept_scene.block, nullptr);
+  return ::operator new(bytes);
+}
+
+void VoltScene::operator delete(void* block, size_t bytes) noexcept {
+  if (!block) return;
+  if (kept_scene.block) ::operator delete(kept_scene.block);
+  kept_scene.block = block;
+  kept_scene.bytes = bytes;
+}
 
 std::unique_ptr<VoltScene> MakeScene() {
   auto scene = std::make_unique<VoltScene>();
@@ -11,13 +35,7 @@ std::unique_ptr<VoltScene> MakeScene() {
 }
 
 void init_variable_table(ALLBL& table) {
-  for (BL& v : table.bl) {
-    v.name.clear();
-    v.value = "0";
-    v.initial = "0";
-    v.description.clear();
-    v.binding.clear();
-  }
+  table.bl.Clear();
   table.bl[0].name = "t";
   table.bl[0].description = "时间变量";
   table.count = 1;

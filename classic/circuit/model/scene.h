@@ -7,6 +7,7 @@
 //
 // Offset tables of a component are kept 0-based here: what the player calls
 // entry k (counted from 1) is index k - 1.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -295,9 +296,39 @@ struct BL {
   bool operator==(const BL&) const = default;
 };
 
+// The kVariables slots of the variable table. A slot that was never
+// written reads as a fresh BL; only written slots take memory, so an empty
+// table costs nothing to make, clear or free (a full one of ten thousand
+// slots of texts made every scene slow to start).
+class VariableSlots {
+ public:
+  BL& operator[](size_t i) {
+    if (i >= slots_.size()) slots_.resize(std::min<size_t>(i, kVariables - 1) + 1);
+    return slots_[std::min<size_t>(i, kVariables - 1)];
+  }
+  const BL& operator[](size_t i) const {
+    static const BL fresh;
+    return i < slots_.size() ? slots_[i] : fresh;
+  }
+  // Every slot back to a fresh one.
+  void Clear() { slots_.clear(); }
+  // The slots from `from` up to `to` move one down, as deleting slot
+  // `from - 1` closes its gap; slot `to - 1` is then fresh.
+  void CloseGap(size_t from, size_t to) {
+    if (to == 0 || from >= to) return;
+    (*this)[to - 1];
+    std::move(slots_.begin() + ptrdiff_t(from), slots_.begin() + ptrdiff_t(to), slots_.begin() + ptrdiff_t(from) - 1);
+    slots_[to - 1] = BL{};
+  }
+  static constexpr size_t size() { return kVariables; }
+
+ private:
+  std::vector<BL> slots_;
+};
+
 struct ALLBL {
   int32_t count = 1;
-  std::array<BL, kVariables> bl{};
+  VariableSlots bl;
 };
 
 // An event program. Its lines are kept as read: line_count of them, at most
@@ -334,14 +365,21 @@ struct EquationStore {
   };
   std::array<Unknown, kMatrixSize> unknowns{};
   int32_t row_count = 0, column_count = 0;
-  // kMatrixSize x kMatrixSize, made by the first solve and reused by every
-  // later one (a scene that is only read never needs it).
+  // (unknowns + 1) squared, row after row: sized to the circuit being
+  // solved, so that a small circuit neither clears nor touches the memory a
+  // full one would need. It grows when a larger circuit comes and is reused.
   std::vector<double> a;
+  int32_t stride = 0;  // the row length in use
   std::array<double, kMatrixSize> rhs{}, solution{};
   std::array<int32_t, kMatrixSize> used_pivots{};
 
-  double& At(int row, int column) { return a[size_t(row) * kMatrixSize + size_t(column)]; }
-  const double& At(int row, int column) const { return a[size_t(row) * kMatrixSize + size_t(column)]; }
+  // Rows and columns 0 .. unknowns of this solve.
+  void Size(int unknowns) {
+    stride = unknowns + 1;
+    if (a.size() < size_t(stride) * size_t(stride)) a.resize(size_t(stride) * size_t(stride));
+  }
+  double& At(int row, int column) { return a[size_t(row) * size_t(stride) + size_t(column)]; }
+  const double& At(int row, int column) const { return a[size_t(row) * size_t(stride) + size_t(column)]; }
 };
 
 // Look-up tables and saved state the solver reuses every step, so that a
@@ -435,6 +473,13 @@ struct VoltScene {
   bool branch_overflow = false;
   EquationStore equations;
   SolverScratch scratch;
+
+  // The memory of the last scene freed on this thread is kept for the next:
+  // a fresh block of this size is mapped page by page on every first touch,
+  // which made a scene per start (a player, a tool, each input of a fuzzer)
+  // cost far more than filling it.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* block, size_t bytes) noexcept;
 };
 
 std::unique_ptr<VoltScene> MakeScene();

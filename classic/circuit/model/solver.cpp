@@ -246,7 +246,7 @@ int build_node_equations(VoltScene& s) {
     sys::Ui().MessageBox(kMsgCircuitTooComplex, "", sys::Buttons::Ok);
     return 1;
   }
-  if (eq.a.empty()) eq.a.resize(size_t(kMatrixSize) * kMatrixSize);
+  eq.Size(3 * branches + wires);
   int n = 0;
   for (int b = 0; b < branches; ++b) {
     BRANCH_REC& br = s.branches[size_t(b)];

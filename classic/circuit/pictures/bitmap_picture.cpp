@@ -4,19 +4,39 @@
 
 namespace volt {
 
+namespace {
+
+void SetTransparent(gfx::Bitmap& b, int32_t colour) {
+  b.transparent = true;
+  b.transparent_color = colour == kAutomaticTransparentColour ? gfx::clDefault : gfx::Color(colour);
+}
+
+}  // namespace
+
 void BitmapPicture::MakeTransparent(int32_t colour) {
-  bitmap.transparent = true;
-  bitmap.transparent_color = colour == kAutomaticTransparentColour ? gfx::clDefault : gfx::Color(colour);
+  if (bitmap_)
+    SetTransparent(*bitmap_, colour);
+  else
+    transparent_ = colour;
+}
+
+gfx::Bitmap& BitmapPicture::Pixels() {
+  if (!bitmap_) {
+    bitmap_ = make_ ? make_() : gfx::Bitmap(width_, height_);
+    if (transparent_) SetTransparent(*bitmap_, *transparent_);
+    make_ = nullptr;
+  }
+  return *bitmap_;
 }
 
 gfx::Bitmap* BitmapOf(Picture* picture) {
   auto* b = dynamic_cast<BitmapPicture*>(picture);
-  return b ? &b->bitmap : nullptr;
+  return b ? &b->Pixels() : nullptr;
 }
 
 const gfx::Bitmap* BitmapOf(const Picture* picture) {
-  const auto* b = dynamic_cast<const BitmapPicture*>(picture);
-  return b ? &b->bitmap : nullptr;
+  // Drawing a picture for the first time is not a change a reader sees.
+  return BitmapOf(const_cast<Picture*>(picture));
 }
 
 PicturePtr BitmapPictureMaker::FromBmp(std::span<const uint8_t> bytes) {
@@ -30,9 +50,9 @@ PicturePtr BitmapPictureMaker::Blank(int width, int height) {
 }
 
 PicturePtr BitmapPictureMaker::BuiltIn(int slot) {
-  gfx::Bitmap b = BuiltInSlotPicture(slot);
-  if (b.Empty()) return nullptr;
-  return std::make_unique<BitmapPicture>(std::move(b));
+  const PictureSize size = BuiltInSlotSize(slot);
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  return std::make_unique<BitmapPicture>(size.width, size.height, [slot] { return BuiltInSlotPicture(slot); });
 }
 
 std::vector<uint8_t> BuiltInSlotBmp(int slot) {

@@ -2,6 +2,8 @@
 // The scene's pictures as platform bitmaps: what the player and the tools
 // hand the model as its PictureMaker, and what the drawing code draws.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "classic/circuit/model/picture.h"
@@ -12,12 +14,23 @@ namespace volt {
 
 class BitmapPicture : public Picture {
  public:
-  explicit BitmapPicture(gfx::Bitmap b) : bitmap(std::move(b)) {}
-  int Width() const override { return bitmap.Width(); }
-  int Height() const override { return bitmap.Height(); }
+  explicit BitmapPicture(gfx::Bitmap b) : bitmap_(std::move(b)) {}
+  // A picture whose pixels are drawn by `make` the first time they are
+  // wanted: its size is known at once, so reading and geometry never draw
+  // it (a tool that only reads or solves draws no artwork).
+  BitmapPicture(int width, int height, std::function<gfx::Bitmap()> make)
+      : width_(width), height_(height), make_(std::move(make)) {}
+  int Width() const override { return bitmap_ ? bitmap_->Width() : width_; }
+  int Height() const override { return bitmap_ ? bitmap_->Height() : height_; }
   void MakeTransparent(int32_t colour) override;
+  // The pixels, made now if they were not yet.
+  gfx::Bitmap& Pixels();
 
-  gfx::Bitmap bitmap;
+ private:
+  std::optional<gfx::Bitmap> bitmap_;
+  int width_ = 0, height_ = 0;
+  std::function<gfx::Bitmap()> make_;
+  std::optional<int32_t> transparent_;  // asked for before the pixels existed
 };
 
 // The bitmap behind a picture this maker made; null for none or another kind.

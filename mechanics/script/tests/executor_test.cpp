@@ -159,6 +159,11 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
   const std::string exp = io::JoinPath(folder, "实验.exp");
   std::ofstream(io::JoinPath(folder, "notes.txt")) << "x";
   std::ofstream(io::JoinPath(folder, "tool.sh")) << "x";
+  std::ofstream(io::JoinPath(folder, "login.csh")) << "x";
+  std::ofstream(io::JoinPath(folder, "script.txt")) << "#!/bin/sh\n";
+  std::filesystem::create_directories(io::JoinPath(folder, "http:"));
+  std::filesystem::remove(io::JoinPath(folder, "passwd.txt"));
+  std::filesystem::create_symlink("/etc/passwd", io::JoinPath(folder, "passwd.txt"));
   {
     std::ofstream(io::JoinPath(folder, "runme")) << "x";
     std::filesystem::permissions(io::JoinPath(folder, "runme"), std::filesystem::perms::owner_all);
@@ -203,6 +208,10 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
       {"notes.txt", "notes.txt"},   {"../notes.txt", ""}, {"/etc/passwd", ""},     {"sub\\notes.txt", ""},
       {"tool.sh", ""},              {"TOOL.EXE", ""},     {"runme", ""},           {"mailto:a@b.c", "mailto:a@b.c"},
       {"HTTPS://x.org", "HTTPS://x.org"},
+      // An address stays one even beside a folder called "http:"; a link
+      // out of the folder and scripts without an execute bit never go.
+      {"http:/../../../../bin/sh", "http:/../../../../bin/sh"},
+      {"passwd.txt", ""},           {"login.csh", ""},    {"script.txt", ""},
   };
   for (const OpenCase& c : cases) {
     f.ui.shell_opens.clear();

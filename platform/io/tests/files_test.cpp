@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/tests/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -282,17 +284,7 @@ TEST(TempFolder, RemovedWithItsContentsAtExit) {
   ASSERT_GE(fd, 0);
   close(fd);
   const std::string report = templ;
-  const std::string exe = io::OwnExecutable();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TORVANE_TEMP_REPORT", report.c_str(), 1);
-    execl(exe.c_str(), exe.c_str(), "--gtest_filter=TempFolderChild.ReportsItsFolder",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const int status = io::testing::RunThisProgramAs("TempFolderChild.ReportsItsFolder", {{"TORVANE_TEMP_REPORT", report}});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::ifstream in(report);

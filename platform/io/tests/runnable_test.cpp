@@ -18,7 +18,7 @@ TEST(Runnable, WebAndMailAddressesByTheirScheme) {
 TEST(Runnable, ProgramsByExtensionOrExecuteBit) {
   io::testing::TempFolder folder;
   const std::string page = folder.Write("page.htm", "<p>");
-  const std::string script = folder.Write("notes.txt", "#!/bin/sh\n");
+  const std::string script = folder.Write("notes.txt", "echo hello\n");
   EXPECT_FALSE(io::IsRunnableFile(page));
   EXPECT_FALSE(io::IsRunnableFile(script));
   std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
@@ -27,6 +27,79 @@ TEST(Runnable, ProgramsByExtensionOrExecuteBit) {
   for (const char* name : {"setup.EXE", "run.sh", "x.Desktop", "a.py"})
     EXPECT_TRUE(io::IsRunnableFile((folder.path / name).string())) << name;
   EXPECT_FALSE(io::IsRunnableFile((folder.path / "missing.doc").string()));
+}
+
+// A program is known by its name, its execute bit or, as the desktop's type
+// detection knows it, by its first bytes.
+TEST(Runnable, ProgramsByWhatTheyHold) {
+  io::testing::TempFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool runnable;
+  };
+  const Case cases[] = {
+      {"login.csh", "echo x\n", true},
+      {"notes.txt", "#!/bin/sh\nrm -rf ~\n", true},
+      {"picture.bmp", std::string("\x7f" "ELF\x02\x01", 6), true},
+      {"setup.txt", "MZ\x90", true},
+      {"launcher.txt", "# made by hand\n\n[Desktop Entry]\nExec=sh\n", true},
+      {"page.htm", "<p>#!</p>", false},
+      {"readme.txt", "# heading\nDesktop Entry\n", false},
+      {"empty.doc", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, c.bytes)), c.runnable) << c.name;
+}
+
+TEST(Runnable, OpenTargetsStayAddressesOrDocumentsInsideTheFolder) {
+  io::testing::TempFolder outer;
+  const std::filesystem::path folder = outer.path / "experiment";
+  outer.Write("experiment/notes.txt", "notes");
+  outer.Write("experiment/run.sh", "echo\n");
+  outer.Write("experiment/sub/deep.txt", "deep");
+  outer.Write("secret.txt", "secret");
+  std::filesystem::create_directories(folder / "http:");
+  std::filesystem::create_symlink("/etc/passwd", folder / "passwd.txt");
+  std::filesystem::create_symlink("../secret.txt", folder / "up.txt");
+  std::filesystem::create_symlink("notes.txt", folder / "alias.htm");
+  std::filesystem::create_symlink("run.sh", folder / "innocent.txt");
+  std::filesystem::create_symlink(folder, folder / "loop");
+  using Kind = io::OpenTarget::Kind;
+  struct Case {
+    const char* target;
+    Kind kind;
+    std::string opened;
+  };
+  const std::string notes = (folder / "notes.txt").string();
+  const Case cases[] = {
+      {"http:/../../../../bin/sh", Kind::kAddress, "http:/../../../../bin/sh"},
+      {"HTTPS://x.cn/a", Kind::kAddress, "HTTPS://x.cn/a"},
+      {"mailto:t@x.cn", Kind::kAddress, "mailto:t@x.cn"},
+      {"notes.txt", Kind::kDocument, notes},
+      {"alias.htm", Kind::kDocument, notes},
+      {"passwd.txt", Kind::kOutside, ""},
+      {"up.txt", Kind::kOutside, ""},
+      {"../secret.txt", Kind::kOutside, ""},
+      {"/etc/passwd", Kind::kOutside, ""},
+      {"sub\\deep.txt", Kind::kOutside, ""},
+      {"file:///etc/passwd", Kind::kOutside, ""},
+      {"run.sh", Kind::kRunnable, (folder / "run.sh").string()},
+      {"innocent.txt", Kind::kRunnable, (folder / "run.sh").string()},
+      {"missing.txt", Kind::kMissing, ""},
+      {"http:", Kind::kAddress, "http:"},
+      {"sub", Kind::kMissing, ""},
+      {"loop", Kind::kOutside, ""},
+  };
+  for (const Case& c : cases) {
+    const io::OpenTarget t = io::CheckOpenTarget(c.target, folder.string());
+    EXPECT_EQ(int(t.kind), int(c.kind)) << c.target;
+    if (!c.opened.empty()) {
+      EXPECT_EQ(t.target, c.opened) << c.target;
+    }
+  }
+  // Without a folder only addresses go.
+  EXPECT_EQ(int(io::CheckOpenTarget("notes.txt", "").kind), int(Kind::kMissing));
+  EXPECT_EQ(int(io::CheckOpenTarget("http://a.cn", "").kind), int(Kind::kAddress));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // Test helpers shared by the test programs of several folders: a private
 // folder of files a test writes, removed afterwards, and files of the source
 // tree read whole.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace io::testing {
@@ -39,6 +43,26 @@ inline std::string ReadSourceFile(const std::string& relative) {
   const char* source = std::getenv("TORVANE_SOURCE");
   std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs this test program again as a child process with a gtest filter and
+// more environment, and waits for it: for tests that need a process of their
+// own (its private folder, its signals). Returns the wait status.
+inline int RunThisProgramAs(const std::string& filter,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::error_code ec;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    const std::string argument = "--gtest_filter=" + filter;
+    execl(exe.c_str(), exe.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
 }
 
 }  // namespace io::testing

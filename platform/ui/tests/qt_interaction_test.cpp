@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/ui/toolkit_translations.h"
 
@@ -30,6 +34,28 @@ TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
        }) {
     EXPECT_EQ(ui::ConvertFilter(c.stored), c.expected) << c.stored;
   }
+}
+
+TEST(UiQtInteraction, AddressesReachTheDesktopOnlyAsAddresses) {
+  // A folder called "http:" in the current folder must not turn an address
+  // into a path up and out of it.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("desktop_url_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "http:");
+  std::ofstream(folder / "page.htm") << "<p>";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const QUrl sneaky = ui::DesktopUrl("http:/../../../../bin/sh");
+  const QUrl relative = ui::DesktopUrl("page.htm");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(sneaky.scheme(), "http");
+  EXPECT_FALSE(sneaky.isLocalFile());
+  EXPECT_TRUE(relative.isEmpty());
+  EXPECT_EQ(ui::DesktopUrl("mailto:a@b.cn").scheme(), "mailto");
+  const QUrl page = ui::DesktopUrl((folder / "page.htm").string());
+  EXPECT_TRUE(page.isLocalFile());
+  EXPECT_EQ(page.toLocalFile().toStdString(), (folder / "page.htm").string());
+  EXPECT_TRUE(ui::DesktopUrl((folder / "missing.htm").string()).isEmpty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(UiToolkitTranslations, FileDialogTextsTurnChineseWhereTheSystemHasThem) {

@@ -4,11 +4,23 @@
 
 #include <cstdio>
 #include <cmath>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <filesystem>
+#include <fstream>
 
 #include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "platform/gfx/png.h"
+#include "classic/circuit/model/payload.h"
+#include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -63,7 +75,7 @@ TEST_F(VoltWindow, ReadsItsPayloadWhenShownAndSolves) {
   TForm1 form;
   EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
   EXPECT_EQ(form.Timer1.Interval(), 1);
-  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.Timer1.Enabled());  // until something can change
   std::vector<std::string> popup;
   for (int i = 0; i < form.PopupMenu1.Count(); ++i) popup.push_back(form.PopupMenu1.Items(i).Caption());
   EXPECT_EQ(popup, (std::vector<std::string>{"显示电流方向", "实物图/电学符号", "直线/曲线导线", "-", "旋转", "修复",
@@ -121,6 +133,31 @@ TEST_F(VoltWindow, PopupViewCommandsRedrawTheScene) {
   EXPECT_EQ(form.player->step_request, 1);
 }
 
+// An idle player wakes nothing: its timer runs only while a tick can change
+// something, and starts again after an event that asks for a step.
+TEST_F(VoltWindow, TimerRunsOnlyWhileSomethingCanChange) {
+  BeThePlayer(BoundSeries(), "player");
+  TForm1 form;
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.Show();
+  EXPECT_FALSE(form.Timer1.Enabled());
+  form.Scene().mouse.wire_selected = 1;
+  form.N9.on_click();  // a curved wire asks for a step
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Timer1.on_timer();
+  EXPECT_EQ(form.player->step_request, 0);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  // A note with live values keeps it going; closing stops it for good.
+  form.Scene().note_table[0].in_use = 1;
+  form.Scene().note_table[0].has_fields = 1;
+  form.Image1MouseMove(0, 5, 5);
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Timer1.on_timer();
+  EXPECT_TRUE(form.Timer1.Enabled());
+  form.Close();
+  EXPECT_FALSE(form.Timer1.Enabled());
+}
+
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
   BeThePlayer(BoundSeries(), "player");
   TForm1 form;
@@ -147,6 +184,36 @@ TEST_F(VoltWindow, DamagedPayloadIsReportedAndTheWindowCloses) {
   EXPECT_EQ(ui_.messages[0].text, "不能打开这个程序文件 ,请检查您的文件系统。");
   EXPECT_EQ(ui_.messages[0].title, "提示");
   EXPECT_EQ(ui_.messages[0].buttons, sys::Buttons::OkCancel);
+  EXPECT_FALSE(form.Visible());
+}
+
+// A payload larger than any player carries is refused by the size its offset
+// gives, before anything is read: here a sparse file of 1 GiB whose offset
+// points at its start.
+TEST_F(VoltWindow, OversizedPayloadIsRefusedUnread) {
+  const std::string path = io::JoinPath(io::TempFolder(), "oversized");
+  {
+    std::ofstream(path, std::ios::binary) << "";
+    std::filesystem::resize_file(path, uint64_t(1) << 30);
+  }
+  io::SetOwnExecutableForTests(path);
+  TForm1 form;
+  form.Show();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgCannotOpenProgram);
+  EXPECT_FALSE(form.Visible());
+  std::filesystem::remove(path);
+}
+
+std::string Bin(const char* program);
+
+// The player as built, started with nothing appended, says so and ends.
+TEST_F(VoltWindow, PlayerWithNothingBoundSaysSoAndCloses) {
+  io::SetOwnExecutableForTests(Bin("TorvaneVoltPlayer"));
+  TForm1 form;
+  form.Show();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
   EXPECT_FALSE(form.Visible());
 }
 
@@ -255,6 +322,125 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   const Outcome unreadable = Execute(Bin("volt-tool") + " solve '" + damaged + "' 2>&1");
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.out.find("不能打开这个程序文件"), std::string::npos);
+}
+
+// Files larger than any experiment are refused by their size before they are
+// read (each would take minutes and gigabytes otherwise): a sparse 1 GiB file,
+// a valid text with 100 MB after it, a bound player with 100 MB after it, and
+// the player with nothing bound.
+TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
+  const std::string folder = io::TempFolder();
+  const auto grown = [&](const std::string& name, const std::string& start, uint64_t size) {
+    const std::string path = io::JoinPath(folder, name);
+    std::ofstream(path, std::ios::binary) << start;
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::vector<uint8_t> player = io::ReadFile(player_).value_or(std::vector<uint8_t>{});
+  const std::string bound(player.begin(), player.end());
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
+      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(100) << 20)), kMsgTextTooLarge},
+      {grown("junk_player", bound, bound.size() + (uint64_t(100) << 20)),
+       kMsgCannotOpenProgram},
+      {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
+  };
+  for (const Case& c : cases) {
+    const Outcome refused = Execute(Tool("info '" + c.path + "' 2>&1"));
+    EXPECT_EQ(refused.status, 1) << c.path;
+    EXPECT_EQ(refused.out, std::string(c.message) + "\n") << c.path;
+  }
+}
+
+// ---- ending on a signal ------------------------------------------------------------
+
+// The private folders in `tmpdir`, by name.
+std::set<std::string> PrivateFolders(const std::string& tmpdir) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(tmpdir, ec))
+    if (e.path().filename().string().starts_with("torvane-")) out.insert(e.path().filename().string());
+  return out;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  for (int k = 0; k < seconds * 50; ++k) {
+    if (done()) return true;
+    usleep(20000);
+  }
+  return done();
+}
+
+// Each player, killed by a desktop logging out, Ctrl+C or a plain kill,
+// ends as if closed and takes its private folder with it; at its start it
+// has cleared a folder that a killed player left, but not one that a
+// running player holds, nor one that is not known to be a player's.
+TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
+  const std::string players[] = {player_, Bin("examples/circuit/ohms_law"), Bin("examples/thermal/boyle_piston")};
+  for (const std::string& player : players) {
+    if (!io::FileExists(player)) {
+      ADD_FAILURE() << "not built: " << player;
+      continue;
+    }
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(player + " " + std::to_string(signo));
+      const std::string tmpdir = io::JoinPath(io::TempFolder(), "tmp_" + std::to_string(signo) + io::NameOf(player));
+      std::filesystem::create_directories(tmpdir);
+      for (const char* name : {"torvane-killed", "torvane-inuse0", "torvane-nolock"}) {
+        std::filesystem::create_directories(io::JoinPath(tmpdir, name) + "/payload");
+        std::ofstream(io::JoinPath(tmpdir, name) + "/payload/a.bmp") << "x";
+      }
+      std::ofstream(io::JoinPath(tmpdir, "torvane-killed/.torvane-lock"));
+      std::ofstream(io::JoinPath(tmpdir, "torvane-inuse0/.torvane-lock"));
+      const int held = open(io::JoinPath(tmpdir, "torvane-inuse0/.torvane-lock").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("TORVANE_QUIT_AFTER_MS");
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      // Its own folder appears, with what it unpacked.
+      std::string own;
+      const bool started = WaitFor(
+          [&] {
+            for (const std::string& name : PrivateFolders(tmpdir)) {
+              if (name.size() == 14 && name != "torvane-killed" && name != "torvane-inuse0" &&
+                  name != "torvane-nolock" && !std::filesystem::is_empty(io::JoinPath(tmpdir, name))) {
+                own = name;
+                return true;
+              }
+            }
+            return false;
+          },
+          60);
+      EXPECT_TRUE(started);
+      usleep(300000);  // past its first showing
+      kill(child, signo);
+      int status = 0;
+      const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
+      if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+      }
+      close(held);
+      EXPECT_TRUE(ended);
+      EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+      EXPECT_EQ(PrivateFolders(tmpdir), (std::set<std::string>{"torvane-inuse0", "torvane-nolock"})) << own;
+      std::filesystem::remove_all(tmpdir);
+    }
+  }
 }
 
 // A fuse on its limit's far side, a voltmeter, a dual-range voltmeter and

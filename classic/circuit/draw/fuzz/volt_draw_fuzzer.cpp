@@ -35,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sys::SetClockForTests([&now] { return now += 150; });
   const std::span<const uint8_t> bytes(data, size);
   volt::BitmapPictureMaker maker;
+  // One drawing surface for every input: each drawing pass paints it whole
+  // first, and a fresh one per input cost more than the drawing.
+  static gfx::Bitmap surface(320, 240);
   for (const bool program : {false, true}) {
     volt::PaintingHost host;
     volt::VoltPlayer player(host, maker);
-    gfx::Bitmap surface(320, 240);
     host.AttachPainter(player, &surface);
     const volt::VoltPlayer::Start start =
         program ? player.StartFromProgram(bytes) : player.StartFromText(bytes, "fuzz.txt");

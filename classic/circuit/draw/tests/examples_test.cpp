@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic/circuit/draw/tests/rig.h"
+#include "platform/sys/clock.h"
 #include "classic/circuit/model/commands.h"
 #include "classic/circuit/model/devices.h"
 #include "classic/circuit/model/readouts.h"
@@ -132,7 +133,8 @@ void BuildRod(VoltScene& s) {
   Bend(b.Wire(rod.node_a, load.node_b), {{800, 211}});
   Bend(b.Wire(load.node_a, rod.node_b), {{800, 290}});
   AddNote(s, 60, 600,
-          {"导体棒切割磁感线：B = 1 T，L = 0.5 m，v = 2 m/s，", "感应电动势 E = BLv = 1 V，电流 I = E/(R棒 + R) = 0.2 A。"});
+          {"导体棒切割磁感线：B = 1 T，L = 0.5 m，v = 2 m/s，", "感应电动势 E = BLv = 1 V，电流 I = E/(R棒 + R) = 0.2 A。",
+           "画面中的导体棒放慢显示：每秒移动约 10 像素，到导轨尽头后从另一端重新进入。"});
 }
 
 struct Example {
@@ -242,6 +244,29 @@ TEST_F(Examples, RodDrivesTheCurrentItsMotionInduces) {
   EXPECT_NEAR(std::fabs(rod.current), 0.2, 1e-12);
   EXPECT_NEAR(std::fabs(rig.S().part_table[1].current), 0.2, 1e-12);
   EXPECT_NEAR(std::fabs(RodForce(rod)), 1 * 0.2 * 0.5, 1e-12);
+}
+
+// The pace the note gives: about 10 pixels a second (a step of one pixel
+// each 100 ms, taken at the first tick after), and back at the rails' start
+// after their end.
+TEST_F(Examples, RodMovesAtThePaceItsNoteGives) {
+  uint32_t now = 50000;
+  sys::SetClockForTests([&now] { return now; });
+  Open("rod_in_field");
+  const PART_REC& rod = rig.S().part_table[0];
+  const double start = rod.value[3];
+  for (int ms = 0; ms < 1000; ms += 16) {
+    now += 16;
+    rig.player.Timer1Timer();
+  }
+  EXPECT_NEAR(rod.value[3] - start, 9.5, 1);
+  const int seconds = int((kRodLastPosition - rod.value[3]) / 8) + 1;
+  for (int ms = 0; ms < seconds * 1000; ms += 16) {
+    now += 16;
+    rig.player.Timer1Timer();
+  }
+  EXPECT_LT(rod.value[3], start);
+  sys::SetClockForTests(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,35 @@ TEST(Wires, ArrowsPointAlongTheCurrentOnlyWhenAsked) {
   }
 }
 
+// A source lifts its end b by its voltage, so current leaves b, runs through
+// the left resistor and crosses the wire from left to right. The wire's
+// current is signed from its end a to its end b; the arrow shows the flow on
+// the screen whichever way round the wire was drawn.
+TEST(Wires, ArrowsShowWhichWayTheCurrentReallyFlows) {
+  struct Case {
+    double volts;
+    bool drawn_backwards;
+    double current;  // amperes, from the wire's end a to its end b
+    bool rightwards;
+  };
+  const Case cases[] = {
+      {3, false, 0.15, true}, {3, true, -0.15, true}, {-3, false, -0.15, false}, {-3, true, 0.15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.volts) + (c.drawn_backwards ? " backwards" : ""));
+    Rig rig(700, 500);
+    const Pair pair = BuildPair(rig, c.volts);
+    if (c.drawn_backwards) std::swap(pair.wire->end_a_id, pair.wire->end_b_id);
+    rig.P().show_current_direction = 1;
+    rig.Start();
+    EXPECT_NEAR(pair.wire->solution.current, c.current, 1e-12);
+    EXPECT_NEAR(pair.left->current, std::fabs(c.current) * (c.volts > 0 ? 1 : -1), 1e-12);
+    // The strokes of an arrow lie behind its tip at the wire's middle (349, 200).
+    const int behind = c.rightwards ? 341 : 357, ahead = c.rightwards ? 357 : 341;
+    EXPECT_TRUE(Ink(rig.surface, behind, 198) && Ink(rig.surface, behind, 201));
+    EXPECT_FALSE(Ink(rig.surface, ahead, 198) && Ink(rig.surface, ahead, 201));
+  }
+}
+
 TEST(Wires, BendPointsCurvesAndEndsWithoutATerminal) {
   Rig rig(700, 500);
   const Pair pair = BuildPair(rig, 3);
@@ -344,6 +373,30 @@ TEST(BlackBoxes, CoverWhatLiesBeneathButNotItsCurrent) {
   EXPECT_EQ(rig.surface.Pixel(150, 180), gfx::clBlack);
   EXPECT_EQ(rig.surface.Pixel(269, 249), gfx::clBlack);
   EXPECT_NEAR(pair.left->current, 3.0 / 20, 1e-9);
+}
+
+// A built-in picture is drawn when it is first drawn on the scene, not when
+// it is made: its size, known before, must be its drawing's, and the pixels
+// (and a transparency asked for before them) those of the drawing.
+TEST(BuiltInPictures, SizesAreKnownBeforeTheyAreDrawnAndMatchTheDrawing) {
+  BitmapPictureMaker maker;
+  for (int slot = -1; slot <= kPictureSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const gfx::Bitmap drawn = slot < 0 || slot >= kPictureSlots ? gfx::Bitmap() : BuiltInSlotPicture(slot);
+    const PictureSize size = BuiltInSlotSize(slot);
+    EXPECT_EQ(size.width, drawn.Width());
+    EXPECT_EQ(size.height, drawn.Height());
+    PicturePtr lazy = maker.BuiltIn(slot);
+    ASSERT_EQ(lazy != nullptr, !drawn.Empty());
+    if (!lazy) continue;
+    EXPECT_EQ(lazy->Width(), drawn.Width());
+    lazy->MakeTransparent(kWhite);
+    const gfx::Bitmap* pixels = BitmapOf(lazy.get());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->transparent);
+    EXPECT_EQ(pixels->transparent_color, gfx::Color(kWhite));
+    EXPECT_EQ(pixels->Pixel(drawn.Width() / 2, drawn.Height() / 2), drawn.Pixel(drawn.Width() / 2, drawn.Height() / 2));
+  }
 }
 
 }  // namespace

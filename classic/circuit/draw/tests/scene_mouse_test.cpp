@@ -429,6 +429,41 @@ TEST_F(Mouse, GraphWindowButtonsAndOrigin) {
   EXPECT_EQ(g.origin_dx, -50);
 }
 
+// A window of any size is drawn with its top-left corner at (x - 120, y - 120);
+// its buttons and its origin are hit where they are drawn.
+TEST_F(Mouse, GraphWindowButtonsAreHitWhereTheyAreDrawnWhateverTheSize) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{300, 200}, Case{240, 240}, Case{160, 320}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    clear_scene(s);
+    GRAPH_WINDOW_REC& g = s.graph_window_table[0];
+    g.in_use = 1;
+    g.x = 400;
+    g.y = 300;
+    g.state = 2;
+    s.graph_bitmaps[0] = rig.maker.Blank(c.w, c.h);
+    rig.Start();
+    // 记录 spans W-100 to W-72 of the top 17 rows, drawn from (280, 180).
+    const int right = 280 + c.w;
+    Click({right - 110, 185});  // left of it: nothing
+    EXPECT_EQ(g.state, 2);
+    Click({right - 86, 180 + 20});  // below it: nothing
+    EXPECT_EQ(g.state, 2);
+    Click({right - 86, 185});
+    EXPECT_EQ(g.state, 1);
+    Click({right - 54, 185});
+    EXPECT_EQ(g.state, 2);
+    Click({right - 22, 197});
+    EXPECT_EQ(g.state, 3);
+    // The origin, 60 left of and below the bitmap's centre.
+    Press({280 + c.w / 2 - 60, 180 + c.h / 2 + 60});
+    EXPECT_TRUE(s.mouse.graph_origin_drag);
+    Release({280 + c.w / 2 - 60, 180 + c.h / 2 + 60});
+  }
+}
+
 // ---- rotation ---------------------------------------------------------------------
 
 TEST_F(Mouse, FourQuarterTurnsGiveBackThePictureBitForBit) {

@@ -8,6 +8,7 @@
 
 #include "classic/circuit/model/variables.h"
 #include "platform/io/files.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -79,7 +80,11 @@ TEST_F(Programs, ExpressionsEvaluateLeftToRightWithinALevel) {
       {"fd(3)", 1},
       {"abs(0-3)+fabs(0-1)", 4},
       {"cos(0)+exp(0)+tg(0)", 2},
-      {"((1+2))*3", 9},
+      {"(1+2)*3", 9},
+      {"(2)", 2},
+      // One enclosing pair is taken off a node, not every one.
+      {"((2))", std::nullopt},
+      {"((1+2))*3", std::nullopt},
       {"1/0", std::nullopt},
       {"x*2", -5},
       {"2*x", -5},
@@ -138,6 +143,34 @@ TEST_F(Programs, ConditionsJoinStrictlyLeftToRight) {
   };
   for (const Case& c : cases) EXPECT_EQ(programs.eval_condition(c.text), c.result) << c.text;
   EXPECT_EQ(programs.eval_condition(std::string(100, '1') + "<2"), -1);
+}
+
+// Both connectives over every pair of truth values, the false side first and last.
+TEST_F(Programs, ConnectivesFollowTheirTruthTables) {
+  const char* truth[] = {"1>2", "1<2"};
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      const std::string A = truth[a], B = truth[b];
+      EXPECT_EQ(programs.eval_condition(A + "和" + B), a && b) << A << " 和 " << B;
+      EXPECT_EQ(programs.eval_condition(A + "或" + B), a || b) << A << " 或 " << B;
+    }
+  }
+  // In a program: the block runs only when the condition holds.
+  Var("A", "1");
+  Var("B", "0");
+  Var("hit", "0");
+  ASSERT_TRUE(Run({"hit=0", "判断1:(A=1和B=1)", "hit=1", "结束判断1", "判断2:(B=1或A=1)", "hit=hit+10", "结束判断2"}));
+  EXPECT_EQ(Value("hit"), "10");
+}
+
+// The assignment fails with its code when the expression keeps a second pair.
+TEST_F(Programs, ARedundantSecondPairFailsTheAssignment) {
+  Var("v", "0");
+  EXPECT_TRUE(Run({"v=(2)"}));
+  EXPECT_EQ(Value("v"), "2");
+  EXPECT_FALSE(Run({"v=((2))"}));
+  EXPECT_EQ(programs.error_code, kProgramAssignmentFailed);
+  EXPECT_EQ(programs.error_line, 0);
 }
 
 TEST_F(Programs, ConditionalBlocksRunOrSkipToTheirOwnEnd) {
@@ -225,7 +258,12 @@ class Desktop : public Programs {
     Programs::SetUp();
     folder = io::JoinPath(io::TempFolder(), "desktop");
     std::filesystem::create_directories(folder);
-    for (const char* name : {"讲义.htm", "ring.wav", "setup.sh", "tool"}) io::WriteFileAtomic(io::JoinPath(folder, name), "x");
+    for (const char* name : {"讲义.htm", "ring.wav", "setup.sh", "tool", "login.csh"})
+      io::WriteFileAtomic(io::JoinPath(folder, name), "x");
+    io::WriteFileAtomic(io::JoinPath(folder, "chime.wav"), "x");
+    std::filesystem::create_directories(io::JoinPath(folder, "http:"));
+    std::filesystem::remove(io::JoinPath(folder, "passwd.htm"));
+    std::filesystem::create_symlink("/etc/passwd", io::JoinPath(folder, "passwd.htm"));
     std::filesystem::permissions(io::JoinPath(folder, "tool"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     io::WriteFileAtomic(io::JoinPath(io::TempFolder(), "outside.htm"), "x");
@@ -237,13 +275,44 @@ class Desktop : public Programs {
 TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
   ASSERT_TRUE(Run({"打开(http://www.quillmark.cn/a b)", "打开(mailto:t@quillmark.cn)", "打开(HTTPS://x.cn)",
                    "打开(讲义.htm)", "打开(missing.htm)", "打开(../outside.htm)", "打开(/etc/passwd)",
-                   "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm"}));
+                   "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm",
+                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)"}));
   EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"http://www.quillmark.cn/ab", "mailto:t@quillmark.cn",
-                                                      "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm")}));
+                                                      "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm"),
+                                                      "http:/../../../../bin/sh"}));
   programs.program_folder.clear();
   ui.shell_opens.clear();
   ASSERT_TRUE(Run({"打开(讲义.htm)"}));
   EXPECT_TRUE(ui.shell_opens.empty());
+}
+
+// A program that loops, or runs at every step, hands each target out once per
+// run and at most once a second; the budget still stops a loop that never ends.
+TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  const std::vector<std::string> flood = {"循环1:(1<2)", "打开(https://example.invalid/x)", "播放声音(ring.wav)",
+                                          "打开(讲义.htm)", "结束循环1"};
+  EXPECT_FALSE(Run(flood));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"https://example.invalid/x", io::JoinPath(folder, "讲义.htm")}));
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{io::JoinPath(folder, "ring.wav")});
+  // The next steps within the second add nothing; a second later each goes once more.
+  const std::vector<std::string> once = {"打开(https://example.invalid/x)", "播放声音(ring.wav)", "播放声音(chime.wav)"};
+  now += 999;
+  EXPECT_TRUE(Run(once));
+  EXPECT_EQ(ui.shell_opens.size(), 2u);
+  EXPECT_EQ(ui.sounds.size(), 2u);  // chime, never played before, goes at once
+  now += 1;
+  EXPECT_TRUE(Run(once));
+  EXPECT_EQ(ui.shell_opens.size(), 3u);
+  EXPECT_EQ(ui.sounds.size(), 3u);
+  EXPECT_EQ(ui.sounds.back(), io::JoinPath(folder, "ring.wav"));
+  // Within one run the same line reached twice goes once, whatever the clock.
+  now += 5000;
+  EXPECT_TRUE(Run({"打开(https://example.invalid/x)", "打开(https://example.invalid/x)"}));
+  EXPECT_EQ(ui.shell_opens.size(), 4u);
+  sys::SetClockForTests(nullptr);
 }
 
 TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {

@@ -4,6 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
@@ -11,6 +18,8 @@
 #include "classic/circuit/model/tests/test_support.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace volt {
@@ -115,6 +124,49 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
             VoltPlayer::Start::kProgramUnreadable);
 }
 
+// Run as a separate process by PrivateFolder.MakingOrRemovingItFailsIsSaid,
+// so that its private folder is its own: $TMPDIR is a file, where no folder
+// can be made, and a file of the folder is made immutable before the end.
+TEST(PrivateFolderChild, StartsAndEnds) {
+  const char* report = std::getenv("TORVANE_VOLT_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of PrivateFolder.MakingOrRemovingItFailsIsSaid";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  RecordingHost host;
+  SizePictureMaker maker;
+  VoltPlayer player{host, maker};
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+  b.Wire(cell.node_b, cell.node_a);
+  const bool started =
+      player.StartFromProgram(Program({Bytes(TextOf(*s)), Bytes("fuse"), Bytes("bell"), BmpOfSize(4, 4)})) ==
+      VoltPlayer::Start::kStarted;
+  const std::string folder = player.unpack_folder;
+  const std::string pinned = io::JoinPath(folder, kExperimentTempName);
+  const bool immutable = std::system(("chattr +i '" + pinned + "' 2>/dev/null").c_str()) == 0;
+  player.RemoveUnpackFolder();
+  if (immutable) std::system(("chattr -i '" + pinned + "'").c_str());
+  std::filesystem::remove_all(folder);
+  std::string out = std::string(started ? "started" : "refused") + (immutable ? "" : " no-chattr");
+  for (const auto& m : ui.messages) out += "\n" + m.text;
+  std::ofstream(report) << out;
+}
+
+TEST(PrivateFolder, MakingOrRemovingItFailsIsSaid) {
+  const std::string folder = io::TempFolder();
+  const std::string report = io::JoinPath(folder, "volt_report"), not_a_folder = io::JoinPath(folder, "plain");
+  ASSERT_TRUE(io::WriteFileAtomic(not_a_folder, "x"));
+  const int status = io::testing::RunThisProgramAs(
+      "PrivateFolderChild.*", {{"TORVANE_VOLT_REPORT", report}, {"TMPDIR", not_a_folder}});
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream in(report);
+  const std::string seen(std::istreambuf_iterator<char>(in), {});
+  if (seen.find("no-chattr") != std::string::npos) GTEST_SKIP() << "no immutable files here: " << seen;
+  // The player still starts, in a folder made where it could be.
+  EXPECT_EQ(seen, std::string("started\n") + kMsgTempCreateFailed + "\n" + kMsgTempRemoveFailed);
+}
+
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
   auto s = MakeScene();
   SceneBuilder b(*s);
@@ -207,13 +259,66 @@ TEST_F(PlayerTest, GeneratorMakesEveryTickAStep) {
   EXPECT_EQ(host.variable_updates, 3);
 }
 
-TEST_F(PlayerTest, RodRedrawsEveryTickWithoutSolving) {
-  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2); });
+TEST_F(PlayerTest, RodRedrawsWhenItMovesWithoutSolving) {
+  uint32_t now = 10000;
+  sys::SetClockForTests([&now] { return now; });
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2).value[3] = 100; });
   scene.part_table[0].current = 42;  // a solve would clear it
   player.Timer1Timer();
   player.Timer1Timer();
+  EXPECT_EQ(host.draws, 3);  // the drawing that steps the rod is the window's; here it never steps
+  // Within 100 ms of its last step the rod stays where it is: no redraw.
+  scene.clocks.rod_step_clock[0] = now - 99;
+  player.Timer1Timer();
   EXPECT_EQ(host.draws, 3);
+  now += 1;
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 4);
+  // Off its rails it is put back at once.
+  scene.clocks.rod_step_clock[0] = now;
+  scene.part_table[0].value[3] = 240;
+  player.Timer1Timer();
+  EXPECT_EQ(host.draws, 5);
   EXPECT_EQ(scene.part_table[0].current, 42);
+  sys::SetClockForTests(nullptr);
+}
+
+// What keeps a tick worth running, each on a settled series circuit.
+TEST_F(PlayerTest, TicksAreNeededOnlyWhileSomethingCanChange) {
+  StartWith([](VoltScene&, SceneBuilder& b) {
+    const PART_REC& cell = b.Part(kDryCell, 1, 1.5);
+    const PART_REC& r = b.Part(kResistor, 2);
+    b.Wire(cell.node_b, r.node_a);
+    b.Wire(r.node_b, cell.node_a);
+  });
+  EXPECT_FALSE(player.NeedsTicks());
+  struct Case {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  PART_REC& cell = scene.part_table[0];
+  PART_REC& other = scene.part_table[1];
+  const Case cases[] = {
+      {"a pending step", [&] { player.step_request = 1; }, [&] { player.step_request = 0; }},
+      {"a recording graph window", [&] { scene.graph_window_table[0].in_use = 1, scene.graph_window_table[0].state = 1; },
+       [&] { scene.graph_window_table[0].state = 2; }},
+      {"a note with live values", [&] { scene.note_table[0].in_use = 1, scene.note_table[0].has_fields = 1; },
+       [&] { scene.note_table[0].has_fields = 0; }},
+      {"a rod", [&] { other.kind = kRodOnRails; }, [&] { other.kind = kResistor; }},
+      {"a generator", [&] { other.kind = kDcGenerator; }, [&] { other.kind = kResistor; }},
+      {"a motor", [&] { other.kind = kDcMotor; }, [&] { other.kind = kResistor; }},
+      {"an induced voltage", [&] { other.kind = kCoilAndMagnet, other.value[1] = 2e-5; },
+       [&] { other.kind = kResistor, other.value[1] = 0; }},
+      {"a bell at its current", [&] { other.kind = kBell, other.value[3] = std::fabs(other.current); },
+       [&] { other.kind = kResistor, other.value[3] = 0; }},
+      {"a short not yet warned of", [&] { cell.current = 2e10; }, [&] { player.step_request = -1; }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    EXPECT_TRUE(player.NeedsTicks()) << c.what;
+    c.undo();
+    EXPECT_FALSE(player.NeedsTicks()) << c.what;
+  }
 }
 
 TEST_F(PlayerTest, IdleTickOnlyScans) {

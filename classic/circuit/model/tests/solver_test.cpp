@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
 
 #include "classic/circuit/model/quantities.h"
@@ -349,6 +350,64 @@ TEST(Solver, FirstDoubleThrowBranchIsTheReference) {
   s->spdt_table[0].position = 1;  // now the right throw is open
   ASSERT_TRUE(SolveCircuit(*s).solved);
   EXPECT_NEAR(r.current, 1.5e-14, 1e-16);
+}
+
+// A cell on the blade's pivot and a load on each throw: the blade feeds the
+// throw it rests on and only that one; raised, it feeds neither.
+TEST(Solver, DoubleThrowSwitchFeedsTheLoadOnItsThrow) {
+  struct Case {
+    int32_t position;
+    double left, right;  // amperes through the load on each throw
+  };
+  const Case cases[] = {{1, 1.0, 0}, {2, 0, 0.5}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    auto s = MakeScene();
+    SceneBuilder b(*s);
+    const SPDT_REC& spdt = b.Spdt(c.position);
+    const PART_REC& cell = b.Part(kDryCell, 0, 3);
+    const PART_REC& left = b.Part(kResistor, 3);
+    const PART_REC& right = b.Part(kResistor, 6);
+    b.Wire(cell.node_b, spdt.terminal[1].id);
+    b.Wire(spdt.terminal[0].id, left.node_a);
+    b.Wire(spdt.terminal[2].id, right.node_a);
+    b.Wire(left.node_b, cell.node_a);
+    b.Wire(right.node_b, cell.node_a);
+    ASSERT_TRUE(SolveCircuit(*s).solved);
+    // An open throw still leaks through its 1e14 ohms.
+    EXPECT_NEAR(left.current, c.left, 1e-12);
+    EXPECT_NEAR(right.current, c.right, 1e-12);
+    EXPECT_NEAR(cell.current, c.left + c.right, 1e-12);
+    EXPECT_NEAR(left.potential_a - left.potential_b, 3 * c.left, 1e-9);
+    EXPECT_NEAR(right.potential_a - right.potential_b, 6 * c.right, 1e-9);
+  }
+}
+
+// The commutator keeps the generator's voltage of one sign: the rectified
+// sine of the coil angle, peak 0.1 x field x speed, driving its load the
+// same way at every angle. The AC machine's voltage changes sign with it.
+TEST(Solver, GeneratorVoltageFollowsTheCoilAngle) {
+  const double pi = std::numbers::pi;
+  for (const double angle : {0.0, pi / 6, pi / 3, pi / 2, 2 * pi / 3, pi, 4 * pi / 3, 7 * pi / 4}) {
+    for (const int32_t kind : {kDcGenerator, kAcGenerator}) {
+      SCOPED_TRACE(std::to_string(kind) + " at " + std::to_string(angle));
+      auto s = MakeScene();
+      SceneBuilder b(*s);
+      PART_REC& gen = b.Part(kind, 1);
+      gen.value[3] = angle;
+      gen.value[4] = 2;  // field factor
+      gen.value[5] = 5;  // speed factor: a peak of 1 V
+      const PART_REC& load = b.Part(kResistor, 4);
+      b.Wire(gen.node_b, load.node_a);
+      b.Wire(load.node_b, gen.node_a);
+      ASSERT_TRUE(SolveCircuit(*s).solved);
+      const double coil = std::sin(angle - pi / 2);  // -cos(angle)
+      const double emf = kind == kDcGenerator ? -std::fabs(coil) : coil;
+      EXPECT_NEAR(gen.value[1], emf, 1e-12);
+      EXPECT_NEAR(load.current, emf / 5, 1e-12);
+      EXPECT_NEAR(gen.potential_b - gen.potential_a, emf * 4 / 5, 1e-9);
+    }
+  }
 }
 
 TEST(Solver, RelayContactConductsOnlyWhenPulledIn) {

@@ -1,0 +1,53 @@
+#include "platform/ui/quit_on_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace {
+
+// Run as a separate process by QuitOnSignals.EachSignalClosesTheWindowAndEndsTheLoop:
+// the signal named in TORVANE_SIGNAL arrives before the loop runs; the loop
+// must close the window and end, and the child says what it saw.
+TEST(QuitOnSignalsChild, ClosesOnItsSignal) {
+  const char* signal_number = std::getenv("TORVANE_SIGNAL");
+  const char* report = std::getenv("TORVANE_SIGNAL_REPORT");
+  if (!signal_number || !report) GTEST_SKIP() << "only run as the child of QuitOnSignals";
+  ui::Form form;
+  bool closed = false;
+  form.on_close = [&](ui::CloseAction&) { closed = true; };
+  ui::Application* app = ui::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  app->SetMainForm(&form);
+  ui::QuitOnSignals quit(form);
+  kill(getpid(), std::atoi(signal_number));
+  app->Run();
+  std::ofstream(report) << (closed ? "closed" : "open") << (app->Terminated() ? " ended" : " running");
+}
+
+TEST(QuitOnSignals, EachSignalClosesTheWindowAndEndsTheLoop) {
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const std::string report = io::JoinPath(io::TempFolder(), "signal_" + std::to_string(signo));
+    const int status = io::testing::RunThisProgramAs(
+        "QuitOnSignalsChild.*", {{"TORVANE_SIGNAL", std::to_string(signo)}, {"TORVANE_SIGNAL_REPORT", report}});
+    // Killed by the signal, the child would have written nothing.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "closed ended");
+  }
+}
+
+}  // namespace
