@@ -1,5 +1,6 @@
 #include "circuit/pictures/graphics_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,16 +19,27 @@ namespace {
 constexpr double kArrowCurrent = 1e-6;
 constexpr double kCurveArrowCurrent = 0.0001;
 // A click grabs a bend point below this city-block distance, and hits a
-// segment when its two distances exceed the segment's length by less than
-// kSegmentSlack.
+// segment when it lies closer to it than kSegmentReach. (A reach measured as
+// the two end distances against the length grows with the segment: beside a
+// long straight run it took clicks half a finger away, so a click on one
+// wire picked a neighbour too, and Delete took both.)
 constexpr int64_t kGrabReach = 10;
-constexpr double kSegmentSlack = 12;
+constexpr double kSegmentReach = 6;
 constexpr int64_t kBandPointReach = 5;
 constexpr int kMaxWidth = 6;
 constexpr int kDefaultWidth = 2;
 
 int64_t CityBlock(const gfx::Point& p, int x, int y) {
   return std::llabs(int64_t{p.x} - x) + std::llabs(int64_t{p.y} - y);
+}
+
+// How far (x, y) lies from the segment from p to q.
+double DistanceToSegment(const gfx::Point& p, const gfx::Point& q, int x, int y) {
+  const double px = p.x, py = p.y;
+  const double dx = q.x - px, dy = q.y - py;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((x - px) * dx + (y - py) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (px + t * dx), y - (py + t * dy));
 }
 
 std::string CurrentText(double magnitude) { return text::CFormat("%.6f", magnitude) + "A"; }
@@ -161,9 +173,7 @@ bool Graphics_Line::HitTest(int x, int y) {
     return true;
   }
   for (size_t i = 0; i + 1 < points_.size(); ++i) {
-    const gfx::Point& p = points_[i];
-    const gfx::Point& q = points_[i + 1];
-    if (PointDistance(p.x, p.y, x, y) + PointDistance(q.x, q.y, x, y) < PointDistance(p.x, p.y, q.x, q.y) + kSegmentSlack) {
+    if (DistanceToSegment(points_[i], points_[i + 1], x, y) < kSegmentReach) {
       selected = true;
       break;
     }

@@ -134,6 +134,8 @@ TEST_F(WireTest, ClicksGrabBendPointsBelowTenAndHitSegmentsWithSlack) {
   EXPECT_FALSE(line.PointFlags()[1]);
   EXPECT_TRUE(line.selected);
   EXPECT_TRUE(line.HitTest(50, 4));
+  // Beside the middle of a long run the reach stays what it is at its ends.
+  EXPECT_FALSE(line.HitTest(50, 20));
   EXPECT_FALSE(line.HitTest(50, 30));
   EXPECT_FALSE(line.selected);
   // The grabbed bend point follows a drag; the ends never do.
