@@ -155,14 +155,14 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   canvas.Draw(x_, y_, work_);
 
   const int text_y = text::TruncToInt(y_ - 18 - 10 * zoom_);
-  if (label_flag_ && model_ != nullptr) {
+  if (label_flag_ && model_ != nullptr && !texts_concealed_) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clBlue;
     canvas.font.style = 0;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
     canvas.TextOut(x_, text_y, LabelText());
   }
-  if (model_ != nullptr && model_->ReadResistance() > kOutOfOrderResistance) {
+  if (model_ != nullptr && !texts_concealed_ && model_->ReadResistance() > kOutOfOrderResistance) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clRed;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
@@ -194,7 +194,7 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
     circle(t.end);
     circle(t.tip);
     canvas.brush.style = gfx::BrushStyle::Clear;
-    if (number_flag_) {
+    if (number_flag_ && !texts_concealed_) {
       canvas.TextOut(text::TruncToInt(t.end.x + x_ - (8 * zoom_ + 0.5)),
                      text::TruncToInt(t.end.y + y_ - (8 * zoom_ + 5.5)), std::to_string(k + 1));
     }
