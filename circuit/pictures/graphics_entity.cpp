@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "circuit/engine/circuit_impl.h"
+#include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
 #include "platform/text/number.h"
 
@@ -209,6 +210,13 @@ std::string Graphics_Entity::LabelText() const {
   std::string label = model_->GetName();
   std::string t1, t2;
   model_->GetLabelTexts(t1, t2);
+  // A cell's E is negative when terminal 1 is its + pole, as the picture
+  // marks it; the label says the voltage from + to - (negative only for a
+  // cell the text turned round).
+  if (const auto* cell = dynamic_cast<const Twain_Joint*>(model_);
+      cell != nullptr && IsCellType(model_->TypeCode()) && cell->GetEmf() != 0) {
+    t1 = text::FloatToStr(-cell->GetEmf()) + "伏";
+  }
   if (!t1.empty() || !t2.empty()) label += "：";
   label += t1;
   if (!t2.empty()) label += t1.empty() ? t2 : "【" + t2 + "】";
