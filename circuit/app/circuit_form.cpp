@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "circuit/app/own_payload.h"
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/dialog_forms/properties_binding.h"
 #include "circuit/documents/payload.h"
@@ -17,16 +18,6 @@
 namespace circuit {
 
 namespace {
-
-// Characters (not bytes) of a UTF-8 text, so a Chinese file name is cut
-// between its characters.
-std::vector<size_t> CharacterStarts(const std::string& s) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-  }
-  return starts;
-}
 
 // Empties the private unpack folder (only what this run wrote can be in it)
 // and removes it; failures are ignored, as nothing depends on them.
@@ -47,10 +38,12 @@ std::string& UnpackFolderPath() {
 }  // namespace
 
 std::string PlayerCaption(const std::string& program_path) {
-  const std::string name = io::NameOf(program_path);
-  const std::vector<size_t> starts = CharacterStarts(name);
-  if (starts.size() <= 3) return kPlayerCaption;
-  return std::string(kPlayerCaption) + "---" + name.substr(0, starts[starts.size() - 4]);
+  std::string name = io::NameOf(program_path);
+  constexpr std::string_view kExe = ".exe";
+  if (name.size() >= kExe.size() && name.compare(name.size() - kExe.size(), kExe.size(), kExe) == 0)
+    name.resize(name.size() - kExe.size());
+  if (name.empty()) return kPlayerCaption;
+  return std::string(kPlayerCaption) + "---" + name;
 }
 
 std::string UnpackFolder() {
@@ -67,7 +60,16 @@ std::string UnpackFolder() {
 
 void LoadFromOwnExecutable(TForm1& form) {
   if (!form.manager) return;
-  const UnpackedExperiment unpacked = UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
+  const OwnPayload own = ReadOwnPayload(io::OwnExecutable());
+  if (own.status == OwnPayload::Status::kNothingBound) {
+    sys::Ui().MessageBox(kMsgNothingBound, "错误", sys::Buttons::Ok, sys::Icon::Error);
+    form.Close();
+    return;
+  }
+  const UnpackedExperiment unpacked =
+      own.status == OwnPayload::Status::kCannotOpen
+          ? UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder())
+          : UnpackCircuitPayload(own.container, io::TempFolder(), UnpackFolder());
   if (!unpacked.ok) {
     if (!unpacked.message.empty())
       sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);

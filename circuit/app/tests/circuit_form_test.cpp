@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "circuit/app/own_payload.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
@@ -36,15 +37,16 @@ class CircuitWindow : public ::testing::Test {
   sys::ScopedUi ui_;
 };
 
-TEST(PlayerCaption, TheProgramsNameLessItsLastFourCharacters) {
+TEST(PlayerCaption, TheProgramsNameLessOnlyAnExeEnding) {
   struct Case {
     std::string path, caption;
   };
   const std::string form = kPlayerCaption;
   for (const Case& c : {Case{"/opt/lab/ab.exe", form + "---ab"}, Case{"/opt/lab/experiment.exe", form + "---experiment"},
-                        Case{"/opt/lab/TorvaneCircuitPlayer", form + "---TorvaneCircuitPl"},
-                        Case{"/opt/lab/欧姆定律实验.exe", form + "---欧姆定律实验"}, Case{"/opt/lab/abc", form},
-                        Case{"/opt/lab/abcd", form + "---"}}) {
+                        Case{"/opt/lab/TorvaneCircuitPlayer", form + "---TorvaneCircuitPlayer"},
+                        Case{"/opt/lab/欧姆定律实验.exe", form + "---欧姆定律实验"}, Case{"/opt/lab/欧姆定律实验", form + "---欧姆定律实验"},
+                        Case{"/opt/lab/abc", form + "---abc"}, Case{"/opt/lab/notes.exe.txt", form + "---notes.exe.txt"},
+                        Case{"/opt/lab/.exe", form}}) {
     EXPECT_EQ(PlayerCaption(c.path), c.caption) << c.path;
   }
 }
@@ -159,6 +161,21 @@ TEST_F(CircuitWindow, ClosingRemovesOnlyThePrivateUnpackFolder) {
   EXPECT_EQ(MessageMedia::Instance()->Manager(), nullptr);
 }
 
+// A copy of the player with nothing bound to it says so and ends, rather
+// than showing an empty board.
+TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  io::SetOwnExecutableForTests(std::string(bin) + "/TorvaneCircuitPlayer");
+  TForm1 form;
+  form.load_experiment = LoadFromOwnExecutable;
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager == nullptr; }));
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, kMsgNothingBound);
+  EXPECT_EQ(scripted_.messages[0].icon, sys::Icon::Error);
+}
+
 // The built player starts maximised with an empty board when nothing is
 // bound to it.
 TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
@@ -172,7 +189,7 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
   char buf[256];
   while (fgets(buf, sizeof buf, out)) text += buf;
   EXPECT_EQ(pclose(out), 0);
-  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPl\n"), std::string::npos)
+  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPlayer\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
@@ -209,7 +226,7 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   char buf[256];
   while (fgets(buf, sizeof buf, out)) shown += buf;
   EXPECT_EQ(pclose(out), 0);
-  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联电路实验\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("picture: 元件\npicture: 元件\npicture: 导线\npicture: 导线\n"), std::string::npos) << shown;
   EXPECT_TRUE(std::filesystem::is_empty(folder.path / "tmp"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
