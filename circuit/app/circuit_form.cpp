@@ -176,6 +176,7 @@ void TForm1::FormCreate() {
   propertyWindows = std::make_unique<PropertiesWindows>(this);
   propertyWindows->board_origin = {Image1.Left(), Image1.Top()};
   BindProperties(*propertyWindows, *manager, *board);
+  createHooks = AnnotationCreation(*propertyWindows, *manager);
 }
 
 void TForm1::FormShow() {
@@ -253,8 +254,9 @@ ui::MenuItem* TForm1::Item(const std::string& name) {
 
 void TForm1::KeyDown(int key) {
   // While the edit menu's delete is enabled, its Delete shortcut does the
-  // deleting; the key itself must not do it a second time.
-  if (!board || (key == kKeyDelete && N19.Enabled())) return;
+  // deleting; the key itself must not do it a second time. Keys typed into
+  // a dialog are the dialog's: an arrow in a field must not move the board.
+  if (!board || ui::ModalWindowOpen() || (key == kKeyDelete && N19.Enabled())) return;
   board->KeyDown(key);
 }
 

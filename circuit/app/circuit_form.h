@@ -103,7 +103,8 @@ class TForm1 : public ui::Form {
   std::unique_ptr<PlayerIdle> idle;
   // The board's mouse, keys and menu commands; it holds the pending type.
   std::unique_ptr<BoardInput> board;
-  // The text and curve dialogs of a text or curve placed on the board.
+  // The text and curve dialogs of a text or curve placed on the board (no
+  // command of the player places one).
   CreateAtHooks createHooks;
   // The property dialogs, the about box and the annotations' dialogs.
   std::unique_ptr<PropertiesWindows> propertyWindows;

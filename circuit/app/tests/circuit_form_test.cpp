@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "circuit/app/own_payload.h"
+#include "circuit/dialogs/annotation_editing.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
@@ -253,6 +254,18 @@ TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndK
   ASSERT_EQ(form.manager->selectedEntities, (std::vector<Graphics_Impl*>{resistor}));
   ui::Application::Instance()->on_key_down(kKeyRight);
   EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
+  // The same key typed into a dialog is the dialog's.
+  ui::Form dialog;
+  ui::Timer typist;
+  typist.SetInterval(1);
+  typist.on_timer = [&] {
+    typist.SetEnabled(false);
+    ui::Application::Instance()->on_key_down(kKeyRight);
+    dialog.SetModalResult(ui::kMrOk);
+  };
+  typist.SetEnabled(true);
+  dialog.ShowModal();
+  EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
   // The popup's delete takes it with both its wires; the circuit is solved again.
   RunLoopFor(50);  // the idle step enables the delete items
   const int computed = form.manager->ComputationCount();
@@ -264,6 +277,29 @@ TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndK
   form.Item("N31")->Click();
   ASSERT_EQ(scripted_.shell_opens.size(), 1u);
   EXPECT_EQ(scripted_.shell_opens[0], kMakerSite);
+}
+
+// No command of the player places a curve, but the board's creation at a
+// point can: it is made in the curve dialog's window, and without a pair of
+// variables it says so.
+TEST_F(CircuitWindow, ACurvePlacedWithoutVariablesSaysItHasNone) {
+  TForm1 form;
+  form.Show();
+  RunLoopFor(20);
+  ui::Timer confirm;
+  confirm.SetInterval(1);
+  confirm.on_timer = [&] {
+    confirm.SetEnabled(false);
+    form.propertyWindows->FormOf(form.propertyWindows->curve).PressOk();
+  };
+  confirm.SetEnabled(true);
+  form.board->pendingType = kCurveType;
+  form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 400, 300);
+  ASSERT_EQ(form.manager->curves.size(), 1u);
+  EXPECT_EQ(form.manager->curves[0]->PairCount(), 0);
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, kMsgCurveWithoutVariables);
+  EXPECT_EQ(scripted_.messages[0].title, "提示");
 }
 
 }  // namespace
