@@ -156,7 +156,8 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   canvas.Draw(x_, y_, work_);
 
   const int text_y = text::TruncToInt(y_ - 18 - 10 * zoom_);
-  if (label_flag_ && model_ != nullptr && !texts_concealed_) {
+  const bool labelled = label_flag_ && model_ != nullptr && !texts_concealed_;
+  if (labelled) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clBlue;
     canvas.font.style = 0;
@@ -166,8 +167,12 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   if (model_ != nullptr && !texts_concealed_ && model_->ReadResistance() > kOutOfOrderResistance) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clRed;
+    canvas.font.style = 0;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
-    canvas.TextOut(x_, text::TruncToInt(y_ - 18 - 10 * zoom_ - 6), kOutOfOrderText);
+    // Above the picture, a line above its label when that shows, so the
+    // notice and the name stay readable both.
+    const int notice_y = labelled ? text_y - canvas.TextHeight(kOutOfOrderText) : text_y;
+    canvas.TextOut(x_, notice_y, kOutOfOrderText);
   }
 
   canvas.pen.color = gfx::clBlack;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "circuit/engine/twain_joint.h"
 #include "platform/gfx/bitmap.h"
@@ -101,6 +102,37 @@ TEST_F(WireTest, StraightArrowsPointTheWayTheCurrentFlows) {
     // Midpoint 70: the tip lies 10 pixels downstream.
     EXPECT_EQ(board.Pixel(77, 100) == gfx::clRed, current < 0) << current;
     EXPECT_EQ(board.Pixel(63, 100) == gfx::clRed, current > 0) << current;
+  }
+}
+
+// The aqua background of the current values, as rows of the board.
+std::vector<int> AquaRows(const gfx::Bitmap& b) {
+  std::vector<int> rows;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      if (b.Pixel(x, y) != gfx::clAqua) continue;
+      rows.push_back(y);
+      break;
+    }
+  }
+  return rows;
+}
+
+TEST_F(WireTest, ASelectedWireWritesItsCurrentOnceAtItsLongestRun) {
+  wire_->SetCurrentValue(-0.25);
+  for (bool curve : {false, true}) {
+    // A short run, the long one, two short ones.
+    Graphics_Line line = Line({{10, 150}, {40, 150}, {40, 40}, {60, 40}, {60, 20}, {90, 20}}, curve);
+    line.selected = true;
+    gfx::Bitmap board(300, 200);
+    board.Fill(gfx::clWhite);
+    line.Draw(board.Canvas());
+    // The runs climb the board, so each value written takes rows of its own.
+    const std::vector<int> rows = AquaRows(board);
+    ASSERT_FALSE(rows.empty()) << curve;
+    int runs = 1;
+    for (size_t i = 1; i < rows.size(); ++i) runs += rows[i] != rows[i - 1] + 1;
+    EXPECT_EQ(runs, 1) << (curve ? "curve" : "straight");
   }
 }
 
