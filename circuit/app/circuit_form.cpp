@@ -188,6 +188,11 @@ void TForm1::FormShow() {
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
+  // The experiment's time starts with its first computation on the shown
+  // board, not while it was being unpacked and read: a curve over the time
+  // starts at 0 rather than after a flat stretch as long as the start-up.
+  if (clock) clock->restart_requested = true;
+  for (Curve* c : manager->curves) c->SampleValues();
   manager->ComputeCircuit();
   Repaint();
 }

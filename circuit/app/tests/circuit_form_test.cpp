@@ -100,6 +100,21 @@ TEST_F(CircuitWindow, ShowingLoadsTheExperimentSolvesItOnceAndPaintsTheBoard) {
   EXPECT_EQ(board.Pixel(700, 500), gfx::clWhite);
 }
 
+TEST_F(CircuitWindow, TheExperimentsTimeStartsWhenTheBoardIsFirstShown) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  const auto load = form.load_experiment;
+  form.load_experiment = [load](TForm1& f) {
+    load(f);
+    // Reading a curve's variables starts the clock; a slow start follows.
+    f.clock->ElapsedSeconds();
+    RunLoopFor(300);
+  };
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  EXPECT_LT(form.clock->ElapsedSeconds(), 0.25);
+}
+
 TEST_F(CircuitWindow, TheIdleLoopSolvesOncePerPassAndWaitsForAModalWindow) {
   TForm1 form;
   int ids = 1000;
