@@ -143,10 +143,6 @@ class Graphics_Entity : public Graphics_Impl {
   }
   bool Selected() const { return selected_; }
   void SetSelected(bool selected) { selected_ = selected; }
-  // While set, Draw writes none of the picture's texts (name label, terminal
-  // numbers, the out-of-order notice): a part inside the closed black box
-  // may not give itself away by a label that reaches past the box.
-  void SetTextsConcealed(bool concealed) { texts_concealed_ = concealed; }
   bool TerminalHit() const { return terminal_hit_; }
   bool ViewChanged() const { return view_changed_; }
   void ClearViewChanged() { view_changed_ = false; }
@@ -197,7 +193,6 @@ class Graphics_Entity : public Graphics_Impl {
   bool symbol_view_ = false;
   bool label_flag_ = false;
   bool selected_ = false;
-  bool texts_concealed_ = false;
   bool terminal_hit_ = false;
   Circuit_Impl* model_ = nullptr;
   const gfx::Bitmap* current_picture_ = nullptr;

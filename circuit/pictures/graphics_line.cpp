@@ -124,7 +124,7 @@ void Graphics_Line::DrawArrows(gfx::Canvas& canvas, double current) {
     canvas.brush.style = gfx::BrushStyle::Solid;
     canvas.FillRegion(gfx::Region::FromPolygon(head, gfx::FillMode::Winding));
     canvas.brush.style = style;
-    if (selected && i == labelled) {
+    if (selected && i == labelled && !texts_concealed_) {
       canvas.pen.color = gfx::clBlue;
       canvas.brush.color = gfx::clAqua;
       canvas.brush.style = gfx::BrushStyle::Solid;
@@ -157,7 +157,7 @@ void Graphics_Line::Draw(gfx::Canvas& canvas) {
       if (arrows && std::fabs(current) > threshold) {
         // The value once, at the first piece's arrow (as for straight wires).
         const auto value = static_cast<float>(std::fabs(current));
-        DrawArrowLine(canvas, std::span(bezier).first(4), selected, value, 4, current < 0);
+        DrawArrowLine(canvas, std::span(bezier).first(4), selected && !texts_concealed_, value, 4, current < 0);
         DrawArrowLine(canvas, std::span(bezier).subspan(3), false, value, static_cast<int>(bezier.size()) - 3,
                       current < 0);
       }

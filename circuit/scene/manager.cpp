@@ -68,8 +68,7 @@ void TManager::PaintScene() {
   for (BText* t : texts) t->Draw(c);
   for (Curve* curve : curves) curve->Draw(c);
   for (Graphics_Impl* p : entities) {
-    if (auto* component = dynamic_cast<Graphics_Entity*>(p))
-      component->SetTextsConcealed(blackBoxClosed && PictureMeetsRect(*component, blackBoxRect));
+    p->SetTextsConcealed(blackBoxClosed && PictureMeetsRect(*p, blackBoxRect));
     p->Draw(c);
   }
 

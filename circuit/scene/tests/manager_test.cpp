@@ -107,19 +107,32 @@ TEST_F(ManagerTest, AClosedBlackBoxHidesWhatItHoldsAndItsLabelsUntilItIsOpened) 
   Graphics_Entity* resistor = PlaceComponent(*manager_, 8, Resistor("电阻5", 20), 340, 305);
   ASSERT_NE(resistor, nullptr);
   resistor->SetLabels(true, true);
-  Graphics_Entity* other = PlaceComponent(*manager_, 8, Resistor("电阻6", 20), 340, 380);
-  ASSERT_NE(JoinTerminals(*manager_, *resistor, 2, *other, 2, {{450, 313}, {450, 388}}), nullptr);
+  Graphics_Entity* other = PlaceComponent(*manager_, 8, Resistor("电阻6", 20), 340, 395);
+  Graphics_Line* wire = JoinTerminals(*manager_, *resistor, 2, *other, 2, {{480, 313}, {480, 403}});
+  ASSERT_NE(wire, nullptr);
+  // Selected with its current shown, the wire writes its value beside its
+  // longest run, past the box's right edge.
+  wire->direction = wire->selected = true;
+  static_cast<Wire*>(wire->GetModel())->SetCurrentValue(-0.25);
+  auto value_shown = [this] {
+    for (int y = 300; y < 420; ++y)
+      for (int x = 300; x < 600; ++x)
+        if (board_.Pixel(x, y) == gfx::clAqua) return true;
+    return false;
+  };
   const gfx::Rect label{340, 270, 500, 300};  // above the box, where the label stands
   const gfx::Rect inside{301, 301, 499, 419};
   manager_->PaintScene();
   ASSERT_GT(Drawn(board_, label), 20);
   ASSERT_GT(Drawn(board_, inside), 100);
+  ASSERT_TRUE(value_shown());
 
   manager_->blackBoxClosed = true;
   manager_->PaintScene();
   EXPECT_EQ(Drawn(board_, label), 0);
   EXPECT_EQ(Drawn(board_, inside), 0);
-  EXPECT_EQ(board_.Pixel(450, 350), kBlackBoxColor);  // over the wire
+  EXPECT_FALSE(value_shown());
+  EXPECT_EQ(board_.Pixel(480, 350), kBlackBoxColor);  // over the wire
   EXPECT_EQ(board_.Pixel(370, 313), kBlackBoxColor);  // over the resistor
   EXPECT_EQ(board_.Pixel(299, 350), gfx::clWhite);
   EXPECT_EQ(board_.Pixel(500, 350), gfx::clWhite);
@@ -135,6 +148,7 @@ TEST_F(ManagerTest, AClosedBlackBoxHidesWhatItHoldsAndItsLabelsUntilItIsOpened) 
   manager_->PaintScene();
   EXPECT_GT(Drawn(board_, label), 20);
   EXPECT_GT(Drawn(board_, inside), 100);
+  EXPECT_TRUE(value_shown());
 }
 
 TEST_F(ManagerTest, PaintingSilencesTheBoardUnlessABellRings) {
