@@ -2,8 +2,8 @@
 // The payload a player carries after its own program bytes, read without
 // those bytes (a player is some 30 MB, its payload a few kB): the
 // container's blocks with its offset made 0, as if nothing stood before
-// them. A player with nothing bound, whose stored offset points back into
-// its own program, says so instead.
+// them. A player that ends where its program image ends has nothing bound,
+// and says so instead.
 #include <cstdint>
 #include <string>
 #include <vector>
