@@ -11,6 +11,7 @@
 #include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/experiment_file.h"
 #include "platform/sys/interaction.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_state.h"
@@ -60,16 +61,16 @@ std::string UnpackFolder() {
 
 void LoadFromOwnExecutable(TForm1& form) {
   if (!form.manager) return;
-  const OwnPayload own = ReadOwnPayload(io::OwnExecutable());
-  if (own.status == OwnPayload::Status::kNothingBound) {
+  const io::FileReader program(io::OwnExecutable());
+  if (program.IsOpen() && NothingBound(program)) {
     sys::Ui().MessageBox(kMsgNothingBound, "错误", sys::Buttons::Ok, sys::Icon::Error);
     form.Close();
     return;
   }
-  const UnpackedExperiment unpacked =
-      own.status == OwnPayload::Status::kCannotOpen
-          ? UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder())
-          : UnpackCircuitPayload(own.container, io::TempFolder(), UnpackFolder());
+  // A program that cannot be opened gets the unpacking's own message.
+  const UnpackedExperiment unpacked = program.IsOpen()
+                                          ? UnpackCircuitProgram(program, io::TempFolder(), UnpackFolder())
+                                          : UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
   if (!unpacked.ok) {
     if (!unpacked.message.empty())
       sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);

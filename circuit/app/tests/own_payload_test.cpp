@@ -1,4 +1,4 @@
-// The payload after a player's own bytes, read without them.
+// Whether a player carries an experiment after its own program.
 #include "circuit/app/own_payload.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace circuit {
 namespace {
 
 // A program of `size` bytes whose ELF header says so (its section headers
-// end the file), as a linked player is.
+// end the file, as a linked player's do), its last bytes not 0.
 std::vector<uint8_t> Program(size_t size) {
   std::vector<uint8_t> p(size, 0x90);
   std::fill(p.begin(), p.begin() + 64, uint8_t{0});
@@ -25,49 +25,25 @@ std::vector<uint8_t> Program(size_t size) {
   return p;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-TEST(OwnPayload, ThePayloadAloneOrWhyThereIsNone) {
+TEST(OwnPayload, NothingIsBoundOnlyToAProgramThatEndsWithItsImage) {
   io::testing::TempFolder folder;
   const std::vector<uint8_t> program = Program(4096);
   io::PayloadWriter writer;
-  writer.Add(Bytes("names"));
-  writer.Add(Bytes("text"));
-  const std::vector<uint8_t> bound = writer.Bind(program);
-  // The blocks as the container holds them, with nothing before them.
-  std::vector<uint8_t> blocks(bound.begin() + static_cast<long>(program.size()), bound.end());
-  std::fill(blocks.end() - 4, blocks.end(), uint8_t{0});
-
-  std::vector<uint8_t> past_end = bound;
-  past_end[past_end.size() - 2] = 0x7F;  // an offset far beyond the file
-  std::vector<uint8_t> inside = bound;   // an offset back into the program: damaged, not bare
-  inside[inside.size() - 4] = 0x10;
-  inside[inside.size() - 3] = 0;
-  std::vector<uint8_t> from_inside(inside.begin() + 0x10, inside.end());
-  std::fill(from_inside.end() - 4, from_inside.end(), uint8_t{0});
-
+  writer.Add(std::string_view("text"));
+  std::vector<uint8_t> damaged = writer.Bind(program);
+  damaged[damaged.size() - 2] = 0x7F;  // a payload offset far beyond the file
   struct Case {
     const char* what;
     std::string path;
-    OwnPayload::Status status;
-    std::vector<uint8_t> container;
+    bool nothing_bound;
   };
   const std::vector<Case> cases = {
-      {"a bound player", folder.Write("bound", bound), OwnPayload::Status::kRead, blocks},
-      {"a bare player", folder.Write("bare", program), OwnPayload::Status::kNothingBound, {}},
-      {"an offset into the program", folder.Write("inside", inside), OwnPayload::Status::kRead, from_inside},
-      {"an offset past the end", folder.Write("past", past_end), OwnPayload::Status::kRead, {}},
-      {"three bytes", folder.Write("short", std::string("abc")), OwnPayload::Status::kRead, {}},
-      {"no such file", (folder.path / "missing").string(), OwnPayload::Status::kCannotOpen, {}},
+      {"a bare player", folder.Write("bare", program), true},
+      {"a bound player", folder.Write("bound", writer.Bind(program)), false},
+      {"a damaged payload", folder.Write("damaged", damaged), false},
+      {"a text, not a program", folder.Write("text", std::string("Torvane--电学")), false},
   };
-  for (const Case& c : cases) {
-    const OwnPayload read = ReadOwnPayload(c.path);
-    EXPECT_EQ(read.status, c.status) << c.what;
-    EXPECT_EQ(read.container, c.container) << c.what;
-  }
-  // The container unpacks as the whole bound file does.
-  const std::optional<io::PayloadReader> reader = io::PayloadReader::Open(blocks);
-  ASSERT_TRUE(reader.has_value());
+  for (const Case& c : cases) EXPECT_EQ(NothingBound(io::FileReader(c.path)), c.nothing_bound) << c.what;
 }
 
 }  // namespace
