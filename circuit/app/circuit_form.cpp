@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "circuit/app/own_payload.h"
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/dialog_forms/properties_binding.h"
 #include "circuit/documents/payload.h"
@@ -10,6 +11,7 @@
 #include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/experiment_file.h"
 #include "platform/sys/interaction.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_state.h"
@@ -17,16 +19,6 @@
 namespace circuit {
 
 namespace {
-
-// Characters (not bytes) of a UTF-8 text, so a Chinese file name is cut
-// between its characters.
-std::vector<size_t> CharacterStarts(const std::string& s) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-  }
-  return starts;
-}
 
 // Empties the private unpack folder (only what this run wrote can be in it)
 // and removes it; failures are ignored, as nothing depends on them.
@@ -47,10 +39,12 @@ std::string& UnpackFolderPath() {
 }  // namespace
 
 std::string PlayerCaption(const std::string& program_path) {
-  const std::string name = io::NameOf(program_path);
-  const std::vector<size_t> starts = CharacterStarts(name);
-  if (starts.size() <= 3) return kPlayerCaption;
-  return std::string(kPlayerCaption) + "---" + name.substr(0, starts[starts.size() - 4]);
+  std::string name = io::NameOf(program_path);
+  constexpr std::string_view kExe = ".exe";
+  if (name.size() >= kExe.size() && name.compare(name.size() - kExe.size(), kExe.size(), kExe) == 0)
+    name.resize(name.size() - kExe.size());
+  if (name.empty()) return kPlayerCaption;
+  return std::string(kPlayerCaption) + "---" + name;
 }
 
 std::string UnpackFolder() {
@@ -67,7 +61,16 @@ std::string UnpackFolder() {
 
 void LoadFromOwnExecutable(TForm1& form) {
   if (!form.manager) return;
-  const UnpackedExperiment unpacked = UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
+  const io::FileReader program(io::OwnExecutable());
+  if (program.IsOpen() && NothingBound(program)) {
+    sys::Ui().MessageBox(kMsgNothingBound, "错误", sys::Buttons::Ok, sys::Icon::Error);
+    form.Close();
+    return;
+  }
+  // A program that cannot be opened gets the unpacking's own message.
+  const UnpackedExperiment unpacked = program.IsOpen()
+                                          ? UnpackCircuitProgram(program, io::TempFolder(), UnpackFolder())
+                                          : UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
   if (!unpacked.ok) {
     if (!unpacked.message.empty())
       sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
@@ -174,6 +177,7 @@ void TForm1::FormCreate() {
   propertyWindows = std::make_unique<PropertiesWindows>(this);
   propertyWindows->board_origin = {Image1.Left(), Image1.Top()};
   BindProperties(*propertyWindows, *manager, *board);
+  createHooks = AnnotationCreation(*propertyWindows, *manager);
 }
 
 void TForm1::FormShow() {
@@ -185,6 +189,11 @@ void TForm1::FormShow() {
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
+  // The experiment's time starts with its first computation on the shown
+  // board, not while it was being unpacked and read: a curve over the time
+  // starts at 0 rather than after a flat stretch as long as the start-up.
+  if (clock) clock->restart_requested = true;
+  for (Curve* c : manager->curves) c->SampleValues();
   manager->ComputeCircuit();
   Repaint();
 }
@@ -251,8 +260,9 @@ ui::MenuItem* TForm1::Item(const std::string& name) {
 
 void TForm1::KeyDown(int key) {
   // While the edit menu's delete is enabled, its Delete shortcut does the
-  // deleting; the key itself must not do it a second time.
-  if (!board || (key == kKeyDelete && N19.Enabled())) return;
+  // deleting; the key itself must not do it a second time. Keys typed into
+  // a dialog are the dialog's: an arrow in a field must not move the board.
+  if (!board || ui::ModalWindowOpen() || (key == kKeyDelete && N19.Enabled())) return;
   board->KeyDown(key);
 }
 

@@ -33,8 +33,9 @@ namespace circuit {
 inline constexpr const char* kPlayerCaption = "Torvane--电学编译文件";
 
 // The window caption for a program file: the form's caption, "---" and the
-// file's name less its last four characters (its extension, on the
-// original's systems); a name of three characters or fewer adds nothing.
+// file's name less a ".exe" ending (names on Linux have none, and a bound
+// experiment is named for its class, "欧姆定律"); nothing more for an empty
+// name.
 std::string PlayerCaption(const std::string& program_path);
 
 // The private folder a bound experiment's pictures and sounds are unpacked
@@ -47,8 +48,8 @@ class TForm1;
 // How a player loads its experiment: the payload appended to its own
 // program file unpacked into the private folder, the text read into the
 // scene with the pictures and sounds it carries; every box the unpacking or
-// the reading shows is shown. A program file that cannot be read closes the
-// window.
+// the reading shows is shown. A program file that cannot be read, or a
+// player with nothing bound to it, says so and closes the window.
 void LoadFromOwnExecutable(TForm1& form);
 
 class TForm1 : public ui::Form {
@@ -102,7 +103,8 @@ class TForm1 : public ui::Form {
   std::unique_ptr<PlayerIdle> idle;
   // The board's mouse, keys and menu commands; it holds the pending type.
   std::unique_ptr<BoardInput> board;
-  // The text and curve dialogs of a text or curve placed on the board.
+  // The text and curve dialogs of a text or curve placed on the board (no
+  // command of the player places one).
   CreateAtHooks createHooks;
   // The property dialogs, the about box and the annotations' dialogs.
   std::unique_ptr<PropertiesWindows> propertyWindows;

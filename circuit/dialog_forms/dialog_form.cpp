@@ -8,6 +8,7 @@
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/combo_prompt.h"
+#include "platform/ui/dialog_keys.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font_dialog.h"
 #include "platform/ui/group_box.h"
@@ -35,6 +36,9 @@ DialogForm::DialogForm(ui::Form* owner, PropertyDialog& m)
   SetCaption(model.caption);
   SetClientSize(layout_.client_width, layout_.client_height);
   Build(layout_);
+  keys_ = std::make_unique<ui::DialogKeys>(*this);
+  keys_->on_enter = [this] { PressOk(); };
+  keys_->on_escape = [this] { PressCancel(); };
   if (auto* text_dialog = dynamic_cast<TextDialog*>(&model); text_dialog && !text_dialog->choose_font) {
     text_dialog->choose_font = [](gfx::Font& f) {
       ui::FontDialog dialog;
@@ -57,6 +61,7 @@ DialogForm::DialogForm(ui::Form* owner, PropertyDialog& m)
 
 DialogForm::~DialogForm() {
   // The catchers watch widgets, so they go first; children go before their frames.
+  keys_.reset();
   catchers_.clear();
   for (auto it = layout_.places.rbegin(); it != layout_.places.rend(); ++it) widgets_.erase(it->id);
 }

@@ -17,6 +17,7 @@
 
 namespace ui {
 class ClickCatcher;
+class DialogKeys;
 }
 
 namespace circuit {
@@ -70,6 +71,8 @@ class DialogForm : public ui::Form {
   DialogLayout layout_;
   std::map<std::string, std::unique_ptr<ui::Control>> widgets_;
   std::vector<std::unique_ptr<ui::ClickCatcher>> catchers_;
+  // Enter presses OK and Escape Cancel, as in every desktop dialog.
+  std::unique_ptr<ui::DialogKeys> keys_;
   bool pushing_ = false;
 };
 

@@ -112,9 +112,9 @@ DialogLayout Rheostat() {
 DialogLayout ResistanceBox() {
   Builder b;
   b.Place("Image1", 10, 10, 361, 241);
-  b.Place("Label1", 10, 260, 70, 20, "阻值：");
-  b.Place("Label2", 84, 260, 120, 20);
-  b.Place("Label3", 210, 260, 150, 20, "左键减小  右键增大");
+  b.Place("Label1", 10, 260, 90, 20, "当前阻值：");
+  b.Place("Label2", 104, 260, 100, 20);
+  b.Place("Label3", 208, 260, 60, 20, "欧姆");
   b.y = 284;
   return b.Done(381);
 }

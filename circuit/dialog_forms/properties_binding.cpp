@@ -32,4 +32,16 @@ void BindProperties(PropertiesWindows& windows, TManager& manager, BoardInput& b
   };
 }
 
+CreateAtHooks AnnotationCreation(PropertiesWindows& windows, TManager& manager) {
+  const auto show = [&windows](PropertyDialog& d) { windows.Show(d, DialogPlacement{}); };
+  CreateAtHooks hooks;
+  hooks.new_text = [&windows, &manager, show] {
+    return NewTextFromDialog(windows.text, manager.ListedVariables(), show);
+  };
+  hooks.new_curve = [&windows, &manager, show](bool& has_pairs) {
+    return NewCurveFromDialog(windows.curve, manager.ListedVariables(), show, has_pairs);
+  };
+  return hooks;
+}
+
 }  // namespace circuit

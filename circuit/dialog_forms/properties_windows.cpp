@@ -2,6 +2,7 @@
 
 #include "platform/ui/bevel.h"
 #include "platform/ui/click_catcher.h"
+#include "platform/ui/dialog_keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/local_loop.h"
 #include "platform/ui/speed_button.h"
@@ -47,12 +48,14 @@ struct AboutForm::Parts {
         Label1(f),
         SpeedButton1(f),
         link1(Label1),
-        link2(Label2) {}
+        link2(Label2),
+        keys(f) {}
   ui::Label Label2, Label3, Label4;
   ui::BevelLine Bevel1;
   ui::Label Label1;
   ui::SpeedButton SpeedButton1;
   ui::ClickCatcher link1, link2;
+  ui::DialogKeys keys;
 };
 
 AboutForm::AboutForm(ui::Form* owner) : ui::Form(owner), parts_(std::make_unique<Parts>(*this)) {
@@ -81,6 +84,7 @@ AboutForm::AboutForm(ui::Form* owner) : ui::Form(owner), parts_(std::make_unique
   p.SpeedButton1.SetCaption("确 定");
   p.SpeedButton1.SetBounds(140, 150, 80, 28);
   p.SpeedButton1.on_click = [this] { SetModalResult(ui::kMrOk); };
+  p.keys.on_enter = p.keys.on_escape = [this] { SetModalResult(ui::kMrOk); };
   p.link1.on_click = [this] { Label1Click(); };
   p.link2.on_click = [this] { Label1Click(); };
 }

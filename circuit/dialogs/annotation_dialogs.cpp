@@ -113,8 +113,9 @@ CurveDialog::CurveDialog() : PropertyDialog("TForm3", "曲线", kCurveFields) {
   for (size_t i = 0; i < kSwatches.size(); ++i) {
     AddControl(kSwatches[i], ControlState::Kind::Swatch, "      ").color = colours[i];
   }
+  // The preview is drawn when the dialog shows (every dialog is made when
+  // the player starts, and its lettering is not needed before then).
   preview_.SetSize(kPreviewWidth, kPreviewHeight);
-  DrawPreview();
 }
 
 void CurveDialog::SetScaleTexts(double x_per_cell, double y_per_cell) {

@@ -1,5 +1,10 @@
 #include "circuit/dialogs/annotation_editing.h"
 
+#include <memory>
+
+#include "platform/gfx/color.h"
+#include "platform/sys/interaction.h"
+
 namespace circuit {
 
 bool EditText(BText &text, TextDialog &dialog, const std::vector<Variable *> &variables,
@@ -42,6 +47,32 @@ bool EditCurve(Curve &curve, CurveDialog &dialog, const std::vector<Variable *> 
   state.y_caption = dialog.Text("Edit4");
   curve.ApplyDialog(state, variables);
   return true;
+}
+
+BText *NewTextFromDialog(TextDialog &dialog, const std::vector<Variable *> &variables, const ShowDialog &show) {
+  auto text = std::make_unique<BText>();
+  dialog.editing = false;
+  dialog.lines.clear();
+  dialog.SetVariableEntries(text->DialogState(variables).variable_entries);
+  if (show) show(dialog);
+  dialog.Closed();
+  if (!dialog.accepted) return nullptr;
+  text->SetContent(dialog.lines, variables, dialog.font);
+  return text.release();
+}
+
+Curve *NewCurveFromDialog(CurveDialog &dialog, const std::vector<Variable *> &variables, const ShowDialog &show,
+                          bool &has_pairs) {
+  has_pairs = false;
+  auto curve = std::make_unique<Curve>();
+  curve->background = gfx::clWhite;
+  if (!EditCurve(*curve, dialog, variables, show)) return nullptr;
+  int asked = 0;
+  for (size_t row = 0; row < 4; ++row) asked += dialog.Entry(2 * row) > 0 && dialog.Entry(2 * row + 1) > 0;
+  has_pairs = curve->PairCount() > 0;
+  if (!has_pairs || curve->PairCount() < asked)
+    sys::Ui().MessageBox(kMsgCurveWithoutVariables, "提示", sys::Buttons::Ok, sys::Icon::Information);
+  return curve.release();
 }
 
 }  // namespace circuit

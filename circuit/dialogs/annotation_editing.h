@@ -21,4 +21,18 @@ bool EditText(BText &text, TextDialog &dialog, const std::vector<Variable *> &va
 bool EditCurve(Curve &curve, CurveDialog &dialog, const std::vector<Variable *> &variables,
                const ShowDialog &show);
 
+// What a new text or curve says when none of its rows names two variables
+// that exist.
+inline constexpr const char *kMsgCurveWithoutVariables = "曲线没有关联变量";
+
+// A new text or curve for the board, made in its dialog (the text dialog
+// emptied first); null when the dialog was cancelled. A new curve is white
+// and takes the dialog's origin, scales and the rows that name two
+// variables, in the rows' colours; when a row it was given names a variable
+// that does not exist, or none is given, it says so (and `has_pairs` tells
+// whether any pair was made).
+BText *NewTextFromDialog(TextDialog &dialog, const std::vector<Variable *> &variables, const ShowDialog &show);
+Curve *NewCurveFromDialog(CurveDialog &dialog, const std::vector<Variable *> &variables, const ShowDialog &show,
+                          bool &has_pairs);
+
 }  // namespace circuit

@@ -152,11 +152,9 @@ std::array<int, 6> BoxDigits(float resistance) {
   return d;
 }
 
-ResistanceBoxDialog::ResistanceBoxDialog()
-    : PropertyDialog("TForm10", "变阻箱", {}), boxPicture(ResistanceBoxFaces()) {
+ResistanceBoxDialog::ResistanceBoxDialog() : PropertyDialog("TForm10", "变阻箱", {}) {
   AddControl("Image1", ControlState::Kind::Image);
   AddControl("Label2", ControlState::Kind::Label, "999999");
-  DrawDials();
 }
 
 const gfx::Bitmap* ResistanceBoxDialog::Picture(const std::string& id) const {
@@ -170,6 +168,10 @@ void ResistanceBoxDialog::Show() {
 }
 
 void ResistanceBoxDialog::DrawDials() {
+  // The faces are drawn the first time the dialog shows: every dialog is
+  // made when the player starts, and drawing them (with their lettering)
+  // was a good part of that.
+  if (boxPicture.Empty()) boxPicture = ResistanceBoxFaces();
   shown_ = boxPicture;
   shown_.SetSize(kPictureWidth, kPictureHeight);
   gfx::Canvas& c = shown_.Canvas();

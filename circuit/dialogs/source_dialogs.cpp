@@ -82,14 +82,17 @@ bool PackDialog::Confirm() {
 SupplyDialog::SupplyDialog() : PropertyDialog("TForm7", "超级电源", kSupplyFields) {}
 
 void SupplyDialog::Show() {
-  PutValue("Edit1", emf);
+  // As for the pack: the field takes no sign, so the supply's polarity stays
+  // what it was (a negative voltage would come back as the field's default).
+  negative_ = emf < 0;
+  PutValue("Edit1", std::fabs(emf));
   PutValue("Edit2", internalResistance);
 }
 
 bool SupplyDialog::Confirm() {
   float e = 0, r = 0;
   if (!Read("Edit1", e) || !Read("Edit2", r)) return false;
-  emf = e;
+  emf = negative_ ? -e : e;
   internalResistance = r;
   return true;
 }

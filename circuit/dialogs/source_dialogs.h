@@ -51,6 +51,9 @@ class SupplyDialog : public PropertyDialog {
  protected:
   void Show() override;
   bool Confirm() override;
+
+ private:
+  bool negative_ = false;
 };
 
 }  // namespace circuit

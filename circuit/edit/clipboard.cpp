@@ -1,7 +1,7 @@
 // Copy, paste and delete on the board's selection.
 #include <algorithm>
 
-#include "circuit/edit/board_geometry.h"
+#include "circuit/scene/board_geometry.h"
 #include "circuit/edit/commands.h"
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"

@@ -105,27 +105,28 @@ std::pair<int, int> CreationOffset(ComponentType type) {
 Circuit_Impl* NewDefaultModel(ComponentType type, const std::string& name, int* id_count, int* column_count) {
   Circuit_Impl* model = nullptr;
   switch (type) {
-    // Cells: R, then E (the reader keeps a cell's E as its text gives it).
+    // Cells: R, then E, negative as for every cell whose + pole is its
+    // terminal 1 (the reader keeps a cell's E as its text gives it).
     case 1:
-      model = FromValues(type, {0.1, 1.5}, id_count, column_count);
+      model = FromValues(type, {0.1, -1.5}, id_count, column_count);
       break;
     case 2:
-      model = FromValues(type, {0.4, 6}, id_count, column_count);
+      model = FromValues(type, {0.4, -6}, id_count, column_count);
       break;
     case 3:
-      model = FromValues(type, {0.5, 9}, id_count, column_count);
+      model = FromValues(type, {0.5, -9}, id_count, column_count);
       break;
     case 4:
-      model = FromValues(type, {2, 20}, id_count, column_count);
+      model = FromValues(type, {2, -20}, id_count, column_count);
       break;
     case 5:
-      model = FromValues(type, {0.2, 1.2}, id_count, column_count);
+      model = FromValues(type, {0.2, -1.2}, id_count, column_count);
       break;
     case 6:
-      model = FromValues(type, {0.1, 2}, id_count, column_count);
+      model = FromValues(type, {0.1, -2}, id_count, column_count);
       break;
     case 7:
-      model = FromValues(type, {0.4, 8}, id_count, column_count);
+      model = FromValues(type, {0.4, -8}, id_count, column_count);
       break;
     case 8:
       model = FromValues(type, {100}, id_count, column_count);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "circuit/edit/board_geometry.h"
+#include "circuit/scene/board_geometry.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/manager.h"

@@ -1,6 +1,6 @@
 // Dragging the selection, drawing a wire from terminal to terminal through
 // bend points, and linking a wire element again to the parts it names.
-#include "circuit/edit/board_geometry.h"
+#include "circuit/scene/board_geometry.h"
 #include "circuit/edit/commands.h"
 #include "circuit/engine/multi_joint.h"
 #include "circuit/engine/names.h"

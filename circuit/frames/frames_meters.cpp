@@ -185,7 +185,9 @@ void AddMeterFrames(std::vector<FrameRecipe>& out) {
   out.push_back({"电流表2", [] { return MeterSymbolPicture("A", true); }});
   out.push_back({"电流计", GalvanometerPicture});
   out.push_back({"电流计2", [] { return MeterSymbolPicture("G", false); }});
-  out.push_back({"数字电压表", [] { return DigitalMeterPicture("V", 19); }});
+  // The voltmeter reads terminal 2's potential less terminal 1's, so its +
+  // is terminal 2, on the right; the ammeter reads the current into terminal 1.
+  out.push_back({"数字电压表", [] { return DigitalMeterPicture("V", 83); }});
   out.push_back({"数字电流表", [] { return DigitalMeterPicture("A", 83); }});
   out.push_back({"数字欧姆表", [] { return DigitalMeterPicture("Ω", 19); }});
   out.push_back({"电阻计2", [] { return MeterSymbolPicture("Ω", false); }});

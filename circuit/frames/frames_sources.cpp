@@ -14,10 +14,11 @@ constexpr gfx::Color kLight = gfx::Rgb(250, 250, 250);
 constexpr gfx::Color kCellBlue = gfx::Rgb(30, 90, 170);
 constexpr gfx::Color kAcid = gfx::Rgb(50, 50, 56);
 
-// A dry cell lying with its positive cap at x0.
+// A dry cell lying with its positive cap (red, as the + pole of every
+// source is marked) at x0.
 void DryCell(Art& a, int x0, int top, int bottom, int length) {
   const int mid = (top + bottom) / 2;
-  a.Box(x0, mid - 4, x0 + 6, mid + 5, kMetal);
+  a.Box(x0, mid - 4, x0 + 6, mid + 5, kPlusRed);
   a.Box(x0 + 5, top, x0 + length - 5, bottom, kCellBlue);
   a.Box(x0 + length - 6, top + 1, x0 + length, bottom - 1, kMetal);
   a.Text(x0 + 8, mid - 3, "+", 1, kLight);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "circuit/engine/circuit_impl.h"
+#include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
 #include "platform/text/number.h"
 
@@ -155,18 +156,23 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   canvas.Draw(x_, y_, work_);
 
   const int text_y = text::TruncToInt(y_ - 18 - 10 * zoom_);
-  if (label_flag_ && model_ != nullptr) {
+  const bool labelled = label_flag_ && model_ != nullptr && !texts_concealed_;
+  if (labelled) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clBlue;
     canvas.font.style = 0;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
     canvas.TextOut(x_, text_y, LabelText());
   }
-  if (model_ != nullptr && model_->ReadResistance() > kOutOfOrderResistance) {
+  if (model_ != nullptr && !texts_concealed_ && model_->ReadResistance() > kOutOfOrderResistance) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clRed;
+    canvas.font.style = 0;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
-    canvas.TextOut(x_, text::TruncToInt(y_ - 18 - 10 * zoom_ - 6), kOutOfOrderText);
+    // Above the picture, a line above its label when that shows, so the
+    // notice and the name stay readable both.
+    const int notice_y = labelled ? text_y - canvas.TextHeight(kOutOfOrderText) : text_y;
+    canvas.TextOut(x_, notice_y, kOutOfOrderText);
   }
 
   canvas.pen.color = gfx::clBlack;
@@ -194,7 +200,7 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
     circle(t.end);
     circle(t.tip);
     canvas.brush.style = gfx::BrushStyle::Clear;
-    if (number_flag_) {
+    if (number_flag_ && !texts_concealed_) {
       canvas.TextOut(text::TruncToInt(t.end.x + x_ - (8 * zoom_ + 0.5)),
                      text::TruncToInt(t.end.y + y_ - (8 * zoom_ + 5.5)), std::to_string(k + 1));
     }
@@ -209,6 +215,13 @@ std::string Graphics_Entity::LabelText() const {
   std::string label = model_->GetName();
   std::string t1, t2;
   model_->GetLabelTexts(t1, t2);
+  // A cell's E is negative when terminal 1 is its + pole, as the picture
+  // marks it; the label says the voltage from + to - (negative only for a
+  // cell the text turned round).
+  if (const auto* cell = dynamic_cast<const Twain_Joint*>(model_);
+      cell != nullptr && IsCellType(model_->TypeCode()) && cell->GetEmf() != 0) {
+    t1 = text::FloatToStr(-cell->GetEmf()) + "伏";
+  }
   if (!t1.empty() || !t2.empty()) label += "：";
   label += t1;
   if (!t2.empty()) label += t1.empty() ? t2 : "【" + t2 + "】";

@@ -92,7 +92,8 @@ class Graphics_Entity : public Graphics_Impl {
   void DumpState(text::StringList* list) const override;
 
   // The name label: the model's name, then its two label texts as
-  // "：t1【t2】" (each part only when there is something to show).
+  // "：t1【t2】" (each part only when there is something to show); a
+  // cell's voltage from its + pole to its - pole.
   std::string LabelText() const;
 
   // --- terminals and wires ---
@@ -214,6 +215,9 @@ class Graphics_Entity : public Graphics_Impl {
   int width_ = 0;
   int height_ = 0;
 };
+
+// The cells, batteries and supplies: their + pole is terminal 1.
+inline bool IsCellType(ComponentType code) { return code >= 1 && code <= 7; }
 
 // A copy of the bitmap turned q quarter turns clockwise on the screen.
 gfx::Bitmap TurnBitmap(const gfx::Bitmap& source, int q);

@@ -61,6 +61,15 @@ class Graphics_Impl : public Observer {
 
   // Wire pictures answer "导线"; component pictures never do.
   bool IsWirePicture() const { return GetName() == kWirePictureName; }
+
+  // While set, Draw writes none of the picture's texts (a component's name
+  // label, terminal numbers and out-of-order notice, a wire's current): a
+  // part inside the closed black box may not give itself away by a text
+  // that reaches past the box.
+  void SetTextsConcealed(bool concealed) { texts_concealed_ = concealed; }
+
+ protected:
+  bool texts_concealed_ = false;
 };
 
 }  // namespace circuit

@@ -1,8 +1,10 @@
 #include "circuit/pictures/graphics_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
@@ -18,16 +20,32 @@ namespace {
 constexpr double kArrowCurrent = 1e-6;
 constexpr double kCurveArrowCurrent = 0.0001;
 // A click grabs a bend point below this city-block distance, and hits a
-// segment when its two distances exceed the segment's length by less than
-// kSegmentSlack.
+// segment when it lies closer to it than kSegmentReach. (A reach measured as
+// the two end distances against the length grows with the segment: beside a
+// long straight run it took clicks half a finger away, so a click on one
+// wire picked a neighbour too, and Delete took both.)
 constexpr int64_t kGrabReach = 10;
-constexpr double kSegmentSlack = 12;
+constexpr double kSegmentReach = 6;
 constexpr int64_t kBandPointReach = 5;
 constexpr int kMaxWidth = 6;
 constexpr int kDefaultWidth = 2;
 
 int64_t CityBlock(const gfx::Point& p, int x, int y) {
   return std::llabs(int64_t{p.x} - x) + std::llabs(int64_t{p.y} - y);
+}
+
+// How far (x, y) lies from the segment from p to q.
+double DistanceToSegment(const gfx::Point& p, const gfx::Point& q, int x, int y) {
+  const double px = p.x, py = p.y;
+  const double dx = q.x - px, dy = q.y - py;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((x - px) * dx + (y - py) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (px + t * dx), y - (py + t * dy));
+}
+
+int64_t Length2(const gfx::Point& a, const gfx::Point& b) {
+  const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+  return dx * dx + dy * dy;
 }
 
 std::string CurrentText(double magnitude) { return text::CFormat("%.6f", magnitude) + "A"; }
@@ -83,6 +101,13 @@ std::vector<gfx::Point> Graphics_Line::CurvePoints() const {
 
 void Graphics_Line::DrawArrows(gfx::Canvas& canvas, double current) {
   const double magnitude = std::fabs(current);
+  // The value is the same all along the wire: it is written once, at the
+  // arrow of the longest run, rather than at every arrow where the values of
+  // a wire's short runs piled up on each other and on their neighbours'.
+  size_t labelled = 0;
+  for (size_t i = 1; i + 1 < points_.size(); ++i) {
+    if (Length2(points_[i], points_[i + 1]) > Length2(points_[labelled], points_[labelled + 1])) labelled = i;
+  }
   for (size_t i = 0; i + 1 < points_.size(); ++i) {
     const gfx::Point& a = points_[i];
     const gfx::Point& b = points_[i + 1];
@@ -99,7 +124,7 @@ void Graphics_Line::DrawArrows(gfx::Canvas& canvas, double current) {
     canvas.brush.style = gfx::BrushStyle::Solid;
     canvas.FillRegion(gfx::Region::FromPolygon(head, gfx::FillMode::Winding));
     canvas.brush.style = style;
-    if (selected) {
+    if (selected && i == labelled && !texts_concealed_) {
       canvas.pen.color = gfx::clBlue;
       canvas.brush.color = gfx::clAqua;
       canvas.brush.style = gfx::BrushStyle::Solid;
@@ -130,8 +155,11 @@ void Graphics_Line::Draw(gfx::Canvas& canvas) {
       canvas.PolyBezier(bezier);
       const double threshold = points_.size() > 3 ? kCurveArrowCurrent : kArrowCurrent;
       if (arrows && std::fabs(current) > threshold) {
-        DrawArrowLine(canvas, bezier, selected, static_cast<float>(std::fabs(current)),
-                      static_cast<int>(bezier.size()), current < 0);
+        // The value once, at the first piece's arrow (as for straight wires).
+        const auto value = static_cast<float>(std::fabs(current));
+        DrawArrowLine(canvas, std::span(bezier).first(4), selected && !texts_concealed_, value, 4, current < 0);
+        DrawArrowLine(canvas, std::span(bezier).subspan(3), false, value, static_cast<int>(bezier.size()) - 3,
+                      current < 0);
       }
     }
   }
@@ -161,9 +189,7 @@ bool Graphics_Line::HitTest(int x, int y) {
     return true;
   }
   for (size_t i = 0; i + 1 < points_.size(); ++i) {
-    const gfx::Point& p = points_[i];
-    const gfx::Point& q = points_[i + 1];
-    if (PointDistance(p.x, p.y, x, y) + PointDistance(q.x, q.y, x, y) < PointDistance(p.x, p.y, q.x, q.y) + kSegmentSlack) {
+    if (DistanceToSegment(points_[i], points_[i + 1], x, y) < kSegmentReach) {
       selected = true;
       break;
     }

@@ -7,6 +7,7 @@
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
+#include "circuit/scene/board_geometry.h"
 #include "platform/sys/interaction.h"
 
 namespace circuit {
@@ -66,7 +67,10 @@ void TManager::PaintScene() {
   c.Rectangle(0, 0, kBoardWidth, kBoardHeight);
   for (BText* t : texts) t->Draw(c);
   for (Curve* curve : curves) curve->Draw(c);
-  for (Graphics_Impl* p : entities) p->Draw(c);
+  for (Graphics_Impl* p : entities) {
+    p->SetTextsConcealed(blackBoxClosed && PictureMeetsRect(*p, blackBoxRect));
+    p->Draw(c);
+  }
 
   bool ringing = false;
   for (Graphics_Impl* p : entities) {
@@ -83,9 +87,26 @@ void TManager::PaintScene() {
     c.MoveTo(wirePoints[static_cast<size_t>(i)].x, wirePoints[static_cast<size_t>(i)].y);
     c.LineTo(wirePoints[static_cast<size_t>(i) + 1].x, wirePoints[static_cast<size_t>(i) + 1].y);
   }
+  if (blackBoxClosed) PaintClosedBox(c);
   c.pen.color = pen_color;
   c.brush = brush;
-  if (blackBoxClosed && blackBoxPicture && !blackBoxPicture->Empty()) c.StretchDraw(blackBoxRect, *blackBoxPicture);
+}
+
+void TManager::PaintClosedBox(gfx::Canvas& c) const {
+  // The box hides what it holds: filled over its content (wires and any
+  // picture of the box's own over that), whatever the box's picture holds.
+  const gfx::Pen pen = c.pen;
+  c.pen = {kBlackBoxColor, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.brush = {kBlackBoxColor, gfx::BrushStyle::Solid};
+  c.Rectangle(blackBoxRect.left, blackBoxRect.top, blackBoxRect.right, blackBoxRect.bottom);
+  if (blackBoxPicture && !blackBoxPicture->Empty()) c.StretchDraw(blackBoxRect, *blackBoxPicture);
+  if (blackBoxHit) {
+    // Selected as a whole: marked as curves and texts mark theirs.
+    c.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+    c.brush.style = gfx::BrushStyle::Clear;
+    c.Rectangle(blackBoxRect.left - 4, blackBoxRect.top - 4, blackBoxRect.right + 4, blackBoxRect.bottom + 4);
+  }
+  c.pen = pen;
 }
 
 void TManager::PlotCurves() {

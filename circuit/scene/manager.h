@@ -31,6 +31,8 @@ inline constexpr int kBoardWidth = 1200;
 inline constexpr int kBoardHeight = 800;
 // Points a wire being drawn can have.
 inline constexpr int kMaxWirePoints = 100;
+// What a closed black box shows.
+inline constexpr gfx::Color kBlackBoxColor = gfx::clBlack;
 // The bell's component type.
 inline constexpr ComponentType kBellType = 25;
 // The Shift key in the shift state of a board click (the platform's bit).
@@ -49,7 +51,9 @@ class TManager : public CircuitScene {
 
   // Clears the board to white (1200 x 800), then draws the texts, the
   // curves and the pictures in list order, silences the bells when none
-  // rings, draws the wire being drawn and the closed black box.
+  // rings, draws the wire being drawn and the closed black box: filled
+  // over everything it holds, the texts of the pictures it meets left out,
+  // marked in red while it is selected.
   void PaintScene() override;
 
   // Appends the picture and its model (both owned from now on) and, for a
@@ -176,6 +180,7 @@ class TManager : public CircuitScene {
   void PlotCurves() override;
 
  private:
+  void PaintClosedBox(gfx::Canvas& c) const;
   void ForgetVariablesOf(Circuit_Impl* model);
   void Forget(Graphics_Impl* picture, Circuit_Impl* model);
   void FreeWire(Graphics_Line* wire, Graphics_Entity* keep);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "circuit/app/own_payload.h"
+#include "circuit/dialogs/annotation_editing.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
@@ -36,15 +38,16 @@ class CircuitWindow : public ::testing::Test {
   sys::ScopedUi ui_;
 };
 
-TEST(PlayerCaption, TheProgramsNameLessItsLastFourCharacters) {
+TEST(PlayerCaption, TheProgramsNameLessOnlyAnExeEnding) {
   struct Case {
     std::string path, caption;
   };
   const std::string form = kPlayerCaption;
   for (const Case& c : {Case{"/opt/lab/ab.exe", form + "---ab"}, Case{"/opt/lab/experiment.exe", form + "---experiment"},
-                        Case{"/opt/lab/TorvaneCircuitPlayer", form + "---TorvaneCircuitPl"},
-                        Case{"/opt/lab/欧姆定律实验.exe", form + "---欧姆定律实验"}, Case{"/opt/lab/abc", form},
-                        Case{"/opt/lab/abcd", form + "---"}}) {
+                        Case{"/opt/lab/TorvaneCircuitPlayer", form + "---TorvaneCircuitPlayer"},
+                        Case{"/opt/lab/欧姆定律实验.exe", form + "---欧姆定律实验"}, Case{"/opt/lab/欧姆定律实验", form + "---欧姆定律实验"},
+                        Case{"/opt/lab/abc", form + "---abc"}, Case{"/opt/lab/notes.exe.txt", form + "---notes.exe.txt"},
+                        Case{"/opt/lab/.exe", form}}) {
     EXPECT_EQ(PlayerCaption(c.path), c.caption) << c.path;
   }
 }
@@ -95,6 +98,21 @@ TEST_F(CircuitWindow, ShowingLoadsTheExperimentSolvesItOnceAndPaintsTheBoard) {
   const gfx::Bitmap& board = form.Image1.Picture();
   EXPECT_EQ(board.Pixel(40 + 40, 40 + 6), form.frameCache.PictureRange(1)[0]->Pixel(40, 6));
   EXPECT_EQ(board.Pixel(700, 500), gfx::clWhite);
+}
+
+TEST_F(CircuitWindow, TheExperimentsTimeStartsWhenTheBoardIsFirstShown) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  const auto load = form.load_experiment;
+  form.load_experiment = [load](TForm1& f) {
+    load(f);
+    // Reading a curve's variables starts the clock; a slow start follows.
+    f.clock->ElapsedSeconds();
+    RunLoopFor(300);
+  };
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  EXPECT_LT(form.clock->ElapsedSeconds(), 0.25);
 }
 
 TEST_F(CircuitWindow, TheIdleLoopSolvesOncePerPassAndWaitsForAModalWindow) {
@@ -159,6 +177,21 @@ TEST_F(CircuitWindow, ClosingRemovesOnlyThePrivateUnpackFolder) {
   EXPECT_EQ(MessageMedia::Instance()->Manager(), nullptr);
 }
 
+// A copy of the player with nothing bound to it says so and ends, rather
+// than showing an empty board.
+TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  io::SetOwnExecutableForTests(std::string(bin) + "/TorvaneCircuitPlayer");
+  TForm1 form;
+  form.load_experiment = LoadFromOwnExecutable;
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager == nullptr; }));
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, kMsgNothingBound);
+  EXPECT_EQ(scripted_.messages[0].icon, sys::Icon::Error);
+}
+
 // The built player starts maximised with an empty board when nothing is
 // bound to it.
 TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
@@ -172,7 +205,7 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
   char buf[256];
   while (fgets(buf, sizeof buf, out)) text += buf;
   EXPECT_EQ(pclose(out), 0);
-  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPl\n"), std::string::npos)
+  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPlayer\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
@@ -209,7 +242,7 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   char buf[256];
   while (fgets(buf, sizeof buf, out)) shown += buf;
   EXPECT_EQ(pclose(out), 0);
-  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("caption: ") + kPlayerCaption + "---串联电路实验\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("picture: 元件\npicture: 元件\npicture: 导线\npicture: 导线\n"), std::string::npos) << shown;
   EXPECT_TRUE(std::filesystem::is_empty(folder.path / "tmp"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
@@ -236,6 +269,18 @@ TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndK
   ASSERT_EQ(form.manager->selectedEntities, (std::vector<Graphics_Impl*>{resistor}));
   ui::Application::Instance()->on_key_down(kKeyRight);
   EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
+  // The same key typed into a dialog is the dialog's.
+  ui::Form dialog;
+  ui::Timer typist;
+  typist.SetInterval(1);
+  typist.on_timer = [&] {
+    typist.SetEnabled(false);
+    ui::Application::Instance()->on_key_down(kKeyRight);
+    dialog.SetModalResult(ui::kMrOk);
+  };
+  typist.SetEnabled(true);
+  dialog.ShowModal();
+  EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
   // The popup's delete takes it with both its wires; the circuit is solved again.
   RunLoopFor(50);  // the idle step enables the delete items
   const int computed = form.manager->ComputationCount();
@@ -247,6 +292,29 @@ TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndK
   form.Item("N31")->Click();
   ASSERT_EQ(scripted_.shell_opens.size(), 1u);
   EXPECT_EQ(scripted_.shell_opens[0], kMakerSite);
+}
+
+// No command of the player places a curve, but the board's creation at a
+// point can: it is made in the curve dialog's window, and without a pair of
+// variables it says so.
+TEST_F(CircuitWindow, ACurvePlacedWithoutVariablesSaysItHasNone) {
+  TForm1 form;
+  form.Show();
+  RunLoopFor(20);
+  ui::Timer confirm;
+  confirm.SetInterval(1);
+  confirm.on_timer = [&] {
+    confirm.SetEnabled(false);
+    form.propertyWindows->FormOf(form.propertyWindows->curve).PressOk();
+  };
+  confirm.SetEnabled(true);
+  form.board->pendingType = kCurveType;
+  form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 400, 300);
+  ASSERT_EQ(form.manager->curves.size(), 1u);
+  EXPECT_EQ(form.manager->curves[0]->PairCount(), 0);
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, kMsgCurveWithoutVariables);
+  EXPECT_EQ(scripted_.messages[0].title, "提示");
 }
 
 }  // namespace

@@ -21,12 +21,14 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/label.h"
 #include "platform/ui/local_loop.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/track_bar.h"
+#include "platform/ui/tests/key_press.h"
 
 namespace circuit {
 namespace {
@@ -149,6 +151,42 @@ TEST_F(BoundForm, ARefusedOkKeepsTheWindowOpenAndClickedControlsFollowTheModel) 
   rheostat_form.Push();
   dynamic_cast<ui::TrackBar*>(rheostat_form.Widget("TrackBar1"))->SetPosition(29);
   EXPECT_FLOAT_EQ(rheostat.sliderRatio, 0.29f);
+}
+
+TEST_F(BoundForm, EnterIsOkAndEscapeIsCancelFromAField) {
+  ResistorDialog model;
+  DialogForm form(nullptr, model);
+  model.resistance = 10;
+  model.FormShow();
+  form.Push();
+  ui::Control& field = *form.Widget("Edit1");
+  // A value the OK refuses: Enter leaves the dialog open with the message.
+  dynamic_cast<ui::Edit*>(&field)->UserEdit("0");
+  PressKey(field, Qt::Key_Return);
+  EXPECT_EQ(form.ModalResult(), ui::kMrNone);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  dynamic_cast<ui::Edit*>(&field)->UserEdit("47");
+  PressKey(field, Qt::Key_Return);
+  EXPECT_EQ(form.ModalResult(), ui::kMrOk);
+  EXPECT_TRUE(model.accepted);
+  EXPECT_FLOAT_EQ(model.resistance, 47);
+
+  form.SetModalResult(ui::kMrNone);
+  model.FormShow();
+  form.Push();
+  PressKey(field, Qt::Key_Escape);
+  EXPECT_EQ(form.ModalResult(), ui::kMrCancel);
+  EXPECT_FALSE(model.accepted);
+}
+
+TEST_F(BoundForm, TheResistanceBoxSaysItsCurrentValueInOhms) {
+  ResistanceBoxDialog model;
+  DialogForm form(nullptr, model);
+  model.resistance = 1234.56f;
+  model.FormShow();
+  form.Push();
+  auto caption = [&form](const char* id) { return dynamic_cast<ui::Label*>(form.Widget(id))->Caption(); };
+  EXPECT_EQ(caption("Label1") + caption("Label2") + caption("Label3"), "当前阻值：1234.56欧姆");
 }
 
 // Under a real X server: TORVANE_SHOW_DIALOGS=TForm5,TForm8 (or "all")

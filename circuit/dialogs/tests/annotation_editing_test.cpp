@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "circuit/scene/tests/scene_fixture.h"
 
 namespace circuit {
@@ -62,6 +64,58 @@ TEST_F(AnnotationEditing, TheCurveTakesItsScalesRowsAndCaptionsFromItsDialog) {
     d.SpeedButton2Click();
   }));
   EXPECT_EQ(curve.XVariables().size(), 1u);
+}
+
+TEST_F(AnnotationEditing, ANewCurveWithoutTwoVariablesInARowSaysSo) {
+  const std::vector<Variable *> &vars = manager_->GetVariables();
+  struct Case {
+    const char *what;
+    int x_entry, y_entry;  // of row 1; 0 is "无变量"
+    bool pairs, message;
+  };
+  for (const Case &c : {Case{"no variables chosen", 0, 0, false, true}, Case{"both chosen", 1, 1, true, false}}) {
+    scripted_.messages.clear();
+    CurveDialog dialog;
+    bool has_pairs = !c.pairs;
+    std::unique_ptr<Curve> curve(NewCurveFromDialog(dialog, vars, [&](PropertyDialog &d) {
+      d.FormShow();
+      d.UserSelect("ComboBox1", c.x_entry);
+      d.UserSelect("ComboBox2", c.y_entry);
+      ASSERT_TRUE(d.SpeedButton1Click());
+    }, has_pairs));
+    ASSERT_NE(curve, nullptr) << c.what;
+    EXPECT_EQ(has_pairs, c.pairs) << c.what;
+    EXPECT_EQ(curve->PairCount(), c.pairs ? 1 : 0) << c.what;
+    EXPECT_EQ(curve->background, gfx::clWhite);
+    const std::vector<std::string> expected =
+        c.message ? std::vector<std::string>{kMsgCurveWithoutVariables} : std::vector<std::string>{};
+    std::vector<std::string> shown;
+    for (const auto &m : scripted_.messages) shown.push_back(m.text);
+    EXPECT_EQ(shown, expected) << c.what;
+  }
+  // Cancelled: nothing is made and nothing said.
+  scripted_.messages.clear();
+  CurveDialog dialog;
+  bool has_pairs = true;
+  EXPECT_EQ(NewCurveFromDialog(dialog, vars, [](PropertyDialog &d) {
+    d.FormShow();
+    d.SpeedButton2Click();
+  }, has_pairs), nullptr);
+  EXPECT_TRUE(scripted_.messages.empty());
+}
+
+TEST_F(AnnotationEditing, ANewTextTakesTheLinesOfItsDialog) {
+  const std::vector<Variable *> &vars = manager_->GetVariables();
+  TextDialog dialog;
+  dialog.lines = {"left over"};
+  std::unique_ptr<BText> text(NewTextFromDialog(dialog, vars, [](PropertyDialog &d) {
+    d.FormShow();
+    EXPECT_EQ(d.Text("Memo1"), "");
+    d.UserEdit("Memo1", "电流");
+    ASSERT_TRUE(d.SpeedButton1Click());
+  }));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->SourceLines(), std::vector<std::string>{"电流"});
 }
 
 } // namespace

@@ -207,7 +207,14 @@ TEST_F(DialogTest, SourcesShowTheirFormatsAndSubstituteAZeroResistance) {
   EXPECT_FLOAT_EQ(pack.emf, -9.0f);
   EXPECT_NEAR(pack.internalResistance, 0.6, 1e-6);
 
+  // The supply likewise: its voltage shows without sign and keeps it.
   SupplyDialog supply;
+  supply.emf = -12;
+  supply.FormShow();
+  EXPECT_EQ(supply.Text("Edit1"), "12");
+  supply.UserEdit("Edit1", "15");
+  ASSERT_TRUE(supply.SpeedButton1Click());
+  EXPECT_EQ(supply.emf, -15.0f);
   supply.emf = 20;
   supply.internalResistance = 0.2f;
   supply.FormShow();

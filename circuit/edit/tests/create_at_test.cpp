@@ -52,7 +52,7 @@ TEST_F(EditTest, DefaultsFollowTheType) {
   }
   int ids = 1, columns = 1;
   std::unique_ptr<Circuit_Impl> cell(NewDefaultModel(2, "x", &ids, &columns));
-  EXPECT_EQ(std::fabs(static_cast<Twain_Joint*>(cell.get())->GetEmf()), 6);
+  EXPECT_EQ(static_cast<Twain_Joint*>(cell.get())->GetEmf(), -6);  // terminal 1 its + pole
   EXPECT_EQ(static_cast<Twain_Joint*>(cell.get())->GetMaxCurrent(), 12);
   std::unique_ptr<Circuit_Impl> fuse(NewDefaultModel(30, "x", &ids, &columns));
   EXPECT_EQ(static_cast<Twain_Joint*>(fuse.get())->GetMaxCurrent(), 0.1);

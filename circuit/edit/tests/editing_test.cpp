@@ -198,6 +198,26 @@ TEST_F(WiringTest, DeletingAComponentTakesItsWiresAndUndoBringsThemBackLinked) {
   EXPECT_EQ(manager_->entities.size(), 1u);
 }
 
+TEST_F(WiringTest, DeletingANewWireBesideAnOldOneLeavesTheOldOne) {
+  // The return wire of the Ohm's-law example: from the cell's terminal 1
+  // out to the left, down and along under the board to the other side.
+  const gfx::Point c1 = cell->TerminalPoint(1), r1 = resistor->TerminalPoint(1);
+  Graphics_Line* old_wire = DrawWire(*cell, 1, *resistor, 1, {{c1.x - 40, c1.y}, {c1.x - 40, 250}, {r1.x, 250}});
+  ASSERT_NE(old_wire, nullptr);
+  // A second wire between the same terminals with two bends, its long run
+  // 22 pixels beside the old one's; a click on empty board, a click on the
+  // new wire's run, Delete.
+  Graphics_Line* new_wire = DrawWire(*resistor, 1, *cell, 1, {{r1.x, 272}, {c1.x, 272}});
+  ASSERT_NE(new_wire, nullptr);
+  Click({900, 600});
+  Click({(r1.x + c1.x) / 2, 272});
+  EXPECT_EQ(manager_->selectedEntities, (std::vector<Graphics_Impl*>{new_wire}));
+  input_.KeyDown(kKeyDelete);
+  EXPECT_EQ(manager_->entities, (std::vector<Graphics_Impl*>{cell, resistor, old_wire}));
+  EXPECT_TRUE(Attached(*cell, old_wire));
+  EXPECT_TRUE(Attached(*resistor, old_wire));
+}
+
 TEST_F(WiringTest, DeletingWhatAPasteMadeLinksTheTwoCommandsOnce) {
   ASSERT_NE(DrawWire(*cell, 2, *resistor, 1, {{250, 300}}), nullptr);
   manager_->SelectInRect(50, 50, 600, 350);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "circuit/pictures/component_pictures.h"
 #include "circuit/pictures/graphics_line.h"
@@ -336,6 +337,38 @@ TEST_F(PictureTest, ABlownElementIsMarkedOutOfOrderAboveThePicture) {
     picture_.Draw(board.Canvas());
     EXPECT_EQ(CountColor(board, gfx::clRed, above) > 0, r > 1e16) << r;
   }
+}
+
+// The rows of the rectangle in which a pixel has the colour: {first, last}, or {-1, -1}.
+std::pair<int, int> RowsWith(const gfx::Bitmap& b, gfx::Color c, const gfx::Rect& r) {
+  int first = -1, last = -1;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      if (b.Pixel(x, y) != c) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(PictureTest, TheOutOfOrderNoticeStandsAboveTheNameLabel) {
+  int ids = 1;
+  testing::LabelledElement element(&ids);
+  element.SetName("电阻5");
+  element.text2 = "20.000欧";
+  element.SetResistance(1e20);
+  picture_.SetModel(&element);
+  picture_.SetLabels(true, false);
+  gfx::Bitmap board(400, 300);
+  board.Fill(gfx::clWhite);
+  picture_.Draw(board.Canvas());
+  const gfx::Rect above{190, 20, 400, 100};
+  const auto [notice_top, notice_bottom] = RowsWith(board, gfx::clRed, above);
+  const auto [label_top, label_bottom] = RowsWith(board, gfx::clBlue, above);
+  ASSERT_GE(notice_top, 0);
+  ASSERT_GE(label_top, 0);
+  EXPECT_LT(notice_bottom, label_top);
 }
 
 TEST_F(PictureTest, CopiesKeepLayoutAndLeadsAndDeviceCopiesKeepTheirClass) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "circuit/engine/twain_joint.h"
 #include "platform/gfx/bitmap.h"
@@ -104,6 +105,37 @@ TEST_F(WireTest, StraightArrowsPointTheWayTheCurrentFlows) {
   }
 }
 
+// The aqua background of the current values, as rows of the board.
+std::vector<int> AquaRows(const gfx::Bitmap& b) {
+  std::vector<int> rows;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      if (b.Pixel(x, y) != gfx::clAqua) continue;
+      rows.push_back(y);
+      break;
+    }
+  }
+  return rows;
+}
+
+TEST_F(WireTest, ASelectedWireWritesItsCurrentOnceAtItsLongestRun) {
+  wire_->SetCurrentValue(-0.25);
+  for (bool curve : {false, true}) {
+    // A short run, the long one, two short ones.
+    Graphics_Line line = Line({{10, 150}, {40, 150}, {40, 40}, {60, 40}, {60, 20}, {90, 20}}, curve);
+    line.selected = true;
+    gfx::Bitmap board(300, 200);
+    board.Fill(gfx::clWhite);
+    line.Draw(board.Canvas());
+    // The runs climb the board, so each value written takes rows of its own.
+    const std::vector<int> rows = AquaRows(board);
+    ASSERT_FALSE(rows.empty()) << curve;
+    int runs = 1;
+    for (size_t i = 1; i < rows.size(); ++i) runs += rows[i] != rows[i - 1] + 1;
+    EXPECT_EQ(runs, 1) << (curve ? "curve" : "straight");
+  }
+}
+
 TEST_F(WireTest, PointMarksSitOnEveryPointButTheFirst) {
   wire_->SetCurrentValue(0);
   Graphics_Line line = Line({{20, 20}, {100, 20}, {100, 80}});
@@ -134,6 +166,8 @@ TEST_F(WireTest, ClicksGrabBendPointsBelowTenAndHitSegmentsWithSlack) {
   EXPECT_FALSE(line.PointFlags()[1]);
   EXPECT_TRUE(line.selected);
   EXPECT_TRUE(line.HitTest(50, 4));
+  // Beside the middle of a long run the reach stays what it is at its ends.
+  EXPECT_FALSE(line.HitTest(50, 20));
   EXPECT_FALSE(line.HitTest(50, 30));
   EXPECT_FALSE(line.selected);
   // The grabbed bend point follows a drag; the ends never do.

@@ -8,6 +8,7 @@
 
 #include "circuit/engine/bell.h"
 #include "circuit/engine/devices.h"
+#include "circuit/scene/placing.h"
 #include "scene_fixture.h"
 
 namespace circuit {
@@ -88,16 +89,66 @@ TEST_F(ManagerTest, AWireBeingDrawnShowsRedAndStopsAtAHundredPoints) {
   manager_->PaintScene();
 }
 
-TEST_F(ManagerTest, AClosedBlackBoxCoversItsRectangle) {
-  manager_->blackBoxPicture = std::make_unique<gfx::Bitmap>(4, 4);
-  manager_->blackBoxPicture->Fill(gfx::clBlack);
-  manager_->blackBoxRect = {300, 300, 400, 350};
+// Pixels of the board that are neither white nor the box's colour.
+int Drawn(const gfx::Bitmap& board, const gfx::Rect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += board.Pixel(x, y) != gfx::clWhite && board.Pixel(x, y) != kBlackBoxColor;
+  }
+  return n;
+}
+
+TEST_F(ManagerTest, AClosedBlackBoxHidesWhatItHoldsAndItsLabelsUntilItIsOpened) {
+  // A labelled resistor just inside the box's top edge, so that its label
+  // stands above the box, and a wire run inside the box, as the player
+  // holds them (the box's own picture empty).
+  manager_->blackBoxPicture = std::make_unique<gfx::Bitmap>();
+  manager_->blackBoxRect = {300, 300, 500, 420};
+  Graphics_Entity* resistor = PlaceComponent(*manager_, 8, Resistor("电阻5", 20), 340, 305);
+  ASSERT_NE(resistor, nullptr);
+  resistor->SetLabels(true, true);
+  Graphics_Entity* other = PlaceComponent(*manager_, 8, Resistor("电阻6", 20), 340, 395);
+  Graphics_Line* wire = JoinTerminals(*manager_, *resistor, 2, *other, 2, {{480, 313}, {480, 403}});
+  ASSERT_NE(wire, nullptr);
+  // Selected with its current shown, the wire writes its value beside its
+  // longest run, past the box's right edge.
+  wire->direction = wire->selected = true;
+  static_cast<Wire*>(wire->GetModel())->SetCurrentValue(-0.25);
+  auto value_shown = [this] {
+    for (int y = 300; y < 420; ++y)
+      for (int x = 300; x < 600; ++x)
+        if (board_.Pixel(x, y) == gfx::clAqua) return true;
+    return false;
+  };
+  const gfx::Rect label{340, 270, 500, 300};  // above the box, where the label stands
+  const gfx::Rect inside{301, 301, 499, 419};
   manager_->PaintScene();
-  EXPECT_EQ(board_.Pixel(350, 320), gfx::clWhite);
+  ASSERT_GT(Drawn(board_, label), 20);
+  ASSERT_GT(Drawn(board_, inside), 100);
+  ASSERT_TRUE(value_shown());
+
   manager_->blackBoxClosed = true;
   manager_->PaintScene();
-  EXPECT_EQ(board_.Pixel(350, 320), gfx::clBlack);
-  EXPECT_EQ(board_.Pixel(400, 320), gfx::clWhite);
+  EXPECT_EQ(Drawn(board_, label), 0);
+  EXPECT_EQ(Drawn(board_, inside), 0);
+  EXPECT_FALSE(value_shown());
+  EXPECT_EQ(board_.Pixel(480, 350), kBlackBoxColor);  // over the wire
+  EXPECT_EQ(board_.Pixel(370, 313), kBlackBoxColor);  // over the resistor
+  EXPECT_EQ(board_.Pixel(299, 350), gfx::clWhite);
+  EXPECT_EQ(board_.Pixel(500, 350), gfx::clWhite);
+
+  // Selected whole: a red frame just outside.
+  manager_->blackBoxHit = true;
+  manager_->PaintScene();
+  EXPECT_EQ(board_.Pixel(296, 350), gfx::clRed);
+  manager_->blackBoxHit = false;
+
+  // Opened with the password: everything shows again.
+  manager_->blackBoxClosed = false;
+  manager_->PaintScene();
+  EXPECT_GT(Drawn(board_, label), 20);
+  EXPECT_GT(Drawn(board_, inside), 100);
+  EXPECT_TRUE(value_shown());
 }
 
 TEST_F(ManagerTest, PaintingSilencesTheBoardUnlessABellRings) {

@@ -1,6 +1,7 @@
 #pragma once
-// Rectangle tests of the board as the editing commands make them: edges
-// left and top inside, right and bottom outside.
+// Rectangle tests of the board as the editing commands make them (and the
+// painting of the closed black box): edges left and top inside, right and
+// bottom outside.
 #include "platform/gfx/geometry.h"
 
 namespace circuit {

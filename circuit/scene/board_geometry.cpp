@@ -1,4 +1,4 @@
-#include "circuit/edit/board_geometry.h"
+#include "circuit/scene/board_geometry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,16 @@
+#pragma once
+// Where a program file's own bytes end. A player with an experiment bound to
+// it carries the payload after that point; a bare player ends there.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace io {
+
+// The length of the ELF image whose first bytes (at least its 64-byte
+// header) are given: the end of its section header table or of its program
+// header table, whichever lies further. Nothing when the bytes are not a
+// little-endian 32- or 64-bit ELF header.
+std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header);
+
+}  // namespace io

@@ -1,0 +1,62 @@
+#include "platform/io/program_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/io/files.h"
+
+namespace io {
+namespace {
+
+void Put(std::vector<uint8_t>& b, size_t at, uint64_t v, size_t width) {
+  for (size_t i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// An ELF header of the class with its program and section header tables.
+std::vector<uint8_t> Header(bool wide, uint64_t phoff, uint64_t phnum, uint64_t shoff, uint64_t shnum) {
+  std::vector<uint8_t> b(wide ? 64 : 52, 0);
+  b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F', b[4] = wide ? 2 : 1, b[5] = 1, b[6] = 1;
+  const size_t word = wide ? 8 : 4, sizes = wide ? 0x36 : 0x2A;
+  Put(b, wide ? 0x20 : 0x1C, phoff, word);
+  Put(b, wide ? 0x28 : 0x20, shoff, word);
+  Put(b, sizes, wide ? 56 : 32, 2);
+  Put(b, sizes + 2, phnum, 2);
+  Put(b, sizes + 4, wide ? 64 : 40, 2);
+  Put(b, sizes + 6, shnum, 2);
+  return b;
+}
+
+TEST(ElfImageSize, EndsAtTheFurtherHeaderTable) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> header;
+    std::optional<uint64_t> size;
+  };
+  std::vector<uint8_t> big_endian = Header(true, 64, 1, 1000, 3);
+  big_endian[5] = 2;
+  std::vector<uint8_t> cut = Header(true, 64, 1, 100, 1);
+  cut.resize(40);
+  const std::vector<Case> cases = {
+      {"64-bit, sections last", Header(true, 64, 13, 30000, 38), 30000 + 38 * 64},
+      {"64-bit, program headers last", Header(true, 5000, 2, 64, 1), 5000 + 2 * 56},
+      {"32-bit", Header(false, 52, 9, 7000, 30), 7000 + 30 * 40},
+      {"no tables: the header alone", Header(true, 0, 0, 0, 0), 64},
+      {"a text", std::vector<uint8_t>(64, 'x'), std::nullopt},
+      {"big-endian", big_endian, std::nullopt},
+      {"cut short", cut, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElfImageSize(c.header), c.size) << c.what;
+}
+
+// This test program's own file: its image is the whole file.
+TEST(ElfImageSize, OfARealProgramIsItsFileSize) {
+  const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
+  ASSERT_TRUE(self.has_value());
+  EXPECT_EQ(ElfImageSize(*self), self->size());
+}
+
+}  // namespace
+}  // namespace io
