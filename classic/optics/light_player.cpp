@@ -47,24 +47,23 @@ LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
   ReDraw();
   t.Scale = 1;
   t.SlowRunDelay = 100;
-  LoadReport report;
-  switch (text.status) {
-    case ExperimentBytes::Status::Unreadable:
-      report = RefuseText(t, kMsgTextUnreadable);
-      break;
-    case ExperimentBytes::Status::TooLong:
-      report = RefuseText(t, kMsgTextTooLong);
-      break;
-    case ExperimentBytes::Status::Ok:
-      memo_lines = SplitLines(text.text);
-      report = LoadExperimentLines(t, memo_lines);
-      break;
-  }
+  const LoadReport report = LoadExperimentBytes(t, text, memo_lines);
   if (!report.complete) ShowError(report.message);
   // A line that is no number leaves the picture as it was until the next
   // repaint; a broken limit still shows what was read before it.
-  if (!report.conversion_error) ReDraw();
+  // Dynamic run is down from the start: the rays belong on the first
+  // picture, not only after the pointer has moved over it.
+  if (!report.conversion_error) ReDrawTraced();
   return report;
+}
+
+bool LightPlayer::ShowOwnExperiment(const ExperimentBytes& appended) {
+  if (appended.status == ExperimentBytes::Status::Ok && appended.text.empty()) {
+    ShowError(kMsgNothingBound);
+    return false;
+  }
+  FormShow(appended);
+  return true;
 }
 
 void LightPlayer::FormClose() {
@@ -73,6 +72,18 @@ void LightPlayer::FormClose() {
 }
 
 void LightPlayer::ReDraw() { light::ReDraw(*tables_, painter_); }
+
+void LightPlayer::ReDrawTraced() {
+  ReDraw();
+  if (!dynamic_run_down) return;
+  SpeedButton8Click();
+  // A dynamic run leaves its image points to the next repaint; the same
+  // scene traced again over that repaint shows them with their rays.
+  const ObjectTables& t = *tables_;
+  if (t.ImagePointTable.count == 0 && t.ImageLinkLineTable.count == 0) return;
+  ReDraw();
+  SpeedButton8Click();
+}
 
 RunEnd LightPlayer::SpeedButton8Click() {
   if (running_) return RunEnd::Refused;
@@ -192,7 +203,10 @@ void LightPlayer::Image1MouseUp(int x, int y) {
   // ends without writing, so the run's records stay as it built them.
   if (!running_) WriteDrag(t, x, y, DragWrite::Drop);
   t.DragMode = 0;
-  if (!running_) ReDraw();
+  if (running_) return;
+  // The repaint would wipe the rays the last move traced; in dynamic run
+  // the dropped object keeps its rays and images on screen.
+  ReDrawTraced();
 }
 
 void LightPlayer::Timer1Timer() {

@@ -23,6 +23,8 @@ namespace light {
 inline constexpr char kPlayerTitle[] = "课件";
 // The maker's education web site, opened by the web button.
 inline constexpr char kMakerSite[] = "http://www.torvane.cn";
+// What a player says when nothing is bound to it, before it ends.
+inline constexpr char kMsgNothingBound[] = "这个播放程序没有绑定实验，无法播放，程序将关闭。";
 // Timer1's interval in milliseconds.
 inline constexpr int kAnimationInterval = 100;
 
@@ -83,13 +85,21 @@ class LightPlayer {
   bool Running() const { return running_; }
 
   // Loading when the window is first shown: the empty picture, then the
-  // text into the tables, then the scene. A stop is reported through the
-  // interaction object with the reason, and returned.
+  // text into the tables, then the scene, traced at once in dynamic run so
+  // the rays are there before the pointer first moves. A stop is reported
+  // through the interaction object with the reason, and returned.
   LoadReport FormShow(const ExperimentBytes& text);
+  // The same for the text appended to the player's own file; false when
+  // nothing is appended: the player says it has no experiment to play, and
+  // the window ends rather than showing an empty picture.
+  bool ShowOwnExperiment(const ExperimentBytes& appended);
   // The window is closing: a slow run waiting after a hit ends.
   void FormClose();
   // The full repaint of the picture.
   void ReDraw();
+  // The repaint and, in dynamic run, the rays and images over it: what the
+  // picture shows once the scene has settled (after loading and a drop).
+  void ReDrawTraced();
 
   // The run (run button, dynamic run, animation steps, live re-trace). It
   // releases the pause button. Asked for while a slow run waits after a

@@ -193,7 +193,10 @@ void TForm1::ShowState() {
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
-  player.FormShow(ReadAppendedText(io::OwnExecutable()));
+  if (!player.ShowOwnExperiment(ReadAppendedText(io::OwnExecutable()))) {
+    Close();
+    return;
+  }
   std::vector<std::string> lines;
   lines.reserve(player.memo_lines.size());
   for (const std::string& line : player.memo_lines) lines.push_back(text::FromCp936(line));
