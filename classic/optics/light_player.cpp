@@ -71,7 +71,10 @@ void LightPlayer::FormClose() {
   Wake();
 }
 
-void LightPlayer::ReDraw() { light::ReDraw(*tables_, painter_); }
+void LightPlayer::ReDraw() {
+  ++picture_version_;
+  light::ReDraw(*tables_, painter_);
+}
 
 void LightPlayer::ReDrawTraced() {
   ReDraw();
@@ -92,6 +95,7 @@ RunEnd LightPlayer::SpeedButton8Click() {
   RunOptions options;
   options.dynamic_run_down = dynamic_run_down;
   if (slow_run_down) options.after_hit = [this] { return SlowRunWait(); };
+  ++picture_version_;
   running_ = true;
   struct Done {
     bool& running;
@@ -163,6 +167,7 @@ void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
   SetTimer1(false);
   t.AnimationTable.count = 0;
   t.ImageTrailTable.count = 0;
+  ++picture_version_;  // the marks of a pick, or the repaint of a miss
   const Press press = PressScene(t, painter_, x, y, dynamic_run_down, status[2]);
   if (press.outcome != PressOutcome::Button) return;
   const CommandOutcome command = RunButtonCommand(t, press.text_index);
@@ -182,6 +187,7 @@ void LightPlayer::Image1MouseMove(int x, int y) {
   status[1] = Readout("Y:", int64_t{t.OriginY} - y, t.Scale);
   const bool dragging = t.DragMode == 1 || t.DragMode == 2;
   if (dragging) {
+    ++picture_version_;
     DrawDragOutline(t, painter_, t.LastX, t.LastY);
     DrawDragOutline(t, painter_, x, y);
     double degrees = 0;
@@ -217,7 +223,12 @@ void LightPlayer::Timer1Timer() {
   }
   // A tick that arrives while a slow run waits after a hit leaves the
   // objects to that run.
-  if (running_ || t.AnimationTable.count == 0) return;
+  if (running_) return;
+  // Nothing to step: the ticks would only wake the program up.
+  if (t.AnimationTable.count == 0) {
+    SetTimer1(false);
+    return;
+  }
   if (AllAnimationsFinished(t)) {
     SetTimer1(false);
     return;

@@ -5,6 +5,7 @@
 // to. The window binds widgets to this and shows what it holds after each
 // event; light-tool, the benchmark and the tests drive it directly.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,9 +61,11 @@ class LightPlayer {
   bool dynamic_run_down = true;
   bool slow_run_down = false;
   bool pause_down = false;
-  // Timer1, on from the start; every switching on is counted, so the
-  // window can start the interval afresh as the original timer did.
-  bool timer1_enabled = true;
+  // Timer1. It runs only while a command's animations may step: off until
+  // a command starts one, and off again at the first tick that finds none
+  // to step, so an idle player wakes nothing up. Every switching on is
+  // counted, so the window can start the interval afresh.
+  bool timer1_enabled = false;
   int timer1_starts = 0;
   // StatusBar1's panels 0 to 2: the pointer in model units and an angle.
   std::array<std::string, 3> status;
@@ -83,6 +86,9 @@ class LightPlayer {
 
   // A run is going on (only a slow run's wait lets events in meanwhile).
   bool Running() const { return running_; }
+  // Counts the handlings that drew on the picture: the window shows the
+  // picture again only when this has changed.
+  uint64_t PictureVersion() const { return picture_version_; }
 
   // Loading when the window is first shown: the empty picture, then the
   // text into the tables, then the scene, traced at once in dynamic run so
@@ -143,6 +149,7 @@ class LightPlayer {
   std::unique_ptr<Tracer> tracer_;
   bool running_ = false;
   bool closing_ = false;
+  uint64_t picture_version_ = 0;
 };
 
 }  // namespace light

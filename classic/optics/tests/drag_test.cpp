@@ -143,6 +143,7 @@ TEST_F(Dragging, APressThatMissesDropsThePickStopsTheAnimationsAndRepaints) {
 TEST_F(Dragging, AnotherButtonOnlyMovesThePointer) {
   AddGlassBlock(100, 100, 300, 300, 1.5f);
   t.AnimationTable.count = 1;
+  player.timer1_enabled = true;  // as a command left it
   player.Image1MouseDown(false, 200, 200);
   EXPECT_EQ(t.PointerX, 200);
   EXPECT_EQ(t.PointerY, 200);
