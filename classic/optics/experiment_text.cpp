@@ -1,5 +1,6 @@
 #include "classic/optics/experiment_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -359,6 +360,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   std::vector<std::string> lines;
+  // One allocation for the list: a text holds up to tens of thousands of lines.
+  lines.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                  [](char c) { return c == '\r' || c == '\n'; })) +
+                1);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;

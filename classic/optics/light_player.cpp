@@ -29,17 +29,14 @@ PictureSize PictureSizeForScreen(int screen_width, int screen_height) {
 }
 
 LightPlayer::LightPlayer(int width, int height)
-    : tables_(std::make_unique<ObjectTables>()),
-      picture_(width, height),
-      painter_(picture_.Canvas()),
-      tracer_(std::make_unique<Tracer>(*tables_, painter_)) {}
+    : picture_(width, height), painter_(picture_.Canvas()), tracer_(tables_, painter_) {}
 
 LightPlayer::~LightPlayer() = default;
 
 void LightPlayer::SetPictureSize(int width, int height) { picture_.SetSize(width, height); }
 
 LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   gfx::Canvas& c = picture_.Canvas();
   c.brush.style = gfx::BrushStyle::Solid;
   c.brush.color = gfx::clBlack;
@@ -73,25 +70,29 @@ void LightPlayer::FormClose() {
 
 void LightPlayer::ReDraw() {
   ++picture_version_;
-  light::ReDraw(*tables_, painter_);
+  light::ReDraw(tables_, painter_);
 }
 
 void LightPlayer::ReDrawTraced() {
+  if (!dynamic_run_down) {
+    ReDraw();
+    return;
+  }
+  // Images of the scene as it was are not this scene's: none is drawn
+  // under the rays, and the run's own are drawn over them, as a plain
+  // run draws them, and kept for the next repaint.
+  tables_.ImagePointTable.count = 0;
+  tables_.ImageLinkLineTable.count = 0;
   ReDraw();
-  if (!dynamic_run_down) return;
-  SpeedButton8Click();
-  // A dynamic run leaves its image points to the next repaint; the same
-  // scene traced again over that repaint shows them with their rays.
-  const ObjectTables& t = *tables_;
-  if (t.ImagePointTable.count == 0 && t.ImageLinkLineTable.count == 0) return;
-  ReDraw();
-  SpeedButton8Click();
+  const RunEnd end = SpeedButton8Click();
+  if (end == RunEnd::Refused || end == RunEnd::Stopped) return;
+  tracer_.DrawImages();
 }
 
 RunEnd LightPlayer::SpeedButton8Click() {
   if (running_) return RunEnd::Refused;
   pause_down = false;
-  tables_->RunState = 0;
+  tables_.RunState = 0;
   RunOptions options;
   options.dynamic_run_down = dynamic_run_down;
   if (slow_run_down) options.after_hit = [this] { return SlowRunWait(); };
@@ -101,11 +102,11 @@ RunEnd LightPlayer::SpeedButton8Click() {
     bool& running;
     ~Done() { running = false; }
   } done{running_};
-  return tracer_->Run(options);
+  return tracer_.Run(options);
 }
 
 bool LightPlayer::SlowRunWait() {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   for (int i = 0; i < t.SlowRunDelay; ++i) {
     if (message_loop.process_messages && !message_loop.process_messages()) closing_ = true;
     if (closing_ || t.RunState == -1) return false;
@@ -125,13 +126,13 @@ void LightPlayer::Wake() {
 }
 
 void LightPlayer::SpeedButton20Click() {
-  tables_->RunState = -1;
+  tables_.RunState = -1;
   pause_down = false;
   Wake();
 }
 
 void LightPlayer::SpeedButton29Click() {
-  tables_->RunState = pause_down ? 1 : 0;
+  tables_.RunState = pause_down ? 1 : 0;
   Wake();
 }
 
@@ -145,8 +146,8 @@ void LightPlayer::SpeedButton30Click() {
     SpeedButton8Click();
     return;
   }
-  tables_->ImagePointTable.count = 0;
-  tables_->ImageLinkLineTable.count = 0;
+  tables_.ImagePointTable.count = 0;
+  tables_.ImageLinkLineTable.count = 0;
   ReDraw();
 }
 
@@ -158,7 +159,7 @@ void LightPlayer::SetTimer1(bool on) {
 }
 
 void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   t.PointerX = x;
   t.PointerY = y;
   // A press while a slow run waits only moves the pointer: the run still
@@ -180,7 +181,7 @@ void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
 }
 
 void LightPlayer::Image1MouseMove(int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   t.PointerX = x;
   t.PointerY = y;
   status[0] = Readout("X:", int64_t{x} - t.OriginX, t.Scale);
@@ -202,7 +203,7 @@ void LightPlayer::Image1MouseMove(int x, int y) {
 }
 
 void LightPlayer::Image1MouseUp(int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   painter_.Canvas().pen.mode = gfx::PenMode::Copy;
   if (t.DragMode == 0) return;
   // A drag cannot start while a slow run waits; should one end there, it
@@ -216,7 +217,7 @@ void LightPlayer::Image1MouseUp(int x, int y) {
 }
 
 void LightPlayer::Timer1Timer() {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   if (!dynamic_run_down) {
     SetTimer1(false);
     return;

@@ -44,11 +44,11 @@ class LightPlayer {
   LightPlayer(const LightPlayer&) = delete;
   LightPlayer& operator=(const LightPlayer&) = delete;
 
-  ObjectTables& Tables() { return *tables_; }
-  const ObjectTables& Tables() const { return *tables_; }
+  ObjectTables& Tables() { return tables_; }
+  const ObjectTables& Tables() const { return tables_; }
   gfx::Bitmap& Picture() { return picture_; }
   LightPainter& Painter() { return painter_; }
-  Tracer& RayTracer() { return *tracer_; }
+  Tracer& RayTracer() { return tracer_; }
   // Gives Image1's picture another size (the screen's); the next repaint fills it.
   void SetPictureSize(int width, int height);
 
@@ -103,8 +103,8 @@ class LightPlayer {
   void FormClose();
   // The full repaint of the picture.
   void ReDraw();
-  // The repaint and, in dynamic run, the rays and images over it: what the
-  // picture shows once the scene has settled (after loading and a drop).
+  // The repaint and, in dynamic run, one run with the rays and the images
+  // it finds drawn over it (after loading and after a drop).
   void ReDrawTraced();
 
   // The run (run button, dynamic run, animation steps, live re-trace). It
@@ -143,10 +143,12 @@ class LightPlayer {
   void Wake();
   void SetTimer1(bool on);
 
-  std::unique_ptr<ObjectTables> tables_;
+  // The scene and the run's tables live in the player itself: one block,
+  // made and freed with it.
+  ObjectTables tables_;
   gfx::Bitmap picture_;
   LightPainter painter_;
-  std::unique_ptr<Tracer> tracer_;
+  Tracer tracer_;
   bool running_ = false;
   bool closing_ = false;
   uint64_t picture_version_ = 0;

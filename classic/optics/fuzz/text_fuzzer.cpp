@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 
@@ -140,10 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  light::LightPlayer player(64, 48);
+  // A fresh player for every input, made in the same storage each time:
+  // new memory for its tables would cost more page faults than the input
+  // costs to play.
+  alignas(light::LightPlayer) static unsigned char storage[sizeof(light::LightPlayer)];
+  struct Made {
+    light::LightPlayer* p;
+    ~Made() { p->~LightPlayer(); }
+  } made{new (storage) light::LightPlayer(64, 48)};
+  light::LightPlayer& player = *made.p;
   player.Painter().draw_text = false;
+  // Shown as the window shows it: in dynamic run, traced at once.
   player.FormShow(text);
-  player.Image1MouseMove(0, 0);
   // Every button pressed once, with a few ticks after it.
   const light::ObjectTables& t = player.Tables();
   for (int i = 0; i < t.TextObjectTable.count; ++i) {
@@ -152,7 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            light::trunc32((b.y1 + static_cast<double>(b.y2)) / 2));
     for (int tick = 0; tick < 3; ++tick) player.Timer1Timer();
   }
-  for (int event = 0; event < 64 && !in.Done(); ++event) {
+  // A few events reach every handler in every state (a pick, a drag, a
+  // drop, a tick, a switch); more only repeat full traces of one scene.
+  for (int event = 0; event < 16 && !in.Done(); ++event) {
     const int x = static_cast<int>(in.Number()), y = static_cast<int>(in.Number());
     switch (in.Byte() % 8) {
       case 0:

@@ -412,7 +412,9 @@ TEST_F(Dragging, TheOutlineIsDrawnWithXorSoRedrawingItRestoresThePicture) {
     Move(x + 40, y + 25);
     EXPECT_TRUE(SamePicture(player.Picture(), shown)) << "kind " << t.PickedKind;
     // The outline stands where the object would go: the lens line 40 to the right.
-    if (t.PickedKind == kConvexLens) EXPECT_NE(player.Picture().Pixel(440, 250), 0xFFFFFFu);
+    if (t.PickedKind == kConvexLens) {
+      EXPECT_NE(player.Picture().Pixel(440, 250), 0xFFFFFFu);
+    }
     Release(x + 40, y + 25);
   }
   EXPECT_EQ(t.ConvexLensTable.records[0].x1, 440);
