@@ -233,7 +233,8 @@ int main(int argc, char** argv) {
       std::cerr << "cannot read " << player_path << "\n";
       return 1;
     }
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()), text.text.size());
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
+                                         text.text.size());
     if (!io::WriteFileAtomic(args[2], light::BindText(*player, bytes))) {
       std::cerr << "cannot write " << args[2] << "\n";
       return 1;

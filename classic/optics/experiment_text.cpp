@@ -246,7 +246,8 @@ class Loader {
   bool NotANumber(int line, text::NumberKind kind) {
     if (line < 0 || static_cast<size_t>(line) >= lines_.size())
       return Conversion(line, text::EndOfTextMessage(static_cast<size_t>(line) + 1));
-    return Conversion(line, text::NotANumberMessage(Decoded(Line(line)), kind, static_cast<size_t>(line) + 1));
+    return Conversion(line,
+                      text::NotANumberMessage(Decoded(Line(line)), kind, static_cast<size_t>(line) + 1));
   }
 
   bool ReadInt(int line, int32_t& out) {
@@ -361,8 +362,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   std::vector<std::string> lines;
   // One allocation for the list: a text holds up to tens of thousands of lines.
-  lines.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(),
-                                                  [](char c) { return c == '\r' || c == '\n'; })) +
+  lines.reserve(static_cast<size_t>(
+                    std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; })) +
                 1);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -198,8 +198,8 @@ int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, const RayHea
   const double length = std::sqrt(ex * ex + ey * ey);
   if (!(u >= -0.5 / length && u <= 1 + 0.5 / length)) return 0;
   if (ParallelReduced(Reduced(s.angle), h.reduced)) return 0;
-  const double m = Largest({std::abs(r.x), std::abs(r.y), std::abs(s.x1), std::abs(s.y1), std::abs(s.x2),
-                            std::abs(s.y2)});
+  const double m =
+      Largest({std::abs(r.x), std::abs(r.y), std::abs(s.x1), std::abs(s.y1), std::abs(s.x2), std::abs(s.y2)});
   const double slack = StartSlack(m);
   const double u_slack = slack / length;
   if (!(u >= -u_slack && u <= 1 + u_slack)) return 0;

@@ -192,7 +192,8 @@ ExperimentBytes ReadBareText(const std::string& path) {
   return Tail(f, 0);
 }
 
-LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes, std::vector<std::string>& lines) {
+LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
+                               std::vector<std::string>& lines) {
   lines.clear();
   switch (bytes.status) {
     case ExperimentBytes::Status::Unreadable:

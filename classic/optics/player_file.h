@@ -47,7 +47,8 @@ ExperimentBytes ReadAppendedText(const std::string& player_path);
 ExperimentBytes ReadBareText(const std::string& path);
 // Loads the bytes into the tables as the player does, the lines into
 // `lines`; an unreadable or overlong text is refused with its message.
-LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes, std::vector<std::string>& lines);
+LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
+                               std::vector<std::string>& lines);
 // The player program cut to its own image, filled to the text's start and
 // followed by the text unchanged.
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text);

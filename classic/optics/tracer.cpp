@@ -161,6 +161,11 @@ void Tracer::BuildSurfaceTable() {
     AddFace(r.x3, r.y3, r.x4, r.y4, kArcSlabFlat, i);
     ++i;
   }
+  for (int f = 0; f < SurfaceTable.count; ++f) {
+    const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(f)];
+    SurfaceHasArc[static_cast<size_t>(f)] =
+        IsArcKind(s.kind) && ArcOf(s, SurfaceArcs[static_cast<size_t>(f)]);
+  }
 }
 
 Tracer::Inside Tracer::InsideTest(float px, float py) const {
@@ -226,6 +231,12 @@ void Tracer::AddTraceRay(const LightRayRecord& ray, const Inside& inside, int32_
 void Tracer::BuildRayTable() {
   frame_ = FrameOf(t_);
   TraceRayTable.count = 0;
+  int rays = t_.LightRayTable.count;
+  for (const LightSourceRecord& source : t_.LightSourceTable)
+    rays += std::clamp(source.ray_count, 0, kSourceRayCapacity);
+  for (const LuminousObjectRecord& o : t_.LuminousObjectTable)
+    rays += std::clamp(o.ray_count, 0, kLuminousRayCapacity);
+  bodies_.reserve(static_cast<size_t>(std::min(rays, kTraceRayCapacity)));
   for (const LightRayRecord& ray : t_.LightRayTable) AddTraceRay(ray, InsideTest(ray.x2, ray.y2), -1, true);
   // The light sources' rays go where the ray table has free slots, for this
   // run only; those that find no slot are not traced.
@@ -326,9 +337,12 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   for (int i = 0; i < SurfaceTable.count; ++i) {
     const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(i)];
     ModelPoint p;
-    ArcSpec arc;
-    const int met = IsArcKind(s.kind) ? (ArcOf(s, arc) ? RayHitsArc(arc, ray, heading, p) : 0)
-                                      : RayHitsSegment(s, ray, heading, p);
+    int met = 0;
+    if (!IsArcKind(s.kind)) {
+      met = RayHitsSegment(s, ray, heading, p);
+    } else if (SurfaceHasArc[static_cast<size_t>(i)]) {
+      met = RayHitsArc(SurfaceArcs[static_cast<size_t>(i)], ray, heading, p);
+    }
     if (met == 0) continue;
     const float d = PointDistance(p.x, p.y, ray.x, ray.y);
     if (!(d > 1.0f)) continue;
@@ -361,8 +375,8 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
     p_.SetPenStyle(gfx::PenStyle::Solid);
     p_.SetPenWidth(t_.LineWidth);
   }
-  ArcSpec arc;
-  const bool arc_face = IsArcKind(f.kind) && ArcOf(f, arc);
+  const bool arc_face = IsArcKind(f.kind) && SurfaceHasArc[static_cast<size_t>(face)];
+  const ArcSpec& arc = SurfaceArcs[static_cast<size_t>(face)];
   const double n = arc_face ? ModelVectorAngle(arc.cx, arc.cy, hit.x, hit.y) : f.angle + kHalfPi;
   if (t_.ShowNormals == 1) {
     p_.SetPenColor(static_cast<uint32_t>(t_.NormalColor));
@@ -677,8 +691,8 @@ void Tracer::FindImagePoints() {
   // Each group (luminous object, step, side) is scanned in table order; the
   // pieces are sorted into their groups once rather than the whole table
   // being scanned again for every step of a ray trapped between mirrors.
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(RayPathTable.count));
+  std::vector<int>& order = image_order_;
+  order.clear();
   for (int i = 0; i < RayPathTable.count; ++i) {
     const int32_t side = RayPathTable.records[static_cast<size_t>(i)].side;
     if (side >= 0 && side <= 2) order.push_back(i);  // the groups have sides 0 to 2

@@ -78,6 +78,11 @@ class Tracer {
   void DrawImages();
 
   RunTable<SurfaceRecord, kSurfaceCapacity> SurfaceTable;
+  // The arc (in model units) of each arc face of the table, worked out when
+  // the table is built: a ray trapped between mirrors meets them hundreds
+  // of times in one run.
+  std::array<ArcSpec, kSurfaceCapacity> SurfaceArcs{};
+  std::array<bool, kSurfaceCapacity> SurfaceHasArc{};
   RunTable<TraceRayRecord, kTraceRayCapacity> TraceRayTable;
   RunTable<RayPathRecord, kRayPathCapacity> RayPathTable;
   uint8_t FirstSegment = 0;
@@ -135,6 +140,7 @@ class Tracer {
   // One per trace ray of the run, grown as rays are added: a small scene
   // does not pay for the capacity's worth.
   std::vector<BodyStack> bodies_;
+  std::vector<int> image_order_;  // the ray-path records grouped for the image search
 };
 
 }  // namespace light

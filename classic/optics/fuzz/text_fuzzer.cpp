@@ -7,7 +7,8 @@
 // and the tracer see every object kind at any position and size; names are
 // few, so buttons' commands find their targets, paths and other buttons.
 // The bytes left over then play the user: presses, moves and releases of
-// the mouse, ticks of the animation timer and the run switches.
+// the mouse, ticks of the animation timer, the run switches and the run
+// button.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -87,8 +88,8 @@ std::string ButtonText(Bytes& in) {
   return out;
 }
 
-std::string SceneText(Bytes& in) {
-  std::string out = "s\n\n\n";
+void SceneText(Bytes& in, std::string& out) {
+  out = "s\n\n\n";
   int counts[17];
   for (int i = 0; i < 17; ++i) {
     counts[i] = std::min(in.Byte() % 4, light::TableCapacity(light::kTableOrder[i]));
@@ -119,19 +120,20 @@ std::string SceneText(Bytes& in) {
       for (int k = 0; k < rays * 9; ++k) out += std::to_string(in.Number()) + "\n";
     }
   }
-  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  light::ExperimentBytes text;
+  // The text keeps its room from one input to the next: fresh memory is
+  // what an input costs most under the address sanitizer.
+  static light::ExperimentBytes text;
   text.status = light::ExperimentBytes::Status::Ok;
   const bool scene = size > 0 && data[0] == 'S';
   Bytes in(bytes.subspan(scene ? 1 : size));
   if (scene) {
-    text.text = SceneText(in);
+    SceneText(in, text.text);
   } else {
     const size_t start = light::IsProgram(bytes)
                              ? static_cast<size_t>(std::min<uint64_t>(light::TextOffsetOf(bytes), size))
@@ -187,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player.SpeedButton30Click();
         break;
       default:
-        player.ReDraw();
+        // The run button: with dynamic run up, a plain run that draws its
+        // images and forgets them.
+        player.SpeedButton8Click();
     }
   }
-  player.dynamic_run_down = false;
-  player.SpeedButton8Click();
   return 0;
 }

@@ -125,8 +125,8 @@ TEST(NearestFace, OfTwoFacesAtTheSameDistanceTheEarlierWins) {
   struct Face {
     float x1, y1, x2, y2;
   };
-  constexpr Face kUpright{600, 100, 600, 500};    // faces left: back along 180
-  constexpr Face kDiagonal{700, 200, 500, 400};   // through (600, 300): up along 90
+  constexpr Face kUpright{600, 100, 600, 500};   // faces left: back along 180
+  constexpr Face kDiagonal{700, 200, 500, 400};  // through (600, 300): up along 90
   struct Case {
     const char* name;
     Face first, second;
