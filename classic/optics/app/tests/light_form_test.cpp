@@ -188,6 +188,8 @@ TEST_F(LightWindow, AButtonStartsTheAnimationTimerAndItsTicksMoveTheObject) {
   BeThePlayer(LensAndObjectText());
   TForm1 form;
   Show(form);
+  // Nothing animates yet: no timer wakes the program up.
+  EXPECT_FALSE(form.Timer1.Enabled());
   ObjectTables& t = form.player.Tables();
   // A path under the object and a button that moves the object along it.
   LineObjectRecord& path = t.LineObjectTable.records[static_cast<size_t>(t.LineObjectTable.count++)];
