@@ -4,7 +4,9 @@
 // construction line on) and the stress scene (every face table full, a full
 // ray table, light sources and ten luminous objects of fifty rays); and one
 // step of dragging the classroom scene's lens in dynamic run, which writes
-// the lens's new place, repaints the picture and traces it again.
+// the lens's new place, repaints the picture and traces it again. Each
+// first checks what the run finds against the closed forms (or, for the
+// stress scene, what must fill the tables) before it is timed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -112,12 +114,65 @@ void Stress(ObjectTables& t) {
   }
 }
 
-// The run as the run button starts it, onto the repainted picture.
+// The image points a run found, for the checks below.
+std::string Images(const ObjectTables& t) {
+  std::string out;
+  for (const light::ImagePointRecord& r : t.ImagePointTable) {
+    out += r.label + " (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") side " +
+           std::to_string(r.imageSide) + "; ";
+  }
+  return out;
+}
+
+// Whether an image labelled `label` lies within 0.01 pixels of (x, y).
+bool HasImage(const ObjectTables& t, const std::string& label, double x, double y, int side) {
+  for (const light::ImagePointRecord& r : t.ImagePointTable) {
+    if (r.label == label && std::abs(r.x - x) < 0.01 && std::abs(r.y - y) < 0.01 && r.imageSide == side)
+      return true;
+  }
+  return false;
+}
+
+// The classroom scene's images where the closed forms put them: A mirrored
+// in the plane mirror at x = 700, virtual, as far behind it as A stands in
+// front; B through the lens at x = lens_x (f = 80, axis y = 450) 110 pixels
+// away, real, at v = 1 / (1/80 - 1/110) and magnified v / 110, inverted.
+std::string ClassroomWrong(const ObjectTables& t, double lens_x) {
+  const double u = lens_x - 290, v = 1 / (1.0 / 80 - 1 / u);
+  const double by = 450 + (450 - 480) * v / u;
+  if (t.ImagePointTable.count == 2 && HasImage(t, "A'", 840, 180, 1) && HasImage(t, "B'", lens_x + v, by, 0))
+    return "";
+  return "expected A' (840, 180) virtual and B' (" + std::to_string(lens_x + v) + ", " + std::to_string(by) +
+         ") real; got " + Images(t);
+}
+
+// The stress scene fills the surface table (30 each of eighteen faces'
+// worth, cut at 300) and the trace-ray table with the rays that fit: the
+// 100 of the ray table (the light sources find no free slot) and the 500 of
+// the luminous objects. Each luminous fan, 50 rays spread over 50 degrees,
+// meets no single face at one step, so no image point is found.
+std::string StressWrong(const light::Tracer& tracer, const ObjectTables& t, light::RunEnd end) {
+  if (tracer.SurfaceTable.count == light::kSurfaceCapacity && tracer.TraceRayTable.count == 600 &&
+      t.ImagePointTable.count == 0 && end != light::RunEnd::Refused && end != light::RunEnd::Stopped)
+    return "";
+  return "surfaces " + std::to_string(tracer.SurfaceTable.count) + ", rays " +
+         std::to_string(tracer.TraceRayTable.count) + ", images " + std::to_string(t.ImagePointTable.count);
+}
+
+// The run as the run button starts it, onto the repainted picture; its
+// answer is checked once before the timing.
 void Run(benchmark::State& state, void (*scene)(ObjectTables&), bool repaint) {
   gfx::EnsureGuiApplication();
   light::LightPlayer player;
   scene(player.Tables());
   player.ReDraw();
+  const light::RunEnd end = player.SpeedButton8Click();
+  const std::string wrong = scene == Classroom ? ClassroomWrong(player.Tables(), 400)
+                                               : StressWrong(player.RayTracer(), player.Tables(), end);
+  if (!wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
   for (auto _ : state) {
     if (repaint) player.ReDraw();
     benchmark::DoNotOptimize(player.SpeedButton8Click());
@@ -134,7 +189,16 @@ void BM_ClassroomDragStep(benchmark::State& state) {
   Classroom(player.Tables());
   player.ReDraw();
   player.Image1MouseDown(true, 400, 450);
-  if (player.Tables().PickedKind != light::kConvexLens) state.SkipWithError("the lens was not picked");
+  if (player.Tables().PickedKind != light::kConvexLens) {
+    state.SkipWithError("the lens was not picked");
+    return;
+  }
+  // The first step moves the lens 10 pixels left, and B's image with it.
+  player.Image1MouseMove(390, 450);
+  if (const std::string wrong = ClassroomWrong(player.Tables(), 390); !wrong.empty()) {
+    state.SkipWithError(("after the first step " + wrong).c_str());
+    return;
+  }
   int step = 0;
   for (auto _ : state) {
     const int dx = (step++ % 20) - 10;

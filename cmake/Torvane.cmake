@@ -76,7 +76,10 @@ function(torvane_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
-  set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A benchmark whose answer check fails skips its timing with an error,
+  # which Google Benchmark reports but does not count in its exit status.
+  set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
 # A test program that starts built programs: building it builds them too.

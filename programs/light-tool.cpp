@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,16 @@ bool Show(const std::string& path, light::LightPlayer& player) {
     return false;
   }
   const light::LoadReport report = player.FormShow(bytes);
+  if (!report.complete) std::cerr << report.message << "\n";
+  return report.complete;
+}
+
+// Whether the player would load the text whole; its message on stderr
+// when not.
+bool Loads(const light::ExperimentBytes& text) {
+  auto tables = std::make_unique<light::ObjectTables>();
+  std::vector<std::string> lines;
+  const light::LoadReport report = light::LoadExperimentBytes(*tables, text, lines);
   if (!report.complete) std::cerr << report.message << "\n";
   return report.complete;
 }
@@ -206,18 +218,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "bind" && args.size() == 3) {
-    const std::optional<std::vector<uint8_t>> text = io::ReadFile(args[1]);
-    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
-    const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
-    if (!text) {
+    // The text is read as the player will read it, and a text the player
+    // would refuse is refused here with the player's own message, before
+    // a class opens the player and meets it.
+    const light::ExperimentBytes text = light::ReadBareText(args[1]);
+    if (text.status == light::ExperimentBytes::Status::Unreadable) {
       std::cerr << "cannot read " << args[1] << "\n";
       return 1;
     }
+    if (!Loads(text)) return 1;
+    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << "cannot read " << player_path << "\n";
       return 1;
     }
-    if (!io::WriteFileAtomic(args[2], light::BindText(*player, *text))) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
+                                         text.text.size());
+    if (!io::WriteFileAtomic(args[2], light::BindText(*player, bytes))) {
       std::cerr << "cannot write " << args[2] << "\n";
       return 1;
     }

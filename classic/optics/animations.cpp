@@ -11,6 +11,7 @@
 #include "classic/optics/geometry.h"
 #include "classic/optics/object_motion.h"
 #include "classic/optics/record_visit.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -82,7 +83,7 @@ class CommandReader {
 
   bool Integer(const std::string& arg, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(arg, v)) return Fail(IntegerConversionMessage(arg));
+    if (!text::TryStrToInt(arg, v)) return Fail(text::NotANumberMessage(arg, text::NumberKind::Integer));
     out = v;
     return true;
   }
@@ -90,7 +91,7 @@ class CommandReader {
   bool Decimal(const std::string& arg, float& out) {
     double v = 0;
     if (!text::TryStrToFloat(arg, v) || !std::isfinite(static_cast<float>(v)))
-      return Fail(DecimalConversionMessage(arg));
+      return Fail(text::NotANumberMessage(arg, text::NumberKind::Real));
     out = static_cast<float>(v);
     return true;
   }

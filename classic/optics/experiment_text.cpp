@@ -1,10 +1,12 @@
 #include "classic/optics/experiment_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "classic/optics/geometry.h"
 #include "classic/optics/record_visit.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -239,10 +241,18 @@ class Loader {
     return report_;
   }
 
+  // A line past the end of the text is a text that ended early; a line
+  // that is there but holds no number of its kind says what it holds.
+  bool NotANumber(int line, text::NumberKind kind) {
+    if (line < 0 || static_cast<size_t>(line) >= lines_.size())
+      return Conversion(line, text::EndOfTextMessage(static_cast<size_t>(line) + 1));
+    return Conversion(line,
+                      text::NotANumberMessage(Decoded(Line(line)), kind, static_cast<size_t>(line) + 1));
+  }
+
   bool ReadInt(int line, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(Line(line), v))
-      return Conversion(line, IntegerConversionMessage(Decoded(Line(line))));
+    if (!text::TryStrToInt(Line(line), v)) return NotANumber(line, text::NumberKind::Integer);
     out = v;
     return true;
   }
@@ -250,17 +260,20 @@ class Loader {
   // A decimal must be a finite float32; the line uses '.' whatever the locale.
   bool ReadDecimal(int line, float& out) {
     double v = 0;
-    if (!text::TryStrToFloat(Line(line), v, '.') || !std::isfinite(static_cast<float>(v))) {
-      return Conversion(line, DecimalConversionMessage(Decoded(Line(line))));
-    }
+    if (!text::TryStrToFloat(Line(line), v, '.') || !std::isfinite(static_cast<float>(v)))
+      return NotANumber(line, text::NumberKind::Real);
     out = static_cast<float>(v);
     return true;
   }
 
+  // The decimal truncated toward zero must be an int32 like any integer
+  // line: 1e12 is refused, not saturated into a scale or font size.
   bool ReadTruncated(int line, int32_t& out) {
     float v = 0;
     if (!ReadDecimal(line, v)) return false;
-    out = trunc32(v);
+    const double whole = std::trunc(static_cast<double>(v));
+    if (whole < INT32_MIN || whole > INT32_MAX) return NotANumber(line, text::NumberKind::Integer);
+    out = static_cast<int32_t>(whole);
     return true;
   }
 
@@ -348,6 +361,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   std::vector<std::string> lines;
+  // One allocation for the list: a text holds up to tens of thousands of lines.
+  lines.reserve(static_cast<size_t>(
+                    std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; })) +
+                1);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
@@ -393,14 +410,6 @@ std::vector<std::vector<StoredValue>> RecordRays(const ObjectTables& t, int32_t 
     }
   });
   return out;
-}
-
-std::string IntegerConversionMessage(std::string_view utf8) {
-  return "'" + std::string(utf8) + "' 不是有效的整数值";
-}
-
-std::string DecimalConversionMessage(std::string_view utf8) {
-  return "'" + std::string(utf8) + "' 不是有效的浮点数值";
 }
 
 int TableCount(const ObjectTables& t, int32_t kind) { return CountOf(t, kind); }

@@ -54,11 +54,6 @@ std::vector<std::vector<StoredValue>> RecordRays(const ObjectTables& t, int32_t 
 // The number of records in use in the table of `kind` (0 for other codes).
 int TableCount(const ObjectTables& t, int32_t kind);
 
-// The platform's messages for a text that is no integer / no decimal number
-// (UTF-8 in, quoted in the message).
-std::string IntegerConversionMessage(std::string_view utf8);
-std::string DecimalConversionMessage(std::string_view utf8);
-
 inline constexpr char kMsgTextTooLong[] = "实验数据超过 99999 字节，无法读取。";
 inline constexpr char kMsgTextUnreadable[] = "无法读取程序文件中的实验数据。";
 

@@ -1,6 +1,7 @@
 #include "classic/optics/geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/text/number.h"
@@ -36,6 +37,16 @@ double Reduced(double angle) { return angle >= kPi ? angle - kPi : angle; }
 // the ray's start or a face's end. This much along the ray counts as the
 // start itself: far above that rounding, and far below the 1.0 model unit
 // under which the tracer ignores a hit anyway.
+// The first largest of the values, as std::max of a list gives it, without
+// the list: this runs for every face a ray is tested against.
+double Largest(const std::array<double, 6>& v) {
+  double m = v[0];
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (m < v[i]) m = v[i];
+  }
+  return m;
+}
+
 double StartSlack(double m) { return std::min(0.5, std::max(1.0, m) * (1.0 / 32768.0)); }
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
@@ -164,19 +175,32 @@ int LineIntersection(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint
 // slopes: a ray within a thousandth of a radian of vertical then still
 // meets a face where it really does, and "ahead of the start" is the sign
 // of the distance along the ray, which needs no window around 0 and 2pi.
+RayHeading HeadingOf(const TraceRayRecord& r) {
+  const double a = r.angle;
+  return {std::cos(a), std::sin(a), Reduced(a)};
+}
+
 int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint& point) {
-  if (ParallelReduced(Reduced(s.angle), Reduced(r.angle))) return 0;
-  const double dx = std::cos(static_cast<double>(r.angle)), dy = std::sin(static_cast<double>(r.angle));
+  return RayHitsSegment(s, r, HeadingOf(r), point);
+}
+
+int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point) {
+  const double dx = h.dx, dy = h.dy;
   const double ex = static_cast<double>(s.x2) - s.x1, ey = static_cast<double>(s.y2) - s.y1;
   const double denom = Cross(dx, dy, ex, ey);
   if (denom == 0 || !std::isfinite(denom)) return 0;
   const double wx = static_cast<double>(s.x1) - r.x, wy = static_cast<double>(s.y1) - r.y;
   const double t = Cross(wx, wy, ex, ey) / denom;
   double u = Cross(wx, wy, dx, dy) / denom;
-  const double m = std::max(
-      {std::abs(r.x), std::abs(r.y), std::abs(s.x1), std::abs(s.y1), std::abs(s.x2), std::abs(s.y2)});
-  const double slack = StartSlack(m);
+  // Most faces lie behind the ray or beside it: they are passed before the
+  // parallel test and the slack (never more than 0.5) are worked out.
+  if (!(t > 0)) return 0;
   const double length = std::sqrt(ex * ex + ey * ey);
+  if (!(u >= -0.5 / length && u <= 1 + 0.5 / length)) return 0;
+  if (ParallelReduced(Reduced(s.angle), h.reduced)) return 0;
+  const double m =
+      Largest({std::abs(r.x), std::abs(r.y), std::abs(s.x1), std::abs(s.y1), std::abs(s.x2), std::abs(s.y2)});
+  const double slack = StartSlack(m);
   const double u_slack = slack / length;
   if (!(u >= -u_slack && u <= 1 + u_slack)) return 0;
   if (!(t > slack)) return 0;
@@ -192,15 +216,19 @@ bool OnArc(const ArcSpec& a, double direction) {
 }
 
 int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, ModelPoint& point) {
-  const double dx = std::cos(static_cast<double>(r.angle)), dy = std::sin(static_cast<double>(r.angle));
+  return RayHitsArc(a, r, HeadingOf(r), point);
+}
+
+int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point) {
+  const double dx = h.dx, dy = h.dy;
   const double fx = static_cast<double>(r.x) - a.cx, fy = static_cast<double>(r.y) - a.cy;
   const double b = fx * dx + fy * dy;
   const double c = fx * fx + fy * fy - static_cast<double>(a.radius) * a.radius;
   const double disc = b * b - c;
   if (!(disc >= 0) || !std::isfinite(disc)) return 0;
   const double root = std::sqrt(disc);
-  const double m = std::max({std::abs(r.x), std::abs(r.y), std::abs(a.cx) + std::abs(a.radius),
-                             std::abs(a.cy) + std::abs(a.radius)});
+  const double m = Largest({std::abs(r.x), std::abs(r.y), std::abs(a.cx) + std::abs(a.radius),
+                            std::abs(a.cy) + std::abs(a.radius), 0.0, 0.0});
   const double slack = StartSlack(m);
   bool found = false;
   double best_t = 0;

@@ -64,6 +64,14 @@ struct ModelPoint {
 int LineIntersection(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint& point);
 // Where the ray meets the face's segment ahead of its start; 0 otherwise.
 int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, ModelPoint& point);
+// A ray's direction as the meeting-point routines use it, worked out once
+// for all the faces the ray is tested against.
+struct RayHeading {
+  double dx = 1, dy = 0;  // cos and sin of the ray's angle
+  double reduced = 0;     // the angle, less pi when it is pi or more
+};
+RayHeading HeadingOf(const TraceRayRecord& r);
+int RayHitsSegment(const SurfaceRecord& s, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point);
 
 // An arc: centre, counter-clockwise from start_angle to end_angle, radius.
 struct ArcSpec {
@@ -71,6 +79,7 @@ struct ArcSpec {
 };
 // The nearest point ahead of the ray where it meets the arc (model units).
 int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, ModelPoint& point);
+int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point);
 // Whether the direction lies on the arc's span.
 bool OnArc(const ArcSpec& a, double direction);
 

@@ -29,17 +29,14 @@ PictureSize PictureSizeForScreen(int screen_width, int screen_height) {
 }
 
 LightPlayer::LightPlayer(int width, int height)
-    : tables_(std::make_unique<ObjectTables>()),
-      picture_(width, height),
-      painter_(picture_.Canvas()),
-      tracer_(std::make_unique<Tracer>(*tables_, painter_)) {}
+    : picture_(width, height), painter_(picture_.Canvas()), tracer_(tables_, painter_) {}
 
 LightPlayer::~LightPlayer() = default;
 
 void LightPlayer::SetPictureSize(int width, int height) { picture_.SetSize(width, height); }
 
 LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   gfx::Canvas& c = picture_.Canvas();
   c.brush.style = gfx::BrushStyle::Solid;
   c.brush.color = gfx::clBlack;
@@ -47,24 +44,23 @@ LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
   ReDraw();
   t.Scale = 1;
   t.SlowRunDelay = 100;
-  LoadReport report;
-  switch (text.status) {
-    case ExperimentBytes::Status::Unreadable:
-      report = RefuseText(t, kMsgTextUnreadable);
-      break;
-    case ExperimentBytes::Status::TooLong:
-      report = RefuseText(t, kMsgTextTooLong);
-      break;
-    case ExperimentBytes::Status::Ok:
-      memo_lines = SplitLines(text.text);
-      report = LoadExperimentLines(t, memo_lines);
-      break;
-  }
+  const LoadReport report = LoadExperimentBytes(t, text, memo_lines);
   if (!report.complete) ShowError(report.message);
   // A line that is no number leaves the picture as it was until the next
   // repaint; a broken limit still shows what was read before it.
-  if (!report.conversion_error) ReDraw();
+  // Dynamic run is down from the start: the rays belong on the first
+  // picture, not only after the pointer has moved over it.
+  if (!report.conversion_error) ReDrawTraced();
   return report;
+}
+
+bool LightPlayer::ShowOwnExperiment(const ExperimentBytes& appended) {
+  if (appended.status == ExperimentBytes::Status::Ok && appended.text.empty()) {
+    ShowError(kMsgNothingBound);
+    return false;
+  }
+  FormShow(appended);
+  return true;
 }
 
 void LightPlayer::FormClose() {
@@ -72,25 +68,45 @@ void LightPlayer::FormClose() {
   Wake();
 }
 
-void LightPlayer::ReDraw() { light::ReDraw(*tables_, painter_); }
+void LightPlayer::ReDraw() {
+  ++picture_version_;
+  light::ReDraw(tables_, painter_);
+}
+
+void LightPlayer::ReDrawTraced() {
+  if (!dynamic_run_down) {
+    ReDraw();
+    return;
+  }
+  // Images of the scene as it was are not this scene's: none is drawn
+  // under the rays, and the run's own are drawn over them, as a plain
+  // run draws them, and kept for the next repaint.
+  tables_.ImagePointTable.count = 0;
+  tables_.ImageLinkLineTable.count = 0;
+  ReDraw();
+  const RunEnd end = SpeedButton8Click();
+  if (end == RunEnd::Refused || end == RunEnd::Stopped) return;
+  tracer_.DrawImages();
+}
 
 RunEnd LightPlayer::SpeedButton8Click() {
   if (running_) return RunEnd::Refused;
   pause_down = false;
-  tables_->RunState = 0;
+  tables_.RunState = 0;
   RunOptions options;
   options.dynamic_run_down = dynamic_run_down;
   if (slow_run_down) options.after_hit = [this] { return SlowRunWait(); };
+  ++picture_version_;
   running_ = true;
   struct Done {
     bool& running;
     ~Done() { running = false; }
   } done{running_};
-  return tracer_->Run(options);
+  return tracer_.Run(options);
 }
 
 bool LightPlayer::SlowRunWait() {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   for (int i = 0; i < t.SlowRunDelay; ++i) {
     if (message_loop.process_messages && !message_loop.process_messages()) closing_ = true;
     if (closing_ || t.RunState == -1) return false;
@@ -110,13 +126,13 @@ void LightPlayer::Wake() {
 }
 
 void LightPlayer::SpeedButton20Click() {
-  tables_->RunState = -1;
+  tables_.RunState = -1;
   pause_down = false;
   Wake();
 }
 
 void LightPlayer::SpeedButton29Click() {
-  tables_->RunState = pause_down ? 1 : 0;
+  tables_.RunState = pause_down ? 1 : 0;
   Wake();
 }
 
@@ -130,8 +146,8 @@ void LightPlayer::SpeedButton30Click() {
     SpeedButton8Click();
     return;
   }
-  tables_->ImagePointTable.count = 0;
-  tables_->ImageLinkLineTable.count = 0;
+  tables_.ImagePointTable.count = 0;
+  tables_.ImageLinkLineTable.count = 0;
   ReDraw();
 }
 
@@ -143,7 +159,7 @@ void LightPlayer::SetTimer1(bool on) {
 }
 
 void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   t.PointerX = x;
   t.PointerY = y;
   // A press while a slow run waits only moves the pointer: the run still
@@ -152,6 +168,7 @@ void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
   SetTimer1(false);
   t.AnimationTable.count = 0;
   t.ImageTrailTable.count = 0;
+  ++picture_version_;  // the marks of a pick, or the repaint of a miss
   const Press press = PressScene(t, painter_, x, y, dynamic_run_down, status[2]);
   if (press.outcome != PressOutcome::Button) return;
   const CommandOutcome command = RunButtonCommand(t, press.text_index);
@@ -164,13 +181,14 @@ void LightPlayer::Image1MouseDown(bool left_button, int x, int y) {
 }
 
 void LightPlayer::Image1MouseMove(int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   t.PointerX = x;
   t.PointerY = y;
   status[0] = Readout("X:", int64_t{x} - t.OriginX, t.Scale);
   status[1] = Readout("Y:", int64_t{t.OriginY} - y, t.Scale);
   const bool dragging = t.DragMode == 1 || t.DragMode == 2;
   if (dragging) {
+    ++picture_version_;
     DrawDragOutline(t, painter_, t.LastX, t.LastY);
     DrawDragOutline(t, painter_, x, y);
     double degrees = 0;
@@ -185,25 +203,33 @@ void LightPlayer::Image1MouseMove(int x, int y) {
 }
 
 void LightPlayer::Image1MouseUp(int x, int y) {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   painter_.Canvas().pen.mode = gfx::PenMode::Copy;
   if (t.DragMode == 0) return;
   // A drag cannot start while a slow run waits; should one end there, it
   // ends without writing, so the run's records stay as it built them.
   if (!running_) WriteDrag(t, x, y, DragWrite::Drop);
   t.DragMode = 0;
-  if (!running_) ReDraw();
+  if (running_) return;
+  // The repaint would wipe the rays the last move traced; in dynamic run
+  // the dropped object keeps its rays and images on screen.
+  ReDrawTraced();
 }
 
 void LightPlayer::Timer1Timer() {
-  ObjectTables& t = *tables_;
+  ObjectTables& t = tables_;
   if (!dynamic_run_down) {
     SetTimer1(false);
     return;
   }
   // A tick that arrives while a slow run waits after a hit leaves the
   // objects to that run.
-  if (running_ || t.AnimationTable.count == 0) return;
+  if (running_) return;
+  // Nothing to step: the ticks would only wake the program up.
+  if (t.AnimationTable.count == 0) {
+    SetTimer1(false);
+    return;
+  }
   if (AllAnimationsFinished(t)) {
     SetTimer1(false);
     return;

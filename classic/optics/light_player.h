@@ -5,6 +5,7 @@
 // to. The window binds widgets to this and shows what it holds after each
 // event; light-tool, the benchmark and the tests drive it directly.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ namespace light {
 inline constexpr char kPlayerTitle[] = "课件";
 // The maker's education web site, opened by the web button.
 inline constexpr char kMakerSite[] = "http://www.torvane.cn";
+// What a player says when nothing is bound to it, before it ends.
+inline constexpr char kMsgNothingBound[] = "这个播放程序没有绑定实验，无法播放，程序将关闭。";
 // Timer1's interval in milliseconds.
 inline constexpr int kAnimationInterval = 100;
 
@@ -41,11 +44,11 @@ class LightPlayer {
   LightPlayer(const LightPlayer&) = delete;
   LightPlayer& operator=(const LightPlayer&) = delete;
 
-  ObjectTables& Tables() { return *tables_; }
-  const ObjectTables& Tables() const { return *tables_; }
+  ObjectTables& Tables() { return tables_; }
+  const ObjectTables& Tables() const { return tables_; }
   gfx::Bitmap& Picture() { return picture_; }
   LightPainter& Painter() { return painter_; }
-  Tracer& RayTracer() { return *tracer_; }
+  Tracer& RayTracer() { return tracer_; }
   // Gives Image1's picture another size (the screen's); the next repaint fills it.
   void SetPictureSize(int width, int height);
 
@@ -58,9 +61,11 @@ class LightPlayer {
   bool dynamic_run_down = true;
   bool slow_run_down = false;
   bool pause_down = false;
-  // Timer1, on from the start; every switching on is counted, so the
-  // window can start the interval afresh as the original timer did.
-  bool timer1_enabled = true;
+  // Timer1. It runs only while a command's animations may step: off until
+  // a command starts one, and off again at the first tick that finds none
+  // to step, so an idle player wakes nothing up. Every switching on is
+  // counted, so the window can start the interval afresh.
+  bool timer1_enabled = false;
   int timer1_starts = 0;
   // StatusBar1's panels 0 to 2: the pointer in model units and an angle.
   std::array<std::string, 3> status;
@@ -81,15 +86,26 @@ class LightPlayer {
 
   // A run is going on (only a slow run's wait lets events in meanwhile).
   bool Running() const { return running_; }
+  // Counts the handlings that drew on the picture: the window shows the
+  // picture again only when this has changed.
+  uint64_t PictureVersion() const { return picture_version_; }
 
   // Loading when the window is first shown: the empty picture, then the
-  // text into the tables, then the scene. A stop is reported through the
-  // interaction object with the reason, and returned.
+  // text into the tables, then the scene, traced at once in dynamic run so
+  // the rays are there before the pointer first moves. A stop is reported
+  // through the interaction object with the reason, and returned.
   LoadReport FormShow(const ExperimentBytes& text);
+  // The same for the text appended to the player's own file; false when
+  // nothing is appended: the player says it has no experiment to play, and
+  // the window ends rather than showing an empty picture.
+  bool ShowOwnExperiment(const ExperimentBytes& appended);
   // The window is closing: a slow run waiting after a hit ends.
   void FormClose();
   // The full repaint of the picture.
   void ReDraw();
+  // The repaint and, in dynamic run, one run with the rays and the images
+  // it finds drawn over it (after loading and after a drop).
+  void ReDrawTraced();
 
   // The run (run button, dynamic run, animation steps, live re-trace). It
   // releases the pause button. Asked for while a slow run waits after a
@@ -127,12 +143,15 @@ class LightPlayer {
   void Wake();
   void SetTimer1(bool on);
 
-  std::unique_ptr<ObjectTables> tables_;
+  // The scene and the run's tables live in the player itself: one block,
+  // made and freed with it.
+  ObjectTables tables_;
   gfx::Bitmap picture_;
   LightPainter painter_;
-  std::unique_ptr<Tracer> tracer_;
+  Tracer tracer_;
   bool running_ = false;
   bool closing_ = false;
+  uint64_t picture_version_ = 0;
 };
 
 }  // namespace light

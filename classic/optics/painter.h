@@ -54,6 +54,10 @@ class LightPainter {
   void SetFontColor(uint32_t c) { canvas_->font.color = c; }
   void SetFontName(const std::string& name) { canvas_->font.name = name; }
 
+  // Whether nothing drawn inside the box with the current pen can reach the
+  // picture; such shapes are not handed to the canvas at all.
+  bool Offscreen(double x1, double y1, double x2, double y2);
+
   // A line between two float points, each truncated toward zero.
   void Line(double x1, double y1, double x2, double y2);
   // The same, logged with its kind and the pen colour.

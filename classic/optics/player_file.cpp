@@ -14,8 +14,13 @@ namespace light {
 
 namespace {
 
-// Reads n bytes at an offset; false when they are not all there.
-using ReadAt = std::function<bool(uint64_t offset, size_t n, uint8_t* out)>;
+// A player's own headers are a dozen program headers and a few dozen
+// sections. Tables that claim more, or entries of another size than the
+// ELF class has, come from a damaged or crafted file: they are not read at
+// all, so such a file costs a few header bytes, not the gigabyte its
+// headers claim.
+constexpr uint64_t kMaxProgramHeaders = 64;
+constexpr uint64_t kMaxSectionHeaders = 256;
 
 uint64_t Field(const uint8_t* p, size_t bytes, bool big_endian) {
   uint64_t v = 0;
@@ -32,7 +37,7 @@ std::optional<uint64_t> Add(uint64_t a, uint64_t b) {
   return a + b;
 }
 
-uint64_t ImageEnd(uint64_t size, const ReadAt& read) {
+uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   uint8_t h[64] = {};
   if (size < 52 || !read(0, 52, h) ||
       std::memcmp(h,
@@ -57,23 +62,21 @@ uint64_t ImageEnd(uint64_t size, const ReadAt& read) {
   };
   // One header table: counted when it lies in the file, and each of its
   // entries' extents with it.
-  auto table = [&](uint64_t offset, uint64_t entsize, uint64_t count, size_t min_entsize,
-                   const std::function<void(const uint8_t*)>& entry) {
-    if (count == 0 || entsize < min_entsize) return;
-    const std::optional<uint64_t> length =
-        entsize * count / count == entsize ? std::optional(entsize * count) : std::nullopt;
-    const std::optional<uint64_t> table_end = length ? Add(offset, *length) : std::nullopt;
+  auto table = [&](uint64_t offset, uint64_t entsize, uint64_t count, uint64_t class_entsize,
+                   uint64_t max_count, const std::function<void(const uint8_t*)>& entry) {
+    if (count == 0 || count > max_count || entsize != class_entsize) return;
+    const std::optional<uint64_t> table_end = Add(offset, entsize * count);
     if (!table_end || *table_end > size) return;
     end = std::max(end, *table_end);
-    std::vector<uint8_t> bytes(static_cast<size_t>(*length));
+    std::vector<uint8_t> bytes(static_cast<size_t>(entsize * count));
     if (!read(offset, bytes.size(), bytes.data())) return;
     for (uint64_t i = 0; i < count; ++i) entry(bytes.data() + i * entsize);
   };
-  table(phoff, phentsize, phnum, wide ? 56 : 32, [&](const uint8_t* e) {
+  table(phoff, phentsize, phnum, wide ? 56 : 32, kMaxProgramHeaders, [&](const uint8_t* e) {
     extend(wide ? Field(e + 8, 8, big) : Field(e + 4, 4, big),
            wide ? Field(e + 0x20, 8, big) : Field(e + 0x10, 4, big));
   });
-  table(shoff, shentsize, shnum, wide ? 64 : 40, [&](const uint8_t* e) {
+  table(shoff, shentsize, shnum, wide ? 64 : 40, kMaxSectionHeaders, [&](const uint8_t* e) {
     constexpr uint64_t kNoBits = 8;  // a section that takes no room in the file
     if (Field(e + 4, 4, big) == kNoBits) return;
     extend(wide ? Field(e + 0x18, 8, big) : Field(e + 0x10, 4, big),
@@ -82,7 +85,7 @@ uint64_t ImageEnd(uint64_t size, const ReadAt& read) {
   return end;
 }
 
-ReadAt MemoryReader(std::span<const uint8_t> file) {
+ElfReader MemoryReader(std::span<const uint8_t> file) {
   return [file](uint64_t offset, size_t n, uint8_t* out) {
     if (offset > file.size() || n > file.size() - offset) return false;
     std::memcpy(out, file.data() + offset, n);
@@ -120,7 +123,7 @@ class File {
     }
     return true;
   }
-  ReadAt Reader() const {
+  ElfReader Reader() const {
     return [this](uint64_t offset, size_t n, uint8_t* out) { return Read(offset, n, out); };
   }
 
@@ -155,6 +158,8 @@ ExperimentBytes Tail(const File& f, uint64_t offset) {
 
 uint64_t ElfImageEnd(std::span<const uint8_t> file) { return ImageEnd(file.size(), MemoryReader(file)); }
 
+uint64_t ElfImageEnd(uint64_t size, const ElfReader& read) { return ImageEnd(size, read); }
+
 bool IsProgram(std::span<const uint8_t> head) {
   return (head.size() >= 4 && std::memcmp(head.data(),
                                           "\x7f"
@@ -179,6 +184,27 @@ ExperimentBytes ReadExperimentFile(const std::string& path) {
   if (!f.Read(0, n, head)) return {};
   if (IsProgram(std::span<const uint8_t>(head, n))) return Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
   return Tail(f, 0);
+}
+
+ExperimentBytes ReadBareText(const std::string& path) {
+  const File f(path);
+  if (!f.Open()) return {};
+  return Tail(f, 0);
+}
+
+LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
+                               std::vector<std::string>& lines) {
+  lines.clear();
+  switch (bytes.status) {
+    case ExperimentBytes::Status::Unreadable:
+      return RefuseText(t, kMsgTextUnreadable);
+    case ExperimentBytes::Status::TooLong:
+      return RefuseText(t, kMsgTextTooLong);
+    case ExperimentBytes::Status::Ok:
+      break;
+  }
+  lines = SplitLines(bytes.text);
+  return LoadExperimentLines(t, lines);
 }
 
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text) {

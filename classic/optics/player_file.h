@@ -7,10 +7,13 @@
 // a shorter player with zero bytes up to 883712. The player and light-tool
 // bind both use this one rule, so a player finds what bind appended.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "classic/optics/experiment_text.h"
 
 namespace light {
 
@@ -18,8 +21,12 @@ inline constexpr uint64_t kTextOffset = 883712;
 
 // The end of the ELF image described by the headers at the start of
 // `file` (0 when it is no ELF file). Entries that point outside the file
-// are not counted.
+// are not counted, nor header tables larger than a player's own.
 uint64_t ElfImageEnd(std::span<const uint8_t> file);
+// The same for a file of `size` bytes read through `read` (n bytes at an
+// offset; false when they are not all there).
+using ElfReader = std::function<bool(uint64_t offset, size_t n, uint8_t* out)>;
+uint64_t ElfImageEnd(uint64_t size, const ElfReader& read);
 // Whether a file starts like a program (ELF or MZ magic).
 bool IsProgram(std::span<const uint8_t> head);
 // The byte where the text of this player file starts.
@@ -36,6 +43,12 @@ struct ExperimentBytes {
 ExperimentBytes ReadExperimentFile(const std::string& path);
 // The text appended to a player file (the program's own executable).
 ExperimentBytes ReadAppendedText(const std::string& player_path);
+// A file taken whole as a bare text, whatever its first bytes.
+ExperimentBytes ReadBareText(const std::string& path);
+// Loads the bytes into the tables as the player does, the lines into
+// `lines`; an unreadable or overlong text is refused with its message.
+LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
+                               std::vector<std::string>& lines);
 // The player program cut to its own image, filled to the text's start and
 // followed by the text unchanged.
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text);

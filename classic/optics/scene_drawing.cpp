@@ -169,6 +169,10 @@ void DrawTextObject(const ObjectTables& t, LightPainter& p, const TextObjectReco
 // The marks that hatch a spherical mirror, 10 pixels outside (or inside)
 // the arc every 0.2 radians from its start angle.
 void Hatch(LightPainter& p, const SphericalMirrorRecord& r, double reach) {
+  // Every mark lies in the ring around the centre; off the picture, none
+  // of the (up to a thousand) marks is worked out.
+  const double ring = std::abs(static_cast<double>(r.radius)) + std::abs(reach);
+  if (p.Offscreen(r.cx - ring, r.cy - ring, r.cx + ring, r.cy + ring)) return;
   float phi = r.start_angle;
   for (int marks = 0; phi < r.end_angle && marks < kMaxHatchMarks; ++marks) {
     const Pt a = Along(r.cx, r.cy, r.radius, phi), b = Along(r.cx, r.cy, r.radius + reach, phi);

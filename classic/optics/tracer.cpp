@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <tuple>
 
 #include "classic/optics/scene_drawing.h"
 
@@ -159,6 +161,11 @@ void Tracer::BuildSurfaceTable() {
     AddFace(r.x3, r.y3, r.x4, r.y4, kArcSlabFlat, i);
     ++i;
   }
+  for (int f = 0; f < SurfaceTable.count; ++f) {
+    const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(f)];
+    SurfaceHasArc[static_cast<size_t>(f)] =
+        IsArcKind(s.kind) && ArcOf(s, SurfaceArcs[static_cast<size_t>(f)]);
+  }
 }
 
 Tracer::Inside Tracer::InsideTest(float px, float py) const {
@@ -215,6 +222,7 @@ void Tracer::AddTraceRay(const LightRayRecord& ray, const Inside& inside, int32_
   r.insideMarker = inside.marker;
   const int32_t index = TraceRayTable.count;
   if (!TraceRayTable.Append(r)) return;
+  if (bodies_.size() <= static_cast<size_t>(index)) bodies_.resize(static_cast<size_t>(index) + 1);
   BodyStack& bodies = bodies_[static_cast<size_t>(index)];
   bodies = BodyStack{};
   if (inside.body >= 0) bodies.Push(inside.body, inside.marker, EffectiveIndex(inside.index, ray.ray_value));
@@ -223,6 +231,12 @@ void Tracer::AddTraceRay(const LightRayRecord& ray, const Inside& inside, int32_
 void Tracer::BuildRayTable() {
   frame_ = FrameOf(t_);
   TraceRayTable.count = 0;
+  int rays = t_.LightRayTable.count;
+  for (const LightSourceRecord& source : t_.LightSourceTable)
+    rays += std::clamp(source.ray_count, 0, kSourceRayCapacity);
+  for (const LuminousObjectRecord& o : t_.LuminousObjectTable)
+    rays += std::clamp(o.ray_count, 0, kLuminousRayCapacity);
+  bodies_.reserve(static_cast<size_t>(std::min(rays, kTraceRayCapacity)));
   for (const LightRayRecord& ray : t_.LightRayTable) AddTraceRay(ray, InsideTest(ray.x2, ray.y2), -1, true);
   // The light sources' rays go where the ray table has free slots, for this
   // run only; those that find no slot are not traced.
@@ -319,12 +333,16 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   float best = 0;
   int face = -1;
   ModelPoint hit;
+  const RayHeading heading = HeadingOf(ray);
   for (int i = 0; i < SurfaceTable.count; ++i) {
     const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(i)];
     ModelPoint p;
-    ArcSpec arc;
-    const int met =
-        IsArcKind(s.kind) ? (ArcOf(s, arc) ? RayHitsArc(arc, ray, p) : 0) : RayHitsSegment(s, ray, p);
+    int met = 0;
+    if (!IsArcKind(s.kind)) {
+      met = RayHitsSegment(s, ray, heading, p);
+    } else if (SurfaceHasArc[static_cast<size_t>(i)]) {
+      met = RayHitsArc(SurfaceArcs[static_cast<size_t>(i)], ray, heading, p);
+    }
     if (met == 0) continue;
     const float d = PointDistance(p.x, p.y, ray.x, ray.y);
     if (!(d > 1.0f)) continue;
@@ -357,8 +375,8 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
     p_.SetPenStyle(gfx::PenStyle::Solid);
     p_.SetPenWidth(t_.LineWidth);
   }
-  ArcSpec arc;
-  const bool arc_face = IsArcKind(f.kind) && ArcOf(f, arc);
+  const bool arc_face = IsArcKind(f.kind) && SurfaceHasArc[static_cast<size_t>(face)];
+  const ArcSpec& arc = SurfaceArcs[static_cast<size_t>(face)];
   const double n = arc_face ? ModelVectorAngle(arc.cx, arc.cy, hit.x, hit.y) : f.angle + kHalfPi;
   if (t_.ShowNormals == 1) {
     p_.SetPenColor(static_cast<uint32_t>(t_.NormalColor));
@@ -427,6 +445,8 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
 int Tracer::Refract(int rayIndex, const SurfaceRecord& f, int surface, const ModelPoint& h, double n,
                     double a, double& leaving) {
   TraceRayRecord& ray = TraceRayTable.records[static_cast<size_t>(rayIndex)];
+  // A trace ray made without the ray table's building starts in air.
+  if (bodies_.size() <= static_cast<size_t>(rayIndex)) bodies_.resize(static_cast<size_t>(rayIndex) + 1);
   BodyStack& bodies = bodies_[static_cast<size_t>(rayIndex)];
   const int32_t body = BodyOf(f.kind, f.index);
   const int at = bodies.Find(body);
@@ -668,62 +688,62 @@ int Tracer::IntersectRays(RayPathRecord first, RayPathRecord second, ModelPoint&
 
 void Tracer::FindImagePoints() {
   frame_ = FrameOf(t_);
-  std::vector<int> own;
-  own.reserve(kRayPathCapacity);
-  for (int l = 0; l < t_.LuminousObjectTable.count; ++l) {
+  // Each group (luminous object, step, side) is scanned in table order; the
+  // pieces are sorted into their groups once rather than the whole table
+  // being scanned again for every step of a ray trapped between mirrors.
+  std::vector<int>& order = image_order_;
+  order.clear();
+  for (int i = 0; i < RayPathTable.count; ++i) {
+    const int32_t side = RayPathTable.records[static_cast<size_t>(i)].side;
+    if (side >= 0 && side <= 2) order.push_back(i);  // the groups have sides 0 to 2
+  }
+  const auto group_of = [&](int i) {
+    const RayPathRecord& r = RayPathTable.records[static_cast<size_t>(i)];
+    return std::tuple(r.luminousIndex, r.step, r.side);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of(a) < group_of(b); });
+  for (size_t begin = 0; begin < order.size();) {
+    size_t end = begin + 1;
+    while (end < order.size() && group_of(order[end]) == group_of(order[begin])) ++end;
+    const std::span<const int> group(order.data() + begin, end - begin);
+    begin = end;
+    const auto [l, s, side] = group_of(group.front());
+    if (l < 0 || l >= t_.LuminousObjectTable.count) continue;
     const LuminousObjectRecord& o = t_.LuminousObjectTable.records[static_cast<size_t>(l)];
-    own.clear();
-    int max_step = 0;
-    for (int i = 0; i < RayPathTable.count; ++i) {
+    // The group's first piece is the reference the others must meet.
+    const RayPathRecord& reference = RayPathTable.records[static_cast<size_t>(group.front())];
+    int count = 1;
+    ModelPoint image;
+    for (const int i : group.subspan(1)) {
       const RayPathRecord& r = RayPathTable.records[static_cast<size_t>(i)];
-      if (r.luminousIndex != l) continue;
-      own.push_back(i);
-      max_step = std::max(max_step, r.step);
-    }
-    if (own.empty()) continue;
-    for (int s = 0; s <= max_step; ++s) {
-      for (int side = 0; side <= 2; ++side) {
-        const RayPathRecord* reference = nullptr;
-        int count = 0;
-        ModelPoint image;
-        for (const int i : own) {
-          const RayPathRecord& r = RayPathTable.records[static_cast<size_t>(i)];
-          if (r.step != s || r.side != side) continue;
-          if (reference == nullptr) {
-            reference = &r;
-            count = 1;
-            continue;
-          }
-          if (r.surface != reference->surface) continue;
-          ++count;
-          ModelPoint p;
-          if (IntersectRays(*reference, r, p) == 0) {
-            --count;
-            break;
-          }
-          if (count == 2) {
-            image = p;
-          } else if (PointDistance(image.x, image.y, p.x, p.y) > o.ray_value) {
-            --count;
-            break;
-          }
-        }
-        if (reference == nullptr || count != o.ray_count || count < 2) continue;
-        ImagePointRecord ip;
-        ip.label = o.label + "'";
-        ip.x = frame_.PixelX(image.x);
-        ip.y = frame_.PixelY(image.y);
-        ip.red = o.red;
-        ip.green = o.green;
-        ip.blue = o.blue;
-        ip.arrowFlag = o.arrow;
-        ip.imageSide = side;
-        ip.surface = reference->surface;
-        ip.step = s;
-        ip.luminousIndex = l;
-        t_.ImagePointTable.Append(ip);
+      if (r.surface != reference.surface) continue;
+      ++count;
+      ModelPoint p;
+      if (IntersectRays(reference, r, p) == 0) {
+        --count;
+        break;
+      }
+      if (count == 2) {
+        image = p;
+      } else if (PointDistance(image.x, image.y, p.x, p.y) > o.ray_value) {
+        --count;
+        break;
       }
     }
+    if (count != o.ray_count || count < 2) continue;
+    ImagePointRecord ip;
+    ip.label = o.label + "'";
+    ip.x = frame_.PixelX(image.x);
+    ip.y = frame_.PixelY(image.y);
+    ip.red = o.red;
+    ip.green = o.green;
+    ip.blue = o.blue;
+    ip.arrowFlag = o.arrow;
+    ip.imageSide = side;
+    ip.surface = reference.surface;
+    ip.step = s;
+    ip.luminousIndex = l;
+    t_.ImagePointTable.Append(ip);
   }
 }
 

@@ -73,8 +73,16 @@ class Tracer {
   static int IntersectRays(RayPathRecord first, RayPathRecord second, ModelPoint& point);
   void FindImagePoints();
   void FindImageLinkLines();
+  // The image points and image link lines of the tables, drawn over the
+  // picture as a run outside dynamic run draws them.
+  void DrawImages();
 
   RunTable<SurfaceRecord, kSurfaceCapacity> SurfaceTable;
+  // The arc (in model units) of each arc face of the table, worked out when
+  // the table is built: a ray trapped between mirrors meets them hundreds
+  // of times in one run.
+  std::array<ArcSpec, kSurfaceCapacity> SurfaceArcs{};
+  std::array<bool, kSurfaceCapacity> SurfaceHasArc{};
   RunTable<TraceRayRecord, kTraceRayCapacity> TraceRayTable;
   RunTable<RayPathRecord, kRayPathCapacity> RayPathTable;
   uint8_t FirstSegment = 0;
@@ -123,14 +131,16 @@ class Tracer {
   // Model point -> pixels, and a line of `pixels` length from a model point.
   void ModelSegment(double x, double y, double direction, double pixels, SegmentKind kind);
   void RecordPieces(int rayIndex, int surface, int side, int step, int& last_forward);
-  void DrawImages();
 
   ObjectTables& t_;
   LightPainter& p_;
   ModelFrame frame_;
   RunOptions options_;
   int call_ = 0;  // the hit number of the current ray
-  std::array<BodyStack, kTraceRayCapacity> bodies_{};
+  // One per trace ray of the run, grown as rays are added: a small scene
+  // does not pay for the capacity's worth.
+  std::vector<BodyStack> bodies_;
+  std::vector<int> image_order_;  // the ray-path records grouped for the image search
 };
 
 }  // namespace light

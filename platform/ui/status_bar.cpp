@@ -20,6 +20,9 @@ void StatusPanel::SetWidth(int width) {
 
 StatusBar::StatusBar(Control& parent) : Control(new QFrame, &parent) {
   auto* frame = static_cast<QFrame*>(Widget());
+  // Opaque: a drawing that reaches under the bar (a player's picture sized
+  // to the screen) must not show through its texts.
+  frame->setAutoFillBackground(true);
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);

@@ -143,6 +143,7 @@ TForm1::TForm1() {
     Image1MouseUp(b, shift, x, y);
   };
   Timer1.SetInterval(kAnimationInterval);
+  Timer1.SetEnabled(player.timer1_enabled);
   Timer1.on_timer = [this] { Timer1Timer(); };
   // The slow run's wait after each hit runs on this window's events.
   player.message_loop.process_messages = [] {
@@ -187,13 +188,20 @@ void TForm1::ShowState() {
     if (StatusBar1.Panels(i).Text() != player.status[static_cast<size_t>(i)])
       StatusBar1.Panels(i).SetText(player.status[static_cast<size_t>(i)]);
   }
-  Image1.Invalidate();
+  // A whole-screen picture is shown again only when something drew on it.
+  if (player.PictureVersion() != shown_picture_) {
+    shown_picture_ = player.PictureVersion();
+    Image1.Invalidate();
+  }
 }
 
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
-  player.FormShow(ReadAppendedText(io::OwnExecutable()));
+  if (!player.ShowOwnExperiment(ReadAppendedText(io::OwnExecutable()))) {
+    Close();
+    return;
+  }
   std::vector<std::string> lines;
   lines.reserve(player.memo_lines.size());
   for (const std::string& line : player.memo_lines) lines.push_back(text::FromCp936(line));

@@ -3,6 +3,7 @@
 // drawing Image1, and a status bar. Everything it does to the scene is the
 // UI-free player's work; the window binds the controls to it and shows the
 // picture again after each change.
+#include <cstdint>
 #include <string>
 
 #include "classic/optics/light_player.h"
@@ -70,6 +71,7 @@ class TForm1 : public ui::Form {
  private:
   bool shown_ = false;
   int timer1_starts_ = 0;
+  uint64_t shown_picture_ = ~uint64_t{0};
   // The slow run's pause waits here, served by the window's events.
   ui::LocalLoop pause_loop_;
 };

@@ -7,10 +7,12 @@
 // and the tracer see every object kind at any position and size; names are
 // few, so buttons' commands find their targets, paths and other buttons.
 // The bytes left over then play the user: presses, moves and releases of
-// the mouse, ticks of the animation timer and the run switches.
+// the mouse, ticks of the animation timer, the run switches and the run
+// button.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 
@@ -86,8 +88,8 @@ std::string ButtonText(Bytes& in) {
   return out;
 }
 
-std::string SceneText(Bytes& in) {
-  std::string out = "s\n\n\n";
+void SceneText(Bytes& in, std::string& out) {
+  out = "s\n\n\n";
   int counts[17];
   for (int i = 0; i < 17; ++i) {
     counts[i] = std::min(in.Byte() % 4, light::TableCapacity(light::kTableOrder[i]));
@@ -118,19 +120,20 @@ std::string SceneText(Bytes& in) {
       for (int k = 0; k < rays * 9; ++k) out += std::to_string(in.Number()) + "\n";
     }
   }
-  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  light::ExperimentBytes text;
+  // The text keeps its room from one input to the next: fresh memory is
+  // what an input costs most under the address sanitizer.
+  static light::ExperimentBytes text;
   text.status = light::ExperimentBytes::Status::Ok;
   const bool scene = size > 0 && data[0] == 'S';
   Bytes in(bytes.subspan(scene ? 1 : size));
   if (scene) {
-    text.text = SceneText(in);
+    SceneText(in, text.text);
   } else {
     const size_t start = light::IsProgram(bytes)
                              ? static_cast<size_t>(std::min<uint64_t>(light::TextOffsetOf(bytes), size))
@@ -140,10 +143,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  light::LightPlayer player(64, 48);
+  // A fresh player for every input, made in the same storage each time:
+  // new memory for its tables would cost more page faults than the input
+  // costs to play.
+  alignas(light::LightPlayer) static unsigned char storage[sizeof(light::LightPlayer)];
+  struct Made {
+    light::LightPlayer* p;
+    ~Made() { p->~LightPlayer(); }
+  } made{new (storage) light::LightPlayer(64, 48)};
+  light::LightPlayer& player = *made.p;
   player.Painter().draw_text = false;
+  // Shown as the window shows it: in dynamic run, traced at once.
   player.FormShow(text);
-  player.Image1MouseMove(0, 0);
   // Every button pressed once, with a few ticks after it.
   const light::ObjectTables& t = player.Tables();
   for (int i = 0; i < t.TextObjectTable.count; ++i) {
@@ -152,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            light::trunc32((b.y1 + static_cast<double>(b.y2)) / 2));
     for (int tick = 0; tick < 3; ++tick) player.Timer1Timer();
   }
-  for (int event = 0; event < 64 && !in.Done(); ++event) {
+  // A few events reach every handler in every state (a pick, a drag, a
+  // drop, a tick, a switch); more only repeat full traces of one scene.
+  for (int event = 0; event < 16 && !in.Done(); ++event) {
     const int x = static_cast<int>(in.Number()), y = static_cast<int>(in.Number());
     switch (in.Byte() % 8) {
       case 0:
@@ -176,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player.SpeedButton30Click();
         break;
       default:
-        player.ReDraw();
+        // The run button: with dynamic run up, a plain run that draws its
+        // images and forgets them.
+        player.SpeedButton8Click();
     }
   }
-  player.dynamic_run_down = false;
-  player.SpeedButton8Click();
   return 0;
 }

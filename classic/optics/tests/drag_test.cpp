@@ -143,6 +143,7 @@ TEST_F(Dragging, APressThatMissesDropsThePickStopsTheAnimationsAndRepaints) {
 TEST_F(Dragging, AnotherButtonOnlyMovesThePointer) {
   AddGlassBlock(100, 100, 300, 300, 1.5f);
   t.AnimationTable.count = 1;
+  player.timer1_enabled = true;  // as a command left it
   player.Image1MouseDown(false, 200, 200);
   EXPECT_EQ(t.PointerX, 200);
   EXPECT_EQ(t.PointerY, 200);
@@ -411,7 +412,9 @@ TEST_F(Dragging, TheOutlineIsDrawnWithXorSoRedrawingItRestoresThePicture) {
     Move(x + 40, y + 25);
     EXPECT_TRUE(SamePicture(player.Picture(), shown)) << "kind " << t.PickedKind;
     // The outline stands where the object would go: the lens line 40 to the right.
-    if (t.PickedKind == kConvexLens) EXPECT_NE(player.Picture().Pixel(440, 250), 0xFFFFFFu);
+    if (t.PickedKind == kConvexLens) {
+      EXPECT_NE(player.Picture().Pixel(440, 250), 0xFFFFFFu);
+    }
     Release(x + 40, y + 25);
   }
   EXPECT_EQ(t.ConvexLensTable.records[0].x1, 440);
@@ -495,6 +498,32 @@ TEST_F(Dragging, WithoutDynamicRunADragChangesNothingUntilTheDrop) {
   Release(480, 300);
   EXPECT_EQ(l.x1, 480);
   EXPECT_EQ(l.x2, 480);
+}
+
+// The drop repaints the whole picture; in dynamic run the rays and the
+// image of the dropped scene are drawn again over it, with or without dynamic
+// run the dropped mirror is where the release put it.
+TEST_F(Dragging, ADropInDynamicRunLeavesTheRaysAndTheImageOnThePicture) {
+  AddRay(SceneBuilder::Ray(100, 200, 200, 200));
+  PlaneMirrorRecord& m = AddPlaneMirror(600, 100, 600, 500);
+  AddLuminous("P", 450, 300, {{460, 295}, {460, 305}});
+  t.ShowReflectedExtensions = 1;
+  for (const bool dynamic : {true, false}) {
+    SCOPED_TRACE(dynamic);
+    player.dynamic_run_down = dynamic;
+    m.x1 = m.x2 = 600;
+    player.ReDraw();
+    Drag(600, 300, 620, 300);
+    ASSERT_EQ(m.x1, 620);
+    // The ray comes back from the mirror along y = 200; the virtual image
+    // of P lies as far behind the moved mirror: (790, 300).
+    EXPECT_EQ(player.Picture().Pixel(500, 200) == 0x0000FFu, dynamic);
+    if (dynamic) {
+      ASSERT_EQ(t.ImagePointTable.count, 1);
+      EXPECT_NEAR(t.ImagePointTable.records[0].x, 790, 0.01);
+      EXPECT_GT(testing::InkAround(player.Picture(), 790, 300, 4, 0xFFFFFF), 0);
+    }
+  }
 }
 
 TEST_F(Dragging, ARayEndDraggedOntoTheOtherIsRefusedWhileTheOutlineFollows) {

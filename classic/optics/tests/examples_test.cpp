@@ -162,6 +162,7 @@ TEST_F(Example, LensesFormTheImagesTheThinLensEquationGives) {
 TEST_F(Example, ConcaveMirrorGathersTheBeamHalfwayToItsCentreWhereverItStands) {
   Open("concave_mirror");
   EXPECT_TRUE(NoteSays("焦点在镜面与球心的中点"));
+  const float start_cx = t.ConcaveMirrorTable.records[0].cx;
   for (int ticks : {0, 40}) {
     SCOPED_TRACE(ticks);
     if (ticks > 0) PressButton("B1", ticks);
@@ -178,7 +179,8 @@ TEST_F(Example, ConcaveMirrorGathersTheBeamHalfwayToItsCentreWhereverItStands) {
       EXPECT_LT(miss, 2.0) << "hit at " << h.x << ", " << h.y;
     }
   }
-  EXPECT_EQ(t.ConcaveMirrorTable.records[0].cx, 680) << "the button moved the mirror";
+  // 40 ticks of 3 pixels along the path, short of its end.
+  EXPECT_EQ(t.ConcaveMirrorTable.records[0].cx, start_cx + 40 * 3) << "the button moved the mirror";
 }
 
 TEST_F(Example, HalfRoundGlassReflectsEverythingPastTheCriticalAngle) {

@@ -101,7 +101,7 @@ TEST_F(Loading, AnEmptyTextStopsAtTheFirstCount) {
   EXPECT_FALSE(r.complete);
   EXPECT_TRUE(r.conversion_error);
   EXPECT_EQ(r.line, 3);
-  EXPECT_EQ(r.message, "'' 不是有效的整数值");
+  EXPECT_EQ(r.message, "文件不完整：第 4 行之前已到文件末尾");
   EXPECT_EQ(t->LightRayTable.count, 0);
   EXPECT_EQ(t->ShowNormals, 1);  // cleared to the defaults
 }
@@ -128,13 +128,21 @@ TEST_F(Loading, StopsAtTheFirstLineItCannotTakeAndKeepsWhatCameBefore) {
     int32_t scale, origin_x;
   } const cases[] = {
       {"a record value that is no number", [](TextBuilder& b) { b.records[12] = "12a"; }, true, 57,
-       "'12a' 不是有效的浮点数值", 0, 2, 400},
+       "'12a' 不是有效的浮点数值（第 58 行）", 0, 2, 400},
       {"an integer line holding a decimal", [](TextBuilder& b) { b.records[15] = "2.0"; }, true, 60,
-       "'2.0' 不是有效的整数值", 0, 2, 400},
+       "'2.0' 不是有效的整数值（第 61 行）", 0, 2, 400},
       {"a decimal beyond float32", [](TextBuilder& b) { b.records[1] = "1e39"; }, true, 46,
-       "'1e39' 不是有效的浮点数值", 0, 2, 400},
-      {"a setting that is no number", [](TextBuilder& b) { b.settings[3] = ""; }, true, 28,
-       "'' 不是有效的整数值", 0, 2, 400},
+       "'1e39' 不是有效的浮点数值（第 47 行）", 0, 2, 400},
+      {"an empty setting line", [](TextBuilder& b) { b.settings[3] = ""; }, true, 28,
+       "缺少整数值：此处为空（第 29 行）", 0, 2, 400},
+      {"a record cut off before its last line", [](TextBuilder& b) { b.records.resize(12); }, true, 57,
+       "文件不完整：第 58 行之前已到文件末尾", 0, 2, 400},
+      // The scale line is truncated to an integer, which must fit like any
+      // other integer line rather than saturate.
+      {"a scale beyond the integers", [](TextBuilder& b) { b.settings[2] = "1e12"; }, true, 27,
+       "'1e12' 不是有效的整数值（第 28 行）", 0, 1, 400},
+      {"a negative scale beyond the integers", [](TextBuilder& b) { b.settings[2] = "-3e9"; }, true, 27,
+       "'-3e9' 不是有效的整数值（第 28 行）", 0, 1, 400},
       {"a count beyond its capacity", [](TextBuilder& b) { b.counts[9] = "31"; }, false, 12,
        "第 13 行的数目 31 超出范围 0 到 30。", 0, 1, 0},
       {"a negative count", [](TextBuilder& b) { b.counts[0] = "-1"; }, false, 3,

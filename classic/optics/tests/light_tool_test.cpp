@@ -240,6 +240,29 @@ TEST_F(LightTool, BindMakesAPlayerThatCarriesTheTextUnchanged) {
   EXPECT_EQ(Run("trace " + Quoted(bound)).out, Run("trace " + Quoted(text)).out);
 }
 
+// What the player would refuse is refused before a player is written, with
+// the player's own message; nothing is left at OUT.
+TEST_F(LightTool, BindRefusesATextThePlayerCouldNotLoad) {
+  std::string cut = MirrorScene().Text();
+  cut.resize(cut.size() - 10);
+  const std::pair<std::string, std::string> cases[] = {
+      {"hello world", "文件不完整：第 4 行之前已到文件末尾"},
+      {"", "文件不完整：第 4 行之前已到文件末尾"},
+      {"0\n0\n0\nthree\n", "'three' 不是有效的整数值（第 4 行）"},
+      {cut, "文件不完整"},
+      {std::string(kMaxTextBytes + 1, '0'), kMsgTextTooLong},
+  };
+  int n = 0;
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    const std::string out = Path("refused" + std::to_string(n++));
+    const Ran r = Run("bind " + Quoted(Write("bad" + std::to_string(n) + ".txt", text)) + " " + Quoted(out));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(io::FileExists(out));
+  }
+}
+
 TEST_F(LightTool, AFileWithProgramMagicIsReadFromTheTextOffset) {
   std::string fake =
       "\x7f"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -78,6 +79,54 @@ TEST(ElfImage, EndsWithTheLastPartItsHeadersDescribe) {
   EXPECT_EQ(ElfImageEnd(std::vector<uint8_t>(100, 0)), 0u);  // no ELF file
 }
 
+// The first 64 bytes of a 64-bit ELF file whose header tables both start
+// right after that header.
+std::vector<uint8_t> Elf64Head(uint64_t phentsize, uint64_t phnum, uint64_t shentsize, uint64_t shnum) {
+  std::vector<uint8_t> b = Elf64(64, 64, {});
+  Put(b, 0x20, 64, 8);
+  Put(b, 0x36, phentsize, 2);
+  Put(b, 0x38, phnum, 2);
+  Put(b, 0x3A, shentsize, 2);
+  Put(b, 0x3C, shnum, 2);
+  return b;
+}
+
+// A crafted file of 1 GiB whose headers claim tables no player has: the
+// tables are not read (a read of what they claim would take the whole
+// gigabyte), and the image is the ELF header alone.
+TEST(ElfImage, HeaderTablesLargerThanAPlayersOwnAreNotRead) {
+  struct Case {
+    const char* name;
+    uint64_t phentsize, phnum, shentsize, shnum;
+  } const cases[] = {
+      {"65,535 program headers of 16 KB", 16384, 65535, 64, 0},
+      {"65,535 section headers of 16 KB", 56, 0, 16384, 65535},
+      {"65,535 section headers of the ELF entry size", 56, 0, 64, 65535},
+      {"program headers of another size than the ELF class has", 64, 10, 64, 0},
+  };
+  constexpr uint64_t kSize = uint64_t{1} << 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> head = Elf64Head(c.phentsize, c.phnum, c.shentsize, c.shnum);
+    size_t largest = 0;
+    const auto read = [&](uint64_t offset, size_t n, uint8_t* out) {
+      largest = std::max(largest, n);
+      if (n > (size_t{1} << 20)) return false;
+      for (size_t i = 0; i < n; ++i) out[i] = offset + i < head.size() ? head[offset + i] : 0;
+      return true;
+    };
+    EXPECT_EQ(ElfImageEnd(kSize, read), 64u);
+    EXPECT_LE(largest, 64u);
+  }
+  // A player's own tables are still read: 11 program and 41 section headers.
+  const std::vector<uint8_t> real = Elf64Head(56, 11, 64, 41);
+  const auto zeros = [&](uint64_t offset, size_t n, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = offset + i < real.size() ? real[offset + i] : 0;
+    return true;
+  };
+  EXPECT_EQ(ElfImageEnd(kSize, zeros), 64u + 41 * 64);
+}
+
 TEST(ElfImage, OfThisTestProgramIsTheWholeFile) {
   const auto self = io::ReadFile("/proc/self/exe");
   ASSERT_TRUE(self.has_value());
@@ -143,6 +192,13 @@ TEST_F(PlayerFiles, ReadsBareTextsAndRefusesWhatIsNoTextFile) {
   auto long_bound = Elf64(kTextOffset, 1000, {});
   long_bound.resize(kTextOffset + kMaxTextBytes + 1, '1');
   EXPECT_EQ(ReadAppendedText(Write("over-bound", long_bound)).status, ExperimentBytes::Status::TooLong);
+  // A sparse gigabyte behind headers that claim 65,535 tables of 16 KB is
+  // refused by its size, without reading what the headers claim.
+  const std::string crafted = Write("crafted", Elf64Head(16384, 65535, 16384, 65535));
+  std::filesystem::resize_file(crafted, uint64_t{1} << 30);
+  EXPECT_EQ(ReadExperimentFile(crafted).status, ExperimentBytes::Status::TooLong);
+  EXPECT_EQ(ReadAppendedText(crafted).status, ExperimentBytes::Status::TooLong);
+  std::filesystem::remove(crafted);
   EXPECT_EQ(ReadExperimentFile(io::JoinPath(folder_, "missing")).status, ExperimentBytes::Status::Unreadable);
   EXPECT_EQ(ReadExperimentFile(folder_).status, ExperimentBytes::Status::Unreadable);
   const std::string fifo = io::JoinPath(folder_, "fifo");

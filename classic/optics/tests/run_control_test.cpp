@@ -18,13 +18,52 @@ namespace {
 using testing::SceneBuilder;
 using testing::TextBuilder;
 
-TEST(RunControl, AtStartDynamicRunIsDownTheOthersUpAndTheTimerOn) {
+TEST(RunControl, AtStartDynamicRunIsDownTheOthersUpAndTheTimerOff) {
   LightPlayer player;
   EXPECT_TRUE(player.dynamic_run_down);
   EXPECT_FALSE(player.slow_run_down);
   EXPECT_FALSE(player.pause_down);
-  EXPECT_TRUE(player.timer1_enabled);
+  // Nothing is animated before a command starts it: no ticks to wake up for.
+  EXPECT_FALSE(player.timer1_enabled);
   EXPECT_EQ(player.Tables().RunState, 0);
+}
+
+// An idle player wakes nothing up: a tick without animations switches the
+// timer off, and only what draws asks for the picture to be shown again.
+TEST(RunControl, AnIdlePlayerRunsNoTimerAndShowsThePictureOnlyWhenItChanged) {
+  SceneBuilder s;
+  s.AddRay(SceneBuilder::Ray(100, 300, 200, 300));
+  s.AddPlaneMirror(600, 100, 600, 500);
+  LightPlayer& player = s.player;
+  player.ReDraw();
+  player.timer1_enabled = true;  // as the window's first tick finds it on
+  player.Timer1Timer();
+  EXPECT_FALSE(player.timer1_enabled);
+
+  uint64_t version = player.PictureVersion();
+  player.dynamic_run_down = false;
+  player.Image1MouseMove(450, 250);  // only the status read-out changes
+  EXPECT_EQ(player.status[0], "X:50");
+  EXPECT_EQ(player.PictureVersion(), version);
+  player.Image1MouseDown(false, 450, 250);
+  player.Image1MouseUp(450, 250);
+  EXPECT_EQ(player.PictureVersion(), version);
+
+  // What draws does change it: a move in dynamic run (repaint and trace),
+  // a left press, a drag's outline, a run.
+  player.dynamic_run_down = true;
+  player.Image1MouseMove(450, 250);
+  EXPECT_GT(player.PictureVersion(), version);
+  version = player.PictureVersion();
+  player.Image1MouseDown(true, 600, 300);  // picks the mirror
+  EXPECT_GT(player.PictureVersion(), version);
+  version = player.PictureVersion();
+  player.dynamic_run_down = false;
+  player.Image1MouseMove(610, 300);
+  EXPECT_GT(player.PictureVersion(), version);
+  version = player.PictureVersion();
+  player.SpeedButton8Click();
+  EXPECT_GT(player.PictureVersion(), version);
 }
 
 TEST(RunControl, TheDrawingTakesTheScreenWhereItIsLarger) {

@@ -195,6 +195,16 @@ class SceneBuilder {
   }
 };
 
+// The pixels other than the background within r of (x, y): whether
+// something (a dotted circle, say) was drawn there.
+inline int InkAround(const gfx::Bitmap& b, int x, int y, int r, gfx::Color background) {
+  int n = 0;
+  for (int py = y - r; py <= y + r; ++py) {
+    for (int px = x - r; px <= x + r; ++px) n += b.Pixel(px, py) != background;
+  }
+  return n;
+}
+
 // Degrees of a direction in [0, 360).
 inline double Degrees(double radians) {
   double d = radians / kDeg;

@@ -66,6 +66,100 @@ TEST(PlaneMirror, TheHitPointLiesOnTheMirrorWhereTheRayMeetsIt) {
   EXPECT_NEAR(hits[0].y, 300 - 100 * std::tan(30 * testing::kDeg), 1e-3);
 }
 
+// ---- The nearest face ahead ----
+
+// A face met one model unit or less from the ray's start is the face the
+// ray has just left (or a corner it is passing) and is not hit; the next
+// face beyond it is. One model unit is Scale pixels' worth of model units.
+TEST(NearestFace, OneModelUnitOrLessAheadIsPassed) {
+  struct Case {
+    const char* name;
+    int scale;
+    float near_x;  // pixel x of the near mirror; the ray starts at x = 500
+    int surface;   // the face hit: 0 the near mirror, 1 the far one
+  } const cases[] = {
+      {"half a unit ahead", 1, 500.5f, 1},
+      {"exactly one unit ahead", 1, 501.0f, 1},
+      {"just over one unit ahead", 1, 501.01f, 0},
+      {"0.8 units at 4 units a pixel", 4, 500.2f, 1},
+      {"1.2 units at 4 units a pixel", 4, 500.3f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneBuilder s;
+    s.t.Scale = c.scale;
+    s.AddPlaneMirror(c.near_x, 100, c.near_x, 500);  // drawn downwards: faces left
+    s.AddPlaneMirror(560, 100, 560, 500);
+    s.AddRay(SceneBuilder::RayFrom(500, 300, 0));
+    const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+    ASSERT_GE(hits.size(), 1u);
+    EXPECT_EQ(hits[0].surface, c.surface);
+    EXPECT_FLOAT_EQ(hits[0].x, c.surface == 0 ? c.near_x : 560);
+    EXPECT_NEAR(Degrees(hits[0].angle), 180, 1e-4);
+  }
+}
+
+// A horizontal ray half a pixel below a prism's apex enters its left face
+// 0.25 pixels from the apex; refracted by Snell's law it then meets the
+// right face about half a unit further on. That face is passed, and nothing
+// else lies ahead: the ray's one hit is its entry.
+TEST(NearestFace, ARayEnteringAtAPrismsCornerPassesTheOtherFaceThere) {
+  SceneBuilder s;
+  PrismRecord& p = SceneBuilder::Add(s.t.PrismTable);
+  p = {"P", 400, 200, 300, 400, 500, 400, 1.5f, 0, 0, 255};
+  s.AddRay(SceneBuilder::RayFrom(350, 200.5, 0));
+  const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].surface, 0);
+  EXPECT_EQ(hits[0].side, 2);
+  EXPECT_NEAR(hits[0].x, 399.75, 1e-4);
+  // The face's normal lies 26.57 degrees below the ray (tan = 1/2).
+  const double incidence = std::atan(0.5);
+  const double refracted = std::asin(std::sin(incidence) / 1.5);
+  EXPECT_NEAR(Degrees(hits[0].angle), 360 - (incidence - refracted) / testing::kDeg, 1e-3);
+}
+
+// Two faces met at the same point: the one earlier in the surface table
+// takes the ray. Plane mirrors come before glass blocks in that table.
+TEST(NearestFace, OfTwoFacesAtTheSameDistanceTheEarlierWins) {
+  struct Face {
+    float x1, y1, x2, y2;
+  };
+  constexpr Face kUpright{600, 100, 600, 500};   // faces left: back along 180
+  constexpr Face kDiagonal{700, 200, 500, 400};  // through (600, 300): up along 90
+  struct Case {
+    const char* name;
+    Face first, second;
+    double leaving;
+  } const cases[] = {
+      {"the upright mirror first", kUpright, kDiagonal, 180},
+      {"the diagonal mirror first", kDiagonal, kUpright, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneBuilder s;
+    s.AddPlaneMirror(c.first.x1, c.first.y1, c.first.x2, c.first.y2);
+    s.AddPlaneMirror(c.second.x1, c.second.y1, c.second.x2, c.second.y2);
+    s.AddRay(SceneBuilder::RayFrom(500, 300, 0));
+    const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+    ASSERT_GE(hits.size(), 1u);
+    EXPECT_EQ(hits[0].surface, 0);
+    EXPECT_FLOAT_EQ(hits[0].x, 600);
+    EXPECT_FLOAT_EQ(hits[0].y, 300);
+    EXPECT_NEAR(Degrees(hits[0].angle), c.leaving, 1e-4);
+  }
+  // A mirror lying on a glass block's top face, its back up: the ray from
+  // above ends on the mirror's back instead of entering the glass.
+  SceneBuilder s;
+  s.AddGlassBlock(300, 200, 500, 400, 1.5f);
+  s.AddPlaneMirror(300, 200, 500, 200);  // drawn rightwards: faces down
+  s.AddRay(SceneBuilder::RayFrom(380, 100, 300));
+  const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].kind, kPlaneMirror);
+  EXPECT_EQ(hits[0].side, 0);
+}
+
 // ---- A glass block of index 1.5 ----
 
 TEST(GlassBlock, RefractsBySnellsLawAndLeavesParallel) {
@@ -116,6 +210,47 @@ TEST(GlassBlock, FromInsideRefractsBelowTheCriticalAngleAndReflectsAbove) {
     // Out of the block after a refraction; still inside, marked by the
     // face, after a total reflection.
     EXPECT_EQ(hits[0].inside, c.side == 2 ? -1 : 2);
+  }
+}
+
+// sin(i) / ratio exactly 1 is total reflection. The quotient is exact only
+// where sin(i) is a float32 itself, which is so for the tiny angle between a
+// vertical ray and the normal of a horizontal face: the gap between 3pi/2 as
+// the float direction of the ray and 3pi/2 as the double the normal is
+// turned by. A body whose index (times the ray's value) is that very angle
+// meets the ray exactly at its critical angle, entering it from air.
+TEST(GlassBlock, ExactlyAtTheCriticalAngleIsTotalReflection) {
+  const float down = VectorAngle(400, 100, 400, 150);  // 4.712389f
+  const float incidence = static_cast<float>(down - kThreeHalfPi);
+  ASSERT_GT(incidence, 0);
+  ASSERT_EQ(std::sin(static_cast<double>(incidence)), static_cast<double>(incidence));
+  struct Case {
+    const char* name;
+    float index;
+    int side;
+  } const cases[] = {
+      {"index just below sin i", std::nextafter(incidence, 0.0f), 1},
+      {"index equal to sin i", incidence, 1},
+      {"index just above sin i", std::nextafter(incidence, 1.0f), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneBuilder s;
+    s.AddGlassBlock(300, 200, 500, 400, c.index);
+    s.AddRay(SceneBuilder::Ray(400, 100, 400, 150));
+    const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+    ASSERT_GE(hits.size(), 1u);
+    EXPECT_EQ(hits[0].surface, 0);  // the top face
+    EXPECT_EQ(hits[0].side, c.side);
+    if (c.side == 1) {
+      // Reflected straight back up, and still outside the block.
+      EXPECT_NEAR(Degrees(hits[0].angle), 90, 1e-4);
+      EXPECT_EQ(hits[0].inside, -1);
+    } else {
+      // Refracted along the face (sin r = 1 less a float's step).
+      EXPECT_NEAR(DegreesApart(Degrees(hits[0].angle), 0), 0, 0.05);
+      EXPECT_EQ(hits[0].inside, 0);
+    }
   }
 }
 
@@ -308,6 +443,46 @@ TEST(SphericalMirror, ImagesFollowTheMirrorEquation) {
     EXPECT_NEAR(image.x, c.image_x, 1.0);
     EXPECT_NEAR(image.y, c.image_y, 0.5);
     EXPECT_EQ(image.imageSide, c.image_side);
+  }
+}
+
+// The arc of a face runs from its start angle to its end angle, both
+// included: a ray meeting the circle exactly in the direction of either end
+// from the centre hits the mirror there. Here the ray runs along the centre's
+// horizontal and meets the circle head-on at direction pi from the centre.
+TEST(SphericalMirror, AHitExactlyAtAnEndAngleMeetsTheArc) {
+  const float pi = static_cast<float>(kPi);  // the direction the hit lies in
+  struct Case {
+    const char* name;
+    bool concave;
+    double start, end;
+    bool hit;
+  } const cases[] = {
+      {"convex, ending at pi", false, kHalfPi, pi, true},
+      {"convex, starting at pi", false, pi, kThreeHalfPi, true},
+      {"convex, ending just short of pi", false, kHalfPi, std::nextafter(pi, 0.0f), false},
+      {"concave, ending at pi, met from inside", true, kHalfPi, pi, true},
+      {"concave, starting at pi, met from inside", true, pi, kThreeHalfPi, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneBuilder s;
+    s.AddMirror(c.concave, 400, 300, 100, c.start, c.end);
+    // From the left toward the convex mirror's outside; from the centre
+    // toward the concave mirror's inside (the ray starts at the centre and
+    // runs left).
+    s.AddRay(c.concave ? SceneBuilder::RayFrom(400, 300, 180) : SceneBuilder::RayFrom(250, 300, 0));
+    const auto hits = SceneBuilder::HitsOf(s.Trace(), 0);
+    if (!c.hit) {
+      EXPECT_TRUE(hits.empty());
+      continue;
+    }
+    ASSERT_GE(hits.size(), 1u);
+    EXPECT_FLOAT_EQ(hits[0].x, 300);
+    EXPECT_FLOAT_EQ(hits[0].y, 300);
+    EXPECT_EQ(hits[0].side, 1);
+    // Along the normal: straight back.
+    EXPECT_NEAR(Degrees(hits[0].angle), c.concave ? 0 : 180, 1e-4);
   }
 }
 

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QWidget>
 
 #include "loop_util.h"
 #include "platform/ui/form_placement.h"
+#include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/timer.h"
@@ -141,6 +143,29 @@ TEST(UiStatusBar, PanelsKeepTheirTexts) {
   EXPECT_EQ(bar.Panels(0).Text(), "坐标:");
   EXPECT_EQ(bar.Panels(0).Width(), 200);
   EXPECT_EQ(bar.Panels(1).Text(), "有运动对象已经超越了显示的范围，当前实验已被停止。");
+}
+
+// A status bar is opaque: a picture that reaches under it (a player's
+// drawing sized to the whole screen) does not show through its texts.
+TEST(UiStatusBar, HidesWhatLiesUnderIt) {
+  ui::Form form;
+  form.SetClientSize(300, 200);
+  ui::Image image(form);
+  image.SetBounds(0, 0, 300, 200);
+  image.Picture().SetSize(300, 200);
+  image.Picture().Fill(gfx::clRed);
+  ui::StatusBar bar(form);
+  bar.AddPanel(50, "X:1");
+  bar.AddPanel(100);
+  form.Show();
+  RunLoopFor(20);
+  ASSERT_GT(bar.Height(), 4);
+  const QImage shot = form.Widget()->grab().toImage();
+  const int y = bar.Top() + bar.Height() / 2;
+  int red = 0;
+  for (int x = 0; x < 300; ++x) red += (shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_EQ(red, 0);
+  EXPECT_EQ(shot.pixel(150, 20) & 0xFFFFFF, 0xFF0000u);  // the picture above the bar
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ TEST_F(LightWindow, ShowsTheExperimentOfItsOwnFileAndTracesOnRun) {
   EXPECT_EQ(form.Memo1.Lines()[0], "lens");
   const gfx::Bitmap& picture = form.Image1.Picture();
   EXPECT_EQ(picture.Pixel(600, 200), 0xFFFFFFu);
-  // Nothing is traced until the run: the refracted ray then crosses the
-  // axis at the far focus (500, 300) and goes on to (600, 350).
+  // Traced as soon as it is shown (dynamic run is down): the refracted ray
+  // crosses the axis at the far focus (500, 300) and goes on to (600, 350).
+  EXPECT_EQ(picture.Pixel(600, 350), 0x0000FFu);
+  form.player.ReDraw();
   EXPECT_NE(picture.Pixel(600, 350), 0x0000FFu);
   form.SpeedButton29.SetDown(true);
   form.SpeedButton8.Click();
@@ -108,9 +110,18 @@ TEST_F(LightWindow, ReportsALineThatIsNoNumber) {
   TForm1 form;
   Show(form);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "'2OO' 不是有效的浮点数值");
+  EXPECT_EQ(ui_.messages[0].text, "'2OO' 不是有效的浮点数值（第 47 行）");
   EXPECT_EQ(ui_.messages[0].title, "课件");
   EXPECT_EQ(form.player.Tables().LightRayTable.count, 0);
+}
+
+TEST_F(LightWindow, APlayerWithNothingBoundSaysSoAndCloses) {
+  BeThePlayer("");
+  TForm1 form;
+  Show(form);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
+  EXPECT_FALSE(form.Visible());
 }
 
 // An object A beyond twice the focal length of the lens of LensText, with
@@ -177,6 +188,8 @@ TEST_F(LightWindow, AButtonStartsTheAnimationTimerAndItsTicksMoveTheObject) {
   BeThePlayer(LensAndObjectText());
   TForm1 form;
   Show(form);
+  // Nothing animates yet: no timer wakes the program up.
+  EXPECT_FALSE(form.Timer1.Enabled());
   ObjectTables& t = form.player.Tables();
   // A path under the object and a button that moves the object along it.
   LineObjectRecord& path = t.LineObjectTable.records[static_cast<size_t>(t.LineObjectTable.count++)];
@@ -224,6 +237,7 @@ TEST_F(LightWindow, ClosingTheWindowWhilePausedEndsTheRunCleanly) {
   BeThePlayer(LensText());
   TForm1 form;
   Show(form);
+  form.player.ReDraw();  // without the rays traced when it was shown
   form.SpeedButton16.Click();
   bool closed_while_waiting = false;
   ui::Post([&] {
