@@ -1,5 +1,6 @@
 #include "mechanics/app/compile_dialogs.h"
 
+#include "mechanics/app/dialog_layout.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -93,6 +94,9 @@ Tnetbuilder_set::Tnetbuilder_set(ui::Form* owner, CoursewareSettings& settings)
       Label3(*this),
       Label4(*this),
       Label5(*this),
+      Label6(*this),
+      Label7(*this),
+      Label8(*this),
       Edit1(*this),
       Memo1(*this),
       Edit2(*this),
@@ -107,19 +111,24 @@ Tnetbuilder_set::Tnetbuilder_set(ui::Form* owner, CoursewareSettings& settings)
   SetCaption("网络课件设置");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(420, 300);
-  int y = 12;
-  for (auto [label, edit, caption] : {std::tuple{&Label1, &Edit1, "课件标题："}, {&Label2, &Memo1, "课件简介："},
-                                      {&Label3, &Edit2, "作者："}, {&Label4, &Edit3, "宽度："},
-                                      {&Label5, &Edit4, "高度："}}) {
-    label->SetCaption(caption);
-    label->SetBounds(10, y + 3, 80, 18);
-    edit->SetBounds(95, y, 310, 22);
-    y += 32;
-  }
-  GroupBox1.SetBounds(10, y, 400, 36);
+  LabelAt(Label1, "网页标题:", 10, 12, 80);
+  Edit1.SetBounds(95, 12, 310, 22);
+  LabelAt(Label2, "课件简介:", 10, 44, 80);
+  Memo1.SetBounds(95, 44, 310, 64);
+  LabelAt(Label3, "课件作者:", 10, 118, 80);
+  Edit2.SetBounds(95, 118, 310, 22);
+  // The two sizes stand side by side under their caption.
+  LabelAt(Label4, "课件尺寸:", 10, 150, 80);
+  LabelAt(Label5, "宽度:", 26, 176, 40);
+  Edit3.SetBounds(68, 176, 70, 22);
+  LabelAt(Label7, "像素", 142, 176, 40);
+  LabelAt(Label6, "高度:", 196, 176, 40);
+  Edit4.SetBounds(238, 176, 70, 22);
+  LabelAt(Label8, "像素", 312, 176, 40);
+  GroupBox1.SetBounds(10, 210, 400, 36);
   RadioButton1.SetCaption("全屏方式");
   RadioButton1.SetBounds(10, 6, 160, 22);
-  RadioButton2.SetCaption("含有工具条方式");
+  RadioButton2.SetCaption("带有工具条");
   RadioButton2.SetBounds(180, 6, 180, 22);
   BitBtn1.SetCaption("确定");
   BitBtn1.SetBounds(220, 260, 85, 28);
@@ -141,7 +150,8 @@ void Tnetbuilder_set::FormShow() {
 
 void Tnetbuilder_set::BitBtn1Click() {
   settings_.title = Edit1.Text();
-  settings_.introduction = Memo1.Text();
+  settings_.introduction.clear();
+  for (const std::string& line : Memo1.Lines()) settings_.introduction += line;
   settings_.author = Edit2.Text();
   settings_.width_text = Edit3.Text();
   settings_.height_text = Edit4.Text();

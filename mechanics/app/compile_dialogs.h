@@ -12,6 +12,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "platform/ui/memo.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_button.h"
 
@@ -45,9 +46,11 @@ class Tnetbuilder_set : public ui::Form {
  public:
   Tnetbuilder_set(ui::Form* owner, CoursewareSettings& settings);
 
-  ui::Label Label1, Label2, Label3, Label4, Label5;
+  // 网页标题, 课件简介, 课件作者, 课件尺寸 (over width and height), 宽度, 高度,
+  // and 像素 after each size.
+  ui::Label Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8;
   ui::Edit Edit1;  // title
-  ui::Edit Memo1;  // introduction
+  ui::Memo Memo1;  // introduction; its lines run together on the page
   ui::Edit Edit2;  // author
   ui::Edit Edit3;  // width
   ui::Edit Edit4;  // height

@@ -46,6 +46,7 @@ class TForm1::SceneHost : public EngineSceneHost {
   void SetPauseButtonDown(bool down) override { w_.SetPauseButtonDown(down); }
   void EnablePauseButton(bool enabled) override { w_.EnablePauseButton(enabled); }
   void StartAnimationBuilder() override { w_.StartAnimationBuilder(); }
+  void RunStateChanged() override { w_.SyncRunTimer(); }
   void prepar_obj() override {
     EngineSceneHost::prepar_obj();
     w_.Image1.Invalidate();
@@ -163,7 +164,10 @@ TForm1::TForm1(Edition edition_in, const std::string& command_line)
   Timer1.SetInterval(1);
   SaveDialog1.settings.initial_dir = ".";
   SavePictureDialog1.settings.initial_dir = ".";
-  Timer1.on_timer = [this] { Timer1Timer(*model, Host()); };
+  Timer1.on_timer = [this] {
+    Timer1Timer(*model, Host());
+    SyncRunTimer();
+  };
   ScriptTimer.SetEnabled(false);
   ScriptTimer.SetInterval(1);
   ScriptTimer.on_timer = [this] { ScriptTimerTimer(); };
@@ -581,7 +585,6 @@ void TForm1::FormCreate() {
   program_folder = io::ProgramFolder();
   // The player takes its timer mode from its tail, at its first activation.
   if (edition != Edition::Player) Host().timer_mode = ReadTimerMode(io::JoinPath(program_folder, "set.txt"));
-  Timer1.SetEnabled(edition != Edition::Player && Host().timer_mode == kTimerModeTimer);
   model->edit.redraw_pending = 0;
 
   // The drawing takes its fonts from the hidden labels.
@@ -617,6 +620,7 @@ void TForm1::FormCreate() {
 
   model->engine.engine_running = 0;
   model->engine.tick_enabled = 1;
+  SyncRunTimer();
   wood_bitmap1.reset();
   wood_bitmap2.reset();
   model->edit.skip_mouse_events = 0;
@@ -761,6 +765,8 @@ void TForm1::FormClose(ui::CloseAction& action) {
 }
 
 void TForm1::FormDestroy() {}
+
+void TForm1::SyncRunTimer() { Timer1.SetEnabled(TicksWanted(*model, Host())); }
 
 void TForm1::ApplicationEvents1Message(int key) {
   if (key != ui::kKeyEscape) return;

@@ -114,7 +114,10 @@ class TForm1 : public ui::Form {
   // Font carriers of the drawing, never shown.
   ui::Label Label2, Label1, Label6, Label3, Label7, Label8, Label9;
 
+  // Armed only while a run advances (TicksWanted): stopped or paused, the
+  // window sleeps instead of waking 64 times a second for nothing.
   ui::Timer Timer1;
+  void SyncRunTimer();
 
   // File dialogs; the open ones start in the examples folder.
   ui::OpenDialog OpenDialog1{"打开实验", "(实验文件 *.exp)|*.exp", "*.exp"};

@@ -244,7 +244,7 @@ void TForm1::PlayerActivate() {
     ShowOpenFailure(result);
   }
   Host().timer_mode = payload->timer_mode;
-  Timer1.SetEnabled(Host().timer_mode == kTimerModeTimer);
+  SyncRunTimer();
   PlaceToolButtons(LayoutForOptions(payload->options));
 
   model->edit.scene_mode = 0;

@@ -121,6 +121,7 @@ void RealTimeWindowState::SpeedButton1Click() {
   host_.prepar_obj();
   for (S_OBJ& o : m_.objects) o.strobe_next = o.strobe_period;
   host_.ClearStrobeData();
+  host_.RunStateChanged();
 }
 
 void RealTimeWindowState::SpeedButton3Click() {

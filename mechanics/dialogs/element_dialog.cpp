@@ -19,6 +19,15 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr const char* kTaken = "您输入的对象名称与以有的对象名称重复，请重新输入。";
 constexpr const char* kTakenRod = "您输入的对象名称与已有的对象名称重复，请重新输入。";
 constexpr const char* kEnterName = "请输入对象名称。";
+// Group captions over rows of number edits and lists.
+constexpr const char* kPlace = "位置坐标：";
+constexpr const char* kCentre = "中心坐标:";
+constexpr const char* kFixedEnd = "固定端坐标:";
+constexpr const char* kNaturalLength = "弹簧原长:";
+constexpr const char* kStiffness = "倔强系数:";
+constexpr const char* kEnd1 = "端点[1]坐标:";
+constexpr const char* kEnd2 = "端点[2]坐标:";
+constexpr const char* kFullWidthName = "名称：";
 
 // ---- list items ------------------------------------------------------------
 #define LINE_ITEMS {"无", "实线", "粗实线", "虚线"}
@@ -66,8 +75,8 @@ constexpr StepSpec kWrite{.type = Step::Write};
 
 // ---- point charge (2) ----------------------------------------------------------
 constexpr NumberField kChargeFields[] = {
-    {"Edit2", 0, Conv::Plain, "X:", "m"},
-    {"Edit3", 1, Conv::Plain, "Y:", "m"},
+    {"Edit2", 0, Conv::Plain, "X:", "m", -1, kPlace},
+    {"Edit3", 1, Conv::Plain, "Y:", "m", -1, kPlace},
     {"Edit4", 2, Conv::Plain, "电量 Q:", "C"},
 };
 constexpr AppearanceControl kChargeLook[] = {
@@ -88,8 +97,8 @@ constexpr StepSpec kChargeSteps[] = {
 
 // ---- gravitation centre (6) ------------------------------------------------------
 constexpr NumberField kCentreFields[] = {
-    {"Edit2", 0, Conv::Plain, "X:", "m"},
-    {"Edit3", 1, Conv::Plain, "Y:", "m"},
+    {"Edit2", 0, Conv::Plain, "X:", "m", -1, kPlace},
+    {"Edit3", 1, Conv::Plain, "Y:", "m", -1, kPlace},
     {"Edit4", 2, Conv::Plain, "质量 M:", "Kg"},
 };
 constexpr AppearanceControl kCentreLook[] = {
@@ -156,7 +165,8 @@ constexpr StepSpec kElectricSteps[] = {
 constexpr NumberField kMagneticFields[] = {
     {"Edit2", 3, Conv::Plain, "上边界:", "m", 0},         {"Edit3", 1, Conv::Plain, "下边界:", "m", 0},
     {"Edit4", 0, Conv::Plain, "左边界:", "m", 0},         {"Edit5", 2, Conv::Plain, "右边界:", "m", 0},
-    {"Edit7", kScratch, Conv::Plain, "X:", "m", 1},       {"Edit8", kScratch + 1, Conv::Plain, "Y:", "m", 1},
+    {"Edit7", kScratch, Conv::Plain, "X:", "m", 1, kCentre},
+    {"Edit8", kScratch + 1, Conv::Plain, "Y:", "m", 1, kCentre},
     {"Edit9", kScratch + 2, Conv::Plain, "半径:", "m", 1}, {"Edit6", 5, Conv::Plain, "B:", "T"},
 };
 constexpr ExtraControl kMagneticExtras[] = {
@@ -233,7 +243,7 @@ constexpr StepSpec kMagneticSteps[] = {
 constexpr NumberField kDampingFields[] = {
     {"Edit2", 3, Conv::Plain, "上边界:", "m"}, {"Edit3", 1, Conv::Plain, "下边界:", "m"},
     {"Edit4", 0, Conv::Plain, "左边界:", "m"}, {"Edit5", 2, Conv::Plain, "右边界:", "m"},
-    {"Edit6", 4, Conv::Plain, "N:", ""},       {"Edit7", 5, Conv::Plain, "K:", ""},
+    {"Edit6", 4, Conv::Plain, "N:", "", -1, "相关系数:"}, {"Edit7", 5, Conv::Plain, "K:", "", -1, "相关系数:"},
 };
 constexpr ExtraControl kDampingExtras[] = {
     {ExtraType::Radios, "RadioButton1", "计算方法选择:",
@@ -263,10 +273,10 @@ constexpr StepSpec kDampingSteps[] = {
 
 // ---- hanging spring (12) -------------------------------------------------------------
 constexpr NumberField kHangingSpringFields[] = {
-    {"Edit3", 0, Conv::Plain, "X:", "m"},
-    {"Edit4", 1, Conv::Plain, "Y:", "m"},
-    {"Edit5", 3, Conv::Plain, "K:", "N/m"},
-    {"Edit6", 2, Conv::Plain, "L:", "m"},
+    {"Edit3", 0, Conv::Plain, "X:", "m", -1, kFixedEnd},
+    {"Edit4", 1, Conv::Plain, "Y:", "m", -1, kFixedEnd},
+    {"Edit6", 2, Conv::Plain, "L:", "m", -1, kNaturalLength},
+    {"Edit5", 3, Conv::Plain, "K:", "N/m", -1, kStiffness},
 };
 constexpr ExtraControl kHangingSpringExtras[] = {
     {ExtraType::ObjectList, "ComboBox1", "悬挂的质点名称:", {}, 5},
@@ -311,12 +321,12 @@ constexpr StepSpec kHangingSpringSteps[] = {
 
 // ---- connecting spring (13) --------------------------------------------------------
 constexpr NumberField kConnectingSpringFields[] = {
-    {"Edit4", 3, Conv::Plain, "K:", "N/m"},
-    {"Edit5", 2, Conv::Plain, "L:", "m"},
+    {"Edit5", 2, Conv::Plain, "L:", "m", -1, kNaturalLength},
+    {"Edit4", 3, Conv::Plain, "K:", "N/m", -1, kStiffness},
 };
 constexpr ExtraControl kConnectingSpringExtras[] = {
-    {ExtraType::ObjectList, "ComboBox1", "质点1:", {}, 0},
-    {ExtraType::ObjectList, "ComboBox2", "质点2:", {}, 1},
+    {ExtraType::ObjectList, "ComboBox1", "质点1:", {}, 0, "连接的运动对象名称:"},
+    {ExtraType::ObjectList, "ComboBox2", "质点2:", {}, 1, "连接的运动对象名称:"},
     {ExtraType::Radios, "RadioButton1", "作用条件:", {"无条件作用", "拉伸时作用", "压缩时作用"}},
 };
 constexpr AppearanceControl kConnectingSpringLook[] = {
@@ -351,12 +361,13 @@ constexpr StepSpec kConnectingSpringSteps[] = {
 
 // ---- straight track (14) --------------------------------------------------------------
 constexpr NumberField kStraightFields[] = {
-    {"Edit2", 5, Conv::Plain, "X:", "m"},
-    {"Edit3", 6, Conv::Plain, "Y:", "m"},
-    {"Edit4", 7, Conv::Plain, "X:", "m"},
-    {"Edit5", 8, Conv::Plain, "Y:", "m"},
-    {"Edit6", kScratch, Conv::Sig5, "长度:", "m"},
-    {"Edit7", kScratch + 1, Conv::Sig5, "角度:", "deg"},
+    {"Edit2", 5, Conv::Plain, "X:", "m", -1, kEnd1},
+    {"Edit3", 6, Conv::Plain, "Y:", "m", -1, kEnd1},
+    {"Edit4", 7, Conv::Plain, "X:", "m", -1, kEnd2},
+    {"Edit5", 8, Conv::Plain, "Y:", "m", -1, kEnd2},
+    // The polar entries of end point 2, in place of the two above.
+    {"Edit6", kScratch, Conv::Sig5, "长度:", "m", -1, kEnd2},
+    {"Edit7", kScratch + 1, Conv::Sig5, "角度:", "deg", -1, kEnd2},
     {"Edit8", 9, Conv::Plain, "摩擦系数:", ""},
     {"Edit9", 10, Conv::Plain, "静摩擦系数:", ""},
 };
@@ -466,7 +477,7 @@ void StraightLoad(ElementDialog& d) { ShowMode(d, false); }
 
 // ---- arc track (15) ----------------------------------------------------------------
 constexpr NumberField kArcFields[] = {
-    {"Edit2", 0, Conv::Plain, "X:", "m"},          {"Edit3", 1, Conv::Plain, "Y:", "m"},
+    {"Edit2", 0, Conv::Plain, "X:", "m", -1, kCentre}, {"Edit3", 1, Conv::Plain, "Y:", "m", -1, kCentre},
     {"Edit4", 4, Conv::Plain, "半径:", "m"},       {"Edit5", 2, Conv::Degrees, "起始角:", "deg"},
     {"Edit6", 3, Conv::Degrees, "终止角:", "deg"}, {"Edit8", 5, Conv::Plain, "摩擦系数:", ""},
     {"Edit9", 6, Conv::Plain, "静摩擦系数:", ""},
@@ -528,12 +539,15 @@ void ArcCancel(ElementDialog& d) {
 
 // ---- hanging string (16) and rod (18) -----------------------------------------------------
 constexpr NumberField kHangingLinkFields[] = {
-    {"Edit3", 0, Conv::Plain, "X:", "m"},
-    {"Edit4", 1, Conv::Plain, "Y:", "m"},
+    {"Edit3", 0, Conv::Plain, "X:", "m", -1, kFixedEnd},
+    {"Edit4", 1, Conv::Plain, "Y:", "m", -1, kFixedEnd},
     {"Edit2", 2, Conv::Sig4, "长度:", "m"},
 };
-constexpr ExtraControl kHangingLinkExtras[] = {
+constexpr ExtraControl kHangingStringExtras[] = {
     {ExtraType::ObjectLabel, "Label4", "悬挂:", {}, 5},
+};
+constexpr ExtraControl kHangingRodExtras[] = {
+    {ExtraType::ObjectLabel, "Label4", "悬挂：", {}, 5},
 };
 constexpr AppearanceControl kStringLook[] = {
     {"Shape1", "固定端颜色：", Attr::Color1},
@@ -626,8 +640,8 @@ constexpr StepSpec kConnectingRodSteps[] = {
 
 // ---- nail (20) and pulley (21) -------------------------------------------------------
 constexpr NumberField kPointFields[] = {
-    {"Edit2", 0, Conv::Plain, "X:", "m"},
-    {"Edit3", 1, Conv::Plain, "Y:", "m"},
+    {"Edit2", 0, Conv::Plain, "X:", "m", -1, kPlace},
+    {"Edit3", 1, Conv::Plain, "Y:", "m", -1, kPlace},
 };
 constexpr AppearanceControl kNailLook[] = {
     {"Shape1", "边缘颜色：", Attr::Color1},
@@ -688,7 +702,7 @@ const ElementDialogSpec kSpecs[] = {
      .invalid_key = 228, .fields = kMagneticFields, .extras = kMagneticExtras, .appearance = kMagneticLook,
      .steps = kMagneticSteps, .load = MagneticLoad},
     {.kind = kGravitationCentre, .form_class = "TForm9", .caption = "万有引力质心设置", .value_count = 3,
-     .invalid_key = 309, .grid_tab = "参数列表", .fields = kCentreFields, .appearance = kCentreLook,
+     .invalid_key = 309, .grid_tab = "参数列表", .name_label = kFullWidthName, .fields = kCentreFields, .appearance = kCentreLook,
      .steps = kCentreSteps, .edit_changed = CentreEditChanged},
     {.kind = kDampingMedium, .form_class = "TForm23", .caption = "阻尼介质设置", .value_count = 7,
      .invalid_key = 228, .fields = kDampingFields, .extras = kDampingExtras, .appearance = kDampingLook,
@@ -707,22 +721,22 @@ const ElementDialogSpec kSpecs[] = {
      .invalid_key = 228, .fields = kArcFields, .appearance = kTrackLook, .steps = kArcSteps,
      .prepare = ArcPrepare, .cancel = ArcCancel},
     {.kind = kHangingString, .form_class = "TForm33", .caption = "悬挂细绳设置", .value_count = 6,
-     .invalid_key = 228, .fields = kHangingLinkFields, .extras = kHangingLinkExtras, .appearance = kStringLook,
+     .invalid_key = 228, .fields = kHangingLinkFields, .extras = kHangingStringExtras, .appearance = kStringLook,
      .steps = kHangingStringSteps},
     {.kind = kConnectingRope, .form_class = "TForm37", .caption = "连接型绳子设置", .value_count = 5,
-     .invalid_key = 228, .extras = kConnectingLinkExtras, .appearance = kConnectingLinkLook,
+     .invalid_key = 228, .name_label = kFullWidthName, .extras = kConnectingLinkExtras, .appearance = kConnectingLinkLook,
      .steps = kRopeSteps},
     {.kind = kHangingRod, .form_class = "TForm39", .caption = "悬挂刚杆设置", .value_count = 6,
-     .invalid_key = 199, .fields = kHangingLinkFields, .extras = kHangingLinkExtras, .appearance = kRodLook,
+     .invalid_key = 199, .fields = kHangingLinkFields, .extras = kHangingRodExtras, .appearance = kRodLook,
      .steps = kHangingRodSteps},
     {.kind = kConnectingRod, .form_class = "TForm41", .caption = "连接刚杆设置", .value_count = 5,
      .invalid_key = 228, .extras = kConnectingLinkExtras, .appearance = kConnectingLinkLook,
      .steps = kConnectingRodSteps},
     {.kind = kNail, .form_class = "TForm_ding_zi", .caption = "钉子设置", .value_count = 2,
-     .invalid_key = 309, .fields = kPointFields, .appearance = kNailLook, .steps = kPointSteps,
+     .invalid_key = 309, .name_label = kFullWidthName, .fields = kPointFields, .appearance = kNailLook, .steps = kPointSteps,
      .cancel = PointCancel},
     {.kind = kPulley, .form_class = "TForm_hua_lun", .caption = "滑轮设置", .value_count = 2,
-     .invalid_key = 309, .fields = kPointFields, .appearance = kPulleyLook, .steps = kPointSteps,
+     .invalid_key = 309, .name_label = kFullWidthName, .fields = kPointFields, .appearance = kPulleyLook, .steps = kPointSteps,
      .cancel = PointCancel},
 };
 #pragma GCC diagnostic pop

@@ -55,6 +55,9 @@ struct NumberField {
   const char* label;
   const char* unit;
   int page = -1;  // the magnetic field's region page (0 矩形, 1 圆形); -1 none
+  // The caption of the group the edit belongs to ("固定端坐标:"): shown once
+  // over the group's rows, which stand indented under it. nullptr: none.
+  const char* group = nullptr;
 };
 
 enum class ExtraType : uint8_t {
@@ -70,6 +73,7 @@ struct ExtraControl {
   const char* caption;  // group or list caption
   std::array<const char*, 3> items{};  // radio captions or page captions
   int record_index = -1;               // lists and labels: the object reference
+  const char* group = nullptr;         // lists: as NumberField::group
 };
 
 struct AppearanceControl {
@@ -113,6 +117,7 @@ struct ElementDialogSpec {
   int invalid_key;  // text key of "  不是一个有效的实数!"
   bool literal_tip = false;  // the first two messages title "提示" untranslated
   const char* grid_tab = "变量列表";
+  const char* name_label = "名称:";  // beside the name edit; some dialogs end it with a full-width colon
   std::span<const NumberField> fields;
   std::span<const ExtraControl> extras;
   std::span<const AppearanceControl> appearance;

@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kWidth = 340;
 constexpr int kRow = 28;
+constexpr int kLabelLeft = 12;
+constexpr int kFieldLeft = 100;  // edits and lists
+constexpr int kGroupIndent = 16;
+constexpr int kGroupCaptionRow = 22;
+constexpr int kGroupCaptionWidth = 200;
 
 bool Is(const char* id, const char* prefix) { return std::string_view(id).starts_with(prefix); }
 
@@ -39,40 +44,50 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
   const ElementDialogSpec& spec = d.Spec();
   SetCaption(spec.caption);
   SetBorderStyle(ui::BorderStyle::Dialog);
-  auto caption = [this](ui::Control& parent, const std::string& text, int left, int top, int width) {
-    auto l = std::make_unique<ui::Label>(parent);
-    l->SetCaption(text);
-    l->SetBounds(left, top + 4, width, 18);
-    captions_.push_back(std::move(l));
-  };
-
   // ---- 物理属性 -----------------------------------------------------------
-  NameLabel.SetCaption("名称:");
+  // Rows of a caption, a control and a unit. The rows of a group stand
+  // indented under the group's caption, which takes a row of its own.
+  NameLabel.SetCaption(spec.name_label);
   NameLabel.SetBounds(12, 14, 70, 18);
   Edit1.SetBounds(100, 10, 150, 22);
   int top = 10 + kRow + 4;
-  auto edit_row = [&](ui::Control& parent, const NumberField& f, int row_top) {
-    caption(parent, f.label, 12, row_top, 86);
+  struct GroupedRows {
+    const char* open = nullptr;
+    // The caption's left edge in the row; a new group's caption first.
+    int Enter(const char* group, ElementDialogForm& form, ui::Control& parent, int& row_top) {
+      if (group && (!open || std::string_view(group) != open)) {
+        form.AddCaption(parent, group, kLabelLeft, row_top, kGroupCaptionWidth);
+        row_top += kGroupCaptionRow;
+      }
+      open = group;
+      return group ? kLabelLeft + kGroupIndent : kLabelLeft;
+    }
+  };
+  auto edit_row = [&](ui::Control& parent, const NumberField& f, int row_top, int left) {
+    AddCaption(parent, f.label, left, row_top, kFieldLeft - 2 - left);
     auto e = std::make_unique<ui::Edit>(parent);
-    e->SetBounds(100, row_top, 150, 22);
-    caption(parent, f.unit, 256, row_top, 40);
+    e->SetBounds(kFieldLeft, row_top, 150, 22);
+    AddCaption(parent, f.unit, 256, row_top, 40);
     const std::string id = f.id;
     e->on_change = [this, id] {
       if (!pushing_) dialog.EditChanged(id, edits_.at(id)->Text());
     };
     edits_[id] = std::move(e);
   };
+  GroupedRows rows;
   for (const ExtraControl& x : spec.extras) {
     if (x.type == ExtraType::ObjectLabel) {
-      caption(TabSheet1, x.caption, 12, top, 86);
+      const int left = rows.Enter(x.group, *this, TabSheet1, top);
+      AddCaption(TabSheet1, x.caption, left, top, kFieldLeft - 2 - left);
       auto l = std::make_unique<ui::Label>(TabSheet1);
-      l->SetBounds(100, top + 4, 180, 18);
+      l->SetBounds(kFieldLeft, top + 4, 180, 18);
       name_labels_[x.id] = std::move(l);
       top += kRow;
     } else if (x.type == ExtraType::ObjectList) {
-      caption(TabSheet1, x.caption, 12, top, 86);
+      const int left = rows.Enter(x.group, *this, TabSheet1, top);
+      AddCaption(TabSheet1, x.caption, left, top, kFieldLeft - 2 - left);
       auto c = std::make_unique<ui::ComboBox>(TabSheet1);
-      c->SetBounds(100, top, 150, 24);
+      c->SetBounds(kFieldLeft, top, 150, 24);
       const std::string id = x.id;
       c->on_change = [this, id] {
         if (!pushing_) dialog.ListChanged(id, lists_.at(id)->ItemIndex());
@@ -81,31 +96,41 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
       top += kRow;
     }
   }
+  // The magnetic field's region pages stand where their first edit is listed.
+  const ExtraControl* region_pages = nullptr;
+  for (const ExtraControl& x : spec.extras)
+    if (x.type == ExtraType::RegionPages) region_pages = &x;
   for (const NumberField& f : spec.fields) {
-    if (f.page >= 0) continue;
-    edit_row(TabSheet1, f, top);
-    top += kRow;
-  }
-  for (const ExtraControl& x : spec.extras) {
-    if (x.type != ExtraType::RegionPages) continue;
-    region_ = std::make_unique<ui::PageControl>(TabSheet1);
-    int rows = 0;
-    for (int p = 0; p < 2; ++p) {
-      region_pages_.push_back(std::make_unique<ui::TabSheet>(*region_, x.items[p]));
-      int row = 0;
-      for (const NumberField& f : spec.fields)
-        if (f.page == p) edit_row(*region_pages_.back(), f, 6 + kRow * row++);
-      rows = std::max(rows, row);
+    if (f.page < 0) {
+      edit_row(TabSheet1, f, top, rows.Enter(f.group, *this, TabSheet1, top));
+      top += kRow;
+      continue;
     }
-    region_->SetBounds(8, top, kWidth - 40, rows * kRow + 40);
-    top += rows * kRow + 46;
+    if (region_ || !region_pages) continue;
+    region_ = std::make_unique<ui::PageControl>(TabSheet1);
+    int height = 0;
+    for (int p = 0; p < 2; ++p) {
+      region_pages_.push_back(std::make_unique<ui::TabSheet>(*region_, region_pages->items[p]));
+      ui::TabSheet& page = *region_pages_.back();
+      GroupedRows page_rows;
+      int row_top = 6;
+      for (const NumberField& g : spec.fields) {
+        if (g.page != p) continue;
+        edit_row(page, g, row_top, page_rows.Enter(g.group, *this, page, row_top));
+        row_top += kRow;
+      }
+      height = std::max(height, row_top);
+    }
+    region_->SetBounds(8, top, kWidth - 40, height + 34);
+    top += height + 40;
+    rows.open = nullptr;
   }
   for (const ExtraControl& x : spec.extras) {
     if (x.type != ExtraType::Radios) continue;
     int n = 0;
     while (n < 3 && x.items[n]) ++n;
     if (x.caption[0]) {
-      caption(TabSheet1, x.caption, 12, top, 200);
+      AddCaption(TabSheet1, x.caption, kLabelLeft, top, 200);
       top += 22;
     }
     radio_box_ = std::make_unique<ui::Panel>(TabSheet1);
@@ -117,7 +142,11 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
       r->SetBounds(4, 2 + 24 * i, kWidth - 70, 22);
       r->on_click = [this, i] {
         if (pushing_) return;
+        // The click has checked the button already; the model decides from
+        // the mode it was in (a refused switch keeps it).
+        const int mode = dialog.choice["RadioButton1"];
         Pull();
+        dialog.choice["RadioButton1"] = mode;
         dialog.RadioClicked(i);
         Push();
       };
@@ -130,7 +159,7 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
   // ---- 外观属性 -------------------------------------------------------------
   int look_top = 12;
   for (const AppearanceControl& a : spec.appearance) {
-    caption(TabSheet2, a.label, 12, look_top, 100);
+    AddCaption(TabSheet2, a.label, 12, look_top, 100);
     const std::string id = a.id;
     if (Is(a.id, "Shape")) {
       auto s = std::make_unique<ui::Shape>(TabSheet2);
@@ -141,12 +170,12 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
       };
       swatches_[id] = std::move(s);
     } else if (Is(a.id, "TrackBar")) {
-      caption(TabSheet2, a.low ? a.low : "", 112, look_top, 24);
+      AddCaption(TabSheet2, a.low ? a.low : "", 112, look_top, 24);
       auto t = std::make_unique<ui::TrackBar>(TabSheet2);
       t->SetRange(0, 20);
       t->SetBounds(136, look_top - 2, 140, 30);
       sliders_[id] = std::move(t);
-      caption(TabSheet2, a.high ? a.high : "", 280, look_top, 24);
+      AddCaption(TabSheet2, a.high ? a.high : "", 280, look_top, 24);
       look_top += 6;
     } else {
       auto c = std::make_unique<ui::ComboBox>(TabSheet2);
@@ -180,6 +209,13 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
   OkButton.on_click = [this] { OkClick(); };
   PageControl1.on_change = [this] { PageControl1Change(); };
   on_show = [this] { FormShow(); };
+}
+
+void ElementDialogForm::AddCaption(ui::Control& parent, const std::string& text, int left, int top, int width) {
+  auto l = std::make_unique<ui::Label>(parent);
+  l->SetCaption(text);
+  l->SetBounds(left, top + 4, width, 18);
+  captions_.push_back(std::move(l));
 }
 
 void ElementDialogForm::FormShow() {

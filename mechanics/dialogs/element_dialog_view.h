@@ -58,6 +58,7 @@ class ElementDialogForm : public ui::Form {
   void PageControl1Change();
 
  private:
+  void AddCaption(ui::Control& parent, const std::string& text, int left, int top, int width);
   void Pull();
   void Push();
   void PushGrid();

@@ -299,6 +299,9 @@ TF_fun_graph::TF_fun_graph(ui::Form* owner, Model& m, SceneRenderer& renderer, R
       Label4(*this),
       Edit3(*this),
       Edit4(*this),
+      Label5(*this),
+      Label6(*this),
+      Label7(*this),
       Shape6(*this),
       Shape7(*this),
       CheckBox1(*this),
@@ -320,11 +323,17 @@ TF_fun_graph::TF_fun_graph(ui::Form* owner, Model& m, SceneRenderer& renderer, R
   Label3.SetCaption("横坐标比例：");
   Label3.SetBounds(264, 12, 90, 18);
   Edit3.SetBounds(356, 8, 90, 22);
+  Label5.SetCaption("值/格");
+  Label5.SetBounds(452, 12, 50, 18);
   Label4.SetCaption("纵坐标比例：");
   Label4.SetBounds(264, 42, 90, 18);
   Edit4.SetBounds(356, 38, 90, 22);
+  Label6.SetCaption("值/格");
+  Label6.SetBounds(452, 42, 50, 18);
+  Label7.SetCaption("关联变量：");
+  Label7.SetBounds(264, 76, 120, 18);
   for (int k = 0; k < 5; ++k) {
-    const int top = 80 + 36 * k;
+    const int top = 100 + 36 * k;
     curve_labels[k] = std::make_unique<ui::Label>(*this);
     curve_labels[k]->SetCaption("曲线" + std::to_string(k + 1) + "：");
     curve_labels[k]->SetBounds(264, top + 4, 50, 18);
@@ -335,9 +344,14 @@ TF_fun_graph::TF_fun_graph(ui::Form* owner, Model& m, SceneRenderer& renderer, R
       Push();
     };
     for (int axis = 0; axis < 2; ++axis) {
+      const int left = 352 + 146 * axis;
+      auto& label = list_labels[2 * k + axis];
+      label = std::make_unique<ui::Label>(*this);
+      label->SetCaption(axis == 0 ? "X:" : "Y:");
+      label->SetBounds(left, top + 4, 20, 18);
       auto& list = lists[2 * k + axis];
       list = std::make_unique<ui::ComboBox>(*this);
-      list->SetBounds(356 + 142 * axis, top, 136, 24);
+      list->SetBounds(left + 22, top, 120, 24);
     }
   }
   Shape6.on_mouse_up = [this] {

@@ -125,9 +125,12 @@ class TF_fun_graph : public ui::Form {
   ui::Image Image1;
   ui::Label Label1, Label2, Label3, Label4;
   ui::Edit Edit3, Edit4;
+  ui::Label Label5, Label6;  // 值/格, after each scale
+  ui::Label Label7;          // 关联变量：, over the curves' rows
   ui::Shape Shape6, Shape7;
   ui::CheckBox CheckBox1;
   std::array<std::unique_ptr<ui::Label>, 5> curve_labels;
+  std::array<std::unique_ptr<ui::Label>, 10> list_labels;  // X: and Y: before each list
   std::array<std::unique_ptr<ui::Shape>, 5> curve_swatches;           // Shape1..Shape5
   std::array<std::unique_ptr<ui::ComboBox>, 10> lists;                 // ComboBox1..ComboBox10
   ui::BitBtn BitBtn1, BitBtn2;

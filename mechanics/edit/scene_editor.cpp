@@ -375,7 +375,10 @@ bool SceneEditor::RunNoteProgram(int note, bool during_run) {
     SpeedButton2Click(model_, *h);
     return false;
   }
-  if (during_run && eng.snapshot_held == 1) eng.engine_running = 1;
+  if (during_run && eng.snapshot_held == 1) {
+    eng.engine_running = 1;
+    h->RunStateChanged();
+  }
   return true;
 }
 

@@ -39,6 +39,10 @@ int AdvanceAfterStraightBounce(Model& model, int i);
 int HoldStraightContact(Model& model, int i);
 // 1 when ball i touches an enabled straight track; writes nothing.
 int IsOnStraightTrack(Model& model, int i);
+// Whether the sub-step has any straight track or face a ball could meet;
+// without one, the straight-contact routines above find no contact and
+// change nothing. Outside a sub-step (no list of faces) it answers true.
+bool StraightSurfacesPresent(const Model& model);
 
 // Sets engine.arc_contact_on, arc_contact_index, arc_contact_distance.
 int FindArcContact(Model& model, int i);

@@ -147,6 +147,9 @@ struct EngineGlobals {
     struct LinksOfObjects {
       std::array<uint8_t, kMaxMovingObjects + 1> first{};
       std::array<uint8_t, 2 * 20> slot{};
+      // Nothing listed (every `first` 0): the list needs no rebuilding while
+      // the kind has no enabled link.
+      uint8_t empty = 1;
     };
     std::array<LinksOfObjects, 4> of_objects{};
   };

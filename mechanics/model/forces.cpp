@@ -433,7 +433,7 @@ int ApplyHangingSprings(Model& model, int i) {
     // Nothing acts on an object within its own radius of the fixed end.
     const double dx = LimitSpan(o.x - s.x), dy = LimitSpan(o.y - s.y);
     if (!(std::sqrt(dx * dx + dy * dy) > o.r)) return;
-    record.written |= kWroteSprings;
+    record.hanging_spring_slots |= 1u << slot;
     AddSpringForce(o, dx, dy, s.l, s.k, s.type, 1e-24, record.hanging_spring_x[slot],
                    record.hanging_spring_y[slot]);
   });
@@ -447,7 +447,7 @@ int ApplyConnectingSprings(Model& model, int i) {
     const int other_index = OtherEnd(s.object1, s.object2, i);
     if (other_index < 0) return;
     const S_OBJ& other = model.objects[other_index];
-    record.written |= kWroteSprings;
+    record.connecting_spring_slots |= 1u << slot;
     AddSpringForce(o, o.x - other.x, o.y - other.y, s.l, s.k, s.type, 1e-18, record.connecting_spring_x[slot],
                    record.connecting_spring_y[slot]);
   });

@@ -1,6 +1,7 @@
 #include "mechanics/model/integrator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "mechanics/model/constraints.h"
@@ -20,7 +21,15 @@ bool IsPlateOrSlope(const S_OBJ& o) { return o.kind == kPlate || o.kind == kSlop
 // The clearing at the start of a sub-step. The friction vector, its angle and
 // the tension angles keep their values: the drawing reads them between
 // sub-steps where no routine wrote them. The arrays by element and by
-// support are cleared only when something wrote them since the last time.
+// support are cleared only where something wrote them since the last time.
+void ClearSlots(uint32_t& slots, std::array<double, kMaxElements>& x, std::array<double, kMaxElements>& y) {
+  for (; slots != 0; slots &= slots - 1) {
+    const int k = std::countr_zero(slots);
+    x[k] = 0;
+    y[k] = 0;
+  }
+}
+
 void ClearForceRecord(ForceRecord& f) {
   f.own = {};
   f.electric = {};
@@ -30,10 +39,8 @@ void ClearForceRecord(ForceRecord& f) {
     t.force = {};
     t.used = 0;
   }
-  if (f.written & kWroteSprings) {
-    f.hanging_spring_x.fill(0), f.hanging_spring_y.fill(0);
-    f.connecting_spring_x.fill(0), f.connecting_spring_y.fill(0);
-  }
+  ClearSlots(f.hanging_spring_slots, f.hanging_spring_x, f.hanging_spring_y);
+  ClearSlots(f.connecting_spring_slots, f.connecting_spring_x, f.connecting_spring_y);
   if (f.written & kWroteContacts) {
     f.track_x.fill(0), f.track_y.fill(0);
     f.arc_x.fill(0), f.arc_y.fill(0);
@@ -46,8 +53,9 @@ void ClearForceRecord(ForceRecord& f) {
 }
 
 // The forces on object o at its current state (one evaluation of the step).
-// `record_fields` keeps what the electric and magnetic routines added.
-void EvaluateForces(Model& model, int o, bool record_fields) {
+// `record_fields` keeps what the electric and magnetic routines added;
+// `straight`: the sub-step has straight surfaces a ball could touch.
+void EvaluateForces(Model& model, int o, bool record_fields, bool straight) {
   const ExperimentSettings& s = model.settings;
   S_OBJ& ob = model.objects[o];
   ForceRecord& rec = model.forces[o];
@@ -76,8 +84,10 @@ void EvaluateForces(Model& model, int o, bool record_fields) {
         FindArcContact(model, o);
         ApplyArcContactForces(model, o);
       }
-      FindStraightContact(model, o);
-      ApplyStraightContactForces(model, o);
+      if (straight) {
+        FindStraightContact(model, o);
+        ApplyStraightContactForces(model, o);
+      }
     }
     if (s.relativity) ApplyRelativisticMass(model, o);
   }
@@ -118,6 +128,9 @@ void StepObject(Model& model, int o, int count) {
   const double dt = eng.working_dt;
   const bool running = eng.engine_running != 0;
   S_OBJ& ob = model.objects[o];
+  // A ball in a scene without straight tracks, plates and slopes skips the
+  // straight-contact routines: they would find nothing to do.
+  const bool straight = ob.kind == kBall && StraightSurfacesPresent(model);
 
   eng.stop_flag = 0;
   // A ball's contact is found anew in each evaluation; anything else must
@@ -127,7 +140,7 @@ void StepObject(Model& model, int o, int count) {
   bool stopped = false;
   const double xs = ob.x, ys = ob.y, vxs = ob.vx, vys = ob.vy;
 
-  EvaluateForces(model, o, true);
+  EvaluateForces(model, o, true, straight);
   const double anx = ob.fx / ob.m, any = ob.fy / ob.m;
   ob.ax = anx;
   ob.ay = any;
@@ -143,13 +156,13 @@ void StepObject(Model& model, int o, int count) {
   }
   if (ob.kind == kBall) {
     if (s.present_arc_tracks) ConstrainArcContactVelocity(model, o);
-    ConstrainStraightContactVelocity(model, o);
+    if (straight) ConstrainStraightContactVelocity(model, o);
   }
   if (IsPlateOrSlope(ob)) ob.vy = 0;
 
   const bool stuck_slider = ob.kind == kSlider && ob.contact == 1;
   if (!stuck_slider) {
-    deal_mukuai_sudu(model, o, 1);
+    if (ob.kind == kSlider) deal_mukuai_sudu(model, o, 1);
     if (OnTrack(model)) {
       ob.x += ob.vx * dt;
       ob.y += ob.vy * dt;
@@ -162,8 +175,10 @@ void StepObject(Model& model, int o, int count) {
       if (s.present_hanging_rods) ConstrainHangingRodPosition(model, o);
     }
     if (ob.kind == kBall) {
-      BounceOffStraightSurfaces(model, o);
-      AdvanceAfterStraightBounce(model, o);
+      if (straight) {
+        BounceOffStraightSurfaces(model, o);
+        AdvanceAfterStraightBounce(model, o);
+      }
       if (s.present_arc_tracks) {
         BounceOffArcs(model, o);
         HoldArcContact(model, o);
@@ -176,7 +191,7 @@ void StepObject(Model& model, int o, int count) {
       ob.vx = ob.vx0;
       ob.vy = ob.vy0;
     }
-    EvaluateForces(model, o, false);
+    EvaluateForces(model, o, false, straight);
     const double acx = ob.fx / ob.m, acy = ob.fy / ob.m;
     ob.x = xs;
     ob.y = ys;
@@ -197,7 +212,7 @@ void StepObject(Model& model, int o, int count) {
     if (s.collisions) CollideBlocksOnPlate(model, o);
   }
   if (ob.kind == kBall) {
-    CollideWithNails(model, o);
+    if (model.nails[0].used != 0) CollideWithNails(model, o);
     if (s.collisions) {
       for (int j = 0; j < count; ++j) {
         const S_OBJ& other = model.objects[j];
@@ -210,11 +225,11 @@ void StepObject(Model& model, int o, int count) {
       }
     }
     if (s.present_arc_tracks) ConstrainArcContactVelocity(model, o);
-    ConstrainStraightContactVelocity(model, o);
+    if (straight) ConstrainStraightContactVelocity(model, o);
   }
 
   if (IsPlateOrSlope(ob)) ob.vy = 0;
-  deal_mukuai_sudu(model, o, 1);
+  if (ob.kind == kSlider) deal_mukuai_sudu(model, o, 1);
   if (OnTrack(model) || eng.stop_flag == 1 || stopped) {
     ob.x = xs + ob.vx * dt;
     ob.y = ys + ob.vy * dt;
@@ -236,9 +251,11 @@ void StepObject(Model& model, int o, int count) {
     if (s.present_connecting_rods) ConstrainConnectingRodPosition(model, o);
   }
   if (ob.kind == kBall) {
-    BounceOffStraightSurfaces(model, o);
-    AdvanceAfterStraightBounce(model, o);
-    HoldStraightContact(model, o);
+    if (straight) {
+      BounceOffStraightSurfaces(model, o);
+      AdvanceAfterStraightBounce(model, o);
+      HoldStraightContact(model, o);
+    }
     if (s.present_arc_tracks) {
       BounceOffArcs(model, o);
       HoldArcContact(model, o);
@@ -480,7 +497,9 @@ int movin(Model& model, EngineHost& host) {
   for (int k = 0; k < s.substeps; ++k) {
     s.t += dt;
     const bool pause = std::fabs(s.t - eng.next_pause) < dt * 0.001 && eng.next_pause > 0;
-    for (int i = 0; i < kMaxMovingObjects; ++i) {
+    // Only the objects in use draw a trail from where they were.
+    const int live = model.MovingObjectCount();
+    for (int i = 0; i < live; ++i) {
       old_x[i] = model.objects[i].screen_x;
       old_y[i] = model.objects[i].screen_y;
     }

@@ -179,8 +179,18 @@ void NamedObjects(const ConnectingRod& r, int& a, int& b) {
 template <class Table>
 void TakeLinksOfObjects(const Model& model, const Table& table, int kind) {
   EngineGlobals::LinkScratch::LinksOfObjects& l = model.engine.links.of_objects[LinkListIndex(kind)];
-  std::array<uint8_t, kMaxMovingObjects> count{};
   const int n = model.engine.element_count[kind];
+  // Most scenes have no links of a kind: their empty list is kept as it is
+  // instead of being summed over every object at each sub-step.
+  bool any = false;
+  for (int s = 0; s < n && !any; ++s) any = model.engine.element_enabled[kind][s] != 0;
+  if (!any) {
+    if (!l.empty) l.first.fill(0);
+    l.empty = 1;
+    return;
+  }
+  l.empty = 0;
+  std::array<uint8_t, kMaxMovingObjects> count{};
   const auto each = [&](auto&& take) {
     for (int s = 0; s < n; ++s) {
       if (!model.engine.element_enabled[kind][s]) continue;
@@ -664,9 +674,24 @@ bool StringIsTaut(const Model& model, int s, const S_OBJ& o, double& angle) {
   return true;
 }
 
+// Whether a link of `table` involves object i (the walk of ForEachLinkOf).
+template <class Table>
+bool AnyLinkOf(const Model& model, const Table& table, int kind, int i) {
+  bool any = false;
+  ForEachLinkOf(model, table, kind, i, [&](int, const auto&) { any = true; });
+  return any;
+}
+
 void TensionsOf(Model& model, int i) {
   S_OBJ& o = model.objects[i];
   ForceRecord& fr = model.forces[i];
+  // Nothing holds the object (no string or rod on it, not held by static
+  // friction): there is no tension to split, only the slots to empty.
+  if (fr.friction_state != 2 && !AnyLinkOf(model, model.hanging_strings, kHangingString, i) &&
+      !AnyLinkOf(model, model.hanging_rods, kHangingRod, i)) {
+    for (TensionSlot& t : fr.tension) t = TensionSlot{};
+    return;
+  }
   std::array<bool, kMaxElements> excluded{};
   for (int round = 0; round <= kMaxElements; ++round) {
     std::array<int, kMaxElements> mark{};

@@ -156,6 +156,8 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
   host.ResetFunGraphs();
   for (S_OBJ& o : model.objects) o.strobe_next = o.strobe_period;
   host.ClearStrobeData();
+  // Before the real-time window: the run goes on inside it.
+  host.RunStateChanged();
   if (model.settings.output_object >= 0) host.ShowRealTimeWindow();
   return true;
 }
@@ -186,6 +188,7 @@ void SpeedButton2Click(Model& model, EngineHost& host) {
     host.export_frames = 0;
     host.StartAnimationBuilder();
   }
+  host.RunStateChanged();
 }
 
 void SpeedButton3Click(Model& model, EngineHost& host) {
@@ -198,6 +201,7 @@ void SpeedButton3Click(Model& model, EngineHost& host) {
     host.SetPauseButtonDown(false);
     host.CloseDrawingBoard();
   }
+  host.RunStateChanged();
 }
 
 }  // namespace mech

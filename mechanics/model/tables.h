@@ -271,12 +271,17 @@ struct ForceRecord {
   int32_t friction_state = 0;  // 1 friction applied, 2 static
   std::array<TensionSlot, 2> tension{};
   // Which groups of the arrays above a routine wrote since the record was
-  // last cleared (kWroteSprings, kWroteContacts, kWroteSupports): most of the
-  // record's bytes are in them, and the clearing at every sub-step passes
-  // over the groups nothing wrote. A writer of those arrays sets its bit.
+  // last cleared (kWroteContacts, kWroteSupports): most of the record's bytes
+  // are in them, and the clearing at every sub-step passes over the groups
+  // nothing wrote. A writer of those arrays sets its bit.
   uint8_t written = 0;
+  // The spring slots written since the last clearing, one bit a slot: an
+  // object hangs on one spring or two, and the clearing at every sub-step
+  // zeroes just those instead of the four arrays.
+  uint32_t hanging_spring_slots = 0;
+  uint32_t connecting_spring_slots = 0;
 };
-inline constexpr uint8_t kWroteSprings = 1;   // hanging_spring_*, connecting_spring_*
+static_assert(kMaxElements <= 32, "a spring slot is one bit of ForceRecord's slot masks");
 inline constexpr uint8_t kWroteContacts = 2;  // track_*, arc_*
 inline constexpr uint8_t kWroteSupports = 4;  // support_*, normal_*
 

@@ -123,6 +123,10 @@ void Timing(Model& model, EngineHost& host) {
   }
 }
 
+bool TicksWanted(const Model& model, const EngineHost& host) {
+  return host.timer_mode == 1 && model.engine.tick_enabled != 0 && model.engine.engine_running != 0;
+}
+
 void Timer1Timer(Model& model, EngineHost& host) {
   if (host.timer_mode == 1 && model.engine.tick_enabled != 0) Timing(model, host);
 }

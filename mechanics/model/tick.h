@@ -99,7 +99,16 @@ class EngineHost {
   virtual void ShowRealTimeWindow() {}
   // Starts the external animation builder after an export.
   virtual void StartAnimationBuilder() {}
+
+  // The run started, stopped, paused or went on: a window keeps its tick
+  // timer going only while TicksWanted says a tick has work.
+  virtual void RunStateChanged() {}
 };
+
+// Whether a timer tick would advance anything: timer mode, ticks enabled and
+// the engine running. Stopped or paused, nothing on the scene changes from a
+// tick, so a window that asks this need not wake up for one.
+bool TicksWanted(const Model& model, const EngineHost& host);
 
 // One tick (TForm1::Timing): sub-steps, measurements, clock program,
 // write-back, the run frame, the time label, and the run-state changes that

@@ -398,6 +398,8 @@ int FindStraightContact(Model& model, int i) {
   return 0;
 }
 
+bool StraightSurfacesPresent(const Model& model) { return !NoStraightSurfaces(model); }
+
 int IsOnStraightTrack(Model& model, int i) {
   const S_OBJ& o = model.objects[i];
   for (int slot = 0; StraightTrackScan(model, slot); ++slot) {

@@ -221,13 +221,6 @@ std::string CFormat(const char* format, ...) {
   return out;
 }
 
-int TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0) return INT_MAX;
-  if (v <= -2147483649.0) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 int RoundToInt(double v) {
   if (std::isnan(v)) return 0;
   return TruncToInt(std::round(v));

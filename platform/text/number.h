@@ -2,6 +2,8 @@
 // Number to text and back as the original programs did it: a general format
 // with a given number of significant digits, a fixed format, and strict
 // parsing. The decimal separator is a setting ("." by default).
+#include <climits>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,13 @@ int StrToIntDef(std::string_view s, int def);
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Toward zero, saturating: NaN -> 0, beyond the int range -> INT_MAX / INT_MIN.
-int TruncToInt(double v);
+// Inline: the engine converts every object's screen position at each sub-step.
+inline int TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0) return INT_MAX;
+  if (v <= -2147483649.0) return INT_MIN;
+  return static_cast<int>(v);
+}
 // Nearest, halves away from zero, saturating as TruncToInt.
 int RoundToInt(double v);
 

@@ -50,6 +50,7 @@ class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
     c_.Label4.SetVisible(running);
   }
   void SetPauseButtonDown(bool down) override { c_.SpeedButton3.SetDown(down); }
+  void RunStateChanged() override { c_.SyncRunTimer(); }
   void EnablePauseButton(bool enabled) override { c_.SpeedButton3.SetEnabled(enabled); }
   void prepar_obj() override {
     EngineSceneHost::prepar_obj();
@@ -136,12 +137,18 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");
   BindModel();
   FitScene();
-  // The timer runs from the start; it ticks only once a courseware is read.
+  // The timer runs only while a run advances; nothing runs before a
+  // courseware is read.
   model->engine.tick_enabled = 0;
   Timer1.SetInterval(1);
-  Timer1.on_timer = [this] { mech::Timer1Timer(*model, Host()); };
-  Timer1.SetEnabled(true);
+  Timer1.on_timer = [this] {
+    mech::Timer1Timer(*model, Host());
+    SyncRunTimer();
+  };
+  SyncRunTimer();
 }
+
+void TQuillmarkVxActiveFormX::SyncRunTimer() { Timer1.SetEnabled(mech::TicksWanted(*model, Host())); }
 
 TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
   Timer1.SetEnabled(false);

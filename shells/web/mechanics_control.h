@@ -58,7 +58,8 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // scrolls over it.
   ui::ScrollBox SceneBox;
   ui::Image Image1;
-  ui::Timer Timer1;
+  ui::Timer Timer1;  // armed only while a run advances (mech::TicksWanted)
+  void SyncRunTimer();
   ui::PopupMenu PopupMenu1;
   ui::MenuItem N1{"运行"}, N2{"停止"}, N3{"暂停\\继续"}, N4{"-"}, N5{"等势面"}, N6{"电力线"};
   net::HttpDownload NMHTTP1;

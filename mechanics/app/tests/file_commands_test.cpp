@@ -12,6 +12,7 @@
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/testing/shown_whole.h"
 
 namespace {
 
@@ -352,8 +353,15 @@ TEST(FileCommands, CoursewareDialogChecksTheSizeThenExportsBothFiles) {
   w.show_dialog = [&](ui::Form& dialog) {
     auto& d = dynamic_cast<mech::Tnetbuilder_set&>(dialog);
     return mech::ShowModalAndDo(d, [&] {
+      ui::testing::ExpectShownWhole(d, "网络课件设置");
+      EXPECT_TRUE(ui::testing::InOrder(ui::testing::CaptionsTopToBottom(d),
+                                       {"网页标题:", "课件简介:", "课件作者:", "课件尺寸:", "宽度:", "像素", "高度:", "像素"}));
+      EXPECT_EQ(d.RadioButton1.Caption(), "全屏方式");
+      EXPECT_EQ(d.RadioButton2.Caption(), "带有工具条");
+      EXPECT_TRUE(d.RadioButton2.Checked());
       EXPECT_EQ(d.Edit3.Text(), "700");
       d.Edit1.SetText("抛体运动");
+      d.Memo1.SetLines({"第一行", "第二行"});
       d.Edit3.SetText("50");
       d.BitBtn1.Click();
       EXPECT_TRUE(d.Modal());
@@ -375,6 +383,7 @@ TEST(FileCommands, CoursewareDialogChecksTheSizeThenExportsBothFiles) {
   ASSERT_TRUE(f.folder.Exists("lab.nxp"));
   ASSERT_TRUE(f.folder.Exists("lab.htm"));
   EXPECT_EQ(w.netbuilder_set.width_text, "640");
+  EXPECT_EQ(w.netbuilder_set.introduction, "第一行第二行");  // the memo's lines run together
   EXPECT_EQ(w.file_name, f.example);  // the courseware is not the experiment
 }
 

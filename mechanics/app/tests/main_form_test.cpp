@@ -103,14 +103,12 @@ TEST(AppMainWindow, SetTxtChoosesTheTickSource) {
   struct Case {
     const char* set_txt;  // nullptr: no file
     int timer_mode;
-    bool timer_enabled;
   };
-  for (Case c : {Case{"1\r\n", 1, true}, Case{"0\r\n", 0, false}, Case{"2\r\n", 2, false},
-                 Case{nullptr, 1, true}, Case{"x\r\n", 1, true}}) {
+  for (Case c : {Case{"1\r\n", 1}, Case{"0\r\n", 0}, Case{"2\r\n", 2}, Case{nullptr, 1}, Case{"x\r\n", 1}}) {
     MainWindowFixture f(c.set_txt);
     f.form = std::make_unique<mech::TForm1>(mech::Edition::Torvane, "");
     EXPECT_EQ(f.form->Host().timer_mode, c.timer_mode) << (c.set_txt ? c.set_txt : "(none)");
-    EXPECT_EQ(f.form->Timer1.Enabled(), c.timer_enabled);
+    EXPECT_FALSE(f.form->Timer1.Enabled()) << "nothing runs yet";
     EXPECT_EQ(f.form->model->engine.tick_enabled, 1);
   }
 }
@@ -216,8 +214,10 @@ TEST(AppMainWindow, OldAnimationFramesGoUpToTheFirstMissingOne) {
 TEST(AppMainWindow, RunPauseAndStopSwitchTheWindow) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
+  EXPECT_FALSE(w.Timer1.Enabled()) << "stopped: no tick to wait for";
   w.SpeedButton1.Click();
   EXPECT_EQ(w.model->engine.engine_running, 1);
+  EXPECT_TRUE(w.Timer1.Enabled());
   EXPECT_TRUE(w.Label4.Visible());
   EXPECT_EQ(w.Panel_t.Width(), 127);
   EXPECT_TRUE(w.SpeedButton2.Enabled());
@@ -235,17 +235,33 @@ TEST(AppMainWindow, RunPauseAndStopSwitchTheWindow) {
   w.SpeedButton3.Click();
   EXPECT_EQ(w.model->engine.engine_running, 0);
   EXPECT_TRUE(w.SpeedButton3.Down());
+  EXPECT_FALSE(w.Timer1.Enabled()) << "paused";
   double paused_at = w.model->settings.t;
   PumpUntil([] { return false; }, 60);
   EXPECT_EQ(w.model->settings.t, paused_at);
   w.N44.Click();  // the menu's pause/continue
   EXPECT_EQ(w.model->engine.engine_running, 1);
   EXPECT_FALSE(w.SpeedButton3.Down());
+  EXPECT_TRUE(w.Timer1.Enabled());
 
   w.N94.SetChecked(false);
   w.SpeedButton2.Click();
   EXPECT_TRUE(w.N94.Checked());  // the component box is back after the run
   ExpectDesignWindow(w);
+  EXPECT_FALSE(w.Timer1.Enabled());
+}
+
+TEST(AppMainWindow, ARunThatPausesItselfLeavesTheTimerAtRest) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.model->settings.pause_time = 0.05;
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; }));
+  EXPECT_EQ(w.model->engine.snapshot_held, 1);
+  EXPECT_FALSE(w.Timer1.Enabled());
+  w.SpeedButton3.Click();  // go on
+  EXPECT_TRUE(w.Timer1.Enabled());
+  w.SpeedButton2.Click();
 }
 
 TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {
@@ -253,6 +269,7 @@ TEST(AppMainWindow, IdleModeTicksWithoutTheTimer) {
   mech::TForm1& w = f.Start();
   EXPECT_FALSE(w.Timer1.Enabled());
   w.SpeedButton1.Click();
+  EXPECT_FALSE(w.Timer1.Enabled()) << "the idle handler ticks";
   ASSERT_TRUE(WaitModallyUntil([&] { return w.model->settings.t > 0; }));
   EXPECT_GT(w.model->settings.t, 0.0);
   w.SpeedButton2.Click();

@@ -129,7 +129,7 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
   EXPECT_EQ(w.model->edit.scene_ready, 1);
   EXPECT_EQ(w.model->objects[0].name, "ball");
   EXPECT_EQ(w.Host().timer_mode, 1);
-  EXPECT_TRUE(w.Timer1.Enabled());
+  EXPECT_FALSE(w.Timer1.Enabled()) << "it sleeps until the run";
   // Unpacked into the private folder; the second sound of a name wins.
   const std::string temp = io::TempFolder();
   EXPECT_EQ(w.file_name, temp + "/temp.exp");
@@ -154,8 +154,10 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
 
   // A few ticks move the ball right at 4 m/s; Stop puts it back.
   w.SpeedButton1.Click();
+  EXPECT_TRUE(w.Timer1.Enabled());
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.05; }));
   w.SpeedButton3.Click();  // pause so the ticks stop while we look
+  EXPECT_FALSE(w.Timer1.Enabled());
   const double time = w.model->settings.t;
   EXPECT_NEAR(w.model->objects[0].x, 1 + 4 * time, 1e-6);
   EXPECT_NEAR(w.model->objects[0].y, 1, 1e-9);

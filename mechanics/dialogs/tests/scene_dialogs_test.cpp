@@ -8,9 +8,14 @@
 
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/testing/shown_whole.h"
 
 namespace mech {
 namespace {
+
+using ui::testing::CaptionsTopToBottom;
+using ui::testing::ExpectShownWhole;
+using ui::testing::InOrder;
 
 class SceneDialogsTest : public ::testing::Test {
  protected:
@@ -200,6 +205,10 @@ TEST_F(SceneDialogsTest, FunctionObjectWindow) {
   f.origin_px = f.origin_py = 120;
   TF_fun_graph form(nullptr, *model_, renderer_, surfaces_, 0, true);
   ShowModalAndDo(form, [&] {
+    ExpectShownWhole(form, "变量曲线设置");
+    std::vector<std::string> rows = {"横坐标比例：", "值/格", "纵坐标比例：", "值/格", "关联变量："};
+    for (int k = 1; k <= 5; ++k) rows.insert(rows.end(), {"曲线" + std::to_string(k) + "：", "X:", "Y:"});
+    EXPECT_TRUE(InOrder(CaptionsTopToBottom(form), rows));
     EXPECT_EQ(form.Image1.Picture().Width(), 240);
     form.Edit4.UserEdit("");
     form.BitBtn1.Click();

@@ -116,6 +116,34 @@ TEST(EngineEdits, AStringDisabledBetweenTicksLetsItsBallFall) {
   EXPECT_NEAR(m.objects[h.ball].vy, -m.settings.g * dt, 1e-6);
 }
 
+TEST(EngineEdits, AStringSwitchedBackOnHoldsItsBallAgain) {
+  Hanging h;
+  Model& m = h.s.m();
+  const int entry = m.ElementRecordIndex(kHangingString, 0);
+  m.registry.Edit(entry).enable = 0;
+  h.s.Tick(3);
+  const double fallen = std::hypot(m.objects[h.ball].x, m.objects[h.ball].y);
+  ASSERT_GT(fallen, 1.0 + 1e-4);
+  m.registry.Edit(entry).enable = 1;
+  h.s.Tick();
+  // Back within its length of the fixed end.
+  EXPECT_LE(std::hypot(m.objects[h.ball].x, m.objects[h.ball].y), 1.0 + 1e-9);
+}
+
+TEST(EngineEdits, ASpringSwitchedOffLeavesNoForceInItsRecord) {
+  Scene s;
+  Model& m = s.m();
+  const int ball = s.AddBall(0, -1.5, 0, 0);
+  s.Add(m.hanging_springs, HangingSpring{0, 0, 1.0, 20, 0, double(ball)});
+  s.Run();
+  s.Tick();
+  ASSERT_GT(m.forces[ball].hanging_spring_y[0], 0);
+  m.registry.Edit(m.ElementRecordIndex(kHangingSpring, 0)).enable = 0;
+  s.Tick();
+  EXPECT_EQ(m.forces[ball].hanging_spring_x[0], 0);
+  EXPECT_EQ(m.forces[ball].hanging_spring_y[0], 0);
+}
+
 TEST(EngineEdits, ANailMovedBetweenTicksIsSeenFromWhereItNowStands) {
   Hanging h;
   h.s.Tick();

@@ -197,13 +197,20 @@ TEST(TorvaneWeb, PlaysCoursewareDownloadedFromThePagesServer) {
   EXPECT_EQ(c.Caption(), std::string(shells::kWebCaptionPrefix) + c.download_file);
   EXPECT_EQ(c.Panel1.Height(), 33);
   EXPECT_EQ(c.surfaces.back_buffer.Height(), 735);
-  // It runs, and stop puts the ball back.
+  // It runs, and stop puts the ball back; its timer goes only while it runs.
   EXPECT_TRUE(c.SpeedButton1.Enabled());
+  EXPECT_FALSE(c.Timer1.Enabled());
   c.SpeedButton1.Click();
+  EXPECT_TRUE(c.Timer1.Enabled());
   ASSERT_TRUE(PumpUntil([&] { return c.model->settings.t > 0.05; }));
   EXPECT_GT(c.model->objects[0].x, 1.1);
+  c.SpeedButton3.Click();
+  EXPECT_FALSE(c.Timer1.Enabled());
+  c.SpeedButton3.Click();
+  EXPECT_TRUE(c.Timer1.Enabled());
   c.SpeedButton2.Click();
   EXPECT_EQ(c.model->objects[0].x, 1.0);
+  EXPECT_FALSE(c.Timer1.Enabled());
 
   // A second put resolves against the page, not the caption the load set.
   c.SetFileName("lab.nxp");
