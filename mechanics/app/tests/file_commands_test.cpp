@@ -11,6 +11,7 @@
 #include "mechanics/app/compile_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/text/number.h"
 #include "platform/ui/printer.h"
 
 namespace {
@@ -195,6 +196,38 @@ TEST(FileCommands, UnsavedChangesAreAskedAboutExactlyWhenThereAreSome) {
   w.N6Click();
   EXPECT_EQ(f.scripted.messages.size(), 5u);
   EXPECT_EQ(w.window_closing, 1);
+}
+
+// A block seated on a slope sits at a place its 15-digit variable text
+// cannot give back exactly; a click on empty board must leave it there.
+TEST(FileCommands, AClickThatChangesNothingAsksNothingAtTheNextOpen) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  w.dialog_hooks = {};  // every element with its defaults
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  auto click = [&](int x, int y) {
+    w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);
+  };
+  w.Editor().ChooseTool(mech::kMovingObject, mech::kSlope);
+  click(ox + 200, oy - 100);
+  w.Editor().ChooseTool(mech::kMovingObject, mech::kSlider);
+  click(ox + 230, oy - 80);
+  ASSERT_EQ(w.model->objects[1].kind, mech::kSlider);
+  const double y = w.model->objects[1].y0;
+  ASSERT_NE(text::StrToFloatDef(text::FloatToStr(y), 0), y) << "a place 15 digits do not give back";
+  const std::string path = (f.folder.path / "slope.exp").string();
+  f.scripted.file_answers.push_back(path);
+  w.N5Click();
+  f.Open(path);
+  ASSERT_EQ(w.model->objects[1].y0, y);
+
+  click(20, w.Image1.Height() - 20);
+  EXPECT_EQ(w.model->objects[1].y0, y);
+  EXPECT_FALSE(w.Modified());
+  f.scripted.messages.clear();
+  f.Open(path);
+  EXPECT_TRUE(f.scripted.messages.empty());
 }
 
 TEST(FileCommands, BrowsingPreviewsEachExperimentAndCancelGivesBackTheEditedOne) {
