@@ -11,6 +11,7 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/scene_media.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -569,6 +570,7 @@ void TForm1::PreparePictures() {
     if (auto loaded = gfx::LoadPicture(media.background)) surfaces.background_picture = std::move(*loaded);
   }
   SetBackgroundMode(surfaces.background_picture.Empty() ? kNoBackground : media.background_mode);
+  PrepareFunGraphPictures(*model, media, surfaces);
 }
 
 // ---------------------------------------------------------------------------

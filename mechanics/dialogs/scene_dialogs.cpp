@@ -416,9 +416,12 @@ void TF_fun_graph::BitBtn1Click() {
 void TF_fun_graph::BitBtn2Click() { model.Cancel(); }
 
 bool RunFunGraphDialog(ui::Form* owner, Model& model, SceneRenderer& renderer, RenderSurfaces& surfaces, int slot,
-                       bool is_new) {
+                       bool is_new, const std::function<int(TF_fun_graph&)>& show) {
   TF_fun_graph dialog(owner, model, renderer, surfaces, slot, is_new);
-  dialog.ShowModal();
+  if (show)
+    show(dialog);
+  else
+    dialog.ShowModal();
   // The window has no close box; any other way out counts as 取消.
   if (!dialog.model.confirmed && dialog.ModalResult() != ui::kMrCancel) dialog.model.Cancel();
   return dialog.model.confirmed;

@@ -2,6 +2,7 @@
 // mouse going from Image1 to the editor, in real windows.
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/scale_dialogs.h"
+#include "mechanics/app/settings_dialog.h"
 #include "mechanics/app/tests/app_fixture.h"
 
 namespace {
@@ -144,6 +145,29 @@ TEST(AppEditShortcuts, FollowTheSelectionWithoutAMenuBeingOpened) {
   for (ui::MenuItem* item : {&w.N65, &w.N66, &w.N68, &w.N69})
     EXPECT_FALSE(item->Enabled()) << item->Caption();
   EXPECT_TRUE(w.N67.Enabled());
+}
+
+// 属性 on the toolbar opens what is selected; with nothing selected, the
+// experiment settings. The origin a press on empty board takes has none.
+TEST(AppEditShortcuts, PropertiesWithNothingSelectedOpensTheExperimentSettings) {
+  MainWindowFixture f;
+  TForm1& w = f.Start(SaveMovingBall(f.folder));
+  std::vector<std::string> shown;
+  w.show_dialog = [&](ui::Form& dialog) {
+    shown.push_back(dialog.Caption());
+    EXPECT_NE(dynamic_cast<TForm6*>(&dialog), nullptr);
+    return ui::kMrCancel;
+  };
+  ASSERT_EQ(w.model->edit.selected_kind, 0);
+  ASSERT_TRUE(w.SpeedButton19.Enabled());
+  w.SpeedButton19.Click();
+  EXPECT_EQ(shown, std::vector<std::string>{"实验设置"});
+  EXPECT_FALSE(w.N69.Enabled()) << "the menus keep their rule: nothing selected";
+  w.Image1.on_mouse_down(ui::MouseButton::Left, 0, 500, 300);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 500, 300);
+  ASSERT_EQ(w.model->edit.selected_kind, kOrigin);
+  w.SpeedButton19.Click();
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST(AppMainWindowWheel, ScrollsTheComponentBoxWhileItIsShown) {
