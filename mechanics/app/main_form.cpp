@@ -79,6 +79,9 @@ class TForm1::SceneHost : public EngineSceneHost {
   }
   void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
   void ShowRealTimeWindow() override { w_.ShowRealTimeWindow(); }
+  bool ShowProgramEditor(int program, int line, const std::string& caption_suffix) override {
+    return w_.ShowProgramEditor(program, line, caption_suffix);
+  }
   void ShowRealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts) override {
     w_.RealTimeData(sample, texts);
   }

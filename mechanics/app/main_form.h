@@ -319,6 +319,9 @@ class TForm1 : public ui::Form {
   void N78Click();
   void N23Click();
   void N39Click();
+  // A program that failed while it ran: the program editor on it, its line
+  // selected and the notice in the caption; true when left with 停止.
+  bool ShowProgramEditor(int program, int line, const std::string& caption_suffix);
   // A dot of the engine's curve plot, for the open curve window.
   void CurveDot(int px, int py, int color);
 

@@ -217,6 +217,37 @@ TEST(ProgramEditor, ShowsTheProgramAndInsertsTemplatesAtTheCaret) {
   EXPECT_NE(editor.text.find("speedstop\n"), std::string::npos);
 }
 
+// 判断 puts its block on lines of its own wherever the caret stands.
+TEST(ProgramEditor, TheIfBlockStartsOnALineOfItsOwn) {
+  ModelFixture f;
+  const std::string block = "if(    )\n                      \nendif\n";
+  struct Case {
+    std::string text;
+    size_t caret;
+    std::string after;
+  } cases[] = {
+      {"", 0, block},
+      {"endif", 5, "endif\n" + block},
+      {"a=1\nb=2", 4, "a=1\n" + block + "b=2"},
+      {"a=1\nb=2", 3, "a=1\n" + block + "\nb=2"},
+      {"a=1", 1, "a\n" + block + "=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " @" + std::to_string(c.caret));
+    mech::ProgramEditorState editor(*f.model);
+    editor.text = c.text;
+    editor.sel_start = c.caret;
+    editor.SpeedButton1Click();
+    EXPECT_EQ(editor.text, c.after);
+    EXPECT_EQ(editor.sel_start, c.after.size() - (c.text.size() - c.caret));
+  }
+  // Twice in a row: the second block follows the first's endif.
+  mech::ProgramEditorState editor(*f.model);
+  editor.SpeedButton1Click();
+  editor.SpeedButton1Click();
+  EXPECT_EQ(editor.text, block + block);
+}
+
 TEST(ProgramEditor, OkStoresAsTypedStopAndCancelKeepTheProgram) {
   ModelFixture f;
   mech::cx& p = f.model->programs[1];
