@@ -406,6 +406,44 @@ TEST(MeasurementDialogs, DistanceAndAngleBindings) {
   EXPECT_EQ(f.Vars()[2].measure_code, 1);
 }
 
+// A measurement's variable is optional, but one that is named follows the
+// variable editor's rule, in every one of the four dialogs.
+TEST(MeasurementDialogs, ANamedVariableMustBeALegalName) {
+  const mech::MeasureDialog kinds[] = {mech::MeasureDialog::ObjectValue, mech::MeasureDialog::AuxPointValue,
+                                       mech::MeasureDialog::Distance, mech::MeasureDialog::Angle};
+  const struct {
+    const char* name;
+    bool accepted;
+  } names[] = {{"1 a", false}, {" ", false}, {"a b", false}, {"x.y", false}, {"stopper", false},
+               {"", true},     {"d1", true}, {"距离", false}, {"v_速度", true}};
+  for (const mech::MeasureDialog kind : kinds) {
+    for (const auto& n : names) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " '" + n.name + "'");
+      ModelFixture f;
+      f.AddObject(0, "球");
+      f.AddPoint(0, "P", 1, 2);
+      mech::DU_LIANG& d = f.model->measurements[0];
+      d.ref_type = d.ref_type2 = d.ref_type3 = 1;
+      d.object1 = d.object2 = d.object3 = "球";
+      int measured = 0;
+      mech::MeasurementDialogState dialog(*f.model, kind, 0, measured);
+      dialog.FormActivate();
+      dialog.variable = n.name;
+      const auto refusal = dialog.BitBtn1Click();
+      EXPECT_EQ(!refusal, n.accepted);
+      if (refusal) {
+        EXPECT_EQ(refusal->text, "变量名称不合法，请重新输入。");
+        EXPECT_TRUE(refusal->focus_variable);
+        EXPECT_EQ(d.kind, 0) << "nothing stored";
+        EXPECT_EQ(f.Vars().count, 1);
+      } else {
+        EXPECT_NE(d.kind, 0);
+        EXPECT_EQ(f.Vars().count, n.name[0] ? 2 : 1);
+      }
+    }
+  }
+}
+
 TEST(MeasurementDialogs, AuxiliaryPointCoordinate) {
   ModelFixture f;
   f.AddPoint(0, "P", 1, 2);
