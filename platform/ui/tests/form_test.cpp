@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "loop_util.h"
@@ -112,7 +113,7 @@ TEST(UiForm, AlignedChildrenShareTheClientArea) {
   form.Hide();
 }
 
-TEST(UiForm, ADialogCentredOnItsWindowOpensOverItsMiddle) {
+TEST(UiForm, ADialogOpensOverItsWindowBesideItOrInTheMiddleOfTheScreen) {
   ui::Form main;
   main.SetBounds(100, 80, 800, 600);
   main.Show();
@@ -129,6 +130,31 @@ TEST(UiForm, ADialogCentredOnItsWindowOpensOverItsMiddle) {
   ui::CentreOn(dialog, main);
   EXPECT_GE(dialog.Widget()->x(), 0);
   EXPECT_GE(dialog.Widget()->y(), 0);
+  // A window that accompanies a scene stands inside its top-right corner.
+  main.SetBounds(100, 80, 800, 600);
+  ui::Form panel(&main);
+  panel.SetClientSize(200, 300);
+  ui::DockAtRightOf(panel, main, 8);
+  const QRect beside = panel.Widget()->frameGeometry();
+  // A frame comes only with the first showing: one pixel either way.
+  EXPECT_NEAR(beside.right(), main.Widget()->frameGeometry().right() - 8, 1);
+  EXPECT_EQ(beside.top(), main.Widget()->frameGeometry().top() + 8);
+  main.SetBounds(0, 0, 100, 50);  // narrower than the panel: kept on the screen
+  ui::DockAtRightOf(panel, main, 8);
+  EXPECT_EQ(panel.Widget()->x(), 0);
+
+  // A window of its own opens in the middle of the screen.
+  ui::Form alone;
+  alone.SetClientSize(300, 200);
+  ui::CentreOnScreen(alone);
+  const QRect screen = alone.Widget()->screen()->availableGeometry();
+  EXPECT_EQ(ui::AvailableScreenArea(alone).Width(), screen.width());
+  EXPECT_NEAR(alone.Widget()->frameGeometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(alone.Widget()->frameGeometry().center().y(), screen.center().y(), 1);
+  // Larger than the screen: made to fit it.
+  alone.SetClientSize(screen.width() + 300, screen.height() + 200);
+  ui::CentreOnScreen(alone);
+  EXPECT_TRUE(screen.contains(alone.Widget()->frameGeometry()));
 }
 
 TEST(UiStatusBar, PanelsKeepTheirTexts) {

@@ -24,6 +24,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form_placement.h"
 #include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
@@ -280,6 +281,18 @@ TEST(TorvaneWeb, ACurveObjectShowsItsFrameAndPlotsTheRun) {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) near = near || plot.Pixel(127 + dx, 60 + dy) == navy;
   EXPECT_TRUE(near);
+}
+
+// The viewer is a window of its own: it opens in the middle of the screen.
+TEST(TorvaneWeb, TheViewerOpensInTheMiddleOfTheScreen) {
+  shells::TWebPageForm form("TorvaneWeb");
+  form.Show();
+  ASSERT_TRUE(PumpUntil([&] { return form.Visible(); }));
+  const gfx::Rect screen = ui::AvailableScreenArea(form);
+  EXPECT_GE(form.Left(), screen.left);
+  EXPECT_GE(form.Top(), screen.top);
+  EXPECT_NEAR(form.Left() + form.Width() / 2, (screen.left + screen.right) / 2, 2);
+  EXPECT_NEAR(form.Top() + form.Height() / 2, (screen.top + screen.bottom) / 2, 2);
 }
 
 TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
