@@ -31,6 +31,10 @@ void TForm1::CreateEditing() {
   N29.on_click = [this] { N29Click(); };
   N29.SetEnabled(true);
   Image1.on_dbl_click = [this] { Image1DblClick(); };
+  on_escape = [this] {
+    editor_->CancelTool();
+    PopupMenu1Popup();
+  };
   // The element dialogs that exist: shown for a new or an existing element
   // (the creation sets new_element, properties clears it), and driven
   // unshown by paste.

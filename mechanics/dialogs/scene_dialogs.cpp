@@ -279,6 +279,7 @@ bool FunGraphSettings::Confirm() {
 }
 
 void FunGraphSettings::Cancel() {
+  cancelled = true;
   // The live edits go in both cases; a new object also frees its slot.
   Record() = copy_;
   if (is_new_) {
@@ -422,8 +423,8 @@ bool RunFunGraphDialog(ui::Form* owner, Model& model, SceneRenderer& renderer, R
     show(dialog);
   else
     dialog.ShowModal();
-  // The window has no close box; any other way out counts as 取消.
-  if (!dialog.model.confirmed && dialog.ModalResult() != ui::kMrCancel) dialog.model.Cancel();
+  // Any way out but 确定 (the close box, a system key) counts as 取消.
+  if (!dialog.model.confirmed && !dialog.model.cancelled) dialog.model.Cancel();
   return dialog.model.confirmed;
 }
 

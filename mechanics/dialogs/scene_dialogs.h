@@ -103,6 +103,7 @@ class FunGraphSettings {
   std::string focus;
   DialogMessage last_message;
   bool confirmed = false;
+  bool cancelled = false;
   FUN_GRAPH& Record() { return model_.fun_graphs[slot_]; }
 
  private:

@@ -11,6 +11,7 @@
 #include "mechanics/files/compile.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct CurveFixture : MainWindowFixture {
       ++shown;
       return ShowModalAndDo(*curve, [&] {
         if (user) user(*curve);
-        if (curve->Modal()) curve->BitBtn1.Click();
+        if (curve->ModalResult() == ui::kMrNone) curve->BitBtn1.Click();
       });
     };
   }
@@ -98,11 +99,22 @@ TEST(CurveObject, PlacedSetUpAndOpenedAgainThroughItsDialog) {
   EXPECT_EQ(w.surfaces.fun_bitmap[0].Height(), 240);
   EXPECT_EQ(w.model->edit.current_tool, 0);
 
-  // Cancelling a second one leaves no object behind.
-  f.user = [](TF_fun_graph& d) { d.BitBtn2.Click(); };
-  f.Place(500, 200);
-  EXPECT_EQ(f.shown, 2);
-  EXPECT_EQ(w.model->fun_graphs[1].used, 0);
+  // Cancelling a second one leaves no object behind, by 取消, by Escape and
+  // by the close box alike.
+  const std::function<void(TF_fun_graph&)> cancels[] = {
+      [](TF_fun_graph& d) { d.BitBtn2.Click(); },
+      [](TF_fun_graph& d) { d.Edit3.UserKey(ui::kKeyEscape); },
+      [](TF_fun_graph& d) { d.Close(); }};
+  for (const auto& cancel : cancels) {
+    f.user = [&](TF_fun_graph& d) {
+      d.Edit3.UserEdit("5");  // a live edit the cancel takes back
+      cancel(d);
+    };
+    f.Place(500, 200);
+    EXPECT_EQ(w.model->fun_graphs[1].used, 0);
+    EXPECT_EQ(w.model->fun_graphs[1].x_scale, 1);
+  }
+  EXPECT_EQ(f.shown, 4);
 
   // Selected by a click on its frame, 属性 is offered and opens the dialog
   // on the object as it stands.
@@ -116,7 +128,7 @@ TEST(CurveObject, PlacedSetUpAndOpenedAgainThroughItsDialog) {
     d.Edit4.UserEdit("2");
   };
   w.SpeedButton19.Click();
-  EXPECT_EQ(f.shown, 3);
+  EXPECT_EQ(f.shown, 5);
   EXPECT_EQ(g.used, 1);
   EXPECT_EQ(g.y_scale, 2);
   EXPECT_EQ(w.surfaces.fun_bitmap[0].Width(), 240) << "an existing object keeps its size";

@@ -4,6 +4,7 @@
 #include "mechanics/app/scale_dialogs.h"
 #include "mechanics/app/settings_dialog.h"
 #include "mechanics/app/tests/app_fixture.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -168,6 +169,36 @@ TEST(AppEditShortcuts, PropertiesWithNothingSelectedOpensTheExperimentSettings) 
   ASSERT_EQ(w.model->edit.selected_kind, kOrigin);
   w.SpeedButton19.Click();
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// Escape over the scene gives up a two-press creation half made, as the
+// right button does: the next presses start afresh in select mode.
+TEST(AppSceneMouse, EscapeGivesUpACreationHalfMade) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  w.dialog_hooks = {};
+  const EditingState& e = w.model->edit;
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  auto press = [&](int x, int y) {
+    w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);
+  };
+  w.Form31->SpeedButton(14).Click();  // 直线轨道: two presses
+  press(ox, oy);
+  ASSERT_EQ(e.creation_step, 1);
+  ASSERT_NE(w.StatusBar1.Panels(1).Text(), "");
+  w.Image1.UserKey(ui::kKeyEscape);
+  EXPECT_EQ(e.current_tool, 0);
+  EXPECT_EQ(e.creation_step, 0);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+  EXPECT_TRUE(w.Form31->SpeedButton(16).Down()) << "the box shows select again";
+  press(ox + 100, oy);
+  EXPECT_EQ(w.model->straight_tracks.Count(), 0);
+  // A tool chosen and not yet used is given up too.
+  w.Form31->SpeedButton(2).Click();
+  w.Image1.UserKey(ui::kKeyEscape);
+  press(ox + 50, oy - 50);
+  EXPECT_EQ(w.model->point_charges.Count(), 0);
 }
 
 TEST(AppMainWindowWheel, ScrollsTheComponentBoxWhileItIsShown) {

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include "loop_util.h"
+#include "platform/ui/application.h"
+#include "platform/ui/bit_btn.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/status_bar.h"
@@ -45,6 +48,38 @@ TEST(UiForm, ModalCloseAndCloseBoxGiveCancel) {
             ui::kMrCancel);
   EXPECT_FALSE(dialog.Visible());
   EXPECT_FALSE(dialog.Modal());
+}
+
+// Escape closes a modal window as its close box does, also when it is
+// pressed in one of its edits; a window that is not modal hears of it.
+TEST(UiForm, EscapeCancelsAModalWindowAndReachesOtherWindows) {
+  ui::Form dialog;
+  ui::Edit edit(dialog);
+  bool vetoed = false;
+  dialog.on_close = [&](ui::CloseAction&) { vetoed = true; };
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_TRUE(vetoed) << "the close handler was asked, as for the close box";
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { dialog.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  // With a cancel button Escape presses it: its handler runs, as for a click.
+  ui::BitBtn cancel(dialog, dialog);
+  int cancelled = 0;
+  cancel.on_click = [&] { ++cancelled; };
+  cancel.SetModalResult(ui::kMrCancel);
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_EQ(cancelled, 1);
+  cancel.SetModalResult(ui::kMrOk);  // no longer the cancel button
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_EQ(cancelled, 1);
+
+  ui::Form main;
+  ui::Panel scene(main);
+  int escapes = 0;
+  main.on_escape = [&] { ++escapes; };
+  main.Show();
+  scene.UserKey(ui::kKeyEscape);
+  scene.UserKey(ui::kKeyReturn);  // other keys are not Escape
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(main.Visible());
 }
 
 TEST(UiForm, CloseHandlerCanKeepAModalWindowOpen) {
