@@ -275,6 +275,10 @@ TEST(AppAdjustDialog, ListsElementsAndSelectsTheOneChosen) {
     EXPECT_EQ(model->edit.new_element, 0);
   });
   EXPECT_EQ(dialog.ListBox1.ItemIndex(), 0);
+  // Every kind's row shows whole, "运动对象、滑块、平板、斜面" the longest.
+  EXPECT_GE(dialog.ListBox1.Width(), dialog.ListBox1.WidthForRows());
+  EXPECT_GE(dialog.ListBox2.Left(), dialog.ListBox1.Left() + dialog.ListBox1.Width());
+  EXPECT_LE(dialog.ListBox2.Left() + dialog.ListBox2.Width(), dialog.Width());
   ASSERT_EQ(dialog.ListBox2.Count(), 3);
   EXPECT_FALSE(dialog.BitBtn1.Enabled());
   dialog.ListBox2.Click(2);
