@@ -13,6 +13,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/shell_open.h"
 #include "platform/sys/tr.h"
 #include "platform/ui/form_placement.h"
 
@@ -335,7 +336,8 @@ void TForm1::N54Click() {
   const std::string manual = io::JoinPath(program_folder, kHelpFile);
   std::error_code ec;
   if (std::filesystem::is_regular_file(manual, ec)) {
-    sys::Ui().ShellOpen(manual);
+    // A desktop without a browser for it says so instead of nothing.
+    sys::OpenOrSay(manual, sys::Tr(2, "提示"));
     return;
   }
   sys::Ui().MessageBox(sys::Tr(9604, "没有找到帮助文件：") + manual, sys::Tr(2, "提示"), sys::Buttons::Ok);

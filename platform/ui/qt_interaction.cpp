@@ -237,13 +237,11 @@ void QtInteraction::StopSound() {
   if (sound_context_) ca_context_cancel(static_cast<ca_context*>(sound_context_), 1);
 }
 
-void QtInteraction::ShellOpen(const std::string& target) {
+bool QtInteraction::ShellOpen(const std::string& target) {
   QString text = Q(target);
   QFileInfo file(DialogFolder(target));
-  if (file.exists())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-  else
-    QDesktopServices::openUrl(QUrl::fromUserInput(text));
+  if (file.exists()) return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+  return QDesktopServices::openUrl(QUrl::fromUserInput(text));
 }
 
 }  // namespace ui

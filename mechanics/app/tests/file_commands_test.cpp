@@ -11,6 +11,7 @@
 #include "mechanics/app/compile_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
 
@@ -445,6 +446,12 @@ TEST(FileCommands, HelpOpensTheManualBesideTheProgramOrSaysThereIsNone) {
   w.SpeedButton13.Click();
   ASSERT_EQ(f.scripted.shell_opens.size(), 1u);
   EXPECT_EQ(f.scripted.shell_opens[0], manual);
+  EXPECT_EQ(f.scripted.messages.size(), 1u) << "opened: nothing more to say";
+  // A desktop with nothing that opens a page: said, not silence.
+  f.scripted.shell_opens_succeed = false;
+  w.N54Click();
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[1].text, sys::ShellOpenFailedMessage(manual));
 }
 
 // The build lays our manual out beside the built program, in Chinese, and
