@@ -464,6 +464,13 @@ TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
   for (const char* named :
        {"放置底图", "编译成可执行文件", "生成网络课件", "器件箱", "server.add", "free_fall.exp"})
     EXPECT_NE(page.find(named), std::string::npos) << named;
+  // It tells what the program does: regions by two presses, settings by
+  // 属性 (a double click opens none), the toolbar's 属性 with nothing selected.
+  for (const char* as_it_is : {"先单击区域的一个角，再单击它的对角", "双击元件不会打开对话框",
+                                "什么都没有选中时", "按工具栏上的“属性”打开实验设置"})
+    EXPECT_NE(page.find(as_it_is), std::string::npos) << as_it_is;
+  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动"})
+    EXPECT_EQ(page.find(not_so), std::string::npos) << not_so;
 }
 
 // What a failed compile or export says names its real cause; a good export
