@@ -3,7 +3,8 @@
 // (wire ends following), and the board is repainted as the idle step
 // repaints it. The board holds 100 components (cells, resistors, switches
 // and bulbs in ten rows) joined into a chain by 99 wires; the drag holds
-// one component, then a band-selected half of the board.
+// one component, then a band-selected half of the board. Before timing, one
+// step is checked to move what it holds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,9 +64,35 @@ struct Board {
   std::vector<Graphics_Entity*> components;
 };
 
+// Before timing, on a board of its own: one step of 3 pixels moves the
+// held component by 3 pixels and the end of its wire with it, the step back
+// brings both back.
+std::string CheckDrag(int index) {
+  Board board;
+  const Graphics_Entity* p = board.components[static_cast<size_t>(index)];
+  const gfx::Point start = p->GetPosition();
+  const gfx::Point grab{start.x + p->Width() / 2, start.y + p->Height() / 2};
+  const auto wire_end = [&] {
+    const auto& lines = p->AttachedLines();
+    if (lines.empty()) return gfx::Point{};
+    return lines.front().end == 1 ? lines.front().wire->FirstPoint() : lines.front().wire->LastPoint();
+  };
+  const gfx::Point end = wire_end();
+  board.input.MouseDown(MouseButton::Left, 0, grab.x, grab.y);
+  board.input.MouseMove(0, grab.x + 3, grab.y);
+  const gfx::Point moved = p->GetPosition(), end_moved = wire_end();
+  board.input.MouseMove(0, grab.x, grab.y);
+  board.input.MouseUp(MouseButton::Left, 0, grab.x, grab.y);
+  if (moved.x != start.x + 3 || moved.y != start.y) return "the held component did not move by 3 pixels";
+  if (end_moved.x != end.x + 3) return "the wire's end did not follow";
+  if (p->GetPosition().x != start.x) return "the component did not come back";
+  return {};
+}
+
 // Presses at the point and moves back and forth by 3 pixels, a step per
 // iteration.
 void DragSteps(benchmark::State& state, Board& board, gfx::Point grab) {
+  if (const std::string fault = CheckDrag(44); !fault.empty()) state.SkipWithError(fault.c_str());
   board.input.MouseDown(MouseButton::Left, 0, grab.x, grab.y);
   int dx = 3;
   int x = grab.x;

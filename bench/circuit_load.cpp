@@ -6,9 +6,11 @@
 // its own, the computations the closed switches ask for while reading, and
 // the start-up computation. Once with the frame pictures already in the
 // cache, once with the cache empty (the player's first start: every type's
-// frames drawn).
+// frames drawn). Before timing, the load is checked: every record built, the
+// computation solved, one current around the loop.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -107,11 +109,34 @@ std::string HundredComponentText() {
   return WriteExperimentText(t);
 }
 
-void Load(FrameCache& frames, const std::string& text, benchmark::State& state) {
+// What the load must give: every record built (a picture per component and
+// per wire), the start-up computation solved, and one current around the
+// loop, in magnitude the same through every element. Empty when it does.
+std::string CheckLoaded(const LoadOutcome& loaded, const TManager& manager) {
+  if (!loaded.ok) return "the experiment was refused";
+  if (manager.entities.size() != 200) return "built " + std::to_string(manager.entities.size()) + " pictures, not 200";
+  if (!manager.LastComputationSolved()) return "the start-up computation failed";
+  double first = -1;
+  for (const Circuit_Impl* model : manager.models) {
+    const Twain_Joint* part = model->Part(1);
+    if (part == nullptr || IsWireElement(model)) continue;
+    const double i = std::fabs(part->CurrentValue());
+    if (first < 0) first = i;
+    if (std::fabs(i - first) > 1e-9 * first + 1e-12) {
+      return part->GetName() + " carries " + std::to_string(i) + " A, the loop " + std::to_string(first) + " A";
+    }
+  }
+  return {};
+}
+
+void Load(FrameCache& frames, const std::string& text, benchmark::State& state, bool check = false) {
   Scene scene(frames);
   const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
   scene.manager.ComputeCircuit();
   if (!loaded.ok) state.SkipWithError("the experiment was refused");
+  if (check) {
+    if (const std::string fault = CheckLoaded(loaded, scene.manager); !fault.empty()) state.SkipWithError(fault.c_str());
+  }
   state.counters["computations"] = scene.manager.ComputationCount();
 }
 
@@ -119,7 +144,7 @@ void BM_LoadHundredComponentExperiment(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   const std::string text = HundredComponentText();
   FrameCache frames;
-  Load(frames, text, state);  // the frames are drawn once, before timing
+  Load(frames, text, state, true);  // the frames are drawn once, before timing
   for (auto _ : state) Load(frames, text, state);
 }
 BENCHMARK(BM_LoadHundredComponentExperiment)->Unit(benchmark::kMillisecond);
@@ -127,6 +152,10 @@ BENCHMARK(BM_LoadHundredComponentExperiment)->Unit(benchmark::kMillisecond);
 void BM_LoadHundredComponentExperimentFirstStart(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   const std::string text = HundredComponentText();
+  {
+    FrameCache frames;
+    Load(frames, text, state, true);
+  }
   for (auto _ : state) {
     FrameCache frames;
     Load(frames, text, state);

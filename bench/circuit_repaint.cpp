@@ -4,7 +4,9 @@
 // step does after every computation.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/engine/clock.h"
@@ -64,9 +66,29 @@ struct Board {
   TManager manager;
 };
 
+// The board's known answer before timing: 12 V over 0.5 Ω and 99 Ω in
+// series drive 12/99.5 A through every component, and a repaint covers the
+// white back buffer with the pictures (the cell's frame at its place).
+std::string CheckBoard(Board& board) {
+  if (!board.manager.LastComputationSolved()) return "the computation failed";
+  for (const Circuit_Impl* model : board.manager.models) {
+    if (IsWireElement(model)) continue;
+    const double i = std::fabs(model->Part(1)->CurrentValue());
+    if (std::fabs(i - 12.0 / 99.5) > 1e-9) return "a component carries " + std::to_string(i) + " A";
+  }
+  RepaintBoard(board.picture, kBoardWidth, kBoardHeight, board.back_buffer, board.manager);
+  int drawn = 0;
+  for (int y = 20; y < 60; ++y) {
+    for (int x = 20; x < 60; ++x) drawn += board.picture.Pixel(x, y) != board.back_buffer.Pixel(x, y);
+  }
+  if (drawn == 0) return "nothing drawn where the cell stands";
+  return {};
+}
+
 void BM_RepaintHundredComponentBoard(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   Board board;
+  if (const std::string fault = CheckBoard(board); !fault.empty()) state.SkipWithError(fault.c_str());
   for (auto _ : state) {
     RepaintBoard(board.picture, kBoardWidth, kBoardHeight, board.back_buffer, board.manager);
     benchmark::DoNotOptimize(board.picture.Pixel(100, 100));

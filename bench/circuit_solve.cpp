@@ -2,11 +2,16 @@
 // (a cell feeding stages of a series and a shunt resistor), one whole
 // computation of the same ladders, and an RC circuit settled from start to
 // rest. The plain elimination is measured beside the solver for scale.
+// Before timing, each checks its answer: the solver against the plain
+// elimination bit for bit, the cell's current against the ladder's
+// resistance worked out stage by stage, the RC circuit against e^(-t/RC).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "circuit/engine/circuit_scene.h"
 #include "circuit/engine/matrix.h"
@@ -22,12 +27,14 @@ struct Ladder {
   int ids = 1;
   CircuitScene scene;
   std::unique_ptr<Matrix> matrix = std::make_unique<Matrix>();
+  Twain_Joint* cell = nullptr;
+  std::vector<double> series_ohms, shunt_ohms;
 
   // 3 unknowns for the cell, 9 per stage (two resistors, three wires), and
   // doubled wires to make up the exact count.
   explicit Ladder(int unknowns) {
     scene.matrix = matrix.get();
-    auto* cell = new Twain_Joint(&ids);
+    cell = new Twain_Joint(&ids);
     cell->SetEmf(-12.0);
     cell->SetResistance(0.5);
     scene.AddModel(cell);
@@ -44,6 +51,8 @@ struct Ladder {
       shunt->SetResistance(1000.0 + 3 * stage);
       scene.AddModel(series);
       scene.AddModel(shunt);
+      series_ohms.push_back(series->GetResistance());
+      shunt_ohms.push_back(shunt->GetResistance());
       Join(top, top_side, series, 1);
       Join(series, 2, shunt, 1);
       last_wire = Join(rail, rail_side, shunt, 2);
@@ -69,19 +78,59 @@ struct Ladder {
     for (Circuit_Impl* m : scene.models) m->NumberUnknowns(scene.columnCounter);
     for (Circuit_Impl* m : scene.models) m->Stamp(*matrix);
   }
+  // The current the cell drives: its EMF over its own resistance plus the
+  // ladder's, folded from the far end (the wires are ideal).
+  double ExpectedCellCurrent() const {
+    double beyond = INFINITY;
+    for (size_t k = series_ohms.size(); k-- > 0;) {
+      const double shunt = std::isinf(beyond) ? shunt_ohms[k] : 1.0 / (1.0 / shunt_ohms[k] + 1.0 / beyond);
+      beyond = series_ohms[k] + shunt;
+    }
+    return 12.0 / (cell->GetResistance() + beyond);
+  }
+  // The empty string when the computation's cell current matches the closed form.
+  std::string CheckCurrent() const {
+    const double want = ExpectedCellCurrent(), got = std::fabs(cell->CurrentValue());
+    if (std::fabs(got - want) > 1e-9 * want) {
+      return "cell current " + std::to_string(got) + " A, expected " + std::to_string(want) + " A";
+    }
+    return {};
+  }
 };
+
+// The solver against the plain elimination on one stamped ladder: the same
+// verdict, solution and reduced coefficients, bit for bit.
+std::string CheckAgainstPlainElimination(Ladder& ladder) {
+  ladder.Stamp();
+  auto reference = circuit::testing::CopySystem(*ladder.matrix);
+  const bool expected = circuit::testing::ReferenceSolve(*reference);
+  Matrix& m = *ladder.matrix;
+  if (m.SolveLinearSystem() != expected || !expected) return "verdict differs from the plain elimination";
+  for (unsigned i = 1; i <= m.n; ++i) {
+    if (std::memcmp(&m.x[i], &reference->x[i], sizeof(double)) != 0) {
+      return "unknown " + std::to_string(i) + " differs from the plain elimination";
+    }
+    for (unsigned j = 1; j <= m.n; ++j) {
+      const double got = m.Coefficient(i, j), want = reference->a[i][j];
+      if ((got != 0.0 || want != 0.0) && got != want) {
+        return "coefficient " + std::to_string(i) + "," + std::to_string(j) + " differs from the plain elimination";
+      }
+    }
+  }
+  return {};
+}
 
 void BM_LadderSolve(benchmark::State& state) {
   Ladder ladder(static_cast<int>(state.range(0)));
   ladder.Stamp();
   if (ladder.matrix->RowCount() != state.range(0)) state.SkipWithError("wrong size");
-  auto stamped = circuit::testing::CopySystem(*ladder.matrix);
+  if (const std::string fault = CheckAgainstPlainElimination(ladder); !fault.empty()) {
+    state.SkipWithError(fault.c_str());
+  }
   Matrix& m = *ladder.matrix;
   for (auto _ : state) {
     state.PauseTiming();
-    const unsigned n = stamped->n;
-    for (unsigned i = 0; i <= n; ++i) std::memcpy(m.a[i], stamped->a[i], sizeof m.a[i]);
-    std::memcpy(m.b, stamped->b, sizeof m.b);
+    ladder.Stamp();
     state.ResumeTiming();
     benchmark::DoNotOptimize(m.SolveLinearSystem());
   }
@@ -91,6 +140,8 @@ BENCHMARK(BM_LadderSolve)->Arg(50)->Arg(150)->Arg(300)->Arg(500)->Unit(benchmark
 
 void BM_LadderComputation(benchmark::State& state) {
   Ladder ladder(static_cast<int>(state.range(0)));
+  if (!ladder.scene.ComputeCircuit()) state.SkipWithError("the computation failed");
+  if (const std::string fault = ladder.CheckCurrent(); !fault.empty()) state.SkipWithError(fault.c_str());
   for (auto _ : state) benchmark::DoNotOptimize(ladder.scene.ComputeCircuit());
 }
 BENCHMARK(BM_LadderComputation)->Arg(50)->Arg(150)->Arg(300)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -100,6 +151,10 @@ void BM_LadderPlainElimination(benchmark::State& state) {
   ladder.Stamp();
   auto stamped = circuit::testing::CopySystem(*ladder.matrix);
   auto work = std::make_unique<circuit::testing::ReferenceSystem>();
+  std::memcpy(work.get(), stamped.get(), sizeof *work);
+  if (!circuit::testing::ReferenceSolve(*work)) state.SkipWithError("the plain elimination found no solution");
+  ladder.cell->SetCurrentValue(-work->x[ladder.cell->CurrentColumn()]);
+  if (const std::string fault = ladder.CheckCurrent(); !fault.empty()) state.SkipWithError(fault.c_str());
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(work.get(), stamped.get(), sizeof *work);
@@ -110,29 +165,47 @@ void BM_LadderPlainElimination(benchmark::State& state) {
 BENCHMARK(BM_LadderPlainElimination)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // A 1.5 V cell charging 20 µF through 1 kΩ: about 240 computations to rest.
-void BM_RcSettle(benchmark::State& state) {
+// Returns the number of computations and, through `fault`, where the charge
+// parts from 1.5·(1 − e^(−t/RC)) by more than one step's charge.
+int SettleRc(std::string& fault) {
+  int ids = 1;
+  CircuitScene scene;
+  auto matrix = std::make_unique<Matrix>();
+  scene.matrix = matrix.get();
+  auto* cell = new Twain_Joint(&ids);
+  cell->SetEmf(-1.5);
+  auto* r = new Twain_Joint(&ids);
+  r->SetResistance(1000.0);
+  auto* c = new Capacitor(&ids);
+  for (Circuit_Impl* m : std::initializer_list<Circuit_Impl*>{cell, r, c}) scene.AddModel(m);
+  scene.AddModel(new Wire(cell, r, cell->Terminal1Id(), r->Terminal1Id(), &ids));
+  scene.AddModel(new Wire(r, c, r->Terminal2Id(), c->Terminal1Id(), &ids));
+  scene.AddModel(new Wire(c, cell, c->Terminal2Id(), cell->Terminal2Id(), &ids));
+  const double rc = 1000.0 * c->GetCapacitance();
+  const double one_step = 1.5 * c->GetTimeStep() / rc;
+  // The idle loop's settling, without the mediator: the capacitor's own verdict.
   int computations = 0;
-  for (auto _ : state) {
-    int ids = 1;
-    CircuitScene scene;
-    auto matrix = std::make_unique<Matrix>();
-    scene.matrix = matrix.get();
-    auto* cell = new Twain_Joint(&ids);
-    cell->SetEmf(-1.5);
-    auto* r = new Twain_Joint(&ids);
-    r->SetResistance(1000.0);
-    auto* c = new Capacitor(&ids);
-    for (Circuit_Impl* m : std::initializer_list<Circuit_Impl*>{cell, r, c}) scene.AddModel(m);
-    scene.AddModel(new Wire(cell, r, cell->Terminal1Id(), r->Terminal1Id(), &ids));
-    scene.AddModel(new Wire(r, c, r->Terminal2Id(), c->Terminal1Id(), &ids));
-    scene.AddModel(new Wire(c, cell, c->Terminal2Id(), cell->Terminal2Id(), &ids));
-    // The idle loop's settling, without the mediator: the capacitor's own verdict.
-    computations = 0;
-    do {
-      scene.ComputeCircuit();
-      ++computations;
-    } while (!c->IsSettled() && computations < 5000);
-  }
+  do {
+    scene.ComputeCircuit();
+    ++computations;
+    // The first computation only starts the capacitor (a near short), and
+    // the step scheme starts from one value: the charge runs up to one
+    // step behind the closed form.
+    const double want = 1.5 * (1.0 - std::exp(-(computations - 1) * c->GetTimeStep() / rc));
+    if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - want) > one_step) {
+      fault = "capacitor at " + std::to_string(c->PresentVoltage()) + " V after " + std::to_string(computations) +
+              " computations, expected " + std::to_string(want) + " V";
+    }
+  } while (!c->IsSettled() && computations < 5000);
+  if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - 1.5) > 1e-3) fault = "the capacitor settled short of 1.5 V";
+  return computations;
+}
+
+void BM_RcSettle(benchmark::State& state) {
+  std::string fault;
+  int computations = SettleRc(fault);
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+  for (auto _ : state) computations = SettleRc(fault);
   state.counters["computations"] = computations;
 }
 BENCHMARK(BM_RcSettle)->Unit(benchmark::kMillisecond);

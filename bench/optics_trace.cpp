@@ -2,7 +2,15 @@
 // 70-ray polychromatic beam (ten lines of seven bands) traced to depth 500,
 // about 35,000 segments. Trace only, and trace with drawing at normal and
 // high quality (the page option), as a drag re-traces while running.
+//
+// Each benchmark first checks its answer: the trace through the surfaces'
+// bounding boxes gives the segments, normals, extension lines and images of
+// the plain search (every surface tested), bit for bit, and an aliased
+// drawing has the pixels of drawing every stroke as it comes.
 #include <benchmark/benchmark.h>
+
+#include <bit>
+#include <string>
 
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
@@ -23,6 +31,73 @@ struct CountSegments : optics::TraceLog {
   void Normal(const optics::BaseDataStruct&, const optics::BaseDataStruct&) override {}
   void Extension(const optics::BaseDataStruct&, const optics::BaseDataStruct&) override {}
 };
+
+bool SameBits(const optics::BaseDataStruct& a, const optics::BaseDataStruct& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+
+// What the scene's trace draws, found with the given search.
+optics::TraceLog Logged(optics::OpticsScene& scene, optics::HitSearch search) {
+  optics::TraceLog log;
+  optics::TraceScene(scene, log, optics::kTraceDepth, search);
+  return log;
+}
+
+// Empty when the bounded search traces as the plain one does, else what differs.
+std::string TraceDiffers(optics::OpticsScene& scene) {
+  const optics::TraceLog fast = Logged(scene, optics::HitSearch::Bounded);
+  const optics::TraceLog plain = Logged(scene, optics::HitSearch::EverySurface);
+  if (fast.segments.size() != plain.segments.size()) return "a different number of segments than the plain search";
+  for (size_t i = 0; i < fast.segments.size(); ++i) {
+    const auto& f = fast.segments[i];
+    const auto& p = plain.segments[i];
+    if (!SameBits(f.a, p.a) || !SameBits(f.b, p.b) || f.kind != p.kind || f.color != p.color) {
+      return "segment " + std::to_string(i) + " differs from the plain search";
+    }
+  }
+  if (fast.labels.size() != plain.labels.size()) return "different images than the plain search";
+  for (size_t i = 0; i < fast.labels.size(); ++i) {
+    const auto& f = fast.labels[i];
+    const auto& p = plain.labels[i];
+    if (f.text != p.text || !SameBits(f.at, p.at) || f.real != p.real) return "an image differs from the plain search";
+  }
+  return "";
+}
+
+// Empty when the drawing of the trace, strokes held back, has the pixels of
+// the plain search's trace drawn stroke by stroke (aliased drawing only).
+std::string DrawingDiffers(void (*build)(optics::OpticsScene&), const optics::TNewPage& page) {
+  auto draw = [&](optics::HitSearch search, optics::CanvasTraceOutput::Mode mode) {
+    optics::OpticsScene scene(1600, 1000);
+    build(scene);
+    *scene.Page = page;
+    scene.RedrawScene();
+    optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page, mode);
+    optics::TraceScene(scene, out, optics::kTraceDepth, search);
+    out.Flush();
+    return scene.drawing.ToBmpBytes();
+  };
+  if (draw(optics::HitSearch::Bounded, optics::CanvasTraceOutput::Mode::Coalesce) !=
+      draw(optics::HitSearch::EverySurface, optics::CanvasTraceOutput::Mode::Immediate)) {
+    return "the drawing differs from drawing the plain trace stroke by stroke";
+  }
+  return "";
+}
+
+// Checks the answer before timing; false (the benchmark skipped with the
+// reason) when it is wrong.
+bool Checked(benchmark::State& state, void (*build)(optics::OpticsScene&), const optics::TNewPage& page) {
+  gfx::EnsureGuiApplication();
+  optics::OpticsScene scene(1600, 1000);
+  build(scene);
+  *scene.Page = page;
+  std::string wrong = TraceDiffers(scene);
+  if (wrong.empty() && !page.HighQuality) wrong = DrawingDiffers(build, page);
+  if (wrong.empty()) return true;
+  state.SkipWithError(wrong.c_str());
+  return false;
+}
 
 void MirrorBox(optics::OpticsScene& scene) {
   auto beam = std::make_unique<optics::ComplexlH>(nullptr);
@@ -47,6 +122,7 @@ void MirrorBox(optics::OpticsScene& scene) {
 void TraceCounting(benchmark::State& state, void (*build)(optics::OpticsScene&)) {
   optics::OpticsScene scene(1600, 1000);
   build(scene);
+  if (!Checked(state, build, *scene.Page)) return;
   size_t segments = 0;
   for (auto _ : state) {
     CountSegments log;
@@ -67,6 +143,7 @@ void BM_TraceAndDraw(benchmark::State& state) {
   MirrorBox(scene);
   scene.Page->HighQuality = static_cast<uint8_t>(state.range(0));
   scene.Page->DrawNormals = scene.Page->DrawExtensionLines = static_cast<uint8_t>(state.range(1));
+  if (!Checked(state, MirrorBox, *scene.Page)) return;
   for (auto _ : state) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
@@ -97,6 +174,7 @@ void BM_TraceAndDrawDrifting(benchmark::State& state) {
   DriftingMirrorBox(scene);
   scene.Page->HighQuality = static_cast<uint8_t>(state.range(0));
   scene.Page->DrawNormals = scene.Page->DrawExtensionLines = 1;
+  if (!Checked(state, DriftingMirrorBox, *scene.Page)) return;
   for (auto _ : state) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
@@ -151,6 +229,7 @@ void BM_FiftyPrisms(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   optics::OpticsScene scene(1600, 1000);
   FiftyPrisms(scene);
+  if (!Checked(state, FiftyPrisms, *scene.Page)) return;
   for (auto _ : state) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
@@ -161,9 +240,7 @@ BENCHMARK(BM_FiftyPrisms)->Unit(benchmark::kMillisecond);
 
 // What a drag re-traces in a lesson: a polychromatic beam through a prism,
 // a converging lens and a plane mirror, redrawn and traced per mouse move.
-void BM_ClassroomRetrace(benchmark::State& state) {
-  gfx::EnsureGuiApplication();
-  optics::OpticsScene scene(1600, 1000);
+void Classroom(optics::OpticsScene& scene) {
   auto beam = std::make_unique<optics::ComplexlH>(nullptr);
   beam->RayTemplate.start = {100, 420};
   beam->RayTemplate.direction = {160, 400};
@@ -183,7 +260,14 @@ void BM_ClassroomRetrace(benchmark::State& state) {
   mirror->Points[0] = {1200, 100};
   mirror->Points[1] = {1250, 900};
   scene.Append(std::move(mirror));
+}
+
+void BM_ClassroomRetrace(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  optics::OpticsScene scene(1600, 1000);
+  Classroom(scene);
   scene.Page->HighQuality = static_cast<uint8_t>(state.range(0));
+  if (!Checked(state, Classroom, *scene.Page)) return;
   int step = 0;
   for (auto _ : state) {
     scene.MoveSelection(3, 0, 0);

@@ -1,7 +1,12 @@
 // One 50 ms tick of the gas-law player with its redraw: four cylinders of
 // five pistons each, three tubes of two mercury columns on 600-slice
-// outlines, twenty variables and two curves, drawn on a screen-sized page.
+// outlines, twenty variables and two curves, drawn on a screen-sized page;
+// and a classroom's sixteen cylinders on a projector's page. Each first
+// checks that the scene moves as the gas laws say and is drawn.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/fonts.h"
@@ -50,24 +55,90 @@ std::string Scene() {
   return d.Text();
 }
 
-void BM_ThermalTickWithRedraw(benchmark::State& state) {
-  gfx::EnsureGuiApplication();
-  thermal::TManager manager;
-  thermal::VariableNames names;
-  const thermal::ReadResult r = thermal::LoadFromText(manager, Scene(), thermal::PictureSource(""), names);
-  if (!r.Complete()) {
-    state.SkipWithError(r.error.empty() ? "the scene was not read whole" : r.error.c_str());
-    return;
+// Sixteen cylinders, two rows of eight, each with 2 bar under its lower
+// piston and 1.5 bar between the two; the upper piston is open to the room.
+std::string ClassroomScene() {
+  Doc d;
+  d.Header(16);
+  for (int c = 0; c < 16; ++c) {
+    const int x = 10 + (c % 8) * 237, top = 20 + (c / 8) * 520;
+    const std::string n = std::to_string(c);
+    d.Vessel("Cylinder", "c" + n, "cylinder", x, top, x, top + 500);
+    d.Count(2)
+        .Gas("a" + n, 2e5, 0.001, 300, 2e5 * 0.001 / (8.31441 * 300))
+        .Gas("b" + n, 1.5e5, 0.001, 300, 1.5e5 * 0.001 / (8.31441 * 300));
+    d.Count(2).Piston("p" + n, x + 16, top + 380, x + 16, top + 390, 0.01, 0);
+    d.Piston("q" + n, x + 16, top + 280, x + 16, top + 290, 0.01, 1);
   }
-  gfx::Bitmap back(1280, 1024), page(1280, 1024);
-  back.Fill(gfx::clWhite);
+  d.Count(0).Count(0).Count(0).Count(0);
+  return d.Text();
+}
+
+bool Load(benchmark::State& state, thermal::TManager& manager, const std::string& text) {
+  thermal::VariableNames names;
+  const thermal::ReadResult r = thermal::LoadFromText(manager, text, thermal::PictureSource(""), names);
+  if (!r.Complete()) state.SkipWithError(r.error.empty() ? "the scene was not read whole" : r.error.c_str());
+  return r.Complete();
+}
+
+// After a few hundred ticks every body still obeys pV = nRT at the
+// temperature it started with (they are isothermal), and something moved.
+bool FollowsBoylesLaw(benchmark::State& state, thermal::TManager& manager) {
+  std::vector<double> temperature;
+  double moved = 0;
+  std::vector<double> start;
+  for (const auto& v : manager.vessels) {
+    for (const auto& g : v->gases) temperature.push_back(g ? g->GetTemperature() : 0);
+    for (const auto& p : v->partitions) start.push_back(p->y1);
+  }
+  manager.Run();
+  for (int i = 0; i < 300; ++i) manager.Step();
+  size_t k = 0, q = 0;
+  for (const auto& v : manager.vessels) {
+    for (const auto& g : v->gases) {
+      const double t = temperature[k++];
+      if (!g) continue;
+      const double nrt = g->GetAmount() * thermal::kGasConstant * t;
+      if (g->GetTemperature() != t || std::fabs(g->GetPressure() * g->GetVolume() - nrt) > 1e-9 * nrt) {
+        state.SkipWithError("a gas left Boyle's law");
+        return false;
+      }
+    }
+    for (const auto& p : v->partitions) moved += std::fabs(p->y1 - start[q++]);
+  }
+  manager.Stop();
+  if (!(moved > 1)) state.SkipWithError("nothing moved");
+  return moved > 1;
+}
+
+// One redraw shows every vessel's own picture where the vessel stands.
+bool DrawsEveryVessel(benchmark::State& state, thermal::TManager& manager, gfx::Bitmap& page) {
+  page.Fill(gfx::clWhite);
+  manager.Draw(page.Canvas());
+  for (const auto& v : manager.vessels) {
+    const gfx::Bitmap* picture = v->GetPicture();
+    if (!picture) continue;
+    const gfx::Point at = thermal::CornerOf(v->x1, v->y1, v->x2, v->y2);
+    // A wall pixel halfway along, away from the partitions.
+    const int y = picture->Height() / 2;
+    if (page.Pixel(at.x + 5, at.y + y) != picture->Pixel(5, y)) {
+      state.SkipWithError("a vessel was not drawn");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Ticks with their redraw, starting over now and then so that the pistons
+// and columns keep moving.
+void TickAndRedraw(benchmark::State& state, thermal::TManager& manager, gfx::Bitmap& back, gfx::Bitmap& page) {
+  const gfx::Rect all{0, 0, page.Width(), page.Height()};
   manager.Run();
   int ticks = 0;
   for (auto _ : state) {
     manager.Step();
-    page.Canvas().CopyRect({0, 0, 1280, 1024}, back.Canvas(), {0, 0, 1280, 1024});
+    page.Canvas().CopyRect(all, back.Canvas(), all);
     manager.Draw(page.Canvas());
-    // Start over now and then, so the pistons and columns keep moving.
     if (++ticks % 150 == 0) {
       state.PauseTiming();
       manager.Stop();
@@ -75,6 +146,42 @@ void BM_ThermalTickWithRedraw(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+}
+
+void BM_ClassroomTickWithRedraw(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  thermal::TManager manager;
+  if (!Load(state, manager, ClassroomScene())) return;
+  gfx::Bitmap back(1920, 1080), page(1920, 1080);
+  back.Fill(gfx::clWhite);
+  // At rest both bodies of each cylinder stand at the room's pressure, their
+  // volumes as Boyle's law gives.
+  manager.Run();
+  for (int i = 0; i < 4000; ++i) manager.Step();
+  for (const auto& v : manager.vessels) {
+    for (const auto& g : v->gases) {
+      const double p0V0 = g->GetName()[0] == 'a' ? 2e5 * 0.001 : 1.5e5 * 0.001;
+      if (std::fabs(g->GetPressure() - 101325) > 1 || std::fabs(g->GetVolume() - p0V0 / 101325) > 1e-8) {
+        state.SkipWithError("a cylinder did not settle where Boyle's law puts it");
+        return;
+      }
+    }
+  }
+  manager.Stop();
+  if (!DrawsEveryVessel(state, manager, page)) return;
+  TickAndRedraw(state, manager, back, page);
+  state.counters["vessels"] = static_cast<double>(manager.vessels.size());
+}
+BENCHMARK(BM_ClassroomTickWithRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ThermalTickWithRedraw(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  thermal::TManager manager;
+  if (!Load(state, manager, Scene())) return;
+  gfx::Bitmap back(1280, 1024), page(1280, 1024);
+  back.Fill(gfx::clWhite);
+  if (!FollowsBoylesLaw(state, manager) || !DrawsEveryVessel(state, manager, page)) return;
+  TickAndRedraw(state, manager, back, page);
   state.counters["vessels"] = static_cast<double>(manager.vessels.size());
   state.counters["variables"] = static_cast<double>(manager.variables.size());
 }
@@ -83,8 +190,7 @@ BENCHMARK(BM_ThermalTickWithRedraw)->Unit(benchmark::kMillisecond);
 void BM_ThermalTickAlone(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   thermal::TManager manager;
-  thermal::VariableNames names;
-  thermal::LoadFromText(manager, Scene(), thermal::PictureSource(""), names);
+  if (!Load(state, manager, Scene()) || !FollowsBoylesLaw(state, manager)) return;
   manager.Run();
   int ticks = 0;
   for (auto _ : state) {

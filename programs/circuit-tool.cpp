@@ -7,7 +7,9 @@
 //   circuit-tool bind   TEXT OUT [PICTURE.bmp ...]
 //                                                a copy of the player carrying TEXT, its pictures and sounds
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
-// (the reader's message on stderr), 2 usage.
+// (the reader's message on stderr), 2 usage. info and solve make no GUI
+// application: only drawing needs one.
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/json.h"
@@ -73,28 +76,49 @@ struct Session {
   }
 };
 
+// The bytes of an experiment text, refused by its size before they are
+// read: nothing when the file cannot be read or is too long to be one (the
+// reader's message is on stderr then).
+std::optional<std::string> ReadText(const io::FileReader& file, const std::string& path) {
+  if (!file.IsOpen()) {
+    std::cerr << "cannot read " << path << "\n";
+    return std::nullopt;
+  }
+  if (file.Size() > circuit::kMaxExperimentTextBytes) {
+    std::cerr << circuit::kMsgNotAnExperiment << "\n";
+    return std::nullopt;
+  }
+  const std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
+  if (!bytes) {
+    std::cerr << "cannot read " << path << "\n";
+    return std::nullopt;
+  }
+  return std::string(bytes->begin(), bytes->end());
+}
+
 // Reads FILE (a text, or a bound player unpacked into the private folder)
 // into the session's scene; the boxes the reading showed go to `shown`.
+// Of a bound player only the payload at its end is read.
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) {
-  const std::optional<std::vector<uint8_t>> file = io::ReadFile(path);
-  if (!file) {
-    std::cerr << "cannot read " << path << "\n";
-    return false;
-  }
-  std::string text(file->begin(), file->end());
+  const io::FileReader file(path);
+  const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
+  std::string text;
   std::string folder;
   bool pictures = false;
-  if (circuit::IsBoundPlayer(*file)) {
+  if (start && circuit::IsBoundPlayer(*start)) {
     folder = io::JoinPath(io::TempFolder(), "temp_data");
-    const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitPayload(*file, io::TempFolder(), folder);
+    const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitProgram(file, io::TempFolder(), folder);
     if (!unpacked.ok) {
       std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;
     }
     text = unpacked.text;
     pictures = !unpacked.pictures.empty();
+  } else if (std::optional<std::string> read = ReadText(file, path)) {
+    text = std::move(*read);
+  } else {
+    return false;
   }
-  gfx::EnsureGuiApplication();
   circuit::TManager& m = *s.manager;
   m.columnCounter = &s.column_count;
   m.bmpInfo = &s.bmp;
@@ -239,6 +263,7 @@ int Solve(const std::string& path, const SolveOptions& options) {
 // The board after the start-up computation and the idle passes, with the
 // frames the bound player carries or, for a bare text, the player's own.
 int Render(const std::string& path, const std::string& out) {
+  gfx::EnsureGuiApplication();
   Session s;
   std::vector<std::string> shown;
   if (!Open(path, s, shown)) return 1;
@@ -254,30 +279,36 @@ int Render(const std::string& path, const std::string& out) {
 
 // A copy of the player beside this tool with TEXT bound to it: the given
 // pictures (named after their files), or our own of the text's components.
+// The text is read as the player will read it, and a text the player would
+// refuse is not bound.
 int Bind(const std::vector<std::string>& args) {
-  const std::optional<std::vector<uint8_t>> text = io::ReadFile(args[1]);
-  if (!text) {
-    std::cerr << "cannot read " << args[1] << "\n";
+  const std::optional<std::string> text = ReadText(io::FileReader(args[1]), args[1]);
+  if (!text) return 1;
+  circuit::ExperimentText read;
+  const circuit::ReadOutcome outcome = circuit::ReadExperimentText(*text, read);
+  if (!outcome.ok) {
+    for (const std::string& message : outcome.messages) std::cerr << message << "\n";
+    return 1;
+  }
+  if (args.size() - 3 > circuit::kMaxPictures) {
+    std::cerr << "more than " << circuit::kMaxPictures << " pictures\n";
     return 1;
   }
   std::vector<circuit::NamedPicture> pictures;
   for (size_t i = 3; i < args.size(); ++i) {
     std::string name = io::NameOf(args[i]);
     if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
-    const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(args[i]);
-    if (!bytes) {
-      std::cerr << "cannot read " << args[i] << "\n";
+    const io::LimitedFile bytes = io::ReadFileAtMost(args[i], circuit::kMaxPayloadBytes);
+    if (bytes.status != io::LimitedRead::kRead) {
+      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? "too large: " : "cannot read ") << args[i] << "\n";
       return 1;
     }
-    pictures.push_back({name, *bytes});
+    pictures.push_back({name, bytes.bytes});
   }
-  const std::string_view text_bytes(reinterpret_cast<const char*>(text->data()), text->size());
+  const std::string_view text_bytes(*text);
   if (args.size() == 3) {
-    circuit::ExperimentText read;
-    if (circuit::ReadExperimentText(text_bytes, read).ok) {
-      gfx::EnsureGuiApplication();
-      pictures = circuit::BuiltInPicturesFor(read);
-    }
+    gfx::EnsureGuiApplication();
+    pictures = circuit::BuiltInPicturesFor(read);
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);

@@ -18,9 +18,11 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "thermal/document/experiment_file.h"
 #include "thermal/document/payload.h"
 #include "thermal/document/reader.h"
 #include "thermal/partitions/mercury.h"
@@ -41,42 +43,34 @@ int Usage() {
   return 2;
 }
 
-bool IsBoundPlayer(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+// A private folder of this process for a payload, made on first use; ""
+// when none can be made.
+std::string PayloadFolder(const char* name) {
+  const std::string temp = io::TempFolder();
+  if (temp.empty()) return "";
+  const std::string folder = io::JoinPath(temp, name);
+  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) return "";
+  return folder;
+}
+
+// Says on stderr everything the opening said; answers whether it was whole.
+bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
+  if (!opened.refusal.empty()) std::cerr << opened.refusal << "\n";
+  for (const thermal::ReadMessage& m : opened.read.messages) std::cerr << m.text << "\n";
+  if (!opened.read.error.empty()) std::cerr << opened.read.error << "\n";
+  loaded = opened.refusal.empty() && opened.read.error.empty();
+  return opened.Complete();
 }
 
 // Loads FILE into the manager. Answers whether it was read whole; every
 // message goes to stderr. `loaded` says whether there is a scene to show.
 bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded) {
-  loaded = false;
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
-    std::cerr << thermal::kMsgCannotOpenProgram << "\n";
-    return false;
-  }
-  std::string document = path;
+  const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";
-  if (IsBoundPlayer(*bytes)) {
-    // Only ever into the private folder of this process, never beside FILE.
-    const std::string temp = io::TempFolder();
-    root = temp.empty() ? "" : io::JoinPath(temp, "payload");
-    if (root.empty() || (!io::FolderExists(root) && mkdir(root.c_str(), 0700) != 0)) {
-      std::cerr << thermal::kMsgOpenError << "\n";
-      return false;
-    }
-    const thermal::UnpackResult unpacked = thermal::UnpackPayload(*bytes, root);
-    if (!unpacked.ok) {
-      std::cerr << unpacked.error << "\n";
-      return false;
-    }
-    document = unpacked.document;
-  }
-  const thermal::ReadResult r = thermal::LoadFromFile(manager, document, thermal::PictureSource(root), names);
-  for (const thermal::ReadMessage& m : r.messages) std::cerr << m.text << "\n";
-  if (!r.error.empty()) std::cerr << r.error << "\n";
-  loaded = r.error.empty();
-  return r.Complete();
+  // Only ever into the private folder of this process, never beside FILE.
+  const std::string folder = file.bound ? PayloadFolder("payload") : "";
+  return Report(thermal::OpenExperiment(file, root, folder, manager, names), loaded);
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
@@ -358,9 +352,10 @@ int Bind(const std::vector<std::string>& args) {
       files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
     files.push_back(file);
   }
-  const std::optional<std::vector<uint8_t>> doc = io::ReadFile(args[1]);
-  if (!doc) {
-    std::cerr << "cannot read " << args[1] << "\n";
+  const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
+  if (doc.status != io::LimitedRead::kRead) {
+    std::cerr << (doc.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : "cannot read " + args[1])
+              << "\n";
     return 1;
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
@@ -371,15 +366,28 @@ int Bind(const std::vector<std::string>& args) {
   }
   std::vector<std::vector<uint8_t>> blocks;
   for (const std::string& f : files) {
-    std::optional<std::vector<uint8_t>> bytes = io::ReadFile(f);
-    if (!bytes) {
-      std::cerr << "cannot read " << f << "\n";
+    io::LimitedFile bytes = io::ReadFileAtMost(f, thermal::kMaxPayloadBytes);
+    if (bytes.status != io::LimitedRead::kRead) {
+      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : "cannot read " + f)
+                << "\n";
       return 1;
     }
-    blocks.push_back(std::move(*bytes));
+    blocks.push_back(std::move(bytes.bytes));
   }
   const std::vector<uint8_t> bound = thermal::BindPayload(
-      *player, entries, blocks, std::string_view(reinterpret_cast<const char*>(doc->data()), doc->size()));
+      *player, entries, blocks, std::string_view(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size()));
+  // The player will read it with this very reader: what it would refuse is
+  // refused now, with its message, rather than in front of a class.
+  if (!bound.empty()) {
+    thermal::ExperimentFile check;
+    check.status = thermal::ExperimentFile::Status::kRead;
+    check.bound = true;
+    check.bytes = bound;
+    TManager manager;
+    thermal::VariableNames names;
+    bool loaded = false;
+    if (!Report(thermal::OpenExperiment(check, "", PayloadFolder("bind"), manager, names), loaded)) return 1;
+  }
   std::string error;
   if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
     std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";

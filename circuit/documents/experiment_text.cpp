@@ -124,10 +124,10 @@ void CurveFields(S& s, CurveRecord& c) {
 }
 
 // A section of records of one kind: its heading (a missing heading leaves
-// the section out), the count, the records.
+// the section out, also where the text ends), the count, the records.
 template <class S, class Record, class Fields>
 void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, Fields fields) {
-  if (!s.Heading(heading)) return;
+  if (!s.OptionalHeading(heading)) return;
   s.Items(records, shortest);
   for (Record& r : records) fields(s, r);
 }
@@ -184,7 +184,9 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
     Header(in, read);
     if (in.Heading(kComponentsHeading)) {
       read.has_components = true;
-      in.Items(read.records, kShortestComponent);
+      int count = 0;
+      in.Count(count, kShortestComponent, kMaxRecords);
+      read.records.resize(static_cast<size_t>(count));
       for (CircuitRecord& record : read.records) {
         std::string first;
         in.Text(first);
@@ -214,6 +216,12 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
 }
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
+  if (bytes.size() > kMaxExperimentTextBytes) {
+    out = ExperimentText{};
+    ReadOutcome refused;
+    refused.messages.push_back(kMsgNotAnExperiment);
+    return refused;
+  }
   text::StringList lines;
   lines.SetText(text::FromCp936(bytes));
   return ReadExperimentText(lines, out);

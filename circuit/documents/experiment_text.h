@@ -41,6 +41,15 @@ inline constexpr const char* kTextsHeading = "注释文本";
 inline constexpr const char* kCurvesHeading = "曲线";
 inline constexpr const char* kWireRecordName = "导线";
 
+// A scene holds at most as many components and wires as the solver has
+// unknowns, since each takes at least one; a text with more records is
+// refused by its count.
+inline constexpr int kMaxRecords = 500;
+// The longest text read: several times the longest a full scene writes
+// (500 wires of 100 points, with variables, texts and curves). A longer
+// one is refused by its size before it is converted.
+inline constexpr size_t kMaxExperimentTextBytes = size_t{8} << 20;
+
 inline constexpr int kRecordValueCapacity = 10;
 inline constexpr int kRecordTerminalCapacity = 10;
 // Lines after a component's terminal-count line before the next record.
@@ -147,7 +156,8 @@ int ClassicFormatOf(const std::string& first_line);
 // and says why in the messages.
 ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out);
 
-// The same from the file's bytes (code page 936).
+// The same from the file's bytes (code page 936); more than
+// kMaxExperimentTextBytes are refused without being looked at.
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
 
 // One record each, appended as the text holds it.

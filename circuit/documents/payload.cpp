@@ -1,11 +1,15 @@
 #include "circuit/documents/payload.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/text/cp936.h"
 #include "platform/text/string_list.h"
 
@@ -58,10 +62,11 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
   if (!payload) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   const auto names_block = payload->Next();
   if (!names_block) return CutShort();
-  if (temp_folder.empty() || !io::WriteFileAtomic(io::JoinPath(temp_folder, kPictureListFile), *names_block))
+  if (temp_folder.empty() || !io::WriteScratchFile(io::JoinPath(temp_folder, kPictureListFile), *names_block))
     return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
   text::StringList names;
   names.SetText(text::FromCp936(Chars(*names_block)));
+  if (names.Count() > kMaxPictures) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   for (const std::string& name : names.Lines()) {
     if (!PlainName(name)) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   }
@@ -70,16 +75,16 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
   u.folder = folder;
   for (const std::string& name : names.Lines()) {
     const auto block = payload->Next();
-    if (!block || !io::WriteFileAtomic(io::JoinPath(folder, name + ".bmp"), *block)) return CutShort();
+    if (!block || !io::WriteScratchFile(io::JoinPath(folder, name + ".bmp"), *block)) return CutShort();
     u.pictures.push_back(name);
   }
   for (const char* sound : {kFuseSoundName, kBellSoundName}) {
     const auto block = payload->Next();
-    if (!block || !io::WriteFileAtomic(io::JoinPath(folder, sound), *block)) return CutShort();
+    if (!block || !io::WriteScratchFile(io::JoinPath(folder, sound), *block)) return CutShort();
   }
   const auto text = payload->Next();
   u.text_path = io::JoinPath(temp_folder, kExperimentFile);
-  if (!text || !io::WriteFileAtomic(u.text_path, *text)) return CutShort();
+  if (!text || !io::WriteScratchFile(u.text_path, *text)) return CutShort();
   u.text = std::string(Chars(*text));
   u.ok = true;
   return u;
@@ -87,15 +92,33 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
 
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
                                         const std::string& folder) {
-  const std::optional<std::vector<uint8_t>> program = io::ReadFile(program_path);
-  if (!program) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
-  return UnpackCircuitPayload(*program, temp_folder, folder);
+  const io::FileReader program(program_path);
+  if (!program.IsOpen()) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
+  return UnpackCircuitProgram(program, temp_folder, folder);
+}
+
+// Only the payload is read, never the program before it: its offset first,
+// then, when what it spans is no larger than a payload can be, its bytes,
+// with the offset now counting from their start.
+UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,
+                                        const std::string& folder) {
+  const uint64_t size = program.Size();
+  const std::optional<std::vector<uint8_t>> end = size >= 4 ? program.Read(size - 4, 4) : std::nullopt;
+  if (!end) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  const uint32_t offset = uint32_t{(*end)[0]} | uint32_t{(*end)[1]} << 8 | uint32_t{(*end)[2]} << 16 |
+                          uint32_t{(*end)[3]} << 24;
+  if (offset > INT32_MAX || offset > size - 4 || size - offset > kMaxPayloadBytes) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  std::optional<std::vector<uint8_t>> payload = program.Read(offset, size - offset);
+  if (!payload) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
+  std::fill(payload->end() - 4, payload->end(), uint8_t{0});
+  return UnpackCircuitPayload(*payload, temp_folder, folder);
 }
 
 std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const std::vector<NamedPicture>& pictures,
                                         std::span<const uint8_t> fuse_sound, std::span<const uint8_t> bell_sound,
                                         std::string_view text) {
   text::StringList names;
+  if (pictures.size() > kMaxPictures) return {};
   for (const NamedPicture& p : pictures) {
     if (!PlainName(p.name)) return {};
     names.Add(p.name);

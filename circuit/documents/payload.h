@@ -18,12 +18,22 @@
 
 #include "platform/sys/interaction.h"
 
+namespace io {
+class FileReader;
+}
+
 namespace circuit {
 
 inline constexpr const char* kFuseSoundName = "保险丝.wav";
 inline constexpr const char* kBellSoundName = "电铃.wav";
 inline constexpr const char* kPictureListFile = "qmkeleB.tmp";
 inline constexpr const char* kExperimentFile = "qmkele.tmp";
+
+// A bound player carries at most this many pictures (a scene's component
+// types have far fewer frames), and a payload of at most this many bytes:
+// a longer one is refused by its size before it is read.
+inline constexpr size_t kMaxPictures = 100;
+inline constexpr uint64_t kMaxPayloadBytes = uint64_t{64} << 20;
 
 inline constexpr const char* kMsgCannotOpenProgram = "不能打开这个程序文件 ,请检查您的文件系统。";
 inline constexpr const char* kMsgPayloadOpenError = "打开时出错";
@@ -50,8 +60,11 @@ struct UnpackedExperiment {
 // first, made when it is not there).
 UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
                                         const std::string& folder);
-// The same from a program file; one that cannot be read says so.
+// The same from a program file, reading only its payload; one that cannot
+// be read says so.
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
+                                        const std::string& folder);
+UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,
                                         const std::string& folder);
 
 // True for the bytes of an ELF program (a bound player) rather than a text.
@@ -63,7 +76,8 @@ struct NamedPicture {
 };
 
 // The player's bytes followed by the payload. Empty when a picture name is
-// not a plain file name or the result would not fit the 32-bit offset.
+// not a plain file name, there are more than kMaxPictures, or the result
+// would not fit the 32-bit offset.
 std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const std::vector<NamedPicture>& pictures,
                                         std::span<const uint8_t> fuse_sound, std::span<const uint8_t> bell_sound,
                                         std::string_view text);

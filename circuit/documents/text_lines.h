@@ -85,6 +85,9 @@ class LineReader {
     ++at_;
     return true;
   }
+  // The heading of a section that may be left out, at the end of the text as
+  // anywhere else.
+  bool OptionalHeading(const char* heading) { return !AtEnd() && Heading(heading); }
 
  private:
   const std::vector<std::string>& lines_;
@@ -135,6 +138,7 @@ class LineWriter {
     out_.Add(heading);
     return true;
   }
+  bool OptionalHeading(const char* heading) { return Heading(heading); }
 
  private:
   text::StringList& out_;

@@ -1,23 +1,53 @@
 #include "circuit/engine/matrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/sys/compiler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace circuit {
 
+namespace {
+
+template <typename Row>
+auto FindColumn(Row& row, unsigned column) {
+  return std::lower_bound(row.begin(), row.end(), column,
+                          [](const auto& e, unsigned c) { return e.column < c; });
+}
+
+// to[k] - from[k]·f for k < count: a product, then a difference, rounded
+// each (never fused), exactly as one at a time.
+void SubtractMultiple(double* __restrict to, const double* __restrict from, double f, unsigned count) {
+  unsigned k = 0;
+#if defined(__SSE2__)
+  const __m128d factor = _mm_set1_pd(f);
+  for (; k + 4 <= count; k += 4) {
+    const __m128d p0 = _mm_mul_pd(_mm_loadu_pd(from + k), factor);
+    const __m128d p1 = _mm_mul_pd(_mm_loadu_pd(from + k + 2), factor);
+    _mm_storeu_pd(to + k, _mm_sub_pd(_mm_loadu_pd(to + k), p0));
+    _mm_storeu_pd(to + k + 2, _mm_sub_pd(_mm_loadu_pd(to + k + 2), p1));
+  }
+#endif
+  for (; k < count; ++k) to[k] = to[k] - from[k] * f;
+}
+
+}  // namespace
+
 Matrix::Matrix() {
-  std::memset(a, 0, sizeof a);
   std::memset(b, 0, sizeof b);
   std::memset(x, 0, sizeof x);
-  std::memset(place_, 0xFF, sizeof place_);
 }
 
 Matrix* Matrix::Instance() {
-  static std::unique_ptr<Matrix> instance = std::make_unique<Matrix>();
-  return instance.get();
+  static Matrix instance;
+  return &instance;
 }
 
 void Matrix::NoteExtent(unsigned row, unsigned column) {
@@ -25,11 +55,17 @@ void Matrix::NoteExtent(unsigned row, unsigned column) {
   extent_columns_ = std::max(extent_columns_, column);
 }
 
+Matrix::Row& Matrix::RowAt(unsigned row) {
+  if (rows_.size() <= row) rows_.resize(row + 1);
+  return rows_[row];
+}
+
 void Matrix::Clear() {
-  // Only what was written since the last Clear can be non-zero.
+  // Only what was written since the last Clear can be non-zero; the rows keep
+  // their storage for the next computation.
   const unsigned rows = std::min(extent_rows_, kCapacity);
   const unsigned columns = std::min(extent_columns_, kCapacity);
-  for (unsigned i = 0; i <= rows; ++i) std::fill(a[i], a[i] + columns + 1, 0.0);
+  for (unsigned i = 0; i <= rows && i < rows_.size(); ++i) rows_[i].clear();
   std::fill(b, b + rows + 1, 0.0);
   std::fill(x, x + std::max(rows, columns) + 1, 0.0);
   n = 0;
@@ -53,8 +89,30 @@ void Matrix::SetCoefficient(unsigned row, unsigned column, double value) {
     overflowed_ = true;
     return;
   }
-  a[row][column] = value;
   NoteExtent(row, column);
+  Row& r = RowAt(row);
+  // Elements stamp mostly by ascending column: the end is the usual place.
+  if (r.empty() || r.back().column < column) {
+    if (value != 0.0) r.push_back({column, value});
+    return;
+  }
+  const auto at = FindColumn(r, column);
+  if (at != r.end() && at->column == column) {
+    if (value != 0.0) {
+      at->value = value;
+    } else {
+      r.erase(at);
+    }
+  } else if (value != 0.0) {
+    r.insert(at, {column, value});
+  }
+}
+
+double Matrix::Coefficient(unsigned row, unsigned column) const {
+  if (row >= rows_.size() || column > kCapacity) return 0.0;
+  const Row& r = rows_[row];
+  const auto at = FindColumn(r, column);
+  return at != r.end() && at->column == column ? at->value : 0.0;
 }
 
 void Matrix::SetRightSide(unsigned row, double value) {
@@ -78,66 +136,53 @@ void Matrix::ApplyReference() {
   const unsigned r = reference_row_;
   const unsigned c = reference_column_;
   if (r > kCapacity || c > kCapacity) return;
-  for (unsigned k = 1; k <= n; ++k) a[r][k] = 0.0;
-  a[r][c] = 1.0;
+  const unsigned last = n;
+  std::erase_if(RowAt(r), [last](const Entry& e) { return e.column >= 1 && e.column <= last; });
+  SetCoefficient(r, c, 1.0);
   NoteExtent(r, std::max(c, n));
 }
 
 bool Matrix::HasUniqueSolution() const {
   for (unsigned i = 1; i <= n; ++i) {
+    if (i >= rows_.size()) return false;
     int nonzero = 0;
-    for (unsigned j = 1; j <= n; ++j) {
-      if (a[i][j] != 0.0) ++nonzero;
-    }
+    for (const Entry& e : rows_[i]) nonzero += e.column >= 1 && e.column <= n && e.value != 0.0;
     if (nonzero != 1) return false;
   }
   return true;
 }
 
-void Matrix::List(unsigned row, unsigned column, double value) {
-  const uint16_t at = row_column_count_[row]++;
-  place_[row][column] = at;
-  row_columns_[row][at] = static_cast<uint16_t>(column);
-  row_values_[row][at] = value;
-  column_rows_[column][column_row_count_[column]++] = static_cast<uint16_t>(row);
-}
-
-// A coefficient that became zero for good leaves its row's list (the last
-// entry takes its place) and is zero in `a` from now on.
-void Matrix::Unlist(unsigned row, unsigned column) {
-  const uint16_t at = place_[row][column];
-  if (at == kUnlisted) return;
-  place_[row][column] = kUnlisted;
-  a[row][column] = 0.0;
-  const uint16_t last = --row_column_count_[row];
-  if (at != last) {
-    const uint16_t moved = row_columns_[row][last];
-    row_columns_[row][at] = moved;
-    row_values_[row][at] = row_values_[row][last];
-    place_[row][moved] = at;
+// Coefficients outside columns 1..n stand outside the square the
+// elimination works on; they leave their rows for the solve and come back
+// unchanged.
+void Matrix::SetAsideBeyond() {
+  beyond_.clear();
+  for (unsigned i = 1; i <= n; ++i) {
+    Row& row = rows_[i];
+    if (row.empty() || (row.front().column != 0 && row.back().column <= n)) continue;
+    std::erase_if(row, [this, i](const Entry& e) {
+      if (e.column != 0 && e.column <= n) return false;
+      beyond_.push_back({i, e});
+      return true;
+    });
   }
 }
 
-void Matrix::IndexRows() {
-  for (unsigned j = 1; j <= n; ++j) column_row_count_[j] = 0;
-  for (unsigned i = 1; i <= n; ++i) {
-    row_column_count_[i] = 0;
-    for (unsigned j = 1; j <= n; ++j) {
-      if (a[i][j] != 0.0) List(i, j, a[i][j]);
-    }
+TORVANE_KEEP_STORES void Matrix::RestoreBeyond() {
+  for (const auto& [i, e] : beyond_) {
+    Row& row = rows_[i];
+    row.insert(FindColumn(row, e.column), e);
   }
+  beyond_.clear();
 }
 
-// The values go back into `a`; the places are left empty for the next solve.
-// gcc 12 at -O1/-O2 otherwise deletes the call to this loop (compiler.h), and
-// the next solve then starts from the stale places.
-TORVANE_KEEP_STORES void Matrix::WriteBack() {
+void Matrix::IndexColumns() {
+  if (column_rows_.size() <= n) column_rows_.resize(n + 1);
+  for (unsigned j = 1; j <= n; ++j) column_rows_[j].clear();
+  entries_ = 0;
   for (unsigned i = 1; i <= n; ++i) {
-    for (unsigned k = 0; k < row_column_count_[i]; ++k) {
-      const unsigned j = row_columns_[i][k];
-      a[i][j] = row_values_[i][k];
-      place_[i][j] = kUnlisted;
-    }
+    entries_ += rows_[i].size();
+    for (const Entry& e : rows_[i]) column_rows_[e.column].push_back(static_cast<uint16_t>(i));
   }
 }
 
@@ -146,100 +191,289 @@ TORVANE_KEEP_STORES void Matrix::WriteBack() {
 void Matrix::FindRowMaximum(unsigned row) {
   double best = 0.0;
   unsigned best_column = 0;
-  const uint16_t* columns = row_columns_[row];
-  const double* values = row_values_[row];
-  const unsigned count = row_column_count_[row];
-  for (unsigned k = 0; k < count; ++k) {
-    const unsigned j = columns[k];
-    const double m = std::fabs(values[k]);
+  for (const Entry& e : rows_[row]) {
+    const double m = std::fabs(e.value);
     // A row of zeros ends with best 0, which no pivot search takes.
-    const bool later = m > best || (m == best && j > best_column);
-    best = later ? m : best;
-    best_column = later ? j : best_column;
+    if (m >= best) {
+      best = m;
+      best_column = e.column;
+    }
   }
   row_maximum_[row] = best;
   row_maximum_column_[row] = static_cast<uint16_t>(best_column);
 }
 
-bool Matrix::SolvedUniquely() const {
-  for (unsigned i = 1; i <= n; ++i) {
-    int nonzero = 0;
-    for (unsigned k = 0; k < row_column_count_[i]; ++k) nonzero += row_values_[i][k] != 0.0;
-    if (nonzero != 1) return false;
+// The full scan goes through the rows in order and keeps the last of the
+// largest: of two rows, the larger maximum, and on a tie the later row.
+bool Matrix::Ahead(unsigned r, unsigned s) const {
+  if (r == 0) return false;
+  if (s == 0) return true;
+  if (row_maximum_[r] != row_maximum_[s]) return row_maximum_[r] > row_maximum_[s];
+  return r > s;
+}
+
+void Matrix::BuildPivotTree() {
+  leaves_ = std::bit_ceil(std::max(n, 1u));
+  tree_.assign(2 * leaves_, 0);
+  for (unsigned i = 1; i <= n; ++i) tree_[leaves_ + i - 1] = static_cast<uint16_t>(i);
+  for (unsigned node = leaves_ - 1; node >= 1; --node) {
+    const uint16_t l = tree_[2 * node], r = tree_[2 * node + 1];
+    tree_[node] = Ahead(l, r) ? l : r;
   }
-  return true;
+}
+
+void Matrix::UpdatePivotTree(unsigned row) {
+  for (unsigned node = (leaves_ + row - 1) / 2; node >= 1; node /= 2) {
+    const uint16_t l = tree_[2 * node], r = tree_[2 * node + 1];
+    tree_[node] = Ahead(l, r) ? l : r;
+  }
+}
+
+unsigned Matrix::TakePivot() {
+  const unsigned p = tree_[1];
+  if (p == 0 || !(row_maximum_[p] > 0.0)) return 0;
+  // A pivot row is never a candidate again.
+  row_maximum_[p] = -1.0;
+  UpdatePivotTree(p);
+  return p;
+}
+
+// Row `row` less f times the (already divided) pivot row, where f is the
+// row's coefficient in the pivot column. Columns the pivot row lacks would
+// only subtract zeros, so the sum walks both rows side by side; the pivot
+// column itself ends exactly zero (f - 1·f) and leaves the row for good.
+void Matrix::Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column) {
+  Row& target = rows_[row];
+  const auto at_q = FindColumn(target, pivot_column);
+  if (at_q == target.end() || at_q->column != pivot_column) return;
+  const double f = at_q->value;
+  if (f == 0.0) return;
+  const Row& pivot = rows_[pivot_row];
+  const size_t before = target.size();
+  merged_.clear();
+  merged_.reserve(target.size() + pivot.size());
+  auto t = target.begin();
+  auto p = pivot.begin();
+  while (t != target.end() && p != pivot.end()) {
+    if (t->column < p->column) {
+      merged_.push_back(*t++);
+    } else if (t->column > p->column) {
+      merged_.push_back({p->column, 0.0 - p->value * f});
+      column_rows_[p->column].push_back(static_cast<uint16_t>(row));
+      ++p;
+    } else {
+      if (t->column != pivot_column) merged_.push_back({t->column, t->value - p->value * f});
+      ++t;
+      ++p;
+    }
+  }
+  merged_.insert(merged_.end(), t, target.end());
+  for (; p != pivot.end(); ++p) {
+    merged_.push_back({p->column, 0.0 - p->value * f});
+    column_rows_[p->column].push_back(static_cast<uint16_t>(row));
+  }
+  target.swap(merged_);
+  entries_ += target.size() - before;
+  b[row] = b[row] - f * b[pivot_row];
+  if (row_maximum_[row] >= 0.0) {
+    FindRowMaximum(row);
+    UpdatePivotTree(row);
+  }
+}
+
+// Gauss-Jordan keeps every eliminated row up to date, so the rows fill in
+// towards the end with the few unknowns not yet pivoted (in a ladder, the
+// nodes of one rail). Once the remaining columns are filled densely enough,
+// the rows are cheaper as plain arrays over those columns: the same
+// operations on the same values, minus the bookkeeping.
+bool Matrix::WorthDense(unsigned pivots) const {
+  const unsigned remaining = n - pivots;
+  // Each pivoted row keeps one coefficient in its own pivot column.
+  const size_t open_entries = entries_ - pivots;
+  return remaining > 0 && 4 * open_entries >= size_t{n} * remaining;
+}
+
+void Matrix::EnterDense() {
+  slot_column_.clear();
+  column_slot_.assign(n + 1, 0);
+  for (unsigned j = 1; j <= n; ++j) {
+    if (pivoted_[j]) continue;
+    column_slot_[j] = static_cast<uint16_t>(slot_column_.size());
+    slot_column_.push_back(static_cast<uint16_t>(j));
+  }
+  slots_ = static_cast<unsigned>(slot_column_.size());
+  stride_ = slots_;
+  dense_.assign(size_t{n + 1} * stride_, 0.0);
+  for (unsigned i = 1; i <= n; ++i) {
+    Row& row = rows_[i];
+    double* d = &dense_[size_t{i} * stride_];
+    size_t kept = 0;
+    for (const Entry& e : row) {
+      if (pivoted_[e.column]) {
+        row[kept++] = e;
+      } else {
+        d[column_slot_[e.column]] = e.value;
+      }
+    }
+    row.resize(kept);
+    if (row_maximum_[i] >= 0.0) {
+      DenseRowMaximum(i);
+      open_rows_.push_back(static_cast<uint16_t>(i));
+    }
+  }
+}
+
+// The same rule as FindRowMaximum; slots stand by ascending column, and an
+// open row has nothing outside them.
+void Matrix::DenseRowMaximum(unsigned row) {
+  const double* d = &dense_[size_t{row} * stride_];
+  double best = 0.0;
+  unsigned best_slot = 0;
+  for (unsigned s = 0; s < slots_; ++s) {
+    const double m = std::fabs(d[s]);
+    if (m >= best) {
+      best = m;
+      best_slot = s;
+    }
+  }
+  row_maximum_[row] = best;
+  row_maximum_column_[row] = slot_column_[best_slot];
+}
+
+// Drops the slots of pivoted columns, which are zero in every row by now.
+void Matrix::CompactDense() {
+  for (unsigned i = 1; i <= n; ++i) {
+    double* d = &dense_[size_t{i} * stride_];
+    unsigned k = 0;
+    for (unsigned s = 0; s < slots_; ++s) {
+      if (!pivoted_[slot_column_[s]]) d[k++] = d[s];
+    }
+  }
+  unsigned kept = 0;
+  for (unsigned s = 0; s < slots_; ++s) {
+    if (!pivoted_[slot_column_[s]]) slot_column_[kept++] = slot_column_[s];
+  }
+  slots_ = kept;
+  slot_column_.resize(kept);
+  for (unsigned s = 0; s < slots_; ++s) column_slot_[slot_column_[s]] = static_cast<uint16_t>(s);
+  dead_slots_ = 0;
+}
+
+// Few rows are still open here, and each pivot changes most of them: one
+// pass over them finds the pivot for less than keeping the tournament.
+unsigned Matrix::TakeDensePivot() {
+  double best = 0.0;
+  unsigned p = 0, at = 0;
+  for (unsigned k = 0; k < open_rows_.size(); ++k) {
+    const unsigned i = open_rows_[k];
+    if (row_maximum_[i] >= best) {
+      best = row_maximum_[i];
+      p = i;
+      at = k;
+    }
+  }
+  if (best == 0.0) return 0;
+  row_maximum_[p] = -1.0;
+  open_rows_.erase(open_rows_.begin() + at);
+  return p;
+}
+
+void Matrix::DensePivots() {
+  while (const unsigned p = TakeDensePivot()) {
+    const unsigned q = row_maximum_column_[p];
+    const unsigned sq = column_slot_[q];
+    double* pivot_row = &dense_[size_t{p} * stride_];
+    // Zeros outside the row's first and last coefficient would only
+    // subtract zeros.
+    unsigned lo = 0, hi = slots_;
+    while (pivot_row[lo] == 0.0) ++lo;
+    while (pivot_row[hi - 1] == 0.0) --hi;
+    const double pivot = pivot_row[sq];
+    for (unsigned s = lo; s < hi; ++s) pivot_row[s] = pivot_row[s] / pivot;
+    b[p] = b[p] / pivot;
+    const double bp = b[p];
+    for (unsigned i = 1; i <= n; ++i) {
+      double* d = &dense_[size_t{i} * stride_];
+      const double f = d[sq];
+      if (i == p || f == 0.0) continue;
+      SubtractMultiple(d + lo, pivot_row + lo, f, hi - lo);
+      b[i] = b[i] - f * bp;
+      if (row_maximum_[i] >= 0.0) DenseRowMaximum(i);
+    }
+    // The pivot's 1 moves to the row's own list: the slot is now zero in
+    // every row and can go.
+    rows_[p].insert(FindColumn(rows_[p], q), Entry{q, pivot_row[sq]});
+    pivot_row[sq] = 0.0;
+    pivoted_[q] = 1;
+    if (4 * ++dead_slots_ > slots_) CompactDense();
+  }
+}
+
+// Back to rows of coefficients, for the solution and the verdict.
+void Matrix::LeaveDense() {
+  for (unsigned i = 1; i <= n; ++i) {
+    Row& row = rows_[i];
+    const size_t own = row.size();
+    const double* d = &dense_[size_t{i} * stride_];
+    for (unsigned s = 0; s < slots_; ++s) {
+      if (d[s] != 0.0) row.push_back({slot_column_[s], d[s]});
+    }
+    std::inplace_merge(row.begin(), row.begin() + own, row.end(),
+                       [](const Entry& l, const Entry& r) { return l.column < r.column; });
+  }
+}
+
+// Each row's first non-zero coefficient gives its unknown. gcc 12 at
+// -O1/-O2 has dropped a loop of this shape (compiler.h).
+TORVANE_KEEP_STORES void Matrix::Substitute() {
+  for (unsigned i = 1; i <= n; ++i) {
+    for (const Entry& e : rows_[i]) {
+      if (e.value != 0.0) {
+        x[e.column] = b[i] / e.value;
+        break;
+      }
+    }
+  }
 }
 
 bool Matrix::SolveLinearSystem() {
   ApplyReference();
   if (overflowed_) return false;
   NoteExtent(n, n);
-  IndexRows();
-  for (unsigned i = 1; i <= n; ++i) {
-    used_[i] = false;
-    FindRowMaximum(i);
-  }
-  for (;;) {
-    // Among the rows not yet used, the last one (by index) holding the
-    // largest magnitude: the pivot the full scan would take.
-    double best = 0.0;
-    unsigned p = 0;
-    for (unsigned i = 1; i <= n; ++i) {
-      if (!used_[i] && row_maximum_[i] >= best) {
-        best = row_maximum_[i];
-        p = i;
-      }
-    }
-    if (best == 0.0) break;
+  if (rows_.size() <= n) rows_.resize(n + 1);
+  SetAsideBeyond();
+  IndexColumns();
+  row_maximum_.assign(n + 1, 0.0);
+  row_maximum_column_.assign(n + 1, 0);
+  pivoted_.assign(n + 1, 0);
+  for (unsigned i = 1; i <= n; ++i) FindRowMaximum(i);
+  BuildPivotTree();
+  unsigned pivots = 0;
+  bool dense = false;
+  while (!(dense = WorthDense(pivots))) {
+    const unsigned p = TakePivot();
+    if (p == 0) break;
+    ++pivots;
     const unsigned q = row_maximum_column_[p];
-    used_[p] = true;
-    double* pivot_values = row_values_[p];
-    const uint16_t* pivot_columns = row_columns_[p];
-    const unsigned pivot_count = row_column_count_[p];
-    const double pivot = pivot_values[place_[p][q]];
-    for (unsigned k = 0; k < pivot_count; ++k) pivot_values[k] = pivot_values[k] / pivot;
-    b[p] /= pivot;
-    // Rows whose coefficient in the pivot column is 0 would only subtract
-    // zeros; the others take the same operations as in the full sweep (a
-    // zero in the pivot row subtracts a zero there too).
-    const unsigned row_count = column_row_count_[q];
-    for (unsigned r = 0; r < row_count; ++r) {
-      const unsigned i = column_rows_[q][r];
-      if (i == p) continue;
-      const uint16_t at_q = place_[i][q];
-      if (at_q == kUnlisted) continue;
-      const double f = row_values_[i][at_q];
-      if (f == 0.0) continue;
-      double* values = row_values_[i];
-      const uint16_t* places = place_[i];
-      for (unsigned k = 0; k < pivot_count; ++k) {
-        const unsigned j = pivot_columns[k];
-        const uint16_t at = places[j];
-        if (at != kUnlisted) [[likely]] {
-          values[at] = values[at] - pivot_values[k] * f;
-        } else {
-          List(i, j, 0.0 - pivot_values[k] * f);
-        }
-      }
-      b[i] = b[i] - f * b[p];
-      // The pivot column is now exactly zero here, and stays so.
-      Unlist(i, q);
-      if (!used_[i]) FindRowMaximum(i);
+    pivoted_[q] = 1;
+    Row& pivot_row = rows_[p];
+    const double pivot = FindColumn(pivot_row, q)->value;
+    for (Entry& e : pivot_row) e.value = e.value / pivot;
+    b[p] = b[p] / pivot;
+    for (const uint16_t i : column_rows_[q]) {
+      if (i != p) Eliminate(i, p, q);
     }
   }
-  for (unsigned i = 1; i <= n; ++i) {
-    unsigned first = 0, first_at = 0;
-    for (unsigned k = 0; k < row_column_count_[i]; ++k) {
-      const unsigned j = row_columns_[i][k];
-      if (row_values_[i][k] != 0.0 && (first == 0 || j < first)) {
-        first = j;
-        first_at = k;
-      }
-    }
-    if (first != 0) x[first] = b[i] / row_values_[i][first_at];
+  if (dense) {
+    dead_slots_ = 0;
+    open_rows_.clear();
+    EnterDense();
+    DensePivots();
+    LeaveDense();
   }
-  const bool unique = SolvedUniquely();
-  WriteBack();
+  Substitute();
+  const bool unique = HasUniqueSolution();
+  RestoreBeyond();
   return unique;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
-// The dense linear system of one circuit computation: at most 500 rows and
-// 500 unknowns, 1-based (index 0 is never used). Elements append rows with
+// The linear system of one circuit computation: at most 500 rows and 500
+// unknowns, 1-based (index 0 is never used). Elements append rows with
 // NewRow and set coefficients (assignment, not accumulation); the solve is
 // Gauss-Jordan elimination with full pivoting where only an exact zero
 // counts as zero, so resistances from 1e-50 to 1e20 ohm can stand in one
 // system.
 //
-// The solve walks only the coefficients that can be non-zero, in exactly the
-// order and with exactly the arithmetic of the plain elimination over the
-// whole square, so it finds the same pivots, the same solution and the same
-// "no unique solution" verdict. Everything is held in fixed arrays: a solve
-// allocates nothing.
+// A circuit's rows hold a handful of coefficients each, so each row keeps
+// only its coefficients, by ascending column. The solve visits exactly the
+// coefficients that can be non-zero, with exactly the arithmetic of the plain
+// elimination over the whole square, so it finds the same pivots, the same
+// solution and the same "no unique solution" verdict; its work and memory
+// follow the circuit's coefficients, not the capacity. Storage grows with the
+// largest circuit met and is reused: a solve of a circuit no larger than an
+// earlier one allocates nothing.
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace circuit {
 
@@ -39,6 +43,8 @@ class Matrix {
   // system as overflowed, and an overflowed system is never solved.
   void SetCoefficient(unsigned row, unsigned column, double value);
   void SetRightSide(unsigned row, double value);
+  // What stands at (row, column): 0.0 where nothing was set and beyond 500.
+  double Coefficient(unsigned row, unsigned column) const;
   // 0.0 beyond 500.
   double GetSolution(unsigned column) const;
 
@@ -58,45 +64,75 @@ class Matrix {
   // Every row 1..n has exactly one non-zero coefficient in columns 1..n.
   bool HasUniqueSolution() const;
 
-  // The system itself, 1-based.
+  // The right sides and the solution, 1-based.
   unsigned n = 0;
-  double a[kSize][kSize];
   double b[kSize];
   double x[kSize];
 
  private:
-  static constexpr uint16_t kUnlisted = 0xFFFF;
+  struct Entry {
+    unsigned column;
+    double value;
+  };
+  using Row = std::vector<Entry>;
 
   void ApplyReference();
   void NoteExtent(unsigned row, unsigned column);
-  void IndexRows();
+  Row& RowAt(unsigned row);
+  void SetAsideBeyond();
+  void RestoreBeyond();
+  void IndexColumns();
   void FindRowMaximum(unsigned row);
-  void List(unsigned row, unsigned column, double value);
-  void Unlist(unsigned row, unsigned column);
-  void WriteBack();
-  bool SolvedUniquely() const;
+  bool Ahead(unsigned r, unsigned s) const;
+  void BuildPivotTree();
+  void UpdatePivotTree(unsigned row);
+  unsigned TakePivot();
+  void Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column);
+  bool WorthDense(unsigned pivots) const;
+  void EnterDense();
+  void DenseRowMaximum(unsigned row);
+  void CompactDense();
+  unsigned TakeDensePivot();
+  void DensePivots();
+  void LeaveDense();
+  void Substitute();
 
   unsigned reference_row_ = 2;
   unsigned reference_column_ = 1;
   bool overflowed_ = false;
-  // The part of the arrays written since the last Clear.
+  // The part of b and x written since the last Clear.
   unsigned extent_rows_ = 0;
   unsigned extent_columns_ = 0;
 
-  // Working state of the solve. Per row, the coefficients that may be
-  // non-zero side by side with their columns, and each column's place among
-  // them (kUnlisted when it holds none); per column the rows that may hold
-  // one; per row the largest magnitude and the last column where it stands.
-  // The coefficients go back into `a` when the solve ends.
-  double row_values_[kSize][kSize];
-  uint16_t row_columns_[kSize][kSize];
-  uint16_t row_column_count_[kSize];
-  uint16_t place_[kSize][kSize];
-  uint16_t column_rows_[kSize][kSize];
-  uint16_t column_row_count_[kSize];
-  double row_maximum_[kSize];
-  uint16_t row_maximum_column_[kSize];
-  bool used_[kSize];
+  // Per row, its coefficients by ascending column; as many rows as the
+  // highest one written since the program started.
+  std::vector<Row> rows_;
+
+  // Working state of the solve, sized to n. Per column the rows holding a
+  // coefficient there; per row the largest magnitude and the last column
+  // where it stands (-1 once the row has been a pivot); a tournament over
+  // the rows whose root is the row the full scan would take as the next
+  // pivot. Coefficients of rows 1..n standing beyond column n take no part
+  // in the elimination and wait aside. `entries_` counts the coefficients
+  // of rows 1..n.
+  std::vector<std::vector<uint16_t>> column_rows_;
+  std::vector<double> row_maximum_;
+  std::vector<uint16_t> row_maximum_column_;
+  std::vector<uint16_t> tree_;
+  unsigned leaves_ = 0;
+  std::vector<std::pair<unsigned, Entry>> beyond_;
+  Row merged_;
+  std::vector<char> pivoted_;
+  size_t entries_ = 0;
+  // The dense end of the solve: per row 1..n, `stride_` values of which the
+  // first `slots_` stand for the columns in `slot_column_`.
+  std::vector<double> dense_;
+  std::vector<uint16_t> slot_column_;
+  std::vector<uint16_t> column_slot_;
+  unsigned slots_ = 0;
+  unsigned stride_ = 0;
+  unsigned dead_slots_ = 0;
+  std::vector<uint16_t> open_rows_;
 };
 
 }  // namespace circuit

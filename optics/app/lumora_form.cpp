@@ -89,13 +89,7 @@ void TLumoraNetworkFrm::LayoutDrawingArea() {
 
 void TLumoraNetworkFrm::ResetScene() {
   scene->ResetScene();
-  DrawUintWorkAroundImage.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-    DefaultMouseDown(b, s, x, y);
-  };
-  DrawUintWorkAroundImage.on_mouse_move = [this](ui::ShiftState s, int x, int y) { DefaultMouseMove(s, x, y); };
-  DrawUintWorkAroundImage.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-    DefaultMouseUp(b, s, x, y);
-  };
+  BindMouseTool();
   runbtn.SetEnabled(true);
   stopbtn.SetEnabled(false);
 }
@@ -176,16 +170,67 @@ void TLumoraNetworkFrm::DefaultMouseDown(ui::MouseButton button, ui::ShiftState,
   ShowDrawing();
 }
 
-void TLumoraNetworkFrm::DefaultMouseMove(ui::ShiftState shift, int x, int y) {
-  optics::DefaultMouseMove(*scene, (shift & ui::kLeft) != 0, x, y);
+void TLumoraNetworkFrm::ShowMousePosition(int x, int y) {
   LumoraStatusBar.Panels(0).SetText("X:" + std::to_string(x));
   LumoraStatusBar.Panels(1).SetText("Y:" + std::to_string(y));
+}
+
+void TLumoraNetworkFrm::DefaultMouseMove(ui::ShiftState shift, int x, int y) {
+  optics::DefaultMouseMove(*scene, (shift & ui::kLeft) != 0, x, y);
+  ShowMousePosition(x, y);
   ShowDrawing();
 }
 
 void TLumoraNetworkFrm::DefaultMouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
   optics::DefaultMouseUp(*scene, ToButton(button), x, y);
   ShowDrawing();
+}
+
+bool TLumoraNetworkFrm::BeginCreation(const std::string& class_name) {
+  return StartCreation(*scene, class_name);
+}
+
+void TLumoraNetworkFrm::DrawSelectToolMouseDown(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  optics::DrawSelectToolMouseDown(*scene, ToButton(button), x, y);
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::DrawSelectToolMouseMove(ui::ShiftState shift, int x, int y) {
+  optics::DrawSelectToolMouseMove(*scene, (shift & ui::kLeft) != 0, x, y);
+  ShowMousePosition(x, y);
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::DrawSelectToolMouseUp(ui::MouseButton button, ui::ShiftState, int x, int y) {
+  optics::DrawSelectToolMouseUp(*scene, ToButton(button), x, y);
+  ShowDrawing();
+}
+
+void TLumoraNetworkFrm::BindMouseTool() {
+  // The handlers ask the scene which tool is bound at each event: a handler
+  // that rebinds must not replace itself while it runs.
+  ui::Image& image = DrawUintWorkAroundImage;
+  image.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (scene->BoundTool == MouseTool::Creation) {
+      DrawSelectToolMouseDown(b, s, x, y);
+    } else {
+      DefaultMouseDown(b, s, x, y);
+    }
+  };
+  image.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
+    if (scene->BoundTool == MouseTool::Creation) {
+      DrawSelectToolMouseMove(s, x, y);
+    } else {
+      DefaultMouseMove(s, x, y);
+    }
+  };
+  image.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
+    if (scene->BoundTool == MouseTool::Creation) {
+      DrawSelectToolMouseUp(b, s, x, y);
+    } else {
+      DefaultMouseUp(b, s, x, y);
+    }
+  };
 }
 
 void TLumoraNetworkFrm::N7Click() {

@@ -55,11 +55,21 @@ class TLumoraNetworkFrm : public ui::Form {
   void DefaultMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
   void DefaultMouseMove(ui::ShiftState shift, int x, int y);
   void DefaultMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  // The creation tool. No control of the player starts it: a command that
+  // offers creation calls BeginCreation with the class to draw; the release
+  // gives the mouse back to the default tool.
+  bool BeginCreation(const std::string& class_name);
+  void DrawSelectToolMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void DrawSelectToolMouseMove(ui::ShiftState shift, int x, int y);
+  void DrawSelectToolMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  // Sends the drawing's mouse events to the tool the scene has bound.
+  void BindMouseTool();
   // Shows the drawing after the scene painted it.
   void ShowDrawing();
 
  private:
   void ShowMessage(const std::string& text);
+  void ShowMousePosition(int x, int y);
 };
 
 }  // namespace optics

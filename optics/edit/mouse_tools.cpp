@@ -1,5 +1,8 @@
 #include "optics/edit/mouse_tools.h"
 
+#include <algorithm>
+
+#include "optics/scene/factory.h"
 #include "optics/tracer/tracer.h"
 
 namespace optics {
@@ -86,6 +89,68 @@ void DefaultMouseUp(OpticsScene& scene, MouseButton button, int x, int y) {
   }
   scene.DragMode = kDragNone;
   scene.MouseDown = false;
+  RetraceIfRunning(scene);
+}
+
+const std::vector<std::string>& CreatableClassNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const std::string& c : KnownClassNames()) {
+      if (c != "ImagingSystem" && c != "ReferenceFrame") n.push_back(c);
+    }
+    return n;
+  }();
+  return names;
+}
+
+bool StartCreation(OpticsScene& scene, const std::string& class_name) {
+  const std::vector<std::string>& names = CreatableClassNames();
+  if (std::find(names.begin(), names.end(), class_name) == names.end()) return false;
+  scene.PendingNode = CreateObjectByClassName(scene, class_name);
+  scene.MouseDown = false;
+  scene.CreationDragged = false;
+  scene.BoundTool = MouseTool::Creation;
+  return true;
+}
+
+void DrawSelectToolMouseDown(OpticsScene& scene, MouseButton button, int x, int y) {
+  if (button == MouseButton::Left && scene.PendingNode) {
+    scene.SelectionList.clear();
+    scene.MouseDown = true;
+    scene.CreationDragged = false;
+    scene.PendingNode->CreateBegin(x, y);
+  }
+  scene.PressPoint = At(x, y);
+}
+
+void DrawSelectToolMouseMove(OpticsScene& scene, bool left_held, int x, int y) {
+  if (!left_held || !scene.MouseDown || !scene.PendingNode) return;
+  scene.PendingNode->CreateDrag(x, y);
+  scene.CreationDragged = true;
+}
+
+void DrawSelectToolMouseUp(OpticsScene& scene, MouseButton button, int x, int y) {
+  if (button == MouseButton::Left && scene.MouseDown && scene.PendingNode) {
+    scene.MouseDown = false;
+    scene.BoundTool = MouseTool::Default;
+    if (At(x, y) == scene.PressPoint && scene.PendingNode->ClassName != "PointLampHouse") {
+      // A click makes nothing. A drag that came back to the press point has
+      // left its rubber figure in the drawing: repaint it away.
+      scene.PendingNode.reset();
+      if (!scene.CreationDragged) return;
+      scene.CreationDragged = false;
+      scene.RedrawScene();
+      RetraceIfRunning(scene);
+      return;
+    }
+    scene.CreationDragged = false;
+    scene.Objects.push_back(std::move(scene.PendingNode));
+    DrawObjectUnit& made = *scene.Objects.back();
+    scene.SelectionList.assign(1, &made);
+    made.CreateEnd(x, y);
+    scene.PushUndoSnapshot();
+  }
+  scene.RedrawScene();
   RetraceIfRunning(scene);
 }
 

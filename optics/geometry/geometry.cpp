@@ -28,7 +28,7 @@ struct LineEq {
 LineEq LineOf(const BaseDataStruct& a, const BaseDataStruct& c) {
   LineEq l;
   const double dx = static_cast<double>(c.x) - a.x;
-  if (std::fabs(dx) > 1e-6) {
+  if (std::fabs(dx) > kUprightLineTolerance) {
     l.k = (static_cast<double>(c.y) - a.y) / dx;
     l.b = a.y - l.k * a.x;
   } else {
@@ -141,9 +141,17 @@ float PointDistance(const BaseDataStruct& a, const BaseDataStruct& b) { return D
 BaseDataStruct Midpoint(float x1, float y1, float x2, float y2) { return {(x1 + x2) * 0.5f, (y1 + y2) * 0.5f}; }
 BaseDataStruct Midpoint(const BaseDataStruct& a, const BaseDataStruct& b) { return Midpoint(a.x, a.y, b.x, b.y); }
 
-BaseDataStruct PointAtAngle(float x, float y, float angle_deg, float distance) {
+Heading HeadingOf(float angle_deg) {
   const double a = angle_deg * kRad;
-  return {static_cast<float>(x + distance * std::cos(a)), static_cast<float>(y - distance * std::sin(a))};
+  return {std::cos(a), std::sin(a)};
+}
+
+BaseDataStruct PointAlong(const BaseDataStruct& p, const Heading& h, float distance) {
+  return {static_cast<float>(p.x + distance * h.cos), static_cast<float>(p.y - distance * h.sin)};
+}
+
+BaseDataStruct PointAtAngle(float x, float y, float angle_deg, float distance) {
+  return PointAlong({x, y}, HeadingOf(angle_deg), distance);
 }
 
 BaseDataStruct PointAtAngle(const BaseDataStruct& p, float angle_deg, float distance) {
@@ -307,8 +315,12 @@ DrawBaseRayDataStruct CopyRay(const DrawBaseRayDataStruct& r) {
 }
 
 DrawBaseRayDataStruct RayFromPoint(const DrawBaseRayDataStruct& r, const BaseDataStruct& p, float angle_deg) {
+  return RayFromPoint(r, p, HeadingOf(angle_deg));
+}
+
+DrawBaseRayDataStruct RayFromPoint(const DrawBaseRayDataStruct& r, const BaseDataStruct& p, const Heading& h) {
   DrawBaseRayDataStruct c = r;
-  c.start = PointAtAngle(p, angle_deg, -10);
+  c.start = PointAlong(p, h, -10);
   c.direction = p;
   SetLineFields(c);
   return c;
@@ -361,7 +373,7 @@ int DrawObjectLineDataStruct::IntersectSegment(const DrawObjectLineDataStruct& o
 }
 
 int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray, const DrawObjectLineDataStruct& s,
-                                               BaseDataStruct& out) {
+                                               BaseDataStruct& out, HitAngles* angles) {
   if (s.GeometryKind == kArc) {
     const float ray_angle = LineAngle(ray.start, ray.direction);
     const BaseDataStruct f = PerpendicularFoot(s.point1, ray.start, ray.direction);
@@ -370,11 +382,12 @@ int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray,
     const float h = static_cast<float>(std::sqrt(static_cast<double>(s.radius) * s.radius - static_cast<double>(d) * d));
     BaseDataStruct p[2] = {PointAtAngle(f, ray_angle, h), PointAtAngle(f, ray_angle, -h)};
     int side[2] = {0, 0};
+    float from_centre[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
       const bool ahead = AngleDifference(LineAngle(ray.direction, p[i]), ray_angle) < 0.5f;
-      const float from_centre = LineAngle(s.point1, p[i]);
-      if (!ahead || !OnArc(from_centre, s.k, s.b)) continue;
-      float t = from_centre - 90;
+      from_centre[i] = LineAngle(s.point1, p[i]);
+      if (!ahead || !OnArc(from_centre[i], s.k, s.b)) continue;
+      float t = from_centre[i] - 90;
       if (t < 0) t += 360;
       const float c = static_cast<float>(s.orientation);
       const DrawObjectLineDataStruct tangent = MakeLine(p[i], PointAtAngle(p[i], t, (2 - c * c) * 100));
@@ -385,6 +398,7 @@ int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray,
     if (chosen < 0) return 0;
     out = p[chosen];
     if (std::fabs(out.x - ray.direction.x) < 0.5f && std::fabs(out.y - ray.direction.y) < 0.5f) return 0;
+    if (angles) *angles = {ray_angle, from_centre[chosen]};
     return side[chosen];
   }
   BaseDataStruct p;
@@ -399,7 +413,9 @@ int DrawObjectLineDataStruct::IntersectSurface(const DrawBaseRayDataStruct& ray,
                        (static_cast<double>(p.y) - ray.direction.y) * (static_cast<double>(ray.direction.y) - ray.start.y);
   if (!(ahead > 0)) return 0;
   if (std::fabs(p.x - ray.direction.x) < 0.1f && std::fabs(p.y - ray.direction.y) < 0.1f) return 0;
-  float d = LineAngle(ray.start, ray.direction) - LineAngle(s.start, s.end);
+  const float ray_angle = LineAngle(ray.start, ray.direction), surface_angle = LineAngle(s.start, s.end);
+  if (angles) *angles = {ray_angle, surface_angle};
+  float d = ray_angle - surface_angle;
   if (d < 0) d += 360;
   return (d > 0 && d < 180) ? 1 : 2;
 }

@@ -40,6 +40,10 @@ void SetAxisOrigin(AxisOrigin& origin, int x, int y);
 int AxisToScreen(const AxisOrigin& origin, int value, int kind);
 int ScreenToAxis(const AxisOrigin& origin, int value, int kind);
 
+// A line whose ends lie closer than this in x is taken as upright, through
+// its first end, when two lines are crossed.
+inline constexpr double kUprightLineTolerance = 1e-6;
+
 // Truncation toward zero of a float coordinate, saturating (NaN gives 0).
 int Trunc(double v);
 
@@ -50,6 +54,13 @@ BaseDataStruct Midpoint(const BaseDataStruct& a, const BaseDataStruct& b);
 // (x + d cos a, y - d sin a); a negative distance goes the opposite way.
 BaseDataStruct PointAtAngle(float x, float y, float angle_deg, float distance);
 BaseDataStruct PointAtAngle(const BaseDataStruct& p, float angle_deg, float distance);
+// The cosine and sine of a direction angle, worked out once for several
+// points along it; PointAlong gives the bits PointAtAngle gives.
+struct Heading {
+  double cos = 1, sin = 0;
+};
+Heading HeadingOf(float angle_deg);
+BaseDataStruct PointAlong(const BaseDataStruct& p, const Heading& h, float distance);
 // Direction angle from point 1 to point 2, always in [0, 360).
 float DirectionAngle(float x1, float y1, float x2, float y2);
 float DirectionAngle(const BaseDataStruct& a, const BaseDataStruct& b);
@@ -107,9 +118,16 @@ struct DrawObjectLineDataStruct {
   // 0 or 1; the mode is this record's geometry kind. Mode 2 (unbounded
   // lines) writes the crossing to out; the others only answer.
   int IntersectSegment(const DrawObjectLineDataStruct& other, BaseDataStruct* out) const;
+  // Angles the intersection works out on its way to a hit, for the caller
+  // to reuse: the ray's direction angle, and a segment's direction angle or,
+  // on an arc, the direction of the hit seen from the centre.
+  struct HitAngles {
+    float ray = 0;
+    float surface = 0;
+  };
   // 0 for no hit, else the side (1 or 2) from which the ray meets the surface.
   static int IntersectSurface(const DrawBaseRayDataStruct& ray, const DrawObjectLineDataStruct& surface,
-                              BaseDataStruct& out);
+                              BaseDataStruct& out, HitAngles* angles = nullptr);
 };
 
 // Stored size of a surface record.
@@ -154,6 +172,8 @@ static_assert(kRayRecordSize == 80);
 DrawBaseRayDataStruct CopyRay(const DrawBaseRayDataStruct& r);
 // Copy of r leaving p in direction a (start 10 px behind p).
 DrawBaseRayDataStruct RayFromPoint(const DrawBaseRayDataStruct& r, const BaseDataStruct& p, float angle_deg);
+// The same with the heading of that angle.
+DrawBaseRayDataStruct RayFromPoint(const DrawBaseRayDataStruct& r, const BaseDataStruct& p, const Heading& h);
 
 struct TLinkIntersection {
   BaseDataStruct point;

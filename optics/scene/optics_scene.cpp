@@ -27,7 +27,9 @@ void OpticsScene::ResetScene() {
   Running = false;
   FreeScene();
   Page = std::make_unique<TNewPage>();
+  BoundTool = MouseTool::Default;
   MouseDown = false;
+  CreationDragged = false;
   DragMode = 0;
   PressPoint = {};
   BandCorner = {};

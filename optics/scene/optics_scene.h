@@ -37,6 +37,10 @@ void SyncHighQualityFlag(const TNewPage& page);
 constexpr size_t kDocumentHeaderSize = 120;
 using ObjectList = std::vector<ObjectPtr>;
 
+// The tool the drawing's mouse events go to: the default one (select and
+// drag), or the creation tool while PendingNode holds an object to be drawn.
+enum class MouseTool { Default, Creation };
+
 class OpticsScene {
  public:
   // The drawing has the given size (the screen's, in the player).
@@ -62,9 +66,12 @@ class OpticsScene {
   AxisOrigin axes;
 
   // Mouse-tool state.
+  MouseTool BoundTool = MouseTool::Default;
   bool MouseDown = false;
   int DragMode = 0;
   BaseDataStruct PressPoint, BandCorner;
+  // The pending object has drawn its rubber figure since the press.
+  bool CreationDragged = false;
 
   // Empties everything and makes a new page (does not repaint).
   void ResetScene();

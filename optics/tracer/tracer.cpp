@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numeric>
 #include <optional>
 
 #include "optics/draw/gdi_plus_canvas.h"
+#include "optics/tracer/surface_index.h"
 
 namespace optics {
 
@@ -24,6 +24,10 @@ float Wrap(double a) {
 }
 
 bool Finite(const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool SameBits(const BaseDataStruct& a, const BaseDataStruct& b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 // The direction of the ray leaving a thin lens at hit, or nothing.
 std::optional<float> LensDirection(const DrawBaseRayDataStruct& ray, const DrawObjectLineDataStruct& lens,
@@ -103,9 +107,34 @@ void DrawImage(const std::vector<DrawBaseRayDataStruct>& rays, size_t first, Tra
   out.ObjectImage(*a, *b, IsReal(*group[0], *a), group[0]->line_width);
 }
 
-void Arrow(TraceOutput& out, const BaseDataStruct& m, float angle, const DrawBaseRayDataStruct& ray) {
-  out.ArrowStroke(m, PointAtAngle(m, angle + 150, 10), ray);
-  out.ArrowStroke(m, PointAtAngle(m, angle - 150, 10), ray);
+// The heading of the angle asked last, kept: the bands of a beam travel
+// together, meet the same surface at the same point and ask the same
+// angles one after the other.
+class HeadingMemo {
+ public:
+  const Heading& Of(float angle_deg) {
+    const uint32_t bits = std::bit_cast<uint32_t>(angle_deg);
+    if (!valid_ || bits != bits_) {
+      heading_ = HeadingOf(angle_deg);
+      bits_ = bits;
+      valid_ = true;
+    }
+    return heading_;
+  }
+
+ private:
+  bool valid_ = false;
+  uint32_t bits_ = 0;
+  Heading heading_;
+};
+
+struct Headings {
+  HeadingMemo arrow_left, arrow_right, normal, leaving;
+};
+
+void Arrow(TraceOutput& out, const BaseDataStruct& m, float angle, const DrawBaseRayDataStruct& ray, Headings& h) {
+  out.ArrowStroke(m, PointAlong(m, h.arrow_left.Of(angle + 150), 10), ray);
+  out.ArrowStroke(m, PointAlong(m, h.arrow_right.Of(angle - 150), 10), ray);
 }
 
 }  // namespace
@@ -123,8 +152,11 @@ void CollectRays(OpticsScene& scene) {
 namespace {
 
 void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-                      const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
+                      const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+                      HitSearch search) {
   std::vector<DrawBaseRayDataStruct> next;
+  const SurfaceIndex index(surfaces);
+  Headings headings;
   for (; !rays.empty() && depth > 0; --depth) {
     if (surfaces.empty()) {
       for (const DrawBaseRayDataStruct& r : rays) {
@@ -133,50 +165,46 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
       return;
     }
     next.clear();
+    // The hit depends on the ray's start and direction point only: bands of
+    // a beam that travel together share it.
+    BaseDataStruct asked_start, asked_direction;
+    SurfaceHit found;
+    bool asked = false;
     for (DrawBaseRayDataStruct& ray : rays) {
       // The nearest hit; of equal distances the first surface wins.
-      const DrawObjectLineDataStruct* surface = nullptr;
-      BaseDataStruct hit;
-      int side = 0;
-      float best = 0;
-      for (const DrawObjectLineDataStruct& s : surfaces) {
-        BaseDataStruct p;
-        const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p);
-        if (sd == 0 || !Finite(p)) continue;
-        const float d = PointDistance(ray.direction, p);
-        if (surface == nullptr || d < best) {
-          surface = &s;
-          hit = p;
-          side = sd;
-          best = d;
-        }
+      if (!asked || !SameBits(ray.start, asked_start) || !SameBits(ray.direction, asked_direction)) {
+        found = search == HitSearch::Bounded ? index.Nearest(ray) : NearestByScan(surfaces, ray);
+        asked_start = ray.start;
+        asked_direction = ray.direction;
+        asked = true;
       }
+      const DrawObjectLineDataStruct* surface = found.surface;
+      const BaseDataStruct hit = found.point;
+      const int side = found.side;
       if (surface == nullptr) {
         const BaseDataStruct e = PointAtAngle(ray.direction, ray.angle, kFreeRayLength);
         out.RaySegment(ray.direction, e, ray);
         const float a = LineAngle(ray.direction, e);
-        Arrow(out, PointAtAngle(ray.direction, a, 50), a, ray);
+        Arrow(out, PointAtAngle(ray.direction, a, 50), a, ray, headings);
         continue;
       }
       const DrawObjectLineDataStruct& s = *surface;
       float surface_angle;
       float centre_angle = 0;
+      // The intersection has worked out the angles at the hit already.
       if (s.GeometryKind == kArc) {
-        centre_angle = LineAngle(s.point1, hit);
+        centre_angle = found.angles.surface;
         surface_angle = Wrap(s.orientation == 2 ? centre_angle + 90.0 : centre_angle - 90.0);
       } else {
-        surface_angle = LineAngle(s.start, s.end);
+        surface_angle = found.angles.surface;
       }
-      const float r = LineAngle(ray.start, ray.direction);
+      const float r = found.angles.ray;
       const float mirror = Wrap(2.0 * surface_angle - r);
       out.RaySegment(ray.direction, hit, ray);
-      Arrow(out, Midpoint(ray.direction, hit), r, ray);
+      Arrow(out, Midpoint(ray.direction, hit), r, ray, headings);
       if (page.DrawNormals) {
-        if (s.GeometryKind == kArc) {
-          out.Normal(PointAtAngle(hit, centre_angle, 70), PointAtAngle(hit, centre_angle, -70));
-        } else {
-          out.Normal(PointAtAngle(hit, surface_angle + 90, 70), PointAtAngle(hit, surface_angle + 90, -70));
-        }
+        const Heading& normal = headings.normal.Of(s.GeometryKind == kArc ? centre_angle : surface_angle + 90);
+        out.Normal(PointAlong(hit, normal, 70), PointAlong(hit, normal, -70));
       }
       std::optional<float> n;
       bool keep_tracking = true;
@@ -216,9 +244,10 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
         n = LensDirection(ray, s, hit);
       }
       if (!n || !std::isfinite(*n)) continue;
-      if (page.DrawExtensionLines) out.Extension(hit, PointAtAngle(hit, *n, -500));
+      const Heading& leaving = headings.leaving.Of(*n);
+      if (page.DrawExtensionLines) out.Extension(hit, PointAlong(hit, leaving, -500));
       if (!keep_tracking) ray.source_kind = 0;
-      DrawBaseRayDataStruct child = RayFromPoint(ray, hit, *n);
+      DrawBaseRayDataStruct child = RayFromPoint(ray, hit, leaving);
       if (ray.source_kind > 0) child.last_serial = s.serial;
       next.push_back(std::move(child));
     }
@@ -232,36 +261,44 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
 }  // namespace
 
 void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out) {
-  TraceGenerations(page, std::move(rays), surfaces, depth, out);
+               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+               HitSearch search) {
+  TraceGenerations(page, std::move(rays), surfaces, depth, out, search);
   out.Flush();
 }
 
-void TraceScene(OpticsScene& scene, TraceOutput& out, int depth) {
+void TraceScene(OpticsScene& scene, TraceOutput& out, int depth, HitSearch search) {
   CollectSurfaces(scene);
   CollectRays(scene);
-  TraceRays(*scene.Page, scene.RayList, scene.SurfaceList, depth, out);
+  TraceRays(*scene.Page, scene.RayList, scene.SurfaceList, depth, out, search);
 }
 
 // --- CanvasTraceOutput -------------------------------------------------------------
 
 CanvasTraceOutput::CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page, Mode mode)
-    : canvas_(canvas), page_(page), mode_(mode), saved_pen_(canvas.pen), saved_brush_(canvas.brush) {}
+    : canvas_(canvas), page_(page), mode_(mode), saved_pen_(canvas.pen), saved_brush_(canvas.brush),
+      buf_(std::move(Spare())) {}
 
-size_t CanvasTraceOutput::PendingHash::operator()(const Pending& k) const {
-  uint64_t h = static_cast<uint32_t>(k.x1);
-  for (uint64_t v : {static_cast<uint32_t>(k.y1), static_cast<uint32_t>(k.x2), static_cast<uint32_t>(k.y2),
-                     static_cast<uint32_t>(k.color), static_cast<uint32_t>(k.width),
-                     static_cast<uint32_t>(k.kind)}) {
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-  }
-  return static_cast<size_t>(h ^ (h >> 29));
+CanvasTraceOutput::Buffers& CanvasTraceOutput::Spare() {
+  thread_local Buffers spare;
+  return spare;
+}
+
+uint32_t CanvasTraceOutput::Hash(const Pending& k) {
+  auto pair = [](int32_t a, int32_t b) { return uint64_t{static_cast<uint32_t>(a)} | uint64_t{static_cast<uint32_t>(b)} << 32; };
+  const uint64_t style = pair(static_cast<int32_t>(k.color), k.width) ^ uint64_t{static_cast<uint8_t>(k.kind)} << 61;
+  uint64_t h = pair(k.x1, k.y1) * 0x9E3779B97F4A7C15ull ^ pair(k.x2, k.y2) * 0xC2B2AE3D27D4EB4Full ^
+               style * 0x165667B19E3779F9ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 CanvasTraceOutput::~CanvasTraceOutput() {
   Flush();
   canvas_.pen = saved_pen_;
   canvas_.brush = saved_brush_;
+  Spare() = std::move(buf_);
 }
 
 void CanvasTraceOutput::Queue(const Pending& p) {
@@ -269,25 +306,88 @@ void CanvasTraceOutput::Queue(const Pending& p) {
     Draw(p);
     return;
   }
-  const auto [it, added] = slot_.try_emplace(p, pending_.size());
-  if (added) {
-    pending_.push_back(p);
-    last_.push_back(sequence_);
-  } else {
-    last_[it->second] = sequence_;
-  }
-  ++sequence_;
+  // Positions are 32-bit: a run this long is drawn before it overflows them.
+  if (buf_.queued.size() >= (size_t{1} << 30)) Flush();
+  buf_.queued.push_back(p);
+  buf_.hashes.push_back(Hash(p));
 }
 
 void CanvasTraceOutput::Flush() {
-  if (pending_.empty()) return;
-  std::vector<size_t> order(pending_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return last_[a] < last_[b]; });
-  for (size_t i : order) Draw(pending_[i]);
-  pending_.clear();
-  last_.clear();
-  slot_.clear();
+  const std::vector<Pending>& queued = buf_.queued;
+  const std::vector<uint32_t>& hashes = buf_.hashes;
+  const size_t n = queued.size();
+  if (n == 0) return;
+  // Kept at most half full, so probes stay short. Flush numbers start at 1
+  // on an emptied table: 0 never marks a slot in use.
+  std::vector<uint64_t>& table = buf_.table;
+  if (table.size() < 2 * n || buf_.flushes == UINT16_MAX) {
+    size_t size = std::max<size_t>(1024, table.size());
+    while (size < 2 * n) size *= 2;
+    table.assign(size, 0);
+    buf_.flushes = 0;
+  }
+  const uint64_t flush = ++buf_.flushes;
+  const size_t mask = table.size() - 1;
+  std::vector<uint32_t>& first = buf_.first;
+  std::vector<uint32_t>& last = buf_.last;
+  first.resize(n);
+  last.resize(n);
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
+    const uint32_t hash = hashes[i];
+    const uint64_t mark = flush << 48 | uint64_t{hash >> 16} << 32;
+    size_t at = hash & mask;
+    for (;;) {
+      const uint64_t entry = table[at];
+      if (entry >> 48 != flush) {
+        table[at] = mark | i;
+        first[i] = static_cast<uint32_t>(i);
+        break;
+      }
+      const uint32_t f = static_cast<uint32_t>(entry);
+      if ((entry & ~uint64_t{UINT32_MAX}) == mark && queued[f] == queued[i]) {
+        first[i] = f;
+        break;
+      }
+      at = (at + 1) & mask;
+    }
+    last[first[i]] = static_cast<uint32_t>(i);
+  }
+  // Each distinct stroke where it last occurred: in the order of last
+  // occurrences.
+  for (size_t i = 0; i < n; ++i) {
+    if (last[first[i]] == i) Emit(queued[i]);
+  }
+  EndMergeRun();
+  buf_.queued.clear();
+  buf_.hashes.clear();
+}
+
+void CanvasTraceOutput::Emit(const Pending& p) {
+  if (p.kind != Kind::Merge) {
+    EndMergeRun();
+    Draw(p);
+    return;
+  }
+  // A run of merging strokes is searched back only so far: one that is not
+  // joined to its twin is drawn on its own, which leaves the same pixels.
+  constexpr size_t kLookBack = 32;
+  std::vector<Pending>& run = buf_.merge_run;
+  const size_t from = run.size() > kLookBack ? run.size() - kLookBack : 0;
+  for (size_t i = run.size(); i-- > from;) {
+    Pending& q = run[i];
+    if (q.x1 == p.x1 && q.y1 == p.y1 && q.x2 == p.x2 && q.y2 == p.y2 && q.width == p.width) {
+      q.color = gfx::ColorToRgb(q.color) | gfx::ColorToRgb(p.color);
+      return;
+    }
+  }
+  run.push_back(p);
+}
+
+void CanvasTraceOutput::EndMergeRun() {
+  for (const Pending& p : buf_.merge_run) Draw(p);
+  buf_.merge_run.clear();
 }
 
 void CanvasTraceOutput::Draw(const Pending& p) {

@@ -7,7 +7,6 @@
 // marked. What is drawn goes to a TraceOutput, so one trace can paint the
 // window, fill a segment log for tools and tests, or both.
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -37,12 +36,19 @@ inline constexpr gfx::Color kVirtualImageColor = 0x969696;
 inline constexpr int kTraceDepth = 500;
 inline constexpr float kFreeRayLength = 1000;
 
+// How a ray's nearest surface is found: through the surfaces' bounding
+// boxes, or by testing every surface (the plain search the other must
+// match: the same hits in the same order, bit for bit).
+enum class HitSearch { Bounded, EverySurface };
+
 void CollectSurfaces(OpticsScene& scene);
 void CollectRays(OpticsScene& scene);
 void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out);
+               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+               HitSearch search = HitSearch::Bounded);
 // Collect and trace the scene with depth 500.
-void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth);
+void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth,
+                HitSearch search = HitSearch::Bounded);
 
 // Paints on a canvas with the page's pens, smoothly when the page asks for
 // high quality (merging rays never).
@@ -55,6 +61,11 @@ void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth);
 // strokes after it are OR-ed, which repeats leave alone). A smooth stroke
 // drawn again on itself would darken its soft edges with every bounce until
 // they look jagged; held back, it keeps the edges of one smooth stroke.
+//
+// Merging strokes drawn one after another may be OR-ed in any order, so
+// those among them on the same pixels (the bands of a seven-colour beam
+// share their path until glass parts them) are drawn once in their colours
+// OR-ed together.
 class CanvasTraceOutput : public TraceOutput {
  public:
   enum class Mode { Coalesce, Immediate };  // Immediate draws each stroke as it comes (the reference)
@@ -79,11 +90,12 @@ class CanvasTraceOutput : public TraceOutput {
     Kind kind;
     friend bool operator==(const Pending&, const Pending&) = default;
   };
-  struct PendingHash {
-    size_t operator()(const Pending& k) const;
-  };
+  static uint32_t Hash(const Pending& p);
   void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
   void Queue(const Pending& p);
+  // Sends a stroke on in drawing order: merging strokes gather in the run.
+  void Emit(const Pending& p);
+  void EndMergeRun();
   void Draw(const Pending& p);
   void ImageText(const BaseDataStruct& p, const std::string& text, gfx::Color color);
   void PlainLine(const BaseDataStruct& a, const BaseDataStruct& b);
@@ -94,12 +106,24 @@ class CanvasTraceOutput : public TraceOutput {
   Mode mode_;
   gfx::Pen saved_pen_;
   gfx::Brush saved_brush_;
-  // The distinct strokes of the run, each with the number of its last
-  // occurrence; a repeat costs a lookup, not a slot.
-  std::vector<Pending> pending_;
-  std::vector<uint64_t> last_;
-  std::unordered_map<Pending, size_t, PendingHash> slot_;
-  uint64_t sequence_ = 0;
+  // The strokes of the run as they came, with their hashes. Flush finds the
+  // repeats through table, all at once, so the table's slots are fetched
+  // ahead instead of waited for one by one. A slot holds the flush's number,
+  // 16 bits of the stroke's hash and the position of its first occurrence;
+  // a slot of an earlier flush counts as empty, so nothing is cleared. Kept
+  // from one trace to the next, a re-trace neither grows them nor rehashes.
+  struct Buffers {
+    std::vector<Pending> queued;
+    std::vector<uint32_t> hashes;
+    std::vector<uint32_t> first;  // per stroke: the position of its first occurrence
+    std::vector<uint32_t> last;   // per first occurrence: the position of the last
+    std::vector<uint64_t> table;
+    uint16_t flushes = 0;
+    // Merging strokes drawn in a row, their colours OR-ed per path.
+    std::vector<Pending> merge_run;
+  };
+  static Buffers& Spare();
+  Buffers buf_;
 };
 
 // Records what a trace draws.

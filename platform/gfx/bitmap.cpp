@@ -8,6 +8,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/qt_access.h"
+#include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/raster.h"
 #include "platform/io/files.h"
 
@@ -39,17 +40,13 @@ QImage NewImage(int w, int h, int bits) {
   return img;
 }
 
-// Pixel-by-pixel conversion through colour values, so 16-bit channels expand
-// and truncate the same way as the row access does.
+// Conversion as if through colour values pixel by pixel, so 16-bit channels
+// expand and truncate the same way as the row access does.
 QImage Convert(const QImage& src, int from_bits, int to_bits) {
   if (src.isNull()) return QImage();
   QImage dst = NewImage(src.width(), src.height(), to_bits);
   for (int y = 0; y < src.height(); ++y) {
-    const uint8_t* in = src.constScanLine(y);
-    uint8_t* out = dst.scanLine(y);
-    for (int x = 0; x < src.width(); ++x) {
-      raster::WritePixel(out, to_bits, x, raster::ReadPixel(in, from_bits, x));
-    }
+    raster::CopyPixelRun(src.constScanLine(y), from_bits, dst.scanLine(y), to_bits, src.width());
   }
   return dst;
 }

@@ -12,6 +12,8 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/qt_access.h"
+#include "platform/gfx/pixel_rows.h"
+#include "platform/gfx/polygon_rows.h"
 #include "platform/gfx/raster.h"
 
 namespace gfx {
@@ -83,7 +85,6 @@ struct Canvas::Impl {
   QPainter painter;
   raster::SpanSet fill;
   raster::SpanSet outline;
-  std::vector<std::pair<double, int>> scratch;
   std::vector<int> columns;
 
   // Font cache: the QFont and metrics of the last font used.
@@ -271,9 +272,8 @@ void Canvas::Polygon(std::span<const Point> points) {
       bottom = std::max(bottom, p.y);
     }
     impl_->fill.Clear();
-    for (int y = std::max(top, t.clip.top); y < std::min(bottom, t.clip.bottom); ++y) {
-      raster::PolygonRow(points, FillMode::Alternate, y, impl_->scratch, impl_->fill);
-    }
+    raster::PolygonRows(points, FillMode::Alternate, std::max(top, t.clip.top), std::min(bottom, t.clip.bottom),
+                        impl_->fill);
     ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
                raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
@@ -602,17 +602,24 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
   const int64_t j_last = std::min<int64_t>(adh, dst.clip.bottom - dy0) - 1;
   if (i_first > i_last || j_first > j_last) return;
   const bool same_format = src_bits == dst.bits;
-  // Unscaled copies in one format are straight row copies of the part that
-  // lies inside the source.
-  if (same_format && !keyed && adw == asw && adh == ash && !mirror_x && !mirror_y) {
+  // Unscaled copies go row by row over the part that lies inside the
+  // source: straight copies in one format, runs converted (and keyed) else.
+  if (adw == asw && adh == ash && !mirror_x && !mirror_y) {
     const int64_t a = std::max(i_first, -sx0), b = std::min(i_last, int64_t{src.width()} - 1 - sx0);
-    const int bpp = dst.bits / 8;
+    const int bpp = dst.bits / 8, src_bpp = src_bits / 8;
+    const int count = static_cast<int>(b - a + 1);
     for (int64_t j = j_first; j <= j_last && a <= b; ++j) {
       const int64_t sy = sy0 + j;
       if (sy < 0 || sy >= src.height()) continue;
-      std::memcpy(dst.Row(static_cast<int>(dy0 + j)) + (dx0 + a) * bpp,
-                  src.constScanLine(static_cast<int>(sy)) + (sx0 + a) * bpp,
-                  static_cast<size_t>((b - a + 1) * bpp));
+      uint8_t* out = dst.Row(static_cast<int>(dy0 + j)) + (dx0 + a) * bpp;
+      const uint8_t* in = src.constScanLine(static_cast<int>(sy)) + (sx0 + a) * src_bpp;
+      if (keyed) {
+        raster::CopyPixelRunKeyed(in, src_bits, out, dst.bits, count, key);
+      } else if (same_format) {
+        std::memcpy(out, in, static_cast<size_t>(count) * static_cast<size_t>(bpp));
+      } else {
+        raster::CopyPixelRun(in, src_bits, out, dst.bits, count);
+      }
     }
     return;
   }

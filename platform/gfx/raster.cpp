@@ -351,9 +351,17 @@ void PolygonRow(std::span<const Point> points, FillMode mode, int y,
     } else {
       continue;
     }
-    const double x = p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
-    scratch.emplace_back(x, dir);
+    scratch.emplace_back(EdgeCrossing(p, q, yc), dir);
   }
+  SpansFromCrossings(scratch, mode, y, out);
+}
+
+double EdgeCrossing(const Point& p, const Point& q, double yc) {
+  return p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+}
+
+void SpansFromCrossings(std::vector<std::pair<double, int>>& crossings, FillMode mode, int y, SpanSet& out) {
+  std::vector<std::pair<double, int>>& scratch = crossings;
   std::sort(scratch.begin(), scratch.end());
   auto emit = [&](double xa, double xb) {
     // Pixels whose centres lie in [xa, xb).

@@ -124,5 +124,10 @@ void EllipseRing(const EllipseBox& outer, const EllipseBox& inner, int top, int 
 // scratch is reused between calls.
 void PolygonRow(std::span<const Point> points, FillMode mode, int y,
                 std::vector<std::pair<double, int>>& scratch, SpanSet& out);
+// Where the edge from p to q crosses the line y = yc.
+double EdgeCrossing(const Point& p, const Point& q, double yc);
+// The spans of row y from its edge crossings (x, direction), in any order;
+// the crossings are sorted in place.
+void SpansFromCrossings(std::vector<std::pair<double, int>>& crossings, FillMode mode, int y, SpanSet& out);
 
 }  // namespace gfx::raster

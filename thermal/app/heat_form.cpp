@@ -6,6 +6,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scroll_box.h"
+#include "thermal/document/experiment_file.h"
 #include "thermal/document/reader.h"
 
 namespace thermal {
@@ -105,6 +106,9 @@ TForm1::TForm1() {
   SetButton(SpeedButton21, 63, Glyph::Run, "运行");
   SetButton(SpeedButton22, 93, Glyph::Stop, "停止");
   SetButton(SpeedButton25, 123, Glyph::Pause, "暂停");
+  // A button of its own group, so that it can stay down while the run waits.
+  SpeedButton25.SetGroupIndex(25);
+  SpeedButton25.SetAllowAllUp(true);
   SpeedButton26.SetHint("模拟显示压强");
   SpeedButton26.SetFlat(true);
   SpeedButton26.Hide();
@@ -212,8 +216,9 @@ void TForm1::ShowText(const std::string& text, const std::string& caption) {
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
-  const std::optional<std::vector<uint8_t>> program = io::ReadFile(io::OwnExecutable());
-  if (!program) {
+  // The payload alone is read, and only once its size is known to be sane.
+  const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
+  if (file.status == ExperimentFile::Status::kCannotOpen) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
     Close();
     return;
@@ -227,12 +232,13 @@ void TForm1::FormShow() {
     return;
   }
   picture_root_ = folder;
-  unpacked_ = UnpackPayload(*program, folder);
-  if (!unpacked_.ok) {
-    ShowText(unpacked_.error, "提示");
+  OpenedExperiment opened = OpenExperiment(file, folder, folder, *manager, variable_names);
+  unpacked_ = std::move(opened.unpacked);
+  if (!opened.refusal.empty()) {
+    ShowText(opened.refusal, "提示");
     return;
   }
-  const ReadResult r = LoadFromFile(*manager, unpacked_.document, PictureSource(folder), variable_names);
+  const ReadResult& r = opened.read;
   for (const ReadMessage& m : r.messages) sys::Ui().MessageBox(m.text, m.caption, sys::Buttons::Ok, m.icon);
   if (!r.error.empty()) {
     if (ui::Application* app = ui::Application::Instance()) {
@@ -259,6 +265,7 @@ void TForm1::Repaint() {
 void TForm1::SyncRunState() {
   Timer1.SetEnabled(control->timer_enabled);
   SpeedButton21.SetEnabled(control->run_enabled);
+  SpeedButton25.SetDown(control->Paused());
 }
 
 void TForm1::SpeedButton21Click() {

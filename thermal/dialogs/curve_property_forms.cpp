@@ -182,18 +182,24 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   int y = 6;
   for (Row& r : rows) {
     PlaceLabel(r.name, r.name_caption, x0, y + 3);
-    r.edit.SetBounds(x0 + 36, y, 104, 22);
-    PlaceLabel(r.unit, r.unit_caption, x0 + 143, y + 3);
-    PlaceButton(r.define, "...", x0 + 158, y, 18, 22);
+    // Narrower fields leave the unit and the whole "..." button inside the
+    // dialog's fixed width.
+    r.edit.SetBounds(x0 + 36, y, 86, 22);
+    PlaceLabel(r.unit, r.unit_caption, x0 + 125, y + 3);
+    PlaceButton(r.define, "...", x0 + 150, y, 24, 22);
     r.define.SetHint("定义变量");
     r.define.SetEnabled(false);
     const int code = r.code;
     r.define.on_click = [this, code] { DefineVariable(code); };
     y += 24;
   }
-  Edit1.on_change = [this] { ShowText(Edit1, model.FieldEdited(PropertyDialog::kPressure, Edit1.Text())); };
+  Edit1.on_change = [this] {
+    ShowText(Edit1, model.FieldEdited(PropertyDialog::kPressure, Edit1.Text()));
+    Label11.SetCaption(model.message);
+  };
   Edit2.on_change = [this] {
     ShowText(Edit2, model.FieldEdited(PropertyDialog::kTemperature, Edit2.Text()));
+    Label11.SetCaption(model.message);
   };
   GroupBox1.SetCaption("温度控制 ");
   GroupBox1.SetBounds(x0, 78, 176, 64);
@@ -202,7 +208,10 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   PlaceLabel(Label7, "目的温度=", 10, 41);
   Edit4.SetBounds(76, 38, 76, 22);
   PlaceLabel(Label8, "K", 156, 41);
-  Edit4.on_change = [this] { ShowText(Edit4, model.FieldEdited(PropertyDialog::kTarget, Edit4.Text())); };
+  Edit4.on_change = [this] {
+    ShowText(Edit4, model.FieldEdited(PropertyDialog::kTarget, Edit4.Text()));
+    Label11.SetCaption(model.message);
+  };
   GroupBox2.SetCaption("活塞上的作用力");
   GroupBox2.SetBounds(x0, 144, 176, 88);
   PlaceChoice(RadioButton1, "向内", 10, 18, 64, [this] { model.InwardClicked(); });
@@ -216,6 +225,12 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
     ShowText(Edit5, model.FieldEdited(PropertyDialog::kForce, Edit5.Text()));
     Image1.Invalidate();
   };
+  // Where the force group would be: a typed value only goes untaken while a
+  // gas is picked, and then the group is hidden.
+  Label11.SetBounds(x0 + 2, 148, 174, 40);
+  gfx::Font warning = Label11.Font();
+  warning.color = gfx::clRed;
+  Label11.SetFont(warning);
   PlaceButton(SpeedButton1, "确 认", x0 + 6, 236, 76, 24);
   PlaceButton(SpeedButton5, "取 消", x0 + 94, 236, 76, 24);
   SpeedButton1.on_click = [this] { SetModalResult(ui::kMrOk); };
@@ -262,6 +277,7 @@ void TForm8::Push() {
   RadioButton1.SetChecked(model.inward);
   RadioButton2.SetChecked(model.outward);
   CheckBox1.SetChecked(model.no_force);
+  Label11.SetCaption(model.message);
   Image1.SetBounds(0, 0, model.preview.Width(), model.preview.Height());
   ScrollBox1.SetContentSize(model.preview.Width(), model.preview.Height());
   Image1.Invalidate();

@@ -16,17 +16,12 @@ std::string General(double v) { return text::FormatGeneral(v, 15); }
 
 std::string Scientific(double v) {
   if (!std::isfinite(v)) return General(v);
-  std::string t = text::CFormat("%.5e", v);  // "2.00000e+05"
-  const size_t e = t.find('e');
-  if (e == std::string::npos || e + 2 >= t.size()) return t;
-  std::string digits = t.substr(e + 2);
-  while (digits.size() < 3) digits.insert(digits.begin(), '0');
-  std::string mantissa = t.substr(0, e);
+  std::string t = text::CFormat("%.5e", v);  // "6.75500e+04"
   if (text::DecimalSeparator() != '.') {
-    const size_t dot = mantissa.find('.');
-    if (dot != std::string::npos) mantissa[dot] = text::DecimalSeparator();
+    const size_t dot = t.find('.');
+    if (dot != std::string::npos) t[dot] = text::DecimalSeparator();
   }
-  return mantissa + "E" + t[e + 1] + digits;
+  return t;
 }
 
 bool ParseSingle(const std::string& text, float& out) {

@@ -14,7 +14,7 @@ void Inform(const std::string& text);
 // The general format with up to 15 significant digits.
 std::string General(double v);
 
-// "%.5e" as the platform wrote it: "2.00000E+005".
+// The fields' "%.5e": "2.00000e+05".
 std::string Scientific(double v);
 
 // A field's number that a 4-byte float holds; false for any other text.

@@ -90,6 +90,7 @@ class TForm8 : public ui::Form {
   ui::GroupBox GroupBox2{*this};
   ui::RadioButton RadioButton1{GroupBox2}, RadioButton2{GroupBox2};
   ui::Label Label9{GroupBox2}, Label10{GroupBox2};
+  ui::Label Label11{*this};  // why a typed value was not taken
   ui::Edit Edit5{GroupBox2};
   ui::CheckBox CheckBox1{GroupBox2};
   ui::SpeedButton SpeedButton1{*this};

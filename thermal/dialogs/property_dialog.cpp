@@ -29,6 +29,7 @@ void PropertyDialog::Redraw() {
 }
 
 void PropertyDialog::Show() {
+  message.clear();
   field_text.fill("0");
   field_enabled.fill(false);
   variable_buttons_enabled = false;
@@ -76,6 +77,7 @@ void PropertyDialog::Show() {
 }
 
 bool PropertyDialog::MouseDown(bool right, int x, int y) {
+  message.clear();
   picked_force = {};
   field_text[kForce] = "0";
   if (!vessel) return false;
@@ -149,6 +151,16 @@ std::string PropertyDialog::FieldEdited(int field, const std::string& typed) {
   volatile float shifted = v + 1.0f;
   const float value = shifted - 1.0f;
   field_text[k] = typed;
+  message.clear();
+  // The equation of state divides by the temperature and gives the amount
+  // from the pressure: a gas at no pressure or at absolute zero (or below)
+  // is no gas. Such a value stays in the field, untaken, with the reason.
+  if (field != kForce && !(value > 0)) {
+    message = field == kPressure      ? "压强必须大于 0 Pa\n这个值没有采用"
+              : field == kTemperature ? "温度必须高于 0 K\n这个值没有采用"
+                                      : "目的温度必须高于 0 K\n这个值没有采用";
+    return typed;
+  }
   if (field == kForce) {
     picked_force.force = value;
     vessel->ApplyForce(picked_force);

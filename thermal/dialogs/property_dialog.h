@@ -36,6 +36,8 @@ class PropertyDialog {
   gfx::Bitmap preview;
   GasState picked_gas;
   PistonForce picked_force;
+  // Why the value last typed was not taken, or empty.
+  std::string message;
 
   // Opening: backups taken, the vessel moved into the preview and drawn.
   void Show();
@@ -43,7 +45,8 @@ class PropertyDialog {
   // press on a piston of a cylinder).
   bool MouseDown(bool right, int x, int y);
   // The user's typing into Edit1, Edit2, Edit4 or Edit5; a text that no
-  // 4-byte float holds brings back the value. Answers what the field shows.
+  // 4-byte float holds brings back the value, a pressure or temperature not
+  // above 0 is left untaken with a message. Answers what the field shows.
   std::string FieldEdited(int field, const std::string& typed);
   // The user's ticks.
   void InwardClicked();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace thermal {
 
@@ -18,11 +22,48 @@ constexpr gfx::Color kArrow = gfx::Rgb(220, 30, 30);
 // Pictures larger than this are not drawn: no scene needs them.
 constexpr int kMaxSide = 8192;
 
+// Made in its final format: a new picture starts white.
 gfx::Bitmap Blank(int w, int h, gfx::Color fill) {
-  gfx::Bitmap b(w, h);
+  gfx::Bitmap b;
   b.SetPixelFormat(24);
-  b.Fill(fill);
+  b.SetSize(w, h);
+  if (fill != gfx::clWhite) b.Fill(fill);
   return b;
+}
+
+// Pictures once drawn, for the next piston or document that asks for the
+// same: a copy shares the pixels until it is written to, so the pistons of
+// a scene, and a document read again and again, cost no drawing.
+class Drawn {
+ public:
+  template <class Make>
+  std::optional<gfx::Bitmap> Get(const std::string& key, Make make) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto it = kept_.find(key); it != kept_.end()) return it->second;
+    std::optional<gfx::Bitmap> made = make();
+    if (!made) return made;
+    const int64_t pixels = int64_t{made->Width()} * made->Height();
+    if (pixels_ + pixels > kMaxPixels) {
+      kept_.clear();
+      pixels_ = 0;
+    }
+    if (pixels <= kMaxPixels) {
+      kept_.emplace(key, *made);
+      pixels_ += pixels;
+    }
+    return made;
+  }
+
+ private:
+  static constexpr int64_t kMaxPixels = 4'000'000;
+  std::mutex mutex_;
+  std::map<std::string, gfx::Bitmap> kept_;
+  int64_t pixels_ = 0;
+};
+
+Drawn& Kept() {
+  static Drawn kept;
+  return kept;
 }
 
 void FillBox(gfx::Bitmap& b, int left, int top, int right, int bottom, gfx::Color c) {
@@ -68,9 +109,8 @@ gfx::Bitmap Arrow(int dx, int dy) {
   return b;
 }
 
-}  // namespace
 
-std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name) {
+std::optional<gfx::Bitmap> DrawStock(const std::string& name) {
   if (name == "piston_hori") return Bar(175, 10, false);
   if (name == "piston_vert") return Bar(175, 10, true);
   if (name == "arrow_up") return Arrow(0, -1);
@@ -82,15 +122,47 @@ std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2) {
-  if (name != "cylinder") return std::nullopt;
+
+// The length of a built-in cylinder between those ends, 0 when there is none.
+int CylinderLength(const std::string& name, int x1, int y1, int x2, int y2) {
+  if (name != "cylinder") return 0;
   const bool upright = x1 == x2;
-  if (!upright && y1 != y2) return std::nullopt;
+  if (!upright && y1 != y2) return 0;
   const int64_t span = upright ? std::llabs(int64_t{y2} - y1) : std::llabs(int64_t{x2} - x1);
-  if (span < 40 || span > kMaxSide) return std::nullopt;
-  const int length = static_cast<int>(span), across = 175 + 2 * 16;
+  if (span < 40 || span > kMaxSide) return 0;
+  return static_cast<int>(span);
+}
+
+constexpr int kCylinderAcross = 175 + 2 * 16;
+
+// The picture size of a built-in glass vessel for that outline, or nothing.
+std::optional<std::pair<int, int>> GlassSize(const std::string& name, const std::vector<Slice>& outline) {
+  const bool mercury = !name.empty() && name[0] == 'M';
+  const std::string glass = mercury ? name.substr(1) : name;
+  if (glass != "tube" && glass != "tube_closed_start" && glass != "tube_closed_end" && glass != "tube_closed")
+    return std::nullopt;
+  if (outline.empty()) return std::nullopt;
+  int max_x = 0, max_y = 0;
+  for (const Slice& s : outline) {
+    max_x = std::max({max_x, s.xa, s.xb});
+    max_y = std::max({max_y, s.ya, s.yb});
+  }
+  if (max_x > kMaxSide || max_y > kMaxSide) return std::nullopt;
+  return std::pair{max_x + 8, max_y + 8};
+}
+
+}  // namespace
+
+int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int y2) {
+  return int64_t{CylinderLength(name, x1, y1, x2, y2)} * kCylinderAcross;
+}
+
+
+namespace {
+
+std::optional<gfx::Bitmap> DrawCylinder(int length, bool upright, bool mouth_first) {
+  const int across = kCylinderAcross;
   // Laid out with the mouth at the top, then turned to the ends' way.
-  const bool mouth_first = upright ? y1 < y2 : x1 < x2;  // end 1 at the smaller coordinate
   gfx::Bitmap b = Blank(upright ? across : length, upright ? length : across, kInside);
   auto box = [&](int a0, int a1, int l0, int l1, gfx::Color c) {
     // a: across the axis, l: along it from the mouth.
@@ -113,21 +185,14 @@ std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x
   return b;
 }
 
-std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline) {
-  const bool mercury = !name.empty() && name[0] == 'M';
+std::optional<gfx::Bitmap> DrawGlass(const std::string& name, const std::vector<Slice>& outline,
+                                     std::pair<int, int> size) {
+  const bool mercury = name[0] == 'M';
   const std::string glass = mercury ? name.substr(1) : name;
   const bool cap_start = glass == "tube_closed_start" || glass == "tube_closed";
   const bool cap_end = glass == "tube_closed_end" || glass == "tube_closed";
-  if (glass != "tube" && !cap_start && !cap_end) return std::nullopt;
-  if (outline.empty()) return std::nullopt;
-  int max_x = 0, max_y = 0;
-  for (const Slice& s : outline) {
-    max_x = std::max({max_x, s.xa, s.xb});
-    max_y = std::max({max_y, s.ya, s.yb});
-  }
-  if (max_x > kMaxSide || max_y > kMaxSide) return std::nullopt;
-  if (mercury) return Blank(max_x + 8, max_y + 8, kMercury);
-  gfx::Bitmap b = Blank(max_x + 8, max_y + 8, gfx::clWhite);
+  if (mercury) return Blank(size.first, size.second, kMercury);
+  gfx::Bitmap b = Blank(size.first, size.second, gfx::clWhite);
   gfx::Canvas& c = b.Canvas();
   std::vector<gfx::Point> first, second, inside;
   for (const Slice& s : outline) {
@@ -149,6 +214,39 @@ std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const st
   if (cap_start) cap(outline.front());
   if (cap_end) cap(outline.back());
   return b;
+}
+
+}  // namespace
+
+std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name) {
+  return Kept().Get("stock:" + name, [&] { return DrawStock(name); });
+}
+
+std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2) {
+  const int length = CylinderLength(name, x1, y1, x2, y2);
+  if (length == 0) return std::nullopt;
+  const bool upright = x1 == x2;
+  const bool mouth_first = upright ? y1 < y2 : x1 < x2;  // end 1 at the smaller coordinate
+  const std::string key = "cylinder:" + std::to_string(length) + (upright ? "u" : "l") + (mouth_first ? "1" : "2");
+  return Kept().Get(key, [&] { return DrawCylinder(length, upright, mouth_first); });
+}
+
+std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline) {
+  const auto size = GlassSize(name, outline);
+  if (!size) return std::nullopt;
+  // The mercury is one colour: its size is all that tells two apart.
+  std::string key = "glass:" + name + ":" + std::to_string(size->first) + "x" + std::to_string(size->second);
+  if (name[0] != 'M') key.append(reinterpret_cast<const char*>(outline.data()), outline.size() * sizeof(Slice));
+  return Kept().Get(key, [&] { return DrawGlass(name, outline, *size); });
+}
+
+std::optional<DeferredPicture> BuiltinGlassPictureDeferred(const std::string& name, const std::vector<Slice>& outline) {
+  const auto size = GlassSize(name, outline);
+  if (!size) return std::nullopt;
+  return DeferredPicture(size->first, size->second, [name, outline] {
+    std::optional<gfx::Bitmap> drawn = BuiltinGlassPicture(name, outline);
+    return drawn ? std::move(*drawn) : gfx::Bitmap();
+  });
 }
 
 }  // namespace thermal

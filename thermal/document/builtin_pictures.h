@@ -12,19 +12,29 @@
 //   user_data/         tube, tube_closed_start, tube_closed_end, tube_closed
 //                      (the glass, capped at the outline's first and/or last
 //                      slice) and each with "M" before it (the mercury)
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "thermal/partitions/compart.h"
+#include "thermal/partitions/deferred_picture.h"
 
 namespace thermal {
 
 std::optional<gfx::Bitmap> BuiltinStockPicture(const std::string& name);
+
+// The pixels (width x height) a built-in cylinder of that name would take, 0
+// when there is none: the reader weighs a document's pictures before any
+// is drawn.
+int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int y2);
+
 // The ends are the document's cylinder ends.
 std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2);
 // The outline is the vessel's, relative to the picture's top-left corner.
 std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline);
+// The same, drawn only when first looked at: its size is known at once.
+std::optional<DeferredPicture> BuiltinGlassPictureDeferred(const std::string& name, const std::vector<Slice>& outline);
 
 }  // namespace thermal

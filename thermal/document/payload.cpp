@@ -68,8 +68,9 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   const std::optional<std::vector<DirectoryEntry>> entries =
       ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
   if (!entries) return r;
+  // Even a kind that carries no picture names one: it must still be a name.
   for (const DirectoryEntry& e : *entries) {
-    if (!EntryFiles(e).empty() && !IsPlainPictureName(e.name)) return r;
+    if (!IsPlainPictureName(e.name)) return r;
   }
   for (const char* f : kFolders) {
     const std::string path = io::JoinPath(folder, f);

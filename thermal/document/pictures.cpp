@@ -1,5 +1,7 @@
 #include "thermal/document/pictures.h"
 
+#include <utility>
+
 #include "platform/io/files.h"
 #include "thermal/document/builtin_pictures.h"
 
@@ -32,9 +34,9 @@ std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int 
   return IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
 }
 
-std::optional<gfx::Bitmap> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline) const {
-  if (auto b = FromFile("user_data", name)) return b;
-  return IsPlainPictureName(name) ? BuiltinGlassPicture(name, outline) : std::nullopt;
+std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline) const {
+  if (auto b = FromFile("user_data", name)) return DeferredPicture(std::move(*b));
+  return IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
 }
 
 }  // namespace thermal

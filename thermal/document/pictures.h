@@ -10,6 +10,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "thermal/partitions/compart.h"
+#include "thermal/partitions/deferred_picture.h"
 
 namespace thermal {
 
@@ -28,7 +29,8 @@ class PictureSource {
   std::optional<gfx::Bitmap> Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const;
   // "user_data/" + name + ".bmp" (a mask is asked for as "M" + name); the
   // outline sizes a built-in picture.
-  std::optional<gfx::Bitmap> Glass(const std::string& name, const std::vector<Slice>& outline) const;
+  // A built-in one is drawn when first looked at.
+  std::optional<DeferredPicture> Glass(const std::string& name, const std::vector<Slice>& outline) const;
 
  private:
   std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name) const;

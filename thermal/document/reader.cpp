@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/io/files.h"
+#include "platform/io/file_reader.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
+#include "thermal/document/builtin_pictures.h"
+#include "thermal/document/experiment_file.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -34,52 +37,77 @@ struct StopReading {
 
 StopReading PictureMissing() { return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error}}; }
 
-// The lines of the document, read one after the other.
+// The lines of the document, read one after the other. Every refusal names
+// the line (1-based) it met.
 class Cursor {
  public:
   explicit Cursor(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
   const std::string& Text() {
-    if (pos_ >= lines_.size()) throw DocumentError(text::CFormat("List index out of bounds (%zu)", pos_));
+    if (pos_ >= lines_.size()) throw DocumentError(text::EndOfTextMessage(pos_ + 1));
     return lines_[pos_++];
   }
   int Int() {
     const std::string& s = Text();
     int v = 0;
-    if (!text::TryStrToInt(s, v)) Fail("'" + s + "' is not a valid integer value");
+    if (!text::TryStrToInt(s, v)) NotANumber(s, text::NumberKind::Integer);
     return v;
   }
   double Real() {
     const std::string& s = Text();
     double v = 0;
-    if (!text::TryStrToFloat(s, v, '.')) Fail("'" + s + "' is not a valid floating point value");
+    if (!text::TryStrToFloat(s, v, '.') || !std::isfinite(v)) NotANumber(s, text::NumberKind::Real);
     return v;
   }
   // A real that the scene keeps in single precision.
   float Float() {
     const double v = Real();
-    if (!std::isfinite(static_cast<float>(v))) Fail(text::FloatToStr(v) + " is out of range");
+    if (!std::isfinite(static_cast<float>(v))) NotANumber(lines_[pos_ - 1], text::NumberKind::Real);
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
-    if (n < 0 || static_cast<size_t>(n) > lines_.size() - pos_) Fail(text::CFormat("Invalid count %d", n));
+    if (n < 0 || static_cast<size_t>(n) > lines_.size() - pos_) Fail(text::CFormat("记录数 %d 不对", n));
     return n;
   }
   int Code(int low, int high, const char* what) {
     const int v = Int();
-    if (v < low || v > high) Fail(text::CFormat("Invalid %s %d", what, v));
+    if (v < low || v > high) Fail(text::CFormat("%s %d 不在 %d 到 %d 之间", what, v, low, high));
     return v;
   }
   [[noreturn]] void Fail(const std::string& what) const {
-    throw DocumentError(what + text::CFormat(" (line %zu)", pos_));
+    throw DocumentError(what + text::CFormat("（第 %zu 行）", pos_));
   }
 
  private:
+  [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
+    throw DocumentError(text::NotANumberMessage(s, kind, pos_));
+  }
+
   std::vector<std::string> lines_;
   size_t pos_ = 0;
+};
+
+// What the document's pictures have taken so far; a picture that would pass
+// the bound is refused before it is drawn.
+class PictureBudget {
+ public:
+  void Spend(Cursor& in, int64_t pixels) {
+    if (pixels <= 0) return;
+    if (pixels > left_) {
+      in.Fail(text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
+    }
+    left_ -= pixels;
+  }
+  // A picture made for a predicted size: what it took beyond the prediction.
+  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted) {
+    if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted);
+  }
+
+ private:
+  int64_t left_ = kMaxScenePixels;
 };
 
 struct VesselHead {
@@ -88,7 +116,7 @@ struct VesselHead {
 };
 
 std::unique_ptr<Air> ReadGas(Cursor& in) {
-  const int model = in.Code(1, 2, "equation of state");
+  const int model = in.Code(1, 2, "气体方程代码");
   auto gas = std::make_unique<Air>(model == 1 ? std::unique_ptr<Processor>(new Ideal_Pr)
                                               : std::unique_ptr<Processor>(new Van_der_wals));
   gas->SetName(in.Text());
@@ -102,7 +130,7 @@ std::unique_ptr<Air> ReadGas(Cursor& in) {
   gas->SetIsothermal(in.Flag());
   const bool target_on = in.Flag();
   gas->SetTarget(target_on, in.Float());
-  gas->SetGasKind(static_cast<uint8_t>(in.Code(0, 2, "state code")));
+  gas->SetGasKind(static_cast<uint8_t>(in.Code(0, 2, "气体种类代码")));
   return gas;
 }
 
@@ -113,9 +141,13 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
   manager.AddVessel(std::move(vessel));
 }
 
-void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, const VesselHead& h) {
+void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
+                  const VesselHead& h) {
+  const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
+  budget.Spend(in, predicted);
   const std::optional<gfx::Bitmap> picture = pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2);
   if (!picture) throw PictureMissing();
+  budget.Settle(in, picture, predicted);
   auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
   for (int i = 0; i < gases; ++i) {
@@ -125,7 +157,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   // The piston and its arrows follow the cylinder's axis.
   const bool upright = h.x1 == h.x2;
   if (pistons > 0 && !upright && h.y1 != h.y2)
-    in.Fail("No piston picture for a cylinder that is not upright or level");
+    in.Fail("斜放的汽缸不能装活塞");
   const char* piston_name = upright ? "piston_hori" : "piston_vert";
   const bool forward = upright ? h.y1 < h.y2 : h.x1 < h.x2;
   const char* first_arrow =
@@ -136,14 +168,15 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const std::optional<gfx::Bitmap> piston = pictures.Stock(piston_name);
     const std::optional<gfx::Bitmap> arrow1 = pictures.Stock(first_arrow);
     const std::optional<gfx::Bitmap> arrow2 = pictures.Stock(second_arrow);
-    if (!piston || !arrow1 || !arrow2) in.Fail("Cannot open the piston pictures");
+    if (!piston || !arrow1 || !arrow2) in.Fail("找不到活塞的图片");
+    for (const auto* b : {&piston, &arrow1, &arrow2}) budget.Settle(in, *b, 0);
     const std::string name = in.Text();
     const double length_step = in.Real();
     in.Real();  // a volume step nothing uses
     const int px1 = in.Int(), py1 = in.Int(), px2 = in.Int(), py2 = in.Int();
     const double area = in.Real();
     const int order = in.Int();
-    const int mode = in.Code(0, 2, "force mode");
+    const int mode = in.Code(0, 2, "力的方向代码");
     const float force = in.Float();
     const bool free = TruncToInt(in.Real()) != 0;
     auto p = std::make_unique<Piston>(cylinder.get(), *piston, *arrow1, *arrow2, px1, py1, px2, py2, area,
@@ -158,7 +191,8 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   Finish(manager, std::move(cylinder), h);
 }
 
-void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures, const VesselHead& h) {
+void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
+                   const VesselHead& h) {
   const int count = in.Count();
   std::vector<std::string> lines;
   std::vector<Slice> slices;
@@ -166,12 +200,16 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     lines.push_back(in.Text());
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
-  const std::optional<gfx::Bitmap> picture = pictures.Glass(h.picture, slices);
-  const std::optional<gfx::Bitmap> mask = pictures.Glass("M" + h.picture, slices);
-  if (!picture || !mask) throw PictureMissing();
+  // Built-in glass is drawn only when the scene is: its size is weighed now.
+  const std::optional<DeferredPicture> picture = pictures.Glass(h.picture, slices);
+  if (!picture) throw PictureMissing();
+  budget.Spend(in, int64_t{picture->Width()} * picture->Height());
+  const std::optional<DeferredPicture> mask = pictures.Glass("M" + h.picture, slices);
+  if (!mask) throw PictureMissing();
+  budget.Spend(in, int64_t{mask->Width()} * mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
-      if (!ParseOutlineLine(line)) in.Fail("'" + line + "' is not a valid outline line");
+      if (!ParseOutlineLine(line)) in.Fail("'" + line + "' 不是有效的轮廓线");
     }
   }
   auto glass = std::make_unique<GlassWare>(*picture, lines, h.x1, h.y1);
@@ -191,6 +229,8 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     for (int k = 0; k < 4; ++k) in.Int();
     in.Real();
     const int first = in.Int(), last = in.Int();
+    // Every column cuts itself out of its own copy of the mercury.
+    budget.Spend(in, int64_t{mask->Width()} * mask->Height());
     auto column = std::make_unique<Mercury>(glass.get(), *mask, h.x1, h.y1);
     column->SetName(name);
     column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
@@ -207,7 +247,7 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
     const std::string type = in.Text();
     std::unique_ptr<Variable> v;
     if (type == kSystemVariable) {
-      const int code = in.Code(1, 5, "quantity code");
+      const int code = in.Code(1, 5, "物理量代码");
       v = std::make_unique<Variable>(manager.FindGas(in.Text()), code);
     } else if (type == kUserVariable) {
       v = std::make_unique<Variable>();
@@ -216,7 +256,7 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
     } else {
       continue;
     }
-    if (!names.Add(name)) in.Fail(text::CFormat("More than %zu variables", VariableNames::kCapacity));
+    if (!names.Add(name)) in.Fail(text::CFormat("变量超过 %zu 个", VariableNames::kCapacity));
     v->SetName(name);
     manager.AddVariable(std::move(v));
   }
@@ -232,7 +272,7 @@ void ReadCurves(Cursor& in, TManager& manager) {
     const int x = in.Int(), y = in.Int();
     const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
     const int pairs = in.Count();
-    if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("A curve of %d pairs", pairs));
+    if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("一条曲线最多 %d 对变量，这里有 %d 对", kCurveMaxPairs, pairs));
     curve->MoveBy(x, y);
     curve->SetGrid(grid);
     curve->SetTransparent(transparent);
@@ -277,7 +317,7 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
   }
 }
 
-void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures) {
+void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text(), picture_name = in.Text();
@@ -289,6 +329,7 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures) {
     if (!p1 || !p2) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
     if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
     if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
+    budget.Settle(in, picture, 0);
     auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : manager.FindGas(gas), *picture);
     rod->picture_name = picture_name;
     rod->SetName(name);
@@ -303,6 +344,7 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures) {
 }
 
 void Read(Cursor& in, TManager& manager, const PictureSource& pictures, VariableNames& names) {
+  PictureBudget budget;
   manager.format = in.Real();
   if (manager.format < 2.0) throw StopReading{{kMsgOldVersion, kCaptionNotice, sys::Icon::Information}};
   in.Text();
@@ -319,17 +361,17 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.y2 = in.Int();
     in.Flag();
     if (h.kind == "Cylinder") {
-      ReadCylinder(in, manager, pictures, h);
+      ReadCylinder(in, manager, pictures, budget, h);
     } else if (h.kind == "GlassWare") {
-      ReadGlassWare(in, manager, pictures, h);
+      ReadGlassWare(in, manager, pictures, budget, h);
     } else {
-      in.Fail("Unknown vessel kind '" + h.kind + "'");
+      in.Fail("'" + h.kind + "' 不是容器的种类");
     }
   }
   ReadVariables(in, manager, names);
   ReadCurves(in, manager);
   ReadAnnotations(in, manager);
-  ReadRods(in, manager, pictures);
+  ReadRods(in, manager, pictures, budget);
 }
 
 }  // namespace
@@ -356,14 +398,14 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
 
 ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,
                         VariableNames& names) {
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) {
+  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxDocumentBytes);
+  if (file.status != io::LimitedRead::kRead) {
     manager.Clear();
     ReadResult result;
-    result.error = "Cannot open file \"" + path + "\"";
+    result.error = file.status == io::LimitedRead::kTooLarge ? kMsgTooLarge : "无法打开文件 \"" + path + "\"";
     return result;
   }
-  return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+  return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
                       pictures, names);
 }
 

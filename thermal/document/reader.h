@@ -3,6 +3,7 @@
 // a header of four lines, then vessels (with their gases, pistons, outlines
 // and mercury columns), variables, curves, annotations and connecting rods,
 // each section a count followed by its records.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ inline constexpr char kGasMarker[] = "实气体";
 inline constexpr char kSystemVariable[] = "固有变量";
 inline constexpr char kUserVariable[] = "自定义变量";
 inline constexpr char kNoGas[] = "空气体";
+
+// All the pictures a document may make together, in pixels: a projector's
+// screen many times over, yet little enough to read any document quickly.
+inline constexpr int64_t kMaxScenePixels = 16'000'000;
 
 struct ReadMessage {
   std::string text, caption;

@@ -21,6 +21,8 @@ class PlayerControl {
   bool timer_enabled = false;  // the 50 ms tick
   bool run_enabled = true;     // the run button
   bool dragging = false;
+  // A run whose tick the pause button holds.
+  bool Paused() const { return running && !timer_enabled; }
   int last_x = 0, last_y = 0;
 
   void Run();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/region_frame.h"
 #include "platform/text/number.h"
@@ -11,13 +12,14 @@ namespace thermal {
 
 using text::TruncToInt;
 
-Mercury::Mercury(Cmpnt* owner, const gfx::Bitmap& fill, int x, int y) : fillPicture(fill) {
+Mercury::Mercury(Cmpnt* owner, const gfx::Bitmap& fill, int x, int y) : Mercury(owner, DeferredPicture(fill), x, y) {}
+
+Mercury::Mercury(Cmpnt* owner, DeferredPicture fill, int x, int y) : fillPicture(std::move(fill)) {
   vessel = owner;
   x1 = x;
   y1 = y;
   area = kArea;
   volumeStep = static_cast<float>(kArea * 0.001);
-  fillPicture.SetPixelFormat(24);
   columnPicture.SetPixelFormat(24);
   columnPicture.transparent = true;
   columnPicture.transparent_color = gfx::clWhite;
@@ -42,7 +44,10 @@ std::unique_ptr<Compart> Mercury::Clone(Cmpnt* owner) const {
 }
 
 bool Mercury::SetSpan(const std::vector<Slice>* outline, int first, int last) {
-  if (!outline || first < 0 || first >= last || static_cast<size_t>(last) >= outline->size()) return false;
+  // A pouring column is spanned up to the outline's size, one past its last
+  // slice: that is how its last slice, alone, stays for a tick.
+  if (!outline || first < 0 || first >= last || static_cast<size_t>(last) > outline->size()) return false;
+  last = std::min(last, static_cast<int>(outline->size()) - 1);
   spanFirst = first;
   spanLast = last;
   slices.assign(outline->begin() + first, outline->begin() + last + 1);
@@ -109,7 +114,9 @@ void Mercury::RebuildPicture() {
   gfx::Bitmap scratch(w, h);
   scratch.SetPixelFormat(24);
   scratch.Fill(gfx::clWhite);
-  scratch.Canvas().CopyRect({0, 0, w, h}, fillPicture.Canvas(), {min_x, min_y, max_x, max_y});
+  gfx::Bitmap& fill = fillPicture.Get();
+  fill.SetPixelFormat(24);
+  scratch.Canvas().CopyRect({0, 0, w, h}, fill.Canvas(), {min_x, min_y, max_x, max_y});
   scratch.Canvas().Draw(0, 0, mask);
   columnPicture.SetSize(w, h);
   columnPicture.Canvas().CopyRect({0, 0, w, h}, scratch.Canvas(), {0, 0, w, h});
@@ -133,10 +140,8 @@ void Mercury::SaveState() {
   savedSlices = slices;
   savedSpanFirst = spanFirst;
   savedSpanLast = spanLast;
-  // A run starts from whole slices, so every run from the same state runs
-  // the same way.
-  travel = 0;
-  lastWeightPressure = 0;
+  // The travel not yet turned into whole slices and the last weight carry
+  // over from one run to the next, as the column left them.
 }
 
 void Mercury::RestoreState() {
@@ -214,7 +219,12 @@ void Mercury::PourStep() {
   const std::vector<Slice>* outline = vessel ? vessel->GetOutline() : nullptr;
   if (!outline) return;
   const double pA = PressureA(), pB = PressureB(), w = WeightPressure();
-  const bool toward_end = w + pA > pB;
+  const int64_t size = static_cast<int64_t>(outline->size());
+  // A column pours out at the end it has reached: a last slice weighs
+  // nothing, and turning back would span it along the whole tube.
+  const bool at_start = spanFirst == 0;
+  const bool at_end = spanFirst + static_cast<int64_t>(slices.size()) >= size;
+  const bool toward_end = at_end != at_start ? at_end : w + pA > pB;
   const bool any_gas = gasA || gasB;
   if (any_gas) {
     Air* behind = toward_end ? gasA : gasB;
@@ -222,13 +232,12 @@ void Mercury::PourStep() {
     travel += static_cast<float>(volumeStep / area * 1000);
   }
   if (any_gas && travel < sliceLength) return;
-  const int64_t size = static_cast<int64_t>(outline->size());
   if (toward_end) {
     const int q = any_gas ? TruncToInt(travel / sliceLength) : 1;
     // The column keeps its last slice at the outline's end and loses slices
-    // at its start; once fewer than two would be left it has poured out.
-    if (spanFirst + static_cast<int64_t>(q) < size - 1) {
-      SetSpan(outline, spanFirst + q, static_cast<int>(size - 1));
+    // at its start; it has poured out once not even that slice is left.
+    if (spanFirst + static_cast<int64_t>(q) < size) {
+      SetSpan(outline, spanFirst + q, static_cast<int>(size));
     } else {
       PouredOut();
     }

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "thermal/partitions/compart.h"
+#include "thermal/partitions/deferred_picture.h"
 
 namespace thermal {
 
@@ -15,6 +16,7 @@ class Mercury : public Compart {
  public:
   // x, y: the glass vessel's position; fill: its mercury picture.
   Mercury(Cmpnt* vessel, const gfx::Bitmap& fill, int x, int y);
+  Mercury(Cmpnt* vessel, DeferredPicture fill, int x, int y);
 
   static constexpr double kArea = 0.0001;  // m²
   static constexpr float kDensity = 13.5951f;
@@ -31,7 +33,7 @@ class Mercury : public Compart {
   std::vector<Slice> slices;
   std::vector<Slice> savedSlices;
   gfx::Bitmap columnPicture;
-  gfx::Bitmap fillPicture;
+  DeferredPicture fillPicture;  // the vessel's mercury, 24 bits once drawn
 
   void Draw(gfx::Canvas& canvas) override;
   void SaveState() override;

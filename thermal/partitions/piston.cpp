@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/text/number.h"
 #include "thermal/gases/selection_frame.h"
@@ -13,9 +14,6 @@ namespace thermal {
 namespace {
 
 using text::TruncToInt;
-
-// The wall at a cylinder's closed end, as thick as the gas regions leave it.
-constexpr double kBottomWall = 17;
 
 // Whether e lies strictly between a and b.
 bool StrictlyBetween(double e, double a, double b) { return (e - a) * (e - b) < 0; }
@@ -140,7 +138,14 @@ void Piston::Draw(gfx::Canvas& canvas) {
     }
     canvas.Draw(left, top, arrow);
     canvas.brush.style = gfx::BrushStyle::Clear;
-    canvas.TextOut(left, top, text::FloatToStr(force) + "牛");
+    // The force is written beside the arrow, clear of the piston it would
+    // otherwise cross: to the side of an arrow along a vertical axis, past
+    // the tip of one along a horizontal axis.
+    const std::string label = text::FloatToStr(force) + "牛";
+    const auto extent = canvas.TextExtent(label);
+    int text_x = left + arrow.Width() + 2, text_y = top + arrow.Height() / 2 - extent.cy / 2;
+    if (x1 != x2 && left < (x1 + x2) / 2) text_x = left - extent.cx - 2;
+    canvas.TextOut(text_x, text_y, label);
     canvas.pen = pen;
     canvas.brush = brush;
   }
@@ -164,24 +169,26 @@ void Piston::Step() {
   }
 }
 
-bool Piston::StepFits(double sign, double distance, bool check_a, bool check_b) const {
+double Piston::Room(double sign, bool check_a, bool check_b) const {
   const VesselEnds e = EndsOf(vessel);
-  auto fits = [&](double p1, double p2, double end1, double end2, double neighbour_a_p1,
-                  double neighbour_b_p2) {
+  double room = std::numeric_limits<double>::infinity();
+  // Toward end 2 point 2 may come up to neighbour A's point 1 or the closed
+  // end itself; toward end 1 point 1 up to neighbour B's point 2. The mouth
+  // is no limit here: passing it stops the vessel.
+  auto axis = [&](double p1, double p2, double end1, double end2, double neighbour_a_p1, double neighbour_b_p2) {
     const double dir = Direction(end1, end2);
-    const double d = sign * dir * distance;
-    if (check_a && d * dir < 0) {
-      const double limit = neighbourA ? neighbour_a_p1 : end2 + kBottomWall * dir;
-      if ((p2 + d - limit) * dir < 0) return false;
+    if (dir == 0) return;
+    if (sign < 0 && check_a) {
+      const double limit = neighbourA ? neighbour_a_p1 : end2;
+      room = std::min(room, std::max(0.0, (p2 - limit) * dir));
     }
-    if (check_b && d * dir > 0 && neighbourB && (neighbour_b_p2 - (p1 + d)) * dir < 0) return false;
-    return true;
+    if (sign > 0 && check_b && neighbourB) room = std::min(room, std::max(0.0, (neighbour_b_p2 - p1) * dir));
   };
   const double nax = neighbourA ? neighbourA->x1 : 0, nay = neighbourA ? neighbourA->y1 : 0;
   const double nbx = neighbourB ? neighbourB->x2 : 0, nby = neighbourB ? neighbourB->y2 : 0;
-  if (e.horizontal && !fits(x1, x2, e.x1o, e.x2o, nax, nbx)) return false;
-  if (e.vertical && !fits(y1, y2, e.y1o, e.y2o, nay, nby)) return false;
-  return true;
+  if (e.horizontal) axis(x1, x2, e.x1o, e.x2o, nax, nbx);
+  if (e.vertical) axis(y1, y2, e.y1o, e.y2o, nay, nby);
+  return room;
 }
 
 std::optional<double> Piston::MoveAlongVessel(double sign, double distance) {
@@ -241,17 +248,21 @@ std::optional<double> Piston::StepDistance() const {
   return stepFactor * 1000 * g * speedFactor / area;
 }
 
-void Piston::ChangeSides(double sign, Air* side_a, Air* side_b) {
-  const float change = static_cast<float>(stepFactor * volumeStep * speedFactor);
+void Piston::ChangeSides(double sign, Air* side_a, Air* side_b, double share) {
+  const float change = static_cast<float>(stepFactor * volumeStep * speedFactor * share);
   if (side_a) side_a->Change(kChangeVolume, sign > 0 ? change : -change);
   if (side_b) side_b->Change(kChangeVolume, sign > 0 ? -change : change);
 }
 
 std::optional<double> Piston::MoveToward(double sign, Air* side_a, Air* side_b, bool check_a, bool check_b) {
-  const std::optional<double> distance = StepDistance();
-  if (!distance || !StepFits(sign, *distance, check_a, check_b)) return std::nullopt;
-  ChangeSides(sign, side_a, side_b);
-  return MoveAlongVessel(sign, *distance);
+  const std::optional<double> full = StepDistance();
+  if (!full) return std::nullopt;
+  // A step that would carry the piston past the closed end or into a
+  // neighbour goes only as far as there, its volume change in proportion.
+  const double distance = std::min(*full, Room(sign, check_a, check_b));
+  if (!(distance > 0)) return std::nullopt;
+  ChangeSides(sign, side_a, side_b, distance / *full);
+  return MoveAlongVessel(sign, distance);
 }
 
 std::optional<double> Piston::PlannedMove(double sign, double distance) const {
@@ -289,12 +300,14 @@ void Piston::CoupledStep() {
   lastPressureA = pA;
   lastPressureB = pB;
   const double sign = pA > pB ? 1 : -1;
-  const std::optional<double> distance = StepDistance();
-  if (!distance || !StepFits(sign, *distance, !rodA, !rodB)) return;
+  const std::optional<double> full = StepDistance();
+  if (!full) return;
+  const double distance = std::min(*full, Room(sign, !rodA, !rodB));
+  if (!(distance > 0)) return;
   // Everything is checked before anything changes, so that the gases and
   // the chain's positions stay in step: a piston that would leave its
   // cylinder stops the vessel, a chain that cannot follow fixes the piston.
-  const std::optional<double> planned = PlannedMove(sign, *distance);
+  const std::optional<double> planned = PlannedMove(sign, distance);
   if (!planned) {
     vessel->SetStepping(false);
     return;
@@ -304,8 +317,9 @@ void Piston::CoupledStep() {
     free = false;
     return;
   }
-  ChangeSides(sign, rodA ? rodA->GasBeyond(this) : gasA, rodB ? rodB->GasBeyond(this) : gasB);
-  const std::optional<double> moved = MoveAlongVessel(sign, *distance);
+  ChangeSides(sign, rodA ? rodA->GasBeyond(this) : gasA, rodB ? rodB->GasBeyond(this) : gasB,
+              distance / *full);
+  const std::optional<double> moved = MoveAlongVessel(sign, distance);
   if (moved && !rod->CoupledMove(this, *moved)) free = false;
 }
 

@@ -64,20 +64,20 @@ class Piston : public Compart {
   // axis moved, or nothing when the move was refused.
   std::optional<double> MoveAlongVessel(double sign, double distance);
   // One step's volume changes to the gases on the two sides and the move
-  // that goes with them, unless the move does not fit (StepFits).
+  // that goes with them, cut short where there is less room (Room).
   std::optional<double> MoveToward(double sign, Air* side_a, Air* side_b, bool check_a, bool check_b);
   // The pixels one step moves, or nothing for a piston that cannot move.
   std::optional<double> StepDistance() const;
-  // One step's volume changes: side A gains in the direction `sign`.
-  void ChangeSides(double sign, Air* side_a, Air* side_b);
+  // One step's volume changes, `share` of a whole step: side A gains in the
+  // direction `sign`.
+  void ChangeSides(double sign, Air* side_a, Air* side_b, double share);
   // The displacement MoveAlongVessel would make, or nothing when the piston
   // would leave the cylinder; nothing moves.
   std::optional<double> PlannedMove(double sign, double distance) const;
-  // Whether a step of `distance` pixels in that direction keeps point 2
-  // short of neighbour A (or of the closed end) and point 1 short of
-  // neighbour B. A side that a rod couples is not checked: its partner
-  // moves along.
-  bool StepFits(double sign, double distance, bool check_a, bool check_b) const;
+  // The pixels the piston may move in that direction before point 2 meets
+  // neighbour A (or the closed end) or point 1 meets neighbour B. A side
+  // that a rod couples is not checked: its partner moves along.
+  double Room(double sign, bool check_a, bool check_b) const;
   void DragFree(float d);
   void DragCoupled(float d);
 };

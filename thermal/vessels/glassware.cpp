@@ -1,5 +1,7 @@
 #include "thermal/vessels/glassware.h"
 
+#include <utility>
+
 #include "platform/gfx/region_frame.h"
 #include "platform/text/number.h"
 #include "thermal/partitions/mercury.h"
@@ -29,10 +31,10 @@ std::optional<Slice> ParseOutlineLine(const std::string& line) {
 
 GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::string>& outline_lines, int x,
                      int y)
-    : picture(user_picture) {
-  picture.SetPixelFormat(24);
-  picture.transparent = true;
-  picture.transparent_color = gfx::clWhite;
+    : GlassWare(DeferredPicture(user_picture), outline_lines, x, y) {}
+
+GlassWare::GlassWare(DeferredPicture user_picture, const std::vector<std::string>& outline_lines, int x, int y)
+    : picture(std::move(user_picture)) {
   kind = "GlassWare";
   x1 = x2 = x;
   y1 = y2 = y;
@@ -83,8 +85,16 @@ void GlassWare::BuildOutline() {
   region = gfx::Region::FromPolygon(points);
 }
 
+const gfx::Bitmap& GlassWare::Picture() const {
+  gfx::Bitmap& b = picture.Get();
+  b.SetPixelFormat(24);
+  b.transparent = true;
+  b.transparent_color = gfx::clWhite;
+  return b;
+}
+
 void GlassWare::Draw(gfx::Canvas& canvas) {
-  canvas.Draw(TruncToInt(x1), TruncToInt(y1), picture);
+  canvas.Draw(TruncToInt(x1), TruncToInt(y1), Picture());
   const gfx::Pen pen = canvas.pen;
   const gfx::Brush brush = canvas.brush;
   if (selected) gfx::FrameRegion(canvas, region, gfx::clRed, 2, 2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "thermal/partitions/cmpnt.h"
+#include "thermal/partitions/deferred_picture.h"
 
 namespace thermal {
 
@@ -24,13 +25,14 @@ class GlassWare : public Cmpnt {
   // The lines must parse (ParseOutlineLine) unless there are more than
   // kMaxOutlineLines of them; a line that does not is left out.
   GlassWare(const gfx::Bitmap& picture, const std::vector<std::string>& outline_lines, int x, int y);
+  GlassWare(DeferredPicture picture, const std::vector<std::string>& outline_lines, int x, int y);
 
-  gfx::Bitmap picture;  // 24 bits, white drawn transparent
+  DeferredPicture picture;  // 24 bits, white drawn transparent, once drawn
   std::vector<Slice> outline;
 
   void Draw(gfx::Canvas& canvas) override;
   void BuildOutline() override;
-  const gfx::Bitmap* GetPicture() const override { return &picture; }
+  const gfx::Bitmap* GetPicture() const override { return &Picture(); }
   const std::vector<Slice>* GetOutline() const override { return &outline; }
   void Rebuild() override;
   void ApplyForce(const PistonForce&) override {}
@@ -41,6 +43,10 @@ class GlassWare : public Cmpnt {
   // The polygon of the outline's slices first..last (first walls forward,
   // second walls back), in scene pixels.
   std::vector<gfx::Point> SlicePolygon(size_t first, size_t last) const;
+
+ private:
+  // The picture as drawn: 24 bits, white transparent.
+  const gfx::Bitmap& Picture() const;
 };
 
 }  // namespace thermal

@@ -36,10 +36,11 @@ struct ToolRun {
   std::string errors;
 };
 
-ToolRun RunTool(const std::string& arguments, const io::testing::TempFolder& folder) {
+// A shell command line, its standard error caught.
+ToolRun RunCommand(const std::string& command, const io::testing::TempFolder& folder) {
   const std::string errors = (folder.path / "stderr.txt").string();
   ToolRun run;
-  FILE* pipe = popen((Tool() + " " + arguments + " 2>'" + errors + "'").c_str(), "r");
+  FILE* pipe = popen((command + " 2>'" + errors + "'").c_str(), "r");
   if (pipe == nullptr) return run;
   std::string out;
   std::array<char, 4096> buffer;
@@ -51,6 +52,10 @@ ToolRun RunTool(const std::string& arguments, const io::testing::TempFolder& fol
   std::ifstream in(errors);
   run.errors.assign(std::istreambuf_iterator<char>(in), {});
   return run;
+}
+
+ToolRun RunTool(const std::string& arguments, const io::testing::TempFolder& folder) {
+  return RunCommand(Tool() + " " + arguments, folder);
 }
 
 struct Joint {
@@ -244,6 +249,17 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
   EXPECT_NE(RunTool("info " + bad, folder_).errors.find(kMsgNotAnExperiment), std::string::npos);
 }
 
+// circuit-tool on a file that must not be read whole, held to less memory
+// than the file and to a time a reader of its size would overrun.
+ToolRun RunHeldBack(const std::string& arguments, const io::testing::TempFolder& folder) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=512:allocator_may_return_null=1\"; ";
+#else
+  const std::string held = "ulimit -v 1500000; ";
+#endif
+  return RunCommand("(" + held + "exec timeout 60 " + Tool() + " " + arguments + ")", folder);
+}
+
 // A bound player: program bytes, then the bitmap names, one block per
 // name, the two sounds and the text.
 std::vector<uint8_t> Bound(const std::vector<std::string>& names, const std::string& text) {
@@ -288,6 +304,58 @@ TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   }
 }
 
+// Files are refused by their size before they are read: a sparse
+// gigabyte, a good text with 100 MB of junk behind it, a bound player whose
+// offset claims a gigabyte of payload. A player whose program bytes are a
+// gigabyte is read from its payload alone.
+TEST_F(CircuitTool, FilesAreRefusedByTheirSizeBeforeTheyAreRead) {
+  constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+  const auto sized = [&](const std::string& name, const std::string& start, uint64_t size) {
+    const std::string path = folder_.Write(name, start);
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::string end_of_gigabyte = {0, 0, 0, 0x40};  // the offset 1 GiB, little-endian
+  const std::string claiming = sized("claiming", "\x7F" "ELF", kGigabyte);
+  io::AppendFile(claiming, std::vector<uint8_t>{8, 0, 0, 0});
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a sparse gigabyte", sized("sparse.ele", "", kGigabyte), kMsgNotAnExperiment},
+      {"a text and 100 MB of junk", sized("junk.ele", SeriesCircuit().Bytes(), 100 << 20), kMsgNotAnExperiment},
+      {"a payload of a gigabyte", claiming, kMsgPayloadOpenError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = RunHeldBack("solve '" + c.path + "'", folder_);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+  // The payload of a small player, behind a gigabyte of program.
+  const std::vector<uint8_t> small = Bound({}, SeriesCircuit().Bytes());
+  const size_t program = 23;  // "\x7FELF-the-player-program"
+  const std::string big = sized("big-player", "\x7F" "ELF", kGigabyte);
+  io::AppendFile(big, std::vector<uint8_t>(small.begin() + program, small.end() - 4));
+  io::AppendFile(big, std::vector<uint8_t>(end_of_gigabyte.begin(), end_of_gigabyte.end()));
+  const ToolRun run = RunHeldBack("solve '" + big + "'", folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
+}
+
+// A text that stops after its last wire, without the headings of the later
+// sections, is read and solved.
+TEST_F(CircuitTool, ATextEndingAfterItsWiresIsSolved) {
+  std::vector<std::string> lines = SeriesCircuit().Lines();
+  lines.resize(lines.size() - 6);
+  const ToolRun run = RunTool("solve '" + folder_.Write("short.ele", TextBuilder::Bytes(lines)) + "'", folder_);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
+}
+
 // bind: a copy of the player carrying the text, read back by the tool as
 // the player reads it.
 TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
@@ -321,6 +389,22 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   const std::string odd = folder_.Write("a:b.bmp", std::string("BM"));
   EXPECT_EQ(RunTool("bind " + text + " '" + bound + "2' '" + odd + "'", folder_).exit_code, 1);
   EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);
+}
+
+// A text the player would refuse is not bound: the reader's message, exit 1,
+// and no player written.
+TEST_F(CircuitTool, BindRefusesWhatThePlayerCannotRead) {
+  std::vector<std::string> damaged = SeriesCircuit().Lines();
+  damaged[SeriesCircuit().RecordStart(0) + 8] = "NAN";
+  const std::string cases[] = {"hello world", "", TextBuilder::Bytes(damaged)};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const std::string out = (folder_.path / "refused").string();
+    const ToolRun run = RunTool("bind '" + folder_.Write("text.ele", text) + "' '" + out + "'", folder_);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.errors.find(kMsgNotAnExperiment), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 TEST_F(CircuitTool, ClassicExperimentsAreConverted) {

@@ -171,6 +171,50 @@ TEST(ExperimentText, WithoutItsComponentSectionTheTextSaysSoAndBuildsNothing) {
   EXPECT_EQ(text.next_line, 3u);
 }
 
+// The later sections may be left out at the end of the text: a text may
+// stop after its last wire, or after any section.
+TEST(ExperimentText, LaterSectionsMayBeMissingAtTheEnd) {
+  TextBuilder b;
+  b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);
+  const std::vector<std::string> whole = b.Lines();
+  for (size_t dropped : {6u, 4u, 2u}) {
+    SCOPED_TRACE(dropped);
+    const std::vector<std::string> lines(whole.begin(), whole.end() - static_cast<long>(dropped));
+    ReadOutcome outcome;
+    const ExperimentText text = Read(lines, &outcome);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(text.records.size(), 3u);
+    EXPECT_EQ(text.next_line, whole.size() - 6);
+  }
+}
+
+// A scene holds no more components and wires than the solver has
+// unknowns; a text with more is refused by its count, and one longer than
+// any experiment by its size.
+TEST(ExperimentText, RecordsAndBytesAreCapped) {
+  for (const int count : {kMaxRecords, kMaxRecords + 1}) {
+    SCOPED_TRACE(count);
+    TextBuilder b;
+    for (int k = 0; k < count; ++k) b.Component("电阻" + std::to_string(k), 8, {"10"});
+    ReadOutcome outcome;
+    const ExperimentText text = Read(b.Lines(), &outcome);
+    EXPECT_EQ(outcome.ok, count <= kMaxRecords);
+    EXPECT_EQ(text.records.size(), count <= kMaxRecords ? static_cast<size_t>(count) : 0u);
+    if (count > kMaxRecords) {
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    }
+  }
+  std::string padded = TextBuilder().Bytes();
+  padded.resize(kMaxExperimentTextBytes, '\n');
+  ExperimentText text;
+  EXPECT_TRUE(ReadExperimentText(padded, text).ok);
+  padded.push_back('\n');
+  const ReadOutcome refused = ReadExperimentText(padded, text);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages, std::vector<std::string>{kMsgNotAnExperiment});
+}
+
 TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
   TextBuilder b;
   b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);

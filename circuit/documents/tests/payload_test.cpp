@@ -156,6 +156,50 @@ TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
   EXPECT_TRUE(Bind({{"a:b", Bytes("BM")}}).empty());
 }
 
+// A list of more pictures than any scene uses is refused before a single
+// picture is written; binding refuses it too.
+TEST_F(Payload, ThePictureListIsCapped) {
+  for (const size_t count : {kMaxPictures, kMaxPictures + 1}) {
+    SCOPED_TRACE(count);
+    std::filesystem::remove_all(Pictures());
+    io::PayloadWriter w;
+    std::string list;
+    for (size_t k = 0; k < count; ++k) list += "p" + std::to_string(k) + "\r\n";
+    w.Add(list);
+    for (size_t k = 0; k < count; ++k) w.Add(std::string("BM"));
+    for (const char* block : {"RIFF", "RIFF", "text"}) w.Add(std::string(block));
+    const UnpackedExperiment u = UnpackCircuitPayload(w.Bind(Bytes(kProgram)), Temp(), Pictures());
+    const bool allowed = count <= kMaxPictures;
+    EXPECT_EQ(u.ok, allowed);
+    EXPECT_EQ(u.message, allowed ? "" : kMsgPayloadOpenError);
+    EXPECT_EQ(std::filesystem::exists(io::JoinPath(Pictures(), "p0.bmp")), allowed);
+  }
+  EXPECT_FALSE(Bind(std::vector<NamedPicture>(kMaxPictures, {"a", Bytes("BM")})).empty());
+  EXPECT_TRUE(Bind(std::vector<NamedPicture>(kMaxPictures + 1, {"a", Bytes("BM")})).empty());
+}
+
+// The player reads only the payload at the end of its file, and one longer
+// than a payload can be is refused by its size: here 80 MB of zeros, which
+// would otherwise read as empty blocks and an empty text.
+TEST_F(Payload, AProgramFileIsReadFromItsPayloadOnly) {
+  const std::vector<uint8_t> good = Bind({{"a", Bytes("BM")}}, "实验");
+  const std::string path = folder_.Write("player", good);
+  const UnpackedExperiment read = UnpackCircuitProgram(path, Temp(), Pictures());
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.text, "实验");
+  EXPECT_EQ(read.pictures, std::vector<std::string>{"a"});
+
+  const std::string zeros = folder_.Write("zeros", Bytes(kProgram));
+  const uint64_t offset = kProgram.size();
+  std::filesystem::resize_file(zeros, offset + (80u << 20));
+  std::vector<uint8_t> end(4);
+  for (int k = 0; k < 4; ++k) end[static_cast<size_t>(k)] = static_cast<uint8_t>(offset >> (8 * k));
+  ASSERT_TRUE(io::AppendFile(zeros, end));
+  const UnpackedExperiment refused = UnpackCircuitProgram(zeros, Temp(), Pictures());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, kMsgPayloadOpenError);
+}
+
 TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {
   EXPECT_TRUE(IsBoundPlayer(Bytes(kProgram)));
   EXPECT_FALSE(IsBoundPlayer(Bytes("Torvane--电学")));

@@ -253,7 +253,8 @@ TEST(RecordFormat, SectionsAfterTheComponents) {
   ASSERT_EQ(lines[texts], "注释文本");
   ASSERT_EQ(lines[curves], "曲线");
   // A heading that is something else leaves its section out, without a
-  // message; a text that ends where a heading is due is cut short.
+  // message, and so does the end of the text where a heading is due; a text
+  // that ends inside a section is cut short.
   {
     std::vector<std::string> l = lines;
     l[texts] = "别的";
@@ -286,7 +287,14 @@ TEST(RecordFormat, SectionsAfterTheComponents) {
     ExperimentText read;
     EXPECT_FALSE(ReadExperimentText(TextBuilder::Bytes(l), read).ok);
   }
-  for (size_t keep : {variables, texts + 30, curves, lines.size() - 1}) {
+  for (size_t keep : {variables, curves}) {
+    ExperimentText read;
+    EXPECT_TRUE(ReadExperimentText(TextBuilder::Bytes({lines.begin(), lines.begin() + static_cast<long>(keep)}), read).ok)
+        << keep;
+    EXPECT_EQ(read.variables.size(), keep == variables ? 0u : 1u);
+    EXPECT_TRUE(read.curves.empty());
+  }
+  for (size_t keep : {variables + 1, texts + 30, lines.size() - 1}) {
     ExperimentText read;
     EXPECT_FALSE(ReadExperimentText(TextBuilder::Bytes({lines.begin(), lines.begin() + static_cast<long>(keep)}), read).ok)
         << keep;

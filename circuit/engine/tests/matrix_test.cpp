@@ -31,28 +31,24 @@ void Fill(Matrix& m, const std::vector<std::vector<double>>& rows, const std::ve
   }
 }
 
-// Solves with both and checks the same verdict, the same solution and the
-// same reduced coefficients; returns the verdict.
+// Solves with both and checks the same verdict, and bit for bit the same
+// solution and reduced coefficients; returns the verdict.
 bool SolveBoth(Matrix& m) {
   static const auto reference = std::make_unique<testing::ReferenceSystem>();
   CopySystem(m, *reference);
   const bool expected = ReferenceSolve(*reference, m.ReferenceRow(), m.ReferenceColumn());
   const bool got = m.SolveLinearSystem();
   EXPECT_EQ(got, expected);
-  unsigned worst_unknown = 0, pattern_mismatches = 0;
-  double worst = 0;
+  unsigned unknown_mismatches = 0, coefficient_mismatches = 0;
   for (unsigned j = 1; j <= m.n; ++j) {
-    const double want = reference->x[j];
-    const double error = std::fabs(m.x[j] - want) / std::max(std::fabs(want), 1e-300);
-    if (error > worst) {
-      worst = error;
-      worst_unknown = j;
+    // Zeros may differ in sign only.
+    unknown_mismatches += m.x[j] != reference->x[j] && !(std::isnan(m.x[j]) && std::isnan(reference->x[j]));
+    for (unsigned i = 1; i <= m.n; ++i) {
+      coefficient_mismatches += m.Coefficient(i, j) != reference->a[i][j];
     }
-    for (unsigned i = 1; i <= m.n; ++i)
-      pattern_mismatches += (m.a[i][j] != 0.0) != (reference->a[i][j] != 0.0);
   }
-  EXPECT_LE(worst, 1e-9) << "unknown " << worst_unknown;
-  EXPECT_EQ(pattern_mismatches, 0u);
+  EXPECT_EQ(unknown_mismatches, 0u);
+  EXPECT_EQ(coefficient_mismatches, 0u);
   return got;
 }
 
@@ -62,7 +58,7 @@ TEST(Matrix, EmptySystemIsSolvedAndLeavesTheSolutionAlone) {
   m->x[3] = 7.0;
   EXPECT_TRUE(m->SolveLinearSystem());
   EXPECT_EQ(m->x[3], 7.0);
-  EXPECT_EQ(m->a[2][1], 1.0);  // the reference row is written even so
+  EXPECT_EQ(m->Coefficient(2, 1), 1.0);  // the reference row is written even so
 }
 
 TEST(Matrix, ReferenceRowPinsTheFirstUnknown) {
@@ -149,9 +145,9 @@ TEST(Matrix, ClearEmptiesEverythingWrittenBefore) {
   m->SolveLinearSystem();
   m->Clear();
   EXPECT_EQ(m->n, 0u);
-  EXPECT_EQ(m->a[400][450], 0.0);
-  EXPECT_EQ(m->a[1][1], 0.0);
-  EXPECT_EQ(m->a[2][1], 0.0);
+  EXPECT_EQ(m->Coefficient(400, 450), 0.0);
+  EXPECT_EQ(m->Coefficient(1, 1), 0.0);
+  EXPECT_EQ(m->Coefficient(2, 1), 0.0);
   EXPECT_EQ(m->b[480], 0.0);
   EXPECT_EQ(m->x[1], 0.0);
   EXPECT_EQ(m->ReferenceRow(), 2u);
@@ -182,6 +178,41 @@ TEST(Matrix, RandomSparseSystemsMatchTheReference) {
   }
   EXPECT_GT(solved, 10);
   EXPECT_GT(singular, 10);
+}
+
+// A ladder's rows fill in towards the end of the elimination with the nodes
+// of its rail, which every earlier row comes to hold: the solve's dense end,
+// entered part-way, must carry on with the same arithmetic. Rail nodes, top
+// nodes and series currents as in a circuit, ordered so that pivots meet
+// both ends of the ladder.
+TEST(Matrix, LaddersThatFillInMatchTheReference) {
+  for (const unsigned stages : {3u, 20u, 60u, 120u}) {
+    SCOPED_TRACE(stages);
+    auto m = NewMatrix();
+    m->Clear();
+    // Unknowns: top node k (column k), rail node k (stages + k), series
+    // current k (2·stages + k).
+    const unsigned n = 3 * stages;
+    for (unsigned i = 1; i <= n; ++i) m->NewRow();
+    for (unsigned k = 1; k <= stages; ++k) {
+      const unsigned top = k, rail = stages + k, current = 2 * stages + k;
+      // Series branch: top(k-1) - top(k) = R·I(k), the first from the source.
+      m->SetCoefficient(k, top, -1.0);
+      if (k > 1) m->SetCoefficient(k, top - 1, 1.0);
+      m->SetCoefficient(k, current, -(100.0 + k));
+      m->SetRightSide(k, k == 1 ? -12.0 : 0.0);
+      // Node balance at top(k): I(k) = I(k+1) + shunt current.
+      m->SetCoefficient(stages + k, current, 1.0);
+      if (k < stages) m->SetCoefficient(stages + k, current + 1, -1.0);
+      m->SetCoefficient(stages + k, top, -1.0 / (1000.0 + 3 * k));
+      m->SetCoefficient(stages + k, rail, 1.0 / (1000.0 + 3 * k));
+      // The rail: each node tied to the next by an ideal wire, the last to 0.
+      m->SetCoefficient(2 * stages + k, rail, 1.0);
+      if (k < stages) m->SetCoefficient(2 * stages + k, rail + 1, -1.0);
+    }
+    m->SetReference(n, stages + stages);
+    EXPECT_TRUE(SolveBoth(*m));
+  }
 }
 
 TEST(Matrix, RandomDenseSystemsMatchTheReference) {

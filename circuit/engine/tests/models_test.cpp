@@ -34,7 +34,7 @@ class OneElement : public ::testing::Test {
     e.NumberUnknowns(&counter_);
     e.Stamp(*m_);
   }
-  double Row1Resistance() const { return m_->a[1][3]; }
+  double Row1Resistance() const { return m_->Coefficient(1, 3); }
   double Row1Emf() const { return m_->b[1]; }
   // Reads back a solution with V1, V2 and the current unknown; true when
   // the element asked for another solution.
@@ -240,6 +240,38 @@ TEST_F(MutualInductorCircuit, ValuesStayFinite) {
     }
     if (k == 1.0) EXPECT_EQ(t->Coil1()->GetResistance(), OpenResistance);
   }
+}
+
+// Unequal coils, worked by hand from the companion recurrence: L1 = 0.2 H,
+// L2 = 0.05 H, k = 0.5 give M = 0.05, a1 = 0.15, a2 = 0.0375, a3 = 0.15,
+// τ = 0.03125, so G1 = 14.4 and G2 = 3.6. From rest the coils stand as
+// 7.2 Ω and 1.8 Ω without sources, and 1 V through 10 Ω drives I = 1/17.2 A
+// in coil 1 alone. The next step induces E1 = E2 = 2.4·I (X = 2.4·I,
+// Y = 9.6·I), and coil 2 drives 2.4·I / (1.8 + 10) through its resistor.
+TEST_F(MutualInductorCircuit, UnequalCoilsFollowTheRecurrence) {
+  auto* cell = Cell("电池1", 1.0, 0.0);
+  auto* r1 = Resistor("电阻1", 10.0);
+  auto* r2 = Resistor("电阻2", 10.0);
+  auto* t = Add(new TransFormer(0.2, 0.05, 0.5, &ids_), "互感1");
+  Join(cell, 1, r1, 1);
+  JoinAt(r1, 2, t, 1);
+  JoinAt(t, 2, cell, 2);
+  JoinAt(t, 3, r2, 1);
+  JoinAt(r2, 2, t, 4);
+  ASSERT_TRUE(scene_.ComputeCircuit());
+  EXPECT_NEAR(t->Coil1()->GetResistance(), 7.2, 1e-12);
+  EXPECT_NEAR(t->Coil2()->GetResistance(), 1.8, 1e-12);
+  EXPECT_EQ(t->Coil1()->GetEmf(), 0.0);
+  EXPECT_EQ(t->Coil2()->GetEmf(), 0.0);
+  const double i = 1.0 / 17.2;
+  EXPECT_NEAR(std::fabs(t->Coil1()->CurrentValue()), i, 1e-12);
+  EXPECT_NEAR(t->Coil2()->CurrentValue(), 0.0, 1e-12);
+
+  ASSERT_TRUE(scene_.ComputeCircuit());
+  EXPECT_NEAR(std::fabs(t->Coil1()->GetEmf()), 2.4 * i, 1e-9);
+  EXPECT_NEAR(std::fabs(t->Coil2()->GetEmf()), 2.4 * i, 1e-9);
+  EXPECT_NEAR(t->Coil1()->GetResistance(), 7.2, 1e-12);
+  EXPECT_NEAR(std::fabs(r2->CurrentValue()), 2.4 * i / 11.8, 1e-9);
 }
 
 }  // namespace

@@ -134,5 +134,21 @@ TEST_F(MultiTerminal, RepairRestoresABlownPart) {
   EXPECT_NEAR(m->GetCurrent(2), -0.2, 1e-12);  // computed again at once
 }
 
+// Repair restores only what blew, and only that asks for a computation: a
+// whole element's repair leaves the scene as it was.
+TEST_F(MultiTerminal, RepairOfAWholeElementAsksForNothing) {
+  auto* cell = Cell("电池1", 8.0, 0.0);
+  Multi_Joint* m = Add(Divider(&ids_, "分压1"), "分压1");
+  JoinAt(cell, 1, m, 1);
+  JoinAt(m, 2, cell, 2);
+  Settle();
+  const int computations = scene_.ComputationCount();
+  m->Repair();
+  EXPECT_EQ(scene_.ComputationCount(), computations);
+  EXPECT_FALSE(scene_.dirty);
+  EXPECT_EQ(m->Part(1)->GetResistance(), 10);
+  EXPECT_EQ(m->Part(2)->GetResistance(), 30);
+}
+
 }  // namespace
 }  // namespace circuit::testing

@@ -23,7 +23,9 @@ struct ReferenceSystem {
 inline void CopySystem(const Matrix& m, ReferenceSystem& s) {
   const unsigned rows = std::min(Matrix::kCapacity, std::max(m.n, m.ReferenceRow()));
   s.n = m.n;
-  for (unsigned i = 0; i <= rows; ++i) std::memcpy(s.a[i], m.a[i], sizeof s.a[i]);
+  for (unsigned i = 0; i <= rows; ++i) {
+    for (unsigned j = 0; j <= Matrix::kCapacity; ++j) s.a[i][j] = m.Coefficient(i, j);
+  }
   std::memcpy(s.b, m.b, sizeof s.b);
   std::memcpy(s.x, m.x, sizeof s.x);
 }

@@ -162,5 +162,30 @@ TEST_F(Elements, VariablesOfATerminalReadItsQuantityAndGoWithTheElement) {
   ASSERT_TRUE(scene_.RemoveModel(r));  // destroys both (ASan would see a leak or a second free)
 }
 
+// The overload check is strict: a current exactly at the maximum leaves
+// the element whole, one a hair above blows it. 1 V over 4 Ω is exactly
+// 0.25 A.
+TEST_F(Elements, OverloadNeedsMoreThanTheMaximumCurrent) {
+  struct Case {
+    double maximum;
+    bool blown;
+  };
+  const Case cases[] = {{0.25, false}, {std::nextafter(0.25, 0.0), true}, {std::nextafter(0.25, 1.0), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    scene_.DestroyModels();
+    auto* cell = Cell("电池1", 1.0, 0.0);
+    auto* fuse = Resistor("保险丝1", 4.0);
+    fuse->SetMaxCurrent(c.maximum);
+    Join(cell, 1, fuse, 1);
+    Join(fuse, 2, cell, 2);
+    ASSERT_TRUE(scene_.ComputeCircuit());
+    ASSERT_EQ(std::fabs(fuse->CurrentValue()), 0.25);
+    EXPECT_EQ(fuse->IsBlown(), c.blown);
+    EXPECT_EQ(fuse->GetResistance(), c.blown ? BlownResistance : 4.0);
+    EXPECT_EQ(scene_.TakeOverloadWarning().empty(), !c.blown);
+  }
+}
+
 }  // namespace
 }  // namespace circuit::testing

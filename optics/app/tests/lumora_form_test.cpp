@@ -10,6 +10,7 @@
 #include "optics/app/lumora_form.h"
 #include "optics/document/document.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/flat_mirror.h"
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
@@ -189,6 +190,32 @@ TEST_F(LumoraWindow, TheMouseOnTheDrawingSelectsDragsAndShowsThePosition) {
   EXPECT_EQ(form.scene->UndoList.size(), 1u);
   EXPECT_EQ(form.LumoraStatusBar.Panels(0).Text(), "X:150");
   EXPECT_EQ(form.LumoraStatusBar.Panels(1).Text(), "Y:180");
+}
+
+// The creation tool takes the drawing's mouse until its release, then the
+// default tool drags what it made.
+TEST_F(LumoraWindow, TheCreationToolHasTheMouseUntilItsReleaseAndTheDefaultToolThen) {
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0)));
+  TLumoraNetworkFrm form;
+  ui::Image& image = form.DrawUintWorkAroundImage;
+  EXPECT_FALSE(form.BeginCreation("ImagingSystem"));
+  ASSERT_TRUE(form.BeginCreation("FlatMirror"));
+  image.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 300, 400);  // not the axes' origin: nothing is hit
+  image.on_mouse_move(ui::kLeft, 400, 420);
+  EXPECT_EQ(form.LumoraStatusBar.Panels(0).Text(), "X:400");
+  EXPECT_EQ(form.LumoraStatusBar.Panels(1).Text(), "Y:420");
+  image.on_mouse_up(ui::MouseButton::Left, 0, 500, 400);
+  ASSERT_EQ(form.scene->CountObjects(), 2);
+  auto& mirror = static_cast<FlatMirror&>(*form.scene->Objects[1]);
+  EXPECT_EQ(mirror.Points[0], BaseDataStruct(300, 400));
+  EXPECT_EQ(mirror.Points[1], BaseDataStruct(500, 400));
+  // A drag on the new mirror moves it.
+  image.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 400, 400);
+  image.on_mouse_move(ui::kLeft, 410, 450);
+  image.on_mouse_up(ui::MouseButton::Left, 0, 410, 450);
+  EXPECT_EQ(form.scene->CountObjects(), 2);
+  EXPECT_EQ(mirror.Points[0], BaseDataStruct(310, 450));
+  EXPECT_EQ(form.scene->UndoList.size(), 2u);
 }
 
 TEST_F(LumoraWindow, SavesThePictureOnlyUnderAKnownExtension) {

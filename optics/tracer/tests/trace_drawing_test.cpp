@@ -5,6 +5,7 @@
 // edges of one stroke, so the picture does not depend on the bounce count.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "optics/scene/flat_mirror.h"
@@ -154,6 +155,70 @@ TEST(TraceDrawing, BouncingAlongOnePathDrawsAsOneBounceDoes) {
     } else {
       EXPECT_EQ(Differing(each, once), 0u);
     }
+  }
+}
+
+// Strokes sent straight to an output, drawn held back and as they come.
+struct Strokes {
+  bool high_quality = false;
+  std::function<void(CanvasTraceOutput&)> send;
+  std::vector<gfx::Color> Drawn(CanvasTraceOutput::Mode mode) const {
+    gfx::Bitmap bitmap(120, 80);
+    bitmap.Fill(0x202020);
+    TNewPage page;
+    page.HighQuality = high_quality;
+    {
+      CanvasTraceOutput out(bitmap.Canvas(), page, mode);
+      send(out);
+    }
+    return Pixels(bitmap);
+  }
+};
+
+DrawBaseRayDataStruct Coloured(gfx::Color color, bool merge) {
+  DrawBaseRayDataStruct r;
+  r.color = static_cast<int32_t>(color);
+  r.merge = merge;
+  return r;
+}
+
+// Merging strokes on one path join their colours only while no other stroke
+// comes between them; a flush ends what it held back, and the next one,
+// long after (its bookkeeping starts over now and then), holds back afresh.
+TEST(TraceDrawing, MergingStrokesJoinOnlyInARowAndEachFlushStandsAlone) {
+  const BaseDataStruct a{10, 40}, b{110, 40};
+  const DrawBaseRayDataStruct red = Coloured(0x0000FF, true), green = Coloured(0x00FF00, true),
+                              blue = Coloured(0xFF0000, true), system = Coloured(0x80000010, true);
+  const Strokes cases[] = {
+      // A normal across the path between two merging strokes on it.
+      {false,
+       [&](CanvasTraceOutput& out) {
+         out.RaySegment(a, b, red);
+         out.Normal({60, 20}, {60, 70});
+         out.RaySegment(a, b, green);
+         out.RaySegment({10, 30}, {110, 50}, blue);
+         out.RaySegment(a, b, system);
+         out.RaySegment(a, b, blue);
+       }},
+      // Smooth strokes on half pixels: each flush draws its own once.
+      {true,
+       [&](CanvasTraceOutput& out) {
+         for (int i = 0; i < 5; ++i) out.Normal({10.5f + i, 10.5f}, {100.5f, 60.5f + i});
+         out.Flush();
+         out.Normal({14.5f, 10.5f}, {100.5f, 64.5f});
+         out.Flush();
+         for (int i = 0; i < 70000; ++i) {
+           out.RaySegment({-5, -5}, {-1, -1}, red);
+           out.Flush();
+         }
+         out.Normal({14.5f, 10.5f}, {100.5f, 64.5f});
+         out.Flush();
+         out.Normal({14.5f, 10.5f}, {100.5f, 64.5f});
+       }},
+  };
+  for (const Strokes& c : cases) {
+    SCOPED_TRACE(c.high_quality ? "smooth" : "aliased");
+    EXPECT_EQ(Differing(c.Drawn(CanvasTraceOutput::Mode::Coalesce), c.Drawn(CanvasTraceOutput::Mode::Immediate)), 0u);
   }
 }
 

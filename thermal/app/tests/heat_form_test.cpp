@@ -1,4 +1,5 @@
 #include "thermal/app/heat_form.h"
+#include "thermal/document/experiment_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,8 +66,9 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   // The cylinder's wall is on the screen.
   EXPECT_NE(form.Image1.Picture().Pixel(105, 300), gfx::clWhite);
   auto& piston = *form.manager->vessels[0]->partitions[0];
-  form.SpeedButton25Click();  // pause before a run: nothing
+  form.SpeedButton25.Click();  // pause before a run: nothing, and it stays up
   EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton25.Down());
   form.SpeedButton21Click();
   EXPECT_TRUE(form.Timer1.Enabled());
   EXPECT_FALSE(form.SpeedButton21.Enabled());
@@ -74,11 +76,15 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   EXPECT_LT(piston.y1, 400);
   form.Image1MouseDown(ui::MouseButton::Left, 0, 200, 300);  // ignored while running
   EXPECT_FALSE(form.control->dragging);
-  form.SpeedButton25Click();
+  form.SpeedButton25.Click();
   EXPECT_FALSE(form.Timer1.Enabled());
-  form.SpeedButton22Click();  // paused: stop does nothing
+  EXPECT_TRUE(form.SpeedButton25.Down());  // it looks pressed while the run waits
+  form.SpeedButton22Click();               // paused: stop does nothing
   EXPECT_LT(piston.y1, 400);
-  form.SpeedButton25Click();
+  EXPECT_TRUE(form.SpeedButton25.Down());
+  form.SpeedButton25.Click();
+  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton25.Down());
   form.SpeedButton22Click();
   EXPECT_EQ(piston.y1, 400);
   EXPECT_TRUE(form.SpeedButton21.Enabled());
@@ -139,6 +145,19 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     EXPECT_EQ(ui_.messages[0].text, c.message);
     EXPECT_TRUE(form.manager->vessels.empty());
   }
+}
+
+TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
+  // A sparse gigabyte behind the program: its stored offset (0) makes it
+  // all payload. It is refused without being read.
+  const std::string path = BeThePlayer(Bound(PistonDocument()));
+  std::filesystem::resize_file(path, uint64_t{1} << 30);
+  TForm1 form;
+  form.FormShow();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgTooLarge);
+  EXPECT_TRUE(form.manager->vessels.empty());
+  EXPECT_FALSE(form.Unpacked().ok);
 }
 
 TEST_F(HeatWindow, ShowsTheReadersBoxes) {

@@ -202,6 +202,16 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string rubbish = Write("rubbish", std::string("\x7F"
                                                            "ELF....\x01\x00\x00\x00",
                                                            12));
+  // Sizes no experiment has, made sparse: refused before they are read.
+  auto sparse = [&](const std::string& name, const std::string& start, uint64_t size) {
+    const std::string path = Write(name, start);
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::string huge = sparse("huge.scp", "", uint64_t{1} << 30);
+  const std::string junk = sparse("junk.scp", Document(), Document().size() + (uint64_t{100} << 20));
+  const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
+  const std::string hello = Write("hello.txt", "hello world");
   const struct {
     std::string arguments;
     int code;
@@ -221,6 +231,14 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
        "not a plain picture name"},
       {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "cannot read"},
+      {"info '" + huge + "'", 1, "文件太大"},
+      {"run '" + junk + "' --ticks 1", 1, "文件太大"},
+      {"info '" + huge_player + "'", 1, "文件太大"},
+      {"bind '" + junk + "' '" + dir_ + "/out'", 1, "文件太大"},
+      // The player's own reader reads what is bound, and its word stands.
+      {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
+      {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
+       "相关目录或文件被修改，无法打开"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

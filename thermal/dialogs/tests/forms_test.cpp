@@ -106,7 +106,7 @@ TEST_F(Windows, PropertyWindowChangesTheGasAndPistonAndCancelPutsThemBack) {
     EXPECT_FALSE(form.SpeedButton2.Enabled());
     form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 100, 450);  // the lower gas
     EXPECT_TRUE(form.Edit1.Enabled());
-    EXPECT_EQ(form.Edit1.Text(), "2.00000E+005");
+    EXPECT_EQ(form.Edit1.Text(), "2.00000e+05");
     EXPECT_TRUE(form.RadioButton4.Checked());
     EXPECT_FALSE(form.GroupBox2.Visible());
     form.Edit1.UserEdit("150000");
@@ -135,6 +135,38 @@ TEST_F(Windows, PropertyWindowChangesTheGasAndPistonAndCancelPutsThemBack) {
     form.SpeedButton1.Click();
   });
   EXPECT_EQ(Gas(0).GetTemperature(), 310);
+}
+
+TEST_F(Windows, PropertyWindowKeepsItsRowsInsideAndSaysWhyAValueIsNotTaken) {
+  cylinder->Rebuild();
+  TForm8 form(nullptr);
+  // Each row's field, unit and "..." button lie side by side inside the
+  // dialog's fixed width.
+  const struct {
+    ui::Edit& edit;
+    ui::Label& unit;
+    ui::SpeedButton& define;
+  } rows[] = {{form.Edit1, form.Label2, form.SpeedButton2},
+              {form.Edit2, form.Label4, form.SpeedButton3},
+              {form.Edit3, form.Label6, form.SpeedButton4}};
+  form.model.vessel = cylinder;
+  const double t = Gas(0).GetTemperature();
+  ShowModalAndDo(form, [&] {
+    EXPECT_EQ(form.ClientWidth(), 494);
+    for (const auto& r : rows) {
+      EXPECT_LE(r.edit.Left() + r.edit.Width(), r.unit.Left());
+      EXPECT_LE(r.unit.Left() + r.unit.Width(), r.define.Left());
+      EXPECT_LE(r.define.Left() + r.define.Width(), form.ClientWidth());
+    }
+    form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 100, 450);  // the lower gas
+    form.Edit2.UserEdit("0");
+    EXPECT_NE(form.Label11.Caption().find("温度必须高于 0 K"), std::string::npos);
+    EXPECT_EQ(Gas(0).GetTemperature(), t);
+    form.Edit2.UserEdit("280");
+    EXPECT_EQ(form.Label11.Caption(), "");
+    EXPECT_EQ(Gas(0).GetTemperature(), 280);
+    form.SpeedButton1.Click();
+  });
 }
 
 TEST_F(Windows, VariableWindowsMakeVariablesFromWhatIsTyped) {

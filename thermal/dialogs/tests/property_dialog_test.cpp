@@ -75,9 +75,9 @@ TEST_F(PropertyDialogTest, PickingAGasShowsItsStateWithoutChangingIt) {
   const double p = Gas(0).GetPressure();
   Open();
   EXPECT_FALSE(PressLowerGas());
-  EXPECT_EQ(dialog.field_text[0], "2.00000E+005");
-  EXPECT_EQ(dialog.field_text[1], "3.00000E+002");
-  EXPECT_EQ(dialog.field_text[2], "2.00000E-002");
+  EXPECT_EQ(dialog.field_text[0], "2.00000e+05");
+  EXPECT_EQ(dialog.field_text[1], "3.00000e+02");
+  EXPECT_EQ(dialog.field_text[2], "2.00000e-02");
   EXPECT_EQ(dialog.field_text[3], "310.5");
   EXPECT_TRUE(dialog.control_on);
   EXPECT_FALSE(dialog.control_off);
@@ -117,6 +117,38 @@ TEST_F(PropertyDialogTest, EveryKeystrokeOfAValueActsAtOnce) {
   Type(PropertyDialog::kTemperature, "350");
   EXPECT_EQ(Gas(0).GetTemperature(), 350);
   EXPECT_EQ(Gas(0).GetPressure(), 2);
+}
+
+TEST_F(PropertyDialogTest, APressureOrTemperatureNotAboveZeroIsNotTaken) {
+  Open();
+  PressLowerGas();
+  const double p = Gas(0).GetPressure(), t = Gas(0).GetTemperature(), n = Gas(0).GetAmount();
+  const struct {
+    int field;
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {PropertyDialog::kTemperature, "0", "温度必须高于 0 K"},
+      {PropertyDialog::kTemperature, "-5", "温度必须高于 0 K"},
+      {PropertyDialog::kPressure, "0", "压强必须大于 0 Pa"},
+      {PropertyDialog::kPressure, "-1e5", "压强必须大于 0 Pa"},
+      {PropertyDialog::kTarget, "0", "目的温度必须高于 0 K"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The text stays for the user to go on typing; the gas does not change.
+    EXPECT_EQ(dialog.FieldEdited(c.field, c.typed), c.typed);
+    EXPECT_NE(dialog.message.find(c.says), std::string::npos) << dialog.message;
+    EXPECT_EQ(Gas(0).GetPressure(), p);
+    EXPECT_EQ(Gas(0).GetTemperature(), t);
+    EXPECT_EQ(Gas(0).GetAmount(), n);
+  }
+  // Typing on to a value above zero takes it and clears the message.
+  dialog.FieldEdited(PropertyDialog::kTemperature, "0");
+  dialog.FieldEdited(PropertyDialog::kTemperature, "0.5");
+  EXPECT_TRUE(dialog.message.empty());
+  EXPECT_EQ(Gas(0).GetTemperature(), 0.5);
+  EXPECT_GT(Gas(0).GetAmount(), 0);
 }
 
 TEST_F(PropertyDialogTest, TheTemperatureControlIsSwitchedByTheUserOnly) {

@@ -80,6 +80,7 @@ TEST_F(Payload, AnythingThatDoesNotAddUpIsRefused) {
       {"a backslash", bound_list("1\r\nGlassWare\r\na\\b\r\n", 2)},
       {"a drive", bound_list("1\r\nquota\r\nC:x\r\n", 1)},
       {"a control character", bound_list("1\r\nquota\r\na\tb\r\n", 1)},
+      {"a control character in a kind without pictures", bound_list("1\r\nother\r\na\x1b" "b\r\n", 0)},
       {"an empty name", bound_list("1\r\nquota\r\n\r\n", 1)},
       {"a missing block", bound_list("2\r\nquota\r\na\r\nquota\r\nb\r\n", 1)},
       {"no text", bound_list("1\r\nquota\r\na\r\n", 0)},

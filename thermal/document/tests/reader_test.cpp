@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "platform/io/files.h"
+#include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
+#include "thermal/vessels/glassware.h"
 
 namespace thermal {
 namespace {
@@ -329,6 +331,98 @@ TEST_F(Reader, ABadDocumentIsRefusedWithNothingLeft) {
     EXPECT_TRUE(m.variables.empty());
     EXPECT_EQ(names.Names().back(), "kept");
   }
+}
+
+TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
+  auto gas_with = [](const std::string& volume) {
+    Doc d;
+    UprightCylinder(d.Header(1))
+        .Count(1)
+        .Lines({"实气体", "1", "g", "1e5", volume, "300", "1", "0", "1.39", "0.03913", "1", "0", "0", "0"});
+    return d.Count(0).Count(0).Count(0).Count(0).Count(0);
+  };
+  Doc early;
+  UprightCylinder(early.Header(1)).Count(1).Lines({"实气体", "1", "g"});
+  Doc count;
+  count.Header(0).Line("x");
+  const struct {
+    const char* what;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"an empty document", "", text::EndOfTextMessage(1)},
+      {"a document that ends early", early.Text(), text::EndOfTextMessage(17)},
+      // Line 18 is the gas's volume.
+      {"a number beyond range", gas_with("1e999").Text(),
+       text::NotANumberMessage("1e999", text::NumberKind::Real, 18)},
+      {"a word for a number", gas_with("two").Text(), text::NotANumberMessage("two", text::NumberKind::Real, 18)},
+      {"an empty line for a number", gas_with("").Text(), text::NotANumberMessage("", text::NumberKind::Real, 18)},
+      {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = LoadFromText(m, c.text, pictures, names);
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+// A straight tube whose outline ends at (side, side): its glass and its
+// mercury are each (side + 8)² pixels, and so is every column's copy.
+Doc TubeOf(int side, int columns) {
+  Doc d;
+  d.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "10,20-" + std::to_string(side) + "," + std::to_string(side)});
+  d.Count(0).Count(columns);
+  for (int i = 0; i < columns; ++i) d.Column("hg" + std::to_string(i), 0, 1);
+  return d.Count(0).Count(0).Count(0).Count(0);
+}
+
+TEST_F(Reader, ThePicturesOfADocumentAreBoundedTogether) {
+  const struct {
+    const char* what;
+    int side, columns;
+    bool accepted;
+  } cases[] = {
+      {"one glass of 8000 pixels a side", 7992, 0, false},
+      {"glass and mercury of 2000 a side with one column", 1992, 1, true},
+      {"the same with two columns", 1992, 2, true},
+      {"the same with three columns: 20 million pixels", 1992, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(TubeOf(c.side, c.columns));
+    if (c.accepted) {
+      EXPECT_TRUE(r.Complete()) << r.error;
+      ASSERT_EQ(m.vessels.size(), 1u);
+      EXPECT_EQ(m.vessels[0]->partitions.size(), static_cast<size_t>(c.columns));
+    } else {
+      EXPECT_NE(r.error.find("实验的图片太大"), std::string::npos) << r.error;
+      EXPECT_TRUE(m.vessels.empty());
+    }
+  }
+}
+
+TEST_F(Reader, BuiltInGlassIsDrawnOnlyWhenTheSceneIs) {
+  ASSERT_TRUE(Load(TubeOf(300, 2)).Complete());
+  auto& glass = static_cast<GlassWare&>(*m.vessels[0]);
+  auto& first = static_cast<Mercury&>(*glass.partitions[0]);
+  auto& second = static_cast<Mercury&>(*glass.partitions[1]);
+  EXPECT_EQ(glass.picture.Width(), 308);  // its size is known without it
+  EXPECT_FALSE(glass.picture.Drawn());
+  EXPECT_FALSE(first.fillPicture.Drawn());
+  m.Run();
+  for (int i = 0; i < 3; ++i) m.Step();
+  m.Stop();
+  EXPECT_FALSE(glass.picture.Drawn());
+  gfx::Bitmap page(400, 400);
+  page.Fill(gfx::clWhite);
+  m.Draw(page.Canvas());
+  EXPECT_TRUE(glass.picture.Drawn());
+  // The columns share one mercury: drawing one drew it for both.
+  EXPECT_TRUE(second.fillPicture.Drawn());
+  EXPECT_EQ(glass.GetPicture()->Width(), 308);
+  // The far wall runs from (30, 10) to (300, 300), three pixels wide.
+  EXPECT_NE(glass.GetPicture()->Pixel(165, 155), gfx::clWhite);
+  EXPECT_NE(page.Pixel(165, 155), gfx::clWhite);
 }
 
 TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {

@@ -103,6 +103,25 @@ TEST(GasRegulation, OneTenthKelvinStepBeforeAChangeUnlessCloseOrHeld) {
   EXPECT_DOUBLE_EQ(off->GetTemperature(), 299);
 }
 
+TEST(GasRegulation, AnyGapOfATenthOrMoreTakesExactlyOneTenth) {
+  // Between 0.1 and 0.2 K the step is still a whole tenth, never the gap
+  // itself nor a second step; below a tenth (as a float) nothing moves.
+  const struct {
+    double temperature;
+    double after;
+  } cases[] = {{299.9, 300.0},    {299.85, 299.95}, {299.81, 299.91}, {300.12, 300.02},
+               {300.19, 300.09}, {299.91, 299.91}, {300.09, 300.09}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.temperature);
+    auto gas = Gas(false, 100000, 0.02, c.temperature, 1);
+    gas->SetTarget(true, 300);
+    gas->Change(kChangeVolume, 0.0f);
+    EXPECT_NEAR(gas->GetTemperature(), c.after, 2e-6);
+    // An isothermal body takes the step through its equation of state.
+    EXPECT_NEAR(gas->GetPressure(), 8.31441 * gas->GetTemperature() / 0.02, 1e-6);
+  }
+}
+
 TEST(GasSetters, RefuseNegativeValuesButStillNotify) {
   auto gas = Gas(false, 5000, 0.01, 300, 2);
   Counter counter;
@@ -158,6 +177,35 @@ TEST(VanDerWaals, SolveCubicAtOneAtmosphereTakesTheGasBranch) {
   // Three real roots: the largest.
   const double big = solve_cubic(1, 6, 11, 6);  // (x-1)(x-2)(x-3)
   EXPECT_NEAR(big, 3, 1e-12);
+}
+
+TEST(VanDerWaals, SolveCubicFindsTheRootOfEveryBranch) {
+  // Cubics whose roots are known, one for each way the turning points can
+  // lie, and the condensing region of a real gas, where the only root is
+  // the liquid one below the local maximum.
+  const double co2_a = 25, co2_b = 0.0821 * 200 + 0.0427 * 25;  // CO2 at 200 K and 25 atm
+  const struct {
+    const char* what;
+    double a, b, c, d, root, tolerance;
+  } cases[] = {
+      {"rising throughout: (x-1)(x²+1)", 1, 1, 1, 1, 1, 1e-12},
+      {"one root beyond the minimum: (x-5)(x²-2x+2)", 1, 7, 12, 10, 5, 1e-12},
+      {"one root below the maximum: (x-0.5)(x²-6x+10)", 1, 6.5, 13, 5, 0.5, 1e-12},
+      {"three roots: the largest", 1, 6, 11, 6, 3, 1e-12},
+      {"a double root at the minimum is the largest", 1, 7, 15, 9, 3, 1e-6},
+      {"a double root at the maximum, the largest beyond", 1, 5, 7, 3, 3, 1e-12},
+      {"condensing carbon dioxide", co2_a, co2_b, 3.59, 0.0427 * 3.59, 0.0574635066, 1e-9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double x = solve_cubic(c.a, c.b, c.c, c.d);
+    EXPECT_NEAR(x, c.root, c.tolerance);
+  }
+  // The liquid molar volume gives back the pressure it was solved for.
+  const double vm = solve_cubic(co2_a, co2_b, 3.59, 0.0427 * 3.59);
+  const std::optional<double> p = VanDerWaalsPressure(200, vm, 0.0427, 3.59);
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(*p, 25 * 101325.0, 1e-3);
 }
 
 // The largest real root by bisection, from an upper bound that lies beyond

@@ -46,6 +46,40 @@ TEST(MercuryColumn, SettlesUnderAClosedTopAndOverAClosedBottom) {
   }
 }
 
+TEST(MercuryColumn, AfterEachReversalTheStepHalvesAndTheTravelCarriesTheRest) {
+  // The column under 10 mL of air at the surroundings' pressure slides down
+  // one slice a tick until it has passed the balance, then swings back at
+  // half a step and less, its travel holding the part of a slice not yet
+  // moved. The path, tick by tick, as the step rule gives it.
+  ClosedTube t(true);
+  const struct {
+    int first;
+    float travel;
+    double step, pressure;
+  } path[] = {
+      {201, 0, 1, 100321.782167},      {202, 0, 1, 99338.235271},       {203, 0, 1, 98373.786374},
+      {204, 0, 1, 97427.884572},       {205, 0, 1, 96499.999946},       {206, 0, 1, 95589.622578},
+      {207, 0, 1, 94696.261610},       {208, 0, 1, 93819.444363},       {209, 0, 1, 92958.715507},
+      {210, 0, 1, 92113.636266},       {211, 0, 1, 91283.783678},       {212, 0, 1, 90468.749887},
+      {212, -0.5f, 0.5, 90874.439352}, {211, 0, 0.5, 91283.783678},     {211, 0.25f, 0.25, 91078.651578},
+      {211, 0.125f, 0.125, 91181.102256}, {211, 0, 0.125, 91283.783678}, {211, 0.0625f, 0.0625, 91232.414075},
+      {211, 0.125f, 0.0625, 91181.102256}, {211, 0.09375f, 0.03125, 91206.750948},
+      {211, 0.109375f, 0.015625, 91193.924799}, {211, 0.1015625f, 0.0078125, 91200.337423},
+      // In balance within a pascal: the reversal still halves, nothing moves.
+      {211, 0.1015625f, 0.00390625, 91200.337423}, {211, 0.1015625f, 0.00390625, 91200.337423},
+  };
+  int tick = 0;
+  for (const auto& at : path) {
+    t.tube->Step();
+    SCOPED_TRACE(++tick);
+    EXPECT_EQ(t.column->spanFirst, at.first);
+    EXPECT_EQ(t.column->travel, at.travel);
+    EXPECT_EQ(t.column->stepFactor, at.step);
+    EXPECT_NEAR(t.tube->gases[0]->GetPressure(), at.pressure, 1e-4);
+    EXPECT_EQ(t.column->slices.size(), 77u);
+  }
+}
+
 TEST(MercuryColumn, BelowOneSliceOfTravelItStaysPut) {
   ClosedTube t(true);
   t.tube->gases[0]->SetPressure(101325 + 200);  // just over the balance
@@ -55,6 +89,28 @@ TEST(MercuryColumn, BelowOneSliceOfTravelItStaysPut) {
   EXPECT_FLOAT_EQ(t.column->travel, 0.25f);
   for (int i = 0; i < 3; ++i) t.column->Step();
   EXPECT_EQ(t.column->spanFirst, 201);
+}
+
+TEST(MercuryColumn, TravelAndLastWeightCarryOverFromOneRunToTheNext) {
+  // Closed at the bottom with 2 bar under the column: the imbalance pushes
+  // up while the column's weight pulls down.
+  ClosedTube t(false);
+  t.tube->gases[0]->SetPressure(2e5);
+  t.tube->SaveState();
+  t.column->stepFactor = 0.25;  // a quarter slice a tick
+  t.column->Step();
+  ASSERT_FLOAT_EQ(t.column->travel, 0.25f);
+  t.tube->RestoreState();  // stop
+  t.tube->SaveState();     // run again
+  EXPECT_FLOAT_EQ(t.column->travel, 0.25f);
+  EXPECT_NEAR(t.column->lastWeightPressure, -kWeight76, 0.01);
+  EXPECT_EQ(t.column->stepFactor, 1.0);
+  // The kept weight against the fresh zero pressures reads as a reversal:
+  // the first step of the new run goes at half a step.
+  t.column->Step();
+  EXPECT_EQ(t.column->stepFactor, 0.5);
+  EXPECT_FLOAT_EQ(t.column->travel, 0.75f);
+  EXPECT_EQ(t.column->spanFirst, 200);
 }
 
 TEST(MercuryColumn, PoursOutOfAnOpenEndSliceBySliceAndReleasesItsGases) {
@@ -105,12 +161,17 @@ TEST(MercuryColumn, AColumnWithNoGasesPoursOneSlicePerTick) {
   Mercury& m = AddColumn(*tube, 90, 99);  // at the bottom, its own weight pulls it down
   LinkTube(*tube);
   m.spilling = true;
-  for (int tick = 1; tick <= 8; ++tick) {
+  // Down to a single slice, which stays for one more tick.
+  for (int tick = 1; tick <= 9; ++tick) {
     tube->Step();
     EXPECT_EQ(m.slices.size(), 10u - tick) << tick;
+    EXPECT_TRUE(m.active) << tick;
   }
+  EXPECT_EQ(m.spanFirst, 99);
+  EXPECT_EQ(m.spanLast, 99);
   tube->Step();
   EXPECT_FALSE(m.active);
+  EXPECT_TRUE(m.slices.empty());
 }
 
 TEST(MercuryColumn, ALongColumnMovesWithoutSpillingFalsely) {
@@ -135,7 +196,8 @@ TEST(MercuryColumn, SpansMustLieInsideTheOutline) {
   const struct {
     int first, last;
     bool ok;
-  } cases[] = {{0, 99, true}, {5, 5, false}, {6, 5, false}, {90, 100, false}, {-1, 10, false}, {98, 99, true}};
+  } cases[] = {{0, 99, true},   {5, 5, false},   {6, 5, false},   {90, 101, false},
+               {-1, 10, false}, {98, 99, true},  {90, 100, true}, {99, 100, true}};
   for (const auto& c : cases) {
     const int before = m.spanFirst;
     EXPECT_EQ(m.SetSpan(&tube->outline, c.first, c.last), c.ok) << c.first << ".." << c.last;

@@ -70,6 +70,36 @@ TEST_F(UprightPiston, AForceOnThePistonAddsItsPressure) {
   EXPECT_GT(p.y1, 400);  // it went down
 }
 
+TEST_F(UprightPiston, AfterEachReversalTheStepHalvesAndAGrowingImbalanceSpeedsItUp) {
+  // 0.01 m³ at 1.0327 atm under a 0.1 m² piston, one millimetre a step: four
+  // whole steps up, then it overshoots and swings about the balance. Every
+  // reversal halves the step factor; where the imbalance came out larger
+  // than before, the speed factor grows by a quarter. The path, tick by
+  // tick, as the step rule gives it (y of point 1, F, H, pressure).
+  Piston& p = Setup(IdealGas("a", 0.01, 300, Moles(101325 * 1.0327, 0.01, 300)), 0.1);
+  const struct {
+    double y, step, speed, pressure;
+  } path[] = {
+      {399.0000000253, 1, 1, 103602.304481},           {398.0000000505, 1, 1, 102586.595639},
+      {397.0000000758, 1, 1, 101590.609298},           {396.0000001010, 1, 1, 100613.776540},
+      {396.6250000853, 0.5, 1.25, 101222.082282},      {397.2500000695, 0.5, 1.25, 101837.788336},
+      {396.8593750793, 0.25, 1.5625, 101452.097584},   {396.4687500892, 0.25, 1.5625, 101069.317267},
+      {396.7128907080, 0.125, 1.953125, 101308.215663}, {396.9570313269, 0.125, 1.953125, 101548.246108},
+      {396.8044434401, 0.0625, 2.44140625, 101398.093978}, {396.6518555533, 0.0625, 2.44140625, 101248.385230},
+      {396.7472229826, 0.03125, 3.0517578125, 101341.901344}, {396.6995392679, 0.015625, 3.0517578125, 101295.121704},
+      {396.7293415896, 0.0078125, 3.814697265625, 101324.353916},
+  };
+  int tick = 0;
+  for (const auto& at : path) {
+    cylinder_->Step();
+    SCOPED_TRACE(++tick);
+    EXPECT_NEAR(p.y1, at.y, 1e-6);
+    EXPECT_EQ(p.stepFactor, at.step);
+    EXPECT_EQ(p.speedFactor, at.speed);
+    EXPECT_NEAR(GasA().GetPressure(), at.pressure, 1e-4);
+  }
+}
+
 TEST_F(UprightPiston, AFixedPistonOnlyNudgesTemperaturesTowardTheirTarget) {
   auto gas = IdealGas("a", 0.02, 300, 1);
   gas->SetTarget(true, 310);
@@ -115,12 +145,37 @@ TEST_F(UprightPiston, APistonThatLeavesTheMouthStopsItsVessel) {
   EXPECT_TRUE(cylinder_->stepping);
 }
 
-TEST_F(UprightPiston, AStepNeverCarriesThePistonIntoTheClosedEnd) {
-  // A near vacuum under the piston: the surroundings push it down.
+TEST_F(UprightPiston, AStepNeverCarriesThePistonPastTheClosedEnd) {
+  // A near vacuum under the piston: the surroundings push it down onto the
+  // bottom, and no further.
   Piston& p = Setup(IdealGas("a", 1.0, 300, 1e-6), 0.001, 0.01);
-  for (int tick = 0; tick < 500; ++tick) cylinder_->Step();
-  EXPECT_LE(p.y2, 600 - 17);  // point 2 rests on the bottom wall
-  EXPECT_GT(p.y2, 560);
+  for (int tick = 0; tick < 500; ++tick) {
+    cylinder_->Step();
+    ASSERT_LE(p.y2, 600) << tick;
+  }
+  EXPECT_DOUBLE_EQ(p.y2, 600);
+  EXPECT_TRUE(cylinder_->stepping);
+}
+
+TEST(PistonNearTheBottom, CompressesOnToBoylesLawEquilibrium) {
+  // Point 2 starts 20 px above the closed end over 0.002 m³ of air at the
+  // surroundings' pressure (20 mm of a 0.1 m² bore). 10132.5 N inward
+  // doubles the pressure, so Boyle's law puts the piston 10 px above the
+  // end; steps that grow past the room left must not hold it short.
+  auto c = UprightCylinder();
+  c->AddGas(IdealGas("a", 0.002, 300, Moles(101325, 0.002, 300)));
+  Piston& p = AddUprightPiston(*c, 570, 0.1);
+  LinkCylinder(*c);
+  p.SetForce(1, 10132.5f);
+  c->SaveState();
+  for (int tick = 0; tick < 3000; ++tick) {
+    c->Step();
+    ASSERT_LE(p.y2, 600) << tick;
+  }
+  Air& gas = *c->gases[0];
+  EXPECT_NEAR(gas.GetPressure(), 202650, 0.1);
+  EXPECT_NEAR(gas.GetVolume(), 0.001, 1e-9);
+  EXPECT_NEAR(p.y2, 590, 1e-3);
 }
 
 TEST(PistonPair, TwoIsothermalBodiesMeetInTheMiddle) {
@@ -275,6 +330,34 @@ TEST(PistonDrawing, FixedPistonIsHatchedAndTheForceArrowStartsAtItsMiddle) {
   // hangs from the middle (y = 305), centred on the picture.
   EXPECT_EQ(scene.Pixel(116 + 87 - 10 + 5, 305 + 30), gfx::clRed);
   EXPECT_EQ(scene.Pixel(116 + 87 - 10 + 5, 305 - 10), gfx::clWhite);
+}
+
+TEST(PistonDrawing, TheForceIsWrittenBesideItsArrowClearOfThePiston) {
+  const struct {
+    bool upright;
+    uint8_t mode;
+  } cases[] = {{true, 1}, {true, 2}, {false, 1}, {false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.upright ? "upright" : "level") << " mode " << int{c.mode});
+    auto cylinder = c.upright ? UprightCylinder() : LyingCylinder();
+    Piston& p = c.upright ? AddUprightPiston(*cylinder, 300, 0.05) : AddLevelPiston(*cylinder, 410, 400, 116, 0.05);
+    p.SetForce(c.mode, 1000);
+    gfx::Bitmap scene = Picture(800, 700, gfx::clWhite);
+    p.Draw(scene.Canvas());
+    const gfx::Point at = p.Corner();
+    const gfx::Rect piston{at.x, at.y, at.x + p.picture.Width(), at.y + p.picture.Height()};
+    int written = 0, on_piston = 0;
+    for (int y = 0; y < scene.Height(); ++y) {
+      for (int x = 0; x < scene.Width(); ++x) {
+        const gfx::Color px = scene.Pixel(x, y);
+        if (px == gfx::clWhite || px == gfx::clGray || px == gfx::clRed) continue;
+        ++written;
+        if (x >= piston.left && x < piston.right && y >= piston.top && y < piston.bottom) ++on_piston;
+      }
+    }
+    EXPECT_GT(written, 20);  // "1000牛" is there
+    EXPECT_EQ(on_piston, 0);
+  }
 }
 
 }  // namespace

@@ -218,6 +218,32 @@ TEST(PoleChain, AForceOnTheOuterPistonBalancesAgainstTheGasUnderTheChain) {
   EXPECT_TRUE(w.P("u0").IsFree());
 }
 
+TEST(PoleChain, AForceInsideOneVesselBalancesAgainstTheGasBeyondTheChain) {
+  // u0 and u1 joined over g1, 100 N inward on u1 (1000 Pa over 0.1 m²), a
+  // free u2 above them over g2. At rest u2 holds g2 at the surroundings'
+  // pressure, and the chain holds g0 at that plus 1000 Pa: the force pushes
+  // the chain toward the bottom, so it adds to what g0 must bear. Boyle's
+  // law gives every volume; the gas inside the chain keeps its own.
+  World w;
+  w.up->AddGas(IdealGas("g0", 0.01, 300, Moles(1.2e5, 0.01, 300)));
+  w.up->AddGas(IdealGas("g1", 0.01, 300, Moles(1e5, 0.01, 300)));
+  w.up->AddGas(IdealGas("g2", 0.01, 300, Moles(1e5, 0.01, 300)));
+  LinkCylinder(*w.up);
+  w.Join("u0", "u1");
+  w.P("u1").SetForce(1, 100);
+  Settle(*w.up, 4000);
+  const double p2 = 101325, p0 = p2 + 1000;
+  EXPECT_NEAR(w.up->gases[2]->GetPressure(), p2, 0.5);
+  EXPECT_NEAR(w.up->gases[0]->GetPressure(), p0, 1.5);
+  EXPECT_NEAR(w.up->gases[0]->GetVolume(), 1.2e5 * 0.01 / p0, 2e-7);
+  EXPECT_NEAR(w.up->gases[2]->GetVolume(), 1e5 * 0.01 / p2, 2e-7);
+  EXPECT_NEAR(w.up->gases[1]->GetVolume(), 0.01, 1e-9);
+  // Positions agree with the volumes: one pixel is a millimetre of 0.1 m².
+  EXPECT_NEAR(w.P("u0").y1, 500 - (1.2e5 * 0.01 / p0 - 0.01) * 10000, 0.05);
+  EXPECT_DOUBLE_EQ(w.P("u0").y1 - w.P("u1").y1, 100);
+  EXPECT_TRUE(w.P("u0").IsFree());
+}
+
 TEST(PoleChain, TwoCylindersJoinedMouthToMouthShareOnePressure) {
   // Isothermal bodies of 2 bar and 1 bar, 0.01 m³ each, behind pistons of
   // 0.1 m²: at rest p = (p1 V1 + p2 V2) / (V1 + V2) = 1.5 bar.

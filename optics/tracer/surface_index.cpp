@@ -1,0 +1,231 @@
+#include "optics/tracer/surface_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace optics {
+
+namespace {
+
+bool Finite(const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Fewer surfaces than this are quicker to test one by one than through boxes.
+constexpr size_t kIndexFrom = 9;
+constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+// The ray as the box test sees it: its half-line from the direction point
+// along the unit vector from start to direction, in double.
+struct Reach {
+  double ox, oy, ux, uy, inv_x, inv_y;
+};
+
+// False where the box test cannot vouch for IntersectSurface: a point that
+// is not a number, a ray without a direction (it still meets arcs, towards
+// angle 0), and a ray so nearly vertical that the intersection takes it for
+// an upright line through its start, off its true line (see LineOf).
+bool MakeReach(const DrawBaseRayDataStruct& ray, Reach& r) {
+  if (!Finite(ray.start) || !Finite(ray.direction)) return false;
+  const double vx = static_cast<double>(ray.direction.x) - ray.start.x;
+  const double vy = static_cast<double>(ray.direction.y) - ray.start.y;
+  if (vx == 0 && vy == 0) return false;
+  if (vx != 0 && std::fabs(vx) <= kUprightLineTolerance) return false;
+  const double len = std::sqrt(vx * vx + vy * vy);
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  r.ox = ray.direction.x;
+  r.oy = ray.direction.y;
+  r.ux = vx / len;
+  r.uy = vy / len;
+  r.inv_x = r.ux != 0 ? 1 / r.ux : 0;
+  r.inv_y = r.uy != 0 ? 1 / r.uy : 0;
+  return true;
+}
+
+// Where the half-line, started a margin behind its origin, enters the box
+// grown by the margin; false when it misses it. A hit of a surface inside
+// the box lies within the margin of the ray's line, ahead of the direction
+// point, so the line's point next to it lies in the grown box, and the hit
+// is at least `entry` away from the direction point.
+template <class Box>
+inline bool Entry(const Reach& r, const Box& b, double& entry) {
+  double lo = -b.margin, hi = std::numeric_limits<double>::infinity();
+  if (r.ux == 0) {
+    if (r.ox < b.x0 || r.ox > b.x1) return false;
+  } else {
+    const double t0 = (b.x0 - r.ox) * r.inv_x, t1 = (b.x1 - r.ox) * r.inv_x;
+    lo = std::max(lo, std::min(t0, t1));
+    hi = std::max(t0, t1);
+  }
+  if (r.uy == 0) {
+    if (r.oy < b.y0 || r.oy > b.y1) return false;
+  } else {
+    const double t0 = (b.y0 - r.oy) * r.inv_y, t1 = (b.y1 - r.oy) * r.inv_y;
+    lo = std::max(lo, std::min(t0, t1));
+    hi = std::min(hi, std::max(t0, t1));
+  }
+  if (lo > hi) return false;
+  entry = lo;
+  return true;
+}
+
+// A hit found at least `entry` away cannot be nearer than `best` (the
+// distance is a float: a relative millionth covers its rounding).
+bool Beyond(double entry, float best) { return entry * (1 - 1e-6) > best; }
+
+}  // namespace
+
+SurfaceHit NearestByScan(std::span<const DrawObjectLineDataStruct> surfaces, const DrawBaseRayDataStruct& ray) {
+  SurfaceHit best;
+  for (const DrawObjectLineDataStruct& s : surfaces) {
+    BaseDataStruct p;
+    DrawObjectLineDataStruct::HitAngles angles;
+    const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p, &angles);
+    if (sd == 0 || !Finite(p)) continue;
+    const float d = PointDistance(ray.direction, p);
+    if (best.surface == nullptr || d < best.distance) best = {&s, p, sd, d, angles};
+  }
+  return best;
+}
+
+SurfaceIndex::SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces) : surfaces_(surfaces) {
+  if (surfaces.size() < kIndexFrom) return;
+  boxes_.resize(surfaces.size());
+  order_.reserve(surfaces.size());
+  for (uint32_t i = 0; i < surfaces.size(); ++i) {
+    const DrawObjectLineDataStruct& s = surfaces[i];
+    double x0, y0, x1, y1;
+    if (s.GeometryKind == kArc) {
+      // The whole circle: every point the arc test reports lies on it.
+      x0 = static_cast<double>(s.point1.x) - s.radius;
+      x1 = static_cast<double>(s.point1.x) + s.radius;
+      y0 = static_cast<double>(s.point1.y) - s.radius;
+      y1 = static_cast<double>(s.point1.y) + s.radius;
+    } else {
+      x0 = std::min(s.start.x, s.end.x);
+      x1 = std::max(s.start.x, s.end.x);
+      y0 = std::min(s.start.y, s.end.y);
+      y1 = std::max(s.start.y, s.end.y);
+    }
+    const double size = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) + (x1 - x0) + (y1 - y0);
+    const double m = 1e-2 + 1e-5 * size;
+    boxes_[i] = {x0 - m, y0 - m, x1 + m, y1 + m, m};
+    // No box vouches for a surface with a coordinate that is not a number
+    // or an arc of negative radius.
+    if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(size)) {
+      always_.push_back(i);
+    } else {
+      order_.push_back(i);
+    }
+  }
+  if (order_.empty()) return;
+  nodes_.reserve(2 * order_.size() / kLeafSize + 2);
+  nodes_.push_back({});
+  Build(0, 0, static_cast<uint32_t>(order_.size()));
+}
+
+void SurfaceIndex::Build(uint32_t node, uint32_t first, uint32_t count) {
+  Box box = boxes_[order_[first]];
+  double cx0 = std::numeric_limits<double>::infinity(), cx1 = -cx0, cy0 = cx0, cy1 = -cx0;
+  for (uint32_t k = first; k < first + count; ++k) {
+    const Box& b = boxes_[order_[k]];
+    // Grown by the largest margin of its surfaces, the node's box holds
+    // each of their grown boxes.
+    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1),
+           std::max(box.margin, b.margin)};
+    const double cx = (b.x0 + b.x1) * 0.5, cy = (b.y0 + b.y1) * 0.5;
+    cx0 = std::min(cx0, cx);
+    cx1 = std::max(cx1, cx);
+    cy0 = std::min(cy0, cy);
+    cy1 = std::max(cy1, cy);
+  }
+  nodes_[node].box = box;
+  if (count <= kLeafSize) {
+    nodes_[node].first = first;
+    nodes_[node].count = count;
+    return;
+  }
+  // Halve at the median centre along the wider spread: the tree stays
+  // balanced whatever the surfaces' order.
+  const bool by_x = cx1 - cx0 >= cy1 - cy0;
+  const uint32_t half = count / 2;
+  auto centre = [&](uint32_t i) {
+    const Box& b = boxes_[i];
+    return by_x ? b.x0 + b.x1 : b.y0 + b.y1;
+  };
+  std::nth_element(order_.begin() + first, order_.begin() + first + half, order_.begin() + first + count,
+                   [&](uint32_t a, uint32_t b) { return centre(a) < centre(b); });
+  const uint32_t children = static_cast<uint32_t>(nodes_.size());
+  nodes_.push_back({});
+  nodes_.push_back({});
+  nodes_[node].first = children;
+  nodes_[node].count = 0;
+  Build(children, first, half);
+  Build(children + 1, first + half, count - half);
+}
+
+SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
+  Reach r;
+  if (nodes_.empty() || !MakeReach(ray, r)) return NearestByScan(surfaces_, ray);
+  SurfaceHit best;
+  uint32_t best_index = kNone;
+  for (uint32_t i : always_) Test(i, ray, best, best_index);
+  struct Item {
+    uint32_t node;
+    double entry;
+  };
+  // Two entries per level of a tree halved at every level.
+  Item stack[130];
+  int top = 0;
+  double entry;
+  if (Entry(r, nodes_[0].box, entry)) stack[top++] = {0, entry};
+  while (top > 0) {
+    const Item item = stack[--top];
+    if (best.surface && Beyond(item.entry, best.distance)) continue;
+    const Node& n = nodes_[item.node];
+    if (n.count > 0) {
+      for (uint32_t k = 0; k < n.count; ++k) {
+        const uint32_t i = order_[n.first + k];
+        if (Entry(r, boxes_[i], entry) && !(best.surface && Beyond(entry, best.distance))) {
+          Test(i, ray, best, best_index);
+        }
+      }
+      continue;
+    }
+    double e0, e1;
+    const bool in0 = Entry(r, nodes_[n.first].box, e0);
+    const bool in1 = Entry(r, nodes_[n.first + 1].box, e1);
+    // The nearer child is taken first, so its hits prune the farther one.
+    if (in0 && in1) {
+      if (e0 <= e1) {
+        stack[top++] = {n.first + 1, e1};
+        stack[top++] = {n.first, e0};
+      } else {
+        stack[top++] = {n.first, e0};
+        stack[top++] = {n.first + 1, e1};
+      }
+    } else if (in0) {
+      stack[top++] = {n.first, e0};
+    } else if (in1) {
+      stack[top++] = {n.first + 1, e1};
+    }
+  }
+  return best;
+}
+
+void SurfaceIndex::Test(uint32_t i, const DrawBaseRayDataStruct& ray, SurfaceHit& best, uint32_t& best_index) const {
+  const DrawObjectLineDataStruct& s = surfaces_[i];
+  BaseDataStruct p;
+  DrawObjectLineDataStruct::HitAngles angles;
+  const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p, &angles);
+  if (sd == 0 || !Finite(p)) return;
+  const float d = PointDistance(ray.direction, p);
+  // Surfaces come in box order: of equal distances the earliest in the
+  // list wins, as the plain search finds it.
+  if (best.surface == nullptr || d < best.distance || (d == best.distance && i < best_index)) {
+    best = {&s, p, sd, d, angles};
+    best_index = i;
+  }
+}
+
+}  // namespace optics

@@ -1,0 +1,100 @@
+#include "thermal/document/experiment_file.h"
+
+#include <algorithm>
+
+#include "platform/io/file_reader.h"
+
+namespace thermal {
+
+bool IsBoundPlayer(const std::vector<uint8_t>& head) {
+  return head.size() >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
+namespace {
+
+ExperimentFile Read(const std::string& path, bool program) {
+  using Status = ExperimentFile::Status;
+  ExperimentFile out;
+  const io::FileReader file(path);
+  if (!file.IsOpen()) return out;
+  const uint64_t size = file.Size();
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(size, 4));
+  if (!head) return out;
+  if (!program && !IsBoundPlayer(*head)) {
+    if (size > kMaxDocumentBytes) {
+      out.status = Status::kTooLarge;
+      return out;
+    }
+    std::optional<std::vector<uint8_t>> bytes = file.Read(0, size);
+    if (!bytes) return out;
+    out.bytes = std::move(*bytes);
+    out.status = Status::kRead;
+    return out;
+  }
+  out.bound = true;
+  const std::optional<std::vector<uint8_t>> tail = size >= 8 ? file.Read(size - 4, 4) : std::nullopt;
+  if (!tail) {
+    out.status = Status::kBadOffset;
+    return out;
+  }
+  const uint64_t offset = uint64_t{(*tail)[0]} | uint64_t{(*tail)[1]} << 8 | uint64_t{(*tail)[2]} << 16 |
+                          uint64_t{(*tail)[3]} << 24;
+  if (offset > size - 4) {
+    out.status = Status::kBadOffset;
+    return out;
+  }
+  if (size - 4 - offset > kMaxPayloadBytes) {
+    out.status = Status::kTooLarge;
+    return out;
+  }
+  std::optional<std::vector<uint8_t>> payload = file.Read(offset, size - 4 - offset);
+  if (!payload) return out;
+  out.bytes = std::move(*payload);
+  out.bytes.insert(out.bytes.end(), 4, 0);
+  out.status = Status::kRead;
+  return out;
+}
+
+}  // namespace
+
+ExperimentFile ReadExperimentFile(const std::string& path) { return Read(path, false); }
+
+ExperimentFile ReadPlayerPayload(const std::string& program_path) { return Read(program_path, true); }
+
+OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& bare_root,
+                                const std::string& payload_folder, TManager& manager, VariableNames& names) {
+  using Status = ExperimentFile::Status;
+  OpenedExperiment out;
+  switch (file.status) {
+    case Status::kRead:
+      break;
+    case Status::kCannotOpen:
+      out.cannot_open = true;
+      out.refusal = kMsgCannotOpenProgram;
+      return out;
+    case Status::kTooLarge:
+      out.refusal = kMsgTooLarge;
+      return out;
+    case Status::kBadOffset:
+      out.refusal = kMsgOpenError;
+      return out;
+  }
+  if (!file.bound) {
+    out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
+                            PictureSource(bare_root), names);
+    return out;
+  }
+  if (payload_folder.empty()) {
+    out.refusal = kMsgOpenError;
+    return out;
+  }
+  out.unpacked = UnpackPayload(file.bytes, payload_folder);
+  if (!out.unpacked.ok) {
+    out.refusal = out.unpacked.error;
+    return out;
+  }
+  out.read = LoadFromFile(manager, out.unpacked.document, PictureSource(payload_folder), names);
+  return out;
+}
+
+}  // namespace thermal

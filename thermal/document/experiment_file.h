@@ -1,0 +1,53 @@
+#pragma once
+// A gas-law experiment as a file: a bare document, or a bound player whose
+// payload sits before the offset in its last four bytes. Either is weighed
+// by its size before a byte of it is read, so that a huge or sparse file is
+// refused at once.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "thermal/document/payload.h"
+#include "thermal/document/reader.h"
+
+namespace thermal {
+
+// No document comes near this; the examples are a few kilobytes.
+inline constexpr uint64_t kMaxDocumentBytes = uint64_t{4} << 20;
+// The directory list, up to 100 pictures and the document.
+inline constexpr uint64_t kMaxPayloadBytes = uint64_t{64} << 20;
+
+inline constexpr char kMsgTooLarge[] = "文件太大，不是一个热学实验";
+
+struct ExperimentFile {
+  enum class Status { kRead, kCannotOpen, kTooLarge, kBadOffset };
+  Status status = Status::kCannotOpen;
+  bool bound = false;  // a player with a payload, not a bare document
+  // The document; for a bound player its payload alone, followed by an
+  // offset of 0, so that it unpacks as a player with no program bytes.
+  std::vector<uint8_t> bytes;
+};
+
+// Whether the first bytes are those of a program (ELF).
+bool IsBoundPlayer(const std::vector<uint8_t>& head);
+
+ExperimentFile ReadExperimentFile(const std::string& path);
+// The payload of a player's own program file, whatever its first bytes.
+ExperimentFile ReadPlayerPayload(const std::string& program_path);
+
+// An experiment file opened as the player opens its own: a bound player's
+// payload unpacked into `payload_folder` (which the caller made private)
+// and its pictures taken from there; a bare document's pictures from
+// `bare_root`. `refusal` is set when the file was refused before the
+// document was read (then `read` is empty).
+struct OpenedExperiment {
+  bool cannot_open = false;  // the file itself could not be read
+  std::string refusal;
+  UnpackResult unpacked;  // what the payload wrote, to be removed at the end
+  ReadResult read;
+  bool Complete() const { return refusal.empty() && read.Complete(); }
+};
+OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& bare_root,
+                                const std::string& payload_folder, TManager& manager, VariableNames& names);
+
+}  // namespace thermal
