@@ -21,6 +21,16 @@ void TForm1::N78Click() {
   if (model->engine.engine_running != 1) prepar_obj();
 }
 
+bool TForm1::ShowProgramEditor(int program, int line, const std::string& caption_suffix) {
+  TGcForm dialog(this, *model);
+  dialog.state.program_index = program;
+  dialog.state.error_line = line;
+  dialog.state.caption_suffix = caption_suffix;
+  dialog.show_dialog = show_dialog;
+  ShowDialog(dialog);
+  return dialog.state.stop_requested == 1;
+}
+
 void TForm1::N23Click() {
   TDatatxt dialog(this, StrobeImages().data_lines);
   ShowDialog(dialog);

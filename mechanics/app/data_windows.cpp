@@ -162,6 +162,7 @@ void TGcForm::FormShow() {
   FillGrid(StringGrid1, state.Grid());
   state.FormShow();
   Memo1.SetText(state.text);
+  Memo1.SetSelection(state.sel_start, state.sel_length);
   SetCaption(state.Caption());
 }
 

@@ -12,16 +12,18 @@
 namespace mech {
 
 void TForm1::N8Click() {
-  if (model->edit.scene_ready == 1) {
-    {
-      TForm6 dialog(this, model->settings);
-      ShowDialog(dialog);
-    }
-    FormResize();
-    for (int i = 0; i < kMaxFunGraphs && model->fun_graphs[i].used != 0; ++i)
-      Renderer().DrawFunGraphFrame(surfaces.fun_bitmap[i], i);
-  }
+  if (model->edit.scene_ready == 1) ShowSettingsDialog();
   prepar_obj();
+}
+
+void TForm1::ShowSettingsDialog() {
+  {
+    TForm6 dialog(this, model->settings);
+    ShowDialog(dialog);
+  }
+  FormResize();
+  for (int i = 0; i < kMaxFunGraphs && model->fun_graphs[i].used != 0; ++i)
+    Renderer().DrawFunGraphFrame(surfaces.fun_bitmap[i], i);
 }
 
 void TForm1::N80Click() {

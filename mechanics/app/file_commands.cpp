@@ -9,9 +9,11 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
+#include "mechanics/render/scene_media.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/shell_open.h"
 #include "platform/sys/tr.h"
 #include "platform/ui/form_placement.h"
 
@@ -53,14 +55,19 @@ int TForm1::ShowDialog(ui::Form& dialog) {
 
 // The experiment as its file would hold it; anything a save would keep is a
 // change, wherever it was made (mouse, dialogs, programs, settings).
+ExperimentMedia& TForm1::StoredMedia() {
+  TakeFunGraphSizes(*model, surfaces, media);
+  return media;
+}
+
 void TForm1::MarkSaved() {
-  saved_image_ = WriteExperiment(*model, media);
+  saved_image_ = WriteExperiment(*model, StoredMedia());
   saved_image_taken_ = true;
 }
 
 bool TForm1::Modified() {
   if (!saved_image_taken_) return false;
-  return WriteExperiment(*model, media) != saved_image_;
+  return WriteExperiment(*model, StoredMedia()) != saved_image_;
 }
 
 bool TForm1::AskToSaveChanges() {
@@ -224,7 +231,7 @@ void TForm1::N10Click() {
 // ---------------------------------------------------------------------------
 
 bool TForm1::Save_Write(const std::string& path) {
-  if (!SaveExperiment(*model, media, path)) return false;
+  if (!SaveExperiment(*model, StoredMedia(), path)) return false;
   MarkSaved();
   return true;
 }
@@ -302,7 +309,7 @@ void TForm1::N46Click() {
   dialog.confirmed = [this](const CompileOptions& options) {
     SaveDialog2.settings.initial_dir = ".";
     if (!SaveDialog2.Execute()) return;
-    CompileExperiment(*model, media, options, Host().timer_mode, PlayerTemplatePath(), SaveDialog2.FileName(),
+    CompileExperiment(*model, StoredMedia(), options, Host().timer_mode, PlayerTemplatePath(), SaveDialog2.FileName(),
                       file_name);
   };
   ShowDialog(dialog);
@@ -315,7 +322,7 @@ void TForm1::N28Click() {
     SaveDialog3.settings.initial_dir = ".";
     if (!SaveDialog3.Execute()) return;
     const std::string nxp = SaveDialog3.FileName();
-    if (!ExportCourseware(*model, media, netbuilder_set, nxp, file_name)) return;
+    if (!ExportCourseware(*model, StoredMedia(), netbuilder_set, nxp, file_name)) return;
     sys::Ui().MessageBox(
         sys::Tr(9614, "网络课件已生成：") + nxp + "\n" + sys::Tr(9615, "网页：") + CoursewarePagePath(nxp),
         sys::Tr(2, "提示"), sys::Buttons::Ok);
@@ -329,7 +336,8 @@ void TForm1::N54Click() {
   const std::string manual = io::JoinPath(program_folder, kHelpFile);
   std::error_code ec;
   if (std::filesystem::is_regular_file(manual, ec)) {
-    sys::Ui().ShellOpen(manual);
+    // A desktop without a browser for it says so instead of nothing.
+    sys::OpenOrSay(manual, sys::Tr(2, "提示"));
     return;
   }
   sys::Ui().MessageBox(sys::Tr(9604, "没有找到帮助文件：") + manual, sys::Tr(2, "提示"), sys::Buttons::Ok);

@@ -11,6 +11,7 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/scene_media.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -79,6 +80,9 @@ class TForm1::SceneHost : public EngineSceneHost {
   }
   void PlotCurveDot(int px, int py, int color) override { w_.CurveDot(px, py, color); }
   void ShowRealTimeWindow() override { w_.ShowRealTimeWindow(); }
+  bool ShowProgramEditor(int program, int line, const std::string& caption_suffix) override {
+    return w_.ShowProgramEditor(program, line, caption_suffix);
+  }
   void ShowRealTimeData(const RealTimeSample& sample, const std::array<std::string, 11>& texts) override {
     w_.RealTimeData(sample, texts);
   }
@@ -573,6 +577,7 @@ void TForm1::PreparePictures() {
     if (auto loaded = gfx::LoadPicture(media.background)) surfaces.background_picture = std::move(*loaded);
   }
   SetBackgroundMode(surfaces.background_picture.Empty() ? kNoBackground : media.background_mode);
+  PrepareFunGraphPictures(*model, media, surfaces);
 }
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,9 @@ class TForm1 : public ui::Form {
   const Edition edition;
   std::unique_ptr<Model> model;
   ExperimentMedia media;  // the pictures the experiment file carries
+  // The media as a save, a compile or an export stores them: the plots of
+  // the function objects at the sizes the scene shows.
+  ExperimentMedia& StoredMedia();
   // The scene's drawing surfaces; the back buffer is Image1's picture.
   RenderSurfaces surfaces;
 
@@ -295,6 +298,9 @@ class TForm1 : public ui::Form {
 
   // ---- edit, measure, run and view commands (edit_commands.cpp, ...) --------
   void N8Click();
+  // The experiment settings dialog for one use and what follows it (the
+  // layout, the plots' frames); 实验设置 and 属性 with nothing selected.
+  void ShowSettingsDialog();
   void N80Click();
   // 放置底图: a picture file, then where it goes (the placement dialog).
   void N31Click();
@@ -316,6 +322,9 @@ class TForm1 : public ui::Form {
   void N78Click();
   void N23Click();
   void N39Click();
+  // A program that failed while it ran: the program editor on it, its line
+  // selected and the notice in the caption; true when left with 停止.
+  bool ShowProgramEditor(int program, int line, const std::string& caption_suffix);
   // A dot of the engine's curve plot, for the open curve window.
   void CurveDot(int px, int py, int color);
 

@@ -7,6 +7,7 @@
 #include "mechanics/app/scale_dialogs.h"
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/dialogs/element_dialog_view.h"
+#include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/render/engine_scene_host.h"
 #include "platform/sys/tr.h"
 
@@ -30,6 +31,10 @@ void TForm1::CreateEditing() {
   N29.on_click = [this] { N29Click(); };
   N29.SetEnabled(true);
   Image1.on_dbl_click = [this] { Image1DblClick(); };
+  on_escape = [this] {
+    editor_->CancelTool();
+    PopupMenu1Popup();
+  };
   // The element dialogs that exist: shown for a new or an existing element
   // (the creation sets new_element, properties clears it), and driven
   // unshown by paste.
@@ -43,6 +48,13 @@ void TForm1::CreateEditing() {
     dialog_hooks.SetHidden(kind, [kind](Model& m, int slot) { ConfirmElementHidden(m, kind, slot); });
   }
   BindMovingObjectDialog();
+  // The function object's plot: new while its creation still holds the tool.
+  dialog_hooks.Set(kFunGraph, [this](Model& m, int slot) {
+    RunFunGraphDialog(this, m, Renderer(), surfaces, slot, m.edit.current_tool == kFunGraph,
+                      [this](TF_fun_graph& dialog) { return ShowDialog(dialog); });
+  });
+  // 属性 with nothing selected.
+  dialog_hooks.Set(0, [this](Model&, int) { ShowSettingsDialog(); });
   // The create submenu presses the component box's buttons.
   const std::pair<ui::MenuItem*, int> create_items[] = {
       {&N12, 1},  {&N42, 4},  {&N83, 18}, {&N84, 19}, {&N21, 2},  {&N22, 3},  {&N14, 5},

@@ -1,6 +1,7 @@
 #include "mechanics/app/measurement_dialog_state.h"
 
 #include "mechanics/app/real_time_window_state.h"
+#include "mechanics/app/variable_editor_state.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
@@ -105,6 +106,8 @@ std::optional<MeasureRefusal> MeasurementDialogState::BitBtn1Click() {
   if (m_.variables.count >= kMaxVariables)
     return MeasureRefusal{translated || kind_ == MeasureDialog::Angle ? sys::Tr(319, "变量已经用完了.")
                                                                        : "变量已经用完了."};
+  // A variable is optional; one that is named must be usable in programs.
+  if (!variable.empty() && !LegalVariableName(variable)) return MeasureRefusal{kIllegalVariableName, true};
   if (!variable.empty() && m_.variables.find_bl(variable) >= 0) {
     const char* exists = "此变量名已存在，请重新定义变量名。";
     const std::string text = kind_ == MeasureDialog::ObjectValue ? sys::Tr(322, exists)

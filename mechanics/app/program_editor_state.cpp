@@ -17,14 +17,15 @@ const std::array<const char*, 3> ProgramEditorState::kIfTemplate = {"if(    )", 
 
 void ProgramEditorState::FormShow() {
   text.clear();
+  sel_start = sel_length = 0;
   if (program_index >= 0 && program_index < kMaxPrograms) {
     const cx& program = m_.programs[program_index];
     for (int i = 0; i < program.line_count && i < kMaxProgramLines; ++i) {
       if (i > 0) text += '\n';
+      if (i == error_line) sel_start = text.size(), sel_length = program.Line(i).size();
       text += program.Line(i);
     }
   }
-  sel_start = sel_length = 0;
   stop_requested = 0;
 }
 
@@ -46,7 +47,10 @@ void ProgramEditorState::Insert(const std::string& inserted) {
 }
 
 void ProgramEditorState::SpeedButton1Click() {
-  std::string block;
+  // The block is a statement of its own: after text on the caret's line it
+  // starts on the next one.
+  const size_t at = std::min(sel_start, text.size());
+  std::string block = at > 0 && text[at - 1] != '\n' ? "\n" : "";
   for (const char* line : kIfTemplate) block += std::string(line) + "\n";
   Insert(block);
 }

@@ -19,6 +19,7 @@ class ProgramEditorState {
   // Set by whoever opens the editor.
   int program_index = 0;        // 0 the clock program, i + 1 the program of note i
   std::string caption_suffix;   // the error notice of a failed program
+  int error_line = -1;          // the failing line (0-based), selected at FormShow; -1 none
   uint8_t stop_requested = 0;   // 1 when left with 停止
 
   // Memo1: the text (lines separated by '\n') and its selection in bytes.
@@ -29,14 +30,15 @@ class ProgramEditorState {
   static const std::array<const char*, 7> kOtherFunctions;   // ComboBox2
   static const std::array<const char*, 3> kIfTemplate;       // 判断
 
-  // FormShow: the program's lines into the text; the caption.
+  // FormShow: the program's lines into the text, the failing line selected;
+  // the caption.
   void FormShow();
   std::string Caption() const;
   std::vector<std::array<std::string, 4>> Grid() const;
 
   // Replaces the selection by `inserted`; the caret ends after it.
   void Insert(const std::string& inserted);
-  void SpeedButton1Click();           // 判断
+  void SpeedButton1Click();           // 判断, on lines of its own
   void ComboBox1Click(int item);      // a math function and a line break
   void ComboBox2Click(int item);      // another function and a line break
   void StringGrid1DblClick(int row);  // the row's variable name

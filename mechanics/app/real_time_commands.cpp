@@ -2,6 +2,7 @@
 // output object shows, and the output-object dialog.
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/real_time_windows.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -15,8 +16,14 @@ void TForm1::ShowRealTimeWindow() {
     SpeedButton1.SetEnabled(true);
   });
   window.main_run_buttons_off = buttons_off;
+  // Beside the experiment, where the component box stands at design time:
+  // the numbers go with the motion the teacher is watching, not over it.
+  ui::DockAtRightOf(window, Image1, 8);
   real_time_window = &window;
-  ShowDialog(window);
+  if (show_dialog)
+    show_dialog(window);
+  else
+    window.ShowModal();
   real_time_window = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "mechanics/app/scale_dialogs.h"
 
+#include <algorithm>
+
 #include "mechanics/edit/adjust_list.h"
 #include "mechanics/edit/scene_editor.h"
 #include "platform/sys/interaction.h"
@@ -85,23 +87,27 @@ TForm32::TForm32(ui::Form* owner, Model& model, std::function<void()> adjust)
       adjust_(std::move(adjust)) {
   SetCaption("调整参数");
   SetBorderStyle(ui::BorderStyle::Dialog);
-  SetClientSize(271, 225);
+  for (const edit::AdjustRow& row : edit::AdjustRows()) ListBox1.Add(row.text);
+  // The kinds' list as wide as its longest row ("运动对象、滑块、平板、斜面")
+  // needs in the desktop's font; the dialog grows with it.
+  const int kinds = std::max(121, ListBox1.WidthForRows());
+  const int elements_left = 8 + kinds + 13, width = elements_left + 121 + 8;
+  SetClientSize(width, 225);
   Label1.SetCaption("请选择需要调整的对象:");
   Label1.SetBounds(8, 6, 250, 16);
   Label2.SetCaption("对象类型:");
   Label2.SetColor(gfx::clSilver);
-  Label2.SetBounds(8, 26, 121, 16);
+  Label2.SetBounds(8, 26, kinds, 16);
   Label3.SetCaption("相关元素:");
-  Label3.SetBounds(142, 26, 121, 16);
-  ListBox1.SetBounds(8, 44, 121, 117);
-  ListBox2.SetBounds(142, 44, 121, 117);
-  for (const edit::AdjustRow& row : edit::AdjustRows()) ListBox1.Add(row.text);
-  Label4.SetBounds(8, 166, 255, 16);
+  Label3.SetBounds(elements_left, 26, 121, 16);
+  ListBox1.SetBounds(8, 44, kinds, 117);
+  ListBox2.SetBounds(elements_left, 44, 121, 117);
+  Label4.SetBounds(8, 166, width - 16, 16);
   BitBtn1.SetCaption("调整");
-  BitBtn1.SetBounds(40, 190, 80, 28);
+  BitBtn1.SetBounds(width / 2 - 95, 190, 80, 28);
   BitBtn2.SetCaption("关闭");
   BitBtn2.SetModalResult(ui::kMrCancel);
-  BitBtn2.SetBounds(150, 190, 80, 28);
+  BitBtn2.SetBounds(width / 2 + 15, 190, 80, 28);
   ListBox1.on_click = [this] { ListBox1Click(); };
   ListBox2.on_click = [this] { ListBox2Click(); };
   ListBox2.on_dbl_click = [this] { ListBox2DblClick(); };

@@ -302,6 +302,9 @@ TForm27::TForm27(ui::Form* owner, Model& model, int slot)
   CheckBox1.SetBounds(90, 40, 100, 22);
   Label2.SetCaption("选择字体");
   Label2.SetBounds(200, 40, 148, 40);
+  // The preview stands on the scene's colour, as the note will: white text
+  // meant for a black scene is readable here too.
+  Label2.SetColor(static_cast<gfx::Color>(model.settings.back_color));
   BitBtn2.SetCaption("选择字体");
   BitBtn2.SetBounds(10, 86, 90, 26);
   BitBtn3.SetCaption("编辑程序");
@@ -310,15 +313,13 @@ TForm27::TForm27(ui::Form* owner, Model& model, int slot)
   BitBtn5.SetBounds(178, 122, 80, 26);
   BitBtn1.SetCaption("取消");
   BitBtn1.SetBounds(268, 122, 80, 26);
+  BitBtn1.SetModalResult(ui::kMrCancel);  // Escape presses it too
   on_show = [this] { FormActivate(); };
   BitBtn2.on_click = [this] { BitBtn2Click(); };
   Label2.on_mouse_down = [this] { Label2MouseDown(); };
   BitBtn3.on_click = [this] { BitBtn3Click(); };
   BitBtn5.on_click = [this] { BitBtn5Click(); };
-  BitBtn1.on_click = [this] {
-    state.BitBtn1Click();
-    SetModalResult(ui::kMrCancel);
-  };
+  BitBtn1.on_click = [this] { state.BitBtn1Click(); };
 }
 
 void TForm27::FormActivate() {
@@ -370,6 +371,7 @@ TF_zhu_shi_s::TF_zhu_shi_s(ui::Form* owner, Model& model, int slot)
   Memo1.SetBounds(10, 30, 477, 234);
   Label2.SetCaption("选择字体");
   Label2.SetBounds(10, 272, 150, 40);
+  Label2.SetColor(static_cast<gfx::Color>(model.settings.back_color));
   BitBtn1.SetCaption("选择字体");
   BitBtn1.SetBounds(170, 284, 90, 26);
   OkCancelAt(BitBtn2, BitBtn3, 307, 284);

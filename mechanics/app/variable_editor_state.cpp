@@ -20,8 +20,6 @@ bool StartsWithKeyword(const std::string& name) {
   return false;
 }
 
-const char kIllegalName[] = "变量名称不合法，请重新输入。";
-
 }  // namespace
 
 bool LegalVariableName(const std::string& name) {
@@ -60,7 +58,7 @@ std::optional<EditorRefusal> VariableEditorState::SpeedButton1Click() {
   const std::string& name = E(VariableEdit::Edit1);
   const std::string& value = E(VariableEdit::Edit2);
   if (name.empty()) return EditorRefusal{sys::Tr(168, "请输入名称"), VariableEdit::Edit1};
-  if (!LegalVariableName(name)) return EditorRefusal{kIllegalName, VariableEdit::Edit1};
+  if (!LegalVariableName(name)) return EditorRefusal{kIllegalVariableName, VariableEdit::Edit1};
   double number = 0;
   if (value.empty() || !text::TryStrToFloat(value, number))
     return EditorRefusal{sys::Tr(169, "输入的值有误,请检查"), VariableEdit::Edit2};
@@ -92,7 +90,7 @@ std::optional<EditorRefusal> VariableEditorState::SpeedButton4Click() {
   const std::string& name = E(VariableEdit::Edit3);
   const std::string& value = E(VariableEdit::Edit4);
   if (name.empty()) return EditorRefusal{sys::Tr(171, "请输入名称"), VariableEdit::Edit3};
-  if (!LegalVariableName(name)) return EditorRefusal{kIllegalName, VariableEdit::Edit3};
+  if (!LegalVariableName(name)) return EditorRefusal{kIllegalVariableName, VariableEdit::Edit3};
   if (value.empty()) return EditorRefusal{sys::Tr(172, "请输入值"), VariableEdit::Edit4};
   double number = 0;
   if (!text::TryStrToFloat(value, number))

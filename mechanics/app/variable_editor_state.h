@@ -29,6 +29,8 @@ struct EditorRefusal {
 // look owned by an element, operators and braces would break expressions),
 // and no program keyword (stop, exit, pause) at its start.
 bool LegalVariableName(const std::string& name);
+// What a dialog says to a name LegalVariableName refuses.
+inline constexpr char kIllegalVariableName[] = "变量名称不合法，请重新输入。";
 
 class VariableEditorState {
  public:

@@ -279,6 +279,7 @@ bool FunGraphSettings::Confirm() {
 }
 
 void FunGraphSettings::Cancel() {
+  cancelled = true;
   // The live edits go in both cases; a new object also frees its slot.
   Record() = copy_;
   if (is_new_) {
@@ -430,11 +431,14 @@ void TF_fun_graph::BitBtn1Click() {
 void TF_fun_graph::BitBtn2Click() { model.Cancel(); }
 
 bool RunFunGraphDialog(ui::Form* owner, Model& model, SceneRenderer& renderer, RenderSurfaces& surfaces, int slot,
-                       bool is_new) {
+                       bool is_new, const std::function<int(TF_fun_graph&)>& show) {
   TF_fun_graph dialog(owner, model, renderer, surfaces, slot, is_new);
-  dialog.ShowModal();
-  // The window has no close box; any other way out counts as 取消.
-  if (!dialog.model.confirmed && dialog.ModalResult() != ui::kMrCancel) dialog.model.Cancel();
+  if (show)
+    show(dialog);
+  else
+    dialog.ShowModal();
+  // Any way out but 确定 (the close box, a system key) counts as 取消.
+  if (!dialog.model.confirmed && !dialog.model.cancelled) dialog.model.Cancel();
   return dialog.model.confirmed;
 }
 

@@ -6,6 +6,7 @@
 //   TForm36                          "底图设置"      background placement
 //   TForm38                          "位置设定"      seating an object on a track
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ class FunGraphSettings {
   std::string focus;
   DialogMessage last_message;
   bool confirmed = false;
+  bool cancelled = false;
   FUN_GRAPH& Record() { return model_.fun_graphs[slot_]; }
 
  private:
@@ -143,9 +145,10 @@ class TF_fun_graph : public ui::Form {
   void Push();
 };
 
-// Shows the function-object dialog of `slot` modally; true when 确定 stored it.
+// Shows the function-object dialog of `slot` modally (through `show` when
+// given); true when 确定 stored it.
 bool RunFunGraphDialog(ui::Form* owner, Model& model, SceneRenderer& renderer, RenderSurfaces& surfaces,
-                       int slot, bool is_new);
+                       int slot, bool is_new, const std::function<int(TF_fun_graph&)>& show = {});
 
 // ---- background placement and track position -------------------------------------
 class TForm36 : public ui::Form {

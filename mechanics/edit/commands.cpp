@@ -343,6 +343,9 @@ bool SceneEditor::Delete() {
   } else if (kind == kFunGraph && i >= 0 && i < kMaxFunGraphs) {
     model_.fun_graphs[i].used = 0;
     model_.CompactFunGraphs();
+    // The plots close up with their records: each object keeps its own.
+    for (int j = i; j + 1 < kMaxFunGraphs; ++j) surfaces_.fun_bitmap[j] = std::move(surfaces_.fun_bitmap[j + 1]);
+    surfaces_.fun_bitmap[kMaxFunGraphs - 1] = gfx::Bitmap();
     e.selected_kind = 0;
     deleted = true;
   } else if (kind == kMultiLineNote && i >= 0 && i < kMaxMultiLineNotes) {

@@ -362,6 +362,17 @@ void SceneEditor::MouseUp(Button button, int X, int Y) {
   host_.UpdateCycle(model_);
 }
 
+void SceneEditor::CancelTool() {
+  EditingState& e = E();
+  if (RunStands() || e.scene_ready == 0 || e.current_tool == 0) return;
+  host_.SetPrompt("");
+  RightReleaseReset(e);
+  host_.ToolboxActivate();
+  host_.SetSceneCursor(SceneCursor::Scene);
+  // The rebuild takes the rubber shape of a half-made element away.
+  host_.RebuildScene();
+}
+
 bool SceneEditor::RunNoteProgram(int note, bool during_run) {
   EngineHost* h = host_.Engine();
   if (!h) return true;

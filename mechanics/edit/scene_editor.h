@@ -204,6 +204,9 @@ class SceneEditor {
 
   // Image1's double-click.
   void DblClick();
+  // Escape over the scene: the chosen tool and any creation half made are
+  // given up, as a right-button release gives them up.
+  void CancelTool();
 
   // The editing commands on the selection (selected_kind, current_element).
   void Copy();

@@ -78,8 +78,11 @@ std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings&
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name) {
   const std::string title = HtmlEscape(settings.title);
+  // The page is written in code page 936: it says so before its first text,
+  // or a browser reads the title and the texts in its own default.
   const std::string lines[] = {
       "<HTML>",
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">",
       "<title>" + title + "</title>",
       "<H1 align=\"center\">" + title + "</H1>",
       "<p>" + HtmlEscape(settings.introduction),

@@ -71,6 +71,13 @@ void SceneRenderer::Draw_du_liang(int mode) {
     m.label_width = w;
     m.label_height = h;
     c.TextOut(Clip(m.label_x), Clip(m.label_y), label);
+    // The selected label stays marked like a selected note, also after the
+    // release has rebuilt the scene over the press's outline.
+    if (Selected(kMeasureObject, i)) {
+      c.pen.color = HighlightColor(s);
+      c.brush.style = gfx::BrushStyle::Clear;
+      c.Rectangle(Clip(m.label_x) - 2, Clip(m.label_y) - 2, Clip(m.label_x) + w + 2, Clip(m.label_y) + h + 2);
+    }
   }
 }
 

@@ -50,9 +50,23 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   if (!media.background.empty()) {
     if (auto picture = gfx::LoadPicture(media.background)) surfaces.background_picture = *picture;
   }
+  PrepareFunGraphPictures(model, media, surfaces);
+}
+
+void PrepareFunGraphPictures(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces) {
+  RenderHost plain;
+  SceneRenderer renderer(model, surfaces, plain);
   for (int i = 0; i < kMaxFunGraphs; ++i) {
     const FunGraphSize& size = media.fun_graph_sizes[i];
     surfaces.fun_bitmap[i].SetSize(std::clamp(size.width, 0, 4096), std::clamp(size.height, 0, 4096));
+    if (model.fun_graphs[i].used != 0) renderer.DrawFunGraphFrame(surfaces.fun_bitmap[i], i);
+  }
+}
+
+void TakeFunGraphSizes(const Model& model, const RenderSurfaces& surfaces, ExperimentMedia& media) {
+  for (int i = 0; i < kMaxFunGraphs && model.fun_graphs[i].used != 0; ++i) {
+    const gfx::Bitmap& b = surfaces.fun_bitmap[i];
+    if (!b.Empty()) media.fun_graph_sizes[i] = {b.Width(), b.Height()};
   }
 }
 

@@ -15,6 +15,14 @@ namespace mech {
 // shaded ball.
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces);
 
+// The function-object plots of a model just read: every stored object's
+// bitmap at its stored size with its frame drawn, so that it shows and can
+// be picked before any run.
+void PrepareFunGraphPictures(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces);
+// What a save stores of the plots: each function object's size as the scene
+// shows it (made by its dialog, changed by dragging its corners).
+void TakeFunGraphSizes(const Model& model, const RenderSurfaces& surfaces, ExperimentMedia& media);
+
 // RenderExperimentPng for an experiment that carries pictures.
 bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::string& out_png, int ticks,
                          int width, int height, std::string* error);

@@ -114,7 +114,9 @@ void Script::jisuan_du_liang() {
   if (n > 0) vars[0].value = StandardValueText(m.settings.t);
 
   slots_.Build(m);
+  shown_.resize(n);
   for (int i = 0; i < n; ++i) {
+    shown_[i].name.clear();
     int kind = 0;
     std::string_view element;
     FieldRef f;
@@ -152,6 +154,8 @@ void Script::jisuan_du_liang() {
         value = StandardValueText(*f.value);
         break;
     }
+    shown_[i].name = vars[i].name;
+    shown_[i].text = value;
   }
 
   for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k) {

@@ -173,6 +173,15 @@ class Script {
   int asked_run_ = -1;
   std::set<std::string> reported_;
   ElementSlots slots_;
+  // Each bound variable as the last refresh showed it. A variable that
+  // still shows that text was changed by nobody since, and its element keeps
+  // its own value: reading the 15-digit text back would move the element a
+  // little on every cycle, and a click that changes nothing would change
+  // the experiment.
+  struct Shown {
+    std::string name, text;
+  };
+  std::vector<Shown> shown_;
   std::unordered_map<std::string_view, int> records_;
   uint64_t records_generation_ = 0;
 };

@@ -82,6 +82,9 @@ void Script::WriteBoundVariable(int i) {
   if (f.type == FieldType::kNone) return;
 
   const bl& var = m.variables[i];
+  if (i < static_cast<int>(shown_.size()) && !shown_[i].name.empty() && shown_[i].name == var.name &&
+      shown_[i].text == var.value)
+    return;
   const bool integer = f.type == FieldType::kFlag || f.type == FieldType::kTypeCode;
   double v = 0;
   int n = 0;

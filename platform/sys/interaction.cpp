@@ -31,7 +31,10 @@ std::string ScriptedInteraction::SaveFileDialog(const FileDialogRequest& request
 }
 
 void ScriptedInteraction::PlaySound(const std::string& path) { sounds.push_back(path); }
-void ScriptedInteraction::ShellOpen(const std::string& target) { shell_opens.push_back(target); }
+bool ScriptedInteraction::ShellOpen(const std::string& target) {
+  shell_opens.push_back(target);
+  return shell_opens_succeed;
+}
 
 namespace {
 Interaction* installed = nullptr;

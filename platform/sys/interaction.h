@@ -41,8 +41,9 @@ class Interaction {
   virtual void PlaySoundLooping(const std::string& path) { PlaySound(path); }
   // Silences whatever PlaySound started (a looping sound included).
   virtual void StopSound() {}
-  // Hands a web address, mail link or document to the desktop.
-  virtual void ShellOpen(const std::string& target) = 0;
+  // Hands a web address, mail link or document to the desktop; false when
+  // the desktop has nothing that opens it (no opener installed).
+  virtual bool ShellOpen(const std::string& target) = 0;
 };
 
 // Records every message and answers from a queue (kOk, or the first button,
@@ -62,6 +63,7 @@ class ScriptedInteraction : public Interaction {
   std::vector<std::string> looping_sounds;  // those asked to loop
   int sound_stops = 0;
   std::vector<std::string> shell_opens;
+  bool shell_opens_succeed = true;  // what ShellOpen answers
   // Acts inside each file dialog before it answers, as a user browsing would
   // (selecting files one after the other runs the request's preview).
   std::function<void(const FileDialogRequest&)> while_file_dialog;
@@ -75,7 +77,7 @@ class ScriptedInteraction : public Interaction {
     looping_sounds.push_back(path);
   }
   void StopSound() override { ++sound_stops; }
-  void ShellOpen(const std::string& target) override;
+  bool ShellOpen(const std::string& target) override;
 };
 
 // The process's interaction object. Until a program installs its own, a

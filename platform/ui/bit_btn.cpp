@@ -14,6 +14,16 @@ BitBtn::BitBtn(Control& parent, Form& form) : Control(new QPushButton, &parent),
   QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
 }
 
+BitBtn::~BitBtn() {
+  if (modal_result_ == kMrCancel) form_.SetCancelButton(nullptr, this);
+}
+
+void BitBtn::SetModalResult(int result) {
+  if (modal_result_ == kMrCancel && result != kMrCancel) form_.SetCancelButton(nullptr, this);
+  modal_result_ = result;
+  if (result == kMrCancel) form_.SetCancelButton(this, nullptr);
+}
+
 void BitBtn::SetCaption(const std::string& caption) {
   caption_ = caption;
   static_cast<QPushButton*>(Widget())->setText(detail::Q(caption));

@@ -14,9 +14,12 @@ class Form;
 class BitBtn : public Control {
  public:
   BitBtn(Control& parent, Form& form);
+  ~BitBtn() override;
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return caption_; }
-  void SetModalResult(int result) { modal_result_ = result; }
+  // A button whose result is kMrCancel is the one Escape presses in its
+  // form, as a desktop dialog's cancel button is.
+  void SetModalResult(int result);
   int ModalResult() const { return modal_result_; }
 
   // What a click does; nothing while disabled.

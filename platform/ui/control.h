@@ -48,6 +48,11 @@ class Control {
   void SetFocus();
   bool Focused() const;
 
+  // A press of `virtual_key` (kKeyEscape, kKeyReturn, kKeyDelete) on this
+  // control as the keyboard gives it: what the control does not take goes
+  // on to its window.
+  void UserKey(int virtual_key);
+
   void SetHint(const std::string& hint);
   const std::string& Hint() const { return hint_; }
 

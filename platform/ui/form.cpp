@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "platform/ui/align_layout.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bit_btn.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt_bridge.h"
 
@@ -41,6 +43,16 @@ class FormWidget : public QWidget {
     // Closing is decided by the form (its close handler may veto it).
     event->ignore();
     if (form) form->HandleCloseBox();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    // Only what the focused control left: an edit's or a list's own use of
+    // the key comes first.
+    if (form && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      form->HandleEscape();
+      return;
+    }
+    QWidget::keyPressEvent(event);
   }
   void wheelEvent(QWheelEvent* event) override {
     if (form) form->HandleWheel(event->angleDelta().y());
@@ -166,6 +178,24 @@ void Form::HandleWheel(int delta) {
   bool handled = false;
   if (delta < 0 && on_mouse_wheel_down) Application::Guarded([&] { on_mouse_wheel_down(handled); });
   if (delta > 0 && on_mouse_wheel_up) Application::Guarded([&] { on_mouse_wheel_up(handled); });
+}
+
+void Form::SetCancelButton(BitBtn* button, BitBtn* leaving) {
+  if (button)
+    cancel_button_ = button;
+  else if (cancel_button_ == leaving)
+    cancel_button_ = nullptr;
+}
+
+void Form::HandleEscape() {
+  if (modal_) {
+    if (cancel_button_)
+      cancel_button_->Click();
+    else
+      Close();
+    return;
+  }
+  if (on_escape) Application::Guarded([this] { on_escape(); });
 }
 
 void Form::Close() {

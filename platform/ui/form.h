@@ -9,6 +9,7 @@
 namespace ui {
 
 class MainMenu;
+class BitBtn;
 
 // Modal results, valued as the original's.
 inline constexpr int kMrNone = 0;
@@ -61,6 +62,13 @@ class Form : public Control {
   std::function<void()> on_activate;
   std::function<void()> on_resize;
   std::function<void(CloseAction&)> on_close;
+  // Escape that no control of the window took. A modal window presses its
+  // cancel button, or closes as by its close box when it has none (so as
+  // Cancel either way); any other window calls this.
+  std::function<void()> on_escape;
+  // The button Escape presses (a BitBtn whose result is kMrCancel sets
+  // itself); `button` null forgets `leaving` when it is the one.
+  void SetCancelButton(BitBtn* button, BitBtn* leaving);
   std::function<void(bool& handled)> on_mouse_wheel_down;
   std::function<void(bool& handled)> on_mouse_wheel_up;
 
@@ -69,6 +77,7 @@ class Form : public Control {
   void HandleActivated();
   void HandleResized();
   void HandleCloseBox() { Close(); }
+  void HandleEscape();
   void HandleWheel(int delta);
 
  private:
@@ -80,6 +89,7 @@ class Form : public Control {
   int modal_result_ = kMrNone;
   void* modal_loop_ = nullptr;  // the running nested loop
   bool activated_since_show_ = false;
+  BitBtn* cancel_button_ = nullptr;
 };
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 #pragma once
-// Where a dialog opens: over the middle of the window it belongs to, not at
-// the corner of the screen where a window without a position lands.
+// Where a window opens: over the middle of the window it belongs to, beside
+// it, or in the middle of the screen, never at the corner of the screen where
+// a window without a position lands.
+#include "platform/gfx/geometry.h"
+
 namespace ui {
 
 class Control;
@@ -9,5 +12,18 @@ class Form;
 // Moves `form` so that its middle is over the middle of `over` (both in
 // screen coordinates), kept on the screen's positive side.
 void CentreOn(Form& form, const Control& over);
+
+// Moves `form` inside the top-right corner of `over` (a window or a control
+// of one), `margin` pixels in from its right and top edges: a window that
+// accompanies what `over` shows stands beside its middle, not over it.
+void DockAtRightOf(Form& form, const Control& over, int margin);
+
+// The part of the screen `form` is on (the primary screen before it is
+// shown) that windows may take: without panels and docks.
+gfx::Rect AvailableScreenArea(const Form& form);
+
+// Moves `form` so that its middle is over the middle of that area; a window
+// larger than the area is first made as large as the area.
+void CentreOnScreen(Form& form);
 
 }  // namespace ui

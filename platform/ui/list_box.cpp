@@ -1,6 +1,7 @@
 #include "platform/ui/list_box.h"
 
 #include <QListWidget>
+#include <QStyle>
 
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
@@ -32,6 +33,12 @@ void ListBox::Clear() {
 void ListBox::Add(const std::string& text) {
   items_.push_back(text);
   L(*this)->addItem(detail::Q(text));
+}
+
+int ListBox::WidthForRows() const {
+  QListWidget* list = L(*this);
+  const int scroll = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  return list->sizeHintForColumn(0) + 2 * list->frameWidth() + scroll;
 }
 
 int ListBox::ItemIndex() const {

@@ -17,6 +17,9 @@ class ListBox : public Control {
   void Add(const std::string& text);
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& Item(int i) const { return items_[i]; }
+  // The width the box needs to show its widest row whole beside a vertical
+  // scroll bar, frame included.
+  int WidthForRows() const;
   // The selected row, -1 when none is.
   int ItemIndex() const;
   void SetItemIndex(int index);

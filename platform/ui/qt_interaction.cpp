@@ -6,7 +6,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
@@ -22,6 +25,9 @@ using detail::Q;
 using detail::S;
 
 namespace {
+// What a title bar takes beside its text: the window's icon and its buttons.
+constexpr int kTitleBarButtons = 120;
+
 // "Description (patterns)" as the toolkit reads it. A stored description
 // that names its patterns itself ("(实验文件 *.exp)") gives them up, so they
 // are shown once and the toolkit finds them in the last parentheses.
@@ -121,6 +127,13 @@ int QtInteraction::MessageBox(const std::string& text, const std::string& title,
       yes = box.addButton(Q("是(&Y)"), QMessageBox::YesRole);
       no = box.addButton(Q("否(&N)"), QMessageBox::NoRole);
       break;
+  }
+  // A short text makes a narrow box, and the desktop then cuts its title:
+  // the box is made wide enough for the title and the title bar's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int title_width = QFontMetrics(QApplication::font()).horizontalAdvance(Q(caption)) + kTitleBarButtons;
+    grid->addItem(new QSpacerItem(title_width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                  0, 1, grid->columnCount());
   }
   box.setDefaultButton(ok ? ok : yes);
   // Esc and the close box answer Cancel where there is one, else OK; a
@@ -235,9 +248,10 @@ QUrl DesktopUrl(const std::string& target) {
   return {};
 }
 
-void QtInteraction::ShellOpen(const std::string& target) {
+bool QtInteraction::ShellOpen(const std::string& target) {
   const QUrl url = DesktopUrl(target);
-  if (!url.isEmpty()) QDesktopServices::openUrl(url);
+  if (url.isEmpty()) return false;
+  return QDesktopServices::openUrl(url);
 }
 
 }  // namespace ui

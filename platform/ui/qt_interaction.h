@@ -31,7 +31,7 @@ class QtInteraction : public sys::Interaction {
   // Started again whenever it ends, until StopSound or another sound.
   void PlaySoundLooping(const std::string& path) override;
   void StopSound() override;
-  void ShellOpen(const std::string& target) override;
+  bool ShellOpen(const std::string& target) override;
 
  private:
   // Cancels what sounds and plays the file (the default beep for ""); true

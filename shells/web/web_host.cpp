@@ -10,6 +10,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form_placement.h"
 #include "platform/ui/self_close.h"
 #include "shells/web/page.h"
 
@@ -22,6 +23,9 @@ constexpr int kMargin = 8;
 TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   SetCaption(title);
   SetClientSize(1100, 800);
+  // A program window of its own: in the middle of the screen, as a browser
+  // window opens, not in its corner.
+  ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
   page_download.on_success = [this](const std::vector<uint8_t>& body) {
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));

@@ -217,6 +217,37 @@ TEST(ProgramEditor, ShowsTheProgramAndInsertsTemplatesAtTheCaret) {
   EXPECT_NE(editor.text.find("speedstop\n"), std::string::npos);
 }
 
+// 判断 puts its block on lines of its own wherever the caret stands.
+TEST(ProgramEditor, TheIfBlockStartsOnALineOfItsOwn) {
+  ModelFixture f;
+  const std::string block = "if(    )\n                      \nendif\n";
+  struct Case {
+    std::string text;
+    size_t caret;
+    std::string after;
+  } cases[] = {
+      {"", 0, block},
+      {"endif", 5, "endif\n" + block},
+      {"a=1\nb=2", 4, "a=1\n" + block + "b=2"},
+      {"a=1\nb=2", 3, "a=1\n" + block + "\nb=2"},
+      {"a=1", 1, "a\n" + block + "=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " @" + std::to_string(c.caret));
+    mech::ProgramEditorState editor(*f.model);
+    editor.text = c.text;
+    editor.sel_start = c.caret;
+    editor.SpeedButton1Click();
+    EXPECT_EQ(editor.text, c.after);
+    EXPECT_EQ(editor.sel_start, c.after.size() - (c.text.size() - c.caret));
+  }
+  // Twice in a row: the second block follows the first's endif.
+  mech::ProgramEditorState editor(*f.model);
+  editor.SpeedButton1Click();
+  editor.SpeedButton1Click();
+  EXPECT_EQ(editor.text, block + block);
+}
+
 TEST(ProgramEditor, OkStoresAsTypedStopAndCancelKeepTheProgram) {
   ModelFixture f;
   mech::cx& p = f.model->programs[1];
@@ -373,6 +404,44 @@ TEST(MeasurementDialogs, DistanceAndAngleBindings) {
   EXPECT_EQ(angle.kind, 3);
   EXPECT_EQ(f.Vars()[2].binding, 2);
   EXPECT_EQ(f.Vars()[2].measure_code, 1);
+}
+
+// A measurement's variable is optional, but one that is named follows the
+// variable editor's rule, in every one of the four dialogs.
+TEST(MeasurementDialogs, ANamedVariableMustBeALegalName) {
+  const mech::MeasureDialog kinds[] = {mech::MeasureDialog::ObjectValue, mech::MeasureDialog::AuxPointValue,
+                                       mech::MeasureDialog::Distance, mech::MeasureDialog::Angle};
+  const struct {
+    const char* name;
+    bool accepted;
+  } names[] = {{"1 a", false}, {" ", false}, {"a b", false}, {"x.y", false}, {"stopper", false},
+               {"", true},     {"d1", true}, {"距离", false}, {"v_速度", true}};
+  for (const mech::MeasureDialog kind : kinds) {
+    for (const auto& n : names) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " '" + n.name + "'");
+      ModelFixture f;
+      f.AddObject(0, "球");
+      f.AddPoint(0, "P", 1, 2);
+      mech::DU_LIANG& d = f.model->measurements[0];
+      d.ref_type = d.ref_type2 = d.ref_type3 = 1;
+      d.object1 = d.object2 = d.object3 = "球";
+      int measured = 0;
+      mech::MeasurementDialogState dialog(*f.model, kind, 0, measured);
+      dialog.FormActivate();
+      dialog.variable = n.name;
+      const auto refusal = dialog.BitBtn1Click();
+      EXPECT_EQ(!refusal, n.accepted);
+      if (refusal) {
+        EXPECT_EQ(refusal->text, "变量名称不合法，请重新输入。");
+        EXPECT_TRUE(refusal->focus_variable);
+        EXPECT_EQ(d.kind, 0) << "nothing stored";
+        EXPECT_EQ(f.Vars().count, 1);
+      } else {
+        EXPECT_NE(d.kind, 0);
+        EXPECT_EQ(f.Vars().count, n.name[0] ? 2 : 1);
+      }
+    }
+  }
 }
 
 TEST(MeasurementDialogs, AuxiliaryPointCoordinate) {

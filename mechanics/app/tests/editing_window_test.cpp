@@ -2,7 +2,9 @@
 // mouse going from Image1 to the editor, in real windows.
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/scale_dialogs.h"
+#include "mechanics/app/settings_dialog.h"
 #include "mechanics/app/tests/app_fixture.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -146,6 +148,59 @@ TEST(AppEditShortcuts, FollowTheSelectionWithoutAMenuBeingOpened) {
   EXPECT_TRUE(w.N67.Enabled());
 }
 
+// 属性 on the toolbar opens what is selected; with nothing selected, the
+// experiment settings. The origin a press on empty board takes has none.
+TEST(AppEditShortcuts, PropertiesWithNothingSelectedOpensTheExperimentSettings) {
+  MainWindowFixture f;
+  TForm1& w = f.Start(SaveMovingBall(f.folder));
+  std::vector<std::string> shown;
+  w.show_dialog = [&](ui::Form& dialog) {
+    shown.push_back(dialog.Caption());
+    EXPECT_NE(dynamic_cast<TForm6*>(&dialog), nullptr);
+    return ui::kMrCancel;
+  };
+  ASSERT_EQ(w.model->edit.selected_kind, 0);
+  ASSERT_TRUE(w.SpeedButton19.Enabled());
+  w.SpeedButton19.Click();
+  EXPECT_EQ(shown, std::vector<std::string>{"实验设置"});
+  EXPECT_FALSE(w.N69.Enabled()) << "the menus keep their rule: nothing selected";
+  w.Image1.on_mouse_down(ui::MouseButton::Left, 0, 500, 300);
+  w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 500, 300);
+  ASSERT_EQ(w.model->edit.selected_kind, kOrigin);
+  w.SpeedButton19.Click();
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+// Escape over the scene gives up a two-press creation half made, as the
+// right button does: the next presses start afresh in select mode.
+TEST(AppSceneMouse, EscapeGivesUpACreationHalfMade) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  w.dialog_hooks = {};
+  const EditingState& e = w.model->edit;
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  auto press = [&](int x, int y) {
+    w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);
+  };
+  w.Form31->SpeedButton(14).Click();  // 直线轨道: two presses
+  press(ox, oy);
+  ASSERT_EQ(e.creation_step, 1);
+  ASSERT_NE(w.StatusBar1.Panels(1).Text(), "");
+  w.Image1.UserKey(ui::kKeyEscape);
+  EXPECT_EQ(e.current_tool, 0);
+  EXPECT_EQ(e.creation_step, 0);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+  EXPECT_TRUE(w.Form31->SpeedButton(16).Down()) << "the box shows select again";
+  press(ox + 100, oy);
+  EXPECT_EQ(w.model->straight_tracks.Count(), 0);
+  // A tool chosen and not yet used is given up too.
+  w.Form31->SpeedButton(2).Click();
+  w.Image1.UserKey(ui::kKeyEscape);
+  press(ox + 50, oy - 50);
+  EXPECT_EQ(w.model->point_charges.Count(), 0);
+}
+
 TEST(AppMainWindowWheel, ScrollsTheComponentBoxWhileItIsShown) {
   MainWindowFixture f;
   TForm1& w = f.Start();
@@ -220,6 +275,10 @@ TEST(AppAdjustDialog, ListsElementsAndSelectsTheOneChosen) {
     EXPECT_EQ(model->edit.new_element, 0);
   });
   EXPECT_EQ(dialog.ListBox1.ItemIndex(), 0);
+  // Every kind's row shows whole, "运动对象、滑块、平板、斜面" the longest.
+  EXPECT_GE(dialog.ListBox1.Width(), dialog.ListBox1.WidthForRows());
+  EXPECT_GE(dialog.ListBox2.Left(), dialog.ListBox1.Left() + dialog.ListBox1.Width());
+  EXPECT_LE(dialog.ListBox2.Left() + dialog.ListBox2.Width(), dialog.Width());
   ASSERT_EQ(dialog.ListBox2.Count(), 3);
   EXPECT_FALSE(dialog.BitBtn1.Enabled());
   dialog.ListBox2.Click(2);

@@ -11,6 +11,8 @@
 #include "mechanics/app/compile_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/sys/shell_open.h"
+#include "platform/text/number.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/testing/shown_whole.h"
 
@@ -196,6 +198,38 @@ TEST(FileCommands, UnsavedChangesAreAskedAboutExactlyWhenThereAreSome) {
   w.N6Click();
   EXPECT_EQ(f.scripted.messages.size(), 5u);
   EXPECT_EQ(w.window_closing, 1);
+}
+
+// A block seated on a slope sits at a place its 15-digit variable text
+// cannot give back exactly; a click on empty board must leave it there.
+TEST(FileCommands, AClickThatChangesNothingAsksNothingAtTheNextOpen) {
+  FileFixture f;
+  mech::TForm1& w = *f.w;
+  w.dialog_hooks = {};  // every element with its defaults
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  auto click = [&](int x, int y) {
+    w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
+    w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);
+  };
+  w.Editor().ChooseTool(mech::kMovingObject, mech::kSlope);
+  click(ox + 200, oy - 100);
+  w.Editor().ChooseTool(mech::kMovingObject, mech::kSlider);
+  click(ox + 230, oy - 80);
+  ASSERT_EQ(w.model->objects[1].kind, mech::kSlider);
+  const double y = w.model->objects[1].y0;
+  ASSERT_NE(text::StrToFloatDef(text::FloatToStr(y), 0), y) << "a place 15 digits do not give back";
+  const std::string path = (f.folder.path / "slope.exp").string();
+  f.scripted.file_answers.push_back(path);
+  w.N5Click();
+  f.Open(path);
+  ASSERT_EQ(w.model->objects[1].y0, y);
+
+  click(20, w.Image1.Height() - 20);
+  EXPECT_EQ(w.model->objects[1].y0, y);
+  EXPECT_FALSE(w.Modified());
+  f.scripted.messages.clear();
+  f.Open(path);
+  EXPECT_TRUE(f.scripted.messages.empty());
 }
 
 TEST(FileCommands, BrowsingPreviewsEachExperimentAndCancelGivesBackTheEditedOne) {
@@ -421,6 +455,12 @@ TEST(FileCommands, HelpOpensTheManualBesideTheProgramOrSaysThereIsNone) {
   w.SpeedButton13.Click();
   ASSERT_EQ(f.scripted.shell_opens.size(), 1u);
   EXPECT_EQ(f.scripted.shell_opens[0], manual);
+  EXPECT_EQ(f.scripted.messages.size(), 1u) << "opened: nothing more to say";
+  // A desktop with nothing that opens a page: said, not silence.
+  f.scripted.shell_opens_succeed = false;
+  w.N54Click();
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[1].text, sys::ShellOpenFailedMessage(manual));
 }
 
 // The build lays our manual out beside the built program, in Chinese, and
@@ -433,6 +473,13 @@ TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
   for (const char* named :
        {"放置底图", "编译成可执行文件", "生成网络课件", "器件箱", "server.add", "free_fall.exp"})
     EXPECT_NE(page.find(named), std::string::npos) << named;
+  // It tells what the program does: regions by two presses, settings by
+  // 属性 (a double click opens none), the toolbar's 属性 with nothing selected.
+  for (const char* as_it_is : {"先单击区域的一个角，再单击它的对角", "双击元件不会打开对话框",
+                                "什么都没有选中时", "按工具栏上的“属性”打开实验设置"})
+    EXPECT_NE(page.find(as_it_is), std::string::npos) << as_it_is;
+  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动"})
+    EXPECT_EQ(page.find(not_so), std::string::npos) << not_so;
 }
 
 // What a failed compile or export says names its real cause; a good export

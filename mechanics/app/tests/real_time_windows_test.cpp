@@ -40,6 +40,11 @@ struct RealTimeRun {
         EXPECT_FALSE(w->SpeedButton2.Enabled());
         EXPECT_FALSE(w->SpeedButton3.Enabled());
         EXPECT_EQ(w->real_time_window, &d);
+        // Beside the experiment at the scene's right edge, clear of its middle.
+        EXPECT_LE(d.Left() + d.Width(), w->Left() + w->Width());
+        EXPECT_GT(d.Left(), w->Left() + w->Width() / 2);
+        EXPECT_GT(d.Top(), w->Top());
+        EXPECT_LT(d.Top(), w->Top() + w->Height() / 2);
         watch.SetEnabled(true);
       });
     };

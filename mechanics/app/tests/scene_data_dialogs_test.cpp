@@ -8,6 +8,7 @@
 #include "mechanics/app/scene_data_dialogs.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/application.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/font_dialog.h"
 
@@ -264,6 +265,44 @@ TEST(SceneDataDialogs, OneLineNoteFrameFontAndItsProgram) {
   EXPECT_EQ(f.model->notes[1].frame, 0);
   EXPECT_EQ(f.model->programs[2].line_count, 0);  // given back
   EXPECT_EQ(f.model->programs.count, count);
+}
+
+// Escape in a new note's dialog is its 取消: the program edited through it
+// is given back.
+TEST(SceneDataDialogs, EscapeCancelsANewNoteAsItsCancelButtonDoes) {
+  DialogFixture f;
+  mech::TForm27 d(nullptr, *f.model, 0);
+  d.show_dialog = [&](ui::Form& dialog) {
+    auto& editor = dynamic_cast<mech::TGcForm&>(dialog);
+    return ShowAndDo(editor, [&] {
+      editor.Memo1.SetText("b=2");
+      editor.SpeedButton4.Click();
+    });
+  };
+  const int count = f.model->programs.count;
+  const int result = ShowAndDo(d, [&] {
+    d.BitBtn3.Click();
+    ASSERT_EQ(f.model->programs[1].line_count, 1);
+    d.Edit1.UserEdit("x");
+    d.Edit1.UserKey(ui::kKeyEscape);
+  });
+  EXPECT_EQ(result, ui::kMrCancel);
+  EXPECT_EQ(f.model->notes[0].frame, 0);
+  EXPECT_EQ(f.model->programs[1].line_count, 0);
+  EXPECT_EQ(f.model->programs.count, count);
+}
+
+// The font previews stand on the scene's colour, as the notes will: a new
+// note's white text on the default black scene can be read.
+TEST(SceneDataDialogs, TheFontPreviewsShowTheTextOnTheScenesColour) {
+  DialogFixture f;
+  for (const gfx::Color scene : {gfx::clBlack, gfx::clWhite}) {
+    f.model->settings.back_color = static_cast<int32_t>(scene);
+    mech::TForm27 one(nullptr, *f.model, 0);
+    mech::TF_zhu_shi_s multi(nullptr, *f.model, 0);
+    EXPECT_EQ(one.Label2.Color(), scene);
+    EXPECT_EQ(multi.Label2.Color(), scene);
+  }
 }
 
 TEST(SceneDataDialogs, MultiLineNoteSizesItsBox) {

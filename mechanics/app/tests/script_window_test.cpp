@@ -3,6 +3,7 @@
 // program, and the run commands and opens of a program land safely.
 #include <cmath>
 
+#include "mechanics/app/data_windows.h"
 #include "mechanics/app/tests/app_fixture.h"
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/render/scene_view.h"
@@ -109,16 +110,70 @@ TEST(ScriptWindow, AClickOnANoteRunsItsProgramDuringARunOnly) {
   EXPECT_EQ(Shown(w, 0), "count = 0");
 }
 
+// The program editor a failing program opens, answered by `user`; the
+// captions it came up with are kept.
+struct EditorAnswers {
+  std::vector<std::string> captions;
+  std::vector<std::string> selected;  // the text selected when it came up
+  std::function<void(mech::TGcForm&)> user;
+  void Bind(mech::TForm1& w) {
+    w.show_dialog = [this](ui::Form& dialog) {
+      auto* editor = dynamic_cast<mech::TGcForm*>(&dialog);
+      if (!editor) return dialog.ShowModal();
+      return ShowAndDo(*editor, [this, editor] {
+        captions.push_back(editor->Caption());
+        const std::string text = editor->Memo1.Text();
+        selected.push_back(text.substr(editor->Memo1.SelStart(), editor->Memo1.SelLength()));
+        user(*editor);
+      });
+    };
+  }
+};
+
 TEST(ScriptWindow, AFailingNoteProgramIsReportedAndTheRunGoesOn) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "bad.exp", {}, {"count = nosuch + 1"}));
+  EditorAnswers answers;
+  answers.user = [](mech::TGcForm& editor) { editor.SpeedButton5.Click(); };  // 取消: go on
+  answers.Bind(w);
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.1; }));
   w.Image1.on_mouse_up(ui::MouseButton::Left, 0, 25, 25);  // a click on the note
   EXPECT_EQ(ScriptOf(w).error().code, 5);
   EXPECT_EQ(ScriptOf(w).error().program, 1);
+  EXPECT_EQ(answers.captions, std::vector<std::string>{"程序编辑器-动态标签点击事件(程序中第1行有误)"});
+  EXPECT_EQ(answers.selected, std::vector<std::string>{"count = nosuch + 1"});
   EXPECT_EQ(w.model->engine.engine_running, 1);
   w.SpeedButton2.Click();
+}
+
+// A clock program that names a variable nobody made stops at that line
+// during the run and says so in the program editor; 停止 ends the run, and
+// the corrected program, stored with 确定, runs on.
+TEST(ScriptWindow, AnUnknownNameInTheClockProgramOpensTheEditorOnItsLine) {
+  MainWindowFixture f;
+  const std::vector<std::string> program = {"count = count + 1", "if (t >= 0.2 && flag = 0)", "pause", "endif"};
+  mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "flag.exp", program, {}));
+  EditorAnswers answers;
+  answers.user = [](mech::TGcForm& editor) { editor.SpeedButton2.Click(); };  // 停止
+  answers.Bind(w);
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.snapshot_held == 0; }));
+  EXPECT_EQ(answers.captions, std::vector<std::string>{"程序编辑器-系统时钟事件(程序中第2行有误)"});
+  EXPECT_EQ(answers.selected, std::vector<std::string>{program[1]});
+  ExpectDesignWindow(w);
+
+  answers.user = [](mech::TGcForm& editor) {
+    editor.Memo1.SetText("count = count + 1\nif (t >= 0.2)\npause\nendif");
+    editor.SpeedButton4.Click();  // 确定
+  };
+  w.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; }));
+  EXPECT_EQ(answers.captions.size(), 2u);
+  EXPECT_EQ(w.model->engine.snapshot_held, 1) << "paused by the corrected program";
+  EXPECT_NEAR(w.model->settings.t, 0.2, 0.051);
+  w.SpeedButton2.Click();
+  EXPECT_TRUE(f.scripted.messages.empty());
 }
 
 TEST(ScriptWindow, AnUnguardedStopInProgramZeroEndsTheRunOnce) {

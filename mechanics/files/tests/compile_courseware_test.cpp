@@ -353,6 +353,7 @@ TEST(Courseware, DefaultsGiveTheDocumentedFiles) {
 
   const std::string page = Page({
       "<HTML>",
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">",
       "<title>Torvane 网络课件</title>",
       "<H1 align=\"center\">Torvane 网络课件</H1>",
       "<p>课件简介:",

@@ -55,6 +55,19 @@ TEST_F(Annotations, MeasurementLabelAndLine) {
   EXPECT_GT(Count(gfx::clYellow, 201, 150, 300, 151), 20);  // dotted line between the balls
   EXPECT_LT(Count(gfx::clYellow, 201, 150, 300, 151), 99);
 
+  // Selected, the label is framed two pixels out, as a selected note is.
+  const gfx::Color mark = HighlightColor(m().settings);
+  EXPECT_NE(Px(8, 14), mark);
+  m().edit.selected_kind = kMeasureObject;
+  m().edit.current_element = 0;
+  Clear(gfx::clBlue);
+  renderer_.Draw_du_liang(0);
+  EXPECT_EQ(Px(8, 14), mark);
+  EXPECT_EQ(Px(10 + d.label_width + 1, 14), mark);
+  EXPECT_EQ(Px(20, 8), mark);
+  EXPECT_EQ(Px(20, 10 + d.label_height + 1), mark);
+  m().edit.selected_kind = 0;
+
   d.kind = -1;  // a hidden quantity has no label
   Clear(gfx::clBlue);
   renderer_.Draw_du_liang(0);

@@ -220,6 +220,36 @@ TEST(BoundVariables, ConversionsOnTheWayBack) {
   EXPECT_EQ(b.top, 3.5);
 }
 
+// The refresh shows 15 digits; a variable nobody changed since must not
+// carry that rounding back into its element, at design time or in a run.
+TEST(BoundVariables, AnUnchangedVariableLeavesItsFieldToTheLastBit) {
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "running" : "design");
+    Scene f;
+    Model& m = f.m();
+    S_OBJ& ball = m.objects[0];
+    ball.y = ball.y0 = 2.0196152422706635;
+    ball.vx = 0.1 + 0.2;
+    m.point_charges.rec[0].x = 1.0 / 3;
+    m.electric_fields.rec[0].deg = 0.5;  // radians, shown in degrees
+    m.straight_tracks.rec[0].x2 = 2.0 / 3;
+    UpdateTrackLine(m.straight_tracks.rec[0]);
+    const StraightTrack track = m.straight_tracks.rec[0];
+    f.Running(running);
+    f.Program(0, {"ball.vy = 6"});
+    for (int cycle = 0; cycle < 3; ++cycle) f.script().UpdateCycle();
+    EXPECT_EQ(ball.y, 2.0196152422706635);
+    EXPECT_EQ(ball.y0, 2.0196152422706635);
+    EXPECT_EQ(ball.vx, 0.1 + 0.2);
+    EXPECT_EQ(m.point_charges.rec[0].x, 1.0 / 3);
+    EXPECT_EQ(m.electric_fields.rec[0].deg, 0.5);
+    EXPECT_EQ(m.straight_tracks.rec[0].x2, track.x2);
+    EXPECT_EQ(m.straight_tracks.rec[0].c, track.c);
+    EXPECT_EQ(ball.vy, 6) << "what the program assigned is written";
+    EXPECT_EQ(f.Value("ball.y"), "2.01961524227066");
+  }
+}
+
 TEST(BoundVariables, ABadValueIsReportedOnceAndLeftAlone) {
   Scene f;
   Model& m = f.m();

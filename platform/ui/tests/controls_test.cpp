@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
@@ -191,6 +193,20 @@ TEST(UiLabel, APressOnTheLabelRunsItsHandler) {
   label.MouseDown();
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(label.Widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The width a list needs grows with its widest row: a box that wide shows
+// each row whole, with room for the scroll bar.
+TEST(UiListBox, WidthForRowsFitsTheWidestRow) {
+  ui::Form form;
+  ui::ListBox list(form);
+  list.Add("短");
+  const int short_width = list.WidthForRows();
+  list.Add("运动对象、滑块、平板、斜面");
+  const int long_width = list.WidthForRows();
+  const QFontMetrics metrics(list.Widget()->font());
+  EXPECT_GT(long_width, metrics.horizontalAdvance(QString::fromUtf8("运动对象、滑块、平板、斜面")));
+  EXPECT_GT(long_width, short_width);
 }
 
 TEST(UiProgressBar, KeepsItsPositionWithinItsRange) {

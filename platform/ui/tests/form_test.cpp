@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 
 #include "loop_util.h"
+#include "platform/ui/application.h"
+#include "platform/ui/bit_btn.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
@@ -46,6 +50,38 @@ TEST(UiForm, ModalCloseAndCloseBoxGiveCancel) {
             ui::kMrCancel);
   EXPECT_FALSE(dialog.Visible());
   EXPECT_FALSE(dialog.Modal());
+}
+
+// Escape closes a modal window as its close box does, also when it is
+// pressed in one of its edits; a window that is not modal hears of it.
+TEST(UiForm, EscapeCancelsAModalWindowAndReachesOtherWindows) {
+  ui::Form dialog;
+  ui::Edit edit(dialog);
+  bool vetoed = false;
+  dialog.on_close = [&](ui::CloseAction&) { vetoed = true; };
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_TRUE(vetoed) << "the close handler was asked, as for the close box";
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { dialog.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  // With a cancel button Escape presses it: its handler runs, as for a click.
+  ui::BitBtn cancel(dialog, dialog);
+  int cancelled = 0;
+  cancel.on_click = [&] { ++cancelled; };
+  cancel.SetModalResult(ui::kMrCancel);
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_EQ(cancelled, 1);
+  cancel.SetModalResult(ui::kMrOk);  // no longer the cancel button
+  EXPECT_EQ(ShowModalAndDo(dialog, [&] { edit.UserKey(ui::kKeyEscape); }), ui::kMrCancel);
+  EXPECT_EQ(cancelled, 1);
+
+  ui::Form main;
+  ui::Panel scene(main);
+  int escapes = 0;
+  main.on_escape = [&] { ++escapes; };
+  main.Show();
+  scene.UserKey(ui::kKeyEscape);
+  scene.UserKey(ui::kKeyReturn);  // other keys are not Escape
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(main.Visible());
 }
 
 TEST(UiForm, CloseHandlerCanKeepAModalWindowOpen) {
@@ -114,7 +150,7 @@ TEST(UiForm, AlignedChildrenShareTheClientArea) {
   form.Hide();
 }
 
-TEST(UiForm, ADialogCentredOnItsWindowOpensOverItsMiddle) {
+TEST(UiForm, ADialogOpensOverItsWindowBesideItOrInTheMiddleOfTheScreen) {
   ui::Form main;
   main.SetBounds(100, 80, 800, 600);
   main.Show();
@@ -131,6 +167,31 @@ TEST(UiForm, ADialogCentredOnItsWindowOpensOverItsMiddle) {
   ui::CentreOn(dialog, main);
   EXPECT_GE(dialog.Widget()->x(), 0);
   EXPECT_GE(dialog.Widget()->y(), 0);
+  // A window that accompanies a scene stands inside its top-right corner.
+  main.SetBounds(100, 80, 800, 600);
+  ui::Form panel(&main);
+  panel.SetClientSize(200, 300);
+  ui::DockAtRightOf(panel, main, 8);
+  const QRect beside = panel.Widget()->frameGeometry();
+  // A frame comes only with the first showing: one pixel either way.
+  EXPECT_NEAR(beside.right(), main.Widget()->frameGeometry().right() - 8, 1);
+  EXPECT_EQ(beside.top(), main.Widget()->frameGeometry().top() + 8);
+  main.SetBounds(0, 0, 100, 50);  // narrower than the panel: kept on the screen
+  ui::DockAtRightOf(panel, main, 8);
+  EXPECT_EQ(panel.Widget()->x(), 0);
+
+  // A window of its own opens in the middle of the screen.
+  ui::Form alone;
+  alone.SetClientSize(300, 200);
+  ui::CentreOnScreen(alone);
+  const QRect screen = alone.Widget()->screen()->availableGeometry();
+  EXPECT_EQ(ui::AvailableScreenArea(alone).Width(), screen.width());
+  EXPECT_NEAR(alone.Widget()->frameGeometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(alone.Widget()->frameGeometry().center().y(), screen.center().y(), 1);
+  // Larger than the screen: made to fit it.
+  alone.SetClientSize(screen.width() + 300, screen.height() + 200);
+  ui::CentreOnScreen(alone);
+  EXPECT_TRUE(screen.contains(alone.Widget()->frameGeometry()));
 }
 
 TEST(UiStatusBar, PanelsKeepTheirTexts) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -123,6 +124,22 @@ TEST(UiQtInteraction, MessageBoxShowsTheOriginalButtonsAndAnswersWithTheirCodes)
   QStringList expected{QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)"), QString::fromUtf8("取消")};
   expected.sort();
   EXPECT_EQ(answerer.seen_buttons, expected);
+}
+
+// A box with a short text is still as wide as its title needs beside the
+// title bar's icon and buttons (about 100 pixels), so the bar shows it whole.
+TEST(UiQtInteraction, AShortMessageKeepsRoomForItsTitle) {
+  ui::QtInteraction ui;
+  const QString title = QStringLiteral("Torvane");
+  int width = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    box->buttons().front()->click();
+  });
+  ui.MessageBox("x", title.toStdString(), sys::Buttons::Ok, sys::Icon::None);
+  EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
 }
 
 TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {

@@ -12,6 +12,7 @@
 
 #include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
+#include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
@@ -23,6 +24,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form_placement.h"
 #include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
@@ -247,6 +249,57 @@ TEST(TorvaneWeb, OpensThePageFromDiskAndTwoControlsPlayApart) {
   EXPECT_EQ(b.model->objects[0].x, 1.0);
   EXPECT_EQ(a.model->engine.engine_running, 1);
   EXPECT_NEAR(a.model->objects[0].x, 1 + 1 * a.model->settings.t, 0.05);
+}
+
+// Courseware with a curve object: its frame shows as soon as the page has
+// loaded, and a run plots the ball's x against t.
+TEST(TorvaneWeb, ACurveObjectShowsItsFrameAndPlotsTheRun) {
+  WebFixture f;
+  ExportBall(f.folder, "curve", 4, false, [](mech::Model& m) {
+    mech::RegisterElementVariables(m, mech::kMovingObject, "curve");
+    mech::FUN_GRAPH& g = m.fun_graphs[0];
+    g.used = 1;
+    g.center_x = 300, g.center_y = 200;
+    for (int k = 0; k < mech::kFunGraphCurves; ++k) g.x_vars[k] = g.y_vars[k] = "NULL";
+    g.x_vars[0] = "t";
+    g.y_vars[0] = "curve.x";
+  });
+  const std::string page = f.folder.Write(
+      "curve.htm", "<html><OBJECT id=a classid=\"clsid:" + std::string(shells::kMechanicsClassId) +
+                       "\" width=500 height=300></OBJECT>\n<script>\na.caption=location.href\n"
+                       "a.filename=\"curve.nxp\"\n</script></html>\n");
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage("file://" + page);
+  ASSERT_EQ(form.mechanics_controls.size(), 1u);
+  shells::TQuillmarkVxActiveFormX& c = *form.mechanics_controls[0];
+  ASSERT_EQ(c.model->edit.scene_ready, 1);
+  // The frame (origin 120, 120 of a 240 x 240 plot) centred on (300, 200).
+  const gfx::Bitmap& scene = c.surfaces.back_buffer;
+  EXPECT_EQ(scene.Pixel(300, 100), gfx::clBlack);   // the y axis
+  EXPECT_EQ(scene.Pixel(200, 200), gfx::clBlack);   // the x axis
+  EXPECT_EQ(scene.Pixel(190, 90), gfx::clWhite);    // the background
+  c.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return c.model->settings.t > 0.3; }));
+  c.SpeedButton3.Click();
+  // x = 1 + 4t: at t = 0.25 the plot passes column 120 + 7.5, row 240 - 120 - 60.
+  const gfx::Bitmap& plot = c.surfaces.fun_bitmap[0];
+  const auto navy = static_cast<gfx::Color>(c.model->fun_graphs[0].series_colors[0]);
+  bool near = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) near = near || plot.Pixel(127 + dx, 60 + dy) == navy;
+  EXPECT_TRUE(near);
+}
+
+// The viewer is a window of its own: it opens in the middle of the screen.
+TEST(TorvaneWeb, TheViewerOpensInTheMiddleOfTheScreen) {
+  shells::TWebPageForm form("TorvaneWeb");
+  form.Show();
+  ASSERT_TRUE(PumpUntil([&] { return form.Visible(); }));
+  const gfx::Rect screen = ui::AvailableScreenArea(form);
+  EXPECT_GE(form.Left(), screen.left);
+  EXPECT_GE(form.Top(), screen.top);
+  EXPECT_NEAR(form.Left() + form.Width() / 2, (screen.left + screen.right) / 2, 2);
+  EXPECT_NEAR(form.Top() + form.Height() / 2, (screen.top + screen.bottom) / 2, 2);
 }
 
 TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
