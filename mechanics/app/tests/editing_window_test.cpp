@@ -124,6 +124,15 @@ TEST(AppEditShortcuts, FollowTheSelectionWithoutAMenuBeingOpened) {
   ASSERT_EQ(w.model->edit.scene_ready, 1);
   for (ui::MenuItem* item : {&w.N65, &w.N66, &w.N67, &w.N68, &w.N69})
     EXPECT_FALSE(item->Enabled()) << item->Caption();
+  // The toolbar's twins stay enabled whatever is selected; with nothing
+  // selected and nothing copied they change nothing and ask nothing.
+  for (ui::SpeedButton* b : {&w.SpeedButton16, &w.SpeedButton17, &w.SpeedButton18})
+    EXPECT_TRUE(b->Enabled()) << b->Caption();
+  f.scripted.messages.clear();
+  for (ui::SpeedButton* b : {&w.SpeedButton16, &w.SpeedButton17, &w.SpeedButton18}) b->Click();
+  EXPECT_EQ(w.model->MovingObjectCount(), 1);
+  EXPECT_TRUE(f.scripted.messages.empty());
+  EXPECT_FALSE(w.N67.Enabled()) << "nothing was copied";
   auto click = [&](int x, int y) {
     w.Image1.on_mouse_down(ui::MouseButton::Left, 0, x, y);
     w.Image1.on_mouse_up(ui::MouseButton::Left, 0, x, y);

@@ -131,6 +131,11 @@ TEST_F(ElementDialogTest, MagneticFieldCases) {
                 "b  不是一个有效的实数!", "Edit6"},
                {"the other page's edits are not read", false, {{"Edit9", "r"}}, nullptr, {}, -1, nullptr,
                 nullptr, rect},
+               // No range check: an upper edge typed below the lower one, or a
+               // right edge left of the left one, is stored ordered, asking nothing.
+               {"edges typed the wrong way round stored ordered", false,
+                {{"Edit2", "-1"}, {"Edit3", "0.5"}, {"Edit4", "2"}, {"Edit5", "0"}}, nullptr, {}, -1, nullptr,
+                nullptr, {0, -1, 2, 0.5, 1, 3}},
            });
 
   // The circle page: centre (1, 2), radius 0.5 → a square, code ±10.

@@ -166,6 +166,44 @@ TEST_F(Commands, DeleteRemovesExactlyTheElementsVariables) {
   EXPECT_EQ(m().FindObjectByName("电场2"), -1);
 }
 
+// The elements that go without a question: a measurement (with its
+// variable), a curve object and a note. With nothing selected the command
+// deletes nothing and asks nothing either.
+TEST_F(Commands, MeasurementsCurvesAndNotesGoWithoutAQuestion) {
+  Object(kBall, 400, 400);
+  Object(kBall, 600, 400);
+  Tool(kMeasureDistance);
+  Click(400, 400);
+  Click(600, 400);
+  ASSERT_EQ(m().measurements[0].kind, 2);
+  m().measurements[0].var_name = "d";
+  bl d;
+  d.name = "d";
+  d.binding = 1;
+  m().variables.Append(d);
+  Tool(kFunGraph);
+  Click(600, 150);
+  Tool(kNote);
+  Click(100, 100);
+  ASSERT_EQ(m().fun_graphs[0].used, 1);
+  ASSERT_NE(m().notes[0].frame, 0);
+
+  Select(m(), 0, -1);
+  editor.Delete();
+  const std::pair<int, int> selections[] = {{kMeasureObject, 0}, {kFunGraph, 0}, {kNote, 0}};
+  for (const auto& [kind, index] : selections) {
+    Select(m(), kind, index);
+    EXPECT_TRUE(editor.Delete()) << kind;
+    EXPECT_EQ(m().edit.selected_kind, 0) << kind;
+  }
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(m().measurements[0].kind, 0);
+  EXPECT_EQ(m().variables.find_bl("d"), -1);
+  EXPECT_EQ(m().fun_graphs[0].used, 0);
+  EXPECT_EQ(m().notes[0].frame, 0);
+  EXPECT_EQ(m().MovingObjectCount(), 2);
+}
+
 TEST_F(Commands, DeletingAMiddleNoteKeepsTheOtherNotesPrograms) {
   for (int i = 0; i < 3; ++i) {
     Tool(kNote);
