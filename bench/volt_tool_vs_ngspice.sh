@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # volt-tool solve against ngspice -b on the same circuit, as whole processes:
-# the series_meters example (a 3 V cell with 0.5 ohm inside, 5 and 10 ohm in
-# series) and its deck, each run N times; prints the mean CPU (user + system)
-# and wall seconds of both and their ratios. Run it on a quiet machine: the
-# ratio counts more than the times.
+# the series_meters example (a 6 V supply with 0.5 ohm inside, its switch
+# open as a student first finds it, 5 and 6.5 ohm in series) and its deck,
+# each run N times; prints the mean CPU (user + system) and wall seconds of
+# both and their ratios. Both must first put the supply's voltage across the
+# open switch (the model's 1e14 ohm) before they are timed. Run it on a
+# quiet machine: the ratio counts more than the times.
 #   bash bench/volt_tool_vs_ngspice.sh [BUILD_DIR] [N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,19 +17,35 @@ command -v ngspice >/dev/null || { echo "ngspice is not installed"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/series.cir" <<'DECK'
-* series_meters: supply with internal resistance and two resistors
-V1 1 0 DC 3
+* series_meters: supply with internal resistance, the open switch, two resistors
+V1 1 0 DC 6
 R0 1 2 0.5
-R1 2 3 5
-R2 3 0 10
+RS 2 3 1e14
+R1 3 4 5
+R2 4 0 6.5
 .op
 .end
 DECK
-# Both must solve before they are timed.
+# Both must give the open switch the whole supply, and volt-tool the supply's
+# current, 6 V over 1e14 ohm, before they are timed.
 "$tool" solve "$example" > "$work/volt.json" 2>/dev/null
-grep -q '"solved": true' "$work/volt.json" || { echo "volt-tool did not solve"; exit 1; }
 ngspice -b "$work/series.cir" > "$work/ng.txt" 2>&1
-grep -qi "v(3)" "$work/ng.txt" || { echo "ngspice did not solve"; exit 1; }
+python3 - "$work/volt.json" "$work/ng.txt" <<'PY'
+import json, re, sys
+step = json.loads(open(sys.argv[1], encoding="utf-8").readline())
+if not step["solved"]:
+    sys.exit("volt-tool did not solve")
+parts = {e["name"]: e for e in step["elements"]}
+deck = open(sys.argv[2]).read()
+node = lambda n: float(re.search(r"^\s*v\(" + n + r"\)\s+(\S+)", deck, re.I | re.M).group(1))
+checks = (("volt-tool's supply current", parts["电源"]["i"], 6 / (1e14 + 12)),
+          ("volt-tool's switch voltage", parts["开关"]["va"] - parts["开关"]["vb"], 6.0),
+          ("ngspice's switch voltage", node("2") - node("3"), 6.0))
+for what, got, want in checks:
+    if abs(got - want) > 1e-6 * abs(want):
+        sys.exit(f"{what} is {got}, not {want}")
+print("both put the supply's 6 V across the open switch")
+PY
 measure() {
   local out=$1; shift
   for _ in $(seq "$runs"); do /usr/bin/time -f "%U %S %e" -a -o "$out" "$@" > /dev/null 2>&1; done

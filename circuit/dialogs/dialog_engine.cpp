@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/text/conversion_message.h"
 #include "platform/text/number.h"
 
 namespace circuit {
@@ -272,8 +273,8 @@ void PropertyDialog::Refuse(const std::string& message, sys::Icon icon) {
 }
 
 void PropertyDialog::ConversionError(const std::string& t, bool integer) {
-  sys::Ui().MessageBox("'" + t + (integer ? "' 不是有效的整数值" : "' 不是有效的浮点数值"), kProgramTitle,
-                       sys::Buttons::Ok, sys::Icon::Error);
+  sys::Ui().MessageBox(text::NotANumberMessage(t, integer ? text::NumberKind::Integer : text::NumberKind::Real),
+                       kProgramTitle, sys::Buttons::Ok, sys::Icon::Error);
 }
 
 // ---- the field filter ------------------------------------------------------------

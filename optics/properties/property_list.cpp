@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "optics/geometry/geometry.h"
+#include "platform/text/conversion_message.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
 
@@ -77,7 +78,7 @@ bool PropertyList::TryFloat(std::string_view key, double& out) const {
 int PropertyList::ToInt(std::string_view key) const {
   int v = 0;
   const std::string s = Value(key);
-  if (!text::TryStrToInt(s, v)) throw ConversionError("'" + s + "' 不是有效的整数值");
+  if (!text::TryStrToInt(s, v)) throw ConversionError(text::NotANumberMessage(s, text::NumberKind::Integer));
   return v;
 }
 

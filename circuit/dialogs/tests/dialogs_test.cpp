@@ -145,7 +145,7 @@ TEST_F(DialogTest, AnEmptyFieldAtOkShowsTheConversionErrorAndStaysOpen) {
   d.UserEdit("Edit1", "");
   EXPECT_FALSE(d.SpeedButton1Click());
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "'' 不是有效的浮点数值");
+  EXPECT_EQ(ui_.messages[0].text, "缺少数值：此处为空");
   EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
   d.Closed();
   EXPECT_FALSE(d.accepted);
