@@ -102,7 +102,9 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
     if (x.type == ExtraType::RegionPages) region_pages = &x;
   for (const NumberField& f : spec.fields) {
     if (f.page < 0) {
-      edit_row(TabSheet1, f, top, rows.Enter(f.group, *this, TabSheet1, top));
+      // The caption of a new group moves the row down first.
+      const int left = rows.Enter(f.group, *this, TabSheet1, top);
+      edit_row(TabSheet1, f, top, left);
       top += kRow;
       continue;
     }
@@ -116,7 +118,8 @@ ElementDialogForm::ElementDialogForm(ui::Form* owner, ElementDialog& d)
       int row_top = 6;
       for (const NumberField& g : spec.fields) {
         if (g.page != p) continue;
-        edit_row(page, g, row_top, page_rows.Enter(g.group, *this, page, row_top));
+        const int left = page_rows.Enter(g.group, *this, page, row_top);
+        edit_row(page, g, row_top, left);
         row_top += kRow;
       }
       height = std::max(height, row_top);

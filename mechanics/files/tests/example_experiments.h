@@ -242,8 +242,11 @@ inline const std::vector<Example>& Examples() {
          // On the incline, 0.3 m from its top, touching it.
          const double len = std::sqrt(13.0), dx = 3 / len, dy = -2 / len, r = 0.1;
          const double along = 0.3, nx = -dy, ny = dx;
-         const int ball = b.Ball("小球", along * dx + r * nx * 0.999, 2 + along * dy + r * ny * 0.999, 0, 0,
-                                 1, r, 255, 80, 200);
+         // Each product on its own: clang folds a constant a * b + c as one
+         // fused multiply-add, a last bit away from the file as committed.
+         const double down_x = along * dx, down_y = along * dy;
+         const double off_x = r * nx * 0.999, off_y = r * ny * 0.999;
+         const int ball = b.Ball("小球", down_x + off_x, 2 + down_y + off_y, 0, 0, 1, r, 255, 80, 200);
          m.objects[ball].elastic = 1;  // e = 0: it rolls on at the foot and stops at the board
          m.objects[ball].vector_show[kVecVelocity] = 1;
          b.Note("小球沿光滑斜面由静止滑下：加速度 a = g·sinθ，到达水平面后匀速运动，碰到挡板后停下。", 60);
