@@ -41,3 +41,9 @@ endif()
 # -O2 -g. Set TORVANE_SANITIZE_CODEGEN to "-O1;-g" for a build to debug in.
 set(TORVANE_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING
   "Optimisation and debug-information options of a sanitizer build (not Debug)")
+# The tests' own sources do little work at run time (the code they drive is
+# the libraries', built as above) but are the larger half of what a build
+# compiles, and the sanitizers' instrumentation makes the optimiser slow on
+# them: unoptimised they compile in about half the time.
+set(TORVANE_SANITIZE_TEST_CODEGEN "-O0" CACHE STRING
+  "Optimisation of the test programs' own sources in a sanitizer build (not Debug)")

@@ -21,6 +21,9 @@ function(torvane_library name)
       target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_compile_options(${name}_tests PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
+    endif()
     # The environment goes in through env(1) as the tests' launcher: a list
     # of several variables does not survive test discovery's properties, and
     # discovery itself (which starts the program) needs them too.
