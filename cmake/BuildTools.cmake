@@ -47,3 +47,8 @@ set(TORVANE_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING
 # them: unoptimised they compile in about half the time.
 set(TORVANE_SANITIZE_TEST_CODEGEN "-O0" CACHE STRING
   "Optimisation of the test programs' own sources in a sanitizer build (not Debug)")
+# In an optimized build the libraries and programs are compiled exactly as
+# users build them; the tests' own sources need no more than -O1 to drive
+# them, and compile a fifth faster.
+set(TORVANE_TEST_CODEGEN "-O1" CACHE STRING
+  "Optimisation of the test programs' own sources in an optimized build")
