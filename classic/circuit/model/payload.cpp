@@ -1,9 +1,9 @@
 #include "classic/circuit/model/payload.h"
 
 #include <array>
-#include <cstring>
 
 #include "platform/io/file_reader.h"
+#include "platform/io/program_image.h"
 
 namespace volt {
 
@@ -104,14 +104,12 @@ uint64_t LittleEndian(const uint8_t* p, int bytes) {
   return v;
 }
 
-// A 64-bit ELF program whose section headers, which the linker writes last,
-// end exactly where the file ends: nothing was appended to it.
+// A program whose own image ends exactly where the file ends: nothing was
+// appended to it.
 bool IsProgramAsBuilt(const io::FileReader& file) {
-  const std::optional<std::vector<uint8_t>> h = file.Read(0, 64);
-  if (!h || std::memcmp(h->data(), "\x7f" "ELF", 4) != 0 || (*h)[4] != 2 || (*h)[5] != 1) return false;
-  const uint64_t shoff = LittleEndian(h->data() + 0x28, 8);
-  const uint64_t shentsize = LittleEndian(h->data() + 0x3A, 2), shnum = LittleEndian(h->data() + 0x3C, 2);
-  return shoff != 0 && shoff <= file.Size() && shentsize * shnum == file.Size() - shoff;
+  const std::optional<std::vector<uint8_t>> header = file.Read(0, 64);
+  const std::optional<uint64_t> image = header ? io::ElfImageSize(*header) : std::nullopt;
+  return image && *image == file.Size();
 }
 
 }  // namespace
