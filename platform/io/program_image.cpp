@@ -1,6 +1,7 @@
 #include "platform/io/program_image.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace io {
 
@@ -32,6 +33,11 @@ std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header) {
   const uint64_t shentsize = Little(header, sizes_at + 4, 2), shnum = Little(header, sizes_at + 6, 2);
   // Every term is below 2^48, so nothing here overflows.
   return std::max({uint64_t{wide ? kHeader64 : kHeader32}, phoff + phentsize * phnum, shoff + shentsize * shnum});
+}
+
+std::optional<uint64_t> ElfImageSize(const FileReader& program) {
+  const std::optional<std::vector<uint8_t>> header = program.Read(0, std::min<uint64_t>(program.Size(), 64));
+  return header ? ElfImageSize(*header) : std::nullopt;
 }
 
 }  // namespace io

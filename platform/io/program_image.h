@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/io/file_reader.h"
+
 namespace io {
 
 // The length of the ELF image whose first bytes (at least its 64-byte
@@ -12,5 +14,7 @@ namespace io {
 // header table, whichever lies further. Nothing when the bytes are not a
 // little-endian 32- or 64-bit ELF header.
 std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header);
+// The same, read from the start of an open program file.
+std::optional<uint64_t> ElfImageSize(const FileReader& program);
 
 }  // namespace io

@@ -107,8 +107,7 @@ uint64_t LittleEndian(const uint8_t* p, int bytes) {
 // A program whose own image ends exactly where the file ends: nothing was
 // appended to it.
 bool IsProgramAsBuilt(const io::FileReader& file) {
-  const std::optional<std::vector<uint8_t>> header = file.Read(0, 64);
-  const std::optional<uint64_t> image = header ? io::ElfImageSize(*header) : std::nullopt;
+  const std::optional<uint64_t> image = io::ElfImageSize(file);
   return image && *image == file.Size();
 }
 
