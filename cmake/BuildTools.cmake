@@ -47,8 +47,23 @@ set(TORVANE_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING
 # them: unoptimised they compile in about half the time.
 set(TORVANE_SANITIZE_TEST_CODEGEN "-O0" CACHE STRING
   "Optimisation of the test programs' own sources in a sanitizer build (not Debug)")
-# In an optimized build the libraries and programs are compiled exactly as
-# users build them; the tests' own sources need no more than -O1 to drive
-# them, and compile a fifth faster.
-set(TORVANE_TEST_CODEGEN "-O1" CACHE STRING
-  "Optimisation of the test programs' own sources in an optimized build")
+# An optimized build compiles the tests' own sources as it compiles the
+# libraries: a header's inline function is compiled into both, the linker
+# keeps one copy, and it keeps the test's. Tests built at another level would
+# run code users never run.
+
+# gcc 12 at -O1 and -O2 has a defect that deletes calls to some loops that
+# copy between member arrays: the induction-variable pass may rewrite one
+# array's address as "null plus an offset computed from `this`"; the pass
+# that decides whether a function has side effects reads that as a null
+# dereference, takes the stores after it as unreachable, declares the
+# function pure, and its callers' dead-code pass drops the call. With null
+# dereferences not taken as unreachable the analysis sees the stores. The
+# guard is for every translation unit, so that no new loop of that shape can
+# be miscompiled; platform/sys/tests holds the reduced program, compiled with
+# exactly these flags, which fails when the guard is taken away.
+set(TORVANE_GCC_GUARD "-fno-delete-null-pointer-checks" CACHE STRING
+  "gcc options that keep its optimiser from dropping stores (see cmake/BuildTools.cmake)")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TORVANE_GCC_GUARD)
+  add_compile_options(${TORVANE_GCC_GUARD})
+endif()

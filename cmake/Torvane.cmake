@@ -23,8 +23,6 @@ function(torvane_library name)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
       target_compile_options(${name}_tests PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-    elseif(NOT TORVANE_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-      target_compile_options(${name}_tests PRIVATE ${TORVANE_TEST_CODEGEN})
     endif()
     # The environment goes in through env(1) as the tests' launcher: a list
     # of several variables does not survive test discovery's properties, and

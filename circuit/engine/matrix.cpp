@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/sys/compiler.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -168,7 +166,7 @@ void Matrix::SetAsideBeyond() {
   }
 }
 
-TORVANE_KEEP_STORES void Matrix::RestoreBeyond() {
+void Matrix::RestoreBeyond() {
   for (const auto& [i, e] : beyond_) {
     Row& row = rows_[i];
     row.insert(FindColumn(row, e.column), e);
@@ -423,9 +421,8 @@ void Matrix::LeaveDense() {
   }
 }
 
-// Each row's first non-zero coefficient gives its unknown. gcc 12 at
-// -O1/-O2 has dropped a loop of this shape (compiler.h).
-TORVANE_KEEP_STORES void Matrix::Substitute() {
+// Each row's first non-zero coefficient gives its unknown.
+void Matrix::Substitute() {
   for (unsigned i = 1; i <= n; ++i) {
     for (const Entry& e : rows_[i]) {
       if (e.value != 0.0) {

@@ -1,10 +1,10 @@
-// The reduced program of the gcc 12 defect that TORVANE_KEEP_STORES works
-// around (see compiler.h). Without the mark an optimized gcc 12 build drops
-// the call to WriteBack, so a[1][3] stays 0 and the test fails. The types
-// have external linkage and Finish is not inlined into the test so that the
-// analysis, not constant folding, decides what happens, as in real code.
-#include "platform/sys/compiler.h"
-
+// The reduced program of the gcc 12 defect that the build guards against
+// for every translation unit (cmake/BuildTools.cmake). It is compiled with
+// exactly the flags of the rest of the build and carries no mark of its own:
+// without the guard an optimized gcc 12 build drops the call to WriteBack,
+// so a[1][3] stays 0 and the test fails. The types have external linkage and
+// Finish is not inlined into the test so that the analysis, not constant
+// folding, decides what happens, as in real code.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct Rows {
   void Finish();
 };
 
-TORVANE_KEEP_STORES void Rows::WriteBack() {
+void Rows::WriteBack() {
   for (unsigned i = 1; i <= n; ++i)
     for (unsigned k = 0; k < count[i]; ++k) a[i][columns[i][k]] = values[i][k];
 }

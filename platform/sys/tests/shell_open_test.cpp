@@ -16,8 +16,7 @@ TEST(ShellOpen, OpensOrSaysWhyNot) {
   ui.shell_opens_succeed = false;
   EXPECT_FALSE(sys::OpenOrSay("/opt/torvane/Torvane.html", "提示"));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, sys::ShellOpenFailedMessage("/opt/torvane/Torvane.html"));
-  EXPECT_NE(ui.messages[0].text.find("/opt/torvane/Torvane.html"), std::string::npos);
+  EXPECT_EQ(ui.messages[0].text, "桌面上没有能打开它的程序，请用浏览器或文件管理器打开：\n/opt/torvane/Torvane.html");
   EXPECT_EQ(ui.messages[0].title, "提示");
   EXPECT_EQ(ui.shell_opens.size(), 2u);
 }
