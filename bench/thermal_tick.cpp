@@ -81,30 +81,31 @@ bool Load(benchmark::State& state, thermal::TManager& manager, const std::string
   return r.Complete();
 }
 
-// After a few hundred ticks every body still obeys pV = nRT at the
-// temperature it started with (they are isothermal), and something moved.
+// After a few hundred ticks every gas of the cylinders, each held at its
+// temperature, still has the product p·V that the document gave it (Boyle's
+// law against the numbers typed into the document, not the model's own
+// amount), and the pistons moved.
 bool FollowsBoylesLaw(benchmark::State& state, thermal::TManager& manager) {
-  std::vector<double> temperature;
   double moved = 0;
   std::vector<double> start;
   for (const auto& v : manager.vessels) {
-    for (const auto& g : v->gases) temperature.push_back(g ? g->GetTemperature() : 0);
     for (const auto& p : v->partitions) start.push_back(p->y1);
   }
   manager.Run();
   for (int i = 0; i < 300; ++i) manager.Step();
-  size_t k = 0, q = 0;
-  for (const auto& v : manager.vessels) {
-    for (const auto& g : v->gases) {
-      const double t = temperature[k++];
-      if (!g) continue;
-      const double nrt = g->GetAmount() * thermal::kGasConstant * t;
-      if (g->GetTemperature() != t || std::fabs(g->GetPressure() * g->GetVolume() - nrt) > 1e-9 * nrt) {
+  size_t q = 0;
+  for (size_t c = 0; c < manager.vessels.size(); ++c) {
+    const auto& v = manager.vessels[c];
+    for (const auto& p : v->partitions) moved += std::fabs(p->y1 - start[q++]);
+    if (v->kind != "Cylinder") continue;
+    for (size_t g = 0; g < v->gases.size(); ++g) {
+      const double p0V0 = (4e5 - double(g) * 6e4) * 0.0016;
+      const auto& gas = v->gases[g];
+      if (!gas || gas->GetTemperature() != 300 || std::fabs(gas->GetPressure() * gas->GetVolume() - p0V0) > 1e-9 * p0V0) {
         state.SkipWithError("a gas left Boyle's law");
         return false;
       }
     }
-    for (const auto& p : v->partitions) moved += std::fabs(p->y1 - start[q++]);
   }
   manager.Stop();
   if (!(moved > 1)) state.SkipWithError("nothing moved");

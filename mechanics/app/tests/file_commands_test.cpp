@@ -460,7 +460,7 @@ TEST(FileCommands, HelpOpensTheManualBesideTheProgramOrSaysThereIsNone) {
   f.scripted.shell_opens_succeed = false;
   w.N54Click();
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, sys::ShellOpenFailedMessage(manual));
+  EXPECT_EQ(f.scripted.messages[1].text, "桌面上没有能打开它的程序，请用浏览器或文件管理器打开：\n" + manual);
 }
 
 // The build lays our manual out beside the built program, in Chinese, and

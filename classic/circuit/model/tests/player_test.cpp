@@ -162,9 +162,15 @@ TEST(PrivateFolder, MakingOrRemovingItFailsIsSaid) {
   ASSERT_TRUE(WIFEXITED(status));
   std::ifstream in(report);
   const std::string seen(std::istreambuf_iterator<char>(in), {});
-  if (seen.find("no-chattr") != std::string::npos) GTEST_SKIP() << "no immutable files here: " << seen;
-  // The player still starts, in a folder made where it could be.
-  EXPECT_EQ(seen, std::string("started\n") + kMsgTempCreateFailed + "\n" + kMsgTempRemoveFailed);
+  // The player still starts, in a folder made where it could be, and says
+  // that the one it wanted could not be made: that half needs no chattr.
+  const bool no_chattr = seen.find(" no-chattr") != std::string::npos;
+  const std::string made = std::string("started") + (no_chattr ? " no-chattr" : "") + "\n创建临时文件失败！";
+  if (no_chattr) {
+    EXPECT_EQ(seen, made);
+    GTEST_SKIP() << "no immutable files here: a folder that can't be removed is not tried";
+  }
+  EXPECT_EQ(seen, made + "\n删除临时文件失败。");
 }
 
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
