@@ -315,6 +315,29 @@ TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
   sys::SetClockForTests(nullptr);
 }
 
+// Hundreds of different addresses, in a loop that never ends and then at
+// every step of the circuit: the rule per target lets each through, so the
+// desktop must be held to a few in all.
+TEST_F(Desktop, ManyDifferentAddressesReachTheDesktopAFewAtATime) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  std::vector<std::string> addresses;
+  for (int n = 0; n < 200; ++n) addresses.push_back("打开(https://example.invalid/" + std::to_string(n) + ")");
+  std::vector<std::string> loop = {"循环1:(1<2)"};
+  loop.insert(loop.end(), addresses.begin(), addresses.end());
+  loop.push_back("结束循环1");
+  EXPECT_FALSE(Run(loop));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.shell_opens.size(), size_t(sys::DesktopQuota::kPerRun));
+  for (; now < 5000 + 20000; now += 1000 / 64) ASSERT_TRUE(Run(addresses));
+  EXPECT_LE(ui.shell_opens.size(), 20u);
+  const std::string told = programs.TakeHeldBackMessage();
+  EXPECT_NE(told.find("https://example.invalid/" + std::to_string(sys::DesktopQuota::kPerRun)), std::string::npos)
+      << told;
+  EXPECT_EQ(programs.TakeHeldBackMessage(), "");
+  sys::SetClockForTests(nullptr);
+}
+
 TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
   ASSERT_TRUE(Run({"播放声音(ring.wav)", "播放声音(none.wav)", "播放声音(../ring.wav)", "播放声音(setup.sh)",
                    "简单发声"}));
