@@ -33,8 +33,7 @@ class DesktopQuota {
   int this_run_ = 0;
   int allowance_ = kBurst;
   uint32_t refilled_at_ = 0;
-  bool started_ = false;
-  int held_back_ = 0;
+  bool held_back_ = false;
   std::string first_held_back_;
   bool told_ = false;
 };
