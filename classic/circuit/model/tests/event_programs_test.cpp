@@ -276,7 +276,8 @@ TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
   ASSERT_TRUE(Run({"打开(http://www.quillmark.cn/a b)", "打开(mailto:t@quillmark.cn)", "打开(HTTPS://x.cn)",
                    "打开(讲义.htm)", "打开(missing.htm)", "打开(../outside.htm)", "打开(/etc/passwd)",
                    "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm",
-                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)"}));
+                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)",
+                   "打开(mailto:t@quillmark.cn?attach=/etc/passwd)"}));
   EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"http://www.quillmark.cn/ab", "mailto:t@quillmark.cn",
                                                       "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm"),
                                                       "http:/../../../../bin/sh"}));
