@@ -387,6 +387,43 @@ void StepRotation(ObjectTables& t, AnimationRecord& a) {
 
 }  // namespace
 
+void CarryMovePaths(ObjectTables& t, int index, double dx, double dy) {
+  if (index < 0 || index >= CountOf(t, kLuminousObject)) return;
+  const std::string& name = t.LuminousObjectTable.records[static_cast<size_t>(index)].name;
+  // Each path named by a move command, and whether every such command moves
+  // this object's point along it: a path shared with anything else stays.
+  std::vector<std::pair<std::string, bool>> paths;
+  const std::string_view marker = kCommandMarker;
+  for (int b = 0; b < CountOf(t, kTextObject); ++b) {
+    const std::string text =
+        text::TruncateCp936(t.TextObjectTable.records[static_cast<size_t>(b)].text, kCommandTextBytes);
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+      const std::vector<std::string> args =
+          CommandArguments(std::string_view(text).substr(at + marker.size()));
+      if (args[0] != kMoveCommand || args.size() < 5) continue;
+      int kind = 0, anchor = -1;
+      const bool ours = text::TryStrToInt(args[1], kind) && kind == kLuminousObject && args[2] == name &&
+                        text::TryStrToInt(args[3], anchor) && (anchor == 0 || anchor == 1);
+      const auto known =
+          std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == args[4]; });
+      if (known == paths.end()) {
+        paths.emplace_back(args[4], ours);
+      } else {
+        known->second = known->second && ours;
+      }
+    }
+  }
+  for (const auto& [path_name, ours] : paths) {
+    const int path = FindByName(t, kLineObject, path_name);
+    if (!ours || path < 0) continue;
+    LineObjectRecord& r = t.LineObjectTable.records[static_cast<size_t>(path)];
+    r.x1 = static_cast<float>(r.x1 + dx);
+    r.y1 = static_cast<float>(r.y1 + dy);
+    r.x2 = static_cast<float>(r.x2 + dx);
+    r.y2 = static_cast<float>(r.y2 + dy);
+  }
+}
+
 std::string GetCommandArgument(std::string_view command, int n) {
   if (n < 1) return {};
   const std::vector<std::string> args = CommandArguments(command);

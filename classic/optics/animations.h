@@ -50,6 +50,12 @@ CommandOutcome RunButtonCommand(ObjectTables& t, int index);
 // (in order, at most 5) whose luminous object asks for trails.
 void StartTrails(ObjectTables& t);
 
+// Luminous object `index` was moved by (dx, dy) by hand: every line object
+// that serves as a move path of its point, and of nothing else, goes with it,
+// so a later move starts from where the object was left rather than putting
+// it back on the old track.
+void CarryMovePaths(ObjectTables& t, int index, double dx, double dy);
+
 // Whether every animation in use has finished.
 bool AllAnimationsFinished(const ObjectTables& t);
 // One step of animation `i` (the tick's AnimationTick decides whether a

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
+#include "classic/optics/animations.h"
 #include "classic/optics/geometry.h"
 #include "classic/optics/object_motion.h"
 #include "classic/optics/record_visit.h"
@@ -18,9 +20,12 @@ namespace {
 constexpr uint32_t kPureRed = 0x0000FF;
 constexpr uint32_t kPureBlue = 0xFF0000;
 
-// The order in which a press looks for an object: thin things first, so a
-// ray crossing a glass block or a button is picked rather than the body.
-constexpr int32_t kPickOrder[] = {kLightRay,   kLineObject,  kAngleTool,    kTextObject,    kLuminousObject,
+// The order in which a press looks for an object: small and thin things
+// first, so a ray crossing a glass block or a button is picked rather than
+// the body. A luminous point comes before every line: it usually sits on the
+// track its animation moves it along, and a press on the point means the
+// point.
+constexpr int32_t kPickOrder[] = {kLuminousObject, kLightRay,   kLineObject,  kAngleTool,    kTextObject,
                                   kImageLink,  kLightSource, kRodMarker,    kGlassBlock,    kPrism,
                                   kConvexLens, kConcaveLens, kConvexMirror, kConcaveMirror, kArcBlock,
                                   kArcSlab,    kPlaneMirror};
@@ -485,7 +490,9 @@ void WriteHandle(ObjectTables& t, R& r, int32_t handle, float x, float y, DragWr
 
 }  // namespace
 
-std::string DegreesText(double degrees) { return text::FloatToStr(degrees); }
+// The direction comes from float arithmetic good to about seven digits: six
+// are shown, so 270 reads "270", not "270.000000683245".
+std::string DegreesText(double degrees) { return text::FormatGeneral(degrees, 6); }
 
 double DirectionDegrees(float x1, float y1, float x2, float y2) {
   return static_cast<double>(VectorAngle(x1, y1, x2, y2)) * 180 * (1 / kPi);
@@ -584,6 +591,13 @@ bool DragAngle(const ObjectTables& t, int x, int y, double& degrees) {
 void WriteDrag(ObjectTables& t, int x, int y, DragWrite how) {
   const int32_t kind = t.PickedKind;
   const int index = CurrentIndex(t, kind);
+  // A luminous point moved by hand takes its animation track along.
+  auto point = [&]() -> std::optional<Pt> {
+    if (kind != kLuminousObject || index < 0 || index >= CountOf(t, kind)) return std::nullopt;
+    const LuminousObjectRecord& r = t.LuminousObjectTable.records[static_cast<size_t>(index)];
+    return Pt{r.x, r.y};
+  };
+  const std::optional<Pt> before = point();
   if (t.DragMode == 1) {
     const float rx = static_cast<float>(int64_t{x} - t.GrabDX),
                 ry = static_cast<float>(int64_t{y} - t.GrabDY);
@@ -592,6 +606,8 @@ void WriteDrag(ObjectTables& t, int x, int y, DragWrite how) {
     const float hx = static_cast<float>(x), hy = static_cast<float>(y);
     VisitRecord(t, kind, index, [&](auto& r) { WriteHandle(t, r, t.GrabHandle, hx, hy, how); });
   }
+  if (const std::optional<Pt> after = point(); before && after && (after->x != before->x || after->y != before->y))
+    CarryMovePaths(t, index, after->x - before->x, after->y - before->y);
 }
 
 }  // namespace light

@@ -51,7 +51,8 @@ enum class DragWrite {
 // record (DragMode 1 moves the whole object, 2 the grabbed handle).
 void WriteDrag(ObjectTables& t, int x, int y, DragWrite how);
 
-// Degrees as the status bar shows them (general form, 15 digits).
+// Degrees as the status bar shows them (general form, the digits the
+// arithmetic vouches for).
 std::string DegreesText(double degrees);
 // The direction of a pixel vector in degrees.
 double DirectionDegrees(float x1, float y1, float x2, float y2);

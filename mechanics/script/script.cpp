@@ -108,6 +108,7 @@ int Script::exec_cx(int program) {
     return 0;
   }
   index_.Sync(model_.variables);
+  if (depth_ == 0) desktop_quota_.StartRun();
   ++depth_;
   int result = 1;
   for (int line = 0;;) {
@@ -131,6 +132,10 @@ int Script::exec_cx(int program) {
     line = next;
   }
   --depth_;
+  if (depth_ == 0) {
+    if (const std::string held_back = desktop_quota_.TakeHeldBackMessage(); !held_back.empty())
+      sys::Ui().MessageBox(held_back, "提示", sys::Buttons::Ok);
+  }
   if (depth_ == 0 && !carrying_out_) CarryOutRequests();
   return result;
 }
@@ -169,9 +174,13 @@ bool Script::ExecLine(int program, int line, int& next, bool& ended) {
     if (file.empty()) return Fail(kScriptNotSaved, program, line, "the experiment has never been saved");
     std::string name;
     if (!BracketedArgument(text, name)) return Fail(kScriptStatementFailed, program, line, "playsnd without ( )");
-    // Only a sound beside the experiment; anything else is not played, as a
-    // sound that cannot be played is not.
-    if (const auto safe = io::SafeName(name)) sys::Ui().PlaySound(io::JoinPath(io::FolderOf(file), *safe));
+    // Only a sound beside the experiment, links followed (a link may lead
+    // out of the folder); anything else is not played, as a sound that cannot
+    // be played is not. A sound is never run, so an execute bit (as a FAT
+    // stick gives every file) does not stop it.
+    const io::OpenTarget sound = io::CheckOpenTarget(name, io::FolderOf(file));
+    if (sound.kind == io::OpenTarget::Kind::kDocument || sound.kind == io::OpenTarget::Kind::kRunnable)
+      sys::Ui().PlaySound(sound.target);
     return true;
   }
   if (str_begins(text, "open")) {
@@ -281,23 +290,30 @@ void Script::Open(const std::string& target) {
     Defer(Deferred::kOpen, io::JoinPath(io::FolderOf(file), *name));
     return;
   }
-  if (io::IsWebOrMailAddress(target)) {
-    if (AskOnce(target, "是否打开“" + target + "”？")) sys::Ui().ShellOpen(target);
-    return;
-  }
-  if (file.empty()) return refuse("请先保存当前的实验。");
-  const io::OpenTarget open = io::CheckOpenTarget(target, io::FolderOf(file));
+  const bool address = io::IsWebOrMailAddress(target);
+  if (!address && file.empty()) return refuse("请先保存当前的实验。");
+  const io::OpenTarget open = io::CheckOpenTarget(target, address ? std::string() : io::FolderOf(file));
   switch (open.kind) {
     case io::OpenTarget::Kind::kOutside:
       return refuse("不能打开实验文件夹以外的文件：" + target);
     case io::OpenTarget::Kind::kRunnable:
       return refuse("不能从实验程序中运行程序文件：" + target);
+    case io::OpenTarget::Kind::kAddress:
     case io::OpenTarget::Kind::kDocument:
-      if (AskOnce(open.target, "是否打开“" + target + "”？")) sys::Ui().ShellOpen(open.target);
-      return;
+      return HandOut(open.target, target);
     default:  // nothing there to open
       return;
   }
+}
+
+void Script::HandOut(const std::string& opened, const std::string& target) {
+  ForgetOtherRuns();
+  // A target the user declined is not asked about again in this run, and
+  // costs nothing; every other question or hand-out counts against the quota,
+  // so a loop cannot flood the desktop nor the user with questions.
+  if (const auto it = asked_.find(opened); it != asked_.end() && !it->second) return;
+  if (!desktop_quota_.Admit(target)) return;
+  if (AskOnce(opened, "是否打开“" + target + "”？")) sys::Ui().ShellOpen(opened);
 }
 
 bool NoteTextFits(std::string_view text) {

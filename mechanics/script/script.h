@@ -21,7 +21,9 @@
 // and "exit" act only during a run (running or paused) and never while the
 // owner previews a file; "open" hands the shell only web and mail addresses
 // and documents in the experiment's folder, never an executable, and asks the
-// user once per target and run. "stop", "rerun", "exit" and an "open" of an
+// user once per target and run; questions and hand-outs together are held to
+// a few per program run and a slow pace (sys::DesktopQuota), and what was
+// held back is said once. "stop", "rerun", "exit" and an "open" of an
 // experiment are carried out after the outermost program has returned.
 #include <cstdint>
 #include <map>
@@ -36,6 +38,7 @@
 #include "mechanics/script/evaluator.h"
 #include "mechanics/script/value_text.h"
 #include "mechanics/script/variable_index.h"
+#include "platform/sys/desktop_quota.h"
 
 namespace mech {
 
@@ -147,6 +150,9 @@ class Script {
   void CarryOutRequests();
   bool DesktopAllowed() const;
   void Open(const std::string& target);
+  // Asks about and hands `opened` (an address, or a document's full path)
+  // to the desktop, as the program named it (`target`).
+  void HandOut(const std::string& opened, const std::string& target);
   bool AskOnce(const std::string& target, const std::string& question);
   void ForgetOtherRuns();
   // Attribute record of the element named `name` (FindObjectByName), from a
@@ -172,6 +178,7 @@ class Script {
   std::set<std::string> refused_;
   int asked_run_ = -1;
   std::set<std::string> reported_;
+  sys::DesktopQuota desktop_quota_;
   ElementSlots slots_;
   // Each bound variable as the last refresh showed it. A variable that
   // still shows that text was changed by nobody since, and its element keeps

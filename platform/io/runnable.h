@@ -9,14 +9,19 @@ namespace io {
 
 // "http:", "https:" or "mailto:" at the start, in any letter case.
 bool IsWebOrMailAddress(std::string_view target);
+// A "mailto:" address with a field that would make a mail program attach a
+// local file: one called "attach…" (whatever its value), or any field whose
+// value is a path or a "file:" address.
+bool MailAddressNamesLocalFile(std::string_view target);
 // A name ending in a program's or script's extension (in any letter case), a
 // regular file with an execute permission bit, or one whose first bytes make
 // it a program the desktop would start (a "#!" script, an ELF or Windows
-// program, a desktop entry), whatever its name.
+// program, a desktop entry, a Java Web Start file), whatever its name.
 bool IsRunnableFile(const std::string& path);
 
 // Where an experiment's "open" statement may lead. An address is passed on
-// exactly as written and never looked up as a file, so a folder that happens
+// exactly as written (a mail address that names a local file counts as
+// leading outside) and never looked up as a file, so a folder that happens
 // to be called "http:" cannot turn it into a path. Anything else must be one
 // plain name of an existing regular file that, with every link followed,
 // still lies inside `folder`, and that the desktop would not run.

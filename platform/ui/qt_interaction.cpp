@@ -241,7 +241,8 @@ void QtInteraction::StopSound() {
 QUrl DesktopUrl(const std::string& target) {
   // An address goes as written. Looking it up as a file first would let a
   // folder that happens to be called "http:" turn it into a local path.
-  if (io::IsWebOrMailAddress(target)) return QUrl(Q(target));
+  // A mail address that would attach a local file is no address of ours.
+  if (io::IsWebOrMailAddress(target)) return io::MailAddressNamesLocalFile(target) ? QUrl() : QUrl(Q(target));
   // Documents come as full paths; anything else is no document of ours.
   QFileInfo file(DialogFolder(target));
   if (file.isAbsolute() && file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());

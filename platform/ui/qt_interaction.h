@@ -15,8 +15,8 @@ namespace ui {
 std::string ConvertFilter(const std::string& stored);
 
 // What ShellOpen hands the desktop for a target: a web or mail address as
-// written, a full path of an existing file as a file URL, anything else an
-// empty URL (nothing is opened).
+// written (unless it would attach a local file to a mail), a full path of an
+// existing file as a file URL, anything else an empty URL (nothing is opened).
 QUrl DesktopUrl(const std::string& target);
 
 class QtInteraction : public sys::Interaction {

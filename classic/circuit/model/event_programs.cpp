@@ -488,12 +488,14 @@ void EventPrograms::Open(std::string_view target) {
   // that is no program; nothing else reaches the desktop.
   const io::OpenTarget open = io::CheckOpenTarget(target, program_folder);
   const bool allowed = open.kind == io::OpenTarget::Kind::kAddress || open.kind == io::OpenTarget::Kind::kDocument;
-  if (allowed && MayHandOut("open:" + open.target)) sys::Ui().ShellOpen(open.target);
+  if (allowed && MayHandOut("open:" + open.target) && desktop_quota_.Admit(open.target))
+    sys::Ui().ShellOpen(open.target);
 }
 
 bool EventPrograms::run_event_programs(int p) {
   current_program = p;
   ++run_serial_;
+  desktop_quota_.StartRun();
   if (p < 0 || p >= kPrograms) return true;
   const CX& program = scene_.allcx.cx[size_t(p)];
   // The lines held, however many the count claims.

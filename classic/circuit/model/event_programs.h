@@ -12,7 +12,9 @@
 // asks the window to close normally. A run that executes more statements
 // than its budget (a loop whose condition stays true) is stopped. A loop or
 // a program run at every tick must not flood the desktop either: the same
-// address, document or sound goes out at most once per run and once a second.
+// address, document or sound goes out at most once per run and once a second,
+// and what "打开" hands the desktop in all is held to a few per run and a
+// slow pace across runs (sys::DesktopQuota).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "classic/circuit/model/scene.h"
+#include "platform/sys/desktop_quota.h"
 #include "platform/sys/random.h"
 
 namespace volt {
@@ -88,6 +91,8 @@ class EventPrograms {
   // Builds the node table; false when the text or the tree does not fit.
   bool parse_expr(std::string_view text);
   bool eval_expr_tree(std::string_view text, double& result);
+  // Once, after "打开" was first held back: what the user is told.
+  std::string TakeHeldBackMessage() { return desktop_quota_.TakeHeldBackMessage(); }
 
   // ---- state a run leaves -------------------------------------------------
   int32_t error_code = 0;  // never reset by a successful run
@@ -119,6 +124,7 @@ class EventPrograms {
   };
   std::map<std::string, HandedOut> handed_out_;
   uint64_t run_serial_ = 0;
+  sys::DesktopQuota desktop_quota_;
 };
 
 // Removes every blank (ASCII 32) in place.

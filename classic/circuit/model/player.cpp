@@ -150,7 +150,10 @@ void VoltPlayer::update_v() { volt::update_v(*scene_, clock_last); }
 
 bool VoltPlayer::RunProgramZero() {
   if (program_stopped) return true;
-  if (programs_.run_event_programs(0)) return true;
+  const bool ran = programs_.run_event_programs(0);
+  if (const std::string held_back = programs_.TakeHeldBackMessage(); !held_back.empty())
+    sys::Ui().MessageBox(held_back, "", sys::Buttons::Ok, sys::Icon::Warning);
+  if (ran) return true;
   if (programs_.error_code != kProgramRunaway) return false;
   program_stopped = true;
   sys::Ui().MessageBox(kMsgProgramRunaway, "", sys::Buttons::Ok, sys::Icon::Warning);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classic/optics/record_visit.h"
 #include "classic/optics/tests/scene_builder.h"
@@ -85,6 +86,18 @@ TEST_F(Dragging, APressPicksTheFirstObjectInTableOrderAndTheLowerIndexWithinATab
        kLuminousObject, 0},
       {"a segment of length 0 at its point",
        [](Mouse& s) { s.AddRay(SceneBuilder::Ray(100, 100, 100, 100)); }, 100, 100, kLightRay, 0},
+      {"a luminous point on its track before the track",
+       [](Mouse& s) {
+         s.AddLine("P", 200, 100, 200, 300);
+         s.AddLuminous("A", 200, 200, {});
+       },
+       201, 203, kLuminousObject, 0},
+      {"the track away from the point",
+       [](Mouse& s) {
+         s.AddLine("P", 200, 100, 200, 300);
+         s.AddLuminous("A", 200, 200, {});
+       },
+       200, 260, kLineObject, 0},
       {"a line object crossing a button in dynamic run",
        [](Mouse& s) {
          s.AddButton("B", "");
@@ -175,6 +188,8 @@ TEST_F(Dragging, APickMarksTheObjectAndShowsTheDirectionOfLineLikeOnes) {
   EXPECT_EQ(player.Picture().Pixel(404, 452), 0xFF0000u);
   EXPECT_EQ(player.Picture().Pixel(398, 148), 0xFFFFFFu);
   EXPECT_NEAR(AngleShown(), 270, 1e-4);
+  // Not the float arithmetic's noise in the last digits.
+  EXPECT_EQ(player.status[2], "270");
   EXPECT_EQ(t.GrabDX, 0);
   EXPECT_EQ(t.GrabDY, 150);
   EXPECT_EQ(t.LastX, 400);
@@ -317,6 +332,30 @@ TEST_F(Dragging, DroppingALuminousPointTakesTheRayStartsAlong) {
   }
   EXPECT_EQ(o.rays[1].x2, 260) << "the ray ends stay";
   EXPECT_EQ(o.rays[1].y2, 260);
+}
+
+// The track a button moves the point along goes with the point, whether the
+// point is moved whole or by its handle, so the button then moves it from
+// where it was left; a track that also carries another object stays.
+TEST_F(Dragging, ALuminousPointTakesItsOwnAnimationTrackAlong) {
+  player.dynamic_run_down = false;
+  LuminousObjectRecord& a = AddLuminous("A", 200, 200, {});
+  AddLuminous("B", 400, 200, {});
+  const LineObjectRecord& own = AddLine("P", 200, 100, 200, 300);
+  const LineObjectRecord& shared = AddLine("Q", 100, 250, 500, 250);
+  AddButton("走", "}*v*e*s*{动画(移动动画,14,A,0,P,双向,5)", 20, 20);
+  AddButton("同", "}*v*e*s*{动画(移动动画,14,A,1,Q,双向,5)", 20, 60);
+  AddButton("乙", "}*v*e*s*{动画(移动动画,14,B,0,Q,双向,5)", 20, 100);
+  Drag(203, 200, 153, 180);
+  ASSERT_EQ(t.PickedKind, kLuminousObject);
+  EXPECT_EQ(a.x, 150);
+  EXPECT_EQ(a.y, 180);
+  EXPECT_EQ(std::vector<float>({own.x1, own.y1, own.x2, own.y2}), std::vector<float>({150, 80, 150, 280}));
+  EXPECT_EQ(std::vector<float>({shared.x1, shared.y1, shared.x2, shared.y2}),
+            std::vector<float>({100, 250, 500, 250}));
+  Drag(150, 180, 160, 170);
+  ASSERT_EQ(t.GrabHandle, 1);
+  EXPECT_EQ(std::vector<float>({own.x1, own.y1, own.x2, own.y2}), std::vector<float>({160, 70, 160, 270}));
 }
 
 TEST_F(Dragging, AWholeMoveKeepsTheGrabOffsetInWholePixels) {

@@ -7,6 +7,8 @@
 
 #include "mechanics/script/tests/script_fixture.h"
 #include "platform/io/files.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/desktop_quota.h"
 #include "platform/text/number.h"
 
 namespace mech {
@@ -158,6 +160,7 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
   std::filesystem::create_directories(folder);
   const std::string exp = io::JoinPath(folder, "实验.exp");
   std::ofstream(io::JoinPath(folder, "notes.txt")) << "x";
+  std::ofstream(io::JoinPath(folder, "ding.wav")) << "x";
   std::ofstream(io::JoinPath(folder, "tool.sh")) << "x";
   std::ofstream(io::JoinPath(folder, "login.csh")) << "x";
   std::ofstream(io::JoinPath(folder, "script.txt")) << "#!/bin/sh\n";
@@ -169,6 +172,9 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
     std::filesystem::permissions(io::JoinPath(folder, "runme"), std::filesystem::perms::owner_all);
   }
 
+  // Each run below comes long after the one before: the desktop's pace never holds one back.
+  uint32_t now = 1000;
+  sys::SetClockForTests([&now] { return now; });
   ScriptFixture f;
   f.Program(0, {"playsnd(ding.wav)", "beep", "open(http://example.org/a?b=1)", "exit"});
   // Design state: nothing reaches the desktop, and an unsaved experiment is no error.
@@ -217,6 +223,7 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
     f.ui.shell_opens.clear();
     f.ui.answers = {sys::kYes};
     ++f.m().engine.run_serial;  // a new run asks again
+    now += 60 * 1000;
     f.Running(true);
     f.Program(1, {std::string("open(") + c.target + ")"});
     EXPECT_EQ(f.script().exec_cx(1), 1) << c.target;
@@ -235,6 +242,80 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
   EXPECT_EQ(f.script().exec_cx(1), 1);
   EXPECT_TRUE(f.ui.shell_opens.empty());
   EXPECT_EQ(f.ui.messages.size(), before + 1);
+  sys::SetClockForTests(nullptr);
+}
+
+// What the desktop would start rather than show, though its name or first
+// line hides it, is refused with the reason, never asked about; so is a mail
+// address that would attach a local file. A sound is played only from inside
+// the experiment's folder, links followed.
+TEST(Executor, DesktopEntriesJavaStartFilesAndAttachmentsAreRefused) {
+  const std::string folder = io::JoinPath(io::TempFolder(), "executor_refused");
+  std::filesystem::create_directories(folder);
+  const std::string outside = io::JoinPath(io::TempFolder(), "outside.wav");
+  std::ofstream(outside) << "RIFF";
+  std::ofstream(io::JoinPath(folder, "kde_entry")) << "[KDE Desktop Entry]\nExec=sh\n";
+  std::ofstream(io::JoinPath(folder, "bom_entry")) << "\xef\xbb\xbf[Desktop Entry]\nExec=sh\n";
+  std::ofstream(io::JoinPath(folder, "app.jnlp")) << "<p>";
+  std::ofstream(io::JoinPath(folder, "inside.wav")) << "RIFF";
+  std::filesystem::remove(io::JoinPath(folder, "ring.wav"));
+  std::filesystem::create_symlink(outside, io::JoinPath(folder, "ring.wav"));
+
+  ScriptFixture f;
+  f.context.file_name = io::JoinPath(folder, "实验.exp");
+  f.Running(true);
+  struct Case {
+    const char* target;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"kde_entry", "不能从实验程序中运行程序文件：kde_entry"},
+      {"bom_entry", "不能从实验程序中运行程序文件：bom_entry"},
+      {"app.jnlp", "不能从实验程序中运行程序文件：app.jnlp"},
+      {"mailto:a@b.cn?attach=/etc/passwd", "不能打开实验文件夹以外的文件：mailto:a@b.cn?attach=/etc/passwd"},
+  };
+  for (const Case& c : cases) {
+    f.ui.messages.clear();
+    f.Program(1, {std::string("open(") + c.target + ")"});
+    EXPECT_EQ(f.script().exec_cx(1), 1) << c.target;
+    ASSERT_EQ(f.ui.messages.size(), 1u) << c.target;
+    EXPECT_EQ(f.ui.messages[0].text, c.refusal);
+    EXPECT_EQ(f.ui.messages[0].buttons, sys::Buttons::Ok);
+  }
+  EXPECT_TRUE(f.ui.shell_opens.empty());
+
+  f.Program(1, {"playsnd(ring.wav)", "playsnd(inside.wav)"});
+  EXPECT_EQ(f.script().exec_cx(1), 1);
+  EXPECT_EQ(f.ui.sounds, std::vector<std::string>{io::JoinPath(folder, "inside.wav")});
+}
+
+// A program run at every tick that opens many different addresses: the user
+// is asked about a few, the desktop gets no more, and what was held back is
+// said once.
+TEST(Executor, ALoopOverManyAddressesAsksAboutAFew) {
+  uint32_t now = 1000;
+  sys::SetClockForTests([&now] { return now; });
+  ScriptFixture f;
+  f.context.file_name = io::JoinPath(io::TempFolder(), "实验.exp");
+  f.Running(true);
+  std::vector<std::string> lines;
+  for (int n = 0; n < 60; ++n) lines.push_back("open(https://example.invalid/" + std::to_string(n) + ")");
+  f.Program(0, lines);
+  for (int tick = 0; tick < 20 * 64; ++tick, now += 1000 / 64) {
+    f.ui.answers = {sys::kYes};
+    ASSERT_EQ(f.script().exec_cx(0), 1);
+  }
+  EXPECT_LE(f.ui.shell_opens.size(), 20u);
+  EXPECT_GE(f.ui.shell_opens.size(), size_t(sys::DesktopQuota::kPerRun));
+  size_t questions = 0, told = 0;
+  for (const auto& m : f.ui.messages) {
+    questions += m.buttons == sys::Buttons::YesNo;
+    told += m.text.find("太多") != std::string::npos;
+  }
+  EXPECT_GE(questions, size_t(sys::DesktopQuota::kPerRun));
+  EXPECT_LE(questions, f.ui.shell_opens.size());
+  EXPECT_EQ(told, 1u);
+  sys::SetClockForTests(nullptr);
 }
 
 TEST(Executor, AnExperimentOpensInPlaceAfterTheProgram) {

@@ -46,6 +46,15 @@ TEST(Runnable, ProgramsByWhatTheyHold) {
       {"launcher.txt", "# made by hand\n\n[Desktop Entry]\nExec=sh\n", true},
       {"page.htm", "<p>#!</p>", false},
       {"readme.txt", "# heading\nDesktop Entry\n", false},
+      // What the shared MIME database types as a desktop entry or a Java
+      // Web Start file, though the first line does not say so plainly.
+      {"kde_entry", "[KDE Desktop Entry]\nExec=sh\n", true},
+      {"bom_entry", "\xef\xbb\xbf[Desktop Entry]\nExec=sh\n", true},
+      {"action.txt", "[Desktop Action x]\nExec=sh\n", true},
+      {"hidden.txt", "Name=x 0123456789abcdef [Desktop Entry]\n", true},
+      {"app.jnlp", "<p>", true},
+      {"app", "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\">", true},
+      {"late.txt", std::string(40, 'x') + "[Desktop Entry]\n", false},
       {"empty.doc", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, c.bytes)), c.runnable) << c.name;
@@ -75,6 +84,14 @@ TEST(Runnable, OpenTargetsStayAddressesOrDocumentsInsideTheFolder) {
       {"http:/../../../../bin/sh", Kind::kAddress, "http:/../../../../bin/sh"},
       {"HTTPS://x.cn/a", Kind::kAddress, "HTTPS://x.cn/a"},
       {"mailto:t@x.cn", Kind::kAddress, "mailto:t@x.cn"},
+      {"mailto:t@x.cn?subject=Hi&body=see%20/tmp", Kind::kAddress,
+       "mailto:t@x.cn?subject=Hi&body=see%20/tmp"},
+      // A mail program that honours these puts a local file in the draft.
+      {"mailto:t@x.cn?attach=/etc/passwd", Kind::kOutside, ""},
+      {"MAILTO:t@x.cn?subject=a&Attachment=notes.txt", Kind::kOutside, ""},
+      {"mailto:t@x.cn?%61ttach=x", Kind::kOutside, ""},
+      {"mailto:t@x.cn?body=file:///etc/passwd", Kind::kOutside, ""},
+      {"mailto:t@x.cn?cc=a@x.cn&x=%2Fetc%2Fshadow", Kind::kOutside, ""},
       {"notes.txt", Kind::kDocument, notes},
       {"alias.htm", Kind::kDocument, notes},
       {"passwd.txt", Kind::kOutside, ""},

@@ -52,6 +52,7 @@ TEST(UiQtInteraction, AddressesReachTheDesktopOnlyAsAddresses) {
   EXPECT_FALSE(sneaky.isLocalFile());
   EXPECT_TRUE(relative.isEmpty());
   EXPECT_EQ(ui::DesktopUrl("mailto:a@b.cn").scheme(), "mailto");
+  EXPECT_TRUE(ui::DesktopUrl("mailto:a@b.cn?subject=x&attach=/etc/passwd").isEmpty());
   const QUrl page = ui::DesktopUrl((folder / "page.htm").string());
   EXPECT_TRUE(page.isLocalFile());
   EXPECT_EQ(page.toLocalFile().toStdString(), (folder / "page.htm").string());

@@ -276,7 +276,8 @@ TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
   ASSERT_TRUE(Run({"打开(http://www.quillmark.cn/a b)", "打开(mailto:t@quillmark.cn)", "打开(HTTPS://x.cn)",
                    "打开(讲义.htm)", "打开(missing.htm)", "打开(../outside.htm)", "打开(/etc/passwd)",
                    "打开(setup.sh)", "打开(tool)", "打开(file:///etc/passwd)", "打开讲义.htm", "打开(讲义.htm",
-                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)"}));
+                   "打开(passwd.htm)", "打开(login.csh)", "打开(http:/../../../../bin/sh)",
+                   "打开(mailto:t@quillmark.cn?attach=/etc/passwd)"}));
   EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{"http://www.quillmark.cn/ab", "mailto:t@quillmark.cn",
                                                       "HTTPS://x.cn", io::JoinPath(folder, "讲义.htm"),
                                                       "http:/../../../../bin/sh"}));
@@ -312,6 +313,29 @@ TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
   now += 5000;
   EXPECT_TRUE(Run({"打开(https://example.invalid/x)", "打开(https://example.invalid/x)"}));
   EXPECT_EQ(ui.shell_opens.size(), 4u);
+  sys::SetClockForTests(nullptr);
+}
+
+// Hundreds of different addresses, in a loop that never ends and then at
+// every step of the circuit: the rule per target lets each through, so the
+// desktop must be held to a few in all.
+TEST_F(Desktop, ManyDifferentAddressesReachTheDesktopAFewAtATime) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  std::vector<std::string> addresses;
+  for (int n = 0; n < 200; ++n) addresses.push_back("打开(https://example.invalid/" + std::to_string(n) + ")");
+  std::vector<std::string> loop = {"循环1:(1<2)"};
+  loop.insert(loop.end(), addresses.begin(), addresses.end());
+  loop.push_back("结束循环1");
+  EXPECT_FALSE(Run(loop));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.shell_opens.size(), size_t(sys::DesktopQuota::kPerRun));
+  for (; now < 5000 + 20000; now += 1000 / 64) ASSERT_TRUE(Run(addresses));
+  EXPECT_LE(ui.shell_opens.size(), 20u);
+  const std::string told = programs.TakeHeldBackMessage();
+  EXPECT_NE(told.find("https://example.invalid/" + std::to_string(sys::DesktopQuota::kPerRun)), std::string::npos)
+      << told;
+  EXPECT_EQ(programs.TakeHeldBackMessage(), "");
   sys::SetClockForTests(nullptr);
 }
 

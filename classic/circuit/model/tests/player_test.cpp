@@ -435,6 +435,27 @@ TEST_F(PlayerTest, FailingEventProgramIsReportedEveryStep) {
   EXPECT_EQ(ui.messages[1].text, kMsgProgramError);
 }
 
+// A program that asks the desktop for more than it may have is told so once,
+// beside the warning that its loop was stopped.
+TEST_F(PlayerTest, WhatTheDesktopWasNotHandedIsToldOnce) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kResistor, 5); });
+  CX& program = scene.allcx.cx[0];
+  program.lines = {"循环1:(1<2)"};
+  for (int n = 0; n < 50; ++n) program.lines.push_back("打开(https://example.invalid/" + std::to_string(n) + ")");
+  program.lines.push_back("结束循环1");
+  program.line_count = int32_t(program.lines.size());
+  scene.allcx.count = 1;
+  ui.messages.clear();
+  EXPECT_TRUE(player.RunProgramZero());
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_NE(ui.messages[0].text.find("“https://example.invalid/"), std::string::npos) << ui.messages[0].text;
+  EXPECT_EQ(ui.messages[1].text, kMsgProgramRunaway);
+  EXPECT_LE(ui.shell_opens.size(), size_t(sys::DesktopQuota::kPerRun));
+  player.program_stopped = false;
+  EXPECT_TRUE(player.RunProgramZero());
+  EXPECT_EQ(ui.messages.size(), 3u) << "the loop is stopped again, the held-back message is not repeated";
+}
+
 TEST_F(PlayerTest, GraphWindowsReadArePaintedByTheHost) {
   auto s = MakeScene();
   s->graph_window_table[0].in_use = 1;

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "classic/optics/player_file.h"
 #include "platform/io/files.h"
@@ -182,6 +188,56 @@ TEST_F(LightWindow, DraggingTheLensMovesTheImageAndTheStatusBarFollowsThePointer
   EXPECT_EQ(form.StatusBar1.Panels(0).Text(), "X:50");
   EXPECT_EQ(form.StatusBar1.Panels(1).Text(), "Y:-50");
   EXPECT_FALSE(form.StatusBar1.Panels(2).Text().empty()) << "the lens's direction";
+}
+
+// The plane mirror example's luminous point sits on the track of its
+// "上下移动" button, and its notes say to drag the point. Pressed with the
+// mouse, the point moves, not the track; the button then moves the point up
+// and down from where it was left instead of making it jump.
+TEST_F(LightWindow, TheMouseDragsTheLuminousPointNotItsTrack) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  const std::optional<std::vector<uint8_t>> example =
+      io::ReadFile(std::string(source) + "/examples/light/plane_mirror.txt");
+  ASSERT_TRUE(example);
+  BeThePlayer(std::string(example->begin(), example->end()));
+  TForm1 form;
+  Show(form);
+  const ObjectTables& t = form.player.Tables();
+  ASSERT_EQ(t.LuminousObjectTable.count, 1);
+  ASSERT_EQ(t.LineObjectTable.count, 1);
+  const LuminousObjectRecord& a = t.LuminousObjectTable.records[0];
+  const LineObjectRecord& track = t.LineObjectTable.records[0];
+  ASSERT_EQ(std::vector<float>({a.x, a.y, track.x1, track.y1, track.x2, track.y2}),
+            std::vector<float>({720, 400, 720, 240, 720, 640}));
+  QWidget* image = form.Image1.Widget();
+  auto send = [image](QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF at(x, y);
+    QMouseEvent e(type, at, image->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(image, &e);
+  };
+  send(QEvent::MouseButtonPress, 721, 401, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step)
+    send(QEvent::MouseMove, 721 - 30 * step, 401 - 10 * step, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 601, 361, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(t.PickedKind, kLuminousObject);
+  EXPECT_EQ(a.x, 600);
+  EXPECT_EQ(a.y, 360);
+  EXPECT_EQ(std::vector<float>({track.x1, track.y1, track.x2, track.y2}),
+            std::vector<float>({600, 200, 600, 600}));
+  // "上下移动", then one tick of the animation: one step of 5 from where A is.
+  const auto& texts = t.TextObjectTable.records;
+  const auto button_at = std::find_if(texts.begin(), texts.begin() + t.TextObjectTable.count,
+                                      [](const TextObjectRecord& r) { return r.name == "B1"; });
+  ASSERT_NE(button_at, texts.begin() + t.TextObjectTable.count);
+  const TextObjectRecord& button = *button_at;
+  const int bx = int(button.x1) + 10, by = int(button.y1) + 10;
+  send(QEvent::MouseButtonPress, bx, by, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, bx, by, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(form.Timer1.Enabled());
+  form.Timer1.on_timer();
+  EXPECT_EQ(a.x, 600);
+  EXPECT_NEAR(a.y, 365, 0.01);
 }
 
 TEST_F(LightWindow, AButtonStartsTheAnimationTimerAndItsTicksMoveTheObject) {
