@@ -160,8 +160,10 @@ void TForm5::FormClose() { model.Close(); }
 TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   SetCaption("属性");
   SetBorderStyle(ui::BorderStyle::Dialog);
-  SetClientSize(494, 263);
-  ScrollBox1.SetBounds(2, 2, 308, 258);
+  // A row under the groups says why a typed value was not taken, whichever
+  // group shows: the dialog is that much taller than the buttons alone need.
+  SetClientSize(494, 263 + kMessageHeight);
+  ScrollBox1.SetBounds(2, 2, 308, 258 + kMessageHeight);
   Image1.SetBounds(0, 0, PropertyDialog::kPreviewWidth, PropertyDialog::kPreviewHeight);
   Image1.SetPicture(&model.preview);
   Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {
@@ -225,16 +227,16 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
     ShowText(Edit5, model.FieldEdited(PropertyDialog::kForce, Edit5.Text()));
     Image1.Invalidate();
   };
-  // Where the force group would be: a typed value only goes untaken while a
-  // gas is picked, and then the group is hidden.
-  Label11.SetBounds(x0 + 2, 148, 174, 40);
+  Label11.SetBounds(x0 + 2, 234, 174, kMessageHeight);
   gfx::Font warning = Label11.Font();
   warning.color = gfx::clRed;
   Label11.SetFont(warning);
-  PlaceButton(SpeedButton1, "确 认", x0 + 6, 236, 76, 24);
-  PlaceButton(SpeedButton5, "取 消", x0 + 94, 236, 76, 24);
-  SpeedButton1.on_click = [this] { SetModalResult(ui::kMrOk); };
+  PlaceButton(SpeedButton1, "确 认", x0 + 6, 236 + kMessageHeight, 76, 24);
+  PlaceButton(SpeedButton5, "取 消", x0 + 94, 236 + kMessageHeight, 76, 24);
+  SpeedButton1.on_click = [this] { SpeedButton1Click(); };
   SpeedButton5.on_click = [this] { SpeedButton5Click(); };
+  keys.on_enter = [this] { SpeedButton1Click(); };
+  keys.on_escape = [this] { SpeedButton5Click(); };
   PopupMenu1.Add(N1);
   N1.on_click = [this] {
     model.ToggleFree();
@@ -287,6 +289,15 @@ void TForm8::Image1MouseDown(ui::MouseButton button, int x, int y) {
   const bool menu = model.MouseDown(button == ui::MouseButton::Right, x, y);
   Push();
   if (menu) PopupMenu1.PopupAtCursor();
+}
+
+void TForm8::SpeedButton1Click() {
+  if (model.Confirm()) {
+    SetModalResult(ui::kMrOk);
+    return;
+  }
+  Label11.SetCaption(model.message);
+  EditOf(model.refused_field).SetFocus();
 }
 
 void TForm8::SpeedButton5Click() {

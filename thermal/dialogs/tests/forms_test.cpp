@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
 #include "thermal/dialogs/tests/dialog_fixture.h"
 
@@ -55,6 +56,35 @@ TEST_F(Windows, EnvironmentWindowTakesBothNumbersOnOK) {
                            }),
             ui::kMrCancel);
   EXPECT_EQ(manager.environment.ambient_pressure, 90000);
+}
+
+// Keys as a user presses them: Enter is OK and is refused with the reason
+// for 0 Pa; Escape leaves the surroundings as they were.
+TEST_F(Windows, EnvironmentWindowAnswersEnterAndEscape) {
+  TForm10 form(nullptr, manager.environment);
+  bool refused_stayed = false;
+  EXPECT_EQ(ShowModalAndDo(form,
+                           [&] {
+                             TypeOver(form.Edit1, "0");
+                             PressKey(form.Edit1, Qt::Key_Return);
+                             refused_stayed = form.Modal();
+                             TypeOver(form.Edit1, "90000");
+                             TypeOver(form.Edit2, "280");
+                             PressKey(form.Edit2, Qt::Key_Return);
+                           }),
+            ui::kMrOk);
+  EXPECT_TRUE(refused_stayed);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "环境压强必须大于 0 Pa");
+  EXPECT_EQ(manager.environment.ambient_pressure, 90000);
+  EXPECT_EQ(manager.environment.ambient_temperature, 280);
+  EXPECT_EQ(ShowModalAndDo(form,
+                           [&] {
+                             TypeOver(form.Edit2, "100");
+                             PressKey(form.Edit2, Qt::Key_Escape);
+                           }),
+            ui::kMrCancel);
+  EXPECT_EQ(manager.environment.ambient_temperature, 280);
 }
 
 TEST_F(Windows, CurveWindowShowsThePairsAndRefusesAHalfOne) {
