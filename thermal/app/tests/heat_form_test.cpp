@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -190,14 +191,23 @@ TEST_F(HeatWindow, DragsAVesselAndAPistonWithTheMouse) {
   EXPECT_NEAR(cylinder.gases[0]->GetVolume(), 0.01 + 20 * 0.001 * 0.01, 1e-9);
 }
 
-// Once a dialog of the window is up, does what the user does in it.
+// Once a dialog of the window is up, does what the user does in it; a
+// dialog the user's keys and clicks left open is ended as a failure rather
+// than waited for without end.
 void WhenShown(ui::Form& dialog, ui::Timer& actor, const std::function<void()>& user) {
   actor.SetInterval(10);
   actor.SetEnabled(true);
-  actor.on_timer = [&dialog, &actor, user] {
+  auto ticks = std::make_shared<int>(0);
+  actor.on_timer = [&dialog, &actor, user, ticks] {
     if (!dialog.Modal()) return;
+    if ((*ticks)++ == 0) {
+      user();
+      return;
+    }
+    if (*ticks < 300) return;
     actor.SetEnabled(false);
-    user();
+    ADD_FAILURE() << dialog.Caption() << " stayed open";
+    dialog.SetModalResult(ui::kMrAbort);
   };
 }
 

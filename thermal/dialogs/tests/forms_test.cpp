@@ -13,14 +13,22 @@
 namespace thermal {
 namespace {
 
-// Shows the form modally and, once it is up, does what the user does.
+// Shows the form modally and, once it is up, does what the user does. A
+// form the user's keys and clicks left open is ended as a failure rather
+// than waiting for ever.
 int ShowModalAndDo(ui::Form& form, const std::function<void()>& user) {
-  ui::Timer actor;
+  ui::Timer actor, guard;
   actor.SetInterval(10);
   actor.on_timer = [&] {
     if (!form.Modal()) return;
     actor.SetEnabled(false);
     user();
+  };
+  guard.SetInterval(5000);
+  guard.on_timer = [&] {
+    guard.SetEnabled(false);
+    ADD_FAILURE() << form.Caption() << " stayed open";
+    form.SetModalResult(ui::kMrAbort);
   };
   return form.ShowModal();
 }
