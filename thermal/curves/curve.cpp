@@ -255,13 +255,29 @@ void Curve::DrawGrid() {
   line(334, 344, 345, 340);
 }
 
+namespace {
+
+// "%.2e" without the exponent's plus sign and leading zeros ("2.21e5",
+// "7.35e-4"): seven numbers share the level axis 50 pixels apart, and with
+// two exponent digits and a sign each they ran into one another.
+std::string AxisNumber(double v) {
+  const std::string t = text::CFormat("%.2e", v);
+  const size_t e = t.find('e');
+  if (e == std::string::npos || e + 1 >= t.size()) return t;
+  const bool negative = t[e + 1] == '-';
+  const size_t first = t.find_first_not_of("+-0", e + 1);
+  return t.substr(0, e + 1) + (negative ? "-" : "") + (first == std::string::npos ? "0" : t.substr(first));
+}
+
+}  // namespace
+
 std::vector<Curve::AxisLabel> Curve::AxisLabels() const {
   std::vector<AxisLabel> labels;
   for (int y = 290; y >= 40; y -= 50) {
-    labels.push_back({12, y, 10, y, 12, y, text::CFormat("%.2e", (kCurveRange - y) * y_scale + y_min)});
+    labels.push_back({12, y, 10, y, 12, y, AxisNumber((kCurveRange - y) * y_scale + y_min)});
   }
   for (int x = 10; x <= 310; x += 50) {
-    labels.push_back({x, 339, x, 340, x, 338, text::CFormat("%.2e", (x - 10) * x_scale + x_min)});
+    labels.push_back({x, 339, x, 340, x, 338, AxisNumber((x - 10) * x_scale + x_min)});
   }
   return labels;
 }

@@ -50,14 +50,20 @@ TEST(CurveRanges, AxisNumbersFollowTheRanges) {
   ASSERT_EQ(labels.size(), 13u);
   // y numbers first, from y = 290 up to 40; then x numbers from 10 to 310.
   EXPECT_EQ(labels[0].y, 290);
-  EXPECT_EQ(labels[0].text, "1.47e+01");
+  EXPECT_EQ(labels[0].text, "1.47e1");
   EXPECT_EQ(labels[5].y, 40);
-  EXPECT_EQ(labels[5].text, "8.82e+01");
+  EXPECT_EQ(labels[5].text, "8.82e1");
   EXPECT_EQ(labels[6].x, 10);
-  EXPECT_EQ(labels[6].text, "0.00e+00");
+  EXPECT_EQ(labels[6].text, "0.00e0");
   EXPECT_EQ(labels[12].x, 310);
-  EXPECT_EQ(labels[12].text, "8.82e+01");
+  EXPECT_EQ(labels[12].text, "8.82e1");
   EXPECT_EQ(labels[12].tick_y2, 338);
+  // Without the exponent's plus sign and leading zeros, so that the seven
+  // numbers of the level axis stay apart; signs stay.
+  ASSERT_TRUE(c->SetRanges(-340, 0, 0, 3.4e-4));
+  EXPECT_EQ(c->AxisLabels()[0].text, "5.00e-5");
+  EXPECT_EQ(c->AxisLabels()[6].text, "-3.40e2");
+  EXPECT_EQ(c->AxisLabels()[12].text, "-4.00e1");
 }
 
 // Whether the picture shows the text whole somewhere in the box: every ink
@@ -94,9 +100,9 @@ TEST(CurveRanges, TheNumbersAtTheEdgesAreNotCut) {
   c->axis_colour = gfx::clBlue;
   ASSERT_TRUE(c->SetRanges(0, 2.6, 0, 1));
   const std::vector<Curve::AxisLabel> labels = c->AxisLabels();
-  ASSERT_EQ(labels.back().text, "2.29e+00");
+  ASSERT_EQ(labels.back().text, "2.29e0");
   EXPECT_TRUE(ShowsWhole(c->bitmap, labels.back().text, gfx::clBlue, 280, 320));
-  EXPECT_TRUE(ShowsWhole(c->bitmap, labels[6].text, gfx::clBlue, 0, 320));  // the first, "0.00e+00"
+  EXPECT_TRUE(ShowsWhole(c->bitmap, labels[6].text, gfx::clBlue, 0, 320));  // the first, "0.00e0"
 }
 
 // Each axis is named by what it plots, drawn beside its arrow with the picture.
