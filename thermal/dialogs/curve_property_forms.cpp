@@ -195,14 +195,6 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
     r.define.on_click = [this, code] { DefineVariable(code); };
     y += 24;
   }
-  Edit1.on_change = [this] {
-    ShowText(Edit1, model.FieldEdited(PropertyDialog::kPressure, Edit1.Text()));
-    Label11.SetCaption(model.message);
-  };
-  Edit2.on_change = [this] {
-    ShowText(Edit2, model.FieldEdited(PropertyDialog::kTemperature, Edit2.Text()));
-    Label11.SetCaption(model.message);
-  };
   GroupBox1.SetCaption("温度控制 ");
   GroupBox1.SetBounds(x0, 78, 176, 64);
   PlaceChoice(RadioButton3, "有", 10, 18, 64, [this] { model.ControlOnClicked(); });
@@ -210,10 +202,6 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   PlaceLabel(Label7, "目的温度=", 10, 41);
   Edit4.SetBounds(76, 38, 76, 22);
   PlaceLabel(Label8, "K", 156, 41);
-  Edit4.on_change = [this] {
-    ShowText(Edit4, model.FieldEdited(PropertyDialog::kTarget, Edit4.Text()));
-    Label11.SetCaption(model.message);
-  };
   GroupBox2.SetCaption("活塞上的作用力");
   GroupBox2.SetBounds(x0, 144, 176, 88);
   PlaceChoice(RadioButton1, "向内", 10, 18, 64, [this] { model.InwardClicked(); });
@@ -223,10 +211,16 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   Edit5.SetEnabled(false);
   PlaceLabel(Label10, "牛", 132, 42);
   PlaceChoice(CheckBox1, "不设置作用力", 10, 63, 150, [this] { model.NoForceClicked(CheckBox1.Checked()); });
-  Edit5.on_change = [this] {
-    ShowText(Edit5, model.FieldEdited(PropertyDialog::kForce, Edit5.Text()));
-    Image1.Invalidate();
-  };
+  // Typing goes to the model; the field keeps what was typed, and the
+  // message row says why it was not taken.
+  for (int field : {PropertyDialog::kPressure, PropertyDialog::kTemperature, PropertyDialog::kTarget,
+                    PropertyDialog::kForce}) {
+    EditOf(field).on_change = [this, field] {
+      ShowText(EditOf(field), model.FieldEdited(field, EditOf(field).Text()));
+      Label11.SetCaption(model.message);
+      if (field == PropertyDialog::kForce) Image1.Invalidate();
+    };
+  }
   Label11.SetBounds(x0 + 2, 234, 174, kMessageHeight);
   gfx::Font warning = Label11.Font();
   warning.color = gfx::clRed;

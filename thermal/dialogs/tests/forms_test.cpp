@@ -203,6 +203,18 @@ TEST_F(Windows, PropertyWindowKeepsItsRowsInsideAndSaysWhyAValueIsNotTaken) {
     form.Edit2.UserEdit("280");
     EXPECT_EQ(form.Label11.Caption(), "");
     EXPECT_EQ(Gas(0).GetTemperature(), 280);
+    // A force refused is said below the force group, which shows then.
+    form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 100, 305);  // piston p0
+    form.RadioButton1.Click();
+    form.Edit5.UserEdit("1OO");
+    EXPECT_EQ(form.Edit5.Text(), "1OO");
+    EXPECT_NE(form.Label11.Caption().find("请输入数值"), std::string::npos);
+    EXPECT_TRUE(form.GroupBox2.Visible());
+    EXPECT_GE(form.Label11.Top(), form.GroupBox2.Top() + form.GroupBox2.Height());
+    EXPECT_LE(form.Label11.Top() + form.Label11.Height(), form.SpeedButton1.Top());
+    form.Edit5.UserEdit("150");
+    EXPECT_EQ(form.Label11.Caption(), "");
+    EXPECT_EQ(PistonAt(0).GetForce(), 150);
     form.SpeedButton1.Click();
   });
 }
