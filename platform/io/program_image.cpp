@@ -40,4 +40,9 @@ std::optional<uint64_t> ElfImageSize(const FileReader& program) {
   return header ? ElfImageSize(*header) : std::nullopt;
 }
 
+bool NothingAppended(const FileReader& program) {
+  const std::optional<uint64_t> image = ElfImageSize(program);
+  return image && program.Size() <= *image;
+}
+
 }  // namespace io

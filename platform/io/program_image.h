@@ -17,4 +17,9 @@ std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header);
 // The same, read from the start of an open program file.
 std::optional<uint64_t> ElfImageSize(const FileReader& program);
 
+// A program file that ends where its image ends: a player as built, with
+// nothing bound to it (whatever its last bytes would read as for a payload
+// offset). False for a file that is no program.
+bool NothingAppended(const FileReader& program);
+
 }  // namespace io

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/number.h"
+#include "thermal/gases/shown_number.h"
 
 namespace thermal {
 
@@ -55,8 +55,9 @@ std::vector<std::string> BText::DisplayLines() const {
   for (const Line& line : lines_) {
     std::string shown = line.stripped;
     // From the last point back, so the earlier points stay where they are.
+    // The digits are those the scene's arithmetic vouches for.
     for (size_t k = line.points.size(); k-- > 0;) {
-      shown.insert(std::min(line.points[k], shown.size()), text::FloatToStr(line.variables[k]->GetValue()));
+      shown.insert(std::min(line.points[k], shown.size()), ShownNumber(line.variables[k]->GetValue()));
     }
     out.push_back(std::move(shown));
   }

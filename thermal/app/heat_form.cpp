@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form_placement.h"
 #include "platform/ui/scroll_box.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/reader.h"
@@ -216,6 +219,12 @@ void TForm1::ShowText(const std::string& text, const std::string& caption) {
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
+  // The player as built: nothing to play, and nothing wrong with the files.
+  if (const io::FileReader program(io::OwnExecutable()); program.IsOpen() && io::NothingAppended(program)) {
+    sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok, sys::Icon::Information);
+    Close();
+    return;
+  }
   // The payload alone is read, and only once its size is known to be sane.
   const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
   if (file.status == ExperimentFile::Status::kCannotOpen) {
@@ -330,27 +339,33 @@ void TForm1::N18Click() { ToggleFullScreen(N18.Checked()); }
 
 void TForm1::N27Click() { ToggleFullScreen(N27.Checked()); }
 
+void TForm1::ShowDialog(ui::Form& dialog) {
+  // Over the scene, not at the screen's corner over the menu.
+  ui::CentreOn(dialog, *this);
+  dialog.ShowModal();
+}
+
 void TForm1::N25Click() {
   if (manager->selected_vessel) {
     Form8->model.vessel = manager->selected_vessel;
-    Form8->ShowModal();
+    ShowDialog(*Form8);
     Form8->model.vessel = nullptr;
   } else if (manager->selected_curve) {
     Form5->model.edit = true;
     Form5->model.curve = manager->selected_curve;
-    Form5->ShowModal();
+    ShowDialog(*Form5);
     Form5->model.curve = nullptr;
   } else if (manager->selected_text) {
     Form4->model.edit = true;
     Form4->model.text = manager->selected_text;
-    Form4->ShowModal();
+    ShowDialog(*Form4);
     Form4->model.text = nullptr;
   }
   manager->SelectAt(-1, -1);
   Repaint();
 }
 
-void TForm1::SpeedButton10Click() { Form10->ShowModal(); }
+void TForm1::SpeedButton10Click() { ShowDialog(*Form10); }
 
 void TForm1::N30Click() {
   const PictureSource pictures(picture_root_);

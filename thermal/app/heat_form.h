@@ -23,6 +23,7 @@ namespace thermal {
 
 inline constexpr char kMakerSite[] = "http://www.quillmark.cn";
 inline constexpr char kMakerMail[] = "mailto:service@quillmark.cn";
+inline constexpr char kMsgNothingBound[] = "这个播放程序没有绑定实验，无法播放，程序将关闭。";
 
 class TForm1 : public ui::Form {
  public:
@@ -115,6 +116,7 @@ class TForm1 : public ui::Form {
 
  private:
   void SyncRunState();
+  void ShowDialog(ui::Form& dialog);
   void ToggleFullScreen(bool leaving);
   void ShowText(const std::string& text, const std::string& caption);
   bool shown_ = false;

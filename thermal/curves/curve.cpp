@@ -255,13 +255,29 @@ void Curve::DrawGrid() {
   line(334, 344, 345, 340);
 }
 
+namespace {
+
+// "%.2e" without the exponent's plus sign and leading zeros ("2.21e5",
+// "7.35e-4"): seven numbers share the level axis 50 pixels apart, and with
+// two exponent digits and a sign each they ran into one another.
+std::string AxisNumber(double v) {
+  const std::string t = text::CFormat("%.2e", v);
+  const size_t e = t.find('e');
+  if (e == std::string::npos || e + 1 >= t.size()) return t;
+  const bool negative = t[e + 1] == '-';
+  const size_t first = t.find_first_not_of("+-0", e + 1);
+  return t.substr(0, e + 1) + (negative ? "-" : "") + (first == std::string::npos ? "0" : t.substr(first));
+}
+
+}  // namespace
+
 std::vector<Curve::AxisLabel> Curve::AxisLabels() const {
   std::vector<AxisLabel> labels;
   for (int y = 290; y >= 40; y -= 50) {
-    labels.push_back({12, y, 10, y, 12, y, text::CFormat("%.2e", (kCurveRange - y) * y_scale + y_min)});
+    labels.push_back({12, y, 10, y, 12, y, AxisNumber((kCurveRange - y) * y_scale + y_min)});
   }
   for (int x = 10; x <= 310; x += 50) {
-    labels.push_back({x, 339, x, 340, x, 338, text::CFormat("%.2e", (x - 10) * x_scale + x_min)});
+    labels.push_back({x, 339, x, 340, x, 338, AxisNumber((x - 10) * x_scale + x_min)});
   }
   return labels;
 }
@@ -275,13 +291,55 @@ void Curve::DrawAxisLabels() {
   for (const AxisLabel& l : AxisLabels()) {
     c.MoveTo(l.tick_x1, l.tick_y1);
     c.LineTo(l.tick_x2, l.tick_y2);
-    c.TextOut(l.x, l.y, l.text);
+    // A number near the right or bottom edge is pulled in whole rather than
+    // cut off by the edge of the picture.
+    const gfx::Canvas::Size extent = c.TextExtent(l.text);
+    c.TextOut(std::max(0, std::min(l.x, kCurveSize - extent.cx)), std::max(0, std::min(l.y, kCurveSize - extent.cy)),
+              l.text);
   }
   c.brush.style = gfx::BrushStyle::Solid;
 }
 
+namespace {
+
+// What an axis plots: the names of its variables, each once, in pair order.
+std::string AxisName(const std::vector<Variable*>& axis, size_t pairs) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < pairs && i < axis.size(); ++i) {
+    if (!axis[i]) continue;
+    const std::string& name = axis[i]->GetName();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> Curve::AxisNames() const {
+  const size_t pairs = std::min(x_vars.size(), y_vars.size());
+  return {AxisName(x_vars, pairs), AxisName(y_vars, pairs)};
+}
+
 void Curve::Draw(gfx::Canvas& canvas) const {
   canvas.Draw(left, top, bitmap);
+  // The names go on at every drawing, not into the picture: the pairs may
+  // change after the axes were drawn, and the trace never covers them.
+  const auto [x_name, y_name] = AxisNames();
+  const gfx::Font font = canvas.font;
+  const gfx::Brush brush = canvas.brush;
+  canvas.font = gfx::Font();
+  canvas.font.SetSize(12);
+  canvas.font.style = gfx::kFontBold;
+  canvas.font.color = axis_colour;
+  canvas.brush.style = gfx::BrushStyle::Clear;
+  // Beside the tip of the upright axis, and above the tip of the level one.
+  canvas.TextOut(left + 18, top + 2, y_name);
+  const gfx::Canvas::Size extent = canvas.TextExtent(x_name);
+  canvas.TextOut(left + kCurveSize - 5 - extent.cx, top + kCurveRange - 6 - extent.cy, x_name);
+  canvas.font = font;
+  canvas.brush = brush;
   if (selected) DrawSelectionFrame(canvas, left, top, kCurveSize, kCurveSize);
 }
 

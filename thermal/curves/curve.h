@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -87,6 +88,9 @@ class Curve {
   };
   std::vector<AxisLabel> AxisLabels() const;
 
+  // The names of what the horizontal and the upright axis plot ("V", "p").
+  std::pair<std::string, std::string> AxisNames() const;
+  // The picture with the axes' names.
   void Draw(gfx::Canvas& canvas) const;
   bool HitTest(int x, int y);
 

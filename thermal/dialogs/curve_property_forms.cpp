@@ -160,8 +160,10 @@ void TForm5::FormClose() { model.Close(); }
 TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   SetCaption("属性");
   SetBorderStyle(ui::BorderStyle::Dialog);
-  SetClientSize(494, 263);
-  ScrollBox1.SetBounds(2, 2, 308, 258);
+  // A row under the groups says why a typed value was not taken, whichever
+  // group shows: the dialog is that much taller than the buttons alone need.
+  SetClientSize(494, 263 + kMessageHeight);
+  ScrollBox1.SetBounds(2, 2, 308, 258 + kMessageHeight);
   Image1.SetBounds(0, 0, PropertyDialog::kPreviewWidth, PropertyDialog::kPreviewHeight);
   Image1.SetPicture(&model.preview);
   Image1.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {
@@ -193,14 +195,6 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
     r.define.on_click = [this, code] { DefineVariable(code); };
     y += 24;
   }
-  Edit1.on_change = [this] {
-    ShowText(Edit1, model.FieldEdited(PropertyDialog::kPressure, Edit1.Text()));
-    Label11.SetCaption(model.message);
-  };
-  Edit2.on_change = [this] {
-    ShowText(Edit2, model.FieldEdited(PropertyDialog::kTemperature, Edit2.Text()));
-    Label11.SetCaption(model.message);
-  };
   GroupBox1.SetCaption("温度控制 ");
   GroupBox1.SetBounds(x0, 78, 176, 64);
   PlaceChoice(RadioButton3, "有", 10, 18, 64, [this] { model.ControlOnClicked(); });
@@ -208,10 +202,6 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   PlaceLabel(Label7, "目的温度=", 10, 41);
   Edit4.SetBounds(76, 38, 76, 22);
   PlaceLabel(Label8, "K", 156, 41);
-  Edit4.on_change = [this] {
-    ShowText(Edit4, model.FieldEdited(PropertyDialog::kTarget, Edit4.Text()));
-    Label11.SetCaption(model.message);
-  };
   GroupBox2.SetCaption("活塞上的作用力");
   GroupBox2.SetBounds(x0, 144, 176, 88);
   PlaceChoice(RadioButton1, "向内", 10, 18, 64, [this] { model.InwardClicked(); });
@@ -221,20 +211,26 @@ TForm8::TForm8(ui::Form* owner) : ui::Form(owner) {
   Edit5.SetEnabled(false);
   PlaceLabel(Label10, "牛", 132, 42);
   PlaceChoice(CheckBox1, "不设置作用力", 10, 63, 150, [this] { model.NoForceClicked(CheckBox1.Checked()); });
-  Edit5.on_change = [this] {
-    ShowText(Edit5, model.FieldEdited(PropertyDialog::kForce, Edit5.Text()));
-    Image1.Invalidate();
-  };
-  // Where the force group would be: a typed value only goes untaken while a
-  // gas is picked, and then the group is hidden.
-  Label11.SetBounds(x0 + 2, 148, 174, 40);
+  // Typing goes to the model; the field keeps what was typed, and the
+  // message row says why it was not taken.
+  for (int field : {PropertyDialog::kPressure, PropertyDialog::kTemperature, PropertyDialog::kTarget,
+                    PropertyDialog::kForce}) {
+    EditOf(field).on_change = [this, field] {
+      ShowText(EditOf(field), model.FieldEdited(field, EditOf(field).Text()));
+      Label11.SetCaption(model.message);
+      if (field == PropertyDialog::kForce) Image1.Invalidate();
+    };
+  }
+  Label11.SetBounds(x0 + 2, 234, 174, kMessageHeight);
   gfx::Font warning = Label11.Font();
   warning.color = gfx::clRed;
   Label11.SetFont(warning);
-  PlaceButton(SpeedButton1, "确 认", x0 + 6, 236, 76, 24);
-  PlaceButton(SpeedButton5, "取 消", x0 + 94, 236, 76, 24);
-  SpeedButton1.on_click = [this] { SetModalResult(ui::kMrOk); };
+  PlaceButton(SpeedButton1, "确 认", x0 + 6, 236 + kMessageHeight, 76, 24);
+  PlaceButton(SpeedButton5, "取 消", x0 + 94, 236 + kMessageHeight, 76, 24);
+  SpeedButton1.on_click = [this] { SpeedButton1Click(); };
   SpeedButton5.on_click = [this] { SpeedButton5Click(); };
+  keys.on_enter = [this] { SpeedButton1Click(); };
+  keys.on_escape = [this] { SpeedButton5Click(); };
   PopupMenu1.Add(N1);
   N1.on_click = [this] {
     model.ToggleFree();
@@ -287,6 +283,15 @@ void TForm8::Image1MouseDown(ui::MouseButton button, int x, int y) {
   const bool menu = model.MouseDown(button == ui::MouseButton::Right, x, y);
   Push();
   if (menu) PopupMenu1.PopupAtCursor();
+}
+
+void TForm8::SpeedButton1Click() {
+  if (model.Confirm()) {
+    SetModalResult(ui::kMrOk);
+    return;
+  }
+  Label11.SetCaption(model.message);
+  EditOf(model.refused_field).SetFocus();
 }
 
 void TForm8::SpeedButton5Click() {

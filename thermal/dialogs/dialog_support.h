@@ -7,6 +7,8 @@ namespace thermal {
 
 inline constexpr char kCaptionTip[] = "提示";
 inline constexpr char kMsgRegistryFull[] = "变量数量溢出。";
+inline constexpr char kMsgNumberTooLarge[] = "数值太大";
+inline constexpr char kMsgNumberTooSmall[] = "数值太小";
 
 // A box with the caption "提示" and the information icon.
 void Inform(const std::string& text);

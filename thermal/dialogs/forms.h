@@ -11,6 +11,7 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/click_catcher.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_keys.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/group_box.h"
@@ -97,9 +98,13 @@ class TForm8 : public ui::Form {
   ui::SpeedButton SpeedButton5{*this};
   ui::PopupMenu PopupMenu1;
   ui::MenuItem N1{"切换活塞状态"};
+  // Enter confirms, Escape cancels (putting back what was typed).
+  ui::DialogKeys keys{*this};
+  static constexpr int kMessageHeight = 36;
 
   void FormShow();
   void Image1MouseDown(ui::MouseButton button, int x, int y);
+  void SpeedButton1Click();
   void SpeedButton5Click();
   void FormClose();
   // The "..." buttons: a variable for the picked gas's quantity.
@@ -149,6 +154,8 @@ class TForm10 : public ui::Form {
   ui::Label Label1{*this}, Label3{*this}, Label2{*this}, Label4{*this};
   ui::Edit Edit1{*this}, Edit2{*this};
   ui::SpeedButton SpeedButton1{*this}, SpeedButton2{*this};
+  // Enter confirms; Escape cancels as every dialog's does.
+  ui::DialogKeys keys{*this};
 
   void FormShow();
   void SpeedButton1Click();

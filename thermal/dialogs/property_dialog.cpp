@@ -1,9 +1,13 @@
 #include "thermal/dialogs/property_dialog.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "platform/text/number.h"
 #include "thermal/dialogs/dialog_support.h"
+#include "thermal/dialogs/scene_dialogs.h"
+#include "thermal/gases/shown_number.h"
 #include "thermal/partitions/piston.h"
 
 namespace thermal {
@@ -30,7 +34,8 @@ void PropertyDialog::Redraw() {
 
 void PropertyDialog::Show() {
   message.clear();
-  field_text.fill("0");
+  refused_field = -1;
+  for (int f = kPressure; f <= kForce; ++f) Fill(f, "0", 0);
   field_enabled.fill(false);
   variable_buttons_enabled = false;
   control_on = control_off = inward = outward = no_force = false;
@@ -77,9 +82,12 @@ void PropertyDialog::Show() {
 }
 
 bool PropertyDialog::MouseDown(bool right, int x, int y) {
+  // Every field is filled anew or disabled: no refused text stays.
   message.clear();
+  refused_field = -1;
+  for (std::string& r : refusal_) r.clear();
   picked_force = {};
-  field_text[kForce] = "0";
+  Fill(kForce, "0", 0);
   if (!vessel) return false;
   picked_gas = {};
   ClearPreview(preview.Width(), preview.Height());
@@ -87,11 +95,11 @@ bool PropertyDialog::MouseDown(bool right, int x, int y) {
   vessel->GetGasAt(x, y, picked_gas);
   if (picked_gas.volume > 0) {
     for (int f : {kPressure, kTemperature, kVolume}) field_enabled[static_cast<size_t>(f)] = true;
-    field_text[kPressure] = Scientific(picked_gas.pressure);
-    field_text[kTemperature] = Scientific(picked_gas.temperature);
-    field_text[kVolume] = Scientific(picked_gas.volume);
+    Fill(kPressure, Scientific(picked_gas.pressure), picked_gas.pressure);
+    Fill(kTemperature, Scientific(picked_gas.temperature), picked_gas.temperature);
+    Fill(kVolume, Scientific(picked_gas.volume), picked_gas.volume);
     if (picked_gas.target_on) {
-      field_text[kTarget] = General(picked_gas.target);
+      Fill(kTarget, ShownNumber(picked_gas.target), picked_gas.target);
       filling_ = true;
       control_on = true;
       control_off = false;
@@ -119,11 +127,11 @@ bool PropertyDialog::MouseDown(bool right, int x, int y) {
     if (picked_force.mode == 1 || picked_force.mode == 2) {
       inward = picked_force.mode == 1;
       outward = picked_force.mode == 2;
-      field_text[kForce] = General(picked_force.force);
+      Fill(kForce, ShownNumber(picked_force.force), picked_force.force);
       field_enabled[kForce] = true;
     } else {
       inward = outward = false;
-      field_text[kForce] = "0";
+      Fill(kForce, "0", 0);
       field_enabled[kForce] = false;
     }
   }
@@ -131,47 +139,92 @@ bool PropertyDialog::MouseDown(bool right, int x, int y) {
   return popup;
 }
 
-std::string PropertyDialog::FieldEdited(int field, const std::string& typed) {
-  if (field < 0 || field > kForce) return typed;
+void PropertyDialog::Fill(int field, const std::string& text, double value) {
   const auto k = static_cast<size_t>(field);
-  // The volume is shown only: what is typed there changes nothing.
-  if (field == kVolume || !vessel) {
-    field_text[k] = typed;
-    return typed;
-  }
-  float v = 0;
-  if (!ParseSingle(typed, v)) {
-    const double current = field == kPressure      ? picked_gas.pressure
-                           : field == kTemperature ? picked_gas.temperature
-                           : field == kTarget      ? picked_gas.target
-                                                   : picked_force.force;
-    field_text[k] = General(current);
-    return field_text[k];
-  }
-  volatile float shifted = v + 1.0f;
-  const float value = shifted - 1.0f;
-  field_text[k] = typed;
-  message.clear();
+  field_text[k] = text;
+  filled_value_[k] = value;
+  refusal_[k].clear();
+}
+
+std::string PropertyDialog::Refusal(int field, const std::string& typed, double& value) {
+  const std::string not_taken = "\n这个值没有采用";
+  // The form the field shows ("6.75500e+04") reads back like any other.
+  if (!text::TryStrToFloat(typed, value)) return kMsgEnterNumber + not_taken;
+  // The scene changes its gases and pistons in 4-byte floats: a value
+  // beyond them would become infinity or nothing on the way.
+  const double size = std::fabs(value);
+  if (size > FLT_MAX) return kMsgNumberTooLarge + not_taken;
+  if (size != 0 && size < FLT_MIN) return kMsgNumberTooSmall + not_taken;
   // The equation of state divides by the temperature and gives the amount
   // from the pressure: a gas at no pressure or at absolute zero (or below)
-  // is no gas. Such a value stays in the field, untaken, with the reason.
-  if (field != kForce && !(value > 0)) {
-    message = field == kPressure      ? "压强必须大于 0 Pa\n这个值没有采用"
-              : field == kTemperature ? "温度必须高于 0 K\n这个值没有采用"
-                                      : "目的温度必须高于 0 K\n这个值没有采用";
-    return typed;
+  // is no gas.
+  if (field == kForce || value > 0) return "";
+  return (field == kPressure      ? "压强必须大于 0 Pa"
+          : field == kTemperature ? "温度必须高于 0 K"
+                                  : "目的温度必须高于 0 K") +
+         not_taken;
+}
+
+double PropertyDialog::Current(int field) const {
+  switch (field) {
+    case kPressure:
+      return picked_gas.pressure;
+    case kTemperature:
+      return picked_gas.temperature;
+    case kTarget:
+      return picked_gas.target;
+    default:
+      return picked_force.force;
   }
+}
+
+void PropertyDialog::Take(int field, double value) {
   if (field == kForce) {
-    picked_force.force = value;
+    picked_force.force = static_cast<float>(value);
     vessel->ApplyForce(picked_force);
     Redraw();
-    return typed;
+    return;
   }
   if (field == kPressure) picked_gas.pressure = value;
   if (field == kTemperature) picked_gas.temperature = value;
-  if (field == kTarget) picked_gas.target = value;
+  if (field == kTarget) picked_gas.target = static_cast<float>(value);
   vessel->SetSelectedGasValues(picked_gas);
+}
+
+void PropertyDialog::ShowRefusals(int edited) {
+  refused_field = -1;
+  message.clear();
+  for (int f : {edited, static_cast<int>(kPressure), static_cast<int>(kTemperature), static_cast<int>(kTarget),
+                static_cast<int>(kForce)}) {
+    if (f < 0 || refusal_[static_cast<size_t>(f)].empty()) continue;
+    refused_field = f;
+    message = refusal_[static_cast<size_t>(f)];
+    return;
+  }
+}
+
+std::string PropertyDialog::FieldEdited(int field, const std::string& typed) {
+  if (field < 0 || field > kForce) return typed;
+  const auto k = static_cast<size_t>(field);
+  field_text[k] = typed;
+  // The volume is shown only: what is typed there changes nothing.
+  if (field == kVolume || !vessel) return typed;
+  double value = 0;
+  refusal_[k] = Refusal(field, typed, value);
+  if (refusal_[k].empty()) {
+    Take(field, value);
+  } else if (Current(field) != filled_value_[k]) {
+    // A number typed on the way ("1" of "1e-30") does not stay behind an
+    // untaken text: the scene shows what the field showed before.
+    Take(field, filled_value_[k]);
+  }
+  ShowRefusals(field);
   return typed;
+}
+
+bool PropertyDialog::Confirm() {
+  ShowRefusals(refused_field);
+  return refused_field < 0;
 }
 
 void PropertyDialog::ApplyForce(uint8_t mode) {
@@ -186,7 +239,8 @@ void PropertyDialog::ChooseDirection(uint8_t mode) {
   if (no_force) return;
   field_enabled[kForce] = true;
   if (picked_force.force == 0) picked_force.force = kFirstForce;
-  field_text[kForce] = General(picked_force.force);
+  Fill(kForce, ShownNumber(picked_force.force), picked_force.force);
+  ShowRefusals(refused_field);
   ApplyForce(mode);
 }
 
@@ -198,7 +252,8 @@ void PropertyDialog::NoForceClicked(bool checked) {
   no_force = checked;
   if (checked) {
     picked_force.force = 0;
-    field_text[kForce] = "0";
+    Fill(kForce, "0", 0);
+    ShowRefusals(refused_field);
     field_enabled[kForce] = false;
     ApplyForce(0);
     return;
@@ -212,7 +267,8 @@ void PropertyDialog::ApplyControl(bool on) {
   picked_gas.target_on = on;
   picked_gas.target = kRoomTemperature;
   field_enabled[kTarget] = on;
-  field_text[kTarget] = "293.15";
+  Fill(kTarget, "293.15", kRoomTemperature);
+  ShowRefusals(refused_field);
   if (vessel) vessel->SetSelectedGasValues(picked_gas);
 }
 

@@ -44,10 +44,15 @@ class PropertyDialog {
   // A press on the preview; true when the piston menu should open (a right
   // press on a piston of a cylinder).
   bool MouseDown(bool right, int x, int y);
-  // The user's typing into Edit1, Edit2, Edit4 or Edit5; a text that no
-  // 4-byte float holds brings back the value, a pressure or temperature not
-  // above 0 is left untaken with a message. Answers what the field shows.
+  // The user's typing into Edit1, Edit2, Edit4 or Edit5: a number the field
+  // can take acts at once. Any other text stays as typed, untaken, with the
+  // reason in `message`, and the field's quantity goes back to what the
+  // dialog last showed there. Answers what the field shows (what was typed).
   std::string FieldEdited(int field, const std::string& typed);
+  // 确 认 (also Enter): refused while a field shows a text it did not take;
+  // `message` then says why and `refused_field` is that field.
+  bool Confirm();
+  int refused_field = -1;
   // The user's ticks.
   void InwardClicked();
   void OutwardClicked();
@@ -71,6 +76,16 @@ class PropertyDialog {
     bool free = true;
   };
   void Redraw();
+  // The dialog's own filling of a field: its text, and the value the field
+  // falls back to while it shows a text it cannot take.
+  void Fill(int field, const std::string& text, double value);
+  // Why a typed text cannot be the field's value (empty: it can, `value` set).
+  static std::string Refusal(int field, const std::string& typed, double& value);
+  // A value the field can take goes to the picked gas or piston.
+  void Take(int field, double value);
+  double Current(int field) const;
+  // The message of the edited field, or of another that still holds a refused text.
+  void ShowRefusals(int edited);
   void ClearPreview(int right, int bottom);
   void ApplyForce(uint8_t mode);
   // A direction ticked: a piston without force gets one, unless "no force" is ticked.
@@ -82,6 +97,8 @@ class PropertyDialog {
   std::vector<std::optional<GasState>> gas_backup_;
   std::vector<PistonBackup> piston_backup_;
   bool filling_ = false;
+  std::array<double, 5> filled_value_{};
+  std::array<std::string, 5> refusal_;
   bool moved_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "thermal/dialogs/scene_dialogs.h"
 
+#include <cfloat>
+
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
 #include "thermal/dialogs/dialog_support.h"
@@ -35,6 +37,22 @@ bool EnvironmentDialog::Confirm() {
   focus = !text::TryStrToFloat(pressure_text, p) ? 0 : (!text::TryStrToFloat(temperature_text, t) ? 1 : -1);
   if (focus >= 0) {
     Warn();
+    return false;
+  }
+  // The surroundings push every piston and column: at no pressure a column
+  // pours out and a gas expands without end. The pistons step in 4-byte
+  // floats, which hold no larger pressure than FLT_MAX.
+  const char* refusal = nullptr;
+  if (!(p > 0)) {
+    refusal = kMsgAmbientPressure;
+  } else if (!(t > 0)) {
+    refusal = kMsgAmbientTemperature;
+  } else if (p > FLT_MAX || t > FLT_MAX) {
+    refusal = kMsgNumberTooLarge;
+  }
+  if (refusal) {
+    focus = (p > 0 && p <= FLT_MAX) ? 1 : 0;
+    sys::Ui().MessageBox(refusal, kCaptionWarning, sys::Buttons::Ok, sys::Icon::Warning);
     return false;
   }
   environment_.ambient_pressure = p;

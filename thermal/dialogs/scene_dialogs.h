@@ -17,6 +17,8 @@ namespace thermal {
 
 inline constexpr char kMsgEnterNumber[] = "请输入数值";
 inline constexpr char kCaptionWarning[] = "警告";
+inline constexpr char kMsgAmbientPressure[] = "环境压强必须大于 0 Pa";
+inline constexpr char kMsgAmbientTemperature[] = "环境温度必须高于 0 K";
 
 class EnvironmentDialog {
  public:
@@ -31,7 +33,8 @@ class EnvironmentDialog {
   // The user's typing: a text that is no number is warned about and stays.
   void PressureEdited(const std::string& typed);
   void TemperatureEdited(const std::string& typed);
-  // OK: both values or neither. A field that is no number is warned about
+  // OK: both values or neither. A field that is no number, a pressure not
+  // above 0 Pa or a temperature not above 0 K is refused with the reason
   // and the dialog stays (false).
   bool Confirm();
 

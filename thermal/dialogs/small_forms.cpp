@@ -1,6 +1,8 @@
 // The windows of the variable, environment and annotation dialogs.
 #include "thermal/dialogs/forms.h"
 
+#include "platform/ui/form_placement.h"
+
 namespace thermal {
 
 namespace {
@@ -93,6 +95,7 @@ void TForm8::DefineVariable(int code) {
   if (!model.vessel || !variables) return;
   variables->model.code = code;
   variables->model.vessel = model.vessel;
+  ui::CentreOn(*variables, *this);
   variables->ShowModal();
 }
 
@@ -112,6 +115,7 @@ TForm10::TForm10(ui::Form* owner, Environment& environment) : ui::Form(owner), m
   Edit1.on_change = [this] { model.PressureEdited(Edit1.Text()); };
   Edit2.on_change = [this] { model.TemperatureEdited(Edit2.Text()); };
   SpeedButton1.on_click = [this] { SpeedButton1Click(); };
+  keys.on_enter = [this] { SpeedButton1Click(); };
   on_show = [this] { FormShow(); };
 }
 

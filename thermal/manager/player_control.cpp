@@ -10,7 +10,8 @@ void PlayerControl::Run() {
 }
 
 bool PlayerControl::Stop() {
-  if (!timer_enabled) return false;
+  // The stop button looks enabled during a pause, so it stops from there too.
+  if (!running) return false;
   manager_.SelectAt(-1, -1);
   running = false;
   run_enabled = true;

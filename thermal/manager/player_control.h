@@ -28,8 +28,8 @@ class PlayerControl {
   void Run();
   // One tick: a manager step (the window redraws after it).
   void Tick() { manager_.Step(); }
-  // Only while the timer runs: a paused run is resumed before it can stop.
-  // Answers whether it stopped (and the scene must be redrawn).
+  // During a run, paused or not. Answers whether it stopped (and the scene
+  // must be redrawn).
   bool Stop();
   // Only during a run: the timer goes off or on again.
   void Pause();

@@ -6,6 +6,7 @@
 
 #include "platform/text/number.h"
 #include "thermal/gases/selection_frame.h"
+#include "thermal/gases/shown_number.h"
 #include "thermal/partitions/bridge.h"
 #include "thermal/partitions/cmpnt.h"
 
@@ -141,7 +142,7 @@ void Piston::Draw(gfx::Canvas& canvas) {
     // The force is written beside the arrow, clear of the piston it would
     // otherwise cross: to the side of an arrow along a vertical axis, past
     // the tip of one along a horizontal axis.
-    const std::string label = text::FloatToStr(force) + "牛";
+    const std::string label = ShownNumber(force) + "牛";
     const auto extent = canvas.TextExtent(label);
     int text_x = left + arrow.Width() + 2, text_y = top + arrow.Height() / 2 - extent.cy / 2;
     if (x1 != x2 && left < (x1 + x2) / 2) text_x = left - extent.cx - 2;

@@ -58,5 +58,31 @@ TEST(ElfImageSize, OfARealProgramIsItsFileSize) {
   EXPECT_EQ(ElfImageSize(*self), self->size());
 }
 
+// A copy of a program as built carries nothing; one byte after it, or a file
+// that is no program at all, is not taken for a bare player.
+TEST(NothingAppended, OnlyAProgramThatEndsWithItsImage) {
+  const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
+  ASSERT_TRUE(self.has_value());
+  std::vector<uint8_t> bound = *self;
+  bound.push_back(0);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool bare;
+  } cases[] = {
+      {"as built", *self, true},
+      {"something after it", bound, false},
+      {"a text", std::vector<uint8_t>(100, 'x'), false},
+      {"empty", {}, false},
+  };
+  const std::string path = JoinPath(TempFolder(), "program_copy");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
+    const FileReader file(path);
+    ASSERT_TRUE(file.IsOpen()) << c.what;
+    EXPECT_EQ(NothingAppended(file), c.bare) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace io

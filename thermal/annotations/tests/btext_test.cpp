@@ -35,6 +35,28 @@ TEST(Annotation, FieldsNamingVariablesShowTheirValues) {
   EXPECT_EQ(copy->DisplayLines()[1], "-2.25-2.25 and {W}");
 }
 
+// The scene steps in single precision: a field shows seven significant
+// digits, not the noise of the arithmetic after them.
+TEST(Annotation, FieldsShowTheDigitsTheArithmeticVouchesFor) {
+  const struct {
+    double value;
+    const char* shown;
+  } cases[] = {
+      {202.650000000001, "202.65"},
+      {0.00100658121537589, "0.001006581"},
+      {101325.0324592528, "101325"},
+      {114648.37, "114648.4"},
+      {-0.300000011920929, "-0.3"},
+      {0, "0"},
+  };
+  for (const auto& c : cases) {
+    Named v("v", c.value);
+    BText t;
+    t.SetContent({"v = {v} J"}, {&v}, gfx::Font());
+    EXPECT_EQ(t.DisplayLines()[0], std::string("v = ") + c.shown + " J") << c.value;
+  }
+}
+
 TEST(Annotation, DrawsItsLinesDownwardAndIsHitInsideItsExtent) {
   BText t;
   gfx::Font font;

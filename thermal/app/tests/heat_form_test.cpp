@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/piston.h"
@@ -79,9 +83,6 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   form.SpeedButton25.Click();
   EXPECT_FALSE(form.Timer1.Enabled());
   EXPECT_TRUE(form.SpeedButton25.Down());  // it looks pressed while the run waits
-  form.SpeedButton22Click();               // paused: stop does nothing
-  EXPECT_LT(piston.y1, 400);
-  EXPECT_TRUE(form.SpeedButton25.Down());
   form.SpeedButton25.Click();
   EXPECT_TRUE(form.Timer1.Enabled());
   EXPECT_FALSE(form.SpeedButton25.Down());
@@ -190,14 +191,23 @@ TEST_F(HeatWindow, DragsAVesselAndAPistonWithTheMouse) {
   EXPECT_NEAR(cylinder.gases[0]->GetVolume(), 0.01 + 20 * 0.001 * 0.01, 1e-9);
 }
 
-// Once a dialog of the window is up, does what the user does in it.
+// Once a dialog of the window is up, does what the user does in it; a
+// dialog the user's keys and clicks left open is ended as a failure rather
+// than waited for without end.
 void WhenShown(ui::Form& dialog, ui::Timer& actor, const std::function<void()>& user) {
   actor.SetInterval(10);
   actor.SetEnabled(true);
-  actor.on_timer = [&dialog, &actor, user] {
+  auto ticks = std::make_shared<int>(0);
+  actor.on_timer = [&dialog, &actor, user, ticks] {
     if (!dialog.Modal()) return;
+    if ((*ticks)++ == 0) {
+      user();
+      return;
+    }
+    if (*ticks < 300) return;
     actor.SetEnabled(false);
-    user();
+    ADD_FAILURE() << dialog.Caption() << " stayed open";
+    dialog.SetModalResult(ui::kMrAbort);
   };
 }
 
@@ -262,6 +272,97 @@ TEST_F(HeatWindow, ItsCommandsOpenTheDialogsOfTheSelectionAndJoinPistons) {
   EXPECT_EQ(form.rod_counter, 1);
   // The rod is drawn between the pistons (from the built-in picture).
   EXPECT_NE(form.Image1.Picture().Pixel(203, 350), gfx::clWhite);
+}
+
+// 停止 looks enabled while a run is paused, and stops it from there at once.
+TEST_F(HeatWindow, StopDuringAPauseRestoresAtOnce) {
+  BeThePlayer(Bound(PistonDocument()));
+  TForm1 form;
+  form.Show();
+  ASSERT_TRUE(ui_.messages.empty());
+  auto& piston = *form.manager->vessels[0]->partitions[0];
+  Click(form.SpeedButton21);  // 运行
+  for (int i = 0; i < 5; ++i) form.Timer1Timer();
+  ASSERT_LT(piston.y1, 400);
+  Click(form.SpeedButton25);  // 暂停
+  ASSERT_TRUE(form.SpeedButton25.Down());
+  ASSERT_FALSE(form.Timer1.Enabled());
+  Click(form.SpeedButton22);  // 停止
+  EXPECT_EQ(piston.y1, 400);
+  EXPECT_FALSE(form.control->running);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.SpeedButton25.Down());
+  EXPECT_TRUE(form.SpeedButton21.Enabled());
+  // A run started afresh goes from the restored state.
+  Click(form.SpeedButton21);
+  EXPECT_TRUE(form.Timer1.Enabled());
+}
+
+// The cylinder's gas in 属性, as a user reaches it: a click on the scene, the
+// tool bar's button, a click on the gas in the preview, keys in the fields.
+TEST_F(HeatWindow, PropertiesTakeWhatIsTypedEscapeDropsItEnterKeepsIt) {
+  BeThePlayer(Bound(PistonDocument()));
+  TForm1 form;
+  form.Show();
+  ASSERT_TRUE(ui_.messages.empty());
+  Air& gas = *form.manager->vessels[0]->gases[0];
+  TForm8& dialog = *form.Form8;
+  ui::Timer actor;
+  auto open = [&](const std::function<void()>& user) {
+    ClickAt(form.Image1, 200, 500);
+    WhenShown(dialog, actor, [&, user] {
+      ClickAt(dialog.Image1, 148, 400);  // the gas: the cylinder's corner sits at (48, 0)
+      user();
+    });
+    Click(form.SpeedButton20);
+    EXPECT_FALSE(dialog.Modal());
+  };
+  open([&] {
+    // Over the middle of the window, not at the screen's corner over the menu.
+    EXPECT_NEAR(dialog.Left() + dialog.Width() / 2, form.Left() + form.Width() / 2, 30);
+    EXPECT_NEAR(dialog.Top() + dialog.Height() / 2, form.Top() + form.Height() / 2, 60);
+    EXPECT_EQ(dialog.Edit2.Text(), "3.00000e+02");
+    TypeOver(dialog.Edit2, "500");
+    EXPECT_EQ(gas.GetTemperature(), 500);  // each change acts at once
+    PressKey(dialog.Edit2, Qt::Key_Escape);
+  });
+  EXPECT_EQ(gas.GetTemperature(), 300);
+  EXPECT_EQ(gas.GetPressure(), 2e5);
+  open([&] {
+    // Neither "-" nor "e" is lost on the way, and nothing half typed stays.
+    TypeOver(dialog.Edit2, "1e-30");
+    EXPECT_EQ(dialog.Edit2.Text(), "1e-30");
+    EXPECT_EQ(gas.GetTemperature(), 1e-30);
+    TypeOver(dialog.Edit1, "-5");
+    EXPECT_EQ(dialog.Edit1.Text(), "-5");
+    EXPECT_NE(dialog.Label11.Caption().find("压强必须大于 0 Pa"), std::string::npos) << dialog.Label11.Caption();
+    EXPECT_EQ(gas.GetPressure(), 2e5);
+    PressKey(dialog.Edit1, Qt::Key_Return);  // a refused text keeps the dialog open
+    EXPECT_TRUE(dialog.Modal());
+    EXPECT_FALSE(dialog.Label11.Caption().empty());
+    // The form the field shows reads back.
+    TypeOver(dialog.Edit1, "6.75500e+04");
+    EXPECT_EQ(dialog.Label11.Caption(), "");
+    PressKey(dialog.Edit1, Qt::Key_Return);
+  });
+  EXPECT_EQ(gas.GetTemperature(), 1e-30);
+  EXPECT_EQ(gas.GetPressure(), 67550);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// A copy of the player with nothing bound says so and ends, rather than
+// staying open on an empty window with menus.
+TEST_F(HeatWindow, APlayerWithNothingBoundSaysSoAndCloses) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_NE(bin, nullptr);
+  io::SetOwnExecutableForTests(std::string(bin) + "/TorvaneHeatPlayer");
+  TForm1 form;
+  form.Show();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(form.manager->vessels.empty());
+  EXPECT_FALSE(form.Unpacked().ok);
 }
 
 TEST_F(HeatWindow, ToolBarAndFullScreenToggle) {

@@ -165,6 +165,9 @@ TEST_F(HeatTool, TheExamplesDoWhatTheirNotesSay) {
   const double adiabatic_p = p0 + force_pressure;
   const double adiabatic_v = 0.002 * std::pow(p0 / adiabatic_p, 1 / 1.4);
   const double mercury_p = p0 + 13595.1 * 9.8 * 0.1;  // 100 mm of mercury
+  // gas_laws: air expanding at 300 K from 2 bar, an adiabatic gas pushed by
+  // 300 N on 0.01 m² from 1.5 bar, and air held by 76 mm of mercury hanging under it.
+  const double laws_adiabatic_v = 0.002 * std::pow(1.5e5 / (p0 + 300 / 0.01), 1 / 1.4);
   const struct {
     const char* example;
     std::vector<std::pair<const char*, double>> values;
@@ -184,6 +187,12 @@ TEST_F(HeatTool, TheExamplesDoWhatTheirNotesSay) {
        1e-4},
       {"mercury_column", {{"p", mercury_p}, {"V", 2e-5 * p0 / mercury_p}}, 2e-5},
       {"coupled_cylinders", {{"p1", 1.5e5}, {"p2", 1.5e5}, {"V1", 0.004 / 1.5}, {"V2", 0.002 / 1.5}}, 1e-5},
+      {"gas_laws",
+       {{"p", p0},
+        {"V", 0.002 * 2e5 / p0},
+        {"T", 300 * std::pow(0.002 / laws_adiabatic_v, 0.4)},
+        {"p管", p0 - 13595.1 * 9.8 * 0.076}},
+       2e-4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.example);

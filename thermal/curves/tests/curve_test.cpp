@@ -2,14 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace thermal {
 namespace {
 
 // A user variable whose value the test sets.
 struct Value : Variable {
-  explicit Value(double v) { user_value = v; }
+  explicit Value(double v, const std::string& shown_name = "") {
+    user_value = v;
+    name = shown_name;
+  }
   void Set(double v) { user_value = v; }
 };
+
+// Pixels of the colour inside the box.
+int CountIn(const gfx::Bitmap& b, int x1, int y1, int x2, int y2, gfx::Color colour) {
+  int n = 0;
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) n += b.Pixel(x, y) == colour;
+  return n;
+}
 
 constexpr gfx::Color kBack = 0xF0F0F0, kAxis = gfx::clBlack, kTrace = gfx::clRed;
 
@@ -34,14 +50,80 @@ TEST(CurveRanges, AxisNumbersFollowTheRanges) {
   ASSERT_EQ(labels.size(), 13u);
   // y numbers first, from y = 290 up to 40; then x numbers from 10 to 310.
   EXPECT_EQ(labels[0].y, 290);
-  EXPECT_EQ(labels[0].text, "1.47e+01");
+  EXPECT_EQ(labels[0].text, "1.47e1");
   EXPECT_EQ(labels[5].y, 40);
-  EXPECT_EQ(labels[5].text, "8.82e+01");
+  EXPECT_EQ(labels[5].text, "8.82e1");
   EXPECT_EQ(labels[6].x, 10);
-  EXPECT_EQ(labels[6].text, "0.00e+00");
+  EXPECT_EQ(labels[6].text, "0.00e0");
   EXPECT_EQ(labels[12].x, 310);
-  EXPECT_EQ(labels[12].text, "8.82e+01");
+  EXPECT_EQ(labels[12].text, "8.82e1");
   EXPECT_EQ(labels[12].tick_y2, 338);
+  // Without the exponent's plus sign and leading zeros, so that the seven
+  // numbers of the level axis stay apart; signs stay.
+  ASSERT_TRUE(c->SetRanges(-340, 0, 0, 3.4e-4));
+  EXPECT_EQ(c->AxisLabels()[0].text, "5.00e-5");
+  EXPECT_EQ(c->AxisLabels()[6].text, "-3.40e2");
+  EXPECT_EQ(c->AxisLabels()[12].text, "-4.00e1");
+}
+
+// Whether the picture shows the text whole somewhere in the box: every ink
+// pixel of the text drawn on its own (in the axis numbers' font) is there.
+bool ShowsWhole(const gfx::Bitmap& picture, const std::string& text, gfx::Color ink, int x1, int y1) {
+  gfx::Bitmap alone(120, 40);
+  alone.Fill(gfx::clWhite);
+  gfx::Canvas& a = alone.Canvas();
+  a.font.SetSize(8);
+  a.font.color = ink;
+  a.brush.style = gfx::BrushStyle::Clear;
+  a.TextOut(0, 0, text);
+  std::vector<std::pair<int, int>> pattern;
+  for (int y = 0; y < alone.Height(); ++y)
+    for (int x = 0; x < alone.Width(); ++x)
+      if (alone.Pixel(x, y) == ink) pattern.emplace_back(x, y);
+  if (pattern.size() < 20) return false;
+  for (int oy = y1; oy < picture.Height(); ++oy) {
+    for (int ox = x1; ox < picture.Width(); ++ox) {
+      const bool whole = std::all_of(pattern.begin(), pattern.end(), [&](const auto& d) {
+        const int x = ox + d.first, y = oy + d.second;
+        return x < picture.Width() && y < picture.Height() && picture.Pixel(x, y) == ink;
+      });
+      if (whole) return true;
+    }
+  }
+  return false;
+}
+
+// The numbers along the level axis sit under it, the last one at the
+// picture's right edge: each shows whole, none cut by the edges.
+TEST(CurveRanges, TheNumbersAtTheEdgesAreNotCut) {
+  auto c = MakeCurve();
+  c->axis_colour = gfx::clBlue;
+  ASSERT_TRUE(c->SetRanges(0, 2.6, 0, 1));
+  const std::vector<Curve::AxisLabel> labels = c->AxisLabels();
+  ASSERT_EQ(labels.back().text, "2.29e0");
+  EXPECT_TRUE(ShowsWhole(c->bitmap, labels.back().text, gfx::clBlue, 280, 320));
+  EXPECT_TRUE(ShowsWhole(c->bitmap, labels[6].text, gfx::clBlue, 0, 320));  // the first, "0.00e0"
+}
+
+// Each axis is named by what it plots, drawn beside its arrow with the picture.
+TEST(CurveScene, TheAxesAreNamedByTheirVariables) {
+  Value volume(0.002, "V"), pressure(2e5, "p"), other(0.001, "V2");
+  auto c = MakeCurve();
+  c->SetRanges(0, 0.004, 0, 4e5);
+  gfx::Bitmap unnamed(400, 400);
+  unnamed.Fill(gfx::clWhite);
+  c->Draw(unnamed.Canvas());
+  AddPair(*c, &volume, &pressure, kTrace);
+  AddPair(*c, &other, &pressure, kTrace);
+  EXPECT_EQ(c->AxisNames(), (std::pair<std::string, std::string>{"V, V2", "p"}));
+  gfx::Bitmap named(400, 400);
+  named.Fill(gfx::clWhite);
+  c->Draw(named.Canvas());
+  // Right of the upright axis's tip, above the level axis's tip.
+  EXPECT_EQ(CountIn(unnamed, 18, 0, 80, 24, kAxis), 0);
+  EXPECT_GT(CountIn(named, 18, 0, 80, 24, kAxis), 5);
+  EXPECT_EQ(CountIn(unnamed, 250, 305, 346, 334, kAxis), 0);
+  EXPECT_GT(CountIn(named, 250, 305, 346, 334, kAxis), 5);
 }
 
 TEST(CurveRanges, AnEndNotAboveItsStartIsRefused) {

@@ -6,20 +6,29 @@
 
 #include <functional>
 
+#include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
 #include "thermal/dialogs/tests/dialog_fixture.h"
 
 namespace thermal {
 namespace {
 
-// Shows the form modally and, once it is up, does what the user does.
+// Shows the form modally and, once it is up, does what the user does. A
+// form the user's keys and clicks left open is ended as a failure rather
+// than waiting for ever.
 int ShowModalAndDo(ui::Form& form, const std::function<void()>& user) {
-  ui::Timer actor;
+  ui::Timer actor, guard;
   actor.SetInterval(10);
   actor.on_timer = [&] {
     if (!form.Modal()) return;
     actor.SetEnabled(false);
     user();
+  };
+  guard.SetInterval(5000);
+  guard.on_timer = [&] {
+    guard.SetEnabled(false);
+    ADD_FAILURE() << form.Caption() << " stayed open";
+    form.SetModalResult(ui::kMrAbort);
   };
   return form.ShowModal();
 }
@@ -55,6 +64,35 @@ TEST_F(Windows, EnvironmentWindowTakesBothNumbersOnOK) {
                            }),
             ui::kMrCancel);
   EXPECT_EQ(manager.environment.ambient_pressure, 90000);
+}
+
+// Keys as a user presses them: Enter is OK and is refused with the reason
+// for 0 Pa; Escape leaves the surroundings as they were.
+TEST_F(Windows, EnvironmentWindowAnswersEnterAndEscape) {
+  TForm10 form(nullptr, manager.environment);
+  bool refused_stayed = false;
+  EXPECT_EQ(ShowModalAndDo(form,
+                           [&] {
+                             TypeOver(form.Edit1, "0");
+                             PressKey(form.Edit1, Qt::Key_Return);
+                             refused_stayed = form.Modal();
+                             TypeOver(form.Edit1, "90000");
+                             TypeOver(form.Edit2, "280");
+                             PressKey(form.Edit2, Qt::Key_Return);
+                           }),
+            ui::kMrOk);
+  EXPECT_TRUE(refused_stayed);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "环境压强必须大于 0 Pa");
+  EXPECT_EQ(manager.environment.ambient_pressure, 90000);
+  EXPECT_EQ(manager.environment.ambient_temperature, 280);
+  EXPECT_EQ(ShowModalAndDo(form,
+                           [&] {
+                             TypeOver(form.Edit2, "100");
+                             PressKey(form.Edit2, Qt::Key_Escape);
+                           }),
+            ui::kMrCancel);
+  EXPECT_EQ(manager.environment.ambient_temperature, 280);
 }
 
 TEST_F(Windows, CurveWindowShowsThePairsAndRefusesAHalfOne) {
@@ -165,6 +203,18 @@ TEST_F(Windows, PropertyWindowKeepsItsRowsInsideAndSaysWhyAValueIsNotTaken) {
     form.Edit2.UserEdit("280");
     EXPECT_EQ(form.Label11.Caption(), "");
     EXPECT_EQ(Gas(0).GetTemperature(), 280);
+    // A force refused is said below the force group, which shows then.
+    form.Image1.on_mouse_down(ui::MouseButton::Left, 0, 100, 305);  // piston p0
+    form.RadioButton1.Click();
+    form.Edit5.UserEdit("1OO");
+    EXPECT_EQ(form.Edit5.Text(), "1OO");
+    EXPECT_NE(form.Label11.Caption().find("请输入数值"), std::string::npos);
+    EXPECT_TRUE(form.GroupBox2.Visible());
+    EXPECT_GE(form.Label11.Top(), form.GroupBox2.Top() + form.GroupBox2.Height());
+    EXPECT_LE(form.Label11.Top() + form.Label11.Height(), form.SpeedButton1.Top());
+    form.Edit5.UserEdit("150");
+    EXPECT_EQ(form.Label11.Caption(), "");
+    EXPECT_EQ(PistonAt(0).GetForce(), 150);
     form.SpeedButton1.Click();
   });
 }

@@ -106,17 +106,13 @@ TEST_F(PropertyDialogTest, EveryKeystrokeOfAValueActsAtOnce) {
   }
   EXPECT_EQ(seen, (std::vector<double>{2, 20, 200, 2000, 20000, 200000}));
   EXPECT_DOUBLE_EQ(Gas(0).GetAmount(), 200000 * v / (8.31441 * t));
-  // "2e5" stops at the e: "2e" is no number, the field goes back to 2.
-  dialog.FieldEdited(PropertyDialog::kPressure, "2");
-  EXPECT_EQ(dialog.FieldEdited(PropertyDialog::kPressure, "2e"), "2");
-  EXPECT_EQ(Gas(0).GetPressure(), 2);
   // The volume is shown only.
   Type(PropertyDialog::kVolume, "0.5");
   EXPECT_EQ(Gas(0).GetVolume(), v);
   // A temperature typed acts with the rest of the picked state.
   Type(PropertyDialog::kTemperature, "350");
   EXPECT_EQ(Gas(0).GetTemperature(), 350);
-  EXPECT_EQ(Gas(0).GetPressure(), 2);
+  EXPECT_EQ(Gas(0).GetPressure(), 200000);
 }
 
 TEST_F(PropertyDialogTest, APressureOrTemperatureNotAboveZeroIsNotTaken) {
@@ -143,12 +139,88 @@ TEST_F(PropertyDialogTest, APressureOrTemperatureNotAboveZeroIsNotTaken) {
     EXPECT_EQ(Gas(0).GetTemperature(), t);
     EXPECT_EQ(Gas(0).GetAmount(), n);
   }
-  // Typing on to a value above zero takes it and clears the message.
+  // Typing on to a value above zero takes it and clears the message (once
+  // the other fields are filled anew).
+  PressLowerGas();
   dialog.FieldEdited(PropertyDialog::kTemperature, "0");
   dialog.FieldEdited(PropertyDialog::kTemperature, "0.5");
   EXPECT_TRUE(dialog.message.empty());
   EXPECT_EQ(Gas(0).GetTemperature(), 0.5);
   EXPECT_GT(Gas(0).GetAmount(), 0);
+}
+
+// Whatever is typed stays as typed. While the text is no value the field can
+// take, the gas or piston holds what the field showed before the typing,
+// not a number met on the way, and the message says why.
+TEST_F(PropertyDialogTest, ATextIsTakenAsTypedOrRefusedWithItsReason) {
+  Open();
+  PressLowerGas();
+  const double p = Gas(0).GetPressure(), t = Gas(0).GetTemperature();
+  const struct {
+    int field;
+    const char* typed;
+    const char* says;  // nullptr: taken
+    double value;      // what the quantity is afterwards
+  } cases[] = {
+      {PropertyDialog::kTemperature, "1e-30", nullptr, 1e-30},
+      {PropertyDialog::kTemperature, "1e-", "请输入数值", 300},
+      {PropertyDialog::kTemperature, "-", "请输入数值", 300},
+      {PropertyDialog::kTemperature, "-5", "温度必须高于 0 K", 300},
+      {PropertyDialog::kTemperature, "3.5e39", "数值太大", 300},
+      {PropertyDialog::kTemperature, "1e-40", "数值太小", 300},
+      {PropertyDialog::kPressure, "6.75500e+04", nullptr, 67550},
+      {PropertyDialog::kPressure, " 1.5E5 ", nullptr, 1.5e5},
+      {PropertyDialog::kPressure, "1.5e5x", "请输入数值", 2e5},
+      {PropertyDialog::kPressure, "0", "压强必须大于 0 Pa", 2e5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(c.field, c.typed);
+    EXPECT_EQ(dialog.field_text[static_cast<size_t>(c.field)], c.typed);
+    EXPECT_EQ(c.field == PropertyDialog::kPressure ? Gas(0).GetPressure() : Gas(0).GetTemperature(), c.value);
+    if (c.says) {
+      EXPECT_NE(dialog.message.find(c.says), std::string::npos) << dialog.message;
+      EXPECT_NE(dialog.message.find("这个值没有采用"), std::string::npos);
+      EXPECT_FALSE(dialog.Confirm());
+      EXPECT_EQ(dialog.refused_field, c.field);
+    } else {
+      EXPECT_EQ(dialog.message, "");
+      EXPECT_TRUE(dialog.Confirm());
+    }
+    // Back to the opening values for the next case.
+    Type(c.field, c.field == PropertyDialog::kPressure ? "200000" : "300");
+  }
+  EXPECT_EQ(Gas(0).GetPressure(), p);
+  EXPECT_EQ(Gas(0).GetTemperature(), t);
+}
+
+// A refused text in one field still holds 确 认 back while another field is
+// typed into; picking again fills every field anew and lets it go.
+TEST_F(PropertyDialogTest, ConfirmWaitsForEveryRefusedField) {
+  Open();
+  PressLowerGas();
+  dialog.FieldEdited(PropertyDialog::kPressure, "abc");
+  dialog.FieldEdited(PropertyDialog::kTemperature, "310");
+  EXPECT_EQ(Gas(0).GetTemperature(), 310);
+  EXPECT_NE(dialog.message.find("请输入数值"), std::string::npos);
+  EXPECT_FALSE(dialog.Confirm());
+  EXPECT_EQ(dialog.refused_field, PropertyDialog::kPressure);
+  PressLowerGas();
+  EXPECT_EQ(dialog.field_text[PropertyDialog::kPressure], "2.00000e+05");
+  EXPECT_TRUE(dialog.Confirm());
+  // A force: any number, a negative one too, but never a text that is none.
+  PressPiston0();
+  dialog.InwardClicked();
+  dialog.FieldEdited(PropertyDialog::kForce, "0.3");
+  EXPECT_FLOAT_EQ(PistonAt(0).GetForce(), 0.3f);
+  dialog.FieldEdited(PropertyDialog::kForce, "0.3.");
+  EXPECT_EQ(PistonAt(0).GetForce(), 100);  // what the field showed before the typing
+  EXPECT_FALSE(dialog.Confirm());
+  // The target temperature a gas holds as a float is shown without its noise.
+  PressLowerGas();
+  dialog.ControlOnClicked();
+  PressLowerGas();
+  EXPECT_EQ(dialog.field_text[PropertyDialog::kTarget], "293.15");
 }
 
 TEST_F(PropertyDialogTest, TheTemperatureControlIsSwitchedByTheUserOnly) {

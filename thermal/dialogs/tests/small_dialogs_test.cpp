@@ -158,6 +158,40 @@ TEST_F(Dialogs, TheEnvironmentTakesBothValuesOrNeither) {
   EXPECT_EQ(cylinder->AmbientPressure(), 90000);
 }
 
+// No pressure around the pistons lets a column pour out and a gas expand
+// without end; 0 K is no temperature. Such values are refused with the
+// reason, and neither value is taken.
+TEST_F(Dialogs, TheEnvironmentRefusesNoPressureAndAbsoluteZero) {
+  EnvironmentDialog d(manager.environment);
+  const struct {
+    const char* pressure;
+    const char* temperature;
+    const char* says;
+    int focus;
+  } cases[] = {
+      {"0", "293.15", "环境压强必须大于 0 Pa", 0},
+      {"-101325", "293.15", "环境压强必须大于 0 Pa", 0},
+      {"101325", "0", "环境温度必须高于 0 K", 1},
+      {"101325", "-1", "环境温度必须高于 0 K", 1},
+      {"1e39", "293.15", "数值太大", 0},
+      {"101325", "1e39", "数值太大", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pressure) + " " + c.temperature);
+    ui.messages.clear();
+    d.Show();
+    d.PressureEdited(c.pressure);
+    d.TemperatureEdited(c.temperature);
+    EXPECT_FALSE(d.Confirm());
+    EXPECT_EQ(d.focus, c.focus);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, c.says);
+    EXPECT_EQ(ui.messages[0].icon, sys::Icon::Warning);
+    EXPECT_EQ(manager.environment.ambient_pressure, 101325);
+    EXPECT_EQ(manager.environment.ambient_temperature, 293.15);
+  }
+}
+
 TEST_F(Dialogs, AnAnnotationTakesTheLinesAndTheFont) {
   gfx::Font font;
   font.name = "宋体";

@@ -172,13 +172,22 @@ TEST_F(Scene, PlayerControlRunsPausesAndStopsAsTheButtonsSay) {
   c.Pause();
   EXPECT_FALSE(c.timer_enabled);
   EXPECT_TRUE(c.running);
-  EXPECT_FALSE(c.Stop());  // paused: the stop button does nothing
   EXPECT_TRUE(c.MouseDown(false, false, 200, 300).redraw == false);  // presses ignored in a run
   c.Pause();
   EXPECT_TRUE(c.Stop());
   EXPECT_FALSE(c.running);
   EXPECT_TRUE(c.run_enabled);
   EXPECT_EQ(m.vessels[0]->partitions[0]->y1, 400);
+  // A paused run stops at once, without being resumed first.
+  c.Run();
+  c.Tick();
+  c.Pause();
+  ASSERT_NE(m.vessels[0]->partitions[0]->y1, 400);
+  EXPECT_TRUE(c.Stop());
+  EXPECT_FALSE(c.running || c.timer_enabled || c.Paused());
+  EXPECT_TRUE(c.run_enabled);
+  EXPECT_EQ(m.vessels[0]->partitions[0]->y1, 400);
+  EXPECT_FALSE(c.Stop());
 }
 
 TEST_F(Scene, PlayerControlMouseProtocol) {
