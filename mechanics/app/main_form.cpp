@@ -785,6 +785,8 @@ void TForm1::ApplicationEvents1Message(int key) {
 
 void TForm1::N6Click() { Close(); }
 
+void TForm1::ShowFileName() { host_->SetCaption(DesignCaption(file_name)); }
+
 void TForm1::EnableSceneCommands() {
   scene_commands_on_ = true;
   ApplyCommandAvailability(Phase());
