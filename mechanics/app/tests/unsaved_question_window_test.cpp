@@ -11,38 +11,11 @@
 #include <algorithm>
 
 #include "app_fixture.h"
+#include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/tests/example_experiments.h"
 
 namespace {
-
-// The left button pressed and released at (x, y) of a control, after the
-// mouse came there.
-void Click(ui::Control& control, int x, int y) {
-  QWidget* w = control.Widget();
-  const QPointF at(x, y), global = w->mapToGlobal(at);
-  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &move);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
-void Click(ui::SpeedButton& button) { Click(button, button.Width() / 2, button.Height() / 2); }
-
-// A drag from one point of a control to another with the left button.
-void Drag(ui::Control& control, int x1, int y1, int x2, int y2) {
-  QWidget* w = control.Widget();
-  const QPointF from(x1, y1), to(x2, y2);
-  QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
 
 // Does what the user does in the modal window that the next action opens
 // (that action returns only once the window has closed).
@@ -72,13 +45,7 @@ void PressEscape(QWidget& window) {
 void PressButton(QWidget& window, const QString& caption) {
   for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
     if (b->text() != caption || !b->isVisible()) continue;
-    const QPointF at(b->width() / 2, b->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(b, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(b, &release);
+    Click(b, b->width() / 2, b->height() / 2);
     return;
   }
   ADD_FAILURE() << "no button " << caption.toStdString();
