@@ -48,6 +48,9 @@ class TForm1::EditHost : public edit::EditorHost {
     w_.EnableSceneCommands();
     for (ui::MenuItem* item : {&w_.N7, &w_.N34, &w_.N70, &w_.N76, &w_.N92}) item->SetEnabled(true);
     w_.ShowComponentBox();
+    // The new, empty experiment with its origin and scale is where changes
+    // start from: nothing has been done that a question could save.
+    w_.MarkSaved();
   }
   void SceneAbandoned() override { w_.AbandonScene(); }
   void DrawOriginCross() override {

@@ -150,6 +150,7 @@ TEST(UnsavedQuestion, TheSaveDialogProposesOnlyTheExperimentsOwnName) {
   // lesson saved last.
   NewExperiment(w, true);
   ASSERT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_FALSE(w.Modified()) << "an empty new experiment, its scale just set";
   const size_t before = f.scripted.file_requests.size();
   f.scripted.file_answers = {""};
   Click(w.SpeedButton6);  // 保存
