@@ -482,7 +482,8 @@ TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
                                 "什么都没有选中时", "按工具栏上的“属性”打开实验设置", "勾选 <b>考虑重力作用</b>",
                                 "100 像素的距离相当于多少米", "1024×735 像素"})
     EXPECT_NE(page.find(as_it_is), std::string::npos) << as_it_is;
-  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动", "每个像素代表多少米"})
+  // Variables hold numbers; formulas are written in programs.
+  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动", "每个像素代表多少米", "定义自己的变量和公式"})
     EXPECT_EQ(page.find(not_so), std::string::npos) << not_so;
   // The gravity step comes before the first run.
   EXPECT_LT(page.find("考虑重力作用"), page.find("小球在重力作用下运动"));
