@@ -8,6 +8,7 @@
 #include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -39,14 +40,19 @@ class TForm1::EditHost : public edit::EditorHost {
   }
   void ShowScaleDialog(Model& model) override {
     TForm3 dialog(&w_, model);
+    // Over the middle of the screen, not at its corner over the menu.
+    ui::CentreOnScreen(dialog);
     dialog.ShowModal();
   }
   void SceneBecameReady() override {
     w_.EnableSceneCommands();
     for (ui::MenuItem* item : {&w_.N7, &w_.N34, &w_.N70, &w_.N76, &w_.N92}) item->SetEnabled(true);
     w_.ShowComponentBox();
+    // The new, empty experiment with its origin and scale is where changes
+    // start from: nothing has been done that a question could save.
+    w_.MarkSaved();
   }
-  void SceneAbandoned() override { w_.file_name.clear(); }
+  void SceneAbandoned() override { w_.AbandonScene(); }
   void DrawOriginCross() override {
     w_.Renderer().Draw_Cross(1);
     w_.Image1.Invalidate();

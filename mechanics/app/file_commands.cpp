@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include "mechanics/app/compile_dialogs.h"
 #include "mechanics/app/component_box.h"
@@ -63,11 +65,21 @@ ExperimentMedia& TForm1::StoredMedia() {
 void TForm1::MarkSaved() {
   saved_image_ = WriteExperiment(*model, StoredMedia());
   saved_image_taken_ = true;
+  saved_origin_ = {model->settings.origin_x, model->settings.origin_y};
 }
 
 bool TForm1::Modified() {
   if (!saved_image_taken_) return false;
-  return WriteExperiment(*model, StoredMedia()) != saved_image_;
+  // Without a scale there is no experiment: nothing a save would keep.
+  if (model->edit.scene_ready != 1) return false;
+  // A new experiment's origin follows the mouse until a click places it;
+  // that is no change of the experiment.
+  ExperimentSettings& s = model->settings;
+  const std::pair<int, int> shown{s.origin_x, s.origin_y};
+  if (model->edit.scene_mode == 1) std::tie(s.origin_x, s.origin_y) = saved_origin_;
+  const bool changed = WriteExperiment(*model, StoredMedia()) != saved_image_;
+  std::tie(s.origin_x, s.origin_y) = shown;
+  return changed;
 }
 
 bool TForm1::AskToSaveChanges() {
@@ -87,6 +99,13 @@ bool TForm1::AskToSaveChanges() {
 // New, open, browse
 // ---------------------------------------------------------------------------
 
+void TForm1::AbandonScene() {
+  file_name.clear();
+  ShowFileName();
+  scene_commands_on_ = false;
+  ApplyCommandAvailability(Phase());
+}
+
 void TForm1::N2Click() {
   if (model->edit.scene_ready != 1) {
     sys::Ui().MessageBox("set_ok_key=0", "", sys::Buttons::Ok);
@@ -97,6 +116,7 @@ void TForm1::N2Click() {
   model->edit.current_tool = 0;
   if (Form31) Form31->FormActivate();
   file_name.clear();
+  ShowFileName();
   model->ResetExperiment();
   media.background.clear();
   SetBackgroundMode(kNoBackground);
@@ -165,6 +185,7 @@ void TForm1::OpenDialog2SelectionChange(const std::string& name) {
     browse_kept_->media = media;
     browse_kept_->file_name = file_name;
     browse_kept_->saved_image = saved_image_;
+    browse_kept_->saved_origin = saved_origin_;
     model = NewModel();
     model->engine.tick_enabled = browse_kept_->model->engine.tick_enabled;
     model->slot_listener = &media;
@@ -187,6 +208,7 @@ void TForm1::N10Click() {
     std::swap(kept->media, media);
     std::swap(kept->file_name, file_name);
     std::swap(kept->saved_image, saved_image_);
+    std::swap(kept->saved_origin, saved_origin_);
     BindModel();
   };
   if (open_it) {
@@ -215,6 +237,7 @@ void TForm1::N10Click() {
     media = std::move(kept->media);
     file_name = std::move(kept->file_name);
     saved_image_ = std::move(kept->saved_image);
+    saved_origin_ = kept->saved_origin;
     BindModel();
     PreparePictures();
   }
@@ -248,9 +271,14 @@ void TForm1::N4Click() {
 
 void TForm1::N5Click() {
   if (RefusedDuringRun(*model)) return;
+  // The dialog proposes this experiment's own name, never the name of the
+  // file saved last: confirming that would write over another lesson.
+  SaveDialog1.SetFileName(file_name);
   if (!SaveDialog1.Execute()) return;
   // The window names the file only once the experiment is in it.
-  if (Save_Write(SaveDialog1.FileName())) file_name = SaveDialog1.FileName();
+  if (!Save_Write(SaveDialog1.FileName())) return;
+  file_name = SaveDialog1.FileName();
+  ShowFileName();
 }
 
 void TForm1::N86Click() {

@@ -5,6 +5,7 @@
 #include "mechanics/app/component_box.h"
 #include "mechanics/app/edit_host.h"
 #include "mechanics/app/player_edition.h"
+#include "mechanics/app/real_time_windows.h"
 #include "mechanics/app/sensor_adjust_dialog.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/element_dialog.h"
@@ -785,6 +786,8 @@ void TForm1::ApplicationEvents1Message(int key) {
 
 void TForm1::N6Click() { Close(); }
 
+void TForm1::ShowFileName() { host_->SetCaption(DesignCaption(file_name)); }
+
 void TForm1::EnableSceneCommands() {
   scene_commands_on_ = true;
   ApplyCommandAvailability(Phase());
@@ -877,6 +880,9 @@ void TForm1::ShowRunAppearance(bool running) {
 void TForm1::SetPauseButtonDown(bool down) {
   // Only the pause button's own state changes here, never its group's.
   SpeedButton3.SetDown(down);
+  // The real-time window's 暂停 stands for the same run: a pause that came
+  // from elsewhere (a program, the pause time) shows on it too.
+  if (real_time_window) real_time_window->ShowPaused(down);
 }
 
 void TForm1::EnablePauseButton(bool enabled) { Allow(SpeedButton3, enabled); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mechanics/app/board_window.h"
@@ -295,6 +296,11 @@ class TForm1 : public ui::Form {
   bool Modified();
   void MarkSaved();
   bool AskToSaveChanges();
+  // The caption names file_name now, not at the next frame.
+  void ShowFileName();
+  // The scale dialog after 新建 was closed without a scale: no scene, no
+  // file, and nothing of the scene's commands that could save or change it.
+  void AbandonScene();
 
   // ---- edit, measure, run and view commands (edit_commands.cpp, ...) --------
   void N8Click();
@@ -418,12 +424,14 @@ class TForm1 : public ui::Form {
     ExperimentMedia media;
     std::string file_name;
     std::vector<uint8_t> saved_image;
+    std::pair<int, int> saved_origin;
   };
   std::unique_ptr<BrowseKept> browse_kept_;
   class TForm29* curve_window_ = nullptr;
   bool scene_commands_on_ = false;
   std::vector<uint8_t> saved_image_;
   bool saved_image_taken_ = false;
+  std::pair<int, int> saved_origin_;  // the origin the saved image has
 };
 
 }  // namespace mech

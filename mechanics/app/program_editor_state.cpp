@@ -51,8 +51,11 @@ void ProgramEditorState::SpeedButton1Click() {
   // starts on the next one.
   const size_t at = std::min(sel_start, text.size());
   std::string block = at > 0 && text[at - 1] != '\n' ? "\n" : "";
+  const size_t condition = at + block.size() + 3;  // just inside "if("
   for (const char* line : kIfTemplate) block += std::string(line) + "\n";
   Insert(block);
+  // The condition is what is typed next (the blanks after it do not count).
+  sel_start = condition;
 }
 
 void ProgramEditorState::ComboBox1Click(int item) {

@@ -38,7 +38,7 @@ class ProgramEditorState {
 
   // Replaces the selection by `inserted`; the caret ends after it.
   void Insert(const std::string& inserted);
-  void SpeedButton1Click();           // 判断, on lines of its own
+  void SpeedButton1Click();  // 判断, on lines of its own; the caret in its condition
   void ComboBox1Click(int item);      // a math function and a line break
   void ComboBox2Click(int item);      // another function and a line break
   void StringGrid1DblClick(int row);  // the row's variable name

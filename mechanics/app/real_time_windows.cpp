@@ -111,6 +111,11 @@ void TForm25::SpeedButton3Click() {
   SpeedButton3.SetDown(state.pause_down);
 }
 
+void TForm25::ShowPaused(bool paused) {
+  state.pause_down = paused;
+  SpeedButton3.SetDown(paused);
+}
+
 void TForm25::FormClose() {
   // The stop button closes the window, and closing stops: one Stop.
   if (stopped_) return;

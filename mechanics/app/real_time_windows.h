@@ -41,6 +41,8 @@ class TForm25 : public ui::Form {
   void SpeedButton1Click();
   void SpeedButton2Click();
   void SpeedButton3Click();
+  // The run was paused or let go on, by this window or elsewhere.
+  void ShowPaused(bool paused);
   void FormClose();
   // The engine's display update for the output object.
   void ShowData(const RealTimeSample& sample, const std::array<std::string, 11>& texts);

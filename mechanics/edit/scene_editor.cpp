@@ -128,6 +128,8 @@ void SceneEditor::PlaceOrigin() {
 
 void SceneEditor::SelectPress(int X, int Y) {
   EditingState& e = E();
+  press_x_ = X, press_y_ = Y;
+  dragged_ = false;
   const Hit h = HitTest(model_, surfaces_, X, Y);
   e.selected_kind = h.kind;
   if (h.kind != kOrigin) e.current_element = h.index;
@@ -249,8 +251,11 @@ void SceneEditor::MouseMove(int X, int Y) {
     DrawRubber(X, Y);
     host_.SceneDrawn();
   }
-  if (e.mouse_pressed == 1 && e.scene_ready == 1 && e.current_tool == 0 && e.selected_kind != 0) {
+  // A move reported where the press was is no drag yet.
+  const bool drags = dragged_ || X != press_x_ || Y != press_y_;
+  if (e.mouse_pressed == 1 && e.scene_ready == 1 && e.current_tool == 0 && e.selected_kind != 0 && drags) {
     DragStep(X, Y);
+    dragged_ = true;
     e.redraw_pending = 1;
   }
 }
@@ -304,6 +309,15 @@ void SceneEditor::MouseUp(Button button, int X, int Y) {
   }
   if (e.selected_kind == 0 || e.current_tool != 0) {
     host_.AfterRelease(model_);
+    return;
+  }
+  // A click that moved nothing leaves the experiment as it was: placing the
+  // selection again would round it to the pixel, and the link lengths would
+  // be derived anew from geometry a file may state otherwise.
+  if (!dragged_ && X == press_x_ && Y == press_y_) {
+    host_.RebuildScene();
+    host_.AfterRelease(model_);
+    host_.UpdateCycle(model_);
     return;
   }
   const ExperimentSettings& s = S();

@@ -304,6 +304,11 @@ class SceneEditor {
   DING_ZI copy_nail_;
   HUA_LUN copy_pulley_;
 
+  // Where the last select press was and whether a drag step followed it: a
+  // click that moved nothing commits nothing.
+  int press_x_ = 0, press_y_ = 0;
+  bool dragged_ = false;
+
   // A note's program from a click; false when the run was stopped.
   bool RunNoteProgram(int note, bool during_run);
 };

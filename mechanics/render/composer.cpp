@@ -122,13 +122,15 @@ void SceneRenderer::FitRunLayer(int kept_width, int kept_height) {
   layer = surfaces_.back_buffer;
 }
 
+std::string DesignCaption(const std::string& file) {
+  const size_t slash = file.find_last_of("\\/");
+  const std::string shown = slash == std::string::npos ? file : file.substr(slash + 1);
+  return sys::Tr(8, "MarniskTorvane-力学  网络版") + " " + shown;
+}
+
 void SceneRenderer::prepar_obj() {
   ExperimentSettings& s = model_.settings;
-  // Caption: the program's title and the experiment's file name.
-  const std::string file = host_.FileName();
-  size_t slash = file.find_last_of("\\/");
-  std::string shown = slash == std::string::npos ? file : file.substr(slash + 1);
-  host_.SetCaption(sys::Tr(8, "MarniskTorvane-力学  网络版") + " " + shown);
+  host_.SetCaption(DesignCaption(host_.FileName()));
 
   SetKindPresentSwitches(model_);
   for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) host_.SeatSlider(model_, i);

@@ -87,6 +87,11 @@ class RenderHost {
   virtual void ShowMessage(const std::string& text);
 };
 
+// The design frame's window caption: the program's title and the last
+// component of the experiment's file name (nothing after the title when the
+// experiment has no file).
+std::string DesignCaption(const std::string& file_name);
+
 // The default expansion of "{name}" references: every reference replaced by
 // the value of that program variable, formatted by `digits`; a reference
 // naming no variable leaves the whole text unchanged.

@@ -206,6 +206,7 @@ TEST(ProgramEditor, ShowsTheProgramAndInsertsTemplatesAtTheCaret) {
   editor.sel_start = 4;  // the start of line 2
   editor.SpeedButton1Click();
   EXPECT_EQ(editor.text, "a=1\nif(    )\n                      \nendif\nb=2");
+  editor.sel_start = editor.text.size() - 3, editor.sel_length = 0;  // after the endif
   editor.ComboBox1Click(11);  // pow(;)
   EXPECT_EQ(editor.text, "a=1\nif(    )\n                      \nendif\npow(;)\nb=2");
   // A selection is replaced by the variable's name, without a line break.
@@ -217,8 +218,9 @@ TEST(ProgramEditor, ShowsTheProgramAndInsertsTemplatesAtTheCaret) {
   EXPECT_NE(editor.text.find("speedstop\n"), std::string::npos);
 }
 
-// 判断 puts its block on lines of its own wherever the caret stands.
-TEST(ProgramEditor, TheIfBlockStartsOnALineOfItsOwn) {
+// 判断 puts its block on lines of its own wherever the caret stands, and
+// leaves the caret inside its brackets: typing writes the condition.
+TEST(ProgramEditor, TheIfBlockStartsOnALineOfItsOwnWithTheCaretInItsCondition) {
   ModelFixture f;
   const std::string block = "if(    )\n                      \nendif\n";
   struct Case {
@@ -239,13 +241,12 @@ TEST(ProgramEditor, TheIfBlockStartsOnALineOfItsOwn) {
     editor.sel_start = c.caret;
     editor.SpeedButton1Click();
     EXPECT_EQ(editor.text, c.after);
-    EXPECT_EQ(editor.sel_start, c.after.size() - (c.text.size() - c.caret));
+    const size_t if_at = c.after.size() - (c.text.size() - c.caret) - block.size();
+    EXPECT_EQ(editor.sel_start, if_at + 3);
+    EXPECT_EQ(editor.sel_length, 0u);
+    editor.Insert("t>1");
+    EXPECT_EQ(editor.text.substr(if_at, 12), "if(t>1    )\n");
   }
-  // Twice in a row: the second block follows the first's endif.
-  mech::ProgramEditorState editor(*f.model);
-  editor.SpeedButton1Click();
-  editor.SpeedButton1Click();
-  EXPECT_EQ(editor.text, block + block);
 }
 
 TEST(ProgramEditor, OkStoresAsTypedStopAndCancelKeepTheProgram) {

@@ -56,19 +56,24 @@ TEST(DataWindows, ProgramEditorInsertsAtTheCaretAndStoresOnOk) {
       EXPECT_EQ(d.Memo1.Text(), "a=1");
       d.Memo1.SetSelection(0, 0);
       d.SpeedButton1.Click();
-      d.ComboBox1.Select(10);  // sqrt()
-      EXPECT_EQ(d.Memo1.Text(), "if(    )\n                      \nendif\nsqrt()\na=1");
+      // The caret waits inside the brackets for the condition.
+      EXPECT_EQ(d.Memo1.SelStart(), 3u);
+      EXPECT_EQ(d.Memo1.SelLength(), 0u);
       d.StringGrid1.SelectRow(1);
       d.StringGrid1.DblClick();  // the name of "t"
-      EXPECT_EQ(d.Memo1.Text(), "if(    )\n                      \nendif\nsqrt()\nta=1");
+      EXPECT_EQ(d.Memo1.Text(), "if(t    )\n                      \nendif\na=1");
+      d.Memo1.SetSelection(d.Memo1.Text().size() - 3, 0);
+      d.ComboBox1.Select(10);  // sqrt()
+      EXPECT_EQ(d.Memo1.Text(), "if(t    )\n                      \nendif\nsqrt()\na=1");
       d.SpeedButton4.Click();
     });
   };
   w.N78.Click();
   const mech::cx& p = w.model->programs[0];
   ASSERT_EQ(p.line_count, 5);
+  EXPECT_EQ(p.Line(0), "if(t    )");
   EXPECT_EQ(p.Line(3), "sqrt()");
-  EXPECT_EQ(p.Line(4), "ta=1");
+  EXPECT_EQ(p.Line(4), "a=1");
 }
 
 TEST(DataWindows, StrobeTextShowsTheLinesAndSavesThemInCodePage936) {

@@ -475,11 +475,18 @@ TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
     EXPECT_NE(page.find(named), std::string::npos) << named;
   // It tells what the program does: regions by two presses, settings by
   // 属性 (a double click opens none), the toolbar's 属性 with nothing selected.
+  // The first experiment moves only with gravity switched on, which a new
+  // experiment has off; the scale is asked for 100 pixels; TorvaneWeb shows
+  // only the top-left 1024 × 735 pixels of the scene.
   for (const char* as_it_is : {"先单击区域的一个角，再单击它的对角", "双击元件不会打开对话框",
-                                "什么都没有选中时", "按工具栏上的“属性”打开实验设置"})
+                                "什么都没有选中时", "按工具栏上的“属性”打开实验设置", "勾选 <b>考虑重力作用</b>",
+                                "100 像素的距离相当于多少米", "1024×735 像素"})
     EXPECT_NE(page.find(as_it_is), std::string::npos) << as_it_is;
-  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动"})
+  // Variables hold numbers; formulas are written in programs.
+  for (const char* not_so : {"拖出一个区域", "双击元件或者", "点击或拖动", "每个像素代表多少米", "定义自己的变量和公式"})
     EXPECT_EQ(page.find(not_so), std::string::npos) << not_so;
+  // The gravity step comes before the first run.
+  EXPECT_LT(page.find("考虑重力作用"), page.find("小球在重力作用下运动"));
 }
 
 // What a failed compile or export says names its real cause; a good export

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/app/real_time_windows.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/render/png_file.h"
@@ -14,10 +15,11 @@ struct RealTimeRun {
   MainWindowFixture f;
   mech::TForm1* w = nullptr;
   int windows = 0;
-  explicit RealTimeRun(int output_object) {
+  explicit RealTimeRun(int output_object, const std::function<void(mech::Model&)>& adjust = {}) {
     const std::string path = SaveMovingBall(f.folder, "ball.exp", [&](mech::Model& m) {
       m.settings.output_object = output_object;
       m.settings.digits = 4;
+      if (adjust) adjust(m);
     });
     w = &f.Start(path);
   }
@@ -114,6 +116,38 @@ TEST(RealTimeWindows, TheStopButtonStopsOnceAndTheRunButtonStartsTheClockAgain) 
   EXPECT_EQ(result, ui::kMrOk);
   ExpectDesignWindow(*r.w);
   EXPECT_EQ(r.w->model->objects[0].x, 1);
+}
+
+// A program's pause stands the run still as the window's own 暂停 does, and
+// the button shows it: down while the run stands, up once a press on it has
+// let the run go on.
+TEST(RealTimeWindows, APauseByTheProgramShowsOnThePauseButton) {
+  RealTimeRun r(0, [](mech::Model& m) {
+    mech::bl flag;
+    flag.name = "flag";
+    flag.value = flag.initial = "0";
+    m.variables.Append(flag);
+    const std::vector<std::string> lines = {"if (t >= 0.2 && flag < 1)", "flag = 1", "pause", "endif"};
+    mech::cx& program = m.programs[0];
+    program.line_count = static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) program.MutableLine(static_cast<int>(i)) = lines[i];
+  });
+  mech::EngineGlobals& engine = r.w->model->engine;
+  r.Run(0.2, [&](mech::TForm25& d) {
+    ASSERT_EQ(engine.engine_running, 0) << "the program paused the run";
+    EXPECT_TRUE(d.SpeedButton3.Down());
+    Click(d.SpeedButton3);
+    EXPECT_EQ(engine.engine_running, 1);
+    EXPECT_FALSE(d.SpeedButton3.Down());
+    const double t = r.w->model->settings.t;
+    EXPECT_TRUE(WaitModallyUntil([&] { return r.w->model->settings.t > t + 0.1; }));
+    EXPECT_FALSE(d.SpeedButton3.Down()) << "running";
+    Click(d.SpeedButton3);
+    EXPECT_EQ(engine.engine_running, 0);
+    EXPECT_TRUE(d.SpeedButton3.Down());
+    d.Close();
+  });
+  ExpectDesignWindow(*r.w);
 }
 
 TEST(RealTimeWindows, NoOutputObjectNoWindow) {

@@ -107,6 +107,11 @@ class Builder {
     m_.note_name_counter = 1;
   }
 
+  // Strings, ropes and rods as long as the editor makes them from where
+  // their ends are: a length stated otherwise would be changed by the next
+  // edit, and the file would read as modified.
+  void LinkLengthsFromGeometry() { m_.RefreshHangingLengths(); }
+
   Model& model() { return m_; }
 
  private:
@@ -182,6 +187,7 @@ inline const std::vector<Example>& Examples() {
              b.Ball("摆球", l * std::sin(theta), 3 - l * std::cos(theta), 0, 0, 1, 0.1, 255, 128, 0);
          m.objects[ball].trail = 1;
          b.Element(m.hanging_rods, HangingRod{0, 3, l, 1, 1, double(ball)}, "摆杆");
+         b.LinkLengthsFromGeometry();
          b.Note("单摆：摆长 2 m，摆角 10°，小角度时周期 T = 2π√(l/g) ≈ 2.84 s。", 362);
        }},
       {"atwood_machine.exp",
@@ -194,11 +200,13 @@ inline const std::vector<Example>& Examples() {
          const int p0 = b.Pulley("滑轮1", -0.5, 2), p1 = b.Pulley("滑轮2", 0.5, 2);
          const int heavy = b.Ball("重物", -0.5, 1.5, 0, 0, 2, 0.12, 200, 60, 60);
          const int light = b.Ball("轻物", 0.5, 0, 0, 0, 1, 0.1, 60, 200, 60);
+         // The rope's length is the path over the pulleys, taken below.
          const int rope =
-             b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 2.5, 1, 1}, "细绳");
+             b.Element(m.connecting_ropes, ConnectingRope{double(heavy), double(light), 0, 1, 1}, "细绳");
          m.rope_pulleys[rope].count = 2;
          m.rope_pulleys[rope].pulleys[0] = p0;
          m.rope_pulleys[rope].pulleys[1] = p1;
+         b.LinkLengthsFromGeometry();
          b.Note(
              "阿特伍德机：2 kg 与 1 kg 的物体跨过两个定滑轮，加速度 a = (m1-m2)g/(m1+m2) = g/3；"
              "轻物到达滑轮时两物体停住。",

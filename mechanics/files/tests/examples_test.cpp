@@ -76,6 +76,20 @@ TEST(Examples, OpenAndResaveByteForByte) {
   }
 }
 
+// A string, rope or rod stores the length the editor derives from its ends
+// (through its pulleys): any edit derives it again, and a file that states
+// another one reads as modified after the first drag.
+TEST(Examples, LinksStoreTheLengthOfTheirGeometry) {
+  for (const examples::Example& e : examples::Examples()) {
+    Opened o = Open(e.file);
+    ASSERT_TRUE(o.model) << e.file;
+    Model& m = *o.model;
+    const std::vector<uint8_t> stored = WriteExperiment(m, o.media);
+    m.RefreshHangingLengths();
+    EXPECT_TRUE(WriteExperiment(m, o.media) == stored) << e.file << ": a link's stored length is not its geometry's";
+  }
+}
+
 // The writer stores the drawn ball's rectangle about its centre, as the
 // object dialog leaves it; a file that stores an empty or inverted one for a
 // drawn ball gets it on open, while pictures and sound rectangles are kept.
