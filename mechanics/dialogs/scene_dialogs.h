@@ -141,8 +141,10 @@ class TF_fun_graph : public ui::Form {
   void BitBtn2Click();
 
  private:
+  void ChooseColour(int swatch);
   void Pull();
   void Push();
+  void PushColours();
 };
 
 // Shows the function-object dialog of `slot` modally (through `show` when
