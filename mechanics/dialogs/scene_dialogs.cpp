@@ -124,7 +124,7 @@ TForm6_sl_set::TForm6_sl_set(ui::Form* owner, ExperimentSettings& settings)
     const int n = VectorSettings::kFirstSwatch + i;
     s->on_mouse_up = [this, n] {
       model.ChooseColour(n);
-      Push();
+      PushColours();  // the scales typed and not yet stored stay
     };
     swatches[i] = std::move(s);
   }
@@ -147,6 +147,10 @@ void TForm6_sl_set::Push() {
   Edit1.SetText(model.scale_text[0]);
   Edit2.SetText(model.scale_text[1]);
   Edit3.SetText(model.scale_text[2]);
+  PushColours();
+}
+
+void TForm6_sl_set::PushColours() {
   Shape1.SetBrushColor(model.colour[0]);
   Shape4.SetBrushColor(model.colour[1]);
   for (int i = 0; i < 11; ++i) swatches[i]->SetBrushColor(model.colour[i]);

@@ -72,6 +72,7 @@ class TForm6_sl_set : public ui::Form {
 
  private:
   void Push();
+  void PushColours();
 };
 
 // ---- function object ------------------------------------------------------------
