@@ -543,7 +543,6 @@ void TForm1::RedrawChargeLines() {
 
 void TForm1::PreparePictures() {
   for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
-    S_OBJ& o = model->objects[i];
     gfx::Bitmap& picture = surfaces.obj_bitmap[i];
     const ObjectPicture& stored = media.objects[i];
     surfaces.obj_gif[i].reset();
@@ -556,21 +555,7 @@ void TForm1::PreparePictures() {
       if (auto loaded = gfx::LoadPicture(stored.bitmap)) picture = std::move(*loaded);
     }
     picture.SetPixelFormat(32);
-    if (o.has_picture == 0) {
-      DrawBallPicture(*model, i, picture);
-      o.pic_back_color = 0;
-      o.transparent = 1;
-      picture.transparent = true;
-      picture.transparent_color = gfx::clBlack;
-    }
-    if (o.has_picture != 0 || o.kind == kBall) {
-      picture.transparent = true;
-      picture.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
-    }
-    if (o.kind == kSlider || o.kind == kSlope) {
-      picture.transparent = true;
-      picture.transparent_color = gfx::clWhite;
-    }
+    KeyOpenedPicture(*model, i, picture);
   }
   // The background picture the file carries, placed as it was saved.
   surfaces.background_picture = gfx::Bitmap();

@@ -124,7 +124,7 @@ TForm6_sl_set::TForm6_sl_set(ui::Form* owner, ExperimentSettings& settings)
     const int n = VectorSettings::kFirstSwatch + i;
     s->on_mouse_up = [this, n] {
       model.ChooseColour(n);
-      Push();
+      PushColours();  // the scales typed and not yet stored stay
     };
     swatches[i] = std::move(s);
   }
@@ -147,6 +147,10 @@ void TForm6_sl_set::Push() {
   Edit1.SetText(model.scale_text[0]);
   Edit2.SetText(model.scale_text[1]);
   Edit3.SetText(model.scale_text[2]);
+  PushColours();
+}
+
+void TForm6_sl_set::PushColours() {
   Shape1.SetBrushColor(model.colour[0]);
   Shape4.SetBrushColor(model.colour[1]);
   for (int i = 0; i < 11; ++i) swatches[i]->SetBrushColor(model.colour[i]);
@@ -340,10 +344,7 @@ TF_fun_graph::TF_fun_graph(ui::Form* owner, Model& m, SceneRenderer& renderer, R
     curve_labels[k]->SetBounds(264, top + 4, 50, 18);
     curve_swatches[k] = std::make_unique<ui::Shape>(*this);
     curve_swatches[k]->SetBounds(316, top, 30, 22);
-    curve_swatches[k]->on_mouse_up = [this, k] {
-      model.ChooseColour(k + 1);
-      Push();
-    };
+    curve_swatches[k]->on_mouse_up = [this, k] { ChooseColour(k + 1); };
     for (int axis = 0; axis < 2; ++axis) {
       const int left = 352 + 146 * axis;
       auto& label = list_labels[2 * k + axis];
@@ -355,14 +356,8 @@ TF_fun_graph::TF_fun_graph(ui::Form* owner, Model& m, SceneRenderer& renderer, R
       list->SetBounds(left + 22, top, 120, 24);
     }
   }
-  Shape6.on_mouse_up = [this] {
-    model.ChooseColour(6);
-    Push();
-  };
-  Shape7.on_mouse_up = [this] {
-    model.ChooseColour(7);
-    Push();
-  };
+  Shape6.on_mouse_up = [this] { ChooseColour(6); };
+  Shape7.on_mouse_up = [this] { ChooseColour(7); };
   Edit3.on_change = [this] {
     model.ScaleEdited(0, Edit3.Text());
     Image1.SetPicture(&model.preview);
@@ -402,21 +397,32 @@ void TF_fun_graph::Pull() {
   }
 }
 
+// Only the swatches and the preview take a colour: the lists, the edits and
+// the check box keep what the user has chosen and not yet stored.
+void TF_fun_graph::ChooseColour(int swatch) {
+  model.ChooseColour(swatch);
+  PushColours();
+}
+
+void TF_fun_graph::PushColours() {
+  Shape6.SetBrushColor(model.back_colour);
+  Shape7.SetBrushColor(model.axis_colour);
+  for (int k = 0; k < 5; ++k) curve_swatches[k]->SetBrushColor(model.curve_colour[k]);
+  Image1.SetPicture(&model.preview);
+}
+
 void TF_fun_graph::Push() {
   Edit3.SetText(model.scale_text[0]);
   Edit4.SetText(model.scale_text[1]);
-  Shape6.SetBrushColor(model.back_colour);
-  Shape7.SetBrushColor(model.axis_colour);
   CheckBox1.SetChecked(model.transparent);
+  PushColours();
   for (int k = 0; k < 5; ++k) {
-    curve_swatches[k]->SetBrushColor(model.curve_colour[k]);
     for (int axis = 0; axis < 2; ++axis) {
       ui::ComboBox& list = *lists[2 * k + axis];
       if (list.Count() != static_cast<int>(model.items.size())) list.SetItems(model.items);
       list.SetItemIndex(axis == 0 ? model.x_item[k] : model.y_item[k]);
     }
   }
-  Image1.SetPicture(&model.preview);
 }
 
 void TF_fun_graph::BitBtn1Click() {

@@ -72,6 +72,7 @@ class TForm6_sl_set : public ui::Form {
 
  private:
   void Push();
+  void PushColours();
 };
 
 // ---- function object ------------------------------------------------------------
@@ -141,8 +142,10 @@ class TF_fun_graph : public ui::Form {
   void BitBtn2Click();
 
  private:
+  void ChooseColour(int swatch);
   void Pull();
   void Push();
+  void PushColours();
 };
 
 // Shows the function-object dialog of `slot` modally (through `show` when

@@ -179,8 +179,10 @@ void SpeedButton2Click(Model& model, EngineHost& host) {
   host.exec_cx(0, ignored);
   host.EnablePauseButton(false);
   if (model.edit.toolbox_shown == 1) host.ShowToolbox();
-  host.prepar_obj();
+  // The design frame copies the curve objects' plots into the scene: they
+  // are made fresh first, or the scene keeps the run's curves after 停止.
   host.ResetFunGraphs();
+  host.prepar_obj();
   // The next export numbers from 0 again, also after one that a failed
   // frame ended.
   host.frame_number = 0;

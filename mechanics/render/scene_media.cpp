@@ -6,6 +6,35 @@
 
 namespace mech {
 
+namespace {
+
+// The shaded ball, only its disc drawn: black is left out around it.
+void ShadedBall(Model& model, int i, gfx::Bitmap& b) {
+  S_OBJ& o = model.objects[i];
+  DrawBallPicture(model, i, b);
+  o.pic_back_color = 0;
+  o.transparent = 1;
+  b.transparent = true;
+  b.transparent_color = gfx::clBlack;
+}
+
+}  // namespace
+
+void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b) {
+  S_OBJ& o = model.objects[i];
+  if (o.has_picture == 0) ShadedBall(model, i, b);
+  if (o.has_picture != 0 || o.kind == kBall) {
+    b.transparent = true;
+    b.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
+  }
+  // A block's texture is turned to its slope and a wedge's cut to its
+  // triangle on white paper, whatever the object's own switch says.
+  if (o.kind == kSlider || o.kind == kSlope) {
+    b.transparent = true;
+    b.transparent_color = gfx::clWhite;
+  }
+}
+
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces) {
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
@@ -28,18 +57,13 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
         surfaces.obj_gif[i] = std::move(gif);
       }
     }
-    if (has_picture) {
-      b.transparent = o.transparent != 0;
-      b.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
-      continue;
+    if (has_picture || o.has_picture == 0) {
+      KeyOpenedPicture(model, i, b);
+    } else if (o.kind == kBall) {
+      ShadedBall(model, i, b);  // in place of a picture that cannot be decoded
     }
-    if (o.kind != kBall) continue;
-    // The shaded ball, only its disc drawn, centred on the object.
-    DrawBallPicture(model, i, b);
-    o.pic_back_color = 0;
-    o.transparent = 1;
-    b.transparent = true;
-    b.transparent_color = gfx::clBlack;
+    if (has_picture || o.kind != kBall) continue;
+    // The ball's disc centred on the object.
     o.pic_left = -(b.Width() / 2);
     o.pic_top = -(b.Height() / 2);
     o.pic_right = b.Width() / 2;

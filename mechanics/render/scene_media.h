@@ -15,6 +15,12 @@ namespace mech {
 // shaded ball.
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces);
 
+// Object i's picture `b` of an experiment just opened, made ready to draw as
+// every program that opens one makes it: an object without a picture gets
+// the shaded ball; a picture leaves out its background colour, a block's or
+// a wedge's leaves out white.
+void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b);
+
 // The function-object plots of a model just read: every stored object's
 // bitmap at its stored size with its frame drawn, so that it shows and can
 // be picked before any run.

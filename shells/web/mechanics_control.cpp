@@ -63,9 +63,25 @@ class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
   // The programs' sounds and files are found beside the courseware.
   std::string FileName() const override { return c_.courseware_file; }
   void SetCaption(const std::string&) override { c_.caption_ = kWebCaptionPrefix + c_.courseware_file; }
+  // The tick whose program pauses the run draws no frame of its own: the
+  // paused scene, with the measurements of that tick, is drawn once the
+  // tick is over, as Torvane and the player draw it.
+  void PauseRun() override {
+    EngineSceneHost::PauseRun();
+    paused_by_program_ = Paused();
+  }
+  void DrawProgramPause() {
+    if (!paused_by_program_) return;
+    paused_by_program_ = false;
+    if (!Paused()) return;
+    Renderer().redraw();
+    c_.Image1.Invalidate();
+  }
 
  private:
+  bool Paused() const { return c_.model->engine.engine_running == 0 && c_.model->engine.snapshot_held == 1; }
   TQuillmarkVxActiveFormX& c_;
+  bool paused_by_program_ = false;
 };
 
 TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
@@ -143,6 +159,7 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   Timer1.SetInterval(1);
   Timer1.on_timer = [this] {
     mech::Timer1Timer(*model, Host());
+    host_->DrawProgramPause();
     SyncRunTimer();
   };
   SyncRunTimer();

@@ -12,6 +12,9 @@
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/color_dialog.h"
+#include "platform/ui/tests/key_press.h"
+#include "platform/ui/tests/mouse_click.h"
 
 namespace {
 
@@ -53,6 +56,12 @@ struct CurveFixture : MainWindowFixture {
     ASSERT_EQ(w->model->edit.current_tool, kFunGraph);
     Click(x, y);
   }
+  // The same with the mouse: the tool's button, then the board.
+  void PlaceByMouse(int x, int y) {
+    ::Click(w->Form31->SpeedButton(22));
+    ASSERT_EQ(w->model->edit.current_tool, kFunGraph);
+    ClickAt(w->Image1, x, y);
+  }
   // Curve 1 plots `y_name` against `x_name`.
   static void ChooseCurve(TF_fun_graph& d, const std::string& x_name, const std::string& y_name) {
     auto item = [&](const std::string& name) {
@@ -64,6 +73,33 @@ struct CurveFixture : MainWindowFixture {
     d.lists[0]->SetItemIndex(item(x_name));
     d.lists[1]->SetItemIndex(item(y_name));
   }
+};
+
+// Chooses `name` in a list with the keyboard: its first item, then down.
+void ChooseByKeys(ui::ComboBox& list, const std::string& name) {
+  int index = -1;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Item(i) == name) index = i;
+  ASSERT_GE(index, 0) << name << " is not offered";
+  PressKey(list, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) PressKey(list, Qt::Key_Down);
+  ASSERT_EQ(list.ItemIndex(), index);
+}
+
+std::string Chosen(const ui::ComboBox& list) { return list.Item(list.ItemIndex()); }
+
+// The colour dialog, answered with the colours given to Pick in turn.
+struct ColourAnswers {
+  std::vector<gfx::Color> colours;
+  ColourAnswers() {
+    ui::ColorDialog::SetScript([this](gfx::Color& c) {
+      if (colours.empty()) return false;
+      c = colours.front();
+      colours.erase(colours.begin());
+      return true;
+    });
+  }
+  ~ColourAnswers() { ui::ColorDialog::SetScript(nullptr); }
 };
 
 // The column and row of the plot where (v1, v2) falls for a frame of
@@ -132,6 +168,89 @@ TEST(CurveObject, PlacedSetUpAndOpenedAgainThroughItsDialog) {
   EXPECT_EQ(g.used, 1);
   EXPECT_EQ(g.y_scale, 2);
   EXPECT_EQ(w.surfaces.fun_bitmap[0].Width(), 240) << "an existing object keeps its size";
+}
+
+// A colour picked for a curve goes to its swatch and nowhere else: the
+// variables just chosen and not yet stored stay chosen, on a new object and
+// on one opened again with 属性.
+TEST(CurveObject, PickingACurveColourKeepsTheVariablesJustChosen) {
+  CurveFixture f;
+  TForm1& w = *f.w;
+  ColourAnswers answers;
+  f.user = [&](TF_fun_graph& d) {
+    ChooseByKeys(*d.lists[0], "t");
+    ChooseByKeys(*d.lists[1], "ball.x");
+    ChooseByKeys(*d.lists[2], "t");
+    ChooseByKeys(*d.lists[3], "ball.vx");
+    answers.colours = {gfx::clRed};
+    Click(*d.curve_swatches[1]);
+    EXPECT_EQ(d.curve_swatches[1]->BrushColor(), gfx::clRed);
+    EXPECT_EQ(Chosen(*d.lists[1]), "ball.x");
+    EXPECT_EQ(Chosen(*d.lists[3]), "ball.vx");
+    Click(d.BitBtn1);
+  };
+  f.PlaceByMouse(300, 200);
+  ASSERT_EQ(f.shown, 1);
+  const FUN_GRAPH& g = w.model->fun_graphs[0];
+  ASSERT_EQ(g.used, 1);
+  EXPECT_EQ((std::vector{g.x_vars[0], g.y_vars[0], g.x_vars[1], g.y_vars[1], g.x_vars[2]}),
+            (std::vector<std::string>{"t", "ball.x", "t", "ball.vx", "NULL"}));
+  EXPECT_EQ(static_cast<gfx::Color>(g.series_colors[1]), gfx::clRed);
+  EXPECT_EQ(static_cast<gfx::Color>(g.series_colors[0]), gfx::clNavy);
+
+  // Selected by a click on its frame and opened with 属性: curve 1 gets
+  // another y and colour, the background a colour too.
+  ClickAt(w.Image1, 300 + 100, 200 + 100);
+  ASSERT_EQ(w.model->edit.selected_kind, kFunGraph);
+  f.user = [&](TF_fun_graph& d) {
+    EXPECT_EQ(Chosen(*d.lists[3]), "ball.vx");
+    ChooseByKeys(*d.lists[1], "ball.y");
+    answers.colours = {gfx::clGreen, gfx::clYellow};
+    Click(*d.curve_swatches[0]);
+    Click(d.Shape6);
+    EXPECT_EQ(Chosen(*d.lists[1]), "ball.y");
+    Click(d.BitBtn1);
+  };
+  Click(w.SpeedButton19);
+  EXPECT_EQ(f.shown, 2);
+  EXPECT_EQ(g.y_vars[0], "ball.y");
+  EXPECT_EQ(static_cast<gfx::Color>(g.series_colors[0]), gfx::clGreen);
+  EXPECT_EQ(static_cast<gfx::Color>(g.back_color), gfx::clYellow);
+  EXPECT_EQ(g.y_vars[1], "ball.vx");
+}
+
+// 停止 gives the curve objects fresh frames, in the scene the window shows
+// as in their own pictures; the next run plots from its start again.
+TEST(CurveObject, StopLeavesAFreshPlot) {
+  CurveFixture f;
+  TForm1& w = *f.w;
+  f.user = [](TF_fun_graph& d) { CurveFixture::ChooseCurve(d, "t", "ball.x"); };
+  f.PlaceByMouse(300, 200);
+  const FUN_GRAPH& g = w.model->fun_graphs[0];
+  ASSERT_EQ(g.used, 1);
+  const auto navy = static_cast<gfx::Color>(g.series_colors[0]);
+  // Curve pixels in the plot's picture and in the scene where it stands.
+  auto curve_pixels = [&] {
+    std::pair<int, int> n{0, 0};
+    const gfx::Bitmap& plot = w.surfaces.fun_bitmap[0];
+    for (int y = 0; y < plot.Height(); ++y)
+      for (int x = 0; x < plot.Width(); ++x) {
+        n.first += plot.Pixel(x, y) == navy;
+        n.second += w.surfaces.back_buffer.Pixel(300 - 120 + x, 200 - 120 + y) == navy;
+      }
+    return n;
+  };
+  EXPECT_EQ(curve_pixels(), std::pair(0, 0));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Click(w.SpeedButton1);
+    ASSERT_TRUE(WaitModallyUntil([&] { return w.model->settings.t > 0.3; }));
+    ASSERT_GT(curve_pixels().first, 20) << "the run plots";
+    Click(w.SpeedButton2);
+    ExpectDesignWindow(w);
+    EXPECT_EQ(curve_pixels(), std::pair(0, 0));
+    EXPECT_EQ(w.surfaces.back_buffer.Pixel(300, 200 - 120 + 10), gfx::clBlack) << "the frame's y axis";
+  }
 }
 
 // The plot of a ball's x against t follows x = 1 + 4t during the run, in

@@ -8,6 +8,7 @@
 
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/tests/mouse_click.h"
 #include "platform/ui/testing/shown_whole.h"
 
 namespace mech {
@@ -99,6 +100,11 @@ TEST_F(SceneDialogsTest, VectorDialogWindowCancelKeepsTheColours) {
     form.BitBtn1.Click();
     EXPECT_EQ(form.Edit2.Text(), "x") << "a refusal does not reload the dialog";
     EXPECT_TRUE(form.Edit2.Focused());
+    form.Edit3.UserEdit("7");
+    Click(form.Swatch(12));
+    EXPECT_EQ(form.Edit3.Text(), "7") << "a colour choice keeps the scale typed";
+    EXPECT_EQ(form.Edit2.Text(), "x");
+    EXPECT_EQ(form.Swatch(12).BrushColor(), gfx::clRed);
     form.BitBtn2.Click();
   });
   EXPECT_EQ(result, ui::kMrCancel);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
+#include "mechanics/render/engine_scene_host.h"
 #include "optics/document/document.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -57,7 +59,7 @@ int ChangedPixels(const gfx::Bitmap& before, const gfx::Bitmap& after) {
 // A ball moving right at `vx` m/s, exported as courseware NAME.nxp with its
 // page NAME.htm.
 void ExportBall(const Folder& folder, const std::string& name, double vx, bool full_screen = false,
-                const std::function<void(mech::Model&)>& adjust = {}) {
+                const std::function<void(mech::Model&)>& adjust = {}, const mech::ExperimentMedia& media = {}) {
   auto m = mech::NewModel();
   m->settings.origin_x = 100;
   m->settings.origin_y = 150;
@@ -81,7 +83,6 @@ void ExportBall(const Folder& folder, const std::string& name, double vx, bool f
   m->settings.use_gravity = 0;
   m->settings.scale = 0.01;
   if (adjust) adjust(*m);
-  mech::ExperimentMedia media;
   mech::CoursewareSettings settings;
   settings.full_screen = full_screen;
   ASSERT_TRUE(mech::ExportCourseware(*m, media, settings, (folder.path / (name + ".nxp")).string(), ""));
@@ -387,6 +388,128 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   ASSERT_EQ(f.scripted.messages.size(), 3u);
   EXPECT_EQ(f.scripted.messages[2].text, optics::kMsgDamaged);
   EXPECT_EQ(o.scene->Objects.size(), objects);
+}
+
+// A picture of w x h pixels on white paper with the polygon `face` filled
+// in `colour`, as a turned block's or a wedge's picture is made.
+std::vector<uint8_t> PictureOnWhite(int w, int h, std::vector<gfx::Point> face, gfx::Color colour) {
+  gfx::Bitmap b(w, h);
+  b.Fill(gfx::clWhite);
+  gfx::Canvas& c = b.Canvas();
+  c.pen.color = c.brush.color = colour;
+  c.brush.style = gfx::BrushStyle::Solid;
+  c.Polygon(face);
+  return b.ToBmpBytes();
+}
+
+// A block on a 30 degree wedge: the block's picture is its texture turned to
+// the slope, with white corners that are left out wherever it is drawn, before
+// the run and during it, as Torvane and the player draw it. Neither object's
+// own transparency switch is set: the white paper is always left out.
+TEST(TorvaneWeb, ABlockOnAWedgeShowsNoWhiteCorners) {
+  WebFixture f;
+  mech::ExperimentMedia media;
+  const double scale = 0.01, angle = 30 * M_PI / 180, c30 = std::cos(angle), s30 = std::sin(angle);
+  const int wedge_w = 300, wedge_h = 173;
+  media.objects[1].bitmap = PictureOnWhite(wedge_w, wedge_h, {{0, wedge_h}, {wedge_w, wedge_h}, {wedge_w, 0}},
+                                           gfx::Rgb(128, 128, 128));
+  const double block_w = 0.4, block_h = 0.2;
+  auto px = [&](double metres) { return static_cast<int>(metres / scale); };
+  const int bw = px(block_w * c30 + block_h * s30), bh = px(block_w * s30 + block_h * c30);
+  media.objects[2].bitmap = PictureOnWhite(
+      bw, bh, {{px(block_w * c30), 0}, {bw, px(block_h * c30)}, {px(block_h * s30), bh}, {0, px(block_w * s30)}},
+      gfx::Rgb(150, 90, 40));
+  ExportBall(
+      f.folder, "wedge", 0, false,
+      [&](mech::Model& m) {
+        m.settings.back_color = static_cast<int32_t>(gfx::clTeal);
+        m.settings.origin_y = 600;
+        m.settings.show_axes = m.settings.show_grid = 0;
+        m.objects[0].x0 = m.objects[0].x = 0.5;  // the ball stands aside
+        auto add = [&](int i, int kind, double width, double height, double x, double y, int picture_w,
+                       int picture_h) {
+          mech::S_OBJ& o = m.objects[i];
+          o.kind = kind;
+          o.width = width, o.height = height;
+          o.left_deg = 30;
+          o.x0 = o.x = x, o.y0 = o.y = y;
+          o.m0 = o.m = 1;
+          o.enable = o.visible = 1;
+          o.has_picture = 1;
+          o.name = kind == mech::kSlope ? "wedge" : "block";
+          o.pic_left = -(picture_w / 2), o.pic_top = -(picture_h / 2);
+          o.pic_right = picture_w / 2, o.pic_bottom = picture_h / 2;
+          mech::SUB_STRUCT a;
+          a.kind = mech::kMovingObject;
+          a.enable = a.visible = 1;
+          a.name = o.name;
+          m.registry.Add(a);
+        };
+        add(1, mech::kSlope, wedge_w * scale, wedge_h * scale, 4, 1, wedge_w, wedge_h);
+        add(2, mech::kSlider, block_w, block_h, 4, 1.2, bw, bh);
+        m.objects[2].support = 1;
+      },
+      media);
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.SetFileName((f.folder.path / "wedge.nxp").string());
+  ASSERT_EQ(c.model->edit.scene_ready, 1);
+  ASSERT_EQ(c.model->objects[2].kind, mech::kSlider);
+  const gfx::Bitmap& block = c.surfaces.obj_bitmap[2];
+  ASSERT_EQ(block.Width(), bw);
+  // Scene pixels under the block's white corners that still show white.
+  auto white_corners = [&] {
+    const mech::S_OBJ& o = c.model->objects[2];
+    const gfx::Bitmap& scene = c.surfaces.back_buffer;
+    const int left = o.screen_x + o.pic_left, top = o.screen_y + o.pic_top;
+    EXPECT_TRUE(left >= 0 && top >= 0 && left + bw <= scene.Width() && top + bh <= scene.Height());
+    int white = 0, corner = 0;
+    for (int y = 0; y < block.Height(); ++y)
+      for (int x = 0; x < block.Width(); ++x) {
+        if (block.Pixel(x, y) != gfx::clWhite) continue;
+        ++corner;
+        white += scene.Pixel(left + x, top + y) == gfx::clWhite;
+      }
+    EXPECT_GT(corner, bw * bh / 4);
+    return white;
+  };
+  EXPECT_EQ(white_corners(), 0) << "before the run";
+  c.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return c.model->settings.t > 0.1; }));
+  c.SpeedButton3.Click();
+  EXPECT_EQ(white_corners(), 0) << "during the run";
+  c.SpeedButton2.Click();
+}
+
+// A clock program that pauses the run at t = 0.5 s: the scene then shows
+// the tick that paused it (the ball where it stopped, every label of that
+// moment), not the tick before.
+TEST(TorvaneWeb, AProgramsPauseShowsTheMomentItPaused) {
+  WebFixture f;
+  ExportBall(f.folder, "clock", 4, false, [](mech::Model& m) {
+    const std::vector<std::string> lines = {"if (t >= 0.5)", "pause", "endif"};
+    m.programs[0].line_count = static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) m.programs[0].MutableLine(static_cast<int>(i)) = lines[i];
+  });
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.SetFileName((f.folder.path / "clock.nxp").string());
+  ASSERT_EQ(c.model->edit.scene_ready, 1);
+  c.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return c.model->engine.engine_running == 0; }));
+  ASSERT_EQ(c.model->engine.snapshot_held, 1) << "paused, not stopped";
+  EXPECT_NEAR(c.model->settings.t, 0.5, 0.02);
+  EXPECT_FALSE(c.Timer1.Enabled());
+  const gfx::Bitmap shown = c.surfaces.back_buffer;
+  // The ball's centre where the paused model has it: x = 1 + 4t.
+  const mech::S_OBJ& ball = c.model->objects[0];
+  EXPECT_NEAR(ball.x, 1 + 4 * c.model->settings.t, 1e-6);
+  const int column = c.model->settings.origin_x + static_cast<int>(std::lround(ball.x / c.model->settings.scale));
+  const int row = c.model->settings.origin_y - static_cast<int>(std::lround(ball.y / c.model->settings.scale));
+  EXPECT_NE(shown.Pixel(column, row), shown.Pixel(column - 40, row)) << "the ball is drawn where it paused";
+  dynamic_cast<mech::EngineSceneHost&>(c.Host()).Renderer().redraw();
+  EXPECT_EQ(ChangedPixels(shown, c.surfaces.back_buffer), 0) << "the paused scene as a redraw draws it";
+  c.SpeedButton2.Click();
 }
 
 // The popup's two line commands draw at once with the control's fixed settings.
