@@ -14,8 +14,8 @@
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
-#include "thermal/vessels/cylinder.h"
 #include "thermal/variables/formula.h"
+#include "thermal/vessels/cylinder.h"
 #include "thermal/vessels/glassware.h"
 
 namespace thermal {
