@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
   io::RemoveAbandonedPrivateFolders();
   app.SetTitle("Torvane热学");
   try {
+    // Installed before the form reads its experiment, so that a signal
+    // during the reading is honoured too.
+    ui::QuitOnSignals quit_on_signals;
     auto form = std::make_unique<thermal::TForm1>();
-    ui::QuitOnSignals quit_on_signals(*form);
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.

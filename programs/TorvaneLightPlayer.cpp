@@ -6,12 +6,16 @@
 
 #include "classic/optics/app/light_form.h"
 #include "platform/ui/application.h"
+#include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   app.SetTitle(light::kPlayerTitle);
   try {
+    // A desktop logging out or a kill closes the window as a user would,
+    // also while the experiment is being read.
+    ui::QuitOnSignals quit_on_signals;
     auto form = std::make_unique<light::TForm1>();
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,

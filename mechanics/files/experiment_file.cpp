@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/image_io.h"
 #include "mechanics/files/leading_counts.h"
 #include "mechanics/files/record_images.h"
@@ -148,6 +149,16 @@ class FileIn {
     return r.ReadBytes(static_cast<size_t>(size));
   }
 };
+
+// The pictures an experiment carries, weighed together by their headers
+// before any is decoded.
+void CheckPicturePixels(const ExperimentMedia& media) {
+  uint64_t pixels = gfx::ClaimedPixels(media.background);
+  for (const ObjectPicture& o : media.objects) pixels += gfx::ClaimedPixels(o.bitmap) + gfx::ClaimedPixels(o.gif);
+  for (const FunGraphSize& f : media.fun_graph_sizes)
+    pixels += uint64_t(std::max(f.width, 0)) * uint64_t(std::max(f.height, 0));
+  if (pixels > kMaxPicturePixels) throw FormatError("pictures too large together");
+}
 
 // A leading count and that many record images, into the start of `table`.
 template <class Table>
@@ -773,6 +784,7 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   m.settings.digits = digits == 0 ? 3 : digits;
   if (sensor) ReadSensorTail(in, m);
   CheckModel(m, objects);
+  CheckPicturePixels(media);
   return in.r.Position();
 }
 
@@ -870,6 +882,7 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (RecogniseHeader(file) != FileGeneration::k320) throw FormatError("not a 3.2/3.5 file");
   ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320);
+  CheckPicturePixels(media);
 }
 
 void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
@@ -888,11 +901,13 @@ void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMe
   else
     throw FormatError("not an older courseware");
   ReadOldGeneration(file, model, media, old, true);
+  CheckPicturePixels(media);
 }
 
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (RecogniseHeader(file) != FileGeneration::k250) throw FormatError("not a 2.50/3.0 file");
   ReadOldGeneration(file, model, media, Old::k250);
+  CheckPicturePixels(media);
 }
 
 void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,

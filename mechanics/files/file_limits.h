@@ -46,6 +46,12 @@ inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
 
 }  // namespace file_limits
 
+// The pictures of one experiment together, in pixels (moving objects' pictures
+// and every frame of their GIFs, the background, the function graphs'
+// bitmaps): a few kilobytes of run-length rows can claim hundreds of
+// megabytes, so they are weighed by their headers before any is decoded.
+inline constexpr uint64_t kMaxPicturePixels = 32'000'000;
+
 // An experiment file of any generation.
 inline constexpr uint64_t kMaxExperimentFileBytes = file_limits::kFullTables + file_limits::kPictureAllowance;
 // What follows an experiment in a courseware file or a compiled player: the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
@@ -103,6 +104,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     result.messages.push_back(kMsgDamaged);
     return;
   }
+  uint64_t picture_pixels = 0;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -132,6 +134,14 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       // A record that runs past the document: what was read before stays.
       result.messages.push_back(kMsgDamaged);
       return;
+    }
+    if (const auto* image = dynamic_cast<const DrawImage*>(object.get()); image && image->Picture) {
+      const gfx::Bitmap& b = image->Picture->bitmap;
+      picture_pixels += uint64_t(b.Width()) * uint64_t(b.Height());
+      if (picture_pixels > kMaxDocumentPicturePixels) {
+        result.messages.push_back(kMsgPicturesTooLarge);
+        return;
+      }
     }
     scene.Append(std::move(object));
   }

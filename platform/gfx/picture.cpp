@@ -202,6 +202,44 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
 
 }  // namespace
 
+uint64_t ClaimedPixels(std::span<const uint8_t> b) {
+  auto u16le = [&](size_t at) { return uint64_t(b[at] | (b[at + 1] << 8)); };
+  auto u16be = [&](size_t at) { return uint64_t((b[at] << 8) | b[at + 1]); };
+  switch (SniffPictureType(b)) {
+    case PictureType::Bmp: {
+      if (b.size() < 26) return 0;
+      if (b[14] == 12 && b[15] == 0 && b[16] == 0 && b[17] == 0) return u16le(18) * u16le(20);
+      const int64_t w = static_cast<int32_t>(u16le(18) | u16le(20) << 16);
+      const int64_t h = static_cast<int32_t>(u16le(22) | u16le(24) << 16);
+      return w > 0 && h != 0 ? uint64_t(w) * uint64_t(h < 0 ? -h : h) : 0;
+    }
+    case PictureType::Jpeg:
+      // The frame header (any SOF marker) comes before the first scan.
+      for (size_t pos = 2; pos + 4 <= b.size();) {
+        if (b[pos] != 0xFF) return 0;
+        const uint8_t marker = b[pos + 1];
+        if (marker == 0xFF) {
+          ++pos;
+          continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+          pos += 2;
+          continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return 0;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) return pos + 9 <= b.size() ? u16be(pos + 5) * u16be(pos + 7) : 0;
+        pos += 2 + u16be(pos + 2);
+      }
+      return 0;
+    case PictureType::Gif:
+      return b.size() < 13 ? 0 : u16le(6) * u16le(8) * std::max<uint64_t>(1, ScanGif(b).images);
+    case PictureType::Unknown:
+      break;
+  }
+  return 0;
+}
+
 PictureType SniffPictureType(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureType::Bmp;
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return PictureType::Jpeg;

@@ -50,6 +50,13 @@ class GifImage {
   int height_ = 0;
 };
 
+// The pixels a picture file claims, from its headers alone: a BMP's or a
+// JPEG's width times height, a GIF's screen times its images (each frame is
+// composed at the screen's size). 0 when the headers cannot be read, and the
+// decoder then refuses the file too. Lets a reader weigh a document's
+// pictures together before any of them is decoded.
+uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
+
 // BMP, JPEG or the first frame of a GIF, by content. Nothing on failure.
 std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes);
 std::optional<Bitmap> LoadPictureFile(const std::string& path);

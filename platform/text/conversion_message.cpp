@@ -11,11 +11,34 @@ std::string WithLine(std::string message, std::size_t line) {
 
 }  // namespace
 
+std::string QuotedValue(std::string_view value) {
+  constexpr size_t kShown = 256;
+  size_t end = value.size();
+  if (end > kShown) {
+    end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string out = "'";
+  for (size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (end < value.size()) out += "…";
+  return out + "'";
+}
+
 std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size_t line) {
   const bool integer = kind == NumberKind::Integer;
   if (value.find_first_not_of(" \t\r\n") == std::string_view::npos)
     return WithLine(integer ? "缺少整数值：此处为空" : "缺少数值：此处为空", line);
-  return WithLine("'" + std::string(value) + (integer ? "' 不是有效的整数值" : "' 不是有效的浮点数值"), line);
+  return WithLine(QuotedValue(value) + (integer ? " 不是有效的整数值" : " 不是有效的浮点数值"), line);
 }
 
 std::string EndOfTextMessage(std::size_t line) {

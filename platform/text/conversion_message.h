@@ -14,6 +14,11 @@ enum class NumberKind { Integer, Real };
 // the number is missing rather than quoting nothing. With a line (1-based),
 // "（第 17 行）" follows.
 std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size_t line = 0);
+// A text from a document between single quotes, whole as a user can read
+// it: control bytes (a NUL would end the message wherever it is shown as a C
+// string) as \xHH, and a value of megabytes cut to its first 256 bytes and
+// "…" rather than laid out in a message box.
+std::string QuotedValue(std::string_view value);
 // A document whose lines ran out where line `line` (1-based) was expected.
 std::string EndOfTextMessage(std::size_t line);
 

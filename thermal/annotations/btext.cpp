@@ -1,6 +1,7 @@
 #include "thermal/annotations/btext.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "thermal/gases/shown_number.h"
 
@@ -22,29 +23,32 @@ void BText::SetContent(const std::vector<std::string>& lines, const std::vector<
 void BText::LinkVariables(const std::vector<Variable*>& variables) {
   linked_.clear();
   lines_.clear();
+  lines_.reserve(source_.size());
   for (const std::string& text : source_) {
     Line line;
-    line.stripped = text;
-    size_t removed = 0, removed_end = 0;
+    // The line is copied piece by piece around its fields, and the closing
+    // brace looked for once for all the "{" before it: a line of many
+    // fields costs what its length does.
+    size_t copied = 0;
+    size_t close = std::string::npos;
     // Every "{" starts a search, also one inside a field already seen; the
     // positions are those of the line as written.
     for (size_t s = text.find('{'); s != std::string::npos; s = text.find('{', s + 1)) {
-      const size_t e = text.find('}', s + 1);
-      if (e == std::string::npos) break;
-      const std::string name = text.substr(s + 1, e - s - 1);
+      if (close == std::string::npos || close <= s) close = text.find('}', s + 1);
+      if (close == std::string::npos) break;
+      const std::string_view name = std::string_view(text).substr(s + 1, close - s - 1);
+      // A "{" inside a field already taken out has nothing left to stand on.
+      if (s < copied) continue;
       const auto found = std::find_if(variables.begin(), variables.end(),
                                       [&](const Variable* v) { return v && v->GetName() == name; });
-      // A "{" inside a field already taken out has nothing left to stand on.
-      if (found == variables.end() || s < removed_end) continue;
-      const size_t at = s - removed;
-      if (at + (e - s + 1) > line.stripped.size()) continue;
-      line.stripped.erase(at, e - s + 1);
-      line.points.push_back(at);
+      if (found == variables.end()) continue;
+      line.stripped.append(text, copied, s - copied);
+      line.points.push_back(line.stripped.size());
       line.variables.push_back(*found);
       linked_.push_back(*found);
-      removed += e - s + 1;
-      removed_end = e + 1;
+      copied = close + 1;
     }
+    line.stripped.append(text, copied);
     lines_.push_back(std::move(line));
   }
 }
@@ -53,16 +57,22 @@ std::vector<std::string> BText::DisplayLines() const {
   std::vector<std::string> out;
   out.reserve(lines_.size());
   for (const Line& line : lines_) {
-    std::string shown = line.stripped;
-    // From the last point back, so the earlier points stay where they are.
-    // The digits are those the scene's arithmetic vouches for.
-    for (size_t k = line.points.size(); k-- > 0;) {
-      shown.insert(std::min(line.points[k], shown.size()), ShownNumber(line.variables[k]->GetValue()));
+    std::string shown;
+    size_t copied = 0;
+    for (size_t k = 0; k < line.points.size(); ++k) {
+      const size_t at = std::min(line.points[k], line.stripped.size());
+      shown.append(line.stripped, copied, at - copied);
+      // The digits are those the scene's arithmetic vouches for.
+      shown += ShownNumber(line.variables[k]->GetValue());
+      copied = at;
     }
+    shown.append(line.stripped, copied);
     out.push_back(std::move(shown));
   }
   return out;
 }
+
+size_t BText::BoundFields(size_t line) const { return line < lines_.size() ? lines_[line].points.size() : 0; }
 
 bool BText::HitTest(int px, int py) {
   selected = px >= x - 2 && py >= y - 2 && px < right && py < bottom;

@@ -40,6 +40,8 @@ class BText {
   // The lines as they show now, with the bound fields filled in.
   std::vector<std::string> DisplayLines() const;
   const std::vector<Variable*>& LinkedVariables() const { return linked_; }
+  // How many fields of that line are bound to a variable.
+  size_t BoundFields(size_t line) const;
 
  private:
   struct Line {

@@ -93,7 +93,10 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
     out.refusal = out.unpacked.error;
     return out;
   }
-  out.read = LoadFromFile(manager, out.unpacked.document, PictureSource(payload_folder), names);
+  // A payload with no pictures at all is drawn in the built-in set, as a
+  // bare document is; one that brings its own must bring them all.
+  out.read = LoadFromFile(manager, out.unpacked.document,
+                          PictureSource(payload_folder, !out.unpacked.carries_pictures), names);
   return out;
 }
 

@@ -83,6 +83,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
     for (const std::string& file : EntryFiles(e)) {
       const std::optional<std::span<const uint8_t>> block = reader->Next();
       if (!block || !write(file, *block)) return r;
+      r.carries_pictures = true;
     }
   }
   const std::optional<std::span<const uint8_t>> text = reader->Next();

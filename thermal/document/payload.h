@@ -37,6 +37,7 @@ struct UnpackResult {
   std::string document;              // the unpacked experiment text
   std::vector<std::string> files;    // every file written, each once
   std::vector<std::string> folders;  // every folder made, innermost last
+  bool carries_pictures = false;     // some entry brought a picture block
 };
 
 // Unpacks a bound player's payload into `folder` (which the caller made

@@ -26,17 +26,17 @@ std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std
 
 std::optional<gfx::Bitmap> PictureSource::Stock(const std::string& name) const {
   if (auto b = FromFile("resource", name)) return b;
-  return IsPlainPictureName(name) ? BuiltinStockPicture(name) : std::nullopt;
+  return builtin_ && IsPlainPictureName(name) ? BuiltinStockPicture(name) : std::nullopt;
 }
 
 std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const {
   if (auto b = FromFile("resource/Cylinder", name)) return b;
-  return IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
+  return builtin_ && IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
 }
 
 std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline) const {
   if (auto b = FromFile("user_data", name)) return DeferredPicture(std::move(*b));
-  return IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
+  return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
 }
 
 }  // namespace thermal

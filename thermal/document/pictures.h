@@ -20,7 +20,10 @@ bool IsPlainPictureName(std::string_view name);
 
 class PictureSource {
  public:
-  explicit PictureSource(std::string root) : root_(std::move(root)) {}
+  // Without the built-in set only the folders answer: a bound player that
+  // carries pictures of its own must carry every one its document names,
+  // or a scene of the author's pictures would be finished in ours.
+  explicit PictureSource(std::string root, bool builtin = true) : root_(std::move(root)), builtin_(builtin) {}
   const std::string& Root() const { return root_; }
 
   // "resource/" + name + ".bmp": pistons, arrows, rods.
@@ -35,6 +38,7 @@ class PictureSource {
  private:
   std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name) const;
   std::string root_;
+  bool builtin_ = true;
 };
 
 }  // namespace thermal

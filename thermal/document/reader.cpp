@@ -9,12 +9,12 @@
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
-#include "platform/text/string_list.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
+#include "thermal/variables/formula.h"
 #include "thermal/vessels/cylinder.h"
 #include "thermal/vessels/glassware.h"
 
@@ -38,14 +38,33 @@ struct StopReading {
 StopReading PictureMissing() { return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error}}; }
 
 // The lines of the document, read one after the other. Every refusal names
-// the line (1-based) it met.
+// the line (1-based) it met. A line ends at CR LF, LF or CR; lines are cut
+// from the text as they are read, so that a document of millions of empty
+// lines costs no more than its text.
 class Cursor {
  public:
-  explicit Cursor(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  explicit Cursor(std::string text) : text_(std::move(text)) {
+    size_t last_end = 0;  // where the last line end ends
+    for (size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] == '\r' || text_[i] == '\n') {
+        ++total_;
+        if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+        last_end = i + 1;
+      }
+    }
+    if (last_end < text_.size()) ++total_;
+  }
 
+  // The next line; the reference holds until the next call.
   const std::string& Text() {
-    if (pos_ >= lines_.size()) throw DocumentError(text::EndOfTextMessage(pos_ + 1));
-    return lines_[pos_++];
+    if (pos_ >= total_) throw DocumentError(text::EndOfTextMessage(pos_ + 1));
+    size_t end = at_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    line_.assign(text_, at_, end - at_);
+    if (end < text_.size()) end += text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1;
+    at_ = end;
+    ++pos_;
+    return line_;
   }
   int Int() {
     const std::string& s = Text();
@@ -62,14 +81,14 @@ class Cursor {
   // A real that the scene keeps in single precision.
   float Float() {
     const double v = Real();
-    if (!std::isfinite(static_cast<float>(v))) NotANumber(lines_[pos_ - 1], text::NumberKind::Real);
+    if (!std::isfinite(static_cast<float>(v))) NotANumber(line_, text::NumberKind::Real);
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
-    if (n < 0 || static_cast<size_t>(n) > lines_.size() - pos_) Fail(text::CFormat("记录数 %d 不对", n));
+    if (n < 0 || static_cast<size_t>(n) > total_ - pos_) Fail(text::CFormat("记录数 %d 不对", n));
     return n;
   }
   int Code(int low, int high, const char* what) {
@@ -77,17 +96,24 @@ class Cursor {
     if (v < low || v > high) Fail(text::CFormat("%s %d 不在 %d 到 %d 之间", what, v, low, high));
     return v;
   }
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw DocumentError(what + text::CFormat("（第 %zu 行）", pos_));
+  [[noreturn]] void Fail(const std::string& what) const { FailAt(pos_, what); }
+  // The same for an earlier line (1-based).
+  [[noreturn]] void FailAt(size_t line, const std::string& what) const {
+    throw DocumentError(what + text::CFormat("（第 %zu 行）", line));
   }
+  // The last line read (1-based); 0 before the first.
+  size_t Line() const { return pos_; }
 
  private:
   [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
     throw DocumentError(text::NotANumberMessage(s, kind, pos_));
   }
 
-  std::vector<std::string> lines_;
-  size_t pos_ = 0;
+  std::string text_;
+  size_t total_ = 0;     // lines in the text
+  size_t at_ = 0;        // where the next line begins
+  size_t pos_ = 0;       // lines read
+  std::string line_;     // the last line read
 };
 
 // What the document's pictures have taken so far; a picture that would pass
@@ -209,7 +235,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
   budget.Spend(in, int64_t{mask->Width()} * mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
-      if (!ParseOutlineLine(line)) in.Fail("'" + line + "' 不是有效的轮廓线");
+      if (!ParseOutlineLine(line)) in.Fail(text::QuotedValue(line) + " 不是有效的轮廓线");
     }
   }
   auto glass = std::make_unique<GlassWare>(*picture, lines, h.x1, h.y1);
@@ -251,8 +277,10 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
       v = std::make_unique<Variable>(manager.FindGas(in.Text()), code);
     } else if (type == kUserVariable) {
       v = std::make_unique<Variable>();
+      const std::string& formula = in.Text();
+      if (const std::string breach = FormulaBoundsBreach(formula); !breach.empty()) in.Fail(breach);
       // Only the variables read so far can be named.
-      v->SetFormula(manager.GetVariables(), in.Text());
+      v->SetFormula(manager.GetVariables(), formula);
     } else {
       continue;
     }
@@ -294,6 +322,8 @@ void ReadCurves(Cursor& in, TManager& manager) {
 
 void ReadAnnotations(Cursor& in, TManager& manager) {
   const int count = in.Count();
+  if (count > kMaxNotes) in.Fail(text::CFormat("注释超过 %d 个", kMaxNotes));
+  size_t all_bytes = 0, all_fields = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
     const int x = in.Int(), y = in.Int();
@@ -308,10 +338,28 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
       if (in.Text() == "1") font.style |= style;
     }
     font.name = in.Text();
-    std::vector<std::string> lines(static_cast<size_t>(in.Count()));
-    for (std::string& line : lines) line = in.Text();
+    const int line_count = in.Count();
+    if (line_count > kMaxNoteLines) in.Fail(text::CFormat("一个注释超过 %d 行", kMaxNoteLines));
+    const size_t first_line = in.Line() + 1;
+    std::vector<std::string> lines(static_cast<size_t>(line_count));
+    for (std::string& line : lines) {
+      line = in.Text();
+      const size_t bytes = text::Cp936Length(line);
+      if (bytes > kMaxNoteLineBytes) in.Fail(text::CFormat("注释的一行超过 %zu 字节", kMaxNoteLineBytes));
+      all_bytes += bytes;
+      if (all_bytes > kMaxNotesBytes) in.Fail(text::CFormat("注释合计超过 %zu 字节", kMaxNotesBytes));
+    }
     auto note = std::make_unique<BText>();
     note->SetContent(lines, manager.GetVariables(), font);
+    size_t fields = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const size_t bound = note->BoundFields(k);
+      fields += bound;
+      all_fields += bound;
+      if (fields > kMaxNoteFields) in.FailAt(first_line + k, text::CFormat("一个注释超过 %zu 个变量域", kMaxNoteFields));
+      if (all_fields > kMaxNotesFields)
+        in.FailAt(first_line + k, text::CFormat("注释合计超过 %zu 个变量域", kMaxNotesFields));
+    }
     note->MoveBy(x, y);
     manager.AddText(std::move(note));
   }
@@ -365,7 +413,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     } else if (h.kind == "GlassWare") {
       ReadGlassWare(in, manager, pictures, budget, h);
     } else {
-      in.Fail("'" + h.kind + "' 不是容器的种类");
+      in.Fail(text::QuotedValue(h.kind) + " 不是容器的种类");
     }
   }
   ReadVariables(in, manager, names);
@@ -381,9 +429,7 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
   ReadResult result;
   manager.Clear();
   const size_t names_before = names.Count();
-  text::StringList lines;
-  lines.SetText(text::FromCp936(cp936_text));
-  Cursor in(std::move(lines.Lines()));
+  Cursor in(text::FromCp936(cp936_text));
   try {
     Read(in, manager, pictures, names);
   } catch (const StopReading& stop) {

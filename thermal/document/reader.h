@@ -32,6 +32,18 @@ inline constexpr char kNoGas[] = "空气体";
 // screen many times over, yet little enough to read any document quickly.
 inline constexpr int64_t kMaxScenePixels = 16'000'000;
 
+// What a document's notes may hold: far more than a lesson shows, little
+// enough that every note is laid out and drawn in a moment. Beyond them the
+// document is refused, naming the line.
+inline constexpr int kMaxNotes = 1000;
+inline constexpr int kMaxNoteLines = 1000;
+inline constexpr size_t kMaxNoteLineBytes = 1999;  // as stored, in code page 936
+inline constexpr size_t kMaxNoteFields = 100;      // {name} fields bound to a variable, per note
+// All notes together: their text is laid out at every drawing, their fields
+// formatted at every step of a run.
+inline constexpr size_t kMaxNotesBytes = 256 * 1024;
+inline constexpr size_t kMaxNotesFields = 1000;
+
 struct ReadMessage {
   std::string text, caption;
   sys::Icon icon = sys::Icon::None;

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
 namespace thermal {
@@ -85,6 +86,30 @@ bool ApplyFunction(int32_t op, double& v) {
   }
 }
 
+// How many pairs of parentheses wrap the whole text one inside the other:
+// the k-th opening one of the text closes at its k-th last character. Found
+// in one pass, so that a formula nested a thousand deep costs no more to
+// unwrap than to read.
+size_t WrappingPairs(const std::string& t) {
+  const size_t n = t.size();
+  size_t candidates = 0;
+  while (candidates < n / 2 && t[candidates] == '(' && t[n - 1 - candidates] == ')') ++candidates;
+  if (candidates == 0) return 0;
+  std::vector<size_t> closes(candidates, std::string::npos);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == '(') {
+      open.push_back(i);
+    } else if (t[i] == ')' && !open.empty()) {
+      if (open.back() < candidates) closes[open.back()] = i;
+      open.pop_back();
+    }
+  }
+  size_t k = 0;
+  while (k < candidates && closes[k] == n - 1 - k) ++k;
+  return k;
+}
+
 }  // namespace
 
 bool MatchesFunctionName(std::string_view text, std::string_view name) {
@@ -112,18 +137,9 @@ bool FormulaTable::SplitRow(size_t r) {
   const auto parent = static_cast<int32_t>(r);
   // Every pair that wraps the whole text goes, so that "((2+3))" is a sum
   // like "(2+3)" and not a leaf that cannot be read.
-  bool unwrapped = false;
-  while (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-    int depth = 1;
-    size_t closing = 0;
-    for (size_t i = 1; i < t.size() && closing == 0; ++i) {
-      if (t[i] == '(') ++depth;
-      if (t[i] == ')' && --depth == 0) closing = i;
-    }
-    if (closing != t.size() - 1) break;
-    t = t.substr(1, t.size() - 2);
-    unwrapped = true;
-  }
+  const size_t wrapping = WrappingPairs(t);
+  const bool unwrapped = wrapping > 0;
+  if (unwrapped) t = t.substr(wrapping, t.size() - 2 * wrapping);
   for (const auto& [ops, first_op, skip_exponent] :
        {std::tuple{"+-", kOpAdd, true}, std::tuple{"*/", kOpMultiply, false}}) {
     const std::vector<size_t> points = SplitPoints(t, ops, skip_exponent);
@@ -158,6 +174,21 @@ bool FormulaTable::SplitRow(size_t r) {
   }
   if (unwrapped) rows_[r].text = t;
   return true;
+}
+
+std::string FormulaBoundsBreach(std::string_view text) {
+  // Counted as stored: a Chinese character takes two bytes there, three here.
+  if (text.size() > kMaxFormulaBytes && text::Cp936Length(text) > kMaxFormulaBytes) {
+    return text::CFormat("公式超过了 %zu 字节", kMaxFormulaBytes);
+  }
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '(' && ++depth > kMaxFormulaDepth) {
+      return text::CFormat("公式的括号嵌套超过了 %d 层", kMaxFormulaDepth);
+    }
+    if (c == ')' && depth > 0) --depth;
+  }
+  return {};
 }
 
 bool is_number_text(const std::string& text) {

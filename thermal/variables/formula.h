@@ -64,6 +64,15 @@ class FormulaTable {
   int32_t group_counter_ = 0;
 };
 
+// What a stored formula may be: at most as long as the variable dialog lets
+// a user type (so at most 512 operands, and the table's 500 rows take any
+// formula of a lesson), nested at most this deep.
+inline constexpr size_t kMaxFormulaBytes = 1023;
+inline constexpr int kMaxFormulaDepth = 100;
+// Empty for a formula within those bounds, else what it breaks, in the
+// user's words.
+std::string FormulaBoundsBreach(std::string_view text);
+
 // Whether the text is a number the platform reads.
 bool is_number_text(const std::string& text);
 

@@ -165,19 +165,23 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
 
 void Variable::Evaluate() {
   if (formula == "0") return;
-  std::string copy = formula;
-  size_t i = 0;
+  // Built piece by piece rather than replaced in place: a formula of many
+  // names would otherwise move its whole tail once for every name.
+  std::string copy;
+  copy.reserve(formula.size());
+  size_t i = 0, copied = 0;
   FormulaName n{};
-  while (NextName(copy, i, n)) {
-    const std::string name = copy.substr(n.at, n.length);
+  while (NextName(formula, i, n)) {
+    const std::string_view name = std::string_view(formula).substr(n.at, n.length);
     const auto source = std::find_if(referenced.begin(), referenced.end(),
                                      [&](const Variable* v) { return v->name == name; });
     if (source == referenced.end()) continue;
-    const std::string value = OperandText((*source)->GetValue());
-    copy.replace(n.at, n.length, value);
     // The value is a number: nothing in it is looked up again.
-    i = n.at + value.size();
+    copy.append(formula, copied, n.at - copied);
+    copy += OperandText((*source)->GetValue());
+    copied = n.at + n.length;
   }
+  copy.append(formula, copied);
   double result = 0;
   const bool ok = eval_formula_text(copy, result, [this](const std::string& operand) {
     if (operand_reported) return;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "mechanics/files/record_images.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
@@ -174,6 +176,57 @@ TEST(ExperimentFile, GifBlockFollowsOnlyForGifPictureNames) {
     const size_t bmp_block = 4 + testing::FakeBmp().size(), gif_block = 4 + testing::FakeGif().size();
     const bool gif = IsGifName(name);
     EXPECT_EQ(with_picture.size() - without.size(), bmp_block + (gif ? gif_block : 0)) << name;
+  }
+}
+
+// A run-length BMP header claiming w x h pixels, with no rows behind it: the
+// reader has to weigh it without decoding it.
+std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h) {
+  std::vector<uint8_t> b(54 + 2);
+  auto put = [&](size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<int32_t>(b.size()));
+  put(10, 54);
+  put(14, 40);
+  put(18, w);
+  put(22, h);
+  b[26] = 1;
+  b[28] = 8;
+  put(30, 1);  // RLE8
+  b[55] = 1;   // end of the picture
+  return b;
+}
+
+TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
+  const struct {
+    const char* what;
+    std::pair<int, int> first, second;  // the two pictured objects'
+    FunGraphSize graph;
+    bool refused;
+  } cases[] = {
+      {"25 million pixels", {4000, 4000}, {3000, 3000}, {300, 200}, false},
+      {"two pictures over the bound together", {4000, 4000}, {4000, 4001}, {300, 200}, true},
+      {"a run-length picture of 400 million pixels", {20000, 20000}, {1, 1}, {300, 200}, true},
+      {"function graphs at their largest", {1, 1}, {1, 1}, {4096, 4096}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto model = NewModel();
+    ExperimentMedia media;
+    testing::BuildRichExperiment(*model, media);
+    media.objects[0].bitmap = ClaimingBmp(c.first.first, c.first.second);
+    media.objects[1].bitmap = ClaimingBmp(c.second.first, c.second.second);
+    media.fun_graph_sizes[0] = media.fun_graph_sizes[1] = c.graph;
+    const std::vector<uint8_t> file = WriteExperiment(*model, media);
+    ASSERT_LT(file.size(), 1u << 20);
+    auto back = NewModel();
+    ExperimentMedia back_media;
+    if (c.refused) {
+      EXPECT_THROW(ReadExperiment5(file, *back, back_media), FormatError);
+    } else {
+      EXPECT_NO_THROW(ReadExperiment5(file, *back, back_media));
+    }
   }
 }
 

@@ -83,6 +83,69 @@ TEST(AnnotatedDocument, HostileTextLengthsStopTheReading) {
   }
 }
 
+// A run-length BMP of w x h pixels in one colour: a few bytes a row, however
+// large the picture it decodes to.
+std::vector<uint8_t> RunLengthBmp(int w, int h) {
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < h; ++y) {
+    for (int left = w; left > 0; left -= 255) rows.insert(rows.end(), {uint8_t(std::min(left, 255)), 1});
+    rows.insert(rows.end(), {0, 0});
+  }
+  rows.insert(rows.end(), {0, 1});
+  std::vector<uint8_t> b(14 + 40 + 8);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, uint32_t(b.size() + rows.size()));
+  put(10, uint32_t(b.size()));
+  put(14, 40);
+  put(18, uint32_t(w));
+  put(22, uint32_t(h));
+  b[26] = 1;
+  b[28] = 8;
+  put(30, 1);  // RLE8
+  put(34, uint32_t(rows.size()));
+  put(46, 2);  // two colours
+  b[58] = 0xFF;
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
+  auto document_of = [](std::initializer_list<std::pair<int, int>> sizes) {
+    OpticsScene scene(100, 100);
+    FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+    scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
+    for (const auto& [w, h] : sizes) {
+      auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+      image.Picture = std::make_shared<BoxPicture>();
+      image.Picture->bmp = RunLengthBmp(w, h);
+      image.HasPicture = 1;
+    }
+    return WriteDocument(scene);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> doc;
+    int objects;  // read before the reading stopped, or all
+    bool refused;
+  } cases[] = {
+      {"a picture of 9 million pixels", document_of({{3000, 3000}}), 2, false},
+      // 16 million pixels and a little more: refused by its headers alone.
+      {"one picture over the bound", document_of({{4001, 4000}}), 1, true},
+      {"two pictures over it together", document_of({{3000, 3000}, {3000, 3000}}), 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.doc.size(), 300'000u);  // a small document either way
+    OpticsScene scene(100, 100);
+    const ReadResult result = OpenDocumentFile(scene, c.doc);
+    EXPECT_EQ(result.messages,
+              c.refused ? std::vector<std::string>{kMsgPicturesTooLarge} : std::vector<std::string>{});
+    EXPECT_EQ(scene.CountObjects(), c.objects);
+  }
+}
+
 TEST(CorpusSeed, WritesTheAnnotationSeed) {
   const char* folder = std::getenv("TORVANE_WRITE_CORPUS");
   if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/stream.h"
 
@@ -149,6 +150,31 @@ TEST(PictureClaims, HonestSmallAndHighlyCompressedPicturesLoad) {
   EXPECT_EQ(r.bitmap->Width(), 1024);
   EXPECT_EQ(r.bitmap->Pixel(1000, 700), clWhite);
 
+}
+
+TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
+  Bitmap plain(30, 20);
+  const std::vector<uint8_t> frames = MakeGif({{std::vector<int>(16, 1), 10}, {std::vector<int>(16, 2), 10},
+                                               {std::vector<int>(16, 3), 10}});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t pixels;
+  } cases[] = {
+      {"a BMP", plain.ToBmpBytes(), 600},
+      {"a BMP stored top-down", BmpHeader(7, -5, 24, 0, 0, std::vector<uint8_t>(7 * 3 * 5 + 5 * 3)), 35},
+      // Run-length rows of a few bytes claiming a huge picture: weighed, not decoded.
+      {"a run-length BMP", BmpHeader(20000, 20000, 8, 1, 2, {0, 1}), 400'000'000},
+      {"a JPEG", EncodeJpeg(plain), 600},
+      {"a GIF of three frames", frames, 3 * 16},
+      {"no width", BmpHeader(0, 5, 24, 0, 0, {}), 0},
+      {"a JPEG cut before its frame header", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, 0},
+      {"no picture", std::vector<uint8_t>{'x', 'y'}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClaimedPixels(c.bytes), c.pixels);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using text::NumberKind;
@@ -20,6 +22,19 @@ TEST(ConversionMessage, SaysWhatWasFoundWhatWasWantedAndWhere) {
       {"  ", NumberKind::Real, 3, "缺少数值：此处为空（第 3 行）"},
   };
   for (const Case& c : cases) EXPECT_EQ(text::NotANumberMessage(c.value, c.kind, c.line), c.expected) << c.value;
+}
+
+TEST(ConversionMessage, ShowsControlBytesAndCutsOnlyAHugeValue) {
+  using namespace std::string_literals;
+  // A NUL inside the value used to end the message wherever it was shown.
+  EXPECT_EQ(text::NotANumberMessage("2.0\0x\t\x7f"s, NumberKind::Real, 1),
+            "'2.0\\x00x\\x09\\x7F' 不是有效的浮点数值（第 1 行）");
+  // A line of megabytes is quoted by its start, never splitting a character.
+  const std::string huge = "1" + std::string(254, '2') + "汽" + std::string(1 << 20, '3');
+  const std::string message = text::NotANumberMessage(huge, NumberKind::Integer, 9);
+  EXPECT_EQ(message, "'1" + std::string(254, '2') + "…' 不是有效的整数值（第 9 行）");
+  const std::string fits(256, '7');
+  EXPECT_EQ(text::NotANumberMessage(fits, NumberKind::Integer), "'" + fits + "' 不是有效的整数值");
 }
 
 TEST(ConversionMessage, EndOfTextNamesTheMissingLine) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,35 @@ TEST(QuitOnSignalsChild, ClosesOnItsSignal) {
   kill(getpid(), std::atoi(signal_number));
   app->Run();
   std::ofstream(report) << (closed ? "closed" : "open") << (app->Terminated() ? " ended" : " running");
+}
+
+// Run as a separate process by QuitOnSignals.ABusyProgramEndsWithoutItsLoop:
+// a signal arrives while the program works outside its loop (as a player
+// reading a document does) and never reaches the loop again.
+TEST(QuitOnSignalsChild, EndsWhileBusy) {
+  const char* report = std::getenv("TORVANE_BUSY_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of QuitOnSignals";
+  ui::QuitOnSignals quit;
+  std::ofstream(report) << io::TempFolder();
+  kill(getpid(), SIGTERM);
+  // Busy for far longer than any grace; ending here means the signal was lost.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  std::ofstream(report) << "outlived";
+}
+
+TEST(QuitOnSignals, ABusyProgramEndsWithoutItsLoopAndRemovesItsFolder) {
+  const std::string report = io::JoinPath(io::TempFolder(), "busy");
+  const int status = io::testing::RunThisProgramAs("QuitOnSignalsChild.EndsWhileBusy",
+                                                   {{"TORVANE_BUSY_REPORT", report}});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  std::ifstream in(report);
+  const std::string folder(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder, "outlived");
+  EXPECT_FALSE(io::FolderExists(folder));
 }
 
 TEST(QuitOnSignals, EachSignalClosesTheWindowAndEndsTheLoop) {

@@ -18,15 +18,16 @@ TEST(Annotation, FieldsNamingVariablesShowTheirValues) {
   Named u1("U1", 1.5), v("V", -2.25);
   const std::vector<Variable*> vars{&u1, &v};
   BText t;
-  t.SetContent({"U={U1} V", "{V}{V} and {W}", "{U1 open", "{ U1 }", "{{U1}}"}, vars, gfx::Font());
+  t.SetContent({"U={U1} V", "{V}{V} and {W}", "{U1 open", "{ U1 }", "{{U1}}", "a{b{U1}c}{V"}, vars, gfx::Font());
   const std::vector<std::string> shown = t.DisplayLines();
-  ASSERT_EQ(shown.size(), 5u);
+  ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[0], "U=1.5 V");
   EXPECT_EQ(shown[1], "-2.25-2.25 and {W}");
   EXPECT_EQ(shown[2], "{U1 open");
   EXPECT_EQ(shown[3], "{ U1 }");
   EXPECT_EQ(shown[4], "{1.5}");
-  EXPECT_EQ(t.LinkedVariables().size(), 4u);
+  EXPECT_EQ(shown[5], "a{b1.5c}{V");
+  EXPECT_EQ(t.LinkedVariables().size(), 5u);
   u1.user_value = 3;
   EXPECT_EQ(t.DisplayLines()[0], "U=3 V");
   // A copy binds against the list it is given.

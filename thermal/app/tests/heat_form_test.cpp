@@ -99,7 +99,12 @@ TEST_F(HeatWindow, UnpacksIntoAPrivateFolderAndRemovesOnlyWhatItWrote) {
   gfx::Bitmap own(207, 500);
   own.Fill(gfx::clLime);
   const std::vector<uint8_t> bmp = own.ToBmpBytes();
-  BeThePlayer(Bound(PistonDocument("mine"), {{"Cylinder", "mine"}}, {bmp}), install);
+  // A player that carries pictures carries every one its scene uses.
+  const std::vector<uint8_t> piston = gfx::Bitmap(175, 10).ToBmpBytes(), arrow = gfx::Bitmap(24, 48).ToBmpBytes();
+  BeThePlayer(Bound(PistonDocument("mine"),
+                    {{"Cylinder", "mine"}, {"quota", "piston_hori"}, {"quota", "arrow_down"}, {"quota", "arrow_up"}},
+                    {bmp, piston, arrow, arrow}),
+              install);
   chmod(install.c_str(), 0555);
   {
     TForm1 form;

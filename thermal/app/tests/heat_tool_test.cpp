@@ -121,9 +121,23 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
   own.Fill(gfx::clLime);
   std::filesystem::create_directories(dir_ + "/pictures");
   ASSERT_TRUE(own.SaveToFile(io::JoinPath(dir_, "pictures/green.bmp")));
+  ASSERT_TRUE(gfx::Bitmap(175, 10).SaveToFile(io::JoinPath(dir_, "pictures/piston_hori.bmp")));
+  ASSERT_TRUE(gfx::Bitmap(24, 48).SaveToFile(io::JoinPath(dir_, "pictures/arrow_down.bmp")));
+  ASSERT_TRUE(gfx::Bitmap(24, 48).SaveToFile(io::JoinPath(dir_, "pictures/arrow_up.bmp")));
   const std::string doc = Write("green.scp", Document("green"));
+  const std::string cylinder = " 'Cylinder:" + dir_ + "/pictures/green.bmp'";
+  const std::string arrows = " 'quota:" + dir_ + "/pictures/arrow_down.bmp' 'quota:" + dir_ + "/pictures/arrow_up.bmp'";
+  // A player that carries its own pictures carries every one its scene uses:
+  // the piston left out, the built-in one would stand in the author's scene.
+  const std::string partial = io::JoinPath(dir_, "PartialPlayer");
+  EXPECT_EQ(Tool("bind '" + doc + "' '" + partial + "'" + cylinder + arrows).code, 1);
+  EXPECT_NE(LastStderr().find("找不到活塞的图片"), std::string::npos) << LastStderr();
+  EXPECT_FALSE(io::FileExists(partial));
   const std::string bound = io::JoinPath(dir_, "GreenPlayer");
-  ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "' 'Cylinder:" + dir_ + "/pictures/green.bmp'").code, 0)
+  ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "'" + cylinder + arrows + " 'quota:" + dir_ +
+                 "/pictures/piston_hori.bmp'")
+                .code,
+            0)
       << LastStderr();
   // Beside the bare document there is no green.bmp: only the bound player has it.
   EXPECT_EQ(Tool("info '" + doc + "'").code, 1);

@@ -6,7 +6,10 @@
 
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
+#include "thermal/document/experiment_file.h"
+#include "thermal/document/tests/document_fixture.h"
 
 namespace thermal {
 namespace {
@@ -96,6 +99,68 @@ TEST_F(Payload, AnythingThatDoesNotAddUpIsRefused) {
   }
   // Nothing was written outside the folder.
   EXPECT_FALSE(io::FileExists(io::JoinPath(io::FolderOf(folder_), "x.bmp")));
+}
+
+TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
+  auto document = [](const std::string& cylinder) {
+    testing::Doc d;
+    d.Header(1).Vessel("Cylinder", "c", cylinder, 100, 100, 100, 600);
+    d.Count(1).Gas("g", 1e5, 0.01, 300, 0.4).Count(1).Piston("p", 116, 400, 116, 410);
+    return d.Count(0).Count(0).Count(0).Count(0).Text();
+  };
+  auto picture = [](int w, int h) {
+    gfx::Bitmap b(w, h);
+    b.Fill(gfx::clLime);
+    return b.ToBmpBytes();
+  };
+  const std::vector<uint8_t> cylinder = picture(207, 500), piston = picture(175, 10), arrow = picture(24, 48);
+  const std::vector<uint8_t> broken = Bytes("BM not a picture");
+  const DirectoryEntry own{"Cylinder", "mine"}, down{"quota", "arrow_down"}, up{"quota", "arrow_up"};
+  const DirectoryEntry pistons{"quota", "piston_hori"};
+  const struct {
+    const char* what;
+    std::vector<DirectoryEntry> entries;
+    std::vector<std::vector<uint8_t>> blocks;
+    const char* error;  // empty: read whole
+  } cases[] = {
+      {"all of them", {own, pistons, down, up}, {cylinder, piston, arrow, arrow}, ""},
+      // The built-in piston would be finished into the author's scene.
+      {"the piston left out", {own, down, up}, {cylinder, arrow, arrow}, "找不到活塞的图片（第 28 行）"},
+      {"a piston that is no picture", {own, pistons, down, up}, {cylinder, broken, arrow, arrow},
+       "找不到活塞的图片（第 28 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExperimentFile file;
+    file.status = ExperimentFile::Status::kRead;
+    file.bound = true;
+    file.bytes = BindPayload(kProgram, c.entries, c.blocks, document("mine"));
+    TManager manager;
+    VariableNames names;
+    const OpenedExperiment opened = OpenExperiment(file, "", folder_, manager, names);
+    EXPECT_TRUE(opened.refusal.empty());
+    EXPECT_EQ(opened.read.error, c.error);
+    EXPECT_EQ(manager.vessels.size(), *c.error ? 0u : 1u);
+    RemoveUnpacked(opened.unpacked);
+  }
+  // Without the cylinder it names, reading stops at that vessel.
+  ExperimentFile file;
+  file.status = ExperimentFile::Status::kRead;
+  file.bound = true;
+  file.bytes = BindPayload(kProgram, {pistons, down, up}, {piston, arrow, arrow}, document("mine"));
+  TManager manager;
+  VariableNames names;
+  const OpenedExperiment opened = OpenExperiment(file, "", folder_, manager, names);
+  ASSERT_EQ(opened.read.messages.size(), 1u);
+  EXPECT_EQ(opened.read.messages[0].text, "相关目录或文件被修改，无法打开");
+  RemoveUnpacked(opened.unpacked);
+  // A player that carries no pictures at all is drawn in the built-in set.
+  file.bytes = BindPayload(kProgram, {}, {}, document("cylinder"));
+  const OpenedExperiment plain = OpenExperiment(file, "", folder_, manager, names);
+  EXPECT_EQ(plain.read.error, "");
+  EXPECT_TRUE(plain.read.messages.empty());
+  EXPECT_EQ(manager.vessels.size(), 1u);
+  RemoveUnpacked(plain.unpacked);
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {

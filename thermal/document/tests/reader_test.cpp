@@ -358,12 +358,97 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
       {"a word for a number", gas_with("two").Text(), text::NotANumberMessage("two", text::NumberKind::Real, 18)},
       {"an empty line for a number", gas_with("").Text(), text::NotANumberMessage("", text::NumberKind::Real, 18)},
       {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
+      // Shown whole: a NUL once ended the message after "'2.0".
+      {"a NUL in the format line", std::string("2.0\0abc\r\n", 9), "'2.0\\x00abc' 不是有效的浮点数值（第 1 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ReadResult r = LoadFromText(m, c.text, pictures, names);
     EXPECT_EQ(r.error, c.error);
   }
+}
+
+// One cylinder, a gas "g" and the variable "p" of its pressure, then the
+// user variables and notes given.
+Doc WithVariablesAndNotes(const std::vector<std::pair<std::string, std::string>>& formulas,
+                          const std::vector<std::vector<std::string>>& notes) {
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(0);
+  d.Count(static_cast<int>(formulas.size()) + 1).SystemVariable("p", 1, "g");
+  for (const auto& [name, formula] : formulas) d.UserVariable(name, formula);
+  d.Count(0).Count(static_cast<int>(notes.size()));
+  for (const std::vector<std::string>& note : notes) {
+    d.Lines({"0", "0", "134", "255", "-16", "0", "12", "0", "0", "0", "0", "宋体"});
+    d.Count(static_cast<int>(note.size()));
+    for (const std::string& line : note) d.Line(line);
+  }
+  return d.Count(0);
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string Nested(size_t depth, const std::string& inside) {
+  return std::string(depth, '(') + inside + std::string(depth, ')');
+}
+
+TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
+  // Line 36 is the first user variable's formula, 39 the second's; without
+  // them the notes' count is line 35 and the first note's lines begin at 49.
+  const std::vector<std::string> no_note;
+  const std::vector<std::string> one_long_line{std::string(1999, 'x')};
+  const std::vector<std::string> hundred_fields{Repeat("{p}", 100)};
+  const struct {
+    const char* what;
+    Doc doc;
+    const char* error;  // empty: read whole
+  } cases[] = {
+      {"a formula of the longest", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511)}}, {}), ""},
+      {"a formula one byte longer", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511) + "1"}}, {}),
+       "公式超过了 1023 字节（第 36 行）"},
+      {"a million terms", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 1'000'000)}}, {}),
+       "公式超过了 1023 字节（第 36 行）"},
+      {"a formula nested the deepest", WithVariablesAndNotes({{"s", Nested(100, "p")}}, {}), ""},
+      {"one level deeper", WithVariablesAndNotes({{"s", Nested(101, "p")}}, {}),
+       "公式的括号嵌套超过了 100 层（第 36 行）"},
+      {"a million levels", WithVariablesAndNotes({{"s", Nested(1'000'000, "1")}}, {}),
+       "公式超过了 1023 字节（第 36 行）"},
+      {"a later formula", WithVariablesAndNotes({{"a", "p"}, {"b", Nested(101, "1")}}, {}),
+       "公式的括号嵌套超过了 100 层（第 39 行）"},
+      {"the most fields", WithVariablesAndNotes({}, {{"x", Repeat("{p}", 60), Repeat("{p}", 40)}}), ""},
+      {"one field more, on the note's third line",
+       WithVariablesAndNotes({}, {{"x", Repeat("{p}", 60), Repeat("{p}", 41)}}),
+       "一个注释超过 100 个变量域（第 51 行）"},
+      {"300,000 fields in a line", WithVariablesAndNotes({}, {{Repeat("{p}", 300'000)}}),
+       "注释的一行超过 1999 字节（第 49 行）"},
+      {"a line of the longest", WithVariablesAndNotes({}, {{std::string(1999, 'x')}}), ""},
+      {"a line one byte longer", WithVariablesAndNotes({}, {{"y", std::string(2000, 'x')}}),
+       "注释的一行超过 1999 字节（第 50 行）"},
+      {"a note of too many lines", WithVariablesAndNotes({}, {std::vector<std::string>(1001, "x")}),
+       "一个注释超过 1000 行（第 48 行）"},
+      {"too many notes", WithVariablesAndNotes({}, std::vector<std::vector<std::string>>(1001, no_note)),
+       "注释超过 1000 个（第 35 行）"},
+      // A one-line note takes 14 lines: the 132nd note's line is line 49 + 131 * 14.
+      {"notes of 256 KB in all", WithVariablesAndNotes({}, std::vector(131, one_long_line)), ""},
+      {"one long note more", WithVariablesAndNotes({}, std::vector(132, one_long_line)),
+       "注释合计超过 262144 字节（第 1883 行）"},
+      {"the most fields in all", WithVariablesAndNotes({}, std::vector(10, hundred_fields)), ""},
+      {"a note of fields more", WithVariablesAndNotes({}, std::vector(11, hundred_fields)),
+       "注释合计超过 1000 个变量域（第 189 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(c.doc);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(m.variables.empty(), *c.error != '\0');
+  }
+  // What is read of a deep formula is still its value.
+  ASSERT_TRUE(Load(WithVariablesAndNotes({{"s", Nested(100, "p") + "*2"}}, {{"{s}"}})).Complete());
+  EXPECT_EQ(m.texts[0]->DisplayLines()[0], "200000");
 }
 
 // A straight tube whose outline ends at (side, side): its glass and its
