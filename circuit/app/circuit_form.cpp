@@ -1,5 +1,6 @@
 #include "circuit/app/circuit_form.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -161,6 +162,14 @@ void TForm1::FormCreate() {
   idle->repaint = [this] { Repaint(); };
   idle->notice_visible = [this] { return Label1.Visible(); };
   idle->modal_open = [] { return ui::ModalWindowOpen(); };
+  // Its tick is an event like any other: the idle step runs after it.
+  wake_.SetEnabled(false);
+  wake_.on_timer = [this] { wake_.SetEnabled(false); };
+  idle->wake_after = [this](int ms) {
+    if (wake_.Enabled()) return;
+    wake_.SetInterval(std::max(ms, 1));
+    wake_.SetEnabled(true);
+  };
   idle->enable_edit_commands = [this](bool paste, bool remove) {
     N34.SetEnabled(paste);
     N17.SetEnabled(paste);

@@ -69,12 +69,14 @@ gfx::Bitmap GalvanometerPicture() {
   }
   a.Text(59, 47, "G", 2, kInk, 2);
   a.Sector(63, 73, 6, 0, 180, kInk);
-  a.Circle(26, 95, 6, kPlusRed);
-  a.Circle(97, 95, 6, kInk);
+  // The needle swings right for the current its element stores as positive,
+  // which enters at terminal 2: that terminal, on the right, is its +.
+  a.Circle(26, 95, 6, kInk);
+  a.Circle(97, 95, 6, kPlusRed);
   a.Line(26, 101, 26, 104, kInk, 2);
   a.Line(97, 101, 97, 104, kInk, 2);
-  a.Text(34, 92, "+", 1, kPlusRed);
-  a.Text(85, 92, "-", 1, kInk);
+  a.Text(34, 92, "-", 1, kInk);
+  a.Text(85, 92, "+", 1, kPlusRed);
   return a.Picture();
 }
 

@@ -1,5 +1,9 @@
 #include "circuit/scene/idle.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace circuit {
@@ -14,7 +18,7 @@ void PlayerIdle::IdleStep(bool& done) {
     if (repaint) repaint();
     repaintRequest = false;
   }
-  if (manager_.dirty) {
+  if (manager_.dirty && ComputationDue()) {
     manager_.dirty = false;
     manager_.ComputeCircuit();
     if (manager_.canvas != nullptr) {
@@ -31,8 +35,35 @@ void PlayerIdle::IdleStep(bool& done) {
   in_step_ = false;
 }
 
+bool PlayerIdle::ComputationDue() {
+  const double step_ms = manager_.StepSeconds() * 1000;
+  if (!(step_ms >= 1)) {
+    paced_ = false;
+    return true;
+  }
+  const double now = sys::Milliseconds();
+  // The first step of a paced run, or one far behind its schedule, starts
+  // a new schedule.
+  constexpr double kFallenBehindMs = 250;
+  if (!paced_ || now - next_due_ms_ > std::max(kFallenBehindMs, 2 * step_ms) || next_due_ms_ - now > step_ms) {
+    paced_ = true;
+    next_due_ms_ = now;
+  }
+  if (now < next_due_ms_) {
+    if (wake_after) wake_after(static_cast<int>(std::ceil(next_due_ms_ - now)));
+    return false;
+  }
+  next_due_ms_ += step_ms;
+  return true;
+}
+
 void RepaintBoard(gfx::Bitmap& picture, int width, int height, gfx::Bitmap& back_buffer, TManager& manager) {
   if (picture.Width() != width || picture.Height() != height) picture.SetSize(width, height);
+  // The back buffer was cut to the window before it was maximised; grown
+  // (white) to the picture, it clears what lies past the board too, such as
+  // the last stroke of a rubber band dragged beyond it.
+  if (back_buffer.Width() < width || back_buffer.Height() < height)
+    back_buffer.SetSize(std::max(back_buffer.Width(), width), std::max(back_buffer.Height(), height));
   picture.Canvas().CopyRect({0, 0, width, height}, back_buffer.Canvas(),
                             {0, 0, width, height});
   manager.PaintScene();

@@ -1,7 +1,8 @@
 #pragma once
 // The player's main loop, without the window: whenever the message queue
 // has drained, one idle step re-solves the circuit once if something asked
-// for it, shows the overload warning, and tells the window which edit
+// for it (on a board with capacitors or coils, once their time step has
+// passed), shows the overload warning, and tells the window which edit
 // commands apply. A circuit whose elements keep asking is solved once per
 // idle pass and painted every time, never in a loop inside one step.
 #include <functional>
@@ -30,10 +31,23 @@ class PlayerIdle {
   std::function<bool()> notice_visible;
   std::function<bool()> modal_open;
   std::function<void(bool paste, bool remove)> enable_edit_commands;
+  // Asks for an idle pass again after so many milliseconds: a computation
+  // that is not yet due waits for it rather than for the next message.
+  std::function<void(int ms)> wake_after;
 
  private:
+  // Whether the next computation is due. A capacitor or coil steps its
+  // stored time by its time step at every computation, so a board holding
+  // one is solved no faster than that time passes: its charging on the
+  // screen takes the seconds RC says, and so does a curve over the time.
+  // The steps keep to a fixed schedule (a late one does not push the rest
+  // back) unless the board falls far behind it.
+  bool ComputationDue();
+
   TManager& manager_;
   bool in_step_ = false;
+  bool paced_ = false;
+  double next_due_ms_ = 0;
 };
 
 // The board as the window shows it: the picture sized to the board control,

@@ -84,14 +84,17 @@ TEST_F(Annotations, PlaceholdersShowTheirVariablesValues) {
   (void)late;
 }
 
-TEST_F(Annotations, ARemovedVariableShowsItsPlaceholderAgain) {
+// A deleted element's reading shows as a dash, not as the bare placeholder
+// a class would take for a fault; the lines as written keep it.
+TEST_F(Annotations, ARemovedVariableShowsADashWhereItsValueWas) {
   Variable* a = values_.Make("A", 1);
   values_.Make("B", 2);
   BText t;
   t.SetContent({"{A}{B}{A}", "{B}"}, values_.All(), gfx::Font{});
   t.RemoveVariable(a);
-  EXPECT_EQ(Shown(t, board_), (std::vector<std::string>{"{A}2{A}", "2"}));
+  EXPECT_EQ(Shown(t, board_), (std::vector<std::string>{"—2—", "2"}));
   EXPECT_EQ(t.LinkedVariables().size(), 2u);
+  EXPECT_EQ(t.SourceLines(), (std::vector<std::string>{"{A}{B}{A}", "{B}"}));
 }
 
 TEST_F(Annotations, TextLimitsHold) {
