@@ -323,11 +323,9 @@ TEST_F(CircuitWindow, ACurvePlacedWithoutVariablesSaysItHasNone) {
 
 // A bundled example's text, its lines (counted from 0) changed first.
 std::string ExampleText(const std::string& name, const std::function<void(std::vector<std::string>&)>& change) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const std::optional<std::vector<uint8_t>> bytes =
-      io::ReadFile(std::string(source && *source ? source : "../../..") + "/examples/circuit/" + name + ".ele");
-  if (!bytes) return "";
-  const std::string utf8 = text::FromCp936(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const std::string bytes = testing::ExampleBytes(name);
+  if (bytes.empty()) return "";
+  const std::string utf8 = text::FromCp936(bytes);
   std::vector<std::string> lines;
   for (size_t at = 0;;) {
     const size_t end = utf8.find("\r\n", at);
