@@ -198,6 +198,10 @@ void TForm1::FormShow() {
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
+  // The first drawing of the board's texts loads their fonts, which takes a
+  // good part of a second: done before the time starts, it does not leave a
+  // capacitor's charging that much behind the time on its curve.
+  Repaint();
   // The experiment's time starts with its first computation on the shown
   // board, not while it was being unpacked and read: a curve over the time
   // starts at 0 rather than after a flat stretch as long as the start-up.

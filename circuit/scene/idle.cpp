@@ -21,6 +21,14 @@ void PlayerIdle::IdleStep(bool& done) {
   if (manager_.dirty && ComputationDue()) {
     manager_.dirty = false;
     manager_.ComputeCircuit();
+    // A paced board behind its schedule (its window was being drawn, say)
+    // makes the time up in this pass, its curves plotting every step; only
+    // the last state is painted.
+    const uint32_t pass_start = sys::Milliseconds();
+    while (manager_.dirty && CatchingUp(pass_start)) {
+      manager_.dirty = false;
+      manager_.ComputeCircuit();
+    }
     if (manager_.canvas != nullptr) {
       manager_.canvas->pen.mode = gfx::PenMode::Copy;
       manager_.canvas->pen.color = gfx::clBlack;
@@ -42,9 +50,10 @@ bool PlayerIdle::ComputationDue() {
     return true;
   }
   const double now = sys::Milliseconds();
-  // The first step of a paced run, or one far behind its schedule, starts
-  // a new schedule.
-  constexpr double kFallenBehindMs = 250;
+  // The first step of a paced run, or one far behind its schedule (after a
+  // dialog was up, say), starts a new schedule; a short stall, such as the
+  // window being drawn for the first time, is made up.
+  constexpr double kFallenBehindMs = 1000;
   if (!paced_ || now - next_due_ms_ > std::max(kFallenBehindMs, 2 * step_ms) || next_due_ms_ - now > step_ms) {
     paced_ = true;
     next_due_ms_ = now;
@@ -53,6 +62,18 @@ bool PlayerIdle::ComputationDue() {
     if (wake_after) wake_after(static_cast<int>(std::ceil(next_due_ms_ - now)));
     return false;
   }
+  next_due_ms_ += step_ms;
+  return true;
+}
+
+bool PlayerIdle::CatchingUp(uint32_t pass_start) {
+  if (!paced_) return false;
+  const double step_ms = manager_.StepSeconds() * 1000;
+  if (!(step_ms >= 1)) return false;
+  const uint32_t now = sys::Milliseconds();
+  // A pass gives the window its turn again after a while, caught up or not.
+  constexpr uint32_t kPassBudgetMs = 40;
+  if (now < next_due_ms_ || now - pass_start > kPassBudgetMs) return false;
   next_due_ms_ += step_ms;
   return true;
 }

@@ -4,7 +4,10 @@
 // for it (on a board with capacitors or coils, once their time step has
 // passed), shows the overload warning, and tells the window which edit
 // commands apply. A circuit whose elements keep asking is solved once per
-// idle pass and painted every time, never in a loop inside one step.
+// idle pass and painted every time, never in a loop inside one step; only
+// a board whose capacitors have fallen behind their time makes it up within
+// a pass, for a bounded while.
+#include <cstdint>
 #include <functional>
 
 #include "circuit/scene/manager.h"
@@ -43,6 +46,9 @@ class PlayerIdle {
   // The steps keep to a fixed schedule (a late one does not push the rest
   // back) unless the board falls far behind it.
   bool ComputationDue();
+  // Whether a further computation in the same pass is due: the board is
+  // behind its schedule and the pass has not yet had its share of time.
+  bool CatchingUp(uint32_t pass_start);
 
   TManager& manager_;
   bool in_step_ = false;

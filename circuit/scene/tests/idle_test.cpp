@@ -135,7 +135,8 @@ TEST_F(IdleTest, PasteAndDeleteFollowTheCopyBufferAndTheSelection) {
 
 // The capacitor example as the player runs it, on a clock that moves a
 // millisecond per idle pass: a computation charges its capacitor by one
-// 0.01 s time step and falls due only once that time has passed, so its
+// 0.01 s time step and falls due only once that time has passed (a stall
+// is made up at once), so its
 // voltage after one time constant (RC = 1 s) is the 63 % its note says,
 // at t = 1 s on the curve's time axis, and the trace runs across the
 // curve's whole width before the charging settles.
@@ -155,6 +156,14 @@ TEST_F(IdleTest, ACapacitorChargesInTheTimeItsTimeStepsStandFor) {
   manager_->curves[0]->SampleValues();
   manager_->ComputeCircuit();
   const double rc = (1000 + 0.5) * 1e-3;
+  // After its first step the window takes 300 ms to appear: the next pass
+  // makes the time up, painting once.
+  now_ms += 10;
+  EXPECT_EQ(Step(), 1);
+  now_ms += 300;
+  const int repaints = repaints_;
+  EXPECT_NEAR(Step(), 30, 1);
+  EXPECT_EQ(repaints_, repaints + 1);
   auto run_until = [&](uint32_t ms) {
     while (now_ms < 5000 + ms) {
       ++now_ms;
