@@ -178,6 +178,7 @@ void TForm1::FormCreate() {
   };
   board = std::make_unique<BoardInput>(*manager, idle.get());
   board->repaint = [this] { Repaint(); };
+  board->refresh = [this] { Image1.Invalidate(); };
   board->open_popup = [this] { PopupMenu1.PopupAtCursor(); };
   board->close = [this] { Close(); };
   board->create_at = [this](ComponentType type, int x, int y) {
