@@ -129,12 +129,14 @@ gfx::Bitmap MultimeterFacePicture() {
   a.Text(180, 150, "mA", 2, kLight, 2);
   a.Circle(kDialCentre.x, kDialCentre.y, 41, gfx::Rgb(30, 30, 34), kMetal);
   for (const gfx::Point& tip : kPointerTip) a.Circle(tip.x, tip.y, 1, kLight, gfx::clNone);
-  a.Circle(214, 210, 6, kPlusRed);
-  a.Circle(214, 245, 6, kInk, kMetal);
-  a.Line(220, 210, 220, 210, kInk);
-  a.Line(219, 245, 220, 245, kMetal);
-  a.Text(205, 196, "+", 1, kPlusRed);
-  a.Text(205, 231, "-", 1, kLight);
+  // Its direct ranges read positive for current into terminal 2, the lower
+  // socket: that one is the + socket.
+  a.Circle(214, 210, 6, kInk, kMetal);
+  a.Circle(214, 245, 6, kPlusRed);
+  a.Line(219, 210, 220, 210, kMetal);
+  a.Line(220, 245, 220, 245, kInk);
+  a.Text(205, 196, "-", 1, kLight);
+  a.Text(205, 231, "+", 1, kPlusRed);
   return a.Picture();
 }
 

@@ -171,5 +171,28 @@ TEST_F(SceneTest, TheBridgeNoteAndNeedleAgreeWithTheGalvanometersPlusMark) {
   }
 }
 
+// The multimeter on its direct-voltage (10 V) and direct-current (0.1 A)
+// ranges, its + mark wired towards the cell's + pole: the movement reads
+// positive, so the needle swings up the scale, not against its stop.
+TEST_F(SceneTest, TheMultimeterReadsPositiveWiredByItsPlusMark) {
+  for (int range : {13, 17}) {
+    Graphics_Entity* cell = PlaceComponent(*manager_, 1, Cell("电池1", 1.5, 0), 100, 400);
+    Graphics_Entity* load = PlaceComponent(*manager_, 8, Resistor("电阻2", 100), 400, 500);
+    auto* model = new Multimeter(&ids_);
+    model->SetName("万用表3");
+    Graphics_Entity* meter = PlaceComponent(*manager_, 23, model, 500, 100);
+    for (int i = 0; i < range; ++i) model->StepRange(1);
+    const int plus = MarkedPlusTerminal(*meter);
+    ASSERT_NE(plus, 0);
+    ASSERT_NE(JoinTerminals(*manager_, *cell, 1, *load, 1), nullptr);
+    ASSERT_NE(JoinTerminals(*manager_, *load, 2, *meter, plus), nullptr);
+    ASSERT_NE(JoinTerminals(*manager_, *meter, 3 - plus, *cell, 2), nullptr);
+    manager_->ComputeCircuit();
+    ASSERT_TRUE(manager_->LastComputationSolved());
+    EXPECT_GT(model->MovementCurrent(), 1e-6) << "range " << range;
+    for (Graphics_Entity* e : {cell, load, meter}) manager_->RemoveEntity(e, e->GetModel());
+  }
+}
+
 }  // namespace
 }  // namespace circuit
