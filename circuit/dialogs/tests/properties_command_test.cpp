@@ -279,6 +279,11 @@ TEST_F(PropertiesTest, TheClosedBlackBoxAsksForItsPasswordFirst) {
   manager_->blackBoxClosed = true;
   EXPECT_EQ(Run(250, 120), PropertiesOutcome::Applied);
   EXPECT_EQ(shown_.back(), "TForm8");
+  // Unless what is selected there reaches into the box: its password first.
+  manager_->selectedEntities = {r};
+  typed = "Box7";
+  EXPECT_EQ(Run(250, 120), PropertiesOutcome::BoxRefused);
+  EXPECT_EQ(shown_.back(), "TForm25");
 }
 
 }  // namespace
