@@ -1,5 +1,6 @@
 #include "circuit/app/circuit_form.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -161,6 +162,14 @@ void TForm1::FormCreate() {
   idle->repaint = [this] { Repaint(); };
   idle->notice_visible = [this] { return Label1.Visible(); };
   idle->modal_open = [] { return ui::ModalWindowOpen(); };
+  // Its tick is an event like any other: the idle step runs after it.
+  wake_.SetEnabled(false);
+  wake_.on_timer = [this] { wake_.SetEnabled(false); };
+  idle->wake_after = [this](int ms) {
+    if (wake_.Enabled()) return;
+    wake_.SetInterval(std::max(ms, 1));
+    wake_.SetEnabled(true);
+  };
   idle->enable_edit_commands = [this](bool paste, bool remove) {
     N34.SetEnabled(paste);
     N17.SetEnabled(paste);
@@ -169,6 +178,7 @@ void TForm1::FormCreate() {
   };
   board = std::make_unique<BoardInput>(*manager, idle.get());
   board->repaint = [this] { Repaint(); };
+  board->refresh = [this] { Image1.Invalidate(); };
   board->open_popup = [this] { PopupMenu1.PopupAtCursor(); };
   board->close = [this] { Close(); };
   board->create_at = [this](ComponentType type, int x, int y) {
@@ -189,6 +199,10 @@ void TForm1::FormShow() {
   gfx::Bitmap& picture = Image1.Picture();
   picture.Canvas().Rectangle(0, 0, Image1.Width(), Image1.Height());
   picture.SetSize(Image1.Width(), Image1.Height());
+  // The first drawing of the board's texts loads their fonts, which takes a
+  // good part of a second: done before the time starts, it does not leave a
+  // capacitor's charging that much behind the time on its curve.
+  Repaint();
   // The experiment's time starts with its first computation on the shown
   // board, not while it was being unpacked and read: a curve over the time
   // starts at 0 rather than after a flat stretch as long as the start-up.

@@ -27,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/timer.h"
 
 namespace circuit {
 
@@ -113,6 +114,8 @@ class TForm1 : public ui::Form {
   void BuildMenus();
   void KeyDown(int key);
   std::vector<std::pair<std::string, std::unique_ptr<ui::MenuItem>>> items_;
+  // Brings the idle step back when a computation falls due.
+  ui::Timer wake_;
   bool shown_ = false;
   bool closed_ = false;
 };

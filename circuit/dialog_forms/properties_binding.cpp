@@ -4,6 +4,7 @@
 #include "circuit/edit/commands.h"
 #include "circuit/scene/history.h"
 #include "circuit/scene/manager.h"
+#include "platform/ui/form_placement.h"
 
 namespace circuit {
 
@@ -21,6 +22,7 @@ void BindProperties(PropertiesWindows& windows, TManager& manager, BoardInput& b
   };
   board.show_about = [&windows] {
     AboutForm about(windows.Owner());
+    if (windows.Owner() != nullptr) ui::CentreOn(about, *windows.Owner());
     about.ShowModal();
   };
   const auto show = [&windows](PropertyDialog& d) { windows.Show(d, DialogPlacement{}); };

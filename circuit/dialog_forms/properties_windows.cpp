@@ -3,6 +3,7 @@
 #include "platform/ui/bevel.h"
 #include "platform/ui/click_catcher.h"
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/form_placement.h"
 #include "platform/ui/label.h"
 #include "platform/ui/local_loop.h"
 #include "platform/ui/speed_button.h"
@@ -29,7 +30,14 @@ DialogForm& PropertiesWindows::FormOf(PropertyDialog& dialog) {
 void PropertiesWindows::Show(PropertyDialog& dialog, const DialogPlacement& at) {
   DialogForm& form = FormOf(dialog);
   std::optional<gfx::Point> top_left;
-  if (at.positioned) top_left = DialogTopLeft(at, form.Width(), form.Height(), board_origin);
+  if (at.positioned) {
+    top_left = DialogTopLeft(at, form.Width(), form.Height(), board_origin);
+  } else if (owner_ != nullptr) {
+    // A dialog the command does not place (the box's password, a wire's)
+    // opens over the middle of the window, not in the screen's corner over
+    // its menu.
+    ui::CentreOn(form, *owner_);
+  }
   form.Run(top_left);
 }
 

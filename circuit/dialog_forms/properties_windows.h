@@ -23,7 +23,7 @@ class PropertiesWindows {
 
   // Shows the dialog modally: centred on the release point when the command
   // places it (`board_origin` is where the board picture lies in the main
-  // window), else where it was last.
+  // window), else over the middle of the main window.
   void Show(PropertyDialog& dialog, const DialogPlacement& at);
   // The command's hooks with `show` filled; the caller adds pick,
   // record_undo and repaint.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "circuit/engine/device_values.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/number.h"
 
@@ -42,7 +43,7 @@ const char* FormatOf(Shown how) {
 }  // namespace
 
 std::string ShowValue(double v, Shown how) {
-  if (how == Shown::General) return text::FloatToStr(v);
+  if (how == Shown::General) return SingleText(v);
   if (how == Shown::Integer) return std::to_string(text::TruncToInt(v));
   return WithSeparator(text::CFormat(FormatOf(how), v));
 }

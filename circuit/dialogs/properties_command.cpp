@@ -432,7 +432,9 @@ gfx::Point DialogTopLeft(const DialogPlacement& at, int width, int height, gfx::
 
 PropertiesOutcome RunPropertiesCommand(TManager& manager, PropertyDialogs& dialogs, int x, int y,
                                        const PropertiesHooks& hooks) {
-  if (manager.blackBoxClosed && InRect(manager.blackBoxRect, x, y)) {
+  // The password guards what the box holds however it was reached: from
+  // inside the box, or by a selected wire or part that reaches into it.
+  if (manager.blackBoxClosed && (InRect(manager.blackBoxRect, x, y) || manager.SelectionReachesClosedBox())) {
     if (hooks.show) hooks.show(dialogs.password, DialogPlacement{});
     dialogs.password.Closed();
     if (!dialogs.password.accepted) return PropertiesOutcome::BoxRefused;

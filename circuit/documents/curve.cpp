@@ -192,6 +192,9 @@ void Curve::DrawGrid() {
     StepDown(ox, w + kMargin, -1, vertical);
   }
   c.pen = {axis_color, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  c.font.SetSize(kCurveAxisTextSize);
+  c.font.color = axis_color;
+  c.brush.style = gfx::BrushStyle::Clear;
   const int ax = origin_x < 0 ? 5 : (origin_x > w ? w - 5 : origin_x);
   const int ay = origin_y < 0 ? 5 : (origin_y > h ? h - 5 : origin_y);
   c.MoveTo(ax, h);
@@ -207,14 +210,19 @@ void Curve::DrawGrid() {
   c.LineTo(w, ay);
   c.MoveTo(w - 9, ay + 4);
   c.LineTo(w, ay);
-  c.TextOut(w - 29, static_cast<int>(std::clamp<int64_t>(oy - 16, -kCurveMaxSide, 2 * kCurveMaxSide)), x_caption);
+  // Above the axis and clear of its arrow, however long the caption.
+  const int caption_x = std::min(w - 29, w - 12 - c.TextWidth(x_caption));
+  const int caption_y = static_cast<int>(
+      std::clamp<int64_t>(oy - 4 - c.TextHeight(x_caption.empty() ? " " : x_caption), -kCurveMaxSide, 2 * kCurveMaxSide));
+  c.TextOut(caption_x, caption_y, x_caption);
+  c.brush.style = gfx::BrushStyle::Solid;
 }
 
 void Curve::DrawAxisLabels() {
   const int w = Width(), h = Height();
   const int64_t ox = origin_x, oy = origin_y;
   gfx::Canvas& c = picture_.Canvas();
-  c.font.SetSize(6);
+  c.font.SetSize(kCurveAxisTextSize);
   c.font.color = axis_color;
   c.pen = {axis_color, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
   c.brush.style = gfx::BrushStyle::Clear;
@@ -232,7 +240,7 @@ void Curve::DrawAxisLabels() {
       c.TextOut(4, gy, number);
       tick(1, gy, 3, gy);
     } else {
-      c.TextOut(w - 40, gy, number);
+      c.TextOut(std::min(w - 40, w - 11 - c.TextWidth(number)), gy, number);
       tick(w - 10, gy, w - 8, gy);
     }
   };
@@ -240,14 +248,16 @@ void Curve::DrawAxisLabels() {
   StepDown(oy, h + kMargin, 0, y_number);
   const auto x_number = [&](int gx) {
     const std::string number = AxisNumber((gx - ox) * x_scale_ + x_offset);
+    // A number by the right edge moves in rather than being cut off.
+    const int nx = std::min(gx, w - 2 - c.TextWidth(number));
     if (oy > 0 && oy < h) {
-      c.TextOut(gx, origin_y, number);
+      c.TextOut(nx, origin_y, number);
       tick(gx, origin_y, gx, origin_y - 4);
     } else if (oy < 0) {
-      c.TextOut(gx, 8, number);
+      c.TextOut(nx, 8, number);
       tick(gx, 6, gx, 4);
     } else {
-      c.TextOut(gx, h - 18, number);
+      c.TextOut(nx, std::min(h - 18, h - 9 - c.TextHeight(number)), number);
       tick(gx, h - 8, gx, h - 6);
     }
   };

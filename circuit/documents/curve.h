@@ -24,6 +24,10 @@ inline constexpr int kCurveMinSide = 1;
 inline constexpr int kCurveMaxSide = 4096;
 // The grid's olive.
 inline constexpr gfx::Color kCurveGridColor = 0x008080;
+// The point size of the axis numbers and captions: read from the back of a
+// classroom off a projector, where six points (digits 5 pixels high) is a
+// smudge; at twelve a number still fits its 50-pixel grid cell.
+inline constexpr int kCurveAxisTextSize = 12;
 
 // The exchange of the curve dialog: scales per grid cell, the origin, the
 // variables offered ("name(description)") with "无变量" first, the four rows

@@ -142,10 +142,10 @@ void BText::RemoveVariable(const Variable* variable) {
         ++k;
         continue;
       }
-      const std::string placeholder = "{" + variable->GetName() + "}";
+      const std::string gone = kNoValue;
       const size_t at = std::min(line.points[k], line.stripped.size());
-      line.stripped.insert(at, placeholder);
-      for (size_t j = k + 1; j < line.points.size(); ++j) line.points[j] += placeholder.size();
+      line.stripped.insert(at, gone);
+      for (size_t j = k + 1; j < line.points.size(); ++j) line.points[j] += gone.size();
       line.points.erase(line.points.begin() + static_cast<long>(k));
       line.links.erase(line.links.begin() + static_cast<long>(k));
     }

@@ -12,6 +12,9 @@
 
 namespace circuit {
 
+// What a text shows where a variable was that is gone.
+inline constexpr const char* kNoValue = "—";
+
 class Variable;
 
 // What one text holds at most: lines, resolved placeholders per line, and
@@ -58,7 +61,9 @@ class BText {
   // The lines with the present values, in the text's font; the extent (the
   // hit rectangle's right and bottom) comes from this drawing.
   virtual void Draw(gfx::Canvas& canvas);
-  // The variable goes away: each of its placeholders shows as written again.
+  // The variable goes away (its element was deleted): each of its places
+  // shows kNoValue, never the bare placeholder, which reads to a class as a
+  // fault of the program. The lines themselves keep the placeholder.
   virtual void RemoveVariable(const Variable* variable);
 
   // Selection tests in board pixels against the hit rectangle: from two

@@ -124,6 +124,7 @@ void BoardInput::MouseMove(unsigned shift, int x, int y) {
     DrawBand(x, y);
     lastMouseX = x;
     lastMouseY = y;
+    if (refresh) refresh();
   }
 }
 

@@ -83,6 +83,9 @@ class BoardInput {
   // mouse cursor; closing the window; the about box; the properties
   // command; placing a new object of a type at a board point.
   std::function<void()> repaint;
+  // Puts what is drawn on the board on the screen without drawing it anew
+  // (the rubber band, drawn straight onto the board as the mouse moves).
+  std::function<void()> refresh;
   std::function<void()> open_popup;
   std::function<void()> close;
   std::function<void()> show_about;

@@ -59,7 +59,7 @@ void TManager::CopySelection() {
   copiedCurves.clear();
   copiedTexts.clear();
   // The box's content goes nowhere, however it was selected.
-  if (blackBoxHit || AnyInBox(*this, selectedEntities, selectedCurves, selectedTexts)) {
+  if (SelectionReachesClosedBox()) {
     RefuseBlackBoxCopy();
     return;
   }
@@ -163,6 +163,9 @@ void TManager::Paste(int dx, int dy) {
 }
 
 void TManager::DeleteSelection() {
+  // Deleting the box's content would show what it hides (and leave the
+  // notes that read it without their values).
+  if (RefuseInClosedBox()) return;
   const std::vector<Graphics_Impl*> selected = selectedEntities;
   if (selected.empty()) {
     if (!selectedCurves.empty()) {

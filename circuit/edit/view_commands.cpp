@@ -8,6 +8,7 @@
 #include "circuit/pictures/graphics_line.h"
 #include "circuit/pictures/meter_faces.h"
 #include "circuit/pictures/rheostat_picture.h"
+#include "circuit/scene/board_geometry.h"
 #include "circuit/scene/manager.h"
 
 namespace circuit {
@@ -27,34 +28,41 @@ bool Contains(const std::string& name, const char* part) { return name.find(part
 }  // namespace
 
 void TManager::ZoomSelection(double factor) {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) p->Zoom(static_cast<float>(factor));
 }
 
 void TManager::RotateSelection() {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) p->Rotate90();
 }
 
 void TManager::ToggleView() {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) p->ToggleView();
 }
 
 void TManager::ToggleLabels() {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) p->ToggleLabels();
 }
 
 void TManager::ToggleWireStyle() {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) {
     if (auto* line = dynamic_cast<Graphics_Line*>(p)) line->curve = !line->curve;
   }
 }
 
 void TManager::ToggleCurrentDirection() {
+  if (RefuseInClosedBox()) return;
   for (Graphics_Impl* p : selectedEntities) {
     if (auto* line = dynamic_cast<Graphics_Line*>(p)) line->direction = !line->direction;
   }
 }
 
 void TManager::RepairSelection() {
+  if (RefuseInClosedBox()) return;
   for (const Graphics_Impl* p : selectedEntities) {
     if (p->IsWirePicture()) {
       ShowMessage(kMsgRepairWithWire);
@@ -90,8 +98,10 @@ void TManager::RepairSelection() {
 
 void TManager::DoubleClick() {
   const int x = lastClickX, y = lastClickY;
+  // A switch or dial inside the closed box is not worked from outside it.
+  if (blackBoxClosed && (PointInRect(blackBoxRect, x, y) || blackBoxHit)) return;
   for (Graphics_Impl* p : selectedEntities) {
-    if (!p->HitTest(x, y)) continue;
+    if (!p->HitTest(x, y) || InClosedBlackBox(*p)) continue;
     // The experiment's time starts again from 0, and so does every trace.
     if (clock != nullptr) {
       clock->Restart();

@@ -26,6 +26,8 @@ void TManager::DragSelection(int dx, int dy) {
     live.x += dx;
     live.y += dy;
   }
+  // What the closed box holds moves only with the box.
+  if (!blackBoxHit && SelectionReachesClosedBox()) return;
   if (blackBoxHit) {
     blackBoxRect.left += dx;
     blackBoxRect.right += dx;

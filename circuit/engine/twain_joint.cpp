@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "circuit/engine/device_values.h"
 #include "circuit/engine/matrix.h"
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/variable.h"
@@ -164,7 +165,7 @@ Twain_Joint* Twain_Joint::TerminalPart(int) const { return const_cast<Twain_Join
 Twain_Joint* Twain_Joint::Part(int) const { return const_cast<Twain_Joint*>(this); }
 
 void Twain_Joint::GetLabelTexts(std::string& emf_text, std::string& resistance_text) const {
-  if (emf_ != 0) emf_text = text::FloatToStr(emf_) + "伏";
+  if (emf_ != 0) emf_text = SingleText(emf_) + "伏";
   if (resistance_ > 0.001 && resistance_ < 0.1 * OpenResistance) {
     resistance_text = text::CFormat("%.3f", resistance_) + "欧";
   }

@@ -69,12 +69,14 @@ gfx::Bitmap GalvanometerPicture() {
   }
   a.Text(59, 47, "G", 2, kInk, 2);
   a.Sector(63, 73, 6, 0, 180, kInk);
-  a.Circle(26, 95, 6, kPlusRed);
-  a.Circle(97, 95, 6, kInk);
+  // The needle swings right for the current its element stores as positive,
+  // which enters at terminal 2: that terminal, on the right, is its +.
+  a.Circle(26, 95, 6, kInk);
+  a.Circle(97, 95, 6, kPlusRed);
   a.Line(26, 101, 26, 104, kInk, 2);
   a.Line(97, 101, 97, 104, kInk, 2);
-  a.Text(34, 92, "+", 1, kPlusRed);
-  a.Text(85, 92, "-", 1, kInk);
+  a.Text(34, 92, "-", 1, kInk);
+  a.Text(85, 92, "+", 1, kPlusRed);
   return a.Picture();
 }
 
@@ -127,12 +129,14 @@ gfx::Bitmap MultimeterFacePicture() {
   a.Text(180, 150, "mA", 2, kLight, 2);
   a.Circle(kDialCentre.x, kDialCentre.y, 41, gfx::Rgb(30, 30, 34), kMetal);
   for (const gfx::Point& tip : kPointerTip) a.Circle(tip.x, tip.y, 1, kLight, gfx::clNone);
-  a.Circle(214, 210, 6, kPlusRed);
-  a.Circle(214, 245, 6, kInk, kMetal);
-  a.Line(220, 210, 220, 210, kInk);
-  a.Line(219, 245, 220, 245, kMetal);
-  a.Text(205, 196, "+", 1, kPlusRed);
-  a.Text(205, 231, "-", 1, kLight);
+  // Its direct ranges read positive for current into terminal 2, the lower
+  // socket: that one is the + socket.
+  a.Circle(214, 210, 6, kInk, kMetal);
+  a.Circle(214, 245, 6, kPlusRed);
+  a.Line(219, 210, 220, 210, kMetal);
+  a.Line(220, 245, 220, 245, kInk);
+  a.Text(205, 196, "-", 1, kLight);
+  a.Text(205, 231, "+", 1, kPlusRed);
   return a.Picture();
 }
 

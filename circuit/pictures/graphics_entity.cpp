@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "circuit/engine/circuit_impl.h"
+#include "circuit/engine/device_values.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
 #include "platform/text/number.h"
@@ -220,7 +221,7 @@ std::string Graphics_Entity::LabelText() const {
   // cell the text turned round).
   if (const auto* cell = dynamic_cast<const Twain_Joint*>(model_);
       cell != nullptr && IsCellType(model_->TypeCode()) && cell->GetEmf() != 0) {
-    t1 = text::FloatToStr(-cell->GetEmf()) + "伏";
+    t1 = SingleText(-cell->GetEmf()) + "伏";
   }
   if (!t1.empty() || !t2.empty()) label += "：";
   label += t1;

@@ -1,9 +1,13 @@
 #pragma once
 // The player's main loop, without the window: whenever the message queue
 // has drained, one idle step re-solves the circuit once if something asked
-// for it, shows the overload warning, and tells the window which edit
+// for it (on a board with capacitors or coils, once their time step has
+// passed), shows the overload warning, and tells the window which edit
 // commands apply. A circuit whose elements keep asking is solved once per
-// idle pass and painted every time, never in a loop inside one step.
+// idle pass and painted every time, never in a loop inside one step; only
+// a board whose capacitors have fallen behind their time makes it up within
+// a pass, for a bounded while.
+#include <cstdint>
 #include <functional>
 
 #include "circuit/scene/manager.h"
@@ -30,10 +34,26 @@ class PlayerIdle {
   std::function<bool()> notice_visible;
   std::function<bool()> modal_open;
   std::function<void(bool paste, bool remove)> enable_edit_commands;
+  // Asks for an idle pass again after so many milliseconds: a computation
+  // that is not yet due waits for it rather than for the next message.
+  std::function<void(int ms)> wake_after;
 
  private:
+  // Whether the next computation is due. A capacitor or coil steps its
+  // stored time by its time step at every computation, so a board holding
+  // one is solved no faster than that time passes: its charging on the
+  // screen takes the seconds RC says, and so does a curve over the time.
+  // The steps keep to a fixed schedule (a late one does not push the rest
+  // back) unless the board falls far behind it.
+  bool ComputationDue();
+  // Whether a further computation in the same pass is due: the board is
+  // behind its schedule and the pass has not yet had its share of time.
+  bool CatchingUp(uint32_t pass_start);
+
   TManager& manager_;
   bool in_step_ = false;
+  bool paced_ = false;
+  double next_due_ms_ = 0;
 };
 
 // The board as the window shows it: the picture sized to the board control,

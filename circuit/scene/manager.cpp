@@ -5,6 +5,7 @@
 
 #include "circuit/engine/bell.h"
 #include "circuit/engine/message_media.h"
+#include "circuit/engine/models.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/board_geometry.h"
@@ -107,6 +108,34 @@ void TManager::PaintClosedBox(gfx::Canvas& c) const {
     c.Rectangle(blackBoxRect.left - 4, blackBoxRect.top - 4, blackBoxRect.right + 4, blackBoxRect.bottom + 4);
   }
   c.pen = pen;
+}
+
+bool TManager::SelectionReachesClosedBox() const {
+  if (!blackBoxClosed) return false;
+  if (blackBoxHit) return true;
+  return std::any_of(selectedEntities.begin(), selectedEntities.end(),
+                     [this](const Graphics_Impl* p) { return PictureMeetsRect(*p, blackBoxRect); }) ||
+         std::any_of(selectedCurves.begin(), selectedCurves.end(),
+                     [this](const Curve* c) { return CurveMeetsRect(*c, blackBoxRect); }) ||
+         std::any_of(selectedTexts.begin(), selectedTexts.end(),
+                     [this](const BText* t) { return TextMeetsRect(*t, blackBoxRect); });
+}
+
+bool TManager::RefuseInClosedBox() {
+  if (!SelectionReachesClosedBox()) return false;
+  sys::Ui().MessageBox(kMsgBlackBoxNoChange, "提示", sys::Buttons::Ok, sys::Icon::Warning);
+  return true;
+}
+
+double TManager::StepSeconds() const {
+  double step = 0;
+  for (const Circuit_Impl* model : models) {
+    double h = 0;
+    if (const auto* c = dynamic_cast<const Capacitor*>(model)) h = c->GetTimeStep();
+    if (const auto* l = dynamic_cast<const Coil*>(model)) h = l->GetTimeStep();
+    if (h > 0 && std::isfinite(h) && (step == 0 || h < step)) step = h;
+  }
+  return step;
 }
 
 void TManager::PlotCurves() {

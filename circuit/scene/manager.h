@@ -33,6 +33,8 @@ inline constexpr int kBoardHeight = 800;
 inline constexpr int kMaxWirePoints = 100;
 // What a closed black box shows.
 inline constexpr gfx::Color kBlackBoxColor = gfx::clBlack;
+// Shown when a command would change what the closed black box holds.
+inline constexpr const char* kMsgBlackBoxNoChange = "黑箱没有打开，其中的内容不能改动。";
 // The bell's component type.
 inline constexpr ComponentType kBellType = 25;
 // The Shift key in the shift state of a board click (the platform's bit).
@@ -55,6 +57,20 @@ class TManager : public CircuitScene {
   // over everything it holds, the texts of the pictures it meets left out,
   // marked in red while it is selected.
   void PaintScene() override;
+
+  // Whether a command on the selection would reach into the closed box: the
+  // box is selected as a whole, or a selected object meets it. Such a
+  // command changes nothing (zoom, turn, view, labels, wire style, arrows,
+  // repair, delete) and says why; a drag moves nothing unless the box goes
+  // with it.
+  bool SelectionReachesClosedBox() const;
+  // Says that the closed box's content can't be changed; true when it did,
+  // i.e. the selection reaches into the box.
+  bool RefuseInClosedBox();
+
+  // The time one computation stands for: the shortest time step of the
+  // capacitors and coils on the board, in seconds; 0 when there is none.
+  double StepSeconds() const;
 
   // Appends the picture and its model (both owned from now on) and, for a
   // component, the potential and current variables of each terminal.

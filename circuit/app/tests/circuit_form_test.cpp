@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "circuit/app/own_payload.h"
+#include "circuit/app/tests/board_events.h"
 #include "circuit/dialogs/annotation_editing.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
@@ -16,9 +17,12 @@
 #include "circuit/scene/binding.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/placing.h"
+#include "circuit/scene/board_geometry.h"
+#include "circuit/scene/experiment_file.h"
 #include "circuit/scene/tests/scene_fixture.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/text/cp936.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -315,6 +319,138 @@ TEST_F(CircuitWindow, ACurvePlacedWithoutVariablesSaysItHasNone) {
   ASSERT_EQ(scripted_.messages.size(), 1u);
   EXPECT_EQ(scripted_.messages[0].text, kMsgCurveWithoutVariables);
   EXPECT_EQ(scripted_.messages[0].title, "提示");
+}
+
+// A bundled example's text, its lines (counted from 0) changed first.
+std::string ExampleText(const std::string& name, const std::function<void(std::vector<std::string>&)>& change) {
+  const std::string bytes = testing::ExampleBytes(name);
+  if (bytes.empty()) return "";
+  const std::string utf8 = text::FromCp936(bytes);
+  std::vector<std::string> lines;
+  for (size_t at = 0;;) {
+    const size_t end = utf8.find("\r\n", at);
+    lines.push_back(utf8.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  change(lines);
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\r\n" : "") + lines[i];
+  return text::ToCp936(joined);
+}
+
+// The window shown on a board picture larger than the board, the text read
+// into it as the bound payload's would be.
+void ShowExample(TForm1& form, const std::string& text) {
+  form.load_experiment = [text](TForm1& f) { ReadExperimentFile(*f.manager, text, &f.idCount, &f.columnCount); };
+  form.Show();
+  form.Image1.SetAlign(ui::Align::None);
+  form.Image1.SetBounds(0, 0, 1500, 1000);
+  form.FormResize();
+  form.Repaint();
+}
+
+Graphics_Entity* ComponentNamed(TManager& m, const std::string& name) {
+  for (Graphics_Impl* p : m.entities) {
+    auto* e = dynamic_cast<Graphics_Entity*>(p);
+    if (e != nullptr && e->GetModel() != nullptr && e->GetModel()->GetName() == name) return e;
+  }
+  return nullptr;
+}
+
+// Ohm's law with a closed box over the resistor: F7, the pop-up menu's
+// 旋转 and the Delete key, each on the box selected with a click, leave the
+// board outside the box as it was, the resistor and its wires where they
+// are, and the note reading its values.
+TEST_F(CircuitWindow, KeysAndThePopupMenuLeaveAClosedBoxAsItIs) {
+  const gfx::Rect box{240, 270, 540, 390};
+  const std::string text = ExampleText("ohms_law", [&](std::vector<std::string>& lines) {
+    lines[4] = "1";
+    lines[5] = "密码";
+    lines[6] = std::to_string(box.left);
+    lines[7] = std::to_string(box.top);
+    lines[8] = std::to_string(box.right);
+    lines[9] = std::to_string(box.bottom);
+  });
+  ASSERT_FALSE(text.empty());
+  TForm1 form;
+  ShowExample(form, text);
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  RunLoopFor(50);
+  Graphics_Entity* resistor = ComponentNamed(*form.manager, "电阻2");
+  ASSERT_NE(resistor, nullptr);
+  ASSERT_TRUE(PictureMeetsRect(*resistor, box));
+  const size_t pictures = form.manager->entities.size();
+  const double zoom = resistor->ZoomFactor();
+  // The board outside the box (and its selection frame) as the class sees
+  // it, the box selected (its wires red).
+  auto outside = [&] {
+    form.Repaint();
+    const gfx::Bitmap& board = form.Image1.Picture();
+    std::vector<gfx::Color> pixels;
+    for (int y = 0; y < kBoardHeight; ++y) {
+      for (int x = 0; x < kBoardWidth; ++x) {
+        if (x < box.left - 8 || x >= box.right + 8 || y < box.top - 8 || y >= box.bottom + 8)
+          pixels.push_back(board.Pixel(x, y));
+      }
+    }
+    return pixels;
+  };
+  const QPoint in_box(box.left + 10, box.bottom - 10);
+  testing::MouseClick(form.Image1, in_box);
+  ASSERT_TRUE(form.manager->blackBoxHit);
+  RunLoopFor(20);
+  const std::vector<gfx::Color> before = outside();
+  testing::TypeKey(form.Image1.Widget(), Qt::Key_F7);
+  testing::MouseClick(form.Image1, in_box, Qt::RightButton);
+  ASSERT_TRUE(RunLoopUntil([&] { return form.PopupMenu1.Menu()->isVisible(); }));
+  ASSERT_TRUE(testing::ClickMenuItem(form.PopupMenu1, *form.Item("N46")));
+  // The window system gives the window back its keyboard when the menu
+  // closes; the offscreen platform leaves that to us.
+  form.Widget()->activateWindow();
+  RunLoopFor(20);
+  testing::MouseClick(form.Image1, in_box);
+  RunLoopFor(20);
+  testing::TypeKey(form.Image1.Widget(), Qt::Key_Delete);
+  RunLoopFor(20);
+
+  ASSERT_EQ(scripted_.messages.size(), 3u);
+  for (const auto& m : scripted_.messages) EXPECT_EQ(m.text, kMsgBlackBoxNoChange);
+  EXPECT_EQ(form.manager->entities.size(), pictures);
+  EXPECT_EQ(resistor->ZoomFactor(), zoom);
+  EXPECT_EQ(resistor->QuarterTurns(), 0);
+  EXPECT_TRUE(outside() == before);
+  ASSERT_EQ(form.manager->texts.size(), 1u);
+  for (const std::string& line : form.manager->texts[0]->DisplayLines()) {
+    EXPECT_EQ(line.find('{'), std::string::npos) << line;
+  }
+}
+
+// A rubber band dragged from the board to beyond its 1200 x 800 leaves
+// nothing on the picture once the button is up, past the board either.
+TEST_F(CircuitWindow, ARubberBandDraggedPastTheBoardLeavesNoLines) {
+  TForm1 form;
+  LoadCellAndResistor(form);
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  form.Image1.SetAlign(ui::Align::None);
+  form.Image1.SetBounds(0, 0, 1500, 1000);
+  form.FormResize();
+  RunLoopFor(20);
+  std::vector<QPoint> path = {{100, 150}};
+  for (int i = 1; i <= 10; ++i) path.push_back({100 + 125 * i, 150 + 80 * i});
+  testing::MouseDrag(form.Image1, path);
+  RunLoopFor(50);
+  const gfx::Bitmap& board = form.Image1.Picture();
+  ASSERT_GE(board.Width(), 1400);
+  ASSERT_GE(board.Height(), 1000);
+  int marked = 0;
+  for (int y = 0; y < board.Height(); ++y) {
+    for (int x = 0; x < board.Width(); ++x) {
+      if ((x >= kBoardWidth || y >= kBoardHeight) && board.Pixel(x, y) != gfx::clWhite) ++marked;
+    }
+  }
+  EXPECT_EQ(marked, 0);
 }
 
 }  // namespace

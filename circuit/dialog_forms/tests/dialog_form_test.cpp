@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+#include <QWidget>
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -260,6 +263,30 @@ TEST(PropertiesWindows, TheCommandsDialogIsShownCentredOnTheReleasePoint) {
   EXPECT_FALSE(windows.dialogs.resistor.accepted);
   ASSERT_EQ(scripted.messages.size(), 1u);
   EXPECT_EQ(scripted.messages[0].text, "阻值不能为0");
+}
+
+// The box's password, which the command does not place, opens over the
+// middle of the main window, not at the screen's corner over its menu.
+TEST(PropertiesWindows, ThePasswordOpensOverTheMiddleOfTheWindow) {
+  sys::ScriptedInteraction scripted;
+  sys::ScopedUi scoped(&scripted);
+  ui::Form main;
+  main.SetClientSize(900, 600);
+  main.SetLeft(200);
+  main.SetTop(150);
+  main.Show();
+  PropertiesWindows windows(&main);
+  DialogForm& form = windows.FormOf(windows.dialogs.password);
+  QRect shown;
+  ui::Post([&] {
+    shown = form.ui::Form::Widget()->frameGeometry();
+    form.PressCancel();
+  });
+  windows.Show(windows.dialogs.password, DialogPlacement{});
+  const QRect window = main.Widget()->frameGeometry();
+  EXPECT_NEAR(shown.center().x(), window.center().x(), 2);
+  EXPECT_NEAR(shown.center().y(), window.center().y(), 2);
+  EXPECT_GT(shown.top(), window.top() + 100);
 }
 
 TEST(PropertiesWindows, TheAboutBoxOpensTheMakersPage) {

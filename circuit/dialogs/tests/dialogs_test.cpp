@@ -219,7 +219,7 @@ TEST_F(DialogTest, SourcesShowTheirFormatsAndSubstituteAZeroResistance) {
   supply.internalResistance = 0.2f;
   supply.FormShow();
   EXPECT_EQ(supply.Text("Edit1"), "20");
-  EXPECT_EQ(supply.Text("Edit2"), "0.200000002980232");
+  EXPECT_EQ(supply.Text("Edit2"), "0.2");  // the single's digits, not its double's
   supply.UserEdit("Edit1", "0");
   supply.UserEdit("Edit2", "0");
   ASSERT_TRUE(supply.SpeedButton1Click());

@@ -2,6 +2,7 @@
 // each type opens, what a confirmed dialog does to the element and the
 // solved circuit, the undo entries, and the black box's gate.
 #include "circuit/dialogs/properties_command.h"
+#include "circuit/engine/device_values.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,33 @@ TEST_F(PropertiesTest, CellsShareADialogWhoseCaptionFollowsTheType) {
   }
 }
 
+// A supply set to 1.2 V and 0.3 Ohm keeps them in single precision; its
+// label and its dialog show them as typed, not with the fifteen digits
+// (1.20000004768372) that single precision gives in double.
+TEST_F(PropertiesTest, LabelsAndDialogsShowWhatASettingHoldsWithoutNoise) {
+  auto* supply = Cell("超级电源1", 20.0, 0.2);
+  Graphics_Entity* picture = PlaceComponent(*manager_, 4, supply, 100, 100);
+  Pick(picture);
+  user_ = [](PropertyDialog& d) {
+    EXPECT_EQ(d.Text("Edit1"), "20");
+    d.UserEdit("Edit1", "1.2");
+    d.UserEdit("Edit2", "0.3");
+    Confirm(d);
+  };
+  Run();
+  EXPECT_NE(supply->GetEmf(), -1.2);  // held as a single
+  EXPECT_EQ(picture->LabelText(), "超级电源1：1.2伏【0.300欧】");
+  user_ = [](PropertyDialog& d) {
+    EXPECT_EQ(d.Text("Edit1"), "1.2");
+    EXPECT_EQ(d.Text("Edit2"), "0.3");
+    d.SpeedButton2Click();
+  };
+  Run();
+  const std::pair<double, const char*> shown[] = {
+      {0.95f, "0.95"}, {0.06668f, "0.06668"}, {-3, "-3"}, {2.76497695852535, "2.764977"}, {1e15, "1E15"}, {0, "0"}};
+  for (auto [v, text] : shown) EXPECT_EQ(SingleText(v), text) << v;
+}
+
 TEST_F(PropertiesTest, EveryTypeOpensItsOwnDialogAndTheMetersMakeNoUndoEntry) {
   struct Case {
     ComponentType code;
@@ -251,6 +279,11 @@ TEST_F(PropertiesTest, TheClosedBlackBoxAsksForItsPasswordFirst) {
   manager_->blackBoxClosed = true;
   EXPECT_EQ(Run(250, 120), PropertiesOutcome::Applied);
   EXPECT_EQ(shown_.back(), "TForm8");
+  // Unless what is selected there reaches into the box: its password first.
+  manager_->selectedEntities = {r};
+  typed = "Box7";
+  EXPECT_EQ(Run(250, 120), PropertiesOutcome::BoxRefused);
+  EXPECT_EQ(shown_.back(), "TForm25");
 }
 
 }  // namespace

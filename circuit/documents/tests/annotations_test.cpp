@@ -84,14 +84,17 @@ TEST_F(Annotations, PlaceholdersShowTheirVariablesValues) {
   (void)late;
 }
 
-TEST_F(Annotations, ARemovedVariableShowsItsPlaceholderAgain) {
+// A deleted element's reading shows as a dash, not as the bare placeholder
+// a class would take for a fault; the lines as written keep it.
+TEST_F(Annotations, ARemovedVariableShowsADashWhereItsValueWas) {
   Variable* a = values_.Make("A", 1);
   values_.Make("B", 2);
   BText t;
   t.SetContent({"{A}{B}{A}", "{B}"}, values_.All(), gfx::Font{});
   t.RemoveVariable(a);
-  EXPECT_EQ(Shown(t, board_), (std::vector<std::string>{"{A}2{A}", "2"}));
+  EXPECT_EQ(Shown(t, board_), (std::vector<std::string>{"—2—", "2"}));
   EXPECT_EQ(t.LinkedVariables().size(), 2u);
+  EXPECT_EQ(t.SourceLines(), (std::vector<std::string>{"{A}{B}{A}", "{B}"}));
 }
 
 TEST_F(Annotations, TextLimitsHold) {
@@ -212,6 +215,44 @@ TEST_F(CurveTest, GridAxesAndClampedAxes) {
   c->DrawGrid();
   c->DrawAxisLabels();
   EXPECT_EQ(p.Pixel(5, 200), gfx::clBlack);
+}
+
+// The rows (from the top) and columns that hold the axis colour within a
+// part of the picture.
+struct Extent {
+  int rows = 0, columns = 0;
+};
+Extent InkExtent(const gfx::Bitmap& p, int left, int top, int right, int bottom) {
+  int y0 = bottom, y1 = top - 1, x0 = right, x1 = left - 1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (p.Pixel(x, y) != gfx::clBlack) continue;
+      y0 = std::min(y0, y), y1 = std::max(y1, y), x0 = std::min(x0, x), x1 = std::max(x1, x);
+    }
+  }
+  return {std::max(0, y1 - y0 + 1), std::max(0, x1 - x0 + 1)};
+}
+
+// Axis numbers and captions read from the back of a classroom: digits at
+// least nine pixels high, and the last number by the right edge whole.
+TEST_F(CurveTest, AxisNumbersAndCaptionsAreLargeEnoughToReadAndStayInside) {
+  auto c = Make(0.02, 0.01);
+  c->origin_x = 40;
+  c->origin_y = 300;
+  c->x_caption = "t/s";
+  c->y_caption = "U/V";
+  c->DrawGrid();
+  c->DrawAxisLabels();
+  const gfx::Bitmap& p = c->Picture();
+  // "1.000" beside the y axis, 100 pixels up; "2.000" under the x axis.
+  EXPECT_GE(InkExtent(p, 46, 200, 100, 240).rows, 9);
+  EXPECT_GE(InkExtent(p, 141, 302, 190, 340).rows, 9);
+  // The captions by the arrow heads.
+  EXPECT_GE(InkExtent(p, 46, 8, 120, 40).rows, 9);
+  EXPECT_GE(InkExtent(p, 280, 260, 350, 296).rows, 9);
+  // The number at the last grid line (340) moves in to end inside.
+  EXPECT_EQ(InkExtent(p, 349, 302, 350, 340).rows, 0);
+  EXPECT_GT(InkExtent(p, 300, 302, 349, 340).columns, 20);
 }
 
 TEST_F(CurveTest, TraceAccumulatesBelowAPixelAndDrawsOneSegment) {

@@ -355,5 +355,76 @@ TEST_F(EditTest, TheClosedBlackBoxIsSelectedWholeAndNeitherBandedNorCopied) {
   EXPECT_EQ(manager_->ListedVariables().size(), manager_->variables.size() - 8);
 }
 
+// Everything a command could change about the board's pictures, as text.
+std::string BoardState(const TManager& m) {
+  std::string s;
+  for (const Graphics_Impl* p : m.entities) {
+    if (const auto* e = dynamic_cast<const Graphics_Entity*>(p)) {
+      const gfx::Point at = e->GetPosition();
+      s += e->GetModel()->GetName() + " " + std::to_string(at.x) + "," + std::to_string(at.y) + " z" +
+           std::to_string(e->ZoomFactor()) + " q" + std::to_string(e->QuarterTurns()) + " v" +
+           std::to_string(e->IsSymbolView()) + " l" + std::to_string(e->NameLabel()) +
+           std::to_string(e->NumberLabel()) + " r" + std::to_string(e->GetModel()->ReadResistance()) + "\n";
+    } else if (const auto* w = dynamic_cast<const Graphics_Line*>(p)) {
+      s += "wire c" + std::to_string(w->curve) + " d" + std::to_string(w->direction);
+      for (gfx::Point q : w->Points()) s += " " + std::to_string(q.x) + "," + std::to_string(q.y);
+      s += "\n";
+    }
+  }
+  return s;
+}
+
+// Until its password opens it, nothing reaches into the closed box: the
+// box selected as a whole, or a wire that runs into it selected outside
+// it, is neither zoomed, turned, switched, repaired nor deleted, and a
+// double click works no switch inside; each command says why. Opened, the
+// same commands work.
+TEST_F(EditTest, NoCommandChangesWhatTheClosedBlackBoxHolds) {
+  Graphics_Entity* cell = PlaceComponent(*manager_, 1, Cell("电池1", 3), 600, 100);
+  auto* contact = Resistor("开关2", ClosedResistance);
+  Graphics_Entity* sw = PlaceComponent(*manager_, 15, contact, 120, 200);
+  Graphics_Entity* r = PlaceComponent(*manager_, 8, Resistor("电阻3", 10), 120, 100);
+  ASSERT_NE(JoinTerminals(*manager_, *r, 2, *sw, 2, {{300, 112}, {300, 212}}), nullptr);
+  Graphics_Line* in = JoinTerminals(*manager_, *cell, 1, *r, 1, {{560, 60}, {100, 60}, {100, 112}});
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(JoinTerminals(*manager_, *sw, 1, *cell, 2, {{100, 300}, {700, 300}, {700, 112}}), nullptr);
+  manager_->blackBoxRect = {80, 80, 340, 280};
+  manager_->blackBoxClosed = true;
+  manager_->ComputeCircuit();
+  const std::string before = BoardState(*manager_);
+  const std::vector<BoardCommand> commands = {
+      BoardCommand::ZoomIn,   BoardCommand::ZoomOut,          BoardCommand::Rotate,    BoardCommand::View,
+      BoardCommand::Labels,   BoardCommand::WireStyle,        BoardCommand::CurrentDirection,
+      BoardCommand::Repair,   BoardCommand::Delete,           BoardCommand::DeleteHere};
+  const gfx::Point in_box{90, 270}, on_wire_outside{400, 60};
+  for (gfx::Point at : {in_box, on_wire_outside}) {
+    for (BoardCommand command : commands) {
+      Click(at);
+      ASSERT_TRUE(manager_->SelectionReachesClosedBox()) << at.x;
+      scripted_.messages.clear();
+      input_.Run(command);
+      EXPECT_EQ(BoardState(*manager_), before) << at.x << " command " << static_cast<int>(command);
+      ASSERT_EQ(scripted_.messages.size(), 1u) << at.x << " command " << static_cast<int>(command);
+      EXPECT_EQ(scripted_.messages[0].text, kMsgBlackBoxNoChange);
+    }
+    input_.KeyDown(kKeyDelete);
+    // Dragged from the wire, nothing moves: the box's content goes only with the box.
+    Drag(at == in_box ? on_wire_outside : at, {at.x + 30, at.y + 40});
+    EXPECT_EQ(BoardState(*manager_), before) << at.x;
+  }
+  const gfx::Point on_switch{sw->GetPosition().x + sw->Width() / 2, sw->GetPosition().y + sw->Height() / 2};
+  Click(on_switch);
+  input_.DoubleClick();
+  EXPECT_EQ(contact->GetResistance(), ClosedResistance);
+
+  manager_->blackBoxClosed = false;
+  Click(on_switch);
+  input_.DoubleClick();
+  EXPECT_EQ(contact->GetResistance(), OpenResistance);
+  Click({r->GetPosition().x + 20, r->GetPosition().y + 8});
+  input_.Run(BoardCommand::Rotate);
+  EXPECT_EQ(r->QuarterTurns(), 1);
+}
+
 }  // namespace
 }  // namespace circuit

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "circuit/engine/message_media.h"
+#include "platform/sys/clock.h"
 #include "scene_fixture.h"
 
 namespace circuit {
@@ -127,6 +131,62 @@ TEST_F(IdleTest, PasteAndDeleteFollowTheCopyBufferAndTheSelection) {
   manager_->copiedEntities = {picture};
   Step();
   EXPECT_TRUE(paste_);
+}
+
+// The capacitor example as the player runs it, on a clock that moves a
+// millisecond per idle pass: a computation charges its capacitor by one
+// 0.01 s time step and falls due only once that time has passed (a stall
+// is made up at once), so its
+// voltage after one time constant (RC = 1 s) is the 63 % its note says,
+// at t = 1 s on the curve's time axis, and the trace runs across the
+// curve's whole width before the charging settles.
+TEST_F(IdleTest, ACapacitorChargesInTheTimeItsTimeStepsStandFor) {
+  uint32_t now_ms = 5000;
+  sys::SetClockForTests([&] { return now_ms; });
+  LoadExample("capacitor_charging");
+  ASSERT_NEAR(manager_->StepSeconds(), 0.01, 1e-6);
+  ASSERT_EQ(manager_->curves.size(), 1u);
+  const Curve& curve = *manager_->curves[0];
+  Variable* uc = manager_->FindVariable("uc");
+  ASSERT_NE(uc, nullptr);
+  std::vector<int> waits;
+  idle_.wake_after = [&](int ms) { waits.push_back(ms); };
+  // As the window shows the board: the time starts, one computation.
+  clock_.restart_requested = true;
+  manager_->curves[0]->SampleValues();
+  manager_->ComputeCircuit();
+  const double rc = (1000 + 0.5) * 1e-3;
+  // After its first step the window takes 300 ms to appear: the next pass
+  // makes the time up, painting once.
+  now_ms += 10;
+  EXPECT_EQ(Step(), 1);
+  now_ms += 300;
+  const int repaints = repaints_;
+  EXPECT_NEAR(Step(), 30, 1);
+  EXPECT_EQ(repaints_, repaints + 1);
+  auto run_until = [&](uint32_t ms) {
+    while (now_ms < 5000 + ms) {
+      ++now_ms;
+      Step();
+    }
+  };
+  run_until(1000);
+  EXPECT_NEAR(manager_->ComputationCount(), 101, 1);
+  EXPECT_NEAR(clock_.ElapsedSeconds(), 1.0, 1e-9);
+  EXPECT_NEAR(uc->GetValue(), 3 * (1 - std::exp(-1 / rc)), 0.01 * 3);
+  // The curve's grid cell of 50 pixels is that one second.
+  EXPECT_NEAR(curve.XScale() * 50, 1.0, 1e-6);
+  ASSERT_FALSE(waits.empty());
+  EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 10);
+
+  // The trace reaches the picture's right edge, then the charging settles.
+  run_until(12000);
+  EXPECT_FALSE(manager_->dirty);
+  const gfx::Bitmap& picture = curve.Picture();
+  bool traced = false;
+  for (int y = 0; y < picture.Height(); ++y) traced = traced || picture.Pixel(picture.Width() - 3, y) == gfx::clRed;
+  EXPECT_TRUE(traced);
+  sys::SetClockForTests(nullptr);
 }
 
 TEST_F(IdleTest, IdlePassesStopWhenTheCircuitRestsOrAtTheLimit) {

@@ -5,7 +5,11 @@
 // a board bitmap a little larger than the board.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/engine/clock.h"
@@ -13,8 +17,10 @@
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
+#include "circuit/scene/experiment_file.h"
 #include "circuit/scene/manager.h"
 #include "circuit/scene/placing.h"
+#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
 namespace circuit::testing {
@@ -30,6 +36,14 @@ class Restless : public Twain_Joint {
     return ok;
   }
 };
+
+// A bundled example's text as the build binds it; "" when it can't be read.
+inline std::string ExampleBytes(const std::string& name) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const std::optional<std::vector<uint8_t>> file =
+      io::ReadFile(std::string(source && *source ? source : "../../..") + "/examples/circuit/" + name + ".ele");
+  return file ? std::string(file->begin(), file->end()) : std::string();
+}
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -59,6 +73,12 @@ class SceneTest : public ::testing::Test {
     c->SetEmf(-volts);
     c->SetResistance(internal);
     return c;
+  }
+  // Reads a bundled example onto the board as the player reads its text.
+  void LoadExample(const std::string& name) {
+    const std::string text = ExampleBytes(name);
+    ASSERT_FALSE(text.empty()) << name;
+    ReadExperimentFile(*manager_, text, &ids_, &columns_);
   }
   Twain_Joint* Resistor(const std::string& name, double ohms) {
     auto* r = new Twain_Joint(&ids_);
