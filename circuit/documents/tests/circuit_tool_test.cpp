@@ -276,7 +276,11 @@ TEST_F(CircuitTool, SucceedsWithoutAGuiAndSilently) {
       EXPECT_FALSE(run.lines.empty());
       EXPECT_EQ(run.errors, "");
     }
-    const ToolRun render = RunCommand("env -u XDG_RUNTIME_DIR " + Tool() + " render " + file + " '" + png + "'", folder_);
+    // The sanitizer build's leak report would list the font library's
+    // suppressed leaks on standard error: only its findings count.
+    const ToolRun render = RunCommand("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" env -u "
+                                      "XDG_RUNTIME_DIR " + Tool() + " render " + file + " '" + png + "'",
+                                      folder_);
     EXPECT_EQ(render.exit_code, 0) << file;
     EXPECT_EQ(render.errors, "") << file;
   }

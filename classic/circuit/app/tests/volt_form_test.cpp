@@ -322,7 +322,10 @@ TEST_F(VoltProgram, ToolSucceedsWithoutAGuiAndSilently) {
       const Outcome errors = Execute(tool + " 2>&1 >/dev/null");
       EXPECT_EQ(errors.out, "");
     }
-    const Outcome render = Execute("env -u XDG_RUNTIME_DIR " + Tool("render '" + file + "' '" + png + "' 2>&1"));
+    // The sanitizer build's leak report would list the font library's
+    // suppressed leaks on standard error: only its findings count.
+    const Outcome render = Execute("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" env -u "
+                                   "XDG_RUNTIME_DIR " + Tool("render '" + file + "' '" + png + "' 2>&1"));
     EXPECT_EQ(render.status, 0) << file;
     EXPECT_EQ(render.out, "") << file;
   }
