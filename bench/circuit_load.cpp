@@ -7,7 +7,7 @@
 // the start-up computation. Once with the frame pictures already in the
 // cache, once with the cache empty (the player's first start: every type's
 // frames drawn). Before timing, the load is checked: every record built, the
-// computation solved, one current around the loop.
+// computation solved, and the loop's voltages as its closed form has them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "circuit/engine/variable.h"
 #include "circuit/scene/experiment_file.h"
 #include "platform/gfx/fonts.h"
+#include "platform/text/number.h"
 
 namespace {
 
@@ -109,23 +110,43 @@ std::string HundredComponentText() {
   return WriteExperimentText(t);
 }
 
+std::string Volts(double v) { return text::CFormat("%.17g V", v); }
+
 // What the load must give: every record built (a picture per component and
-// per wire), the start-up computation solved, and one current around the
-// loop, in magnitude the same through every element. Empty when it does.
+// per wire), the start-up computation solved, and the loop as its closed
+// form has it. Each component is wired from its terminal 2 to the next
+// one's terminal 1, so the ten diodes and ten light-emitting diodes face
+// against the cell: off, they block, and the cell's whole 12 V stands
+// across them together. Nothing else holds any voltage, the cell's
+// terminals show its EMF, and no part carries more than 12 V over twenty
+// off resistances. Empty when it does.
 std::string CheckLoaded(const LoadOutcome& loaded, const TManager& manager) {
   if (!loaded.ok) return "the experiment was refused";
   if (manager.entities.size() != 200) return "built " + std::to_string(manager.entities.size()) + " pictures, not 200";
   if (!manager.LastComputationSolved()) return "the start-up computation failed";
-  double first = -1;
+  constexpr double kEmf = 12;
+  const double most = kEmf / (20 * OpenResistance);
+  double cell = NAN, diodes = 0;
+  int diode_count = 0;
   for (const Circuit_Impl* model : manager.models) {
     const Twain_Joint* part = model->Part(1);
     if (part == nullptr || IsWireElement(model)) continue;
-    const double i = std::fabs(part->CurrentValue());
-    if (first < 0) first = i;
-    if (std::fabs(i - first) > 1e-9 * first + 1e-12) {
-      return part->GetName() + " carries " + std::to_string(i) + " A, the loop " + std::to_string(first) + " A";
+    const double u = part->Potential1() - part->Potential2();
+    if (std::fabs(part->CurrentValue()) > 1.5 * most) {
+      return part->GetName() + " carries " + text::CFormat("%.17g A", part->CurrentValue()) + " through a blocked loop";
+    }
+    if (model->TypeCode() == 1) {
+      cell = u;
+    } else if (model->TypeCode() == 32 || model->TypeCode() == 33) {
+      diodes += u;
+      ++diode_count;
+    } else if (std::fabs(u) > 1e-9) {
+      return part->GetName() + " holds " + Volts(u) + " of a loop its diodes block";
     }
   }
+  if (diode_count != 20) return std::to_string(diode_count) + " diodes, not 20";
+  if (!(std::fabs(std::fabs(cell) - kEmf) <= 1e-9)) return "the cell's terminals show " + Volts(cell) + ", not its EMF";
+  if (!(std::fabs(std::fabs(diodes) - kEmf) <= 1e-6)) return "the diodes hold " + Volts(diodes) + ", not the cell's 12 V";
   return {};
 }
 

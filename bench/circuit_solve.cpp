@@ -18,6 +18,7 @@
 #include "circuit/engine/models.h"
 #include "circuit/engine/tests/reference_elimination.h"
 #include "circuit/engine/twain_joint.h"
+#include "platform/text/number.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ struct Ladder {
   std::string CheckCurrent() const {
     const double want = ExpectedCellCurrent(), got = std::fabs(cell->CurrentValue());
     if (std::fabs(got - want) > 1e-9 * want) {
-      return "cell current " + std::to_string(got) + " A, expected " + std::to_string(want) + " A";
+      return text::CFormat("cell current %.17g A, expected %.17g A", got, want);
     }
     return {};
   }
@@ -193,8 +194,8 @@ int SettleRc(std::string& fault) {
     // step behind the closed form.
     const double want = 1.5 * (1.0 - std::exp(-(computations - 1) * c->GetTimeStep() / rc));
     if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - want) > one_step) {
-      fault = "capacitor at " + std::to_string(c->PresentVoltage()) + " V after " + std::to_string(computations) +
-              " computations, expected " + std::to_string(want) + " V";
+      fault = text::CFormat("capacitor at %.17g V after %d computations, expected %.17g V", c->PresentVoltage(),
+                            computations, want);
     }
   } while (!c->IsSettled() && computations < 5000);
   if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - 1.5) > 1e-3) fault = "the capacitor settled short of 1.5 V";

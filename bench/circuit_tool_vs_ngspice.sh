@@ -4,15 +4,15 @@
 # and a shunt to the return rail, with three wires per stage — 498 unknowns
 # for circuit-tool. Writes the circuit both as an experiment text and as an
 # ngspice deck (.op), checks that both give the cell's current, then times
-# `circuit-tool solve FILE` against `ngspice -b DECK` with hyperfine and
-# prints the ratio.
+# `circuit-tool solve FILE` against `ngspice -b DECK` in alternated pairs
+# (bench/alternate.py) and prints the ratio with the load it was taken at.
 #   bench/circuit_tool_vs_ngspice.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 tool="$PWD/$build/bin/circuit-tool"
 [ -x "$tool" ] || { echo "no $tool: build circuit-tool first" >&2; exit 2; }
-for program in ngspice hyperfine python3; do
+for program in ngspice python3; do
   command -v "$program" > /dev/null || { echo "$program is needed (apt-get install $program)" >&2; exit 2; }
 done
 work=$(mktemp -d)
@@ -79,13 +79,5 @@ for who, got in (("circuit-tool", tool), ("ngspice", spice)):
 print("both give %.9g A through the cell" % expected)
 PY
 
-hyperfine -N --warmup 3 --runs "${RUNS:-30}" --export-json "$work/times.json" \
-  "$tool solve $work/ladder.ele" "ngspice -b $work/ladder.cir" > "$work/hyperfine.txt"
-cat "$work/hyperfine.txt"
-python3 - "$work/times.json" <<'PY'
-import json, sys
-tool, spice = json.load(open(sys.argv[1]))["results"]
-print("circuit-tool / ngspice: %.2f (medians %.1f ms / %.1f ms; load %s)" % (
-    tool["median"] / spice["median"], tool["median"] * 1e3, spice["median"] * 1e3,
-    open("/proc/loadavg").read().split()[0]))
-PY
+python3 bench/alternate.py --runs "${RUNS:-40}" circuit-tool "$tool solve $work/ladder.ele" \
+  ngspice "ngspice -b $work/ladder.cir"

@@ -1,8 +1,12 @@
 // One drag step on a scene filled to the creation limits (49 moving
 // objects, 19 of every element kind, 99 points, notes and measurements):
 // the press's hit-test, the pointer move with its hover tests and the drag,
-// and the design redraw the idle handler then makes.
+// and the design redraw the idle handler then makes. Each first checks its
+// answer: a ball dragged 5 pixels to the right has moved 5 pixels' worth of
+// metres (the scale is 0.01 m a pixel), and a press on a ball hits it.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "mechanics/edit/scene_editor.h"
 #include "platform/gfx/fonts.h"
@@ -90,12 +94,23 @@ struct FullScene {
   }
 };
 
+bool Check(benchmark::State& state, bool ok, const char* what) {
+  if (!ok) state.SkipWithError(what);
+  return ok;
+}
+
 void BM_DragStepFullScene(benchmark::State& state) {
   FullScene scene;
   // Grab the first ball and move it back and forth.
   const S_OBJ& ball = scene.model->objects[0];
   const int x = ball.screen_x, y = ball.screen_y;
+  // Before a run the drag moves where the ball starts.
+  const double start_x = ball.x0, start_y = ball.y0;
   scene.editor.MouseDown(edit::Button::Left, x, y);
+  scene.editor.MouseMove(x + 5, y);
+  const bool moved = std::fabs(ball.x0 - start_x - 5 * 0.01) < 1e-9 && ball.y0 == start_y;
+  scene.editor.MouseMove(x, y);
+  if (!Check(state, moved && std::fabs(ball.x0 - start_x) < 1e-9, "the ball does not follow the pointer")) return;
   int k = 0;
   for (auto _ : state) {
     const int dx = (k++ % 2) ? 5 : -5;
@@ -110,6 +125,9 @@ BENCHMARK(BM_DragStepFullScene)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestFullScene(benchmark::State& state) {
   FullScene scene;
+  const S_OBJ& ball = scene.model->objects[3];
+  const edit::Hit hit = edit::HitTest(*scene.model, scene.surfaces, ball.screen_x, ball.screen_y);
+  if (!Check(state, hit.kind == kMovingObject && hit.index == 3, "a press on a ball does not hit it")) return;
   int k = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(edit::HitTest(*scene.model, scene.surfaces, 5 + (k * 37) % 1590, 5 + (k * 53) % 990));

@@ -1,7 +1,11 @@
 // Text boxes and pictures in an optics scene: reading a document that embeds
 // an 800 x 600 picture (its BMP is checked, copied and decoded), and one
 // repaint of a 1280 x 1024 drawing holding the picture stretched over half
-// the screen and a four-line text box with a background.
+// the screen and a four-line text box with a background. Each first checks
+// its answer: the picture read back has the pixels it was written with
+// (pixel (x, y) is colour 7x + 13y), and the repaint shows its pixels
+// stretched into the box (pixel (320, 512) is the picture's (400, 300))
+// and the text box on its background colour.
 #include <benchmark/benchmark.h>
 
 #include "optics/document/document.h"
@@ -34,12 +38,28 @@ void Fill(optics::OpticsScene& scene) {
   box.Filled = 1;
 }
 
+gfx::Color Written(int x, int y) { return static_cast<gfx::Color>(x * 7 + y * 13); }
+
+bool Check(benchmark::State& state, bool ok, const char* what) {
+  if (!ok) state.SkipWithError(what);
+  return ok;
+}
+
 void BM_ReadDocumentWithPicture(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   optics::OpticsScene source(100, 100);
   Fill(source);
   const std::vector<uint8_t> doc = optics::WriteDocument(source);
   optics::OpticsScene scene(100, 100);
+  {
+    const bool opened = optics::OpenDocumentFile(scene, doc).opened;
+    const auto* image = opened && !scene.Objects.empty() ? dynamic_cast<optics::DrawImage*>(scene.Objects[0].get()) : nullptr;
+    const gfx::Bitmap* read = image && image->Picture ? &image->Picture->bitmap : nullptr;
+    if (!Check(state,
+               read && read->Pixel(400, 300) == Written(400, 300) && read->Pixel(799, 599) == Written(799, 599),
+               "the picture does not read back as written"))
+      return;
+  }
   for (auto _ : state) {
     const optics::ReadResult r = optics::OpenDocumentFile(scene, doc);
     benchmark::DoNotOptimize(r.opened);
@@ -52,6 +72,13 @@ void BM_RepaintPictureAndTextBox(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   optics::OpticsScene scene(1280, 1024);
   Fill(scene);
+  scene.RedrawScene();
+  const gfx::Bitmap& d = scene.drawing;
+  if (!Check(state,
+             d.Pixel(320, 512) == Written(400, 300) && d.Pixel(639, 1023) == Written(799, 599) &&
+                 d.Pixel(1190, 390) == scene.Objects[1]->FillColor,
+             "the picture or the text box's background is not where its box is"))
+    return;
   for (auto _ : state) scene.RedrawScene();
 }
 BENCHMARK(BM_RepaintPictureAndTextBox)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 // A drag of the imaging system's lens as the mouse tool does it: one mouse
 // move, the scene redrawn (construction, panels and the scaled image) and
-// traced, as the window repaints per move.
+// traced, as the window repaints per move. It first checks its answer: the
+// lens follows the pointer, and the image lands where the thin-lens
+// equation v = uf / (u - f) puts it.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -16,6 +20,14 @@ void BM_ImagingSystemLensDrag(benchmark::State& state) {
   scene.Append(optics::CreateObjectByClassName(scene, "ImagingSystem"));
   scene.Running = true;
   optics::DefaultMouseDown(scene, optics::MouseButton::Left, 400, 300);
+  optics::DefaultMouseMove(scene, true, 420, 300);
+  const auto& system = static_cast<const optics::ImagingSystem&>(*scene.Objects[0]);
+  const double u = system.P[6].x - system.P[4].x, f = system.FocalLength;
+  if (system.P[6].x != 420 || system.P[7].x != 420 || std::fabs(system.ImageA.x - (420 + u * f / (u - f))) > 0.5) {
+    state.SkipWithError("the lens does not follow the pointer or the image is not where the lens puts it");
+    return;
+  }
+  optics::DefaultMouseMove(scene, true, 400, 300);
   int step = 0;
   for (auto _ : state) {
     // Back and forth between x 380 and 420.

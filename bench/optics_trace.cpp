@@ -5,11 +5,13 @@
 //
 // Each benchmark first checks its answer: the trace through the surfaces'
 // bounding boxes gives the segments, normals, extension lines and images of
-// the plain search (every surface tested), bit for bit, and an aliased
-// drawing has the pixels of drawing every stroke as it comes.
+// the plain search (every surface tested), bit for bit, and the drawing has
+// the pixels of drawing every stroke as it comes (antialiased: touches the
+// same pixels).
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <optional>
 #include <string>
 
 #include "optics/scene/flat_mirror.h"
@@ -66,23 +68,37 @@ std::string TraceDiffers(optics::OpticsScene& scene) {
 }
 
 // Empty when the drawing of the trace, strokes held back, has the pixels of
-// the plain search's trace drawn stroke by stroke (aliased drawing only).
+// the plain search's trace drawn stroke by stroke. Aliased, pixel for pixel;
+// antialiased, where overlapping strokes blend differently once a repeat
+// is held back, the same pixels touched (and left alone) as stroke by stroke.
 std::string DrawingDiffers(void (*build)(optics::OpticsScene&), const optics::TNewPage& page) {
-  auto draw = [&](optics::HitSearch search, optics::CanvasTraceOutput::Mode mode) {
+  auto draw = [&](std::optional<optics::HitSearch> search, optics::CanvasTraceOutput::Mode mode) {
     optics::OpticsScene scene(1600, 1000);
     build(scene);
     *scene.Page = page;
     scene.RedrawScene();
-    optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page, mode);
-    optics::TraceScene(scene, out, optics::kTraceDepth, search);
-    out.Flush();
-    return scene.drawing.ToBmpBytes();
+    if (search) {
+      optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page, mode);
+      optics::TraceScene(scene, out, optics::kTraceDepth, *search);
+      out.Flush();
+    }
+    return scene.drawing;
   };
-  if (draw(optics::HitSearch::Bounded, optics::CanvasTraceOutput::Mode::Coalesce) !=
-      draw(optics::HitSearch::EverySurface, optics::CanvasTraceOutput::Mode::Immediate)) {
-    return "the drawing differs from drawing the plain trace stroke by stroke";
+  const gfx::Bitmap held = draw(optics::HitSearch::Bounded, optics::CanvasTraceOutput::Mode::Coalesce);
+  const gfx::Bitmap plain = draw(optics::HitSearch::EverySurface, optics::CanvasTraceOutput::Mode::Immediate);
+  if (!page.HighQuality) {
+    return held.ToBmpBytes() == plain.ToBmpBytes() ? "" : "the drawing differs from drawing the plain trace stroke by stroke";
   }
-  return "";
+  const gfx::Bitmap untraced = draw(std::nullopt, optics::CanvasTraceOutput::Mode::Immediate);
+  int touched = 0;
+  for (int y = 0; y < held.Height(); ++y) {
+    for (int x = 0; x < held.Width(); ++x) {
+      const bool by_held = held.Pixel(x, y) != untraced.Pixel(x, y), by_plain = plain.Pixel(x, y) != untraced.Pixel(x, y);
+      if (by_held != by_plain) return "the smooth drawing touches other pixels than the plain trace drawn stroke by stroke";
+      touched += by_held;
+    }
+  }
+  return touched > 0 ? "" : "the smooth drawing shows no ray";
 }
 
 // Checks the answer before timing; false (the benchmark skipped with the
@@ -93,7 +109,7 @@ bool Checked(benchmark::State& state, void (*build)(optics::OpticsScene&), const
   build(scene);
   *scene.Page = page;
   std::string wrong = TraceDiffers(scene);
-  if (wrong.empty() && !page.HighQuality) wrong = DrawingDiffers(build, page);
+  if (wrong.empty()) wrong = DrawingDiffers(build, page);
   if (wrong.empty()) return true;
   state.SkipWithError(wrong.c_str());
   return false;

@@ -1,6 +1,9 @@
 // One run frame of a full scene at 1600 x 1000: the static layer copied in,
 // every element kind, twenty balls with their pictures and vectors, notes,
-// measurements, points and a function object.
+// measurements, points and a function object. Each first checks what the
+// frame must show: the first ball where its place puts it (origin (800,
+// 500), 0.1 m a pixel: (-70 m, -16 m) is pixel (100, 660)) with its picture
+// around it, and the x axis through the origin in the axis colour.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -170,8 +173,29 @@ struct FullScene {
   }
 };
 
+// Empty when the frame on the back buffer shows what it must.
+std::string FrameFault(FullScene& scene) {
+  gfx::Bitmap& frame = scene.surfaces.back_buffer;
+  const S_OBJ& ball = scene.model->objects[0];
+  if (ball.screen_x != 100 || ball.screen_y != 660) return "the first ball is not at pixel (100, 660)";
+  // Off the middle, where the vectors start.
+  const gfx::Bitmap& picture = scene.surfaces.obj_bitmap[0];
+  if (frame.Pixel(100 - 3, 660 - 3) != picture.Pixel(picture.Width() / 2 - 3, picture.Height() / 2 - 3))
+    return "the first ball's picture is not around its place";
+  if (frame.Pixel(1590, 500) != gfx::Color(kWhite)) return "the x axis is not through the origin in its colour";
+  return {};
+}
+
+bool Checked(benchmark::State& state, FullScene& scene) {
+  const std::string fault = FrameFault(scene);
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+  return fault.empty();
+}
+
 void BM_RunFrame1600x1000(benchmark::State& state) {
   FullScene scene;
+  scene.renderer.RunFrame();
+  if (!Checked(state, scene)) return;
   for (auto _ : state) {
     scene.renderer.RunFrame();
     benchmark::DoNotOptimize(scene.surfaces.back_buffer.Pixel(800, 500));
@@ -182,6 +206,8 @@ BENCHMARK(BM_RunFrame1600x1000)->Unit(benchmark::kMillisecond);
 void BM_DesignFrame1600x1000(benchmark::State& state) {
   FullScene scene;
   scene.model->engine.engine_running = 0;
+  scene.renderer.prepar_obj();
+  if (!Checked(state, scene)) return;
   for (auto _ : state) scene.renderer.prepar_obj();
 }
 BENCHMARK(BM_DesignFrame1600x1000)->Unit(benchmark::kMillisecond);

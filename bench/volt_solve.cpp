@@ -22,22 +22,11 @@
 namespace {
 
 using volt::testing::BuildLadder;
+using volt::testing::LadderCurrent;
 using volt::testing::SceneBuilder;
 
 int Unknowns(const volt::VoltScene& s) {
   return 3 * volt::UsedCount(s.branches) + volt::UsedCount(s.wire_table);
-}
-
-// The current BuildLadder's source drives: its series resistors along the
-// top and shunts to the return line, folded from the far end.
-double LadderCurrent(int rungs) {
-  double beyond = 0;  // what hangs below the top node after rung k
-  for (int k = rungs - 1; k >= 0; --k) {
-    const double series = 10 + k % 7, shunt = 100 + 3 * (k % 11);
-    const double node = k == rungs - 1 ? shunt : shunt * beyond / (shunt + beyond);
-    beyond = series + node;
-  }
-  return 12 / (0.5 + beyond);
 }
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b)); }

@@ -7,8 +7,9 @@
 //   circuit-tool bind   TEXT OUT [PICTURE.bmp ...]
 //                                                a copy of the player carrying TEXT, its pictures and sounds
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
-// (the reader's message on stderr), 2 usage. info and solve make no GUI
-// application: only drawing needs one.
+// (the reader's message on stderr), 2 usage. info and solve paint nothing:
+// the pictures are built, for what they set up in their components, but
+// without pixels, and no GUI application is made.
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include "circuit/scene/binding.h"
 #include "circuit/scene/experiment_file.h"
 #include "circuit/scene/idle.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
@@ -38,6 +40,7 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
+#include "programs/tool_messages.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ struct Session {
 // reader's message is on stderr then).
 std::optional<std::string> ReadText(const io::FileReader& file, const std::string& path) {
   if (!file.IsOpen()) {
-    std::cerr << "cannot read " << path << "\n";
+    std::cerr << tool_messages::CannotRead(path) << "\n";
     return std::nullopt;
   }
   if (file.Size() > circuit::kMaxExperimentTextBytes) {
@@ -90,7 +93,7 @@ std::optional<std::string> ReadText(const io::FileReader& file, const std::strin
   }
   const std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
   if (!bytes) {
-    std::cerr << "cannot read " << path << "\n";
+    std::cerr << tool_messages::CannotRead(path) << "\n";
     return std::nullopt;
   }
   return std::string(bytes->begin(), bytes->end());
@@ -220,7 +223,7 @@ int Solve(const std::string& path, const SolveOptions& options) {
   if (options.repair_after > 0) {
     to_repair = scene.FindModel(options.repair_name);
     if (to_repair == nullptr || circuit::IsWireElement(to_repair)) {
-      std::cerr << "no component named " << options.repair_name << "\n";
+      std::cerr << "没有名为“" << options.repair_name << "”的元件。\n";
       return 1;
     }
   }
@@ -271,7 +274,7 @@ int Render(const std::string& path, const std::string& out) {
   // as solve counts them.
   const gfx::Bitmap board = circuit::RenderSettledBoard(*s.manager, 999);
   if (!gfx::SavePngFile(board, out)) {
-    std::cerr << "cannot write " << out << "\n";
+    std::cerr << tool_messages::CannotWrite(out) << "\n";
     return 1;
   }
   return 0;
@@ -291,7 +294,7 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   if (args.size() - 3 > circuit::kMaxPictures) {
-    std::cerr << "more than " << circuit::kMaxPictures << " pictures\n";
+    std::cerr << "图片多于 " << circuit::kMaxPictures << " 张，无法绑定。\n";
     return 1;
   }
   std::vector<circuit::NamedPicture> pictures;
@@ -300,7 +303,9 @@ int Bind(const std::vector<std::string>& args) {
     if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
     const io::LimitedFile bytes = io::ReadFileAtMost(args[i], circuit::kMaxPayloadBytes);
     if (bytes.status != io::LimitedRead::kRead) {
-      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? "too large: " : "cannot read ") << args[i] << "\n";
+      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? tool_messages::TooLargeToBind(args[i])
+                                                               : tool_messages::CannotRead(args[i]))
+                << "\n";
       return 1;
     }
     pictures.push_back({name, bytes.bytes});
@@ -313,18 +318,18 @@ int Bind(const std::vector<std::string>& args) {
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
-    std::cerr << "cannot read " << player_path << "\n";
+    std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
   const std::vector<uint8_t> bound = circuit::BindCircuitPayload(
       *player, pictures, circuit::FuseSoundWav(), circuit::BellSoundWav(), text_bytes);
   if (bound.empty()) {
-    std::cerr << "a picture name is not a plain file name\n";
+    std::cerr << "图片名不是单纯的文件名，无法绑定。\n";
     return 1;
   }
   std::string error;
   if (!io::WriteExecutable(args[2], bound, &error)) {
-    std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";
+    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }
   return 0;
@@ -335,6 +340,7 @@ int Bind(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
+  if (args[0] == "info" || args[0] == "solve") gfx::SetPaintingOff(true);
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
   if (args[0] == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (args[0] == "bind" && args.size() >= 3) return Bind(args);

@@ -28,6 +28,7 @@
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
+#include "programs/tool_messages.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ int Run(const std::vector<std::string>& args) {
   auto emit = [&](int tick, bool stopped) {
     const std::string line = StateJson(manager, tick, stopped, finite);
     if (!finite) {
-      std::cerr << "a state that is not finite at tick " << tick << "\n";
+      std::cerr << "第 " << tick << " 步的状态不是有限的数。\n";
       return false;
     }
     std::cout << line << "\n";
@@ -320,7 +321,7 @@ int Render(const std::string& file, const std::string& out) {
   picture.Fill(gfx::clWhite);
   manager.Draw(picture.Canvas());
   if (!gfx::SavePngFile(picture, out)) {
-    std::cerr << "cannot write " << out << "\n";
+    std::cerr << tool_messages::CannotWrite(out) << "\n";
     return 1;
   }
   return 0;
@@ -344,7 +345,7 @@ int Bind(const std::vector<std::string>& args) {
     const std::string base = io::NameOf(file);
     const std::string name = base.substr(0, base.size() - 4);
     if (!thermal::IsPlainPictureName(name)) {
-      std::cerr << "not a plain picture name: " << name << "\n";
+      std::cerr << tool_messages::NotAPlainPictureName(name) << "\n";
       return 1;
     }
     entries.push_back({kind, name});
@@ -354,21 +355,21 @@ int Bind(const std::vector<std::string>& args) {
   }
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
-    std::cerr << (doc.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : "cannot read " + args[1])
+    std::cerr << (doc.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : tool_messages::CannotRead(args[1]))
               << "\n";
     return 1;
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
-    std::cerr << "cannot read " << player_path << "\n";
+    std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
   std::vector<std::vector<uint8_t>> blocks;
   for (const std::string& f : files) {
     io::LimitedFile bytes = io::ReadFileAtMost(f, thermal::kMaxPayloadBytes);
     if (bytes.status != io::LimitedRead::kRead) {
-      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : "cannot read " + f)
+      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : tool_messages::CannotRead(f))
                 << "\n";
       return 1;
     }
@@ -390,7 +391,7 @@ int Bind(const std::vector<std::string>& args) {
   }
   std::string error;
   if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
-    std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";
+    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }
   return 0;

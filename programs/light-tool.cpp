@@ -22,6 +22,7 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
+#include "programs/tool_messages.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool Show(const std::string& path, light::LightPlayer& player) {
   const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
   if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
     player.FormShow(bytes);
-    std::cerr << "cannot read " << path << "\n";
+    std::cerr << tool_messages::CannotRead(path) << "\n";
     return false;
   }
   const light::LoadReport report = player.FormShow(bytes);
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
     player.Image1MouseMove(0, 0);
     player.Image1MouseMove(0, 0);
     if (!gfx::SavePngFile(player.Picture(), args[2])) {
-      std::cerr << "cannot write " << args[2] << "\n";
+      std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
       return 1;
     }
     return 0;
@@ -223,20 +224,20 @@ int main(int argc, char** argv) {
     // a class opens the player and meets it.
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
-      std::cerr << "cannot read " << args[1] << "\n";
+      std::cerr << tool_messages::CannotRead(args[1]) << "\n";
       return 1;
     }
     if (!Loads(text)) return 1;
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
-      std::cerr << "cannot read " << player_path << "\n";
+      std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
                                          text.text.size());
     if (!io::WriteFileAtomic(args[2], light::BindText(*player, bytes))) {
-      std::cerr << "cannot write " << args[2] << "\n";
+      std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
       return 1;
     }
     std::error_code ec;

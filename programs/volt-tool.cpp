@@ -22,6 +22,7 @@
 #include "classic/circuit/model/quantities.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/io/appended_payload.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -29,6 +30,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "programs/tool_messages.h"
 
 namespace {
 
@@ -124,7 +126,7 @@ bool Open(const std::string& path, Session& s) {
     const io::LimitedFile text = io::ReadFileAtMost(path, kMaxExperimentBytes);
     if (text.status != io::LimitedRead::kRead) {
       std::cerr << (text.status == io::LimitedRead::kTooLarge ? std::string(kMsgTextTooLarge)
-                                                              : "无法打开文件“" + path + "”。")
+                                                              : tool_messages::CannotRead(path))
                 << "\n";
       return false;
     }
@@ -141,9 +143,6 @@ bool Open(const std::string& path, Session& s) {
   // Documents the event programs name lie beside the file.
   const std::string folder = io::FolderOf(path);
   s.player.Programs().program_folder = folder.empty() ? "." : folder;
-  // The player's window is as large as the screen; the tool's canvas holds the scene.
-  const gfx::Point extent = SceneExtent(s.player.Scene());
-  s.host.surface.SetSize(extent.x, extent.y);
   return true;
 }
 
@@ -442,10 +441,13 @@ int Render(const std::vector<std::string>& args) {
   // Step 1 happens at 1 ms, as in solve.
   sys::SetClockForTests([] { return uint32_t(1); });
   if (!Open(args[1], *s)) return 1;
+  // The player's window is as large as the screen; the tool's canvas holds the scene.
+  const gfx::Point extent = SceneExtent(s->player.Scene());
+  s->host.surface.SetSize(extent.x, extent.y);
   s->player.FinishStart();
   sys::SetClockForTests(nullptr);
   if (!gfx::SavePngFile(s->host.surface, args[2])) {
-    std::cerr << "cannot write " << args[2] << "\n";
+    std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
     return 1;
   }
   return 0;
@@ -475,9 +477,9 @@ int Bind(const std::vector<std::string>& args) {
     io::LimitedFile file = io::ReadFileAtMost(path, most);
     if (file.status == io::LimitedRead::kRead) return std::move(file.bytes);
     if (file.status == io::LimitedRead::kTooLarge)
-      std::cerr << "“" << path << "”太大，无法绑定。\n";
+      std::cerr << tool_messages::TooLargeToBind(path) << "\n";
     else
-      std::cerr << "无法打开文件“" << path << "”。\n";
+      std::cerr << tool_messages::CannotRead(path) << "\n";
     return std::nullopt;
   };
   const std::optional<std::vector<uint8_t>> experiment = read(args[1], kMaxExperimentBytes);
@@ -516,12 +518,12 @@ int Bind(const std::vector<std::string>& args) {
     payload.Add(std::span<const uint8_t>(picture));
   }
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"));
-  if (!player) std::cerr << "无法打开文件“" << io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer") << "”。\n";
+  if (!player) std::cerr << tool_messages::CannotRead(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer")) << "\n";
   if (!player) return 1;
   const std::vector<uint8_t> bound = payload.Bind(*player);
   std::string error;
   if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
-    std::cerr << "cannot write " << args[2] << (error.empty() ? "" : ": " + error) << "\n";
+    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }
   return 0;
@@ -533,6 +535,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  // What info and solve report is decided by the drawing code but shown by
+  // none of its pixels: they run it with painting off.
+  if (command == "info" || command == "solve") gfx::SetPaintingOff(true);
   if (command == "info" && args.size() == 2) {
     auto s = std::make_unique<Session>();
     sys::ScopedUi scoped(&s->ui);

@@ -144,6 +144,13 @@ void FilterByAngle(const raster::SpanSet& in, raster::SpanSet& out, double cx, d
 
 }  // namespace
 
+namespace {
+bool painting_off = false;
+}  // namespace
+
+void SetPaintingOff(bool off) { painting_off = off; }
+bool PaintingOff() { return painting_off; }
+
 Canvas::Canvas(gfx::Bitmap& bitmap) : bitmap_(&bitmap), impl_(std::make_unique<Impl>()) {}
 
 Canvas::~Canvas() { Flush(); }
@@ -178,7 +185,7 @@ Surface PrepareTarget(Canvas& canvas) {
   canvas.Flush();
   Surface t;
   QImage& image = canvas.Target().Data().image;
-  if (image.isNull()) return t;
+  if (image.isNull() || painting_off) return t;
   t.data = image.bits();  // detaches a shared image once, not per row
   t.stride = image.bytesPerLine();
   t.bits = canvas.Target().PixelFormat();
@@ -524,6 +531,7 @@ static void EnsureFont(Canvas::Impl& impl, const Font& font) {
 }
 
 Canvas::Size Canvas::TextExtent(std::string_view utf8) {
+  if (painting_off) return {};
   EnsureFont(*impl_, font);
   const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   return {impl_->metrics->horizontalAdvance(s), impl_->metrics->ascent() + impl_->metrics->descent()};
@@ -539,7 +547,7 @@ namespace {
 void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf8, const Rect& clip,
                const Rect* fill) {
   QImage& img = c.Target().Data().image;
-  if (img.isNull() || clip.left >= clip.right || clip.top >= clip.bottom) return;
+  if (img.isNull() || painting_off || clip.left >= clip.right || clip.top >= clip.bottom) return;
   QPainter& p = impl.painter;
   if (!p.isActive()) p.begin(&img);
   p.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
@@ -569,6 +577,7 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
 }
 
 void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
+  if (painting_off) return;
   EnsureFont(*impl_, font);
   const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};
@@ -656,6 +665,7 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
 }  // namespace
 
 void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
+  if (painting_off) return;
   gfx::Bitmap& src_bitmap = source.Target();
   const QImage& src_image = QtImage(src_bitmap);
   Surface t = PrepareTarget(*this);
@@ -675,6 +685,7 @@ void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
 }
 
 void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
+  if (painting_off) return;
   const QImage& src = QtImage(picture);
   const bool keyed = picture.transparent;
   const Color key = keyed ? picture.TransparentKey() : 0;
@@ -714,7 +725,7 @@ QPolygonF ToPolygon(std::span<const PointF> points) {
 
 static QPainter* SmoothPainter(Canvas& c, Canvas::Impl& impl, bool fill) {
   QImage& img = c.Target().Data().image;
-  if (img.isNull()) return nullptr;
+  if (img.isNull() || painting_off) return nullptr;
   QPainter& p = impl.painter;
   if (!p.isActive()) p.begin(&img);
   p.setRenderHint(QPainter::Antialiasing, true);

@@ -89,6 +89,14 @@ class Font {
   int height_ = -11;  // 8 points
 };
 
+// A tool that reports what the drawing code decides (states, read-outs,
+// needles, captions) and shows none of its pixels turns painting off for
+// the whole process: every canvas operation then leaves the pixels as they
+// are and text measures as empty, so no font is looked up and no GUI
+// application is made. Bitmaps keep their sizes and direct pixel access.
+void SetPaintingOff(bool off);
+bool PaintingOff();
+
 class Canvas {
  public:
   explicit Canvas(gfx::Bitmap& bitmap);

@@ -1,34 +1,54 @@
 #include "platform/text/cp936.h"
 
-#include <iconv.h>
-
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
 namespace text {
 namespace {
 
-// Both directions come from one table built once from glibc's CP936
-// converter. A two-byte code enters the table only when it decodes to one
-// character that encodes back to the very same two bytes, which is what
-// makes FromCp936 followed by ToCp936 give back every byte string unchanged.
-struct Tables {
-  // Indexed by (lead - 0x81) * 256 + trail; 0 = not a character.
-  std::array<char32_t, 126 * 256> decode{};
-  // Indexed by a character of the Basic Multilingual Plane: its one- or
-  // two-byte form (lead << 8 | trail; a value below 0x100 is one byte: the
-  // euro sign and the private-use stand-ins of raw bytes), 0 = none. Every
-  // character of the code page lies in that plane; one that did not would
-  // wait in `encode_beyond`.
-  std::vector<uint16_t> encode = std::vector<uint16_t>(0x10000);
-  std::unordered_map<char32_t, uint16_t> encode_beyond;
+constexpr int kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
+constexpr int kLeads = kLastLead - kFirstLead + 1, kTrails = kLastTrail - kFirstTrail + 1;
+
+// The characters of the two-byte codes, committed as a table: building it
+// from the C library's converter at every start cost a third of a short
+// tool run, and a table makes every machine read a file the same way. A
+// pair is in the table only when it decodes to one character that encodes
+// back to the very same two bytes, which is what makes FromCp936 followed
+// by ToCp936 give back every byte string unchanged. Every character lies in
+// the Basic Multilingual Plane.
+constexpr char16_t kDecode[kLeads][kTrails] = {
+#include "platform/text/cp936_table.inc"
 };
 
 constexpr char32_t kEuro = 0x20AC;
+
+// Indexed by a character of the Basic Multilingual Plane: its one- or
+// two-byte form, worked out by the compiler from kDecode (lead << 8 | trail; a value below 0x100 is one byte: the
+// euro sign and the private-use stand-ins of raw bytes), 0 = none.
+struct EncodeTable {
+  uint16_t code[0x10000];
+};
+
+constexpr EncodeTable MakeEncodeTable() {
+  EncodeTable t{};
+  t.code[kEuro] = 0x80;
+  for (int b = 0x80; b <= 0xFF; ++b) t.code[kRawByteBase + b] = static_cast<uint16_t>(b);
+  for (int lead = 0; lead < kLeads; ++lead) {
+    for (int trail = 0; trail < kTrails; ++trail) {
+      if (const char16_t c = kDecode[lead][trail])
+        t.code[c] = static_cast<uint16_t>((lead + kFirstLead) << 8 | (trail + kFirstTrail));
+    }
+  }
+  return t;
+}
+
+constexpr EncodeTable kEncode = MakeEncodeTable();
+
+// The character of the two-byte code lead, trail; 0 when it is none.
+char32_t Decode(unsigned char lead, unsigned char trail) {
+  if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) return 0;
+  return kDecode[lead - kFirstLead][trail - kFirstTrail];
+}
 
 constexpr char32_t kMalformed = 0xFFFFFFFF;
 
@@ -74,56 +94,6 @@ char32_t NextChar(std::string_view s, size_t& pos) {
   return c;
 }
 
-std::string Convert(iconv_t cd, const char* in, size_t in_size) {
-  char out[16];
-  char* in_ptr = const_cast<char*>(in);
-  char* out_ptr = out;
-  size_t out_left = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in_ptr, &in_size, &out_ptr, &out_left) == static_cast<size_t>(-1) || in_size != 0) return {};
-  return std::string(out, out_ptr);
-}
-
-std::unique_ptr<Tables> BuildTables() {
-  auto tables = std::make_unique<Tables>();
-  tables->encode[kEuro] = 0x80;
-  for (int b = 0x80; b <= 0xFF; ++b) tables->encode[kRawByteBase + b] = static_cast<uint16_t>(b);
-  iconv_t to_utf8 = iconv_open("UTF-8", "CP936");
-  iconv_t from_utf8 = iconv_open("CP936", "UTF-8");
-  if (to_utf8 == reinterpret_cast<iconv_t>(-1) || from_utf8 == reinterpret_cast<iconv_t>(-1)) {
-    // Without the converter only ASCII and raw bytes survive, still losslessly.
-    if (to_utf8 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf8);
-    if (from_utf8 != reinterpret_cast<iconv_t>(-1)) iconv_close(from_utf8);
-    return tables;
-  }
-  for (int lead = 0x81; lead <= 0xFE; ++lead) {
-    for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      std::string utf8 = Convert(to_utf8, pair, 2);
-      if (utf8.empty()) continue;
-      size_t pos = 0;
-      const char32_t c = NextChar(utf8, pos);
-      if (c == kMalformed || pos != utf8.size() || c < 0x80 || c == kEuro) continue;
-      if (c >= kRawByteBase && c <= kRawByteBase + 0xFF) continue;
-      if (Convert(from_utf8, utf8.data(), utf8.size()) != std::string(pair, 2)) continue;
-      tables->decode[(lead - 0x81) * 256 + trail] = c;
-      const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      if (c < tables->encode.size())
-        tables->encode[c] = code;
-      else
-        tables->encode_beyond.emplace(c, code);
-    }
-  }
-  iconv_close(to_utf8);
-  iconv_close(from_utf8);
-  return tables;
-}
-
-const Tables& GetTables() {
-  static const std::unique_ptr<Tables> tables = BuildTables();
-  return *tables;
-}
-
 // Writes the UTF-8 form of c at p; returns the byte after it.
 char* PutUtf8(char* p, char32_t c) {
   if (c < 0x80) {
@@ -144,16 +114,12 @@ char* PutUtf8(char* p, char32_t c) {
   return p;
 }
 
-// The code of c: its one- or two-byte form as in Tables::encode, 0 = none.
-uint16_t Code(char32_t c, const Tables& tables) {
-  if (c < tables.encode.size()) return tables.encode[c];
-  const auto it = tables.encode_beyond.find(c);
-  return it == tables.encode_beyond.end() ? 0 : it->second;
-}
+// The code of c: its one- or two-byte form as in kEncode, 0 = none.
+uint16_t Code(char32_t c) { return c < 0x10000 ? kEncode.code[c] : 0; }
 
-size_t Cp936Size(char32_t c, const Tables& tables) {
+size_t Cp936Size(char32_t c) {
   if (c < 0x80) return 1;
-  return Code(c, tables) > 0xFF ? 2 : 1;
+  return Code(c) > 0xFF ? 2 : 1;
 }
 
 }  // namespace
@@ -170,7 +136,6 @@ size_t AsciiPrefix(const char* p, size_t n) {
 }
 
 void AppendFromCp936(std::string& out, std::string_view bytes) {
-  const Tables& tables = GetTables();
   // Converted a piece at a time into a buffer on the stack, so that the
   // string grows by appends of whole pieces rather than of characters.
   constexpr size_t kPiece = 256;
@@ -198,7 +163,7 @@ void AppendFromCp936(std::string& out, std::string_view bytes) {
     }
     if (b <= 0xFE && i + 1 < n) {
       const auto trail = static_cast<unsigned char>(data[i + 1]);
-      if (char32_t c = tables.decode[(b - 0x81) * 256 + trail]) {
+      if (const char32_t c = Decode(b, trail)) {
         p = PutUtf8(p, c);
         i += 2;
         continue;
@@ -221,7 +186,6 @@ std::string FromCp936(std::string_view bytes) {
 }
 
 size_t ToCp936Into(std::string_view utf8, char* out) {
-  const Tables& tables = GetTables();
   char* p = out;
   for (size_t pos = 0; pos < utf8.size();) {
     if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
@@ -231,7 +195,7 @@ size_t ToCp936Into(std::string_view utf8, char* out) {
       if (pos == utf8.size()) break;
     }
     const char32_t c = NextChar(utf8, pos);
-    const uint16_t code = c == kMalformed ? 0 : Code(c, tables);
+    const uint16_t code = c == kMalformed ? 0 : Code(c);
     if (code > 0xFF) {
       *p++ = static_cast<char>(code >> 8);
       *p++ = static_cast<char>(code & 0xFF);
@@ -249,7 +213,6 @@ std::string ToCp936(std::string_view utf8) {
 }
 
 size_t Cp936Length(std::string_view utf8) {
-  const Tables& tables = GetTables();
   size_t length = 0;
   for (size_t pos = 0; pos < utf8.size();) {
     if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
@@ -258,19 +221,18 @@ size_t Cp936Length(std::string_view utf8) {
       if (pos == utf8.size()) break;
     }
     const char32_t c = NextChar(utf8, pos);
-    length += c == kMalformed ? 1 : Cp936Size(c, tables);
+    length += c == kMalformed ? 1 : Cp936Size(c);
   }
   return length;
 }
 
 std::string TruncateCp936(std::string_view utf8, size_t max_bytes) {
-  const Tables& tables = GetTables();
   size_t length = 0;
   size_t pos = 0;
   while (pos < utf8.size()) {
     size_t next = pos;
     const char32_t c = NextChar(utf8, next);
-    const size_t size = c == kMalformed ? 1 : Cp936Size(c, tables);
+    const size_t size = c == kMalformed ? 1 : Cp936Size(c);
     if (length + size > max_bytes) break;
     length += size;
     pos = next;

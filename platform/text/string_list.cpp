@@ -1,5 +1,7 @@
 #include "platform/text/string_list.h"
 
+#include <algorithm>
+
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
 
@@ -28,6 +30,9 @@ std::string StringList::Text() const {
 
 void StringList::SetText(std::string_view text) {
   lines_.clear();
+  // An experiment text runs to tens of thousands of lines: one allocation
+  // for the list rather than a copy of it at every doubling.
+  lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   size_t i = 0;
   while (i < text.size()) {

@@ -247,6 +247,44 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
     EXPECT_FALSE(run.errors.empty());
   }
   EXPECT_NE(RunTool("info " + bad, folder_).errors.find(kMsgNotAnExperiment), std::string::npos);
+  // Said in the players' language, as the readers' own messages are.
+  const std::string folder = folder_.path.string();
+  EXPECT_EQ(RunTool("info '" + folder + "'", folder_).errors, "无法打开文件“" + folder + "”。\n");
+  EXPECT_EQ(RunTool("solve " + good + " --repair-after 1:没有", folder_).errors, "没有名为“没有”的元件。\n");
+}
+
+// info and solve report what the pictures set up, not their pixels: they
+// run where no GUI could start (an unknown Qt platform aborts any that
+// tries), and like render they keep standard error for refusals, also
+// outside a desktop session. The bundled examples hold every kind of
+// picture the lessons use, captions and text notes among them.
+TEST_F(CircuitTool, SucceedsWithoutAGuiAndSilently) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  const std::string png = (folder_.path / "board.png").string();
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "examples/circuit")) {
+    if (entry.path().extension() != ".ele") continue;
+    ++examples;
+    const std::string file = "'" + entry.path().string() + "'";
+    for (const std::string& arguments : {"info " + file, "solve " + file + " --solves 20"}) {
+      SCOPED_TRACE(arguments);
+      const ToolRun run = RunCommand("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=no-such-platform " + Tool() + " " +
+                                         arguments,
+                                     folder_);
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_FALSE(run.lines.empty());
+      EXPECT_EQ(run.errors, "");
+    }
+    // The sanitizer build's leak report would list the font library's
+    // suppressed leaks on standard error: only its findings count.
+    const ToolRun render = RunCommand("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" env -u "
+                                      "XDG_RUNTIME_DIR " + Tool() + " render " + file + " '" + png + "'",
+                                      folder_);
+    EXPECT_EQ(render.exit_code, 0) << file;
+    EXPECT_EQ(render.errors, "") << file;
+  }
+  EXPECT_GT(examples, 0);
 }
 
 // circuit-tool on a file that must not be read whole, held to less memory

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/text/generate/cp936_from_iconv.h"
 
 namespace {
 
@@ -155,6 +160,40 @@ TEST(Cp936, AsciiRunsOfEveryLengthAroundOtherCharacters) {
         ASSERT_EQ(room.substr(utf8.size()), "########");
         ASSERT_EQ(text::AsciiPrefix(utf8.data(), utf8.size()), static_cast<size_t>(before));
       }
+    }
+  }
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  s += static_cast<char>(0x80 | (c & 0x3F));
+  return s;
+}
+
+// The committed table is the C library converter's, pair for pair: every
+// pair it makes both ways, and every other two-byte code as its raw bytes.
+TEST(Cp936, TwoByteCodesAreTheConvertersPairs) {
+  const std::optional<std::vector<text::generate::Cp936Pair>> pairs = text::generate::Cp936PairsFromIconv();
+  if (!pairs) GTEST_SKIP() << "glibc's CP936 converter is not installed";
+  std::map<uint16_t, char32_t> by_code;
+  for (const auto& p : *pairs) by_code.emplace(p.code, p.character);
+  ASSERT_GT(by_code.size(), 21000u);
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      const std::string two{static_cast<char>(lead), static_cast<char>(trail)};
+      const auto it = by_code.find(static_cast<uint16_t>(lead << 8 | trail));
+      if (it == by_code.end()) {
+        ASSERT_EQ(FromCp936(two).substr(0, 3), RawByte(static_cast<unsigned char>(lead))) << lead << " " << trail;
+        continue;
+      }
+      ASSERT_EQ(FromCp936(two), Utf8(it->second)) << lead << " " << trail;
+      ASSERT_EQ(ToCp936(Utf8(it->second)), two) << lead << " " << trail;
     }
   }
 }

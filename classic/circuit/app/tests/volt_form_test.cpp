@@ -299,6 +299,38 @@ TEST_F(VoltProgram, ToolReportsBoundAndBareExperimentsAlike) {
     EXPECT_NEAR(Field(solve.out, resistor, key), value, 1e-12) << key;
 }
 
+// info and solve report what the drawing pass decides, not its pixels:
+// they run where no GUI could start (an unknown Qt platform aborts any
+// that tries, and drawing text would), and like render they keep standard
+// error for refusals, also outside a desktop session. The bundled examples
+// carry notes, captions, needles and read-outs; the bound player its pictures.
+TEST_F(VoltProgram, ToolSucceedsWithoutAGuiAndSilently) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::vector<std::string> files = {player_};
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/examples/classic_circuit"))
+    if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
+  ASSERT_GT(files.size(), 1u);
+  const std::string png = io::JoinPath(io::TempFolder(), "quiet.png");
+  for (const std::string& file : files) {
+    for (const std::string& command : {"info '" + file + "'", "solve '" + file + "' --steps 20"}) {
+      SCOPED_TRACE(command);
+      const std::string tool = "env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=no-such-platform " + Tool(command);
+      const Outcome out = Execute(tool + " 2>/dev/null");
+      EXPECT_EQ(out.status, 0);
+      EXPECT_FALSE(out.out.empty());
+      const Outcome errors = Execute(tool + " 2>&1 >/dev/null");
+      EXPECT_EQ(errors.out, "");
+    }
+    // The sanitizer build's leak report would list the font library's
+    // suppressed leaks on standard error: only its findings count.
+    const Outcome render = Execute("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" env -u "
+                                   "XDG_RUNTIME_DIR " + Tool("render '" + file + "' '" + png + "' 2>&1"));
+    EXPECT_EQ(render.status, 0) << file;
+    EXPECT_EQ(render.out, "") << file;
+  }
+}
+
 TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   const std::string folder = io::TempFolder();
   const std::string text = io::JoinPath(folder, "bad.txt");

@@ -141,4 +141,16 @@ inline void BuildLadder(VoltScene& s, int rungs) {
   }
 }
 
+// The current BuildLadder's source drives, by the ladder's closed form:
+// what hangs below the top node after stage k, folded from the far end.
+inline double LadderCurrent(int rungs) {
+  double beyond = 0;
+  for (int k = rungs - 1; k >= 0; --k) {
+    const double series = 10 + k % 7, shunt = 100 + 3 * (k % 11);
+    const double node = k == rungs - 1 ? shunt : shunt * beyond / (shunt + beyond);
+    beyond = series + node;
+  }
+  return 12 / (0.5 + beyond);
+}
+
 }  // namespace volt::testing
