@@ -148,7 +148,7 @@ double Single(double v) {
 
 class ClassicReader {
  public:
-  ClassicReader(const std::vector<std::string>& lines, int format) : in_(lines), format_(format) {}
+  ClassicReader(const text::LineCursor& lines, int format) : in_(lines), format_(format) {}
 
   void Read(ExperimentText& out) {
     in_.Reserved(2);  // the title and the line after it
@@ -379,8 +379,7 @@ class ClassicReader {
       in_.ExactFlag(t.underline);
       in_.ExactFlag(t.strikeout);
       in_.Text(t.font_name);
-      in_.Items(t.lines, 1);
-      for (std::string& line : t.lines) in_.Text(line);
+      in_.KeptLines(t.lines, kTextRecordLines, 0);
     }
   }
 
@@ -477,7 +476,7 @@ bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends) {
   return true;
 }
 
-bool ConvertClassicExperiment(const std::vector<std::string>& lines, int format, ExperimentText& out) {
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out) {
   ExperimentText converted;
   converted.classic_format = format;
   try {

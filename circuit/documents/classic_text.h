@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/documents/experiment_text.h"
+#include "platform/text/line_cursor.h"
 
 namespace circuit {
 
@@ -34,6 +35,6 @@ bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends);
 // Converts the lines of a classic text (its title line first) of format 2, 3
 // or -3. False when the text is damaged (a missing line, a number that does
 // not convert or is not finite, more records than the conversion holds).
-bool ConvertClassicExperiment(const std::vector<std::string>& lines, int format, ExperimentText& out);
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out);
 
 }  // namespace circuit

@@ -95,8 +95,7 @@ void TextFields(S& s, TextRecord& t) {
   s.ExactFlag(t.underline);
   s.ExactFlag(t.strikeout);
   s.Text(t.font_name);
-  s.Items(t.lines, 1, 50);
-  for (std::string& line : t.lines) s.Text(line);
+  s.KeptLines(t.lines, kTextRecordLines, 50);
   s.Reserved(50);
 }
 
@@ -162,14 +161,17 @@ int ClassicFormatOf(const std::string& first_line) {
   return 0;
 }
 
-ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
+namespace {
+
+ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   out = ExperimentText{};
   ReadOutcome outcome;
-  const std::vector<std::string>& all = lines.Lines();
-  if (all.size() < 2 || all[1] != kExperimentVersion) {
-    const int classic = all.empty() ? 0 : ClassicFormatOf(all[0]);
+  text::LineCursor first_lines = lines;
+  const std::string title = first_lines.Next();
+  if (first_lines.AtEnd() || first_lines.Next() != kExperimentVersion) {
+    const int classic = lines.Count() == 0 ? 0 : ClassicFormatOf(title);
     ExperimentText converted;
-    if (classic == 0 || !ConvertClassicExperiment(all, classic, converted)) {
+    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted)) {
       outcome.messages.push_back(kMsgNotAnExperiment);
       return outcome;
     }
@@ -177,7 +179,7 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
     outcome.ok = true;
     return outcome;
   }
-  LineReader in(all);
+  LineReader in(lines);
   try {
     in.SkipTo(3);
     ExperimentText read;
@@ -215,6 +217,13 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
   return outcome;
 }
 
+}  // namespace
+
+ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
+  const std::string joined = lines.Text();
+  return ReadLines(text::LineCursor(joined, text::LineEncoding::kUtf8), out);
+}
+
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   if (bytes.size() > kMaxExperimentTextBytes) {
     out = ExperimentText{};
@@ -222,9 +231,7 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
     refused.messages.push_back(kMsgNotAnExperiment);
     return refused;
   }
-  text::StringList lines;
-  lines.SetText(text::FromCp936(bytes));
-  return ReadExperimentText(lines, out);
+  return ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);
 }
 
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out) {

@@ -50,6 +50,10 @@ inline constexpr int kMaxRecords = 500;
 // one is refused by its size before it is converted.
 inline constexpr size_t kMaxExperimentTextBytes = size_t{8} << 20;
 
+// The lines of a text record that are kept; a record of more is read, the
+// lines beyond these passed over.
+inline constexpr size_t kTextRecordLines = 500;
+
 inline constexpr int kRecordValueCapacity = 10;
 inline constexpr int kRecordTerminalCapacity = 10;
 // Lines after a component's terminal-count line before the next record.

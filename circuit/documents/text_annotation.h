@@ -17,7 +17,7 @@ class Variable;
 // What one text holds at most: lines, resolved placeholders per line, and
 // the bytes of a line searched for placeholders (longer lines are shown,
 // the rest unsearched).
-inline constexpr size_t kTextMaxLines = 500;
+inline constexpr size_t kTextMaxLines = kTextRecordLines;
 inline constexpr size_t kTextMaxPlaceholders = 30;
 inline constexpr size_t kTextSearchedBytes = 1023;
 

@@ -4,13 +4,16 @@
 // both directions follow the same description. The reader refuses the whole
 // text (LineReader::Refused) at the first line that is missing or does not
 // hold what its place asks for; nothing it reads is trusted before it is
-// checked against the lines that are left.
+// checked against the lines that are left. It takes the lines one at a time
+// from the text's bytes, so lines it never reaches cost nothing.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "circuit/documents/component_types.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
@@ -21,19 +24,18 @@ class LineReader {
   static constexpr bool kReading = true;
   struct Refused {};
 
-  explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
+  explicit LineReader(text::LineCursor lines) : lines_(lines) {}
 
-  size_t Position() const { return at_; }
-  size_t Left() const { return lines_.size() - at_; }
-  bool AtEnd() const { return at_ >= lines_.size(); }
-  const std::string& Peek() const {
+  size_t Position() const { return lines_.Taken(); }
+  size_t Left() const { return lines_.Left(); }
+  bool AtEnd() const { return lines_.AtEnd(); }
+  std::string Peek() const {
     if (AtEnd()) throw Refused{};
-    return lines_[at_];
+    return lines_.Peek();
   }
-  const std::string& Next() {
-    const std::string& line = Peek();
-    ++at_;
-    return line;
+  std::string Next() {
+    if (AtEnd()) throw Refused{};
+    return lines_.Next();
   }
 
   void Text(std::string& out) { out = Next(); }
@@ -63,26 +65,37 @@ class LineReader {
     if (static_cast<size_t>(out) * lines_each + trailing > Left()) throw Refused{};
   }
   template <class T>
-  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0) {
+  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0, int capacity = -1) {
     int n = 0;
-    Count(n, lines_each, -1, trailing);
+    Count(n, lines_each, capacity, trailing);
     items.assign(static_cast<size_t>(n), T{});
+  }
+  // A count of text lines, all there with `trailing` more after them, of
+  // which the first `keep` are kept and the rest passed over unread.
+  void KeptLines(std::vector<std::string>& out, size_t keep, size_t trailing) {
+    int n = 0;
+    Count(n, 1, -1, trailing);
+    const size_t kept = std::min(static_cast<size_t>(n), keep);
+    out.clear();
+    out.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) out.push_back(Next());
+    Reserved(static_cast<size_t>(n) - kept);
   }
   // Reserved lines are passed over unread; they must be there.
   void Reserved(size_t n) {
     if (n > Left()) throw Refused{};
-    at_ += n;
+    lines_.Skip(n);
   }
   // Moves to `position`, which must lie within the text.
   void SkipTo(size_t position) {
-    if (position > lines_.size()) throw Refused{};
-    at_ = position;
+    if (position > lines_.Count()) throw Refused{};
+    lines_.MoveTo(position);
   }
   // Takes the heading when the line holds it; false (and nothing taken)
   // when it holds something else. A text may not end where a heading is due.
   bool Heading(const char* heading) {
     if (Peek() != heading) return false;
-    ++at_;
+    lines_.Skip(1);
     return true;
   }
   // The heading of a section that may be left out, at the end of the text as
@@ -90,8 +103,7 @@ class LineReader {
   bool OptionalHeading(const char* heading) { return !AtEnd() && Heading(heading); }
 
  private:
-  const std::vector<std::string>& lines_;
-  size_t at_ = 0;
+  text::LineCursor lines_;
 };
 
 class LineWriter {
@@ -125,8 +137,12 @@ class LineWriter {
   }
   void Count(int n, size_t, int capacity = -1, size_t = 0) { Integer(capacity >= 0 && n > capacity ? capacity : n); }
   template <class T>
-  void Items(const std::vector<T>& items, size_t, size_t = 0) {
+  void Items(const std::vector<T>& items, size_t, size_t = 0, int = -1) {
     Integer(static_cast<int>(items.size()));
+  }
+  void KeptLines(const std::vector<std::string>& lines, size_t, size_t) {
+    Integer(static_cast<int>(lines.size()));
+    for (const std::string& line : lines) Text(line);
   }
   void Reserved(size_t n) {
     for (size_t i = 0; i < n; ++i) out_.Add("0");

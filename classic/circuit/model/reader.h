@@ -26,6 +26,12 @@ inline constexpr const char* kMsgTextTooLarge = "实验文件超过 32 MB，无�
 // by its size before it is read.
 inline constexpr uint64_t kMaxExperimentBytes = uint64_t(32) << 20;
 
+// What one note holds at most: its lines, and the variable fields ("{name}")
+// in all of them, each looked up and drawn at every step. More is refused
+// at the line that passes the bound.
+inline constexpr int32_t kMaxNoteLines = 200;
+inline constexpr size_t kMaxNoteFields = 100;
+
 // The format code of a header line, or 0 when it is none of the seven.
 int32_t FormatCodeOfHeader(std::string_view line);
 
@@ -35,6 +41,9 @@ struct ReadResult {
   // What the player shows, in order: the header refusal, a picture's data
   // error, the reason the reading stopped.
   std::vector<std::string> messages;
+  // What the text's pictures and graph windows took of the experiment's
+  // pixel budget (kMaxPicturePixels); the payload's pictures share the rest.
+  int64_t picture_pixels = 0;
 };
 
 // Reads the text (code page 936 bytes) into the scene; `path` becomes the
