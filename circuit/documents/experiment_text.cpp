@@ -1,10 +1,12 @@
 #include "circuit/documents/experiment_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "circuit/documents/classic_text.h"
 #include "circuit/documents/component_types.h"
+#include "circuit/documents/curve.h"
 #include "circuit/documents/text_lines.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -82,7 +84,7 @@ void VariableFields(S& s, VariableRecord& v) {
 }
 
 template <class S>
-void TextFields(S& s, TextRecord& t) {
+void TextFields(S& s, TextRecord& t, TextBounds& bounds) {
   s.Integer(t.x);
   s.Integer(t.y);
   s.Integer(t.charset);
@@ -95,12 +97,15 @@ void TextFields(S& s, TextRecord& t) {
   s.ExactFlag(t.underline);
   s.ExactFlag(t.strikeout);
   s.Text(t.font_name);
-  s.KeptLines(t.lines, kTextRecordLines, 50);
+  size_t fields = 0;
+  s.KeptLines(t.lines, kTextRecordLines, 50, [&](const std::string& line) {
+    if constexpr (S::kReading) bounds.Line(s, line, fields);
+  });
   s.Reserved(50);
 }
 
 template <class S>
-void CurveFields(S& s, CurveRecord& c) {
+void CurveFields(S& s, CurveRecord& c, TextBounds& bounds) {
   s.Integer(c.x);
   s.Integer(c.y);
   s.Integer(c.origin_x);
@@ -119,15 +124,22 @@ void CurveFields(S& s, CurveRecord& c) {
   s.Text(c.y_caption);
   s.Integer(c.width_change);
   s.Integer(c.height_change);
+  if constexpr (S::kReading) {
+    // At the size the scene makes it.
+    const auto side = [](int change) {
+      return std::clamp<int64_t>(int64_t{kCurveSize} + change, kCurveMinSide, kCurveMaxSide);
+    };
+    bounds.CurvePicture(s, side(c.width_change), side(c.height_change));
+  }
   s.Reserved(48);
 }
 
 // A section of records of one kind: its heading (a missing heading leaves
 // the section out, also where the text ends), the count, the records.
 template <class S, class Record, class Fields>
-void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, Fields fields) {
+void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, int capacity, Fields fields) {
   if (!s.OptionalHeading(heading)) return;
-  s.Items(records, shortest);
+  s.Items(records, shortest, 0, capacity);
   for (Record& r : records) fields(s, r);
 }
 
@@ -144,9 +156,13 @@ void Header(S& s, ExperimentText& t) {
 
 template <class S>
 void Sections(S& s, ExperimentText& t) {
-  Section(s, kVariablesHeading, t.variables, kVariableLines, [](S& s2, VariableRecord& r) { VariableFields(s2, r); });
-  Section(s, kTextsHeading, t.texts, kShortestText, [](S& s2, TextRecord& r) { TextFields(s2, r); });
-  Section(s, kCurvesHeading, t.curves, kShortestCurve, [](S& s2, CurveRecord& r) { CurveFields(s2, r); });
+  TextBounds bounds;
+  Section(s, kVariablesHeading, t.variables, kVariableLines, kMaxVariableRecords,
+          [](S& s2, VariableRecord& r) { VariableFields(s2, r); });
+  Section(s, kTextsHeading, t.texts, kShortestText, kMaxTextRecords,
+          [&](S& s2, TextRecord& r) { TextFields(s2, r, bounds); });
+  Section(s, kCurvesHeading, t.curves, kShortestCurve, kMaxCurveRecords,
+          [&](S& s2, CurveRecord& r) { CurveFields(s2, r, bounds); });
 }
 
 }  // namespace
@@ -171,8 +187,9 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   if (first_lines.AtEnd() || first_lines.Next() != kExperimentVersion) {
     const int classic = lines.Count() == 0 ? 0 : ClassicFormatOf(title);
     ExperimentText converted;
-    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted)) {
-      outcome.messages.push_back(kMsgNotAnExperiment);
+    std::string refusal = kMsgNotAnExperiment;
+    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted, refusal)) {
+      outcome.messages.push_back(refusal);
       return outcome;
     }
     out = std::move(converted);
@@ -213,6 +230,9 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   } catch (const LineReader::Refused&) {
     outcome.messages.clear();
     outcome.messages.push_back(kMsgNotAnExperiment);
+  } catch (const LineReader::Beyond& beyond) {
+    outcome.messages.clear();
+    outcome.messages.push_back(beyond.message);
   }
   return outcome;
 }
@@ -257,13 +277,15 @@ void AppendVariableRecord(const VariableRecord& record, text::StringList& out) {
 void AppendTextRecord(const TextRecord& record, text::StringList& out) {
   LineWriter w(out);
   TextRecord r = record;
-  TextFields(w, r);
+  TextBounds unused;
+  TextFields(w, r, unused);
 }
 
 void AppendCurveRecord(const CurveRecord& record, text::StringList& out) {
   LineWriter w(out);
   CurveRecord r = record;
-  CurveFields(w, r);
+  TextBounds unused;
+  CurveFields(w, r, unused);
 }
 
 text::StringList WriteExperimentLines(const ExperimentText& text) {

@@ -20,6 +20,8 @@ class Variable;
 inline constexpr size_t kTextMaxLines = kTextRecordLines;
 inline constexpr size_t kTextMaxPlaceholders = 30;
 inline constexpr size_t kTextSearchedBytes = 1023;
+// The bytes of a line that are drawn: the searched part, with its values.
+inline constexpr size_t kTextShownBytes = kTextSearchedBytes;
 
 // The exchange of the text dialog: the lines and font it edits, and the
 // variables it offers ("name(description)").
