@@ -344,6 +344,9 @@ class ExperimentReader {
       size_t fields = 0;
       for (int32_t k = 0; k < lines; ++k) {
         const int at = in_.Number();
+        if (++note_lines_ > kMaxNoteLinesInAll)
+          throw ReadError{"实验文件第 " + std::to_string(at) + " 行：注释合计超过 " + std::to_string(kMaxNoteLinesInAll) +
+                          " 行。"};
         note.lines.push_back(in_.Text());
         fields += FieldsIn(note.lines.back());
         if (fields > kMaxNoteFields)
@@ -469,6 +472,7 @@ class ExperimentReader {
   VoltScene& s_;
   Lines& in_;
   PictureMaker& maker_;
+  int32_t note_lines_ = 0;
 };
 
 }  // namespace

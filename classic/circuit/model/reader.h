@@ -31,6 +31,8 @@ inline constexpr uint64_t kMaxExperimentBytes = uint64_t(32) << 20;
 // at the line that passes the bound.
 inline constexpr int32_t kMaxNoteLines = 200;
 inline constexpr size_t kMaxNoteFields = 100;
+// The lines of all notes together, each drawn (up to 999 bytes) at every step.
+inline constexpr int32_t kMaxNoteLinesInAll = 1000;
 
 // The format code of a header line, or 0 when it is none of the seven.
 int32_t FormatCodeOfHeader(std::string_view line);

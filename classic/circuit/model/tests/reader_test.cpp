@@ -533,5 +533,32 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
   }
 }
 
+// The lines of all notes are drawn at every step: together they are bounded,
+// and the note line that passes the bound is named.
+TEST(ExperimentReader, NoteLinesInAllAreBounded) {
+  for (const int per_note : {100, 101}) {
+    SCOPED_TRACE(per_note);
+    auto s = MakeScene();
+    for (int k = 0; k < 10; ++k) {
+      s->note_table[size_t(k)].in_use = 1;
+      s->note_table[size_t(k)].lines.assign(size_t(per_note), std::string(999, 'a'));
+    }
+    ExperimentWriter w;
+    w.Scene(*s, 6);
+    SizePictureMaker maker;
+    auto read = MakeScene();
+    const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+    if (per_note == 100) {
+      EXPECT_TRUE(r.complete);
+      continue;
+    }
+    // Ten notes of 101 lines: the tenth note's 92nd line is the 1001st. A
+    // note is 15 lines of fields, its line count and its lines.
+    const size_t first_note = LineOf(w.lines, "注释") + 2;
+    const size_t line = first_note + 9 * (16 + 101) + 15 + 92;
+    EXPECT_EQ(r.messages, std::vector<std::string>{"实验文件第 " + At(line) + " 行：注释合计超过 1000 行。"});
+  }
+}
+
 }  // namespace
 }  // namespace volt
