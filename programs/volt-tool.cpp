@@ -136,7 +136,8 @@ bool Open(const std::string& path, Session& s) {
     std::cerr << kMsgCannotOpenProgram << "\n";
     return false;
   }
-  if (start == VoltPlayer::Start::kExperimentRefused || !s.player.last_read.header_ok) {
+  if (start == VoltPlayer::Start::kExperimentRefused || start == VoltPlayer::Start::kPicturesTooLarge ||
+      !s.player.last_read.header_ok) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return false;
   }
@@ -502,18 +503,30 @@ int Bind(const std::vector<std::string>& args) {
     }
     payload.Add(std::span<const uint8_t>(sound));
   }
+  // The player weighs every picture against what the text left of the
+  // budget before it decodes any: so does bind, and binds nothing it refuses.
+  PayloadPictureBudget budget(s.player.Scene(), s.player.last_read.picture_pixels);
   for (const PayloadPicture& p : PayloadPictures(s.player.Scene())) {
     std::vector<uint8_t> picture;
+    std::string name;
     if (const auto given = slot_files.find(p.slot); given != slot_files.end()) {
       std::optional<std::vector<uint8_t>> bytes = read(given->second);
       if (!bytes) return 1;
-      if (!s.maker.FromBmp(*bytes)) {
-        std::cerr << "“" << given->second << "”不是位图文件。\n";
-        return 1;
-      }
+      name = given->second;
       picture = std::move(*bytes);
     } else {
       picture = BuiltInSlotBmp(p.slot);
+    }
+    if (!picture.empty()) {
+      const std::optional<PictureSize> size = s.maker.BmpSize(picture);
+      if (!budget.Take(p.slot, size.value_or(PictureSize{}))) {
+        std::cerr << (name.empty() ? "" : "“" + name + "”：") << kMsgPicturesTooLarge << "。\n";
+        return 1;
+      }
+      if (!size || !s.maker.FromBmp(picture)) {
+        std::cerr << "“" << name << "”不是位图文件。\n";
+        return 1;
+      }
     }
     payload.Add(std::span<const uint8_t>(picture));
   }

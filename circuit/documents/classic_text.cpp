@@ -148,7 +148,7 @@ double Single(double v) {
 
 class ClassicReader {
  public:
-  ClassicReader(const std::vector<std::string>& lines, int format) : in_(lines), format_(format) {}
+  ClassicReader(const text::LineCursor& lines, int format) : in_(lines), format_(format) {}
 
   void Read(ExperimentText& out) {
     in_.Reserved(2);  // the title and the line after it
@@ -379,8 +379,8 @@ class ClassicReader {
       in_.ExactFlag(t.underline);
       in_.ExactFlag(t.strikeout);
       in_.Text(t.font_name);
-      in_.Items(t.lines, 1);
-      for (std::string& line : t.lines) in_.Text(line);
+      size_t fields = 0;
+      in_.KeptLines(t.lines, kTextRecordLines, 0, [&](const std::string& line) { bounds_.Line(in_, line, fields); });
     }
   }
 
@@ -458,6 +458,7 @@ class ClassicReader {
   std::string Name(size_t i) const { return converted_[i].kind + std::to_string(i); }
 
   LineReader in_;
+  TextBounds bounds_;
   int format_;
   std::vector<Converted> converted_;
   std::vector<ClassicWire> wires_;
@@ -477,12 +478,16 @@ bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends) {
   return true;
 }
 
-bool ConvertClassicExperiment(const std::vector<std::string>& lines, int format, ExperimentText& out) {
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal) {
   ExperimentText converted;
   converted.classic_format = format;
   try {
     ClassicReader(lines, format).Read(converted);
   } catch (const Refused&) {
+    refusal = kMsgNotAnExperiment;
+    return false;
+  } catch (const LineReader::Beyond& beyond) {
+    refusal = beyond.message;
     return false;
   }
   out = std::move(converted);

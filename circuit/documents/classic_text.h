@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/documents/experiment_text.h"
+#include "platform/text/line_cursor.h"
 
 namespace circuit {
 
@@ -32,8 +33,9 @@ struct LegacyWireEnds {
 bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends);
 
 // Converts the lines of a classic text (its title line first) of format 2, 3
-// or -3. False when the text is damaged (a missing line, a number that does
-// not convert or is not finite, more records than the conversion holds).
-bool ConvertClassicExperiment(const std::vector<std::string>& lines, int format, ExperimentText& out);
+// or -3. False, with the message to show, when the text is damaged (a
+// missing line, a number that does not convert or is not finite, more
+// records than the conversion holds) or passes a bound of the texts.
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal);
 
 }  // namespace circuit

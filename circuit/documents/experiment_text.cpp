@@ -1,10 +1,12 @@
 #include "circuit/documents/experiment_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "circuit/documents/classic_text.h"
 #include "circuit/documents/component_types.h"
+#include "circuit/documents/curve.h"
 #include "circuit/documents/text_lines.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -82,7 +84,7 @@ void VariableFields(S& s, VariableRecord& v) {
 }
 
 template <class S>
-void TextFields(S& s, TextRecord& t) {
+void TextFields(S& s, TextRecord& t, TextBounds& bounds) {
   s.Integer(t.x);
   s.Integer(t.y);
   s.Integer(t.charset);
@@ -95,13 +97,15 @@ void TextFields(S& s, TextRecord& t) {
   s.ExactFlag(t.underline);
   s.ExactFlag(t.strikeout);
   s.Text(t.font_name);
-  s.Items(t.lines, 1, 50);
-  for (std::string& line : t.lines) s.Text(line);
+  size_t fields = 0;
+  s.KeptLines(t.lines, kTextRecordLines, 50, [&](const std::string& line) {
+    if constexpr (S::kReading) bounds.Line(s, line, fields);
+  });
   s.Reserved(50);
 }
 
 template <class S>
-void CurveFields(S& s, CurveRecord& c) {
+void CurveFields(S& s, CurveRecord& c, TextBounds& bounds) {
   s.Integer(c.x);
   s.Integer(c.y);
   s.Integer(c.origin_x);
@@ -120,15 +124,22 @@ void CurveFields(S& s, CurveRecord& c) {
   s.Text(c.y_caption);
   s.Integer(c.width_change);
   s.Integer(c.height_change);
+  if constexpr (S::kReading) {
+    // At the size the scene makes it.
+    const auto side = [](int change) {
+      return std::clamp<int64_t>(int64_t{kCurveSize} + change, kCurveMinSide, kCurveMaxSide);
+    };
+    bounds.CurvePicture(s, side(c.width_change), side(c.height_change));
+  }
   s.Reserved(48);
 }
 
 // A section of records of one kind: its heading (a missing heading leaves
 // the section out, also where the text ends), the count, the records.
 template <class S, class Record, class Fields>
-void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, Fields fields) {
+void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, int capacity, Fields fields) {
   if (!s.OptionalHeading(heading)) return;
-  s.Items(records, shortest);
+  s.Items(records, shortest, 0, capacity);
   for (Record& r : records) fields(s, r);
 }
 
@@ -145,9 +156,13 @@ void Header(S& s, ExperimentText& t) {
 
 template <class S>
 void Sections(S& s, ExperimentText& t) {
-  Section(s, kVariablesHeading, t.variables, kVariableLines, [](S& s2, VariableRecord& r) { VariableFields(s2, r); });
-  Section(s, kTextsHeading, t.texts, kShortestText, [](S& s2, TextRecord& r) { TextFields(s2, r); });
-  Section(s, kCurvesHeading, t.curves, kShortestCurve, [](S& s2, CurveRecord& r) { CurveFields(s2, r); });
+  TextBounds bounds;
+  Section(s, kVariablesHeading, t.variables, kVariableLines, kMaxVariableRecords,
+          [](S& s2, VariableRecord& r) { VariableFields(s2, r); });
+  Section(s, kTextsHeading, t.texts, kShortestText, kMaxTextRecords,
+          [&](S& s2, TextRecord& r) { TextFields(s2, r, bounds); });
+  Section(s, kCurvesHeading, t.curves, kShortestCurve, kMaxCurveRecords,
+          [&](S& s2, CurveRecord& r) { CurveFields(s2, r, bounds); });
 }
 
 }  // namespace
@@ -162,22 +177,26 @@ int ClassicFormatOf(const std::string& first_line) {
   return 0;
 }
 
-ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
+namespace {
+
+ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   out = ExperimentText{};
   ReadOutcome outcome;
-  const std::vector<std::string>& all = lines.Lines();
-  if (all.size() < 2 || all[1] != kExperimentVersion) {
-    const int classic = all.empty() ? 0 : ClassicFormatOf(all[0]);
+  text::LineCursor first_lines = lines;
+  const std::string title = first_lines.Next();
+  if (first_lines.AtEnd() || first_lines.Next() != kExperimentVersion) {
+    const int classic = lines.Count() == 0 ? 0 : ClassicFormatOf(title);
     ExperimentText converted;
-    if (classic == 0 || !ConvertClassicExperiment(all, classic, converted)) {
-      outcome.messages.push_back(kMsgNotAnExperiment);
+    std::string refusal = kMsgNotAnExperiment;
+    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted, refusal)) {
+      outcome.messages.push_back(refusal);
       return outcome;
     }
     out = std::move(converted);
     outcome.ok = true;
     return outcome;
   }
-  LineReader in(all);
+  LineReader in(lines);
   try {
     in.SkipTo(3);
     ExperimentText read;
@@ -211,8 +230,18 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
   } catch (const LineReader::Refused&) {
     outcome.messages.clear();
     outcome.messages.push_back(kMsgNotAnExperiment);
+  } catch (const LineReader::Beyond& beyond) {
+    outcome.messages.clear();
+    outcome.messages.push_back(beyond.message);
   }
   return outcome;
+}
+
+}  // namespace
+
+ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
+  const std::string joined = lines.Text();
+  return ReadLines(text::LineCursor(joined, text::LineEncoding::kUtf8), out);
 }
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
@@ -222,9 +251,7 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
     refused.messages.push_back(kMsgNotAnExperiment);
     return refused;
   }
-  text::StringList lines;
-  lines.SetText(text::FromCp936(bytes));
-  return ReadExperimentText(lines, out);
+  return ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);
 }
 
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out) {
@@ -250,13 +277,15 @@ void AppendVariableRecord(const VariableRecord& record, text::StringList& out) {
 void AppendTextRecord(const TextRecord& record, text::StringList& out) {
   LineWriter w(out);
   TextRecord r = record;
-  TextFields(w, r);
+  TextBounds unused;
+  TextFields(w, r, unused);
 }
 
 void AppendCurveRecord(const CurveRecord& record, text::StringList& out) {
   LineWriter w(out);
   CurveRecord r = record;
-  CurveFields(w, r);
+  TextBounds unused;
+  CurveFields(w, r, unused);
 }
 
 text::StringList WriteExperimentLines(const ExperimentText& text) {

@@ -16,6 +16,7 @@
 // converted into the same records.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +50,20 @@ inline constexpr int kMaxRecords = 500;
 // (500 wires of 100 points, with variables, texts and curves). A longer
 // one is refused by its size before it is converted.
 inline constexpr size_t kMaxExperimentTextBytes = size_t{8} << 20;
+
+// The lines of a text record that are kept; a record of more is read, the
+// lines beyond these passed over.
+inline constexpr size_t kTextRecordLines = 500;
+// What the scene draws and works out again at every computation is bounded,
+// so that any text the reader takes is read and drawn at once: a text of
+// more is refused, naming the line that passes the bound.
+inline constexpr int kMaxVariableRecords = 500;
+inline constexpr int kMaxTextRecords = 100;
+inline constexpr size_t kMaxTextLinesInAll = 1000;   // kept lines of all texts together
+inline constexpr size_t kMaxTextRecordFields = 100;  // "{name}" fields in one text
+inline constexpr int kMaxCurveRecords = 20;
+// The pictures of all curves together, at the sizes they are made.
+inline constexpr int64_t kMaxCurvePixels = 16'000'000;
 
 inline constexpr int kRecordValueCapacity = 10;
 inline constexpr int kRecordTerminalCapacity = 10;

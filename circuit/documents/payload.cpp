@@ -11,6 +11,7 @@
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/text/cp936.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/string_list.h"
 
 namespace circuit {
@@ -46,6 +47,9 @@ bool FreshFolder(const std::string& folder) {
   return io::FolderExists(folder);
 }
 
+// Longer than any file name a folder can hold.
+constexpr size_t kMaxPictureNameBytes = 255;
+
 std::string_view Chars(std::span<const uint8_t> bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -64,16 +68,21 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
   if (!names_block) return CutShort();
   if (temp_folder.empty() || !io::WriteScratchFile(io::JoinPath(temp_folder, kPictureListFile), *names_block))
     return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
-  text::StringList names;
-  names.SetText(text::FromCp936(Chars(*names_block)));
-  if (names.Count() > kMaxPictures) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
-  for (const std::string& name : names.Lines()) {
-    if (!PlainName(name)) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  // Counted before any name is made, and each name weighed before it is
+  // decoded: a block of millions of empty lines or one huge line costs
+  // nothing but its bytes.
+  text::LineCursor lines(Chars(*names_block), text::LineEncoding::kCp936);
+  if (lines.Count() > kMaxPictures) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  std::vector<std::string> names;
+  while (!lines.AtEnd()) {
+    if (lines.PeekRaw().size() > kMaxPictureNameBytes) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    names.push_back(lines.Next());
+    if (!PlainName(names.back())) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   }
   if (folder.empty() || !FreshFolder(folder)) return Failed(kMsgTempFolder2, "错误", sys::Icon::Error);
   UnpackedExperiment u;
   u.folder = folder;
-  for (const std::string& name : names.Lines()) {
+  for (const std::string& name : names) {
     const auto block = payload->Next();
     if (!block || !io::WriteScratchFile(io::JoinPath(folder, name + ".bmp"), *block)) return CutShort();
     u.pictures.push_back(name);

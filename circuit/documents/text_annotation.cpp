@@ -18,6 +18,15 @@ bool Intersect(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
   return std::max(l1, l2) < std::min(r1, r2) && std::max(t1, t2) < std::min(b1, b2);
 }
 
+// The bytes of a line that are shown: at most kTextShownBytes, ending on a
+// whole character.
+size_t ShownLength(const std::string& line) {
+  if (line.size() <= kTextShownBytes) return line.size();
+  size_t end = kTextShownBytes;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
 }  // namespace
 
 gfx::Font FontOfRecord(const TextRecord& record) {
@@ -62,6 +71,9 @@ void BText::LinkVariables(const std::vector<Variable*>& variables) {
   table_.assign(display_.size(), Line{});
   for (size_t n = 0; n < display_.size(); ++n) {
     Line& line = table_[n];
+    // What lies further is far past the board's edge; drawing it at every
+    // computation would cost time in proportion to the whole line.
+    display_[n].resize(ShownLength(display_[n]));
     const std::string searched = display_[n].substr(0, kTextSearchedBytes);
     size_t removed = 0;     // bytes taken out of this line so far
     size_t free_from = 0;   // a placeholder may not start inside one taken out

@@ -20,9 +20,11 @@ class Variable;
 // What one text holds at most: lines, resolved placeholders per line, and
 // the bytes of a line searched for placeholders (longer lines are shown,
 // the rest unsearched).
-inline constexpr size_t kTextMaxLines = 500;
+inline constexpr size_t kTextMaxLines = kTextRecordLines;
 inline constexpr size_t kTextMaxPlaceholders = 30;
 inline constexpr size_t kTextSearchedBytes = 1023;
+// The bytes of a line that are drawn: the searched part, with its values.
+inline constexpr size_t kTextShownBytes = kTextSearchedBytes;
 
 // The exchange of the text dialog: the lines and font it edits, and the
 // variables it offers ("name(description)").

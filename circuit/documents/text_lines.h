@@ -4,13 +4,16 @@
 // both directions follow the same description. The reader refuses the whole
 // text (LineReader::Refused) at the first line that is missing or does not
 // hold what its place asks for; nothing it reads is trusted before it is
-// checked against the lines that are left.
+// checked against the lines that are left. It takes the lines one at a time
+// from the text's bytes, so lines it never reaches cost nothing.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "circuit/documents/component_types.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
@@ -20,20 +23,24 @@ class LineReader {
  public:
   static constexpr bool kReading = true;
   struct Refused {};
+  // A text that is well formed but passes one of the reader's bounds: said
+  // with the line where it does.
+  struct Beyond {
+    std::string message;
+  };
 
-  explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
+  explicit LineReader(text::LineCursor lines) : lines_(lines) {}
 
-  size_t Position() const { return at_; }
-  size_t Left() const { return lines_.size() - at_; }
-  bool AtEnd() const { return at_ >= lines_.size(); }
-  const std::string& Peek() const {
+  size_t Position() const { return lines_.Taken(); }
+  size_t Left() const { return lines_.Left(); }
+  bool AtEnd() const { return lines_.AtEnd(); }
+  std::string Peek() const {
     if (AtEnd()) throw Refused{};
-    return lines_[at_];
+    return lines_.Peek();
   }
-  const std::string& Next() {
-    const std::string& line = Peek();
-    ++at_;
-    return line;
+  std::string Next() {
+    if (AtEnd()) throw Refused{};
+    return lines_.Next();
   }
 
   void Text(std::string& out) { out = Next(); }
@@ -63,26 +70,48 @@ class LineReader {
     if (static_cast<size_t>(out) * lines_each + trailing > Left()) throw Refused{};
   }
   template <class T>
-  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0) {
+  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0, int capacity = -1) {
     int n = 0;
     Count(n, lines_each, -1, trailing);
+    if (capacity >= 0 && n > capacity)
+      Refuse("的数量 " + std::to_string(n) + " 不在 0 到 " + std::to_string(capacity) + " 之间。");
     items.assign(static_cast<size_t>(n), T{});
+  }
+  // Refuses the text at the line just read: "实验文件第 N 行" and `what`.
+  [[noreturn]] void Refuse(const std::string& what) const {
+    throw Beyond{"实验文件第 " + std::to_string(Position()) + " 行" + what};
+  }
+  // A count of text lines, all there with `trailing` more after them, of
+  // which the first `keep` are kept and the rest passed over unread.
+  // Every kept line is handed to `check` as it is read.
+  template <class Check>
+  void KeptLines(std::vector<std::string>& out, size_t keep, size_t trailing, Check&& check) {
+    int n = 0;
+    Count(n, 1, -1, trailing);
+    const size_t kept = std::min(static_cast<size_t>(n), keep);
+    out.clear();
+    out.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) {
+      out.push_back(Next());
+      check(out.back());
+    }
+    Reserved(static_cast<size_t>(n) - kept);
   }
   // Reserved lines are passed over unread; they must be there.
   void Reserved(size_t n) {
     if (n > Left()) throw Refused{};
-    at_ += n;
+    lines_.Skip(n);
   }
   // Moves to `position`, which must lie within the text.
   void SkipTo(size_t position) {
-    if (position > lines_.size()) throw Refused{};
-    at_ = position;
+    if (position > lines_.Count()) throw Refused{};
+    lines_.MoveTo(position);
   }
   // Takes the heading when the line holds it; false (and nothing taken)
   // when it holds something else. A text may not end where a heading is due.
   bool Heading(const char* heading) {
     if (Peek() != heading) return false;
-    ++at_;
+    lines_.Skip(1);
     return true;
   }
   // The heading of a section that may be left out, at the end of the text as
@@ -90,8 +119,44 @@ class LineReader {
   bool OptionalHeading(const char* heading) { return !AtEnd() && Heading(heading); }
 
  private:
-  const std::vector<std::string>& lines_;
-  size_t at_ = 0;
+  text::LineCursor lines_;
+};
+
+// What the texts and curves read so far took of the reader's bounds.
+class TextBounds {
+ public:
+  // One kept line of a text whose fields so far are `fields`: a field is a
+  // brace and the first closing brace after it, in the part of the line a
+  // text searches, at most as many as a line resolves.
+  void Line(const LineReader& in, const std::string& line, size_t& fields) {
+    if (++lines_ > kMaxTextLinesInAll)
+      in.Refuse("：注释文本合计超过 " + std::to_string(kMaxTextLinesInAll) + " 行。");
+    const std::string_view searched = std::string_view(line).substr(0, kSearchedBytes);
+    size_t in_line = 0;
+    for (size_t open = searched.find('{'); open != std::string_view::npos && in_line < kLineFields;
+         open = searched.find('{', open)) {
+      const size_t close = searched.find('}', open + 1);
+      if (close == std::string_view::npos) break;
+      ++in_line;
+      open = close + 1;
+    }
+    fields += in_line;
+    if (fields > kMaxTextRecordFields)
+      in.Refuse("：一个注释文本中的变量域超过 " + std::to_string(kMaxTextRecordFields) + " 个。");
+  }
+  // A curve's picture of w x h pixels.
+  void CurvePicture(const LineReader& in, int64_t w, int64_t h) {
+    curve_pixels_ += w * h;
+    if (curve_pixels_ > kMaxCurvePixels) in.Refuse("：曲线的图片太大：合计超过 1600 万像素。");
+  }
+
+  // The part of a line a text searches for fields, and the most it resolves.
+  static constexpr size_t kSearchedBytes = 1023;
+  static constexpr size_t kLineFields = 30;
+
+ private:
+  size_t lines_ = 0;
+  int64_t curve_pixels_ = 0;
 };
 
 class LineWriter {
@@ -125,8 +190,13 @@ class LineWriter {
   }
   void Count(int n, size_t, int capacity = -1, size_t = 0) { Integer(capacity >= 0 && n > capacity ? capacity : n); }
   template <class T>
-  void Items(const std::vector<T>& items, size_t, size_t = 0) {
+  void Items(const std::vector<T>& items, size_t, size_t = 0, int = -1) {
     Integer(static_cast<int>(items.size()));
+  }
+  template <class Check>
+  void KeptLines(const std::vector<std::string>& lines, size_t, size_t, Check&&) {
+    Integer(static_cast<int>(lines.size()));
+    for (const std::string& line : lines) Text(line);
   }
   void Reserved(size_t n) {
     for (size_t i = 0; i < n; ++i) out_.Add("0");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "circuit/catalogue/catalogue.h"
 #include "circuit/frames/builtin_frames.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
@@ -23,16 +24,35 @@ std::vector<const gfx::Bitmap*> Range(const std::vector<std::unique_ptr<gfx::Bit
   return out;
 }
 
-std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::string& name) {
+[[noreturn]] void TooLarge(const std::string& file) {
+  throw FrameLoadError(std::string(kMsgPicturesTooLarge) + "（“" + file + "”）");
+}
+
+// One frame, weighed by the size its file claims before it is decoded;
+// `pixels` is what the frames read so far take.
+std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::string& name, int64_t& pixels) {
   if (source.folder.empty()) {
     std::optional<gfx::Bitmap> built_in = BuiltInFrame(name);
     if (!built_in) throw FrameLoadError("Cannot open file \"" + name + ".bmp\"");
+    pixels += int64_t{built_in->Width()} * built_in->Height();
+    if (pixels > kMaxFramePixels) TooLarge(name + ".bmp");
     return std::make_unique<gfx::Bitmap>(std::move(*built_in));
   }
   const std::string path = io::JoinPath(source.folder, name + ".bmp");
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  const std::optional<gfx::BmpExtent> extent = bytes ? gfx::BmpFileExtent(*bytes) : std::nullopt;
+  if (!extent) throw FrameLoadError("Cannot open file \"" + path + "\"");
+  pixels += int64_t{extent->width} * extent->height;
+  if (pixels > kMaxFramePixels) TooLarge(name + ".bmp");
   auto frame = std::make_unique<gfx::Bitmap>();
-  if (!frame->LoadFromFile(path)) throw FrameLoadError("Cannot open file \"" + path + "\"");
+  if (!frame->LoadFromBmpBytes(*bytes)) throw FrameLoadError("Cannot open file \"" + path + "\"");
   return frame;
+}
+
+int64_t PixelsOf(const std::vector<const gfx::Bitmap*>& frames) {
+  int64_t pixels = 0;
+  for (const gfx::Bitmap* f : frames) pixels += int64_t{f->Width()} * f->Height();
+  return pixels;
 }
 
 // A count line of the resource; nothing that is not a count, or that runs
@@ -82,8 +102,10 @@ void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const 
   // the five range lists in step.
   const TypeFrameNames names = FrameNamesOf(data_info, type_name);
   std::vector<std::unique_ptr<gfx::Bitmap>> pictures, symbols;
-  for (const std::string& name : names.picture) pictures.push_back(ReadFrame(source, name));
-  for (const std::string& name : names.symbol) symbols.push_back(ReadFrame(source, name));
+  int64_t pixels = cache.frame_pixels + cache.copy_pixels;
+  for (const std::string& name : names.picture) pictures.push_back(ReadFrame(source, name, pixels));
+  for (const std::string& name : names.symbol) symbols.push_back(ReadFrame(source, name, pixels));
+  cache.frame_pixels = pixels - cache.copy_pixels;
   cache.pictureFirst.push_back(static_cast<int>(cache.pictureFrames.size()));
   for (auto& f : pictures) cache.pictureFrames.push_back(std::move(f));
   cache.pictureEnd.push_back(static_cast<int>(cache.pictureFrames.size()));
@@ -91,6 +113,14 @@ void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const 
   for (auto& f : symbols) cache.symbolFrames.push_back(std::move(f));
   cache.symbolEnd.push_back(static_cast<int>(cache.symbolFrames.size()));
   cache.loadedTypes.push_back(code);
+}
+
+void ChargeFrameCopies(FrameCache& cache, ComponentType code, double zoom) {
+  const double scale = std::max(zoom, 1.0);
+  const double copies = double(PixelsOf(cache.PictureRange(code)) + PixelsOf(cache.SymbolRange(code))) * scale * scale;
+  if (double(cache.frame_pixels + cache.copy_pixels) + copies > double(kMaxFramePixels))
+    TooLarge(ComponentTypeName(code));
+  cache.copy_pixels += static_cast<int64_t>(copies);
 }
 
 }  // namespace circuit

@@ -4,6 +4,7 @@
 // and symbol-view frames of all loaded types, type after type, with the
 // range of each type in them. The main window owns the cache; the scene
 // manager borrows it.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,12 @@ struct FrameCache {
   std::vector<int> symbolFirst;
   std::vector<int> symbolEnd;
   std::vector<ComponentType> loadedTypes;
+  // What the frames and the components' own copies of them take, held
+  // against kMaxFramePixels: a few hundred kilobytes of run-length bitmap
+  // can claim a gigabyte of pixels, and every component of a type copies
+  // all of the type's frames.
+  int64_t frame_pixels = 0;
+  int64_t copy_pixels = 0;
 
   bool IsLoaded(ComponentType code) const;
   // The frames of a loaded type in order (empty when it is not loaded).
@@ -37,11 +44,19 @@ struct FrameSource {
   std::string folder;
 };
 
-// A frame bitmap that is missing or unreadable.
+// A frame bitmap that is missing or unreadable, or passes the budget.
 class FrameLoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+inline constexpr int64_t kMaxFramePixels = 16'000'000;
+inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 1600 万像素";
+
+// Takes the pixels of one component's copies of its type's frames (at its
+// zoom) from the budget; throws FrameLoadError, taking nothing, when they
+// do not fit.
+void ChargeFrameCopies(FrameCache& cache, ComponentType code, double zoom);
 
 // The frame names of a type in `data_info` (laid out as the DATA_IMFO
 // resource): its picture-view frames, then its symbol-view frames. Counts

@@ -37,6 +37,8 @@ void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Ci
     manager.AddModel(model);
     return;
   }
+  // The copies of its type's frames this component makes, at its zoom.
+  ChargeFrameCopies(*manager.frames, record.type, record.zoom);
   // The record's numbers as the reader keeps them, in single precision.
   std::array<float, kRecordValueCapacity> values{};
   std::copy(record.values.begin(), record.values.end(), values.begin());

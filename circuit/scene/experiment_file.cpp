@@ -91,6 +91,8 @@ void ClearScene(TManager& manager) {
   manager.blackBoxClosed = false;
   manager.blackBoxPassword.clear();
   manager.blackBoxRect = {};
+  // The components' copies went with them; the frames stay in the cache.
+  if (manager.frames != nullptr) manager.frames->copy_pixels = 0;
 }
 
 LoadOutcome LoadExperiment(TManager& manager, const ExperimentText& text, int* id_count, int* column_count) {

@@ -64,6 +64,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 
 struct BmpClaim {
   int depth;  // 16, 24 or 32: the bitmap's form after loading
+  BmpExtent extent;
 };
 
 // The size a BMP header claims, held against the bytes the file has. Rows
@@ -107,10 +108,16 @@ std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes) {
     default:
       return std::nullopt;
   }
-  return BmpClaim{bpp == 16 ? 16 : bpp == 32 ? 32 : 24};
+  return BmpClaim{bpp == 16 ? 16 : bpp == 32 ? 32 : 24, {static_cast<int>(w), static_cast<int>(h)}};
 }
 
 }  // namespace
+
+std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) {
+  const auto claim = CheckBmpClaim(bytes);
+  if (!claim) return std::nullopt;
+  return claim->extent;
+}
 
 Bitmap::Bitmap() : data_(std::make_unique<BitmapData>()), canvas_(std::make_unique<gfx::Canvas>(*this)) {}
 

@@ -4,6 +4,7 @@
 // memory), 24 bits (B, G, R) or 16 bits (R5 G6 B5, little-endian).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ class Bitmap {
   std::unique_ptr<BitmapData> data_;
   std::unique_ptr<gfx::Canvas> canvas_;
 };
+
+// The size a BMP file claims, when its header and length pass the checks
+// LoadFromBmpBytes makes before decoding; nothing when they do not. Lets a
+// reader weigh a picture before any pixel of it exists.
+struct BmpExtent {
+  int width = 0, height = 0;
+};
+std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes);
 
 // Colour depth of the display (bits per pixel); 32 when there is no display.
 int ScreenColorDepth();

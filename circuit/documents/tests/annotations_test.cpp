@@ -110,7 +110,15 @@ TEST_F(Annotations, TextLimitsHold) {
   t.SetContent({crowded, tail}, values_.All(), gfx::Font{});
   const std::vector<std::string> shown = Shown(t, board_);
   EXPECT_EQ(shown[0], std::string(kTextMaxPlaceholders, '3') + "{v}");
-  EXPECT_EQ(shown[1], tail);  // beyond the searched bytes
+  // A placeholder past the searched bytes is not resolved, and what lies
+  // past the shown bytes is not drawn.
+  EXPECT_EQ(shown[1], tail.substr(0, kTextShownBytes));
+  // The cut falls before a character it would split: "电" is three bytes.
+  std::string wide(kTextShownBytes - 1, '.');
+  for (int k = 0; k < 10000; ++k) wide += "电";
+  t.SetContent({wide}, values_.All(), gfx::Font{});
+  EXPECT_EQ(Shown(t, board_)[0], std::string(kTextShownBytes - 1, '.'));
+  EXPECT_EQ(t.SourceLines()[0], wide);  // kept as written
 }
 
 TEST_F(Annotations, LinesAreLaidOutDownwardsAndTheExtentIsTheHitArea) {

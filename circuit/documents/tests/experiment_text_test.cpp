@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "circuit/documents/curve.h"
 #include "circuit/documents/tests/text_builder.h"
 
 namespace circuit::testing {
@@ -213,6 +216,117 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
   const ReadOutcome refused = ReadExperimentText(padded, text);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.messages, std::vector<std::string>{kMsgNotAnExperiment});
+}
+
+// The sections after the components, written by a small generator: what a
+// scene recomputes and draws at every computation is bounded, and a text
+// that passes a bound is refused at the line where it does.
+class Sections {
+ public:
+  Sections() : lines_(TextBuilder().Lines()) { lines_.resize(lines_.size() - 6); }
+
+  Sections& Variables(int n) {
+    Heading("自定义变量", n);
+    for (int k = 0; k < n; ++k) {
+      lines_.insert(lines_.end(), {"v" + std::to_string(k), "", "1"});
+      lines_.insert(lines_.end(), 50, "0");
+    }
+    return *this;
+  }
+  // Texts of the given lines each.
+  Sections& Texts(const std::vector<std::vector<std::string>>& texts) {
+    Heading("注释文本", static_cast<int>(texts.size()));
+    for (const auto& t : texts) {
+      lines_.insert(lines_.end(), {"10", "10", "1", "0", "-12", "0", "9", "0", "0", "0", "0", "宋体"});
+      lines_.push_back(std::to_string(t.size()));
+      for (const std::string& l : t) Add(l);
+      lines_.insert(lines_.end(), 50, "0");
+    }
+    return *this;
+  }
+  Sections& Curves(const std::vector<int>& sides) {
+    Heading("曲线", static_cast<int>(sides.size()));
+    for (int side : sides) {
+      lines_.insert(lines_.end(), {"0", "0", "175", "175", "1", "1", "0", "x", "y"});
+      Add(std::to_string(side - kCurveSize));
+      Add(std::to_string(side - kCurveSize));
+      lines_.insert(lines_.end(), 48, "0");
+    }
+    return *this;
+  }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // Line numbers (from 1) of the lines added by Add and the counts.
+  std::vector<size_t> marks;
+
+ private:
+  void Heading(const char* heading, int n) {
+    lines_.push_back(heading);
+    Add(std::to_string(n));
+  }
+  void Add(const std::string& line) {
+    lines_.push_back(line);
+    marks.push_back(lines_.size());
+  }
+  std::vector<std::string> lines_;
+};
+
+std::string Fields(int n) {
+  std::string line;
+  for (int k = 0; k < n; ++k) line += "{v}";
+  return line;
+}
+
+TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
+  using Lines = std::vector<std::string>;
+  const std::string at = "实验文件第 ";
+  struct Case {
+    const char* what;
+    std::function<void(Sections&)> make;
+    int refused_mark;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"500 variables", [](Sections& s) { s.Variables(500); }, -1, ""},
+      {"501 variables", [](Sections& s) { s.Variables(501); }, 0, " 行的数量 501 不在 0 到 500 之间。"},
+      {"100 texts", [](Sections& s) { s.Texts(std::vector<Lines>(100, Lines{"x"})); }, -1, ""},
+      {"101 texts", [](Sections& s) { s.Texts(std::vector<Lines>(101, Lines{"x"})); }, 0,
+       " 行的数量 101 不在 0 到 100 之间。"},
+      {"a text of 600 lines keeps 500", [](Sections& s) { s.Texts({Lines(600, "x")}); }, -1, ""},
+      {"1000 lines in all", [](Sections& s) { s.Texts({Lines(500, "x"), Lines(500, "y")}); }, -1, ""},
+      {"1001 lines in all", [](Sections& s) { s.Texts({Lines(400, "x"), Lines(400, "y"), Lines(201, "z")}); },
+       1 + 400 + 400 + 200, " 行：注释文本合计超过 1000 行。"},
+      {"100 fields in a text", [](Sections& s) { s.Texts({{Fields(30), Fields(30), Fields(30), Fields(10)}}); }, -1, ""},
+      {"101 fields in a text", [](Sections& s) { s.Texts({{Fields(30), Fields(30), Fields(30), Fields(11)}}); }, 4,
+       " 行：一个注释文本中的变量域超过 100 个。"},
+      // A line resolves at most 30 fields, and only in its first 1023 bytes.
+      {"fields a line never resolves",
+       [](Sections& s) { s.Texts({{Fields(300), Fields(300), Fields(300), std::string(1100, '.') + Fields(300)}}); },
+       -1, ""},
+      {"20 curves", [](Sections& s) { s.Curves(std::vector<int>(20, 350)); }, -1, ""},
+      {"21 curves", [](Sections& s) { s.Curves(std::vector<int>(21, 350)); }, 0, " 行的数量 21 不在 0 到 20 之间。"},
+      {"curve pictures within the budget", [](Sections& s) { s.Curves({2828, 2828}); }, -1, ""},
+      {"curve pictures past the budget", [](Sections& s) { s.Curves({2828, 2828, 100}); }, 6,
+       " 行：曲线的图片太大：合计超过 1600 万像素。"},
+      {"the largest curve counts at its largest side", [](Sections& s) { s.Curves({100000}); }, 2,
+       " 行：曲线的图片太大：合计超过 1600 万像素。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sections sections;
+    c.make(sections);
+    ReadOutcome outcome;
+    const ExperimentText text = Read(sections.Lines(), &outcome);
+    if (c.refused_mark < 0) {
+      EXPECT_TRUE(outcome.ok);
+      EXPECT_TRUE(outcome.messages.empty());
+      for (const TextRecord& t : text.texts) EXPECT_LE(t.lines.size(), kTextRecordLines);
+      continue;
+    }
+    EXPECT_FALSE(outcome.ok);
+    const size_t line = sections.marks[static_cast<size_t>(c.refused_mark)];
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{at + std::to_string(line) + c.message});
+    EXPECT_TRUE(text.texts.empty());
+  }
 }
 
 TEST(ExperimentText, DamagedTextsAreRefusedWhole) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "circuit/catalogue/catalogue.h"
 #include "platform/io/files.h"
@@ -64,6 +66,69 @@ TEST(FrameCache, ABoundExperimentsFramesComeFromItsFolderAndAMissingOneChangesNo
   ASSERT_EQ(cache.PictureRange(32).size(), 1u);
   EXPECT_EQ(cache.PictureRange(32)[0]->Width(), 3);
   EXPECT_EQ(cache.PictureRange(32)[0]->Pixel(1, 1), gfx::Rgb(10, 20, 30));
+}
+
+// A run-length bitmap of w x h in one grey: two bytes for each 255 pixels of
+// a row, so a picture of millions of pixels is a file of kilobytes.
+std::vector<uint8_t> RunLengthBmp(int w, int h) {
+  std::vector<uint8_t> data;
+  for (int y = 0; y < h; ++y) {
+    for (int left = w; left > 0; left -= 255) data.insert(data.end(), {uint8_t(std::min(left, 255)), 7});
+    data.insert(data.end(), {0, 0});
+  }
+  data.insert(data.end(), {0, 1});
+  std::vector<uint8_t> b;
+  const auto put = [&b](uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) b.push_back(uint8_t(v >> (8 * k)));
+  };
+  const uint32_t offset = 14 + 40 + 256 * 4;
+  b.insert(b.end(), {'B', 'M'});
+  put(offset + uint32_t(data.size()), 4);
+  put(0, 4);
+  put(offset, 4);
+  for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) put(v, 4);
+  put(1, 2);
+  put(8, 2);
+  for (uint32_t v : {1u, uint32_t(data.size()), 0u, 0u, 256u, 0u}) put(v, 4);
+  for (int i = 0; i < 256; ++i) put(uint32_t(i * 0x010101), 4);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// The frames a bound experiment brings and the copies each component makes
+// of its type's frames share one budget of pixels; a frame is weighed by
+// the size its file claims before it is decoded, and what does not fit
+// changes nothing.
+TEST(FrameCache, FramesAndTheirCopiesShareOnePixelBudget) {
+  const std::string folder = io::JoinPath(io::TempFolder(), "frame_budget_test");
+  std::filesystem::create_directories(folder);
+  const auto frames = [&](int side, int symbol_side) {
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "二极管.bmp"), RunLengthBmp(side, side)));
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "二极管1.bmp"), RunLengthBmp(symbol_side, symbol_side)));
+  };
+  const text::StringList data = DataInfoLines();
+  {
+    frames(5600, 10);  // 31 million pixels in 260 kB
+    FrameCache cache;
+    try {
+      LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
+      ADD_FAILURE() << "a frame past the budget was taken";
+    } catch (const FrameLoadError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(kMsgPicturesTooLarge) + "（“二极管.bmp”）");
+    }
+    EXPECT_TRUE(cache.loadedTypes.empty());
+    EXPECT_EQ(cache.frame_pixels, 0);
+  }
+  frames(1000, 1000);
+  FrameCache cache;
+  LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
+  EXPECT_EQ(cache.frame_pixels, 2'000'000);
+  // Each copy takes both frames, four times as many at zoom 2; a zoom below
+  // 1 is weighed as 1.
+  for (const double zoom : {1.0, 2.0, 1.0, 0.5}) ChargeFrameCopies(cache, 32, zoom);
+  EXPECT_EQ(cache.copy_pixels, 14'000'000);
+  EXPECT_THROW(ChargeFrameCopies(cache, 32, 1.0), FrameLoadError);
+  EXPECT_EQ(cache.copy_pixels, 14'000'000);
 }
 
 }  // namespace

@@ -106,6 +106,11 @@ void TForm1::FormShow() {
     Close();
     return;
   }
+  if (start == VoltPlayer::Start::kPicturesTooLarge) {
+    sys::Ui().MessageBox(kMsgPicturesTooLarge, "提示", sys::Buttons::Ok);
+    Close();
+    return;
+  }
   UpdateTimer();
 }
 

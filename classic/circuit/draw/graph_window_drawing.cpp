@@ -242,7 +242,7 @@ void VoltPainter::Draw_fungraph() {
     const GraphPoint corner = GraphWindowCorner(g);
     C().Draw(corner.x, corner.y, *b);
     if (s.mouse.picked_kind == kSelectGraphWindow && s.mouse.picked_index == w)
-      SelectionFrame(g.x - 120, g.y - 120, g.x + 120, g.y + 120);
+      SelectionFrame(corner.x, corner.y, corner.x + b->Width(), corner.y + b->Height());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "classic/circuit/model/graph_windows.h"
 #include "classic/circuit/pictures/artwork.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/text/number.h"
@@ -159,7 +160,11 @@ gfx::Point SceneExtent(const VoltScene& s) {
   devices(s.relay_table, 43, 34);
   devices(s.dual_voltmeter_table, 60, 60);
   devices(s.dual_ammeter_table, 60, 60);
-  devices(s.graph_window_table, 120, 120);
+  for (int i = 0; i < UsedCount(s.graph_window_table); ++i) {
+    const GraphPoint corner = GraphWindowCorner(s.graph_window_table[size_t(i)]);
+    const Picture* canvas = s.graph_bitmaps[size_t(i)].get();
+    take(int64_t(corner.x) + (canvas ? canvas->Width() : 0), int64_t(corner.y) + (canvas ? canvas->Height() : 0));
+  }
   for (int i = 0; i < UsedCount(s.wire_table); ++i) {
     const WIRE_REC& w = s.wire_table[size_t(i)];
     for (int k = 0; k < std::clamp<int>(w.point_count, 0, kWirePoints); ++k)

@@ -227,10 +227,14 @@ bool PickOutline(const VoltScene& s, int code, int index, gfx::Rect& box) {
       if (!used(s.note_table)) return false;
       box = {0, 0, s.note_table[size_t(index)].width, s.note_table[size_t(index)].height};
       return true;
-    case kSelectGraphWindow:
+    case kSelectGraphWindow: {
       if (!used(s.graph_window_table)) return false;
-      box = {-120, -120, 120, 120};
+      // The window as drawn: its bitmap from the corner, whatever its size.
+      const Picture* canvas = s.graph_bitmaps[size_t(index)].get();
+      const int corner = -kGraphWindowCornerOffset;
+      box = {corner, corner, corner + (canvas ? canvas->Width() : 0), corner + (canvas ? canvas->Height() : 0)};
       return true;
+    }
     case kSelectDualVoltmeter:
     case kSelectDualAmmeter:
       if (!used(code == kSelectDualVoltmeter ? s.dual_voltmeter_table : s.dual_ammeter_table)) return false;

@@ -1,5 +1,6 @@
 #include "classic/circuit/model/payload.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/io/file_reader.h"
@@ -83,7 +84,34 @@ bool Applies(const VoltScene& s, const PictureRow& row) {
   return false;
 }
 
+// Components of the row's kinds: each makes its own copy of one of the
+// row's pictures.
+int64_t CopiesMade(const VoltScene& s, const PictureRow& row) {
+  if (row.holder != Holder::Kinds) return 0;
+  int64_t copies = 0;
+  for (const PART_REC& p : s.part_table) {
+    if (p.orientation == 0) continue;
+    for (int32_t kind : row.kinds)
+      if (kind != 0 && p.kind == kind) ++copies;
+  }
+  return copies;
+}
+
 }  // namespace
+
+PayloadPictureBudget::PayloadPictureBudget(const VoltScene& scene, int64_t spent_by_text) : scene_(scene) {
+  budget_.Spend(std::clamp<int64_t>(spent_by_text, 0, kMaxPicturePixels));
+}
+
+bool PayloadPictureBudget::Take(int slot, PictureSize size) {
+  for (const PictureRow& row : kRows) {
+    for (int s : row.slots) {
+      if (s != slot || slot == 0) continue;
+      return budget_.Spend(size.Pixels() * (1 + CopiesMade(scene_, row)));
+    }
+  }
+  return budget_.Spend(size.Pixels());
+}
 
 std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene) {
   std::vector<PayloadPicture> out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/scene.h"
 
 namespace volt {
@@ -27,6 +28,21 @@ struct PayloadPicture {
 
 // The picture blocks the payload carries for this scene, in block order.
 std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene);
+
+// What is left of the experiment's pixel budget for its component pictures
+// once its text took its share. A slot's picture costs its own pixels and
+// those of the copy every component of its row makes of it, so a scene of
+// two hundred resistors pays for two hundred resistor pictures.
+class PayloadPictureBudget {
+ public:
+  PayloadPictureBudget(const VoltScene& scene, int64_t spent_by_text);
+  // False (nothing taken) when the slot's picture does not fit.
+  bool Take(int slot, PictureSize size);
+
+ private:
+  const VoltScene& scene_;
+  PixelBudget budget_;
+};
 
 // More than the experiment text, its two sounds and its pictures can take;
 // a larger payload is refused before any of it is read.

@@ -5,7 +5,9 @@
 // picture is and makes them, the model only owns, moves and measures them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace volt {
 
@@ -24,11 +26,42 @@ class Picture {
 
 using PicturePtr = std::unique_ptr<Picture>;
 
+struct PictureSize {
+  int width = 0, height = 0;
+  int64_t Pixels() const { return int64_t{width} * height; }
+};
+
+// What all the pictures of one experiment may take together: the pictures
+// in its text, its graph windows' canvases, the payload's component
+// pictures and the copy each component makes of its own. A few hundred
+// kilobytes of run-length bitmap can claim a gigabyte of pixels, so every
+// picture is held against what is left before it is decoded.
+inline constexpr int64_t kMaxPicturePixels = 16'000'000;
+inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 1600 万像素";
+
+class PixelBudget {
+ public:
+  // Takes the pixels when they fit in what is left; false (nothing taken)
+  // when they do not.
+  bool Spend(int64_t pixels) {
+    if (pixels < 0 || pixels > left_) return false;
+    left_ -= pixels;
+    return true;
+  }
+  int64_t Spent() const { return kMaxPicturePixels - left_; }
+
+ private:
+  int64_t left_ = kMaxPicturePixels;
+};
+
 class PictureMaker {
  public:
   virtual ~PictureMaker() = default;
   // The picture of a Windows bitmap file, or null when the bytes are not one.
   virtual PicturePtr FromBmp(std::span<const uint8_t> bytes) = 0;
+  // The size a Windows bitmap file claims, read from its header without
+  // decoding it; none when FromBmp would refuse the bytes.
+  virtual std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) = 0;
   // A white picture of the given size (sizes below 0 count as 0).
   virtual PicturePtr Blank(int width, int height) = 0;
   // The player's own picture for a payload slot, for experiments that come

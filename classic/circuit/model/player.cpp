@@ -96,11 +96,15 @@ VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
     const std::optional<std::span<const uint8_t>> sound = payload->Next();
     if (!sound || !Unpack(path, *sound)) return Start::kProgramUnreadable;
   }
+  PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
     const std::optional<std::span<const uint8_t>> block = payload->Next();
     if (!block) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
     if (block->empty()) continue;
+    const std::optional<PictureSize> size = maker_.BmpSize(*block);
+    if (!size) return Start::kProgramUnreadable;
+    if (!budget.Take(p.slot, *size)) return PicturesTooLarge();
     PicturePtr picture = maker_.FromBmp(*block);
     if (!picture) return Start::kProgramUnreadable;
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
@@ -115,13 +119,21 @@ VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std:
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
   AfterRead(ReadExperiment(*scene_, text, path, maker_));
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
+  PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
     PicturePtr picture = maker_.BuiltIn(p.slot);
     if (!picture) continue;
+    if (!budget.Take(p.slot, {picture->Width(), picture->Height()})) return PicturesTooLarge();
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }
   return Start::kStarted;
+}
+
+VoltPlayer::Start VoltPlayer::PicturesTooLarge() {
+  last_read.complete = false;
+  last_read.messages.push_back(kMsgPicturesTooLarge);
+  return Start::kPicturesTooLarge;
 }
 
 VoltPlayer::Start VoltPlayer::FinishStart() {

@@ -106,6 +106,7 @@ class VoltPlayer {
     kStarted,             // shown and first step run (also after a header refusal: the scene is empty)
     kProgramUnreadable,   // the payload is damaged; the window closes
     kExperimentRefused,   // the text stopped part way; start-up ends there
+    kPicturesTooLarge,    // the pictures would pass kMaxPicturePixels; the window closes
   };
   // Start-up from the bytes of the program file: unpacks the experiment and
   // the sounds into the private temporary folder, reads the experiment, takes
@@ -154,6 +155,8 @@ class VoltPlayer {
 
  private:
   ReadResult AfterRead(ReadResult result);
+  // Says so in last_read, before any picture beyond the budget is decoded.
+  Start PicturesTooLarge();
 
   PlayerHost& host_;
   PictureMaker& maker_;

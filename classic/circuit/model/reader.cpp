@@ -5,9 +5,9 @@
 #include "classic/circuit/model/graph_windows.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/text/cp936.h"
+#include "platform/text/conversion_message.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
-#include "platform/text/string_list.h"
 
 namespace volt {
 
@@ -33,35 +33,42 @@ struct ReadError {
   std::string message;
 };
 
-// The lines of the file, consumed strictly from the front.
+// The lines of the file, consumed strictly from the front, each decoded
+// only when it is taken.
 class Lines {
  public:
-  explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  explicit Lines(std::span<const uint8_t> bytes)
+      : cursor_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                text::LineEncoding::kCp936) {}
 
   // Number (from 1) of the line taken next.
-  int Number() const { return int(pos_) + 1; }
-  size_t Remaining() const { return lines_.size() - pos_; }
-  const std::string* Peek() const { return pos_ < lines_.size() ? &lines_[pos_] : nullptr; }
+  int Number() const { return int(std::min<size_t>(cursor_.Taken(), INT32_MAX - 1)) + 1; }
+  size_t Remaining() const { return cursor_.Left(); }
+  bool AtEnd() const { return cursor_.AtEnd(); }
+  // The next line, not taken; empty at the end.
+  std::string Peek() const { return cursor_.Peek(); }
 
   std::string Text() {
-    if (pos_ >= lines_.size())
-      throw ReadError{"实验文件在第 " + std::to_string(Number()) + " 行处提前结束。"};
-    return std::move(lines_[pos_++]);
+    if (cursor_.AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+    return cursor_.Next();
+  }
+  // The next line as the file holds it (code page 936 bytes).
+  std::string_view Raw() {
+    if (cursor_.AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+    return cursor_.NextRaw();
   }
   int32_t Int() {
     const int at = Number();
     const std::string s = Text();
     int v = 0;
-    if (!text::TryStrToInt(s, v))
-      throw ReadError{"实验文件第 " + std::to_string(at) + " 行应为整数，却是“" + s + "”。"};
+    if (!text::TryStrToInt(s, v)) throw ReadError{text::NotANumberMessage(s, text::NumberKind::Integer, size_t(at))};
     return v;
   }
   double Real() {
     const int at = Number();
     const std::string s = Text();
     double v = 0;
-    if (!text::TryStrToFloat(s, v))
-      throw ReadError{"实验文件第 " + std::to_string(at) + " 行应为实数，却是“" + s + "”。"};
+    if (!text::TryStrToFloat(s, v)) throw ReadError{text::NotANumberMessage(s, text::NumberKind::Real, size_t(at))};
     return v;
   }
   // A count of records or lines, 0 to max.
@@ -77,8 +84,7 @@ class Lines {
   void Skip() { Text(); }
 
  private:
-  std::vector<std::string> lines_;
-  size_t pos_ = 0;
+  text::LineCursor cursor_;
 };
 
 int HexDigit(char c) {
@@ -87,9 +93,12 @@ int HexDigit(char c) {
   return -1;
 }
 
+std::string AtLine(std::string message, int line) { return message + "（第 " + std::to_string(line) + " 行）"; }
+
 // One picture block: the count of full lines, the byte count of the last
-// line, the full lines and the last line; the bytes form a bitmap file.
-PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, bool& data_error) {
+// line, the full lines and the last line; the bytes form a bitmap file,
+// weighed against the pictures' budget before it is decoded.
+PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, bool& data_error) {
   const int first = in.Number();
   const int32_t full = in.Count(int32_t(std::min<size_t>(in.Remaining(), INT32_MAX)));
   const int32_t last = in.Count(kHexLineBytes);
@@ -98,7 +107,7 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, bool& data_error) {
   for (int32_t k = 0; k <= full; ++k) {
     const int at = in.Number();
     // Lengths are counted in the file's bytes, as the digits are.
-    const std::string line = text::ToCp936(in.Text());
+    const std::string_view line = in.Raw();
     const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
     if (line.size() != digits)
       throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对。"};
@@ -108,9 +117,25 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, bool& data_error) {
       bytes.push_back(uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0)));
     }
   }
+  const std::optional<PictureSize> size = maker.BmpSize(bytes);
+  if (!size) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  if (!budget.Spend(size->Pixels())) throw ReadError{AtLine(kMsgPicturesTooLarge, first)};
   PicturePtr picture = maker.FromBmp(bytes);
   if (!picture) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
   return picture;
+}
+
+// The fields ("{name}") a note line may expand, counted as the expansion
+// finds them: a brace and the first closing brace after it.
+size_t FieldsIn(std::string_view line) {
+  size_t fields = 0;
+  for (size_t open = line.find('{'); open != std::string_view::npos; open = line.find('{', open)) {
+    const size_t close = line.find('}', open + 1);
+    if (close == std::string_view::npos) break;
+    ++fields;
+    open = close + 1;
+  }
+  return fields;
 }
 
 void ReadPins(Lines& in, std::array<Offset, 8>& pins) {
@@ -144,6 +169,7 @@ class ExperimentReader {
 
   int32_t max_id = 0;
   bool picture_data_error = false;
+  PixelBudget budget;
 
  private:
   int32_t Section(int32_t capacity) {
@@ -152,8 +178,7 @@ class ExperimentReader {
   }
   void Id(int32_t id) { max_id = std::max(max_id, id); }
   bool NextIs(std::string_view marker) {
-    const std::string* next = in_.Peek();
-    if (!next || *next != marker) return false;
+    if (in_.AtEnd() || in_.Peek() != marker) return false;
     in_.Skip();
     return true;
   }
@@ -315,8 +340,19 @@ class ExperimentReader {
       for (uint8_t bit : {kNoteBold, kNoteItalic, kNoteUnderline, kNoteStrikeOut})
         if (in_.Flag("1")) note.style |= bit;
       note.font_name = in_.Text();
-      const int32_t lines = in_.Count(int32_t(std::min<size_t>(in_.Remaining(), INT32_MAX)));
-      for (int32_t k = 0; k < lines; ++k) note.lines.push_back(in_.Text());
+      const int32_t lines = in_.Count(kMaxNoteLines);
+      size_t fields = 0;
+      for (int32_t k = 0; k < lines; ++k) {
+        const int at = in_.Number();
+        if (++note_lines_ > kMaxNoteLinesInAll)
+          throw ReadError{"实验文件第 " + std::to_string(at) + " 行：注释合计超过 " + std::to_string(kMaxNoteLinesInAll) +
+                          " 行。"};
+        note.lines.push_back(in_.Text());
+        fields += FieldsIn(note.lines.back());
+        if (fields > kMaxNoteFields)
+          throw ReadError{"实验文件第 " + std::to_string(at) + " 行：一个注释中的变量域超过 " +
+                          std::to_string(kMaxNoteFields) + " 个。"};
+      }
       s_.note_table[size_t(i)] = std::move(note);
     }
   }
@@ -398,6 +434,7 @@ class ExperimentReader {
         c.cur_y = in_.Real();
       }
       KeepGraphScaleUsable(g);
+      if (!budget.Spend(int64_t{w} * h)) throw ReadError{AtLine(kMsgPicturesTooLarge, at)};
       s_.graph_bitmaps[size_t(i)] = maker_.Blank(w, h);
       s_.graph_window_table[size_t(i)] = std::move(g);
     }
@@ -407,7 +444,7 @@ class ExperimentReader {
     const int32_t n = in_.Count(kUserPictures);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = in_.Int(), y = in_.Int(), in_use = in_.Int();
-      PicturePtr picture = ReadPictureBlock(in_, maker_, picture_data_error);
+      PicturePtr picture = ReadPictureBlock(in_, maker_, budget, picture_data_error);
       USER_PICTURE_REC& u = s_.user_picture_table[size_t(i)];
       u.x = x;
       u.y = y;
@@ -435,6 +472,7 @@ class ExperimentReader {
   VoltScene& s_;
   Lines& in_;
   PictureMaker& maker_;
+  int32_t note_lines_ = 0;
 };
 
 }  // namespace
@@ -449,11 +487,8 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
                           PictureMaker& maker) {
   ReadResult result;
   clear_scene(scene);
-  text::StringList list;
-  list.SetText(text::FromCp936(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-  Lines in(std::move(list.Lines()));
-  const std::string* header = in.Peek();
-  const int32_t format = header ? FormatCodeOfHeader(*header) : 0;
+  Lines in(bytes);
+  const int32_t format = in.AtEnd() ? 0 : FormatCodeOfHeader(in.Peek());
   if (format == 0) {
     result.messages.push_back(kMsgBadHeader);
     return result;
@@ -473,6 +508,7 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
   // One report for a picture's bad digits, not one per character.
   if (reader.picture_data_error) result.messages.push_back(kMsgHexDataError);
   if (!stop.empty()) result.messages.push_back(stop);
+  result.picture_pixels = reader.budget.Spent();
   // Also after a refusal: new wires must not reuse an id of what was read.
   scene.last_node_id = reader.max_id;
   return result;

@@ -1,11 +1,12 @@
 #pragma once
 // The reader of the classic circuit experiment text: a header line naming
 // one of seven versions, then sections of records, one value per line, in
-// code page 936. It empties the scene and fills it in one pass. Every count
-// is checked against its table's capacity and every line against what it
-// must hold before anything is stored; a record is stored only once all of
-// its lines were read, so a refused file leaves the records before the
-// fault and nothing half-read.
+// code page 936. It empties the scene and fills it in one pass, taking the
+// lines one at a time from the bytes. Every count is checked against its
+// table's capacity, every line against what it must hold and every picture
+// against the pixels left (kMaxPicturePixels) before anything is stored or
+// decoded; a record is stored only once all of its lines were read, so a
+// refused file leaves the records before the fault and nothing half-read.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,14 @@ inline constexpr const char* kMsgTextTooLarge = "实验文件超过 32 MB，无�
 // by its size before it is read.
 inline constexpr uint64_t kMaxExperimentBytes = uint64_t(32) << 20;
 
+// What one note holds at most: its lines, and the variable fields ("{name}")
+// in all of them, each looked up and drawn at every step. More is refused
+// at the line that passes the bound.
+inline constexpr int32_t kMaxNoteLines = 200;
+inline constexpr size_t kMaxNoteFields = 100;
+// The lines of all notes together, each drawn (up to 999 bytes) at every step.
+inline constexpr int32_t kMaxNoteLinesInAll = 1000;
+
 // The format code of a header line, or 0 when it is none of the seven.
 int32_t FormatCodeOfHeader(std::string_view line);
 
@@ -35,6 +44,9 @@ struct ReadResult {
   // What the player shows, in order: the header refusal, a picture's data
   // error, the reason the reading stopped.
   std::vector<std::string> messages;
+  // What the text's pictures and graph windows took of the experiment's
+  // pixel budget (kMaxPicturePixels); the payload's pictures share the rest.
+  int64_t picture_pixels = 0;
 };
 
 // Reads the text (code page 936 bytes) into the scene; `path` becomes the

@@ -104,7 +104,24 @@ std::string NumToEffectNum(int n, double x) {
   return text::CFormat("%.10f", x);
 }
 
+VariableIndex::VariableIndex(const ALLBL& table) {
+  const int32_t count = std::clamp<int32_t>(table.count, 0, kVariables);
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string& name = table.bl[size_t(i)].name;
+    if (!name.empty()) first_.try_emplace(name, i);
+  }
+}
+
+int32_t VariableIndex::Find(std::string_view name) const {
+  const auto found = first_.find(name);
+  return found == first_.end() ? -1 : found->second;
+}
+
 std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note) {
+  return str_bl_to_str(scene, original, note, VariableIndex(scene.allbl));
+}
+
+std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note, const VariableIndex& index) {
   std::string work = text::TruncateCp936(original, kTextBytes);
   size_t from = 0;
   for (;;) {
@@ -116,7 +133,7 @@ std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note)
       continue;
     }
     const std::string name = text::TruncateCp936(std::string_view(work).substr(open + 1, close - open - 1), kNameBytes);
-    const int32_t k = find_variable(scene.allbl, name);
+    const int32_t k = index.Find(name);
     if (k < 0) return std::string(original);
     if (note >= 0 && note < kNotes) scene.note_table[size_t(note)].has_fields = 1;
     // Three decimals first, then the general form drops the trailing zeros.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "classic/circuit/model/scene.h"
 
@@ -37,5 +38,19 @@ std::string NumToEffectNum(int n, double x);
 // leaves the whole text as it was. A replacement marks note `note` as
 // holding fields (when it is a note's index). Texts are cut at 999 bytes.
 std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note);
+
+// find_variable for many names against a table that does not change
+// meanwhile (one drawing pass of the notes): the same answers, each at the
+// cost of one lookup rather than a walk through ten thousand records.
+class VariableIndex {
+ public:
+  explicit VariableIndex(const ALLBL& table);
+  int32_t Find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, int32_t> first_;
+};
+// str_bl_to_str with its names looked up in `index`, made from the scene's table.
+std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note, const VariableIndex& index);
 
 }  // namespace volt

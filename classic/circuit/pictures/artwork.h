@@ -4,13 +4,11 @@
 // with. Each is sized to the box its drawing routine places it in, with
 // the terminal posts where the component's terminals lie, and a white
 // ground (the colour a component picture leaves out).
+#include "classic/circuit/model/picture.h"
 #include "platform/gfx/bitmap.h"
 
 namespace volt {
 
-struct PictureSize {
-  int width = 0, height = 0;
-};
 // The size of a payload slot's picture; 0 x 0 for slots that carry none
 // (0, 1, 31 and beyond 53).
 PictureSize BuiltInSlotSize(int slot);

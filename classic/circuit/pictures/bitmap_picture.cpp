@@ -45,6 +45,12 @@ PicturePtr BitmapPictureMaker::FromBmp(std::span<const uint8_t> bytes) {
   return std::make_unique<BitmapPicture>(std::move(b));
 }
 
+std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> bytes) {
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes);
+  if (!extent) return std::nullopt;
+  return PictureSize{extent->width, extent->height};
+}
+
 PicturePtr BitmapPictureMaker::Blank(int width, int height) {
   return std::make_unique<BitmapPicture>(gfx::Bitmap(std::max(width, 0), std::max(height, 0)));
 }

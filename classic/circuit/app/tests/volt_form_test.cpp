@@ -27,6 +27,10 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 namespace volt {
 namespace {
 
@@ -205,6 +209,70 @@ TEST_F(VoltWindow, OversizedPayloadIsRefusedUnread) {
   std::filesystem::remove(path);
 }
 
+// A bound scene of one graph window of the given size, its point at
+// (300, 250): its bitmap's corner lies 120 up and left of that point.
+std::vector<uint8_t> BoundGraphWindow(int width, int height) {
+  auto s = MakeScene();
+  BitmapPictureMaker maker;
+  GRAPH_WINDOW_REC& g = s->graph_window_table[0];
+  g.in_use = 1;
+  g.x = 300;
+  g.y = 250;
+  s->graph_bitmaps[0] = maker.Blank(width, height);
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  io::PayloadWriter payload;
+  payload.Add(w.Bytes());
+  payload.Add(std::string_view("fuse"));
+  payload.Add(std::string_view("bell"));
+  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+}
+
+// The left button pressed, moved with and released on the picture control,
+// as the mouse delivers them.
+void LeftDrag(ui::Image& image, int x, int y, int to_x, int to_y) {
+  const auto send = [&](QEvent::Type type, int px, int py, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF at(px, py);
+    QMouseEvent e(type, at, image.Widget()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(image.Widget(), &e);
+  };
+  send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+  if (to_x != x || to_y != y) send(QEvent::MouseMove, to_x, to_y, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to_x, to_y, Qt::LeftButton, Qt::NoButton);
+}
+
+// A graph window smaller than the 240 x 240 square the first players
+// assumed: its red frame is drawn round what is shown, and a press beside
+// it, where the square would have reached, takes nothing.
+TEST_F(VoltWindow, GraphWindowIsFramedAndGrabbedWhereItIsDrawn) {
+  BeThePlayer(BoundGraphWindow(300, 200), "graph");
+  TForm1 form;
+  form.Show();
+  ASSERT_TRUE(ui_.messages.empty());
+  ASSERT_GE(form.Surface().Height(), 400);
+  const GRAPH_WINDOW_REC& g = form.Scene().graph_window_table[0];
+  const int left = 180, top = 130, right = left + 300, bottom = top + 200;
+
+  LeftDrag(form.Image1, 330, 230, 330, 230);
+  EXPECT_EQ(form.Scene().mouse.picked_kind, kSelectGraphWindow);
+  const gfx::Bitmap& shown = form.Surface();
+  EXPECT_EQ(shown.Pixel(330, bottom - 1), gfx::clRed);
+  EXPECT_EQ(shown.Pixel(right - 1, 230), gfx::clRed);
+  // Where the square's lower edge and right edge lay, outside the window.
+  EXPECT_EQ(shown.Pixel(330, top + 239), gfx::clWhite);
+  EXPECT_EQ(shown.Pixel(left + 239, bottom + 20), gfx::clWhite);
+
+  // 25 pixels below the window: nothing is picked and nothing moves.
+  LeftDrag(form.Image1, 330, bottom + 25, 330, bottom + 75);
+  EXPECT_NE(form.Scene().mouse.picked_kind, kSelectGraphWindow);
+  EXPECT_EQ(g.x, 300);
+  EXPECT_EQ(g.y, 250);
+  // Near its own lower edge the window is taken and dragged.
+  LeftDrag(form.Image1, 330, bottom - 5, 330, bottom + 35);
+  EXPECT_EQ(g.x, 300);
+  EXPECT_EQ(g.y, 290);
+}
+
 std::string Bin(const char* program);
 
 // The player as built, started with nothing appended, says so and ends.
@@ -339,7 +407,7 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   ASSERT_TRUE(io::WriteFileAtomic(text, bad));
   const Outcome refused = Execute(Bin("volt-tool") + " info '" + text + "' 2>&1");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.out.find("却是“5O”"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("'5O' 不是有效的整数值（第 "), std::string::npos) << refused.out;
   EXPECT_EQ(Execute(Bin("volt-tool") + " bind '" + text + "' '" + folder + "/x' 2>/dev/null").status, 1);
   EXPECT_FALSE(io::FileExists(folder + "/x"));
   EXPECT_EQ(Execute(Bin("volt-tool") + " solve '" + text + "' --steps 0 2>/dev/null").status, 2);

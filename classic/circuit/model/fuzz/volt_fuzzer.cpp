@@ -31,6 +31,10 @@ class Maker : public volt::PictureMaker {
     if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return nullptr;
     return std::make_unique<SizePicture>(int(b.size()), 1);
   }
+  std::optional<volt::PictureSize> BmpSize(std::span<const uint8_t> b) override {
+    if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    return volt::PictureSize{int(b.size()), 1};
+  }
   volt::PicturePtr Blank(int w, int h) override { return std::make_unique<SizePicture>(w, h); }
 };
 

@@ -124,6 +124,44 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
             VoltPlayer::Start::kProgramUnreadable);
 }
 
+// Every resistor copies the resistor picture, so the payload's picture is
+// weighed with its copies, after what the text's pictures took, and refused
+// before it is decoded when that passes the budget.
+TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
+  struct Case {
+    int resistors, side, window_side;
+    bool fits;
+  };
+  for (const Case c : {Case{1, 2800, 0, true}, Case{2, 2800, 0, false}, Case{1, 4000, 0, false},
+                       Case{200, 280, 0, true}, Case{200, 290, 0, false}, Case{1, 2700, 1000, true},
+                       Case{1, 2700, 2048, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.resistors << " × " << c.side << ", window " << c.window_side);
+    auto s = MakeScene();
+    SceneBuilder b(*s);
+    for (int i = 0; i < c.resistors; ++i) b.Part(kResistor, 10);
+    SizePictureMaker maker;
+    if (c.window_side > 0) {
+      s->graph_window_table[0].in_use = 1;
+      s->graph_bitmaps[0] = maker.Blank(c.window_side, c.window_side);
+    }
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    RecordingHost host;
+    VoltPlayer player(host, maker);
+    const VoltPlayer::Start start =
+        player.StartFromProgram(Program({Bytes(TextOf(*s)), {}, {}, BmpOfSize(c.side, c.side)}));
+    if (c.fits) {
+      EXPECT_EQ(start, VoltPlayer::Start::kStarted);
+      EXPECT_EQ(player.Scene().picture_slots[2]->Width(), c.side);
+      continue;
+    }
+    EXPECT_EQ(start, VoltPlayer::Start::kPicturesTooLarge);
+    EXPECT_EQ(maker.decoded, 0);
+    EXPECT_EQ(player.last_read.messages, std::vector<std::string>{kMsgPicturesTooLarge});
+    EXPECT_EQ(host.draws, 0);
+  }
+}
+
 // Run as a separate process by PrivateFolder.MakingOrRemovingItFailsIsSaid,
 // so that its private folder is its own: $TMPDIR is a file, where no folder
 // can be made, and a file of the folder is made immutable before the end.

@@ -364,6 +364,7 @@ const size_t kParts0 = LineOf(kRich, "元件") + 1;   // the component count
 const size_t kSecond = kParts0 + 1 + 65;            // the second component's name
 const size_t kWires0 = LineOf(kRich, "导线") + 1;   // the wire count
 const size_t kNotes0 = LineOf(kRich, "注释") + 1;
+const size_t kNoteLines0 = kNotes0 + 16;  // the first note's line count
 const size_t kGraphs0 = LineOf(kRich, "图表") + 1;
 const size_t kVars0 = LineOf(kRich, "变量") + 1;
 const size_t kPicture = LineOf(kRich, "图片") + 5;  // the full-line count of the first picture
@@ -377,16 +378,29 @@ INSTANTIATE_TEST_SUITE_P(
                "实验文件第 " + At(kNotes0) + " 行的数量 -1 不在 0 到 100 之间。", 2},
         Damage{"WireOfAHundredAndOnePoints", [](auto& l) { l[kWires0 + 5] = "101"; },
                "实验文件第 " + At(kWires0 + 5) + " 行的数量 101 不在 0 到 100 之间。", 2},
+        // Numbers and the end of the text are worded as every reader of the
+        // suite words them.
         Damage{"KindIsNoInteger", [](auto& l) { l[kSecond + 1] = "六"; },
-               "实验文件第 " + At(kSecond + 1) + " 行应为整数，却是“六”。", 1},
-        Damage{"ValueIsNoReal", [](auto& l) { l[kSecond + 10] = "1.2.3"; },
-               "实验文件第 " + At(kSecond + 10) + " 行应为实数，却是“1.2.3”。", 1},
+               "'六' 不是有效的整数值（第 " + At(kSecond + 1) + " 行）", 1},
+        Damage{"ValueIsNoReal", [](auto& l) { l[kSecond + 10] = "abc"; },
+               "'abc' 不是有效的浮点数值（第 " + At(kSecond + 10) + " 行）", 1},
         Damage{"InfinityIsNoReal", [](auto& l) { l[kSecond + 11] = "1E999"; },
-               "实验文件第 " + At(kSecond + 11) + " 行应为实数，却是“1E999”。", 1},
+               "'1E999' 不是有效的浮点数值（第 " + At(kSecond + 11) + " 行）", 1},
+        Damage{"EmptyCount", [](auto& l) { l[kNotes0] = ""; }, "缺少整数值：此处为空（第 " + At(kNotes0) + " 行）", 2},
         Damage{"EndsInsideTheSecondComponent", [](auto& l) { l.resize(kSecond + 30); },
-               "实验文件在第 " + At(kSecond + 30) + " 行处提前结束。", 1},
+               "文件不完整：第 " + At(kSecond + 30) + " 行之前已到文件末尾", 1},
         Damage{"EndsBeforeTheGraphWindows", [](auto& l) { l.resize(kGraphs0 - 1); },
-               "实验文件在第 " + At(kGraphs0 - 1) + " 行处提前结束。", 2},
+               "文件不完整：第 " + At(kGraphs0 - 1) + " 行之前已到文件末尾", 2},
+        Damage{"NoteOfTooManyLines", [](auto& l) { l[kNoteLines0] = "201"; },
+               "实验文件第 " + At(kNoteLines0) + " 行的数量 201 不在 0 到 200 之间。", 2},
+        Damage{"NoteOfTooManyFields",
+               [](auto& l) {
+                 std::string fields;
+                 for (int k = 0; k < 60; ++k) fields += "{t}";
+                 l[kNoteLines0 + 1] = fields;
+                 l[kNoteLines0 + 2] = fields;
+               },
+               "实验文件第 " + At(kNoteLines0 + 2) + " 行：一个注释中的变量域超过 100 个。", 2},
         Damage{"TooManyVariables", [](auto& l) { l[kVars0] = "10001"; },
                "实验文件第 " + At(kVars0) + " 行的数量 10001 不在 0 到 10000 之间。", 2},
         Damage{"HugeGraphWindow", [](auto& l) { l[kGraphs0 + 1] = "5000"; },
@@ -465,6 +479,85 @@ TEST(ExperimentReader, GraphWindowScaleIsMadeUsable) {
   EXPECT_EQ(g.y_unit, 2.5);
   EXPECT_EQ(g.x_step, 30);
   EXPECT_EQ(g.y_step, 30);
+}
+
+
+// All pictures of a text share one budget of pixels: a graph window by its
+// canvas, a user picture by the size its header claims, before it is
+// decoded. The first to pass the budget is refused at its line.
+TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> windows, pictures;
+    int refused;  // the index (windows first, then pictures) refused; -1 for none
+  };
+  const Case cases[] = {
+      {"OnePictureOfTheWholeBudget", {}, {{4000, 4000}}, -1},
+      {"OnePictureOneRowMore", {}, {{4000, 4001}}, 0},
+      {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {5600, 5600}), 0},
+      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(17, {1000, 1000}), 16},
+      {"FourLargestWindows", std::vector<std::pair<int, int>>(4, {2048, 2048}), {}, 3},
+      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{2828, 2828}, {100, 100}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = MakeScene();
+    SizePictureMaker maker;
+    std::vector<size_t> item_lines;
+    for (size_t i = 0; i < c.windows.size(); ++i) {
+      s->graph_window_table[i].in_use = 1;
+      s->graph_bitmaps[i] = maker.Blank(c.windows[i].first, c.windows[i].second);
+    }
+    std::vector<std::vector<uint8_t>> pictures;
+    for (size_t i = 0; i < c.pictures.size(); ++i) {
+      s->user_picture_table[i].in_use = 1;
+      pictures.push_back(BmpOfSize(c.pictures[i].first, c.pictures[i].second));
+    }
+    ExperimentWriter w;
+    w.Scene(*s, 6, pictures);
+    // Where each window's size and each picture block begins.
+    size_t at = LineOf(w.lines, "图表") + 2;
+    for (size_t i = 0; i < c.windows.size(); ++i, at += 23 + 50) item_lines.push_back(at);
+    at = LineOf(w.lines, "图片") + 5;
+    for (size_t i = 0; i < c.pictures.size(); ++i, at += 3 + 3) item_lines.push_back(at);
+    auto read = MakeScene();
+    const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+    if (c.refused < 0) {
+      EXPECT_TRUE(r.complete);
+      EXPECT_TRUE(r.messages.empty());
+      continue;
+    }
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 1600 万像素（第 " + At(item_lines[size_t(c.refused)]) + " 行）");
+  }
+}
+
+// The lines of all notes are drawn at every step: together they are bounded,
+// and the note line that passes the bound is named.
+TEST(ExperimentReader, NoteLinesInAllAreBounded) {
+  for (const int per_note : {100, 101}) {
+    SCOPED_TRACE(per_note);
+    auto s = MakeScene();
+    for (int k = 0; k < 10; ++k) {
+      s->note_table[size_t(k)].in_use = 1;
+      s->note_table[size_t(k)].lines.assign(size_t(per_note), std::string(999, 'a'));
+    }
+    ExperimentWriter w;
+    w.Scene(*s, 6);
+    SizePictureMaker maker;
+    auto read = MakeScene();
+    const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+    if (per_note == 100) {
+      EXPECT_TRUE(r.complete);
+      continue;
+    }
+    // Ten notes of 101 lines: the tenth note's 92nd line is the 1001st. A
+    // note is 15 lines of fields, its line count and its lines.
+    const size_t first_note = LineOf(w.lines, "注释") + 2;
+    const size_t line = first_note + 9 * (16 + 101) + 15 + 92;
+    EXPECT_EQ(r.messages, std::vector<std::string>{"实验文件第 " + At(line) + " 行：注释合计超过 1000 行。"});
+  }
 }
 
 }  // namespace

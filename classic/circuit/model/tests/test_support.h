@@ -32,15 +32,23 @@ inline int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
 
-// Takes anything that starts like a bitmap file with an info header.
+// Takes anything that starts like a bitmap file with an info header, and
+// counts what it decodes.
 class SizePictureMaker : public PictureMaker {
  public:
   PicturePtr FromBmp(std::span<const uint8_t> bytes) override {
+    ++decoded;
+    const std::optional<PictureSize> size = BmpSize(bytes);
+    if (!size) return nullptr;
+    return std::make_unique<SizePicture>(size->width, size->height);
+  }
+  std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) override {
     const std::vector<uint8_t> b(bytes.begin(), bytes.end());
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return nullptr;
-    return std::make_unique<SizePicture>(Le32(b, 18), Le32(b, 22));
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    return PictureSize{Le32(b, 18), Le32(b, 22)};
   }
   PicturePtr Blank(int w, int h) override { return std::make_unique<SizePicture>(w, h); }
+  int decoded = 0;
 };
 
 // The first bytes of a bitmap file of the given size (enough for the maker
