@@ -14,6 +14,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/tests/mouse_click.h"
 
 // Exported by Qt's GUI library: hands a key to the shortcut map first, as
 // the window system's key path does (Qt's own test library calls it so).
@@ -23,21 +24,8 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 
 namespace circuit::testing {
 
-inline void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-// A press at the first point, the moves through the others with the button
-// held, and the release at the last.
-inline void MouseDrag(ui::Control& control, const std::vector<QPoint>& path,
-                      Qt::MouseButton button = Qt::LeftButton) {
-  QWidget* w = control.Widget();
-  SendMouse(w, QEvent::MouseMove, path.front(), Qt::NoButton, Qt::NoButton);
-  SendMouse(w, QEvent::MouseButtonPress, path.front(), button, button);
-  for (size_t i = 1; i < path.size(); ++i) SendMouse(w, QEvent::MouseMove, path[i], Qt::NoButton, button);
-  SendMouse(w, QEvent::MouseButtonRelease, path.back(), button, Qt::NoButton);
-}
+using ::MouseDrag;
+using ::SendMouse;
 
 inline void MouseClick(ui::Control& control, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   MouseDrag(control, {at}, button);
@@ -48,9 +36,7 @@ inline bool ClickMenuItem(ui::PopupMenu& menu, ui::MenuItem& item) {
   QMenu* m = menu.Menu();
   if (m == nullptr || !m->isVisible()) return false;
   const QPoint at = m->actionGeometry(item.Action()).center();
-  SendMouse(m, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  SendMouse(m, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(m, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  MouseDrag(m, {at});
   return true;
 }
 
