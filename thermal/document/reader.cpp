@@ -8,6 +8,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/experiment_file.h"
@@ -43,27 +44,14 @@ StopReading PictureMissing() { return {{kMsgPictureMissing, kCaptionError, sys::
 // lines costs no more than its text.
 class Cursor {
  public:
-  explicit Cursor(std::string text) : text_(std::move(text)) {
-    size_t last_end = 0;  // where the last line end ends
-    for (size_t i = 0; i < text_.size(); ++i) {
-      if (text_[i] == '\r' || text_[i] == '\n') {
-        ++total_;
-        if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
-        last_end = i + 1;
-      }
-    }
-    if (last_end < text_.size()) ++total_;
-  }
+  explicit Cursor(std::string text) : text_(std::move(text)), lines_(text_, text::LineEncoding::kUtf8) {}
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
 
   // The next line; the reference holds until the next call.
   const std::string& Text() {
-    if (pos_ >= total_) throw DocumentError(text::EndOfTextMessage(pos_ + 1));
-    size_t end = at_;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-    line_.assign(text_, at_, end - at_);
-    if (end < text_.size()) end += text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1;
-    at_ = end;
-    ++pos_;
+    if (lines_.AtEnd()) throw DocumentError(text::EndOfTextMessage(lines_.Taken() + 1));
+    line_ = lines_.Next();
     return line_;
   }
   int Int() {
@@ -88,7 +76,7 @@ class Cursor {
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
-    if (n < 0 || static_cast<size_t>(n) > total_ - pos_) Fail(text::CFormat("记录数 %d 不对", n));
+    if (n < 0 || static_cast<size_t>(n) > lines_.Left()) Fail(text::CFormat("记录数 %d 不对", n));
     return n;
   }
   int Code(int low, int high, const char* what) {
@@ -96,24 +84,22 @@ class Cursor {
     if (v < low || v > high) Fail(text::CFormat("%s %d 不在 %d 到 %d 之间", what, v, low, high));
     return v;
   }
-  [[noreturn]] void Fail(const std::string& what) const { FailAt(pos_, what); }
+  [[noreturn]] void Fail(const std::string& what) const { FailAt(Line(), what); }
   // The same for an earlier line (1-based).
   [[noreturn]] void FailAt(size_t line, const std::string& what) const {
     throw DocumentError(what + text::CFormat("（第 %zu 行）", line));
   }
   // The last line read (1-based); 0 before the first.
-  size_t Line() const { return pos_; }
+  size_t Line() const { return lines_.Taken(); }
 
  private:
   [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
-    throw DocumentError(text::NotANumberMessage(s, kind, pos_));
+    throw DocumentError(text::NotANumberMessage(s, kind, Line()));
   }
 
   std::string text_;
-  size_t total_ = 0;     // lines in the text
-  size_t at_ = 0;        // where the next line begins
-  size_t pos_ = 0;       // lines read
-  std::string line_;     // the last line read
+  text::LineCursor lines_;  // over text_
+  std::string line_;        // the last line read
 };
 
 // What the document's pictures have taken so far; a picture that would pass
