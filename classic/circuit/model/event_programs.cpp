@@ -176,6 +176,12 @@ bool ApplyFunction(int32_t code, double& x, sys::Random& random) {
 
 void strip_blanks(std::string& text) { std::erase(text, ' '); }
 
+bool ProgramLineFits(std::string_view line) {
+  std::string text(line);
+  strip_blanks(text);
+  return Fits(text, kProgramLineBytes);
+}
+
 bool str_begins(std::string_view text, std::string_view keyword) { return text.starts_with(keyword); }
 
 // ---- expressions ---------------------------------------------------------------

@@ -49,6 +49,10 @@ inline constexpr int64_t kStatementBudget = 100000;
 // The same target handed to the desktop again sooner than this is dropped.
 inline constexpr uint32_t kHandOutRepeatMs = 1000;
 
+// True when the line, its blanks taken out, is no longer than a program line
+// may be (kProgramLineBytes in code page 936). Blanks may stand anywhere.
+bool ProgramLineFits(std::string_view line);
+
 struct EXPR_NODE {
   int32_t parent = 0;
   int32_t group = 0;  // shared by the children of one node; node 0 has 0
