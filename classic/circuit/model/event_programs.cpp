@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "classic/circuit/model/variables.h"
@@ -97,12 +99,15 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// Does the (blank-free) line end the block labelled `label`? The label must
-// stand whole: "结束判断1" ends "判断1" but "结束判断10" does not.
-bool EndsBlock(std::string_view line, std::string_view label) {
-  if (!str_begins(line, kEnd) || !str_begins(line.substr(kEnd.size()), label)) return false;
-  const size_t after = kEnd.size() + label.size();
-  return after == line.size() || !LabelChar(line[after]);
+// Calls `ended` with every label of at most `longest` bytes that the
+// (blank-free) line ends: "结束" then the label, standing whole, so
+// "结束判断1" ends "判断1" but "结束判断10" does not.
+template <class F>
+void EndedLabels(std::string_view line, size_t longest, F ended) {
+  if (!str_begins(line, kEnd)) return;
+  const std::string_view rest = line.substr(kEnd.size());
+  for (size_t k = 1; k <= std::min(rest.size(), longest); ++k)
+    if (k == rest.size() || !LabelChar(rest[k])) ended(rest.substr(0, k));
 }
 
 // The label of a block's head line: the text before its first ":".
@@ -111,10 +116,53 @@ std::string_view HeadLabel(std::string_view line) {
   return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
 }
 
-std::string BlankFree(std::string_view line) {
-  std::string s(Trimmed(line));
-  strip_blanks(s);
-  return s;
+bool IsHead(std::string_view line) { return str_begins(line, "判断") || str_begins(line, "循环"); }
+
+// Each line without its blanks, with its block heads matched to their ends
+// and its ends of loops to their heads. A skipped block goes on after the
+// first line, from its head on, whose trimmed text ends the head's label; an
+// end of loop goes back to the nearest line above whose trimmed text is a
+// loop head with a label the end ends. Two sweeps carry the nearest end and
+// the nearest head of every label, so each line is looked at once, for the
+// labels it may end (no longer than a line that runs).
+PreparedProgram PrepareProgram(std::span<const std::string> source) {
+  PreparedProgram program;
+  program.source.assign(source.begin(), source.end());
+  program.lines.resize(source.size());
+  size_t longest_head = 0;
+  for (size_t j = 0; j < source.size(); ++j) {
+    PreparedLine& line = program.lines[j];
+    line.text = source[j];
+    strip_blanks(line.text);
+    line.fits = Fits(line.text, kProgramLineBytes);
+    // A head too long to run is never skipped from.
+    if (line.fits && IsHead(line.text)) longest_head = std::max(longest_head, HeadLabel(line.text).size());
+  }
+  const int32_t n = int32_t(source.size());
+  // Skips, from the last line up: the nearest end of each label at or below.
+  std::unordered_map<std::string_view, int32_t> next_end;
+  for (int32_t j = n - 1; j >= 0; --j) {
+    PreparedLine& line = program.lines[size_t(j)];
+    EndedLabels(Trimmed(line.text), longest_head, [&](std::string_view label) { next_end[label] = j; });
+    if (!line.fits || !IsHead(line.text)) continue;
+    const std::string_view label = HeadLabel(line.text);
+    if (const auto end = next_end.find(label); !label.empty() && end != next_end.end()) line.jump = end->second;
+  }
+  // Ends of loops, from the first line down: the nearest loop head of each label above.
+  std::unordered_map<std::string_view, int32_t> last_head;
+  for (int32_t j = 0; j < n; ++j) {
+    PreparedLine& line = program.lines[size_t(j)];
+    if (line.fits && str_begins(line.text, "结束循环")) {
+      EndedLabels(line.text, line.text.size(), [&](std::string_view label) {
+        if (const auto head = last_head.find(label); head != last_head.end())
+          line.jump = std::max(line.jump, head->second);
+      });
+    }
+    const std::string_view above = Trimmed(line.text);
+    if (!str_begins(above, "循环")) continue;
+    if (const std::string_view label = HeadLabel(above); !label.empty()) last_head[label] = j;
+  }
+  return program;
 }
 
 // The text after "keyword(" up to the next ")"; false without them.
@@ -175,6 +223,12 @@ bool ApplyFunction(int32_t code, double& x, sys::Random& random) {
 }  // namespace
 
 void strip_blanks(std::string& text) { std::erase(text, ' '); }
+
+bool ProgramLineFits(std::string_view line) {
+  std::string text(line);
+  strip_blanks(text);
+  return Fits(text, kProgramLineBytes);
+}
 
 bool str_begins(std::string_view text, std::string_view keyword) { return text.starts_with(keyword); }
 
@@ -440,28 +494,30 @@ bool EventPrograms::Fail(int32_t code, int program, int line) {
   return false;
 }
 
-bool EventPrograms::Block(const std::string& line, int& i, int count, int32_t condition_error,
+bool EventPrograms::Block(const PreparedLine& line, int& i, int count, int32_t condition_error,
                           int32_t no_end_error) {
   const int p = current_program;
-  const std::string_view label = HeadLabel(line);
-  const size_t open = line.find('(', label.size());
-  const size_t close = line.rfind(')');
+  const std::string_view text = line.text;
+  const std::string_view label = HeadLabel(text);
+  const size_t open = text.find('(', label.size());
+  const size_t close = text.rfind(')');
   if (label.empty() || open == std::string::npos || close == std::string::npos || close < open)
     return Fail(condition_error, p, i);
-  const int32_t holds = eval_condition(std::string_view(line).substr(open + 1, close - open - 1));
+  const int32_t holds = eval_condition(text.substr(open + 1, close - open - 1));
   if (holds < 0) return Fail(condition_error, p, i);
   if (holds == 1) {
     ++i;
     return true;
   }
-  const CX& program = scene_.allcx.cx[size_t(p)];
-  for (int j = i; j < count; ++j) {
-    if (EndsBlock(BlankFree(program.lines[size_t(j)]), label)) {
-      i = j + 1;
-      return true;
-    }
-  }
-  return Fail(no_end_error, p, count);
+  if (line.jump < 0) return Fail(no_end_error, p, count);
+  i = line.jump + 1;
+  return true;
+}
+
+const PreparedProgram& EventPrograms::Prepared(const CX& program, int count) {
+  const std::span<const std::string> source(program.lines.data(), size_t(count));
+  if (!std::ranges::equal(prepared_.source, source)) prepared_ = PrepareProgram(source);
+  return prepared_;
 }
 
 bool EventPrograms::MayHandOut(const std::string& key) {
@@ -497,36 +553,29 @@ bool EventPrograms::run_event_programs(int p) {
   ++run_serial_;
   desktop_quota_.StartRun();
   if (p < 0 || p >= kPrograms) return true;
-  const CX& program = scene_.allcx.cx[size_t(p)];
+  const CX& cx = scene_.allcx.cx[size_t(p)];
   // The lines held, however many the count claims.
-  const int count = std::min({std::max(program.line_count, 0), int(program.lines.size()), kProgramLines});
+  const int count = std::min({std::max(cx.line_count, 0), int(cx.lines.size()), kProgramLines});
+  const PreparedProgram& program = Prepared(cx, count);
   int64_t budget = statement_budget;
   int i = 0;
   while (i < count) {
     if (budget-- <= 0) return Fail(kProgramRunaway, p, i);
-    std::string L = program.lines[size_t(i)];
-    strip_blanks(L);
-    if (!Fits(L, kProgramLineBytes)) return Fail(kProgramStatementFailed, p, i);
+    const PreparedLine& line = program.lines[size_t(i)];
+    if (!line.fits) return Fail(kProgramStatementFailed, p, i);
+    const std::string& L = line.text;
     try {
       if (str_begins(L, "判断")) {
-        if (!Block(L, i, count, kProgramConditionFailed, kProgramNoEndOfCondition)) return false;
+        if (!Block(line, i, count, kProgramConditionFailed, kProgramNoEndOfCondition)) return false;
         continue;
       }
       if (str_begins(L, "循环")) {
-        if (!Block(L, i, count, kProgramLoopConditionFailed, kProgramNoEndOfLoop)) return false;
+        if (!Block(line, i, count, kProgramLoopConditionFailed, kProgramNoEndOfLoop)) return false;
         continue;
       }
       if (str_begins(L, "结束循环")) {
-        // Back to the nearest head above whose label this line ends.
-        int head = i - 1;
-        while (head >= 0) {
-          const std::string above = BlankFree(program.lines[size_t(head)]);
-          const std::string_view label = HeadLabel(above);
-          if (str_begins(above, "循环") && !label.empty() && EndsBlock(L, label)) break;
-          --head;
-        }
-        if (head < 0) return Fail(kProgramNoEndOfLoop, p, i);
-        i = head;
+        if (line.jump < 0) return Fail(kProgramNoEndOfLoop, p, i);
+        i = line.jump;
         continue;
       }
       if (str_begins(L, "播放声音")) {

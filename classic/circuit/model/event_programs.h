@@ -10,7 +10,9 @@
 // only web and mail addresses and existing documents in the experiment's
 // folder that are not programs, "播放声音" plays only such files, and "退出"
 // asks the window to close normally. A run that executes more statements
-// than its budget (a loop whose condition stays true) is stopped. A loop or
+// than its budget (a loop whose condition stays true) is stopped; since a
+// program's blocks are matched once (PreparedProgram), each statement costs
+// at most a line's work, however long the blocks it skips or closes. A loop or
 // a program run at every tick must not flood the desktop either: the same
 // address, document or sound goes out at most once per run and once a second,
 // and what "打开" hands the desktop in all is held to a few per run and a
@@ -21,6 +23,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classic/circuit/model/scene.h"
 #include "platform/sys/desktop_quota.h"
@@ -48,6 +51,27 @@ inline constexpr size_t kExpressionBytes = 499;
 inline constexpr int64_t kStatementBudget = 100000;
 // The same target handed to the desktop again sooner than this is dropped.
 inline constexpr uint32_t kHandOutRepeatMs = 1000;
+
+// True when the line, its blanks taken out, is no longer than a program line
+// may be (kProgramLineBytes in code page 936). Blanks may stand anywhere.
+bool ProgramLineFits(std::string_view line);
+
+// A program as the runner walks it, made once from its lines: each line with
+// its blanks taken out, and where every block head and every end of a loop
+// leads. Skipping a block or going back to a loop's head is then one step,
+// however long the block.
+struct PreparedLine {
+  std::string text;  // the line without its blanks
+  bool fits = false;
+  // A head ("判断", "循环"): the first end line of its label at or after it.
+  // An end of loop: the nearest loop head above it whose label it ends.
+  // -1: none.
+  int32_t jump = -1;
+};
+struct PreparedProgram {
+  std::vector<std::string> source;  // the lines it was made from
+  std::vector<PreparedLine> lines;
+};
 
 struct EXPR_NODE {
   int32_t parent = 0;
@@ -111,7 +135,10 @@ class EventPrograms {
   bool EvaluateNodes(double& result);
   int32_t Condition(std::string_view text, int depth);
   bool Fail(int32_t code, int program, int line);
-  bool Block(const std::string& line, int& i, int count, int32_t condition_error, int32_t no_end_error);
+  bool Block(const PreparedLine& line, int& i, int count, int32_t condition_error, int32_t no_end_error);
+  // The prepared form of the program's first `count` lines, made again only
+  // when they differ from the last ones prepared.
+  const PreparedProgram& Prepared(const CX& program, int count);
   void PlaySound(std::string_view name);
   void Open(std::string_view target);
   // True when `key` has not gone out in this run nor within the last second.
@@ -125,6 +152,7 @@ class EventPrograms {
   std::map<std::string, HandedOut> handed_out_;
   uint64_t run_serial_ = 0;
   sys::DesktopQuota desktop_quota_;
+  PreparedProgram prepared_;
 };
 
 // Removes every blank (ASCII 32) in place.

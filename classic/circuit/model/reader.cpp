@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classic/circuit/model/event_programs.h"
 #include "classic/circuit/model/graph_windows.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -461,7 +462,16 @@ class ExperimentReader {
       std::array<int32_t, 3> words;
       for (int32_t& w : words) w = in_.Int();
       std::vector<std::string> lines;
-      for (int32_t k = 0; k < m; ++k) lines.push_back(in_.Text());
+      for (int32_t k = 0; k < m; ++k) {
+        const int at = in_.Number();
+        lines.push_back(in_.Text());
+        // Every line counts, comments and lines no run reaches too: a
+        // program that could not run whole is refused here, not at the step
+        // that first reaches the line.
+        if (!ProgramLineFits(lines.back()))
+          throw ReadError{"实验文件第 " + std::to_string(at) + " 行：程序的一行超过 " +
+                          std::to_string(kProgramLineBytes) + " 字节（空格不计）。"};
+      }
       target.line_count = m;
       target.words = words;
       target.lines = std::move(lines);

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "classic/circuit/model/tests/allocation_count.h"
 #include "classic/circuit/model/variables.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
@@ -196,6 +198,93 @@ TEST_F(Programs, LoopsRepeatUntilTheirHeadFails) {
   ASSERT_TRUE(Run({"i=0", "j=0", "循环1:(i<2)", "循环10:(j<0)", "结束循环10", "i=i+1", "j=j+1", "结束循环1"}));
   EXPECT_EQ(Value("i"), "2");
   EXPECT_EQ(Value("j"), "2");
+}
+
+// Blocks are matched once for a program's lines: skipping a block or closing
+// a loop does the same work however many lines lie between. Each program is
+// generated with its padding (comment lines, inside a block that is skipped
+// where a run would otherwise execute them) one line and 200 lines long; both
+// end alike, and a repeated run makes the same allocations.
+TEST_F(Programs, BlocksCostTheSameHoweverManyLinesTheyPassOver) {
+  Var("n", "0");
+  Var("m", "0");
+  programs.statement_budget = 1000;
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::function<Lines(const Lines& pad)> make;
+    int32_t code;  // 0: the run ends well
+    int32_t from_end;  // the failing line, counted from the program's line count
+    const char *n, *m;
+  };
+  const auto skipped = [](const std::string& label, const Lines& pad) {
+    Lines l = {"判断" + label + ":(1>2)"};
+    l.insert(l.end(), pad.begin(), pad.end());
+    l.push_back("结束判断" + label);
+    return l;
+  };
+  const auto join = [](std::initializer_list<Lines> parts) {
+    Lines l;
+    for (const Lines& part : parts) l.insert(l.end(), part.begin(), part.end());
+    return l;
+  };
+  const Case cases[] = {
+      {"a false block in a loop, as the issue has it",
+       [&](const Lines& pad) { return join({{"n=0", "循环:(n<50)", "n=n+1"}, skipped("", pad), {"结束循环"}}); }, 0, 0,
+       "50", "0"},
+      {"nested loops and blocks",
+       [&](const Lines& pad) {
+         return join({{"n=0", "m=0", "循环1:(n<10)", "n=n+1", "判断1:(n>5)", "循环2:(m<n)"}, skipped("3", pad),
+                      {"m=m+1", "结束循环2", "结束判断1"}, skipped("2", pad), {"结束循环1"}});
+       },
+       0, 0, "10", "10"},
+      {"a loop of one label inside another: both ends go back to the nearer head",
+       [&](const Lines& pad) {
+         return join({{"n=0", "m=0", "循环:(n<3)", "n=n+1", "m=0", "循环:(m<2)", "m=m+1"}, skipped("1", pad),
+                      {"结束循环", "结束循环"}});
+       },
+       kProgramRunaway, -1, "1", "2"},
+      {"a false condition without its end",
+       [&](const Lines& pad) { return join({{"n=1", "判断1:(n>1)"}, pad, {"结束判断2", "n=2"}}); },
+       kProgramNoEndOfCondition, 0, "1", "0"},
+      {"a loop without its end",
+       [&](const Lines& pad) { return join({{"n=1", "循环1:(n>1)"}, pad, {"结束循环10"}}); }, kProgramNoEndOfLoop,
+       0, "1", "0"},
+      {"an end of loop with no head",
+       [&](const Lines& pad) { return join({{"n=1"}, skipped("1", pad), {"结束循环1", "n=2"}}); },
+       kProgramNoEndOfLoop, -2, "1", "0"},
+      {"an end of loop whose label no head above has",
+       [&](const Lines& pad) {
+         return join({{"n=0", "循环1:(n<3)", "n=n+1"}, skipped("1", pad), {"结束循环10", "结束循环1"}});
+       },
+       kProgramNoEndOfLoop, -2, "1", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int64_t work[2] = {};
+    for (const size_t padding : {size_t(1), size_t(200)}) {
+      const Lines program = c.make(Lines(padding, "// 这一行只是说明，运行时跳过它：" + std::string(24, '.')));
+      ASSERT_LE(program.size(), size_t(kProgramLines));
+      for (const char* name : {"n", "m"}) s->allbl.bl[size_t(find_variable(s->allbl, name))].value = "0";
+      Run(program);  // matches the blocks
+      bool ok = false;
+      work[padding == 1 ? 0 : 1] = testing::AllocationsOf([&] { ok = programs.run_event_programs(0); });
+      EXPECT_EQ(ok, c.code == 0) << padding;
+      if (!ok) {
+        EXPECT_EQ(programs.error_code, c.code) << padding;
+        EXPECT_EQ(programs.error_line, int32_t(program.size()) + c.from_end) << padding;
+      }
+      EXPECT_EQ(Value("n"), c.n) << padding;
+      EXPECT_EQ(Value("m"), c.m) << padding;
+    }
+    EXPECT_EQ(work[0], work[1]);
+  }
+  // The matching follows the lines: a line changed in place is matched again.
+  ASSERT_TRUE(Run({"n=0", "判断1:(1>2)", "结束判断1", "n=1", "结束判断2"}));
+  EXPECT_EQ(Value("n"), "1");
+  s->allcx.cx[0].lines[1] = "判断2:(1>2)";
+  ASSERT_TRUE(programs.run_event_programs(0));
+  EXPECT_EQ(Value("n"), "0");
 }
 
 TEST_F(Programs, FailuresSetTheirCodeAndLine) {

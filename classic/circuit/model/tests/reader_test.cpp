@@ -560,5 +560,51 @@ TEST(ExperimentReader, NoteLinesInAllAreBounded) {
   }
 }
 
+// A program line is at most 99 bytes of code page 936 once its blanks are
+// out, whatever it holds and whether or not a run reaches it; the line that
+// passes is named and the programs before it are kept.
+TEST(ExperimentReader, ProgramLinesAreBoundedWithoutTheirBlanks) {
+  std::string spread;  // 99 bytes among 99 blanks
+  for (int k = 0; k < 99; ++k) spread += (k % 3 == 0 ? "   x" : "x");
+  std::string chinese;  // 2 bytes a character in the file
+  for (int k = 0; k < 48; ++k) chinese += "注";
+  const struct Case {
+    const char* what;
+    std::string line;
+    bool read;
+  } cases[] = {
+      {"a comment of 99 bytes", "//" + std::string(97, 'c'), true},
+      {"a comment of 100 bytes", "//" + std::string(98, 'c'), false},
+      {"the issue's comment of 16000 bytes", "//" + std::string(15998, 'c'), false},
+      {"99 bytes among blanks", spread, true},
+      {"98 bytes of Chinese", "//" + chinese, true},
+      {"100 bytes of Chinese", "//" + chinese + "注", false},
+      {"an assignment no run reaches", "A=" + std::string(98, '1'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = MakeScene();
+    s->allcx.count = 2;
+    s->allcx.cx[0].lines = {"t=t"};
+    s->allcx.cx[1].lines = {"判断1:(1>2)", c.line, "结束判断1"};
+    for (CX& program : s->allcx.cx) program.line_count = int32_t(program.lines.size());
+    ExperimentWriter w;
+    w.Scene(*s, 6);
+    SizePictureMaker maker;
+    auto read = MakeScene();
+    const ReadResult r = ReadExperiment(*read, Bytes(w.Bytes()), "x", maker);
+    EXPECT_EQ(r.complete, c.read);
+    if (c.read) {
+      EXPECT_EQ(read->allcx.cx[1].lines[1], c.line);
+      continue;
+    }
+    EXPECT_EQ(r.messages, std::vector<std::string>{"实验文件第 " + At(LineOf(w.lines, c.line)) +
+                                                   " 行：程序的一行超过 99 字节（空格不计）。"});
+    EXPECT_EQ(read->allcx.count, 1);
+    EXPECT_EQ(read->allcx.cx[0].lines, s->allcx.cx[0].lines);
+    EXPECT_TRUE(read->allcx.cx[1].lines.empty());
+  }
+}
+
 }  // namespace
 }  // namespace volt
