@@ -4,7 +4,7 @@
 // repaints it. The board holds 100 components (cells, resistors, switches
 // and bulbs in ten rows) joined into a chain by 99 wires; the drag holds
 // one component, then a band-selected half of the board. Before timing, one
-// step is checked to move what it holds.
+// step is checked to move what it holds, wire ends with it, and nothing else.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -64,35 +64,63 @@ struct Board {
   std::vector<Graphics_Entity*> components;
 };
 
-// Before timing, on a board of its own: one step of 3 pixels moves the
-// held component by 3 pixels and the end of its wire with it, the step back
-// brings both back.
-std::string CheckDrag(int index) {
+// Holds component 44 (the drag grabs it in its middle).
+gfx::Point HoldOne(Board& board) {
+  const Graphics_Entity* p = board.components[44];
+  return {p->GetPosition().x + p->Width() / 2, p->GetPosition().y + p->Height() / 2};
+}
+
+// A band over the upper five rows: the next press drags all of it.
+gfx::Point HoldHalf(Board& board) {
+  board.input.MouseDown(MouseButton::Left, 0, 5, 5);
+  board.input.MouseMove(0, 1250, 395);
+  board.input.MouseUp(MouseButton::Left, 0, 1250, 395);
+  return {600, 200};
+}
+
+// Before timing, on a board of its own: one step of 3 pixels moves each of
+// the components `hold` holds (those from `first` to `last`) by 3 pixels
+// and the end of its first wire with it, and no other; the step back brings
+// them back.
+std::string CheckDrag(gfx::Point (*hold)(Board&), int first, int last) {
   Board board;
-  const Graphics_Entity* p = board.components[static_cast<size_t>(index)];
-  const gfx::Point start = p->GetPosition();
-  const gfx::Point grab{start.x + p->Width() / 2, start.y + p->Height() / 2};
-  const auto wire_end = [&] {
+  const gfx::Point grab = hold(board);
+  const auto wire_end = [](const Graphics_Entity* p) {
     const auto& lines = p->AttachedLines();
     if (lines.empty()) return gfx::Point{};
     return lines.front().end == 1 ? lines.front().wire->FirstPoint() : lines.front().wire->LastPoint();
   };
-  const gfx::Point end = wire_end();
+  std::vector<gfx::Point> start, end;
+  for (const Graphics_Entity* p : board.components)
+    start.push_back(p->GetPosition()), end.push_back(wire_end(p));
   board.input.MouseDown(MouseButton::Left, 0, grab.x, grab.y);
   board.input.MouseMove(0, grab.x + 3, grab.y);
-  const gfx::Point moved = p->GetPosition(), end_moved = wire_end();
+  for (size_t i = 0; i < board.components.size(); ++i) {
+    const Graphics_Entity* p = board.components[i];
+    const int dx = static_cast<int>(i) >= first && static_cast<int>(i) <= last ? 3 : 0;
+    if (p->GetPosition().x != start[i].x + dx || p->GetPosition().y != start[i].y)
+      return "component " + std::to_string(i) + (dx ? " did not move by 3 pixels" : " moved unheld");
+    if (dx != 0 && wire_end(p).x != end[i].x + 3)
+      return "the wire's end at component " + std::to_string(i) + " did not follow";
+  }
   board.input.MouseMove(0, grab.x, grab.y);
   board.input.MouseUp(MouseButton::Left, 0, grab.x, grab.y);
-  if (moved.x != start.x + 3 || moved.y != start.y) return "the held component did not move by 3 pixels";
-  if (end_moved.x != end.x + 3) return "the wire's end did not follow";
-  if (p->GetPosition().x != start.x) return "the component did not come back";
+  for (size_t i = 0; i < board.components.size(); ++i) {
+    if (board.components[i]->GetPosition().x != start[i].x)
+      return "component " + std::to_string(i) + " did not come back";
+  }
   return {};
 }
 
-// Presses at the point and moves back and forth by 3 pixels, a step per
-// iteration.
-void DragSteps(benchmark::State& state, Board& board, gfx::Point grab) {
-  if (const std::string fault = CheckDrag(44); !fault.empty()) state.SkipWithError(fault.c_str());
+// Holds what `hold` holds and moves it back and forth by 3 pixels, a step
+// per iteration, once one step is checked to move components first to last.
+void DragSteps(benchmark::State& state, gfx::Point (*hold)(Board&), int first, int last) {
+  if (const std::string fault = CheckDrag(hold, first, last); !fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  Board board;
+  const gfx::Point grab = hold(board);
   board.input.MouseDown(MouseButton::Left, 0, grab.x, grab.y);
   int dx = 3;
   int x = grab.x;
@@ -104,21 +132,10 @@ void DragSteps(benchmark::State& state, Board& board, gfx::Point grab) {
   board.input.MouseUp(MouseButton::Left, 0, x, grab.y);
 }
 
-void BM_DragOneComponent(benchmark::State& state) {
-  Board board;
-  const Graphics_Entity* p = board.components[44];
-  DragSteps(state, board, {p->GetPosition().x + p->Width() / 2, p->GetPosition().y + p->Height() / 2});
-}
+void BM_DragOneComponent(benchmark::State& state) { DragSteps(state, HoldOne, 44, 44); }
 BENCHMARK(BM_DragOneComponent)->Unit(benchmark::kMillisecond);
 
-void BM_DragHalfTheBoard(benchmark::State& state) {
-  Board board;
-  // A band over the upper five rows: the next press drags all of it.
-  board.input.MouseDown(MouseButton::Left, 0, 5, 5);
-  board.input.MouseMove(0, 1250, 395);
-  board.input.MouseUp(MouseButton::Left, 0, 1250, 395);
-  DragSteps(state, board, {600, 200});
-}
+void BM_DragHalfTheBoard(benchmark::State& state) { DragSteps(state, HoldHalf, 0, 49); }
 BENCHMARK(BM_DragHalfTheBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -150,23 +150,32 @@ std::string CheckLoaded(const LoadOutcome& loaded, const TManager& manager) {
   return {};
 }
 
-void Load(FrameCache& frames, const std::string& text, benchmark::State& state, bool check = false) {
+// Loads the text into a new scene as the player does: read, then the
+// start-up computation.
+void Load(FrameCache& frames, const std::string& text) {
   Scene scene(frames);
   const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
   scene.manager.ComputeCircuit();
-  if (!loaded.ok) state.SkipWithError("the experiment was refused");
-  if (check) {
-    if (const std::string fault = CheckLoaded(loaded, scene.manager); !fault.empty()) state.SkipWithError(fault.c_str());
-  }
+  benchmark::DoNotOptimize(loaded.ok);
+}
+
+// The same load, checked; false (the benchmark skipped) when it is wrong.
+bool LoadChecked(benchmark::State& state, FrameCache& frames, const std::string& text) {
+  Scene scene(frames);
+  const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+  scene.manager.ComputeCircuit();
   state.counters["computations"] = scene.manager.ComputationCount();
+  const std::string fault = CheckLoaded(loaded, scene.manager);
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+  return fault.empty();
 }
 
 void BM_LoadHundredComponentExperiment(benchmark::State& state) {
   gfx::EnsureGuiApplication();
   const std::string text = HundredComponentText();
   FrameCache frames;
-  Load(frames, text, state, true);  // the frames are drawn once, before timing
-  for (auto _ : state) Load(frames, text, state);
+  if (!LoadChecked(state, frames, text)) return;  // the frames are drawn once, before timing
+  for (auto _ : state) Load(frames, text);
 }
 BENCHMARK(BM_LoadHundredComponentExperiment)->Unit(benchmark::kMillisecond);
 
@@ -175,11 +184,11 @@ void BM_LoadHundredComponentExperimentFirstStart(benchmark::State& state) {
   const std::string text = HundredComponentText();
   {
     FrameCache frames;
-    Load(frames, text, state, true);
+    if (!LoadChecked(state, frames, text)) return;
   }
   for (auto _ : state) {
     FrameCache frames;
-    Load(frames, text, state);
+    Load(frames, text);
   }
 }
 BENCHMARK(BM_LoadHundredComponentExperimentFirstStart)->Unit(benchmark::kMillisecond);

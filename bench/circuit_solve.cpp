@@ -2,9 +2,9 @@
 // (a cell feeding stages of a series and a shunt resistor), one whole
 // computation of the same ladders, and an RC circuit settled from start to
 // rest. The plain elimination is measured beside the solver for scale.
-// Before timing, each checks its answer: the solver against the plain
-// elimination bit for bit, the cell's current against the ladder's
-// resistance worked out stage by stage, the RC circuit against e^(-t/RC).
+// Before timing, each checks its answer: the cell's current against the
+// ladder's resistance worked out stage by stage (the solver also against
+// the plain elimination bit for bit), the RC circuit against e^(-t/RC).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -124,9 +124,15 @@ std::string CheckAgainstPlainElimination(Ladder& ladder) {
 void BM_LadderSolve(benchmark::State& state) {
   Ladder ladder(static_cast<int>(state.range(0)));
   ladder.Stamp();
-  if (ladder.matrix->RowCount() != state.range(0)) state.SkipWithError("wrong size");
-  if (const std::string fault = CheckAgainstPlainElimination(ladder); !fault.empty()) {
+  std::string fault =
+      ladder.matrix->RowCount() != state.range(0) ? "wrong size" : CheckAgainstPlainElimination(ladder);
+  if (fault.empty()) {
+    ladder.cell->SetCurrentValue(-ladder.matrix->x[ladder.cell->CurrentColumn()]);
+    fault = ladder.CheckCurrent();
+  }
+  if (!fault.empty()) {
     state.SkipWithError(fault.c_str());
+    return;
   }
   Matrix& m = *ladder.matrix;
   for (auto _ : state) {
@@ -141,8 +147,11 @@ BENCHMARK(BM_LadderSolve)->Arg(50)->Arg(150)->Arg(300)->Arg(500)->Unit(benchmark
 
 void BM_LadderComputation(benchmark::State& state) {
   Ladder ladder(static_cast<int>(state.range(0)));
-  if (!ladder.scene.ComputeCircuit()) state.SkipWithError("the computation failed");
-  if (const std::string fault = ladder.CheckCurrent(); !fault.empty()) state.SkipWithError(fault.c_str());
+  const std::string fault = ladder.scene.ComputeCircuit() ? ladder.CheckCurrent() : "the computation failed";
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(ladder.scene.ComputeCircuit());
 }
 BENCHMARK(BM_LadderComputation)->Arg(50)->Arg(150)->Arg(300)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -153,9 +162,15 @@ void BM_LadderPlainElimination(benchmark::State& state) {
   auto stamped = circuit::testing::CopySystem(*ladder.matrix);
   auto work = std::make_unique<circuit::testing::ReferenceSystem>();
   std::memcpy(work.get(), stamped.get(), sizeof *work);
-  if (!circuit::testing::ReferenceSolve(*work)) state.SkipWithError("the plain elimination found no solution");
-  ladder.cell->SetCurrentValue(-work->x[ladder.cell->CurrentColumn()]);
-  if (const std::string fault = ladder.CheckCurrent(); !fault.empty()) state.SkipWithError(fault.c_str());
+  std::string fault = "the plain elimination found no solution";
+  if (circuit::testing::ReferenceSolve(*work)) {
+    ladder.cell->SetCurrentValue(-work->x[ladder.cell->CurrentColumn()]);
+    fault = ladder.CheckCurrent();
+  }
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(work.get(), stamped.get(), sizeof *work);
@@ -166,9 +181,9 @@ void BM_LadderPlainElimination(benchmark::State& state) {
 BENCHMARK(BM_LadderPlainElimination)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // A 1.5 V cell charging 20 µF through 1 kΩ: about 240 computations to rest.
-// Returns the number of computations and, through `fault`, where the charge
-// parts from 1.5·(1 − e^(−t/RC)) by more than one step's charge.
-int SettleRc(std::string& fault) {
+// Returns the number of computations and, through `fault` when given, where
+// the charge parts from 1.5·(1 − e^(−t/RC)) by more than one step's charge.
+int SettleRc(std::string* fault) {
   int ids = 1;
   CircuitScene scene;
   auto matrix = std::make_unique<Matrix>();
@@ -189,24 +204,29 @@ int SettleRc(std::string& fault) {
   do {
     scene.ComputeCircuit();
     ++computations;
+    if (fault == nullptr || !fault->empty()) continue;
     // The first computation only starts the capacitor (a near short), and
     // the step scheme starts from one value: the charge runs up to one
     // step behind the closed form.
     const double want = 1.5 * (1.0 - std::exp(-(computations - 1) * c->GetTimeStep() / rc));
-    if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - want) > one_step) {
-      fault = text::CFormat("capacitor at %.17g V after %d computations, expected %.17g V", c->PresentVoltage(),
-                            computations, want);
+    if (std::fabs(std::fabs(c->PresentVoltage()) - want) > one_step) {
+      *fault = text::CFormat("capacitor at %.17g V after %d computations, expected %.17g V",
+                             c->PresentVoltage(), computations, want);
     }
   } while (!c->IsSettled() && computations < 5000);
-  if (fault.empty() && std::fabs(std::fabs(c->PresentVoltage()) - 1.5) > 1e-3) fault = "the capacitor settled short of 1.5 V";
+  if (fault != nullptr && fault->empty() && std::fabs(std::fabs(c->PresentVoltage()) - 1.5) > 1e-3)
+    *fault = "the capacitor settled short of 1.5 V";
   return computations;
 }
 
 void BM_RcSettle(benchmark::State& state) {
   std::string fault;
-  int computations = SettleRc(fault);
-  if (!fault.empty()) state.SkipWithError(fault.c_str());
-  for (auto _ : state) computations = SettleRc(fault);
+  int computations = SettleRc(&fault);
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  for (auto _ : state) computations = SettleRc(nullptr);
   state.counters["computations"] = computations;
 }
 BENCHMARK(BM_RcSettle)->Unit(benchmark::kMillisecond);

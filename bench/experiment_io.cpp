@@ -2,14 +2,18 @@
 // capacity, 10001 variables and 101 programs of 500 lines. Each beside the
 // code as it stood before the work on its speed (…Reference), so that every
 // figure is a ratio within one run. The writer must give the reference's
-// bytes, and a file read back must write the same bytes again, or the
-// benchmark reports an error instead of a time. The saves also report the
-// spread of their repetitions (min and max beside mean and median).
+// bytes laid out as the file format places them, and a file read back must
+// hold the tables the experiment was built with and write the same bytes
+// again, or the benchmark reports an error instead of a time. The saves
+// also report the spread of their repetitions (min and max beside mean and
+// median).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "bench/full_experiment.h"
 #include "bench/reference/experiment_reference.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
@@ -40,22 +44,25 @@ const ReadFn kRead = mech::ReadExperiment5;
 const WriteFn kWriteReference = mech::reference::WriteExperimentReference;
 const ReadFn kReadReference = mech::reference::ReadExperiment5Reference;
 
-// False, with the benchmark skipped, when the writer's bytes differ from the
-// reference's or the reader's model does not write them back.
+// False, with the benchmark skipped, when the writer's bytes are not laid
+// out as the format has them or differ from the reference's, or when the
+// reader's model does not hold the built experiment or write its bytes back.
 bool SameAsReference(benchmark::State& state, WriteFn write, ReadFn read) {
   Full& f = Experiment();
-  if (write(*f.model, f.media) != f.bytes) {
-    state.SkipWithError("the writer's bytes differ from the reference's");
-    return false;
-  }
+  const std::vector<uint8_t> written = write(*f.model, f.media);
+  std::string wrong = bench::FullExperimentLayoutDiffers(written);
+  if (wrong.empty() && written != f.bytes) wrong = "the writer's bytes differ from the reference's";
   auto model = mech::NewModel();
   mech::ExperimentMedia media;
-  read(f.bytes, *model, media);
-  if (kWriteReference(*model, media) != f.bytes) {
-    state.SkipWithError("the file read back does not write the same bytes");
-    return false;
+  if (wrong.empty() && read(f.bytes, *model, media) != f.bytes.size())
+    wrong = "the reader stops short of the file's end";
+  if (wrong.empty()) wrong = bench::FullExperimentDiffers(*model, media);
+  if (wrong.empty() && kWriteReference(*model, media) != f.bytes) {
+    wrong = "the file read back does not write the same bytes";
   }
-  return true;
+  if (wrong.empty()) return true;
+  state.SkipWithError(wrong.c_str());
+  return false;
 }
 
 void Save(benchmark::State& state, WriteFn write) {

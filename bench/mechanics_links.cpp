@@ -2,9 +2,11 @@
 // strings wound over 20 nails, and 20 ropes each running over 20 pulleys
 // between 30 more balls. Beside it the sub-steps as they stood before the
 // work on their speed (…Reference); the faster ones must compute the
-// reference's motion to the bit, or the benchmark reports an error.
+// reference's motion to the bit, and both must move the scene as its
+// strings and ropes hold it, or the benchmark reports an error.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -55,37 +57,72 @@ std::unique_ptr<Scene> BuildLinkScene() {
 
 using SubStepsFn = int (*)(Model&, EngineHost&);
 
-std::string DifferenceFromReference(int ticks) {
+// The timed ticks start again from the built scene after this many.
+constexpr int kTicksPerRun = 30;
+
+// Empty when the scene stands as its links hold it. Every string keeps its
+// ball at its free length l = 0.5 + 0.02 k from the last nail. The ball
+// starts half a percent beyond that circle at 0.5 m/s across; the first
+// step puts it on the circle and takes away its speed along the string,
+// and from then on it swings with ½v² + g·y = ½(0.25 − 0.0025 / 1.01) +
+// g·(5 − l / √1.01) per kilogram (to 3 mJ: the step that puts the ball
+// back on its circle gains it about one a second). Each heavy ball's first
+// rope keeps its length (to a micrometre), and every rope's balls hang
+// straight under the first and last pulley.
+std::string LinksWrong(const Model& m) {
+  for (int k = 0; k < kMaxElements; ++k) {
+    const S_OBJ& o = m.objects[k];
+    const double l = 0.5 + 0.02 * k, g = 9.8;
+    if (std::fabs(std::hypot(o.x - 1.9, o.y - 5) - l) > 1e-9)
+      return "string " + std::to_string(k) + " stretches";
+    const double swing = (0.25 - 0.0025 / 1.01) / 2 + g * (5 - l / std::sqrt(1.01));
+    if (std::fabs((o.vx * o.vx + o.vy * o.vy) / 2 + g * o.y - swing) > 3e-3)
+      return "the ball on string " + std::to_string(k) + " swings with another energy";
+  }
+  for (int k = 0; k < kMaxElements; ++k) {
+    const S_OBJ& a = m.objects[30 + k];
+    const S_OBJ& b = m.objects[20 + k % 10];
+    if (a.x != 3 || b.x != 4.9)
+      return "a ball of rope " + std::to_string(k) + " leaves its pulley's plumb line";
+    const double path = (6 - a.y) + 1.9 + (6 - b.y);
+    if (k < 10 && std::fabs(path - m.connecting_ropes.rec[k].l) > 1e-6)
+      return "rope " + std::to_string(k) + " changes its length";
+  }
+  return {};
+}
+
+// Empty when a run of the scene, as the timed loop runs it, completes every
+// tick with both sub-steps, moves as the links hold it with both, and moves
+// to the bit alike.
+std::string RunWrong() {
   std::unique_ptr<Scene> ours = BuildLinkScene(), theirs = BuildLinkScene();
   EngineHost host;
-  for (int k = 0; k < ticks; ++k) {
-    movin(ours->m(), host);
-    reference::RunSubSteps(theirs->m(), host);
+  for (int k = 0; k < kTicksPerRun; ++k) {
+    const std::string at = "tick " + std::to_string(k) + ": ";
+    if (movin(ours->m(), host) != kMovinDone || reference::RunSubSteps(theirs->m(), host) != kMovinDone)
+      return at + "the scene left the range or stopped";
+    if (const std::string wrong = LinksWrong(ours->m()); !wrong.empty()) return at + wrong;
+    if (const std::string wrong = LinksWrong(theirs->m()); !wrong.empty())
+      return at + "the reference's " + wrong;
     const std::string where = reference::FirstDifference(ours->m(), theirs->m());
-    if (!where.empty()) return "tick " + std::to_string(k) + ": " + where;
+    if (!where.empty()) return at + "differs from the reference at " + where;
   }
   return {};
 }
 
 void RunLinkTicks(benchmark::State& state, SubStepsFn sub_steps) {
-  if (sub_steps != reference::RunSubSteps) {
-    if (const std::string where = DifferenceFromReference(30); !where.empty()) {
-      state.SkipWithError(("differs from the reference at " + where).c_str());
-      return;
-    }
+  if (const std::string wrong = RunWrong(); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
   }
   std::unique_ptr<Scene> scene = BuildLinkScene();
   EngineHost host;
   int ticks = 0;
   for (auto _ : state) {
-    const int result = sub_steps(scene->m(), host);
-    if (result != kMovinDone) {
-      state.SkipWithError("the scene left the range or stopped");
-      break;
-    }
-    // Start again from the built scene now and then, so that every measured
-    // tick does comparable work.
-    if (++ticks == 100) {
+    benchmark::DoNotOptimize(sub_steps(scene->m(), host));
+    // Start again from the built scene, so that every measured tick does
+    // comparable work, and only ticks the check above has seen are timed.
+    if (++ticks == kTicksPerRun) {
       state.PauseTiming();
       scene = BuildLinkScene();
       ticks = 0;

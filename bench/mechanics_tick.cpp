@@ -3,9 +3,14 @@
 // classroom scene. Each beside the tick as it stood before the work on its
 // speed (…Reference), so that every figure is a ratio within one run; the
 // faster tick must compute the reference's motion to the bit, or its
-// benchmark reports an error instead of a time.
+// benchmark reports an error instead of a time. Each tick, the reference's
+// too, must first also move its scene as the laws of motion say: the
+// classroom's ball on its spring, charge in the magnetic field and ball in
+// the damping medium along their closed forms, and the full scene's balls
+// at rest by the forces summed by hand over its charges, masses and fields.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "bench/reference/tick_reference.h"
@@ -53,6 +58,103 @@ void BuildClassroomScene(Scene& s) {
 
 using TickFn = void (*)(Model&, EngineHost&);
 
+// A new experiment's constants: g, the gravitational and Coulomb constants.
+constexpr double kG = 9.8, kGravitation = 6.672e-11, kCoulomb = 9e9;
+
+// The force on ball i at rest in the full scene, summed plainly: its
+// weight, the other balls' gravitation and Coulomb force, the gravitation
+// centres and point charges, and the electric fields whose rectangles
+// (edges included) hold it. The magnetic fields and damping media act on
+// moving balls only.
+void PlainForceAtRest(const Model& m, int i, double& fx, double& fy) {
+  const S_OBJ& o = m.objects[i];
+  fx = 0;
+  fy = -o.m * kG;
+  const auto pull = [&](double x, double y, double strength) {  // strength / r², away from (x, y)
+    const double dx = o.x - x, dy = o.y - y, r = std::hypot(dx, dy);
+    fx += strength * dx / (r * r * r);
+    fy += strength * dy / (r * r * r);
+  };
+  for (int j = 0; j < kMaxMovingObjects; ++j) {
+    if (j == i) continue;
+    const S_OBJ& b = m.objects[j];
+    pull(b.x, b.y, kCoulomb * o.q * b.q - kGravitation * o.m * b.m);
+  }
+  for (int k = 0; k < kMaxElements; ++k) {
+    const GravitationCentre& c = m.gravitation_centres.rec[k];
+    pull(c.x, c.y, -kGravitation * c.m * o.m);
+    const PointCharge& q = m.point_charges.rec[k];
+    pull(q.x, q.y, kCoulomb * q.q * o.q);
+    const ElectricField& e = m.electric_fields.rec[k];
+    if (o.x >= e.left && o.x <= e.right && o.y >= e.bottom && o.y <= e.top) {
+      fx += o.q * e.e * std::cos(e.deg);
+      fy += o.q * e.e * std::sin(e.deg);
+    }
+  }
+}
+
+// Empty when one sub-step of the full scene leaves each ball that starts at
+// rest with the velocity the plain forces give it in one step, a·dt, to a
+// part in a billion.
+std::string FullSceneWrong(TickFn tick) {
+  Scene scene;
+  BuildFullScene(scene);
+  scene.settings().substeps = 1;
+  // So short a step that the drag and Lorentz force of the speed it gains,
+  // which the step's corrector feels, are below the tolerance: b·dt / m.
+  scene.settings().dt = 1e-11;
+  scene.Run();
+  Model& m = scene.m();
+  double f[kMaxMovingObjects][2] = {};
+  for (int i = 0; i < kMaxMovingObjects; i += 12) PlainForceAtRest(m, i, f[i][0], f[i][1]);
+  tick(m, scene.host);
+  for (int i = 0; i < kMaxMovingObjects; i += 12) {  // the balls every third and fourth: at rest
+    const S_OBJ& o = m.objects[i];
+    const double dt = m.settings.dt, ax = f[i][0] / o.m, ay = f[i][1] / o.m;
+    if (std::fabs(o.vx - ax * dt) > 1e-9 * std::hypot(ax, ay) * dt ||
+        std::fabs(o.vy - ay * dt) > 1e-9 * std::hypot(ax, ay) * dt)
+      return "ball " + std::to_string(i) + " does not gain the velocity its forces give it";
+  }
+  return {};
+}
+
+// Empty when the classroom scene moves along its closed forms. The ball on
+// the spring (k = 50 N/m, 1 m long, 1 kg) starts 4 mm below where its
+// weight stretches the spring and swings about there with ω = √50; the
+// charge (1 C, 1 kg, 2 m/s) turns clockwise in the 2 T field at ω = 2 while
+// gravity drifts it at g / ω, until it leaves the field; the ball in the
+// medium falls against 2 N·s/m towards its terminal g / 2. The step, a
+// predictor and corrector on 0.5 ms sub-steps, stays within a tenth of each
+// tolerance over the second.
+std::string ClassroomWrong(TickFn tick) {
+  Scene scene;
+  BuildClassroomScene(scene);
+  scene.Run();
+  Model& m = scene.m();
+  const double g = kG;
+  std::string wrong;
+  for (int k = 1; k <= 20 && wrong.empty(); ++k) {
+    tick(m, scene.host);
+    const double t = m.settings.t;
+    const double spring = -(1 + g / 50) - 0.004 * std::cos(std::sqrt(50.0) * t);
+    if (std::fabs(m.objects[0].y - spring) > 1e-7) wrong = "the ball on the spring leaves its swing";
+    if (k == 10) {  // still in the field
+      const double x = 5 - g / 2 * t + (2 + g / 2) / 2 * std::sin(2 * t),
+                   y = (2 + g / 2) / 2 * (std::cos(2 * t) - 1);
+      if (std::hypot(m.objects[1].x - x, m.objects[1].y - y) > 1e-5)
+        wrong = "the charge leaves its path in the field";
+    }
+    // The magnetic force does no work: ½v² + g·y stays ½·2².
+    const S_OBJ& c = m.objects[1];
+    if (std::fabs((c.vx * c.vx + c.vy * c.vy) / 2 + g * c.y - 2) > 1e-4)
+      wrong = "the charge gains or loses energy";
+    const double vy = -g / 2 * (1 - std::exp(-2 * t));
+    if (std::fabs(m.objects[2].vy - vy) > 1e-5) wrong = "the ball in the medium falls at another speed";
+    if (!wrong.empty()) wrong += " at t = " + std::to_string(t) + " s";
+  }
+  return wrong;
+}
+
 // Where a run of `ticks` ticks of the scene differs between the tick and
 // the reference tick; empty when it does not.
 std::string DifferenceFromReference(void (*build)(Scene&), int ticks) {
@@ -71,6 +173,11 @@ std::string DifferenceFromReference(void (*build)(Scene&), int ticks) {
 }
 
 void RunTicks(benchmark::State& state, void (*build)(Scene&), TickFn tick) {
+  if (const std::string wrong = build == BuildFullScene ? FullSceneWrong(tick) : ClassroomWrong(tick);
+      !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
   if (tick != reference::RunTick) {
     if (const std::string where = DifferenceFromReference(build, 20); !where.empty()) {
       state.SkipWithError(("differs from the reference at " + where).c_str());

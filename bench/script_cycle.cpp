@@ -1,8 +1,14 @@
 // The script part of a tick: the refresh of every bound variable and
 // measurement, a 50-line program 0, and the write-back, on a scene at full
-// capacity with 1,000 element-bound variables.
+// capacity with 1,000 element-bound variables. Each first checks its answer
+// on the scene as built: the refresh reads the balls' places and speeds and
+// their distances (0.1 m and 0.05 m apart: √0.0125 m), program 0 counts its
+// ten lines into n and sets d0 to √(0² + 1) + 100 / 100 = 2, the write-back
+// puts a variable's value into its ball, and a note shows the values.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "mechanics/files/element_variables.h"
@@ -97,11 +103,49 @@ struct FullScene {
   }
 };
 
+// Refuses to time a wrong answer.
+bool Check(benchmark::State& state, bool ok, const char* what) {
+  if (!ok) state.SkipWithError(what);
+  return ok;
+}
+
+// Whether the variable holds `want` (to the digits a variable's text keeps).
+bool Holds(FullScene& scene, const char* name, double want) {
+  double v = 0;
+  return scene.script->Value(name, v) && std::fabs(v - want) <= 1e-9 * std::max(1.0, std::fabs(want));
+}
+
+// What a refresh of the scene as built must read: ball i at (0.1 i,
+// -0.05 i) with vx = 1 / (i + 1), neighbours √0.0125 m apart.
+bool RefreshedAsBuilt(FullScene& scene) {
+  return Holds(scene, "小球3.x", 0.2) && Holds(scene, "小球3.y", -0.1) && Holds(scene, "小球2.vx", 0.5) &&
+         Holds(scene, "d0", std::sqrt(0.0125)) && Holds(scene, "d19", std::sqrt(0.0125));
+}
+
+// What one run of program 0 from the built scene leaves: n counted once a
+// ball, d_k = √((0.1 k)² + 1) + 电场(k+1).e / 100 with e = 100, and no ball
+// slowed (none is beyond x = 100).
+bool ProgramRanAsWritten(FullScene& scene) {
+  return Holds(scene, "n", 10) && Holds(scene, "d0", 2) && Holds(scene, "d3", std::sqrt(1.09) + 1) &&
+         Holds(scene, "小球1.vx", 1);
+}
+
 void BM_ScriptCycle(benchmark::State& state) {
   FullScene scene;
+  scene.script->jisuan_du_liang();
+  const bool refreshed = RefreshedAsBuilt(scene);
+  const bool ran = scene.script->exec_cx(0) == 1 && ProgramRanAsWritten(scene);
+  // Nothing the program sets reaches a ball, so one value is set by hand.
+  const bool assigned = scene.script->Assign("小球2.vx=0.75");
+  scene.script->write_bl_back();
+  if (!Check(state,
+             refreshed && ran && assigned && scene.model->objects[0].vx == 1 &&
+                 scene.model->objects[1].vx == 0.75,
+             "the cycle does not compute its answer"))
+    return;
   for (auto _ : state) {
     scene.script->jisuan_du_liang();
-    if (scene.script->exec_cx(0) != 1) state.SkipWithError("program 0 failed");
+    benchmark::DoNotOptimize(scene.script->exec_cx(0));
     scene.script->write_bl_back();
   }
   state.counters["variables"] = scene.model->variables.count;
@@ -110,6 +154,8 @@ BENCHMARK(BM_ScriptCycle)->Unit(benchmark::kMicrosecond);
 
 void BM_Refresh(benchmark::State& state) {
   FullScene scene;
+  scene.script->jisuan_du_liang();
+  if (!Check(state, RefreshedAsBuilt(scene), "the refresh does not read the scene as built")) return;
   for (auto _ : state) scene.script->jisuan_du_liang();
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
@@ -117,13 +163,21 @@ BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
 void BM_Program0(benchmark::State& state) {
   FullScene scene;
   scene.script->jisuan_du_liang();
-  for (auto _ : state) scene.script->exec_cx(0);
+  if (!Check(state, scene.script->exec_cx(0) == 1 && ProgramRanAsWritten(scene),
+             "program 0 computes a wrong answer"))
+    return;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.script->exec_cx(0));
 }
 BENCHMARK(BM_Program0)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBack(benchmark::State& state) {
   FullScene scene;
   scene.script->jisuan_du_liang();
+  const bool assigned = scene.script->Assign("小球1.vx=2.5") && scene.script->Assign("小球50.x=-3");
+  scene.script->write_bl_back();
+  if (!Check(state, assigned && scene.model->objects[0].vx == 2.5 && scene.model->objects[49].x == -3,
+             "the write-back does not put the variables into their balls"))
+    return;
   for (auto _ : state) scene.script->write_bl_back();
 }
 BENCHMARK(BM_WriteBack)->Unit(benchmark::kMicrosecond);
@@ -131,7 +185,11 @@ BENCHMARK(BM_WriteBack)->Unit(benchmark::kMicrosecond);
 void BM_NoteText(benchmark::State& state) {
   FullScene scene;
   scene.script->jisuan_du_liang();
-  const std::string text = "t = {t} s, x = {小球1.x} m, v = {小球1.vx} m/s";
+  // A new experiment shows three significant digits: ball 3's 1/3 m/s as 0.333.
+  const std::string text = "t = {t} s, x = {小球2.x} m, v = {小球3.vx} m/s";
+  const std::string shown = scene.script->str_bl_to_str(text);
+  if (!Check(state, shown == "t = 0 s, x = 0.1 m, v = 0.333 m/s", ("the note shows " + shown).c_str()))
+    return;
   for (auto _ : state) benchmark::DoNotOptimize(scene.script->str_bl_to_str(text));
 }
 BENCHMARK(BM_NoteText)->Unit(benchmark::kMicrosecond);

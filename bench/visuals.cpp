@@ -65,8 +65,8 @@ double PlainPotential(const mech::ExperimentSettings& s, const mech::ChargePoint
 // Whether the drawing on black marks, in every fourth row, the pixels whose
 // level the line width puts on a line (width 16: remainder by 255 above 58),
 // and marks a fair share of them. Pixels within 20 of a charge stay as they
-// are.
-bool EquipotentialsAsTheLevelsSay(Scene& scene, const gfx::Bitmap& drawn) {
+// are. `faded`: the drawing's opacity leaves the darkest two levels black.
+bool EquipotentialsAsTheLevelsSay(Scene& scene, const gfx::Bitmap& drawn, bool faded = true) {
   const mech::ExperimentSettings& s = scene.model->settings;
   std::array<mech::ChargePoint, mech::kMaxElements> charges;
   const int count = mech::ChargeWalk(*scene.model, charges);
@@ -84,7 +84,8 @@ bool EquipotentialsAsTheLevelsSay(Scene& scene, const gfx::Bitmap& drawn) {
       const double level = std::fabs(std::trunc(PlainPotential(s, charges.data(), count, sx, sy) / step));
       // A line pixel's brightness is its level's remainder by 256, four
       // fifths of it at this opacity: the darkest two are black still.
-      const bool on_line = std::isfinite(level) && std::fmod(level, 255.0) > 58 && std::fmod(level, 256.0) >= 2;
+      const bool on_line =
+          std::isfinite(level) && std::fmod(level, 255.0) > 58 && (!faded || std::fmod(level, 256.0) >= 2);
       const bool drawn_on = drawn.Pixel(sx, sy) != gfx::clBlack;
       ++pixels;
       marked += on_line;
@@ -142,30 +143,41 @@ BENCHMARK(BM_EquipotentialsOneThread)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // The reference the drawing is measured against: the straightforward scalar
 // loop over the same scene, the potential of each pixel with one square root
-// and one division per charge, and the level test on it.
+// and one division per charge, and the level test on it; every
+// `row_step`-th row.
+void DrawScalarReference(Scene& scene, const mech::ChargePoint* charges, int count, double step,
+                         int row_step = 1) {
+  const mech::ExperimentSettings& s = scene.model->settings;
+  gfx::Bitmap& back = scene.surfaces.back_buffer;
+  for (int sy = 0; sy < kHeight; sy += row_step) {
+    uint8_t* row = back.ScanLine(sy);
+    const double y = (s.origin_y - sy) * s.scale;
+    for (int sx = 0; sx < kWidth; ++sx) {
+      const double x = (sx - s.origin_x) * s.scale;
+      double v = 0;
+      for (int j = 0; j < count; ++j) {
+        const double dx = x - charges[j].x, dy = y - charges[j].y;
+        v += -s.k * charges[j].q / std::sqrt(dx * dx + dy * dy);
+      }
+      const double level = std::fabs(std::trunc(v / step));
+      if (std::fmod(level, 255.0) > 58) row[sx * 4] = row[sx * 4 + 1] = row[sx * 4 + 2] = 255;
+    }
+  }
+}
+
 void BM_EquipotentialsScalarReference(benchmark::State& state) {
   Scene scene;
-  const mech::ExperimentSettings& s = scene.model->settings;
   std::array<mech::ChargePoint, mech::kMaxElements> charges;
   const int count = mech::ChargeWalk(*scene.model, charges);
   gfx::Bitmap& back = scene.surfaces.back_buffer;
   back.SetPixelFormat(32);
   const double step = mech::EquipotentialStep(*scene.model, charges.data(), count, kWidth, kHeight);
+  DrawScalarReference(scene, charges.data(), count, step, 4);  // the rows the check reads
+  if (!Check(state, EquipotentialsAsTheLevelsSay(scene, back, false),
+             "the lines are not where the potential levels put them"))
+    return;
   for (auto _ : state) {
-    for (int sy = 0; sy < kHeight; ++sy) {
-      uint8_t* row = back.ScanLine(sy);
-      const double y = (s.origin_y - sy) * s.scale;
-      for (int sx = 0; sx < kWidth; ++sx) {
-        const double x = (sx - s.origin_x) * s.scale;
-        double v = 0;
-        for (int j = 0; j < count; ++j) {
-          const double dx = x - charges[j].x, dy = y - charges[j].y;
-          v += -s.k * charges[j].q / std::sqrt(dx * dx + dy * dy);
-        }
-        const double level = std::fabs(std::trunc(v / step));
-        if (std::fmod(level, 255.0) > 58) row[sx * 4] = row[sx * 4 + 1] = row[sx * 4 + 2] = 255;
-      }
-    }
+    DrawScalarReference(scene, charges.data(), count, step);
     benchmark::DoNotOptimize(back.ScanLine(0));
   }
 }
