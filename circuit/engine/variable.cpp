@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_set>
 
 #include "circuit/engine/formula.h"
 #include "circuit/engine/twain_joint.h"
@@ -113,6 +114,17 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     formula_ = "0";
     return;
   }
+  // Each element is observed once, in the order it is first reached, and a
+  // variable named again adds nothing new: kept per mention, a chain of
+  // formulas that each name the one before several times would hold
+  // mentions to the power of its depth.
+  std::unordered_set<const Variable*> merged;
+  std::unordered_set<const Subject*> observed;
+  const auto observe = [&](Subject* s) {
+    if (!observed.insert(s).second) return;
+    subjects_.push_back(s);
+    s->Attach(this);
+  };
   bool named = false;
   for (size_t i = 0; i < text.size();) {
     if (const size_t skip = PassOver(text, i)) {
@@ -126,14 +138,11 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
       if (v == nullptr || v == this || name.size() > kFormulaNameLimit || v->GetName() != name) continue;
       matched = true;
       formula_variables_.push_back(v);
+      if (!merged.insert(v).second) continue;
       if (v->GetElement() != nullptr) {
-        subjects_.push_back(v->GetElement());
-        v->GetElement()->Attach(this);
+        observe(v->GetElement());
       } else {
-        for (Subject* s : v->subjects_) {
-          subjects_.push_back(s);
-          s->Attach(this);
-        }
+        for (Subject* s : v->subjects_) observe(s);
       }
     }
     formula_ = matched ? text : "0";
