@@ -8,6 +8,9 @@
 // cache, once with the cache empty (the player's first start: every type's
 // frames drawn). Before timing, the load is checked: every record built, the
 // computation solved, and the loop's voltages as its closed form has them.
+// Then the same board with as many user variables as a text may hold, each
+// naming the one before as often as a formula takes, checked to read the
+// cell's voltage.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/engine/clock.h"
+#include "circuit/engine/formula.h"
 #include "circuit/engine/matrix.h"
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
@@ -192,5 +196,60 @@ void BM_LoadHundredComponentExperimentFirstStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadHundredComponentExperimentFirstStart)->Unit(benchmark::kMillisecond);
+
+// The same board with the most user variables a text may hold, each naming
+// the one before as often as the evaluator takes with the values put in,
+// and taking their mean: W0 is the voltage across the cell, so every W
+// reads its 12 V.
+constexpr int kChainLength = kMaxVariableRecords;
+
+std::string ChainedVariablesText() {
+  ExperimentText t;
+  if (!ReadExperimentText(HundredComponentText(), t).ok) return {};
+  t.variables = {{"W0", "", "fabs(v_0_2-v_0_1)"}};
+  for (int k = 1; k < kChainLength; ++k) {
+    const std::string previous = "W" + std::to_string(k - 1);
+    std::string sum = previous;
+    int mentions = 1;
+    while (sum.size() + previous.size() + 12 < kFormulaMaxBytes) {
+      sum += "+" + previous;
+      ++mentions;
+    }
+    t.variables.push_back({"W" + std::to_string(k), "", "(" + sum + ")/" + std::to_string(mentions)});
+  }
+  return WriteExperimentText(t);
+}
+
+// Every W reads the cell's 12 V, and observes the cell alone, once. Empty
+// when it does.
+std::string CheckChain(const TManager& manager) {
+  const Variable* first = manager.FindVariable("W0");
+  if (first == nullptr || first->GetDependencies().size() != 1) return "W0 does not observe the cell alone";
+  for (int k = 0; k < kChainLength; ++k) {
+    Variable* w = manager.FindVariable("W" + std::to_string(k));
+    if (w == nullptr) return "W" + std::to_string(k) + " was not read";
+    if (w->GetDependencies() != first->GetDependencies()) return w->GetName() + " observes other elements than W0";
+    if (!(std::fabs(w->GetValue() - 12) <= 1e-6)) return w->GetName() + " reads " + Volts(w->GetValue()) + ", not 12 V";
+  }
+  return {};
+}
+
+// Reading a text whose user variables name one another as often and as
+// deep as a text allows, and the start-up computation that works every one
+// out again.
+void BM_LoadChainedUserVariables(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = ChainedVariablesText();
+  FrameCache frames;
+  {
+    Scene scene(frames);
+    const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    scene.manager.ComputeCircuit();
+    if (!loaded.ok) state.SkipWithError("the experiment was refused");
+    if (const std::string fault = CheckChain(scene.manager); !fault.empty()) state.SkipWithError(fault.c_str());
+  }
+  for (auto _ : state) Load(frames, text, state);
+}
+BENCHMARK(BM_LoadChainedUserVariables)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "circuit/engine/formula.h"
 #include "circuit/engine/twain_joint.h"
@@ -113,34 +116,57 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     formula_ = "0";
     return;
   }
-  bool named = false;
+  std::vector<std::string_view> names;  // in the order the formula gives them
   for (size_t i = 0; i < text.size();) {
     if (const size_t skip = PassOver(text, i)) {
       i += skip;
       continue;
     }
     const size_t end = NameEnd(text, i);
-    const std::string_view name = std::string_view(text).substr(i, end - i);
-    bool matched = false;
-    for (Variable* v : variables) {
-      if (v == nullptr || v == this || name.size() > kFormulaNameLimit || v->GetName() != name) continue;
-      matched = true;
-      formula_variables_.push_back(v);
-      if (v->GetElement() != nullptr) {
-        subjects_.push_back(v->GetElement());
-        v->GetElement()->Attach(this);
-      } else {
-        for (Subject* s : v->subjects_) {
-          subjects_.push_back(s);
-          s->Attach(this);
-        }
-      }
-    }
-    formula_ = matched ? text : "0";
-    named = true;
+    names.push_back(std::string_view(text).substr(i, end - i));
     i = end;
   }
-  if (!named) {
+  // The variables of each name, in list order, from one walk over the list:
+  // a formula of many names in a scene of many variables would otherwise
+  // walk it once for every name.
+  std::unordered_map<std::string_view, std::vector<Variable*>> bearers;
+  for (std::string_view name : names) {
+    if (name.size() <= kFormulaNameLimit) bearers.try_emplace(name);
+  }
+  for (Variable* v : variables) {
+    if (v == nullptr || v == this) continue;
+    if (const auto it = bearers.find(v->GetName()); it != bearers.end()) it->second.push_back(v);
+  }
+  // Each element is observed once, in the order it is first reached, and a
+  // variable named again adds nothing new: kept per mention, a chain of
+  // formulas that each name the one before several times would hold
+  // mentions to the power of its depth.
+  std::unordered_set<const Variable*> merged;
+  std::unordered_set<const Subject*> observed;
+  const auto observe = [&](Subject* s) {
+    if (!observed.insert(s).second) return;
+    subjects_.push_back(s);
+    s->Attach(this);
+  };
+  bool last_matched = false;
+  for (std::string_view name : names) {
+    const auto it = bearers.find(name);
+    last_matched = it != bearers.end() && !it->second.empty();
+    if (!last_matched) continue;
+    for (Variable* v : it->second) {
+      formula_variables_.push_back(v);
+      if (!merged.insert(v).second) continue;
+      if (v->GetElement() != nullptr) {
+        observe(v->GetElement());
+      } else {
+        for (Subject* s : v->subjects_) observe(s);
+      }
+    }
+  }
+  if (!names.empty()) {
+    // The last name decides whether the formula is kept.
+    formula_ = last_matched ? text : "0";
+  } else {
     // A formula of numbers alone is worked out once, and kept so it is
     // written back as it was given.
     formula_ = text;

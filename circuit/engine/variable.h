@@ -55,7 +55,8 @@ class Variable : public Observer {
   int Side() const { return side_; }
   bool IsUserVariable() const { return user_; }
   bool IsTimeVariable() const { return time_; }
-  // The subjects a formula variable is attached to (duplicates allowed).
+  // The subjects a formula variable is attached to, each once, in the order
+  // its names first reached them.
   const std::vector<Subject*>& GetDependencies() const { return subjects_; }
   // The variables the formula names, in the order they were bound.
   const std::vector<Variable*>& FormulaVariables() const { return formula_variables_; }

@@ -426,6 +426,68 @@ TEST_F(CircuitWindow, KeysAndThePopupMenuLeaveAClosedBoxAsItIs) {
   }
 }
 
+// A point of the board where the picture takes a click.
+QPoint PointOn(Graphics_Entity& picture) {
+  const gfx::Point at = picture.GetPosition();
+  for (int y = at.y; y < at.y + 100; ++y) {
+    for (int x = at.x; x < at.x + 100; ++x) {
+      if (picture.HitTest(x, y)) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
+
+// Ohm's law with chains of user variables that name one another opens with
+// every variable observing the resistor once; the switch double-clicked
+// open, they all follow to 0; the resistor clicked and deleted with the
+// Delete key takes all of them, off the note too.
+TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndGoWithTheirElement) {
+  struct Chain {
+    int mentions, depth;
+    bool mean;
+  };
+  for (const Chain chain : {Chain{2, 12, false}, Chain{40, 6, false}, Chain{2, 400, false}, Chain{40, 120, true}}) {
+    SCOPED_TRACE(std::to_string(chain.mentions) + " mentions, depth " + std::to_string(chain.depth));
+    const std::string text = testing::OhmsLawWithChain(chain.mentions, chain.depth, chain.mean);
+    ASSERT_FALSE(text.empty());
+    TForm1 form;
+    ShowExample(form, text);
+    TManager& m = *form.manager;
+    ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > 0; }));
+    RunLoopFor(20);
+    const std::string last_name = "W" + std::to_string(chain.depth - 1);
+    Variable* last = m.FindVariable(last_name);
+    ASSERT_NE(last, nullptr);
+    Graphics_Entity* resistor = ComponentNamed(m, "电阻2");
+    ASSERT_NE(resistor, nullptr);
+    ASSERT_EQ(last->GetDependencies(), std::vector<Subject*>{resistor->GetModel()});
+    EXPECT_GT(last->GetValue(), 2.5);
+
+    Graphics_Entity* contact = ComponentNamed(m, "开关5");
+    ASSERT_NE(contact, nullptr);
+    const QPoint on_contact = PointOn(*contact);
+    QWidget* board = form.Image1.Widget();
+    const int computed = m.ComputationCount();
+    SendMouse(board, QEvent::MouseButtonPress, on_contact, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, on_contact, Qt::LeftButton, Qt::NoButton);
+    SendMouse(board, QEvent::MouseButtonDblClick, on_contact, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, on_contact, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > computed; }));
+    EXPECT_EQ(last->GetValue(), 0);
+
+    testing::MouseClick(form.Image1, PointOn(*resistor));
+    ASSERT_EQ(m.selectedEntities, std::vector<Graphics_Impl*>{resistor});
+    testing::TypeKey(board, Qt::Key_Delete);
+    RunLoopFor(20);
+    EXPECT_EQ(ComponentNamed(m, "电阻2"), nullptr);
+    EXPECT_EQ(m.FindVariable("W0"), nullptr);
+    EXPECT_EQ(m.FindVariable(last_name), nullptr);
+    ASSERT_EQ(m.texts.size(), 2u);
+    EXPECT_TRUE(m.texts[1]->LinkedVariables().empty());
+    form.Repaint();
+  }
+}
+
 // A rubber band dragged from the board to beyond its 1200 x 800 leaves
 // nothing on the picture once the button is up, past the board either.
 TEST_F(CircuitWindow, ARubberBandDraggedPastTheBoardLeavesNoLines) {

@@ -6,6 +6,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "circuit/engine/clock.h"
 #include "circuit/engine/names.h"
@@ -157,11 +161,47 @@ TEST_F(Formulas, FollowTheElementsTheyName) {
   EXPECT_DOUBLE_EQ(u->GetValue(), 4e12);
   Solve(3e-7, 0);
   EXPECT_DOUBLE_EQ(u->GetValue(), 6e-7);
-  // A formula over a formula observes that one's elements.
+  // A formula over a formula observes that one's elements, each once.
   Variable* w = User("W", "U/2-(i_2_1)");
-  EXPECT_EQ(w->GetDependencies(), (std::vector<Subject*>{&r1_, &r2_, &r2_}));
+  EXPECT_EQ(w->GetDependencies(), (std::vector<Subject*>{&r1_, &r2_}));
   Solve(1, 4);
   EXPECT_DOUBLE_EQ(w->GetValue(), -1);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// A formula over formulas observes their elements once each, in the order
+// they first came, however often it names them and however deep they nest:
+// W0 reads both resistors, each later W names the one before `mentions`
+// times, so a list kept per mention would grow as mentions to the power of
+// depth. The shallow chains come first and stop the test there, before a
+// deep one could take the memory.
+TEST_F(Formulas, ChainsOfFormulasObserveEachElementOnce) {
+  struct Chain {
+    int mentions, depth;
+  };
+  const Chain chains[] = {{2, 12}, {40, 3}, {2, 300}, {40, 6}, {3, 80}};
+  std::vector<std::vector<Variable*>> built;
+  for (size_t c = 0; c < std::size(chains); ++c) {
+    std::vector<Variable*> links = {User("W" + std::to_string(c) + "_0", "i_2_1+i_1_1")};
+    for (int k = 1; k < chains[c].depth; ++k) {
+      std::string formula = links.back()->GetName();
+      for (int m = 1; m < chains[c].mentions; ++m) formula += "+" + links.back()->GetName();
+      links.push_back(User("W" + std::to_string(c) + "_" + std::to_string(k), formula));
+    }
+    for (Variable* w : links) ASSERT_EQ(w->GetDependencies(), (std::vector<Subject*>{&r2_, &r1_})) << w->GetName();
+    built.push_back(links);
+  }
+  // Each follows both elements: W_k is (i1 + i2) * mentions^k.
+  for (const auto& [i1, i2] : {std::pair{1.0, 0.5}, std::pair{0.25, 2.0}}) {
+    Solve(i1, i2);
+    for (size_t c = 0; c < built.size(); ++c) {
+      double expected = i1 + i2;
+      for (Variable* w : built[c]) {
+        EXPECT_NEAR(w->GetValue(), expected, expected * 1e-3) << w->GetName();
+        expected *= chains[c].mentions;
+      }
+    }
+  }
   EXPECT_TRUE(ui_.messages.empty());
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "circuit/documents/component_types.h"
 #include "circuit/documents/tests/classic_builder.h"
@@ -184,6 +186,54 @@ TEST_F(ExperimentFile, EveryTypeReadAndWrittenAgainKeepsItsRecord) {
   ClearScene(*manager_);
   ASSERT_TRUE(Read(first).ok);
   EXPECT_EQ(WriteExperimentFile(*manager_), first);
+}
+
+// However often a user variable names another and however deep the names
+// nest, it observes each element once: reading the text and every solve
+// after cost what the text holds. The values follow the resistor, and
+// removing it takes every variable that reads it, also off the note.
+// Shallow chains come first, so a list kept per mention shows there before
+// a deep chain could take the memory.
+TEST_F(ExperimentFile, ChainedUserVariablesObserveEachElementOnce) {
+  struct Chain {
+    int mentions, depth;
+    bool mean;
+  };
+  for (const Chain chain : {Chain{2, 12, false}, Chain{40, 3, false}, Chain{2, 26, false}, Chain{40, 6, false},
+                            Chain{2, 400, false}, Chain{40, 120, true}, Chain{7, 400, true}}) {
+    SCOPED_TRACE(std::to_string(chain.mentions) + " mentions, depth " + std::to_string(chain.depth));
+    ClearScene(*manager_);
+    const std::string text = OhmsLawWithChain(chain.mentions, chain.depth, chain.mean);
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(Read(text).ok);
+    ASSERT_TRUE(manager_->ComputeCircuit());
+    Variable* u = manager_->FindVariable("U");
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->GetDependencies().size(), 1u);  // both its terminals are the resistor's
+    double expected = u->GetValue();
+    ASSERT_GT(expected, 2.5);
+    for (int k = 0; k < chain.depth; ++k) {
+      Variable* w = manager_->FindVariable("W" + std::to_string(k));
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->GetDependencies(), u->GetDependencies()) << w->GetName();
+      if (k > 0 && !chain.mean) expected *= chain.mentions;
+      EXPECT_NEAR(w->GetValue(), expected, expected * 1e-3) << w->GetName();
+    }
+    BText& note = *manager_->texts.back();
+    ASSERT_EQ(note.LinkedVariables().size(), 1u);
+
+    auto resistor = std::find_if(manager_->entities.begin(), manager_->entities.end(), [](const Graphics_Impl* p) {
+      return p->GetModel() != nullptr && p->GetModel()->GetName() == "电阻2";
+    });
+    ASSERT_NE(resistor, manager_->entities.end());
+    manager_->RemoveEntity(*resistor, (*resistor)->GetModel());
+    EXPECT_EQ(manager_->FindVariable("U"), nullptr);
+    EXPECT_EQ(manager_->FindVariable("W0"), nullptr);
+    EXPECT_EQ(manager_->FindVariable("W" + std::to_string(chain.depth - 1)), nullptr);
+    EXPECT_TRUE(note.LinkedVariables().empty());
+    EXPECT_TRUE(manager_->ComputeCircuit());
+    note.Draw(board_.Canvas());
+  }
 }
 
 TEST_F(ExperimentFile, NamesMadeLaterGoOnPastTheNamesRead) {

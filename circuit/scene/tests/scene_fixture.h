@@ -45,6 +45,27 @@ inline std::string ExampleBytes(const std::string& name) {
   return file ? std::string(file->begin(), file->end()) : std::string();
 }
 
+// The bundled Ohm's-law example with a chain of user variables added: W0
+// names U (the resistor's voltage), every later W names the one before
+// `mentions` times, in a sum or, for chains whose sums would outgrow what a
+// formula may hold, in their mean; a note shows the last.
+inline std::string OhmsLawWithChain(int mentions, int depth, bool mean) {
+  ExperimentText t;
+  if (!ReadExperimentText(ExampleBytes("ohms_law"), t).ok) return {};
+  std::string previous = "U";
+  for (int k = 0; k < depth; ++k) {
+    std::string formula = previous;
+    for (int m = 1; k > 0 && m < mentions; ++m) formula += "+" + previous;
+    if (k > 0 && mean) formula = "(" + formula + ")/" + std::to_string(mentions);
+    previous = "W" + std::to_string(k);
+    t.variables.push_back({previous, "", formula});
+  }
+  TextRecord note;
+  note.lines = {"{" + previous + "}"};
+  t.texts.push_back(note);
+  return WriteExperimentText(t);
+}
+
 class SceneTest : public ::testing::Test {
  protected:
   SceneTest() : matrix_(std::make_unique<Matrix>()), board_(1300, 900), ui_(&scripted_) {
