@@ -245,10 +245,13 @@ void BM_LoadChainedUserVariables(benchmark::State& state) {
     Scene scene(frames);
     const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
     scene.manager.ComputeCircuit();
-    if (!loaded.ok) state.SkipWithError("the experiment was refused");
-    if (const std::string fault = CheckChain(scene.manager); !fault.empty()) state.SkipWithError(fault.c_str());
+    std::string fault = loaded.ok ? CheckChain(scene.manager) : "the experiment was refused";
+    if (!fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      return;
+    }
   }
-  for (auto _ : state) Load(frames, text, state);
+  for (auto _ : state) Load(frames, text);
 }
 BENCHMARK(BM_LoadChainedUserVariables)->Unit(benchmark::kMillisecond);
 
