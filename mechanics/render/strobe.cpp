@@ -158,7 +158,23 @@ void Strobe::StampPicture(int i, int X, int Y) {
   surfaces_.run_background.Canvas().Draw(X - hw, Y - hh, P);
 }
 
+const std::vector<std::string>& Strobe::FullRecordNotice() {
+  static const std::vector<std::string> notice{
+      " ", "闪照数据已达上限（" + std::to_string(kMaxRecordedImages) + " 次），", "此后的闪照不再记录数据。"};
+  return notice;
+}
+
 void Strobe::AppendData(const S_OBJ& o) {
+  constexpr size_t kFull = kMaxRecordedImages * kLinesPerImage;
+  if (data_lines.size() >= kFull) {
+    // Said once, where the teacher reads and saves the data; a message box
+    // would stop the class at every image.
+    if (data_lines.size() == kFull) {
+      const std::vector<std::string>& notice = FullRecordNotice();
+      data_lines.insert(data_lines.end(), notice.begin(), notice.end());
+    }
+    return;
+  }
   data_lines.push_back(" ");
   data_lines.push_back(o.name);
   auto num = [&](double v) { return Num(model_, v); };

@@ -1,7 +1,9 @@
 #pragma once
 // Strobe images: an object's picture blended into the static layer at one
 // instant, with its arrows and data labels, and six lines of data appended
-// to the strobe-time data text.
+// to the strobe-time data text. The pictures cost nothing that lasts: each is
+// blended through two temporaries of the picture's size straight into the
+// static layer, which keeps its size however many images a run takes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,8 +19,17 @@ class Strobe {
   Strobe(Model& model, RenderSurfaces& surfaces) : model_(model), surfaces_(surfaces) {}
 
   // The strobe-time data text: the lines of the strobe-data window's memo.
-  // Every image appends six; the run commands clear them.
+  // Every image appends six; the run commands clear them. A run records the
+  // data of its first kMaxRecordedImages images, then the notice that says
+  // so, and nothing more: an event program that strobes on every line of
+  // every tick would otherwise fill the memory in minutes. The images
+  // themselves go on being drawn. 10,000 images is over half an hour of one
+  // object strobed five times a second, and the window shows them at once.
   std::vector<std::string> data_lines;
+  static constexpr size_t kMaxRecordedImages = 10000;
+  static constexpr size_t kLinesPerImage = 6;
+  // A blank line and the notice, in lines short enough for the window.
+  static const std::vector<std::string>& FullRecordNotice();
 
   // Draws hanging string `slot` onto the canvas as the frame drawing does,
   // pen in copy mode, whatever its visibility switch (the scene renderer

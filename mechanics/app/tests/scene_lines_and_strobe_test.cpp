@@ -1,13 +1,19 @@
 // What the main window adds to the strobe images and the two line drawings:
 // a run it starts takes the strobe images into the scene and the data text,
-// and the 等势面 / 电力线 commands draw on the picture the window shows.
+// which 查看闪照时刻实验数据 shows within its bound, and the 等势面 / 电力线
+// commands draw on the picture the window shows.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "mechanics/app/data_windows.h"
 #include "mechanics/app/tests/app_fixture.h"
+#include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "platform/text/number.h"
 #include "platform/ui/color_dialog.h"
@@ -75,6 +81,52 @@ TEST(AppStrobe, RunFromTheWindowTakesImagesAtTheirInstantsAndEmptiesTheTextOnThe
   ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
   EXPECT_NEAR(ValueAfter(lines[2], "T"), 0.25, 1e-9);
   EXPECT_NEAR(ValueAfter(lines[3], "x"), 2, 1e-6);
+}
+
+// A program that strobes the ball on every line of every tick fills the data
+// text in a few ticks; 运行 › 查看闪照时刻实验数据, opened with the mouse after the
+// run went on past that, shows the first images' data and the notice, no more.
+TEST(AppStrobe, TheDataWindowOpensFromTheMenuWithTheBoundedText) {
+  MainWindowFixture f;
+  const std::string path = SaveMovingBall(f.folder, "strobe_loop.exp", [](mech::Model& m) {
+    mech::cx& p = m.programs[0];
+    p.line_count = mech::kMaxProgramLines;
+    for (int l = 0; l < p.line_count; ++l) p.MutableLine(l) = "闪照(ball)";
+  });
+  mech::TForm1& w = f.Start(path);
+  ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  const std::vector<std::string>& lines = w.StrobeImages().data_lines;
+  const size_t full = mech::Strobe::kMaxRecordedImages * mech::Strobe::kLinesPerImage;
+
+  Click(w.SpeedButton1);
+  ASSERT_TRUE(PumpUntil([&] { return lines.size() > full; }, 60000)) << lines.size();
+  const double t_full = w.model->settings.t;
+  ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > t_full + 0.2; }, 60000));
+
+  std::vector<std::string> shown;
+  w.show_dialog = [&](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::TDatatxt&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      shown = d.Memo1.Lines();
+      Click(d.BitBtn2);
+    });
+  };
+  QMenuBar* bar = w.MainMenu1.Bar();
+  const QPoint run_menu = bar->actionGeometry(w.N34.Action()).center();
+  Click(bar, run_menu.x(), run_menu.y());
+  QMenu* menu = w.N34.SubMenu();
+  ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
+  const QPoint item = menu->actionGeometry(w.N23.Action()).center();
+  Click(menu, item.x(), item.y());
+  Click(w.SpeedButton2);
+
+  const std::vector<std::string>& notice = mech::Strobe::FullRecordNotice();
+  ASSERT_EQ(shown.size(), full + notice.size());
+  EXPECT_EQ(shown[0], " ");
+  EXPECT_EQ(shown[1], "ball");
+  EXPECT_EQ(shown[2].rfind("T = ", 0), 0u) << shown[2];
+  EXPECT_EQ(shown[full - 5], "ball");
+  EXPECT_TRUE(std::equal(notice.begin(), notice.end(), shown.begin() + full));
 }
 
 // Two equal positive charges 3 m apart on a black scene, 1 cm a pixel.

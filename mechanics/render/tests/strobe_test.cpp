@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -211,6 +212,52 @@ TEST_F(StrobeTest, ProgramStrobeTakesTheNamedObjectsAndDrawsTheNamedStrings) {
   EXPECT_TRUE(strobe_.data_lines.empty()) << "a string writes no data";
   strobe_.program_flash("nobody");
   EXPECT_EQ(strings, (std::vector<int>{1, 0}));
+}
+
+// An event program may strobe on every line of every tick: the data text
+// keeps the first images' blocks whole, says once that it is full, and
+// takes nothing more, while every image is still stamped into the scene.
+TEST_F(StrobeTest, TheDataTextStopsAtItsBoundWithOneNoticeAndTheImagesGoOn) {
+  s().origin_x = 100;
+  s().origin_y = 75;
+  s().scale = 0.1;
+  const int i = AddBall(0, 0, "ball");  // pixel (100, 75)
+  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
+  pic = gfx::Bitmap(4, 4);
+  pic.Fill(gfx::Rgb(200, 200, 200));
+  s().digits = 6;
+  const size_t kBound = Strobe::kMaxRecordedImages;
+  const size_t kFull = kBound * Strobe::kLinesPerImage;
+  const std::vector<std::string>& notice = Strobe::FullRecordNotice();
+  for (const size_t images : {kBound - 1, kBound, kBound + 1, kBound + 700}) {
+    SCOPED_TRACE(images);
+    strobe_.data_lines.clear();
+    m().objects[i].x0 = 0;
+    for (size_t k = 1; k <= images; ++k) {
+      s().t = static_cast<double>(k);
+      if (k == images) {
+        // The last image lands elsewhere: still stamped, bound or not.
+        m().objects[i].x0 = 5;
+        surfaces_.run_background.Fill(gfx::Rgb(0, 0, 100));
+      }
+      strobe_.program_flash("ball");
+    }
+    EXPECT_EQ(surfaces_.run_background.Pixel(150, 75), gfx::Rgb(110, 110, 155));
+    const size_t recorded = std::min(images, kBound);
+    const bool dropped = images > kBound;
+    ASSERT_EQ(strobe_.data_lines.size(), 6 * recorded + (dropped ? notice.size() : 0));
+    EXPECT_EQ(strobe_.data_lines[6 * (recorded - 1) + 1], "ball");
+    EXPECT_EQ(strobe_.data_lines[6 * (recorded - 1) + 2], "T = " + std::to_string(recorded));
+    if (dropped) EXPECT_TRUE(std::equal(notice.begin(), notice.end(), strobe_.data_lines.begin() + kFull));
+  }
+  ASSERT_GE(notice.size(), 2u);
+  EXPECT_EQ(notice[0], " ");
+  EXPECT_NE(notice[1].find(std::to_string(kBound)), std::string::npos) << notice[1];
+
+  // A new run records again from its first image.
+  strobe_.data_lines.clear();
+  strobe_.program_flash("ball");
+  EXPECT_EQ(strobe_.data_lines.size(), 6u);
 }
 
 // The picture is blended into the static layer at the initial position
