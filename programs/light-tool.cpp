@@ -6,7 +6,6 @@
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the message on stderr), 2 usage.
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <span>
@@ -18,6 +17,7 @@
 #include "classic/optics/player_file.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
@@ -236,13 +236,11 @@ int main(int argc, char** argv) {
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
                                          text.text.size());
-    if (!io::WriteFileAtomic(args[2], light::BindText(*player, bytes))) {
-      std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
+    std::string error;
+    if (!io::WriteExecutable(args[2], light::BindText(*player, bytes), &error)) {
+      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
       return 1;
     }
-    std::error_code ec;
-    std::filesystem::permissions(args[2], std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add, ec);
     return 0;
   }
   return Usage();

@@ -5,7 +5,6 @@
 //   lumora-tool bind DOC.exo OUT                a copy of Lumora with the document appended
 // FILE is a compiled player or a bare document. Exit 0 ok, 1 refused (the
 // reader's messages on stderr), 2 usage.
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/file_reader.h"
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
@@ -135,16 +135,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::vector<uint8_t> bound = optics::BindDocument(*player, doc.bytes);
-    if (!io::WriteFileAtomic(args[2], bound)) {
+    if (!io::WriteExecutable(args[2], bound)) {
       std::cerr << "cannot write " << args[2] << "\n";
       return 1;
     }
-    std::error_code ec;
-    std::filesystem::permissions(args[2],
-                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                     std::filesystem::perms::others_exec,
-                                 ec);
     return 0;
   }
   return Usage();

@@ -35,6 +35,9 @@ void TForm1::CreateEditing() {
     editor_->CancelTool();
     PopupMenu1Popup();
   };
+  // A tool chosen in the box leaves the keyboard with the box's window:
+  // Escape there gives it up as Escape over the board does.
+  Form31->on_escape = [this] { on_escape(); };
   // The element dialogs that exist: shown for a new or an existing element
   // (the creation sets new_element, properties clears it), and driven
   // unshown by paste.

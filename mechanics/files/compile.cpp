@@ -1,14 +1,13 @@
 #include "mechanics/files/compile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/target_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -92,11 +91,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   tail.WriteInt32(template_size);
   player->insert(player->end(), tail.Bytes().begin(), tail.Bytes().end());
 
-  if (!io::WriteFileAtomic(exe_path, *player)) return fail();
-  std::error_code ec;
-  const auto permissions = std::filesystem::status(template_path, ec).permissions();
-  if (!ec) std::filesystem::permissions(exe_path, permissions, ec);
-  if (ec) return fail();
+  if (!io::WriteExecutable(exe_path, *player)) return fail();
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;

@@ -150,6 +150,10 @@ class FileIn {
   }
 };
 
+void CheckPixelBound(uint64_t pixels) {
+  if (pixels > kMaxPicturePixels) throw FormatError("pictures too large together");
+}
+
 // The pictures an experiment carries, weighed together by their headers
 // before any is decoded.
 void CheckPicturePixels(const ExperimentMedia& media) {
@@ -157,7 +161,7 @@ void CheckPicturePixels(const ExperimentMedia& media) {
   for (const ObjectPicture& o : media.objects) pixels += gfx::ClaimedPixels(o.bitmap) + gfx::ClaimedPixels(o.gif);
   for (const FunGraphSize& f : media.fun_graph_sizes)
     pixels += uint64_t(std::max(f.width, 0)) * uint64_t(std::max(f.height, 0));
-  if (pixels > kMaxPicturePixels) throw FormatError("pictures too large together");
+  CheckPixelBound(pixels);
 }
 
 // A leading count and that many record images, into the start of `table`.
@@ -913,6 +917,9 @@ void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMe
 void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,
                        std::vector<uint8_t> background_bmp) {
   if (RecogniseHeader(file) != FileGeneration::k200) throw FormatError("not a 2.00 file");
+  // The bitmap beside the file is weighed by its header before it is
+  // decoded, as the pictures inside a file of any other generation are.
+  CheckPixelBound(gfx::ClaimedPixels(background_bmp));
   // Only a bitmap that loads becomes the background; a damaged one counts as missing.
   if (gfx::SniffPictureType(background_bmp) == gfx::PictureType::Bmp && gfx::LoadPicture(background_bmp)) {
     media.background = std::move(background_bmp);

@@ -126,7 +126,11 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       continue;
     }
     try {
-      object->Load(r);
+      // A picture is weighed with those before it before it is decoded.
+      if (auto* image = dynamic_cast<DrawImage*>(object.get()))
+        image->LoadWithin(r, kMaxDocumentPicturePixels - picture_pixels);
+      else
+        object->Load(r);
     } catch (const RecordRefused& e) {
       result.messages.push_back(e.what());
       return;

@@ -26,7 +26,7 @@ uint16_t U16(std::span<const uint8_t> b, size_t at) {
 
 }  // namespace
 
-size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available, uint64_t* claimed_pixels) {
+size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available) {
   constexpr size_t kFileHeader = 14;
   if (b.size() < kFileHeader + 4 || b[0] != 'B' || b[1] != 'M') return 0;
   const uint64_t off_bits = U32(b, 10);
@@ -59,7 +59,6 @@ size_t EmbeddedBmpLength(std::span<const uint8_t> b, size_t available, uint64_t*
   }
   const uint64_t total = off_bits + pixels;
   if (total > available) return 0;
-  if (claimed_pixels) *claimed_pixels = width * height;
   return static_cast<size_t>(total);
 }
 
@@ -350,7 +349,9 @@ bool DrawImage::Save(io::Writer& w) const {
   return true;
 }
 
-bool DrawImage::Load(io::Reader& r) {
+bool DrawImage::Load(io::Reader& r) { return LoadWithin(r, kMaxDocumentPicturePixels); }
+
+bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
   LoadBase(r);
   ReadPoints(r, Corners);
   HasPicture = r.ReadByte();
@@ -362,10 +363,10 @@ bool DrawImage::Load(io::Reader& r) {
     const size_t at = r.Position();
     const std::vector<uint8_t> head = r.ReadBytes(std::min<size_t>(r.Remaining(), kBmpHeadersMax));
     r.Seek(at);
-    uint64_t pixels = 0;
-    const size_t n = EmbeddedBmpLength(head, r.Remaining(), &pixels);
+    const size_t n = EmbeddedBmpLength(head, r.Remaining());
     if (n == 0) throw io::ReadError("picture does not fit the document");
-    if (pixels > kMaxDocumentPicturePixels) throw RecordRefused(kMsgPicturesTooLarge);
+    // Weighed as the loader reads the headers, which is the size it decodes.
+    if (gfx::BmpHeaderPixels(head) > pixels_left) throw RecordRefused(kMsgPicturesTooLarge);
     auto picture = std::make_shared<BoxPicture>();
     picture->bmp = r.ReadBytes(n);
     if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw io::ReadError("damaged picture");

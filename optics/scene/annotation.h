@@ -108,21 +108,25 @@ class DrawImage : public AnnotationBox {
   void ShowProperties(PropertyList& list) override;
   bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
+  // LoadWithin the bound of a whole document.
   bool Load(io::Reader& r) override;
+  // The record, its picture weighed by its headers before it is decoded:
+  // one claiming more than `pixels_left` refuses the record
+  // (RecordRefused, kMsgPicturesTooLarge) with nothing of it decoded.
+  bool LoadWithin(io::Reader& r, uint64_t pixels_left);
 };
 
 // The length of the BMP file whose first bytes are `head`, from its own
 // headers (file header, information header, the gap up to the pixel rows
 // and the rows themselves); 0 when the headers are not a BMP's or describe
 // more than the `available` bytes.
-// `pixels`, when given, takes the width times the height the headers claim.
 inline constexpr size_t kBmpHeadersMax = 14 + 124;
-size_t EmbeddedBmpLength(std::span<const uint8_t> head, size_t available, uint64_t* pixels = nullptr);
+size_t EmbeddedBmpLength(std::span<const uint8_t> head, size_t available);
 
 // The pictures of one document together, in pixels: a projector's screen
 // many times over. A few bytes of run-length rows can claim a picture of
-// hundreds of megabytes, so each is weighed by its headers before it is
-// decoded, and the document by all it has decoded.
+// hundreds of megabytes, so each is weighed by its headers, together with
+// the pictures before it, before it is decoded.
 inline constexpr uint64_t kMaxDocumentPicturePixels = 16'000'000;
 inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 1600 万像素";
 

@@ -1,7 +1,10 @@
 #include "platform/gfx/bitmap.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -67,29 +70,44 @@ struct BmpClaim {
   BmpExtent extent;
 };
 
+// The fields of a BMP header that the decoder sizes its picture by, read as
+// it reads them: the old core header's 16-bit sizes, or any later header's
+// 32-bit ones (a negative height stores the rows top-down).
+struct BmpHeader {
+  uint32_t offset = 0, header_size = 0, bpp = 0, compression = 0;
+  int64_t width = 0, height = 0;  // height without its sign
+};
+
+std::optional<BmpHeader> ReadBmpHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  BmpHeader h;
+  h.offset = Le32(&bytes[10]);
+  h.header_size = Le32(&bytes[14]);
+  if (h.header_size == 12) {
+    h.width = bytes[18] | (bytes[19] << 8);
+    h.height = bytes[20] | (bytes[21] << 8);
+    h.bpp = bytes[24] | (bytes[25] << 8);
+  } else if (h.header_size >= 40 && bytes.size() >= 54) {
+    h.width = static_cast<int32_t>(Le32(&bytes[18]));
+    h.height = static_cast<int32_t>(Le32(&bytes[22]));
+    if (h.height < 0) h.height = -h.height;
+    h.bpp = bytes[28] | (bytes[29] << 8);
+    h.compression = Le32(&bytes[30]);
+  } else {
+    return std::nullopt;
+  }
+  if (h.width <= 0 || h.height == 0) return std::nullopt;
+  return h;
+}
+
 // The size a BMP header claims, held against the bytes the file has. Rows
 // stored plainly must all be there; a run-length picture cannot give more
 // than 255 pixels for each two bytes of its data.
 std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-  const uint32_t offset = Le32(&bytes[10]);
-  const uint32_t header_size = Le32(&bytes[14]);
-  int64_t w = 0, h = 0;
-  uint32_t bpp = 0, compression = 0;
-  if (header_size == 12) {  // the old core header: 16-bit sizes
-    w = bytes[18] | (bytes[19] << 8);
-    h = bytes[20] | (bytes[21] << 8);
-    bpp = bytes[24] | (bytes[25] << 8);
-  } else if (header_size >= 40 && bytes.size() >= 54) {
-    w = static_cast<int32_t>(Le32(&bytes[18]));
-    h = static_cast<int32_t>(Le32(&bytes[22]));
-    bpp = bytes[28] | (bytes[29] << 8);
-    compression = Le32(&bytes[30]);
-  } else {
-    return std::nullopt;
-  }
-  if (h < 0) h = -h;  // rows stored top-down
-  if (w <= 0 || h == 0 || w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes) return std::nullopt;
+  const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+  if (!header) return std::nullopt;
+  const auto [offset, header_size, bpp, compression, w, h] = *header;
+  if (w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes) return std::nullopt;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
   if (offset < uint64_t{14} + header_size || offset > bytes.size()) return std::nullopt;
   const uint64_t data = bytes.size() - offset;
@@ -117,6 +135,11 @@ std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) {
   const auto claim = CheckBmpClaim(bytes);
   if (!claim) return std::nullopt;
   return claim->extent;
+}
+
+uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes) {
+  const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+  return header ? static_cast<uint64_t>(header->width) * static_cast<uint64_t>(header->height) : 0;
 }
 
 Bitmap::Bitmap() : data_(std::make_unique<BitmapData>()), canvas_(std::make_unique<gfx::Canvas>(*this)) {}
@@ -233,10 +256,18 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   // claim a picture of hundreds of megabytes.
   const auto claim = CheckBmpClaim(bytes);
   if (!claim) return false;
-  QImage img;
-  if (!img.loadFromData(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), "BMP")) {
-    return false;
-  }
+  // Qt reads the header again for itself: a picture it would size otherwise
+  // than the claim that was weighed is refused before it takes any pixels.
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(std::min<size_t>(bytes.size(), INT32_MAX)));
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "bmp");
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (size.width() != claim->extent.width || std::abs(size.height()) != claim->extent.height) return false;
+  QImage img = reader.read();
   if (img.isNull()) return false;
   // Alpha is not part of a bitmap's colour: the 32-bit form keeps the colour
   // channels as stored and sets the fourth byte. Qt converts in one pass

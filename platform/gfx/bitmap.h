@@ -85,6 +85,11 @@ struct BmpExtent {
   int width = 0, height = 0;
 };
 std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes);
+// The width times the height a BMP file's headers give, read as the loader
+// reads them, whether or not the rest of the file then passes its checks;
+// 0 when the headers cannot be read (the loader refuses such a file too).
+// Needs only the headers' bytes.
+uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes);
 
 // Colour depth of the display (bits per pixel); 32 when there is no display.
 int ScreenColorDepth();

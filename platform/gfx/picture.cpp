@@ -62,7 +62,11 @@ struct JpegDecoder {
   bool cmyk = false;
 };
 
-bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
+// The header as the decoder itself reads it, up to the first scan, with the
+// size the rows will be decoded at worked out. libjpeg takes no pixel
+// memory before jpeg_start_decompress, so this is what a picture is weighed
+// by before anything of it is decoded.
+bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   cinfo.err = &InitError(&d->err)->mgr;
   if (setjmp(d->err.jump)) return false;
@@ -72,9 +76,16 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.
   cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  const uint64_t pixels = uint64_t{cinfo.image_width} * cinfo.image_height;
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-      cinfo.image_height > kMaxSide || pixels > kMaxPixels) {
+  jpeg_calc_output_dimensions(&cinfo);
+  return true;
+}
+
+bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
+  if (!ReadJpegHeader(d, data, size)) return false;
+  jpeg_decompress_struct& cinfo = d->cinfo;
+  const uint64_t pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
+  if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
+      cinfo.output_height > kMaxSide || pixels > kMaxPixels) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
     return false;
   }
@@ -82,6 +93,7 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image larger than its data");
     return false;
   }
+  if (setjmp(d->err.jump)) return false;
   jpeg_start_decompress(&cinfo);
   return true;
 }
@@ -203,37 +215,20 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
 }  // namespace
 
 uint64_t ClaimedPixels(std::span<const uint8_t> b) {
-  auto u16le = [&](size_t at) { return uint64_t(b[at] | (b[at + 1] << 8)); };
-  auto u16be = [&](size_t at) { return uint64_t((b[at] << 8) | b[at + 1]); };
   switch (SniffPictureType(b)) {
-    case PictureType::Bmp: {
-      if (b.size() < 26) return 0;
-      if (b[14] == 12 && b[15] == 0 && b[16] == 0 && b[17] == 0) return u16le(18) * u16le(20);
-      const int64_t w = static_cast<int32_t>(u16le(18) | u16le(20) << 16);
-      const int64_t h = static_cast<int32_t>(u16le(22) | u16le(24) << 16);
-      return w > 0 && h != 0 ? uint64_t(w) * uint64_t(h < 0 ? -h : h) : 0;
+    case PictureType::Bmp:
+      return BmpHeaderPixels(b);
+    case PictureType::Jpeg: {
+      JpegDecoder d{};
+      const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
+      const uint64_t pixels = read ? uint64_t{d.cinfo.output_width} * d.cinfo.output_height : 0;
+      jpeg_destroy_decompress(&d.cinfo);
+      return pixels;
     }
-    case PictureType::Jpeg:
-      // The frame header (any SOF marker) comes before the first scan.
-      for (size_t pos = 2; pos + 4 <= b.size();) {
-        if (b[pos] != 0xFF) return 0;
-        const uint8_t marker = b[pos + 1];
-        if (marker == 0xFF) {
-          ++pos;
-          continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-          pos += 2;
-          continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return 0;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return pos + 9 <= b.size() ? u16be(pos + 5) * u16be(pos + 7) : 0;
-        pos += 2 + u16be(pos + 2);
-      }
-      return 0;
     case PictureType::Gif:
-      return b.size() < 13 ? 0 : u16le(6) * u16le(8) * std::max<uint64_t>(1, ScanGif(b).images);
+      return b.size() < 13 ? 0
+                           : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8)) *
+                                 std::max<uint64_t>(1, ScanGif(b).images);
     case PictureType::Unknown:
       break;
   }
@@ -304,11 +299,17 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "gif");
+  reader.setAutoDetectImageFormat(false);
+  // What was weighed is the screen once for each image the blocks hold: a
+  // file Qt would read as another size, or as more frames, is refused.
+  const QSize weighed(w, h);
+  if (reader.size() != weighed) return false;
   std::vector<Bitmap> frames;
   uint64_t total = 0;
   for (;;) {
     QImage img = reader.read();
     if (img.isNull()) break;
+    if (img.size() != weighed || frames.size() >= layout.images) return false;
     total += uint64_t(img.width()) * uint64_t(img.height()) * 4;
     if (total > kMaxGifBytes) return false;
     Bitmap frame;

@@ -50,11 +50,15 @@ class GifImage {
   int height_ = 0;
 };
 
-// The pixels a picture file claims, from its headers alone: a BMP's or a
-// JPEG's width times height, a GIF's screen times its images (each frame is
-// composed at the screen's size). 0 when the headers cannot be read, and the
-// decoder then refuses the file too. Lets a reader weigh a document's
-// pictures together before any of them is decoded.
+// The pixels a picture file claims, from its headers alone, read by the
+// decoder's own header reading: libjpeg's marker parser (every fill byte,
+// stray byte and segment it passes over) for a JPEG, the BMP loader's for a
+// BMP, and for a GIF the screen times its images (each frame is composed at
+// the screen's size, and the GIF loader refuses a file Qt reads otherwise).
+// 0 when the headers cannot be read, and the decoder then refuses the file
+// too; a size the decoder would refuse for itself is still given. Nothing
+// is decoded and no pixel memory is taken, so a reader can weigh a
+// document's pictures together before any of them is decoded.
 uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
 
 // BMP, JPEG or the first frame of a GIF, by content. Nothing on failure.

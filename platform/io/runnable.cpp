@@ -1,12 +1,19 @@
 #include "platform/io/runnable.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "platform/io/files.h"
 
@@ -36,10 +43,152 @@ bool HasProgramExtension(std::string_view path) {
       ".pyc", ".pl",   ".pm",   ".rb",  ".php",      ".lua",     ".tcl", ".tk",      ".awk", ".sed", ".expect",
       ".command", ".tool", ".out", ".cpl", ".hta", ".reg", ".elf", ".so", ".deb", ".rpm", ".apk", ".flatpakref",
       ".snap", ".x86_64", ".ko", ".service", ".kdelnk", ".application", ".gadget", ".msc", ".scf", ".url",
-      ".jnlp"};
+      ".jnlp", ".flatpak", ".flatpakrepo", ".xdgapp", ".udeb"};
   for (std::string_view ext : kPrograms)
     if (EndsWithNoCase(path, ext)) return true;
   return false;
+}
+
+// The types the desktop runs or installs rather than shows. A type that is
+// a kind of one of them (every script language is a kind of executable)
+// counts too, so a new extension or a new script type in the shared MIME
+// database needs no change here.
+constexpr std::string_view kProgramTypes[] = {
+    "application/x-executable",      "application/x-sharedlib",        "application/x-shellscript",
+    "application/x-desktop",         "application/x-ms-dos-executable", "application/x-msdownload",
+    "application/x-msi",             "application/x-ms-shortcut",       "application/x-java-archive",
+    "application/x-java-jnlp-file",  "application/vnd.flatpak",         "application/vnd.flatpak.ref",
+    "application/vnd.flatpak.repo",  "application/vnd.debian.binary-package", "application/x-rpm",
+    "application/vnd.snap",          "application/vnd.android.package-archive", "application/vnd.appimage",
+    "application/x-iso9660-appimage", "application/x-xpinstall"};
+
+// What the shared MIME database says of names: the types its glob patterns
+// give them, the types each is a kind of, and the other names of types. Read
+// from the "mime" folder of every data folder the desktop looks in.
+class DesktopTypes {
+ public:
+  explicit DesktopTypes(const std::vector<std::string>& data_dirs) {
+    for (const std::string& dir : data_dirs) {
+      ForEachLine(dir + "/mime/aliases", [&](std::string_view alias, std::string_view type) {
+        aliases_.emplace(std::string(alias), std::string(type));
+      });
+    }
+    for (const std::string& dir : data_dirs) {
+      ForEachLine(dir + "/mime/subclasses", [&](std::string_view type, std::string_view parent) {
+        parents_.emplace(Canonical(type), Canonical(parent));
+      });
+    }
+    for (std::string_view type : kProgramTypes) programs_.insert(Canonical(type));
+    // Only the patterns of program types are kept: a name is asked about
+    // whenever an experiment opens or plays something.
+    for (const std::string& dir : data_dirs) {
+      // weight:type:pattern[:flags]
+      ForEachLine(dir + "/mime/globs2", [&](std::string_view, std::string_view rest) {
+        const size_t colon = rest.find(':');
+        if (colon == std::string_view::npos) return;
+        const std::string type = Canonical(rest.substr(0, colon));
+        std::string_view pattern = rest.substr(colon + 1);
+        const size_t flags = pattern.find(':');
+        const bool case_sensitive =
+            flags != std::string_view::npos && pattern.substr(flags + 1).find("cs") != std::string_view::npos;
+        pattern = pattern.substr(0, flags);
+        if (!pattern.empty() && pattern != "__NOGLOBS__" && IsProgramType(type))
+          globs_.push_back({std::string(pattern), case_sensitive});
+      });
+    }
+  }
+
+  // Whether any pattern gives the name a program type. Any will do: which
+  // one the desktop settles on is its own affair.
+  bool NamesAProgram(const std::string& name) const {
+    for (const Glob& g : globs_)
+      if (fnmatch(g.pattern.c_str(), name.c_str(), g.case_sensitive ? 0 : FNM_CASEFOLD) == 0) return true;
+    return false;
+  }
+
+ private:
+  struct Glob {
+    std::string pattern;
+    bool case_sensitive;
+  };
+
+  // The non-comment lines of a file, split at their first separator (a
+  // space, or the colon of the glob list).
+  template <class F>
+  static void ForEachLine(const std::string& path, F f) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      const size_t cut = line.find_first_of(" :");
+      if (cut != std::string::npos) f(std::string_view(line).substr(0, cut), std::string_view(line).substr(cut + 1));
+    }
+  }
+
+  std::string Canonical(std::string_view type) const {
+    const auto it = aliases_.find(std::string(type));
+    return it == aliases_.end() ? std::string(type) : it->second;
+  }
+
+  bool IsProgramType(const std::string& type) const {
+    std::vector<std::string> pending = {type};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+      const std::string t = std::move(pending.back());
+      pending.pop_back();
+      if (programs_.count(t)) return true;
+      // JSON and the formats built on it are a kind of JavaScript in the
+      // database, for editors' sake; no desktop runs them.
+      if (t == "application/json" || !seen.insert(t).second) continue;
+      const auto [first, last] = parents_.equal_range(t);
+      for (auto it = first; it != last; ++it) pending.push_back(it->second);
+    }
+    return false;
+  }
+
+  std::map<std::string, std::string> aliases_;
+  std::multimap<std::string, std::string> parents_;
+  std::set<std::string> programs_;
+  std::vector<Glob> globs_;
+};
+
+// The data folders the desktop reads the database from: the user's own, then
+// the system's, as the XDG base directories name them.
+std::vector<std::string> DesktopDataDirs() {
+  std::vector<std::string> dirs;
+  const char* home = std::getenv("XDG_DATA_HOME");
+  const char* user = std::getenv("HOME");
+  if (home && *home) dirs.emplace_back(home);
+  else if (user && *user) dirs.push_back(std::string(user) + "/.local/share");
+  const char* system = std::getenv("XDG_DATA_DIRS");
+  std::string_view rest = system && *system ? system : "/usr/local/share:/usr/share";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    if (rest.substr(0, colon).size() > 0) dirs.emplace_back(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return dirs;
+}
+
+// The database as the desktop would read it now; read again only when the
+// folders it comes from change.
+bool DesktopNamesAProgram(const std::string& name) {
+  static std::mutex mutex;
+  static std::vector<std::string> dirs;
+  static std::optional<DesktopTypes> types;
+  std::vector<std::string> now = DesktopDataDirs();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!types || now != dirs) {
+    types.emplace(now);
+    dirs = std::move(now);
+  }
+  return types->NamesAProgram(name);
+}
+
+// A name the desktop would run or install: by the extensions above, or by
+// the type the shared MIME database gives it.
+bool NamedAsProgram(const std::string& path) {
+  return HasProgramExtension(path) || DesktopNamesAProgram(std::filesystem::path(path).filename().string());
 }
 
 // What a desktop's type detection would take for a program, read from the
@@ -123,7 +272,7 @@ bool MailAddressNamesLocalFile(std::string_view target) {
 }
 
 bool IsRunnableFile(const std::string& path) {
-  if (HasProgramExtension(path)) return true;
+  if (NamedAsProgram(path)) return true;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::is_regular_file(status)) return false;
@@ -152,7 +301,7 @@ OpenTarget CheckOpenTarget(std::string_view target, const std::string& folder) {
   if (stop != base.end() || resolved == base) return {Kind::kOutside, {}};
   if (!std::filesystem::is_regular_file(resolved, ec)) return {Kind::kMissing, {}};
   // Both names count: a link called notes.txt may lead to a script.
-  if (HasProgramExtension(*name) || IsRunnableFile(resolved.string())) return {Kind::kRunnable, resolved.string()};
+  if (NamedAsProgram(*name) || IsRunnableFile(resolved.string())) return {Kind::kRunnable, resolved.string()};
   return {Kind::kDocument, resolved.string()};
 }
 

@@ -1,5 +1,6 @@
 #include "thermal/document/pictures.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/io/files.h"
@@ -15,27 +16,35 @@ bool IsPlainPictureName(std::string_view name) {
   return true;
 }
 
-std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name) const {
+std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name,
+                                                   int64_t pixels_left) const {
   if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
   const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
   if (!io::FileExists(path)) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  if (!bytes) return std::nullopt;
+  if (gfx::BmpHeaderPixels(*bytes) > static_cast<uint64_t>(std::max<int64_t>(pixels_left, 0))) {
+    throw PictureTooLarge{};
+  }
   gfx::Bitmap b;
-  if (!b.LoadFromFile(path) || b.Empty()) return std::nullopt;
+  if (!b.LoadFromBmpBytes(*bytes) || b.Empty()) return std::nullopt;
   return b;
 }
 
-std::optional<gfx::Bitmap> PictureSource::Stock(const std::string& name) const {
-  if (auto b = FromFile("resource", name)) return b;
+std::optional<gfx::Bitmap> PictureSource::Stock(const std::string& name, int64_t pixels_left) const {
+  if (auto b = FromFile("resource", name, pixels_left)) return b;
   return builtin_ && IsPlainPictureName(name) ? BuiltinStockPicture(name) : std::nullopt;
 }
 
-std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const {
-  if (auto b = FromFile("resource/Cylinder", name)) return b;
+std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
+                                                   int64_t pixels_left) const {
+  if (auto b = FromFile("resource/Cylinder", name, pixels_left)) return b;
   return builtin_ && IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
 }
 
-std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline) const {
-  if (auto b = FromFile("user_data", name)) return DeferredPicture(std::move(*b));
+std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline,
+                                                    int64_t pixels_left) const {
+  if (auto b = FromFile("user_data", name, pixels_left)) return DeferredPicture(std::move(*b));
   return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
 }
 

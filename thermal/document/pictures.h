@@ -3,6 +3,8 @@
 // "resource/Cylinder/" and "user_data/" under a root (where a payload was
 // unpacked, or beside a bare document), and the built-in set for a name
 // that no file answers.
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +20,18 @@ namespace thermal {
 // separator ("/", "\"), no drive or stream (":"), no control character.
 bool IsPlainPictureName(std::string_view name);
 
+// A picture file whose headers claim more pixels than its reader has left:
+// nothing of it was decoded.
+struct PictureTooLarge {};
+
+// A picture file is weighed by its headers, as its loader reads them, before
+// it is decoded: one claiming more than `pixels_left` throws PictureTooLarge.
+// The built-in set draws only pictures the document's own sizes call for,
+// which the reader weighs itself.
 class PictureSource {
  public:
+  static constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
+
   // Without the built-in set only the folders answer: a bound player that
   // carries pictures of its own must carry every one its document names,
   // or a scene of the author's pictures would be finished in ours.
@@ -27,16 +39,18 @@ class PictureSource {
   const std::string& Root() const { return root_; }
 
   // "resource/" + name + ".bmp": pistons, arrows, rods.
-  std::optional<gfx::Bitmap> Stock(const std::string& name) const;
+  std::optional<gfx::Bitmap> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
   // "resource/Cylinder/" + name + ".bmp"; the ends size a built-in picture.
-  std::optional<gfx::Bitmap> Cylinder(const std::string& name, int x1, int y1, int x2, int y2) const;
+  std::optional<gfx::Bitmap> Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
+                                      int64_t pixels_left = kNoBound) const;
   // "user_data/" + name + ".bmp" (a mask is asked for as "M" + name); the
   // outline sizes a built-in picture.
   // A built-in one is drawn when first looked at.
-  std::optional<DeferredPicture> Glass(const std::string& name, const std::vector<Slice>& outline) const;
+  std::optional<DeferredPicture> Glass(const std::string& name, const std::vector<Slice>& outline,
+                                       int64_t pixels_left = kNoBound) const;
 
  private:
-  std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name) const;
+  std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;
   std::string root_;
   bool builtin_ = true;
 };

@@ -108,17 +108,29 @@ class PictureBudget {
  public:
   void Spend(Cursor& in, int64_t pixels) {
     if (pixels <= 0) return;
-    if (pixels > left_) {
-      in.Fail(text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
-    }
+    if (pixels > left_) TooLarge(in);
     left_ -= pixels;
   }
   // A picture made for a predicted size: what it took beyond the prediction.
   void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted) {
     if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted);
   }
+  // What `load` gives for the pixels left: a picture file it would have to
+  // decode beyond them is refused before it is decoded.
+  template <class Load>
+  auto Weighed(Cursor& in, Load load) {
+    try {
+      return load(left_);
+    } catch (const PictureTooLarge&) {
+      TooLarge(in);
+    }
+  }
 
  private:
+  [[noreturn]] static void TooLarge(Cursor& in) {
+    in.Fail(text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
+  }
+
   int64_t left_ = kMaxScenePixels;
 };
 
@@ -157,7 +169,9 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
                   const VesselHead& h) {
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
   budget.Spend(in, predicted);
-  const std::optional<gfx::Bitmap> picture = pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2);
+  // A file of the author's takes the place of the predicted picture.
+  const std::optional<gfx::Bitmap> picture = budget.Weighed(
+      in, [&](int64_t left) { return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + predicted); });
   if (!picture) throw PictureMissing();
   budget.Settle(in, picture, predicted);
   auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
@@ -176,12 +190,16 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
       upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
   const char* second_arrow =
       upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
+  const auto stock = [&](const char* name) {
+    std::optional<gfx::Bitmap> b = budget.Weighed(in, [&](int64_t left) { return pictures.Stock(name, left); });
+    budget.Settle(in, b, 0);
+    return b;
+  };
   for (int i = 0; i < pistons; ++i) {
-    const std::optional<gfx::Bitmap> piston = pictures.Stock(piston_name);
-    const std::optional<gfx::Bitmap> arrow1 = pictures.Stock(first_arrow);
-    const std::optional<gfx::Bitmap> arrow2 = pictures.Stock(second_arrow);
+    const std::optional<gfx::Bitmap> piston = stock(piston_name);
+    const std::optional<gfx::Bitmap> arrow1 = stock(first_arrow);
+    const std::optional<gfx::Bitmap> arrow2 = stock(second_arrow);
     if (!piston || !arrow1 || !arrow2) in.Fail("找不到活塞的图片");
-    for (const auto* b : {&piston, &arrow1, &arrow2}) budget.Settle(in, *b, 0);
     const std::string name = in.Text();
     const double length_step = in.Real();
     in.Real();  // a volume step nothing uses
@@ -213,10 +231,12 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
   // Built-in glass is drawn only when the scene is: its size is weighed now.
-  const std::optional<DeferredPicture> picture = pictures.Glass(h.picture, slices);
+  const std::optional<DeferredPicture> picture =
+      budget.Weighed(in, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
   if (!picture) throw PictureMissing();
   budget.Spend(in, int64_t{picture->Width()} * picture->Height());
-  const std::optional<DeferredPicture> mask = pictures.Glass("M" + h.picture, slices);
+  const std::optional<DeferredPicture> mask =
+      budget.Weighed(in, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });
   if (!mask) throw PictureMissing();
   budget.Spend(in, int64_t{mask->Width()} * mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
@@ -356,7 +376,8 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text(), picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
-    std::optional<gfx::Bitmap> picture = pictures.Stock(picture_name);
+    std::optional<gfx::Bitmap> picture =
+        budget.Weighed(in, [&](int64_t left) { return pictures.Stock(picture_name, left); });
     if (!picture) throw PictureMissing();
     Compart* p1 = manager.FindPart(first);
     Compart* p2 = manager.FindPart(second);

@@ -225,7 +225,7 @@ TEST_F(LightTool, BindMakesAPlayerThatCarriesTheTextUnchanged) {
   ASSERT_EQ(r.status, 0) << r.err;
   struct stat st {};
   ASSERT_EQ(stat(bound.c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0755u) << "rwxr-xr-x, as every tool writes its players";
   const auto player = io::ReadFile(io::JoinPath(Bin(), "TorvaneLightPlayer"));
   const auto bytes = io::ReadFile(bound);
   ASSERT_TRUE(player && bytes);

@@ -4,7 +4,9 @@
 #include "mechanics/app/scale_dialogs.h"
 #include "mechanics/app/settings_dialog.h"
 #include "mechanics/app/tests/app_fixture.h"
+#include "mechanics/app/tests/mouse_events.h"
 #include "platform/ui/application.h"
+#include "platform/ui/tests/key_press.h"
 
 namespace {
 
@@ -207,6 +209,30 @@ TEST(AppSceneMouse, EscapeGivesUpACreationHalfMade) {
   w.Form31->SpeedButton(2).Click();
   w.Image1.UserKey(ui::kKeyEscape);
   press(ox + 50, oy - 50);
+  EXPECT_EQ(w.model->point_charges.Count(), 0);
+}
+
+// The box's window has the keyboard once a tool is chosen there: Escape
+// gives the tool up as it does over the board, and the next press on the
+// board creates nothing and opens no dialog.
+TEST(AppComponentBox, EscapeInTheBoxGivesUpTheToolChosenThere) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  int dialogs = 0;
+  w.dialog_hooks.Set(kPointCharge, [&](Model&, int) { ++dialogs; });
+  TForm31& box = *w.Form31;
+  const EditingState& e = w.model->edit;
+  Click(box.SpeedButton(2));  // 点电荷
+  ASSERT_EQ(e.current_tool, 2);
+  ASSERT_NE(w.StatusBar1.Panels(1).Text(), "");
+  QWidget* focused = box.Widget()->focusWidget();
+  SendKey(focused ? focused : box.Widget(), Qt::Key_Escape);
+  EXPECT_EQ(e.current_tool, 0);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+  EXPECT_TRUE(box.SpeedButton(16).Down()) << "the box shows select again";
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  Click(w.Image1, ox + 50, oy - 30);
+  EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(w.model->point_charges.Count(), 0);
 }
 

@@ -1,5 +1,7 @@
 // The player tail of a compiled experiment, the sound block and the web
 // courseware with its page, against their documented layouts.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +108,26 @@ TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
   EXPECT_EQ(Int32At(written, t), static_cast<int32_t>(experiment.size()));
   const auto perms = std::filesystem::status(exe).permissions();
   EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+// A compiled experiment is written rwxr-xr-x, as every tool writes the
+// players it binds, whatever mode the template happens to have.
+TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
+  const std::string folder = Folder();
+  for (const unsigned mode : {0700u, 0644u, 0775u, 0755u}) {
+    const std::string player = io::JoinPath(folder, "builder.dat");
+    ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("TEMPLATE PLAYER")));
+    std::filesystem::permissions(player, std::filesystem::perms(mode));
+    auto model = NewModel();
+    ExperimentMedia media;
+    const std::string exe = io::JoinPath(folder, "lab" + std::to_string(mode));
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, io::JoinPath(folder, "lab.exp")));
+    struct stat st {};
+    ASSERT_EQ(stat(exe.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << std::oct << mode;
+  }
 }
 
 // What the player and the web control read back is what was written.

@@ -10,7 +10,9 @@
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace mech {
 namespace {
@@ -179,25 +181,6 @@ TEST(ExperimentFile, GifBlockFollowsOnlyForGifPictureNames) {
   }
 }
 
-// A run-length BMP header claiming w x h pixels, with no rows behind it: the
-// reader has to weigh it without decoding it.
-std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h) {
-  std::vector<uint8_t> b(54 + 2);
-  auto put = [&](size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(2, static_cast<int32_t>(b.size()));
-  put(10, 54);
-  put(14, 40);
-  put(18, w);
-  put(22, h);
-  b[26] = 1;
-  b[28] = 8;
-  put(30, 1);  // RLE8
-  b[55] = 1;   // end of the picture
-  return b;
-}
-
 TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
   const struct {
     const char* what;
@@ -215,8 +198,8 @@ TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
     auto model = NewModel();
     ExperimentMedia media;
     testing::BuildRichExperiment(*model, media);
-    media.objects[0].bitmap = ClaimingBmp(c.first.first, c.first.second);
-    media.objects[1].bitmap = ClaimingBmp(c.second.first, c.second.second);
+    media.objects[0].bitmap = gfx::ClaimingBmp(c.first.first, c.first.second);
+    media.objects[1].bitmap = gfx::ClaimingBmp(c.second.first, c.second.second);
     media.fun_graph_sizes[0] = media.fun_graph_sizes[1] = c.graph;
     const std::vector<uint8_t> file = WriteExperiment(*model, media);
     ASSERT_LT(file.size(), 1u << 20);
@@ -226,6 +209,31 @@ TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
       EXPECT_THROW(ReadExperiment5(file, *back, back_media), FormatError);
     } else {
       EXPECT_NO_THROW(ReadExperiment5(file, *back, back_media));
+    }
+  }
+}
+
+// A JPEG weighs what its decoder will make of it, whatever bytes stand
+// between its start marker and its frame header: a ball's picture of
+// 8000 x 8000 or a background of 6000 x 6000 is more than an experiment may
+// carry, however its header is written.
+TEST(ExperimentFile, JpegPicturesWeighWhatTheirDecoderMakesOfThem) {
+  for (const gfx::JpegTrick& trick : gfx::JpegTricks()) {
+    if (!trick.decodes) continue;
+    for (const bool background : {false, true}) {
+      SCOPED_TRACE(std::string(trick.what) + (background ? ", as the background" : ", as a ball's picture"));
+      const int side = background ? 6000 : 8000;
+      std::vector<uint8_t> jpeg = gfx::TestJpeg(40, 30);
+      gfx::SetJpegFrameSize(jpeg, side, side);
+      trick.apply(jpeg);
+      auto model = NewModel();
+      ExperimentMedia media;
+      testing::BuildRichExperiment(*model, media);
+      (background ? media.background : media.objects[0].bitmap) = jpeg;
+      const std::vector<uint8_t> file = WriteExperiment(*model, media);
+      auto back = NewModel();
+      ExperimentMedia back_media;
+      EXPECT_THROW(ReadExperiment5(file, *back, back_media), FormatError);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
@@ -339,6 +340,21 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
     EXPECT_EQ(m.variables.count, 1 + 5 + 8);
     EXPECT_EQ(l.media.background_mode, with_bmp ? kBackgroundTopLeft : kNoBackground);
     EXPECT_EQ(l.media.background.empty(), !with_bmp);
+  }
+}
+
+// The bitmap beside a 2.00 file is weighed by its header before it is
+// decoded, against the bound every other generation's pictures meet.
+TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
+  const struct {
+    int side;
+    bool opens;
+  } cases[] = {{5000, true}, {6000, false}};
+  for (const auto& c : cases) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const Loaded l = Open(File200(), "lab.exp", gfx::ClaimingBmp(c.side, c.side));
+    EXPECT_EQ(l.result.Ok(), c.opens) << c.side << ": " << l.result.detail;
   }
 }
 

@@ -112,18 +112,27 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
 }
 
 TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
-  auto document_of = [](std::initializer_list<std::pair<int, int>> sizes) {
+  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps) {
     OpticsScene scene(100, 100);
     FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
     scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
-    for (const auto& [w, h] : sizes) {
+    for (const std::vector<uint8_t>& bmp : bmps) {
       auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
       image.Picture = std::make_shared<BoxPicture>();
-      image.Picture->bmp = RunLengthBmp(w, h);
+      image.Picture->bmp = bmp;
       image.HasPicture = 1;
     }
     return WriteDocument(scene);
   };
+  auto document_of = [&](std::initializer_list<std::pair<int, int>> sizes) {
+    std::vector<std::vector<uint8_t>> bmps;
+    for (const auto& [w, h] : sizes) bmps.push_back(RunLengthBmp(w, h));
+    return document_of_bmps(bmps);
+  };
+  // A picture of one pixel whose headers claim 4000 x 4000: it would never
+  // decode, so only a weighing before decoding can tell of its size.
+  std::vector<uint8_t> claiming = RunLengthBmp(1, 1);
+  for (const size_t at : {18, 22}) std::memcpy(claiming.data() + at, "\xA0\x0F\0\0", 4);
   const struct {
     const char* what;
     std::vector<uint8_t> doc;
@@ -134,6 +143,8 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
       // 16 million pixels and a little more: refused by its headers alone.
       {"one picture over the bound", document_of({{4001, 4000}}), 1, true},
       {"two pictures over it together", document_of({{3000, 3000}, {3000, 3000}}), 2, true},
+      {"one pixel, then a picture claiming the whole bound", document_of_bmps({RunLengthBmp(1, 1), claiming}), 2,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/stream.h"
 
@@ -174,6 +175,39 @@ TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ClaimedPixels(c.bytes), c.pixels);
+  }
+}
+
+// A JPEG is weighed by the size libjpeg will decode it at, whatever bytes
+// its decoder passes over on the way to the frame header: the weight is the
+// decoded picture's size, or the file is refused.
+TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
+  for (const bool progressive : {false, true}) {
+    const std::vector<uint8_t> honest = TestJpeg(40, 30, progressive);
+    for (const JpegTrick& trick : JpegTricks()) {
+      SCOPED_TRACE(std::string(progressive ? "progressive, " : "baseline, ") + trick.what);
+      std::vector<uint8_t> j = honest;
+      trick.apply(j);
+      const JpegResult decoded = DecodeJpeg(j);
+      ASSERT_EQ(decoded.bitmap.has_value(), trick.decodes) << decoded.error;
+      if (decoded.bitmap) {
+        EXPECT_EQ(ClaimedPixels(j), uint64_t(decoded.bitmap->Width()) * uint64_t(decoded.bitmap->Height()));
+        EXPECT_EQ(decoded.bitmap->Width(), 40);
+      }
+      EXPECT_EQ(LoadPicture(j).has_value(), trick.decodes);
+
+      // The same header claiming 8000 x 8000, and the largest frame libjpeg
+      // reads: weighed from the header alone, without a pixel decoded.
+      for (const int side : {8000, 65500}) {
+        std::vector<uint8_t> big = honest;
+        SetJpegFrameSize(big, side, side);
+        trick.apply(big);
+        if (trick.decodes) {
+          EXPECT_EQ(ClaimedPixels(big), uint64_t(side) * uint64_t(side)) << side;
+        }
+        EXPECT_FALSE(LoadPicture(big).has_value()) << side;
+      }
+    }
   }
 }
 

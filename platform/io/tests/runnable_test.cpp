@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/io/tests/temp_folder.h"
 
@@ -117,6 +120,86 @@ TEST(Runnable, OpenTargetsStayAddressesOrDocumentsInsideTheFolder) {
   // Without a folder only addresses go.
   EXPECT_EQ(int(io::CheckOpenTarget("notes.txt", "").kind), int(Kind::kMissing));
   EXPECT_EQ(int(io::CheckOpenTarget("http://a.cn", "").kind), int(Kind::kAddress));
+}
+
+// Packages and installers that an experiment's folder may hold: the desktop
+// hands each to its installer, so none is opened as a document. Their names
+// decide, as the installed shared MIME database types them.
+TEST(Runnable, InstallersAreRefusedAlikeWhateverTheirExtension) {
+  io::testing::TempFolder folder;
+  using Kind = io::OpenTarget::Kind;
+  const struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {
+      {"lesson.flatpak", Kind::kRunnable},    {"lesson.flatpakrepo", Kind::kRunnable},
+      {"lesson.flatpakref", Kind::kRunnable}, {"lesson.xdgapp", Kind::kRunnable},
+      {"lesson.deb", Kind::kRunnable},        {"lesson.udeb", Kind::kRunnable},
+      {"lesson.rpm", Kind::kRunnable},        {"lesson.spm", Kind::kRunnable},
+      {"lesson.snap", Kind::kRunnable},       {"lesson.apk", Kind::kRunnable},
+      {"Lesson.FlatPak", Kind::kRunnable},    {"libfield.so.6", Kind::kRunnable},
+      {"lesson.pdf", Kind::kDocument},        {"lesson.txt", Kind::kDocument},
+      {"page.htm", Kind::kDocument},          {"lesson.odt", Kind::kDocument},
+      {"ring.wav", Kind::kDocument},          {"picture.bmp", Kind::kDocument},
+      {"readings.json", Kind::kDocument},     {"map.geojson", Kind::kDocument},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.name, "[Flatpak Repo]\nUrl=x\n");
+    EXPECT_EQ(int(io::CheckOpenTarget(c.name, folder.path.string()).kind), int(c.kind)) << c.name;
+    EXPECT_EQ(io::IsRunnableFile((folder.path / c.name).string()), c.kind == Kind::kRunnable) << c.name;
+  }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The database the desktop reads decides, with the types each type is a
+// kind of and the other names of types: an installer type or a script
+// language that a later database brings needs no new extension here.
+TEST(Runnable, TheDesktopsTypeOfANameDecides) {
+  io::testing::TempFolder data;
+  data.Write("mime/globs2",
+             "# made for the test\n"
+             "50:application/x-lesson-installer:*.lessonpkg\n"
+             "50:text/x-lesson-script:*.lscript\n"
+             "50:application/x-old-flatpak:*.oldpak\n"
+             "50:text/x-lesson-notes:*.lnotes\n"
+             "50:application/x-lesson-exact:*.Exact:cs\n");
+  data.Write("mime/subclasses",
+             "application/x-lesson-installer application/x-lesson-bundle\n"
+             "application/x-lesson-bundle application/vnd.flatpak\n"
+             "text/x-lesson-script application/x-executable\n"
+             "text/x-lesson-notes text/plain\n"
+             "application/x-lesson-exact application/x-executable\n");
+  data.Write("mime/aliases", "application/x-old-flatpak application/vnd.flatpak\n");
+  const ScopedEnv home("XDG_DATA_HOME", (data.path / "none").string());
+  const ScopedEnv dirs("XDG_DATA_DIRS", data.path.string());
+  io::testing::TempFolder folder;
+  const struct {
+    const char* name;
+    bool runnable;
+  } cases[] = {
+      {"lesson.lessonpkg", true}, {"LESSON.LESSONPKG", true}, {"lesson.lscript", true},
+      {"lesson.oldpak", true},    {"lesson.Exact", true},     {"lesson.exact", false},
+      {"lesson.lnotes", false},   {"lesson.pdf", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, "notes\n")), c.runnable) << c.name;
+  }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include "platform/ui/control.h"
 
-inline void PressKey(ui::Control& control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* w = control.Widget();
+inline void SendKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
   QApplication::sendEvent(w, &release);
+}
+
+inline void PressKey(ui::Control& control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendKey(control.Widget(), key, modifiers);
 }

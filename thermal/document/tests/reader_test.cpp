@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
@@ -544,6 +545,41 @@ TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {
   const ReadResult r = LoadFromText(m, slanted.Text(), source, names);
   EXPECT_FALSE(r.error.empty());
   EXPECT_TRUE(m.vessels.empty());
+}
+
+// A picture file is weighed by its headers before it is decoded: one whose
+// headers claim more than the document has left is refused for its size,
+// though it would not even decode, and one that fits but does not decode is
+// missing.
+TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_claims");
+  for (const char* f : {"/resource/Cylinder", "/user_data"}) std::filesystem::create_directories(root + f);
+  for (const char* f : {"/resource/Cylinder/", "/user_data/", "/user_data/M"}) {
+    ASSERT_TRUE(io::WriteFileAtomic(root + f + "claims.bmp", gfx::ClaimingBmp(5000, 5000)));
+    ASSERT_TRUE(io::WriteFileAtomic(root + f + "fits.bmp", gfx::ClaimingBmp(3000, 3000)));
+  }
+  const PictureSource source(root);
+  const struct {
+    const char* kind;
+    const char* picture;
+    const char* error;
+  } cases[] = {
+      {"Cylinder", "claims", "实验的图片太大"},
+      {"Cylinder", "fits", kMsgPictureMissing},
+      {"GlassWare", "claims", "实验的图片太大"},
+      {"GlassWare", "fits", kMsgPictureMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.picture);
+    Doc d;
+    d.Header(1).Vessel(c.kind, "v", c.picture, 100, 100, 100, 400);
+    if (std::string(c.kind) == "GlassWare") d.Count(1).Lines({"10,10-30,10"});
+    d.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+    const ReadResult r = LoadFromText(m, d.Text(), source, names);
+    const std::string said = r.messages.empty() ? r.error : r.messages[0].text;
+    EXPECT_NE(said.find(c.error), std::string::npos) << said;
+    EXPECT_TRUE(m.vessels.empty());
+  }
 }
 
 }  // namespace
