@@ -224,9 +224,9 @@ bool is_number_text(const std::string& text) {
 }
 
 bool eval_formula_text(const std::string& text, double& value,
-                       const std::function<void(const std::string&)>& bad_operand) {
+                       const std::function<void(const std::string&)>& bad_operand, size_t capacity) {
   FormulaTable table;
-  if (!table.Run(text)) return false;
+  if (!table.Run(text, capacity)) return false;
   std::vector<FormulaRow>& rows = table.Rows();
   // What each group wrote into its target row; a row's text then points here.
   std::vector<std::string> results(rows.size());

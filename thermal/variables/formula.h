@@ -107,10 +107,12 @@ bool is_number_text(const std::string& text);
 
 // Evaluates a formula that holds only numbers: true and the value, or false
 // when a conversion or the arithmetic fails (a division by zero, a function
-// outside its domain, a result that is not finite). A later operand of a
-// group that is not a number goes to `bad_operand` before the evaluation
-// fails; without a handler it fails silently.
+// outside its domain, a result that is not finite) or the formula needs more
+// than `capacity` rows of the table. A later operand of a group that is not a
+// number goes to `bad_operand` before the evaluation fails; without a handler
+// it fails silently.
 bool eval_formula_text(const std::string& text, double& value,
-                       const std::function<void(const std::string&)>& bad_operand = {});
+                       const std::function<void(const std::string&)>& bad_operand = {},
+                       size_t capacity = kFormulaRows);
 
 }  // namespace thermal

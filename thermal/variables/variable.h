@@ -74,6 +74,14 @@ class Variable : public Observer {
  private:
   void Observe(Air* body);
   void StopObserving();
+
+  // Where each name of the formula stands and which of `sources_` gives its
+  // value: found once, when the formula is set, not at every evaluation.
+  struct Occurrence {
+    size_t at, length, source;
+  };
+  std::vector<Occurrence> occurrences_;
+  std::vector<const Variable*> sources_;  // each once
 };
 
 // Where a name begins in a formula and how long it is, in order. Exponents
@@ -84,5 +92,9 @@ struct FormulaName {
   size_t at, length;
 };
 std::vector<FormulaName> FormulaNames(const std::string& text);
+
+// How many rows of the expression table the formula takes, its names
+// standing for positive values.
+size_t FormulaRows(const std::string& text);
 
 }  // namespace thermal
