@@ -32,6 +32,18 @@ void Variable::Update(Subject* subject) {
     amount = gas->GetAmount();
     aux = gas->GetAuxValue();
   } else if (!observed.empty()) {
+    if (held_) {
+      changed_ = true;
+    } else {
+      Evaluate();
+    }
+  }
+}
+
+void Variable::Release() {
+  held_ = false;
+  if (changed_) {
+    changed_ = false;
     Evaluate();
   }
 }
@@ -191,7 +203,8 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
       return;
     }
     referenced.insert(referenced.end(), named->second.variables.begin(), named->second.variables.end());
-    occurrences_.push_back({n.at, n.length, named->second.source});
+    occurrences_.push_back({static_cast<uint32_t>(n.at), static_cast<uint32_t>(n.length),
+                            static_cast<uint32_t>(named->second.source)});
   }
   formula = text;
   // Once here, also when no gas is observed: a formula of constants (or of

@@ -2,6 +2,7 @@
 // A named number that texts and curves show: a system variable bound to one
 // quantity of one gas body, or a user variable computed from a formula over
 // other variables. Variables observe gas bodies and refresh when they change.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class Variable : public Observer {
   void SaveValue();
   void RestoreValue();
 
+  // While held, a change of a gas the formula depends on is only noted;
+  // Release evaluates the formula once if any came. A step changes each gas
+  // several times, and a formula over many gases would otherwise be
+  // evaluated again at every one of them.
+  void Hold() { held_ = true; }
+  void Release();
+
   Air* gas = nullptr;
   std::vector<Variable*> referenced;  // the variables a formula names
   std::vector<Air*> observed;         // the gas bodies a formula depends on, each once
@@ -78,10 +86,11 @@ class Variable : public Observer {
   // Where each name of the formula stands and which of `sources_` gives its
   // value: found once, when the formula is set, not at every evaluation.
   struct Occurrence {
-    size_t at, length, source;
+    uint32_t at, length, source;
   };
   std::vector<Occurrence> occurrences_;
   std::vector<const Variable*> sources_;  // each once
+  bool held_ = false, changed_ = false;
 };
 
 // Where a name begins in a formula and how long it is, in order. Exponents
