@@ -16,6 +16,7 @@
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
 #include "thermal/variables/formula.h"
+#include "thermal/variables/variable.h"
 #include "thermal/vessels/cylinder.h"
 #include "thermal/vessels/glassware.h"
 
@@ -254,6 +255,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
 
 void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   const int count = in.Count();
+  size_t terms = 0;
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text();
     const std::string type = in.Text();
@@ -265,6 +267,13 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
       v = std::make_unique<Variable>();
       const std::string& formula = in.Text();
       if (const std::string breach = FormulaBoundsBreach(formula); !breach.empty()) in.Fail(breach);
+      // A formula the table cannot hold would read 0 for good.
+      const FormulaSize size = MeasureFormula(formula);
+      if (size.rows > kFormulaRows) in.Fail(text::CFormat("公式拆开超过 %zu 个子式", kFormulaRows));
+      terms += size.rows + size.names;
+      if (terms > kMaxFormulaTerms) {
+        in.Fail(text::CFormat("所有公式的子式和变量名合计超过 %zu 个", kMaxFormulaTerms));
+      }
       // Only the variables read so far can be named.
       v->SetFormula(manager.GetVariables(), formula);
     } else {

@@ -44,6 +44,13 @@ inline constexpr size_t kMaxNoteFields = 100;      // {name} fields bound to a v
 inline constexpr size_t kMaxNotesBytes = 256 * 1024;
 inline constexpr size_t kMaxNotesFields = 1000;
 
+// All formulas together, counting each one's sub-expressions (the rows of
+// its table) and the names a value is put in for: every formula is
+// evaluated once a step, and within this a step of the worst of them takes
+// a few milliseconds of the player's 50 ms. Ten formulas of 499 operands,
+// or a thousand such as p*V/T, fit.
+inline constexpr size_t kMaxFormulaTerms = 10'000;
+
 struct ReadMessage {
   std::string text, caption;
   sys::Icon icon = sys::Icon::None;

@@ -94,8 +94,9 @@ class FormulaTable {
 };
 
 // What a stored formula may be: at most as long as the variable dialog lets
-// a user type (so at most 512 operands, and the table's 500 rows take any
-// formula of a lesson), nested at most this deep.
+// a user type, nested at most this deep. Its table's rows, which may still
+// be more than the table holds (512 operands fit the bytes), are counted
+// apart, with its names standing for numbers (MeasureFormula).
 inline constexpr size_t kMaxFormulaBytes = 1023;
 inline constexpr int kMaxFormulaDepth = 100;
 // Empty for a formula within those bounds, else what it breaks, in the

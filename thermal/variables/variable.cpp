@@ -136,11 +136,12 @@ std::vector<FormulaName> FormulaNames(const std::string& text) {
   return names;
 }
 
-size_t FormulaRows(const std::string& text) {
+FormulaSize MeasureFormula(const std::string& text) {
   std::string positive;
   positive.reserve(text.size());
   size_t copied = 0;
-  for (const FormulaName& n : FormulaNames(text)) {
+  const std::vector<FormulaName> names = FormulaNames(text);
+  for (const FormulaName& n : names) {
     positive.append(text, copied, n.at - copied);
     positive += '1';
     copied = n.at + n.length;
@@ -148,7 +149,7 @@ size_t FormulaRows(const std::string& text) {
   positive.append(text, copied);
   FormulaTable table;
   table.Run(positive, FormulaRowsAtMost(positive));
-  return table.Rows().size();
+  return {table.Rows().size(), names.size()};
 }
 
 void Variable::Observe(Air* body) {
@@ -231,7 +232,7 @@ void Variable::Evaluate() {
   }
   copy.append(formula, copied);
   double result = 0;
-  // The table's size bounds the formula as written (FormulaRows); the values
+  // The table's size bounds the formula as written (MeasureFormula); the values
   // put in for its names, a negative one as a difference of two rows, get the
   // room they take, so that no formula that was taken turns 0 when its
   // values turn negative.

@@ -102,8 +102,12 @@ struct FormulaName {
 };
 std::vector<FormulaName> FormulaNames(const std::string& text);
 
-// How many rows of the expression table the formula takes, its names
-// standing for positive values.
-size_t FormulaRows(const std::string& text);
+// What evaluating the formula takes: the rows of the expression table (its
+// sub-expressions), its names standing for positive values, and the names
+// a value is put in for.
+struct FormulaSize {
+  size_t rows, names;
+};
+FormulaSize MeasureFormula(const std::string& text);
 
 }  // namespace thermal

@@ -392,6 +392,14 @@ std::string Repeat(const std::string& s, size_t n) {
   return out;
 }
 
+// Ten user variables of 499 operands each, then the formulas given.
+std::vector<std::pair<std::string, std::string>> TenSumsAnd(const std::vector<std::string>& more) {
+  std::vector<std::pair<std::string, std::string>> formulas;
+  for (int i = 0; i < 10; ++i) formulas.emplace_back("s" + std::to_string(i), "p" + Repeat("+p", 498));
+  for (size_t i = 0; i < more.size(); ++i) formulas.emplace_back("m" + std::to_string(i), more[i]);
+  return formulas;
+}
+
 std::string Nested(size_t depth, const std::string& inside) {
   return std::string(depth, '(') + inside + std::string(depth, ')');
 }
@@ -407,9 +415,23 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
     Doc doc;
     const char* error;  // empty: read whole
   } cases[] = {
-      {"a formula of the longest", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511)}}, {}), ""},
+      {"a formula of the longest", WithVariablesAndNotes({{"s", "p+0." + std::string(1019, '0')}}, {}), ""},
       {"a formula one byte longer", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511) + "1"}}, {}),
        "公式超过了 1023 字节（第 36 行）"},
+      // The sum and each operand take a row of the formula's table.
+      {"a sum of 499 operands", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 498)}}, {}), ""},
+      {"one operand more", WithVariablesAndNotes({{"a", "p"}, {"s", "p" + Repeat("+p", 499)}}, {}),
+       "公式拆开超过 500 个子式（第 39 行）"},
+      {"512 operands within the bytes", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511)}}, {}),
+       "公式拆开超过 500 个子式（第 36 行）"},
+      // A product takes a row, and each of its factors one more.
+      {"166 products in a sum", WithVariablesAndNotes({{"s", Repeat("p*p+", 165) + "p*p"}}, {}), ""},
+      {"a product more", WithVariablesAndNotes({{"s", Repeat("p*p+", 166) + "p*p"}}, {}),
+       "公式拆开超过 500 个子式（第 36 行）"},
+      // Ten sums of 499 operands take 9,990 rows and names; "p+p+p+p+1" ten more.
+      {"the most sub-expressions and names in all", WithVariablesAndNotes(TenSumsAnd({"p+p+p+p+1"}), {}), ""},
+      {"a name more", WithVariablesAndNotes(TenSumsAnd({"p+p+p+p+1", "p"}), {}),
+       "所有公式的子式和变量名合计超过 10000 个（第 69 行）"},
       {"a million terms", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 1'000'000)}}, {}),
        "公式超过了 1023 字节（第 36 行）"},
       {"a formula nested the deepest", WithVariablesAndNotes({{"s", Nested(100, "p")}}, {}), ""},
@@ -446,9 +468,12 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(m.variables.empty(), *c.error != '\0');
   }
-  // What is read of a deep formula is still its value.
+  // What is read of a deep formula is still its value, and so is a sum as
+  // long as the table takes.
   ASSERT_TRUE(Load(WithVariablesAndNotes({{"s", Nested(100, "p") + "*2"}}, {{"{s}"}})).Complete());
   EXPECT_EQ(m.texts[0]->DisplayLines()[0], "200000");
+  ASSERT_TRUE(Load(WithVariablesAndNotes(TenSumsAnd({}), {})).Complete());
+  for (size_t i = 1; i < m.variables.size(); ++i) EXPECT_EQ(m.variables[i]->GetValue(), 499 * 1e5);
 }
 
 // A straight tube whose outline ends at (side, side): its glass and its

@@ -113,24 +113,31 @@ std::string SumOf(const std::string& name, int operands) {
   return sum;
 }
 
-TEST(FormulaRowsCount, CountsTheTableWithEveryNameStandingForANumber) {
+TEST(FormulaMeasure, CountsTheTableWithEveryNameStandingForANumberAndTheNames) {
   const struct {
     std::string text;
-    size_t rows;
+    size_t rows, names;
   } cases[] = {
-      {"p", 1},
-      {"(p)", 1},
-      {"p+p", 3},
-      {"2*p+cos(p)", 6},
-      {"pow(p,2)", 3},
+      {"p", 1, 1},
+      {"(p)", 1, 1},
+      {"p+p", 3, 2},
+      {"2*p+cos(p)", 6, 2},
+      {"pow(p,2)", 3, 1},
       // "pe" is a name: the '-' after it is an operator, not an exponent's sign.
-      {"pe-q", 3},
-      {"2e-p", 1},
-      {SumOf("p", 499), 500},
-      {SumOf("p", 512), 513},
-      {"(" + SumOf("ab", 10) + ")*" + SumOf("c", 3), 1 + 2 + 10 + 3},
+      {"pe-q", 3, 2},
+      {"2e-p", 1, 1},
+      // Names side by side make one row that is no number.
+      {"p p p", 1, 3},
+      {"8.31441*2", 3, 0},
+      {SumOf("p", 499), 500, 499},
+      {SumOf("p", 512), 513, 512},
+      {"(" + SumOf("ab", 10) + ")*" + SumOf("c", 3), 1 + 2 + 10 + 3, 13},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormulaRows(c.text), c.rows) << c.text;
+  for (const auto& c : cases) {
+    const FormulaSize size = MeasureFormula(c.text);
+    EXPECT_EQ(size.rows, c.rows) << c.text;
+    EXPECT_EQ(size.names, c.names) << c.text;
+  }
 }
 
 // A gas body at temperature t with a system variable on its temperature.
@@ -186,7 +193,7 @@ TEST(UserFormula, AFormulaTheTableTakesKeepsItsValueWhenItsNamesTurnNegative) {
   // stands: a formula at the table's size must still be evaluated.
   Bound b(1.0, kVarAux);
   const std::string sum = SumOf("var", 499);
-  ASSERT_EQ(FormulaRows(sum), kFormulaRows);
+  ASSERT_EQ(MeasureFormula(sum).rows, kFormulaRows);
   Variable v;
   v.SetFormula({b.var.get()}, sum);
   for (const double value : {2.5, -2.5, 1e-30, -7.25e-12}) {
