@@ -285,11 +285,14 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   }
 }
 
-void ReadCurves(Cursor& in, TManager& manager) {
+void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
+    const auto back_colour = static_cast<gfx::Color>(in.Int());
+    // Each curve plots into a picture of its own, drawn at every tick.
+    budget.Spend(in, int64_t{kCurveSize} * kCurveSize);
     auto curve = std::make_unique<Curve>();
-    curve->back_colour = static_cast<gfx::Color>(in.Int());
+    curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
     const int x = in.Int(), y = in.Int();
@@ -412,7 +415,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     }
   }
   ReadVariables(in, manager, names);
-  ReadCurves(in, manager);
+  ReadCurves(in, manager, budget);
   ReadAnnotations(in, manager);
   ReadRods(in, manager, pictures, budget);
 }

@@ -28,8 +28,9 @@ inline constexpr char kSystemVariable[] = "固有变量";
 inline constexpr char kUserVariable[] = "自定义变量";
 inline constexpr char kNoGas[] = "空气体";
 
-// All the pictures a document may make together, in pixels: a projector's
-// screen many times over, yet little enough to read any document quickly.
+// All the pictures a document may make together, in pixels (the curves'
+// plots too): a projector's screen many times over, yet little enough to
+// read any document quickly and draw it at every tick.
 inline constexpr int64_t kMaxScenePixels = 16'000'000;
 
 // What a document's notes may hold: far more than a lesson shows, little

@@ -511,6 +511,45 @@ TEST_F(Reader, ThePicturesOfADocumentAreBoundedTogether) {
   }
 }
 
+// `curves` curves without pairs, after a tube of `side` with a column (its
+// glass, its mercury and the column's copy: 12 million pixels at 1992) or
+// after nothing.
+Doc CurvesAfter(int curves, int side) {
+  Doc d;
+  if (side > 0) {
+    d.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "10,20-" + std::to_string(side) + "," + std::to_string(side)});
+    d.Count(0).Count(1).Column("hg", 0, 1);
+  } else {
+    d.Header(0);
+  }
+  d.Count(0).Count(curves);
+  for (int i = 0; i < curves; ++i) d.Lines({"16777215", "0", "1", "0", "0", "10", "10", "0", "0", "0.00002", "3000"}).Count(0);
+  return d.Count(0).Count(0);
+}
+
+TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
+  // A curve's picture is 350 × 350 pixels: 130 make 15.9 million. Without a
+  // vessel the first curve begins at line 7, each takes 12.
+  const struct {
+    const char* what;
+    int curves, side;
+    const char* error;
+  } cases[] = {
+      {"130 curves", 130, 0, ""},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(CurvesAfter(c.curves, c.side));
+    EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << r.error;
+    EXPECT_EQ(r.error.empty(), *c.error == '\0') << r.error;
+    EXPECT_EQ(m.curves.size(), r.error.empty() ? static_cast<size_t>(c.curves) : 0u);
+  }
+}
+
 TEST_F(Reader, BuiltInGlassIsDrawnOnlyWhenTheSceneIs) {
   ASSERT_TRUE(Load(TubeOf(300, 2)).Complete());
   auto& glass = static_cast<GlassWare&>(*m.vessels[0]);
