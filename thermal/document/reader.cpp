@@ -321,7 +321,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
 void ReadAnnotations(Cursor& in, TManager& manager) {
   const int count = in.Count();
   if (count > kMaxNotes) in.Fail(text::CFormat("注释超过 %d 个", kMaxNotes));
-  size_t all_bytes = 0, all_fields = 0;
+  size_t all_lines = 0, all_bytes = 0, all_fields = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
     const int x = in.Int(), y = in.Int();
@@ -342,6 +342,7 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
     std::vector<std::string> lines(static_cast<size_t>(line_count));
     for (std::string& line : lines) {
       line = in.Text();
+      if (++all_lines > kMaxNotesLines) in.Fail(text::CFormat("注释合计超过 %zu 行", kMaxNotesLines));
       const size_t bytes = text::Cp936Length(line);
       if (bytes > kMaxNoteLineBytes) in.Fail(text::CFormat("注释的一行超过 %zu 字节", kMaxNoteLineBytes));
       all_bytes += bytes;

@@ -40,10 +40,13 @@ inline constexpr int kMaxNotes = 1000;
 inline constexpr int kMaxNoteLines = 1000;
 inline constexpr size_t kMaxNoteLineBytes = 1999;  // as stored, in code page 936
 inline constexpr size_t kMaxNoteFields = 100;      // {name} fields bound to a variable, per note
-// All notes together: their text is laid out at every drawing, their fields
-// formatted at every step of a run.
-inline constexpr size_t kMaxNotesBytes = 256 * 1024;
-inline constexpr size_t kMaxNotesFields = 1000;
+// All notes together: they are laid out and drawn again after every step of
+// a run, their fields formatted, at some microseconds a line and nearly one
+// a character shown (a field shows up to 14); within these that takes a few
+// milliseconds of the 50 ms tick, and holds a screenful of text.
+inline constexpr size_t kMaxNotesLines = 200;
+inline constexpr size_t kMaxNotesBytes = 4 * 1024;
+inline constexpr size_t kMaxNotesFields = 200;
 
 // All formulas together, counting each one's sub-expressions (the rows of
 // its table) and the names a value is put in for: every formula is

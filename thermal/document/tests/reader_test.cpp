@@ -392,6 +392,16 @@ std::string Repeat(const std::string& s, size_t n) {
   return out;
 }
 
+std::vector<std::string> Repeated(size_t n, const std::string& line) { return std::vector<std::string>(n, line); }
+
+// `n` copies of a note, then one more.
+std::vector<std::vector<std::string>> NotesOf(size_t n, const std::vector<std::string>& note,
+                                              const std::vector<std::string>& last) {
+  std::vector<std::vector<std::string>> notes(n, note);
+  notes.push_back(last);
+  return notes;
+}
+
 // Ten user variables of 499 operands each, then the formulas given.
 std::vector<std::pair<std::string, std::string>> TenSumsAnd(const std::vector<std::string>& more) {
   std::vector<std::pair<std::string, std::string>> formulas;
@@ -410,6 +420,7 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   const std::vector<std::string> no_note;
   const std::vector<std::string> one_long_line{std::string(1999, 'x')};
   const std::vector<std::string> hundred_fields{Repeat("{p}", 100)};
+  const std::vector<std::string> hundred_lines = Repeated(100, "x");
   const struct {
     const char* what;
     Doc doc;
@@ -454,13 +465,19 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "一个注释超过 1000 行（第 48 行）"},
       {"too many notes", WithVariablesAndNotes({}, std::vector<std::vector<std::string>>(1001, no_note)),
        "注释超过 1000 个（第 35 行）"},
-      // A one-line note takes 14 lines: the 132nd note's line is line 49 + 131 * 14.
-      {"notes of 256 KB in all", WithVariablesAndNotes({}, std::vector(131, one_long_line)), ""},
-      {"one long note more", WithVariablesAndNotes({}, std::vector(132, one_long_line)),
-       "注释合计超过 262144 字节（第 1883 行）"},
-      {"the most fields in all", WithVariablesAndNotes({}, std::vector(10, hundred_fields)), ""},
-      {"a note of fields more", WithVariablesAndNotes({}, std::vector(11, hundred_fields)),
-       "注释合计超过 1000 个变量域（第 189 行）"},
+      // A one-line note takes 14 lines: the third note's line is line 49 + 2 * 14.
+      {"notes of 4 KB in all", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(98, 'x')})), ""},
+      {"a byte more", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(99, 'x')})),
+       "注释合计超过 4096 字节（第 77 行）"},
+      // The second note's lines begin at line 49 + 100 + 13.
+      {"200 lines in all", WithVariablesAndNotes({}, {hundred_lines, hundred_lines}), ""},
+      {"a line more", WithVariablesAndNotes({}, {hundred_lines, Repeated(101, "x")}),
+       "注释合计超过 200 行（第 262 行）"},
+      {"200 empty lines after one", WithVariablesAndNotes({}, {{"x"}, Repeated(200, "")}),
+       "注释合计超过 200 行（第 262 行）"},
+      {"the most fields in all", WithVariablesAndNotes({}, std::vector(2, hundred_fields)), ""},
+      {"a note of fields more", WithVariablesAndNotes({}, std::vector(3, hundred_fields)),
+       "注释合计超过 200 个变量域（第 77 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
