@@ -1,8 +1,9 @@
 // One 50 ms tick of the gas-law player with its redraw: four cylinders of
 // five pistons each, three tubes of two mercury columns on 600-slice
 // outlines, twenty variables and two curves, drawn on a screen-sized page;
-// and a classroom's sixteen cylinders on a projector's page. Each first
-// checks that the scene moves as the gas laws say and is drawn.
+// and a classroom's sixteen cylinders on a projector's page; and a step of
+// the heaviest formulas the reader takes. Each first checks that the scene
+// moves as the gas laws say and is drawn, or that the formulas follow it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
