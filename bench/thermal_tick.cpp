@@ -1,8 +1,9 @@
 // One 50 ms tick of the gas-law player with its redraw: four cylinders of
 // five pistons each, three tubes of two mercury columns on 600-slice
 // outlines, twenty variables and two curves, drawn on a screen-sized page;
-// and a classroom's sixteen cylinders on a projector's page. Each first
-// checks that the scene moves as the gas laws say and is drawn.
+// and a classroom's sixteen cylinders on a projector's page; and a step of
+// the heaviest formulas the reader takes. Each first checks that the scene
+// moves as the gas laws say and is drawn, or that the formulas follow it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -71,6 +72,29 @@ std::string ClassroomScene() {
     d.Piston("q" + n, x + 16, top + 280, x + 16, top + 290, 0.01, 1);
   }
   d.Count(0).Count(0).Count(0).Count(0);
+  return d.Text();
+}
+
+// A cylinder whose gas pushes its piston up, the variable p of its pressure,
+// 300 variables AA, AB, … of -p - k (a negative value is put into a formula
+// as a difference, more to evaluate), and `sums` formulas adding all 300:
+// fourteen of them are what the reader takes of this at most.
+std::string FormulaScene(int sums) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", 100, 40, 100, 540);
+  d.Count(1).Gas("g", 2e5, 0.001, 300, 2e5 * 0.001 / (8.31441 * 300));
+  d.Count(1).Piston("top", 116, 400, 116, 410, 0.01, 0);
+  std::vector<std::string> names;
+  // Capitals: no function's name begins them.
+  for (char a = 'A'; names.size() < 300; ++a) {
+    for (char b = 'A'; b <= 'Z' && names.size() < 300; ++b) names.push_back(std::string{a, b});
+  }
+  std::string sum = names[0];
+  for (size_t k = 1; k < names.size(); ++k) sum += "+" + names[k];
+  d.Count(1 + static_cast<int>(names.size()) + sums).SystemVariable("p", 1, "g");
+  for (size_t k = 0; k < names.size(); ++k) d.UserVariable(names[k], "0-p-" + std::to_string(k));
+  for (int i = 0; i < sums; ++i) d.UserVariable("sum" + std::to_string(i), sum);
+  d.Count(0).Count(0).Count(0);
   return d.Text();
 }
 
@@ -205,5 +229,39 @@ void BM_ThermalTickAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThermalTickAlone)->Unit(benchmark::kMicrosecond);
+
+// A step of the heaviest formulas the reader takes: every sum is evaluated
+// once a step, and still reads -300 p - (0 + 1 + … + 299) after the piston
+// has moved.
+void BM_FormulaTick(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  thermal::TManager manager;
+  {
+    thermal::VariableNames names;
+    if (thermal::LoadFromText(manager, FormulaScene(15), thermal::PictureSource(""), names).Complete()) {
+      state.SkipWithError("a formula beyond the reader's bound was taken");
+      return;
+    }
+  }
+  if (!Load(state, manager, FormulaScene(14))) return;
+  manager.Run();
+  const double p0 = manager.variables[0]->GetValue();
+  for (int i = 0; i < 100; ++i) manager.Step();
+  const double p = manager.variables[0]->GetValue();
+  const double expected = -300 * p - 299 * 300 / 2;
+  if (p == p0) {
+    state.SkipWithError("the gas did not change");
+    return;
+  }
+  for (const auto& v : manager.variables) {
+    if (v->GetName().rfind("sum", 0) == 0 && std::fabs(v->GetValue() - expected) > 1e-9 * std::fabs(expected)) {
+      state.SkipWithError("a sum does not follow the gas");
+      return;
+    }
+  }
+  for (auto _ : state) manager.Step();
+  state.counters["variables"] = static_cast<double>(manager.variables.size());
+}
+BENCHMARK(BM_FormulaTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace

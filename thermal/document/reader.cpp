@@ -16,6 +16,7 @@
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
 #include "thermal/variables/formula.h"
+#include "thermal/variables/variable.h"
 #include "thermal/vessels/cylinder.h"
 #include "thermal/vessels/glassware.h"
 
@@ -274,6 +275,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
 
 void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   const int count = in.Count();
+  size_t terms = 0;
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text();
     const std::string type = in.Text();
@@ -285,6 +287,13 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
       v = std::make_unique<Variable>();
       const std::string& formula = in.Text();
       if (const std::string breach = FormulaBoundsBreach(formula); !breach.empty()) in.Fail(breach);
+      // A formula the table cannot hold would read 0 for good.
+      const FormulaSize size = MeasureFormula(formula);
+      if (size.rows > kFormulaRows) in.Fail(text::CFormat("公式拆开超过 %zu 个子式", kFormulaRows));
+      terms += size.rows + size.names;
+      if (terms > kMaxFormulaTerms) {
+        in.Fail(text::CFormat("所有公式的子式和变量名合计超过 %zu 个", kMaxFormulaTerms));
+      }
       // Only the variables read so far can be named.
       v->SetFormula(manager.GetVariables(), formula);
     } else {
@@ -296,11 +305,14 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   }
 }
 
-void ReadCurves(Cursor& in, TManager& manager) {
+void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
+    const auto back_colour = static_cast<gfx::Color>(in.Int());
+    // Each curve plots into a picture of its own, drawn at every tick.
+    budget.Spend(in, int64_t{kCurveSize} * kCurveSize);
     auto curve = std::make_unique<Curve>();
-    curve->back_colour = static_cast<gfx::Color>(in.Int());
+    curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
     const int x = in.Int(), y = in.Int();
@@ -329,7 +341,7 @@ void ReadCurves(Cursor& in, TManager& manager) {
 void ReadAnnotations(Cursor& in, TManager& manager) {
   const int count = in.Count();
   if (count > kMaxNotes) in.Fail(text::CFormat("注释超过 %d 个", kMaxNotes));
-  size_t all_bytes = 0, all_fields = 0;
+  size_t all_lines = 0, all_bytes = 0, all_fields = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
     const int x = in.Int(), y = in.Int();
@@ -350,6 +362,7 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
     std::vector<std::string> lines(static_cast<size_t>(line_count));
     for (std::string& line : lines) {
       line = in.Text();
+      if (++all_lines > kMaxNotesLines) in.Fail(text::CFormat("注释合计超过 %zu 行", kMaxNotesLines));
       const size_t bytes = text::Cp936Length(line);
       if (bytes > kMaxNoteLineBytes) in.Fail(text::CFormat("注释的一行超过 %zu 字节", kMaxNoteLineBytes));
       all_bytes += bytes;
@@ -424,7 +437,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     }
   }
   ReadVariables(in, manager, names);
-  ReadCurves(in, manager);
+  ReadCurves(in, manager, budget);
   ReadAnnotations(in, manager);
   ReadRods(in, manager, pictures, budget);
 }

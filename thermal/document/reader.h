@@ -28,8 +28,9 @@ inline constexpr char kSystemVariable[] = "固有变量";
 inline constexpr char kUserVariable[] = "自定义变量";
 inline constexpr char kNoGas[] = "空气体";
 
-// All the pictures a document may make together, in pixels: a projector's
-// screen many times over, yet little enough to read any document quickly.
+// All the pictures a document may make together, in pixels (the curves'
+// plots too): a projector's screen many times over, yet little enough to
+// read any document quickly and draw it at every tick.
 inline constexpr int64_t kMaxScenePixels = 16'000'000;
 
 // What a document's notes may hold: far more than a lesson shows, little
@@ -39,10 +40,20 @@ inline constexpr int kMaxNotes = 1000;
 inline constexpr int kMaxNoteLines = 1000;
 inline constexpr size_t kMaxNoteLineBytes = 1999;  // as stored, in code page 936
 inline constexpr size_t kMaxNoteFields = 100;      // {name} fields bound to a variable, per note
-// All notes together: their text is laid out at every drawing, their fields
-// formatted at every step of a run.
-inline constexpr size_t kMaxNotesBytes = 256 * 1024;
-inline constexpr size_t kMaxNotesFields = 1000;
+// All notes together: they are laid out and drawn again after every step of
+// a run, their fields formatted, at some microseconds a line and nearly one
+// a character shown (a field shows up to 14); within these that takes a few
+// milliseconds of the 50 ms tick, and holds a screenful of text.
+inline constexpr size_t kMaxNotesLines = 200;
+inline constexpr size_t kMaxNotesBytes = 4 * 1024;
+inline constexpr size_t kMaxNotesFields = 200;
+
+// All formulas together, counting each one's sub-expressions (the rows of
+// its table) and the names a value is put in for: every formula is
+// evaluated once a step, and within this a step of the worst of them takes
+// a few milliseconds of the player's 50 ms. Ten formulas of 499 operands,
+// or a thousand such as p*V/T, fit.
+inline constexpr size_t kMaxFormulaTerms = 10'000;
 
 struct ReadMessage {
   std::string text, caption;

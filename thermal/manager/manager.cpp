@@ -11,6 +11,24 @@ namespace thermal {
 
 namespace {
 
+// The formulas are evaluated once when the vessels are done, not at every
+// change of a gas on the way; in creation order, so that the variables a
+// formula names (all made before it) are current by then.
+class HeldFormulas {
+ public:
+  explicit HeldFormulas(const std::vector<std::unique_ptr<Variable>>& variables) : variables_(variables) {
+    for (const auto& v : variables_) v->Hold();
+  }
+  ~HeldFormulas() {
+    for (const auto& v : variables_) v->Release();
+  }
+  HeldFormulas(const HeldFormulas&) = delete;
+  HeldFormulas& operator=(const HeldFormulas&) = delete;
+
+ private:
+  const std::vector<std::unique_ptr<Variable>>& variables_;
+};
+
 template <class T>
 void EraseOwned(std::vector<std::unique_ptr<T>>& list, const T* item) {
   const auto it = std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
@@ -125,7 +143,10 @@ void TManager::Run() {
 }
 
 void TManager::Step() {
-  for (const auto& vessel : vessels) vessel->Step();
+  {
+    const HeldFormulas held(variables);
+    for (const auto& vessel : vessels) vessel->Step();
+  }
   for (const auto& c : curves) c->Sample();
 }
 
@@ -213,6 +234,7 @@ void TManager::SelectLinked() {
 
 void TManager::DragTo(int dx, int dy) {
   if (partition_grabbed) {
+    const HeldFormulas held(variables);
     for (const auto& vessel : vessels) {
       if (vessel->kind != "Cylinder") continue;
       for (const auto& p : vessel->partitions) {

@@ -1,6 +1,8 @@
 #include "thermal/variables/formula.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -25,25 +27,6 @@ constexpr FunctionName kFunctions[] = {
     {"exp", kOpExp},     {"fabs", kOpAbs},      {"abs", kOpAbs},       {"log10", kOpLog10},
     {"log", kOpLn},      {"sqrt", kOpSqrt},     {"pow", kOpPow},
 };
-
-// The split points of `text` at nesting depth 0 among `ops`; an exponent's
-// sign ("1e-5") is none when `skip_exponent`.
-std::vector<size_t> SplitPoints(const std::string& text, const char* ops, bool skip_exponent) {
-  std::vector<size_t> points;
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && std::string_view(ops).find(c) != std::string_view::npos) {
-      if (skip_exponent && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
-      points.push_back(i);
-    }
-  }
-  return points;
-}
 
 // A function applied to the first operand of its group; false outside its
 // domain.
@@ -86,93 +69,137 @@ bool ApplyFunction(int32_t op, double& v) {
   }
 }
 
-// How many pairs of parentheses wrap the whole text one inside the other:
-// the k-th opening one of the text closes at its k-th last character. Found
-// in one pass, so that a formula nested a thousand deep costs no more to
-// unwrap than to read.
-size_t WrappingPairs(const std::string& t) {
-  const size_t n = t.size();
-  size_t candidates = 0;
-  while (candidates < n / 2 && t[candidates] == '(' && t[n - 1 - candidates] == ')') ++candidates;
-  if (candidates == 0) return 0;
-  std::vector<size_t> closes(candidates, std::string::npos);
-  std::vector<size_t> open;
-  for (size_t i = 0; i < n; ++i) {
-    if (t[i] == '(') {
-      open.push_back(i);
-    } else if (t[i] == ')' && !open.empty()) {
-      if (open.back() < candidates) closes[open.back()] = i;
-      open.pop_back();
-    }
-  }
-  size_t k = 0;
-  while (k < candidates && closes[k] == n - 1 - k) ++k;
-  return k;
-}
-
 }  // namespace
 
 bool MatchesFunctionName(std::string_view text, std::string_view name) {
   return text.substr(0, name.size()) == name;
 }
 
-bool FormulaTable::Append(int32_t parent, int32_t group, int32_t op, std::string text) {
-  if (rows_.size() >= kFormulaRows) return false;
-  rows_.push_back({parent, group, op, std::move(text)});
+bool FormulaTable::Append(int32_t parent, int32_t group, int32_t op, size_t begin, size_t end) {
+  if (rows_.size() >= capacity_) return false;
+  rows_.push_back({parent, group, op, std::string_view(text_).substr(begin, end - begin)});
   return true;
 }
 
-bool FormulaTable::Run(const std::string& text) {
+bool FormulaTable::Run(std::string text, size_t capacity) {
+  text_ = std::move(text);
+  capacity_ = capacity;
   rows_.clear();
-  rows_.push_back({0, 0, 0, text});
+  sums_.clear();
+  products_.clear();
+  commas_.clear();
+  const size_t n = text_.size();
+  depth_.assign(n + 1, 0);
+  close_.assign(n, -1);
+  std::vector<int32_t> open;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text_[i];
+    const auto at = static_cast<int32_t>(i);
+    int32_t d = depth_[i];
+    if (c == '(') {
+      ++d;
+      open.push_back(at);
+    } else if (c == ')') {
+      --d;
+      if (!open.empty()) {
+        close_[static_cast<size_t>(open.back())] = at;
+        open.pop_back();
+      }
+    } else if (c == '+' || c == '-') {
+      sums_.emplace_back(depth_[i], at);
+    } else if (c == '*' || c == '/') {
+      products_.emplace_back(depth_[i], at);
+    } else if (c == ',') {
+      commas_.push_back(at);
+    }
+    depth_[i + 1] = d;
+  }
+  // By depth, then by position: a row's top-level operators are one run.
+  std::sort(sums_.begin(), sums_.end());
+  std::sort(products_.begin(), products_.end());
   group_counter_ = 1;
+  if (capacity_ == 0) return false;
+  rows_.push_back({0, 0, 0, text_});
   for (size_t r = 0; r < rows_.size(); ++r) {
     if (!SplitRow(r)) return false;
   }
   return true;
 }
 
+size_t FormulaTable::WrappingPairs(size_t begin, size_t end) const {
+  // The k-th opening parenthesis of the text must close at its k-th last
+  // character; where a parenthesis closes depends only on what follows it.
+  const size_t n = end - begin;
+  size_t k = 0;
+  while (k < n / 2 && text_[begin + k] == '(' && text_[end - 1 - k] == ')' &&
+         close_[begin + k] == static_cast<int32_t>(end - 1 - k)) {
+    ++k;
+  }
+  return k;
+}
+
+void FormulaTable::SplitPoints(const std::vector<std::pair<int32_t, int32_t>>& ops, size_t begin, size_t end,
+                               bool skip_exponent, std::vector<size_t>& points) const {
+  // At the top level of the part means as deep as its first character.
+  const int32_t depth = depth_[begin];
+  const std::pair last{depth, static_cast<int32_t>(end)};
+  for (auto it = std::lower_bound(ops.begin(), ops.end(), std::pair{depth, static_cast<int32_t>(begin)});
+       it != ops.end() && *it < last; ++it) {
+    const auto i = static_cast<size_t>(it->second);
+    // An exponent's sign ("1e-5"), unless it begins the part.
+    if (skip_exponent && i > begin && (text_[i - 1] == 'e' || text_[i - 1] == 'E')) continue;
+    points.push_back(i);
+  }
+}
+
 bool FormulaTable::SplitRow(size_t r) {
-  std::string t = rows_[r].text;
   const auto parent = static_cast<int32_t>(r);
+  size_t begin = static_cast<size_t>(rows_[r].text.data() - text_.data());
+  size_t end = begin + rows_[r].text.size();
   // Every pair that wraps the whole text goes, so that "((2+3))" is a sum
   // like "(2+3)" and not a leaf that cannot be read.
-  const size_t wrapping = WrappingPairs(t);
-  const bool unwrapped = wrapping > 0;
-  if (unwrapped) t = t.substr(wrapping, t.size() - 2 * wrapping);
+  const size_t wrapping = WrappingPairs(begin, end);
+  begin += wrapping;
+  end -= wrapping;
+  std::vector<size_t>& points = points_;
   for (const auto& [ops, first_op, skip_exponent] :
-       {std::tuple{"+-", kOpAdd, true}, std::tuple{"*/", kOpMultiply, false}}) {
-    const std::vector<size_t> points = SplitPoints(t, ops, skip_exponent);
+       {std::tuple{&sums_, kOpAdd, true}, std::tuple{&products_, kOpMultiply, false}}) {
+    points.clear();
+    SplitPoints(*ops, begin, end, skip_exponent, points);
     if (points.empty()) continue;
     const int32_t group = group_counter_++;
-    size_t start = 0;
+    size_t start = begin;
     int32_t op = first_op;
     for (size_t p : points) {
-      if (!Append(parent, group, op, t.substr(start, p - start))) return false;
-      op = static_cast<unsigned char>(t[p]);
+      if (!Append(parent, group, op, start, p)) return false;
+      op = static_cast<unsigned char>(text_[p]);
       start = p + 1;
     }
-    return Append(parent, group, op, t.substr(start));
+    return Append(parent, group, op, start, end);
   }
-  for (const FunctionName& f : kFunctions) {
+  const std::string_view t = std::string_view(text_).substr(begin, end - begin);
+  // Every function's name begins with a small letter; a number never does.
+  const bool may_call = !t.empty() && t[0] >= 'a' && t[0] <= 'z';
+  for (const FunctionName& f : may_call ? std::span(kFunctions) : std::span<const FunctionName>()) {
     const std::string_view name(f.name);
     if (!MatchesFunctionName(t, name)) continue;
     const int32_t group = group_counter_++;
     // The argument follows the name and its opening parenthesis and runs
     // up to the closing one at the end.
-    std::string after = t.size() > name.size() + 1 ? t.substr(name.size() + 1) : std::string();
+    size_t after = t.size() > name.size() + 1 ? begin + name.size() + 1 : end;
+    size_t after_end = end;
     if (f.op == kOpPow) {
-      const size_t comma = after.find(',');
-      if (comma != std::string::npos) {
-        std::string exponent = after.substr(comma + 1);
-        if (!exponent.empty()) exponent.pop_back();
-        return Append(parent, group, f.op, after.substr(0, comma)) && Append(parent, group, f.op, exponent);
+      const auto comma = std::lower_bound(commas_.begin(), commas_.end(), static_cast<int32_t>(after));
+      if (comma != commas_.end() && static_cast<size_t>(*comma) < after_end) {
+        const auto c = static_cast<size_t>(*comma);
+        const size_t exponent_end = c + 1 < after_end ? after_end - 1 : after_end;
+        return Append(parent, group, f.op, after, c) && Append(parent, group, f.op, c + 1, exponent_end);
       }
     }
-    if (!after.empty()) after.pop_back();
-    return Append(parent, group, f.op, after);
+    if (after < after_end) --after_end;
+    return Append(parent, group, f.op, after, after_end);
   }
-  if (unwrapped) rows_[r].text = t;
+  if (wrapping > 0) rows_[r].text = t;
   return true;
 }
 
@@ -197,10 +224,12 @@ bool is_number_text(const std::string& text) {
 }
 
 bool eval_formula_text(const std::string& text, double& value,
-                       const std::function<void(const std::string&)>& bad_operand) {
+                       const std::function<void(const std::string&)>& bad_operand, size_t capacity) {
   FormulaTable table;
-  if (!table.Run(text)) return false;
+  if (!table.Run(text, capacity)) return false;
   std::vector<FormulaRow>& rows = table.Rows();
+  // What each group wrote into its target row; a row's text then points here.
+  std::vector<std::string> results(rows.size());
   size_t k = rows.size() - 1;
   while (k > 0) {
     const int32_t group = rows[k].group;
@@ -216,7 +245,7 @@ bool eval_formula_text(const std::string& text, double& value,
       }
       double f = 0;
       if (!text::TryStrToFloat(row.text, f)) {
-        if (bad_operand) bad_operand(row.text);
+        if (bad_operand) bad_operand(std::string(row.text));
         return false;
       }
       switch (row.op) {
@@ -242,7 +271,9 @@ bool eval_formula_text(const std::string& text, double& value,
       }
     }
     if (!std::isfinite(v)) return false;
-    rows[static_cast<size_t>(rows[first].parent)].text = text::FormatGeneral(v, 15);
+    const auto target = static_cast<size_t>(rows[first].parent);
+    results[target] = text::FormatGeneral(v, 15);
+    rows[target].text = results[target];
     k = first - 1;
   }
   double result = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
@@ -31,6 +32,18 @@ void Variable::Update(Subject* subject) {
     amount = gas->GetAmount();
     aux = gas->GetAuxValue();
   } else if (!observed.empty()) {
+    if (held_) {
+      changed_ = true;
+    } else {
+      Evaluate();
+    }
+  }
+}
+
+void Variable::Release() {
+  held_ = false;
+  if (changed_) {
+    changed_ = false;
     Evaluate();
   }
 }
@@ -79,6 +92,10 @@ bool NextName(const std::string& text, size_t& i, FormulaName& out) {
   return false;
 }
 
+// A row splits into parts shorter than itself by at least the operators
+// between them, so a text of n characters takes at most 2n + 1 rows.
+size_t FormulaRowsAtMost(const std::string& text) { return 2 * text.size() + 1; }
+
 // A value as the evaluator takes it: tiny values as "0.0", negative ones
 // as a difference from 0 so that no sign follows an operator.
 std::string OperandText(double value) {
@@ -119,6 +136,22 @@ std::vector<FormulaName> FormulaNames(const std::string& text) {
   return names;
 }
 
+FormulaSize MeasureFormula(const std::string& text) {
+  std::string positive;
+  positive.reserve(text.size());
+  size_t copied = 0;
+  const std::vector<FormulaName> names = FormulaNames(text);
+  for (const FormulaName& n : names) {
+    positive.append(text, copied, n.at - copied);
+    positive += '1';
+    copied = n.at + n.length;
+  }
+  positive.append(text, copied);
+  FormulaTable table;
+  table.Run(positive, FormulaRowsAtMost(positive));
+  return {table.Rows().size(), names.size()};
+}
+
 void Variable::Observe(Air* body) {
   if (!body || std::find(observed.begin(), observed.end(), body) != observed.end()) return;
   observed.push_back(body);
@@ -133,29 +166,46 @@ void Variable::StopObserving() {
 void Variable::SetFormula(const std::vector<Variable*>& variables, const std::string& text) {
   referenced.clear();
   StopObserving();
+  occurrences_.clear();
+  sources_.clear();
   operand_reported = false;
   user_value = 0;
   kind = kVarFormula;
+  // Each name's variables, looked up in the list once however often the
+  // formula names it; the first of them gives the value.
+  struct Named {
+    std::vector<Variable*> variables;
+    size_t source = 0;
+  };
+  std::unordered_map<std::string_view, Named> seen;
   for (const FormulaName& n : FormulaNames(text)) {
     const std::string_view name = std::string_view(text).substr(n.at, n.length);
-    bool found = false;
-    for (Variable* v : variables) {
-      if (!v || v == this || v->name != name) continue;
-      found = true;
-      referenced.push_back(v);
-      Observe(v->gas);
-      // A copy: a formula may name the variable being set itself.
-      const std::vector<Air*> behind = v->observed;
-      for (Air* body : behind) Observe(body);
+    auto [named, added] = seen.try_emplace(name);
+    if (added) {
+      for (Variable* v : variables) {
+        if (!v || v == this || v->name != name) continue;
+        named->second.variables.push_back(v);
+        Observe(v->gas);
+        for (Air* body : v->observed) Observe(body);
+      }
+      if (!named->second.variables.empty()) {
+        named->second.source = sources_.size();
+        sources_.push_back(named->second.variables.front());
+      }
     }
-    if (!found) {
+    if (named->second.variables.empty()) {
       // Nothing it observed so far can change a value that stays 0.
       formula = "0";
       kind = kVarRejected;
       referenced.clear();
+      occurrences_.clear();
+      sources_.clear();
       StopObserving();
       return;
     }
+    referenced.insert(referenced.end(), named->second.variables.begin(), named->second.variables.end());
+    occurrences_.push_back({static_cast<uint32_t>(n.at), static_cast<uint32_t>(n.length),
+                            static_cast<uint32_t>(named->second.source)});
   }
   formula = text;
   // Once here, also when no gas is observed: a formula of constants (or of
@@ -165,29 +215,35 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
 
 void Variable::Evaluate() {
   if (formula == "0") return;
+  // Each variable's value as text once, however often the formula names it.
+  std::vector<std::string> values;
+  values.reserve(sources_.size());
+  for (const Variable* source : sources_) values.push_back(OperandText(source->GetValue()));
   // Built piece by piece rather than replaced in place: a formula of many
-  // names would otherwise move its whole tail once for every name.
+  // names would otherwise move its whole tail once for every name. The
+  // values are numbers: nothing in them is looked up again.
   std::string copy;
-  copy.reserve(formula.size());
-  size_t i = 0, copied = 0;
-  FormulaName n{};
-  while (NextName(formula, i, n)) {
-    const std::string_view name = std::string_view(formula).substr(n.at, n.length);
-    const auto source = std::find_if(referenced.begin(), referenced.end(),
-                                     [&](const Variable* v) { return v->name == name; });
-    if (source == referenced.end()) continue;
-    // The value is a number: nothing in it is looked up again.
-    copy.append(formula, copied, n.at - copied);
-    copy += OperandText((*source)->GetValue());
-    copied = n.at + n.length;
+  copy.reserve(formula.size() + 8 * occurrences_.size());
+  size_t copied = 0;
+  for (const Occurrence& o : occurrences_) {
+    copy.append(formula, copied, o.at - copied);
+    copy += values[o.source];
+    copied = o.at + o.length;
   }
   copy.append(formula, copied);
   double result = 0;
-  const bool ok = eval_formula_text(copy, result, [this](const std::string& operand) {
-    if (operand_reported) return;
-    operand_reported = true;
-    sys::Ui().MessageBox(operand, "", sys::Buttons::Ok);
-  });
+  // The table's size bounds the formula as written (MeasureFormula); the values
+  // put in for its names, a negative one as a difference of two rows, get the
+  // room they take, so that no formula that was taken turns 0 when its
+  // values turn negative.
+  const bool ok = eval_formula_text(
+      copy, result,
+      [this](const std::string& operand) {
+        if (operand_reported) return;
+        operand_reported = true;
+        sys::Ui().MessageBox(operand, "", sys::Buttons::Ok);
+      },
+      FormulaRowsAtMost(copy));
   user_value = ok ? result : 0;
 }
 

@@ -2,6 +2,7 @@
 // A named number that texts and curves show: a system variable bound to one
 // quantity of one gas body, or a user variable computed from a formula over
 // other variables. Variables observe gas bodies and refresh when they change.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class Variable : public Observer {
   void SaveValue();
   void RestoreValue();
 
+  // While held, a change of a gas the formula depends on is only noted;
+  // Release evaluates the formula once if any came. A step changes each gas
+  // several times, and a formula over many gases would otherwise be
+  // evaluated again at every one of them.
+  void Hold() { held_ = true; }
+  void Release();
+
   Air* gas = nullptr;
   std::vector<Variable*> referenced;  // the variables a formula names
   std::vector<Air*> observed;         // the gas bodies a formula depends on, each once
@@ -74,6 +82,15 @@ class Variable : public Observer {
  private:
   void Observe(Air* body);
   void StopObserving();
+
+  // Where each name of the formula stands and which of `sources_` gives its
+  // value: found once, when the formula is set, not at every evaluation.
+  struct Occurrence {
+    uint32_t at, length, source;
+  };
+  std::vector<Occurrence> occurrences_;
+  std::vector<const Variable*> sources_;  // each once
+  bool held_ = false, changed_ = false;
 };
 
 // Where a name begins in a formula and how long it is, in order. Exponents
@@ -84,5 +101,13 @@ struct FormulaName {
   size_t at, length;
 };
 std::vector<FormulaName> FormulaNames(const std::string& text);
+
+// What evaluating the formula takes: the rows of the expression table (its
+// sub-expressions), its names standing for positive values, and the names
+// a value is put in for.
+struct FormulaSize {
+  size_t rows, names;
+};
+FormulaSize MeasureFormula(const std::string& text);
 
 }  // namespace thermal

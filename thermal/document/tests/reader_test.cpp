@@ -393,6 +393,24 @@ std::string Repeat(const std::string& s, size_t n) {
   return out;
 }
 
+std::vector<std::string> Repeated(size_t n, const std::string& line) { return std::vector<std::string>(n, line); }
+
+// `n` copies of a note, then one more.
+std::vector<std::vector<std::string>> NotesOf(size_t n, const std::vector<std::string>& note,
+                                              const std::vector<std::string>& last) {
+  std::vector<std::vector<std::string>> notes(n, note);
+  notes.push_back(last);
+  return notes;
+}
+
+// Ten user variables of 499 operands each, then the formulas given.
+std::vector<std::pair<std::string, std::string>> TenSumsAnd(const std::vector<std::string>& more) {
+  std::vector<std::pair<std::string, std::string>> formulas;
+  for (int i = 0; i < 10; ++i) formulas.emplace_back("s" + std::to_string(i), "p" + Repeat("+p", 498));
+  for (size_t i = 0; i < more.size(); ++i) formulas.emplace_back("m" + std::to_string(i), more[i]);
+  return formulas;
+}
+
 std::string Nested(size_t depth, const std::string& inside) {
   return std::string(depth, '(') + inside + std::string(depth, ')');
 }
@@ -403,14 +421,29 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   const std::vector<std::string> no_note;
   const std::vector<std::string> one_long_line{std::string(1999, 'x')};
   const std::vector<std::string> hundred_fields{Repeat("{p}", 100)};
+  const std::vector<std::string> hundred_lines = Repeated(100, "x");
   const struct {
     const char* what;
     Doc doc;
     const char* error;  // empty: read whole
   } cases[] = {
-      {"a formula of the longest", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511)}}, {}), ""},
+      {"a formula of the longest", WithVariablesAndNotes({{"s", "p+0." + std::string(1019, '0')}}, {}), ""},
       {"a formula one byte longer", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511) + "1"}}, {}),
        "公式超过了 1023 字节（第 36 行）"},
+      // The sum and each operand take a row of the formula's table.
+      {"a sum of 499 operands", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 498)}}, {}), ""},
+      {"one operand more", WithVariablesAndNotes({{"a", "p"}, {"s", "p" + Repeat("+p", 499)}}, {}),
+       "公式拆开超过 500 个子式（第 39 行）"},
+      {"512 operands within the bytes", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 511)}}, {}),
+       "公式拆开超过 500 个子式（第 36 行）"},
+      // A product takes a row, and each of its factors one more.
+      {"166 products in a sum", WithVariablesAndNotes({{"s", Repeat("p*p+", 165) + "p*p"}}, {}), ""},
+      {"a product more", WithVariablesAndNotes({{"s", Repeat("p*p+", 166) + "p*p"}}, {}),
+       "公式拆开超过 500 个子式（第 36 行）"},
+      // Ten sums of 499 operands take 9,990 rows and names; "p+p+p+p+1" ten more.
+      {"the most sub-expressions and names in all", WithVariablesAndNotes(TenSumsAnd({"p+p+p+p+1"}), {}), ""},
+      {"a name more", WithVariablesAndNotes(TenSumsAnd({"p+p+p+p+1", "p"}), {}),
+       "所有公式的子式和变量名合计超过 10000 个（第 69 行）"},
       {"a million terms", WithVariablesAndNotes({{"s", "p" + Repeat("+p", 1'000'000)}}, {}),
        "公式超过了 1023 字节（第 36 行）"},
       {"a formula nested the deepest", WithVariablesAndNotes({{"s", Nested(100, "p")}}, {}), ""},
@@ -433,13 +466,19 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "一个注释超过 1000 行（第 48 行）"},
       {"too many notes", WithVariablesAndNotes({}, std::vector<std::vector<std::string>>(1001, no_note)),
        "注释超过 1000 个（第 35 行）"},
-      // A one-line note takes 14 lines: the 132nd note's line is line 49 + 131 * 14.
-      {"notes of 256 KB in all", WithVariablesAndNotes({}, std::vector(131, one_long_line)), ""},
-      {"one long note more", WithVariablesAndNotes({}, std::vector(132, one_long_line)),
-       "注释合计超过 262144 字节（第 1883 行）"},
-      {"the most fields in all", WithVariablesAndNotes({}, std::vector(10, hundred_fields)), ""},
-      {"a note of fields more", WithVariablesAndNotes({}, std::vector(11, hundred_fields)),
-       "注释合计超过 1000 个变量域（第 189 行）"},
+      // A one-line note takes 14 lines: the third note's line is line 49 + 2 * 14.
+      {"notes of 4 KB in all", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(98, 'x')})), ""},
+      {"a byte more", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(99, 'x')})),
+       "注释合计超过 4096 字节（第 77 行）"},
+      // The second note's lines begin at line 49 + 100 + 13.
+      {"200 lines in all", WithVariablesAndNotes({}, {hundred_lines, hundred_lines}), ""},
+      {"a line more", WithVariablesAndNotes({}, {hundred_lines, Repeated(101, "x")}),
+       "注释合计超过 200 行（第 262 行）"},
+      {"200 empty lines after one", WithVariablesAndNotes({}, {{"x"}, Repeated(200, "")}),
+       "注释合计超过 200 行（第 262 行）"},
+      {"the most fields in all", WithVariablesAndNotes({}, std::vector(2, hundred_fields)), ""},
+      {"a note of fields more", WithVariablesAndNotes({}, std::vector(3, hundred_fields)),
+       "注释合计超过 200 个变量域（第 77 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,9 +486,12 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(m.variables.empty(), *c.error != '\0');
   }
-  // What is read of a deep formula is still its value.
+  // What is read of a deep formula is still its value, and so is a sum as
+  // long as the table takes.
   ASSERT_TRUE(Load(WithVariablesAndNotes({{"s", Nested(100, "p") + "*2"}}, {{"{s}"}})).Complete());
   EXPECT_EQ(m.texts[0]->DisplayLines()[0], "200000");
+  ASSERT_TRUE(Load(WithVariablesAndNotes(TenSumsAnd({}), {})).Complete());
+  for (size_t i = 1; i < m.variables.size(); ++i) EXPECT_EQ(m.variables[i]->GetValue(), 499 * 1e5);
 }
 
 // A straight tube whose outline ends at (side, side): its glass and its
@@ -484,6 +526,45 @@ TEST_F(Reader, ThePicturesOfADocumentAreBoundedTogether) {
       EXPECT_NE(r.error.find("实验的图片太大"), std::string::npos) << r.error;
       EXPECT_TRUE(m.vessels.empty());
     }
+  }
+}
+
+// `curves` curves without pairs, after a tube of `side` with a column (its
+// glass, its mercury and the column's copy: 12 million pixels at 1992) or
+// after nothing.
+Doc CurvesAfter(int curves, int side) {
+  Doc d;
+  if (side > 0) {
+    d.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "10,20-" + std::to_string(side) + "," + std::to_string(side)});
+    d.Count(0).Count(1).Column("hg", 0, 1);
+  } else {
+    d.Header(0);
+  }
+  d.Count(0).Count(curves);
+  for (int i = 0; i < curves; ++i) d.Lines({"16777215", "0", "1", "0", "0", "10", "10", "0", "0", "0.00002", "3000"}).Count(0);
+  return d.Count(0).Count(0);
+}
+
+TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
+  // A curve's picture is 350 × 350 pixels: 130 make 15.9 million. Without a
+  // vessel the first curve begins at line 7, each takes 12.
+  const struct {
+    const char* what;
+    int curves, side;
+    const char* error;
+  } cases[] = {
+      {"130 curves", 130, 0, ""},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(CurvesAfter(c.curves, c.side));
+    EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << r.error;
+    EXPECT_EQ(r.error.empty(), *c.error == '\0') << r.error;
+    EXPECT_EQ(m.curves.size(), r.error.empty() ? static_cast<size_t>(c.curves) : 0u);
   }
 }
 

@@ -106,6 +106,40 @@ TEST(FormulaNamesScan, PassesOverNumbersOperatorsAndFunctionNames) {
   EXPECT_TRUE(names("").empty());
 }
 
+// `operands` copies of `name` joined by "+".
+std::string SumOf(const std::string& name, int operands) {
+  std::string sum = name;
+  for (int i = 1; i < operands; ++i) sum += "+" + name;
+  return sum;
+}
+
+TEST(FormulaMeasure, CountsTheTableWithEveryNameStandingForANumberAndTheNames) {
+  const struct {
+    std::string text;
+    size_t rows, names;
+  } cases[] = {
+      {"p", 1, 1},
+      {"(p)", 1, 1},
+      {"p+p", 3, 2},
+      {"2*p+cos(p)", 6, 2},
+      {"pow(p,2)", 3, 1},
+      // "pe" is a name: the '-' after it is an operator, not an exponent's sign.
+      {"pe-q", 3, 2},
+      {"2e-p", 1, 1},
+      // Names side by side make one row that is no number.
+      {"p p p", 1, 3},
+      {"8.31441*2", 3, 0},
+      {SumOf("p", 499), 500, 499},
+      {SumOf("p", 512), 513, 512},
+      {"(" + SumOf("ab", 10) + ")*" + SumOf("c", 3), 1 + 2 + 10 + 3, 13},
+  };
+  for (const auto& c : cases) {
+    const FormulaSize size = MeasureFormula(c.text);
+    EXPECT_EQ(size.rows, c.rows) << c.text;
+    EXPECT_EQ(size.names, c.names) << c.text;
+  }
+}
+
 // A gas body at temperature t with a system variable on its temperature.
 struct Bound {
   Bound(double t, int code = kVarTemperature) {
@@ -151,6 +185,21 @@ TEST(UserFormula, InsertsNegativeAndTinyValuesSoTheyStillParse) {
     Variable v;
     v.SetFormula({b.var.get()}, formula);
     EXPECT_NEAR(v.GetValue(), expected, 1e-12) << formula;
+  }
+}
+
+TEST(UserFormula, AFormulaTheTableTakesKeepsItsValueWhenItsNamesTurnNegative) {
+  // Each negative value is put in as a difference, two rows more where it
+  // stands: a formula at the table's size must still be evaluated.
+  Bound b(1.0, kVarAux);
+  const std::string sum = SumOf("var", 499);
+  ASSERT_EQ(MeasureFormula(sum).rows, kFormulaRows);
+  Variable v;
+  v.SetFormula({b.var.get()}, sum);
+  for (const double value : {2.5, -2.5, 1e-30, -7.25e-12}) {
+    b.gas.SetAuxValue(value);
+    b.gas.Notify();
+    EXPECT_NEAR(v.GetValue(), std::fabs(value) < 1e-20 ? 0 : 499 * value, 1e-12 * std::fabs(499 * value)) << value;
   }
 }
 
