@@ -8,29 +8,37 @@ function(torvane_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS})
+endfunction()
+
+# The GoogleTest program <name> of every .cpp in the current folder's tests/
+# folder (none: no program), linked with DEPS; APP_TEST_TITLE as above.
+function(torvane_tests name)
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(tests)
-    add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock)
-    # A test folder may bring its own main (Qt tests need an application object).
-    file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
-    if(ARG_APP_TEST_TITLE)
-      target_sources(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/testing/app_test_main.cpp)
-      target_compile_definitions(${name}_tests PRIVATE "TORVANE_TEST_TITLE=\"${ARG_APP_TEST_TITLE}\"")
-    elseif(NOT own_main)
-      target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
-    endif()
-    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-    if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-      target_compile_options(${name}_tests PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-    endif()
-    # The environment goes in through env(1) as the tests' launcher: a list
-    # of several variables does not survive test discovery's properties, and
-    # discovery itself (which starts the program) needs them too.
-    set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
-      "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
-    torvane_test_groups(${name}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(NOT tests)
+    return()
   endif()
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # A test folder may bring its own main (Qt tests need an application object).
+  file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+  if(ARG_APP_TEST_TITLE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/testing/app_test_main.cpp)
+    target_compile_definitions(${name} PRIVATE "TORVANE_TEST_TITLE=\"${ARG_APP_TEST_TITLE}\"")
+  elseif(NOT own_main)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
+  endif()
+  # The environment goes in through env(1) as the tests' launcher: a list
+  # of several variables does not survive test discovery's properties, and
+  # discovery itself (which starts the program) needs them too.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
+  torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endfunction()
 
 # Hands a GoogleTest program to CTest as one test per suite (see

@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 
-#include "platform/io/private_folders.h"
 #include "platform/ui/application.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
@@ -13,14 +12,12 @@
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
-  // Private folders of players that were killed go first; this one ends as
-  // if closed on the signals a desktop logging out or a terminal sends.
-  io::RemoveAbandonedPrivateFolders();
+  // A desktop logging out, Ctrl+C or a kill closes the window as a user
+  // would, also while the window is being made; the private folders of
+  // killed programs go first.
+  ui::QuitOnSignals quit_on_signals;
   app.SetTitle("Torvane热学");
   try {
-    // Installed before the form reads its experiment, so that a signal
-    // during the reading is honoured too.
-    ui::QuitOnSignals quit_on_signals;
     auto form = std::make_unique<thermal::TForm1>();
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,

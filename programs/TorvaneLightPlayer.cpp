@@ -11,11 +11,12 @@
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
+  // A desktop logging out, Ctrl+C or a kill closes the window as a user
+  // would, also while the window is being made; the private folders of
+  // killed programs go first.
+  ui::QuitOnSignals quit_on_signals;
   app.SetTitle(light::kPlayerTitle);
   try {
-    // A desktop logging out or a kill closes the window as a user would,
-    // also while the experiment is being read.
-    ui::QuitOnSignals quit_on_signals;
     auto form = std::make_unique<light::TForm1>();
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,

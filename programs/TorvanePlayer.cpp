@@ -8,10 +8,15 @@
 
 #include "mechanics/app/main_form.h"
 #include "platform/ui/application.h"
+#include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
+  // A desktop logging out, Ctrl+C or a kill closes the window as a user
+  // would, also while the window is being made; the private folders of
+  // killed programs go first.
+  ui::QuitOnSignals quit_on_signals;
   app.SetTitle("Torvane");
   try {
     // The player ignores its command line: everything comes from its tail.

@@ -5,20 +5,19 @@
 #include <memory>
 
 #include "classic/circuit/app/volt_form.h"
-#include "platform/io/private_folders.h"
 #include "platform/ui/application.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
-  // Private folders of players that were killed go first; this one ends as
-  // if closed on the signals a desktop logging out or a terminal sends.
-  io::RemoveAbandonedPrivateFolders();
+  // A desktop logging out, Ctrl+C or a kill closes the window as a user
+  // would, also while the window is being made; the private folders of
+  // killed programs go first.
+  ui::QuitOnSignals quit_on_signals;
   app.SetTitle("TorvaneVoltPlayer");
   try {
     auto form = std::make_unique<volt::TForm1>();
-    ui::QuitOnSignals quit_on_signals(*form);
     app.SetMainForm(form.get());
     // For checks that start the program: close after this many milliseconds,
     // first saying what the window shows when TORVANE_REPORT_WINDOW is set.

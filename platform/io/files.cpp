@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/io/private_folders.h"
 #include "platform/text/file_bytes.h"
 
 namespace io {
@@ -121,71 +120,6 @@ void SetProgramFolderForTests(const std::string& folder) {
   while (program_folder_override.size() > 1 && program_folder_override.back() == '/') {
     program_folder_override.pop_back();
   }
-}
-
-namespace {
-
-struct TempFolderState {
-  std::string path;
-  pid_t owner = 0;
-  int lock_fd = -1;
-  bool elsewhere = false;
-  bool exit_handler = false;
-};
-
-TempFolderState& TempState() {
-  static TempFolderState state;
-  return state;
-}
-
-bool RemoveTempFolderOf(TempFolderState& state) {
-  if (state.lock_fd >= 0) close(state.lock_fd);
-  state.lock_fd = -1;
-  std::error_code ec;
-  std::filesystem::remove_all(state.path, ec);
-  const bool gone = !ec && !std::filesystem::exists(state.path, ec);
-  state.path.clear();
-  return gone;
-}
-
-void RemoveTempFolder() {
-  TempFolderState& state = TempState();
-  // A forked child that exits must not take its parent's folder with it.
-  if (state.path.empty() || state.owner != getpid()) return;
-  RemoveTempFolderOf(state);
-}
-
-std::string MakeFolder(const std::string& base) {
-  std::string templ = JoinPath(base, "torvane-XXXXXX");
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-}  // namespace
-
-std::string TempFolder() {
-  TempFolderState& state = TempState();
-  if (!state.path.empty()) return state.path;
-  const char* base = std::getenv("TMPDIR");
-  state.path = MakeFolder(base && *base ? base : "/tmp");
-  // An unusable TMPDIR should not leave the program without a folder.
-  state.elsewhere = state.path.empty();
-  if (state.path.empty()) state.path = MakeFolder("/tmp");
-  if (state.path.empty()) return {};
-  state.owner = getpid();
-  state.lock_fd = LockPrivateFolder(state.path);
-  if (!state.exit_handler) std::atexit(RemoveTempFolder);
-  state.exit_handler = true;
-  return state.path;
-}
-
-bool TempFolderMadeElsewhere() { return TempState().elsewhere; }
-
-bool RemoveTempFolderNow() {
-  TempFolderState& state = TempState();
-  if (state.path.empty() || state.owner != getpid()) return true;
-  return RemoveTempFolderOf(state);
 }
 
 }  // namespace io

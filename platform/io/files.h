@@ -52,8 +52,9 @@ void SetOwnExecutableForTests(const std::string& path);  // "" restores the real
 
 // A private folder (mode 0700, under $TMPDIR or /tmp) made on first use and
 // removed with its contents when the process exits normally (not by a forked
-// child's exit); "" when no folder can be made. It holds a lock for the
-// process's life (private_folders.h).
+// child's exit) or ends on a signal; "" when no folder can be made, or once
+// the process is ending. It holds a lock for the process's life, and making
+// it first makes the process end on signals (private_folders.h).
 std::string TempFolder();
 // True when the folder could not be made under $TMPDIR (it then lies in
 // /tmp, or there is none), for programs that tell their user so.

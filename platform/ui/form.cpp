@@ -78,6 +78,9 @@ Form::Form(Form* owner) : Control(new FormWidget(OwnerWidget(owner)), nullptr) {
 
 Form::~Form() {
   if (auto* widget = static_cast<FormWidget*>(Widget())) widget->form = nullptr;
+  // What closes the main window later (a signal's close, posted to the
+  // loop) must not find this one.
+  if (Application* app = Application::Instance(); app && app->MainForm() == this) app->SetMainForm(nullptr);
 }
 
 QWidget* Form::ChildArea() const { return client_; }

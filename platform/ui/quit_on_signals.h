@@ -1,12 +1,12 @@
 #pragma once
 // A desktop logging out (SIGHUP), Ctrl+C in a terminal (SIGINT) or a plain
 // kill (SIGTERM) ends the program as closing its main window would, so that
-// what a normal exit cleans up (the private folder) is cleaned up then too.
-// The handler only writes a byte to a pipe; the message loop reads it and
-// closes the window there, where it is safe to. A program busy outside its
-// loop (reading a document, a long handler) cannot do that: if the loop has
-// not ended the program shortly after the signal, the private folder is
-// removed and the process ends at once.
+// what a normal close does is done then too; the process then ends with the
+// signal's status and its private folder removed. This binds the loop to
+// the process's ending on signals (platform/io/private_folders.h): the
+// signal thread posts the close to the loop, which does it where it is safe
+// to. A program busy outside its loop (reading a document, a long handler)
+// cannot: the process is ended without it shortly after the signal.
 #include <memory>
 
 namespace ui {
@@ -15,17 +15,14 @@ class Form;
 
 class QuitOnSignals {
  public:
-  // How long the loop has to act on a signal before the process is ended
-  // without it.
-  static constexpr int kGraceMilliseconds = 500;
-
-  // Installs the handlers; `main` is closed and every loop left on a signal.
+  // Ends the process on the signals, clears the private folders killed
+  // programs left, and has `main` closed and every loop left on a signal.
   explicit QuitOnSignals(Form& main);
   // The same for the application's main form, whichever it is when the
-  // signal is served: installed before the form is made, a signal during
-  // its making is honoured too.
+  // signal is served: made first in main(), a signal while the form is
+  // being made is honoured too.
   QuitOnSignals();
-  // Puts the previous handlers back.
+  // From here on a signal ends the process at once.
   ~QuitOnSignals();
   QuitOnSignals(const QuitOnSignals&) = delete;
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;

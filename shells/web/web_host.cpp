@@ -11,6 +11,7 @@
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
+#include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 #include "shells/web/page.h"
 
@@ -115,6 +116,10 @@ std::string PageTooFullMessage() {
 
 int RunWebHost(int argc, char** argv, const std::string& title) {
   ui::Application app(argc, argv);
+  // A desktop logging out, Ctrl+C or a kill closes the window as a user
+  // would, also while the window is being made; the private folders of
+  // killed programs go first.
+  ui::QuitOnSignals quit_on_signals;
   app.SetTitle(title);
   try {
     TWebPageForm form(title);

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -64,6 +72,115 @@ TEST(PrivateFolders, OwnFolderIsHeldUntilRemoved) {
   const std::string next = io::TempFolder();
   EXPECT_NE(next, own);
   EXPECT_TRUE(io::FolderExists(next));
+}
+
+// ---- ending on signals ---------------------------------------------------------
+
+// This user's private folders in `tmpdir`, by name.
+std::set<std::string> PrivateFolders(const fs::path& tmpdir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(tmpdir))
+    if (e.path().filename().string().starts_with("torvane-")) out.insert(e.path().filename().string());
+  return out;
+}
+
+std::string ReadReport(const fs::path& report) {
+  std::ifstream in(report);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::atomic<bool> asked_to_quit{false};
+void NoteQuitRequest(void*) { asked_to_quit = true; }
+
+// Run as a separate process by PrivateFolders.EachSignalEndsTheProcessWithItsFolder:
+// makes its folder, puts TORVANE_SIGNAL to itself, and then, as
+// TORVANE_LOOP says, has no loop to ask ("none"), leaves its loop when asked
+// ("leaves"), or never comes back to it while it goes on making, filling and
+// removing its folder ("busy").
+TEST(PrivateFoldersChild, EndsOnItsSignal) {
+  const char* signal_number = std::getenv("TORVANE_SIGNAL");
+  const char* loop = std::getenv("TORVANE_LOOP");
+  const char* report = std::getenv("TORVANE_SIGNAL_REPORT");
+  if (!signal_number || !loop || !report) GTEST_SKIP() << "only run as the child of PrivateFolders";
+  const std::string mode = loop;
+  if (mode != "none") io::SetQuitRequest(NoteQuitRequest, nullptr);
+  const std::string folder = io::TempFolder();
+  ASSERT_FALSE(folder.empty());
+  std::ofstream(folder + "/temp.exp") << "x";
+  kill(getpid(), std::atoi(signal_number));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!asked_to_quit && std::chrono::steady_clock::now() < until) {
+  }
+  if (mode == "leaves") {
+    io::SetQuitRequest(nullptr, nullptr);
+    std::ofstream(report) << (asked_to_quit ? "left its loop" : "never asked");
+    return;
+  }
+  // Far longer than any grace; ending here means the signal was lost.
+  for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+    const std::string now = io::TempFolder();
+    if (now.empty()) continue;
+    std::ofstream(now + "/part" + std::to_string(n % 50)) << n;
+    if (n % 7 == 0) io::RemoveTempFolderNow();
+  }
+  std::ofstream(report) << "outlived";
+}
+
+// Whether or not the program has a loop to ask, and whether or not it
+// leaves it in time, the process ends with the signal's status and its
+// folder goes, made again and again as it may be while the signal ends it.
+TEST(PrivateFolders, EachSignalEndsTheProcessWithItsFolder) {
+  io::testing::TempFolder base;
+  for (const char* loop : {"none", "leaves", "busy"}) {
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(loop) + " " + std::to_string(signo));
+      const fs::path tmpdir = base.path / (std::string(loop) + std::to_string(signo));
+      fs::create_directories(tmpdir);
+      const fs::path report = base.path / (std::string(loop) + std::to_string(signo) + ".txt");
+      const int status = io::testing::RunThisProgramAs(
+          "PrivateFoldersChild.EndsOnItsSignal", {{"TORVANE_SIGNAL", std::to_string(signo)},
+                                                  {"TORVANE_LOOP", loop},
+                                                  {"TORVANE_SIGNAL_REPORT", report.string()},
+                                                  {"TMPDIR", tmpdir.string()}});
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+      EXPECT_EQ(ReadReport(report), std::string(loop) == "leaves" ? "left its loop" : "");
+      EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
+    }
+  }
+}
+
+// Run as a separate process by PrivateFolders.AnIgnoredSignalAndAForkedChildAreLeftAsTheyWere.
+TEST(PrivateFoldersChild, IgnoresHangUp) {
+  const char* report = std::getenv("TORVANE_SIGNAL_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of PrivateFolders";
+  signal(SIGHUP, SIG_IGN);
+  ASSERT_FALSE(io::TempFolder().empty());
+  kill(getpid(), SIGHUP);
+  // A child forked without a new program, as a launcher forks, meets the
+  // signals as it would without us, not through its parent's thread.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kill(getpid(), SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ofstream(report) << "alive, child " << (WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+}
+
+// A program started under nohup goes on after a hang-up, and a child forked
+// by a program is ended by a signal as if the program had installed nothing.
+TEST(PrivateFolders, AnIgnoredSignalAndAForkedChildAreLeftAsTheyWere) {
+  io::testing::TempFolder base;
+  const fs::path report = base.path / "report";
+  const int status = io::testing::RunThisProgramAs(
+      "PrivateFoldersChild.IgnoresHangUp", {{"TORVANE_SIGNAL_REPORT", report.string()}, {"TMPDIR", base.path.string()}});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadReport(report), "alive, child " + std::to_string(SIGTERM));
+  EXPECT_EQ(PrivateFolders(base.path), std::set<std::string>{});
 }
 
 }  // namespace

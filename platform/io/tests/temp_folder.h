@@ -2,6 +2,7 @@
 // Test helpers shared by the test programs of several folders: a private
 // folder of files a test writes, removed afterwards, and files of the source
 // tree read whole.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,9 @@ inline std::string ReadSourceFile(const std::string& relative) {
 
 // Runs this test program again as a child process with a gtest filter and
 // more environment, and waits for it: for tests that need a process of their
-// own (its private folder, its signals). Returns the wait status.
+// own (its private folder, its signals). The child starts with the usual
+// actions of the signals that end a session, whatever this process was
+// started with. Returns the wait status.
 inline int RunThisProgramAs(const std::string& filter,
                             const std::vector<std::pair<std::string, std::string>>& environment) {
   std::error_code ec;
@@ -55,6 +58,13 @@ inline int RunThisProgramAs(const std::string& filter,
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+      signal(signo, SIG_DFL);
+      sigaddset(&ending, signo);
+    }
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     const std::string argument = "--gtest_filter=" + filter;
     execl(exe.c_str(), exe.c_str(), argument.c_str(), static_cast<char*>(nullptr));

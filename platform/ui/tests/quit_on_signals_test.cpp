@@ -72,9 +72,10 @@ TEST(QuitOnSignals, EachSignalClosesTheWindowAndEndsTheLoop) {
     const std::string report = io::JoinPath(io::TempFolder(), "signal_" + std::to_string(signo));
     const int status = io::testing::RunThisProgramAs(
         "QuitOnSignalsChild.*", {{"TORVANE_SIGNAL", std::to_string(signo)}, {"TORVANE_SIGNAL_REPORT", report}});
-    // Killed by the signal, the child would have written nothing.
+    // Killed by the signal, the child would have written nothing; having
+    // closed, it ends with the status a shell gives the signal.
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
     std::ifstream in(report);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "closed ended");
   }

@@ -505,6 +505,8 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
         setenv("TMPDIR", tmpdir.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("TORVANE_QUIT_AFTER_MS");
+        // The signals' usual actions, whatever the test was started with.
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -525,8 +527,9 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
             return false;
           },
           60);
+      // A player honours the signal from the moment its folder is made,
+      // whatever it is doing.
       EXPECT_TRUE(started);
-      usleep(300000);  // past its first showing
       kill(child, signo);
       int status = 0;
       const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
@@ -537,6 +540,7 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
       close(held);
       EXPECT_TRUE(ended);
       EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
       EXPECT_EQ(PrivateFolders(tmpdir), (std::set<std::string>{"torvane-inuse0", "torvane-nolock"})) << own;
       std::filesystem::remove_all(tmpdir);
     }

@@ -1,0 +1,291 @@
+// Every program and tool, started as a user or a desktop starts it, ends on
+// the signals that end a session (a desktop logging out, Ctrl+C, a kill)
+// within a second, with the status a shell gives that signal, and takes its
+// private folder with it; at its start it has cleared the folder a killed
+// one left, but not one that a running program holds, nor one that is not
+// known to be ours.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/io/private_folders.h"
+#include "platform/io/tests/temp_folder.h"
+#include "shells/web/page.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Folders a test lays out beside the program's own: one a killed program
+// left, one a running program holds, one that is not known to be ours.
+constexpr const char* kKilled = "torvane-killed";
+constexpr const char* kInUse = "torvane-inuse0";
+constexpr const char* kNoLock = "torvane-nolock";
+
+// How a program is started. In its words, {bin}, {source} and {scratch}
+// stand for the built programs, the source tree and a folder of files the
+// suite made for it.
+struct Program {
+  const char* name;
+  std::vector<std::string> words;
+  // Whether it keeps a private folder of its own; one that does not is
+  // started only to see it clear the others' and end on a signal.
+  bool makes_folder;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+std::string Expand(std::string word, const std::map<std::string, std::string>& places) {
+  for (const auto& [key, value] : places) {
+    for (size_t at; (at = word.find(key)) != std::string::npos;) word.replace(at, key.size(), value);
+  }
+  return word;
+}
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+std::string BinFolder() { return EnvOr("TORVANE_BIN", "../../build/bin"); }
+std::string SourceFolder() { return EnvOr("TORVANE_SOURCE", "../.."); }
+
+// This user's private folders in `tmpdir`, by name.
+std::set<std::string> PrivateFolders(const std::string& tmpdir) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(tmpdir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("torvane-")) out.insert(name);
+  }
+  return out;
+}
+
+// The environment a desktop would give the program: a folder of its own for
+// temporary files, no runtime folder (so the tools keep theirs in the private
+// folder), and the window checks' self-closing mode far off, which also
+// skips Torvane's classroom login.
+std::vector<std::string> ChildEnvironment(const std::string& tmpdir) {
+  static const std::set<std::string> kDropped = {"TMPDIR", "XDG_RUNTIME_DIR", "TORVANE_QUIT_AFTER_MS",
+                                                 "TORVANE_REPORT_WINDOW", "QT_QPA_PLATFORM"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (!kDropped.contains(entry.substr(0, entry.find('=')))) env.push_back(entry);
+  }
+  env.push_back("TMPDIR=" + tmpdir);
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("TORVANE_QUIT_AFTER_MS=600000");
+  return env;
+}
+
+// What one start and signal came to.
+struct Outcome {
+  bool started = false;  // its folder made, or the killed one's cleared
+  bool ended = false;
+  int status = 0;
+  double seconds = 0;  // from the signal to the process's end
+  std::set<std::string> left;
+};
+
+class ProgramsOnSignals : public ::testing::TestWithParam<Program> {
+ public:
+  static void SetUpTestSuite() {
+    scratch_ = std::make_unique<io::testing::TempFolder>();
+    const std::string s = scratch_->path.string();
+    // A compiled mechanics experiment (a failed compile shows as the player
+    // not built), and pages holding one courseware object of each kind (an
+    // object makes its control whether or not a file is named).
+    const std::string compile = BinFolder() + "/torvane-tool compile '" + SourceFolder() +
+                                "/examples/clock_pause.exp' '" + s + "/clock_pause' >/dev/null 2>&1";
+    [[maybe_unused]] const int compiled = std::system(compile.c_str());
+    for (const auto& [page, id] :
+         {std::pair{"mechanics.htm", shells::kMechanicsClassId}, std::pair{"optics.htm", shells::kOpticsClassId}}) {
+      scratch_->Write(page, std::string("<html>\r\n<OBJECT id=\"a\" classid=\"clsid:") + id +
+                                "\" width=400 height=300></OBJECT>\r\n</html>\r\n");
+    }
+  }
+  static void TearDownTestSuite() { scratch_.reset(); }
+
+ protected:
+  std::vector<std::string> Words(const Program& p) const {
+    const std::map<std::string, std::string> places = {
+        {"{bin}", BinFolder()}, {"{source}", SourceFolder()},
+        {"{scratch}", scratch_->path.string()}};
+    std::vector<std::string> words;
+    for (const std::string& w : p.words) words.push_back(Expand(w, places));
+    return words;
+  }
+
+  // Starts the program with the three folders beside it in `tmpdir`, waits
+  // until it has started (its own folder made and locked, or the killed
+  // one's cleared), sends `signo` and waits for its end.
+  Outcome StartAndSignal(const Program& p, const std::string& tmpdir, int signo) const {
+    Outcome out;
+    fs::create_directories(tmpdir);
+    for (const char* name : {kKilled, kInUse, kNoLock}) {
+      fs::create_directories(tmpdir + "/" + name + "/payload");
+      std::ofstream(tmpdir + "/" + name + "/payload/a.bmp") << "x";
+    }
+    std::ofstream(tmpdir + "/" + kKilled + "/" + io::kPrivateFolderLock);
+    std::ofstream(tmpdir + "/" + kInUse + "/" + io::kPrivateFolderLock);
+    const int held = open((tmpdir + "/" + kInUse + "/" + io::kPrivateFolderLock).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    // Everything the child needs is made before the fork: between fork and
+    // exec only what is safe in a copy of a threaded process.
+    const std::vector<std::string> words = Words(p);
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> env = ChildEnvironment(tmpdir);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    // Standard output goes to a pipe nobody reads: a tool that prints a line
+    // a step stops there, folder made, until it is ended.
+    int out_pipe[2];
+    EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(out_pipe[1], 1);
+      dup2(null, 2);
+      // The signals' usual actions, whatever the test was started with.
+      struct sigaction plain {};
+      plain.sa_handler = SIG_DFL;
+      sigset_t set;
+      sigemptyset(&set);
+      for (const int s : kSignals) {
+        sigaction(s, &plain, nullptr);
+        sigaddset(&set, s);
+      }
+      sigprocmask(SIG_UNBLOCK, &set, nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    close(out_pipe[1]);
+    close(null);
+    EXPECT_GT(child, 0);
+    if (child <= 0) return out;
+    const int pidfd = int(syscall(SYS_pidfd_open, child, 0));
+    EXPECT_GE(pidfd, 0);
+    pollfd exit_watch{pidfd, POLLIN, 0};
+
+    const std::set<std::string> laid_out = {kKilled, kInUse, kNoLock};
+    const auto has_started = [&] {
+      const std::set<std::string> now = PrivateFolders(tmpdir);
+      if (!p.makes_folder) return !now.contains(kKilled);
+      for (const std::string& name : now) {
+        if (!laid_out.contains(name) && fs::exists(tmpdir + "/" + name + "/" + io::kPrivateFolderLock)) return true;
+      }
+      return false;
+    };
+    // A sanitized program on a loaded machine may take many seconds to
+    // start; the wait ends as soon as it has, or has ended early.
+    const auto give_up = Clock::now() + std::chrono::seconds(90);
+    while (!(out.started = has_started()) && Clock::now() < give_up && poll(&exit_watch, 1, 0) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Held still while the signal is put to it, so that a short tool cannot
+    // finish its work first; the signal comes as it goes on.
+    kill(child, SIGSTOP);
+    kill(child, signo);
+    const auto signalled = Clock::now();
+    kill(child, SIGCONT);
+    out.ended = poll(&exit_watch, 1, 60'000) == 1;
+    out.seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+    if (!out.ended) kill(child, SIGKILL);
+    waitpid(child, &out.status, 0);
+    close(pidfd);
+    close(out_pipe[0]);
+    close(held);
+    out.left = PrivateFolders(tmpdir);
+    return out;
+  }
+
+  static inline std::unique_ptr<io::testing::TempFolder> scratch_;
+};
+
+TEST_P(ProgramsOnSignals, EndWithinASecondTakingTheirFolderAndClearWhatKilledOnesLeft) {
+  const Program& p = GetParam();
+  const std::string program = Words(p)[0];
+  ASSERT_TRUE(fs::exists(program)) << "not built: " << program;
+  for (const int signo : kSignals) {
+    SCOPED_TRACE(std::string(p.name) + " on signal " + std::to_string(signo));
+    const Outcome o = StartAndSignal(p, scratch_->path.string() + "/tmp_" + p.name + "_" + std::to_string(signo), signo);
+    EXPECT_TRUE(o.started) << "neither its own folder was made nor the killed one's cleared";
+    EXPECT_TRUE(o.ended);
+    ASSERT_TRUE(WIFEXITED(o.status)) << (WIFSIGNALED(o.status) ? "ended by the signal itself" : "did not end");
+    EXPECT_EQ(WEXITSTATUS(o.status), 128 + signo);
+    EXPECT_LT(o.seconds, 1.0);
+    EXPECT_EQ(o.left, (std::set<std::string>{kInUse, kNoLock}));
+  }
+}
+
+// The windowed programs: signalled once their window is being made or shown.
+const Program kWindowed[] = {
+    {"Torvane", {"{bin}/Torvane", "{source}/examples/free_fall.exp"}, false},
+    {"TorvanePlayer", {"{scratch}/clock_pause"}, true},
+    {"TorvaneWeb", {"{bin}/TorvaneWeb", "{scratch}/mechanics.htm"}, true},
+    {"Lumora", {"{bin}/examples/optics/periscope"}, false},
+    {"LumoraWeb", {"{bin}/LumoraWeb", "{scratch}/optics.htm"}, true},
+    {"TorvaneCircuitPlayer", {"{bin}/examples/circuit/ohms_law"}, true},
+    {"TorvaneVoltPlayer", {"{bin}/examples/classic_circuit/series_meters"}, true},
+    {"TorvaneHeatPlayer", {"{bin}/examples/thermal/boyle_piston"}, true},
+    {"TorvaneLightPlayer", {"{bin}/examples/light/plane_mirror"}, false},
+};
+
+// The tools, each at work that outlasts the test: signalled while they work.
+const Program kTools[] = {
+    {"torvane_tool_render",
+     {"{bin}/torvane-tool", "render", "{source}/examples/spring_oscillator.exp", "{scratch}/spring.png", "--ticks",
+      "2000000000"},
+     true},
+    {"lumora_tool_render",
+     {"{bin}/lumora-tool", "render", "{source}/examples/optics/periscope.exo", "{scratch}/periscope.png", "--size",
+      "4096x4096"},
+     true},
+    {"circuit_tool_solve",
+     {"{bin}/circuit-tool", "solve", "{bin}/examples/circuit/capacitor_charging", "--solves", "100000000", "--every",
+      "1"},
+     true},
+    {"volt_tool_solve",
+     {"{bin}/volt-tool", "solve", "{bin}/examples/classic_circuit/rod_in_field", "--steps", "10000000"},
+     true},
+    {"heat_tool_run",
+     {"{bin}/heat-tool", "run", "{bin}/examples/thermal/boyle_piston", "--ticks", "2000000000", "--every", "1"},
+     true},
+    {"light_tool_render",
+     {"{bin}/light-tool", "render", "{source}/examples/light/plane_mirror.txt", "{scratch}/plane_mirror.png", "--size",
+      "4096x4096"},
+     true},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Program>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Windowed, ProgramsOnSignals, ::testing::ValuesIn(kWindowed), CaseName);
+INSTANTIATE_TEST_SUITE_P(Tools, ProgramsOnSignals, ::testing::ValuesIn(kTools), CaseName);
+
+}  // namespace
