@@ -11,6 +11,7 @@
 // the pictures are built, for what they set up in their components, but
 // without pixels, and no GUI application is made.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -159,7 +160,13 @@ int Info(const std::string& path) {
   return 0;
 }
 
-std::string Number(double v) { return text::CFormat("%.17g", v); }
+// What printf's "%.17g" writes, without its cost: a solve line prints three
+// numbers for every part.
+std::string Number(double v) {
+  char digits[32];
+  const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 17).ptr;
+  return std::string(digits, static_cast<size_t>(end - digits));
+}
 
 std::string SolveLine(int solve, const circuit::CircuitScene& scene, const std::vector<std::string>& messages) {
   std::string joints;
