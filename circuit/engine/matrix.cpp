@@ -260,6 +260,21 @@ void Matrix::Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column) 
   if (f == 0.0) return;
   *at_q = target.back();
   target.pop_back();
+  // A row still in the running keeps its maximum by the rule of
+  // FindRowMaximum as its coefficients change; the whole row is looked at
+  // again only when the coefficient that held the maximum left or shrank.
+  const bool open = row_maximum_[row] >= 0.0;
+  double best = row_maximum_[row];
+  unsigned best_column = row_maximum_column_[row];
+  bool rescan = best_column == pivot_column;
+  const auto changed = [&](unsigned column, double value) {
+    const double m = std::fabs(value);
+    if (column == best_column && !(m >= best)) rescan = true;
+    if (m > best || (m == best && column > best_column)) {
+      best = m;
+      best_column = column;
+    }
+  };
   const uint32_t mark = pivot_stamp_;
   const uint32_t seen = ++seen_stamp_;
   size_t shared = 0;
@@ -268,6 +283,7 @@ void Matrix::Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column) 
       e.value = e.value - pivot_value_[e.column] * f;
       seen_[e.column] = seen;
       ++shared;
+      if (open) changed(e.column, e.value);
     }
   }
   const Row& pivot = rows_[pivot_row];
@@ -278,12 +294,18 @@ void Matrix::Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column) 
       if (p.column == pivot_column || seen_[p.column] == seen) continue;
       target.push_back({p.column, 0.0 - p.value * f});
       column_rows_[p.column].push_back(static_cast<uint16_t>(row));
+      if (open) changed(p.column, target.back().value);
     }
   }
   entries_ = entries_ + target.size() - before;
   b[row] = b[row] - f * b[pivot_row];
-  if (row_maximum_[row] >= 0.0) {
-    FindRowMaximum(row);
+  if (open) {
+    if (rescan) {
+      FindRowMaximum(row);
+    } else {
+      row_maximum_[row] = best;
+      row_maximum_column_[row] = static_cast<uint16_t>(best_column);
+    }
     UpdatePivotTree(row);
   }
 }
