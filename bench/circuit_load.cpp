@@ -6,8 +6,11 @@
 // its own, the computations the closed switches ask for while reading, and
 // the start-up computation. Once with the frame pictures already in the
 // cache, once with the cache empty (the player's first start: every type's
-// frames drawn). Before timing, the load is checked: every record built, the
-// computation solved, and the loop's voltages as its closed form has them.
+// frames drawn), and once with painting off as the tools' info and solve
+// load, every component turned and zoomed. Before timing, the load is
+// checked: every record built, the computation solved, and the loop's
+// voltages as its closed form has them; with painting off, every picture's
+// size and terminals as a load with painting on gives them.
 // Then the same board with as many user variables as a text may hold, each
 // naming the one before as often as a formula takes, checked to read the
 // cell's voltage.
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/engine/clock.h"
@@ -24,7 +28,9 @@
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
+#include "circuit/pictures/graphics_entity.h"
 #include "circuit/scene/experiment_file.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/text/number.h"
 
@@ -53,10 +59,14 @@ struct Scene {
   TManager manager;
 };
 
-ComponentRecord Component(int i, ComponentType type) {
+ComponentRecord Component(int i, ComponentType type, bool turned) {
   ComponentRecord c;
   c.name = "元件" + std::to_string(i);
   c.type = type;
+  if (turned) {
+    c.quarter_turns = i % 4;
+    c.zoom = (i / 4) % 3 == 0 ? 1 : (i / 4) % 3 == 1 ? 1.5 : 0.75;
+  }
   const int row = i / 10, col = row % 2 == 0 ? i % 10 : 9 - i % 10;
   c.x = 20 + col * 115;
   c.y = 20 + row * 76;
@@ -90,10 +100,10 @@ ComponentRecord Component(int i, ComponentType type) {
   return c;
 }
 
-std::string HundredComponentText() {
+std::string HundredComponentText(bool turned = false) {
   const ComponentType types[] = {8, 15, 24, 32, 11, 12, 30, 9, 8, 33};
   ExperimentText t;
-  for (int i = 0; i < 100; ++i) t.records.emplace_back(Component(i, i == 0 ? 1 : types[i % 10]));
+  for (int i = 0; i < 100; ++i) t.records.emplace_back(Component(i, i == 0 ? 1 : types[i % 10], turned));
   for (int i = 0; i < 100; ++i) {
     WireRecord w;
     w.name1 = "元件" + std::to_string(i);
@@ -157,6 +167,9 @@ std::string CheckLoaded(const LoadOutcome& loaded, const TManager& manager) {
 // Loads the text into a new scene as the player does: read, then the
 // start-up computation.
 void Load(FrameCache& frames, const std::string& text) {
+  // The frame copies an earlier load charged went with its scene; left
+  // counted, a few loads add up to the budget and the next is refused.
+  frames.copy_pixels = 0;
   Scene scene(frames);
   const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
   scene.manager.ComputeCircuit();
@@ -165,6 +178,7 @@ void Load(FrameCache& frames, const std::string& text) {
 
 // The same load, checked; false (the benchmark skipped) when it is wrong.
 bool LoadChecked(benchmark::State& state, FrameCache& frames, const std::string& text) {
+  frames.copy_pixels = 0;
   Scene scene(frames);
   const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
   scene.manager.ComputeCircuit();
@@ -254,5 +268,54 @@ void BM_LoadChainedUserVariables(benchmark::State& state) {
   for (auto _ : state) Load(frames, text);
 }
 BENCHMARK(BM_LoadChainedUserVariables)->Unit(benchmark::kMillisecond);
+
+// Every picture's size and terminal points, in board order.
+std::vector<int> Layout(const TManager& manager) {
+  std::vector<int> layout;
+  for (const Graphics_Impl* p : manager.entities) {
+    const auto* picture = dynamic_cast<const Graphics_Entity*>(p);
+    if (picture == nullptr) continue;
+    layout.insert(layout.end(), {picture->Width(), picture->Height(), picture->WorkImage().Width(),
+                                 picture->WorkImage().Height()});
+    for (int k = 1; k <= picture->TerminalCount(); ++k) {
+      layout.insert(layout.end(), {picture->TerminalPoint(k).x, picture->TerminalPoint(k).y});
+    }
+  }
+  return layout;
+}
+
+// With painting off the pictures keep their sizes, not their pixels: the
+// layout must be the one painting on gives.
+void BM_LoadHundredComponentExperimentPaintingOff(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = HundredComponentText(true);
+  FrameCache frames;
+  std::vector<int> painted;
+  {
+    frames.copy_pixels = 0;
+    Scene scene(frames);
+    ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    scene.manager.ComputeCircuit();
+    painted = Layout(scene.manager);
+  }
+  gfx::SetPaintingOff(true);
+  {
+    frames.copy_pixels = 0;
+    Scene scene(frames);
+    const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    scene.manager.ComputeCircuit();
+    std::string fault = CheckLoaded(loaded, scene.manager);
+    if (fault.empty() && Layout(scene.manager) != painted)
+      fault = "with painting off the pictures' sizes or terminals differ from painting on";
+    if (!fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      gfx::SetPaintingOff(false);
+      return;
+    }
+  }
+  for (auto _ : state) Load(frames, text);
+  gfx::SetPaintingOff(false);
+}
+BENCHMARK(BM_LoadHundredComponentExperimentPaintingOff)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 // the pictures are built, for what they set up in their components, but
 // without pixels, and no GUI application is made.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -82,7 +83,7 @@ struct Session {
 // The bytes of an experiment text, refused by its size before they are
 // read: nothing when the file cannot be read or is too long to be one (the
 // reader's message is on stderr then).
-std::optional<std::string> ReadText(const io::FileReader& file, const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const std::string& path) {
   if (!file.IsOpen()) {
     std::cerr << tool_messages::CannotRead(path) << "\n";
     return std::nullopt;
@@ -91,12 +92,13 @@ std::optional<std::string> ReadText(const io::FileReader& file, const std::strin
     std::cerr << circuit::kMsgNotAnExperiment << "\n";
     return std::nullopt;
   }
-  const std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
-  if (!bytes) {
-    std::cerr << tool_messages::CannotRead(path) << "\n";
-    return std::nullopt;
-  }
-  return std::string(bytes->begin(), bytes->end());
+  std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
+  if (!bytes) std::cerr << tool_messages::CannotRead(path) << "\n";
+  return bytes;
+}
+
+std::string_view TextOf(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // Reads FILE (a text, or a bound player unpacked into the private folder)
@@ -105,7 +107,11 @@ std::optional<std::string> ReadText(const io::FileReader& file, const std::strin
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) {
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
-  std::string text;
+  // The text is read where it lies: in the file's bytes, or in what the
+  // payload unpacked.
+  std::vector<uint8_t> bytes;
+  std::string unpacked_text;
+  std::string_view text;
   std::string folder;
   bool pictures = false;
   if (start && circuit::IsBoundPlayer(*start)) {
@@ -115,10 +121,12 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) 
       std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;
     }
-    text = unpacked.text;
+    unpacked_text = unpacked.text;
+    text = unpacked_text;
     pictures = !unpacked.pictures.empty();
-  } else if (std::optional<std::string> read = ReadText(file, path)) {
-    text = std::move(*read);
+  } else if (std::optional<std::vector<uint8_t>> read = ReadText(file, path)) {
+    bytes = std::move(*read);
+    text = TextOf(bytes);
   } else {
     return false;
   }
@@ -159,7 +167,13 @@ int Info(const std::string& path) {
   return 0;
 }
 
-std::string Number(double v) { return text::CFormat("%.17g", v); }
+// What printf's "%.17g" writes, without its cost: a solve line prints three
+// numbers for every part.
+std::string Number(double v) {
+  char digits[32];
+  const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 17).ptr;
+  return std::string(digits, static_cast<size_t>(end - digits));
+}
 
 std::string SolveLine(int solve, const circuit::CircuitScene& scene, const std::vector<std::string>& messages) {
   std::string joints;
@@ -285,10 +299,11 @@ int Render(const std::string& path, const std::string& out) {
 // The text is read as the player will read it, and a text the player would
 // refuse is not bound.
 int Bind(const std::vector<std::string>& args) {
-  const std::optional<std::string> text = ReadText(io::FileReader(args[1]), args[1]);
-  if (!text) return 1;
+  const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
+  if (!bytes) return 1;
+  const std::string_view text_bytes = TextOf(*bytes);
   circuit::ExperimentText read;
-  const circuit::ReadOutcome outcome = circuit::ReadExperimentText(*text, read);
+  const circuit::ReadOutcome outcome = circuit::ReadExperimentText(text_bytes, read);
   if (!outcome.ok) {
     for (const std::string& message : outcome.messages) std::cerr << message << "\n";
     return 1;
@@ -310,7 +325,6 @@ int Bind(const std::vector<std::string>& args) {
     }
     pictures.push_back({name, bytes.bytes});
   }
-  const std::string_view text_bytes(*text);
   if (args.size() == 3) {
     gfx::EnsureGuiApplication();
     pictures = circuit::BuiltInPicturesFor(read);

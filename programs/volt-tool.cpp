@@ -48,10 +48,15 @@ int Usage() {
 
 // ---- JSON pieces ----------------------------------------------------------------
 
+// Pieces are appended where they end up: a solve line of a large circuit
+// holds thousands of fields.
 class Object {
  public:
   Object& Raw(const char* key, const std::string& json) {
-    out_ += (out_.empty() ? "{" : ", ") + JsonQuote(key) + ": " + json;
+    out_ += out_.empty() ? "{" : ", ";
+    out_ += JsonQuote(key);
+    out_ += ": ";
+    out_ += json;
     return *this;
   }
   Object& Num(const char* key, double v) { return Raw(key, JsonNumber(v)); }
@@ -65,9 +70,13 @@ class Object {
 
 template <class T, class F>
 std::string List(const T& items, F&& json) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + json(item);
-  return "[" + out + "]";
+  std::string out = "[";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ", ";
+    out += json(item);
+  }
+  out += "]";
+  return out;
 }
 
 template <size_t N>

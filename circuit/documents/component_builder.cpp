@@ -9,6 +9,7 @@
 #include "circuit/engine/machines.h"
 #include "circuit/engine/meters.h"
 #include "circuit/engine/models.h"
+#include "circuit/engine/part_names.h"
 #include "circuit/engine/rheostat.h"
 #include "circuit/engine/signal_source.h"
 #include "circuit/engine/switches.h"
@@ -248,10 +249,10 @@ void SetSwitchPosition(const ComponentRecord& record, Circuit_Impl* model) {
   }
 }
 
-Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, int* id_count,
-                          int* column_count) {
-  Twain_Joint* one = scene.FindPart(record.name1);
-  Twain_Joint* two = scene.FindPart(record.name2);
+namespace {
+
+// The wire of a record between the parts its names found.
+Wire* WireBetween(const WireRecord& record, Twain_Joint* one, Twain_Joint* two, int* id_count, int* column_count) {
   if (one == nullptr || two == nullptr) return nullptr;
   const int id1 = one->TerminalId(record.terminal1);
   const int id2 = two->TerminalId(record.terminal2);
@@ -262,9 +263,18 @@ Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, i
   return wire;
 }
 
+}  // namespace
+
+Wire* BuildWireFromRecord(const WireRecord& record, const CircuitScene& scene, int* id_count,
+                          int* column_count) {
+  return WireBetween(record, scene.FindPart(record.name1), scene.FindPart(record.name2), id_count, column_count);
+}
+
 BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* id_count, int* column_count,
                           const BuildHooks& hooks) {
   BuildOutcome outcome;
+  // The parts the wire records name, as FindPart finds them.
+  PartNameIndex parts(scene.models, [](const Circuit_Impl* model) { return model; });
   for (const CircuitRecord& record : text.records) {
     if (const auto* c = std::get_if<ComponentRecord>(&record)) {
       bool unsupported = false;
@@ -282,7 +292,7 @@ BuildOutcome BuildCircuit(const ExperimentText& text, CircuitScene& scene, int* 
       SetSwitchPosition(*c, model);
     } else {
       const auto& w = std::get<WireRecord>(record);
-      Wire* wire = BuildWireFromRecord(w, scene, id_count, column_count);
+      Wire* wire = WireBetween(w, parts.Find(w.name1).second, parts.Find(w.name2).second, id_count, column_count);
       if (wire != nullptr && hooks.wire) {
         hooks.wire(w, wire);
       } else {

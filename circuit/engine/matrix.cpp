@@ -185,14 +185,16 @@ void Matrix::IndexColumns() {
 }
 
 // The scan of the plain elimination meets a row's coefficients by ascending
-// column and keeps the last one of the largest magnitude.
+// column and keeps the last one of the largest magnitude: of equal
+// magnitudes, the highest column. Rows are out of column order while the
+// elimination runs, so the rule is kept by column, not by place.
 void Matrix::FindRowMaximum(unsigned row) {
   double best = 0.0;
   unsigned best_column = 0;
   for (const Entry& e : rows_[row]) {
     const double m = std::fabs(e.value);
     // A row of zeros ends with best 0, which no pivot search takes.
-    if (m >= best) {
+    if (m > best || (m == best && e.column > best_column)) {
       best = m;
       best_column = e.column;
     }
@@ -238,43 +240,72 @@ unsigned Matrix::TakePivot() {
 
 // Row `row` less f times the (already divided) pivot row, where f is the
 // row's coefficient in the pivot column. Columns the pivot row lacks would
-// only subtract zeros, so the sum walks both rows side by side; the pivot
-// column itself ends exactly zero (f - 1·f) and leaves the row for good.
+// only subtract zeros, so only the row's own coefficients and the pivot
+// row's fill-in are touched; the pivot column itself ends exactly zero
+// (f - 1·f) and leaves the row for good.
+//
+// The pivot row stands spread over `pivot_value_` (its columns marked with
+// the pivot's number in `pivot_mark_`), so each coefficient of the row finds
+// its partner at once. The row's coefficients need no order while the
+// elimination runs: the pivot column's place goes to the row's last
+// coefficient and fill-in is appended. A row's storage grows only with its
+// fill-in, by doubling, so no row operation allocates and a repeated solve
+// allocates nothing.
 void Matrix::Eliminate(unsigned row, unsigned pivot_row, unsigned pivot_column) {
   Row& target = rows_[row];
-  const auto at_q = FindColumn(target, pivot_column);
-  if (at_q == target.end() || at_q->column != pivot_column) return;
+  const size_t before = target.size();
+  const auto at_q = std::find_if(target.begin(), target.end(), [&](const Entry& e) { return e.column == pivot_column; });
+  if (at_q == target.end()) return;
   const double f = at_q->value;
   if (f == 0.0) return;
-  const Row& pivot = rows_[pivot_row];
-  const size_t before = target.size();
-  merged_.clear();
-  merged_.reserve(target.size() + pivot.size());
-  auto t = target.begin();
-  auto p = pivot.begin();
-  while (t != target.end() && p != pivot.end()) {
-    if (t->column < p->column) {
-      merged_.push_back(*t++);
-    } else if (t->column > p->column) {
-      merged_.push_back({p->column, 0.0 - p->value * f});
-      column_rows_[p->column].push_back(static_cast<uint16_t>(row));
-      ++p;
-    } else {
-      if (t->column != pivot_column) merged_.push_back({t->column, t->value - p->value * f});
-      ++t;
-      ++p;
+  *at_q = target.back();
+  target.pop_back();
+  // A row still in the running keeps its maximum by the rule of
+  // FindRowMaximum as its coefficients change; the whole row is looked at
+  // again only when the coefficient that held the maximum left or shrank.
+  const bool open = row_maximum_[row] >= 0.0;
+  double best = row_maximum_[row];
+  unsigned best_column = row_maximum_column_[row];
+  bool rescan = best_column == pivot_column;
+  const auto changed = [&](unsigned column, double value) {
+    const double m = std::fabs(value);
+    if (column == best_column && !(m >= best)) rescan = true;
+    if (m > best || (m == best && column > best_column)) {
+      best = m;
+      best_column = column;
+    }
+  };
+  const uint32_t mark = pivot_stamp_;
+  const uint32_t seen = ++seen_stamp_;
+  size_t shared = 0;
+  for (Entry& e : target) {
+    if (pivot_mark_[e.column] == mark) {
+      e.value = e.value - pivot_value_[e.column] * f;
+      seen_[e.column] = seen;
+      ++shared;
+      if (open) changed(e.column, e.value);
     }
   }
-  merged_.insert(merged_.end(), t, target.end());
-  for (; p != pivot.end(); ++p) {
-    merged_.push_back({p->column, 0.0 - p->value * f});
-    column_rows_[p->column].push_back(static_cast<uint16_t>(row));
+  const Row& pivot = rows_[pivot_row];
+  // Unless every column of the pivot row but the pivot column was there,
+  // the row fills in with the others.
+  if (shared + 1 < pivot.size()) {
+    for (const Entry& p : pivot) {
+      if (p.column == pivot_column || seen_[p.column] == seen) continue;
+      target.push_back({p.column, 0.0 - p.value * f});
+      column_rows_[p.column].push_back(static_cast<uint16_t>(row));
+      if (open) changed(p.column, target.back().value);
+    }
   }
-  target.swap(merged_);
-  entries_ += target.size() - before;
+  entries_ = entries_ + target.size() - before;
   b[row] = b[row] - f * b[pivot_row];
-  if (row_maximum_[row] >= 0.0) {
-    FindRowMaximum(row);
+  if (open) {
+    if (rescan) {
+      FindRowMaximum(row);
+    } else {
+      row_maximum_[row] = best;
+      row_maximum_column_[row] = static_cast<uint16_t>(best_column);
+    }
     UpdatePivotTree(row);
   }
 }
@@ -314,6 +345,7 @@ void Matrix::EnterDense() {
       }
     }
     row.resize(kept);
+    std::sort(row.begin(), row.end(), [](const Entry& l, const Entry& r) { return l.column < r.column; });
     if (row_maximum_[i] >= 0.0) {
       DenseRowMaximum(i);
       open_rows_.push_back(static_cast<uint16_t>(i));
@@ -411,13 +443,26 @@ void Matrix::DensePivots() {
 void Matrix::LeaveDense() {
   for (unsigned i = 1; i <= n; ++i) {
     Row& row = rows_[i];
-    const size_t own = row.size();
     const double* d = &dense_[size_t{i} * stride_];
-    for (unsigned s = 0; s < slots_; ++s) {
-      if (d[s] != 0.0) row.push_back({slot_column_[s], d[s]});
+    size_t own = row.size(), w = own;
+    for (unsigned s = 0; s < slots_; ++s) w += d[s] != 0.0;
+    row.resize(w);
+    // Merged from the back into place: the row's own coefficients (in the
+    // pivoted columns) and the slots' values, both by ascending column.
+    for (unsigned s = slots_; s-- > 0;) {
+      if (d[s] == 0.0) continue;
+      while (own > 0 && row[own - 1].column > slot_column_[s]) row[--w] = row[--own];
+      row[--w] = {slot_column_[s], d[s]};
     }
-    std::inplace_merge(row.begin(), row.begin() + own, row.end(),
-                       [](const Entry& l, const Entry& r) { return l.column < r.column; });
+  }
+}
+
+// The rows back in column order, for the solution and the verdict.
+void Matrix::SortRows() {
+  for (unsigned i = 1; i <= n; ++i) {
+    Row& row = rows_[i];
+    const auto by_column = [](const Entry& l, const Entry& r) { return l.column < r.column; };
+    if (!std::is_sorted(row.begin(), row.end(), by_column)) std::sort(row.begin(), row.end(), by_column);
   }
 }
 
@@ -443,6 +488,10 @@ bool Matrix::SolveLinearSystem() {
   row_maximum_.assign(n + 1, 0.0);
   row_maximum_column_.assign(n + 1, 0);
   pivoted_.assign(n + 1, 0);
+  pivot_value_.resize(n + 1);
+  pivot_mark_.assign(n + 1, 0);
+  seen_.assign(n + 1, 0);
+  pivot_stamp_ = seen_stamp_ = 0;
   for (unsigned i = 1; i <= n; ++i) FindRowMaximum(i);
   BuildPivotTree();
   unsigned pivots = 0;
@@ -454,8 +503,14 @@ bool Matrix::SolveLinearSystem() {
     const unsigned q = row_maximum_column_[p];
     pivoted_[q] = 1;
     Row& pivot_row = rows_[p];
-    const double pivot = FindColumn(pivot_row, q)->value;
-    for (Entry& e : pivot_row) e.value = e.value / pivot;
+    const double pivot =
+        std::find_if(pivot_row.begin(), pivot_row.end(), [q](const Entry& e) { return e.column == q; })->value;
+    ++pivot_stamp_;
+    for (Entry& e : pivot_row) {
+      e.value = e.value / pivot;
+      pivot_value_[e.column] = e.value;
+      pivot_mark_[e.column] = pivot_stamp_;
+    }
     b[p] = b[p] / pivot;
     for (const uint16_t i : column_rows_[q]) {
       if (i != p) Eliminate(i, p, q);
@@ -467,6 +522,8 @@ bool Matrix::SolveLinearSystem() {
     EnterDense();
     DensePivots();
     LeaveDense();
+  } else {
+    SortRows();
   }
   Substitute();
   const bool unique = HasUniqueSolution();

@@ -7,13 +7,14 @@
 // system.
 //
 // A circuit's rows hold a handful of coefficients each, so each row keeps
-// only its coefficients, by ascending column. The solve visits exactly the
-// coefficients that can be non-zero, with exactly the arithmetic of the plain
-// elimination over the whole square, so it finds the same pivots, the same
-// solution and the same "no unique solution" verdict; its work and memory
-// follow the circuit's coefficients, not the capacity. Storage grows with the
-// largest circuit met and is reused: a solve of a circuit no larger than an
-// earlier one allocates nothing.
+// only its coefficients, by ascending column (in any order while a solve
+// runs). The solve visits exactly the coefficients that can be non-zero,
+// with exactly the arithmetic of the plain elimination over the whole
+// square, so it finds the same pivots, the same solution and the same "no
+// unique solution" verdict; its work and memory follow the circuit's
+// coefficients, not the capacity. Storage grows with the circuits met and is
+// reused: solving the same circuit again, as every idle pass does, allocates
+// nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -95,6 +96,7 @@ class Matrix {
   unsigned TakeDensePivot();
   void DensePivots();
   void LeaveDense();
+  void SortRows();
   void Substitute();
 
   unsigned reference_row_ = 2;
@@ -121,8 +123,15 @@ class Matrix {
   std::vector<uint16_t> tree_;
   unsigned leaves_ = 0;
   std::vector<std::pair<unsigned, Entry>> beyond_;
-  Row merged_;
   std::vector<char> pivoted_;
+  // The pivot row spread over its columns: a column's value counts where
+  // its mark is the present pivot's number. `seen_` marks the columns of
+  // the row being eliminated that the pivot row shares.
+  std::vector<double> pivot_value_;
+  std::vector<uint32_t> pivot_mark_;
+  std::vector<uint32_t> seen_;
+  uint32_t pivot_stamp_ = 0;
+  uint32_t seen_stamp_ = 0;
   size_t entries_ = 0;
   // The dense end of the solve: per row 1..n, `stride_` values of which the
   // first `slots_` stand for the columns in `slot_column_`.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "circuit/engine/circuit_impl.h"
 #include "circuit/engine/device_values.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
+#include "platform/gfx/canvas.h"
 #include "platform/text/number.h"
 
 namespace circuit {
@@ -35,9 +38,38 @@ size_t IndexOf(const std::vector<const gfx::Bitmap*>& frames, const gfx::Bitmap*
   return it == frames.end() ? 0 : static_cast<size_t>(it - frames.begin());
 }
 
+// With painting off (the tools' info and solve) no picture's pixels are
+// ever shown, and what RenderImage makes would only hold white: a fresh
+// bitmap is white, a stretch draws nothing into it, and a white picture
+// turns into a white one. Only the sizes count then, for the terminals, the
+// leads and the wires on them: every white picture of one size and depth
+// shares the pixels of one made here.
+using WhitePictures = std::map<std::tuple<int, int, int>, gfx::Bitmap>;
+WhitePictures& MadeWhitePictures() {
+  static WhitePictures made;
+  return made;
+}
+
+const gfx::Bitmap& WhitePicture(int width, int height, int bits) {
+  auto [at, fresh] = MadeWhitePictures().try_emplace({width, height, bits}, width, height);
+  if (fresh) at->second.SetPixelFormat(bits);
+  return at->second;
+}
+
+// Whether the picture still shares its pixels with the white picture of its
+// size and depth.
+bool SharesWhitePixels(const gfx::Bitmap& picture) {
+  if (picture.Empty()) return false;
+  const WhitePictures& made = MadeWhitePictures();
+  const auto at = made.find({picture.Width(), picture.Height(), picture.PixelFormat()});
+  return at != made.end() && picture.ScanLine(0) == at->second.ScanLine(0);
+}
+
 // The frame stretched to trunc(width × zoom) by trunc(height × zoom).
 gfx::Bitmap Scaled(const gfx::Bitmap& frame, double zoom) {
-  gfx::Bitmap out(text::TruncToInt(frame.Width() * zoom), text::TruncToInt(frame.Height() * zoom));
+  const int width = text::TruncToInt(frame.Width() * zoom), height = text::TruncToInt(frame.Height() * zoom);
+  if (gfx::PaintingOff()) return WhitePicture(width, height, frame.PixelFormat());
+  gfx::Bitmap out(width, height);
   out.SetPixelFormat(frame.PixelFormat());
   out.Fill(gfx::clWhite);
   if (out.Empty() || frame.Empty()) return out;
@@ -57,6 +89,12 @@ gfx::Bitmap TurnBitmap(const gfx::Bitmap& source, int q) {
   q = ((q % 4) + 4) % 4;
   if (q == 0 || source.Empty()) return source;
   const int w = source.Width(), h = source.Height();
+  if (SharesWhitePixels(source)) {
+    gfx::Bitmap out = WhitePicture(q == 2 ? w : h, q == 2 ? h : w, source.PixelFormat());
+    out.transparent = source.transparent;
+    out.transparent_color = source.transparent_color;
+    return out;
+  }
   gfx::Bitmap out(q == 2 ? w : h, q == 2 ? h : w);
   out.SetPixelFormat(source.PixelFormat());
   out.transparent = source.transparent;

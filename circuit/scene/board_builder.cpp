@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "circuit/documents/component_builder.h"
+#include "circuit/engine/part_names.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/device_setup.h"
 #include "circuit/scene/placing.h"
@@ -53,19 +55,19 @@ void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Ci
   picture->OffsetTerminals(std::span<const int>(record.leads.data(), leads));
 }
 
-// The picture whose model has a part of this name (a component, or the
-// multi-terminal component owning that inner part).
-Graphics_Entity* PictureOfPart(const TManager& manager, const std::string& name) {
-  for (Graphics_Impl* p : manager.entities) {
-    auto* component = dynamic_cast<Graphics_Entity*>(p);
-    const Circuit_Impl* model = component != nullptr ? component->GetModel() : nullptr;
-    if (model == nullptr) continue;
-    for (int k = 1; k <= model->TerminalCount(); ++k) {
-      const Twain_Joint* part = model->TerminalPart(k);
-      if (part != nullptr && part->GetName() == name) return component;
-    }
-  }
-  return nullptr;
+// The picture whose model has a part of a name (a component, or the
+// multi-terminal component owning that inner part): the first such on the
+// board.
+auto PicturesByPartName(const TManager& manager) {
+  return PartNameIndex(manager.entities, [](Graphics_Impl* p) -> const Circuit_Impl* {
+    const auto* component = dynamic_cast<const Graphics_Entity*>(p);
+    return component != nullptr ? component->GetModel() : nullptr;
+  });
+}
+using PictureIndex = decltype(PicturesByPartName(std::declval<const TManager&>()));
+
+Graphics_Entity* PictureOfPart(PictureIndex& pictures, const std::string& name) {
+  return static_cast<Graphics_Entity*>(pictures.Find(name).first);
 }
 
 // Where terminal k of a picture ends on the board; (0, 0) for none.
@@ -74,10 +76,11 @@ gfx::Point TerminalOnBoard(const Graphics_Entity* picture, int k) {
   return picture->TerminalPoint(k);
 }
 
-void PlaceRecordedWire(TManager& manager, const WireRecord& record, Wire* wire, const int* column_count) {
+void PlaceRecordedWire(TManager& manager, PictureIndex& pictures, const WireRecord& record, Wire* wire,
+                       const int* column_count) {
   auto* line = new Graphics_Line(wire);
-  Graphics_Entity* one = PictureOfPart(manager, record.name1);
-  Graphics_Entity* two = PictureOfPart(manager, record.name2);
+  Graphics_Entity* one = PictureOfPart(pictures, record.name1);
+  Graphics_Entity* two = PictureOfPart(pictures, record.name2);
   if (record.classic) {
     // A converted wire runs from terminal to terminal through its points,
     // and keeps the look of a new wire.
@@ -107,7 +110,10 @@ BoardOutcome BuildBoard(const ExperimentText& text, TManager& manager, int* id_c
   hooks.component = [&](const ComponentRecord& record, Circuit_Impl* model) {
     PlaceRecordedComponent(manager, record, model);
   };
-  hooks.wire = [&](const WireRecord& record, Wire* wire) { PlaceRecordedWire(manager, record, wire, column_count); };
+  PictureIndex pictures = PicturesByPartName(manager);
+  hooks.wire = [&](const WireRecord& record, Wire* wire) {
+    PlaceRecordedWire(manager, pictures, record, wire, column_count);
+  };
   const BuildOutcome built = BuildCircuit(text, manager, id_count, column_count, hooks);
   // The switches are in their recorded positions now; their pictures follow.
   for (Graphics_Impl* p : manager.entities) {

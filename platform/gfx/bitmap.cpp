@@ -142,20 +142,22 @@ uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes) {
   return header ? static_cast<uint64_t>(header->width) * static_cast<uint64_t>(header->height) : 0;
 }
 
-Bitmap::Bitmap() : data_(std::make_unique<BitmapData>()), canvas_(std::make_unique<gfx::Canvas>(*this)) {}
+// A bitmap makes its canvas when first drawn on: most are copied, moved and
+// read and never drawn on (a frame's copies, everything while painting is
+// off), and a canvas per copy was most of what a copy cost.
+Bitmap::Bitmap() : data_(std::make_unique<BitmapData>()) {}
 
 Bitmap::Bitmap(int width, int height) : Bitmap() { SetSize(width, height); }
 
 Bitmap::~Bitmap() = default;
 
-Bitmap::Bitmap(const Bitmap& other)
-    : data_(std::make_unique<BitmapData>()), canvas_(std::make_unique<gfx::Canvas>(*this)) {
+Bitmap::Bitmap(const Bitmap& other) : data_(std::make_unique<BitmapData>()) {
   *this = other;
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this == &other) return *this;
-  canvas_->Flush();
+  FlushCanvas();
   data_->image = QtImage(other);
   data_->bits = other.data_->bits;
   transparent = other.transparent;
@@ -163,15 +165,14 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
   return *this;
 }
 
-Bitmap::Bitmap(Bitmap&& other) noexcept
-    : data_(std::make_unique<BitmapData>()), canvas_(std::make_unique<gfx::Canvas>(*this)) {
+Bitmap::Bitmap(Bitmap&& other) noexcept : data_(std::make_unique<BitmapData>()) {
   *this = std::move(other);
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this == &other) return *this;
-  canvas_->Flush();
-  other.canvas_->Flush();
+  FlushCanvas();
+  other.FlushCanvas();
   std::swap(data_, other.data_);
   // Each canvas stays with its bitmap object; only the pixels move.
   transparent = other.transparent;
@@ -186,7 +187,7 @@ void Bitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
-  canvas_->Flush();
+  FlushCanvas();
   QImage next = NewImage(width, height, data_->bits);
   if (!next.isNull()) {
     next.fill(Qt::white);
@@ -203,7 +204,7 @@ int Bitmap::PixelFormat() const { return data_->bits; }
 void Bitmap::SetPixelFormat(int bits) {
   if (bits != 16 && bits != 24 && bits != 32) return;
   if (bits == data_->bits) return;
-  canvas_->Flush();
+  FlushCanvas();
   data_->image = Convert(data_->image, data_->bits, bits);
   data_->bits = bits;
 }
@@ -212,7 +213,7 @@ int Bitmap::BytesPerLine() const { return Width() * (data_->bits / 8); }
 
 uint8_t* Bitmap::ScanLine(int y) {
   if (y < 0 || y >= Height()) return nullptr;
-  canvas_->Flush();
+  FlushCanvas();
   return data_->image.scanLine(y);
 }
 
@@ -232,7 +233,7 @@ void Bitmap::SetPixel(int x, int y, Color c) {
 }
 
 void Bitmap::Fill(Color c) {
-  canvas_->Flush();
+  FlushCanvas();
   if (data_->image.isNull()) return;
   const raster::SpanFn fn = raster::SelectSpanFn(data_->bits, PenMode::Copy);
   const uint32_t v = raster::DeviceValue(data_->bits, ColorToRgb(c));
@@ -244,7 +245,14 @@ Color Bitmap::TransparentKey() const {
   return ColorToRgb(transparent_color);
 }
 
-Canvas& Bitmap::Canvas() { return *canvas_; }
+Canvas& Bitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<gfx::Canvas>(*this);
+  return *canvas_;
+}
+
+void Bitmap::FlushCanvas() const {
+  if (canvas_) canvas_->Flush();
+}
 
 bool Bitmap::LoadFromFile(const std::string& path) {
   const auto bytes = io::ReadFile(path);
@@ -275,7 +283,7 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32, Qt::AvoidDither);
   if (claim->depth != 32) img.convertTo(FormatOf(claim->depth), Qt::AvoidDither);
   if (img.isNull()) return false;
-  canvas_->Flush();
+  FlushCanvas();
   data_->image = std::move(img);
   data_->bits = claim->depth;
   return true;
@@ -335,18 +343,18 @@ bool Bitmap::SaveToFile(const std::string& path) const {
 }
 
 QImage& QtImage(Bitmap& bitmap) {
-  bitmap.Canvas().Flush();
+  bitmap.FlushCanvas();
   return bitmap.Data().image;
 }
 
 const QImage& QtImage(const Bitmap& bitmap) {
-  const_cast<Bitmap&>(bitmap).Canvas().Flush();
+  bitmap.FlushCanvas();
   return bitmap.Data().image;
 }
 
 void SetQtImage(Bitmap& bitmap, const QImage& image) {
   BitmapData& d = bitmap.Data();
-  bitmap.Canvas().Flush();
+  bitmap.FlushCanvas();
   if (image.isNull()) {
     d.image = QImage();
     return;

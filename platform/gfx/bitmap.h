@@ -59,6 +59,9 @@ class Bitmap {
   Color TransparentKey() const;
 
   gfx::Canvas& Canvas();
+  // Ends the canvas's open text painter, if the bitmap was drawn on: before
+  // its pixels are read or changed directly.
+  void FlushCanvas() const;
 
   // Picture files. BMP of any common kind is read; a loaded bitmap takes the
   // file's depth (16, 24 or 32; lower depths come in as 24). Failures leave

@@ -151,7 +151,15 @@ bool painting_off = false;
 void SetPaintingOff(bool off) { painting_off = off; }
 bool PaintingOff() { return painting_off; }
 
-Canvas::Canvas(gfx::Bitmap& bitmap) : bitmap_(&bitmap), impl_(std::make_unique<Impl>()) {}
+// Every bitmap has a canvas and most never draw (a frame's copies, a tool
+// with painting off): the painter and the font behind a canvas are made on
+// its first drawing.
+Canvas::Canvas(gfx::Bitmap& bitmap) : bitmap_(&bitmap) {}
+
+Canvas::Impl& Canvas::Drawing() {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  return *impl_;
+}
 
 Canvas::~Canvas() { Flush(); }
 
@@ -161,7 +169,7 @@ void Canvas::Rebind(gfx::Bitmap& bitmap) {
 }
 
 void Canvas::Flush() {
-  if (impl_->painter.isActive()) impl_->painter.end();
+  if (impl_ && impl_->painter.isActive()) impl_->painter.end();
 }
 
 void Canvas::SetClipRect(const Rect& r) {
@@ -260,12 +268,12 @@ void Canvas::MoveTo(int x, int y) { pen_pos_ = {x, y}; }
 
 void Canvas::LineTo(int x, int y) {
   const Point pts[2] = {pen_pos_, {x, y}};
-  Stroke(*this, *impl_, pts, false);
+  Stroke(*this, Drawing(), pts, false);
   pen_pos_ = {x, y};
 }
 
 void Canvas::Polyline(std::span<const Point> points) {
-  if (points.size() >= 2) Stroke(*this, *impl_, points, false);
+  if (points.size() >= 2) Stroke(*this, Drawing(), points, false);
 }
 
 void Canvas::Polygon(std::span<const Point> points) {
@@ -278,18 +286,18 @@ void Canvas::Polygon(std::span<const Point> points) {
       top = std::min(top, p.y);
       bottom = std::max(bottom, p.y);
     }
-    impl_->fill.Clear();
+    Drawing().fill.Clear();
     raster::PolygonRows(points, FillMode::Alternate, std::max(top, t.clip.top), std::min(bottom, t.clip.bottom),
-                        impl_->fill);
-    ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
+                        Drawing().fill);
+    ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, pen.mode),
                raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
-  Stroke(*this, *impl_, points, true);
+  Stroke(*this, Drawing(), points, true);
 }
 
 void Canvas::PolyBezier(std::span<const Point> points) {
   const std::vector<Point> line = FlattenBezier(points);
-  if (line.size() >= 2) Stroke(*this, *impl_, line, false);
+  if (line.size() >= 2) Stroke(*this, Drawing(), line, false);
 }
 
 void Canvas::FillRegion(const Region& region) {
@@ -297,13 +305,13 @@ void Canvas::FillRegion(const Region& region) {
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   const Rect b = region.Bounds();
-  impl_->fill.Clear();
+  Drawing().fill.Clear();
   std::vector<std::pair<int, int>> row;
   for (int y = std::max(b.top, t.clip.top); y < std::min(b.bottom, t.clip.bottom); ++y) {
     region.RowSpans(y, row);
-    for (const auto& [first, last] : row) impl_->fill.Add(y, first, last);
+    for (const auto& [first, last] : row) Drawing().fill.Add(y, first, last);
   }
-  ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, PenMode::Copy),
+  ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, PenMode::Copy),
              raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
 }
 
@@ -407,10 +415,10 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
-  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
+  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
-  ApplySpans(t, impl_->fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
-  ApplySpans(t, impl_->outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
+  ApplySpans(t, Drawing().fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+  ApplySpans(t, Drawing().outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
 }
 
 namespace {
@@ -446,11 +454,11 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
   if (!PenVisible(pen)) return;
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
-  impl_->fill.Clear();
-  FilterByAngle(impl_->outline, impl_->fill, s.cx, s.cy, s.start, s.sweep, t.clip);
-  ApplySpans(t, impl_->fill, raster::SelectSpanFn(t.bits, pen.mode),
+  Drawing().fill.Clear();
+  FilterByAngle(Drawing().outline, Drawing().fill, s.cx, s.cy, s.start, s.sweep, t.clip);
+  ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, pen.mode),
              raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
 }
 
@@ -463,14 +471,14 @@ void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
   if (BrushVisible(brush)) {
     Pen no_pen = pen;
     no_pen.style = PenStyle::Clear;
-    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
-    FilterByAngle(impl_->fill, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
+    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
+    FilterByAngle(Drawing().fill, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
     ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
   if (!PenVisible(pen)) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, impl_->fill, impl_->outline);
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
   sector.Clear();
-  FilterByAngle(impl_->outline, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
+  FilterByAngle(Drawing().outline, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
   // The two radii, gathered with the arc so each pixel is written once.
   const Point centre{static_cast<int>(std::floor(s.cx)), static_cast<int>(std::floor(s.cy))};
   if (s.sweep < kTwoPi) {
@@ -532,9 +540,10 @@ static void EnsureFont(Canvas::Impl& impl, const Font& font) {
 
 Canvas::Size Canvas::TextExtent(std::string_view utf8) {
   if (painting_off) return {};
-  EnsureFont(*impl_, font);
+  EnsureFont(Drawing(), font);
   const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  return {impl_->metrics->horizontalAdvance(s), impl_->metrics->ascent() + impl_->metrics->descent()};
+  const QFontMetrics& metrics = *Drawing().metrics;
+  return {metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent()};
 }
 
 int Canvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).cx; }
@@ -572,16 +581,16 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
   y = Far(y);
   const Size size = TextExtent(utf8);
   const Rect cell{x, y, x + size.cx, y + size.cy};
-  PaintText(*this, *impl_, x, y, utf8, ClipRect(), BrushVisible(brush) ? &cell : nullptr);
+  PaintText(*this, Drawing(), x, y, utf8, ClipRect(), BrushVisible(brush) ? &cell : nullptr);
   pen_pos_ = {x + size.cx, y};
 }
 
 void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
   if (painting_off) return;
-  EnsureFont(*impl_, font);
+  EnsureFont(Drawing(), font);
   const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};
-  PaintText(*this, *impl_, x, y, utf8, Intersect(ClipRect(), box), BrushVisible(brush) ? &box : nullptr);
+  PaintText(*this, Drawing(), x, y, utf8, Intersect(ClipRect(), box), BrushVisible(brush) ? &box : nullptr);
 }
 
 // --- pixels and copies -------------------------------------------------------------
@@ -672,10 +681,10 @@ void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect)
   if (&src_bitmap == bitmap_) {
     // Copying within one bitmap reads from a snapshot, as a blit would.
     const QImage snapshot = src_image.copy();
-    Blit(t, dest, snapshot, src_bitmap.PixelFormat(), source_rect, false, 0, impl_->columns);
+    Blit(t, dest, snapshot, src_bitmap.PixelFormat(), source_rect, false, 0, Drawing().columns);
     return;
   }
-  Blit(t, dest, src_image, src_bitmap.PixelFormat(), source_rect, false, 0, impl_->columns);
+  Blit(t, dest, src_image, src_bitmap.PixelFormat(), source_rect, false, 0, Drawing().columns);
 }
 
 void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
@@ -693,10 +702,10 @@ void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
   Surface t = PrepareTarget(*this);
   if (&picture == bitmap_) {
     const QImage snapshot = src.copy();
-    Blit(t, dest, snapshot, picture.PixelFormat(), source, keyed, key, impl_->columns);
+    Blit(t, dest, snapshot, picture.PixelFormat(), source, keyed, key, Drawing().columns);
     return;
   }
-  Blit(t, dest, src, picture.PixelFormat(), source, keyed, key, impl_->columns);
+  Blit(t, dest, src, picture.PixelFormat(), source, keyed, key, Drawing().columns);
 }
 
 // --- smooth drawing ---------------------------------------------------------------------
@@ -752,7 +761,7 @@ void Canvas::Line(PointF a, PointF b) {
     LineTo(TruncToInt(b.x), TruncToInt(b.y));
     return;
   }
-  if (QPainter* p = SmoothPainter(*this, *impl_, false)) p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+  if (QPainter* p = SmoothPainter(*this, Drawing(), false)) p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
   pen_pos_ = {TruncToInt(b.x), TruncToInt(b.y)};
 }
 
@@ -761,7 +770,7 @@ void Canvas::Polyline(std::span<const PointF> points) {
   if (!high_quality_) {
     const std::vector<Point> pts = TruncPoints(points);
     Polyline(std::span<const Point>(pts));
-  } else if (QPainter* p = SmoothPainter(*this, *impl_, false)) {
+  } else if (QPainter* p = SmoothPainter(*this, Drawing(), false)) {
     p->drawPolyline(ToPolygon(points));
   }
 }
@@ -771,7 +780,7 @@ void Canvas::Polygon(std::span<const PointF> points) {
   if (!high_quality_) {
     const std::vector<Point> pts = TruncPoints(points);
     Polygon(std::span<const Point>(pts));
-  } else if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+  } else if (QPainter* p = SmoothPainter(*this, Drawing(), true)) {
     p->drawPolygon(ToPolygon(points), Qt::OddEvenFill);
   }
 }
@@ -781,7 +790,7 @@ void Canvas::Ellipse(float x1, float y1, float x2, float y2) {
     Ellipse(TruncToInt(x1), TruncToInt(y1), TruncToInt(x2), TruncToInt(y2));
     return;
   }
-  if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+  if (QPainter* p = SmoothPainter(*this, Drawing(), true)) {
     p->drawEllipse(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
   }
 }
@@ -811,12 +820,12 @@ void Canvas::ArcF(float x1, float y1, float x2, float y2, float start_deg, float
   const int qs = static_cast<int>(std::lround(-start_deg * 16)),
             qn = static_cast<int>(std::lround(-sweep_deg * 16));
   if (fill_pie && BrushVisible(brush)) {
-    if (QPainter* p = SmoothPainter(*this, *impl_, true)) {
+    if (QPainter* p = SmoothPainter(*this, Drawing(), true)) {
       p->setPen(Qt::NoPen);
       p->drawPie(box, qs, qn);
     }
   }
-  if (QPainter* p = SmoothPainter(*this, *impl_, false)) p->drawArc(box, qs, qn);
+  if (QPainter* p = SmoothPainter(*this, Drawing(), false)) p->drawArc(box, qs, qn);
 }
 
 }  // namespace gfx

@@ -203,7 +203,9 @@ class Canvas {
   bool clipped_ = false;
   Rect clip_rect_;
   bool high_quality_ = false;
+  // Made by the first drawing (Drawing()).
   std::unique_ptr<Impl> impl_;
+  Impl& Drawing();
 };
 
 }  // namespace gfx

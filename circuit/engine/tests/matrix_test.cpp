@@ -5,11 +5,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <new>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "circuit/engine/tests/reference_elimination.h"
+
+// Every allocation of the program goes through here; those made while
+// `counting` is on are counted.
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<bool> counting{false};
+void* Allocate(std::size_t bytes) {
+  if (counting) ++allocations;
+  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) return block;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace circuit {
 namespace {
@@ -180,38 +205,76 @@ TEST(Matrix, RandomSparseSystemsMatchTheReference) {
   EXPECT_GT(singular, 10);
 }
 
-// A ladder's rows fill in towards the end of the elimination with the nodes
-// of its rail, which every earlier row comes to hold: the solve's dense end,
-// entered part-way, must carry on with the same arithmetic. Rail nodes, top
-// nodes and series currents as in a circuit, ordered so that pivots meet
-// both ends of the ladder.
+// A ladder as a circuit stamps it: rail nodes, top nodes and series
+// currents, ordered so that pivots meet both ends of the ladder. Its rows
+// fill in towards the end of the elimination with the nodes of its rail,
+// which every earlier row comes to hold.
+void StampLadder(Matrix& m, unsigned stages) {
+  m.Clear();
+  // Unknowns: top node k (column k), rail node k (stages + k), series
+  // current k (2·stages + k).
+  const unsigned n = 3 * stages;
+  for (unsigned i = 1; i <= n; ++i) m.NewRow();
+  for (unsigned k = 1; k <= stages; ++k) {
+    const unsigned top = k, rail = stages + k, current = 2 * stages + k;
+    // Series branch: top(k-1) - top(k) = R·I(k), the first from the source.
+    m.SetCoefficient(k, top, -1.0);
+    if (k > 1) m.SetCoefficient(k, top - 1, 1.0);
+    m.SetCoefficient(k, current, -(100.0 + k));
+    m.SetRightSide(k, k == 1 ? -12.0 : 0.0);
+    // Node balance at top(k): I(k) = I(k+1) + shunt current.
+    m.SetCoefficient(stages + k, current, 1.0);
+    if (k < stages) m.SetCoefficient(stages + k, current + 1, -1.0);
+    m.SetCoefficient(stages + k, top, -1.0 / (1000.0 + 3 * k));
+    m.SetCoefficient(stages + k, rail, 1.0 / (1000.0 + 3 * k));
+    // The rail: each node tied to the next by an ideal wire, the last to 0.
+    m.SetCoefficient(2 * stages + k, rail, 1.0);
+    if (k < stages) m.SetCoefficient(2 * stages + k, rail + 1, -1.0);
+  }
+  m.SetReference(n, stages + stages);
+}
+
+// The solve's dense end, entered part-way, must carry on with the same
+// arithmetic.
 TEST(Matrix, LaddersThatFillInMatchTheReference) {
   for (const unsigned stages : {3u, 20u, 60u, 120u}) {
     SCOPED_TRACE(stages);
     auto m = NewMatrix();
-    m->Clear();
-    // Unknowns: top node k (column k), rail node k (stages + k), series
-    // current k (2·stages + k).
-    const unsigned n = 3 * stages;
-    for (unsigned i = 1; i <= n; ++i) m->NewRow();
-    for (unsigned k = 1; k <= stages; ++k) {
-      const unsigned top = k, rail = stages + k, current = 2 * stages + k;
-      // Series branch: top(k-1) - top(k) = R·I(k), the first from the source.
-      m->SetCoefficient(k, top, -1.0);
-      if (k > 1) m->SetCoefficient(k, top - 1, 1.0);
-      m->SetCoefficient(k, current, -(100.0 + k));
-      m->SetRightSide(k, k == 1 ? -12.0 : 0.0);
-      // Node balance at top(k): I(k) = I(k+1) + shunt current.
-      m->SetCoefficient(stages + k, current, 1.0);
-      if (k < stages) m->SetCoefficient(stages + k, current + 1, -1.0);
-      m->SetCoefficient(stages + k, top, -1.0 / (1000.0 + 3 * k));
-      m->SetCoefficient(stages + k, rail, 1.0 / (1000.0 + 3 * k));
-      // The rail: each node tied to the next by an ideal wire, the last to 0.
-      m->SetCoefficient(2 * stages + k, rail, 1.0);
-      if (k < stages) m->SetCoefficient(2 * stages + k, rail + 1, -1.0);
-    }
-    m->SetReference(n, stages + stages);
+    StampLadder(*m, stages);
     EXPECT_TRUE(SolveBoth(*m));
+  }
+}
+
+// Every idle pass of a player solves the same circuit again: once the
+// first solve has grown the storage, the next ones take none, whether the
+// elimination ends sparse or dense, solved or singular.
+TEST(Matrix, ARepeatedSolveAllocatesNothing) {
+  const auto sparse = [](Matrix& m) {
+    std::mt19937 rng(5);
+    m.Clear();
+    for (unsigned i = 1; i <= 60; ++i) {
+      m.NewRow();
+      for (int e = 0; e < 3; ++e) m.SetCoefficient(i, 1 + rng() % 60, static_cast<double>(1 + rng() % 9));
+      m.SetRightSide(i, 1.0);
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void(Matrix&)>>> systems = {
+      {"short ladder", [](Matrix& m) { StampLadder(m, 4); }},
+      {"long ladder", [](Matrix& m) { StampLadder(m, 120); }},
+      {"random sparse", sparse},
+  };
+  for (const auto& [name, stamp] : systems) {
+    SCOPED_TRACE(name);
+    auto m = NewMatrix();
+    stamp(*m);
+    const bool first = m->SolveLinearSystem();
+    stamp(*m);
+    const long before = allocations.load();
+    counting = true;
+    const bool again = m->SolveLinearSystem();
+    counting = false;
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(allocations.load() - before, 0);
   }
 }
 

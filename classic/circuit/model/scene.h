@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/engine/matrix.h"
 #include "classic/circuit/model/picture.h"
 
 namespace volt {
@@ -358,28 +359,19 @@ struct BRANCH_REC {
   double pot_a = 0, pot_b = 0, current = 0, voltage = 0;
 };
 
-// The dense system of one solve, numbered from 1 (row and column 0 unused).
+// The system of one solve, numbered from 1 (row and column 0 unused): the
+// node equations in the circuit lab's solver, which keeps a row's
+// coefficients only and eliminates with the arithmetic of the plain dense
+// elimination, bit for bit. A ladder of 499 unknowns holds a few thousand
+// coefficients, not a quarter of a million.
 struct EquationStore {
   struct Unknown {
     int32_t number = 0, id = 0;
   };
   std::array<Unknown, kMatrixSize> unknowns{};
   int32_t row_count = 0, column_count = 0;
-  // (unknowns + 1) squared, row after row: sized to the circuit being
-  // solved, so that a small circuit neither clears nor touches the memory a
-  // full one would need. It grows when a larger circuit comes and is reused.
-  std::vector<double> a;
-  int32_t stride = 0;  // the row length in use
-  std::array<double, kMatrixSize> rhs{}, solution{};
-  std::array<int32_t, kMatrixSize> used_pivots{};
-
-  // Rows and columns 0 .. unknowns of this solve.
-  void Size(int unknowns) {
-    stride = unknowns + 1;
-    if (a.size() < size_t(stride) * size_t(stride)) a.resize(size_t(stride) * size_t(stride));
-  }
-  double& At(int row, int column) { return a[size_t(row) * size_t(stride) + size_t(column)]; }
-  const double& At(int row, int column) const { return a[size_t(row) * size_t(stride) + size_t(column)]; }
+  circuit::Matrix system;
+  std::array<double, kMatrixSize> solution{};
 };
 
 // Look-up tables and saved state the solver reuses every step, so that a
@@ -397,10 +389,6 @@ struct SolverScratch {
   int32_t wire_a_count = 0, wire_b_count = 0;
   std::array<IdIndex, kMatrixSize> unknowns_by_id{};
   int32_t unknown_count = 0;
-  std::array<double, kMatrixSize> row_best{};
-  std::array<int32_t, kMatrixSize> row_column{};
-  std::array<uint8_t, kMatrixSize> pivot_used{};
-  std::array<int32_t, kMatrixSize> nonzero{};
   std::array<int32_t, kParts> part_branch{};  // branch built from each component, -1 none
   std::array<double, kParts> lamp_current{};
   // The slot of a wire in progress, set aside while temporary wires exist.

@@ -246,7 +246,8 @@ int build_node_equations(VoltScene& s) {
     sys::Ui().MessageBox(kMsgCircuitTooComplex, "", sys::Buttons::Ok);
     return 1;
   }
-  eq.Size(3 * branches + wires);
+  circuit::Matrix& m = eq.system;
+  m.Clear();
   int n = 0;
   for (int b = 0; b < branches; ++b) {
     BRANCH_REC& br = s.branches[size_t(b)];
@@ -262,11 +263,8 @@ int build_node_equations(VoltScene& s) {
     wire.solution.variable = ++n;
     eq.unknowns[size_t(n)] = {n, wire.own_id};
   }
-  for (int r = 0; r <= n; ++r) {
-    std::fill_n(&eq.At(r, 0), n + 1, 0.0);
-    eq.rhs[size_t(r)] = 0;
-    eq.solution[size_t(r)] = 0;
-  }
+  std::fill_n(eq.solution.begin(), n + 1, 0.0);
+  for (int r = 1; r <= n; ++r) m.NewRow();
   x.unknown_count = n;
   for (int k = 1; k <= n; ++k) x.unknowns_by_id[size_t(k - 1)] = {eq.unknowns[size_t(k)].id, k};
   std::sort(x.unknowns_by_id.begin(), x.unknowns_by_id.begin() + n);
@@ -283,10 +281,10 @@ int build_node_equations(VoltScene& s) {
   for (int b = 0; b < branches; ++b) {
     const BRANCH_REC& br = s.branches[size_t(b)];
     ++row;
-    eq.At(row, br.var_a) = 1;
-    eq.At(row, br.var_b) = -1;
-    eq.At(row, br.var_i) = -br.r;
-    eq.rhs[size_t(row)] = br.e;
+    m.SetCoefficient(row, br.var_a, 1);
+    m.SetCoefficient(row, br.var_b, -1);
+    m.SetCoefficient(row, br.var_i, -br.r);
+    m.SetRightSide(row, br.e);
   }
   const IdIndex* unknowns = x.unknowns_by_id.data();
   for (int w = 0; w < wires; ++w) {
@@ -295,9 +293,9 @@ int build_node_equations(VoltScene& s) {
     // An end no unknown carries is left out of the row.
     const int32_t va = FirstWith(unknowns, unknowns + n, wire.end_a_id);
     const int32_t vb = FirstWith(unknowns, unknowns + n, wire.end_b_id);
-    if (va > 0) eq.At(row, va) = 1;
-    if (vb > 0) eq.At(row, vb) = -1;
-    eq.At(row, wire.solution.variable) = -kWireResistance;
+    if (va > 0) m.SetCoefficient(row, va, 1);
+    if (vb > 0) m.SetCoefficient(row, vb, -1);
+    m.SetCoefficient(row, wire.solution.variable, -kWireResistance);
   }
   // Current balance at each branch end: wires leaving the end count +1,
   // wires arriving -1 (a wire with both ends there counts as leaving).
@@ -307,125 +305,27 @@ int build_node_equations(VoltScene& s) {
       const int32_t id = end == 0 ? br.end_a_id : br.end_b_id;
       ++row;
       auto [b_lo, b_hi] = Matching(x.wire_b.data(), x.wire_b.data() + x.wire_b_count, id);
-      for (const IdIndex* it = b_lo; it != b_hi; ++it) eq.At(row, it->index) = -1;
+      for (const IdIndex* it = b_lo; it != b_hi; ++it) m.SetCoefficient(row, it->index, -1);
       auto [a_lo, a_hi] = Matching(x.wire_a.data(), x.wire_a.data() + x.wire_a_count, id);
-      for (const IdIndex* it = a_lo; it != a_hi; ++it) eq.At(row, it->index) = 1;
-      eq.At(row, br.var_i) = end == 0 ? 1 : -1;
+      for (const IdIndex* it = a_lo; it != a_hi; ++it) m.SetCoefficient(row, it->index, 1);
+      m.SetCoefficient(row, br.var_i, end == 0 ? 1 : -1);
     }
   }
-  // The first branch's end A is the reference potential.
-  if (row > 0) {
-    std::fill_n(&eq.At(row, 1), row, 0.0);
-    eq.At(row, 1) = 1;
-    eq.rhs[size_t(row)] = 0;
-  }
+  // The first branch's end A is the reference potential: the last row
+  // becomes "unknown 1 = 0" when the system is solved.
+  m.SetReference(row, 1);
   eq.row_count = eq.column_count = row;
   return 0;
 }
 
-namespace {
-
-// The largest magnitude in the row and the last column that holds it
-// (NaN never counts, as the search's comparison never accepts it).
-void ScanRow(const EquationStore& eq, SolverScratch& x, int r) {
-  const double* row = &eq.At(r, 0);
-  double best = 0;
-  int col = eq.column_count;
-  for (int c = 1; c <= eq.column_count; ++c) {
-    const double m = std::fabs(row[c]);
-    if (best <= m) {
-      best = m;
-      col = c;
-    }
-  }
-  x.row_best[size_t(r)] = best;
-  x.row_column[size_t(r)] = col;
-}
-
-}  // namespace
-
+// Gauss-Jordan with full pivoting over the whole square: the search takes
+// the largest magnitude of the rows not yet pivoted, ties going to the last
+// in row-major order, only an exact zero counts as zero, and each row's
+// first non-zero coefficient gives its unknown. Unknowns no row gives stay 0.
 void solve_node_equations(VoltScene& s) {
   EquationStore& eq = s.equations;
-  SolverScratch& x = s.scratch;
-  const int n = eq.row_count;
-  const int cols = eq.column_count;
-  std::fill_n(eq.used_pivots.begin(), size_t(n + 1), 0);
-  std::fill_n(x.pivot_used.begin(), size_t(n + 1), uint8_t(0));
-  for (int r = 1; r <= n; ++r) ScanRow(eq, x, r);
-  int used = 0;
-  for (;;) {
-    // The search over every remaining coefficient takes the largest
-    // magnitude, ties going to the last in row-major order; each row's own
-    // maximum is kept up to date, so only the rows are compared here.
-    double best = 0;
-    int pr = 0;
-    for (int r = 1; r <= n; ++r) {
-      if (x.pivot_used[size_t(r)]) continue;
-      if (best <= x.row_best[size_t(r)]) {
-        best = x.row_best[size_t(r)];
-        pr = r;
-      }
-    }
-    if (best == 0) break;
-    const int pc = x.row_column[size_t(pr)];
-    eq.used_pivots[size_t(used++)] = pr;
-    x.pivot_used[size_t(pr)] = 1;
-    double* prow = &eq.At(pr, 0);
-    const double pivot = prow[pc];
-    int nonzero = 0;
-    for (int c = 1; c <= cols; ++c) {
-      prow[c] /= pivot;
-      if (prow[c] != 0) x.nonzero[size_t(nonzero++)] = c;
-    }
-    eq.rhs[size_t(pr)] /= pivot;
-    const double prhs = eq.rhs[size_t(pr)];
-    // Subtracting a zero multiple changes nothing, so untouched rows and
-    // the pivot row's zero columns are skipped.
-    for (int r = 1; r <= n; ++r) {
-      if (r == pr) continue;
-      double* row = &eq.At(r, 0);
-      const double f = row[pc];
-      if (f == 0) continue;
-      eq.rhs[size_t(r)] -= f * prhs;
-      if (x.pivot_used[size_t(r)]) {
-        for (int k = 0; k < nonzero; ++k) {
-          const int c = x.nonzero[size_t(k)];
-          row[c] -= f * prow[c];
-        }
-        continue;
-      }
-      // The row's maximum follows the changed columns; only when the
-      // column that held it shrank must the whole row be looked at again.
-      double best = x.row_best[size_t(r)];
-      int col = x.row_column[size_t(r)];
-      bool rescan = false;
-      for (int k = 0; k < nonzero; ++k) {
-        const int c = x.nonzero[size_t(k)];
-        row[c] -= f * prow[c];
-        const double m = std::fabs(row[c]);
-        if (c == col && !(m >= best)) rescan = true;
-        if (m > best || (m == best && c > col)) {
-          best = m;
-          col = c;
-        }
-      }
-      if (rescan) {
-        ScanRow(eq, x, r);
-      } else {
-        x.row_best[size_t(r)] = best;
-        x.row_column[size_t(r)] = col;
-      }
-    }
-  }
-  for (int r = 1; r <= n; ++r) {
-    const double* row = &eq.At(r, 0);
-    for (int c = 1; c <= cols; ++c) {
-      if (row[c] != 0) {
-        eq.solution[size_t(c)] = eq.rhs[size_t(r)] / row[c];
-        break;
-      }
-    }
-  }
+  eq.system.SolveLinearSystem();
+  for (int c = 1; c <= eq.column_count; ++c) eq.solution[size_t(c)] = eq.system.GetSolution(unsigned(c));
 }
 
 void apply_solution(VoltScene& s) {

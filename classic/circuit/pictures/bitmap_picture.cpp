@@ -51,8 +51,11 @@ std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> 
   return PictureSize{extent->width, extent->height};
 }
 
+// The player makes a blank picture for every slot and part at start; most
+// are never drawn on, or are replaced by what the text brings, so the
+// pixels wait until they are wanted.
 PicturePtr BitmapPictureMaker::Blank(int width, int height) {
-  return std::make_unique<BitmapPicture>(gfx::Bitmap(std::max(width, 0), std::max(height, 0)));
+  return std::make_unique<BitmapPicture>(std::max(width, 0), std::max(height, 0), nullptr);
 }
 
 PicturePtr BitmapPictureMaker::BuiltIn(int slot) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "classic/circuit/model/quantities.h"
 #include "classic/circuit/model/testing/scene_builder.h"
@@ -569,10 +570,35 @@ TEST(Solver, TerminalGeometryFollowsKindAndOrientation) {
   EXPECT_FALSE(TerminalPosition(*s, 99999, at));
 }
 
+// The built system as a dense square, the last row pinning unknown 1 to 0
+// as the solve makes it.
+struct DenseSystem {
+  int row_count = 0, column_count = 0;
+  std::vector<double> a;
+  std::array<double, kMatrixSize> rhs{}, solution{};
+  double& At(int row, int column) { return a[size_t(row) * size_t(column_count + 1) + size_t(column)]; }
+};
+
+DenseSystem Dense(const EquationStore& built) {
+  DenseSystem eq;
+  eq.row_count = built.row_count;
+  eq.column_count = built.column_count;
+  eq.a.assign(size_t(eq.row_count + 1) * size_t(eq.column_count + 1), 0.0);
+  for (int r = 1; r <= eq.row_count; ++r) {
+    for (int c = 1; c <= eq.column_count; ++c) eq.At(r, c) = built.system.Coefficient(unsigned(r), unsigned(c));
+    eq.rhs[size_t(r)] = built.system.b[r];
+  }
+  if (eq.row_count > 0) {
+    for (int c = 1; c <= eq.column_count; ++c) eq.At(eq.row_count, c) = c == 1 ? 1 : 0;
+    eq.rhs[size_t(eq.row_count)] = 0;
+  }
+  return eq;
+}
+
 // The elimination as plainly written: the pivot search scans every
 // remaining coefficient, every other row is updated in full. The solver's
 // own version skips what cannot change a value; both must agree bit for bit.
-std::array<double, kMatrixSize> PlainSolve(EquationStore eq) {
+std::array<double, kMatrixSize> PlainSolve(DenseSystem eq) {
   const int n = eq.row_count;
   std::vector<bool> used(size_t(n + 1), false);
   for (;;) {
@@ -659,7 +685,7 @@ TEST(Solver, SkippingZeroWorkGivesTheSameBitsAsThePlainElimination) {
     build_branches(*s);
     tie_isolated_parts(*s);
     ASSERT_EQ(build_node_equations(*s), 0);
-    const std::array<double, kMatrixSize> plain = PlainSolve(s->equations);
+    const std::array<double, kMatrixSize> plain = PlainSolve(Dense(s->equations));
     solve_node_equations(*s);
     for (int k = 1; k <= s->equations.row_count; ++k) {
       // Equal as numbers (a zero may differ in its sign).
