@@ -67,3 +67,7 @@ set(TORVANE_GCC_GUARD "-fno-delete-null-pointer-checks" CACHE STRING
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TORVANE_GCC_GUARD)
   add_compile_options(${TORVANE_GCC_GUARD})
 endif()
+
+# How many test sources compile as one (see torvane_tests); 1 compiles each
+# on its own.
+set(TORVANE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together as one")

@@ -20,6 +20,12 @@ function(torvane_tests name)
     return()
   endif()
   add_executable(${name} ${tests})
+  # A test source is mostly the headers it parses (GoogleTest, the standard
+  # library, the code under test); compiled a few together, each header is
+  # parsed once for all of them, and a cold build takes a quarter less time.
+  # The sources of one test program therefore give their file-local helpers
+  # names of their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TORVANE_TEST_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   # A test folder may bring its own main (Qt tests need an application object).
   file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)

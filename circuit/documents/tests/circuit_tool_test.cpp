@@ -88,7 +88,7 @@ class CircuitTool : public ::testing::Test {
   io::testing::TempFolder folder_;
 };
 
-struct Part {
+struct LoopPart {
   std::string name;
   int type;
   std::vector<std::string> values;
@@ -96,9 +96,9 @@ struct Part {
 
 // Three two-terminal components in a loop, each one's terminal 2 wired to
 // the next one's terminal 1.
-TextBuilder Loop(const Part& a, const Part& b, const Part& c) {
+TextBuilder Loop(const LoopPart& a, const LoopPart& b, const LoopPart& c) {
   TextBuilder t;
-  for (const Part& p : {a, b, c}) t.Component(p.name, p.type, p.values);
+  for (const LoopPart& p : {a, b, c}) t.Component(p.name, p.type, p.values);
   t.Wire(a.name, 1, b.name, 1).Wire(b.name, 2, c.name, 1).Wire(c.name, 2, a.name, 2);
   return t;
 }
@@ -483,7 +483,7 @@ class CircuitExamples : public CircuitTool {
     const std::vector<std::string> lines = Solve(example, "", bound);
     return lines.empty() ? "" : lines.back();
   }
-  static Joint Part(const std::string& line, const std::string& name) {
+  static Joint LoopPart(const std::string& line, const std::string& name) {
     const std::optional<Joint> j = JointOf(line, name);
     EXPECT_TRUE(j.has_value()) << name;
     return j.value_or(Joint{0, 0, 0});
@@ -500,21 +500,21 @@ TEST_F(CircuitExamples, ResistiveCircuitsFollowOhmsLaw) {
   const double measured = Parallel(10, 10 + 9990);
   const double current = kE / (kCellR + ammeter + measured);
   const std::string ohm = Settled("ohms_law", true);
-  EXPECT_NEAR(std::fabs(Part(ohm, "电池组1").i), current, 1e-9);
-  EXPECT_NEAR(Across(Part(ohm, "电阻2")), current * measured, 1e-9);
-  EXPECT_NEAR(Across(Part(ohm, "电阻2")) / std::fabs(Part(ohm, "电阻2").i), 10, 1e-9);
+  EXPECT_NEAR(std::fabs(LoopPart(ohm, "电池组1").i), current, 1e-9);
+  EXPECT_NEAR(Across(LoopPart(ohm, "电阻2")), current * measured, 1e-9);
+  EXPECT_NEAR(Across(LoopPart(ohm, "电阻2")) / std::fabs(LoopPart(ohm, "电阻2").i), 10, 1e-9);
 
   // The bridge in balance: nothing through the galvanometer, the cell
   // drives the two arms in parallel.
   const std::string bridge = Settled("wheatstone_bridge");
-  EXPECT_LT(std::fabs(Part(bridge, "电流计5").i), 1e-12);
-  EXPECT_NEAR(std::fabs(Part(bridge, "电池组6").i), kE / (kCellR + Parallel(300, 450)), 1e-12);
-  EXPECT_NEAR(std::fabs(Part(bridge, "电阻1").i), kE * Parallel(300, 450) / (kCellR + Parallel(300, 450)) / 300, 1e-12);
+  EXPECT_LT(std::fabs(LoopPart(bridge, "电流计5").i), 1e-12);
+  EXPECT_NEAR(std::fabs(LoopPart(bridge, "电池组6").i), kE / (kCellR + Parallel(300, 450)), 1e-12);
+  EXPECT_NEAR(std::fabs(LoopPart(bridge, "电阻1").i), kE * Parallel(300, 450) / (kCellR + Parallel(300, 450)) / 300, 1e-12);
 
   // The rheostat puts a quarter of its 20 Ohm in series with the bulb.
   const std::string dimmed = Settled("rheostat_bulb");
-  const Joint winding = Part(dimmed, "变阻器2元件2");
-  const Joint bulb = Part(dimmed, "灯泡3");
+  const Joint winding = LoopPart(dimmed, "变阻器2元件2");
+  const Joint bulb = LoopPart(dimmed, "灯泡3");
   EXPECT_NEAR(Across(winding) / std::fabs(winding.i), 5, 1e-6);
   EXPECT_NEAR(std::fabs(bulb.i), std::fabs(winding.i), 1e-12);
   EXPECT_NEAR(Across(bulb) + Across(winding) + kCellR * std::fabs(bulb.i), kE, 1e-9);
@@ -523,7 +523,7 @@ TEST_F(CircuitExamples, ResistiveCircuitsFollowOhmsLaw) {
 
 TEST_F(CircuitExamples, BulbsLightAndTheRelayPullsIn) {
   const std::string lit = Settled("cell_switch_bulb");
-  const Joint bulb = Part(lit, "灯泡3");
+  const Joint bulb = LoopPart(lit, "灯泡3");
   EXPECT_NEAR(Across(bulb) + kCellR * std::fabs(bulb.i), kE, 1e-9);
   EXPECT_GT(std::fabs(bulb.i), 0.25);
   EXPECT_LT(std::fabs(bulb.i), kE / (10 + kCellR));  // the filament's hot resistance is above its cold 10 Ohm
@@ -531,9 +531,9 @@ TEST_F(CircuitExamples, BulbsLightAndTheRelayPullsIn) {
   // The coil's current is well above the pull-in current: the normally open
   // contact closes and the lamp circuit carries the bulb's current.
   const std::string relay = Settled("relay_switch");
-  EXPECT_NEAR(std::fabs(Part(relay, "继电器3元件0").i), kE / (20 + kCellR), 1e-9);
-  EXPECT_NEAR(std::fabs(Part(relay, "继电器3元件2").i), std::fabs(bulb.i), 1e-9);
-  EXPECT_NEAR(std::fabs(Part(relay, "灯泡5").i), std::fabs(bulb.i), 1e-9);
+  EXPECT_NEAR(std::fabs(LoopPart(relay, "继电器3元件0").i), kE / (20 + kCellR), 1e-9);
+  EXPECT_NEAR(std::fabs(LoopPart(relay, "继电器3元件2").i), std::fabs(bulb.i), 1e-9);
+  EXPECT_NEAR(std::fabs(LoopPart(relay, "灯泡5").i), std::fabs(bulb.i), 1e-9);
 }
 
 TEST_F(CircuitExamples, TheCapacitorChargesWithItsTimeConstant) {
@@ -546,9 +546,9 @@ TEST_F(CircuitExamples, TheCapacitorChargesWithItsTimeConstant) {
   for (size_t k : {0, 1}) {
     const int steps = SolveOf(lines[k]) - 1;
     EXPECT_EQ(steps + 1, 100 * static_cast<int>(k + 1));
-    EXPECT_NEAR(Across(Part(lines[k], "电容3")), kE * (1 - std::exp(-steps * 0.01 / tau)), 0.01 * kE) << steps;
+    EXPECT_NEAR(Across(LoopPart(lines[k], "电容3")), kE * (1 - std::exp(-steps * 0.01 / tau)), 0.01 * kE) << steps;
   }
-  EXPECT_NEAR(Across(Part(lines.back(), "电容3")), kE, 1e-3);
+  EXPECT_NEAR(Across(LoopPart(lines.back(), "电容3")), kE, 1e-3);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(VectorAngle, CountsUpwardsOnTheScreenCounterClockwise) {
       {0, 0, 0},  // equal points
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2);
+    SCOPED_TRACE(::testing::Message() << c.x2 << "," << c.y2);
     EXPECT_NEAR(VectorAngle(0, 0, c.x2, c.y2), c.expected, 1e-6);
   }
   // The exact float32 constants of the axis directions.

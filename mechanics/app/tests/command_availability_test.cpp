@@ -12,13 +12,13 @@ using mech::WindowPhase;
 
 // Each row: a command and its availability with no scene, at design time,
 // while running and while paused (nothing selected, empty copy buffer).
-struct Row {
+struct Availability {
   Command command;
   const char* name;
   bool no_scene, design, running, paused;
 };
 
-constexpr Row kTable[] = {
+constexpr Availability kTable[] = {
     {Command::New, "新建", true, true, false, false},
     {Command::Open, "打开", true, true, false, false},
     {Command::BrowseOpen, "浏览打开", true, true, false, false},
@@ -70,7 +70,7 @@ constexpr Row kTable[] = {
 TEST(CommandAvailability, TableOverTheFourWindowStates) {
   const WindowPhase phases[] = {WindowPhase::NoScene, WindowPhase::Design, WindowPhase::Running,
                                 WindowPhase::Paused};
-  for (const Row& row : kTable) {
+  for (const Availability& row : kTable) {
     const bool expected[] = {row.no_scene, row.design, row.running, row.paused};
     for (int p = 0; p < 4; ++p) {
       EXPECT_EQ(mech::Available(row.command, {phases[p], 0, 0}), expected[p]) << row.name << " in state " << p;

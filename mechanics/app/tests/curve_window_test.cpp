@@ -13,11 +13,11 @@
 
 namespace {
 
-struct CurveFixture {
+struct CurveWindowFixture {
   std::unique_ptr<mech::Model> model = mech::NewModel();
   mech::CurveWindowState state{*model};
   gfx::Font font;
-  CurveFixture() {
+  CurveWindowFixture() {
     model->ResetExperiment();
     font.name = "Arial";
     font.SetHeight(-11);
@@ -25,7 +25,7 @@ struct CurveFixture {
 };
 
 TEST(CurveWindow, ANewExperimentShowsTheDefaultSettings) {
-  CurveFixture f;
+  CurveWindowFixture f;
   f.state.FormActivate();
   EXPECT_EQ(f.state.edit[1], "未命名曲线");
   EXPECT_EQ(f.state.edit[2], "0");
@@ -44,7 +44,7 @@ TEST(CurveWindow, ANewExperimentShowsTheDefaultSettings) {
 }
 
 TEST(CurveWindow, FramePixels) {
-  CurveFixture f;
+  CurveWindowFixture f;
   gfx::Bitmap picture;
   mech::DrawCurveFrame(picture, f.model->graph_set, f.font);
   ASSERT_EQ(picture.Width(), 252);
@@ -64,7 +64,7 @@ TEST(CurveWindow, FramePixels) {
 }
 
 TEST(CurveWindow, ShiftedOriginAndZeroScale) {
-  CurveFixture f;
+  CurveWindowFixture f;
   mech::GRAPH_SET& g = f.model->graph_set;
   g.x_origin = 2;
   g.x_scale = 0.5;
@@ -81,7 +81,7 @@ TEST(CurveWindow, ShiftedOriginAndZeroScale) {
 }
 
 TEST(CurveWindow, TypedOriginsAndScales) {
-  CurveFixture f;
+  CurveWindowFixture f;
   f.state.FormActivate();
   f.state.edit[4] = "-";
   EXPECT_FALSE(f.state.EditChange(4));
@@ -102,7 +102,7 @@ TEST(CurveWindow, TypedOriginsAndScales) {
 }
 
 TEST(CurveWindow, RunChecksInOrder) {
-  CurveFixture f;
+  CurveWindowFixture f;
   f.state.FormActivate();
   struct Case {
     int edit;
@@ -135,7 +135,7 @@ TEST(CurveWindow, CloseNormalisesTheTimeSpan) {
   };
   for (const Case& c : {Case{"-1", "4", 0, 4}, Case{"2", "x", 2, 10}, Case{"3", "3", 3, 13}, Case{"y", "-5", 0, 10},
                         Case{"1", "2", 1, 2}}) {
-    CurveFixture f;
+    CurveWindowFixture f;
     f.state.FormActivate();
     f.state.edit[2] = c.start;
     f.state.edit[3] = c.end;

@@ -14,7 +14,7 @@
 namespace mech {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPendulumPi = std::numbers::pi;
 
 TEST_F(ElementDialogTest, StringLengthSetInTheDialogGivesThePendulumPeriod) {
   Model& m = *model_;
@@ -31,7 +31,7 @@ TEST_F(ElementDialogTest, StringLengthSetInTheDialogGivesThePendulumPeriod) {
   EXPECT_EQ(m.nails[0].used, 1);
 
   // Ball 0 hangs 1 m from the fixed end at the origin, 5° out.
-  const double theta0 = 5 * kPi / 180;
+  const double theta0 = 5 * kPendulumPi / 180;
   m.objects[0].x0 = std::sin(theta0);
   m.objects[0].y0 = -std::cos(theta0);
   m.objects[0].enable = m.objects[0].visible = 1;
@@ -57,7 +57,7 @@ TEST_F(ElementDialogTest, StringLengthSetInTheDialogGivesThePendulumPeriod) {
   m.engine.engine_running = 1;
   m.engine.snapshot_held = 1;
   EngineHost host;
-  const double period = 2 * kPi * std::sqrt(length / 9.8) * (1 + theta0 * theta0 / 16);
+  const double period = 2 * kPendulumPi * std::sqrt(length / 9.8) * (1 + theta0 * theta0 / 16);
   double prev_t = 0, prev_v = 0;
   std::vector<double> crossings;
   for (int k = 0; k < static_cast<int>(3.3 * period / m.settings.dt); ++k) {

@@ -14,6 +14,7 @@
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -28,12 +29,6 @@ using testing::Int32At;
 
 const std::string kKeyword = "播放声音";
 
-std::string Folder() {
-  static int n = 0;
-  const std::string folder = io::JoinPath(io::TempFolder(), "compile_" + std::to_string(++n));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 TEST(SoundNames, FoundInOneLineAsTheStatementWritesThem) {
   const struct {
@@ -73,7 +68,7 @@ TEST(SoundNames, CollectedOnceInOrderOfFirstUse) {
 // The tail after the template: experiment length, experiment, sound block,
 // eight options, timer mode, template size.
 TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   const std::string template_bytes = "TEMPLATE PLAYER \x7F\x45\x4C\x46";
   ASSERT_TRUE(io::WriteFileAtomic(player, template_bytes));
@@ -113,7 +108,7 @@ TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
 // A compiled experiment is written rwxr-xr-x, as every tool writes the
 // players it binds, whatever mode the template happens to have.
 TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   for (const unsigned mode : {0700u, 0644u, 0775u, 0755u}) {
     const std::string player = io::JoinPath(folder, "builder.dat");
     ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("TEMPLATE PLAYER")));
@@ -132,7 +127,7 @@ TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
 
 // What the player and the web control read back is what was written.
 TEST(Compile, PayloadsReadBackAsWritten) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("PLAYER")));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
@@ -227,7 +222,7 @@ TEST(Compile, PayloadsThatDoNotHoldTogetherAreRefused) {
 // sounds is refused by its size: a gigabyte player from a colleague neither
 // stalls nor fills memory.
 TEST(Compile, APlayerReadsItsTailAloneAndRefusesAnOversizedOne) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string exe = io::JoinPath(folder, "big.exe");
   constexpr int32_t kGiB = 1 << 30;
   // A gigabyte template (a hole in the file) and a small tail after it.
@@ -252,7 +247,7 @@ TEST(Compile, APlayerReadsItsTailAloneAndRefusesAnOversizedOne) {
 }
 
 TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
   auto model = NewModel();
@@ -272,7 +267,7 @@ TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
 }
 
 TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "ok.wav"), std::string_view("W")));
@@ -299,7 +294,7 @@ TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
 }
 
 TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
   std::filesystem::create_directories(io::JoinPath(folder, "taken"));
@@ -358,7 +353,7 @@ std::string Page(const std::vector<std::string>& lines) {
 }
 
 TEST(Courseware, DefaultsGiveTheDocumentedFiles) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   auto model = NewModel();
   ExperimentMedia media;
   const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
@@ -445,7 +440,7 @@ TEST(Courseware, SizeLimitsAndPanelFlag) {
     }
   }
 
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   auto model = NewModel();
   ExperimentMedia media;
   CoursewareSettings full;
@@ -459,7 +454,7 @@ TEST(Courseware, SizeLimitsAndPanelFlag) {
 }
 
 TEST(Courseware, APageNeverReplacesItsCourseware) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   auto model = NewModel();
   ExperimentMedia media;
   sys::ScriptedInteraction ui;
@@ -475,7 +470,7 @@ TEST(Courseware, APageNeverReplacesItsCourseware) {
 }
 
 TEST(Courseware, AFailedExportNamesItsCause) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("compile_");
   std::filesystem::create_directories(io::JoinPath(folder, "taken.nxp"));
   auto model = NewModel();
   ExperimentMedia media;

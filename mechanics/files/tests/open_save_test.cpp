@@ -11,6 +11,7 @@
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -21,12 +22,6 @@ namespace {
 const char kInvalidMessage[] = "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.";
 const char kCannotOpenMessage[] = "不能打开这个文件,请检查这个文件是否存在.";
 
-std::string Folder() {
-  static int n = 0;
-  const std::string folder = io::JoinPath(io::TempFolder(), "open_save_" + std::to_string(++n));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 std::vector<uint8_t> RichFile(const std::function<void(Model&, ExperimentMedia&)>& change = {}) {
   auto model = NewModel();
@@ -145,7 +140,7 @@ std::vector<Malformed> MalformedCases() {
 }
 
 TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   for (const Malformed& c : MalformedCases()) {
     const std::string path = io::JoinPath(folder, "bad.exp");
     ASSERT_TRUE(io::WriteFileAtomic(path, c.make()));
@@ -169,7 +164,7 @@ TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
 }
 
 TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   const std::string unknown = io::JoinPath(folder, "unknown.exp");
   ASSERT_TRUE(io::WriteFileAtomic(unknown, std::string_view("tovra.y3.1 and more")));
   const struct {
@@ -198,7 +193,7 @@ TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
 }
 
 TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "rich.exp");
   const auto file = RichFile();
   ASSERT_TRUE(io::WriteFileAtomic(path, file));
@@ -226,7 +221,7 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
 // A file larger than any experiment is refused by its size with the message
 // of an invalid file, before its bytes are read; the open experiment stays.
 TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "huge.exp");
   ASSERT_TRUE(io::WriteFileAtomic(path, EmptyFile()));
   std::filesystem::resize_file(path, uint64_t{1} << 30);
@@ -252,7 +247,7 @@ TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
 }
 
 TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   auto model = NewModel();
   ExperimentMedia media;
   testing::BuildRichExperiment(*model, media);
@@ -282,7 +277,7 @@ TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
   sys::ScopedUi scoped(&ui);
   for (const bool by_open : {false, true}) {
     SCOPED_TRACE(by_open ? "open" : "save");
-    const std::string folder = Folder();
+    const std::string folder = testing::NewFolder("open_save_");
     const std::string path = io::JoinPath(folder, "keep.exp");
     ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
     for (const char* name : {".keep.exp.q1W2e3", ".other.exp.ZZZZZZ", ".notes.txt.q1W2e3", "keep.exp.q1W2e3"})
@@ -301,7 +296,7 @@ TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
 }
 
 TEST(OpenExperiment, RelativeOpenNeedsASavedExperimentAndMovesToTheNewFile) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("open_save_");
   std::filesystem::create_directories(io::JoinPath(folder, "sub"));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "sub/b.exp"), RichFile()));
   auto model = NewModel();

@@ -12,6 +12,7 @@
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
 
@@ -29,12 +30,6 @@ std::string Source() {
   const char* source = std::getenv("TORVANE_SOURCE");
   return source ? source : "../../..";
 }
-std::string Folder() {
-  static int n = 0;
-  const std::string folder = io::JoinPath(io::TempFolder(), "tool_" + std::to_string(++n));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 struct Ran {
@@ -42,7 +37,7 @@ struct Ran {
   std::string out, err;
 };
 Ran RunTool(const std::string& args) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("tool_");
   const std::string out = io::JoinPath(folder, "out"), err = io::JoinPath(folder, "err");
   Ran r;
   const int raw = std::system((Quoted(Tool()) + " " + args + " >" + out + " 2>" + err).c_str());
@@ -157,7 +152,7 @@ TEST(Tool, InfoDumpAndResaveOnEveryExample) {
     e.build(*model);
     EXPECT_NE(dump.out.find("\"name\": \"" + model->objects[0].name + "\""), std::string::npos) << e.file;
 
-    const std::string copy = io::JoinPath(Folder(), "copy.exp");
+    const std::string copy = io::JoinPath(testing::NewFolder("tool_"), "copy.exp");
     const Ran resave = RunTool("resave " + Quoted(file) + " " + Quoted(copy));
     EXPECT_EQ(resave.status, 0) << e.file << resave.err;
     EXPECT_EQ(io::ReadFile(copy), io::ReadFile(file)) << e.file;
@@ -173,7 +168,7 @@ TEST(Tool, JsonStaysWellFormedForAnyNameAndNumber) {
   model->objects[0].vx0 = INFINITY;
   model->variables[0].description = "\t";
   ExperimentMedia media;
-  const std::string file = io::JoinPath(Folder(), "odd.exp");
+  const std::string file = io::JoinPath(testing::NewFolder("tool_"), "odd.exp");
   ASSERT_TRUE(io::WriteFileAtomic(file, WriteExperiment(*model, media)));
   const Ran dump = RunTool("dump " + Quoted(file));
   ASSERT_EQ(dump.status, 0) << dump.err;
@@ -199,7 +194,7 @@ TEST(Tool, RunPrintsOneLinePerInterval) {
 
 TEST(Tool, RenderWritesAPicture) {
   const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "planet_orbit.exp");
-  const std::string png = io::JoinPath(Folder(), "orbit.png");
+  const std::string png = io::JoinPath(testing::NewFolder("tool_"), "orbit.png");
   const Ran render = RunTool("render " + Quoted(file) + " " + Quoted(png) + " --ticks 5 --size 320x240");
   ASSERT_EQ(render.status, 0) << render.err;
   const auto bytes = io::ReadFile(png);
@@ -215,7 +210,7 @@ TEST(Tool, RenderWritesAPicture) {
 }
 
 TEST(Tool, ExitCodes) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("tool_");
   const std::string bad = io::JoinPath(folder, "bad.exp");
   ASSERT_TRUE(io::WriteFileAtomic(bad, std::string_view("       5.0 too short")));
   // A gigabyte (a hole in the file) is refused by its size, unread.
@@ -270,7 +265,7 @@ TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
 }
 
 TEST(Tool, CompileAppendsWhatThePlayerReads) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
   const std::string out = io::JoinPath(folder, "player");
@@ -311,7 +306,7 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
 }
 
 TEST(Tool, CoursewareWritesTheFileAndItsPage) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("tool_");
   const std::string nxp = io::JoinPath(folder, "lesson.nxp");
   const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "distance_measurement.exp");
   const Ran run = RunTool("courseware " + Quoted(file) + " " + Quoted(nxp) +
@@ -337,7 +332,7 @@ TEST(Tool, CoursewareWritesTheFileAndItsPage) {
 // (no wait for a writer), a save into one is refused with the path and the
 // reason, and a save through a link writes the link's target.
 TEST(Tool, SpecialFilesAsInputAndOutput) {
-  const std::string folder = Folder();
+  const std::string folder = testing::NewFolder("tool_");
   const std::string example = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
   const std::string pipe = io::JoinPath(folder, "pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);

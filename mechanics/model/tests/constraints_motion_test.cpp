@@ -15,14 +15,14 @@
 namespace mech::constraints_test {
 namespace {
 
-constexpr double kG = 9.8;
+constexpr double kGravity = 9.8;
 
 struct MotionScene : Scene {
   EngineHost host;
 
   MotionScene() {
     m().settings.use_gravity = 1;
-    m().settings.g = kG;
+    m().settings.g = kGravity;
     m().settings.dt = 0.0005;
     m().settings.scale = 0.1;
   }
@@ -65,7 +65,7 @@ TEST(ConstraintsPendulum, RodAndTautStringSwingWithTheFiniteAmplitudePeriod) {
       else
         s.AddString(0, 0, length * 0.99999999, b);
       UpCrossings cross;
-      const double t0 = 2 * kPi * std::sqrt(length / kG) * (1 + theta0 * theta0 / 16);
+      const double t0 = 2 * kPi * std::sqrt(length / kGravity) * (1 + theta0 * theta0 / 16);
       s.Run(static_cast<int>(3.3 * t0 / s.dt()), [&](double t) { cross.Add(t, s.obj(b).vx); });
       ASSERT_GE(cross.times.size(), 3u);
       EXPECT_NEAR(cross.MeanPeriod() / t0, 1.0, 1e-4) << (rod ? "rod " : "string ") << length;
@@ -86,8 +86,8 @@ TEST(ConstraintsPendulum, StringWindingOnANailSwingsHalfOnEachLength) {
   ComputeStringNailAngles(s.m(), str, 0);
   // The angle on the short side follows from equal heights of the turning points.
   const double theta1 = std::acos(1 - l / l2 * (1 - std::cos(theta0)));
-  const double expected = kPi * std::sqrt(l / kG) * (1 + theta0 * theta0 / 16) +
-                          kPi * std::sqrt(l2 / kG) * (1 + theta1 * theta1 / 16);
+  const double expected = kPi * std::sqrt(l / kGravity) * (1 + theta0 * theta0 / 16) +
+                          kPi * std::sqrt(l2 / kGravity) * (1 + theta1 * theta1 / 16);
   UpCrossings cross;
   int max_depth = 0;
   s.Run(static_cast<int>(3.2 * expected / s.dt()), [&](double t) {
@@ -112,8 +112,8 @@ TEST(ConstraintsTrackMotion, BallSlidingOnARoughTrackStopsAtTheFrictionDistance)
     MotionScene s;
     s.AddTrack(-10, 0, 10, 0, c.mu, c.mu);
     const int b = s.AddBall(0, 0.05 * 0.999, c.v0, 0);
-    const double expected = std::copysign(c.v0 * c.v0 / (2 * c.mu * kG), c.v0);
-    const int steps = static_cast<int>(std::fabs(c.v0) / (c.mu * kG) / s.dt()) + 200;
+    const double expected = std::copysign(c.v0 * c.v0 / (2 * c.mu * kGravity), c.v0);
+    const int steps = static_cast<int>(std::fabs(c.v0) / (c.mu * kGravity) / s.dt()) + 200;
     s.Run(steps);
     EXPECT_NEAR(s.obj(b).x, expected, std::fabs(c.v0) * s.dt()) << c.v0 << " " << c.mu;
     EXPECT_EQ(s.obj(b).vx, 0);
@@ -143,7 +143,7 @@ TEST(ConstraintsTrackMotion, BallOnAnInclineAcceleratesOrSticks) {
       EXPECT_NEAR(along, along0, 1e-9) << c.deg << " " << c.mu;
       EXPECT_NEAR(v, 0, 1e-12);
     } else {
-      const double a = -kG * (si - c.mu * co);
+      const double a = -kGravity * (si - c.mu * co);
       EXPECT_NEAR(v, a * t_end, std::fabs(a) * 2 * s.dt()) << c.deg << " " << c.mu;
       EXPECT_NEAR(along - along0, a * t_end * t_end / 2, std::fabs(a) * t_end * s.dt())
           << c.deg << " " << c.mu;
@@ -164,7 +164,7 @@ TEST(ConstraintsTrackMotion, DroppedBallReboundsWithTheRestitutionCoefficient) {
     double vy_before = 0, vy_after = 0, apex = -1;
     bool bounced = false;
     double prev_vy = 0;
-    s.Run(static_cast<int>(2 * std::sqrt(2 * h / kG) / s.dt()), [&](double) {
+    s.Run(static_cast<int>(2 * std::sqrt(2 * h / kGravity) / s.dt()), [&](double) {
       const S_OBJ& o = s.obj(b);
       if (!bounced && prev_vy < 0 && o.vy > 0) {
         bounced = true;
@@ -174,9 +174,9 @@ TEST(ConstraintsTrackMotion, DroppedBallReboundsWithTheRestitutionCoefficient) {
       prev_vy = o.vy;
     });
     ASSERT_TRUE(bounced) << elastic;
-    const double v_impact = std::sqrt(2 * kG * h);
-    EXPECT_NEAR(-vy_before, v_impact, 2 * kG * s.dt());
-    EXPECT_NEAR(vy_after, e * v_impact, 2 * kG * s.dt()) << elastic;
+    const double v_impact = std::sqrt(2 * kGravity * h);
+    EXPECT_NEAR(-vy_before, v_impact, 2 * kGravity * s.dt());
+    EXPECT_NEAR(vy_after, e * v_impact, 2 * kGravity * s.dt()) << elastic;
     EXPECT_NEAR(apex, e * e * h, 2 * v_impact * s.dt()) << elastic;
   }
 }
@@ -207,7 +207,7 @@ TEST(ConstraintsArcMotion, BeadInABowlKeepsItsEnergy) {
     s.Run(4000, [&](double) {
       const S_OBJ& o = s.obj(b);
       const double v2 = o.vx * o.vx + o.vy * o.vy;
-      worst = std::max(worst, std::fabs(v2 - (v0 * v0 - 2 * kG * (o.y - y0))));
+      worst = std::max(worst, std::fabs(v2 - (v0 * v0 - 2 * kGravity * (o.y - y0))));
       highest = std::max(highest, o.y);
     });
     // Each velocity projection onto the turning tangent keeps cos(v·dt/R)
@@ -215,7 +215,7 @@ TEST(ConstraintsArcMotion, BeadInABowlKeepsItsEnergy) {
     const double per_step = std::pow(v0 * s.dt() / radius, 2);
     EXPECT_LT(worst, 2 * 4000 * per_step * v0 * v0) << v0;
     // It climbed as high as its energy allows (up to one step of travel).
-    EXPECT_NEAR(highest - y0, v0 * v0 / (2 * kG), 0.01) << v0;
+    EXPECT_NEAR(highest - y0, v0 * v0 / (2 * kGravity), 0.01) << v0;
   }
 }
 
@@ -233,11 +233,11 @@ TEST(ConstraintsRopeMotion, AtwoodMachineOverTwoPulleysAccelerates) {
     s.AddRope(a, b, 5.0 * 0.99999999, {p0, p1});
     const double t_end = 0.5;
     s.Run(static_cast<int>(t_end / s.dt() + 0.5));
-    const double acc = kG * (c.m1 - c.m2) / (c.m1 + c.m2);
+    const double acc = kGravity * (c.m1 - c.m2) / (c.m1 + c.m2);
     const double drop = acc * t_end * t_end / 2;
-    EXPECT_NEAR(s.obj(a).y, -drop, 1e-3 * kG * t_end * t_end / 2 + 1e-6) << c.m1 << " " << c.m2;
-    EXPECT_NEAR(s.obj(b).y, drop, 1e-3 * kG * t_end * t_end / 2 + 1e-6);
-    EXPECT_NEAR(s.obj(a).vy, -acc * t_end, 2 * kG * s.dt());
+    EXPECT_NEAR(s.obj(a).y, -drop, 1e-3 * kGravity * t_end * t_end / 2 + 1e-6) << c.m1 << " " << c.m2;
+    EXPECT_NEAR(s.obj(b).y, drop, 1e-3 * kGravity * t_end * t_end / 2 + 1e-6);
+    EXPECT_NEAR(s.obj(a).vy, -acc * t_end, 2 * kGravity * s.dt());
     EXPECT_NEAR(s.obj(a).x, -0.5, 1e-9);
   }
 }
@@ -284,7 +284,7 @@ TEST(ConstraintsBlockMotion, SliderOnAFixedSlopeAcceleratesOrSticks) {
       EXPECT_NEAR(moved, 0, 1e-9) << c.deg << " " << c.mu;
       EXPECT_EQ(o.contact, 1);
     } else {
-      const double a = kG * (std::sin(th) - c.mu * std::cos(th));
+      const double a = kGravity * (std::sin(th) - c.mu * std::cos(th));
       EXPECT_NEAR(v, a * t_end, 2 * a * s.dt()) << c.deg << " " << c.mu << " side " << c.side;
       EXPECT_NEAR(moved, a * t_end * t_end / 2, a * t_end * s.dt() + 1e-6);
       EXPECT_LT(o.y, y0);  // down the incline
@@ -305,10 +305,10 @@ TEST(ConstraintsBlockMotion, SliderOnAPlateOnSmoothGroundEndsAtTheCommonVelocity
     S_OBJ& o = s.obj(sl);
     o.x_prev = o.x, o.y_prev = o.y;
     o.vx = o.vx0 = o.vx_prev = c.v0;
-    const double t_slip = std::fabs(c.v0) / (c.mu * kG) * c.big_m / (c.m + c.big_m);
+    const double t_slip = std::fabs(c.v0) / (c.mu * kGravity) * c.big_m / (c.m + c.big_m);
     s.Run(static_cast<int>((t_slip + 0.5) / s.dt()));
     const double common = c.m * c.v0 / (c.m + c.big_m);
-    const double tol = 10 * c.mu * kG * s.dt();
+    const double tol = 10 * c.mu * kGravity * s.dt();
     EXPECT_NEAR(s.obj(plate).vx, common, tol) << c.m << " " << c.big_m;
     EXPECT_NEAR(o.vx, common, tol);
     EXPECT_NEAR(c.m * o.vx + c.big_m * s.obj(plate).vx, c.m * c.v0, c.m * tol);

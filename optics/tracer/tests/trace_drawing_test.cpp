@@ -17,7 +17,7 @@
 namespace optics {
 namespace {
 
-void AddMirror(OpticsScene& scene, BaseDataStruct a, BaseDataStruct b) {
+void PlaceMirror(OpticsScene& scene, BaseDataStruct a, BaseDataStruct b) {
   auto m = std::make_unique<FlatMirror>(nullptr);
   m->Points[0] = a;
   m->Points[1] = b;
@@ -36,9 +36,9 @@ void MirrorBox(OpticsScene& scene) {
   red->RayTemplate.direction = {310, 90};
   red->RayCount = 2;
   scene.Append(std::move(red));
-  AddMirror(scene, {560, 20}, {560, 380});
-  AddMirror(scene, {20, 380}, {20, 20});
-  AddMirror(scene, {20, 380}, {560, 380});
+  PlaceMirror(scene, {560, 20}, {560, 380});
+  PlaceMirror(scene, {20, 380}, {20, 20});
+  PlaceMirror(scene, {20, 380}, {560, 380});
 }
 
 // A horizontal beam of `Beam` at height y between two facing upright mirrors.
@@ -49,8 +49,8 @@ void FacingMirrors(OpticsScene& scene, float y, int rays, float left, float righ
   beam->RayTemplate.direction = {150, y};
   beam->RayCount = rays;
   scene.Append(std::move(beam));
-  AddMirror(scene, {right, 20}, {right, 380});
-  AddMirror(scene, {left, 380}, {left, 20});
+  PlaceMirror(scene, {right, 20}, {right, 380});
+  PlaceMirror(scene, {left, 380}, {left, 20});
 }
 
 // Rays bouncing along one path: every bounce repeats the strokes exactly.
@@ -68,7 +68,7 @@ void SourceAndPrism(OpticsScene& scene) {
   source->Points[3] = {250, 120};
   source->RayCount = 3;
   scene.Append(std::move(source));
-  AddMirror(scene, {500, 300}, {40, 300});
+  PlaceMirror(scene, {500, 300}, {40, 300});
   auto prism = std::make_unique<ThreePrism>(nullptr);
   prism->V = {BaseDataStruct{380, 100}, {300, 250}, {460, 250}};
   prism->Index = 1.5f;

@@ -10,7 +10,7 @@
 namespace optics {
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 float SegmentAngle(const TraceLog::Segment& s) { return LineAngle(s.a, s.b); }
 
@@ -138,24 +138,24 @@ TEST(Refraction, FollowsSnellsLawOnBothSidesAndReflectsTotally) {
   const std::vector<DrawObjectLineDataStruct> glass = {Surface({0, 300}, {600, 300}, kRefracting, 1.5f)};
   for (double incidence : {0.0, 10.0, 30.0, 45.0, 60.0, 80.0}) {
     // Entering from below, travelling up and to the right.
-    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 500, 90 - incidence));
-    const double refracted = std::asin(std::sin(incidence * kDeg) / 1.5) / kDeg;
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDegree), 500, 90 - incidence));
+    const double refracted = std::asin(std::sin(incidence * kDegree) / 1.5) / kDegree;
     EXPECT_NEAR(out, 90 - refracted, 0.05) << incidence;
   }
   for (double incidence : {0.0, 20.0, 41.0}) {
     // Leaving the glass downwards and to the right.
-    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 100, 270 + incidence));
-    const double refracted = std::asin(std::sin(incidence * kDeg) * 1.5) / kDeg;
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDegree), 100, 270 + incidence));
+    const double refracted = std::asin(std::sin(incidence * kDegree) * 1.5) / kDegree;
     EXPECT_NEAR(out, WrapAngle(270 + refracted), 0.05) << incidence;
   }
   // Beyond the critical angle (41.81 degrees) the ray is reflected back up.
   for (double incidence : {42.0, 60.0}) {
-    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDeg), 100, 270 + incidence));
+    const float out = Leaving(glass, Ray(300 - 200 * std::tan(incidence * kDegree), 100, 270 + incidence));
     EXPECT_NEAR(out, 90 - incidence, 0.05) << incidence;
   }
   // An index factor multiplies the glass's index.
-  const float out = Leaving(glass, Ray(300 - 200 * std::tan(30 * kDeg), 500, 60, 1.02f));
-  EXPECT_NEAR(out, 90 - std::asin(0.5 / 1.53) / kDeg, 0.05);
+  const float out = Leaving(glass, Ray(300 - 200 * std::tan(30 * kDegree), 500, 60, 1.02f));
+  EXPECT_NEAR(out, 90 - std::asin(0.5 / 1.53) / kDegree, 0.05);
 }
 
 TEST(Refraction, ABadIndexStopsTheRayInsteadOfMakingNaN) {
@@ -226,7 +226,7 @@ TEST(Dispersion, SevenBandsWithTheirFactorsVioletBendingMost) {
   float previous = 0;
   for (int k = 0; k < 7; ++k) {
     const float a = SegmentAngle(rays[7 + k]);
-    const double expected = 90 - std::asin(std::sin(40 * kDeg) / (1.5 * (1.0 + 0.01 * k))) / kDeg;
+    const double expected = 90 - std::asin(std::sin(40 * kDegree) / (1.5 * (1.0 + 0.01 * k))) / kDegree;
     EXPECT_NEAR(a, expected, 0.05) << k;
     EXPECT_GT(a, previous);
     previous = a;

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+using io::testing::Bytes;
 
 std::string Text(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
 

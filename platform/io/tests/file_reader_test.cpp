@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+using io::testing::Bytes;
 
 TEST(ReadFileAtMost, RefusesAFileLongerThanTheLimitByItsSize) {
   io::testing::TempFolder folder;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+using io::testing::Bytes;
 
 TEST(WriteScratchFile, WritesAndReplacesTheWholeFile) {
   io::testing::TempFolder folder;

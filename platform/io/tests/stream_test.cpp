@@ -12,10 +12,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Buffer = std::vector<uint8_t>;
 
-Bytes B(std::initializer_list<int> v) {
-  Bytes out;
+Buffer B(std::initializer_list<int> v) {
+  Buffer out;
   for (int b : v) out.push_back(static_cast<uint8_t>(b));
   return out;
 }
@@ -24,7 +24,7 @@ TEST(Writer, DocumentedByteLayouts) {
   struct Case {
     const char* what;
     std::function<void(io::Writer&)> write;
-    Bytes expected;
+    Buffer expected;
   } cases[] = {
       {"int32", [](io::Writer& w) { w.WriteInt32(0x01020304); }, B({4, 3, 2, 1})},
       {"negative int32", [](io::Writer& w) { w.WriteInt32(-2); }, B({0xFE, 0xFF, 0xFF, 0xFF})},
@@ -64,7 +64,7 @@ TEST(Writer, PatchesACountWrittenEarlier) {
 }
 
 // A small record with every kind of field, as the experiment files mix them.
-Bytes SampleRecord() {
+Buffer SampleRecord() {
   io::Writer w;
   w.WriteInt32(-7);
   w.WriteText("声音.wav");
@@ -91,7 +91,7 @@ void ReadSampleRecord(io::Reader& r) {
 }
 
 TEST(Reader, ReadsBackWhatTheWriterWrote) {
-  const Bytes bytes = SampleRecord();
+  const Buffer bytes = SampleRecord();
   io::Reader r(bytes.data(), bytes.size());
   ReadSampleRecord(r);
   EXPECT_TRUE(r.AtEnd());
@@ -100,7 +100,7 @@ TEST(Reader, ReadsBackWhatTheWriterWrote) {
 }
 
 TEST(Reader, RefusesEveryTruncationWithoutReadingPastTheEnd) {
-  const Bytes full = SampleRecord();
+  const Buffer full = SampleRecord();
   for (size_t n = 0; n < full.size(); ++n) {
     // An exactly sized heap copy, so AddressSanitizer sees any read past it.
     std::unique_ptr<uint8_t[]> prefix(new uint8_t[n == 0 ? 1 : n]);
@@ -114,7 +114,7 @@ TEST(Reader, RefusesEveryTruncationWithoutReadingPastTheEnd) {
 TEST(Reader, RefusesBadTextLengthsBeforeReading) {
   struct Case {
     const char* what;
-    Bytes bytes;
+    Buffer bytes;
   } cases[] = {
       {"negative", B({0xFF, 0xFF, 0xFF, 0xFF, 'a', 0})},
       {"huge", B({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 0})},
@@ -127,13 +127,13 @@ TEST(Reader, RefusesBadTextLengthsBeforeReading) {
     EXPECT_THROW(r.ReadText(), io::ReadError) << c.what;
     EXPECT_EQ(r.Position(), 0u) << c.what;
   }
-  const Bytes counted = B({3, 0, 0, 0, 'a', 'b'});
+  const Buffer counted = B({3, 0, 0, 0, 'a', 'b'});
   io::Reader r{std::span<const uint8_t>(counted)};
   EXPECT_THROW(r.ReadCountedText(), io::ReadError);
 }
 
 TEST(Reader, TextsEndAtTheirFirstNulButConsumeTheWholeField) {
-  const Bytes bytes = B({3, 0, 0, 0, 'a', 0, 'b', 0, 'x', 'y', 0, 'z', 0xD6, 0xD0, 0xFF});
+  const Buffer bytes = B({3, 0, 0, 0, 'a', 0, 'b', 0, 'x', 'y', 0, 'z', 0xD6, 0xD0, 0xFF});
   io::Reader r{std::span<const uint8_t>(bytes)};
   EXPECT_EQ(r.ReadText(), "a");
   EXPECT_EQ(r.Position(), 8u);
@@ -144,7 +144,7 @@ TEST(Reader, TextsEndAtTheirFirstNulButConsumeTheWholeField) {
 }
 
 TEST(Reader, SeekSkipAndBytesStayInside) {
-  const Bytes bytes = B({1, 2, 3, 4, 5});
+  const Buffer bytes = B({1, 2, 3, 4, 5});
   io::Reader r{std::span<const uint8_t>(bytes)};
   r.Skip(2);
   EXPECT_EQ(r.ReadBytes(2), B({3, 4}));

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace io::testing {
+
+inline std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 struct TempFolder {
   std::filesystem::path path;

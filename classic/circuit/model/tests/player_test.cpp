@@ -227,12 +227,12 @@ TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
   EXPECT_EQ(PayloadPictures(*s), expected);
 }
 
-struct Damage {
+struct PayloadDamage {
   const char* what;
   std::function<void(std::vector<uint8_t>&)> apply;
 };
 
-class DamagedPayload : public ::testing::TestWithParam<Damage> {};
+class DamagedPayload : public ::testing::TestWithParam<PayloadDamage> {};
 
 void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
@@ -257,18 +257,18 @@ const size_t kPayloadAt = 333;
 INSTANTIATE_TEST_SUITE_P(
     Payload, DamagedPayload,
     ::testing::Values(
-        Damage{"Empty", [](auto& p) { p.clear(); }},
-        Damage{"ShorterThanItsOffset", [](auto& p) { p.resize(3); }},
-        Damage{"OffsetPastTheEnd", [](auto& p) { PutLe32(p, p.size() - 4, uint32_t(p.size())); }},
-        Damage{"NegativeOffset", [](auto& p) { PutLe32(p, p.size() - 4, 0x80000000u); }},
-        Damage{"TextLongerThanTheFile", [](auto& p) { PutLe32(p, kPayloadAt, 0x7FFFFFFFu); }},
-        Damage{"EndsAfterTheSounds",
+        PayloadDamage{"Empty", [](auto& p) { p.clear(); }},
+        PayloadDamage{"ShorterThanItsOffset", [](auto& p) { p.resize(3); }},
+        PayloadDamage{"OffsetPastTheEnd", [](auto& p) { PutLe32(p, p.size() - 4, uint32_t(p.size())); }},
+        PayloadDamage{"NegativeOffset", [](auto& p) { PutLe32(p, p.size() - 4, 0x80000000u); }},
+        PayloadDamage{"TextLongerThanTheFile", [](auto& p) { PutLe32(p, kPayloadAt, 0x7FFFFFFFu); }},
+        PayloadDamage{"EndsAfterTheSounds",
                [](auto& p) {
                  // Cut off the picture block, keep a valid offset at the end.
                  const size_t picture_len = 4 + BmpOfSize(58, 20).size();
                  p.erase(p.end() - 4 - long(picture_len), p.end() - 4);
                }},
-        Damage{"PictureIsNoBitmap", [](auto& p) { p[p.size() - 4 - 40] = 'X'; }}),
+        PayloadDamage{"PictureIsNoBitmap", [](auto& p) { p[p.size() - 4 - 40] = 'X'; }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PlayerTest, RefusedTextEndsStartUpWithTheReadersMessage) {
