@@ -280,19 +280,20 @@ void Canvas::Polygon(std::span<const Point> points) {
   if (points.size() < 2) return;
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
+  Impl& d = Drawing();
   if (BrushVisible(brush) && points.size() >= 3) {
     int top = points[0].y, bottom = points[0].y;
     for (const Point& p : points) {
       top = std::min(top, p.y);
       bottom = std::max(bottom, p.y);
     }
-    Drawing().fill.Clear();
-    raster::PolygonRows(points, FillMode::Alternate, std::max(top, t.clip.top), std::min(bottom, t.clip.bottom),
-                        Drawing().fill);
-    ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, pen.mode),
+    d.fill.Clear();
+    raster::PolygonRows(points, FillMode::Alternate, std::max(top, t.clip.top),
+                        std::min(bottom, t.clip.bottom), d.fill);
+    ApplySpans(t, d.fill, raster::SelectSpanFn(t.bits, pen.mode),
                raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
-  Stroke(*this, Drawing(), points, true);
+  Stroke(*this, d, points, true);
 }
 
 void Canvas::PolyBezier(std::span<const Point> points) {
@@ -304,14 +305,15 @@ void Canvas::FillRegion(const Region& region) {
   if (!BrushVisible(brush)) return;
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
+  Impl& d = Drawing();
   const Rect b = region.Bounds();
-  Drawing().fill.Clear();
+  d.fill.Clear();
   std::vector<std::pair<int, int>> row;
   for (int y = std::max(b.top, t.clip.top); y < std::min(b.bottom, t.clip.bottom); ++y) {
     region.RowSpans(y, row);
-    for (const auto& [first, last] : row) Drawing().fill.Add(y, first, last);
+    for (const auto& [first, last] : row) d.fill.Add(y, first, last);
   }
-  ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, PenMode::Copy),
+  ApplySpans(t, d.fill, raster::SelectSpanFn(t.bits, PenMode::Copy),
              raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
 }
 
@@ -415,10 +417,11 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
-  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
+  Impl& d = Drawing();
+  EllipseSpans(pen, BrushVisible(brush), x1, y1, x2, y2, t.clip, d.fill, d.outline);
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
-  ApplySpans(t, Drawing().fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
-  ApplySpans(t, Drawing().outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
+  ApplySpans(t, d.fill, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
+  ApplySpans(t, d.outline, fn, raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
 }
 
 namespace {
@@ -454,31 +457,33 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
   if (!PenVisible(pen)) return;
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
+  Impl& d = Drawing();
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, d.fill, d.outline);
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
-  Drawing().fill.Clear();
-  FilterByAngle(Drawing().outline, Drawing().fill, s.cx, s.cy, s.start, s.sweep, t.clip);
-  ApplySpans(t, Drawing().fill, raster::SelectSpanFn(t.bits, pen.mode),
+  d.fill.Clear();
+  FilterByAngle(d.outline, d.fill, s.cx, s.cy, s.start, s.sweep, t.clip);
+  ApplySpans(t, d.fill, raster::SelectSpanFn(t.bits, pen.mode),
              raster::DeviceValue(t.bits, ColorToRgb(pen.color)));
 }
 
 void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
+  Impl& d = Drawing();
   const Sweep s = ArcSweep(x1, y1, x2, y2, x3, y3, x4, y4);
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
   raster::SpanSet sector;
   if (BrushVisible(brush)) {
     Pen no_pen = pen;
     no_pen.style = PenStyle::Clear;
-    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
-    FilterByAngle(Drawing().fill, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
+    EllipseSpans(no_pen, true, x1, y1, x2, y2, t.clip, d.fill, d.outline);
+    FilterByAngle(d.fill, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
     ApplySpans(t, sector, fn, raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
   }
   if (!PenVisible(pen)) return;
-  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, Drawing().fill, Drawing().outline);
+  EllipseSpans(pen, false, x1, y1, x2, y2, t.clip, d.fill, d.outline);
   sector.Clear();
-  FilterByAngle(Drawing().outline, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
+  FilterByAngle(d.outline, sector, s.cx, s.cy, s.start, s.sweep, t.clip);
   // The two radii, gathered with the arc so each pixel is written once.
   const Point centre{static_cast<int>(std::floor(s.cx)), static_cast<int>(std::floor(s.cy))};
   if (s.sweep < kTwoPi) {
