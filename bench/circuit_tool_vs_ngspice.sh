@@ -5,7 +5,8 @@
 # for circuit-tool. Writes the circuit both as an experiment text and as an
 # ngspice deck (.op), checks that both give the cell's current, then times
 # `circuit-tool solve FILE` against `ngspice -b DECK` in alternated pairs
-# (bench/alternate.py) and prints the ratio with the load it was taken at.
+# (bench/alternate.py) and prints the ratio with the load it was taken at,
+# then the same for a program that only starts, linked as the tool is.
 #   bench/circuit_tool_vs_ngspice.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,3 +82,10 @@ PY
 
 python3 bench/alternate.py --runs "${RUNS:-40}" circuit-tool "$tool solve $work/ladder.ele" \
   ngspice "ngspice -b $work/ladder.cir"
+# The floor under it on this machine: a program that only starts, linked as
+# the tool is. What circuit-tool's ratio has above this one is our work.
+floor="$PWD/$build/bench/gui_start"
+if [ -x "$floor" ]; then
+  echo "a program that only starts, linked as circuit-tool is:"
+  python3 bench/alternate.py --runs "${RUNS:-40}" gui_start "$floor" ngspice "ngspice -b $work/ladder.cir"
+fi

@@ -83,3 +83,8 @@ echo "series_meters (5 parts):"
 python3 bench/alternate.py --runs "$pairs" volt-tool "$tool solve $example" ngspice "ngspice -b $work/series.cir"
 echo "ladder of $rungs stages (498 unknowns):"
 python3 bench/alternate.py --runs "$pairs" volt-tool "$tool solve $work/ladder.txt" ngspice "ngspice -b $work/ladder.cir"
+floor="$PWD/$build/bench/gui_start"
+if [ -x "$floor" ]; then
+  echo "a program that only starts, linked as volt-tool is (the floor under both ratios):"
+  python3 bench/alternate.py --runs "$pairs" gui_start "$floor" ngspice "ngspice -b $work/ladder.cir"
+fi

@@ -31,6 +31,7 @@
 #include "circuit/scene/binding.h"
 #include "circuit/scene/experiment_file.h"
 #include "circuit/scene/idle.h"
+#include "platform/io/private_folders.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
@@ -352,6 +353,9 @@ int Bind(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every start clears the private folders killed processes left, and a
+  // signal then ends the tool with what it made removed.
+  io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
   if (args[0] == "info" || args[0] == "solve") gfx::SetPaintingOff(true);

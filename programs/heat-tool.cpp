@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
@@ -400,6 +401,7 @@ int Bind(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];

@@ -15,6 +15,7 @@
 #include "classic/optics/experiment_text.h"
 #include "classic/optics/light_player.h"
 #include "classic/optics/player_file.h"
+#include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
@@ -165,6 +166,7 @@ std::string TraceJson(const light::ObjectTables& t, const light::DrawLog& run, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];

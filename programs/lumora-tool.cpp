@@ -13,6 +13,7 @@
 #include "optics/document/document.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/tracer/tracer.h"
+#include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/file_reader.h"
@@ -77,6 +78,7 @@ std::string TraceJson(const optics::TraceLog& log) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];

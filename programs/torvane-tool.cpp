@@ -40,6 +40,7 @@
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/script.h"
 #include "mechanics/script/scripted_host.h"
+#include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
@@ -670,6 +671,7 @@ static int Main(const std::vector<std::string>& args) {
 }
 
 int main(int argc, char** argv) {
+  io::EndOnSignals();
   // Whatever the libraries throw (a picture too large for memory, a file
   // system error) ends the command with a message, never with an abort.
   try {

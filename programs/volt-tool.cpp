@@ -21,6 +21,7 @@
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/quantities.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
+#include "platform/io/private_folders.h"
 #include "platform/io/appended_payload.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
@@ -554,6 +555,7 @@ int Bind(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];

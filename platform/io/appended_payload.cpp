@@ -1,9 +1,5 @@
 #include "platform/io/appended_payload.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "platform/io/files.h"
@@ -65,12 +61,7 @@ std::vector<uint8_t> PayloadWriter::Bind(std::span<const uint8_t> program) const
 }
 
 bool WriteExecutable(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
-  if (!WriteFileAtomic(path, bytes, error)) return false;
-  if (chmod(path.c_str(), 0755) != 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return WriteFileAtomic(path, bytes, error, 0755);
 }
 
 }  // namespace io

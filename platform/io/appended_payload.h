@@ -51,7 +51,8 @@ class PayloadWriter {
   std::vector<uint8_t> blocks_;
 };
 
-// Writes a bound program atomically and makes it executable (rwxr-xr-x).
+// Writes a bound program atomically, executable (rwxr-xr-x): whoever finds
+// the program under its name finds it whole and runnable.
 bool WriteExecutable(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 }  // namespace io

@@ -23,8 +23,8 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
-  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error, int mode) {
+  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error, mode);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {

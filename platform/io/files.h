@@ -17,8 +17,11 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 // the target. On any failure the old file is left as it was, the temporary
 // removed and the reason put in `error`. A symbolic link is written through
 // to its target (which need not exist yet); a target that exists and is not
-// a regular file (a FIFO, a device, a folder) is refused.
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+// a regular file (a FIFO, a device, a folder) is refused. The file keeps
+// the mode of the one it replaces, or has the usual one, unless `mode` is
+// given; the temporary has it before it takes the target's name.
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
+                     int mode = -1);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);

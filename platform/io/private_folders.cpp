@@ -2,28 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <set>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/io/folder_entries.h"
+#include "platform/io/process_ending.h"
+#include "platform/text/file_bytes.h"
 
 namespace io {
 namespace {
@@ -31,35 +25,7 @@ namespace {
 // How deep a private folder's tree is followed.
 constexpr int kDeepest = 64;
 
-// Calls `f` with the name of every entry of the open folder but "." and
-// "..". System calls only, nothing allocated: the signal thread uses it
-// while the program's other threads are held wherever they stood, a lock of
-// the allocator perhaps among what they hold.
-template <class F>
-void ForEachEntry(int folder, F&& f) {
-  alignas(dirent64) char entries[4096];
-  ssize_t n = 0;
-  while ((n = getdents64(folder, entries, sizeof entries)) > 0) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-      at += entry->d_reclen;
-      const char* e = entry->d_name;
-      if (!(e[0] == '.' && (e[1] == '\0' || (e[1] == '.' && e[2] == '\0')))) f(e);
-    }
-  }
-}
-
-// Removes `name` in `dir`, and all it holds when it is a folder; as
-// ForEachEntry, it allocates nothing.
-bool RemoveTreeAt(int dir, const char* name, int depth) {
-  if (unlinkat(dir, name, 0) == 0 || errno == ENOENT) return true;
-  if (errno != EISDIR || depth == 0) return false;
-  const int folder = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) return errno == ENOENT;
-  ForEachEntry(folder, [&](const char* entry) { RemoveTreeAt(folder, entry, depth - 1); });
-  close(folder);
-  return unlinkat(dir, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
-}
+using detail::RemoveTreeAt;
 
 bool IsPrivateFolderName(std::string_view name) {
   constexpr std::string_view kPrefix = "torvane-";
@@ -145,171 +111,35 @@ std::string MakeFolder(const std::string& base) {
   return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
-// ---- ending on signals ---------------------------------------------------------
+// ---- what the process's ending removes ----------------------------------------
 
-constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP};
-
-std::atomic<int> ending_signal{0};
-std::atomic<int> signal_pipe_write{-1};
-// The process that installed the handlers: only it has the signal thread.
-std::atomic<pid_t> installer{0};
-
-std::mutex request_mutex;
-QuitRequest quit_request = nullptr;
-void* quit_context = nullptr;
-
-void OnSignal(int signo) {
-  const int saved = errno;
-  if (getpid() != installer.load(std::memory_order_relaxed)) {
-    // A child forked without running a new program has no signal thread:
-    // the signal does what it would have done without us.
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(signo, &plain, nullptr);
-    raise(signo);
-    errno = saved;
-    return;
-  }
-  int none = 0;
-  ending_signal.compare_exchange_strong(none, signo);
-  // Nothing else here is safe in a handler; a full pipe already has a byte waiting.
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(signal_pipe_write.load(std::memory_order_relaxed), &byte, 1);
-  errno = saved;
-}
-
-// Waits until the handler has written to the pipe.
-void WaitForSignal(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-// Holds every other thread of the process in a handler that never returns,
-// as far as it can: one that keeps the signal blocked, or is stuck in the
-// kernel, is waited for a little and then left running.
-std::atomic<int> held_threads{0};
-
-void HoldThread(int) {
-  held_threads.fetch_add(1);
-  for (;;) pause();
-}
-
-void HoldOtherThreads() {
-  const int hold = SIGRTMIN + 7;
-  struct sigaction action {};
-  action.sa_handler = HoldThread;
-  sigfillset(&action.sa_mask);
-  sigaction(hold, &action, nullptr);
-  const pid_t self = gettid();
-  std::array<pid_t, 512> asked{};
-  size_t count = 0;
-  // Listed again until no new thread turns up: a thread not yet held may
-  // have started another.
-  for (bool more = true; more;) {
-    more = false;
-    const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0) return;
-    ForEachEntry(tasks, [&](const char* name) {
-      pid_t tid = 0;
-      for (const char* c = name; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
-      if (tid <= 0 || tid == self || std::find(asked.begin(), asked.begin() + count, tid) != asked.begin() + count)
-        return;
-      if (count < asked.size() && tgkill(getpid(), tid, hold) == 0) {
-        asked[count++] = tid;
-        more = true;
-      }
-    });
-    close(tasks);
-    const timespec millisecond{0, 1'000'000};
-    for (int waited = 0; more && held_threads.load() < int(count) && waited < 100; ++waited)
-      nanosleep(&millisecond, nullptr);
-  }
-}
-
-[[noreturn]] void EndNow(int signo) {
+// Taken for good: nothing makes a folder after this one is removed. The
+// other threads are held while it goes when there is one (the toolkit makes
+// its runtime folder anew whenever it finds it gone).
+bool CloseFolderForGood() {
   FolderState& state = Folder();
-  // Taken before the others are held (none is held with it) and never let
-  // go: nothing makes a folder after this one is removed.
   state.mutex.lock();
   state.closed = true;
-  // The program would otherwise go on beside this thread, and what it does
-  // may make the folder again (the toolkit makes its runtime folder anew
-  // whenever it finds it gone).
-  if (!state.path.empty()) HoldOtherThreads();
-  RemoveHeld(state);
-  _exit(128 + signo);
+  // A forked child that ends must not take its parent's folder with it.
+  if (state.owner.load() != getpid()) state.path.clear();
+  return !state.path.empty();
 }
 
-void WatchSignals(int fd) {
-  WaitForSignal(fd);
-  const int signo = ending_signal.load();
-  bool asked = false;
-  {
-    std::lock_guard<std::mutex> lock(request_mutex);
-    if (quit_request) {
-      quit_request(quit_context);
-      asked = true;
-    }
-  }
-  // A loop that was asked ends the program within the grace, and the
-  // program's exit ends the process (AtExit) before this thread goes on.
-  if (asked) std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
-  EndNow(signo);
-}
+void RemoveClosedFolder() { RemoveHeld(Folder()); }
 
-void AtExit() {
+// A program that ends normally removes its folder; one ending on a signal
+// has it removed by the ending's steps.
+void RemoveFolderAtExit() {
   FolderState& state = Folder();
-  // A forked child that exits must not take its parent's folder with it.
-  if (state.owner.load() == getpid()) {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.closed = true;
-    RemoveHeld(state);
-  }
-  // A program that left its loop on a signal ends with that signal's status.
-  if (const int signo = ending_signal.load(); signo != 0 && installer.load() == getpid()) {
-    std::fflush(nullptr);
-    _exit(128 + signo);
-  }
+  if (state.owner.load() != getpid()) return;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.closed = true;
+  RemoveHeld(state);
 }
 
-void InstallEnding() {
-  std::atexit(AtExit);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  signal_pipe_write.store(fds[1]);
-  installer.store(getpid());
-  // Waited for until it is idle, waiting for a signal: a thread still
-  // starting may hold a lock of the allocator, and a child the program
-  // forks then (to run something else, or to exit at once) would inherit
-  // it held.
-  static std::atomic<bool> watching{false};
-  try {
-    std::thread([fd = fds[0]] {
-      watching = true;
-      watching.notify_one();
-      WatchSignals(fd);
-    }).detach();
-  } catch (const std::system_error&) {
-    close(fds[0]);
-    close(fds[1]);
-    return;
-  }
-  watching.wait(false);
-  for (const int signo : kEndingSignals) {
-    struct sigaction previous {};
-    sigaction(signo, nullptr, &previous);
-    // A signal the program was started to ignore (nohup, a background job
-    // of a script) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = SA_RESTART;
-    sigaction(signo, &action, nullptr);
-  }
+bool ClosePendingSavesForGood() {
+  text::detail::ClosePendingSaves();
+  return false;
 }
 
 }  // namespace
@@ -341,17 +171,18 @@ int RemoveAbandonedPrivateFolders(const std::string& base) {
 void EndOnSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    InstallEnding();
+    AddEndingStep({CloseFolderForGood, RemoveClosedFolder});
+    // A save cut by the signal leaves neither its temporary nor a half
+    // made file: its rename came first and its file is whole, or the
+    // temporary goes.
+    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves});
+    InstallProcessEnding();
+    // Registered after the ending's own, so it runs before it.
+    std::atexit(RemoveFolderAtExit);
     // After the handlers: once a starting program has cleared what killed
     // ones left, a signal ends it as it should.
     RemoveAbandonedPrivateFolders();
   });
-}
-
-void SetQuitRequest(QuitRequest request, void* context) {
-  std::lock_guard<std::mutex> lock(request_mutex);
-  quit_request = request;
-  quit_context = context;
 }
 
 std::string TempFolder() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,7 @@ class DesktopTypes {
           globs_.push_back({std::string(pattern), case_sensitive});
       });
     }
+    for (const std::string& dir : data_dirs) ReadMagic(dir + "/mime/magic");
   }
 
   // Whether any pattern gives the name a program type. Any will do: which
@@ -106,11 +108,139 @@ class DesktopTypes {
     return false;
   }
 
+  // Whether any of the database's content rules for a program type matches
+  // the file's first bytes. Again any will do: the desktop sniffs a file
+  // whose name it cannot type, and a name can be changed.
+  bool HoldsAProgram(std::string_view head) const {
+    for (const MagicType& type : magic_)
+      if (MatchesAny(type.rules, 0, 0, head)) return true;
+    return false;
+  }
+
+  // How many first bytes HoldsAProgram can look at.
+  size_t MagicExtent() const { return magic_extent_; }
+
  private:
   struct Glob {
     std::string pattern;
     bool case_sensitive;
   };
+
+  // One line of a type's rules in the compiled "magic" file:
+  // [indent]>offset=value[&mask][~word size][+range]. A line below another
+  // (a deeper indent) narrows it: the upper one counts only when one of
+  // those below it matches too.
+  struct MagicRule {
+    int indent = 0;
+    size_t offset = 0;
+    size_t range = 1;
+    std::string value;
+    std::string mask;  // empty: every bit counts
+  };
+  struct MagicType {
+    std::vector<MagicRule> rules;
+  };
+
+  // Rules [first, end of its level) at `indent`: whether one of them matches
+  // along with, where it has any, one of the rules under it.
+  static bool MatchesAny(const std::vector<MagicRule>& rules, size_t first, int indent, std::string_view head) {
+    for (size_t i = first; i < rules.size() && rules[i].indent >= indent; ++i) {
+      if (rules[i].indent != indent || !Matches(rules[i], head)) continue;
+      const bool has_children = i + 1 < rules.size() && rules[i + 1].indent > indent;
+      if (!has_children || MatchesAny(rules, i + 1, indent + 1, head)) return true;
+    }
+    return false;
+  }
+
+  static bool Matches(const MagicRule& rule, std::string_view head) {
+    const size_t n = rule.value.size();
+    for (size_t at = rule.offset; at < rule.offset + rule.range && at + n <= head.size(); ++at) {
+      bool same = true;
+      for (size_t k = 0; k < n && same; ++k) {
+        const unsigned char m = rule.mask.empty() ? 0xff : static_cast<unsigned char>(rule.mask[k]);
+        same = ((static_cast<unsigned char>(head[at + k]) ^ static_cast<unsigned char>(rule.value[k])) & m) == 0;
+      }
+      if (same) return true;
+    }
+    return false;
+  }
+
+  // Reads a compiled "magic" file, keeping the rules of program types. A
+  // file that does not read as one is left for what was read of it: the
+  // built-in signatures stand whatever the database holds.
+  void ReadMagic(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::string_view kHeader("MIME-Magic\0\n", 12);
+    if (!std::string_view(bytes).starts_with(kHeader)) return;
+    size_t at = kHeader.size();
+    const auto number = [&](size_t& value) {
+      const size_t start = at;
+      value = 0;
+      while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 9)
+        value = value * 10 + size_t(bytes[at++] - '0');
+      return at > start;
+    };
+    while (at < bytes.size() && bytes[at] == '[') {
+      const size_t close = bytes.find("]\n", at);
+      if (close == std::string::npos) return;
+      const std::string_view header = std::string_view(bytes).substr(at + 1, close - at - 1);
+      const size_t colon = header.find(':');
+      at = close + 2;
+      const bool keep = colon != std::string_view::npos && IsProgramType(Canonical(header.substr(colon + 1)));
+      MagicType type;
+      while (at < bytes.size() && bytes[at] != '[') {
+        MagicRule rule;
+        size_t indent = 0, length = 0;
+        if (bytes[at] != '>' && !number(indent)) return;
+        if (at >= bytes.size() || bytes[at++] != '>' || !number(rule.offset)) return;
+        if (at + 3 > bytes.size() || bytes[at++] != '=') return;
+        length = size_t(static_cast<unsigned char>(bytes[at])) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+        at += 2;
+        if (length > bytes.size() - at) return;
+        rule.value = bytes.substr(at, length);
+        at += length;
+        if (at < bytes.size() && bytes[at] == '&') {
+          if (length > bytes.size() - at - 1) return;
+          rule.mask = bytes.substr(at + 1, length);
+          at += 1 + length;
+        }
+        size_t word = 1;
+        if (at < bytes.size() && bytes[at] == '~' && (++at, !number(word))) return;
+        if (at < bytes.size() && bytes[at] == '+' && (++at, !number(rule.range))) return;
+        // Extensions a later format may bring, up to the line's end.
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+        if (at++ >= bytes.size()) return;
+        // A value of 16- or 32-bit words is stored big-endian; this machine
+        // reads them little-endian.
+        if (word == 2 || word == 4) {
+          for (size_t w = 0; w + word <= rule.value.size(); w += word) {
+            std::reverse(rule.value.begin() + long(w), rule.value.begin() + long(w + word));
+            if (!rule.mask.empty()) std::reverse(rule.mask.begin() + long(w), rule.mask.begin() + long(w + word));
+          }
+        }
+        rule.indent = int(std::min<size_t>(indent, 64));
+        if (rule.range == 0) rule.range = 1;
+        if (keep && !rule.value.empty() && rule.offset <= kMagicExtentBound) {
+          magic_extent_ = std::max(magic_extent_, std::min(kMagicExtentBound, rule.offset + rule.range - 1 + length));
+          type.rules.push_back(std::move(rule));
+        } else if (keep) {
+          // Kept in its place, so the lines below it still hang from it; it
+          // never matches.
+          rule.value.assign(1, '\0');
+          rule.mask.assign(1, '\0');
+          rule.offset = kMagicExtentBound + 1;
+          rule.range = 1;
+          type.rules.push_back(std::move(rule));
+        }
+      }
+      if (keep && !type.rules.empty()) magic_.push_back(std::move(type));
+    }
+  }
+
+  // Rules that look further into a file than this are not followed: the
+  // database's program rules look at the first few hundred bytes.
+  static constexpr size_t kMagicExtentBound = 64 * 1024;
 
   // The non-comment lines of a file, split at their first separator (a
   // space, or the colon of the glob list).
@@ -150,6 +280,8 @@ class DesktopTypes {
   std::multimap<std::string, std::string> parents_;
   std::set<std::string> programs_;
   std::vector<Glob> globs_;
+  std::vector<MagicType> magic_;
+  size_t magic_extent_ = 0;
 };
 
 // The data folders the desktop reads the database from: the user's own, then
@@ -171,8 +303,9 @@ std::vector<std::string> DesktopDataDirs() {
 }
 
 // The database as the desktop would read it now; read again only when the
-// folders it comes from change.
-bool DesktopNamesAProgram(const std::string& name) {
+// folders it comes from change. `f` is called with it under its lock.
+template <class F>
+auto WithDesktopTypes(F f) {
   static std::mutex mutex;
   static std::vector<std::string> dirs;
   static std::optional<DesktopTypes> types;
@@ -182,7 +315,11 @@ bool DesktopNamesAProgram(const std::string& name) {
     types.emplace(now);
     dirs = std::move(now);
   }
-  return types->NamesAProgram(name);
+  return f(*types);
+}
+
+bool DesktopNamesAProgram(const std::string& name) {
+  return WithDesktopTypes([&](const DesktopTypes& types) { return types.NamesAProgram(name); });
 }
 
 // A name the desktop would run or install: by the extensions above, or by
@@ -191,16 +328,35 @@ bool NamedAsProgram(const std::string& path) {
   return HasProgramExtension(path) || DesktopNamesAProgram(std::filesystem::path(path).filename().string());
 }
 
+// Installers and packages by their leads, should the desktop's database
+// lack them: a flatpak bundle (and its older name), a Debian package (an
+// "ar" archive whose first member is debian-binary) and an RPM package.
+bool HasInstallerLead(std::string_view bytes) {
+  static constexpr std::string_view kLeads[] = {
+      std::string_view("flatpak\0\1\0\x89\xe5", 12), std::string_view("xdg-app\0\1\0\x89\xe5", 12),
+      "!<arch>\ndebian", "\xed\xab\xee\xdb"};
+  for (std::string_view lead : kLeads)
+    if (bytes.starts_with(lead)) return true;
+  return false;
+}
+
 // What a desktop's type detection would take for a program, read from the
 // file's first bytes: an interpreter line, an ELF or Windows executable, a
-// desktop entry or a Java Web Start file. The shared MIME database looks for
-// a desktop entry's group anywhere in the first 32 bytes and for "<jnlp" in
-// the first 64, so a byte-order mark or a comment in front hides nothing.
+// desktop entry, a Java Web Start file or an installer, and whatever else
+// the shared MIME database's content rules give a program type. The
+// database looks for a desktop entry's group anywhere in the first 32 bytes
+// and for "<jnlp" in the first 64, so a byte-order mark or a comment in
+// front hides nothing.
 bool HasProgramContent(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::array<char, 512> head{};
-  in.read(head.data(), head.size());
-  std::string_view bytes(head.data(), size_t(in.gcount()));
+  std::string head(512, '\0');
+  const size_t extent = WithDesktopTypes([](const DesktopTypes& types) { return types.MagicExtent(); });
+  if (extent > head.size()) head.resize(extent);
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(size_t(in.gcount()));
+  std::string_view bytes(head);
+  if (WithDesktopTypes([&](const DesktopTypes& types) { return types.HoldsAProgram(bytes); })) return true;
+  if (HasInstallerLead(bytes)) return true;
   if (bytes.starts_with("#!") || bytes.starts_with("\x7f" "ELF") || bytes.starts_with("MZ")) return true;
   static constexpr std::string_view kGroups[] = {"[Desktop Entry]", "[KDE Desktop Entry]", "[Desktop Action"};
   for (std::string_view group : kGroups)

@@ -15,8 +15,11 @@ bool IsWebOrMailAddress(std::string_view target);
 bool MailAddressNamesLocalFile(std::string_view target);
 // A name ending in a program's or script's extension (in any letter case), a
 // regular file with an execute permission bit, or one whose first bytes make
-// it a program the desktop would start (a "#!" script, an ELF or Windows
-// program, a desktop entry, a Java Web Start file), whatever its name.
+// it a program the desktop would start or install (a "#!" script, an ELF or
+// Windows program, a desktop entry, a Java Web Start file, a package, or
+// anything the shared MIME database's content rules give a program type),
+// whatever its name. The desktop types a file by its name and by its
+// content: either saying "program" is enough.
 bool IsRunnableFile(const std::string& path);
 
 // Where an experiment's "open" statement may lead. An address is passed on

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -101,9 +104,72 @@ std::optional<std::string> SaveTarget(const std::string& path, std::string* erro
   }
 }
 
+// The temporaries of saves under way, in fixed room: the process's ending
+// reads them while its other threads may be held anywhere, an allocator's
+// lock perhaps among what they hold. A save beyond the room, or with a
+// longer path, goes untracked and its temporary is left to the cleaning of
+// leftovers that the next save or open in its folder does.
+struct PendingSaves {
+  std::mutex mutex;
+  bool closed = false;
+  std::array<bool, 8> used{};
+  std::array<std::array<char, PATH_MAX>, 8> paths{};
+};
+
+// Never destroyed: a process may end on a signal while static objects are
+// being torn down at exit.
+PendingSaves& Pending() {
+  static PendingSaves* pending = new PendingSaves;
+  return *pending;
+}
+
+// Makes the temporary beside the target and notes it, both under the lock,
+// so that a process ending never misses one it made.
+struct Temporary {
+  int fd = -1;    // -1: none was made (errno says why, unless `ending`)
+  int slot = -1;  // -1: not tracked
+  bool ending = false;
+};
+
+Temporary MakeTrackedTemporary(std::vector<char>& templ) {
+  PendingSaves& pending = Pending();
+  std::lock_guard<std::mutex> lock(pending.mutex);
+  if (pending.closed) return {-1, -1, true};
+  const int fd = mkostemp(templ.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  const size_t length = std::strlen(templ.data());
+  for (size_t slot = 0; slot < pending.used.size(); ++slot) {
+    if (pending.used[slot] || length >= PATH_MAX) continue;
+    std::memcpy(pending.paths[slot].data(), templ.data(), length + 1);
+    pending.used[slot] = true;
+    return {fd, int(slot), false};
+  }
+  return {fd, -1, false};
+}
+
+void Untrack(int slot) {
+  if (slot < 0) return;
+  PendingSaves& pending = Pending();
+  std::lock_guard<std::mutex> lock(pending.mutex);
+  pending.used[size_t(slot)] = false;
+}
+
 }  // namespace
 
-bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+void ClosePendingSaves() {
+  PendingSaves& pending = Pending();
+  // Never let go: the process ends with it held.
+  pending.mutex.lock();
+  pending.closed = true;
+}
+
+void RemovePendingSaves() {
+  PendingSaves& pending = Pending();
+  for (size_t slot = 0; slot < pending.used.size(); ++slot)
+    if (pending.used[slot]) unlink(pending.paths[slot].data());
+}
+
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error, int mode) {
   if (path.empty() || path.back() == '/') return Fail(error, "not a file name");
   const std::optional<std::string> target = SaveTarget(path, error);
   if (!target) return false;
@@ -113,8 +179,10 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   std::string temp = folder + "." + name + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
-  const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) return FailErrno(error);
+  const Temporary made = MakeTrackedTemporary(templ);
+  if (made.ending) return Fail(error, "the program is ending");
+  if (made.fd < 0) return FailErrno(error);
+  const int fd = made.fd;
   temp = templ.data();
   // Held until the temporary is renamed: whoever clears the leftovers of
   // killed saves tells a live save by this lock (the kernel drops it with a
@@ -124,12 +192,13 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   // A replaced file keeps its permissions; a new one gets the usual ones
   // (mkstemp alone would leave it readable by its owner only).
   struct stat old;
-  const mode_t mode = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  int reason = fchmod(fd, mode) == 0 ? 0 : errno;
+  const mode_t kept = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  int reason = fchmod(fd, mode >= 0 ? mode_t(mode) : kept) == 0 ? 0 : errno;
   if (!reason && !WriteAll(fd, static_cast<const char*>(data), size)) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
   if (!reason && rename(temp.c_str(), target->c_str()) != 0) reason = errno;
   if (reason) unlink(temp.c_str());
+  Untrack(made.slot);
   if (close(fd) != 0 && !reason) reason = errno;
   if (reason) return Fail(error, std::strerror(reason));
   // Make the rename itself durable; a failure here no longer loses data.

@@ -15,11 +15,24 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // target; on failure the target is untouched, the temporary removed and the
 // reason in `error`. A symbolic link is written through to its target;
 // a target that exists but is no regular file (a FIFO, a device, a folder)
-// is refused.
-bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+// is refused. The file keeps the mode of the one it replaces (a new one
+// gets the usual mode) unless `mode` (0755, say) is given; either way the
+// temporary has its mode before it takes the target's name, so the target
+// never exists with the wrong one.
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
+                          int mode = -1);
 // The temporary file of a save of NAME is ".NAME.XXXXXX" (six letters or
 // digits), locked while the save runs. The NAME a file name of that form
 // belongs to; nothing for any other name.
 std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name);
+
+// The temporaries of the saves under way, for a process ending on a signal:
+// ClosePendingSaves() makes every later save fail before it makes a
+// temporary and keeps the saves' lock for good; RemovePendingSaves() then
+// removes the temporaries of the saves under way. A save that got its
+// rename in first has its whole file in place; one that did not fails. The
+// removal makes system calls only and allocates nothing.
+void ClosePendingSaves();
+void RemovePendingSaves();
 
 }  // namespace text::detail

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "platform/io/private_folders.h"
+#include "platform/io/process_ending.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 

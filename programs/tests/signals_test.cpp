@@ -19,11 +19,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/io/files.h"
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
 #include "shells/web/page.h"
@@ -99,6 +101,48 @@ std::vector<std::string> ChildEnvironment(const std::string& tmpdir) {
   return env;
 }
 
+// A program started with the environment above, its standard error thrown
+// away and its standard output to `out` (-1: thrown away too), and a
+// descriptor that tells when it has ended.
+struct Started {
+  pid_t pid = -1;
+  int pidfd = -1;
+};
+
+Started Start(const std::vector<std::string>& words, const std::string& tmpdir, int out = -1) {
+  // Everything the child needs is made before the fork: between fork and
+  // exec only what is safe in a copy of a threaded process.
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  const std::vector<std::string> env = ChildEnvironment(tmpdir);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Started s;
+  s.pid = fork();
+  if (s.pid == 0) {
+    dup2(out >= 0 ? out : null, 1);
+    dup2(null, 2);
+    // The signals' usual actions, whatever the test was started with.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signo : kSignals) {
+      sigaction(signo, &plain, nullptr);
+      sigaddset(&set, signo);
+    }
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(null);
+  if (s.pid > 0) s.pidfd = int(syscall(SYS_pidfd_open, s.pid, 0));
+  return s;
+}
+
 // What one start and signal came to.
 struct Outcome {
   bool started = false;  // its folder made, or the killed one's cleared
@@ -152,44 +196,16 @@ class ProgramsOnSignals : public ::testing::TestWithParam<Program> {
     const int held = open((tmpdir + "/" + kInUse + "/" + io::kPrivateFolderLock).c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
-    // Everything the child needs is made before the fork: between fork and
-    // exec only what is safe in a copy of a threaded process.
-    const std::vector<std::string> words = Words(p);
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    const std::vector<std::string> env = ChildEnvironment(tmpdir);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
     // Standard output goes to a pipe nobody reads: a tool that prints a line
     // a step stops there, folder made, until it is ended.
     int out_pipe[2];
     EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(out_pipe[1], 1);
-      dup2(null, 2);
-      // The signals' usual actions, whatever the test was started with.
-      struct sigaction plain {};
-      plain.sa_handler = SIG_DFL;
-      sigset_t set;
-      sigemptyset(&set);
-      for (const int s : kSignals) {
-        sigaction(s, &plain, nullptr);
-        sigaddset(&set, s);
-      }
-      sigprocmask(SIG_UNBLOCK, &set, nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
+    const Started started = Start(Words(p), tmpdir, out_pipe[1]);
+    const pid_t child = started.pid;
     close(out_pipe[1]);
-    close(null);
     EXPECT_GT(child, 0);
     if (child <= 0) return out;
-    const int pidfd = int(syscall(SYS_pidfd_open, child, 0));
+    const int pidfd = started.pidfd;
     EXPECT_GE(pidfd, 0);
     pollfd exit_watch{pidfd, POLLIN, 0};
 
@@ -284,6 +300,107 @@ const Program kTools[] = {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Program>& info) { return info.param.name; }
+
+// Its status once it has ended, or -1 when it outlived `seconds` (and was killed).
+int WaitFor(const Started& s, int seconds) {
+  pollfd watch{s.pidfd, POLLIN, 0};
+  const bool ended = poll(&watch, 1, seconds * 1000) == 1;
+  if (!ended) kill(s.pid, SIGKILL);
+  int status = 0;
+  waitpid(s.pid, &status, 0);
+  close(s.pidfd);
+  return ended ? status : -1;
+}
+
+// Every tool's start clears the folders that killed programs left, however
+// short its work and whether or not it makes a folder of its own.
+TEST(ShortToolRuns, ClearWhatKilledProgramsLeft) {
+  io::testing::TempFolder scratch;
+  const std::string bin = BinFolder();
+  const std::string source = SourceFolder();
+  const std::string out = scratch.path.string() + "/out.png";
+  const std::vector<std::vector<std::string>> runs = {
+      {bin + "/circuit-tool", "info", source + "/examples/circuit/ohms_law.ele"},
+      {bin + "/circuit-tool", "solve", source + "/examples/circuit/ohms_law.ele"},
+      {bin + "/circuit-tool", "render", source + "/examples/circuit/ohms_law.ele", out},
+      {bin + "/torvane-tool", "info", source + "/examples/free_fall.exp"},
+      {bin + "/lumora-tool", "info", source + "/examples/optics/periscope.exo"},
+      {bin + "/volt-tool", "info", source + "/examples/classic_circuit/relay.txt"},
+      {bin + "/heat-tool", "info", bin + "/examples/thermal/boyle_piston"},
+      {bin + "/light-tool", "info", source + "/examples/light/plane_mirror.txt"},
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i][0] + " " + runs[i][1]);
+    const std::string tmpdir = scratch.path.string() + "/tmp" + std::to_string(i);
+    fs::create_directories(tmpdir + "/" + kKilled);
+    std::ofstream(tmpdir + "/" + kKilled + "/" + io::kPrivateFolderLock);
+    fs::create_directories(tmpdir + "/" + kInUse);
+    std::ofstream(tmpdir + "/" + kInUse + "/" + io::kPrivateFolderLock);
+    const int held = open((tmpdir + "/" + kInUse + "/" + io::kPrivateFolderLock).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const int status = WaitFor(Start(runs[i], tmpdir), 120);
+    close(held);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{kInUse});
+  }
+}
+
+// A bind cut by a signal at any point leaves beside its output no temporary,
+// and no output that is not the whole runnable player: the output is the
+// finished one, made executable before it took its name, or none.
+TEST(BindsOnSignals, LeaveNoTemporaryAndNoPlayerThatCannotRun) {
+  io::testing::TempFolder scratch;
+  const std::string bin = BinFolder();
+  const std::string source = SourceFolder();
+  const struct {
+    const char* tool;
+    std::string text;
+  } binds[] = {
+      {"volt-tool", source + "/examples/classic_circuit/relay.txt"},
+      {"light-tool", source + "/examples/light/plane_mirror.txt"},
+  };
+  constexpr int kRounds = 20;
+  for (const auto& b : binds) {
+    SCOPED_TRACE(b.tool);
+    const std::string folder = scratch.path.string() + "/" + b.tool;
+    const std::string tmpdir = folder + "-tmp";
+    fs::create_directories(folder);
+    fs::create_directories(tmpdir);
+    const std::string out = folder + "/lesson";
+    const std::vector<std::string> words = {bin + "/" + b.tool, "bind", b.text, out};
+    // The whole bind, to know the player it makes and how long it takes.
+    const auto began = Clock::now();
+    ASSERT_EQ(WaitFor(Start(words, tmpdir), 120), 0);
+    const double whole = std::chrono::duration<double>(Clock::now() - began).count();
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(out);
+    ASSERT_TRUE(player);
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      fs::remove(out);
+      const Started s = Start(words, tmpdir);
+      // Spread over the whole bind and a little beyond.
+      std::this_thread::sleep_for(std::chrono::duration<double>(whole * 1.2 * (round + 0.5) / kRounds));
+      kill(s.pid, SIGTERM);
+      const int status = WaitFor(s, 60);
+      ASSERT_NE(status, -1) << "did not end";
+      // Before its handlers are set, early in its start, the signal ends
+      // the tool by itself, before it has written anything.
+      if (!WIFSIGNALED(status)) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+      }
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string(), "lesson") << "left beside the output";
+      if (!fs::exists(out)) continue;
+      EXPECT_EQ((fs::status(out).permissions() & fs::perms::all),
+                fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                    fs::perms::others_exec);
+      EXPECT_TRUE(io::ReadFile(out) == player) << "not the whole player";
+    }
+    EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Windowed, ProgramsOnSignals, ::testing::ValuesIn(kWindowed), CaseName);
 INSTANTIATE_TEST_SUITE_P(Tools, ProgramsOnSignals, ::testing::ValuesIn(kTools), CaseName);

@@ -245,8 +245,8 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
   sys::SetClockForTests(nullptr);
 }
 
-// What the desktop would start rather than show, though its name or first
-// line hides it, is refused with the reason, never asked about; so is a mail
+// What the desktop would start or install rather than show, though its name
+// or first line hides it, is refused with the reason, never asked about; so is a mail
 // address that would attach a local file. A sound is played only from inside
 // the experiment's folder, links followed.
 TEST(Executor, DesktopEntriesJavaStartFilesAndAttachmentsAreRefused) {
@@ -257,6 +257,11 @@ TEST(Executor, DesktopEntriesJavaStartFilesAndAttachmentsAreRefused) {
   std::ofstream(io::JoinPath(folder, "kde_entry")) << "[KDE Desktop Entry]\nExec=sh\n";
   std::ofstream(io::JoinPath(folder, "bom_entry")) << "\xef\xbb\xbf[Desktop Entry]\nExec=sh\n";
   std::ofstream(io::JoinPath(folder, "app.jnlp")) << "<p>";
+  // Packages known only by their first bytes, as the desktop knows them.
+  std::ofstream(io::JoinPath(folder, "lesson")) << std::string("flatpak\0\1\0\x89\xe5", 12);
+  std::ofstream(io::JoinPath(folder, "lesson2.dat")) << "!<arch>\ndebian-binary   ";
+  std::ofstream(io::JoinPath(folder, "lesson3")) << std::string("\xed\xab\xee\xdb\x03\0", 6);
+  std::ofstream(io::JoinPath(folder, "b.flatpak.")) << std::string("xdg-app\0\1\0\x89\xe5", 12);
   std::ofstream(io::JoinPath(folder, "inside.wav")) << "RIFF";
   std::filesystem::remove(io::JoinPath(folder, "ring.wav"));
   std::filesystem::create_symlink(outside, io::JoinPath(folder, "ring.wav"));
@@ -272,6 +277,10 @@ TEST(Executor, DesktopEntriesJavaStartFilesAndAttachmentsAreRefused) {
       {"kde_entry", "不能从实验程序中运行程序文件：kde_entry"},
       {"bom_entry", "不能从实验程序中运行程序文件：bom_entry"},
       {"app.jnlp", "不能从实验程序中运行程序文件：app.jnlp"},
+      {"lesson", "不能从实验程序中运行程序文件：lesson"},
+      {"lesson2.dat", "不能从实验程序中运行程序文件：lesson2.dat"},
+      {"lesson3", "不能从实验程序中运行程序文件：lesson3"},
+      {"b.flatpak.", "不能从实验程序中运行程序文件：b.flatpak."},
       {"mailto:a@b.cn?attach=/etc/passwd", "不能打开实验文件夹以外的文件：mailto:a@b.cn?attach=/etc/passwd"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "platform/io/private_folders.h"
+#include "platform/io/process_ending.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -124,7 +124,7 @@ TEST(Runnable, OpenTargetsStayAddressesOrDocumentsInsideTheFolder) {
 
 // Packages and installers that an experiment's folder may hold: the desktop
 // hands each to its installer, so none is opened as a document. Their names
-// decide, as the installed shared MIME database types them.
+// are enough, as the installed shared MIME database types them.
 TEST(Runnable, InstallersAreRefusedAlikeWhateverTheirExtension) {
   io::testing::TempFolder folder;
   using Kind = io::OpenTarget::Kind;
@@ -144,9 +144,55 @@ TEST(Runnable, InstallersAreRefusedAlikeWhateverTheirExtension) {
       {"readings.json", Kind::kDocument},     {"map.geojson", Kind::kDocument},
   };
   for (const auto& c : cases) {
-    folder.Write(c.name, "[Flatpak Repo]\nUrl=x\n");
+    folder.Write(c.name, "lesson notes\n");
     EXPECT_EQ(int(io::CheckOpenTarget(c.name, folder.path.string()).kind), int(c.kind)) << c.name;
     EXPECT_EQ(io::IsRunnableFile((folder.path / c.name).string()), c.kind == Kind::kRunnable) << c.name;
+  }
+}
+
+// What the file holds is enough too: the desktop types a file it cannot
+// type by its name (none, an unknown extension, a trailing dot) by its
+// first bytes, and hands a package to its installer. Every ordinary
+// teaching file still opens.
+TEST(Runnable, InstallersAreRefusedByWhatTheyHoldWhateverTheirName) {
+  io::testing::TempFolder folder;
+  using Kind = io::OpenTarget::Kind;
+  const std::string zip_entry = std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(16, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    Kind kind;
+  } cases[] = {
+      {"lesson", std::string("flatpak\0\1\0\x89\xe5", 12) + std::string(64, 'x'), Kind::kRunnable},
+      {"lesson2.dat", "!<arch>\ndebian-binary   1342177280  0     0     100644  4         `\n2.0\n", Kind::kRunnable},
+      {"lesson3", std::string("\xed\xab\xee\xdb\x03\0\0\0", 8) + "lesson-1.0" + std::string(80, '\0'),
+       Kind::kRunnable},
+      {"b.flatpak.", std::string("xdg-app\0\1\0\x89\xe5", 12) + std::string(64, 'x'), Kind::kRunnable},
+      {"notes.txt", "牛顿第二定律：F = ma。\n", Kind::kDocument},
+      {"lesson.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", Kind::kDocument},
+      {"lesson.docx", zip_entry + "[Content_Types].xml", Kind::kDocument},
+      {"lesson.xlsx", zip_entry + "[Content_Types].xml", Kind::kDocument},
+      {"lesson.pptx", zip_entry + "[Content_Types].xml", Kind::kDocument},
+      {"lesson.odt", zip_entry + "mimetypeapplication/vnd.oasis.opendocument.text", Kind::kDocument},
+      {"lesson.doc", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(504, '\0'), Kind::kDocument},
+      {"lesson.ppt", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(504, '\0'), Kind::kDocument},
+      {"page.htm", "<!DOCTYPE html>\n<html><body>实验</body></html>\n", Kind::kDocument},
+      {"lesson.rtf", "{\\rtf1\\ansi lesson}", Kind::kDocument},
+      {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Kind::kDocument},
+      {"picture.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), Kind::kDocument},
+      {"picture.gif", "GIF89a\x01\0\x01\0", Kind::kDocument},
+      {"picture.bmp", "BM\x3e\0\0\0", Kind::kDocument},
+      {"ring.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), Kind::kDocument},
+      {"ring.mp3", std::string("ID3\x03\0\0\0\0\0\0", 10), Kind::kDocument},
+      {"clip.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0", 16), Kind::kDocument},
+      {"clip.avi", std::string("RIFF\x24\0\0\0AVI LIST", 16), Kind::kDocument},
+      {"clip.ogg", std::string("OggS\0\x02", 6), Kind::kDocument},
+      {"lesson.dat", "1.0 2.0 3.0\n", Kind::kDocument},
+      {"lesson", "plain notes without a name's type\n", Kind::kDocument},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.name, c.bytes);
+    EXPECT_EQ(int(io::CheckOpenTarget(c.name, folder.path.string()).kind), int(c.kind)) << c.name;
   }
 }
 
@@ -200,6 +246,48 @@ TEST(Runnable, TheDesktopsTypeOfANameDecides) {
   for (const auto& c : cases) {
     EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, "notes\n")), c.runnable) << c.name;
   }
+}
+
+// The database's content rules as the desktop reads them from its compiled
+// "magic" file: a type's rule with rules under it counts only with one of
+// them, a rule may look along a range of offsets and through a mask, and a
+// type that is a kind of a program type is one.
+TEST(Runnable, TheDesktopsTypeOfAContentDecides) {
+  io::testing::TempFolder data;
+  const auto rule = [](std::string_view indent_and_offset, std::string_view value, std::string_view tail = "") {
+    std::string line(indent_and_offset);
+    line += '=';
+    line += char(value.size() >> 8);
+    line += char(value.size() & 0xff);
+    line += value;
+    line += tail;
+    return line + "\n";
+  };
+  std::string magic("MIME-Magic\0\n", 12);
+  magic += "[60:application/x-lesson-installer]\n" + rule(">0", "LSNPKG") + rule("1>8", "v2") + rule("1>8", "v3");
+  magic += "[50:text/x-lesson-notes]\n" + rule(">0", "LSNPKG");
+  magic += "[50:application/x-lesson-script]\n" + rule(">4", "RUNME", "+20");
+  magic += "[50:application/x-old-bundle]\n" + rule(">0", "B\x01", "&\xff\x0f");
+  data.Write("mime/magic", magic);
+  data.Write("mime/subclasses",
+             "application/x-lesson-installer application/vnd.flatpak\n"
+             "application/x-lesson-script application/x-executable\n"
+             "text/x-lesson-notes text/plain\n");
+  data.Write("mime/aliases", "application/x-old-bundle application/vnd.debian.binary-package\n");
+  const ScopedEnv home("XDG_DATA_HOME", (data.path / "none").string());
+  const ScopedEnv dirs("XDG_DATA_DIRS", data.path.string());
+  io::testing::TempFolder folder;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool runnable;
+  } cases[] = {
+      {"a.txt", "LSNPKG  v3 lesson", true},   {"b.txt", "LSNPKG  v9 lesson", false},
+      {"c.txt", "notes .... RUNME", true},    {"d.txt", std::string(30, '.') + "RUNME", false},
+      {"e.txt", "B\x71 bundle", true},        {"f.txt", "B\x12 bundle", false},
+      {"g.txt", "LSNPKG", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, c.bytes)), c.runnable) << c.name;
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// How a process ends on the signals a desktop logging out (SIGHUP), Ctrl+C
+// in a terminal (SIGINT) and a plain kill (SIGTERM) send: within a second,
+// with what it leaves behind removed and the status a shell gives a process
+// its signal ended (128 + the signal's number).
+//
+// The handler only records the signal and wakes a thread of ours; that
+// thread asks the program's message loop to end when it has one
+// (SetQuitRequest), gives it kSignalGraceMilliseconds, and otherwise ends
+// the process itself. What is to be removed is said by ending steps, each
+// closed for good before it is finished, so that nothing is made again
+// once the removal has begun.
+namespace io {
+
+// How long a program's loop has, once asked, to end by itself before the
+// process is ended without it.
+inline constexpr int kSignalGraceMilliseconds = 500;
+
+// What the process removes when a signal ends it. `close` runs first, on
+// the ending thread: it takes the step's state for good and says whether
+// `finish` needs the program's other threads held (they might make again
+// what it removes). `finish` then removes; it makes system calls only and
+// allocates nothing, for a held thread may hold the allocator's lock.
+struct EndingStep {
+  bool (*close)();
+  void (*finish)();
+};
+
+// Adds a step; steps are added before InstallProcessEnding, in the order
+// they are finished. At most four.
+void AddEndingStep(EndingStep step);
+
+// Installs the handlers and the ending thread, once per process. A signal
+// the program was started to ignore stays ignored. Called by EndOnSignals
+// (private_folders.h), which adds the steps first.
+void InstallProcessEnding();
+
+// How the signal thread asks the message loop to end: `request(context)`
+// is called on that thread and must only post to the loop. With none set
+// (nullptr), a signal ends the process at once. Once this returns, the
+// previous request is no longer being called and will not be.
+using QuitRequest = void (*)(void* context);
+void SetQuitRequest(QuitRequest request, void* context);
+
+}  // namespace io
