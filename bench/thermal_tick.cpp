@@ -304,8 +304,8 @@ void BM_ManyObserversTick(benchmark::State& state) {
   const double s = manager.FindVariable("sum")->GetValue();
   bool follows = std::fabs(s - sum) <= 1e-12 * sum;
   for (int k = 0; k < 664; ++k) {
-    const double f = manager.FindVariable("f" + std::to_string(k))->GetValue();
-    follows = follows && std::fabs(f - (k % 2 ? s * k : s - k)) <= 1e-12 * std::fabs(s * k);
+    const double f = manager.FindVariable("f" + std::to_string(k))->GetValue(), expected = k % 2 ? s * k : s - k;
+    follows = follows && std::fabs(f - expected) <= 1e-12 * std::fabs(expected);
   }
   if (!follows || manager.vessels[0]->partitions.back()->y1 == y0) {
     state.SkipWithError("the formulas do not follow the moving gases");
