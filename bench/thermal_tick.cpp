@@ -2,12 +2,15 @@
 // five pistons each, three tubes of two mercury columns on 600-slice
 // outlines, twenty variables and two curves, drawn on a screen-sized page;
 // and a classroom's sixteen cylinders on a projector's page; and a step of
-// the heaviest formulas the reader takes. Each first checks that the scene
-// moves as the gas laws say and is drawn, or that the formulas follow it.
+// the heaviest formulas the reader takes; and a step of a cylinder of 333
+// gases each heard by 667 variables. Each first checks that the scene moves
+// as the gas laws say and is drawn, or that the formulas follow it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/fonts.h"
@@ -263,5 +266,69 @@ void BM_FormulaTick(benchmark::State& state) {
   state.counters["variables"] = static_cast<double>(manager.variables.size());
 }
 BENCHMARK(BM_FormulaTick)->Unit(benchmark::kMillisecond);
+
+// Counts the notifications of the gas it observes.
+struct Notifications : thermal::Observer {
+  uint64_t count = 0;
+  void Update(thermal::Subject*) override { ++count; }
+};
+
+// A step of one cylinder of 333 gases under moving pistons, each gas
+// observed by its pressure variable, their sum, its mean and 664 formulas
+// naming the sum (667 observers a gas, told several times a step). First a
+// few steps, after which every formula follows the gases and each
+// notification looked at each observer of its gas once.
+void BM_ManyObserversTick(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  thermal::TManager manager;
+  if (!Load(state, manager, thermal::testing::ManyObserversScene(333, 664).Text())) return;
+  const auto& gases = manager.vessels[0]->gases;
+  std::vector<Notifications> heard(gases.size());
+  for (size_t k = 0; k < gases.size(); ++k) gases[k]->Attach(&heard[k]);
+  manager.Run();
+  const double y0 = manager.vessels[0]->partitions.back()->y1;
+  const uint64_t looked_before = thermal::ObserverEntriesLookedAt();
+  for (int i = 0; i < 10; ++i) manager.Step();
+  const uint64_t looked_at = thermal::ObserverEntriesLookedAt() - looked_before;
+  uint64_t called = 0;
+  for (size_t k = 0; k < gases.size(); ++k) {
+    called += heard[k].count * gases[k]->Observers().size();
+    gases[k]->Detach(&heard[k]);
+  }
+  if (looked_at > 2 * called) {
+    state.SkipWithError("a notification looked at its observers more than once each");
+    return;
+  }
+  double sum = 0;
+  for (const auto& g : gases) sum += g->GetPressure();
+  const double s = manager.FindVariable("sum")->GetValue();
+  bool follows = std::fabs(s - sum) <= 1e-12 * sum;
+  for (int k = 0; k < 664; ++k) {
+    const double f = manager.FindVariable("f" + std::to_string(k))->GetValue(), expected = k % 2 ? s * k : s - k;
+    follows = follows && std::fabs(f - expected) <= 1e-12 * std::fabs(expected);
+  }
+  if (!follows || manager.vessels[0]->partitions.back()->y1 == y0) {
+    state.SkipWithError("the formulas do not follow the moving gases");
+    return;
+  }
+  manager.Stop();
+  manager.Run();
+  int ticks = 0;
+  for (auto _ : state) {
+    manager.Step();
+    // The top piston leaves the cylinder after some forty steps.
+    if (++ticks % 30 == 0) {
+      state.PauseTiming();
+      manager.Stop();
+      manager.Run();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["observers"] = static_cast<double>(gases[0]->Observers().size());
+  uint64_t notifications = 0;
+  for (const Notifications& n : heard) notifications += n.count;
+  state.counters["notifications"] = static_cast<double>(notifications) / 10;
+}
+BENCHMARK(BM_ManyObserversTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace

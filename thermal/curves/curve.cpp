@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/text/number.h"
 #include "thermal/gases/selection_frame.h"
@@ -302,17 +303,33 @@ void Curve::DrawAxisLabels() {
 
 namespace {
 
+// An axis is named in at most this many characters, some hundreds of
+// pixels past the curve's 350: a document's names may be of any length, and
+// the names are laid out and drawn again at every tick.
+constexpr size_t kAxisNameCharacters = 64;
+
+// The first `count` characters of the text, with "…" after them when there
+// were more.
+std::string FirstCharacters(std::string_view utf8, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == count) return std::string(utf8.substr(0, i)) + "…";
+  }
+  return std::string(utf8);
+}
+
 // What an axis plots: the names of its variables, each once, in pair order.
 std::string AxisName(const std::vector<Variable*>& axis, size_t pairs) {
   std::vector<std::string> names;
   for (size_t i = 0; i < pairs && i < axis.size(); ++i) {
     if (!axis[i]) continue;
-    const std::string& name = axis[i]->GetName();
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    std::string name = FirstCharacters(axis[i]->GetName(), kAxisNameCharacters);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
   }
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-  return joined;
+  return FirstCharacters(joined, kAxisNameCharacters);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ class Curve {
   };
   std::vector<AxisLabel> AxisLabels() const;
 
-  // The names of what the horizontal and the upright axis plot ("V", "p").
+  // The names of what the horizontal and the upright axis plot ("V", "p"),
+  // each cut after 64 characters with "…".
   std::pair<std::string, std::string> AxisNames() const;
   // The picture with the axes' names.
   void Draw(gfx::Canvas& canvas) const;

@@ -288,8 +288,19 @@ void PropertyDialog::ToggleFree() {
 
 void PropertyDialog::Restore() {
   if (!vessel) return;
+  // Only a gas the dialog changed goes back. Putting back every one told
+  // each gas's observers three times, every formula over the vessel
+  // evaluated each time: a cylinder of hundreds of gases took a second to
+  // cancel. A gas left alone keeps its amount too, not the one its
+  // pressure, volume and temperature give.
   for (size_t i = 0; i < gas_backup_.size() && i < vessel->gases.size(); ++i) {
-    if (gas_backup_[i] && vessel->gases[i]) SetGasState(*vessel->gases[i], *gas_backup_[i]);
+    const std::optional<GasState>& was = gas_backup_[i];
+    Air* gas = vessel->gases[i].get();
+    if (!was || !gas) continue;
+    const bool changed = gas->GetPressure() != was->pressure || gas->GetVolume() != was->volume ||
+                         gas->GetTemperature() != was->temperature || gas->HasTarget() != was->target_on ||
+                         gas->GetTargetTemperature() != was->target;
+    if (changed) SetGasState(*gas, *was);
   }
   if (!IsCylinder()) return;
   for (size_t i = 0; i < piston_backup_.size() && i < vessel->partitions.size(); ++i) {

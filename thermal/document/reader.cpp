@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/io/file_reader.h"
 #include "platform/text/conversion_message.h"
@@ -135,6 +136,54 @@ class PictureBudget {
   int64_t left_ = kMaxScenePixels;
 };
 
+// The gases and partitions of the scene read so far by name, each name
+// answering as the manager's finders do (the first of it in vessel order):
+// a document's variables and rods name them record after record, and a
+// search of every vessel for each record made their reading cost records
+// times partitions.
+class SceneNames {
+ public:
+  explicit SceneNames(const TManager& manager) {
+    for (const auto& vessel : manager.vessels) {
+      for (const auto& gas : vessel->gases) {
+        if (gas) gases_.try_emplace(gas->GetName(), gas.get());
+      }
+      for (const auto& p : vessel->partitions) parts_.try_emplace(p->GetName(), Part{p.get(), vessel.get()});
+    }
+  }
+  Air* Gas(const std::string& name) const {
+    const auto it = gases_.find(name);
+    return it == gases_.end() ? nullptr : it->second;
+  }
+  // The partition and the vessel that holds it; nulls for none.
+  struct Part {
+    Compart* partition = nullptr;
+    Cmpnt* vessel = nullptr;
+  };
+  Part Partition(const std::string& name) const {
+    const auto it = parts_.find(name);
+    return it == parts_.end() ? Part{} : it->second;
+  }
+
+ private:
+  // The names are the scene's own, which nothing renames while it is read.
+  std::unordered_map<std::string_view, Air*> gases_;
+  std::unordered_map<std::string_view, Part> parts_;
+};
+
+// The pistons and columns of the vessels read so far, refused beyond the
+// bound at the count that passes it.
+class PartitionCount {
+ public:
+  void Add(Cursor& in, int count) {
+    total_ += count;
+    if (total_ > kMaxPartitions) in.Fail(text::CFormat("活塞和水银柱合计超过 %d 个", kMaxPartitions));
+  }
+
+ private:
+  int64_t total_ = 0;
+};
+
 struct VesselHead {
   std::string kind, name, picture;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -167,7 +216,7 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
 }
 
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
-                  const VesselHead& h) {
+                  PartitionCount& partitions, const VesselHead& h) {
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
   budget.Spend(in, predicted);
   // A file of the author's takes the place of the predicted picture.
@@ -181,6 +230,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     if (in.Text() == kGasMarker) cylinder->AddGas(ReadGas(in));
   }
   const int pistons = in.Count();
+  partitions.Add(in, pistons);
   // The piston and its arrows follow the cylinder's axis.
   const bool upright = h.x1 == h.x2;
   if (pistons > 0 && !upright && h.y1 != h.y2)
@@ -223,7 +273,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
 }
 
 void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
-                   const VesselHead& h) {
+                   PartitionCount& partitions, const VesselHead& h) {
   const int count = in.Count();
   std::vector<std::string> lines;
   std::vector<Slice> slices;
@@ -255,6 +305,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     }
   }
   const int columns = in.Count();
+  partitions.Add(in, columns);
   for (int i = 0; i < columns; ++i) {
     const std::string name = in.Text();
     in.Real();
@@ -275,6 +326,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
 
 void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   const int count = in.Count();
+  const SceneNames scene(manager);
   size_t terms = 0;
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text();
@@ -282,7 +334,7 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
     std::unique_ptr<Variable> v;
     if (type == kSystemVariable) {
       const int code = in.Code(1, 5, "物理量代码");
-      v = std::make_unique<Variable>(manager.FindGas(in.Text()), code);
+      v = std::make_unique<Variable>(scene.Gas(in.Text()), code);
     } else if (type == kUserVariable) {
       v = std::make_unique<Variable>();
       const std::string& formula = in.Text();
@@ -386,26 +438,28 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
 
 void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget) {
   const int count = in.Count();
+  const SceneNames scene(manager);
   for (int i = 0; i < count; ++i) {
     const std::string name = in.Text(), picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
     std::optional<gfx::Bitmap> picture =
         budget.Weighed(in, [&](int64_t left) { return pictures.Stock(picture_name, left); });
     if (!picture) throw PictureMissing();
-    Compart* p1 = manager.FindPart(first);
-    Compart* p2 = manager.FindPart(second);
+    const SceneNames::Part part1 = scene.Partition(first), part2 = scene.Partition(second);
+    Compart* p1 = part1.partition;
+    Compart* p2 = part2.partition;
     if (!p1 || !p2) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
     if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
     if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
     budget.Settle(in, picture, 0);
-    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : manager.FindGas(gas), *picture);
+    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : scene.Gas(gas), *picture);
     rod->picture_name = picture_name;
     rod->SetName(name);
     // A rod its pistons cannot take would hang in the scene joined to
     // nothing, or to one piston that does not know it: it is left out.
     if (!rod->Attach(p1, p2)) continue;
-    manager.first_vessels.push_back(manager.FindPartitionVessel(first));
-    manager.second_vessels.push_back(manager.FindPartitionVessel(second));
+    manager.first_vessels.push_back(part1.vessel);
+    manager.second_vessels.push_back(part2.vessel);
     manager.linked_rods.push_back(rod.get());
     manager.AddRod(std::move(rod));
   }
@@ -413,6 +467,7 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
 
 void Read(Cursor& in, TManager& manager, const PictureSource& pictures, VariableNames& names) {
   PictureBudget budget;
+  PartitionCount partitions;
   manager.format = in.Real();
   if (manager.format < 2.0) throw StopReading{{kMsgOldVersion, kCaptionNotice, sys::Icon::Information}};
   in.Text();
@@ -429,9 +484,9 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.y2 = in.Int();
     in.Flag();
     if (h.kind == "Cylinder") {
-      ReadCylinder(in, manager, pictures, budget, h);
+      ReadCylinder(in, manager, pictures, budget, partitions, h);
     } else if (h.kind == "GlassWare") {
-      ReadGlassWare(in, manager, pictures, budget, h);
+      ReadGlassWare(in, manager, pictures, budget, partitions, h);
     } else {
       in.Fail(text::QuotedValue(h.kind) + " 不是容器的种类");
     }

@@ -48,6 +48,13 @@ inline constexpr size_t kMaxNotesLines = 200;
 inline constexpr size_t kMaxNotesBytes = 4 * 1024;
 inline constexpr size_t kMaxNotesFields = 200;
 
+// Pistons and mercury columns in all: each is stepped and drawn at every
+// tick, a column cut out of its mercury again whenever it moves, at some
+// microseconds each however small its pictures. Tens of thousands of tiny
+// columns took a second a tick; a lesson has a handful, and a thousand are
+// drawn in a few milliseconds.
+inline constexpr int kMaxPartitions = 1000;
+
 // All formulas together, counting each one's sub-expressions (the rows of
 // its table) and the names a value is put in for: every formula is
 // evaluated once a step, and within this a step of the worst of them takes

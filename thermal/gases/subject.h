@@ -1,6 +1,8 @@
 #pragma once
 // The observer pattern of the class-based players: gas bodies are subjects,
 // variables observe them.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace thermal {
@@ -13,19 +15,74 @@ class Observer {
   virtual void Update(Subject* subject) = 0;
 };
 
+// Where each attached observer stands in its subject's list: open
+// addressing over the observers' addresses, so that attaching, detaching and
+// asking after one cost neither a search of the list nor an allocation of
+// their own (a document's variables attach some hundred thousand times).
+class ObserverSlots {
+ public:
+  static constexpr size_t kNone = SIZE_MAX;
+  // False, and nothing changes, when the observer is there already.
+  bool Insert(const Observer* observer, size_t slot);
+  // The observer's slot, or kNone.
+  size_t Find(const Observer* observer) const;
+  // Moves an observer that is there to another slot.
+  void Move(const Observer* observer, size_t slot);
+  // Takes the observer out; its slot, or kNone when it was not there.
+  size_t Erase(const Observer* observer);
+  size_t Size() const { return size_; }
+
+ private:
+  struct Entry {
+    const Observer* observer = nullptr;  // none: a free entry
+    size_t slot = 0;
+  };
+  size_t Home(const Observer* observer) const;
+  size_t Locate(const Observer* observer) const;  // its entry, or a free one where it would go
+  void Grow();
+
+  int shift_ = 64;              // 64 less the bits of an entry's index
+  std::vector<Entry> entries_;  // a power of two of them, at most three quarters used
+  size_t size_ = 0;
+};
+
 class Subject {
  public:
   virtual ~Subject() = default;  // observers are not told: they go first
   // An observer already attached is not added twice.
   virtual void Attach(Observer* observer);
   virtual void Detach(Observer* observer);
-  // Every observer in attach order; one that detaches itself meanwhile is
-  // still safe because the walk goes over a copy.
+  // Every observer attached when the notification starts, in attach order,
+  // each at most once; one detached meanwhile is not called (nor touched)
+  // once detached, unless it was attached again before its turn came, and
+  // one attached meanwhile waits for the next notification. A gas may have
+  // a thousand observers and hear of a change several times a step, so a
+  // notification costs what its observers do, not their square.
   virtual void Notify();
-  const std::vector<Observer*>& Observers() const { return observers_; }
+  // The observers attached now, in attach order.
+  std::vector<Observer*> Observers() const;
 
  private:
-  std::vector<Observer*> observers_;
+  void Compact();
+
+  // Attach order, with a hole where one was detached until the holes are
+  // as many as the observers: a variable observing hundreds of gases
+  // detaches from each when it goes, and none of them shifts its list.
+  std::vector<Observer*> slots_;
+  ObserverSlots where_;
+  size_t holes_ = 0;
+  // Counts every detach, so that a notification knows whether any of those
+  // it has still to call may have gone.
+  uint64_t detaches_ = 0;
+  // The list a notification walks, kept for the next one; a notification
+  // started inside another takes a list of its own.
+  std::vector<Observer*> spare_;
 };
+
+// How many observer entries the notifications of this thread have looked at
+// so far, to call them or to see whether they had gone. A test or benchmark
+// reads the difference over some work to check that each notification looks
+// at each of its observers a bounded number of times.
+uint64_t ObserverEntriesLookedAt();
 
 }  // namespace thermal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
@@ -444,14 +445,16 @@ void TManager::DeleteSelected(VariableNames& names) {
       Cmpnt* vessel = it->get();
       // The variables bound to its gases, and every variable that depends on
       // one of them at any depth: none may keep reading a gas that goes.
+      // Both looked up, not searched: a vessel may hold thousands of gases
+      // and each of a thousand variables observe hundreds.
       std::vector<const Variable*> doomed;
-      auto is_doomed = [&](const Variable* v) {
-        return std::find(doomed.begin(), doomed.end(), v) != doomed.end();
-      };
-      auto held = [&](const Air* gas) {
-        return std::any_of(vessel->gases.begin(), vessel->gases.end(),
-                           [&](const auto& g) { return g && g.get() == gas; });
-      };
+      std::unordered_set<const Variable*> doomed_set;
+      std::unordered_set<const Air*> gases_held;
+      for (const auto& g : vessel->gases) {
+        if (g) gases_held.insert(g.get());
+      }
+      auto is_doomed = [&](const Variable* v) { return doomed_set.contains(v); };
+      auto held = [&](const Air* gas) { return gases_held.contains(gas); };
       for (bool grew = true; grew;) {
         grew = false;
         for (const auto& v : variables) {
@@ -461,6 +464,7 @@ void TManager::DeleteSelected(VariableNames& names) {
                            std::any_of(v->referenced.begin(), v->referenced.end(), is_doomed);
           if (hit) {
             doomed.push_back(v.get());
+            doomed_set.insert(v.get());
             grew = true;
           }
         }

@@ -9,6 +9,7 @@ namespace thermal {
 Cmpnt::~Cmpnt() = default;
 
 Compart& Cmpnt::AddPartition(std::unique_ptr<Compart> partition) {
+  partition->place = partitions.size();
   partitions.push_back(std::move(partition));
   return *partitions.back();
 }

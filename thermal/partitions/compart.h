@@ -4,6 +4,7 @@
 // closed bottom or the outline's start) from gas B (on its end-1 side); a
 // side without a gas is open to the surroundings. Positions are scene
 // pixels, one pixel standing for one millimetre.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ class Compart {
   int32_t order = 0;  // grows from end 2 toward end 1; rods compare it
   std::string name;
   Cmpnt* vessel = nullptr;
+  size_t place = 0;  // where the vessel's list holds it
   float lengthStep = 0;                   // model length (m) of one unit step
   float volumeStep = 0;                   // volume (m³) of one unit step
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // point 1 toward end 1, point 2 toward end 2

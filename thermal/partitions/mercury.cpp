@@ -259,12 +259,22 @@ void Mercury::PouredOut() {
   RebuildRegion();
   picture_stale_ = true;
   // The gases it held apart now open to the surroundings for the columns
-  // beside them.
+  // beside them. A vessel links a gas to the two partitions next to each
+  // other in its list that it lies between, so only the two beside this
+  // column can hold one of its gases: a tube of many columns pouring out
+  // does not search its list for each.
   if (!vessel) return;
-  for (const auto& p : vessel->partitions) {
-    if (gasA && p->gasB == gasA && p.get() != this) p->gasB = nullptr;
-    if (gasB && p->gasA == gasB && p.get() != this) p->gasA = nullptr;
+  const auto& list = vessel->partitions;
+  const auto release = [this](Compart& p) {
+    if (gasA && p.gasB == gasA && &p != this) p.gasB = nullptr;
+    if (gasB && p.gasA == gasB && &p != this) p.gasA = nullptr;
+  };
+  if (place < list.size() && list[place].get() == this) {
+    if (place > 0) release(*list[place - 1]);
+    if (place + 1 < list.size()) release(*list[place + 1]);
+    return;
   }
+  for (const auto& p : list) release(*p);  // not in the list where it was added
 }
 
 }  // namespace thermal

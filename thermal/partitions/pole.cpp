@@ -77,7 +77,9 @@ bool Pole::Attach(Compart* pc, Compart* qc) {
   Bridge** q_slot = nullptr;
   if (vp != vq) {
     // The mouths face each other: the pistons nearest them, of one order.
-    if (p->order != q->order) return false;
+    // A piston whose mouth side is taken already is refused before its
+    // cylinder is searched: a document may name it in record after record.
+    if (p->order != q->order || p->rodB || q->rodB) return false;
     for (const auto& other : vp->partitions) {
       if (other->order > p->order) return false;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
@@ -152,8 +153,8 @@ FormulaSize MeasureFormula(const std::string& text) {
   return {table.Rows().size(), names.size()};
 }
 
-void Variable::Observe(Air* body) {
-  if (!body || std::find(observed.begin(), observed.end(), body) != observed.end()) return;
+void Variable::Observe(Air* body, std::unordered_set<const Air*>& seen) {
+  if (!body || !seen.insert(body).second) return;
   observed.push_back(body);
   body->Attach(this);
 }
@@ -178,6 +179,9 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     size_t source = 0;
   };
   std::unordered_map<std::string_view, Named> seen;
+  // The bodies observed so far: a formula naming hundreds of formulas that
+  // each observe hundreds of gases meets each gas hundreds of times.
+  std::unordered_set<const Air*> bodies;
   for (const FormulaName& n : FormulaNames(text)) {
     const std::string_view name = std::string_view(text).substr(n.at, n.length);
     auto [named, added] = seen.try_emplace(name);
@@ -185,8 +189,8 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
       for (Variable* v : variables) {
         if (!v || v == this || v->name != name) continue;
         named->second.variables.push_back(v);
-        Observe(v->gas);
-        for (Air* body : v->observed) Observe(body);
+        Observe(v->gas, bodies);
+        for (Air* body : v->observed) Observe(body, bodies);
       }
       if (!named->second.variables.empty()) {
         named->second.source = sources_.size();

@@ -4,6 +4,7 @@
 // other variables. Variables observe gas bodies and refresh when they change.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "thermal/gases/air.h"
@@ -80,7 +81,8 @@ class Variable : public Observer {
   bool operand_reported = false;
 
  private:
-  void Observe(Air* body);
+  // Observes the body unless `seen` holds it already, and adds it there.
+  void Observe(Air* body, std::unordered_set<const Air*>& seen);
   void StopObserving();
 
   // Where each name of the formula stands and which of `sources_` gives its

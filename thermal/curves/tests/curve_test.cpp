@@ -126,6 +126,50 @@ TEST(CurveScene, TheAxesAreNamedByTheirVariables) {
   EXPECT_GT(CountIn(named, 250, 305, 346, 334, kAxis), 5);
 }
 
+// A name far longer than any screen shows is cut with "…" (after whole
+// characters), however long the document made it: the names are laid out
+// and drawn at every tick. Short names stay whole.
+TEST(CurveScene, AnAxisNameIsCutAfterSixtyFourCharacters) {
+  const std::string chinese = "压强", long_name = std::string(100000, 'p');
+  struct Case {
+    std::string x, y, x_shown, y_shown;
+  };
+  const Case cases[] = {
+      {std::string(64, 'V'), "p", std::string(64, 'V'), "p"},
+      {std::string(65, 'V'), "p", std::string(64, 'V') + "…", "p"},
+      {"V", long_name, "V", std::string(64, 'p') + "…"},
+  };
+  for (const Case& c : cases) {
+    Value x(1, c.x), y(2, c.y);
+    auto curve = MakeCurve();
+    AddPair(*curve, &x, &y, kTrace);
+    EXPECT_EQ(curve->AxisNames(), (std::pair{c.x_shown, c.y_shown}));
+  }
+  // Characters, not bytes; two names cut alike show once, and the joined
+  // names are cut too.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += chinese;
+  Value a(1, many + "a"), b(1, many + "b"), c(1, "c" + std::string(61, 'x')), d(2, "d");
+  auto curve = MakeCurve();
+  AddPair(*curve, &a, &d, kTrace);
+  AddPair(*curve, &b, &d, kTrace);
+  std::string first64;
+  for (int i = 0; i < 32; ++i) first64 += chinese;
+  EXPECT_EQ(curve->AxisNames().first, first64 + "…");
+  auto joined = MakeCurve();
+  AddPair(*joined, &d, &d, kTrace);
+  AddPair(*joined, &c, &d, kTrace);
+  EXPECT_EQ(joined->AxisNames().first, "d, c" + std::string(60, 'x') + "…");
+  // A curve of the long name still names its axis.
+  Value longest(1, long_name);
+  auto drawn = MakeCurve();
+  drawn->SetRanges(0, 1, 0, 1);
+  AddPair(*drawn, &longest, &longest, kTrace);
+  gfx::Bitmap page(400, 400);
+  drawn->Draw(page.Canvas());
+  EXPECT_GT(CountIn(page, 18, 0, 350, 24, kAxis), 5);
+}
+
 TEST(CurveRanges, AnEndNotAboveItsStartIsRefused) {
   auto c = MakeCurve();
   ASSERT_TRUE(c->SetRanges(1, 2, 3, 4));

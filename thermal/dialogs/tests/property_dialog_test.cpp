@@ -302,6 +302,34 @@ TEST_F(PropertyDialogTest, CancelPutsGasesAndPistonsBack) {
   EXPECT_TRUE(PistonAt(0).IsFree());
 }
 
+// 取消 puts back the gas that was changed and tells its observers; the gas
+// left alone is not told anything, and keeps an amount its pressure, volume
+// and temperature do not give (as a van der Waals gas's or a document's).
+TEST_F(PropertyDialogTest, CancelPutsBackOnlyTheGasesItChanged) {
+  struct Heard : Observer {
+    int updates = 0;
+    void Update(Subject*) override { ++updates; }
+  } changed, untouched;
+  Gas(0).Attach(&changed);
+  Gas(1).Attach(&untouched);
+  Gas(1).SetAmount(0.25);
+  const double p0 = Gas(0).GetPressure(), p1 = Gas(1).GetPressure();
+  Open();
+  PressLowerGas();
+  Type(PropertyDialog::kPressure, "150000");
+  changed.updates = untouched.updates = 0;
+  dialog.Restore();
+  dialog.Close();
+  EXPECT_EQ(Gas(0).GetPressure(), p0);
+  EXPECT_GT(changed.updates, 0);
+  EXPECT_EQ(manager.variables[0]->GetValue(), p0);  // the variable on it heard
+  EXPECT_EQ(untouched.updates, 0);
+  EXPECT_EQ(Gas(1).GetPressure(), p1);
+  EXPECT_EQ(Gas(1).GetAmount(), 0.25);
+  Gas(0).Detach(&changed);
+  Gas(1).Detach(&untouched);
+}
+
 TEST_F(PropertyDialogTest, CancelRestoresEveryPistonHoweverManyThereAre) {
   auto c = testing::UprightCylinder();
   for (int i = 0; i < 9; ++i) {

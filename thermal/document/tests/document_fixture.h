@@ -83,4 +83,43 @@ class Doc {
   std::vector<std::string> lines_;
 };
 
+// The k-th of the names AA, AB, …, ZZ: short enough for a sum of hundreds of
+// them to fit a formula, and no function's name begins with a capital.
+inline std::string TwoLetterName(int k) { return {char('A' + k / 26 % 26), char('A' + k % 26)}; }
+
+// One upright cylinder, mouth up, of `gases` stacked gases under as many free
+// pistons, each gas at a higher pressure than the one above it so that every
+// piston moves from the first step on; the pressure of each gas as a variable
+// (AA, AB, …), "sum" of them all, "mean" of the sum, and `formulas` variables
+// f0, f1, … naming the sum (f_k = sum*k for odd k, sum-k for even k). Each gas
+// then has 3 + formulas observers: its own variable, sum, mean and the
+// formulas, each of which depends on every gas.
+inline Doc ManyObserversScene(int gases, int formulas) {
+  constexpr int kSpacing = 20;
+  const int bottom = 40 + (gases + 1) * kSpacing + 40;
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", 100, 40, 100, bottom);
+  d.Count(gases);
+  for (int k = 0; k < gases; ++k) {
+    const double p = 2e5 - k * 150.0, v = 1e-4, t = 300;
+    d.Gas("g" + std::to_string(k), p, v, t, p * v / (8.31441 * t));
+  }
+  d.Count(gases);
+  for (int k = 0; k < gases; ++k) {
+    const int y = bottom - (k + 1) * kSpacing - 5;
+    d.Piston("p" + std::to_string(k), 116, y, 116, y + 10, 0.01, k);
+  }
+  d.Count(gases + 2 + formulas);
+  std::string sum;
+  for (int k = 0; k < gases; ++k) {
+    d.SystemVariable(TwoLetterName(k), 1, "g" + std::to_string(k));
+    sum += (k ? "+" : "") + TwoLetterName(k);
+  }
+  d.UserVariable("sum", sum).UserVariable("mean", "sum/" + std::to_string(gases));
+  for (int k = 0; k < formulas; ++k) {
+    d.UserVariable("f" + std::to_string(k), "sum" + (k % 2 ? "*" + std::to_string(k) : "-" + std::to_string(k)));
+  }
+  return d.Count(0).Count(0).Count(0);
+}
+
 }  // namespace thermal::testing

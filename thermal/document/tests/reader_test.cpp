@@ -244,6 +244,34 @@ TEST_F(Reader, RodsThePistonsRefuseAreLeftOutAndCloseOnesStillGetAPicture) {
   EXPECT_EQ(m.FindPart("p2")->rodA, nullptr);
 }
 
+// Names a document gives twice: variables and rods take the first gas and
+// piston of the name in vessel order, as the scene's finders answer, a
+// glass vessel's empty place passed over.
+TEST_F(Reader, VariablesAndRodsTakeTheFirstOfANameInVesselOrder) {
+  Doc d;
+  d.Header(3).Vessel("GlassWare", "tube", "tube", 500, 50, 0, 0).Outline(40).Count(2).NoGas().Gas("g", 1e5, 1e-5, 300, 1e-3);
+  d.Count(0);
+  for (const int x : {100, 300}) {
+    d.Vessel("Cylinder", "c" + std::to_string(x), "cylinder", x, 100, x, 600).Count(2);
+    d.Gas("g", 1e5, 0.02, 300, 1).Gas("h", 1e5, 0.001, 300, 0.04);
+    d.Count(2).Piston("p0", x + 16, 450, x + 16, 460).Piston("p1", x + 16, 390, x + 16, 400, 0.01, 1);
+  }
+  d.Count(2).SystemVariable("pg", 1, "g").SystemVariable("ph", 1, "h");
+  d.Count(0).Count(0).Count(1).Rod("r", "Pole_vert", "p0", "p1", "h");
+  ASSERT_TRUE(Load(d).Complete());
+  const Cmpnt& first = *m.vessels[1];
+  EXPECT_EQ(m.variables[0]->GetGas(), m.vessels[0]->gases[1].get());
+  EXPECT_EQ(m.variables[1]->GetGas(), first.gases[1].get());
+  ASSERT_EQ(m.rods.size(), 1u);
+  const auto& rod = dynamic_cast<const Pole&>(*m.rods[0]);
+  EXPECT_EQ(rod.first, first.partitions[0].get());
+  EXPECT_EQ(rod.second, first.partitions[1].get());
+  EXPECT_EQ(rod.gas, first.gases[1].get());
+  EXPECT_EQ(m.first_vessels, std::vector<Cmpnt*>{m.vessels[1].get()});
+  EXPECT_EQ(m.second_vessels, std::vector<Cmpnt*>{m.vessels[1].get()});
+  EXPECT_EQ(m.vessels[2]->partitions[0]->rodB, nullptr);
+}
+
 TEST_F(Reader, VariablesAnnotationsAndCurvesAsStored) {
   Doc d;
   UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(0);
@@ -526,6 +554,41 @@ TEST_F(Reader, ThePicturesOfADocumentAreBoundedTogether) {
       EXPECT_NE(r.error.find("实验的图片太大"), std::string::npos) << r.error;
       EXPECT_TRUE(m.vessels.empty());
     }
+  }
+}
+
+// A tube of `columns` columns, then a cylinder of `pistons` pistons: the
+// tube's column count is line 17, the cylinder's piston count line
+// 41 + 10 · columns.
+Doc ColumnsThenPistons(int columns, int pistons) {
+  Doc d;
+  d.Header(2).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "10,20-30,30"});
+  d.Count(0).Count(columns);
+  for (int i = 0; i < columns; ++i) d.Column("hg" + std::to_string(i), 0, 1);
+  UprightCylinder(d).Count(1).Gas("air", 2e5, 0.01, 300, 0.8);
+  d.Count(pistons);
+  for (int i = 0; i < pistons; ++i) d.Piston("p" + std::to_string(i), 116, 400, 116, 410, 0.01, i);
+  return d.Count(0).Count(0).Count(0).Count(0);
+}
+
+// Every piston and column is stepped and drawn at every tick, however small
+// its pictures: together they are bounded, and the count that passes the
+// bound is named.
+TEST_F(Reader, PistonsAndColumnsInAllAreBounded) {
+  const struct {
+    const char* what;
+    int columns, pistons;
+    const char* error;
+  } cases[] = {
+      {"a thousand in all", 400, 600, ""},
+      {"a piston more", 400, 601, "活塞和水银柱合计超过 1000 个（第 4041 行）"},
+      {"a column more than a thousand", 1001, 0, "活塞和水银柱合计超过 1000 个（第 17 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(ColumnsThenPistons(c.columns, c.pistons));
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(m.vessels.size(), *c.error ? 0u : 2u);
   }
 }
 
