@@ -82,10 +82,10 @@ TEST_F(Deleting, BoundVariablesGoAndTheirGraphWindowsStop) {
   PART_REC& r = b.Part(kResistor, 5, 0, "R");
   b.Part(kResistor, 5, 0, "R2");
   const auto add = [&](const std::string& name, const std::string& binding) {
-    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-    v.name = name;
-    v.binding = binding;
-    v.value = "1";
+    const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+    v->name = name;
+    v->binding = binding;
+    v->value = "1";
   };
   add("U", "R 电压");
   add("I", "R 电流");
@@ -113,9 +113,9 @@ TEST_F(Deleting, SwitchesAndRelaysLeaveTheVariables) {
   SPDT_REC& t = b.Spdt(1);
   RELAY_REC& relay = b.Relay(100, 0.01);
   b.Wire(t.terminal[0].id, relay.terminal[2].id);
-  BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-  v.name = "x";
-  v.binding = "继电器 电流";
+  const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+  v->name = "x";
+  v->binding = "继电器 电流";
   Pick(kSelectRelay, 0);
   DeleteSelection(*s);
   Pick(kSelectSpdt, 0);
