@@ -543,6 +543,8 @@ bool EventPrograms::MayHandOut(const std::string& key) {
   return true;
 }
 
+bool EventPrograms::FirstInRun(std::string_view line) { return reached_in_run_.insert(line).second; }
+
 void EventPrograms::PlaySound(std::string_view name) {
   // Any sound that cannot be played is passed over.
   const io::OpenTarget sound = io::CheckOpenTarget(name, program_folder);
@@ -562,6 +564,7 @@ void EventPrograms::Open(std::string_view target) {
 bool EventPrograms::run_event_programs(int p) {
   current_program = p;
   ++run_serial_;
+  reached_in_run_.clear();
   desktop_quota_.StartRun();
   if (p < 0 || p >= kPrograms) return true;
   const CX& cx = scene_.allcx.cx[size_t(p)];
@@ -589,14 +592,17 @@ bool EventPrograms::run_event_programs(int p) {
         i = line.jump;
         continue;
       }
+      // A target named again in this run would be held back whatever the
+      // folder holds: it is not looked for again.
       if (str_begins(L, "播放声音")) {
         std::string_view name;
-        if (Argument(L, "播放声音", name)) PlaySound(name);
+        if (Argument(L, "播放声音", name) && FirstInRun(L)) PlaySound(name);
       } else if (str_begins(L, "打开")) {
         std::string_view target;
-        if (Argument(L, "打开", target)) Open(target);
+        if (Argument(L, "打开", target) && FirstInRun(L)) Open(target);
       } else if (str_begins(L, "简单发声")) {
-        sys::Ui().PlaySound("");
+        // The beep is a sound like any other: once a run, and once a second.
+        if (MayHandOut("beep")) sys::Ui().PlaySound("");
       } else if (str_begins(L, "退出")) {
         if (on_quit) on_quit();
         return true;

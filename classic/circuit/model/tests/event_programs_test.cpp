@@ -437,6 +437,44 @@ TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
   EXPECT_EQ(ui.sounds, (std::vector<std::string>{io::JoinPath(folder, "ring.wav"), ""}));
 }
 
+// A beep in a loop is a sound like any other: it goes once a run, and once a
+// second across runs, not once for every round the budget allows.
+TEST_F(Desktop, TheBeepSoundsOnceARunAndOnceASecond) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  EXPECT_FALSE(Run({"循环1:(1<2)", "简单发声", "结束循环1"}));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{""});
+  now += 999;
+  EXPECT_TRUE(Run({"简单发声"}));
+  EXPECT_EQ(ui.sounds.size(), 1u);
+  now += 1;
+  EXPECT_TRUE(Run({"简单发声", "简单发声"}));
+  EXPECT_EQ(ui.sounds, (std::vector<std::string>{"", ""}));
+  sys::SetClockForTests(nullptr);
+}
+
+// What a run has done with a target it does not do again: a loop naming it
+// costs in every further round what a comment costs, whether the target was
+// handed out, held back or not found.
+TEST_F(Desktop, ARoundOfALoopLooksForNoTargetAgain) {
+  sys::SetClockForTests([] { return uint32_t(5000); });
+  const auto rounds = [&](const std::string& line, int64_t budget) {
+    const std::vector<std::string> loop = {"循环1:(1<2)", line, "结束循环1"};
+    programs.statement_budget = budget;
+    Run(loop);
+    return testing::AllocationsOf([&] { programs.run_event_programs(0); });
+  };
+  const auto extra = [&](const std::string& line) { return rounds(line, 3000) - rounds(line, 300); };
+  const int64_t comment = extra("//");
+  for (const char* line : {"打开(讲义.htm)", "打开(missing.htm)", "打开(https://example.invalid/page)",
+                           "播放声音(ring.wav)", "播放声音(none.wav)"})
+    EXPECT_EQ(extra(line), comment) << line;
+  EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{io::JoinPath(folder, "讲义.htm"), "https://example.invalid/page"}));
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{io::JoinPath(folder, "ring.wav")});
+  sys::SetClockForTests(nullptr);
+}
+
 // ---- what a run costs -------------------------------------------------------------------
 
 // Ten thousand variables and program 0 summing one of them, as often as a line
