@@ -103,7 +103,10 @@ std::string NumToEffectNum(int n, double x) {
 }
 
 std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note) {
-  std::string work = text::TruncateCp936(original, kTextBytes);
+  // A line is drawn up to its first 999 bytes, so that is all of it a step
+  // copies, whether or not its fields are found.
+  const std::string cut = text::TruncateCp936(original, kTextBytes);
+  std::string work = cut;
   size_t from = 0;
   for (;;) {
     const size_t open = work.find('{', from);
@@ -115,7 +118,7 @@ std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note)
     }
     const std::string name = text::TruncateCp936(std::string_view(work).substr(open + 1, close - open - 1), kNameBytes);
     const int32_t k = find_variable(scene.allbl, name);
-    if (k < 0) return std::string(original);
+    if (k < 0) return cut;
     if (note >= 0 && note < kNotes) scene.note_table[size_t(note)].has_fields = 1;
     // Three decimals first, then the general form drops the trailing zeros.
     // The number text holds no braces, so every round removes one field.

@@ -33,10 +33,10 @@ double VariableNumber(const ALLBL& table, int32_t k);
 // n >= 1: n significant digits in the C library's general form; n from 0
 // down to -9: fixed with -n decimals; below -9: ten decimals.
 std::string NumToEffectNum(int n, double x);
-// The text with each field (a variable's name in braces) replaced by the
-// variable's value with at most three decimals. A field naming no variable
-// leaves the whole text as it was. A replacement marks note `note` as
-// holding fields (when it is a note's index). Texts are cut at 999 bytes.
+// The text, cut at 999 bytes, with each field (a variable's name in braces)
+// replaced by the variable's value with at most three decimals. A field
+// naming no variable leaves the whole (cut) text as it was. A replacement
+// marks note `note` as holding fields (when it is a note's index).
 std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note);
 
 }  // namespace volt

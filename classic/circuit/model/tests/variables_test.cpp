@@ -57,6 +57,11 @@ TEST_F(Fields, ExpandedWithThreeDecimalsAtMost) {
       {"}{U}{", "}2.5{"},
   };
   for (const Case& c : cases) EXPECT_EQ(str_bl_to_str(*s, c.text, 3), c.expanded) << c.text;
+  // Only the first 999 bytes are drawn, and only they are returned, whether
+  // or not the fields are found: a long line is not copied whole at every step.
+  const std::string tail(5000, 'x');
+  EXPECT_EQ(str_bl_to_str(*s, "{U} " + tail, 3), "2.5 " + tail.substr(0, 995));
+  EXPECT_EQ(str_bl_to_str(*s, "{U} {nobody} " + tail, 3), "{U} {nobody} " + tail.substr(0, 986));
   EXPECT_EQ(s->note_table[3].has_fields, 1);
   EXPECT_EQ(s->note_table[4].has_fields, 0);
   str_bl_to_str(*s, "plain", 4);
