@@ -135,14 +135,6 @@ void VariableSlots::Clear() {
   Forget();
 }
 
-void VariableSlots::CloseGap(size_t from, size_t to) {
-  if (to == 0 || from >= to) return;
-  Slot(to - 1);
-  std::move(slots_.begin() + ptrdiff_t(from), slots_.begin() + ptrdiff_t(to), slots_.begin() + ptrdiff_t(from) - 1);
-  slots_[to - 1] = BL{};
-  Forget();
-}
-
 std::unique_ptr<VoltScene> MakeScene() {
   auto scene = std::make_unique<VoltScene>();
   clear_scene(*scene);

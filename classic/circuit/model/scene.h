@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "circuit/engine/matrix.h"
@@ -308,9 +309,10 @@ struct BL {
 // numbers at every step, a program up to millions of times: a scan of the
 // table per name, or a parse of a value text the file made long per use,
 // made one step take minutes. So the slots keep an index of their names and
-// each value text's number, and every write goes through Set, Edit or
-// SetValue, which drop what the write may have made wrong; nothing hands out
-// a writable reference that could change a name behind the index's back.
+// each value text's number, and every write goes through Set, Edit,
+// SetValue, RemoveIf or Clear, which drop what the write may have made wrong;
+// nothing hands out a writable reference that could change a name behind the
+// index's back.
 class VariableSlots {
  public:
   // Slot i to write any field of, its name too: each access through -> drops
@@ -362,9 +364,11 @@ class VariableSlots {
 
   // Every slot back to a fresh one.
   void Clear();
-  // The slots from `from` up to `to` move one down, as deleting slot
-  // `from - 1` closes its gap; slot `to - 1` is then fresh.
-  void CloseGap(size_t from, size_t to);
+  // Removes the slots in [from, to) that `gone` picks (asked once for each
+  // slot written, in order); the others move down in their order and the
+  // slots freed at the end of the range are fresh. Returns how many went.
+  template <class Gone>
+  size_t RemoveIf(size_t from, size_t to, Gone&& gone);
   static constexpr size_t size() { return kVariables; }
 
  private:
@@ -390,6 +394,21 @@ class VariableSlots {
   mutable bool names_indexed_ = false;
   mutable uint64_t reads_ = 0;
 };
+
+template <class Gone>
+size_t VariableSlots::RemoveIf(size_t from, size_t to, Gone&& gone) {
+  to = std::min(to, slots_.size());
+  size_t kept = from;
+  for (size_t i = from; i < to; ++i) {
+    if (gone(std::as_const(slots_[i]))) continue;
+    if (kept != i) slots_[kept] = std::move(slots_[i]);
+    ++kept;
+  }
+  if (kept >= to) return 0;
+  for (size_t i = kept; i < to; ++i) slots_[i] = BL{};
+  Forget();
+  return to - kept;
+}
 
 struct ALLBL {
   int32_t count = 1;

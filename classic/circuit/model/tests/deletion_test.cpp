@@ -96,6 +96,7 @@ TEST_F(Deleting, BoundVariablesGoAndTheirGraphWindowsStop) {
   s->graph_window_table[1].curve[0].x_name = "U2";
   s->graph_window_table[2].curve[4].x_name = "U";
   r.name = "R";
+  ASSERT_EQ(find_variable(s->allbl, "U2"), 3);  // the lookup after the deletion must not answer from before it
   Pick(kResistor, 0);
   DeleteSelection(*s);
   ASSERT_EQ(s->allbl.count, 3);
