@@ -2,10 +2,13 @@
 // ladders of about 50, 150, 300 and 499 unknowns (the classroom circuit has
 // to fit the 1 ms tick), a solve that settles bulbs on their lamp law, a
 // tick with nothing to do, and a full step with its redraw of a
-// 1920 x 1080 canvas. Each first checks its answer: the ladders' source
+// 1920 x 1080 canvas; and program 0 looping over a sum of one variable
+// until its 100,000-statement budget stops it, with that variable first or
+// last among ten thousand. Each first checks its answer: the ladders' source
 // current against the ladder's closed form, the bulbs against their lamp law
 // and the loop's voltages, the idle tick against doing nothing, the step
-// against Ohm's law on the classroom's resistor.
+// against Ohm's law on the classroom's resistor, the program's sum against
+// the number of terms in its line.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,7 +16,9 @@
 
 #include "classic/circuit/draw/painter.h"
 #include "classic/circuit/draw/testing/scenes.h"
+#include "classic/circuit/model/event_programs.h"
 #include "classic/circuit/model/player.h"
+#include "classic/circuit/model/variables.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "classic/circuit/model/solver.h"
 #include "classic/circuit/model/testing/scene_builder.h"
@@ -150,5 +155,36 @@ void BM_StepWithRedraw(benchmark::State& state) {
   state.counters["wires"] = volt::UsedCount(s.wire_table);
 }
 BENCHMARK(BM_StepWithRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A whole run of program 0 that sums the variable z 49 times a line in a loop
+// that never ends, as its budget allows; z and the sum stand first (0) or
+// last (1) among ten thousand variables. What a name costs must not depend
+// on where it stands.
+void BM_ProgramOverTenThousandVariables(benchmark::State& state) {
+  auto s = volt::MakeScene();
+  volt::ALLBL& table = s->allbl;
+  table.count = volt::kVariables;
+  for (int k = 1; k < volt::kVariables; ++k) table.bl.Edit(size_t(k))->name = "v" + std::to_string(k);
+  const size_t first = state.range(0) == 1 ? volt::kVariables - 2 : 1;
+  table.bl.Edit(first)->name = "a";
+  table.bl.Edit(first + 1)->name = "z";
+  table.bl.SetValue(first + 1, "1");
+  std::string sum = "a=z";
+  while (sum.size() + 2 <= volt::kProgramLineBytes) sum += "+z";
+  volt::CX& program = s->allcx.cx[0];
+  program.lines = {"循环1:(1<2)", sum, "结束循环1"};
+  program.line_count = 3;
+  s->allcx.count = 1;
+  volt::EventPrograms programs(*s);
+  const bool ran = programs.run_event_programs(0);
+  if (!Check(state,
+             !ran && programs.error_code == volt::kProgramRunaway && volt::find_variable(table, "a") == int(first) &&
+                 table.bl[first].value == std::to_string((sum.size() - 1) / 2),
+             "sum of the line's terms"))
+    return;
+  for (auto _ : state) benchmark::DoNotOptimize(programs.run_event_programs(0));
+  state.counters["statements"] = double(programs.statement_budget);
+}
+BENCHMARK(BM_ProgramOverTenThousandVariables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

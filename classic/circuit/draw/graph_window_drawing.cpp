@@ -161,7 +161,7 @@ void VoltPainter::reset_graph_window(int w) {
       if (find_variable(s.allbl, *name) < 0) *name = kNoVariable;
     if (curve.x_name == kNoVariable && curve.y_name == kNoVariable) continue;
     const auto start = [&s](const std::string& name) {
-      return name == kNoVariable ? 0.0 : VariableNumber(s.allbl.bl[size_t(find_variable(s.allbl, name))]);
+      return name == kNoVariable ? 0.0 : VariableNumber(s.allbl, find_variable(s.allbl, name));
     };
     curve.prev_x = start(curve.x_name);
     curve.prev_y = start(curve.y_name);
@@ -186,7 +186,7 @@ void VoltPainter::sample_graph_windows() {
         if (name == kNoVariable) return 0.0;
         if (name == "t") return g.elapsed;
         const int32_t k = find_variable(s.allbl, name);
-        return k < 0 ? 0.0 : VariableNumber(s.allbl.bl[size_t(k)]);
+        return k < 0 ? 0.0 : VariableNumber(s.allbl, k);
       };
       curve.cur_x = sample(curve.x_name);
       curve.cur_y = sample(curve.y_name);
@@ -215,8 +215,8 @@ void VoltPainter::PressGraphButton(int w, GraphButton button) {
   switch (button) {
     case GraphButton::kRecord:
       g.state = 1;
-      s.allbl.bl[0].value = "0";
-      s.allbl.bl[0].initial = "0";
+      s.allbl.bl.SetValue(0, "0");
+      s.allbl.bl.Edit(0)->initial = "0";
       g.elapsed = 0;
       draw_graph_window(w);
       reset_graph_window(w);

@@ -114,9 +114,6 @@ void VoltPainter::Draw_zhu_shi_s() {
   VoltScene& s = S();
   gfx::Canvas& c = C();
   c.brush.style = gfx::BrushStyle::Clear;
-  // Every field of every note is looked up by name; the table stays as it
-  // is while the notes are drawn.
-  const VariableIndex variables(s.allbl);
   for (int k = 0; k < kNotes && IsUsed(s.note_table[size_t(k)]); ++k) {
     NOTE_REC& note = s.note_table[size_t(k)];
     c.font.charset = note.charset;
@@ -129,7 +126,7 @@ void VoltPainter::Draw_zhu_shi_s() {
     c.font.name = note.font_name;
     int widest = 0;
     for (size_t li = 0; li < note.lines.size(); ++li) {
-      const std::string line = str_bl_to_str(s, note.lines[li], k, variables);
+      const std::string line = str_bl_to_str(s, note.lines[li], k);
       if (reporting_ && player_.shown) player_.shown->texts.push_back(line);
       const int y = text::TruncToInt(std::fabs(note.font_height * 1.1 * double(li)) + note.y);
       int end_x = note.x;

@@ -103,20 +103,19 @@ void delete_attached_wires(VoltScene& s, std::initializer_list<int32_t> ids) { D
 void delete_bound_variables(VoltScene& s, std::string_view name) {
   ALLBL& table = s.allbl;
   table.count = std::clamp<int32_t>(table.count, 1, kVariables);
-  for (int32_t i = 1; i < table.count;) {
-    const BL& v = table.bl[size_t(i)];
-    if (v.binding.empty() || BindingObject(v.binding) != name) {
-      ++i;
-      continue;
-    }
+  // One pass keeps the rest in order: closing the gap after each variable
+  // moved the rest of the table again for every one of thousands an object
+  // may have bound to it.
+  const size_t gone = table.bl.RemoveIf(1, size_t(table.count), [&](const BL& v) {
+    if (v.binding.empty() || BindingObject(v.binding) != name) return false;
     for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g) {
       GRAPH_WINDOW_REC& window = s.graph_window_table[size_t(g)];
       for (const GraphCurve& c : window.curve)
         if (c.x_name == v.name || c.y_name == v.name) window.state = 0;
     }
-    table.bl.CloseGap(size_t(i) + 1, size_t(table.count));
-    --table.count;
-  }
+    return true;
+  });
+  table.count -= int32_t(gone);
 }
 
 namespace {

@@ -63,6 +63,11 @@ constexpr std::string_view kReservedWords[] = {
     "clock", "geta", "cos", "acos", "arccos", "sin", "asin", "arcsin", "tan",   "tg",   "atan", "arctan",
     "signum", "fd",  "pd",  "exp",  "fabs",   "abs", "log",  "log10",  "random", "sqrt", "pow",
 };
+// The letters the reserved words begin with.
+constexpr std::string_view kReservedInitials = "acefglprst";
+static_assert(std::ranges::all_of(kReservedWords, [](std::string_view w) {
+  return kReservedInitials.find(w.front()) != std::string_view::npos;
+}));
 
 bool Fits(std::string_view s, size_t bytes) { return s.size() <= bytes || text::Cp936Length(s) <= bytes; }
 
@@ -248,8 +253,11 @@ bool EventPrograms::eval_expr(std::string_view text, double& result) {
       continue;
     }
     const std::string_view rest = text.substr(p);
-    const auto reserved = std::find_if(std::begin(kReservedWords), std::end(kReservedWords),
-                                       [&](std::string_view w) { return rest.starts_with(w); });
+    // Most names begin with no reserved word's letter and skip the list.
+    const auto reserved = kReservedInitials.find(c) == std::string_view::npos
+                              ? std::end(kReservedWords)
+                              : std::find_if(std::begin(kReservedWords), std::end(kReservedWords),
+                                             [&](std::string_view w) { return rest.starts_with(w); });
     if (reserved != std::end(kReservedWords)) {
       // The word and the one character after it.
       const size_t n = std::min(reserved->size() + 1, rest.size());
@@ -264,16 +272,19 @@ bool EventPrograms::eval_expr(std::string_view text, double& result) {
     if (k < 0) {
       out += name;
     } else {
-      const std::string& value = scene_.allbl.bl[size_t(k)].value;
-      double v = 0;
+      // Read once for every value written, however often a loop names it.
+      const VariableSlots::Number value = scene_.allbl.bl.ValueNumber(size_t(k));
       // Only an experiment file can hold a value that is no number.
-      if (!Number(value, v)) return false;
-      if (std::fabs(v) < 1e-20)
+      if (!value.ok || !std::isfinite(value.value)) return false;
+      if (std::fabs(value.value) < 1e-20) {
         out += "0.0";
-      else if (v < 0)
-        out += "(0" + std::string(Trimmed(value)) + ")";
-      else
-        out += Trimmed(value);
+      } else if (value.value < 0) {
+        out += "(0";
+        out += value.text;
+        out += ")";
+      } else {
+        out += value.text;
+      }
     }
     p = end;
     if (out.size() > 4 * kExpressionBytes) return false;
@@ -481,7 +492,7 @@ bool EventPrograms::exec_assignment(std::string_view line) {
   if (!split_assignment()) return false;
   double v = 0;
   if (!eval_expr(zx.expression, v)) return false;
-  scene_.allbl.bl[size_t(zx.target)].value = text::FloatToStr(v);
+  scene_.allbl.bl.SetValue(size_t(zx.target), text::FloatToStr(v));
   return true;
 }
 
@@ -532,6 +543,8 @@ bool EventPrograms::MayHandOut(const std::string& key) {
   return true;
 }
 
+bool EventPrograms::FirstInRun(std::string_view line) { return reached_in_run_.insert(line).second; }
+
 void EventPrograms::PlaySound(std::string_view name) {
   // Any sound that cannot be played is passed over.
   const io::OpenTarget sound = io::CheckOpenTarget(name, program_folder);
@@ -551,6 +564,7 @@ void EventPrograms::Open(std::string_view target) {
 bool EventPrograms::run_event_programs(int p) {
   current_program = p;
   ++run_serial_;
+  reached_in_run_.clear();
   desktop_quota_.StartRun();
   if (p < 0 || p >= kPrograms) return true;
   const CX& cx = scene_.allcx.cx[size_t(p)];
@@ -578,14 +592,17 @@ bool EventPrograms::run_event_programs(int p) {
         i = line.jump;
         continue;
       }
+      // A target named again in this run would be held back whatever the
+      // folder holds: it is not looked for again.
       if (str_begins(L, "播放声音")) {
         std::string_view name;
-        if (Argument(L, "播放声音", name)) PlaySound(name);
+        if (Argument(L, "播放声音", name) && FirstInRun(L)) PlaySound(name);
       } else if (str_begins(L, "打开")) {
         std::string_view target;
-        if (Argument(L, "打开", target)) Open(target);
+        if (Argument(L, "打开", target) && FirstInRun(L)) Open(target);
       } else if (str_begins(L, "简单发声")) {
-        sys::Ui().PlaySound("");
+        // The beep is a sound like any other: once a run, and once a second.
+        if (MayHandOut("beep")) sys::Ui().PlaySound("");
       } else if (str_begins(L, "退出")) {
         if (on_quit) on_quit();
         return true;

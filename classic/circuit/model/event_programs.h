@@ -14,15 +14,16 @@
 // program's blocks are matched once (PreparedProgram), each statement costs
 // at most a line's work, however long the blocks it skips or closes. A loop or
 // a program run at every tick must not flood the desktop either: the same
-// address, document or sound goes out at most once per run and once a second,
-// and what "打开" hands the desktop in all is held to a few per run and a
-// slow pace across runs (sys::DesktopQuota).
+// address, document or sound (the beep too) goes out at most once per run and
+// once a second, and what "打开" hands the desktop in all is held to a few per
+// run and a slow pace across runs (sys::DesktopQuota).
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "classic/circuit/model/scene.h"
@@ -139,6 +140,10 @@ class EventPrograms {
   // The prepared form of the program's first `count` lines, made again only
   // when they differ from the last ones prepared.
   const PreparedProgram& Prepared(const CX& program, int count);
+  // True the first time in this run that a line with this text is reached. A
+  // run hands each target out once, so a loop that names one again need not
+  // look at the folder (or the desktop's types) again in every round.
+  bool FirstInRun(std::string_view line);
   void PlaySound(std::string_view name);
   void Open(std::string_view target);
   // True when `key` has not gone out in this run nor within the last second.
@@ -150,6 +155,8 @@ class EventPrograms {
     uint32_t at = 0;  // sys::Milliseconds()
   };
   std::map<std::string, HandedOut> handed_out_;
+  // Views of the prepared lines, which stay as they are for the run.
+  std::unordered_set<std::string_view> reached_in_run_;
   uint64_t run_serial_ = 0;
   sys::DesktopQuota desktop_quota_;
   PreparedProgram prepared_;

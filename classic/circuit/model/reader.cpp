@@ -384,12 +384,12 @@ class ExperimentReader {
       v.value = in_.Text();
       v.initial = in_.Text();
       v.binding = in_.Text();
-      s_.allbl.bl[size_t(i)] = std::move(v);
+      s_.allbl.bl.Set(size_t(i), std::move(v));
       s_.allbl.count = i + 1;
     }
     // A count of 0 keeps the clock: record 0 stays "t" from the reset.
     s_.allbl.count = std::max(n, 1);
-    s_.allbl.bl[0].value = "0";
+    s_.allbl.bl.SetValue(0, "0");
   }
 
   void ReadGraphWindows() {

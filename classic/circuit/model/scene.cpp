@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text/number.h"
+
 namespace volt {
 
 namespace {
@@ -28,6 +30,111 @@ void VoltScene::operator delete(void* block, size_t bytes) noexcept {
   kept_scene.bytes = bytes;
 }
 
+// ---- the variable slots --------------------------------------------------------
+
+BL* VariableSlots::Writer::operator->() const {
+  BL& record = slots_.Slot(i_);
+  slots_.names_indexed_ = false;
+  slots_.Written(i_);
+  return &record;
+}
+
+size_t VariableSlots::Held(size_t i) { return std::min<size_t>(i, kVariables - 1); }
+
+VariableSlots& VariableSlots::operator=(const VariableSlots& other) {
+  slots_ = other.slots_;
+  Forget();
+  return *this;
+}
+
+VariableSlots& VariableSlots::operator=(VariableSlots&& other) noexcept {
+  slots_ = std::move(other.slots_);
+  Forget();
+  other.Forget();
+  return *this;
+}
+
+void VariableSlots::Forget() {
+  parsed_.clear();
+  first_named_.clear();
+  names_indexed_ = false;
+}
+
+BL& VariableSlots::Slot(size_t i) {
+  i = Held(i);
+  if (i >= slots_.size()) {
+    // The names' views may point into texts that move with the store.
+    names_indexed_ = false;
+    slots_.resize(i + 1);
+  }
+  return slots_[i];
+}
+
+void VariableSlots::Written(size_t i) {
+  if (Held(i) < parsed_.size()) parsed_[Held(i)].known = false;
+}
+
+void VariableSlots::Set(size_t i, BL record) {
+  Slot(i) = std::move(record);
+  names_indexed_ = false;
+  Written(i);
+}
+
+void VariableSlots::SetValue(size_t i, std::string value) {
+  Slot(i).value = std::move(value);
+  Written(i);
+}
+
+int32_t VariableSlots::FirstNamed(std::string_view name) const {
+  if (name.empty()) return -1;
+  if (!names_indexed_) {
+    first_named_.clear();
+    first_named_.reserve(slots_.size());
+    longest_name_ = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const std::string& own = slots_[i].name;
+      if (own.empty()) continue;
+      first_named_.try_emplace(own, int32_t(i));
+      longest_name_ = std::max(longest_name_, own.size());
+    }
+    names_indexed_ = true;
+  }
+  // A name longer than any held is not hashed at all.
+  if (name.size() > longest_name_) return -1;
+  const auto found = first_named_.find(name);
+  return found == first_named_.end() ? -1 : found->second;
+}
+
+VariableSlots::Number VariableSlots::ValueNumber(size_t i) const {
+  const std::string& value = (*this)[i].value;
+  if (i >= slots_.size()) {
+    double v = 0;
+    const bool ok = text::TryStrToFloat(value, v);
+    return {ok, v, value};
+  }
+  if (parsed_.size() < slots_.size()) parsed_.resize(slots_.size());
+  Parsed& p = parsed_[i];
+  const char separator = text::DecimalSeparator();
+  if (!p.known || p.separator != separator) {
+    p = Parsed{.known = true, .separator = separator};
+    p.ok = text::TryStrToFloat(value, p.value);
+    // A number's text holds no blank: what the reading passed over are the
+    // blanks around it.
+    const size_t first = value.find_first_not_of(' ');
+    const size_t last = value.find_last_not_of(' ');
+    if (p.ok && first != std::string::npos) {
+      p.begin = first;
+      p.size = last - first + 1;
+    }
+  }
+  return {p.ok, p.value, std::string_view(value).substr(p.begin, p.size)};
+}
+
+void VariableSlots::Clear() {
+  slots_.clear();
+  Forget();
+}
+
 std::unique_ptr<VoltScene> MakeScene() {
   auto scene = std::make_unique<VoltScene>();
   clear_scene(*scene);
@@ -36,8 +143,10 @@ std::unique_ptr<VoltScene> MakeScene() {
 
 void init_variable_table(ALLBL& table) {
   table.bl.Clear();
-  table.bl[0].name = "t";
-  table.bl[0].description = "时间变量";
+  BL clock;
+  clock.name = "t";
+  clock.description = "时间变量";
+  table.bl.Set(0, std::move(clock));
   table.count = 1;
 }
 

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "circuit/engine/matrix.h"
@@ -301,31 +304,111 @@ struct BL {
 // written reads as a fresh BL; only written slots take memory, so an empty
 // table costs nothing to make, clear or free (a full one of ten thousand
 // slots of texts made every scene slow to start).
+//
+// Programs, note fields and graph windows look names up and read values as
+// numbers at every step, a program up to millions of times: a scan of the
+// table per name, or a parse of a value text the file made long per use,
+// made one step take minutes. So the slots keep an index of their names and
+// each value text's number, and every write goes through Set, Edit,
+// SetValue, RemoveIf or Clear, which drop what the write may have made wrong;
+// nothing hands out a writable reference that could change a name behind the
+// index's back.
 class VariableSlots {
  public:
-  BL& operator[](size_t i) {
-    if (i >= slots_.size()) slots_.resize(std::min<size_t>(i, kVariables - 1) + 1);
-    return slots_[std::min<size_t>(i, kVariables - 1)];
-  }
+  // Slot i to write any field of, its name too: each access through -> drops
+  // the name index and the slot's number, so the next lookup sees the write.
+  class Writer {
+   public:
+    BL* operator->() const;
+
+   private:
+    friend class VariableSlots;
+    Writer(VariableSlots& slots, size_t i) : slots_(slots), i_(i) {}
+    VariableSlots& slots_;
+    size_t i_;
+  };
+
+  // A value text read as text::TryStrToFloat reads it (with the decimal
+  // separator of the time), and the number's own text, its blanks taken off.
+  struct Number {
+    bool ok = false;
+    double value = 0;
+    std::string_view text;
+  };
+
+  VariableSlots() = default;
+  VariableSlots(const VariableSlots& other) : slots_(other.slots_) {}
+  VariableSlots(VariableSlots&& other) noexcept : slots_(std::move(other.slots_)) { other.Forget(); }
+  VariableSlots& operator=(const VariableSlots& other);
+  VariableSlots& operator=(VariableSlots&& other) noexcept;
+
   const BL& operator[](size_t i) const {
     static const BL fresh;
+    ++reads_;
     return i < slots_.size() ? slots_[i] : fresh;
   }
+  // The records read through [] so far: what a lookup or a step cost, for
+  // checks that it does not grow with the table.
+  uint64_t Reads() const { return reads_; }
+  Writer Edit(size_t i) { return Writer(*this, i); }
+  void Set(size_t i, BL record);
+  // Only the value text: the names stay indexed.
+  void SetValue(size_t i, std::string value);
+
+  // The first slot called `name` among all the slots held, whatever the
+  // table's count; -1 for an empty name or one that no slot has. Names
+  // compare byte for byte.
+  int32_t FirstNamed(std::string_view name) const;
+  // Slot i's value as a number, read once for every text written.
+  Number ValueNumber(size_t i) const;
+
   // Every slot back to a fresh one.
-  void Clear() { slots_.clear(); }
-  // The slots from `from` up to `to` move one down, as deleting slot
-  // `from - 1` closes its gap; slot `to - 1` is then fresh.
-  void CloseGap(size_t from, size_t to) {
-    if (to == 0 || from >= to) return;
-    (*this)[to - 1];
-    std::move(slots_.begin() + ptrdiff_t(from), slots_.begin() + ptrdiff_t(to), slots_.begin() + ptrdiff_t(from) - 1);
-    slots_[to - 1] = BL{};
-  }
+  void Clear();
+  // Removes the slots in [from, to) that `gone` picks (asked once for each
+  // slot written, in order); the others move down in their order and the
+  // slots freed at the end of the range are fresh. Returns how many went.
+  template <class Gone>
+  size_t RemoveIf(size_t from, size_t to, Gone&& gone);
   static constexpr size_t size() { return kVariables; }
 
  private:
+  struct Parsed {
+    bool known = false;
+    bool ok = false;
+    char separator = 0;
+    double value = 0;
+    size_t begin = 0, size = 0;  // of the number's text within the value
+  };
+  // Writes beyond the capacity land in the last slot.
+  static size_t Held(size_t i);
+  // Slot i, made when first written; growing the store may move every text.
+  BL& Slot(size_t i);
+  void Written(size_t i);
+  void Forget();
+
   std::vector<BL> slots_;
+  mutable std::vector<Parsed> parsed_;
+  // The first slot of every name, over views of the slots' own names.
+  mutable std::unordered_map<std::string_view, int32_t> first_named_;
+  mutable size_t longest_name_ = 0;
+  mutable bool names_indexed_ = false;
+  mutable uint64_t reads_ = 0;
 };
+
+template <class Gone>
+size_t VariableSlots::RemoveIf(size_t from, size_t to, Gone&& gone) {
+  to = std::min(to, slots_.size());
+  size_t kept = from;
+  for (size_t i = from; i < to; ++i) {
+    if (gone(std::as_const(slots_[i]))) continue;
+    if (kept != i) slots_[kept] = std::move(slots_[i]);
+    ++kept;
+  }
+  if (kept >= to) return 0;
+  for (size_t i = kept; i < to; ++i) slots_[i] = BL{};
+  Forget();
+  return to - kept;
+}
 
 struct ALLBL {
   int32_t count = 1;

@@ -20,11 +20,10 @@ constexpr size_t kNameBytes = 99;
 }  // namespace
 
 int32_t find_variable(const ALLBL& table, std::string_view name) {
-  if (name.empty()) return -1;
-  const int32_t count = std::clamp<int32_t>(table.count, 0, kVariables);
-  for (int32_t i = 0; i < count; ++i)
-    if (table.bl[size_t(i)].name == name) return i;
-  return -1;
+  // The first slot of the name among all held: when it stands at or beyond
+  // the count, no record below the count has the name either.
+  const int32_t first = table.bl.FirstNamed(name);
+  return first >= 0 && first < std::clamp<int32_t>(table.count, 0, kVariables) ? first : -1;
 }
 
 std::string_view BindingObject(std::string_view binding) {
@@ -58,8 +57,7 @@ double Seconds() { return sys::Milliseconds() * 0.001; }
 }  // namespace
 
 void update_v(VoltScene& s, double& clock_last) {
-  BL& t = s.allbl.bl[0];
-  t.value = text::FloatToStr(Seconds() + VariableNumber(t) - clock_last);
+  s.allbl.bl.SetValue(0, text::FloatToStr(Seconds() + VariableNumber(s.allbl, 0) - clock_last));
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
     s.graph_window_table[size_t(g)].elapsed += Seconds() - clock_last;
   clock_last = Seconds();
@@ -82,20 +80,20 @@ void update_v(VoltScene& s, double& clock_last) {
 
   const int32_t count = std::clamp<int32_t>(s.allbl.count, 0, kVariables);
   for (int32_t k = 0; k < count; ++k) {
-    BL& v = s.allbl.bl[size_t(k)];
+    const BL& v = s.allbl.bl[size_t(k)];
     // The clock and the free variables have no binding to follow.
     if (v.binding.empty()) continue;
     const auto found = by_name.find(BindingObject(v.binding));
     if (found == by_name.end()) continue;
     if (const std::optional<double> value = found->second.Read(BindingWord(v.binding)))
-      v.value = text::FloatToStr(*value);
+      s.allbl.bl.SetValue(size_t(k), text::FloatToStr(*value));
   }
 }
 
-double VariableNumber(const BL& variable) {
+double VariableNumber(const ALLBL& table, int32_t k) {
   // Only an experiment file can hold a value that is no number.
-  double v = 0;
-  return text::TryStrToFloat(variable.value, v) ? v : 0;
+  const VariableSlots::Number n = table.bl.ValueNumber(size_t(k));
+  return n.ok ? n.value : 0;
 }
 
 std::string NumToEffectNum(int n, double x) {
@@ -104,25 +102,11 @@ std::string NumToEffectNum(int n, double x) {
   return text::CFormat("%.10f", x);
 }
 
-VariableIndex::VariableIndex(const ALLBL& table) {
-  const int32_t count = std::clamp<int32_t>(table.count, 0, kVariables);
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string& name = table.bl[size_t(i)].name;
-    if (!name.empty()) first_.try_emplace(name, i);
-  }
-}
-
-int32_t VariableIndex::Find(std::string_view name) const {
-  const auto found = first_.find(name);
-  return found == first_.end() ? -1 : found->second;
-}
-
 std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note) {
-  return str_bl_to_str(scene, original, note, VariableIndex(scene.allbl));
-}
-
-std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note, const VariableIndex& index) {
-  std::string work = text::TruncateCp936(original, kTextBytes);
+  // A line is drawn up to its first 999 bytes, so that is all of it a step
+  // copies, whether or not its fields are found.
+  const std::string cut = text::TruncateCp936(original, kTextBytes);
+  std::string work = cut;
   size_t from = 0;
   for (;;) {
     const size_t open = work.find('{', from);
@@ -133,13 +117,13 @@ std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note,
       continue;
     }
     const std::string name = text::TruncateCp936(std::string_view(work).substr(open + 1, close - open - 1), kNameBytes);
-    const int32_t k = index.Find(name);
-    if (k < 0) return std::string(original);
+    const int32_t k = find_variable(scene.allbl, name);
+    if (k < 0) return cut;
     if (note >= 0 && note < kNotes) scene.note_table[size_t(note)].has_fields = 1;
     // Three decimals first, then the general form drops the trailing zeros.
     // The number text holds no braces, so every round removes one field.
     double rounded = 0;
-    text::TryStrToFloat(NumToEffectNum(-3, VariableNumber(scene.allbl.bl[size_t(k)])), rounded, '.');
+    text::TryStrToFloat(NumToEffectNum(-3, VariableNumber(scene.allbl, k)), rounded, '.');
     const std::string shown = text::FloatToStr(rounded);
     work = text::TruncateCp936(work.substr(0, open) + shown + work.substr(close + 1), kTextBytes);
     from = 0;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "classic/circuit/model/scene.h"
 
 namespace volt {
 
-// The index of the variable called `name`, or -1. A nameless record is
-// passed over (it does not hide the variables after it) and an empty name
-// is never found.
+// The index of the first variable called `name` below the table's count, or
+// -1. A nameless record is passed over (it does not hide the variables after
+// it) and an empty name is never found. Found through the slots' index of
+// names, so a lookup costs the same wherever the name stands.
 int32_t find_variable(const ALLBL& table, std::string_view name);
 // The object part of a binding (before its first blank) and the quantity
 // word after it; without a blank the object part is empty.
@@ -27,30 +27,16 @@ std::string_view BindingWord(std::string_view binding);
 // voltmeters, dual ammeters, rheostats), and within one the later record,
 // wins.
 void update_v(VoltScene& scene, double& clock_last);
-// A variable's value as a number: the clock "t" and every bound variable
+// Variable k's value as a number: the clock "t" and every bound variable
 // hold numbers; a text that is none reads 0.
-double VariableNumber(const BL& variable);
+double VariableNumber(const ALLBL& table, int32_t k);
 // n >= 1: n significant digits in the C library's general form; n from 0
 // down to -9: fixed with -n decimals; below -9: ten decimals.
 std::string NumToEffectNum(int n, double x);
-// The text with each field (a variable's name in braces) replaced by the
-// variable's value with at most three decimals. A field naming no variable
-// leaves the whole text as it was. A replacement marks note `note` as
-// holding fields (when it is a note's index). Texts are cut at 999 bytes.
+// The text, cut at 999 bytes, with each field (a variable's name in braces)
+// replaced by the variable's value with at most three decimals. A field
+// naming no variable leaves the whole (cut) text as it was. A replacement
+// marks note `note` as holding fields (when it is a note's index).
 std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note);
-
-// find_variable for many names against a table that does not change
-// meanwhile (one drawing pass of the notes): the same answers, each at the
-// cost of one lookup rather than a walk through ten thousand records.
-class VariableIndex {
- public:
-  explicit VariableIndex(const ALLBL& table);
-  int32_t Find(std::string_view name) const;
-
- private:
-  std::unordered_map<std::string_view, int32_t> first_;
-};
-// str_bl_to_str with its names looked up in `index`, made from the scene's table.
-std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note, const VariableIndex& index);
 
 }  // namespace volt

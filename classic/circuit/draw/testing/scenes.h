@@ -74,9 +74,9 @@ inline void BuildClassroom(VoltScene& s) {
   note.font_size = 12;
   note.font_name = "宋体";
   note.lines = {"串联电路：闭合开关，移动滑片，观察电流表和电压表。", "电流 I = {I} A"};
-  BL& current = s.allbl.bl[1];
-  current.name = "I";
-  current.value = "0.2476";
+  const auto current = s.allbl.bl.Edit(1);
+  current->name = "I";
+  current->value = "0.2476";
   s.allbl.count = 2;
 }
 

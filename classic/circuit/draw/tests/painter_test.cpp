@@ -5,6 +5,8 @@
 
 #include "classic/circuit/draw/tests/rig.h"
 #include "classic/circuit/model/graph_windows.h"
+#include "classic/circuit/model/testing/experiment_writer.h"
+#include "classic/circuit/model/variables.h"
 
 namespace volt::testing {
 namespace {
@@ -247,9 +249,9 @@ TEST_F(Notes, LinesFollowTheFontHeightAndWidthsCountWhatIsWritten) {
 }
 
 TEST_F(Notes, FieldsAreExpandedAndReportedAndMarkTheNote) {
-  BL& v = rig.S().allbl.bl[1];
-  v.name = "U";
-  v.value = "1.23456";
+  const auto v = rig.S().allbl.bl.Edit(1);
+  v->name = "U";
+  v->value = "1.23456";
   rig.S().allbl.count = 2;
   NOTE_REC& with = Note({"U = {U} V", "{missing} {U}"});
   NOTE_REC& without = Note({"plain"});
@@ -282,9 +284,9 @@ class GraphWindows : public ::testing::Test {
     g.curve[1].colour = Rgb(0, 0, 255);
     g.curve[1].x_name = "U";
     g.curve[1].y_name = "无变量";
-    BL& u = rig.S().allbl.bl[1];
-    u.name = "U";
-    u.value = "0";
+    const auto u = rig.S().allbl.bl.Edit(1);
+    u->name = "U";
+    u->value = "0";
     rig.S().allbl.count = 2;
     rig.S().graph_bitmaps[0] = rig.maker.Blank(240, 240);
     rig.host.GraphWindowRead(0);
@@ -296,7 +298,7 @@ class GraphWindows : public ::testing::Test {
 
 TEST_F(GraphWindows, SamplesAreLinesAtThirtyPixelsPerUnit) {
   G().elapsed = 1;
-  rig.S().allbl.bl[1].value = "1";
+  rig.S().allbl.bl.Edit(1)->value = "1";
   rig.P().sample_graph_windows();
   // From the origin (60, 180) to (90, 150) in red; the U-only curve along the x axis.
   EXPECT_EQ(B().Pixel(75, 165), gfx::clRed);
@@ -309,7 +311,7 @@ TEST_F(GraphWindows, SamplesAreLinesAtThirtyPixelsPerUnit) {
   rig.P().PressGraphButton(0, GraphButton::kClear);
   EXPECT_EQ(G().state, 3);
   EXPECT_NE(B().Pixel(75, 165), gfx::clRed);
-  rig.S().allbl.bl[0].value = "7.5";
+  rig.S().allbl.bl.Edit(0)->value = "7.5";
   G().elapsed = 3;
   rig.P().PressGraphButton(0, GraphButton::kRecord);
   EXPECT_EQ(G().state, 1);
@@ -322,7 +324,7 @@ TEST_F(GraphWindows, SamplesAreLinesAtThirtyPixelsPerUnit) {
 TEST_F(GraphWindows, HugeSampleStopsTheWindowWithoutDrawing) {
   for (const char* value : {"2E20", "-2E20"}) {
     G().state = 1;
-    rig.S().allbl.bl[1].value = value;
+    rig.S().allbl.bl.Edit(1)->value = value;
     G().elapsed = 1;
     const gfx::Bitmap before = B();
     rig.P().sample_graph_windows();
@@ -361,6 +363,69 @@ TEST_F(GraphWindows, ShownAtTheirCentreTransparentOnRequest) {
   rig.P().Draw_fungraph();
   EXPECT_EQ(s.Pixel(30, 30), gfx::clRed);
   EXPECT_EQ(s.Pixel(269, 269), gfx::clRed);
+}
+
+// A tick shows variables in a note and a recording graph window, follows a
+// bound one and runs program 0, all by name: with ten thousand variables it
+// reads as many records whether those names stand first or last, because the
+// names are found through the table's index. The experiment is written as a
+// file and started from it.
+TEST(StepCost, NamesCostTheSameWhereverTheyStandAmongTenThousand) {
+  uint64_t reads[2] = {};
+  for (const bool at_end : {false, true}) {
+    auto made = MakeScene();
+    VoltScene& m = *made;
+    SceneBuilder b(m);
+    PART_REC& r = Place(b.Part(kResistor, 10, 0, "R1"), 200, 200);
+    PART_REC& cell = Place(b.Part(kPowerSupply, 0, 2), 400, 200);
+    b.Wire(r.node_b, cell.node_a);
+    b.Wire(cell.node_b, r.node_a);
+    m.allbl.count = kVariables;
+    for (int k = 1; k < kVariables; ++k) m.allbl.bl.Edit(size_t(k))->name = "v" + std::to_string(k);
+    const size_t first = at_end ? kVariables - 2 : 1;
+    m.allbl.bl.Edit(first)->name = "I";
+    m.allbl.bl.Edit(first)->binding = "R1 电流";
+    m.allbl.bl.Edit(first + 1)->name = "z";
+    NOTE_REC& note = m.note_table[0];
+    note.in_use = 1;
+    note.font_height = -12;
+    note.font_name = "Arial";
+    note.lines = {"I = {I} A", "z = {z}"};
+    GRAPH_WINDOW_REC& g = m.graph_window_table[0];
+    g.in_use = 1;
+    g.x = g.y = 300;
+    g.state = 1;
+    for (GraphCurve& c : g.curve) {
+      c.x_name = "z";
+      c.y_name = "I";
+    }
+    m.allcx.cx[0].lines = {"z=z+1", "判断1:(I>0.1和z>0)", "结束判断1"};
+    m.allcx.cx[0].line_count = 3;
+    m.allcx.count = 1;
+    ExperimentWriter w;
+    w.Scene(m, 6);
+    const std::string bytes = w.Bytes();
+
+    Rig rig(600, 400);
+    ShownLog shown;
+    rig.player.shown = &shown;
+    ASSERT_EQ(rig.player.StartFromText(std::vector<uint8_t>(bytes.begin(), bytes.end()), "x.txt"),
+              VoltPlayer::Start::kStarted);
+    rig.now += 15;
+    rig.player.Timer1Timer();
+    shown = ShownLog();
+    const uint64_t before = rig.S().allbl.bl.Reads();
+    rig.now += 15;
+    rig.player.Timer1Timer();
+    reads[at_end ? 1 : 0] = rig.S().allbl.bl.Reads() - before;
+    // Three steps ran program 0, each after drawing the note; the curves
+    // show the values of the tick before.
+    EXPECT_EQ(rig.S().allbl.bl[first + 1].value, "3");
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"I = 0.2 A", "z = 2"}));
+    EXPECT_EQ(rig.S().graph_window_table[0].curve[4].prev_x, 2);
+    EXPECT_DOUBLE_EQ(rig.S().graph_window_table[0].curve[4].prev_y, 0.2);
+  }
+  EXPECT_EQ(reads[0], reads[1]);
 }
 
 TEST(BlackBoxes, CoverWhatLiesBeneathButNotItsCurrent) {

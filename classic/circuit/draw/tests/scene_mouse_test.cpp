@@ -405,7 +405,7 @@ TEST_F(Mouse, GraphWindowButtonsAndOrigin) {
   g.y = 300;
   s.graph_bitmaps[0] = rig.maker.Blank(240, 240);
   rig.Start();
-  s.allbl.bl[0].value = "12";
+  s.allbl.bl.Edit(0)->value = "12";
   g.elapsed = 3;
   Click({400 + 30, 300 - 115});  // record
   EXPECT_EQ(g.state, 1);

@@ -82,10 +82,10 @@ TEST_F(Deleting, BoundVariablesGoAndTheirGraphWindowsStop) {
   PART_REC& r = b.Part(kResistor, 5, 0, "R");
   b.Part(kResistor, 5, 0, "R2");
   const auto add = [&](const std::string& name, const std::string& binding) {
-    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-    v.name = name;
-    v.binding = binding;
-    v.value = "1";
+    const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+    v->name = name;
+    v->binding = binding;
+    v->value = "1";
   };
   add("U", "R 电压");
   add("I", "R 电流");
@@ -96,6 +96,7 @@ TEST_F(Deleting, BoundVariablesGoAndTheirGraphWindowsStop) {
   s->graph_window_table[1].curve[0].x_name = "U2";
   s->graph_window_table[2].curve[4].x_name = "U";
   r.name = "R";
+  ASSERT_EQ(find_variable(s->allbl, "U2"), 3);  // the lookup after the deletion must not answer from before it
   Pick(kResistor, 0);
   DeleteSelection(*s);
   ASSERT_EQ(s->allbl.count, 3);
@@ -113,9 +114,9 @@ TEST_F(Deleting, SwitchesAndRelaysLeaveTheVariables) {
   SPDT_REC& t = b.Spdt(1);
   RELAY_REC& relay = b.Relay(100, 0.01);
   b.Wire(t.terminal[0].id, relay.terminal[2].id);
-  BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-  v.name = "x";
-  v.binding = "继电器 电流";
+  const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+  v->name = "x";
+  v->binding = "继电器 电流";
   Pick(kSelectRelay, 0);
   DeleteSelection(*s);
   Pick(kSelectSpdt, 0);

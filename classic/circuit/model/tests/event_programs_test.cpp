@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "classic/circuit/model/reader.h"
+#include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/tests/allocation_count.h"
+#include "classic/circuit/model/tests/test_support.h"
 #include "classic/circuit/model/variables.h"
 #include "platform/io/files.h"
 #include "platform/sys/clock.h"
@@ -21,9 +24,9 @@ class Programs : public ::testing::Test {
   void SetUp() override { programs.random = &random; }
 
   void Var(const std::string& name, const std::string& value) {
-    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-    v.name = name;
-    v.value = value;
+    const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+    v->name = name;
+    v->value = value;
   }
   std::string Value(const std::string& name) {
     const int32_t k = find_variable(s->allbl, name);
@@ -265,7 +268,7 @@ TEST_F(Programs, BlocksCostTheSameHoweverManyLinesTheyPassOver) {
     for (const size_t padding : {size_t(1), size_t(200)}) {
       const Lines program = c.make(Lines(padding, "// 这一行只是说明，运行时跳过它：" + std::string(24, '.')));
       ASSERT_LE(program.size(), size_t(kProgramLines));
-      for (const char* name : {"n", "m"}) s->allbl.bl[size_t(find_variable(s->allbl, name))].value = "0";
+      for (const char* name : {"n", "m"}) s->allbl.bl.Edit(size_t(find_variable(s->allbl, name)))->value = "0";
       Run(program);  // matches the blocks
       bool ok = false;
       work[padding == 1 ? 0 : 1] = testing::AllocationsOf([&] { ok = programs.run_event_programs(0); });
@@ -432,6 +435,121 @@ TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
   ASSERT_TRUE(Run({"播放声音(ring.wav)", "播放声音(none.wav)", "播放声音(../ring.wav)", "播放声音(setup.sh)",
                    "简单发声"}));
   EXPECT_EQ(ui.sounds, (std::vector<std::string>{io::JoinPath(folder, "ring.wav"), ""}));
+}
+
+// A beep in a loop is a sound like any other: it goes once a run, and once a
+// second across runs, not once for every round the budget allows.
+TEST_F(Desktop, TheBeepSoundsOnceARunAndOnceASecond) {
+  uint32_t now = 5000;
+  sys::SetClockForTests([&now] { return now; });
+  EXPECT_FALSE(Run({"循环1:(1<2)", "简单发声", "结束循环1"}));
+  EXPECT_EQ(programs.error_code, kProgramRunaway);
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{""});
+  now += 999;
+  EXPECT_TRUE(Run({"简单发声"}));
+  EXPECT_EQ(ui.sounds.size(), 1u);
+  now += 1;
+  EXPECT_TRUE(Run({"简单发声", "简单发声"}));
+  EXPECT_EQ(ui.sounds, (std::vector<std::string>{"", ""}));
+  sys::SetClockForTests(nullptr);
+}
+
+// What a run has done with a target it does not do again: a loop naming it
+// costs in every further round what a comment costs, whether the target was
+// handed out, held back or not found.
+TEST_F(Desktop, ARoundOfALoopLooksForNoTargetAgain) {
+  sys::SetClockForTests([] { return uint32_t(5000); });
+  const auto rounds = [&](const std::string& line, int64_t budget) {
+    const std::vector<std::string> loop = {"循环1:(1<2)", line, "结束循环1"};
+    programs.statement_budget = budget;
+    Run(loop);
+    return testing::AllocationsOf([&] { programs.run_event_programs(0); });
+  };
+  const auto extra = [&](const std::string& line) { return rounds(line, 3000) - rounds(line, 300); };
+  const int64_t comment = extra("//");
+  for (const char* line : {"打开(讲义.htm)", "打开(missing.htm)", "打开(https://example.invalid/page)",
+                           "播放声音(ring.wav)", "播放声音(none.wav)"})
+    EXPECT_EQ(extra(line), comment) << line;
+  EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{io::JoinPath(folder, "讲义.htm"), "https://example.invalid/page"}));
+  EXPECT_EQ(ui.sounds, std::vector<std::string>{io::JoinPath(folder, "ring.wav")});
+  sys::SetClockForTests(nullptr);
+}
+
+// ---- what a run costs -------------------------------------------------------------------
+
+// Ten thousand variables and program 0 summing one of them, as often as a line
+// holds, in a loop that runs until its budget is used up; written as a file
+// and read back. `at_end` puts the summed variable and the one assigned last
+// in the table instead of first; `value` is the summed variable's text.
+std::unique_ptr<VoltScene> SummingExperiment(bool at_end, const std::string& value) {
+  auto made = MakeScene();
+  ALLBL& table = made->allbl;
+  table.count = kVariables;
+  for (int k = 1; k < kVariables; ++k) table.bl.Edit(size_t(k))->name = "v" + std::to_string(k);
+  const auto put = [&](size_t k, const char* name, const std::string& text) {
+    const auto v = table.bl.Edit(k);
+    v->name = name;
+    v->value = text;
+  };
+  put(at_end ? kVariables - 2 : 1, "a", "0");
+  put(at_end ? kVariables - 1 : 2, "z", value);
+  std::string sum = "a=z";
+  while (sum.size() + 2 <= kProgramLineBytes) sum += "+z";
+  CX& program = made->allcx.cx[0];
+  program.lines = {"循环1:(1<2)", sum, "结束循环1"};
+  program.line_count = 3;
+  made->allcx.count = 1;
+  testing::ExperimentWriter w;
+  w.Scene(*made, 6);
+  const std::string bytes = w.Bytes();
+  auto read = MakeScene();
+  testing::SizePictureMaker maker;
+  EXPECT_TRUE(ReadExperiment(*read, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "x",
+                             maker)
+                  .complete);
+  return read;
+}
+
+// A run does the same work wherever its names stand among ten thousand
+// variables and however long the value text the file gave them: each name
+// used to be sought record by record, and each value read from its text
+// again, for every time a loop named it.
+TEST(ProgramCost, NamesAndValueTextsCostTheSameWhereverAndHoweverLong) {
+  const std::string blanks(100000, ' ');
+  struct Variant {
+    bool at_end;
+    std::string value;
+    const char* sum;
+  };
+  struct Case {
+    const char* what;
+    Variant easy, hostile;
+  } cases[] = {
+      {"the names last in the table", {false, "1", "49"}, {true, "1", "49"}},
+      {"a value of 100,000 digits", {false, "0", "0"}, {false, "0." + std::string(100000, '0'), "0"}},
+      {"a value between 100,000 blanks", {false, "1", "49"}, {false, blanks + "1" + blanks, "49"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t reads[2] = {};
+    int64_t allocations[2] = {};
+    for (const int k : {0, 1}) {
+      const Variant& v = k == 0 ? c.easy : c.hostile;
+      auto s = SummingExperiment(v.at_end, v.value);
+      EventPrograms programs(*s);
+      programs.statement_budget = 1000;
+      programs.run_event_programs(0);  // finds the names, reads the value once
+      const uint64_t before = s->allbl.bl.Reads();
+      bool ran = true;
+      allocations[k] = testing::AllocationsOf([&] { ran = programs.run_event_programs(0); });
+      reads[k] = s->allbl.bl.Reads() - before;
+      EXPECT_FALSE(ran);
+      EXPECT_EQ(programs.error_code, kProgramRunaway);
+      EXPECT_EQ(s->allbl.bl[size_t(find_variable(s->allbl, "a"))].value, v.sum);
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(allocations[0], allocations[1]);
+  }
 }
 
 }  // namespace

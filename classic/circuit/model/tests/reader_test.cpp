@@ -210,10 +210,10 @@ void FillRichScene(VoltScene& s, PictureMaker& maker) {
   box.width = 30;
   box.password = "";
   s.allbl.count = 3;
-  s.allbl.bl[1].name = "U";
-  s.allbl.bl[1].binding = "灯 电压";
-  s.allbl.bl[2].name = "k";
-  s.allbl.bl[2].value = "2.5";
+  s.allbl.bl.Edit(1)->name = "U";
+  s.allbl.bl.Edit(1)->binding = "灯 电压";
+  s.allbl.bl.Edit(2)->name = "k";
+  s.allbl.bl.Edit(2)->value = "2.5";
   GRAPH_WINDOW_REC& g = s.graph_window_table[0];
   g.in_use = 1;
   g.x_step = 12.5f;

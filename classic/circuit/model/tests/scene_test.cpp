@@ -10,7 +10,7 @@ TEST(SceneTables, ClearingGivesTheDevicesTheirStartingValues) {
   s->dual_voltmeter_table[3].resistance_low = 1;
   s->relay_table[7].terminal[2] = {5, 0, 0};
   s->allbl.count = 4;
-  s->allbl.bl[2].name = "x";
+  s->allbl.bl.Edit(2)->name = "x";
   clear_scene(*s);
   EXPECT_EQ(s->dual_voltmeter_table[3].resistance_low, 990);
   EXPECT_EQ(s->dual_ammeter_table[3].resistance_high, 0.1);

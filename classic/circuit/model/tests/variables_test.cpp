@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "classic/circuit/model/deletion.h"
 #include "classic/circuit/model/graph_windows.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "platform/sys/clock.h"
+#include "platform/text/number.h"
 
 namespace volt {
 namespace {
@@ -12,16 +16,16 @@ namespace {
 class Fields : public ::testing::Test {
  protected:
   void SetUp() override {
-    BL& t = s->allbl.bl[0];
-    t.value = "12.34567";
+    const auto t = s->allbl.bl.Edit(0);
+    t->value = "12.34567";
     Add("U", "2.5");
     Add("R", "3");
     Add("small", "0.0004");
   }
   void Add(const std::string& name, const std::string& value) {
-    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-    v.name = name;
-    v.value = value;
+    const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+    v->name = name;
+    v->value = value;
   }
   std::unique_ptr<VoltScene> s = MakeScene();
 };
@@ -31,7 +35,7 @@ TEST_F(Fields, ANamelessVariableHidesNothingAfterIt) {
   EXPECT_EQ(find_variable(s->allbl, ""), -1);
   EXPECT_EQ(find_variable(s->allbl, "R"), 2);
   EXPECT_EQ(find_variable(s->allbl, "r"), -1);
-  s->allbl.bl[1].name.clear();
+  s->allbl.bl.Edit(1)->name.clear();
   EXPECT_EQ(find_variable(s->allbl, "R"), 2);
   EXPECT_EQ(find_variable(s->allbl, ""), -1);
   // Beyond the count nothing is found.
@@ -53,6 +57,11 @@ TEST_F(Fields, ExpandedWithThreeDecimalsAtMost) {
       {"}{U}{", "}2.5{"},
   };
   for (const Case& c : cases) EXPECT_EQ(str_bl_to_str(*s, c.text, 3), c.expanded) << c.text;
+  // Only the first 999 bytes are drawn, and only they are returned, whether
+  // or not the fields are found: a long line is not copied whole at every step.
+  const std::string tail(5000, 'x');
+  EXPECT_EQ(str_bl_to_str(*s, "{U} " + tail, 3), "2.5 " + tail.substr(0, 995));
+  EXPECT_EQ(str_bl_to_str(*s, "{U} {nobody} " + tail, 3), "{U} {nobody} " + tail.substr(0, 986));
   EXPECT_EQ(s->note_table[3].has_fields, 1);
   EXPECT_EQ(s->note_table[4].has_fields, 0);
   str_bl_to_str(*s, "plain", 4);
@@ -72,12 +81,11 @@ class Update : public ::testing::Test {
  protected:
   void SetUp() override { sys::SetClockForTests([this] { return now; }); }
   void TearDown() override { sys::SetClockForTests(nullptr); }
-  BL& Bound(const std::string& name, const std::string& binding) {
-    BL& v = s->allbl.bl[size_t(s->allbl.count++)];
-    v.name = name;
-    v.binding = binding;
-    v.value = "untouched";
-    return v;
+  void Bound(const std::string& name, const std::string& binding) {
+    const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
+    v->name = name;
+    v->binding = binding;
+    v->value = "untouched";
   }
   const std::string& Value(const std::string& name) { return s->allbl.bl[size_t(find_variable(s->allbl, name))].value; }
 
@@ -99,7 +107,7 @@ TEST_F(Update, TheClockAndTheRecordingWindowsAdvanceByWallTime) {
   EXPECT_DOUBLE_EQ(s->graph_window_table[1].elapsed, 1.25);
   EXPECT_DOUBLE_EQ(s->graph_window_table[3].elapsed, 0);
   // Set back by a graph window's record button, it counts on from there.
-  s->allbl.bl[0].value = "0";
+  s->allbl.bl.Edit(0)->value = "0";
   now = 1500;
   update_v(*s, clock_last);
   EXPECT_EQ(s->allbl.bl[0].value, "0.25");
@@ -141,6 +149,83 @@ TEST_F(Update, BoundVariablesReadTheirObjectByName) {
   EXPECT_EQ(Value("ia"), "3");
   for (const char* unchanged : {"k", "nobody", "free"}) EXPECT_EQ(Value(unchanged), "untouched") << unchanged;
   EXPECT_EQ(Value("t"), "0.5");
+}
+
+// Lookups and values go through what the table keeps of its names and
+// numbers; every way the table changes while the player runs must show in
+// the next lookup just as a scan of the records would find it.
+TEST(VariableLookup, FollowsEveryChangeOfTheTable) {
+  auto s = MakeScene();
+  ALLBL& table = s->allbl;
+  // What a lookup has always meant: the first record below the count with
+  // the name, byte for byte; and a value text as a number, or 0.
+  const auto scan = [&](std::string_view name) {
+    for (int32_t i = 0; !name.empty() && i < std::clamp(table.count, 0, kVariables); ++i)
+      if (table.bl[size_t(i)].name == name) return i;
+    return -1;
+  };
+  const auto number = [&](int32_t k) {
+    double v = 0;
+    return text::TryStrToFloat(table.bl[size_t(k)].value, v) ? v : 0;
+  };
+  const auto name = [&](size_t k, const char* to) { table.bl.Edit(k)->name = to; };
+  const std::string probes[] = {"t", "a", "A", "a ", "b", "c", "电压", "電壓", "", "R1", "zz", "edge"};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"records added, names repeated",
+       [&] {
+         table.count = 7;
+         for (const auto& [k, n] : {std::pair{1, "a"}, {2, "b"}, {3, "a"}, {4, "A"}, {5, "电压"}, {6, "a "}}) name(k, n);
+       }},
+      {"an earlier record takes a later one's name", [&] { name(2, "A"); }},
+      {"the first of a name renamed", [&] { name(1, "c"); }},
+      {"a record left nameless", [&] { table.bl.Edit(3)->name.clear(); }},
+      {"the count below a name's records", [&] { table.count = 3; }},
+      {"and back above them", [&] { table.count = 7; }},
+      {"a whole record written", [&] {
+         BL record;
+         record.name = "b";
+         record.value = "2.5";
+         table.bl.Set(1, record);
+       }},
+      {"values written", [&] {
+         table.bl.SetValue(1, "-4");
+         table.bl.Edit(2)->value = "  7  ";
+         table.bl.SetValue(5, "no number");
+       }},
+      {"the decimal separator changed", [&] {
+         text::SetDecimalSeparator(',');
+         table.bl.SetValue(4, "1,5");
+       }},
+      {"a variable deleted with its object", [&] {
+         text::SetDecimalSeparator('.');
+         table.bl.Edit(2)->binding = "R1 电压";
+         delete_bound_variables(*s, "R1");
+       }},
+      {"the table copied back over a change", [&] {
+         const ALLBL kept = table;
+         name(1, "zz");
+         number(1);
+         find_variable(table, "zz");
+         table = kept;
+       }},
+      {"a write beyond the capacity", [&] {
+         table.count = kVariables;
+         name(kVariables + 5, "edge");
+       }},
+      {"the table reset", [&] { init_variable_table(table); }},
+  };
+  const auto agree = [&](const char* after) {
+    for (const std::string& p : probes) EXPECT_EQ(find_variable(table, p), scan(p)) << after << ": " << p;
+    for (int32_t k = 0; k < std::min(table.count, 8); ++k) EXPECT_EQ(VariableNumber(table, k), number(k)) << after << ": " << k;
+  };
+  agree("a new table");
+  for (const auto& c : changes) {
+    c.change();
+    agree(c.what);
+  }
 }
 
 TEST(GraphWindowScale, UnusableStepsAndUnitsTakeTheClearedValues) {
