@@ -13,10 +13,12 @@
 // size and terminals as a load with painting on gives them.
 // Then the same board with as many user variables as a text may hold, each
 // naming the one before as often as a formula takes, checked to read the
-// cell's voltage. Last, a loop of resistors with as many user variables,
+// cell's voltage. Then a loop of resistors with as many user variables,
 // each naming the one before and sixty resistor potentials: its load and
 // one solve of it (what every change on the board costs), checked to give
-// every variable the value the loop's whole-volt potentials give it.
+// every variable the value the loop's whole-volt potentials give it. Last,
+// the board with as many texts as a text may hold, all lines of braces,
+// checked to show them as written.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -337,6 +339,43 @@ void BM_SolveLoopWithChainedFormulas(benchmark::State& state) {
       static_cast<double>(evaluations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SolveLoopWithChainedFormulas)->Unit(benchmark::kMillisecond);
+
+// The hundred-component board with as many user variables as a text may
+// hold and as many texts, each of ten lines of a thousand opening braces
+// and one closing one: the reader counts one field a line, but every brace
+// opens a field to look up, a thousand a line, and nobody's name fills one.
+std::string BracesText() {
+  ExperimentText t;
+  if (!ReadExperimentText(HundredComponentText(), t).ok) return {};
+  t.variables.clear();
+  for (int k = 0; k < kMaxVariableRecords; ++k) t.variables.push_back({"U" + std::to_string(k), "", "v_1_2"});
+  TextRecord note;
+  note.lines.assign(10, std::string(1020, '{') + "x}");
+  t.texts.assign(kMaxTextRecords, note);
+  t.curves.clear();
+  return WriteExperimentText(t);
+}
+
+void BM_LoadTextsOfBraces(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = BracesText();
+  FrameCache frames;
+  {
+    Scene scene(frames);
+    const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    std::string fault = loaded.ok ? "" : "the experiment was refused";
+    if (fault.empty() && scene.manager.texts.size() != size_t{kMaxTextRecords}) fault = "not every text was read";
+    for (const BText* note : scene.manager.texts) {
+      if (fault.empty() && note->DisplayLines() != note->SourceLines()) fault = "a line of braces resolved a field";
+    }
+    if (!fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) Load(frames, text);
+}
+BENCHMARK(BM_LoadTextsOfBraces)->Unit(benchmark::kMillisecond);
 
 // Every picture's size and terminal points, in board order.
 std::vector<int> Layout(const TManager& manager) {

@@ -161,9 +161,11 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
   // that each name the one before several times would hold mentions to the
   // power of its depth.
   std::unordered_set<std::string_view> bound;
-  std::unordered_set<const Subject*> observed;
+  static uint64_t bindings = 0;
+  const uint64_t binding = ++bindings;
   const auto observe = [&](Subject* s) {
-    if (!observed.insert(s).second) return;
+    if (s->binding_mark_ == binding) return;
+    s->binding_mark_ = binding;
     subjects_.push_back(s);
     s->Attach(this);
   };
