@@ -13,15 +13,22 @@
 // size and terminals as a load with painting on gives them.
 // Then the same board with as many user variables as a text may hold, each
 // naming the one before as often as a formula takes, checked to read the
-// cell's voltage.
+// cell's voltage. Then a loop of resistors with as many user variables,
+// each naming the one before and sixty resistor potentials: its load and
+// one solve of it (what every change on the board costs), checked to give
+// every variable the value the loop's whole-volt potentials give it. Last,
+// the board with as many texts as a text may hold, all lines of braces,
+// checked to show them as written.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "circuit/catalogue/catalogue.h"
+#include "circuit/documents/testing/chained_formulas.h"
 #include "circuit/engine/clock.h"
 #include "circuit/engine/formula.h"
 #include "circuit/engine/matrix.h"
@@ -268,6 +275,107 @@ void BM_LoadChainedUserVariables(benchmark::State& state) {
   for (auto _ : state) Load(frames, text);
 }
 BENCHMARK(BM_LoadChainedUserVariables)->Unit(benchmark::kMillisecond);
+
+// A hundred and twenty resistors and five hundred user variables, each
+// naming the one before and sixty resistor potentials, so that every one
+// observes nearly every resistor.
+const testing::ChainedFormulasShape kLoopShape{};
+
+// Every W reads what the loop's potentials give it. Empty when it does.
+std::string CheckLoopFormulas(const TManager& manager) {
+  if (!manager.LastComputationSolved()) return "the loop was not solved";
+  const std::vector<double> expected = testing::ChainedFormulasValues(kLoopShape);
+  for (size_t k = 0; k < expected.size(); ++k) {
+    Variable* w = manager.FindVariable("W" + std::to_string(k));
+    if (w == nullptr) return "W" + std::to_string(k) + " was not read";
+    if (!(std::fabs(w->GetValue() - expected[k]) <= 1e-6 * expected[k]))
+      return w->GetName() + " reads " + text::CFormat("%.17g", w->GetValue()) + ", not " +
+             text::CFormat("%.17g", expected[k]);
+  }
+  return {};
+}
+
+// Reading the loop and its start-up computation, as the player opens it.
+void BM_LoadLoopWithChainedFormulas(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = WriteExperimentText(testing::ChainedFormulasText(kLoopShape));
+  FrameCache frames;
+  {
+    Scene scene(frames);
+    const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    scene.manager.ComputeCircuit();
+    const std::string fault = loaded.ok ? CheckLoopFormulas(scene.manager) : "the experiment was refused";
+    if (!fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) Load(frames, text);
+}
+BENCHMARK(BM_LoadLoopWithChainedFormulas)->Unit(benchmark::kMillisecond);
+
+// One computation of the loaded loop: the solve, every element reporting
+// and the formulas worked out again, which every change on the board runs.
+void BM_SolveLoopWithChainedFormulas(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  FrameCache frames;
+  Scene scene(frames);
+  const LoadOutcome loaded = ReadExperimentFile(
+      scene.manager, WriteExperimentText(testing::ChainedFormulasText(kLoopShape)), &scene.ids, &scene.columns);
+  scene.manager.ComputeCircuit();
+  const std::string fault = loaded.ok ? CheckLoopFormulas(scene.manager) : "the experiment was refused";
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  const auto evaluations = [&scene] {
+    int64_t count = 0;
+    for (const Variable* v : scene.manager.variables) count += v->EvaluationCount();
+    return count;
+  };
+  const int64_t before = evaluations();
+  for (auto _ : state) scene.manager.ComputeCircuit();
+  state.counters["evaluations_per_solve"] =
+      static_cast<double>(evaluations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SolveLoopWithChainedFormulas)->Unit(benchmark::kMillisecond);
+
+// The hundred-component board with as many user variables as a text may
+// hold and as many texts, each of ten lines of a thousand opening braces
+// and one closing one: the reader counts one field a line, but every brace
+// opens a field to look up, a thousand a line, and nobody's name fills one.
+std::string BracesText() {
+  ExperimentText t;
+  if (!ReadExperimentText(HundredComponentText(), t).ok) return {};
+  t.variables.clear();
+  for (int k = 0; k < kMaxVariableRecords; ++k) t.variables.push_back({"U" + std::to_string(k), "", "v_1_2"});
+  TextRecord note;
+  note.lines.assign(10, std::string(1020, '{') + "x}");
+  t.texts.assign(kMaxTextRecords, note);
+  t.curves.clear();
+  return WriteExperimentText(t);
+}
+
+void BM_LoadTextsOfBraces(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  const std::string text = BracesText();
+  FrameCache frames;
+  {
+    Scene scene(frames);
+    const LoadOutcome loaded = ReadExperimentFile(scene.manager, text, &scene.ids, &scene.columns);
+    std::string fault = loaded.ok ? "" : "the experiment was refused";
+    if (fault.empty() && scene.manager.texts.size() != size_t{kMaxTextRecords}) fault = "not every text was read";
+    for (const BText* note : scene.manager.texts) {
+      if (fault.empty() && note->DisplayLines() != note->SourceLines()) fault = "a line of braces resolved a field";
+    }
+    if (!fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) Load(frames, text);
+}
+BENCHMARK(BM_LoadTextsOfBraces)->Unit(benchmark::kMillisecond);
 
 // Every picture's size and terminal points, in board order.
 std::vector<int> Layout(const TManager& manager) {

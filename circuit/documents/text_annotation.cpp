@@ -1,6 +1,8 @@
 #include "circuit/documents/text_annotation.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "circuit/engine/variable.h"
 #include "platform/text/number.h"
@@ -69,6 +71,26 @@ void BText::SetContent(const std::vector<std::string>& lines, const std::vector<
 void BText::LinkVariables(const std::vector<Variable*>& variables) {
   display_ = source_;
   table_.assign(display_.size(), Line{});
+  // The first variable of each name, gathered when a line first has a
+  // field: a line of braces is a thousand fields to look up, each a walk
+  // over the scene's variables otherwise. A field longer than every name is
+  // nobody's without being hashed.
+  std::unordered_map<std::string_view, Variable*> named;
+  size_t longest = 0;
+  bool gathered = false;
+  const auto find = [&](std::string_view name) -> Variable* {
+    if (!gathered) {
+      gathered = true;
+      for (Variable* v : variables) {
+        if (v == nullptr) continue;
+        named.try_emplace(v->GetName(), v);
+        longest = std::max(longest, v->GetName().size());
+      }
+    }
+    if (name.size() > longest) return nullptr;
+    const auto it = named.find(name);
+    return it != named.end() ? it->second : nullptr;
+  };
   for (size_t n = 0; n < display_.size(); ++n) {
     Line& line = table_[n];
     // What lies further is far past the board's edge; drawing it at every
@@ -77,11 +99,14 @@ void BText::LinkVariables(const std::vector<Variable*>& variables) {
     const std::string searched = display_[n].substr(0, kTextSearchedBytes);
     size_t removed = 0;     // bytes taken out of this line so far
     size_t free_from = 0;   // a placeholder may not start inside one taken out
+    // The first closing brace after each opening one: braces that open
+    // before the same close share it, so the line is searched once.
+    size_t e = 0;
     for (size_t s = searched.find('{'); s != std::string::npos; s = searched.find('{', s + 1)) {
-      const size_t e = searched.find('}', s + 1);
+      if (e <= s) e = searched.find('}', s + 1);
       if (e == std::string::npos) break;
       if (s < free_from || line.points.size() >= kTextMaxPlaceholders) continue;
-      Variable* v = FindVariableNamed(variables, std::string_view(searched).substr(s + 1, e - s - 1));
+      Variable* v = find(std::string_view(searched).substr(s + 1, e - s - 1));
       if (v == nullptr) continue;
       line.points.push_back(s - removed);
       line.links.push_back(v);

@@ -165,6 +165,9 @@ bool CircuitScene::ComputeCircuit() {
   // Read-back may grow nothing: elements only mark the scene dirty.
   for (size_t m = 0; m < models.size(); ++m) models[m]->ReadBack(system);
   RemoveHiddenWires(hidden);
+  // A formula that does not evaluate shows a box, whose loop must meet
+  // neither the ties nor a computation of its own.
+  EvaluateDependents();
   last_solved_ = true;
   PaintScene();
   PlotCurves();

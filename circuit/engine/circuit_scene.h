@@ -2,8 +2,9 @@
 // The part of the scene manager that the engine runs: the owning list of
 // element models, the dirty and computing flags, the names of overloaded
 // elements and the computation driver. The scene manager of the player
-// derives from it and adds pictures, variables, texts and curves; it paints
-// and plots through the two hooks after every solved computation.
+// derives from it and adds pictures, variables, texts and curves; it works
+// out its formulas, paints and plots through the three hooks after every
+// solved computation.
 //
 // One computation (ComputeCircuit): every group of elements that floats free
 // of the reference is tied to it by a hidden, practically open wire; the
@@ -75,6 +76,9 @@ class CircuitScene {
   std::vector<Circuit_Impl*> models;  // owning; the first non-wire model is the reference
 
  protected:
+  // After every solved computation, once every element has read its values
+  // back: work out what depends on them.
+  virtual void EvaluateDependents() {}
   // After every solved computation: repaint the board, then let every curve
   // plot one step.
   virtual void PaintScene() {}

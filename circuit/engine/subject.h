@@ -3,6 +3,7 @@
 // element (a Subject) tells its variables and pictures (Observers) that its
 // values changed. A subject does not own its observers, except that when it
 // goes away it takes with it those that depend on it.
+#include <cstdint>
 #include <vector>
 
 namespace circuit {
@@ -41,7 +42,13 @@ class Subject {
   const std::vector<Observer*>& Observers() const { return observers_; }
 
  private:
+  friend class Variable;
+
   std::vector<Observer*> observers_;
+  // The binding of a formula that last met this subject: a formula merging
+  // the subjects of many variables attaches to each once without a set of
+  // those it has met.
+  uint64_t binding_mark_ = 0;
 };
 
 }  // namespace circuit

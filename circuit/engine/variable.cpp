@@ -42,6 +42,24 @@ size_t NameEnd(std::string_view s, size_t i) {
   return i;
 }
 
+// Where the names of a formula stand, in order. Evaluation puts the values
+// in at the same places: a value's bytes are all passed over, and a name
+// always ends at a byte that ends names, never at an exponent's letter, so
+// what follows a value scans as it did after the name.
+std::vector<std::string_view> ScanNames(std::string_view s) {
+  std::vector<std::string_view> names;
+  for (size_t i = 0; i < s.size();) {
+    if (const size_t skip = PassOver(s, i)) {
+      i += skip;
+      continue;
+    }
+    const size_t end = NameEnd(s, i);
+    names.push_back(s.substr(i, end - i));
+    i = end;
+  }
+  return names;
+}
+
 // A value as it is put into a formula: fifteen significant digits, an
 // exponent always with its sign (so the scan does not take "E12" for a
 // name); a negative value as a subtraction from 0.
@@ -94,42 +112,43 @@ void Variable::Update(Subject* subject) {
     value_ = quantity_ != 0 ? element_->GetPotential(side_) : element_->GetCurrent(side_);
     return;
   }
-  for (const Subject* s : subjects_) {
-    if (s == subject) {
-      EvaluateFormula();
-      return;
-    }
-  }
+  // Only the subjects a formula is attached to notify it.
+  if (!subjects_.empty()) notified_ = true;
 }
 
 void Variable::SetFormula(const std::vector<Variable*>& variables, const std::string& text) {
   for (Subject* s : subjects_) s->Detach(this);
   subjects_.clear();
   formula_variables_.clear();
+  sources_.clear();
+  slots_.clear();
+  notified_ = false;
+  // The variables of each name, in list order, from one walk over the list:
+  // a formula of many names in a scene of many variables would otherwise
+  // walk it once for every name.
+  std::unordered_map<std::string_view, std::vector<Variable*>> bearers;
+  // Every path but "0" keeps a formula that can be worked out, whose names
+  // are placed here once rather than looked for at every evaluation.
+  const auto place_names = [&] {
+    const std::string_view kept = formula_;
+    for (std::string_view name : ScanNames(kept)) {
+      const auto it = bearers.find(name);
+      Variable* source = it != bearers.end() && !it->second.empty() ? it->second.front() : nullptr;
+      slots_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size(), source});
+    }
+  };
   double constant = 0;
   if (text::TryStrToFloat(text, constant)) {
     value_ = constant;
     formula_ = text;
+    place_names();
     return;
   }
   if (text.size() >= kFormulaTextLimit) {
     formula_ = "0";
     return;
   }
-  std::vector<std::string_view> names;  // in the order the formula gives them
-  for (size_t i = 0; i < text.size();) {
-    if (const size_t skip = PassOver(text, i)) {
-      i += skip;
-      continue;
-    }
-    const size_t end = NameEnd(text, i);
-    names.push_back(std::string_view(text).substr(i, end - i));
-    i = end;
-  }
-  // The variables of each name, in list order, from one walk over the list:
-  // a formula of many names in a scene of many variables would otherwise
-  // walk it once for every name.
-  std::unordered_map<std::string_view, std::vector<Variable*>> bearers;
+  const std::vector<std::string_view> names = ScanNames(text);  // in the order the formula gives them
   for (std::string_view name : names) {
     if (name.size() <= kFormulaNameLimit) bearers.try_emplace(name);
   }
@@ -138,13 +157,15 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     if (const auto it = bearers.find(v->GetName()); it != bearers.end()) it->second.push_back(v);
   }
   // Each element is observed once, in the order it is first reached, and a
-  // variable named again adds nothing new: kept per mention, a chain of
-  // formulas that each name the one before several times would hold
-  // mentions to the power of its depth.
-  std::unordered_set<const Variable*> merged;
-  std::unordered_set<const Subject*> observed;
+  // name met again binds nothing new: kept per mention, a chain of formulas
+  // that each name the one before several times would hold mentions to the
+  // power of its depth.
+  std::unordered_set<std::string_view> bound;
+  static uint64_t bindings = 0;
+  const uint64_t binding = ++bindings;
   const auto observe = [&](Subject* s) {
-    if (!observed.insert(s).second) return;
+    if (s->binding_mark_ == binding) return;
+    s->binding_mark_ = binding;
     subjects_.push_back(s);
     s->Attach(this);
   };
@@ -152,10 +173,10 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
   for (std::string_view name : names) {
     const auto it = bearers.find(name);
     last_matched = it != bearers.end() && !it->second.empty();
-    if (!last_matched) continue;
+    if (!last_matched || !bound.insert(name).second) continue;
+    sources_.push_back(it->second.front());
     for (Variable* v : it->second) {
       formula_variables_.push_back(v);
-      if (!merged.insert(v).second) continue;
       if (v->GetElement() != nullptr) {
         observe(v->GetElement());
       } else {
@@ -173,38 +194,61 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     double v = 0;
     value_ = ParseFormulaValue(text, v) ? v : 0.0;
   }
+  if (formula_ != "0") place_names();
   Update(element_);
 }
 
 void Variable::EvaluateFormula() {
   if (formula_.empty() || formula_ == "0") return;
-  std::string work = formula_;
-  for (size_t i = 0; i < work.size();) {
-    if (const size_t skip = PassOver(work, i)) {
-      i += skip;
-      continue;
-    }
-    const size_t end = NameEnd(work, i);
-    const std::string_view name = std::string_view(work).substr(i, end - i);
-    std::string replacement = "0.0";
-    if (name.size() <= kFormulaNameLimit) {
-      for (Variable* v : formula_variables_) {
-        if (v->GetName() == name) {
-          replacement = ValueText(v->GetValue());
-          break;
-        }
-      }
-    }
-    work.replace(i, end - i, replacement);
-    if (work.size() >= kFormulaTextLimit) {
+  ++evaluations_;
+  std::string work;
+  work.reserve(kFormulaTextLimit);
+  // The length the text has with the names before the present one replaced.
+  size_t length = formula_.size();
+  size_t from = 0;
+  for (const NameSlot& slot : slots_) {
+    const std::string value = slot.source != nullptr ? ValueText(slot.source->GetValue()) : "0.0";
+    length = length - slot.length + value.size();
+    if (length >= kFormulaTextLimit) {
       value_ = 0;
       return;
     }
-    // Every byte of the value is passed over by the scan.
-    i += 1;
+    work.append(formula_, from, slot.at - from);
+    work += value;
+    from = slot.at + slot.length;
   }
+  work.append(formula_, from);
   double v = 0;
   value_ = ParseFormulaValue(work, v) ? v : 0.0;
+}
+
+void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables) {
+  // Depth first through the formulas each one reads. A formula's mark is
+  // taken when it is reached, so each is worked out once, and one met again
+  // while it waits for those it reads (a loop) is read as it stands.
+  struct Step {
+    Variable* formula;
+    size_t next_source;
+  };
+  std::vector<Step> stack;
+  for (Variable* start : variables) {
+    if (start == nullptr || !start->notified_) continue;
+    start->notified_ = false;
+    stack.push_back({start, 0});
+    while (!stack.empty()) {
+      Step& step = stack.back();
+      if (step.next_source < step.formula->sources_.size()) {
+        Variable* source = step.formula->sources_[step.next_source++];
+        if (source->notified_) {
+          source->notified_ = false;
+          stack.push_back({source, 0});
+        }
+        continue;
+      }
+      step.formula->EvaluateFormula();
+      stack.pop_back();
+    }
+  }
 }
 
 void Variable::SaveToStrings(text::StringList* list) const {

@@ -4,10 +4,13 @@
 // reads), or the time of a clock, or a user formula over other variables.
 //
 // A formula observes the elements its variables read (for a formula over
-// another formula, that one's elements), so it is evaluated again each time
-// one of them notifies after a solve: the elements notify one by one, and
-// after the last it has seen every new value. Names are replaced by values
-// as text and the text is evaluated (ParseFormulaValue).
+// another formula, that one's elements). An element that notifies after a
+// solve only marks it: the elements notify one by one, and worked out at
+// each, chains of formulas that observe nearly every element would cost
+// formulas x elements evaluations a solve. Once every element has read its
+// values back, EvaluateNotifiedFormulas works out each marked formula once,
+// after the marked formulas it reads. Names are replaced by values as text
+// and the text is evaluated (ParseFormulaValue).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +61,7 @@ class Variable : public Observer {
   // The subjects a formula variable is attached to, each once, in the order
   // its names first reached them.
   const std::vector<Subject*>& GetDependencies() const { return subjects_; }
-  // The variables the formula names, in the order they were bound.
+  // The variables the formula names, each once, in the order they were bound.
   const std::vector<Variable*>& FormulaVariables() const { return formula_variables_; }
   // "0" marks a formula that is never evaluated.
   const std::string& GetFormula() const { return formula_; }
@@ -72,12 +75,15 @@ class Variable : public Observer {
   // The value of the formula with the present values put in; 0 when it
   // does not evaluate.
   void EvaluateFormula();
+  // How many times the formula was worked out (kept "0" and empty formulas
+  // are never worked out).
+  int EvaluationCount() const { return evaluations_; }
   // The user variable's record: name, description, formula, fifty "0".
   void SaveToStrings(text::StringList* list) const;
 
   // A time variable reads its clock; an element variable reads the bound
-  // part when that part notifies; a formula is evaluated when one of its
-  // subjects notifies.
+  // part when that part notifies; a formula is marked for
+  // EvaluateNotifiedFormulas when one of its subjects notifies.
   void Update(Subject* subject) override;
   // The bound part, and every subject a formula depends on.
   bool Observes(const Subject* subject) const override;
@@ -99,7 +105,29 @@ class Variable : public Observer {
   std::vector<Variable*> formula_variables_;
   std::vector<Subject*> subjects_;
   std::string formula_;
+
+ private:
+  friend void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
+
+  // A name in the formula: where it stands, and the variable whose value
+  // takes its place (the first bound under that name; none puts in 0.0).
+  struct NameSlot {
+    size_t at = 0, length = 0;
+    Variable* source = nullptr;
+  };
+  std::vector<NameSlot> slots_;
+  // The sources of the slots, each once: what must be worked out first.
+  std::vector<Variable*> sources_;
+  bool notified_ = false;
+  int evaluations_ = 0;
 };
+
+// Works out every formula among `variables` that one of its subjects
+// notified since it was last worked out, each once, after the notified
+// formulas it reads (those too when the list leaves them out). Formulas
+// bound again to read one another in a loop are each worked out once: the
+// one reached first waits for the others, which read it as it stood.
+void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
 
 // The first variable of the list with exactly this name; null when none.
 Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);

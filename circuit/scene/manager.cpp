@@ -138,6 +138,8 @@ double TManager::StepSeconds() const {
   return step;
 }
 
+void TManager::EvaluateDependents() { EvaluateNotifiedFormulas(variables); }
+
 void TManager::PlotCurves() {
   for (Curve* c : curves) c->PlotStep();
 }

@@ -193,6 +193,8 @@ class TManager : public CircuitScene {
   int wirePointCount = 0;
 
  protected:
+  // The user formulas the computation's elements notified, each once.
+  void EvaluateDependents() override;
   void PlotCurves() override;
 
  private:

@@ -11,6 +11,7 @@
 #include "circuit/app/tests/board_events.h"
 #include "circuit/dialogs/annotation_editing.h"
 #include "circuit/documents/payload.h"
+#include "circuit/documents/testing/chained_formulas.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/device_sounds.h"
@@ -437,6 +438,24 @@ QPoint PointOn(Graphics_Entity& picture) {
   return {-1, -1};
 }
 
+// Double-clicks the named component on the board, as a student works a
+// switch, and runs the loop until the scene has computed again.
+::testing::AssertionResult DoubleClickComponent(TForm1& form, const std::string& name) {
+  TManager& m = *form.manager;
+  Graphics_Entity* picture = ComponentNamed(m, name);
+  if (picture == nullptr) return ::testing::AssertionFailure() << "no component " << name;
+  const QPoint at = PointOn(*picture);
+  QWidget* board = form.Image1.Widget();
+  const int computed = m.ComputationCount();
+  SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  SendMouse(board, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  if (!RunLoopUntil([&] { return m.ComputationCount() > computed; }))
+    return ::testing::AssertionFailure() << "no computation followed the double click on " << name;
+  return ::testing::AssertionSuccess();
+}
+
 // Ohm's law with chains of user variables that name one another opens with
 // every variable observing the resistor once; the switch double-clicked
 // open, they all follow to 0; the resistor clicked and deleted with the
@@ -463,21 +482,12 @@ TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndGoWithTheirEleme
     ASSERT_EQ(last->GetDependencies(), std::vector<Subject*>{resistor->GetModel()});
     EXPECT_GT(last->GetValue(), 2.5);
 
-    Graphics_Entity* contact = ComponentNamed(m, "开关5");
-    ASSERT_NE(contact, nullptr);
-    const QPoint on_contact = PointOn(*contact);
-    QWidget* board = form.Image1.Widget();
-    const int computed = m.ComputationCount();
-    SendMouse(board, QEvent::MouseButtonPress, on_contact, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(board, QEvent::MouseButtonRelease, on_contact, Qt::LeftButton, Qt::NoButton);
-    SendMouse(board, QEvent::MouseButtonDblClick, on_contact, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(board, QEvent::MouseButtonRelease, on_contact, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > computed; }));
+    ASSERT_TRUE(DoubleClickComponent(form, "开关5"));
     EXPECT_EQ(last->GetValue(), 0);
 
     testing::MouseClick(form.Image1, PointOn(*resistor));
     ASSERT_EQ(m.selectedEntities, std::vector<Graphics_Impl*>{resistor});
-    testing::TypeKey(board, Qt::Key_Delete);
+    testing::TypeKey(form.Image1.Widget(), Qt::Key_Delete);
     RunLoopFor(20);
     EXPECT_EQ(ComponentNamed(m, "电阻2"), nullptr);
     EXPECT_EQ(m.FindVariable("W0"), nullptr);
@@ -486,6 +496,41 @@ TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndGoWithTheirEleme
     EXPECT_TRUE(m.texts[1]->LinkedVariables().empty());
     form.Repaint();
   }
+}
+
+// A loop of resistors whose user formulas each name the one before and
+// forty resistor potentials (through the chain each observes every
+// resistor) opens with every formula read off the loop, worked out once a
+// computation; the loop's switch double-clicked open, every formula reads 0,
+// again worked out once a computation.
+TEST_F(CircuitWindow, UserFormulasOverEveryResistorAreWorkedOutOnceAComputation) {
+  const testing::ChainedFormulasShape shape{60, 200, 40};
+  TForm1 form;
+  ShowExample(form, WriteExperimentText(testing::ChainedFormulasText(shape)));
+  TManager& m = *form.manager;
+  ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > 0; }));
+  RunLoopFor(20);
+  std::vector<Variable*> chain;
+  for (int k = 0; k < shape.variables; ++k) chain.push_back(m.FindVariable("W" + std::to_string(k)));
+  ASSERT_EQ(chain.back()->GetDependencies().size(), size_t(shape.resistors));
+  const std::vector<double> expected = testing::ChainedFormulasValues(shape);
+  std::vector<int> evaluations;
+  for (size_t k = 0; k < chain.size(); ++k) {
+    EXPECT_NEAR(chain[k]->GetValue(), expected[k], expected[k] * 1e-6) << k;
+    // The computations reading the board ran before the formulas were read.
+    EXPECT_GE(chain[k]->EvaluationCount(), 1);
+    EXPECT_LE(chain[k]->EvaluationCount(), m.ComputationCount());
+    evaluations.push_back(chain[k]->EvaluationCount());
+  }
+
+  const int computed = m.ComputationCount();
+  ASSERT_TRUE(DoubleClickComponent(form, "开关" + std::to_string(shape.resistors + 2)));
+  RunLoopFor(20);
+  for (size_t k = 0; k < chain.size(); ++k) {
+    EXPECT_EQ(chain[k]->GetValue(), 0) << k;
+    EXPECT_EQ(chain[k]->EvaluationCount() - evaluations[k], m.ComputationCount() - computed) << k;
+  }
+  EXPECT_TRUE(scripted_.messages.empty());
 }
 
 // A rubber band dragged from the board to beyond its 1200 x 800 leaves

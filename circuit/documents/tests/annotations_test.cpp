@@ -50,6 +50,8 @@ std::vector<std::string> Shown(BText& t, gfx::Bitmap& board) {
 TEST_F(Annotations, PlaceholdersShowTheirVariablesValues) {
   Variable* u1 = values_.Make("U1", 1.5);
   values_.Make("I", -0.25);
+  values_.Make("I", 9);
+  values_.Make("{b", 4);
   struct Case {
     const char* line;
     const char* shown;
@@ -61,6 +63,9 @@ TEST_F(Annotations, PlaceholdersShowTheirVariablesValues) {
       {"U={U1", "U={U1"},                // no closing brace
       {"U={ U1 }", "U={ U1 }"},          // blanks count
       {"{{U1}}", "{1.5}"},
+      {"{{{U1}{{I}", "{{1.5{-0.25"},  // each brace tried in turn; of equal names the first
+      {"{{{b}", "{4"},                  // a name may hold a brace
+      {"{{U1x}", "{{U1x}"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "circuit/engine/twain_joint.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 namespace {
@@ -133,6 +135,7 @@ class Formulas : public ::testing::Test {
     r2_.SetCurrentValue(current2);
     r1_.Notify();
     r2_.Notify();
+    EvaluateNotifiedFormulas(scene_);
   }
 
   sys::ScriptedInteraction ui_;
@@ -205,6 +208,77 @@ TEST_F(Formulas, ChainsOfFormulasObserveEachElementOnce) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// A solve in which every element notifies works out each formula once,
+// after the formulas it reads, whatever order the list hands them over in:
+// each W names the one before and three element currents, so through the
+// chain every W observes every element, and one worked out as each element
+// notified would be worked out 24 times a solve, its box shown as often.
+TEST_F(Formulas, EachIsWorkedOutOnceASolveAfterTheFormulasItReads) {
+  constexpr int kElements = 24, kDepth = 40;
+  std::vector<std::unique_ptr<Twain_Joint>> elements;
+  std::vector<Variable*> listed = {&t_};
+  for (int e = 1; e <= kElements; ++e) {
+    elements.push_back(std::make_unique<Twain_Joint>());
+    elements.back()->SetName("电阻" + std::to_string(e + 2));
+    listed.push_back(elements.back()->MakeVariable(1, 0));
+  }
+  const auto named = [&](int k, int j) { return (3 * k + 5 * j) % kElements + 1; };
+  std::vector<std::unique_ptr<Variable>> chain;
+  for (int k = 0; k < kDepth; ++k) {
+    std::string formula = k > 0 ? "W" + std::to_string(k - 1) + "/2" : "0";
+    for (int j = 0; j < 3; ++j) formula += "+i_" + std::to_string(named(k, j) + 2) + "_1";
+    chain.push_back(std::make_unique<Variable>());
+    chain.back()->SetName("W" + std::to_string(k));
+    chain.back()->SetFormula(listed, formula);
+    listed.push_back(chain.back().get());
+  }
+  Variable shown;
+  shown.SetFormula(listed, "pd(W" + std::to_string(kDepth - 1) + ")");
+  listed.push_back(&shown);
+  ASSERT_EQ(chain.back()->GetDependencies().size(), size_t{kElements});
+
+  std::vector<Variable*> reversed(listed.rbegin(), listed.rend());
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // Element e carries e * round amperes; the elements notify first to
+    // last, then last to first.
+    for (int e = 1; e <= kElements; ++e) elements[size_t(e - 1)]->SetCurrentValue(e * round);
+    for (int e = 0; e < kElements; ++e) elements[size_t(round % 2 ? e : kElements - 1 - e)]->Notify();
+    EvaluateNotifiedFormulas(round == 2 ? reversed : listed);
+    double expected = 0;
+    for (int k = 0; k < kDepth; ++k) {
+      expected /= 2;
+      for (int j = 0; j < 3; ++j) expected += named(k, j) * round;
+      EXPECT_NEAR(chain[size_t(k)]->GetValue(), expected, expected * 1e-6) << k;
+      EXPECT_EQ(chain[size_t(k)]->EvaluationCount(), round) << k;
+    }
+    EXPECT_EQ(shown.EvaluationCount(), round);
+    ASSERT_EQ(ui_.messages.size(), size_t(round));
+    EXPECT_EQ(ui_.messages.back().text, "pd(" + text::FloatToStr(chain.back()->GetValue()) + ")");
+  }
+  // Nothing notified, nothing is worked out.
+  EvaluateNotifiedFormulas(listed);
+  EXPECT_EQ(chain.back()->EvaluationCount(), 3);
+}
+
+// Formulas bound again so that they read one another (no text can do this:
+// it binds names to the variables read before) are each worked out once a
+// solve, and the walk ends: the one reached first waits for the other,
+// which reads it as it stood.
+TEST_F(Formulas, FormulasBoundIntoALoopAreEachWorkedOutOnceASolve) {
+  Variable* a = User("A", "i_1_1+1");
+  Variable* b = User("B", "A+i_2_1");
+  Solve(1, 10);
+  ASSERT_DOUBLE_EQ(a->GetValue(), 2);
+  ASSERT_DOUBLE_EQ(b->GetValue(), 12);
+  a->SetFormula(scene_, "B+i_1_1");
+  Solve(3, 20);
+  EXPECT_DOUBLE_EQ(b->GetValue(), 2 + 20);
+  EXPECT_DOUBLE_EQ(a->GetValue(), 22 + 3);
+  EXPECT_EQ(a->EvaluationCount(), 2);
+  EXPECT_EQ(b->EvaluationCount(), 2);
+}
+
 TEST_F(Formulas, ANameThatIsNobodysLeavesTheFormulaUnevaluated) {
   Variable* u = User("U", "i_1_1+nobody");
   EXPECT_EQ(u->GetFormula(), "0");
@@ -249,6 +323,25 @@ TEST_F(Formulas, EqualNamesBindEveryElementAndReadTheFirst) {
   EXPECT_DOUBLE_EQ(u->GetValue(), 3);
   // `other` takes `u` with it when it goes (u observes it).
   user_.clear();
+}
+
+// Variables of one name, each naming that name again and again, bind each
+// variable of the name once, read the first and observe its elements once:
+// bound per mention, the last of 500 such variables held 125,000 entries,
+// the text took 260 MB and seconds to read and to solve.
+TEST_F(Formulas, ANameNamedAgainAndAgainBindsEachOfItsVariablesOnce) {
+  constexpr int kCount = 100, kMentions = 100;
+  std::vector<Variable*> xs = {User("X", "i_1_1+i_2_1")};
+  std::string formula = "X";
+  for (int m = 1; m < kMentions; ++m) formula += "+X";
+  for (int k = 1; k < kCount; ++k) xs.push_back(User("X", formula));
+  for (int k = 1; k < kCount; ++k) {
+    ASSERT_EQ(xs[size_t(k)]->FormulaVariables(), std::vector<Variable*>(xs.begin(), xs.begin() + k));
+    ASSERT_EQ(xs[size_t(k)]->GetDependencies(), (std::vector<Subject*>{&r1_, &r2_}));
+  }
+  Solve(1, 2);
+  EXPECT_DOUBLE_EQ(xs.back()->GetValue(), 3 * kMentions);
+  EXPECT_EQ(xs.back()->EvaluationCount(), 1);
 }
 
 TEST_F(Formulas, LimitsAndTheRecord) {

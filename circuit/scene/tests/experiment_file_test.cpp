@@ -11,12 +11,15 @@
 #include <string>
 
 #include "circuit/documents/component_types.h"
+#include "circuit/documents/testing/chained_formulas.h"
+#include "circuit/documents/testing/records.h"
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/names.h"
 #include "circuit/scene/tests/scene_fixture.h"
 #include "platform/gfx/fonts.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/number.h"
 
 namespace circuit::testing {
 namespace {
@@ -31,16 +34,6 @@ ComponentRecord Part(const std::string& name, ComponentType type, int x, int y, 
   for (size_t k = 0; k < values.size(); ++k) c.values[k] = values[k];
   c.terminal_count = FindCatalogueEntry(type) != nullptr ? FindCatalogueEntry(type)->terminals : 2;
   return c;
-}
-
-WireRecord Join(const std::string& a, int ta, const std::string& b, int tb) {
-  WireRecord w;
-  w.name1 = a;
-  w.terminal1 = ta;
-  w.name2 = b;
-  w.terminal2 = tb;
-  w.width = 2;
-  return w;
 }
 
 // A 6 V cell of 1 ohm driving 电阻12 of 5 ohm: 1 A. Its wires carry no
@@ -233,6 +226,36 @@ TEST_F(ExperimentFile, ChainedUserVariablesObserveEachElementOnce) {
     EXPECT_TRUE(note.LinkedVariables().empty());
     EXPECT_TRUE(manager_->ComputeCircuit());
     note.Draw(board_.Canvas());
+  }
+}
+
+// A loop of resistors whose user formulas each name the one before and
+// forty resistor potentials, so that through the chain each observes nearly
+// every resistor: a computation works out each formula once, when every
+// resistor has reported, and a formula that does not evaluate shows its
+// text once a computation, with the values the solve left. Worked out as
+// each resistor reported, every formula went 60 times a computation, its
+// box as often, most showing values half old.
+TEST_F(ExperimentFile, AComputationWorksOutEachUserFormulaOnce) {
+  const ChainedFormulasShape shape{60, 200, 40};
+  ExperimentText t = ChainedFormulasText(shape);
+  const std::string last = "W" + std::to_string(shape.variables - 1);
+  t.variables.push_back({"P", "", "pd(" + last + ")"});
+  ASSERT_TRUE(Read(WriteExperimentText(t)).ok);
+  ASSERT_EQ(manager_->FindVariable(last)->GetDependencies().size(), size_t(shape.resistors));
+  scripted_.messages.clear();
+  const std::vector<double> expected = ChainedFormulasValues(shape);
+  for (int computation = 1; computation <= 2; ++computation) {
+    SCOPED_TRACE(computation);
+    ASSERT_TRUE(manager_->ComputeCircuit());
+    for (int k = 0; k < shape.variables; ++k) {
+      Variable* w = manager_->FindVariable("W" + std::to_string(k));
+      ASSERT_NE(w, nullptr);
+      EXPECT_NEAR(w->GetValue(), expected[size_t(k)], expected[size_t(k)] * 1e-6) << w->GetName();
+      EXPECT_EQ(w->EvaluationCount(), computation) << w->GetName();
+    }
+    ASSERT_EQ(scripted_.messages.size(), size_t(computation));
+    EXPECT_EQ(scripted_.messages.back().text, "pd(" + text::FloatToStr(manager_->FindVariable(last)->GetValue()) + ")");
   }
 }
 
