@@ -59,8 +59,22 @@ constexpr uint64_t kMaxJpegPixelsPerByte = 512;
 struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
+  jpeg_progress_mgr progress;
   bool cmyk = false;
 };
+
+// libjpeg calls this between scans and after every row of blocks it takes
+// in. Every scan is a pass over all the blocks of its components, even one
+// that carries no data, so the count of scans, not the file's length,
+// decides how often the picture is gone over: past the bound the decoding
+// stops where it is.
+void JpegScanBound(j_common_ptr common) {
+  const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
+  if (cinfo->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<JpegError*>(common->err);
+  std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
+  std::longjmp(err->jump, 1);
+}
 
 // The header as the decoder itself reads it, up to the first scan, with the
 // size the rows will be decoded at worked out. libjpeg takes no pixel
@@ -71,6 +85,9 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   cinfo.err = &InitError(&d->err)->mgr;
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
+  d->progress = {};
+  d->progress.progress_monitor = JpegScanBound;
+  cinfo.progress = &d->progress;
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -80,12 +97,37 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   return true;
 }
 
+// What decoding the picture whose header `cinfo` holds takes, in pixels of
+// the 24-bit bitmap it is decoded into. A file of one scan is decoded a row
+// of blocks at a time, so its pixels are the whole of it. A file of several
+// (progressive, or its components in scans of their own) has every
+// coefficient of the picture kept until its last scan is in: 64 of two
+// bytes a block, each component's blocks rounded up to whole groups of its
+// sampling factors, and those bytes are counted as the pixels they would
+// make at three bytes each. Valid once the header is read.
+uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
+  const uint64_t pixels = uint64_t{cinfo->output_width} * cinfo->output_height;
+  if (!jpeg_has_multiple_scans(cinfo)) return pixels;
+  constexpr uint64_t kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
+  constexpr uint64_t kBitmapPixelBytes = 3;
+  auto round_up = [](uint64_t v, int step) {
+    return (v + uint64_t(step) - 1) / uint64_t(step) * uint64_t(step);
+  };
+  uint64_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+    bytes += round_up(c.width_in_blocks, c.h_samp_factor) * round_up(c.height_in_blocks, c.v_samp_factor) *
+             kBlockBytes;
+  }
+  return pixels + (bytes + kBitmapPixelBytes - 1) / kBitmapPixelBytes;
+}
+
 bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   if (!ReadJpegHeader(d, data, size)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
   const uint64_t pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
-      cinfo.output_height > kMaxSide || pixels > kMaxPixels) {
+      cinfo.output_height > kMaxSide || JpegDecodingWeight(&cinfo) > kMaxPixels) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
     return false;
   }
@@ -221,9 +263,9 @@ uint64_t ClaimedPixels(std::span<const uint8_t> b) {
     case PictureType::Jpeg: {
       JpegDecoder d{};
       const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
-      const uint64_t pixels = read ? uint64_t{d.cinfo.output_width} * d.cinfo.output_height : 0;
+      const uint64_t weight = read ? JpegDecodingWeight(&d.cinfo) : 0;
       jpeg_destroy_decompress(&d.cinfo);
-      return pixels;
+      return weight;
     }
     case PictureType::Gif:
       return b.size() < 13 ? 0

@@ -238,6 +238,52 @@ TEST(ExperimentFile, JpegPicturesWeighWhatTheirDecoderMakesOfThem) {
   }
 }
 
+// A progressive picture is weighed with the coefficients its decoder keeps
+// for the whole picture, about its pixels again for colour halved both ways:
+// a 5600 x 5600 background fits the budget as a baseline file and not as a
+// progressive one, and of 32 million pixels a progressive square has room
+// for some 3950 a side. The headers are what is weighed, so a small file
+// with its frame header's size changed stands for a large one.
+TEST(ExperimentFile, ProgressivePicturesWeighTheCoefficientsTheirDecoderKeeps) {
+  const struct {
+    const char* what;
+    int side;
+    bool progressive, background, read;
+  } cases[] = {
+      {"a baseline 5600 x 5600 background", 5600, false, true, true},
+      {"a progressive 5600 x 5600 background", 5600, true, true, false},
+      {"a progressive 3800 x 3800 background", 3800, true, true, true},
+      {"a progressive 4200 x 4200 background", 4200, true, true, false},
+      {"a ball's baseline 5600 x 5600 picture", 5600, false, false, true},
+      {"a ball's progressive 5600 x 5600 picture", 5600, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> jpeg = gfx::TestJpeg(40, 30, c.progressive);
+    gfx::SetJpegFrameSize(jpeg, c.side, c.side);
+    auto model = NewModel();
+    ExperimentMedia media;
+    if (c.background) {
+      media.background_mode = kBackgroundTopLeft;
+      media.background = jpeg;
+    } else {
+      model->objects[0].kind = kBall;
+      model->objects[0].m0 = 1;
+      model->objects[0].has_picture = 1;
+      model->objects[0].picture_file = "face.bmp";
+      media.objects[0].bitmap = jpeg;
+    }
+    const std::vector<uint8_t> file = WriteExperiment(*model, media);
+    auto back = NewModel();
+    ExperimentMedia back_media;
+    if (c.read) {
+      EXPECT_NO_THROW(ReadExperiment5(file, *back, back_media));
+    } else {
+      EXPECT_THROW(ReadExperiment5(file, *back, back_media), FormatError);
+    }
+  }
+}
+
 // Pictures of another type are stored as the file type the format names:
 // the background as JPEG (a 2.00 experiment brings a bitmap), an object's
 // picture as a bitmap.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 
 namespace gfx {
@@ -157,6 +158,41 @@ TEST(Jpeg, CorruptStreamsAreRefusedWithoutEndingTheProcess) {
     EXPECT_FALSE(r.bitmap.has_value());
     EXPECT_FALSE(r.error.empty());
     EXPECT_FALSE(LoadPicture(bad[i]).has_value());
+  }
+}
+
+// Every scan is a pass over the picture's blocks, even one without data:
+// a file is decoded through at most kMaxJpegScans of them, whatever kind of
+// scans it holds, and the one past the bound refuses it.
+TEST(Jpeg, ScansPastTheBoundRefuseTheFile) {
+  const struct {
+    const char* what;
+    JpegShape shape;
+  } cases[] = {
+      {"progressive colour", {64, 48, JpegScans::kProgressive}},
+      {"progressive grey", {64, 48, JpegScans::kProgressive, true}},
+      {"a scan for each component", {64, 48, JpegScans::kPerComponent}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> honest = TestJpeg(c.shape);
+    const bool progressive = c.shape.scans == JpegScans::kProgressive;
+    const int own = JpegScanCount(honest);
+    ASSERT_GE(own, 3) << c.what;
+    const JpegResult plain = DecodeJpeg(honest);
+    ASSERT_TRUE(plain.bitmap) << c.what << ": " << plain.error;
+    for (const int scans : {kMaxJpegScans, kMaxJpegScans + 1, 20000}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(scans) + " scans");
+      std::vector<uint8_t> j = honest;
+      AppendEmptyScans(j, scans - own, progressive);
+      ASSERT_EQ(JpegScanCount(j), scans);
+      const JpegResult r = DecodeJpeg(j);
+      EXPECT_EQ(r.bitmap.has_value(), scans <= kMaxJpegScans) << r.error;
+      EXPECT_EQ(LoadPicture(j).has_value(), scans <= kMaxJpegScans);
+      // Scans without data change nothing of the picture.
+      if (r.bitmap) {
+        EXPECT_EQ(r.bitmap->Pixel(40, 30), plain.bitmap->Pixel(40, 30));
+      }
+    }
   }
 }
 
