@@ -145,6 +145,16 @@ inline void SetJpegFrameSize(std::vector<uint8_t>& j, int w, int h) {
   j[at + 3] = static_cast<uint8_t>(w);
 }
 
+// Comment segments of `bytes` bytes in all (rounded up to whole segments)
+// put after the start marker: a file with a frame header made larger then
+// has as many bytes as a real picture of that size would.
+inline void PadJpeg(std::vector<uint8_t>& j, size_t bytes) {
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xFF, 0xFF};
+  comment.resize(comment.size() + 0xFFFD, 'x');
+  for (size_t added = 0; added < bytes; added += comment.size())
+    j.insert(j.begin() + 2, comment.begin(), comment.end());
+}
+
 struct JpegTrick {
   const char* what;
   void (*apply)(std::vector<uint8_t>&);

@@ -263,9 +263,7 @@ TEST(ClaimedPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
   // one, is refused before anything of it is decoded.
   std::vector<uint8_t> padded = TestJpeg(40, 30, true);
   SetJpegFrameSize(padded, 6000, 6000);
-  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xFF, 0xFF};
-  comment.resize(comment.size() + 0xFFFD, 'x');
-  for (int i = 0; i < 2; ++i) InsertBytes(padded, 2, comment);
+  PadJpeg(padded, 6000 * 6000 / 400);
   ASSERT_EQ(ClaimedPixels(padded), ProgressiveColourWeight(6000, 6000));
   EXPECT_FALSE(DecodeJpeg(padded).bitmap);
   EXPECT_FALSE(LoadPicture(padded).has_value());
