@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -202,13 +203,86 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
   return true;
 }
 
+// The codes of one image's data sub-blocks, least significant bit first.
+class GifCodes {
+ public:
+  GifCodes(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
+  // False where the data ends: at its empty block or the end of the file.
+  bool Next(int width, int* code) {
+    while (bits_ < width) {
+      if (left_ == 0) {
+        if (pos_ >= b_.size() || b_[pos_] == 0) return false;
+        left_ = b_[pos_++];
+      }
+      if (pos_ >= b_.size()) return false;
+      acc_ |= uint32_t{b_[pos_++]} << bits_;
+      bits_ += 8;
+      --left_;
+    }
+    *code = static_cast<int>(acc_ & ((1u << width) - 1));
+    acc_ >>= width;
+    bits_ -= width;
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> b_;
+  size_t pos_;
+  int left_ = 0;  // bytes left in the current sub-block
+  uint32_t acc_ = 0;
+  int bits_ = 0;
+};
+
+// The pixels an image's LZW codes give, found without making any: each
+// code's string is one longer than the string of the code before it, so a
+// step a code follows the table as the decoder builds it. The decoder
+// goes through every pixel the codes give, wherever the image ends, and a
+// full table repeats strings of 4000 pixels for 12 bits: a few kilobytes
+// of codes can cost as much as a large picture. Nothing when the codes
+// name a string the table does not hold yet (a decoder stops there, or
+// makes of it what it will).
+std::optional<uint64_t> GifCodePixels(std::span<const uint8_t> b, size_t pos, int code_size) {
+  if (code_size < 1 || code_size > 11) return std::nullopt;
+  constexpr int kTableSize = 4096;
+  const int clear = 1 << code_size, end = clear + 1;
+  std::array<uint16_t, kTableSize> length;  // of each code's string, from `clear + 2` on
+  auto length_of = [&](int code) -> uint64_t { return code < clear ? 1 : length[static_cast<size_t>(code)]; };
+  int next = clear + 2, width = code_size + 1, previous = -1;
+  uint64_t pixels = 0;
+  GifCodes codes(b, pos);
+  for (int code = 0; codes.Next(width, &code);) {
+    if (code == clear) {
+      next = clear + 2;
+      width = code_size + 1;
+      previous = -1;
+      continue;
+    }
+    if (code == end) break;
+    // After a clear only a single pixel; then a string of the table, or the
+    // one it is about to hold (the previous string and its first pixel).
+    if (previous < 0 ? code >= clear : code > next) return std::nullopt;
+    if (previous >= 0 && next < kTableSize) {
+      length[static_cast<size_t>(next)] = static_cast<uint16_t>(length_of(previous) + 1);
+      if (++next == 1 << width && width < 12) ++width;
+    }
+    pixels += length_of(code);
+    previous = code;
+  }
+  return pixels;
+}
+
 // What the block structure of a GIF says: the delay of the first frame (the
-// graphic control extension before the first image) and the number of
-// images. Walks the blocks with bounds checks and stops at damage.
+// graphic control extension before the first image), the number of images
+// and what decoding them costs. Walks the blocks with bounds checks and
+// stops at damage.
 struct GifLayout {
   int first_delay = 0;
   uint64_t images = 0;
+  // Each image in pixels of its frame: the screen it is composed on, or
+  // what its codes give, or its own area, whichever is most.
+  uint64_t weight = 0;
   bool claims_more = false;  // an image larger than its data can give
+  bool bad_codes = false;    // an image whose codes its decoder cannot follow
 };
 
 // A GIF's LZW codes are at most 12 bits and each gives at most 4096 pixels.
@@ -217,6 +291,7 @@ constexpr uint64_t kMaxGifPixelsPerByte = 4096;
 GifLayout ScanGif(std::span<const uint8_t> b) {
   GifLayout layout;
   if (b.size() < 13) return layout;
+  const uint64_t screen = uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
   size_t pos = 13;
   if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
   bool delay_seen = false;
@@ -237,9 +312,13 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
       const uint8_t flags = b[pos + 9];
       pos += 10;
       if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
+      if (pos >= b.size()) break;
+      const std::optional<uint64_t> pixels = GifCodePixels(b, pos + 1, b[pos]);
       pos += 1;  // code size
+      if (!pixels) layout.bad_codes = true;
       if (area > skip_sub_blocks() * kMaxGifPixelsPerByte) layout.claims_more = true;
       ++layout.images;
+      layout.weight += std::max({screen, area, pixels.value_or(0)});
       delay_seen = true;  // a control extension after the first image is not the first frame's
       continue;
     }
@@ -267,10 +346,11 @@ uint64_t ClaimedPixels(std::span<const uint8_t> b) {
       jpeg_destroy_decompress(&d.cinfo);
       return weight;
     }
-    case PictureType::Gif:
-      return b.size() < 13 ? 0
-                           : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8)) *
-                                 std::max<uint64_t>(1, ScanGif(b).images);
+    case PictureType::Gif: {
+      if (b.size() < 13) return 0;
+      const GifLayout layout = ScanGif(b);
+      return layout.images > 0 ? layout.weight : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
+    }
     case PictureType::Unknown:
       break;
   }
@@ -333,8 +413,8 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   // Nor may the screen or an image claim more pixels than its bytes can give.
   // A screen without width or height would be sized by the image instead.
   const uint64_t screen = uint64_t(w) * uint64_t(h);
-  if (screen == 0 || screen > kMaxPixels || layout.images * screen * 4 > kMaxGifBytes || layout.claims_more ||
-      screen > bytes.size() * kMaxGifPixelsPerByte) {
+  if (screen == 0 || screen > kMaxPixels || layout.weight * 4 > kMaxGifBytes || layout.claims_more ||
+      layout.bad_codes || screen > bytes.size() * kMaxGifPixelsPerByte) {
     return false;
   }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -5,13 +5,15 @@
 
 #include <cstring>
 
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/record_images.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace mech {
@@ -238,6 +240,27 @@ TEST(ExperimentFile, JpegPicturesWeighWhatTheirDecoderMakesOfThem) {
   }
 }
 
+// Object 0 made a ball showing the picture of the named file.
+void AddPictureBall(Model& model, const char* picture_file) {
+  S_OBJ& o = model.objects[0];
+  o.kind = kBall;
+  o.m0 = 1;
+  o.has_picture = 1;
+  o.picture_file = picture_file;
+}
+
+// Whether the reader takes the file back; it refuses with a FormatError.
+bool ReadsBack(const std::vector<uint8_t>& file) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  try {
+    ReadExperiment5(file, *model, media);
+    return true;
+  } catch (const FormatError&) {
+    return false;
+  }
+}
+
 // A progressive picture is weighed with the coefficients its decoder keeps
 // for the whole picture, about its pixels again for colour halved both ways:
 // a 5600 x 5600 background fits the budget as a baseline file and not as a
@@ -267,20 +290,26 @@ TEST(ExperimentFile, ProgressivePicturesWeighTheCoefficientsTheirDecoderKeeps) {
       media.background_mode = kBackgroundTopLeft;
       media.background = jpeg;
     } else {
-      model->objects[0].kind = kBall;
-      model->objects[0].m0 = 1;
-      model->objects[0].has_picture = 1;
-      model->objects[0].picture_file = "face.bmp";
+      AddPictureBall(*model, "face.bmp");
       media.objects[0].bitmap = jpeg;
     }
-    const std::vector<uint8_t> file = WriteExperiment(*model, media);
-    auto back = NewModel();
-    ExperimentMedia back_media;
-    if (c.read) {
-      EXPECT_NO_THROW(ReadExperiment5(file, *back, back_media));
-    } else {
-      EXPECT_THROW(ReadExperiment5(file, *back, back_media), FormatError);
-    }
+    EXPECT_EQ(ReadsBack(WriteExperiment(*model, media)), c.read);
+  }
+}
+
+// A moving object's GIF weighs the pixels its frames' codes give when they
+// are more than its screen: a one-pixel animation whose codes give 41
+// million pixels costs more to decode than a background of that size.
+TEST(ExperimentFile, AGifWeighsThePixelsItsCodesGive) {
+  for (const int repeats : {0, 8000}) {
+    SCOPED_TRACE(std::to_string(repeats) + " longest strings");
+    auto model = NewModel();
+    ExperimentMedia media;
+    AddPictureBall(*model, "spin.gif");
+    media.objects[0].bitmap = gfx::Bitmap(1, 1).ToBmpBytes();
+    media.objects[0].gif = gfx::GifOfOneImage(1, 1, 1, 1, gfx::LzwLongStrings(repeats));
+    EXPECT_EQ(ReadsBack(WriteExperiment(*model, media)),
+              gfx::LzwLongStringsPixels(repeats) <= kMaxPicturePixels);
   }
 }
 
@@ -292,10 +321,7 @@ TEST(ExperimentFile, PicturesAreStoredInTheirDocumentedFileTypes) {
   picture.Fill(gfx::Color(0x0000FF));
   auto model = NewModel();
   ExperimentMedia media;
-  model->objects[0].kind = kBall;
-  model->objects[0].m0 = 1;
-  model->objects[0].has_picture = 1;
-  model->objects[0].picture_file = "face.jpg";
+  AddPictureBall(*model, "face.jpg");
   media.objects[0].bitmap = gfx::EncodeJpeg(picture);
   media.background_mode = kBackgroundTopLeft;
   media.background = picture.ToBmpBytes();

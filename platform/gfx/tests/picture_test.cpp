@@ -84,6 +84,49 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
   EXPECT_EQ(gif.FirstDelay(), 0);
 }
 
+// A frame weighs the pixels its decoder goes through: its screen, which it
+// is composed on, or, when they are more, the pixels its codes give or its
+// own area. Codes that give more pixels than a frame holds still cost every
+// one of them to decode, and a full table gives 4091 for 12 bits.
+TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
+  uint32_t seed = 1;
+  std::vector<int> noise(200 * 150), flat(200 * 150, 2);
+  for (int& p : noise) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 29) & 3;
+  std::vector<uint8_t> bad_codes = LzwLiteral({1, 2});
+  bad_codes[0] = 0x3C;  // clear, then 7: a string the table does not hold
+  const struct {
+    const char* what;
+    std::vector<uint8_t> gif;
+    uint64_t weight;
+    bool loads;
+  } cases[] = {
+      {"noise coded as encoders code it, the table full and cleared",
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2)), 30000, true},
+      {"one colour coded as encoders code it", GifOfOneImage(200, 150, 200, 150, LzwEncode(flat, 2)), 30000,
+       true},
+      {"a pixel's frame whose codes give 8 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(0)),
+       LzwLongStringsPixels(0), true},
+      {"a pixel's frame whose codes give 142 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(32768)),
+       LzwLongStringsPixels(32768), false},
+      {"a 4000 x 4000 image on a 4 x 4 screen", GifOfOneImage(4, 4, 4000, 4000, LzwLongStrings(0)),
+       16'000'000, true},
+      {"codes the table does not hold", GifOfOneImage(4, 4, 4, 4, bad_codes), 16, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClaimedPixels(c.gif), c.weight);
+    GifImage gif;
+    EXPECT_EQ(gif.LoadFromBytes(c.gif), c.loads);
+    EXPECT_EQ(gif.FrameCount(), c.loads ? 1 : 0);
+  }
+  GifImage coded;
+  ASSERT_TRUE(coded.LoadFromBytes(GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2))));
+  for (const int at : {0, 4095, 20000, 29999}) {
+    EXPECT_EQ(GetR(coded.Frame(0).Pixel(at % 200, at / 200)), noise[static_cast<size_t>(at)] * 255 >> 2)
+        << at;
+  }
+}
+
 // --- JPEG ----------------------------------------------------------------------------
 
 Bitmap FourBlocks() {
