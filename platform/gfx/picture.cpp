@@ -62,6 +62,7 @@ struct JpegDecoder {
   JpegError err;
   jpeg_progress_mgr progress;
   bool cmyk = false;
+  uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
 };
 
 // libjpeg calls this between scans and after every row of blocks it takes
@@ -75,27 +76,6 @@ void JpegScanBound(j_common_ptr common) {
   auto* err = reinterpret_cast<JpegError*>(common->err);
   std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
   std::longjmp(err->jump, 1);
-}
-
-// The header as the decoder itself reads it, up to the first scan, with the
-// size the rows will be decoded at worked out. libjpeg takes no pixel
-// memory before jpeg_start_decompress, so this is what a picture is weighed
-// by before anything of it is decoded.
-bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
-  jpeg_decompress_struct& cinfo = d->cinfo;
-  cinfo.err = &InitError(&d->err)->mgr;
-  if (setjmp(d->err.jump)) return false;
-  jpeg_create_decompress(&cinfo);
-  d->progress = {};
-  d->progress.progress_monitor = JpegScanBound;
-  cinfo.progress = &d->progress;
-  jpeg_mem_src(&cinfo, data, size);
-  jpeg_read_header(&cinfo, TRUE);
-  d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  // Bitmaps hold blue, green, red: libjpeg writes that order itself.
-  cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  jpeg_calc_output_dimensions(&cinfo);
-  return true;
 }
 
 // What decoding the picture whose header `cinfo` holds takes, in pixels of
@@ -123,12 +103,34 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
   return pixels + (bytes + kBitmapPixelBytes - 1) / kBitmapPixelBytes;
 }
 
+// The header as the decoder itself reads it, up to the first scan, with the
+// size the rows will be decoded at worked out. libjpeg takes no pixel
+// memory before jpeg_start_decompress, so this is what a picture is weighed
+// by before anything of it is decoded.
+bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
+  jpeg_decompress_struct& cinfo = d->cinfo;
+  cinfo.err = &InitError(&d->err)->mgr;
+  if (setjmp(d->err.jump)) return false;
+  jpeg_create_decompress(&cinfo);
+  d->progress = {};
+  d->progress.progress_monitor = JpegScanBound;
+  cinfo.progress = &d->progress;
+  jpeg_mem_src(&cinfo, data, size);
+  jpeg_read_header(&cinfo, TRUE);
+  d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  // Bitmaps hold blue, green, red: libjpeg writes that order itself.
+  cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_calc_output_dimensions(&cinfo);
+  d->weight = JpegDecodingWeight(&cinfo);
+  return true;
+}
+
 bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   if (!ReadJpegHeader(d, data, size)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
   const uint64_t pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
-      cinfo.output_height > kMaxSide || JpegDecodingWeight(&cinfo) > kMaxPixels) {
+      cinfo.output_height > kMaxSide || d->weight > kMaxPixels) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
     return false;
   }
@@ -342,7 +344,7 @@ uint64_t ClaimedPixels(std::span<const uint8_t> b) {
     case PictureType::Jpeg: {
       JpegDecoder d{};
       const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
-      const uint64_t weight = read ? JpegDecodingWeight(&d.cinfo) : 0;
+      const uint64_t weight = read ? d.weight : 0;
       jpeg_destroy_decompress(&d.cinfo);
       return weight;
     }
