@@ -90,8 +90,9 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
 // one of them to decode, and a full table gives 4091 for 12 bits.
 TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
   uint32_t seed = 1;
-  std::vector<int> noise(200 * 150), flat(200 * 150, 2);
+  std::vector<int> noise(200 * 150), noise256(200 * 150), flat(200 * 150, 2);
   for (int& p : noise) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 29) & 3;
+  for (int& p : noise256) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
   std::vector<uint8_t> bad_codes = LzwLiteral({1, 2});
   bad_codes[0] = 0x3C;  // clear, then 7: a string the table does not hold
   const struct {
@@ -102,6 +103,8 @@ TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
   } cases[] = {
       {"noise coded as encoders code it, the table full and cleared",
        GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2)), 30000, true},
+      {"noise of 256 colours coded as encoders code it",
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise256, 8), 8), 30000, true},
       {"one colour coded as encoders code it", GifOfOneImage(200, 150, 200, 150, LzwEncode(flat, 2)), 30000,
        true},
       {"a pixel's frame whose codes give 8 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(0)),
@@ -119,11 +122,16 @@ TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
     EXPECT_EQ(gif.LoadFromBytes(c.gif), c.loads);
     EXPECT_EQ(gif.FrameCount(), c.loads ? 1 : 0);
   }
-  GifImage coded;
-  ASSERT_TRUE(coded.LoadFromBytes(GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2))));
-  for (const int at : {0, 4095, 20000, 29999}) {
-    EXPECT_EQ(GetR(coded.Frame(0).Pixel(at % 200, at / 200)), noise[static_cast<size_t>(at)] * 255 >> 2)
-        << at;
+  // What the codes give is what was coded.
+  for (const auto& [pixels, code_size] : {std::pair{&noise, 2}, std::pair{&noise256, 8}}) {
+    GifImage coded;
+    ASSERT_TRUE(
+        coded.LoadFromBytes(GifOfOneImage(200, 150, 200, 150, LzwEncode(*pixels, code_size), code_size)));
+    for (const int at : {0, 4095, 20000, 29999}) {
+      EXPECT_EQ(GetR(coded.Frame(0).Pixel(at % 200, at / 200)),
+                (*pixels)[static_cast<size_t>(at)] * 255 >> code_size)
+          << code_size << " bits, pixel " << at;
+    }
   }
 }
 
