@@ -62,8 +62,10 @@ class GifImage {
 // The pixels a picture file claims, from its headers alone, read by the
 // decoder's own header reading: libjpeg's marker parser (every fill byte,
 // stray byte and segment it passes over) for a JPEG, the BMP loader's for a
-// BMP, and for a GIF the screen times its images (each frame is composed at
-// the screen's size, and the GIF loader refuses a file Qt reads otherwise).
+// BMP, and for a GIF the screen for each of its images (each frame is
+// composed at the screen's size, and the GIF loader refuses a file Qt reads
+// otherwise), or the image's own area or the pixels its codes give where
+// those are more, as the decoder goes through them all.
 // A JPEG of several scans (progressive, or a scan for each component) also
 // weighs the coefficients libjpeg keeps for the whole picture while it
 // decodes: 128 bytes a block, counted as pixels of three bytes, so that a

@@ -1,6 +1,7 @@
 #pragma once
-// JPEG files made by code for tests: honest baseline or progressive files,
-// and the header tricks a file may play on whatever weighs it before it is
+// JPEG files made by code for tests: honest baseline, progressive or
+// per-component files, scans without data put after their own, and the
+// header tricks a file may play on whatever weighs it before it is
 // decoded (bytes the decoder passes over, segments before the frame header,
 // a frame header of another type or a second one).
 #include <cstddef>
