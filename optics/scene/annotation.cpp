@@ -278,17 +278,22 @@ bool DrawImage::LoadPictureFile(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool bmp = ext == ".bmp";
+  if (!bmp && ext != ".jpeg" && ext != ".jpg") return false;
+  const auto bytes = io::ReadFile(path);
+  if (!bytes) return false;
+  // A document holds its pictures within one budget, and a picture that
+  // alone passes it would make a document that cannot be opened again; it
+  // is weighed as it will be decoded (a progressive JPEG with what its
+  // decoder keeps) before anything of it is.
+  if (gfx::ClaimedPixels(*bytes) > kMaxDocumentPicturePixels) return false;
   auto picture = std::make_shared<BoxPicture>();
-  if (ext == ".bmp") {
-    if (!picture->bitmap.LoadFromFile(path)) return false;
-  } else if (ext == ".jpeg" || ext == ".jpg") {
-    const auto bytes = io::ReadFile(path);
-    if (!bytes) return false;
+  if (bmp) {
+    if (!picture->bitmap.LoadFromBmpBytes(*bytes)) return false;
+  } else {
     gfx::JpegResult jpeg = gfx::DecodeJpeg(*bytes);
     if (!jpeg.bitmap) return false;
     picture->bitmap = std::move(*jpeg.bitmap);
-  } else {
-    return false;
   }
   picture->bmp = picture->bitmap.ToBmpBytes();
   Picture = std::move(picture);

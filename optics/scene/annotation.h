@@ -99,7 +99,8 @@ class DrawImage : public AnnotationBox {
 
   // Takes a picture file: ".bmp" as BMP, ".jpg"/".jpeg" as JPEG converted to
   // a bitmap. False (picture unchanged) for another extension, a missing
-  // file or one that cannot be read.
+  // file, one that cannot be read or decoded, or one that weighs more than a
+  // document's pictures may together (kMaxDocumentPicturePixels).
   bool LoadPictureFile(const std::string& path);
 
   void Draw(int mode) override;

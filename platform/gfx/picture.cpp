@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +60,48 @@ constexpr uint64_t kMaxJpegPixelsPerByte = 512;
 struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
+  jpeg_progress_mgr progress;
   bool cmyk = false;
+  uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
 };
+
+// libjpeg calls this between scans and after every row of blocks it takes
+// in. Every scan is a pass over all the blocks of its components, even one
+// that carries no data, so the count of scans, not the file's length,
+// decides how often the picture is gone over: past the bound the decoding
+// stops where it is.
+void JpegScanBound(j_common_ptr common) {
+  const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
+  if (cinfo->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<JpegError*>(common->err);
+  std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
+  std::longjmp(err->jump, 1);
+}
+
+// What decoding the picture whose header `cinfo` holds takes, in pixels of
+// the 24-bit bitmap it is decoded into. A file of one scan is decoded a row
+// of blocks at a time, so its pixels are the whole of it. A file of several
+// (progressive, or its components in scans of their own) has every
+// coefficient of the picture kept until its last scan is in: 64 of two
+// bytes a block, each component's blocks rounded up to whole groups of its
+// sampling factors, and those bytes are counted as the pixels they would
+// make at three bytes each. Valid once the header is read.
+uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
+  const uint64_t pixels = uint64_t{cinfo->output_width} * cinfo->output_height;
+  if (!jpeg_has_multiple_scans(cinfo)) return pixels;
+  constexpr uint64_t kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
+  constexpr uint64_t kBitmapPixelBytes = 3;
+  auto round_up = [](uint64_t v, int step) {
+    return (v + uint64_t(step) - 1) / uint64_t(step) * uint64_t(step);
+  };
+  uint64_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+    bytes += round_up(c.width_in_blocks, c.h_samp_factor) * round_up(c.height_in_blocks, c.v_samp_factor) *
+             kBlockBytes;
+  }
+  return pixels + (bytes + kBitmapPixelBytes - 1) / kBitmapPixelBytes;
+}
 
 // The header as the decoder itself reads it, up to the first scan, with the
 // size the rows will be decoded at worked out. libjpeg takes no pixel
@@ -71,12 +112,16 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   cinfo.err = &InitError(&d->err)->mgr;
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
+  d->progress = {};
+  d->progress.progress_monitor = JpegScanBound;
+  cinfo.progress = &d->progress;
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.
   cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&cinfo);
+  d->weight = JpegDecodingWeight(&cinfo);
   return true;
 }
 
@@ -85,7 +130,7 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   const uint64_t pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
-      cinfo.output_height > kMaxSide || pixels > kMaxPixels) {
+      cinfo.output_height > kMaxSide || d->weight > kMaxPixels) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
     return false;
   }
@@ -160,13 +205,86 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
   return true;
 }
 
+// The codes of one image's data sub-blocks, least significant bit first.
+class GifCodes {
+ public:
+  GifCodes(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
+  // False where the data ends: at its empty block or the end of the file.
+  bool Next(int width, int* code) {
+    while (bits_ < width) {
+      if (left_ == 0) {
+        if (pos_ >= b_.size() || b_[pos_] == 0) return false;
+        left_ = b_[pos_++];
+      }
+      if (pos_ >= b_.size()) return false;
+      acc_ |= uint32_t{b_[pos_++]} << bits_;
+      bits_ += 8;
+      --left_;
+    }
+    *code = static_cast<int>(acc_ & ((1u << width) - 1));
+    acc_ >>= width;
+    bits_ -= width;
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> b_;
+  size_t pos_;
+  int left_ = 0;  // bytes left in the current sub-block
+  uint32_t acc_ = 0;
+  int bits_ = 0;
+};
+
+// The pixels an image's LZW codes give, found without making any: each
+// code's string is one longer than the string of the code before it, so a
+// step a code follows the table as the decoder builds it. The decoder
+// goes through every pixel the codes give, wherever the image ends, and a
+// full table repeats strings of 4000 pixels for 12 bits: a few kilobytes
+// of codes can cost as much as a large picture. Nothing when the codes
+// name a string the table does not hold yet (a decoder stops there, or
+// makes of it what it will).
+std::optional<uint64_t> GifCodePixels(std::span<const uint8_t> b, size_t pos, int code_size) {
+  if (code_size < 1 || code_size > 11) return std::nullopt;
+  constexpr int kTableSize = 4096;
+  const int clear = 1 << code_size, end = clear + 1;
+  std::array<uint16_t, kTableSize> length;  // of each code's string, from `clear + 2` on
+  auto length_of = [&](int code) -> uint64_t { return code < clear ? 1 : length[static_cast<size_t>(code)]; };
+  int next = clear + 2, width = code_size + 1, previous = -1;
+  uint64_t pixels = 0;
+  GifCodes codes(b, pos);
+  for (int code = 0; codes.Next(width, &code);) {
+    if (code == clear) {
+      next = clear + 2;
+      width = code_size + 1;
+      previous = -1;
+      continue;
+    }
+    if (code == end) break;
+    // After a clear only a single pixel; then a string of the table, or the
+    // one it is about to hold (the previous string and its first pixel).
+    if (previous < 0 ? code >= clear : code > next) return std::nullopt;
+    if (previous >= 0 && next < kTableSize) {
+      length[static_cast<size_t>(next)] = static_cast<uint16_t>(length_of(previous) + 1);
+      if (++next == 1 << width && width < 12) ++width;
+    }
+    pixels += length_of(code);
+    previous = code;
+  }
+  return pixels;
+}
+
 // What the block structure of a GIF says: the delay of the first frame (the
-// graphic control extension before the first image) and the number of
-// images. Walks the blocks with bounds checks and stops at damage.
+// graphic control extension before the first image), the number of images
+// and what decoding them costs. Walks the blocks with bounds checks and
+// stops at damage.
 struct GifLayout {
   int first_delay = 0;
   uint64_t images = 0;
+  // Each image in pixels of its frame: the screen it is composed on, or
+  // what its codes give, or its own area, whichever is most.
+  uint64_t weight = 0;
   bool claims_more = false;  // an image larger than its data can give
+  bool bad_codes = false;    // an image whose codes its decoder cannot follow
 };
 
 // A GIF's LZW codes are at most 12 bits and each gives at most 4096 pixels.
@@ -175,6 +293,7 @@ constexpr uint64_t kMaxGifPixelsPerByte = 4096;
 GifLayout ScanGif(std::span<const uint8_t> b) {
   GifLayout layout;
   if (b.size() < 13) return layout;
+  const uint64_t screen = uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
   size_t pos = 13;
   if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
   bool delay_seen = false;
@@ -195,9 +314,13 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
       const uint8_t flags = b[pos + 9];
       pos += 10;
       if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
+      if (pos >= b.size()) break;
+      const std::optional<uint64_t> pixels = GifCodePixels(b, pos + 1, b[pos]);
       pos += 1;  // code size
+      if (!pixels) layout.bad_codes = true;
       if (area > skip_sub_blocks() * kMaxGifPixelsPerByte) layout.claims_more = true;
       ++layout.images;
+      layout.weight += std::max({screen, area, pixels.value_or(0)});
       delay_seen = true;  // a control extension after the first image is not the first frame's
       continue;
     }
@@ -221,14 +344,15 @@ uint64_t ClaimedPixels(std::span<const uint8_t> b) {
     case PictureType::Jpeg: {
       JpegDecoder d{};
       const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
-      const uint64_t pixels = read ? uint64_t{d.cinfo.output_width} * d.cinfo.output_height : 0;
+      const uint64_t weight = read ? d.weight : 0;
       jpeg_destroy_decompress(&d.cinfo);
-      return pixels;
+      return weight;
     }
-    case PictureType::Gif:
-      return b.size() < 13 ? 0
-                           : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8)) *
-                                 std::max<uint64_t>(1, ScanGif(b).images);
+    case PictureType::Gif: {
+      if (b.size() < 13) return 0;
+      const GifLayout layout = ScanGif(b);
+      return layout.images > 0 ? layout.weight : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
+    }
     case PictureType::Unknown:
       break;
   }
@@ -291,8 +415,8 @@ bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
   // Nor may the screen or an image claim more pixels than its bytes can give.
   // A screen without width or height would be sized by the image instead.
   const uint64_t screen = uint64_t(w) * uint64_t(h);
-  if (screen == 0 || screen > kMaxPixels || layout.images * screen * 4 > kMaxGifBytes || layout.claims_more ||
-      screen > bytes.size() * kMaxGifPixelsPerByte) {
+  if (screen == 0 || screen > kMaxPixels || layout.weight * 4 > kMaxGifBytes || layout.claims_more ||
+      layout.bad_codes || screen > bytes.size() * kMaxGifPixelsPerByte) {
     return false;
   }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -16,6 +16,15 @@ enum class PictureType { Unknown, Bmp, Jpeg, Gif };
 // From the first bytes: "BM", FF D8, "GIF8".
 PictureType SniffPictureType(std::span<const uint8_t> bytes);
 
+// The most scans a JPEG is decoded through. Encoders write a handful: the
+// progressive script libjpeg writes has 10 for colour, 6 for grey and 18
+// for CMYK. Each scan is a pass over all the blocks of its components
+// however few bytes it takes, so the bound is what keeps a small file from
+// costing thousands of passes over a large picture; 100 leaves hand-made
+// scripts five times libjpeg's largest. A file with more is refused as
+// damaged, having cost at most this many passes.
+inline constexpr int kMaxJpegScans = 100;
+
 struct JpegResult {
   std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded
   std::string error;             // libjpeg's message otherwise
@@ -53,8 +62,14 @@ class GifImage {
 // The pixels a picture file claims, from its headers alone, read by the
 // decoder's own header reading: libjpeg's marker parser (every fill byte,
 // stray byte and segment it passes over) for a JPEG, the BMP loader's for a
-// BMP, and for a GIF the screen times its images (each frame is composed at
-// the screen's size, and the GIF loader refuses a file Qt reads otherwise).
+// BMP, and for a GIF the screen for each of its images (each frame is
+// composed at the screen's size, and the GIF loader refuses a file Qt reads
+// otherwise), or the image's own area or the pixels its codes give where
+// those are more, as the decoder goes through them all.
+// A JPEG of several scans (progressive, or a scan for each component) also
+// weighs the coefficients libjpeg keeps for the whole picture while it
+// decodes: 128 bytes a block, counted as pixels of three bytes, so that a
+// progressive colour picture weighs about twice its pixels.
 // 0 when the headers cannot be read, and the decoder then refuses the file
 // too; a size the decoder would refuse for itself is still given. Nothing
 // is decoded and no pixel memory is taken, so a reader can weigh a

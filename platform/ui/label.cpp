@@ -8,6 +8,11 @@
 namespace ui {
 
 Label::Label(Control& parent) : Control(new QLabel, &parent) {
+  // Captions come from documents too, and the toolkit would read one that
+  // looks like markup as markup: its picture tags load files through the
+  // toolkit's own decoders, which know nothing of how our pictures are
+  // weighed and bounded.
+  static_cast<QLabel*>(Widget())->setTextFormat(Qt::PlainText);
   SetFont(font_);
   WatchMouse();
 }

@@ -88,6 +88,10 @@ int QtInteraction::MessageBox(const std::string& text, const std::string& title,
   std::string caption = title;
   if (caption.empty() && Application::Instance()) caption = Application::Instance()->Title();
   box.setWindowTitle(Q(caption));
+  // A message may quote a document (a formula, an address): shown as
+  // written, never read as markup whose picture tags the toolkit would load
+  // through decoders of its own.
+  box.setTextFormat(Qt::PlainText);
   box.setText(Q(text));
   switch (icon) {
     case sys::Icon::Error:

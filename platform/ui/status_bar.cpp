@@ -36,6 +36,7 @@ StatusBar::~StatusBar() = default;
 StatusPanel& StatusBar::AddPanel(int width, const std::string& text) {
   auto* layout = static_cast<QHBoxLayout*>(Widget()->layout());
   auto* label = new QLabel;
+  label->setTextFormat(Qt::PlainText);  // never markup: see Label
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // Earlier panels keep their width; the last one takes the rest.
   if (!panels_.empty()) {

@@ -5,13 +5,15 @@
 
 #include <cstring>
 
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/record_images.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace mech {
@@ -238,6 +240,79 @@ TEST(ExperimentFile, JpegPicturesWeighWhatTheirDecoderMakesOfThem) {
   }
 }
 
+// Object 0 made a ball showing the picture of the named file.
+void AddPictureBall(Model& model, const char* picture_file) {
+  S_OBJ& o = model.objects[0];
+  o.kind = kBall;
+  o.m0 = 1;
+  o.has_picture = 1;
+  o.picture_file = picture_file;
+}
+
+// Whether the reader takes the file back; it refuses with a FormatError.
+bool ReadsBack(const std::vector<uint8_t>& file) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  try {
+    ReadExperiment5(file, *model, media);
+    return true;
+  } catch (const FormatError&) {
+    return false;
+  }
+}
+
+// A progressive picture is weighed with the coefficients its decoder keeps
+// for the whole picture, about its pixels again for colour halved both ways:
+// a 5600 x 5600 background fits the budget as a baseline file and not as a
+// progressive one, and of 32 million pixels a progressive square has room
+// for some 3950 a side. The headers are what is weighed, so a small file
+// with its frame header's size changed stands for a large one.
+TEST(ExperimentFile, ProgressivePicturesWeighTheCoefficientsTheirDecoderKeeps) {
+  const struct {
+    const char* what;
+    int side;
+    bool progressive, background, read;
+  } cases[] = {
+      {"a baseline 5600 x 5600 background", 5600, false, true, true},
+      {"a progressive 5600 x 5600 background", 5600, true, true, false},
+      {"a progressive 3800 x 3800 background", 3800, true, true, true},
+      {"a progressive 4200 x 4200 background", 4200, true, true, false},
+      {"a ball's baseline 5600 x 5600 picture", 5600, false, false, true},
+      {"a ball's progressive 5600 x 5600 picture", 5600, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> jpeg = gfx::TestJpeg(40, 30, c.progressive);
+    gfx::SetJpegFrameSize(jpeg, c.side, c.side);
+    auto model = NewModel();
+    ExperimentMedia media;
+    if (c.background) {
+      media.background_mode = kBackgroundTopLeft;
+      media.background = jpeg;
+    } else {
+      AddPictureBall(*model, "face.bmp");
+      media.objects[0].bitmap = jpeg;
+    }
+    EXPECT_EQ(ReadsBack(WriteExperiment(*model, media)), c.read);
+  }
+}
+
+// A moving object's GIF weighs the pixels its frames' codes give when they
+// are more than its screen: a one-pixel animation whose codes give 41
+// million pixels costs more to decode than a background of that size.
+TEST(ExperimentFile, AGifWeighsThePixelsItsCodesGive) {
+  for (const int repeats : {0, 8000}) {
+    SCOPED_TRACE(std::to_string(repeats) + " longest strings");
+    auto model = NewModel();
+    ExperimentMedia media;
+    AddPictureBall(*model, "spin.gif");
+    media.objects[0].bitmap = gfx::Bitmap(1, 1).ToBmpBytes();
+    media.objects[0].gif = gfx::GifOfOneImage(1, 1, 1, 1, gfx::LzwLongStrings(repeats));
+    EXPECT_EQ(ReadsBack(WriteExperiment(*model, media)),
+              gfx::LzwLongStringsPixels(repeats) <= kMaxPicturePixels);
+  }
+}
+
 // Pictures of another type are stored as the file type the format names:
 // the background as JPEG (a 2.00 experiment brings a bitmap), an object's
 // picture as a bitmap.
@@ -246,10 +321,7 @@ TEST(ExperimentFile, PicturesAreStoredInTheirDocumentedFileTypes) {
   picture.Fill(gfx::Color(0x0000FF));
   auto model = NewModel();
   ExperimentMedia media;
-  model->objects[0].kind = kBall;
-  model->objects[0].m0 = 1;
-  model->objects[0].has_picture = 1;
-  model->objects[0].picture_file = "face.jpg";
+  AddPictureBall(*model, "face.jpg");
   media.objects[0].bitmap = gfx::EncodeJpeg(picture);
   media.background_mode = kBackgroundTopLeft;
   media.background = picture.ToBmpBytes();

@@ -1,34 +1,125 @@
 #pragma once
-// Animated GIFs made by code for tests: 4 x 4 frames over a four-colour
-// palette, each with its delay.
+// GIFs made by code for tests: animations of 4 x 4 frames over a
+// four-colour palette, each with its delay; pictures coded as encoders code
+// them; and codes that give far more pixels than their bytes.
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace gfx {
 
-// LZW with 2-bit pixels: codes are 3 bits wide; a clear code before every
-// pair of pixels keeps the table from growing, so no code ever gets wider.
-inline std::vector<uint8_t> LzwLiteral(const std::vector<int>& pixels) {
+// Codes of growing widths packed least significant bit first.
+struct LzwBits {
   std::vector<uint8_t> out;
   uint32_t acc = 0;
   int nbits = 0;
-  auto put = [&](int code) {
+  void Put(int code, int width) {
     acc |= static_cast<uint32_t>(code) << nbits;
-    nbits += 3;
+    nbits += width;
     while (nbits >= 8) {
       out.push_back(static_cast<uint8_t>(acc));
       acc >>= 8;
       nbits -= 8;
     }
-  };
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if (i % 2 == 0) put(4);  // clear
-    put(pixels[i]);
   }
-  put(5);  // end of information
-  if (nbits > 0) out.push_back(static_cast<uint8_t>(acc));
-  return out;
+  std::vector<uint8_t> Take() {
+    if (nbits > 0) out.push_back(static_cast<uint8_t>(acc));
+    nbits = 0;
+    return std::move(out);
+  }
+};
+
+// LZW with 2-bit pixels: codes are 3 bits wide; a clear code before every
+// pair of pixels keeps the table from growing, so no code ever gets wider.
+inline std::vector<uint8_t> LzwLiteral(const std::vector<int>& pixels) {
+  LzwBits bits;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i % 2 == 0) bits.Put(4, 3);  // clear
+    bits.Put(pixels[i], 3);
+  }
+  bits.Put(5, 3);  // end of information
+  return bits.Take();
+}
+
+// LZW as encoders write it: the table grows a string with every code, codes
+// widen as it does, and a full table is cleared.
+inline std::vector<uint8_t> LzwEncode(const std::vector<int>& pixels, int code_size) {
+  const int clear = 1 << code_size;
+  LzwBits bits;
+  std::map<std::pair<int, int>, int> table;
+  int next = clear + 2, width = code_size + 1;
+  bits.Put(clear, width);
+  int string = pixels.at(0);
+  for (size_t i = 1; i < pixels.size(); ++i) {
+    const auto known = table.find({string, pixels[i]});
+    if (known != table.end()) {
+      string = known->second;
+      continue;
+    }
+    bits.Put(string, width);
+    if (next < 4096) {
+      table[{string, pixels[i]}] = next++;
+      // The decoder learns each string a code later than this side.
+      if (next > 1 << width && width < 12) ++width;
+    } else {
+      bits.Put(clear, width);
+      table.clear();
+      next = clear + 2;
+      width = code_size + 1;
+    }
+    string = pixels[i];
+  }
+  bits.Put(string, width);
+  bits.Put(clear + 1, width);
+  return bits.Take();
+}
+
+// Codes of 2-bit pixels that give far more pixels than they take bytes:
+// each names the string the table is about to hold, one pixel longer than
+// the one before, until the table is full; then the longest string,
+// 4091 pixels for 12 bits, `repeats` times. They give
+// 1 + (2 + ... + 4091) + 4091 * repeats pixels.
+inline std::vector<uint8_t> LzwLongStrings(int repeats) {
+  LzwBits bits;
+  bits.Put(4, 3);
+  bits.Put(0, 3);
+  int width = 3;
+  for (int next = 6; next < 4096;) {
+    bits.Put(next, width);
+    if (++next == 1 << width && width < 12) ++width;
+  }
+  for (int i = 0; i < repeats; ++i) bits.Put(4095, 12);
+  bits.Put(5, 12);
+  return bits.Take();
+}
+inline uint64_t LzwLongStringsPixels(int repeats) { return 4091ull * 4092 / 2 + 4091ull * uint64_t(repeats); }
+
+// A GIF of one image of iw x ih at the top-left of a sw x sh screen, its
+// palette of 2^code_size greys, its codes' bytes as given.
+inline std::vector<uint8_t> GifOfOneImage(int sw, int sh, int iw, int ih, const std::vector<uint8_t>& codes,
+                                          int code_size = 2) {
+  auto le16 = [](std::vector<uint8_t>& g, int v) {
+    g.push_back(static_cast<uint8_t>(v));
+    g.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a'};
+  le16(g, sw);
+  le16(g, sh);
+  g.insert(g.end(), {static_cast<uint8_t>(0x80 | (code_size - 1)), 0, 0});
+  for (int i = 0; i < 1 << code_size; ++i) g.insert(g.end(), 3, static_cast<uint8_t>(i * 255 >> code_size));
+  g.insert(g.end(), {0x2C, 0, 0, 0, 0});
+  le16(g, iw);
+  le16(g, ih);
+  g.insert(g.end(), {0x00, static_cast<uint8_t>(code_size)});
+  for (size_t i = 0; i < codes.size(); i += 255) {
+    const size_t n = std::min<size_t>(255, codes.size() - i);
+    g.push_back(static_cast<uint8_t>(n));
+    g.insert(g.end(), codes.begin() + static_cast<long>(i), codes.begin() + static_cast<long>(i + n));
+  }
+  g.insert(g.end(), {0x00, 0x3B});
+  return g;
 }
 
 struct GifFrame {

@@ -1,8 +1,12 @@
 #pragma once
-// JPEG files made by code for tests: honest baseline or progressive files,
-// and the header tricks a file may play on whatever weighs it before it is
+// JPEG files made by code for tests: honest baseline, progressive or
+// per-component files, scans without data put after their own, and the
+// header tricks a file may play on whatever weighs it before it is
 // decoded (bytes the decoder passes over, segments before the frame header,
 // a frame header of another type or a second one).
+#include <cstddef>
+#include <cstdio>
+// (jpeglib.h needs size_t and FILE declared before it.)
 #include <jpeglib.h>
 
 #include <cstdint>
@@ -12,8 +16,22 @@
 
 namespace gfx {
 
-// A w x h picture of soft colour ramps, baseline or progressive.
-inline std::vector<uint8_t> TestJpeg(int w, int h, bool progressive = false) {
+// How a test picture's coefficients are laid out in scans.
+enum class JpegScans {
+  kBaseline,      // one interleaved scan
+  kProgressive,   // libjpeg's own progressive script
+  kPerComponent,  // sequential, each component in a scan of its own
+};
+
+struct JpegShape {
+  int width = 0, height = 0;
+  JpegScans scans = JpegScans::kBaseline;
+  bool grey = false;
+  bool full_chroma = false;  // colour at full resolution instead of halved both ways
+};
+
+// A picture of soft colour ramps in the given shape.
+inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -21,21 +39,33 @@ inline std::vector<uint8_t> TestJpeg(int w, int h, bool progressive = false) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &buffer, &size);
+  const int w = shape.width, h = shape.height;
   c.image_width = static_cast<JDIMENSION>(w);
   c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.input_components = shape.grey ? 1 : 3;
+  c.in_color_space = shape.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 80, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
+  if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  jpeg_scan_info per_component[3];
+  if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
+  if (shape.scans == JpegScans::kPerComponent) {
+    for (int i = 0; i < c.num_components; ++i) per_component[i] = {1, {i}, 0, 63, 0, 0};
+    c.scan_info = per_component;
+    c.num_scans = c.num_components;
+  }
   jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  const int channels = c.input_components;
+  std::vector<uint8_t> row(static_cast<size_t>(w) * static_cast<size_t>(channels));
   while (c.next_scanline < c.image_height) {
     const int y = static_cast<int>(c.next_scanline);
     for (int x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<uint8_t>(x * 4);
-      row[3 * x + 1] = static_cast<uint8_t>(y * 4);
-      row[3 * x + 2] = static_cast<uint8_t>(128);
+      uint8_t* p = &row[static_cast<size_t>(x) * static_cast<size_t>(channels)];
+      p[0] = static_cast<uint8_t>(x * 4);
+      if (channels == 3) {
+        p[1] = static_cast<uint8_t>(y * 4);
+        p[2] = static_cast<uint8_t>(128);
+      }
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
@@ -45,6 +75,54 @@ inline std::vector<uint8_t> TestJpeg(int w, int h, bool progressive = false) {
   jpeg_destroy_compress(&c);
   std::free(buffer);
   return out;
+}
+
+// A w x h colour picture of soft colour ramps, baseline or progressive.
+inline std::vector<uint8_t> TestJpeg(int w, int h, bool progressive = false) {
+  return TestJpeg({w, h, progressive ? JpegScans::kProgressive : JpegScans::kBaseline});
+}
+
+// The scans a file holds: its start-of-scan markers, found by walking the
+// segments by their lengths and the coded data between them (where FF is
+// followed by a stuffed 00 or a restart marker).
+inline int JpegScanCount(const std::vector<uint8_t>& j) {
+  int scans = 0;
+  size_t pos = 2;
+  while (pos + 1 < j.size()) {
+    if (j[pos] != 0xFF) {
+      ++pos;
+      continue;
+    }
+    const uint8_t m = j[pos + 1];
+    if (m == 0x00 || m == 0xFF || (m >= 0xD0 && m <= 0xD7)) {
+      pos += m == 0xFF ? 1 : 2;
+      continue;
+    }
+    if (m == 0xD9 || pos + 4 > j.size()) break;
+    if (m == 0xDA) ++scans;
+    pos += 2 + (j[pos + 2] << 8 | j[pos + 3]);
+  }
+  return scans;
+}
+
+// `count` more scans put before the end marker, each a full pass over the
+// first component's blocks that carries no data: a refinement of all its
+// AC coefficients for a progressive file, all its coefficients again for a
+// sequential one. Their tables (one code each) come first.
+inline void AppendEmptyScans(std::vector<uint8_t>& j, int count, bool progressive) {
+  j.resize(j.size() - 2);  // the end marker
+  j.insert(j.end(), {0xFF, 0xC4, 0x00, 0x26});
+  for (const uint8_t table : {0x00, 0x10}) {  // DC 0, AC 0
+    j.push_back(table);
+    j.push_back(1);
+    j.insert(j.end(), 15, 0);
+    j.push_back(0x00);
+  }
+  const std::vector<uint8_t> scan =
+      progressive ? std::vector<uint8_t>{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x10}
+                  : std::vector<uint8_t>{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+  for (int i = 0; i < count; ++i) j.insert(j.end(), scan.begin(), scan.end());
+  j.insert(j.end(), {0xFF, 0xD9});
 }
 
 // Where the frame header's marker (FF Cn of a frame type) stands, walking the
@@ -66,6 +144,16 @@ inline void SetJpegFrameSize(std::vector<uint8_t>& j, int w, int h) {
   j[at + 1] = static_cast<uint8_t>(h);
   j[at + 2] = static_cast<uint8_t>(w >> 8);
   j[at + 3] = static_cast<uint8_t>(w);
+}
+
+// Comment segments of `bytes` bytes in all (rounded up to whole segments)
+// put after the start marker: a file with a frame header made larger then
+// has as many bytes as a real picture of that size would.
+inline void PadJpeg(std::vector<uint8_t>& j, size_t bytes) {
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xFF, 0xFF};
+  comment.resize(comment.size() + 0xFFFD, 'x');
+  for (size_t added = 0; added < bytes; added += comment.size())
+    j.insert(j.begin() + 2, comment.begin(), comment.end());
 }
 
 struct JpegTrick {

@@ -178,12 +178,24 @@ TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
   }
 }
 
+// What a progressive colour picture halved in colour keeps while it is
+// decoded besides its pixels: six blocks of 64 two-byte coefficients for
+// every 16 x 16 pixels, 768 bytes, as pixels of three bytes.
+uint64_t ProgressiveColourWeight(int w, int h) {
+  const uint64_t groups = uint64_t((w + 15) / 16) * uint64_t((h + 15) / 16);
+  return uint64_t(w) * uint64_t(h) + groups * 768 / 3;
+}
+
 // A JPEG is weighed by the size libjpeg will decode it at, whatever bytes
 // its decoder passes over on the way to the frame header: the weight is the
-// decoded picture's size, or the file is refused.
+// decoded picture's size (with what a progressive one keeps besides), or the
+// file is refused.
 TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
   for (const bool progressive : {false, true}) {
     const std::vector<uint8_t> honest = TestJpeg(40, 30, progressive);
+    auto weight = [progressive](int w, int h) {
+      return progressive ? ProgressiveColourWeight(w, h) : uint64_t(w) * uint64_t(h);
+    };
     for (const JpegTrick& trick : JpegTricks()) {
       SCOPED_TRACE(std::string(progressive ? "progressive, " : "baseline, ") + trick.what);
       std::vector<uint8_t> j = honest;
@@ -191,7 +203,7 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
       const JpegResult decoded = DecodeJpeg(j);
       ASSERT_EQ(decoded.bitmap.has_value(), trick.decodes) << decoded.error;
       if (decoded.bitmap) {
-        EXPECT_EQ(ClaimedPixels(j), uint64_t(decoded.bitmap->Width()) * uint64_t(decoded.bitmap->Height()));
+        EXPECT_EQ(ClaimedPixels(j), weight(decoded.bitmap->Width(), decoded.bitmap->Height()));
         EXPECT_EQ(decoded.bitmap->Width(), 40);
       }
       EXPECT_EQ(LoadPicture(j).has_value(), trick.decodes);
@@ -203,12 +215,58 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
         SetJpegFrameSize(big, side, side);
         trick.apply(big);
         if (trick.decodes) {
-          EXPECT_EQ(ClaimedPixels(big), uint64_t(side) * uint64_t(side)) << side;
+          EXPECT_EQ(ClaimedPixels(big), weight(side, side)) << side;
         }
         EXPECT_FALSE(LoadPicture(big).has_value()) << side;
       }
     }
   }
+}
+
+// libjpeg keeps every coefficient of a picture decoded from several scans
+// until the last is in: 128 bytes a block, each component's blocks in whole
+// groups of its sampling factors. A picture of one scan is decoded a row of
+// blocks at a time and weighs its pixels.
+TEST(ClaimedPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
+  // 40 x 30 is 5 x 4 blocks at full resolution; halved colour takes its
+  // 3 x 2 groups of 16 x 16 pixels, 6 blocks each.
+  const struct {
+    const char* what;
+    JpegShape shape;
+    uint64_t weight;
+  } cases[] = {
+      {"baseline colour", {40, 30}, 1200},
+      {"baseline colour at full resolution", {40, 30, JpegScans::kBaseline, false, true}, 1200},
+      {"baseline grey", {40, 30, JpegScans::kBaseline, true}, 1200},
+      {"progressive colour", {40, 30, JpegScans::kProgressive}, 1200 + 6 * 6 * 128 / 3},
+      {"progressive colour at full resolution",
+       {40, 30, JpegScans::kProgressive, false, true},
+       1200 + 3 * 20 * 128 / 3},
+      {"progressive grey (a third of a pixel rounded up)",
+       {40, 30, JpegScans::kProgressive, true},
+       1200 + (20 * 128 + 2) / 3},
+      {"a scan for each component", {40, 30, JpegScans::kPerComponent}, 1200 + 6 * 6 * 128 / 3},
+      {"a grey scan alone", {40, 30, JpegScans::kPerComponent, true}, 1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> j = TestJpeg(c.shape);
+    EXPECT_EQ(ClaimedPixels(j), c.weight);
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_EQ(r.bitmap->Width(), 40);
+  }
+
+  // The decoder holds itself to the same weight: a progressive 6000 x 6000
+  // picture (36 million pixels, twice that with its coefficients), its
+  // header on a small file grown with a comment to look as dense as a real
+  // one, is refused before anything of it is decoded.
+  std::vector<uint8_t> padded = TestJpeg(40, 30, true);
+  SetJpegFrameSize(padded, 6000, 6000);
+  PadJpeg(padded, 6000 * 6000 / 400);
+  ASSERT_EQ(ClaimedPixels(padded), ProgressiveColourWeight(6000, 6000));
+  EXPECT_FALSE(DecodeJpeg(padded).bitmap);
+  EXPECT_FALSE(LoadPicture(padded).has_value());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 
 namespace gfx {
@@ -81,6 +82,57 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
   GifImage gif;
   ASSERT_TRUE(gif.LoadFromBytes(no_gce));
   EXPECT_EQ(gif.FirstDelay(), 0);
+}
+
+// A frame weighs the pixels its decoder goes through: its screen, which it
+// is composed on, or, when they are more, the pixels its codes give or its
+// own area. Codes that give more pixels than a frame holds still cost every
+// one of them to decode, and a full table gives 4091 for 12 bits.
+TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
+  uint32_t seed = 1;
+  std::vector<int> noise(200 * 150), noise256(200 * 150), flat(200 * 150, 2);
+  for (int& p : noise) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 29) & 3;
+  for (int& p : noise256) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> bad_codes = LzwLiteral({1, 2});
+  bad_codes[0] = 0x3C;  // clear, then 7: a string the table does not hold
+  const struct {
+    const char* what;
+    std::vector<uint8_t> gif;
+    uint64_t weight;
+    bool loads;
+  } cases[] = {
+      {"noise coded as encoders code it, the table full and cleared",
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2)), 30000, true},
+      {"noise of 256 colours coded as encoders code it",
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise256, 8), 8), 30000, true},
+      {"one colour coded as encoders code it", GifOfOneImage(200, 150, 200, 150, LzwEncode(flat, 2)), 30000,
+       true},
+      {"a pixel's frame whose codes give 8 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(0)),
+       LzwLongStringsPixels(0), true},
+      {"a pixel's frame whose codes give 142 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(32768)),
+       LzwLongStringsPixels(32768), false},
+      {"a 4000 x 4000 image on a 4 x 4 screen", GifOfOneImage(4, 4, 4000, 4000, LzwLongStrings(0)),
+       16'000'000, true},
+      {"codes the table does not hold", GifOfOneImage(4, 4, 4, 4, bad_codes), 16, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClaimedPixels(c.gif), c.weight);
+    GifImage gif;
+    EXPECT_EQ(gif.LoadFromBytes(c.gif), c.loads);
+    EXPECT_EQ(gif.FrameCount(), c.loads ? 1 : 0);
+  }
+  // What the codes give is what was coded.
+  for (const auto& [pixels, code_size] : {std::pair{&noise, 2}, std::pair{&noise256, 8}}) {
+    GifImage coded;
+    ASSERT_TRUE(
+        coded.LoadFromBytes(GifOfOneImage(200, 150, 200, 150, LzwEncode(*pixels, code_size), code_size)));
+    for (const int at : {0, 4095, 20000, 29999}) {
+      EXPECT_EQ(GetR(coded.Frame(0).Pixel(at % 200, at / 200)),
+                (*pixels)[static_cast<size_t>(at)] * 255 >> code_size)
+          << code_size << " bits, pixel " << at;
+    }
+  }
 }
 
 // --- JPEG ----------------------------------------------------------------------------
@@ -157,6 +209,41 @@ TEST(Jpeg, CorruptStreamsAreRefusedWithoutEndingTheProcess) {
     EXPECT_FALSE(r.bitmap.has_value());
     EXPECT_FALSE(r.error.empty());
     EXPECT_FALSE(LoadPicture(bad[i]).has_value());
+  }
+}
+
+// Every scan is a pass over the picture's blocks, even one without data:
+// a file is decoded through at most kMaxJpegScans of them, whatever kind of
+// scans it holds, and the one past the bound refuses it.
+TEST(Jpeg, ScansPastTheBoundRefuseTheFile) {
+  const struct {
+    const char* what;
+    JpegShape shape;
+  } cases[] = {
+      {"progressive colour", {64, 48, JpegScans::kProgressive}},
+      {"progressive grey", {64, 48, JpegScans::kProgressive, true}},
+      {"a scan for each component", {64, 48, JpegScans::kPerComponent}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> honest = TestJpeg(c.shape);
+    const bool progressive = c.shape.scans == JpegScans::kProgressive;
+    const int own = JpegScanCount(honest);
+    ASSERT_GE(own, 3) << c.what;
+    const JpegResult plain = DecodeJpeg(honest);
+    ASSERT_TRUE(plain.bitmap) << c.what << ": " << plain.error;
+    for (const int scans : {kMaxJpegScans, kMaxJpegScans + 1, 20000}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(scans) + " scans");
+      std::vector<uint8_t> j = honest;
+      AppendEmptyScans(j, scans - own, progressive);
+      ASSERT_EQ(JpegScanCount(j), scans);
+      const JpegResult r = DecodeJpeg(j);
+      EXPECT_EQ(r.bitmap.has_value(), scans <= kMaxJpegScans) << r.error;
+      EXPECT_EQ(LoadPicture(j).has_value(), scans <= kMaxJpegScans);
+      // Scans without data change nothing of the picture.
+      if (r.bitmap) {
+        EXPECT_EQ(r.bitmap->Pixel(40, 30), plain.bitmap->Pixel(40, 30));
+      }
+    }
   }
 }
 

@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "loop_util.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
+#include "platform/ui/status_bar.h"
 
 namespace {
 
@@ -193,6 +199,29 @@ TEST(UiLabel, APressOnTheLabelRunsItsHandler) {
   label.MouseDown();
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(label.Widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A caption is shown as written, however much it looks like markup: one
+// naming a picture file shows those characters, one line high, and no
+// picture is decoded for it by the toolkit, whose decoders know nothing of
+// the bounds our pictures are read within.
+TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
+  const std::string picture = ::testing::TempDir() + "/ui_caption_picture.jpg";
+  ASSERT_TRUE(gfx::SaveJpegFile(gfx::Bitmap(300, 200), picture));
+  const std::string caption = "<img src=\"" + picture + "\"> 提示";
+  ui::Form form;
+  ui::Label label(form);
+  label.SetCaption(caption);
+  ui::StatusBar bar(form);
+  bar.AddPanel(100, caption);
+  const QList<QLabel*> panels = bar.Widget()->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 1);
+  const int line = QFontMetrics(label.Widget()->font()).height();
+  for (QLabel* shown : {static_cast<QLabel*>(label.Widget()), panels.front()}) {
+    EXPECT_EQ(shown->text(), QString::fromStdString(caption));
+    EXPECT_LT(shown->sizeHint().height(), 2 * line + 10);
+  }
+  std::remove(picture.c_str());
 }
 
 // The width a list needs grows with its widest row: a box that wide shows

@@ -1,19 +1,22 @@
 #include "platform/ui/qt_interaction.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/ui/toolkit_translations.h"
 
 namespace {
@@ -141,6 +144,32 @@ TEST(UiQtInteraction, AShortMessageKeepsRoomForItsTitle) {
   });
   ui.MessageBox("x", title.toStdString(), sys::Buttons::Ok, sys::Icon::None);
   EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
+}
+
+// A message that quotes a document is shown as written, even when it looks
+// like markup naming a picture file: one line high, and no picture decoded
+// for it by the toolkit.
+TEST(UiQtInteraction, AMessageThatLooksLikeMarkupIsShownAsWritten) {
+  const std::string picture = ::testing::TempDir() + "/ui_message_picture.jpg";
+  ASSERT_TRUE(gfx::SaveJpegFile(gfx::Bitmap(300, 200), picture));
+  const std::string text = "<img src=\"" + picture + "\">";
+  ui::QtInteraction ui;
+  QString shown;
+  int height = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    shown = label->text();
+    height = label->sizeHint().height();
+    box->buttons().front()->click();
+  });
+  ui.MessageBox(text, "提示", sys::Buttons::Ok, sys::Icon::None);
+  EXPECT_EQ(shown, QString::fromStdString(text));
+  EXPECT_GT(height, 0);
+  EXPECT_LT(height, 2 * QFontMetrics(QApplication::font()).height() + 10);
+  std::filesystem::remove(picture);
 }
 
 TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {

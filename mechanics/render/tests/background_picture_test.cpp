@@ -1,0 +1,41 @@
+// An experiment's background reaches the scene through the picture
+// decoder's bounds, as the file brought it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/render/scene_media.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
+
+namespace mech {
+namespace {
+
+// A JPEG background of more scans than the decoder goes through is left out
+// as a damaged one is, and the experiment opens without it; one at the
+// bound is drawn.
+TEST(BackgroundPicture, AJpegOfMoreScansThanTheDecoderTakesIsLeftOut) {
+  for (const int scans : {gfx::kMaxJpegScans, gfx::kMaxJpegScans + 1}) {
+    SCOPED_TRACE(std::to_string(scans) + " scans");
+    std::vector<uint8_t> jpeg = gfx::TestJpeg({64, 48, gfx::JpegScans::kProgressive});
+    gfx::AppendEmptyScans(jpeg, scans - gfx::JpegScanCount(jpeg), true);
+    auto model = NewModel();
+    ExperimentMedia media;
+    media.background_mode = kBackgroundTopLeft;
+    media.background = jpeg;
+    const std::vector<uint8_t> file = WriteExperiment(*model, media);
+
+    auto opened = NewModel();
+    ExperimentMedia read;
+    ReadExperiment5(file, *opened, read);
+    ASSERT_EQ(read.background, jpeg);
+    RenderSurfaces surfaces;
+    PrepareSurfaces(*opened, read, surfaces);
+    EXPECT_EQ(surfaces.background_picture.Width(), scans <= gfx::kMaxJpegScans ? 64 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace mech
