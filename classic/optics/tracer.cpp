@@ -27,10 +27,6 @@ int32_t BodyOf(int32_t kind, int32_t index) {
   return k * 1000 + index;
 }
 
-bool IsArcKind(int32_t kind) {
-  return kind == kArcBlock || kind == kArcSlab || kind == kConvexMirror || kind == kConcaveMirror;
-}
-
 // The normal turned toward the ray's travel, then wrapped once.
 double Orient(double n, double a) {
   const double gap = std::abs(n - a);
@@ -166,6 +162,13 @@ void Tracer::BuildSurfaceTable() {
     SurfaceHasArc[static_cast<size_t>(f)] =
         IsArcKind(s.kind) && ArcOf(s, SurfaceArcs[static_cast<size_t>(f)]);
   }
+  faces_.Build(FacesOfTable());
+}
+
+FaceSet Tracer::FacesOfTable() const {
+  const size_t n = static_cast<size_t>(std::clamp(SurfaceTable.count, 0, kSurfaceCapacity));
+  return {std::span(SurfaceTable.records.data(), n), std::span(SurfaceArcs.data(), n),
+          std::span(SurfaceHasArc.data(), n)};
 }
 
 Tracer::Inside Tracer::InsideTest(float px, float py) const {
@@ -330,28 +333,10 @@ void Tracer::LogHit(int rayIndex, int surface, const SurfaceRecord& f, const Mod
 int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   TraceRayRecord& ray = TraceRayTable.records[static_cast<size_t>(rayIndex)];
   const double a = ray.angle;
-  float best = 0;
-  int face = -1;
-  ModelPoint hit;
-  const RayHeading heading = HeadingOf(ray);
-  for (int i = 0; i < SurfaceTable.count; ++i) {
-    const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(i)];
-    ModelPoint p;
-    int met = 0;
-    if (!IsArcKind(s.kind)) {
-      met = RayHitsSegment(s, ray, heading, p);
-    } else if (SurfaceHasArc[static_cast<size_t>(i)]) {
-      met = RayHitsArc(SurfaceArcs[static_cast<size_t>(i)], ray, heading, p);
-    }
-    if (met == 0) continue;
-    const float d = PointDistance(p.x, p.y, ray.x, ray.y);
-    if (!(d > 1.0f)) continue;
-    if (d < best || best == 0) {
-      best = d;
-      face = i;
-      hit = p;
-    }
-  }
+  const FaceHit nearest = search == FaceSearch::Indexed ? faces_.Nearest(FacesOfTable(), ray)
+                                                        : NearestFaceByScan(FacesOfTable(), ray);
+  const int face = nearest.face;
+  const ModelPoint hit = nearest.point;
   const uint32_t color = PackColor(ray.red, ray.green, ray.blue);
   const double sx = frame_.PixelX(ray.x), sy = frame_.PixelY(ray.y);
   p_.SetPenColor(color);
@@ -386,7 +371,11 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
     p_.Segment(frame_.PixelX(ax), frame_.PixelY(ay), frame_.PixelX(bx), frame_.PixelY(by),
                SegmentKind::Normal);
   }
-  if (options_.after_hit && !options_.after_hit()) return -2;
+  if (options_.after_hit) {
+    // The wait shows the picture: what the hit drew must be on it.
+    p_.FlushLines();
+    if (!options_.after_hit()) return -2;
+  }
 
   double leaving = a;
   int how = 0;
@@ -606,6 +595,13 @@ void Tracer::RecordPieces(int rayIndex, int surface, int side, int step, int& la
 
 RunEnd Tracer::Run(const RunOptions& options) {
   options_ = options;
+  // A ray trapped between two mirrors goes over the same few lines at each
+  // of its hundreds of hits: they are held back and each drawn once.
+  struct Held {
+    LightPainter& p;
+    explicit Held(LightPainter& painter) : p(painter) { p.HoldLines(true); }
+    ~Held() { p.HoldLines(false); }
+  } held(p_);
   BuildSurfaceTable();
   BuildRayTable();
   t_.RunState = 0;
