@@ -65,6 +65,10 @@ class LightPainter {
   // On while what is drawn will be painted over whole before anyone sees
   // it: lines only move the pen.
   bool lines_covered = false;
+  // Whether a line handed over now is drawn or logged: when not, a caller
+  // need not work out where it goes (the pen's colour, width and style are
+  // still set as for drawing, for what is drawn next).
+  bool LinesWanted() const { return !lines_covered || log != nullptr; }
 
   void SetPenColor(uint32_t c) { canvas_->pen.color = c; }
   void SetPenWidth(int w) { canvas_->pen.width = w; }

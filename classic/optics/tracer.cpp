@@ -317,6 +317,7 @@ float Tracer::FocalLengthOf(const SurfaceRecord& s) const {
 }
 
 void Tracer::ModelSegment(double x, double y, double direction, double pixels, SegmentKind kind) {
+  if (!p_.LinesWanted()) return;
   const double len = pixels * frame_.Scale;
   const double ex = x + len * std::cos(direction), ey = y + len * std::sin(direction);
   p_.Segment(frame_.PixelX(x), frame_.PixelY(y), frame_.PixelX(ex), frame_.PixelY(ey), kind);
@@ -342,7 +343,7 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   p_.SetPenColor(color);
   if (face < 0) {
     ModelSegment(ray.x, ray.y, a, 500, SegmentKind::Ray);
-    if (FirstSegment == 0) {
+    if (FirstSegment == 0 && p_.LinesWanted()) {
       Arrowhead(p_, sx + 50 * std::cos(a), sy - 50 * std::sin(a), a, kArrowAngle, true);
     }
     return -1;
@@ -350,8 +351,10 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   work = hit;
   const SurfaceRecord& f = SurfaceTable.records[static_cast<size_t>(face)];
   const double hx = frame_.PixelX(hit.x), hy = frame_.PixelY(hit.y);
-  p_.Segment(sx, sy, hx, hy, SegmentKind::Ray);
-  if (FirstSegment == 0) Arrowhead(p_, (sx + hx) * 0.5, (sy + hy) * 0.5, a, kArrowAngle, true);
+  if (p_.LinesWanted()) {
+    p_.Segment(sx, sy, hx, hy, SegmentKind::Ray);
+    if (FirstSegment == 0) Arrowhead(p_, (sx + hx) * 0.5, (sy + hy) * 0.5, a, kArrowAngle, true);
+  }
   FirstSegment = 0;
   if (t_.ShowIncidentExtensions == 1) {
     p_.SetPenWidth(1);
@@ -365,11 +368,13 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   const double n = arc_face ? ModelVectorAngle(arc.cx, arc.cy, hit.x, hit.y) : f.angle + kHalfPi;
   if (t_.ShowNormals == 1) {
     p_.SetPenColor(static_cast<uint32_t>(t_.NormalColor));
-    const double len = 50.0 * frame_.Scale;
-    const double ax = hit.x + len * std::cos(n), ay = hit.y + len * std::sin(n);
-    const double bx = hit.x - len * std::cos(n), by = hit.y - len * std::sin(n);
-    p_.Segment(frame_.PixelX(ax), frame_.PixelY(ay), frame_.PixelX(bx), frame_.PixelY(by),
-               SegmentKind::Normal);
+    if (p_.LinesWanted()) {
+      const double len = 50.0 * frame_.Scale;
+      const double ax = hit.x + len * std::cos(n), ay = hit.y + len * std::sin(n);
+      const double bx = hit.x - len * std::cos(n), by = hit.y - len * std::sin(n);
+      p_.Segment(frame_.PixelX(ax), frame_.PixelY(ay), frame_.PixelX(bx), frame_.PixelY(by),
+                 SegmentKind::Normal);
+    }
   }
   if (options_.after_hit) {
     // The wait shows the picture: what the hit drew must be on it.
@@ -472,12 +477,14 @@ int Tracer::Refract(int rayIndex, const SurfaceRecord& f, int surface, const Mod
   if (t_.ShowPartialReflection == 1) {
     // The weak reflection, 100 pixels with its arrowhead half way.
     p_.SetPenColor(kPartialGrey);
-    const double len = 100.0 * frame_.Scale;
-    const double x1 = frame_.PixelX(h.x), y1 = frame_.PixelY(h.y);
-    const double x2 = frame_.PixelX(h.x + len * std::cos(mirrored)),
-                 y2 = frame_.PixelY(h.y + len * std::sin(mirrored));
-    p_.Segment(x1, y1, x2, y2, SegmentKind::Partial);
-    Arrowhead(p_, (x1 + x2) * 0.5, (y1 + y2) * 0.5, mirrored, kArrowAngle, true);
+    if (p_.LinesWanted()) {
+      const double len = 100.0 * frame_.Scale;
+      const double x1 = frame_.PixelX(h.x), y1 = frame_.PixelY(h.y);
+      const double x2 = frame_.PixelX(h.x + len * std::cos(mirrored)),
+                   y2 = frame_.PixelY(h.y + len * std::sin(mirrored));
+      p_.Segment(x1, y1, x2, y2, SegmentKind::Partial);
+      Arrowhead(p_, (x1 + x2) * 0.5, (y1 + y2) * 0.5, mirrored, kArrowAngle, true);
+    }
   }
   const float r = static_cast<float>(std::asin(q));
   double out;

@@ -280,11 +280,15 @@ class Ticking : public ::testing::Test, public SceneBuilder {
 
   static void Scene(SceneBuilder& s) {
     s.t.ShowNormals = s.t.ShowReflectedExtensions = s.t.ShowIncidentExtensions = 1;
+    // Wide enough for the repaint's background frame to reach the picture's
+    // edge in the pen colour the run before left.
+    s.t.LineWidth = 3;
     s.AddPlaneMirror(0, 100, 800, 100);
     s.AddPlaneMirror(800, 500, 0, 500);
     for (int k = 0; k < 50; ++k) s.AddRay(SceneBuilder::Ray(200 + 3 * k, 290, 200 + 3 * k, 300));
     s.AddLens(true, 600, 150, 600, 450, 60);
-    s.AddLuminous("A", 450, 300, {{460, 300}, {460, 303}, {460, 297}});
+    LuminousObjectRecord& a = s.AddLuminous("A", 450, 300, {{460, 300}, {460, 303}, {460, 297}});
+    for (LightRayRecord& ray : a.rays) ray.blue = 200;  // unlike the normals
     for (int i = 0; i < 3; ++i) {
       PlaneMirrorRecord& m = s.AddPlaneMirror(650, 380.0f + 30 * i, 670, 400.0f + 30 * i);
       m.name = "M" + std::to_string(i);
