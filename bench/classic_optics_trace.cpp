@@ -7,12 +7,23 @@
 // the lens's new place, repaints the picture and traces it again. Each
 // first checks what the run finds against the closed forms (or, for the
 // stress scene, what must fill the tables) before it is timed.
+//
+// Then 600 rays trapped between two facing mirrors with every other face
+// table full off their path, each ray cut at its 300th hit: the re-trace a
+// pointer move makes in dynamic run, and a tick of five animations. And a
+// beam drifting between two mirrors 6 pixels apart, where nearly every one
+// of its 180,000 hits draws lines of its own. These first check each ray's
+// hits against the mirrors' places, and the run against the plain one:
+// the same hits as testing every face, and the pixels of drawing every
+// line as it comes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "classic/optics/animations.h"
 #include "classic/optics/light_player.h"
 #include "platform/gfx/fonts.h"
 
@@ -114,6 +125,230 @@ void Stress(ObjectTables& t) {
   }
 }
 
+// Every face table full, every face away from the rays of the two scenes
+// below (right of x = 820), and full tables of lines, texts and angle tools.
+void OffPath(ObjectTables& t) {
+  for (int i = 0; i < 30; ++i) {
+    const float x = 820.0f + 10 * i;
+    if (i < 28) Add(t.PlaneMirrorTable) = {"P", x, 560, x + 5, 590, 0, 0, 255};
+    Add(t.GlassBlockTable) = {"G", x, 20, x + 5, 40, 1.5f, 0, 0, 255};
+    Add(t.PrismTable) = {"P", x, 60, x + 5, 60, x + 2, 50, 1.5f, 0, 0, 255};
+    Add(t.ConvexLensTable) = {"L", x, 80, x + 5, 90, 40, 0, 0, 255};
+    Add(t.ConcaveLensTable) = {"L", x, 100, x + 5, 110, 40, 0, 0, 255};
+    Add(t.ConvexMirrorTable) = {"V", x + 2, 140, 4, 0.785f, 2.356f, x + 5, 137, x - 1, 137, 0, 0, 0, 255};
+    Add(t.ConcaveMirrorTable) = {"C", x + 2, 170, 4, -0.785f, 0.785f, x + 5, 173, x + 5, 167, 0, 0, 0, 255};
+    Add(t.ArcBlockTable) = {"B", x + 2, 200, 4, 0, 3.1416f, x + 6, 200, x - 2, 200, 1.5f, 0, 0, 255};
+    Add(t.ArcSlabTable) = {"S", x + 2, 230, 4, 0, 3.1416f, x + 6, 230, x - 2, 230, x + 6, 240, x - 2, 240, 1.5f, 5,
+                           0,   0,     255};
+    Add(t.LineObjectTable) = {"N" + std::to_string(i), x, 300, x + 40, 320, 0, 0, 0, 0, 0, 0};
+    Add(t.TextObjectTable) = {"T" + std::to_string(i), "t", x, 330, x + 5, 340, 0, 0, 0, 10, ""};
+    Add(t.AngleToolTable) = {"A", x, 350, x + 2, 355, x + 4, 350, 0, 0, 0, 30};
+  }
+}
+
+// The ray from (x, y) towards (x + dx, y + dy), in the given colour.
+light::LightRayRecord Towards(float x, float y, float dx, float dy, int32_t red) {
+  light::LightRayRecord r;
+  r.x1 = x - dx;
+  r.y1 = y - dy;
+  r.x2 = x;
+  r.y2 = y;
+  r.ray_value = 1;
+  r.red = red;
+  return r;
+}
+
+// The 100 rays of the ray table and ten luminous objects of 50, ray k of
+// them all (0 to 599) as `ray` makes it.
+void SixHundredRays(ObjectTables& t, light::LightRayRecord (*ray)(int)) {
+  for (int k = 0; k < 100; ++k) Add(t.LightRayTable) = ray(k);
+  for (int l = 0; l < 10; ++l) {
+    light::LuminousObjectRecord& o = Add(t.LuminousObjectTable);
+    o.name = o.label = "L" + std::to_string(l);
+    o.x = 100;
+    o.y = 300;
+    o.ray_value = 1;
+    for (int k = 0; k < 50; ++k) o.rays[static_cast<size_t>(o.ray_count++)] = ray(100 + 50 * l + k);
+  }
+}
+
+// Rays going straight down between a mirror along y = 100 facing down and
+// one along y = 500 facing up, one ray at each x from 100 to 699; every
+// construction line on. A ray goes over the same lines at every other hit.
+void Trapped(ObjectTables& t) {
+  Settings(t);
+  t.ShowIncidentExtensions = 1;
+  Add(t.PlaneMirrorTable) = {"M1", 0, 100, 800, 100, 0, 0, 255};
+  Add(t.PlaneMirrorTable) = {"M2", 800, 500, 0, 500, 0, 0, 255};
+  OffPath(t);
+  SixHundredRays(t, [](int k) { return Towards(100.0f + k, 300, 0, 10, 255); });
+}
+
+// Mirrors along y = 300 and 306, the rays climbing two pixels for each one
+// across, so that a ray moves 3 pixels along at every hit and its lines,
+// normals and extensions are new at each (the rays start 0.7 pixels apart).
+void Drift(ObjectTables& t) {
+  Settings(t);
+  t.ShowIncidentExtensions = 1;
+  Add(t.PlaneMirrorTable) = {"M1", -20000, 300, 20000, 300, 0, 0, 255};
+  Add(t.PlaneMirrorTable) = {"M2", 20000, 306, -20000, 306, 0, 0, 255};
+  OffPath(t);
+  SixHundredRays(t, [](int k) { return Towards(-50 + 0.7f * static_cast<float>(k), 304, 1, -2, 200); });
+}
+
+// Each of the 600 trace rays of a scene made by Trapped or Drift hits the
+// two mirrors (faces 0 and 1) by turns, 300 times: on the mirror at the
+// ray's own x when trapped; 3 pixels further along at each hit, drifting.
+std::string MirrorHitsWrong(const light::TraceLog& log, bool drifting) {
+  std::vector<std::vector<light::HitLog>> rays(600);
+  for (const light::HitLog& h : log.hits) {
+    if (h.ray < 0 || h.ray >= 600) return "hit of trace ray " + std::to_string(h.ray);
+    rays[static_cast<size_t>(h.ray)].push_back(h);
+  }
+  for (int k = 0; k < 600; ++k) {
+    const auto& hits = rays[static_cast<size_t>(k)];
+    if (hits.size() != 300) return "ray " + std::to_string(k) + ": " + std::to_string(hits.size()) + " hits";
+    const double x0 = drifting ? -48 + 0.7 * k : 100 + k;
+    for (int i = 0; i < 300; ++i) {
+      const light::HitLog& h = hits[static_cast<size_t>(i)];
+      const int mirror = (i % 2 == 0) == drifting ? 0 : 1;
+      const double x = x0 + (drifting ? 3.0 * i : 0), y = mirror == 0 ? (drifting ? 300 : 100) : (drifting ? 306 : 500);
+      if (h.surface != mirror || std::abs(h.x - x) > 0.01 || std::abs(h.y - y) > 0.01 || h.side != 1)
+        return "ray " + std::to_string(k) + " hit " + std::to_string(i) + " at (" + std::to_string(h.x) + ", " +
+               std::to_string(h.y) + ") on face " + std::to_string(h.surface);
+    }
+  }
+  return "";
+}
+
+// The run and the plain one on two players of the same scene: the same
+// hits as testing every face, and the same pixels as drawing every line.
+std::string PlainRunWrong(light::LightPlayer& player, void (*scene)(ObjectTables&)) {
+  auto plain = std::make_unique<light::LightPlayer>();
+  scene(plain->Tables());
+  plain->RayTracer().search = light::Tracer::FaceSearch::EveryFace;
+  plain->Painter().merge_repeated_lines = false;
+  light::TraceLog ours, theirs;
+  player.RayTracer().log = &ours;
+  plain->RayTracer().log = &theirs;
+  player.ReDraw();
+  plain->ReDraw();
+  player.SpeedButton8Click();
+  plain->SpeedButton8Click();
+  player.RayTracer().log = nullptr;
+  if (ours.hits.size() != theirs.hits.size()) return "the plain run has another number of hits";
+  for (size_t i = 0; i < ours.hits.size(); ++i) {
+    const light::HitLog &a = ours.hits[i], &b = theirs.hits[i];
+    if (a.ray != b.ray || a.call != b.call || a.surface != b.surface || a.x != b.x || a.y != b.y ||
+        a.angle != b.angle || a.side != b.side)
+      return "hit " + std::to_string(i) + " differs from the plain run's";
+  }
+  const gfx::Bitmap &p = player.Picture(), &q = plain->Picture();
+  for (int y = 0; y < p.Height(); ++y) {
+    for (int x = 0; x < p.Width(); ++x) {
+      if (p.Pixel(x, y) != q.Pixel(x, y))
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs from the plain run's";
+    }
+  }
+  return "";
+}
+
+// The pointer moving over the picture in dynamic run: a repaint and a run.
+void PointerMoves(benchmark::State& state, void (*scene)(ObjectTables&)) {
+  gfx::EnsureGuiApplication();
+  auto player = std::make_unique<light::LightPlayer>();
+  scene(player->Tables());
+  light::TraceLog log;
+  player->RayTracer().log = &log;
+  player->ReDraw();
+  const light::RunEnd end = player->SpeedButton8Click();
+  player->RayTracer().log = nullptr;
+  std::string wrong = MirrorHitsWrong(log, scene == Drift);
+  if (wrong.empty() && end != light::RunEnd::Limit) wrong = "the run was not cut at the 300th hit";
+  if (wrong.empty()) wrong = PlainRunWrong(*player, scene);
+  if (!wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
+  const uint64_t lines = player->Painter().lines_drawn;
+  player->Image1MouseMove(0, 0);
+  const uint64_t per_move = player->Painter().lines_drawn - lines;
+  for (auto _ : state) player->Image1MouseMove(0, 0);
+  state.counters["hits"] = static_cast<double>(log.hits.size());
+  state.counters["lines"] = static_cast<double>(per_move);
+}
+
+// Five command buttons pressed at once move five texts along their paths;
+// a tick steps each, and repaints and traces the scene after each step.
+void BM_TrappedAnimationTick(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  auto player = std::make_unique<light::LightPlayer>();
+  ObjectTables& t = player->Tables();
+  Trapped(t);
+  std::string all = "v*e*s*{G}*v*e*s*{动画(同时动画";
+  for (int i = 0; i < 6; ++i) {
+    light::TextObjectRecord& b = t.TextObjectTable.records[static_cast<size_t>(i)];
+    b.x1 = 720;
+    b.y1 = b.y2 = 20.0f + 30 * i;
+    b.x2 = 780;
+    b.y2 = b.y1 + 16;
+    if (i == 0) continue;
+    // Text T(10 + i) moves along line N(10 + i), which starts at the
+    // text's corner, 5 pixels a tick.
+    const light::TextObjectRecord& moved = t.TextObjectTable.records[static_cast<size_t>(10 + i)];
+    light::LineObjectRecord& path = t.LineObjectTable.records[static_cast<size_t>(10 + i)];
+    path.x1 = moved.x1;
+    path.y1 = moved.y1;
+    path.x2 = moved.x1 + 40;
+    path.y2 = moved.y1 + 20;
+    b.name = "B" + std::to_string(i);
+    b.text = "v*e*s*{" + b.name + "}*v*e*s*{动画(移动动画,12,T" + std::to_string(10 + i) + ",0,N" +
+             std::to_string(10 + i) + ",单向,5)";
+    all += "," + b.name;
+  }
+  t.TextObjectTable.records[0].name = "G";
+  t.TextObjectTable.records[0].text = all + ")";
+  player->ReDraw();
+  player->Image1MouseDown(true, 730, 25);
+  player->Image1MouseUp(730, 25);
+  std::string wrong;
+  if (t.AnimationTable.count != 5) wrong = std::to_string(t.AnimationTable.count) + " animations started";
+  // A tick leaves the picture a repaint and a run of the scene as the last
+  // step left it show (the run finds no image for the repaint to draw).
+  player->Timer1Timer();
+  for (int i = 11; i <= 15 && wrong.empty(); ++i) {
+    const light::TextObjectRecord& r = t.TextObjectTable.records[static_cast<size_t>(i)];
+    const light::LineObjectRecord& path = t.LineObjectTable.records[static_cast<size_t>(i)];
+    const double along = 5 / std::hypot(40.0, 20.0);
+    if (std::abs(r.x1 - (path.x1 + 40 * along)) > 1e-3 || std::abs(r.y1 - (path.y1 + 20 * along)) > 1e-3)
+      wrong = "text " + std::to_string(i) + " is not one step along its path";
+  }
+  if (wrong.empty()) {
+    auto fresh = std::make_unique<light::LightPlayer>();
+    fresh->Tables() = t;
+    fresh->ReDraw();
+    fresh->SpeedButton8Click();
+    const gfx::Bitmap &p = player->Picture(), &q = fresh->Picture();
+    for (int y = 0; y < p.Height() && wrong.empty(); ++y) {
+      for (int x = 0; x < p.Width(); ++x) {
+        if (p.Pixel(x, y) != q.Pixel(x, y)) {
+          wrong = "the tick's picture differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          break;
+        }
+      }
+    }
+  }
+  if (!wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
+  const uint64_t lines = player->Painter().lines_drawn;
+  player->Timer1Timer();
+  const uint64_t per_tick = player->Painter().lines_drawn - lines;
+  for (auto _ : state) player->Timer1Timer();
+  state.counters["lines"] = static_cast<double>(per_tick);
+}
+
 // The image points a run found, for the checks below.
 std::string Images(const ObjectTables& t) {
   std::string out;
@@ -211,9 +446,14 @@ void BM_ClassroomDragStep(benchmark::State& state) {
 void BM_ClassroomRun(benchmark::State& state) { Run(state, Classroom, false); }
 void BM_ClassroomRepaintAndRun(benchmark::State& state) { Run(state, Classroom, true); }
 void BM_StressRun(benchmark::State& state) { Run(state, Stress, false); }
+void BM_TrappedPointerMove(benchmark::State& state) { PointerMoves(state, Trapped); }
+void BM_DriftPointerMove(benchmark::State& state) { PointerMoves(state, Drift); }
 BENCHMARK(BM_ClassroomRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassroomRepaintAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StressRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassroomDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrappedPointerMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrappedAnimationTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriftPointerMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace

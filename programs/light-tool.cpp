@@ -5,8 +5,10 @@
 //   light-tool bind TEXT OUT                      a copy of the player with TEXT appended
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the message on stderr), 2 usage.
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <ostream>
 #include <memory>
 #include <span>
 #include <string>
@@ -115,52 +117,91 @@ std::string InfoJson(const light::ObjectTables& t) {
   return out + "]}";
 }
 
+// The fields of one JSON object, written straight out: a trapped ray's
+// million segments are neither held as text nor built from temporaries.
+class Fields {
+ public:
+  explicit Fields(std::ostream& out) : out_(out) {}
+  Fields& Num(const char* key, double v) {
+    Key(key);
+    // %.9g, whatever the locale.
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 9);
+    if (!std::isfinite(v) || error != std::errc()) {
+      out_ << "null";
+    } else {
+      out_.write(digits, end - digits);
+    }
+    return *this;
+  }
+  Fields& Int(const char* key, long long v) {
+    Key(key);
+    out_ << v;
+    return *this;
+  }
+  Fields& Text(const char* key, const std::string& v) {
+    Key(key);
+    out_ << JsonQuote(v);
+    return *this;
+  }
+  Fields& Raw(const char* key, const char* v) {
+    Key(key);
+    out_ << v;
+    return *this;
+  }
+
+ private:
+  void Key(const char* key) {
+    out_ << (first_ ? "\"" : ", \"") << key << "\": ";
+    first_ = false;
+  }
+  std::ostream& out_;
+  bool first_ = true;
+};
+
+// The items as a JSON list of objects, each written by item(fields, i).
 template <class Items, class F>
-std::string List(const Items& items, F&& item) {
-  std::string out = "[";
+void List(std::ostream& out, const Items& items, F&& item) {
+  out << "[";
   bool first = true;
   for (const auto& i : items) {
-    out += first ? "\n  " : ",\n  ";
+    out << (first ? "\n  {" : ",\n  {");
+    Fields fields(out);
+    item(fields, i);
+    out << "}";
     first = false;
-    out += "{" + item(i) + "}";
   }
-  return out + "]";
+  out << "]";
 }
 
-std::string TraceJson(const light::ObjectTables& t, const light::DrawLog& run, const light::TraceLog& hits,
-                      const light::DrawLog& repaint, light::RunEnd end) {
-  std::string out = "{\"segments\": " + List(run.segments, [](const light::LoggedSegment& s) {
-                      return "\"x1\": " + Num(s.x1) + ", \"y1\": " + Num(s.y1) + ", \"x2\": " + Num(s.x2) +
-                             ", \"y2\": " + Num(s.y2) +
-                             ", \"kind\": " + JsonQuote(light::SegmentKindName(s.kind)) +
-                             ", \"color\": " + Int(s.color);
-                    });
-  out += ",\n \"hits\": " + List(hits.hits, [](const light::HitLog& h) {
-           return "\"ray\": " + Int(h.ray) + ", \"call\": " + Int(h.call) +
-                  ", \"surface\": " + Int(h.surface) + ", \"kind\": " + Int(h.kind) + ", \"x\": " + Num(h.x) +
-                  ", \"y\": " + Num(h.y) + ", \"side\": " + Int(h.side) + ", \"angle\": " + Num(h.angle) +
-                  ", \"inside\": " + Int(h.inside);
-         });
-  out += ",\n \"labels\": " + List(t.ImagePointTable, [](const light::ImagePointRecord& r) {
-           return "\"text\": " + JsonQuote(r.label) + ", \"x\": " + Num(r.x) + ", \"y\": " + Num(r.y) +
-                  ", \"real\": " + (r.imageSide == 0 ? "true" : "false") +
-                  ", \"color\": " + Int(light::ColorOf(r)) + ", \"imageSide\": " + Int(r.imageSide) +
-                  ", \"surface\": " + Int(r.surface) + ", \"step\": " + Int(r.step) +
-                  ", \"luminous\": " + Int(r.luminousIndex) + ", \"arrow\": " + Int(r.arrowFlag);
-         });
-  out += ",\n \"linkLines\": " + List(t.ImageLinkLineTable, [](const light::ImageLinkLineRecord& r) {
-           return "\"x1\": " + Num(r.x1) + ", \"y1\": " + Num(r.y1) + ", \"x2\": " + Num(r.x2) +
-                  ", \"y2\": " + Num(r.y2) + ", \"imageSide\": " + Int(r.imageSide) +
-                  ", \"link\": " + Int(r.linkIndex) + ", \"color\": " + Int(light::ColorOf(r)) +
-                  ", \"surface\": " + Int(r.surface) + ", \"step\": " + Int(r.step);
-         });
-  out += ",\n \"texts\": " + List(repaint.texts, [](const light::LoggedText& x) {
-           return "\"text\": " + JsonQuote(x.text) + ", \"x\": " + Num(x.x) + ", \"y\": " + Num(x.y) +
-                  ", \"color\": " + Int(x.color);
-         });
-  out += ",\n \"ended\": ";
-  out += end == light::RunEnd::Limit ? "\"limit\"" : "\"complete\"";
-  return out + "}";
+void TraceJson(std::ostream& out, const light::ObjectTables& t, const light::DrawLog& run,
+               const light::TraceLog& hits, const light::DrawLog& repaint, light::RunEnd end) {
+  out << "{\"segments\": ";
+  List(out, run.segments, [](Fields& f, const light::LoggedSegment& s) {
+    f.Num("x1", s.x1).Num("y1", s.y1).Num("x2", s.x2).Num("y2", s.y2);
+    f.Text("kind", light::SegmentKindName(s.kind)).Int("color", s.color);
+  });
+  out << ",\n \"hits\": ";
+  List(out, hits.hits, [](Fields& f, const light::HitLog& h) {
+    f.Int("ray", h.ray).Int("call", h.call).Int("surface", h.surface).Int("kind", h.kind);
+    f.Num("x", h.x).Num("y", h.y).Int("side", h.side).Num("angle", h.angle).Int("inside", h.inside);
+  });
+  out << ",\n \"labels\": ";
+  List(out, t.ImagePointTable, [](Fields& f, const light::ImagePointRecord& r) {
+    f.Text("text", r.label).Num("x", r.x).Num("y", r.y).Raw("real", r.imageSide == 0 ? "true" : "false");
+    f.Int("color", light::ColorOf(r)).Int("imageSide", r.imageSide).Int("surface", r.surface);
+    f.Int("step", r.step).Int("luminous", r.luminousIndex).Int("arrow", r.arrowFlag);
+  });
+  out << ",\n \"linkLines\": ";
+  List(out, t.ImageLinkLineTable, [](Fields& f, const light::ImageLinkLineRecord& r) {
+    f.Num("x1", r.x1).Num("y1", r.y1).Num("x2", r.x2).Num("y2", r.y2).Int("imageSide", r.imageSide);
+    f.Int("link", r.linkIndex).Int("color", light::ColorOf(r)).Int("surface", r.surface).Int("step", r.step);
+  });
+  out << ",\n \"texts\": ";
+  List(out, repaint.texts, [](Fields& f, const light::LoggedText& x) {
+    f.Text("text", x.text).Num("x", x.x).Num("y", x.y).Int("color", x.color);
+  });
+  out << ",\n \"ended\": " << (end == light::RunEnd::Limit ? "\"limit\"" : "\"complete\"") << "}";
 }
 
 }  // namespace
@@ -196,7 +237,8 @@ int main(int argc, char** argv) {
     player.RayTracer().log = nullptr;
     player.ReDraw();
     player.Painter().log = nullptr;
-    std::cout << TraceJson(player.Tables(), run, hits, repaint, end) << "\n";
+    TraceJson(std::cout, player.Tables(), run, hits, repaint, end);
+    std::cout << "\n";
     return 0;
   }
   if (command == "render" && args.size() >= 3) {

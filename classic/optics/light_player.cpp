@@ -237,7 +237,12 @@ void LightPlayer::Timer1Timer() {
   for (int i = 0; i < t.AnimationTable.count; ++i) {
     StepAnimation(t, i);
     ReDraw();
+    // The next step's repaint covers the whole picture before the window
+    // shows it: this step's run finds the images that repaint draws, but
+    // its lines would never be seen.
+    painter_.lines_covered = i + 1 < t.AnimationTable.count;
     SpeedButton8Click();
+    painter_.lines_covered = false;
   }
   ++t.AnimationTick;
   ExtendTrails(t);

@@ -44,6 +44,31 @@ class LightPainter {
   DrawLog* log = nullptr;
   // Off for pictures that must not depend on the installed fonts.
   bool draw_text = true;
+  // Lines handed to the canvas so far.
+  uint64_t lines_drawn = 0;
+
+  // A ray trapped between two mirrors draws the same few lines (its path,
+  // arrowheads, normals, extensions) at every one of its hundreds of hits.
+  // While lines are held, a line in the copy pen mode waits in a queue;
+  // when the queue is drawn, of equal lines (same ends, pen and brush) only
+  // the last is drawn, in the order of those last ones. Every pixel then
+  // ends in the colour of the last line over it, as drawing them all would
+  // leave it. Any other shape, and a line in another pen mode, draws the
+  // queue first. The run's own drawing holds its lines; nothing else may
+  // draw on the canvas meanwhile.
+  void HoldLines(bool on);
+  // Draws the held lines (the picture is about to be shown).
+  void FlushLines();
+  // Off: lines go to the canvas as they come, held or not (the picture the
+  // held drawing must match).
+  bool merge_repeated_lines = true;
+  // On while what is drawn will be painted over whole before anyone sees
+  // it: lines only move the pen.
+  bool lines_covered = false;
+  // Whether a line handed over now is drawn or logged: when not, a caller
+  // need not work out where it goes (the pen's colour, width and style are
+  // still set as for drawing, for what is drawn next).
+  bool LinesWanted() const { return !lines_covered || log != nullptr; }
 
   void SetPenColor(uint32_t c) { canvas_->pen.color = c; }
   void SetPenWidth(int w) { canvas_->pen.width = w; }
@@ -73,7 +98,27 @@ class LightPainter {
   void Text(double x, double y, std::string_view utf8);
 
  private:
+  struct HeldLine {
+    int32_t x1, y1, x2, y2;
+    uint32_t color;
+    int32_t width;
+    gfx::PenStyle style;
+    gfx::BrushStyle brush_style;  // a styled line fills its gaps with a solid brush
+    uint32_t brush_color;
+    friend bool operator==(const HeldLine&, const HeldLine&) = default;
+  };
+  static uint32_t Hash(const HeldLine& l);
+  void Hold(const HeldLine& l);
+
   gfx::Canvas* canvas_;
+  bool holding_ = false;
+  std::vector<HeldLine> held_;
+  std::vector<uint8_t> superseded_;  // per held line: an equal line came later
+  // Where each held line's latest twin is: the queue generation in the high
+  // half (older generations count as empty, so nothing is cleared between
+  // queues) and its position in the low half.
+  std::vector<uint64_t> slots_;
+  uint32_t generation_ = 1;
 };
 
 }  // namespace light

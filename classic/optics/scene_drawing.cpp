@@ -148,9 +148,12 @@ void DrawTextObject(const ObjectTables& t, LightPainter& p, const TextObjectReco
   p.SetPenColor(color);
   p.SetFontSize(r.font_size);
   p.SetFontName(r.font_name);
+  // Written from the working copy too: the rest of a longer text lies far
+  // beyond any picture, and laying it out at every repaint cost as much as
+  // its length.
   const std::string copy = Readout(r.text, kTextCopyBytes);
   if (!StartsWith(copy, kButtonOpen)) {
-    p.Text(r.x1, r.y1, r.text);
+    p.Text(r.x1, r.y1, copy);
     return;
   }
   const std::string rest = copy.substr(sizeof kButtonOpen - 1);

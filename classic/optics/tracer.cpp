@@ -27,10 +27,6 @@ int32_t BodyOf(int32_t kind, int32_t index) {
   return k * 1000 + index;
 }
 
-bool IsArcKind(int32_t kind) {
-  return kind == kArcBlock || kind == kArcSlab || kind == kConvexMirror || kind == kConcaveMirror;
-}
-
 // The normal turned toward the ray's travel, then wrapped once.
 double Orient(double n, double a) {
   const double gap = std::abs(n - a);
@@ -166,6 +162,13 @@ void Tracer::BuildSurfaceTable() {
     SurfaceHasArc[static_cast<size_t>(f)] =
         IsArcKind(s.kind) && ArcOf(s, SurfaceArcs[static_cast<size_t>(f)]);
   }
+  faces_.Build(FacesOfTable());
+}
+
+FaceSet Tracer::FacesOfTable() const {
+  const size_t n = static_cast<size_t>(std::clamp(SurfaceTable.count, 0, kSurfaceCapacity));
+  return {std::span(SurfaceTable.records.data(), n), std::span(SurfaceArcs.data(), n),
+          std::span(SurfaceHasArc.data(), n)};
 }
 
 Tracer::Inside Tracer::InsideTest(float px, float py) const {
@@ -314,6 +317,7 @@ float Tracer::FocalLengthOf(const SurfaceRecord& s) const {
 }
 
 void Tracer::ModelSegment(double x, double y, double direction, double pixels, SegmentKind kind) {
+  if (!p_.LinesWanted()) return;
   const double len = pixels * frame_.Scale;
   const double ex = x + len * std::cos(direction), ey = y + len * std::sin(direction);
   p_.Segment(frame_.PixelX(x), frame_.PixelY(y), frame_.PixelX(ex), frame_.PixelY(ey), kind);
@@ -330,34 +334,16 @@ void Tracer::LogHit(int rayIndex, int surface, const SurfaceRecord& f, const Mod
 int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   TraceRayRecord& ray = TraceRayTable.records[static_cast<size_t>(rayIndex)];
   const double a = ray.angle;
-  float best = 0;
-  int face = -1;
-  ModelPoint hit;
-  const RayHeading heading = HeadingOf(ray);
-  for (int i = 0; i < SurfaceTable.count; ++i) {
-    const SurfaceRecord& s = SurfaceTable.records[static_cast<size_t>(i)];
-    ModelPoint p;
-    int met = 0;
-    if (!IsArcKind(s.kind)) {
-      met = RayHitsSegment(s, ray, heading, p);
-    } else if (SurfaceHasArc[static_cast<size_t>(i)]) {
-      met = RayHitsArc(SurfaceArcs[static_cast<size_t>(i)], ray, heading, p);
-    }
-    if (met == 0) continue;
-    const float d = PointDistance(p.x, p.y, ray.x, ray.y);
-    if (!(d > 1.0f)) continue;
-    if (d < best || best == 0) {
-      best = d;
-      face = i;
-      hit = p;
-    }
-  }
+  const FaceHit nearest = search == FaceSearch::Indexed ? faces_.Nearest(FacesOfTable(), ray)
+                                                        : NearestFaceByScan(FacesOfTable(), ray);
+  const int face = nearest.face;
+  const ModelPoint hit = nearest.point;
   const uint32_t color = PackColor(ray.red, ray.green, ray.blue);
   const double sx = frame_.PixelX(ray.x), sy = frame_.PixelY(ray.y);
   p_.SetPenColor(color);
   if (face < 0) {
     ModelSegment(ray.x, ray.y, a, 500, SegmentKind::Ray);
-    if (FirstSegment == 0) {
+    if (FirstSegment == 0 && p_.LinesWanted()) {
       Arrowhead(p_, sx + 50 * std::cos(a), sy - 50 * std::sin(a), a, kArrowAngle, true);
     }
     return -1;
@@ -365,8 +351,10 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   work = hit;
   const SurfaceRecord& f = SurfaceTable.records[static_cast<size_t>(face)];
   const double hx = frame_.PixelX(hit.x), hy = frame_.PixelY(hit.y);
-  p_.Segment(sx, sy, hx, hy, SegmentKind::Ray);
-  if (FirstSegment == 0) Arrowhead(p_, (sx + hx) * 0.5, (sy + hy) * 0.5, a, kArrowAngle, true);
+  if (p_.LinesWanted()) {
+    p_.Segment(sx, sy, hx, hy, SegmentKind::Ray);
+    if (FirstSegment == 0) Arrowhead(p_, (sx + hx) * 0.5, (sy + hy) * 0.5, a, kArrowAngle, true);
+  }
   FirstSegment = 0;
   if (t_.ShowIncidentExtensions == 1) {
     p_.SetPenWidth(1);
@@ -380,13 +368,19 @@ int Tracer::NextRayHit(int rayIndex, ModelPoint& work, int& side) {
   const double n = arc_face ? ModelVectorAngle(arc.cx, arc.cy, hit.x, hit.y) : f.angle + kHalfPi;
   if (t_.ShowNormals == 1) {
     p_.SetPenColor(static_cast<uint32_t>(t_.NormalColor));
-    const double len = 50.0 * frame_.Scale;
-    const double ax = hit.x + len * std::cos(n), ay = hit.y + len * std::sin(n);
-    const double bx = hit.x - len * std::cos(n), by = hit.y - len * std::sin(n);
-    p_.Segment(frame_.PixelX(ax), frame_.PixelY(ay), frame_.PixelX(bx), frame_.PixelY(by),
-               SegmentKind::Normal);
+    if (p_.LinesWanted()) {
+      const double len = 50.0 * frame_.Scale;
+      const double ax = hit.x + len * std::cos(n), ay = hit.y + len * std::sin(n);
+      const double bx = hit.x - len * std::cos(n), by = hit.y - len * std::sin(n);
+      p_.Segment(frame_.PixelX(ax), frame_.PixelY(ay), frame_.PixelX(bx), frame_.PixelY(by),
+                 SegmentKind::Normal);
+    }
   }
-  if (options_.after_hit && !options_.after_hit()) return -2;
+  if (options_.after_hit) {
+    // The wait shows the picture: what the hit drew must be on it.
+    p_.FlushLines();
+    if (!options_.after_hit()) return -2;
+  }
 
   double leaving = a;
   int how = 0;
@@ -483,12 +477,14 @@ int Tracer::Refract(int rayIndex, const SurfaceRecord& f, int surface, const Mod
   if (t_.ShowPartialReflection == 1) {
     // The weak reflection, 100 pixels with its arrowhead half way.
     p_.SetPenColor(kPartialGrey);
-    const double len = 100.0 * frame_.Scale;
-    const double x1 = frame_.PixelX(h.x), y1 = frame_.PixelY(h.y);
-    const double x2 = frame_.PixelX(h.x + len * std::cos(mirrored)),
-                 y2 = frame_.PixelY(h.y + len * std::sin(mirrored));
-    p_.Segment(x1, y1, x2, y2, SegmentKind::Partial);
-    Arrowhead(p_, (x1 + x2) * 0.5, (y1 + y2) * 0.5, mirrored, kArrowAngle, true);
+    if (p_.LinesWanted()) {
+      const double len = 100.0 * frame_.Scale;
+      const double x1 = frame_.PixelX(h.x), y1 = frame_.PixelY(h.y);
+      const double x2 = frame_.PixelX(h.x + len * std::cos(mirrored)),
+                   y2 = frame_.PixelY(h.y + len * std::sin(mirrored));
+      p_.Segment(x1, y1, x2, y2, SegmentKind::Partial);
+      Arrowhead(p_, (x1 + x2) * 0.5, (y1 + y2) * 0.5, mirrored, kArrowAngle, true);
+    }
   }
   const float r = static_cast<float>(std::asin(q));
   double out;
@@ -606,6 +602,13 @@ void Tracer::RecordPieces(int rayIndex, int surface, int side, int step, int& la
 
 RunEnd Tracer::Run(const RunOptions& options) {
   options_ = options;
+  // A ray trapped between two mirrors goes over the same few lines at each
+  // of its hundreds of hits: they are held back and each drawn once.
+  struct Held {
+    LightPainter& p;
+    explicit Held(LightPainter& painter) : p(painter) { p.HoldLines(true); }
+    ~Held() { p.HoldLines(false); }
+  } held(p_);
   BuildSurfaceTable();
   BuildRayTable();
   t_.RunState = 0;

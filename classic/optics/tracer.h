@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "classic/optics/face_index.h"
 #include "classic/optics/geometry.h"
 #include "classic/optics/painter.h"
 #include "classic/optics/tables.h"
@@ -59,6 +60,10 @@ class Tracer {
 
   // Where hits are logged (nullptr: nowhere).
   TraceLog* log = nullptr;
+  // How the nearest face is found: through the faces' boxes, or by testing
+  // every face in table order (the plain search the index must agree with).
+  enum class FaceSearch { Indexed, EveryFace };
+  FaceSearch search = FaceSearch::Indexed;
 
   // The whole run (the run button's work).
   RunEnd Run(const RunOptions& options);
@@ -83,6 +88,8 @@ class Tracer {
   // of times in one run.
   std::array<ArcSpec, kSurfaceCapacity> SurfaceArcs{};
   std::array<bool, kSurfaceCapacity> SurfaceHasArc{};
+  // The table's faces in boxes, built with the table.
+  const FaceIndex& Faces() const { return faces_; }
   RunTable<TraceRayRecord, kTraceRayCapacity> TraceRayTable;
   RunTable<RayPathRecord, kRayPathCapacity> RayPathTable;
   uint8_t FirstSegment = 0;
@@ -132,8 +139,11 @@ class Tracer {
   void ModelSegment(double x, double y, double direction, double pixels, SegmentKind kind);
   void RecordPieces(int rayIndex, int surface, int side, int step, int& last_forward);
 
+  FaceSet FacesOfTable() const;
+
   ObjectTables& t_;
   LightPainter& p_;
+  FaceIndex faces_;
   ModelFrame frame_;
   RunOptions options_;
   int call_ = 0;  // the hit number of the current ray

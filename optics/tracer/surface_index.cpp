@@ -12,7 +12,6 @@ bool Finite(const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinit
 
 // Fewer surfaces than this are quicker to test one by one than through boxes.
 constexpr size_t kIndexFrom = 9;
-constexpr uint32_t kLeafSize = 4;
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
 // The ray as the box test sees it: its half-line from the direction point
@@ -47,8 +46,7 @@ bool MakeReach(const DrawBaseRayDataStruct& ray, Reach& r) {
 // the box lies within the margin of the ray's line, ahead of the direction
 // point, so the line's point next to it lies in the grown box, and the hit
 // is at least `entry` away from the direction point.
-template <class Box>
-inline bool Entry(const Reach& r, const Box& b, double& entry) {
+inline bool Entry(const Reach& r, const gfx::SearchBox& b, double& entry) {
   double lo = -b.margin, hi = std::numeric_limits<double>::infinity();
   if (r.ux == 0) {
     if (r.ox < b.x0 || r.ox > b.x1) return false;
@@ -90,8 +88,9 @@ SurfaceHit NearestByScan(std::span<const DrawObjectLineDataStruct> surfaces, con
 
 SurfaceIndex::SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces) : surfaces_(surfaces) {
   if (surfaces.size() < kIndexFrom) return;
-  boxes_.resize(surfaces.size());
-  order_.reserve(surfaces.size());
+  std::vector<gfx::SearchBox> boxes(surfaces.size());
+  std::vector<uint32_t> items;
+  items.reserve(surfaces.size());
   for (uint32_t i = 0; i < surfaces.size(); ++i) {
     const DrawObjectLineDataStruct& s = surfaces[i];
     double x0, y0, x1, y1;
@@ -109,107 +108,27 @@ SurfaceIndex::SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces) :
     }
     const double size = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) + (x1 - x0) + (y1 - y0);
     const double m = 1e-2 + 1e-5 * size;
-    boxes_[i] = {x0 - m, y0 - m, x1 + m, y1 + m, m};
+    boxes[i] = {x0 - m, y0 - m, x1 + m, y1 + m, m};
     // No box vouches for a surface with a coordinate that is not a number
     // or an arc of negative radius.
     if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(size)) {
       always_.push_back(i);
     } else {
-      order_.push_back(i);
+      items.push_back(i);
     }
   }
-  if (order_.empty()) return;
-  nodes_.reserve(2 * order_.size() / kLeafSize + 2);
-  nodes_.push_back({});
-  Build(0, 0, static_cast<uint32_t>(order_.size()));
-}
-
-void SurfaceIndex::Build(uint32_t node, uint32_t first, uint32_t count) {
-  Box box = boxes_[order_[first]];
-  double cx0 = std::numeric_limits<double>::infinity(), cx1 = -cx0, cy0 = cx0, cy1 = -cx0;
-  for (uint32_t k = first; k < first + count; ++k) {
-    const Box& b = boxes_[order_[k]];
-    // Grown by the largest margin of its surfaces, the node's box holds
-    // each of their grown boxes.
-    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1),
-           std::max(box.margin, b.margin)};
-    const double cx = (b.x0 + b.x1) * 0.5, cy = (b.y0 + b.y1) * 0.5;
-    cx0 = std::min(cx0, cx);
-    cx1 = std::max(cx1, cx);
-    cy0 = std::min(cy0, cy);
-    cy1 = std::max(cy1, cy);
-  }
-  nodes_[node].box = box;
-  if (count <= kLeafSize) {
-    nodes_[node].first = first;
-    nodes_[node].count = count;
-    return;
-  }
-  // Halve at the median centre along the wider spread: the tree stays
-  // balanced whatever the surfaces' order.
-  const bool by_x = cx1 - cx0 >= cy1 - cy0;
-  const uint32_t half = count / 2;
-  auto centre = [&](uint32_t i) {
-    const Box& b = boxes_[i];
-    return by_x ? b.x0 + b.x1 : b.y0 + b.y1;
-  };
-  std::nth_element(order_.begin() + first, order_.begin() + first + half, order_.begin() + first + count,
-                   [&](uint32_t a, uint32_t b) { return centre(a) < centre(b); });
-  const uint32_t children = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back({});
-  nodes_.push_back({});
-  nodes_[node].first = children;
-  nodes_[node].count = 0;
-  Build(children, first, half);
-  Build(children + 1, first + half, count - half);
+  tree_.Build(boxes, std::move(items));
 }
 
 SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
   Reach r;
-  if (nodes_.empty() || !MakeReach(ray, r)) return NearestByScan(surfaces_, ray);
+  if (surfaces_.size() < kIndexFrom || !MakeReach(ray, r)) return NearestByScan(surfaces_, ray);
   SurfaceHit best;
   uint32_t best_index = kNone;
   for (uint32_t i : always_) Test(i, ray, best, best_index);
-  struct Item {
-    uint32_t node;
-    double entry;
-  };
-  // Two entries per level of a tree halved at every level.
-  Item stack[130];
-  int top = 0;
-  double entry;
-  if (Entry(r, nodes_[0].box, entry)) stack[top++] = {0, entry};
-  while (top > 0) {
-    const Item item = stack[--top];
-    if (best.surface && Beyond(item.entry, best.distance)) continue;
-    const Node& n = nodes_[item.node];
-    if (n.count > 0) {
-      for (uint32_t k = 0; k < n.count; ++k) {
-        const uint32_t i = order_[n.first + k];
-        if (Entry(r, boxes_[i], entry) && !(best.surface && Beyond(entry, best.distance))) {
-          Test(i, ray, best, best_index);
-        }
-      }
-      continue;
-    }
-    double e0, e1;
-    const bool in0 = Entry(r, nodes_[n.first].box, e0);
-    const bool in1 = Entry(r, nodes_[n.first + 1].box, e1);
-    // The nearer child is taken first, so its hits prune the farther one.
-    if (in0 && in1) {
-      if (e0 <= e1) {
-        stack[top++] = {n.first + 1, e1};
-        stack[top++] = {n.first, e0};
-      } else {
-        stack[top++] = {n.first, e0};
-        stack[top++] = {n.first + 1, e1};
-      }
-    } else if (in0) {
-      stack[top++] = {n.first, e0};
-    } else if (in1) {
-      stack[top++] = {n.first + 1, e1};
-    }
-  }
+  tree_.Search([&](const gfx::SearchBox& b, double& at) { return Entry(r, b, at); },
+               [&](const gfx::SearchBox&, double at) { return best.surface && Beyond(at, best.distance); },
+               [&](uint32_t i) { Test(i, ray, best, best_index); });
   return best;
 }
 

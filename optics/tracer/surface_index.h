@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "optics/geometry/geometry.h"
+#include "platform/gfx/box_tree.h"
 
 namespace optics {
 
@@ -31,27 +32,14 @@ class SurfaceIndex {
   SurfaceHit Nearest(const DrawBaseRayDataStruct& ray) const;
 
  private:
-  // A surface's box (or a node's, holding its surfaces' boxes) grown by
-  // the margin: how far a hit the intersection reports may stray from the
-  // surface and from the ray's line (float rounding of angles and crossings).
-  struct Box {
-    double x0, y0, x1, y1;
-    double margin;
-  };
-  struct Node {
-    Box box;
-    uint32_t first;  // leaf: first position in order_; inner: first child (the second follows it)
-    uint32_t count;  // leaf: number of surfaces; inner: 0
-  };
-  // Fills node with the surfaces order_[first, first + count).
-  void Build(uint32_t node, uint32_t first, uint32_t count);
   // Tests surface i and keeps it when it is nearer (or as near and earlier).
   void Test(uint32_t i, const DrawBaseRayDataStruct& ray, SurfaceHit& best, uint32_t& best_index) const;
 
   std::span<const DrawObjectLineDataStruct> surfaces_;
-  std::vector<Box> boxes_;        // per surface
-  std::vector<uint32_t> order_;   // surface indices, grouped by leaf
-  std::vector<Node> nodes_;       // nodes_[0] is the root
+  // Each surface's box grown by the margin: how far a hit the intersection
+  // reports may stray from the surface and from the ray's line (float
+  // rounding of angles and crossings).
+  gfx::BoxTree tree_;
   std::vector<uint32_t> always_;  // surfaces without a usable box, tested for every ray
 };
 

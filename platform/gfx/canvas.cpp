@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -230,6 +231,33 @@ static void Stroke(Canvas& c, Canvas::Impl& impl, std::span<const Point> pts, bo
         const Point a = pts[i], b = pts[(i + 1) % n];
         raster::LineWalk(a.x, a.y, b.x, b.y, t.clip,
                          [&](int x, int y, int64_t) { reinterpret_cast<uint32_t*>(t.Row(y))[x] = v; });
+      }
+      return;
+    }
+    constexpr int kLongestPattern = 32;
+    if (total > 0 && total <= kLongestPattern && t.bits == 32 && c.pen.mode == PenMode::Copy) {
+      // A styled copy pen on 32 bits (the optics players' dotted construction
+      // lines, hundreds of pixels each): plain stores, and the place in the
+      // pattern carried from one pixel to the next instead of found again.
+      std::array<bool, kLongestPattern> on{};
+      for (int k = 0; k < total; ++k) on[static_cast<size_t>(k)] = PatternOn(pattern, total, k);
+      const uint32_t pen_pixel = 0xFF000000u | pen_value, gap_pixel = 0xFF000000u | gap_value;
+      for (size_t i = 0; i < segments; ++i) {
+        const Point a = pts[i], b = pts[(i + 1) % n];
+        int64_t next = -1;
+        int at = 0;
+        raster::LineWalk(a.x, a.y, b.x, b.y, t.clip, [&](int x, int y, int64_t step) {
+          if (step != next) at = static_cast<int>((phase + step) % total);
+          uint32_t* row = reinterpret_cast<uint32_t*>(t.Row(y));
+          if (on[static_cast<size_t>(at)]) {
+            row[x] = pen_pixel;
+          } else if (opaque_gaps) {
+            row[x] = gap_pixel;
+          }
+          next = step + 1;
+          if (++at == total) at = 0;
+        });
+        phase += std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y));
       }
       return;
     }

@@ -159,19 +159,27 @@ TEST_F(Drawing, AnImageLinkIsABroadArrowBeyond20PixelsAndFollowsTheLastObjectOfI
   }
 }
 
-TEST_F(Drawing, CommandButtonsShowTheirCaptionInABoxAndOtherTextsWhole) {
+// A text is written from its working copy, its first 1023 bytes as stored
+// (whole characters): a text of 90,000 bytes at 1000 points took a tenth of
+// a second to lay out at every repaint, for the one glyph the picture shows.
+TEST_F(Drawing, CommandButtonsShowTheirCaptionInABoxAndOtherTextsUpToTheir1023rdByte) {
+  std::string long_text = "a", shown_part = "a";
+  for (int i = 0; i < 45000; ++i) long_text += "光";
+  for (int i = 0; i < 511; ++i) shown_part += "光";  // 1 + 2 x 511 bytes stored
   struct Case {
-    const char* text;
-    const char* shown;
+    std::string text;
+    std::string shown;
     bool box;
   } const cases[] = {
       {"v*e*s*{开始}*v*e*s move A", "开始", true},
       {"v*e*s*{", "", true},
       {"v*e*s*{no end", "no end", true},
       {"note v*e*s*{x}*v*e*s", "note v*e*s*{x}*v*e*s", false},
+      {long_text, shown_part, false},
+      {"v*e*s*{" + long_text, shown_part.substr(0, 1 + 3 * 507), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 40));
     t.TextObjectTable.count = 0;
     TextObjectRecord& r = Add(t.TextObjectTable);
     r.text = c.text;

@@ -203,6 +203,38 @@ TEST(CanvasLine, StyledPensFollowTheirPatternAndTheBackgroundMode) {
   }
 }
 
+// Copy-mode styled lines on 32 bits have a way of their own; the other
+// depths draw them as every pen mode is drawn. Where a line enters the
+// picture part-way along, its pattern must go on from where it started.
+TEST(CanvasLine, AStyledLineIsTheSameAtEveryDepthWhereverItEntersThePicture) {
+  const std::vector<std::vector<Point>> lines = {
+      {{-7, 10}, {50, 13}},   {{-40, -25}, {45, 30}}, {{10, -33}, {14, 60}}, {{55, 40}, {-9, -5}},
+      {{3, 3}, {57, 41}},     {{-20, 20}, {70, 22}},  {{30, 50}, {31, -13}},
+      {{-5, 5}, {30, 44}, {62, -3}, {-8, 30}},  // a polyline carries the pattern on
+  };
+  for (const PenStyle style : {PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot, PenStyle::DashDotDot}) {
+    for (const bool opaque : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(style) << (opaque ? " opaque" : ""));
+      Bitmap deep(60, 45), shallow(60, 45);
+      shallow.SetPixelFormat(24);
+      for (Bitmap* b : {&deep, &shallow}) {
+        PaintPattern(*b);
+        Canvas& c = b->Canvas();
+        c.pen.style = style;
+        c.pen.color = Rgb(0xC0, 0x20, 0x40);
+        c.brush.color = Rgb(0x10, 0x90, 0xE0);
+        c.brush.style = opaque ? BrushStyle::Solid : BrushStyle::Clear;
+        for (const auto& line : lines) c.Polyline(line);
+      }
+      int differ = 0;
+      for (int y = 0; y < 45; ++y) {
+        for (int x = 0; x < 60; ++x) differ += deep.Pixel(x, y) != shallow.Pixel(x, y);
+      }
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
 TEST(CanvasModes, RasterOperationsCombinePenAndDestination) {
   struct Case {
     PenMode mode;
