@@ -83,6 +83,8 @@ std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
   bool any = false;
   for (const std::string& line : lines) any = any || !line.empty();
   if (!any) return sys::Tr(328, "请填入注释。");
+  if (lines.size() > static_cast<size_t>(kMaxNoteLines))
+    return sys::Tr(9617, "一个多行注释最多只能有" + std::to_string(kMaxNoteLines) + "行。");
   if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return std::nullopt;
   ZHU_SHI_S& note = m_.multi_notes[slot_];
   note.used = 1;

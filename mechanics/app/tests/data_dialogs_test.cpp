@@ -668,4 +668,19 @@ TEST(NoteDialogs, MultiLineNoteSizeRules) {
   EXPECT_EQ(mech::MultiLineNoteState::BoxHeight(3, 12), 39);
 }
 
+// Every line is drawn into each design frame: a note holds as many as a
+// scene can show, and more are refused with the note left as it was.
+TEST(NoteDialogs, MultiLineNoteHoldsAtMostAHundredLines) {
+  ModelFixture f;
+  mech::MultiLineNoteState d(*f.model, 0);
+  d.FormActivate();
+  d.lines.assign(mech::kMaxNoteLines + 1, "行");
+  EXPECT_EQ(d.BitBtn2Click(), std::optional<std::string>("一个多行注释最多只能有100行。"));
+  EXPECT_EQ(f.model->multi_notes[0].used, 0);
+  EXPECT_TRUE(f.model->multi_notes[0].lines.empty());
+  d.lines.pop_back();
+  ASSERT_FALSE(d.BitBtn2Click());
+  EXPECT_EQ(f.model->multi_notes[0].lines.size(), 100u);
+}
+
 }  // namespace
