@@ -309,7 +309,12 @@ void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n) {
   n.font_name = in.Text();
   const int lines = in.Count(kMaxNoteLines, "note lines");
   n.lines.clear();
-  for (int i = 0; i < lines; ++i) n.lines.push_back(in.Text());
+  size_t bytes = 0;
+  for (int i = 0; i < lines; ++i) {
+    n.lines.push_back(in.Text());
+    bytes += text::Cp936Length(n.lines.back());
+  }
+  if (bytes > static_cast<size_t>(kMaxNoteBytes)) throw FormatError("note text too long");
 }
 void ReadProgramLines(FileIn& in, cx& p) {
   if (p.line_count < 0 || p.line_count > kMaxProgramLines)

@@ -38,10 +38,13 @@ inline constexpr int kMaxPrograms = 101;
 inline constexpr int kMaxProgramLines = 500;
 inline constexpr int kMaxTextBytes = 1999;  // longest text the files carry
 inline constexpr int kReservedBlockBytes = 50;
-// A multi-line note is drawn line by line into every design frame, so its
-// lines are limited like a program's: a hundred rows are more than a scene
-// shows at any readable font.
+// A multi-line note is drawn line by line into every design frame, and each
+// line costs in proportion to its characters, so a note is limited like a
+// program: a hundred rows are more than a scene shows at any readable font,
+// and 4000 bytes as stored (2000 Chinese characters) more than a lesson's
+// note says.
 inline constexpr int kMaxNoteLines = 100;
+inline constexpr int kMaxNoteBytes = 4000;
 // kMaxMovingObjects (50) is defined with the engine globals.
 
 // ---------------------------------------------------------------------------

@@ -170,6 +170,15 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   const auto note_lines = [](int n) {
     return [n](Model& m) { m.multi_notes[1].lines.assign(n, "行"); };
   };
+  // Twenty lines of a hundred Chinese characters, two bytes each as stored.
+  const auto note_text = [](std::string more) {
+    return [more](Model& m) {
+      std::string line;
+      for (int i = 0; i < 100; ++i) line += "汉";
+      m.multi_notes[1].lines.assign(20, line);
+      m.multi_notes[1].lines.back() += more;
+    };
+  };
   const struct {
     const char* what;
     std::function<void(Model&)> change;
@@ -188,6 +197,8 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
       {"negative line width", [](Model& m) { m.settings.line_width = -1; }, "line width out of range"},
       {"100 note lines", note_lines(kMaxNoteLines), ""},
       {"101 note lines", note_lines(kMaxNoteLines + 1), "count of note lines out of range"},
+      {"4000 bytes of note", note_text(""), ""},
+      {"4001 bytes of note", note_text("x"), "note text too long"},
   };
   const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "limits.exp");
