@@ -4,6 +4,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/sys/tr.h"
+#include "platform/text/cp936.h"
 
 namespace mech {
 
@@ -83,6 +84,13 @@ std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
   bool any = false;
   for (const std::string& line : lines) any = any || !line.empty();
   if (!any) return sys::Tr(328, "请填入注释。");
+  if (lines.size() > static_cast<size_t>(kMaxNoteLines))
+    return sys::Tr(9617, "一个多行注释最多只能有" + std::to_string(kMaxNoteLines) + "行。");
+  size_t bytes = 0;
+  for (const std::string& line : lines) bytes += text::Cp936Length(line);
+  if (bytes > static_cast<size_t>(kMaxNoteBytes))
+    return sys::Tr(9618, "一个多行注释的文字不能超过" + std::to_string(kMaxNoteBytes) + "个字节（" +
+                             std::to_string(kMaxNoteBytes / 2) + "个汉字）。");
   if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return std::nullopt;
   ZHU_SHI_S& note = m_.multi_notes[slot_];
   note.used = 1;

@@ -20,7 +20,7 @@ SettingsRefusal NotReal(const std::string& text, SettingsEdit focus) {
   return {text + sys::Tr(154, "  不是一个有效的实数!"), sys::Tr(155, "提示"), sys::Buttons::OkCancel, focus};
 }
 
-SettingsRefusal Prompt(int key, const char* text, SettingsEdit focus) {
+SettingsRefusal Prompt(int key, std::string_view text, SettingsEdit focus) {
   return {sys::Tr(key, text), sys::Tr(155, "提示"), sys::Buttons::OkCancel, focus};
 }
 
@@ -102,6 +102,8 @@ std::optional<SettingsRefusal> SettingsDialogState::BitBtn1Click() {
   if (!text::TryStrToFloat(Text(e, SettingsEdit::Edit3), pause)) return NotReal(Text(e, SettingsEdit::Edit3), SettingsEdit::Edit3);
   if (!(dt > 0)) return Prompt(158, "实验最小扫描时间必须大于零。", SettingsEdit::Edit1);
   if (substeps < 1) return Prompt(159, "每脉扫描次数必须大于1。", SettingsEdit::Edit2);
+  if (substeps > kMaxSubsteps)
+    return Prompt(9616, "每脉扫描次数不能大于" + std::to_string(kMaxSubsteps) + "。", SettingsEdit::Edit2);
   if (!(pause >= 0)) return Prompt(160, "暂停时刻必须大于或等于零，等于零时不考虑暂停。", SettingsEdit::Edit3);
 
   for (size_t i = 0; i < kConstants.size(); ++i) s_.*kConstants[i] = constants[i];

@@ -209,8 +209,15 @@ void CheckRopePulleys(const RopePulleyList& p) {
     if (p.pulleys[i] < 0 || p.pulleys[i] >= kMaxPulleys) throw FormatError("pulley index out of range");
 }
 
-// Checks of values other modules use as indexes.
+// Settings that multiply the work of every tick or frame.
+void CheckSettings(const ExperimentSettings& s) {
+  if (s.substeps < 1 || s.substeps > kMaxSubsteps) throw FormatError("sub-steps per tick out of range");
+  if (s.line_width < 0 || s.line_width > kMaxLineWidth) throw FormatError("line width out of range");
+}
+
+// Checks of values other modules use as indexes or as counts of work.
 void CheckModel(const Model& m, int objects) {
+  CheckSettings(m.settings);
   if (m.settings.output_object < -1 || m.settings.output_object >= kMaxMovingObjects)
     throw FormatError("output object out of range");
   if (m.graph_set.x_quantity > 9 || m.graph_set.y_quantity > 9)
@@ -300,9 +307,14 @@ void ReadMeasurementTexts(FileIn& in, DU_LIANG& d) {
 }
 void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n) {
   n.font_name = in.Text();
-  const int lines = in.ItemCount(5, "note lines");
+  const int lines = in.Count(kMaxNoteLines, "note lines");
   n.lines.clear();
-  for (int i = 0; i < lines; ++i) n.lines.push_back(in.Text());
+  size_t bytes = 0;
+  for (int i = 0; i < lines; ++i) {
+    n.lines.push_back(in.Text());
+    bytes += text::Cp936Length(n.lines.back());
+  }
+  if (bytes > static_cast<size_t>(kMaxNoteBytes)) throw FormatError("note text too long");
 }
 void ReadProgramLines(FileIn& in, cx& p) {
   if (p.line_count < 0 || p.line_count > kMaxProgramLines)

@@ -1,7 +1,8 @@
 #pragma once
 // The largest files the mechanics programs open. An experiment's tables and
 // texts are bounded by the capacities; its pictures and the lines of its
-// notes and attribute records are not, and get a generous allowance. A file
+// attribute records are not, and get a generous allowance, which also holds
+// the lines of its notes (at most kMaxNoteLines a note). A file
 // beyond these sizes cannot be a document of its kind and is refused by its
 // size before it is read.
 #include <cstdint>

@@ -38,6 +38,13 @@ inline constexpr int kMaxPrograms = 101;
 inline constexpr int kMaxProgramLines = 500;
 inline constexpr int kMaxTextBytes = 1999;  // longest text the files carry
 inline constexpr int kReservedBlockBytes = 50;
+// A multi-line note is drawn line by line into every design frame, and each
+// line costs in proportion to its characters, so a note is limited like a
+// program: a hundred rows are more than a scene shows at any readable font,
+// and 4000 bytes as stored (2000 Chinese characters) more than a lesson's
+// note says.
+inline constexpr int kMaxNoteLines = 100;
+inline constexpr int kMaxNoteBytes = 4000;
 // kMaxMovingObjects (50) is defined with the engine globals.
 
 // ---------------------------------------------------------------------------
@@ -149,6 +156,15 @@ inline constexpr int32_t kNavy = 0x00800000;
 // ---------------------------------------------------------------------------
 // Settings
 // ---------------------------------------------------------------------------
+// A tick runs every sub-step before it draws, and the line width widens
+// every trail segment (drawn at each sub-step), grid line and arrow, so both
+// are held to what a lesson uses. The help text of the sub-steps recommends
+// 100; a hundred times that still lets a scene of every table full tick in
+// a fraction of a second. The settings dialog offers widths 1 and 2; a file
+// may carry up to 10 (0 draws as 1).
+inline constexpr int32_t kMaxSubsteps = 10000;
+inline constexpr int32_t kMaxLineWidth = 10;
+
 struct ExperimentSettings {
   int32_t digits = 0;  // > 0 significant digits, < 0 decimals
   double zoom = 1.0;

@@ -63,7 +63,7 @@ void SceneRenderer::Draw_du_liang(int mode) {
     DU_LIANG& m = model_.measurements[i];
     if (m.kind == -1) continue;
     c.font.color = static_cast<gfx::Color>(m.color);
-    const std::string label = m.description + text::FormatGeneral(m.value, std::abs(s.digits));
+    const std::string label = m.description + text::FormatGeneral(m.value, s.digits);
     const int w = c.TextWidth(label), h = surfaces_.measure_label_height;
     const int W = mode == 1 ? Clip(m.label_width) : w, H = mode == 1 ? Clip(m.label_height) : h;
     const gfx::Rect erase{Clip(m.label_x), Clip(m.label_y), Clip(m.label_x) + W + 1, Clip(m.label_y) + H + 1};

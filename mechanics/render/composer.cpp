@@ -214,7 +214,7 @@ void SceneRenderer::ComposeRunFrame() {
 }
 
 void SceneRenderer::ShowTimeLabel() {
-  host_.ShowTime("  t = " + text::FormatGeneral(model_.settings.t, std::abs(model_.settings.digits)));
+  host_.ShowTime("  t = " + text::FormatGeneral(model_.settings.t, model_.settings.digits));
 }
 
 void SceneRenderer::deal_going_pic() {

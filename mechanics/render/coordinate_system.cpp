@@ -55,7 +55,8 @@ void SceneRenderer::AxisLabels() {
   auto at = [&](double origin, double k) { return origin + 100 * k / s.zoom; };
   // Labels closer than a pixel apart cannot be read; they are left out.
   if (!(step >= 1.0) || !std::isfinite(step)) return;
-  int p = std::abs(s.digits);
+  // The format takes the magnitude itself, the most negative stored count too.
+  const int p = s.digits;
   auto label_x = [&](double k) {
     c.TextOut(Trunc(at(s.origin_x, k) - 10), s.origin_y + 3,
               text::FormatGeneral(k * s.scale * 100 / s.zoom, p));

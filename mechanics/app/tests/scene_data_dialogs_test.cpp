@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/font_dialog.h"
+#include "platform/ui/tests/mouse_and_typing.h"
 
 namespace {
 
@@ -328,6 +329,31 @@ TEST(SceneDataDialogs, MultiLineNoteSizesItsBox) {
   font.name = "宋体";
   font.SetHeight(-12);
   EXPECT_EQ(note.width, mech::MultiLineNoteState::BoxWidth({"三三三"}, font));
+}
+
+// A note pasted longer than a scene can show is refused in the window, which
+// stays open with the text for the user to shorten.
+TEST(SceneDataDialogs, MultiLineNoteRefusesMoreThanAHundredLinesOr4000Bytes) {
+  DialogFixture f;
+  mech::TF_zhu_shi_s d(nullptr, *f.model, 0);
+  std::string text = "第1行";
+  for (int i = 2; i <= 101; ++i) text += "\n第" + std::to_string(i) + "行";
+  const int result = ShowAndDo(d, [&] {
+    d.Memo1.SetText(text);
+    Click(d.BitBtn2);
+    EXPECT_EQ(d.ModalResult(), ui::kMrNone);
+    EXPECT_EQ(d.Memo1.Lines().size(), 101u);
+    d.Memo1.SetText(std::string(4001, 'x'));
+    Click(d.BitBtn2);
+    EXPECT_EQ(d.ModalResult(), ui::kMrNone);
+    d.Memo1.SetText(text.substr(0, text.rfind('\n')));
+    Click(d.BitBtn2);
+  });
+  EXPECT_EQ(result, ui::kMrOk);
+  EXPECT_EQ(f.Messages(), (std::vector<std::string>{"一个多行注释最多只能有100行。",
+                                                    "一个多行注释的文字不能超过4000个字节（2000个汉字）。"}));
+  ASSERT_EQ(f.model->multi_notes[0].lines.size(), 100u);
+  EXPECT_EQ(f.model->multi_notes[0].lines.back(), "第100行");
 }
 
 // The font preview of both note dialogs is also a button: a press on it

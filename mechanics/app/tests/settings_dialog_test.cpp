@@ -6,6 +6,7 @@
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/tests/mouse_and_typing.h"
 
 namespace {
 
@@ -147,6 +148,8 @@ TEST(SettingsDialog, EveryRefusalWithItsMessageAndFocusAndNothingStored) {
       {SettingsEdit::Edit1, "0", false, "实验最小扫描时间必须大于零。", "提示", SettingsEdit::Edit1},
       {SettingsEdit::Edit1, "-1e-3", false, "实验最小扫描时间必须大于零。", "提示", SettingsEdit::Edit1},
       {SettingsEdit::Edit2, "0", false, "每脉扫描次数必须大于1。", "提示", SettingsEdit::Edit2},
+      {SettingsEdit::Edit2, "10001", false, "每脉扫描次数不能大于10000。", "提示", SettingsEdit::Edit2},
+      {SettingsEdit::Edit2, "2000000000", false, "每脉扫描次数不能大于10000。", "提示", SettingsEdit::Edit2},
       {SettingsEdit::Edit3, "-1", false, "暂停时刻必须大于或等于零，等于零时不考虑暂停。", "提示",
        SettingsEdit::Edit3},
   };
@@ -178,19 +181,29 @@ TEST(SettingsDialog, TimingFaultsAreReportedOneAtATimeInOrder) {
   EXPECT_EQ(f.dialog.BitBtn1Click()->focus, SettingsEdit::Edit1);
   E(f.dialog, SettingsEdit::Edit1) = "0.001";
   EXPECT_EQ(f.dialog.BitBtn1Click()->focus, SettingsEdit::Edit2);
-  E(f.dialog, SettingsEdit::Edit2) = "10";
+  E(f.dialog, SettingsEdit::Edit2) = "10001";
+  EXPECT_EQ(f.dialog.BitBtn1Click()->focus, SettingsEdit::Edit2);
+  E(f.dialog, SettingsEdit::Edit2) = "10000";  // the limit itself is accepted
   EXPECT_EQ(f.dialog.BitBtn1Click()->focus, SettingsEdit::Edit3);
   E(f.dialog, SettingsEdit::Edit3) = "0";
   EXPECT_FALSE(f.dialog.BitBtn1Click());
-  EXPECT_EQ(f.model->settings.substeps, 10);
+  EXPECT_EQ(f.model->settings.substeps, 10000);
 }
 
-TEST(SettingsDialogWindow, BindsTheControlsAndStaysOpenOnARefusal) {
+// The window over the settings of a reset experiment, its messages recorded.
+struct SettingsWindowFixture {
   sys::ScriptedInteraction scripted;
-  sys::ScopedUi scope(&scripted);
-  auto model = mech::NewModel();
-  model->ResetExperiment();
-  mech::TForm6 form(nullptr, model->settings);
+  sys::ScopedUi scope{&scripted};
+  std::unique_ptr<mech::Model> model = mech::NewModel();
+  mech::TForm6 form{nullptr, model->settings};
+  SettingsWindowFixture() { model->ResetExperiment(); }
+};
+
+TEST(SettingsDialogWindow, BindsTheControlsAndStaysOpenOnARefusal) {
+  SettingsWindowFixture f;
+  auto& scripted = f.scripted;
+  auto& model = f.model;
+  mech::TForm6& form = f.form;
   int result = mech::ShowModalAndDo(form, [&] {
     EXPECT_EQ(form.Caption(), "实验设置");
     EXPECT_EQ(form.Edit6.Text(), "9.8");
@@ -219,6 +232,31 @@ TEST(SettingsDialogWindow, BindsTheControlsAndStaysOpenOnARefusal) {
   EXPECT_EQ(model->settings.digits, -3);
   ASSERT_EQ(scripted.messages.size(), 2u);
   EXPECT_EQ(scripted.messages[1].text, mech::SettingsDialogState::HelpText(2));
+}
+
+// Typed and confirmed as a user does it: too many sub-steps keep the dialog
+// open on their edit with the message, and the limit closes it.
+TEST(SettingsDialogWindow, TypedSubStepsPastTheLimitAreRefusedInTheWindow) {
+  SettingsWindowFixture f;
+  auto& scripted = f.scripted;
+  auto& model = f.model;
+  mech::TForm6& form = f.form;
+  const int result = mech::ShowModalAndDo(form, [&] {
+    TypeOver(form.Edit2, "2000000000");
+    Click(form.BitBtn1);
+    EXPECT_TRUE(form.Modal());
+    EXPECT_EQ(form.focused, SettingsEdit::Edit2);
+    EXPECT_TRUE(form.Edit2.Focused());
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "每脉扫描次数不能大于10000。");
+    EXPECT_EQ(scripted.messages[0].title, "提示");
+    EXPECT_EQ(model->settings.substeps, 100);
+    TypeOver(form.Edit2, "10000");
+    Click(form.BitBtn1);
+  });
+  EXPECT_EQ(result, ui::kMrOk);
+  EXPECT_EQ(model->settings.substeps, 10000);
+  EXPECT_EQ(scripted.messages.size(), 1u);
 }
 
 }  // namespace

@@ -307,6 +307,34 @@ std::vector<uint8_t> File200() {
   return f.b;
 }
 
+// Every generation stores the sub-steps first and, from 2.50 on, the line
+// width at byte 45; each reader holds them to the current format's limits.
+TEST(OldGenerations, SubStepsAndLineWidthPastTheirLimitsAreRefused) {
+  const auto patched = [](std::vector<uint8_t> file, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) file.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    return file;
+  };
+  constexpr size_t kSubsteps = 10, kLineWidth = 45;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* detail;
+  } cases[] = {
+      {"3.2 sub-steps", patched(File32(false), kSubsteps, 2'000'000'000), "sub-steps per tick out of range"},
+      {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "line width out of range"},
+      {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "sub-steps per tick out of range"},
+      {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "line width out of range"},
+      {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "sub-steps per tick out of range"},
+  };
+  for (const auto& c : cases) {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const Loaded l = Open(c.file);
+    EXPECT_EQ(l.result.status, OpenStatus::kInvalidFile) << c.what;
+    EXPECT_EQ(l.result.detail, c.detail) << c.what;
+  }
+}
+
 TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
   // The picture beside the file: a bitmap that loads, none, and one that
   // only begins like a bitmap (unreadable: no background, as if missing).

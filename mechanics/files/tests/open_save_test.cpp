@@ -163,6 +163,75 @@ TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
   }
 }
 
+// A count that multiplies the work of every tick or frame is read up to what
+// a lesson uses and refused past it with the setting named; the open
+// experiment stays.
+TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
+  const auto note_lines = [](int n) {
+    return [n](Model& m) { m.multi_notes[1].lines.assign(n, "行"); };
+  };
+  // Twenty lines of a hundred Chinese characters, two bytes each as stored.
+  const auto note_text = [](std::string more) {
+    return [more](Model& m) {
+      std::string line;
+      for (int i = 0; i < 100; ++i) line += "汉";
+      m.multi_notes[1].lines.assign(20, line);
+      m.multi_notes[1].lines.back() += more;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(Model&)> change;
+    const char* refusal;  // empty: the file reads
+  } cases[] = {
+      {"one sub-step", [](Model& m) { m.settings.substeps = 1; }, ""},
+      {"10000 sub-steps", [](Model& m) { m.settings.substeps = kMaxSubsteps; }, ""},
+      {"10001 sub-steps", [](Model& m) { m.settings.substeps = kMaxSubsteps + 1; }, "sub-steps per tick out of range"},
+      {"2e9 sub-steps", [](Model& m) { m.settings.substeps = 2'000'000'000; }, "sub-steps per tick out of range"},
+      {"no sub-step", [](Model& m) { m.settings.substeps = 0; }, "sub-steps per tick out of range"},
+      {"negative sub-steps", [](Model& m) { m.settings.substeps = -100; }, "sub-steps per tick out of range"},
+      {"line width 0", [](Model& m) { m.settings.line_width = 0; }, ""},
+      {"line width 10", [](Model& m) { m.settings.line_width = kMaxLineWidth; }, ""},
+      {"line width 11", [](Model& m) { m.settings.line_width = kMaxLineWidth + 1; }, "line width out of range"},
+      {"line width 1e9", [](Model& m) { m.settings.line_width = 1'000'000'000; }, "line width out of range"},
+      {"negative line width", [](Model& m) { m.settings.line_width = -1; }, "line width out of range"},
+      {"100 note lines", note_lines(kMaxNoteLines), ""},
+      {"101 note lines", note_lines(kMaxNoteLines + 1), "count of note lines out of range"},
+      {"4000 bytes of note", note_text(""), ""},
+      {"4001 bytes of note", note_text("x"), "note text too long"},
+  };
+  const std::string folder = testing::NewFolder("open_save_");
+  const std::string path = io::JoinPath(folder, "limits.exp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto written = NewModel();
+    ExperimentMedia written_media;
+    testing::BuildRichExperiment(*written, written_media);
+    c.change(*written);
+    ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*written, written_media)));
+
+    auto current = NewModel();
+    current->objects[0].kind = kBall;
+    current->objects[0].name = "留下";
+    ExperimentMedia media;
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const OpenResult result = OpenExperiment(path, current, media);
+    if (*c.refusal == 0) {
+      ASSERT_TRUE(result.Ok()) << result.detail;
+      EXPECT_EQ(current->settings.substeps, written->settings.substeps);
+      EXPECT_EQ(current->settings.line_width, written->settings.line_width);
+      EXPECT_EQ(current->multi_notes[1].lines, written->multi_notes[1].lines);
+      continue;
+    }
+    EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
+    EXPECT_EQ(result.detail, c.refusal);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+    EXPECT_EQ(current->objects[0].name, "留下");
+  }
+}
+
 TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
   const std::string folder = testing::NewFolder("open_save_");
   const std::string unknown = io::JoinPath(folder, "unknown.exp");

@@ -86,5 +86,20 @@ TEST_F(Robustness, DamagedSettingsStillGiveAFrame) {
   }
 }
 
+// The display digits are a stored count of either sign; the most negative
+// one has no magnitude in an int, and labels show it as the widest format.
+TEST_F(Robustness, TheMostNegativeDigitCountLabelsTheAxesMeasurementsAndTime) {
+  const int a = AddBall(1, 1, 0.5), b = AddBall(-3, 2, 0.2);
+  AddDistance(a, b, 10, 10, gfx::clWhite, "d=");
+  s().digits = std::numeric_limits<int32_t>::min();
+  s().show_axes = 1;
+  host_.run_kernel = false;
+  renderer_.prepar_obj();
+  s().t = 0.5;
+  m().engine.engine_running = 1;
+  renderer_.RunFrame();
+  EXPECT_EQ(host_.time_label, "  t = 0.5");
+}
+
 }  // namespace
 }  // namespace mech::testing

@@ -4,7 +4,6 @@
 // control, and text typed key by key over what a field holds.
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QString>
 #include <QWidget>
 #include <cctype>
@@ -12,18 +11,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/tests/key_press.h"
-
-inline void ClickAt(ui::Control& control, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-  QWidget* w = control.Widget();
-  const QPointF at(x, y);
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
-
-// A click in the middle of the control (a button).
-inline void Click(ui::Control& control) { ClickAt(control, control.Width() / 2, control.Height() / 2); }
+#include "platform/ui/tests/mouse_click.h"
 
 // Selects what the field holds (Ctrl+A) and types ASCII text over it.
 inline void TypeOver(ui::Control& field, const std::string& text) {
