@@ -775,7 +775,7 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
     a.font_name = in.Text();
     a.name = in.Text();
     for (std::string& t : a.texts) t = in.Text();
-    const int lines = in.ItemCount(5, "attribute lines");
+    const int lines = in.Count(kMaxAttributeLines, "attribute lines");
     for (int l = 0; l < lines; ++l) a.lines.push_back(in.Text());
     if (m.registry.Add(std::move(a)) < 0) throw FormatError("attribute list full");
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The largest files the mechanics programs open. An experiment's tables and
-// texts are bounded by the capacities; its pictures and the lines of its
-// attribute records are not, and get a generous allowance, which also holds
-// the lines of its notes (at most kMaxNoteLines a note). A file
+// texts are bounded by the capacities; its pictures are not, and get a
+// generous allowance, which also holds the lines of its notes (at most
+// kMaxNoteLines a note) and of its attribute records (kMaxAttributeLines). A file
 // beyond these sizes cannot be a document of its kind and is refused by its
 // size before it is read.
 #include <cstdint>

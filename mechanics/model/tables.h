@@ -45,6 +45,10 @@ inline constexpr int kReservedBlockBytes = 50;
 // note says.
 inline constexpr int kMaxNoteLines = 100;
 inline constexpr int kMaxNoteBytes = 4000;
+// An attribute record's line list is kept and written back but never
+// filled by the editor; a file still cannot make millions of empty lines of
+// it, each a string of its own in memory.
+inline constexpr int kMaxAttributeLines = 100;
 // kMaxMovingObjects (50) is defined with the engine globals.
 
 // ---------------------------------------------------------------------------

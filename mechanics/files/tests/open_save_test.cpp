@@ -170,6 +170,9 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   const auto note_lines = [](int n) {
     return [n](Model& m) { m.multi_notes[1].lines.assign(n, "行"); };
   };
+  const auto attribute_lines = [](int n) {
+    return [n](Model& m) { m.registry.Edit(0).lines.assign(n, ""); };
+  };
   // Twenty lines of a hundred Chinese characters, two bytes each as stored.
   const auto note_text = [](std::string more) {
     return [more](Model& m) {
@@ -199,6 +202,8 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
       {"101 note lines", note_lines(kMaxNoteLines + 1), "count of note lines out of range"},
       {"4000 bytes of note", note_text(""), ""},
       {"4001 bytes of note", note_text("x"), "note text too long"},
+      {"100 attribute lines", attribute_lines(kMaxAttributeLines), ""},
+      {"101 attribute lines", attribute_lines(kMaxAttributeLines + 1), "count of attribute lines out of range"},
   };
   const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "limits.exp");
@@ -222,6 +227,7 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
       EXPECT_EQ(current->settings.substeps, written->settings.substeps);
       EXPECT_EQ(current->settings.line_width, written->settings.line_width);
       EXPECT_EQ(current->multi_notes[1].lines, written->multi_notes[1].lines);
+      EXPECT_EQ(current->registry[0].lines, written->registry[0].lines);
       continue;
     }
     EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
