@@ -12,6 +12,41 @@ namespace {
 bool NearOne(double zoom) { return std::fabs(zoom - 1) < 0.1; }
 }  // namespace
 
+// A picture drawn smaller than it is would have every frame pick its pixels
+// out of the whole picture, a few nanoseconds each and a cache miss apart;
+// it is drawn instead from a copy stretched once to the drawn size, the
+// same plain way (each pixel the picture's pixel at the same place), so the
+// frame shows the same pixels. The copy is made again only when the picture
+// or the size changes (a zoom, a new picture, the next frame of an animated
+// one). A copy is never larger than the picture nor than the scene; a
+// picture drawn larger than it is costs a frame only the pixels it shows.
+void SceneRenderer::StretchObjectPicture(int i, const gfx::Rect& r, const gfx::Bitmap& b) {
+  gfx::Canvas& c = BackCanvas();
+  const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
+  const bool smaller =
+      w > 0 && h > 0 && w <= b.Width() && h <= b.Height() && w * h < int64_t{b.Width()} * b.Height();
+  if (!smaller || w * h > int64_t{SceneWidth()} * SceneHeight() || gfx::PaintingOff()) {
+    c.StretchDraw(r, b);
+    return;
+  }
+  RenderSurfaces::StretchedPicture& copy = surfaces_.obj_stretched[size_t(i)];
+  const int64_t key = b.ContentKey();
+  if (copy.source != key || copy.bitmap.Width() != w || copy.bitmap.Height() != h) {
+    gfx::Bitmap whole = b;  // shares the pixels; the key colour is copied too
+    whole.transparent = false;
+    copy.bitmap = gfx::Bitmap();
+    copy.bitmap.SetPixelFormat(b.PixelFormat());
+    copy.bitmap.SetSize(static_cast<int>(w), static_cast<int>(h));
+    copy.bitmap.Canvas().StretchDraw({0, 0, static_cast<int>(w), static_cast<int>(h)}, whole);
+    copy.source = key;
+    surfaces_.stretched_pixels += static_cast<uint64_t>(w * h);
+  }
+  // The picture's own key colour, not the copy's bottom-left pixel.
+  copy.bitmap.transparent = b.transparent;
+  copy.bitmap.transparent_color = b.TransparentKey();
+  c.Draw(r.left, r.top, copy.bitmap);
+}
+
 void SceneRenderer::SelectionMark(int i, int X, int Y) {
   if (!Selected(kMovingObject, i)) return;
   const S_OBJ& o = model_.objects[i];
@@ -118,10 +153,10 @@ void SceneRenderer::Draw_obj() {
     if (NearOne(z))
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     else if (o.kind == kSlope)
-      c.StretchDraw(
-          {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+      StretchObjectPicture(
+          i, {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
     else
-      c.StretchDraw(centred(b, X, Y), b);
+      StretchObjectPicture(i, centred(b, X, Y), b);
     SelectionMark(i, X, Y);
   }
   for (int i = 0; i < count; ++i) {
@@ -132,7 +167,7 @@ void SceneRenderer::Draw_obj() {
     if (NearOne(z))
       c.Draw(Clip(o.screen_x) + Clip(o.pic_left), Clip(o.screen_y) + Clip(o.pic_top), b);
     else
-      c.StretchDraw(centred(b, Clip(o.screen_x), Clip(o.screen_y)), b);
+      StretchObjectPicture(i, centred(b, Clip(o.screen_x), Clip(o.screen_y)), b);
     SelectionMark(i, Clip(o.screen_x), Clip(o.screen_y));
   }
   for (int i = 0; i < count; ++i) {
@@ -149,10 +184,10 @@ void SceneRenderer::Draw_obj() {
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     } else if (support_kind == kPlate) {
       int a = (b.Width() + 1) / 2, bb = (b.Height() + 1) / 2;
-      c.StretchDraw(
-          {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+      StretchObjectPicture(
+          i, {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
     } else {
-      c.StretchDraw(centred(b, X, Y), b);
+      StretchObjectPicture(i, centred(b, X, Y), b);
     }
     SelectionMark(i, X, Y);
   }
@@ -257,19 +292,20 @@ void SceneRenderer::DrawObjectPictures() {
     switch (o.kind) {
       case kBall:
       case kPlate:
-        c.StretchDraw(
+        StretchObjectPicture(
+            i,
             {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
             b);
         break;
       case kSlider: {
         int a = (W + 1) / 2, bb = (H + 1) / 2;
-        c.StretchDraw(
-            {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+        StretchObjectPicture(
+            i, {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
         break;
       }
       case kSlope:
-        c.StretchDraw(
-            {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+        StretchObjectPicture(
+            i, {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
         break;
       default:
         break;
