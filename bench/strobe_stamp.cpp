@@ -13,6 +13,7 @@
 #include "mechanics/model/model.h"
 #include "mechanics/render/scene_view.h"
 #include "mechanics/render/strobe.h"
+#include "mechanics/render/testing/pictures.h"
 #include "mechanics/render/testing/stamp_through_copies.h"
 #include "platform/gfx/fonts.h"
 
@@ -23,19 +24,6 @@ using namespace mech;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kPhoto = 2000;
-
-gfx::Bitmap Photo(int side) {
-  gfx::Bitmap b(side, side);
-  for (int y = 0; y < side; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < side; ++x, row += 4) {
-      row[0] = static_cast<uint8_t>(x * 7 + y);
-      row[1] = static_cast<uint8_t>(y * 3);
-      row[2] = static_cast<uint8_t>(x ^ y);
-    }
-  }
-  return b;
-}
 
 struct PhotoScene {
   std::unique_ptr<Model> model = NewModel();
@@ -63,9 +51,8 @@ struct PhotoScene {
     a.enable = a.visible = 1;
     a.name = o.name;
     m.registry.Add(a);
-    surfaces.obj_bitmap[0] = Photo(side);
-    o.pic_left = o.pic_top = -(side / 2);
-    o.pic_right = o.pic_bottom = side / 2;
+    surfaces.obj_bitmap[0] = mech::testing::PatternedPicture(side, side);
+    mech::testing::CarryPicture(o, side, side);
     FreshLayer();
   }
   void FreshLayer() {

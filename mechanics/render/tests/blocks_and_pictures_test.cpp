@@ -1,3 +1,4 @@
+#include "mechanics/render/testing/pictures.h"
 #include "mechanics/render/tests/scene_fixture.h"
 
 namespace mech::testing {
@@ -91,14 +92,6 @@ TEST_F(BlocksAndPictures, PicturesFollowTheZoom) {
   EXPECT_EQ(Px(185, 150), gfx::clBlack);
 }
 
-// Every pixel its own colour, so that a pixel taken from the wrong place shows.
-gfx::Bitmap Photo(int w, int h, int seed) {
-  gfx::Bitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetPixel(x, y, gfx::Rgb(x + seed, y, (x * 7 + y * 3 + seed) & 0xFF));
-  return b;
-}
-
 // A ball carrying a photo larger than it is drawn (the scene zoomed out):
 // each drawn pixel is the photo's pixel at the same place of its plain
 // stretch, its key colour (the bottom-left pixel) left out, whatever the
@@ -111,7 +104,7 @@ TEST_F(BlocksAndPictures, APhotoDrawnSmallerIsStretchedOnceForItsSizeAndPicture)
   o.screen_y = 150;
   gfx::Bitmap& b = surfaces_.obj_bitmap[i];
   auto photo = [&](int seed) {
-    b = Photo(401, 300, seed);
+    b = PatternedPicture(401, 300, 32, seed);
     b.SetPixel(0, 299, gfx::Rgb(1, 2, 3));  // a colour nothing else has
     b.transparent = true;
     b.transparent_color = gfx::clDefault;
@@ -135,7 +128,7 @@ TEST_F(BlocksAndPictures, APhotoDrawnSmallerIsStretchedOnceForItsSizeAndPicture)
   };
   for (const Frame& f : frames) {
     SCOPED_TRACE(::testing::Message() << "zoom " << f.zoom << " picture " << f.seed);
-    if (b.Empty() || b.Pixel(1, 0) != Photo(401, 300, f.seed).Pixel(1, 0)) photo(f.seed);
+    if (b.Empty() || b.Pixel(1, 0) != PatternedPicture(401, 300, 32, f.seed).Pixel(1, 0)) photo(f.seed);
     s().zoom = f.zoom;
     Clear();
     const uint64_t before = surfaces_.stretched_pixels;

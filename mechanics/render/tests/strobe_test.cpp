@@ -14,6 +14,7 @@
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/testing/pictures.h"
 #include "mechanics/render/testing/stamp_through_copies.h"
 #include "platform/text/number.h"
 #include "visuals_fixture.h"
@@ -442,19 +443,6 @@ TEST_F(StrobeTest, LabelsAndDataOfObjectsFarOffTheScene) {
 
 // ---- what a stamp costs ----------------------------------------------------
 
-// Every channel varies, so that a pixel blended with the wrong neighbour,
-// twice or not at all shows.
-gfx::Bitmap Patterned(int w, int h, int bits, int seed) {
-  gfx::Bitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      b.SetPixel(x, y,
-                 gfx::Rgb((x * 37 + y * 11 + seed) & 0xFF, (x * 5 + y * 59 + 3 * seed) & 0xFF,
-                          (x * x + y + 7 * seed) & 0xFF));
-  b.SetPixelFormat(bits);
-  return b;
-}
-
 int DifferentPixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
   int n = 0;
   for (int y = 0; y < a.Height(); ++y)
@@ -502,11 +490,11 @@ TEST_F(StrobeTest, StampsLeaveTheLayerAsBlendingCopiesDoes) {
     s().scale = 1;
     const int i = AddBall(c.X, -c.Y, "ball");
     gfx::Bitmap& picture = surfaces_.obj_bitmap[i];
-    picture = Patterned(c.w, c.h, c.picture_bits, 1);
+    picture = PatternedPicture(c.w, c.h, c.picture_bits, 1);
     picture.transparent = c.keying != kNoKey;
     picture.transparent_color = c.keying == kBottomLeftKey ? gfx::clDefault : picture.Pixel(c.w / 2, 0);
     gfx::Bitmap& layer = surfaces_.run_background;
-    layer = Patterned(40, 30, c.layer_bits, 2);
+    layer = PatternedPicture(40, 30, c.layer_bits, 2);
     gfx::Bitmap expected = layer;
     if (c.clip.right > c.clip.left) {
       layer.Canvas().SetClipRect(c.clip);
@@ -542,7 +530,7 @@ TEST_F(StrobeTest, StampsThatRememberWhatSettledLeaveTheLayerAsWholeStampsDo) {
     m.settings.f_scale = 5;
     m.settings.line_width = 2;
     r.surfaces.SetSceneSize(160, 120);
-    r.surfaces.run_background = Patterned(160, 120, 32, 3);
+    r.surfaces.run_background = PatternedPicture(160, 120, 32, 3);
     const char* names[] = {"a", "b"};
     for (int i = 0; i < 2; ++i) {
       S_OBJ& o = m.objects[i];
@@ -562,7 +550,7 @@ TEST_F(StrobeTest, StampsThatRememberWhatSettledLeaveTheLayerAsWholeStampsDo) {
       a.name = o.name;
       m.registry.Add(a);
       gfx::Bitmap& picture = r.surfaces.obj_bitmap[i];
-      picture = Patterned(81 - 10 * i, 61 + 14 * i, 32, 5 + i);
+      picture = PatternedPicture(81 - 10 * i, 61 + 14 * i, 32, 5 + i);
       picture.transparent = true;
       picture.transparent_color = picture.Pixel(3, 3);
     }
@@ -610,7 +598,7 @@ TEST_F(StrobeTest, AStampCostsWhatTheSceneShowsAndSettledStampsCostWhatWasDrawnO
   s().origin_y = 150;
   s().scale = 1;
   const int i = AddBall(0, 0, "ball");
-  surfaces_.obj_bitmap[i] = Patterned(1200, 900, 24, 4);
+  surfaces_.obj_bitmap[i] = PatternedPicture(1200, 900, 24, 4);
   surfaces_.run_background.Fill(gfx::clNavy);
   const uint64_t shown = 400 * 300;
   strobe_.program_flash("ball");
