@@ -215,9 +215,15 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
   int k[3];
   for (int ch = 0; ch < 3; ++ch) k[ch] = channel[ch] / D;
   c.Flush();
-  for (int px = 0; px < 2 * R; ++px) {
-    for (int py = 0; py < 2 * R; ++py) {
-      if (b.Pixel(px, py) == gfx::clBlack) continue;
+  // Row by row: a ball up to 2048 pixels across has four million pixels, and
+  // an experiment may open fifty of them.
+  const int bytes = b.PixelFormat() / 8;
+  for (int py = 0; py < 2 * R; ++py) {
+    uint8_t* row = b.ScanLine(py);
+    for (int px = 0; px < 2 * R; ++px) {
+      uint8_t* p = row + px * bytes;
+      // Outside the disc: black in every depth (a 16-bit pixel is black when both its bytes are 0).
+      if (p[0] == 0 && p[1] == 0 && (bytes == 2 || p[2] == 0)) continue;
       double d = std::sqrt(double(px - hx) * (px - hx) + double(py - hx) * (py - hx));
       int out[3];
       for (int ch = 0; ch < 3; ++ch) {
@@ -226,7 +232,15 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
         v += 48;
         out[ch] = v > 255 ? 255 : v;
       }
-      b.SetPixel(px, py, gfx::Rgb(out[0], out[1], out[2]));
+      if (bytes == 2) {
+        const unsigned v = ((out[0] >> 3) << 11) | ((out[1] >> 2) << 5) | (out[2] >> 3);
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+      } else {
+        p[0] = static_cast<uint8_t>(out[2]);
+        p[1] = static_cast<uint8_t>(out[1]);
+        p[2] = static_cast<uint8_t>(out[0]);
+      }
     }
   }
 }
