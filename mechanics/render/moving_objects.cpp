@@ -47,6 +47,17 @@ void SceneRenderer::StretchObjectPicture(int i, const gfx::Rect& r, const gfx::B
   c.Draw(r.left, r.top, copy.bitmap);
 }
 
+// The copies of slots no object holds any more (deleted, or another
+// experiment opened) are let go rather than kept until the slot is used again.
+void SceneRenderer::ReleaseStretchedPictures(int count) {
+  for (int i = count; i < kMaxMovingObjects; ++i) {
+    RenderSurfaces::StretchedPicture& copy = surfaces_.obj_stretched[size_t(i)];
+    if (copy.bitmap.Empty()) continue;
+    copy.bitmap = gfx::Bitmap();
+    copy.source = 0;
+  }
+}
+
 void SceneRenderer::SelectionMark(int i, int X, int Y) {
   if (!Selected(kMovingObject, i)) return;
   const S_OBJ& o = model_.objects[i];
@@ -129,6 +140,7 @@ void SceneRenderer::Draw_obj() {
     while (n < kMaxMovingObjects && model_.objects[n].kind != 0) ++n;
     return n;
   }();
+  ReleaseStretchedPictures(count);
 
   // Plates and slopes first, so that balls and sliders lie on top of them.
   for (int i = 0; i < count; ++i) {
@@ -277,7 +289,10 @@ void SceneRenderer::DrawObjectPictures() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   const double z = s.zoom;
-  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
+  int count = 0;
+  while (count < kMaxMovingObjects && model_.objects[count].kind != 0) ++count;
+  ReleaseStretchedPictures(count);
+  for (int i = 0; i < count; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.visible == 0) continue;
     gfx::Bitmap& b = surfaces_.obj_bitmap[i];

@@ -205,6 +205,7 @@ class SceneRenderer {
   void SelectionMark(int i, int X, int Y);
   // Object i's picture `b` stretched into r, as StretchDraw puts it there.
   void StretchObjectPicture(int i, const gfx::Rect& r, const gfx::Bitmap& b);
+  void ReleaseStretchedPictures(int count);
   void EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx::Color color);
   void HangingString(gfx::Canvas& c, int slot, const SUB_STRUCT& a, gfx::Color end, gfx::Color line);
   bool ObjectScreen(double ref, int& x, int& y) const;

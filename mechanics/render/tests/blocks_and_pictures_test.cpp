@@ -158,6 +158,13 @@ TEST_F(BlocksAndPictures, APhotoDrawnSmallerIsStretchedOnceForItsSizeAndPicture)
     // The stretch's own bottom-left pixel is another one of the photo's.
     EXPECT_EQ(wrong, 0);
   }
+  // The copy goes with the object.
+  s().zoom = 4;
+  renderer_.DrawObjectPictures();
+  ASSERT_FALSE(surfaces_.obj_stretched[i].bitmap.Empty());
+  o.kind = 0;
+  renderer_.DrawObjectPictures();
+  EXPECT_TRUE(surfaces_.obj_stretched[i].bitmap.Empty());
 }
 
 }  // namespace
