@@ -408,9 +408,10 @@ void Strobe::LayerSegment(int x1, int y1, int x2, int y2) {
   Line(c, x1, y1, x2, y2);
   // Noted as boxes around short pieces of the segment, wide enough for the
   // pen: a long arrow does not make its whole bounding box pending.
-  const int64_t margin = std::max(c.pen.width, 1) + 2;
+  const int64_t margin = int64_t{std::max(c.pen.width, 1)} + 2;
   const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
-  const int64_t pieces = std::max(std::abs(dx), std::abs(dy)) / 16 + 1;
+  // Arrows are at most 1600 pixels long; a longer segment gets longer pieces.
+  const int64_t pieces = std::min<int64_t>(std::max(std::abs(dx), std::abs(dy)) / 16 + 1, 128);
   for (int64_t k = 0; k < pieces; ++k) {
     const int64_t ax = x1 + dx * k / pieces, ay = y1 + dy * k / pieces;
     const int64_t bx = x1 + dx * (k + 1) / pieces, by = y1 + dy * (k + 1) / pieces;
