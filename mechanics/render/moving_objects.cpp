@@ -12,6 +12,52 @@ namespace {
 bool NearOne(double zoom) { return std::fabs(zoom - 1) < 0.1; }
 }  // namespace
 
+// A picture drawn smaller than it is would have every frame pick its pixels
+// out of the whole picture, a few nanoseconds each and a cache miss apart;
+// it is drawn instead from a copy stretched once to the drawn size, the
+// same plain way (each pixel the picture's pixel at the same place), so the
+// frame shows the same pixels. The copy is made again only when the picture
+// or the size changes (a zoom, a new picture, the next frame of an animated
+// one). A copy is never larger than the picture nor than the scene; a
+// picture drawn larger than it is costs a frame only the pixels it shows.
+void SceneRenderer::StretchObjectPicture(int i, const gfx::Rect& r, const gfx::Bitmap& b) {
+  gfx::Canvas& c = BackCanvas();
+  const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
+  const bool smaller =
+      w > 0 && h > 0 && w <= b.Width() && h <= b.Height() && w * h < int64_t{b.Width()} * b.Height();
+  if (!smaller || w * h > int64_t{SceneWidth()} * SceneHeight() || gfx::PaintingOff()) {
+    c.StretchDraw(r, b);
+    return;
+  }
+  RenderSurfaces::StretchedPicture& copy = surfaces_.obj_stretched[size_t(i)];
+  const int64_t key = b.ContentKey();
+  if (copy.source != key || copy.bitmap.Width() != w || copy.bitmap.Height() != h) {
+    gfx::Bitmap whole = b;  // shares the pixels; the key colour is copied too
+    whole.transparent = false;
+    copy.bitmap = gfx::Bitmap();
+    copy.bitmap.SetPixelFormat(b.PixelFormat());
+    copy.bitmap.SetSize(static_cast<int>(w), static_cast<int>(h));
+    copy.bitmap.Canvas().StretchDraw({0, 0, static_cast<int>(w), static_cast<int>(h)}, whole);
+    copy.source = key;
+    surfaces_.stretched_pixels += static_cast<uint64_t>(w * h);
+  }
+  // The picture's own key colour, not the copy's bottom-left pixel.
+  copy.bitmap.transparent = b.transparent;
+  copy.bitmap.transparent_color = b.TransparentKey();
+  c.Draw(r.left, r.top, copy.bitmap);
+}
+
+// The copies of slots no object holds any more (deleted, or another
+// experiment opened) are let go rather than kept until the slot is used again.
+void SceneRenderer::ReleaseStretchedPictures(int count) {
+  for (int i = count; i < kMaxMovingObjects; ++i) {
+    RenderSurfaces::StretchedPicture& copy = surfaces_.obj_stretched[size_t(i)];
+    if (copy.bitmap.Empty()) continue;
+    copy.bitmap = gfx::Bitmap();
+    copy.source = 0;
+  }
+}
+
 void SceneRenderer::SelectionMark(int i, int X, int Y) {
   if (!Selected(kMovingObject, i)) return;
   const S_OBJ& o = model_.objects[i];
@@ -94,6 +140,7 @@ void SceneRenderer::Draw_obj() {
     while (n < kMaxMovingObjects && model_.objects[n].kind != 0) ++n;
     return n;
   }();
+  ReleaseStretchedPictures(count);
 
   // Plates and slopes first, so that balls and sliders lie on top of them.
   for (int i = 0; i < count; ++i) {
@@ -118,10 +165,10 @@ void SceneRenderer::Draw_obj() {
     if (NearOne(z))
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     else if (o.kind == kSlope)
-      c.StretchDraw(
-          {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+      StretchObjectPicture(
+          i, {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
     else
-      c.StretchDraw(centred(b, X, Y), b);
+      StretchObjectPicture(i, centred(b, X, Y), b);
     SelectionMark(i, X, Y);
   }
   for (int i = 0; i < count; ++i) {
@@ -132,7 +179,7 @@ void SceneRenderer::Draw_obj() {
     if (NearOne(z))
       c.Draw(Clip(o.screen_x) + Clip(o.pic_left), Clip(o.screen_y) + Clip(o.pic_top), b);
     else
-      c.StretchDraw(centred(b, Clip(o.screen_x), Clip(o.screen_y)), b);
+      StretchObjectPicture(i, centred(b, Clip(o.screen_x), Clip(o.screen_y)), b);
     SelectionMark(i, Clip(o.screen_x), Clip(o.screen_y));
   }
   for (int i = 0; i < count; ++i) {
@@ -149,10 +196,10 @@ void SceneRenderer::Draw_obj() {
       c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
     } else if (support_kind == kPlate) {
       int a = (b.Width() + 1) / 2, bb = (b.Height() + 1) / 2;
-      c.StretchDraw(
-          {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+      StretchObjectPicture(
+          i, {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
     } else {
-      c.StretchDraw(centred(b, X, Y), b);
+      StretchObjectPicture(i, centred(b, X, Y), b);
     }
     SelectionMark(i, X, Y);
   }
@@ -180,9 +227,15 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
   int k[3];
   for (int ch = 0; ch < 3; ++ch) k[ch] = channel[ch] / D;
   c.Flush();
-  for (int px = 0; px < 2 * R; ++px) {
-    for (int py = 0; py < 2 * R; ++py) {
-      if (b.Pixel(px, py) == gfx::clBlack) continue;
+  // Row by row: a ball up to 2048 pixels across has four million pixels, and
+  // an experiment may open fifty of them.
+  const int bytes = b.PixelFormat() / 8;
+  for (int py = 0; py < 2 * R; ++py) {
+    uint8_t* row = b.ScanLine(py);
+    for (int px = 0; px < 2 * R; ++px) {
+      uint8_t* p = row + px * bytes;
+      // Outside the disc: black in every depth (a 16-bit pixel is black when both its bytes are 0).
+      if (p[0] == 0 && p[1] == 0 && (bytes == 2 || p[2] == 0)) continue;
       double d = std::sqrt(double(px - hx) * (px - hx) + double(py - hx) * (py - hx));
       int out[3];
       for (int ch = 0; ch < 3; ++ch) {
@@ -191,7 +244,15 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
         v += 48;
         out[ch] = v > 255 ? 255 : v;
       }
-      b.SetPixel(px, py, gfx::Rgb(out[0], out[1], out[2]));
+      if (bytes == 2) {
+        const unsigned v = ((out[0] >> 3) << 11) | ((out[1] >> 2) << 5) | (out[2] >> 3);
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+      } else {
+        p[0] = static_cast<uint8_t>(out[2]);
+        p[1] = static_cast<uint8_t>(out[1]);
+        p[2] = static_cast<uint8_t>(out[0]);
+      }
     }
   }
 }
@@ -228,7 +289,10 @@ void SceneRenderer::DrawObjectPictures() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   const double z = s.zoom;
-  for (int i = 0; i < kMaxMovingObjects && model_.objects[i].kind != 0; ++i) {
+  int count = 0;
+  while (count < kMaxMovingObjects && model_.objects[count].kind != 0) ++count;
+  ReleaseStretchedPictures(count);
+  for (int i = 0; i < count; ++i) {
     const S_OBJ& o = model_.objects[i];
     if (o.visible == 0) continue;
     gfx::Bitmap& b = surfaces_.obj_bitmap[i];
@@ -257,19 +321,20 @@ void SceneRenderer::DrawObjectPictures() {
     switch (o.kind) {
       case kBall:
       case kPlate:
-        c.StretchDraw(
+        StretchObjectPicture(
+            i,
             {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
             b);
         break;
       case kSlider: {
         int a = (W + 1) / 2, bb = (H + 1) / 2;
-        c.StretchDraw(
-            {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
+        StretchObjectPicture(
+            i, {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
         break;
       }
       case kSlope:
-        c.StretchDraw(
-            {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
+        StretchObjectPicture(
+            i, {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
         break;
       default:
         break;

@@ -32,6 +32,17 @@ struct RenderSurfaces {
   std::array<std::unique_ptr<gfx::GifImage>, kMaxMovingObjects> obj_gif;
   std::array<int, kMaxMovingObjects> gif_frame{};
   std::array<uint32_t, kMaxMovingObjects> gif_clock{};
+  // Per moving object, its picture stretched to the size it is drawn at,
+  // when that is smaller than the picture and the scene: a teacher's photo
+  // on a ball, a zoomed-out scene. Made from the picture (or the animated
+  // frame) whose content key it keeps, at that size; drawing copies it.
+  struct StretchedPicture {
+    int64_t source = 0;
+    gfx::Bitmap bitmap;
+  };
+  std::array<StretchedPicture, kMaxMovingObjects> obj_stretched;
+  // The pixels those copies were stretched into, over all of them so far.
+  uint64_t stretched_pixels = 0;
   // The plot bitmap of each function object.
   std::array<gfx::Bitmap, kMaxFunGraphs> fun_bitmap;
 
@@ -192,6 +203,9 @@ class SceneRenderer {
   void GridLines(double cell);
   void AxisLabels();
   void SelectionMark(int i, int X, int Y);
+  // Object i's picture `b` stretched into r, as StretchDraw puts it there.
+  void StretchObjectPicture(int i, const gfx::Rect& r, const gfx::Bitmap& b);
+  void ReleaseStretchedPictures(int count);
   void EndMark(gfx::Canvas& c, double fx, double fy, int code, gfx::Color color);
   void HangingString(gfx::Canvas& c, int slot, const SUB_STRUCT& a, gfx::Color end, gfx::Color line);
   bool ObjectScreen(double ref, int& x, int& y) const;

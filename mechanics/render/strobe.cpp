@@ -1,5 +1,8 @@
 #include "mechanics/render/strobe.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 
 #include "mechanics/render/force_groups.h"
@@ -7,6 +10,18 @@
 #include "platform/text/number.h"
 
 namespace mech {
+
+namespace {
+
+// The picture's weight in a strobe image.
+constexpr double kStrobeOpacity = 0.55;
+
+uint8_t BlendChannel(double factor, int under, int picture) {
+  const double v = std::trunc((1 - factor) * under + factor * picture);
+  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
 
 int TouMing(int dx, int dy, double factor, gfx::Bitmap& picture, gfx::Bitmap& under) {
   picture.SetPixelFormat(32);
@@ -23,10 +38,7 @@ int TouMing(int dx, int dy, double factor, gfx::Bitmap& picture, gfx::Bitmap& un
       if (i + dx < 0 || i + dx >= uw) continue;
       if (picture.transparent && p[2] == kr && p[1] == kg && p[0] == kb) continue;
       const uint8_t* q = u + (i + dx) * 4;
-      for (int ch = 0; ch < 3; ++ch) {
-        const double v = std::trunc((1 - factor) * q[ch] + factor * p[ch]);
-        p[ch] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-      }
+      for (int ch = 0; ch < 3; ++ch) p[ch] = BlendChannel(factor, q[ch], p[ch]);
     }
   }
   return 0;
@@ -34,16 +46,240 @@ int TouMing(int dx, int dy, double factor, gfx::Bitmap& picture, gfx::Bitmap& un
 
 namespace {
 
-// The arrows of a strobe image, drawn alike on the back buffer and on the
-// static layer.
+// The two products of the strobe's blend for every channel value: the blend
+// of under u and picture p is trunc(kUnder[u] + kPicture[p]), each product
+// rounded as the blend rounds it.
+struct BlendProducts {
+  double under[256], picture[256];
+};
+
+const BlendProducts& StrobeProducts() {
+  static const BlendProducts products = [] {
+    BlendProducts b{};
+    const double under_weight = 1 - kStrobeOpacity;
+    for (int v = 0; v < 256; ++v) {
+      b.under[v] = under_weight * v;
+      b.picture[v] = kStrobeOpacity * v;
+    }
+    return b;
+  }();
+  return products;
+}
+
+// Blue, green and red of pixel x of a row of B bytes a pixel (2: red 5,
+// green 6, blue 5 bits, little-endian, widened as the bitmaps widen them).
+template <int B>
+void ReadBgr(const uint8_t* row, int64_t x, uint8_t* bgr) {
+  if constexpr (B == 2) {
+    const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+    bgr[0] = static_cast<uint8_t>((v & 0x1F) << 3);
+    bgr[1] = static_cast<uint8_t>((v & 0x7E0) >> 3);
+    bgr[2] = static_cast<uint8_t>((v >> 11) << 3);
+  } else {
+    const uint8_t* q = row + B * x;
+    bgr[0] = q[0];
+    bgr[1] = q[1];
+    bgr[2] = q[2];
+  }
+}
+
+// Pixel x of a row of B bytes a pixel as storing the colour would leave it.
+template <int B>
+void PixelBytes(const uint8_t* bgr, uint8_t* out) {
+  if constexpr (B == 2) {
+    const unsigned v = ((bgr[2] >> 3) << 11) | ((bgr[1] >> 2) << 5) | (bgr[0] >> 3);
+    out[0] = static_cast<uint8_t>(v);
+    out[1] = static_cast<uint8_t>(v >> 8);
+  } else {
+    out[0] = bgr[0];
+    out[1] = bgr[1];
+    out[2] = bgr[2];
+  }
+}
+
+// Where the picture lands on the layer and what lies under each of its pixels.
+struct StampPlace {
+  int left, top;             // the picture's top-left pixel on the layer
+  int64_t c0, c1;            // picture columns [c0, c1) and
+  int64_t r0, r1;            // rows [r0, r1) land inside the layer's clip
+  std::vector<int> under_x;  // per landing column, the layer column under it; -1: its own pixel
+};
+
+// Picture columns [c_begin, c_end) of picture row `pic` onto layer row y,
+// with `under` the layer row the copy under them came from (nullptr: the
+// picture's own pixels). Right to left, so that a pixel read is never one
+// this stamp has written (the copy under a pixel lies at or left of it).
+// The layer columns changed widen [changed_lo, changed_hi).
+template <int PB, int LB>
+uint64_t StampRow(const StampPlace& at, const uint8_t* pic, const uint8_t* under, gfx::Bitmap& layer, int y,
+                  int64_t c_begin, int64_t c_end, bool keyed, const uint8_t* key, int& changed_lo,
+                  int& changed_hi) {
+  const BlendProducts& w = StrobeProducts();
+  // Both products lie in [0, 140.25], so their sum truncates into a byte.
+  auto blend = [&w](int u, int p) {
+    return static_cast<uint8_t>(static_cast<int>(w.under[u] + w.picture[p]));
+  };
+  const uint8_t* cur = static_cast<const gfx::Bitmap&>(layer).ScanLine(y);
+  uint8_t* out = nullptr;
+  uint64_t blended = 0;
+  for (int64_t c = c_end - 1; c >= c_begin; --c) {
+    uint8_t p[3], u[3], v[3];
+    ReadBgr<PB>(pic, c, p);
+    if (keyed && p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) continue;
+    ++blended;
+    const int ux = at.under_x[size_t(c - at.c0)];
+    if (under && ux >= 0) {
+      ReadBgr<LB>(under, ux, u);
+      if constexpr (PB == 2) {
+        // The copy under a 16-bit picture holds the layer's colours as 16 bits do.
+        u[0] &= 0xF8;
+        u[1] &= 0xFC;
+        u[2] &= 0xF8;
+      }
+    } else {
+      std::copy(p, p + 3, u);
+    }
+    v[0] = blend(u[0], p[0]);
+    v[1] = blend(u[1], p[1]);
+    v[2] = blend(u[2], p[2]);
+    // A blend that comes out as the key colour is left out like the key.
+    if (keyed && v[0] == key[0] && v[1] == key[1] && v[2] == key[2]) continue;
+    uint8_t bytes[4];
+    PixelBytes<LB>(v, bytes);
+    // A 32-bit picture drawn whole gives the layer its fourth byte too.
+    const bool fourth = LB == 4 && PB == 4 && !keyed;
+    if (fourth) bytes[3] = pic[4 * c + 3];
+    const int x = static_cast<int>(at.left + c);
+    const uint8_t* q = cur + LB * x;
+    bool same = q[0] == bytes[0] && q[1] == bytes[1];
+    if constexpr (LB > 2) same = same && q[2] == bytes[2];
+    if (fourth) same = same && q[3] == bytes[3];
+    if (same) continue;
+    if (!out) out = layer.ScanLine(y);
+    uint8_t* o = out + LB * x;
+    o[0] = bytes[0];
+    o[1] = bytes[1];
+    if constexpr (LB > 2) o[2] = bytes[2];
+    if (fourth) o[3] = bytes[3];
+    changed_lo = std::min(changed_lo, x);
+    changed_hi = std::max(changed_hi, x + 1);
+  }
+  return blended;
+}
+
+// The layer columns [lo, hi) of row y that `only` asks to blend: its own
+// columns there and those of the row above, one column wider to the right.
+bool OnlyColumns(const RowHulls& only, int y, int& lo, int& hi) {
+  lo = INT_MAX;
+  hi = INT_MIN;
+  for (int row : {y - 1, y}) {
+    if (row < only.top || row >= only.bottom || only.lo[size_t(row)] >= only.hi[size_t(row)]) continue;
+    lo = std::min(lo, only.lo[size_t(row)]);
+    hi = std::max(hi, only.hi[size_t(row)] + 1);
+  }
+  return lo < hi;
+}
+
+template <int PB, int LB>
+uint64_t StampRows(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, int sh,
+                   const RowHulls* only, RowHulls& changed) {
+  const gfx::Color key_colour = picture.TransparentKey();
+  const uint8_t key[3] = {uint8_t(gfx::GetB(key_colour)), uint8_t(gfx::GetG(key_colour)),
+                          uint8_t(gfx::GetR(key_colour))};
+  const bool keyed = picture.transparent;
+  const gfx::Bitmap& view = layer;  // reading leaves the layer's content key as it is
+  const int H = picture.Height();
+  int64_t r0 = at.r0, r1 = at.r1;
+  if (only) {
+    r0 = std::max<int64_t>(r0, int64_t{only->top} - at.top);
+    r1 = std::min<int64_t>(r1, int64_t{only->bottom} + 1 - at.top);
+  }
+  uint64_t blended = 0;
+  // Bottom up, for the same reason as right to left within a row.
+  for (int64_t r = r1 - 1; r >= r0; --r) {
+    const int y = static_cast<int>(at.top + r);
+    int64_t c_begin = at.c0, c_end = at.c1;
+    if (only) {
+      int lo = 0, hi = 0;
+      if (!OnlyColumns(*only, y, lo, hi)) continue;
+      c_begin = std::max<int64_t>(c_begin, int64_t{lo} - at.left);
+      c_end = std::min<int64_t>(c_end, int64_t{hi} - at.left);
+      if (c_begin >= c_end) continue;
+    }
+    const int64_t sy = sh == 0 ? -1 : at.top + (2 * r + 1) * sh / (2 * int64_t{H});
+    const uint8_t* under = sy >= 0 && sy < layer.Height() ? view.ScanLine(int(sy)) : nullptr;
+    int changed_lo = INT_MAX, changed_hi = INT_MIN;
+    blended += StampRow<PB, LB>(at, picture.ScanLine(int(r)), under, layer, y, c_begin, c_end, keyed, key,
+                                changed_lo, changed_hi);
+    if (changed_lo < changed_hi) changed.Add(y, changed_lo, changed_hi);
+  }
+  return blended;
+}
+
+template <int PB>
+uint64_t StampRowsInto(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, int sh,
+                       const RowHulls* only, RowHulls& changed) {
+  switch (layer.PixelFormat()) {
+    case 16:
+      return StampRows<PB, 2>(at, picture, layer, sh, only, changed);
+    case 24:
+      return StampRows<PB, 3>(at, picture, layer, sh, only, changed);
+    default:
+      return StampRows<PB, 4>(at, picture, layer, sh, only, changed);
+  }
+}
+
+// Stamps `picture` with its top-left pixel at (left, top) onto `layer`
+// exactly as blending it over a copy of the layer under it and drawing the
+// result (leaving out its key colour) does, but only where the layer's clip
+// shows it and, given `only`, where that asks. The copy under a picture of
+// odd width or height comes from a rectangle one pixel narrower or lower
+// stretched over it, so a pixel may be blended with its left or upper
+// neighbour; where the copy's source lies off the layer the picture is
+// blended with itself. Returns the pixels blended; the rows and columns it
+// changed go to `changed`.
+uint64_t StampInto(const gfx::Bitmap& picture, int left, int top, gfx::Bitmap& layer, const RowHulls* only,
+                   RowHulls& changed) {
+  const int W = picture.Width(), H = picture.Height();
+  const gfx::Rect clip = layer.Canvas().ClipRect();
+  StampPlace at{left,
+                top,
+                std::max<int64_t>(0, int64_t{clip.left} - left),
+                std::min<int64_t>(W, int64_t{clip.right} - left),
+                std::max<int64_t>(0, int64_t{clip.top} - top),
+                std::min<int64_t>(H, int64_t{clip.bottom} - top),
+                {}};
+  if (at.c0 >= at.c1 || at.r0 >= at.r1) return 0;
+  const int sw = 2 * (W / 2), sh = 2 * (H / 2);
+  at.under_x.resize(size_t(at.c1 - at.c0));
+  for (int64_t c = at.c0; c < at.c1; ++c) {
+    const int64_t sx = sw == 0 ? -1 : left + (2 * c + 1) * sw / (2 * int64_t{W});
+    at.under_x[size_t(c - at.c0)] = sx >= 0 && sx < layer.Width() ? int(sx) : -1;
+  }
+  switch (picture.PixelFormat()) {
+    case 16:
+      return StampRowsInto<2>(at, picture, layer, sh, only, changed);
+    case 24:
+      return StampRowsInto<3>(at, picture, layer, sh, only, changed);
+    default:
+      return StampRowsInto<4>(at, picture, layer, sh, only, changed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The arrows of a strobe image, drawn alike on the back buffer and, through
+// `layer`, on the static layer.
 struct StrobeArrows {
   gfx::Canvas& a;
-  gfx::Canvas& b;
+  const std::function<void(int, int, int, int)>& layer;
   int X, Y;
 
   void Seg(int x1, int y1, int x2, int y2) const {
     Line(a, x1, y1, x2, y2);
-    Line(b, x1, y1, x2, y2);
+    layer(x1, y1, x2, y2);
   }
   // Head strokes at theta +- spread; force arrows take their ends half-up.
   void Full(double L, double th, double spread, bool half_up) const {
@@ -115,13 +351,20 @@ void Strobe::TakeImage(int i) {
   const int X = ObjX(s, running ? o.x : o.x0), Y = ObjY(s, running ? o.y : o.y0);
 
   gfx::Canvas& back = surfaces_.back_buffer.Canvas();
-  gfx::Canvas& layer = surfaces_.run_background.Canvas();
+  gfx::Canvas& layer = Layer().Canvas();
   PenStyleGuard back_guard(back), layer_guard(layer);
 
   if (-200 < X && X < 2000 && -200 < Y && Y < 2000) StampPicture(i, X, Y);
 
+  // What the arrows and labels draw on the layer is noted for the memos.
+  CheckLayer();
+  drawn_.Reset(Layer().Height());
+
   // Velocity and acceleration arrows: pen width and mode as the canvases have them.
-  const StrobeArrows arrows{back, layer, X, Y};
+  const std::function<void(int, int, int, int)> segment = [this](int x1, int y1, int x2, int y2) {
+    LayerSegment(x1, y1, x2, y2);
+  };
+  const StrobeArrows arrows{back, segment, X, Y};
   const auto& on = o.strobe_show;
   auto kinematic = [&](double vx, double vy, double scale, int color, int first) {
     if (!on[first] && !on[first + 1] && !on[first + 2]) return;
@@ -140,22 +383,103 @@ void Strobe::TakeImage(int i) {
 
   AppendData(o);
   DrawLabels(i, X, Y);
-  if (o.kind == kBall || o.kind == kSlider) DrawForces(i, X, Y);
+  if (o.kind == kBall || o.kind == kSlider) DrawForces(i, X, Y, segment);
+  NoteDrawn(drawn_);
+}
+
+gfx::Bitmap& Strobe::Layer() { return surfaces_.run_background; }
+
+void Strobe::CheckLayer() {
+  const int64_t key = Layer().ContentKey();
+  if (key == layer_key_) return;
+  for (StampMemo& memo : memos_) memo.valid = false;
+  layer_key_ = key;
+}
+
+void Strobe::NoteDrawn(const RowHulls& changed) {
+  if (!changed.Empty())
+    for (StampMemo& memo : memos_)
+      if (memo.valid) memo.pending.Add(changed);
+  layer_key_ = Layer().ContentKey();
+}
+
+void Strobe::LayerSegment(int x1, int y1, int x2, int y2) {
+  gfx::Canvas& c = Layer().Canvas();
+  Line(c, x1, y1, x2, y2);
+  // Noted as boxes around short pieces of the segment, wide enough for the
+  // pen: a long arrow does not make its whole bounding box pending.
+  const int64_t margin = int64_t{std::max(c.pen.width, 1)} + 2;
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  // Arrows are at most 1600 pixels long; a longer segment gets longer pieces.
+  const int64_t pieces = std::min<int64_t>(std::max(std::abs(dx), std::abs(dy)) / 16 + 1, 128);
+  for (int64_t k = 0; k < pieces; ++k) {
+    const int64_t ax = x1 + dx * k / pieces, ay = y1 + dy * k / pieces;
+    const int64_t bx = x1 + dx * (k + 1) / pieces, by = y1 + dy * (k + 1) / pieces;
+    drawn_.Add(gfx::Rect{Clip(std::min(ax, bx) - margin), Clip(std::min(ay, by) - margin),
+                         Clip(std::max(ax, bx) + margin + 1), Clip(std::max(ay, by) + margin + 1)});
+  }
+}
+
+void Strobe::LayerText(int x, int y, const std::string& text) {
+  gfx::Canvas& c = Layer().Canvas();
+  c.TextOut(x, y, text);
+  // Glyphs may reach past their cell; a cell's height on every side holds them.
+  const gfx::Canvas::Size size = c.TextExtent(text);
+  const int64_t margin = size.cy + 2;
+  drawn_.Add(gfx::Rect{Clip(x - margin), Clip(y - margin), Clip(int64_t{x} + size.cx + margin),
+                       Clip(int64_t{y} + size.cy + margin)});
+}
+
+void RowHulls::Reset(int height) {
+  if (static_cast<int>(lo.size()) != height) {
+    lo.assign(size_t(height), INT_MAX);
+    hi.assign(size_t(height), INT_MIN);
+  } else {
+    for (int y = top; y < bottom; ++y) {
+      lo[size_t(y)] = INT_MAX;
+      hi[size_t(y)] = INT_MIN;
+    }
+  }
+  top = height;
+  bottom = 0;
+}
+
+void RowHulls::Add(int y, int x0, int x1) {
+  if (y < 0 || y >= static_cast<int>(lo.size()) || x0 >= x1) return;
+  lo[size_t(y)] = std::min(lo[size_t(y)], x0);
+  hi[size_t(y)] = std::max(hi[size_t(y)], x1);
+  top = std::min(top, y);
+  bottom = std::max(bottom, y + 1);
+}
+
+void RowHulls::Add(const gfx::Rect& r) {
+  const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, static_cast<int>(lo.size()));
+  for (int y = y0; y < y1; ++y) Add(y, r.left, r.right);
+}
+
+void RowHulls::Add(const RowHulls& other) {
+  for (int y = other.top; y < other.bottom; ++y) Add(y, other.lo[size_t(y)], other.hi[size_t(y)]);
 }
 
 void Strobe::StampPicture(int i, int X, int Y) {
   const gfx::Bitmap& picture = surfaces_.obj_bitmap[i];
-  const int W = picture.Width(), H = picture.Height();
-  if (W == 0 || H == 0) return;
-  const int hw = W / 2, hh = H / 2;
-  gfx::Bitmap P = picture;
-  gfx::Bitmap U = picture;
-  U.Canvas().CopyRect(gfx::Rect{0, 0, W, H}, surfaces_.run_background.Canvas(),
-                      gfx::Rect{X - hw, Y - hh, X + hw, Y + hh});
-  TouMing(0, 0, 0.55, P, U);
-  P.transparent = picture.transparent;
-  P.transparent_color = picture.transparent_color;
-  surfaces_.run_background.Canvas().Draw(X - hw, Y - hh, P);
+  if (picture.Empty() || gfx::PaintingOff()) return;
+  gfx::Bitmap& layer = Layer();
+  CheckLayer();
+  const StampParams params{picture.ContentKey(),      X - picture.Width() / 2, Y - picture.Height() / 2,
+                           layer.Canvas().ClipRect(), picture.transparent,     picture.TransparentKey()};
+  StampMemo& memo = memos_[size_t(i)];
+  const bool known = memo.valid && memo.params == params;
+  if (known && memo.pending.Empty()) return;
+  changed_.Reset(layer.Height());
+  blended_pixels_ +=
+      StampInto(picture, params.left, params.top, layer, known ? &memo.pending : nullptr, changed_);
+  NoteDrawn(changed_);
+  // What this stamp left unchanged is settled for its next one.
+  memo.valid = true;
+  memo.params = params;
+  memo.pending.Reset(layer.Height());
+  memo.pending.Add(changed_);
 }
 
 const std::vector<std::string>& Strobe::FullRecordNotice() {
@@ -216,7 +540,7 @@ std::vector<StrobeLabel> StrobeLabels(const Model& model, int i) {
 
 void Strobe::DrawLabels(int i, int X, int Y) {
   gfx::Canvas& back = surfaces_.back_buffer.Canvas();
-  gfx::Canvas& layer = surfaces_.run_background.Canvas();
+  gfx::Canvas& layer = Layer().Canvas();
   for (gfx::Canvas* c : {&back, &layer}) {
     c->font = surfaces_.measure_font;
     c->font.color = static_cast<gfx::Color>(model_.objects[i].color);
@@ -224,18 +548,18 @@ void Strobe::DrawLabels(int i, int X, int Y) {
   }
   for (const StrobeLabel& label : StrobeLabels(model_, i)) {
     back.TextOut(X + 15, Y + label.dy, label.text);
-    layer.TextOut(X + 15, Y + label.dy, label.text);
+    LayerText(X + 15, Y + label.dy, label.text);
   }
 }
 
-void Strobe::DrawForces(int i, int X, int Y) {
+void Strobe::DrawForces(int i, int X, int Y, const std::function<void(int, int, int, int)>& segment) {
   const ExperimentSettings& s = model_.settings;
   const S_OBJ& o = model_.objects[i];
   const ForceRecord& f = model_.forces[i];
   const auto& on = o.strobe_show;
   gfx::Canvas& back = surfaces_.back_buffer.Canvas();
-  gfx::Canvas& layer = surfaces_.run_background.Canvas();
-  const StrobeArrows arrows{back, layer, X, Y};
+  gfx::Canvas& layer = Layer().Canvas();
+  const StrobeArrows arrows{back, segment, X, Y};
 
   auto length = [&](double fx, double fy) {
     const double L = Magnitude(fx, fy) / s.f_scale * 50;

@@ -2,8 +2,14 @@
 // Strobe images: an object's picture blended into the static layer at one
 // instant, with its arrows and data labels, and six lines of data appended
 // to the strobe-time data text. The pictures cost nothing that lasts: each is
-// blended through two temporaries of the picture's size straight into the
-// static layer, which keeps its size however many images a run takes.
+// blended straight into the static layer, which keeps its size however many
+// images a run takes. A stamp costs what the layer shows of it, not the
+// picture's size: a teacher's photo of thousands of pixels a side blends only
+// the part inside the scene, and the same photo stamped again where it had
+// already settled (a program strobing on every line) costs only the pixels
+// drawn over it since.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +19,19 @@
 #include "platform/gfx/bitmap.h"
 
 namespace mech {
+
+// Pixels of a bitmap kept as one span of columns per row: the hull of what
+// was added to that row.
+struct RowHulls {
+  std::vector<int> lo, hi;  // row y: columns [lo[y], hi[y]); nothing there when lo >= hi
+  int top = 0, bottom = 0;  // the rows that hold any: [top, bottom)
+  // Nothing, on a bitmap of `height` rows.
+  void Reset(int height);
+  bool Empty() const { return top >= bottom; }
+  void Add(int y, int x0, int x1);
+  void Add(const gfx::Rect& r);
+  void Add(const RowHulls& other);
+};
 
 class Strobe {
  public:
@@ -44,15 +63,60 @@ class Strobe {
   // of that name drawn onto the static layer.
   void program_flash(const std::string& name);
 
+  // Picture pixels the stamps have blended so far: at most the layer's
+  // pixels for each stamp, and only those drawn over since for a stamp that
+  // repeats the last one of its object.
+  uint64_t BlendedPixels() const { return blended_pixels_; }
+
  private:
   void TakeImage(int i);
   void StampPicture(int i, int X, int Y);
   void DrawLabels(int i, int X, int Y);
-  void DrawForces(int i, int X, int Y);
+  void DrawForces(int i, int X, int Y, const std::function<void(int, int, int, int)>& segment);
   void AppendData(const S_OBJ& o);
 
   Model& model_;
   RenderSurfaces& surfaces_;
+
+  // What a stamp depends on besides the layer's pixels.
+  struct StampParams {
+    int64_t picture = 0;  // the picture's content key
+    int left = 0, top = 0;
+    gfx::Rect clip;
+    bool transparent = false;
+    gfx::Color key = 0;
+    bool operator==(const StampParams&) const = default;
+  };
+
+  // Blending the same picture at the same place again changes only pixels
+  // that changed since, or that lie right of or below such a pixel (the
+  // copy under a picture of odd size reaches one pixel back). Each object
+  // keeps the rows and columns that may have changed since its last stamp,
+  // as long as only the strobe drew on the layer; its next stamp blends
+  // those alone. Repeated stamps settle within a few rounds (each takes a
+  // pixel more than half way to the picture), so a program strobing one
+  // object on all its lines pays for those rounds and then for what its
+  // labels and arrows draw over the picture.
+  struct StampMemo {
+    bool valid = false;
+    StampParams params;
+    RowHulls pending;
+  };
+
+  gfx::Bitmap& Layer();
+  // Anything but the strobe that drew on the layer since it last looked
+  // leaves no memo standing.
+  void CheckLayer();
+  // The strobe changed the layer within `changed`: every memo takes note.
+  void NoteDrawn(const RowHulls& changed);
+  // A segment and a text the strobe draws on the layer, noted in drawn_.
+  void LayerSegment(int x1, int y1, int x2, int y2);
+  void LayerText(int x, int y, const std::string& text);
+
+  std::array<StampMemo, kMaxMovingObjects> memos_;
+  int64_t layer_key_ = 0;  // the layer's content key when the memos were last brought up to date
+  RowHulls drawn_, changed_;
+  uint64_t blended_pixels_ = 0;
 };
 
 // The data labels of object i's strobe image: each line's offset from the

@@ -222,6 +222,8 @@ const uint8_t* Bitmap::ScanLine(int y) const {
   return QtImage(*this).constScanLine(y);
 }
 
+int64_t Bitmap::ContentKey() const { return QtImage(*this).cacheKey(); }
+
 Color Bitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return kInvalidColor;
   return raster::ReadPixel(QtImage(*this).constScanLine(y), data_->bits, x);

@@ -45,6 +45,12 @@ class Bitmap {
   // until the size or format changes.
   uint8_t* ScanLine(int y);
   const uint8_t* ScanLine(int y) const;
+  // A number that changes whenever the pixels may have changed: every
+  // writable access to them (a drawing call, a writable row, a new size or
+  // format, an assignment) gives a new one, reading them does not. Two
+  // bitmaps showing the same number hold the same pixels, so a caller can
+  // tell without reading them that pixels it has seen are still there.
+  int64_t ContentKey() const;
 
   // Out of range: Pixel gives kInvalidColor and SetPixel does nothing.
   Color Pixel(int x, int y) const;

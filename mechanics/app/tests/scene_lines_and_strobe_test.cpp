@@ -15,6 +15,7 @@
 #include "mechanics/app/tests/app_fixture.h"
 #include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
+#include "mechanics/render/testing/pictures.h"
 #include "platform/text/number.h"
 #include "platform/ui/color_dialog.h"
 
@@ -127,6 +128,39 @@ TEST(AppStrobe, TheDataWindowOpensFromTheMenuWithTheBoundedText) {
   EXPECT_EQ(shown[2].rfind("T = ", 0), 0u) << shown[2];
   EXPECT_EQ(shown[full - 5], "ball");
   EXPECT_TRUE(std::equal(notice.begin(), notice.end(), shown.begin() + full));
+}
+
+// A teacher's photo far larger than the scene on a ball that program 0
+// strobes on all its 500 lines: the window opens and shows the photo over
+// the scene, and the stamps of every program run while it opens cost a few
+// times the scene's pixels, not 500 times the photo's.
+TEST(AppStrobe, APhotoStrobedOnEveryProgramLineOpensTheWindowWithItsScene) {
+  MainWindowFixture f;
+  constexpr int kW = 1500, kH = 1100;
+  const gfx::Bitmap photo = mech::testing::PatternedPicture(kW, kH);
+  const std::string path = SaveMovingBall(f.folder, "photo.exp", [](mech::Model& m) {
+    mech::testing::CarryPicture(m.objects[0], kW, kH);
+    mech::cx& p = m.programs[0];
+    p.line_count = mech::kMaxProgramLines;
+    for (int l = 0; l < p.line_count; ++l) p.MutableLine(l) = "闪照(ball)";
+  });
+  {
+    // The photo goes in as the file's picture of the ball.
+    std::unique_ptr<mech::Model> m;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::LoadExperiment(path, nullptr, m, media).Ok());
+    media.objects[0].bitmap = photo.ToBmpBytes();
+    ASSERT_TRUE(mech::SaveExperiment(*m, media, path));
+  }
+  mech::TForm1& w = f.Start(path);
+  ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(w.window_activated, 1);
+  // The ball at pixel (200, 50): the photo's own pixels around it.
+  const gfx::Bitmap& shown = w.Image1.Picture();
+  for (const auto& [dx, dy] : {std::pair{0, 0}, {-150, 30}, {300, 200}})
+    EXPECT_EQ(shown.Pixel(200 + dx, 50 + dy), photo.Pixel(kW / 2 + dx, kH / 2 + dy)) << dx << "," << dy;
+  const uint64_t scene = uint64_t(shown.Width()) * uint64_t(shown.Height());
+  EXPECT_LE(w.StrobeImages().BlendedPixels(), 100 * scene);
 }
 
 // Two equal positive charges 3 m apart on a black scene, 1 cm a pixel.

@@ -1,3 +1,4 @@
+#include "mechanics/render/testing/pictures.h"
 #include "mechanics/render/tests/scene_fixture.h"
 
 namespace mech::testing {
@@ -89,6 +90,81 @@ TEST_F(BlocksAndPictures, PicturesFollowTheZoom) {
   EXPECT_EQ(Px(209, 154), gfx::clGreen);
   EXPECT_EQ(Px(211, 150), gfx::clBlack);
   EXPECT_EQ(Px(185, 150), gfx::clBlack);
+}
+
+// A ball carrying a photo larger than it is drawn (the scene zoomed out):
+// each drawn pixel is the photo's pixel at the same place of its plain
+// stretch, its key colour (the bottom-left pixel) left out, whatever the
+// frame; the stretch is made once for a size and a picture, and again only
+// when the zoom, the picture or the animation frame changes.
+TEST_F(BlocksAndPictures, APhotoDrawnSmallerIsStretchedOnceForItsSizeAndPicture) {
+  const int i = Block(kBall, 0, 0, 10, 10, gfx::clBlack);
+  S_OBJ& o = m().objects[i];
+  o.screen_x = 200;
+  o.screen_y = 150;
+  gfx::Bitmap& b = surfaces_.obj_bitmap[i];
+  auto photo = [&](int seed) {
+    b = PatternedPicture(401, 300, 32, seed);
+    b.SetPixel(0, 299, gfx::Rgb(1, 2, 3));  // a colour nothing else has
+    b.transparent = true;
+    b.transparent_color = gfx::clDefault;
+  };
+  struct Frame {
+    double zoom;
+    int seed;            // the picture shown (an animation's next frame: another seed)
+    bool design;         // the design frame's drawing rather than a run frame's
+    uint64_t stretched;  // pixels stretched for it
+  };
+  const Frame frames[] = {
+      {4, 0, false, 100 * 75},
+      {4, 0, false, 0},
+      {4, 0, true, 0},
+      {5, 0, false, 80 * 60},
+      {5, 1, false, 80 * 60},
+      {5, 1, false, 0},
+      {1.2, 1, false, 333 * 250},
+      // Drawn larger than the photo: straight from it.
+      {0.5, 1, false, 0},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << f.zoom << " picture " << f.seed);
+    if (b.Empty() || b.Pixel(1, 0) != PatternedPicture(401, 300, 32, f.seed).Pixel(1, 0)) photo(f.seed);
+    s().zoom = f.zoom;
+    Clear();
+    const uint64_t before = surfaces_.stretched_pixels;
+    if (f.design) {
+      s().origin_x = 200;
+      s().origin_y = 150;
+      renderer_.Draw_obj();
+    } else {
+      renderer_.DrawObjectPictures();
+    }
+    EXPECT_EQ(surfaces_.stretched_pixels - before, f.stretched);
+    const gfx::Rect r{Trunc(200 - 200 / f.zoom), Trunc(150 - 150 / f.zoom), Trunc(200 + 200 / f.zoom),
+                      Trunc(150 + 150 / f.zoom)};
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        gfx::Color want = gfx::clBlack;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+          const gfx::Color p = b.Pixel(int((2 * (x - r.left) + 1) * 401LL / (2 * w)),
+                                       int((2 * (y - r.top) + 1) * 300LL / (2 * h)));
+          if (p != gfx::Rgb(1, 2, 3)) want = p;
+        }
+        wrong += Px(x, y) != want;
+      }
+    }
+    // The stretch's own bottom-left pixel is another one of the photo's.
+    EXPECT_EQ(wrong, 0);
+  }
+  // The copy goes with the object.
+  s().zoom = 4;
+  renderer_.DrawObjectPictures();
+  ASSERT_FALSE(surfaces_.obj_stretched[i].bitmap.Empty());
+  o.kind = 0;
+  renderer_.DrawObjectPictures();
+  EXPECT_TRUE(surfaces_.obj_stretched[i].bitmap.Empty());
 }
 
 }  // namespace

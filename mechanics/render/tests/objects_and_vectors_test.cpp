@@ -32,6 +32,35 @@ TEST_F(MovingObjects, ShadedBallPixels) {
   EXPECT_EQ(b.Pixel(3, 3), gfx::Rgb(248, 48, 48));
 }
 
+// A ball keeps the depth of the bitmap it is drawn into (a picture loaded
+// there before may have left 24 or 16 bits): its pixels are the 32-bit
+// ball's, reduced to that depth, large or small.
+TEST_F(MovingObjects, ShadedBallAtEveryDepth) {
+  S_OBJ& o = m().objects[0];
+  o.kind = kBall;
+  o.red = 250;
+  o.green = 120;
+  o.blue = 30;
+  for (double r : {0.05, 0.95, 7.0}) {
+    o.r = r;
+    gfx::Bitmap full;
+    DrawBallPicture(m(), 0, full);
+    for (int bits : {24, 16}) {
+      SCOPED_TRACE(::testing::Message() << "radius " << r << ", " << bits << " bits");
+      gfx::Bitmap b(5, 5);
+      b.SetPixelFormat(bits);
+      DrawBallPicture(m(), 0, b);
+      ASSERT_EQ(b.PixelFormat(), bits);
+      gfx::Bitmap want = full;
+      want.SetPixelFormat(bits);
+      int wrong = 0;
+      for (int y = 0; y < full.Height(); ++y)
+        for (int x = 0; x < full.Width(); ++x) wrong += b.Pixel(x, y) != want.Pixel(x, y);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST_F(MovingObjects, BallIsDrawnAtItsInitialPositionAndMarkedWhenSelected) {
   int i = AddBall(3.0, -2.0, 0.5);  // screen (230, 170), R = 6
   m().objects[i].x = 9;             // the design drawing goes back to x0, y0

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/testing/pictures.h"
+#include "mechanics/render/testing/stamp_through_copies.h"
 #include "platform/text/number.h"
 #include "visuals_fixture.h"
 
@@ -436,6 +439,181 @@ TEST_F(StrobeTest, LabelsAndDataOfObjectsFarOffTheScene) {
     for (int y = 0; y < 150; y += 5)
       for (int x = 0; x < 200; x += 5) EXPECT_EQ(back().Pixel(x, y), gfx::clBlack) << x << "," << y;
   }
+}
+
+// ---- what a stamp costs ----------------------------------------------------
+
+int DifferentPixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+  return n;
+}
+
+enum Keying { kNoKey, kKeyColour, kBottomLeftKey };
+
+struct StampCase {
+  const char* what;
+  int w, h, picture_bits, layer_bits;
+  int X, Y;  // the ball's pixel
+  Keying keying;
+  gfx::Rect clip;  // of the layer's canvas; none when empty
+  int stamps;
+};
+
+// A ball stamped again and again at one place blends, after every stamp,
+// exactly as blending the copies does: over pictures of odd and even sizes
+// (an odd one is blended with a stretched copy), past every edge, in every
+// pixel format, keyed or not, and within the layer's clip.
+TEST_F(StrobeTest, StampsLeaveTheLayerAsBlendingCopiesDoes) {
+  const StampCase cases[] = {
+      {"even picture inside", 6, 4, 32, 32, 20, 15, kNoKey, {}, 3},
+      {"odd picture stamped until it settles", 7, 5, 32, 32, 20, 15, kNoKey, {}, 30},
+      {"past the left and top edges", 9, 7, 32, 32, 2, 1, kKeyColour, {}, 12},
+      {"past the right and bottom edges", 8, 9, 32, 32, 38, 28, kBottomLeftKey, {}, 12},
+      {"one pixel", 1, 1, 32, 32, 5, 5, kNoKey, {}, 3},
+      {"one row", 5, 1, 32, 32, 5, 5, kNoKey, {}, 3},
+      {"a 24-bit picture keyed", 10, 6, 24, 32, 20, 15, kKeyColour, {}, 8},
+      {"a 16-bit picture", 7, 6, 16, 32, 20, 15, kBottomLeftKey, {}, 8},
+      {"onto a 24-bit layer", 6, 7, 32, 24, 20, 15, kNoKey, {}, 8},
+      {"onto a 16-bit layer", 7, 7, 24, 16, 20, 15, kKeyColour, {}, 8},
+      {"larger than the layer", 101, 77, 32, 32, 20, 15, kKeyColour, {}, 20},
+      {"within a clip", 13, 12, 32, 32, 20, 15, kNoKey, {15, 10, 24, 19}, 8},
+      {"wholly off the layer", 10, 10, 32, 32, -100, 20, kNoKey, {}, 2},
+  };
+  for (const StampCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m().ResetExperiment();
+    Size(40, 30);
+    s().origin_x = 0;
+    s().origin_y = 0;
+    s().scale = 1;
+    const int i = AddBall(c.X, -c.Y, "ball");
+    gfx::Bitmap& picture = surfaces_.obj_bitmap[i];
+    picture = PatternedPicture(c.w, c.h, c.picture_bits, 1);
+    picture.transparent = c.keying != kNoKey;
+    picture.transparent_color = c.keying == kBottomLeftKey ? gfx::clDefault : picture.Pixel(c.w / 2, 0);
+    gfx::Bitmap& layer = surfaces_.run_background;
+    layer = PatternedPicture(40, 30, c.layer_bits, 2);
+    gfx::Bitmap expected = layer;
+    if (c.clip.right > c.clip.left) {
+      layer.Canvas().SetClipRect(c.clip);
+      expected.Canvas().SetClipRect(c.clip);
+    }
+    Strobe strobe(m(), surfaces_);
+    for (int k = 0; k < c.stamps; ++k) {
+      strobe.program_flash("ball");
+      StampThroughCopies(picture, c.X, c.Y, expected);
+      ASSERT_EQ(DifferentPixels(layer, expected), 0) << "after stamp " << k + 1;
+    }
+  }
+}
+
+// A scene of two balls whose odd-sized pictures overlap, with labels, a
+// velocity arrow and force arrows that change from stamp to stamp, strobed
+// by a program in a mixed order, with a line drawn across them meanwhile and
+// one ball moved by a pixel: a strobe that remembers what settled leaves the
+// layer as one that blends every stamp whole (a new strobe for each).
+TEST_F(StrobeTest, StampsThatRememberWhatSettledLeaveTheLayerAsWholeStampsDo) {
+  struct Run {
+    std::unique_ptr<Model> model = NewModel();
+    RenderSurfaces surfaces;
+  };
+  auto build = [](Run& r) {
+    Model& m = *r.model;
+    m.ResetExperiment();
+    m.settings.origin_x = 0;
+    m.settings.origin_y = 0;
+    m.settings.scale = 1;
+    // Arrows of some 60 and 30 pixels, within the pictures.
+    m.settings.v_scale = 30;
+    m.settings.f_scale = 5;
+    m.settings.line_width = 2;
+    r.surfaces.SetSceneSize(160, 120);
+    r.surfaces.run_background = PatternedPicture(160, 120, 32, 3);
+    const char* names[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+      S_OBJ& o = m.objects[i];
+      o.kind = kBall;
+      o.x = o.x0 = 60 + 15 * i;
+      o.y = o.y0 = -(50 + 12 * i);
+      o.m = o.m0 = 1;
+      o.vx = 30;
+      o.vy = -20;
+      o.ax = 2;
+      o.enable = o.visible = 1;
+      o.color = static_cast<int32_t>(gfx::clYellow);
+      o.name = names[i];
+      SUB_STRUCT a;
+      a.kind = kMovingObject;
+      a.enable = a.visible = 1;
+      a.name = o.name;
+      m.registry.Add(a);
+      gfx::Bitmap& picture = r.surfaces.obj_bitmap[i];
+      picture = PatternedPicture(81 - 10 * i, 61 + 14 * i, 32, 5 + i);
+      picture.transparent = true;
+      picture.transparent_color = picture.Pixel(3, 3);
+    }
+    S_OBJ& a = m.objects[0];
+    a.strobe_show[kStrobeTime] = a.strobe_show[kStrobeX] = a.strobe_show[kStrobeVx] = 1;
+    a.strobe_show[kStrobeVelocityVector] = 1;
+    m.objects[1].strobe_show[int(kStrobeFirstForce) + int(kForceResultant)] = 1;
+  };
+  Run remembering, whole;
+  build(remembering);
+  build(whole);
+  Strobe strobe(*remembering.model, remembering.surfaces);
+  const std::string order = "aaaabaaabbbbbabababaaaaaaaaaaaaaaaaaaaaabbbbbbbbbbbbbbbbbbbbaaaaaaaaaaaaaaaaaa";
+  for (size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (Run* r : {&remembering, &whole}) {
+      if (k == 30) {
+        gfx::Canvas& c = r->surfaces.run_background.Canvas();
+        c.pen.color = gfx::clWhite;
+        c.MoveTo(40, 20);
+        c.LineTo(100, 90);
+      }
+      if (k == 50) r->model->objects[0].x0 += 1;
+      // New label text, arrows turned a little.
+      S_OBJ& a = r->model->objects[0];
+      S_OBJ& b = r->model->objects[1];
+      a.x = 60 + double(k);
+      a.vy = -20 + double(k % 7);
+      b.ay = double(k % 5) - 2;
+    }
+    const std::string name(1, order[k]);
+    strobe.program_flash(name);
+    Strobe(*whole.model, whole.surfaces).program_flash(name);
+    ASSERT_EQ(DifferentPixels(remembering.surfaces.run_background, whole.surfaces.run_background), 0);
+  }
+}
+
+// A photo far larger than the scene blends only the pixels the scene shows
+// of it; a program stamping it on all its 500 lines pays for the stamps that
+// still change the layer (a pixel settles within a few), and afterwards for
+// what its label draws over the picture.
+TEST_F(StrobeTest, AStampCostsWhatTheSceneShowsAndSettledStampsCostWhatWasDrawnOverThem) {
+  Size(400, 300);
+  s().origin_x = 200;
+  s().origin_y = 150;
+  s().scale = 1;
+  const int i = AddBall(0, 0, "ball");
+  surfaces_.obj_bitmap[i] = PatternedPicture(1200, 900, 24, 4);
+  surfaces_.run_background.Fill(gfx::clNavy);
+  const uint64_t shown = 400 * 300;
+  strobe_.program_flash("ball");
+  EXPECT_EQ(strobe_.BlendedPixels(), shown);
+
+  for (int line = 1; line < kMaxProgramLines; ++line) strobe_.program_flash("ball");
+  const uint64_t settling = strobe_.BlendedPixels();
+  EXPECT_LE(settling, 20 * shown);
+
+  // With the time written beside the ball at every stamp, each stamp after
+  // the settling ones blends the rows and columns around that label.
+  m().objects[i].strobe_show[kStrobeTime] = 1;
+  surfaces_.run_background.Fill(gfx::clNavy);
+  for (int line = 0; line < kMaxProgramLines; ++line) strobe_.program_flash("ball");
+  EXPECT_LE(strobe_.BlendedPixels() - settling, 20 * shown + kMaxProgramLines * 100 * 60);
 }
 
 // Any stored digit count gives numbers: its sign plays no part, and the most

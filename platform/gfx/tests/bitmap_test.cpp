@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/fonts.h"
 
 namespace gfx {
 namespace {
@@ -156,6 +157,77 @@ TEST(Bitmap, TransparentKeyDefaultsToTheBottomLeftPixel) {
   EXPECT_EQ(b.TransparentKey(), clTeal);
   b.transparent_color = clRed;
   EXPECT_EQ(b.TransparentKey(), clRed);
+}
+
+// A caller trusts an unchanged content key to mean unchanged pixels, so every
+// way of writing them must give a new key; reading must not, or the key
+// would say nothing.
+TEST(Bitmap, ContentKeyChangesWithEveryWriteAndOnlyThen) {
+  EnsureGuiApplication();
+  Bitmap other(8, 8);
+  other.Fill(clRed);
+  struct Case {
+    const char* what;
+    bool writes;
+    void (*act)(Bitmap& b, Bitmap& other);
+  };
+  const Case cases[] = {
+      {"a pixel set to the colour it has", true, [](Bitmap& b, Bitmap&) { b.SetPixel(1, 1, b.Pixel(1, 1)); }},
+      {"a writable row", true, [](Bitmap& b, Bitmap&) { b.ScanLine(2)[0] ^= 1; }},
+      {"a fill", true, [](Bitmap& b, Bitmap&) { b.Fill(clBlue); }},
+      {"a line", true, [](Bitmap& b, Bitmap&) { b.Canvas().MoveTo(0, 0), b.Canvas().LineTo(7, 7); }},
+      {"a text", true,
+       [](Bitmap& b, Bitmap&) {
+         b.Canvas().brush.style = BrushStyle::Clear;
+         b.Canvas().TextOut(0, 0, "x");
+       }},
+      {"a copy into it", true,
+       [](Bitmap& b, Bitmap& o) {
+         b.Canvas().CopyRect({0, 0, 2, 2}, o.Canvas(), {0, 0, 2, 2});
+       }},
+      {"a picture drawn on it", true, [](Bitmap& b, Bitmap& o) { b.Canvas().Draw(3, 3, o); }},
+      {"a new size", true, [](Bitmap& b, Bitmap&) { b.SetSize(9, 8); }},
+      {"a new format", true, [](Bitmap& b, Bitmap&) { b.SetPixelFormat(24); }},
+      {"another bitmap's pixels", true, [](Bitmap& b, Bitmap& o) { b = o; }},
+      {"pixels and rows read", false,
+       [](Bitmap& b, Bitmap&) {
+         (void)b.Pixel(1, 1);
+         (void)static_cast<const Bitmap&>(b).ScanLine(1);
+         (void)b.TransparentKey();
+         (void)b.ToBmpBytes();
+       }},
+      {"a copy out of it and drawn elsewhere", false,
+       [](Bitmap& b, Bitmap& o) {
+         o.Canvas().CopyRect({0, 0, 2, 2}, b.Canvas(), {0, 0, 2, 2});
+         o.Canvas().Draw(0, 0, b);
+       }},
+      {"a copy of it written", false,
+       [](Bitmap& b, Bitmap&) {
+         Bitmap copy = b;
+         copy.SetPixel(0, 0, clLime);
+       }},
+      {"its transparency switched", false, [](Bitmap& b, Bitmap&) { b.transparent = !b.transparent; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap b(8, 8);
+    b.Fill(clWhite);
+    const int64_t before = b.ContentKey();
+    EXPECT_EQ(b.ContentKey(), before) << "asked twice";
+    c.act(b, other);
+    if (c.writes) {
+      EXPECT_NE(b.ContentKey(), before);
+    } else {
+      EXPECT_EQ(b.ContentKey(), before);
+    }
+  }
+  // Two bitmaps sharing pixels share the key until one of them is written.
+  Bitmap a(4, 4);
+  a.Fill(clWhite);
+  Bitmap b = a;
+  EXPECT_EQ(a.ContentKey(), b.ContentKey());
+  b.SetPixel(0, 0, clBlack);
+  EXPECT_NE(a.ContentKey(), b.ContentKey());
 }
 
 class BmpRoundTrip : public ::testing::TestWithParam<int> {};

@@ -20,6 +20,7 @@
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/testing/pictures.h"
 #include "optics/document/document.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -479,6 +480,38 @@ TEST(TorvaneWeb, ABlockOnAWedgeShowsNoWhiteCorners) {
   c.SpeedButton3.Click();
   EXPECT_EQ(white_corners(), 0) << "during the run";
   c.SpeedButton2.Click();
+}
+
+// Courseware whose ball carries a teacher's photo far larger than the
+// control, strobed by program 0 on all its 500 lines: the control opens and
+// shows the photo, and the stamps cost a few times its scene's pixels, not
+// 500 times the photo's.
+TEST(TorvaneWeb, APhotoStrobedOnEveryProgramLineOpensWithItsScene) {
+  WebFixture f;
+  constexpr int kW = 1500, kH = 1100;
+  const gfx::Bitmap photo = mech::testing::PatternedPicture(kW, kH);
+  mech::ExperimentMedia media;
+  media.objects[0].bitmap = photo.ToBmpBytes();
+  ExportBall(
+      f.folder, "photo", 0, false,
+      [](mech::Model& m) {
+        mech::testing::CarryPicture(m.objects[0], kW, kH);
+        mech::cx& p = m.programs[0];
+        p.line_count = mech::kMaxProgramLines;
+        for (int l = 0; l < p.line_count; ++l) p.MutableLine(l) = "闪照(photo)";
+      },
+      media);
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.SetFileName((f.folder.path / "photo.nxp").string());
+  ASSERT_EQ(c.model->edit.scene_ready, 1);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  // The ball at pixel (200, 50): the photo's own pixels around it.
+  const gfx::Bitmap& shown = c.surfaces.back_buffer;
+  for (const auto& [dx, dy] : {std::pair{0, 0}, {-150, 30}, {250, 200}})
+    EXPECT_EQ(shown.Pixel(200 + dx, 50 + dy), photo.Pixel(kW / 2 + dx, kH / 2 + dy)) << dx << "," << dy;
+  const uint64_t scene = uint64_t(shown.Width()) * uint64_t(shown.Height());
+  EXPECT_LE(dynamic_cast<mech::EngineSceneHost&>(c.Host()).StrobeImages().BlendedPixels(), 100 * scene);
 }
 
 // A clock program that pauses the run at t = 0.5 s: the scene then shows

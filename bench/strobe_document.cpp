@@ -1,0 +1,161 @@
+// Writes the experiments the strobe timings are taken on: a ball carrying a
+// generated W x H photograph (a smooth colour field with a grid, stored as
+// a JPEG the way a teacher's photo arrives), strobed by program 0 on every
+// one of LINES lines, or automatically every PERIOD seconds. With BASE the
+// picture goes onto the first object of that experiment instead, which
+// keeps its own motion and strobe settings. With --labels every image also
+// writes the six data lines beside the ball.
+//   strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--labels]
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
+
+namespace {
+
+gfx::Bitmap Photograph(int w, int h) {
+  gfx::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x, row += 4) {
+      const bool line = x % 97 < 3 || y % 89 < 3;
+      row[0] = line ? 20 : static_cast<uint8_t>(255 * x / w);
+      row[1] = line ? 20 : static_cast<uint8_t>(255 * y / h);
+      row[2] = line ? 20 : static_cast<uint8_t>(128 + 127 * ((x + y) % 512) / 512);
+    }
+  }
+  return b;
+}
+
+// The writer stores an object's picture as a bitmap file; a reader takes any
+// picture file there. The JPEG replaces the bitmap block in the bytes.
+bool SpliceJpeg(std::vector<uint8_t>& file, const std::vector<uint8_t>& bmp,
+                const std::vector<uint8_t>& jpeg) {
+  uint8_t length[4];
+  const uint32_t n = static_cast<uint32_t>(bmp.size());
+  for (int k = 0; k < 4; ++k) length[k] = static_cast<uint8_t>(n >> (8 * k));
+  for (size_t at = 0; at + 4 + bmp.size() <= file.size(); ++at) {
+    if (std::memcmp(&file[at], length, 4) != 0 || std::memcmp(&file[at + 4], bmp.data(), bmp.size()) != 0)
+      continue;
+    const uint32_t m = static_cast<uint32_t>(jpeg.size());
+    std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<ptrdiff_t>(at));
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(m >> (8 * k)));
+    out.insert(out.end(), jpeg.begin(), jpeg.end());
+    out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(at + 4 + bmp.size()), file.end());
+    file = std::move(out);
+    return true;
+  }
+  return false;
+}
+
+int Usage() {
+  std::cerr << "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--labels]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return Usage();
+  const std::string out_path = argv[1];
+  const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
+  if (w < 1 || h < 1 || w > 8192 || h > 8192) return Usage();
+  int lines = 0;
+  double period = 0;
+  std::string base;
+  bool labels = false;
+  for (int k = 4; k < argc; k += 2) {
+    const std::string opt = argv[k];
+    if (opt == "--labels") {
+      labels = true;
+      --k;
+      continue;
+    }
+    if (k + 1 >= argc) return Usage();
+    if (opt == "--lines") {
+      lines = std::atoi(argv[k + 1]);
+    } else if (opt == "--period") {
+      period = std::atof(argv[k + 1]);
+    } else if (opt == "--base") {
+      base = argv[k + 1];
+    } else {
+      return Usage();
+    }
+  }
+  if (lines < 0 || lines > mech::kMaxProgramLines) return Usage();
+
+  std::unique_ptr<mech::Model> m;
+  mech::ExperimentMedia media;
+  if (!base.empty()) {
+    if (!mech::LoadExperiment(base, nullptr, m, media).Ok()) {
+      std::cerr << "cannot read " << base << "\n";
+      return 1;
+    }
+  } else {
+    m = mech::NewModel();
+    m->settings.origin_x = 400;
+    m->settings.origin_y = 300;
+    m->settings.scale = 0.01;
+    m->settings.use_gravity = 0;
+    mech::S_OBJ& o = m->objects[0];
+    o.kind = mech::kBall;
+    o.x0 = o.x = 0;
+    o.y0 = o.y = 0;
+    o.r = 0.06;
+    o.m0 = o.m = 1;
+    o.enable = o.visible = 1;
+    o.red = 255;
+    o.name = "小球";
+    mech::SUB_STRUCT a;
+    a.kind = mech::kMovingObject;
+    a.enable = a.visible = 1;
+    a.name = o.name;
+    m->registry.Add(a);
+  }
+  mech::S_OBJ& o = m->objects[0];
+  o.has_picture = 1;
+  o.picture_file = "photo.jpg";
+  o.pic_left = -(w / 2);
+  o.pic_top = -(h / 2);
+  o.pic_right = w / 2;
+  o.pic_bottom = h / 2;
+  o.transparent = 0;
+  if (period > 0) {
+    o.strobe = 1;
+    o.strobe_period = period;
+  }
+  if (labels) {
+    for (int k : {mech::kStrobeTime, mech::kStrobeX, mech::kStrobeY, mech::kStrobeVx, mech::kStrobeVy,
+                  mech::kStrobeSpeed, mech::kStrobeAx, mech::kStrobeAy})
+      o.strobe_show[k] = 1;
+  }
+  if (lines > 0) {
+    mech::cx& p = m->programs[0];
+    p.line_count = lines;
+    for (int l = 0; l < lines; ++l) p.MutableLine(l) = "闪照(" + o.name + ")";
+  }
+
+  const std::vector<uint8_t> placeholder = gfx::Bitmap(3, 5).ToBmpBytes();
+  media.objects[0].bitmap = placeholder;
+  std::vector<uint8_t> file = mech::WriteExperiment(*m, media);
+  if (!SpliceJpeg(file, placeholder, gfx::EncodeJpeg(Photograph(w, h)))) {
+    std::cerr << "picture block not found\n";
+    return 1;
+  }
+  std::ofstream out(out_path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  if (!out.flush()) {
+    std::cerr << "cannot write " << out_path << "\n";
+    return 1;
+  }
+  return 0;
+}
