@@ -41,14 +41,23 @@ inline constexpr float kFreeRayLength = 1000;
 // match: the same hits in the same order, bit for bit).
 enum class HitSearch { Bounded, EverySurface };
 
+// What a trace did: the rays it followed, generation by generation, and the
+// rays it looked at to gather the groups that mark images. Each ray of a
+// source starts a group of at most four, found through an index, so the
+// second stays within four per ray however many sources share the scene.
+struct TraceWork {
+  uint64_t rays = 0;
+  uint64_t image_partners = 0;
+};
+
 void CollectSurfaces(OpticsScene& scene);
 void CollectRays(OpticsScene& scene);
-void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
-               HitSearch search = HitSearch::Bounded);
+TraceWork TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+                    const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+                    HitSearch search = HitSearch::Bounded);
 // Collect and trace the scene with depth 500.
-void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth,
-                HitSearch search = HitSearch::Bounded);
+TraceWork TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth,
+                     HitSearch search = HitSearch::Bounded);
 
 // Paints on a canvas with the page's pens, smoothly when the page asks for
 // high quality (merging rays never).
