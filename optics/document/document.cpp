@@ -10,6 +10,7 @@
 #include "optics/scene/factory.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
+#include "platform/text/cp936.h"
 
 namespace optics {
 
@@ -105,6 +106,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     return;
   }
   uint64_t picture_pixels = 0;
+  int unknown_classes = 0;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -119,9 +121,26 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       return;
     }
     r.Seek(name_at);
-    const std::string name = r.ReadCountedText();
-    ObjectPtr object = CreateObjectByClassName(scene, name);
+    ObjectPtr object;
+    std::string name;
+    if (static_cast<size_t>(n) <= kLongestShownClassName) {
+      name = r.ReadCountedText();
+      object = CreateObjectByClassName(scene, name);
+    } else {
+      // No class has so long a name: the message shows its beginning.
+      r.Skip(4);
+      const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(n));
+      const std::string_view raw(reinterpret_cast<const char*>(bytes.data()),
+                                 std::min(bytes.size(), kLongestShownClassName + 2));
+      name = text::TruncateCp936(text::FromCp936(raw), kLongestShownClassName) + "…";
+    }
     if (!object) {
+      // Each unknown name is a message box; past a few the rest of the
+      // document is taken for what it most likely is, damage.
+      if (++unknown_classes > kMaxUnknownClasses) {
+        result.messages.push_back(kMsgDamaged);
+        return;
+      }
       result.messages.push_back(std::string(kMsgUnknownClass) + name);
       continue;
     }

@@ -43,6 +43,12 @@ struct ReadResult {
   std::vector<std::string> messages;  // in the order they were shown
 };
 
+// Unknown class names are reported one by one, up to this many; the next
+// one stops the reading as damage. A name longer than any class's is shown
+// by its first bytes.
+inline constexpr int kMaxUnknownClasses = 10;
+inline constexpr size_t kLongestShownClassName = 40;
+
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.
 inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;
