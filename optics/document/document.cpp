@@ -107,6 +107,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   }
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
+  BoxTextAllowance text_left;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -145,9 +146,12 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       continue;
     }
     try {
-      // A picture is weighed with those before it before it is decoded.
+      // A picture is weighed with those before it before it is decoded; a
+      // text box keeps what the boxes before it left of the allowance.
       if (auto* image = dynamic_cast<DrawImage*>(object.get()))
         image->LoadWithin(r, kMaxDocumentPicturePixels - picture_pixels);
+      else if (auto* box = dynamic_cast<DrawString*>(object.get()))
+        box->LoadWithin(r, text_left);
       else
         object->Load(r);
     } catch (const RecordRefused& e) {

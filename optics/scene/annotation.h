@@ -55,6 +55,15 @@ struct BoxFont {
   static BoxFont FromFont(const gfx::Font& font);
 };
 
+// What the text boxes of a document keep of their texts, all together: a
+// text of millions of short lines would hold a line record for each and
+// draw each at every repaint. Lines past it are passed over: never drawn,
+// only written back with the rest of the text as it was read.
+struct BoxTextAllowance {
+  size_t lines = 10000;
+  size_t bytes = 256 * 1024;  // of the lines as kept (UTF-8)
+};
+
 class DrawString : public AnnotationBox {
  public:
   explicit DrawString(gfx::Canvas* canvas);
@@ -67,7 +76,7 @@ class DrawString : public AnnotationBox {
 
   // The lines joined, each followed by CR LF.
   std::string Text() const;
-  // Splits at line breaks.
+  // Splits at line breaks, keeping what one box's allowance holds.
   void SetText(const std::string& text);
 
   void Draw(int mode) override;
@@ -75,12 +84,19 @@ class DrawString : public AnnotationBox {
   void ShowProperties(PropertyList& list) override;
   bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
+  // LoadWithin a fresh allowance.
   bool Load(io::Reader& r) override;
+  // The record, its lines kept within what `left` allows, which they use up.
+  bool LoadWithin(io::Reader& r, BoxTextAllowance& left);
 
  private:
-  // The text as read, written back unchanged while the lines still match it
-  // (a stored text need not end every line with CR LF).
-  std::string stored_text_;
+  // The text as read, written back unchanged while the lines still match
+  // what was kept of it (a stored text need not end every line with CR LF).
+  // Shared by clones and snapshots, as it never changes.
+  std::shared_ptr<const std::string> stored_text_ = std::make_shared<const std::string>();
+  BoxTextAllowance stored_allowance_;
+  // Lines of the text were left out for the allowance.
+  bool passed_over_ = false;
 };
 
 // A picture as the scene holds it: the bitmap and the BMP bytes a document
