@@ -162,9 +162,8 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       result.messages.push_back(kMsgDamaged);
       return;
     }
-    if (const auto* image = dynamic_cast<const DrawImage*>(object.get()); image && image->Picture) {
-      const gfx::Bitmap& b = image->Picture->bitmap;
-      picture_pixels += uint64_t(b.Width()) * uint64_t(b.Height());
+    if (const auto* image = dynamic_cast<const DrawImage*>(object.get())) {
+      picture_pixels += image->PictureWeight();
       if (picture_pixels > kMaxDocumentPicturePixels) {
         result.messages.push_back(kMsgPicturesTooLarge);
         return;

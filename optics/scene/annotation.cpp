@@ -428,6 +428,21 @@ bool DrawImage::Save(io::Writer& w) const {
 
 bool DrawImage::Load(io::Reader& r) { return LoadWithin(r, kMaxDocumentPicturePixels); }
 
+namespace {
+// The pixels of box that lie on the picture frame.
+uint64_t FramePixels(const gfx::Rect& box) {
+  const int64_t w = std::min<int64_t>(box.right, kPictureFrame) - std::max<int64_t>(box.left, 0);
+  const int64_t h = std::min<int64_t>(box.bottom, kPictureFrame) - std::max<int64_t>(box.top, 0);
+  return w > 0 && h > 0 ? static_cast<uint64_t>(w * h) : 0;
+}
+}  // namespace
+
+uint64_t DrawImage::PictureWeight() const {
+  if (!Picture || !HasPicture) return 0;
+  const gfx::Bitmap& b = Picture->bitmap;
+  return std::max(uint64_t(b.Width()) * uint64_t(b.Height()), FramePixels(Box()));
+}
+
 bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
   LoadBase(r);
   ReadPoints(r, Corners);
@@ -443,7 +458,9 @@ bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
     const size_t n = EmbeddedBmpLength(head, r.Remaining());
     if (n == 0) throw io::ReadError("picture does not fit the document");
     // Weighed as the loader reads the headers, which is the size it decodes.
-    if (gfx::BmpHeaderPixels(head) > pixels_left) throw RecordRefused(kMsgPicturesTooLarge);
+    if (std::max(gfx::BmpHeaderPixels(head), FramePixels(Box())) > pixels_left) {
+      throw RecordRefused(kMsgPicturesTooLarge);
+    }
     auto picture = std::make_shared<BoxPicture>();
     picture->bmp = r.ReadBytes(n);
     if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw io::ReadError("damaged picture");

@@ -126,6 +126,9 @@ class DrawImage : public AnnotationBox {
   bool Save(io::Writer& w) const override;
   // LoadWithin the bound of a whole document.
   bool Load(io::Reader& r) override;
+  // What the picture weighs against the document's bound (0 without one):
+  // its pixels, or the pixels its box paints at every repaint if more.
+  uint64_t PictureWeight() const;
   // The record, its picture weighed by its headers before it is decoded:
   // one claiming more than `pixels_left` refuses the record
   // (RecordRefused, kMsgPicturesTooLarge) with nothing of it decoded.
@@ -142,8 +145,13 @@ size_t EmbeddedBmpLength(std::span<const uint8_t> head, size_t available);
 // The pictures of one document together, in pixels: a projector's screen
 // many times over. A few bytes of run-length rows can claim a picture of
 // hundreds of megabytes, so each is weighed by its headers, together with
-// the pictures before it, before it is decoded.
+// the pictures before it, before it is decoded. A picture stretched over a
+// box paints the box's pixels at every repaint, however few it has itself:
+// it weighs those where they are more, counted on the part of the drawing a
+// screen can show (kPictureFrame a side from the origin), so that the same
+// document opens on every screen.
 inline constexpr uint64_t kMaxDocumentPicturePixels = 16'000'000;
+inline constexpr int kPictureFrame = 2048;
 inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 1600 万像素";
 
 }  // namespace optics

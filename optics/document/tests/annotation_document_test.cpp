@@ -159,12 +159,14 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
 }
 
 TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
-  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps) {
+  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps, float box_side = 0) {
     OpticsScene scene(100, 100);
     FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
     scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
     for (const std::vector<uint8_t>& bmp : bmps) {
       auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+      image.Corners = {BaseDataStruct{-box_side, -box_side}, {box_side, -box_side}, {box_side, box_side},
+                       {-box_side, box_side}};
       image.Picture = std::make_shared<BoxPicture>();
       image.Picture->bmp = bmp;
       image.HasPicture = 1;
@@ -192,6 +194,11 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
       {"two pictures over it together", document_of({{3000, 3000}, {3000, 3000}}), 2, true},
       {"one pixel, then a picture claiming the whole bound", document_of_bmps({RunLengthBmp(1, 1), claiming}), 2,
        true},
+      // Stretched over a box that covers the frame a screen shows, a pixel
+      // paints 2048 x 2048 at every repaint.
+      {"three pixels stretched over the screen", document_of_bmps(std::vector(3, RunLengthBmp(1, 1)), 1e6f), 4,
+       false},
+      {"four of them", document_of_bmps(std::vector(4, RunLengthBmp(1, 1)), 1e6f), 4, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
