@@ -8,6 +8,8 @@
 
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
+#include "optics/scene/ruler.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
@@ -108,6 +110,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
   BoxTextAllowance text_left;
+  uint64_t marks = 0;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -168,6 +171,15 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
         result.messages.push_back(kMsgPicturesTooLarge);
         return;
       }
+    }
+    if (const auto* ruler = dynamic_cast<const Ruler*>(object.get())) {
+      marks += static_cast<uint64_t>(ruler->TickCount());
+    } else if (const auto* system = dynamic_cast<const ImagingSystem*>(object.get())) {
+      marks += static_cast<uint64_t>(system->FocalMarkCount());
+    }
+    if (marks > kMaxDocumentMarks) {
+      result.messages.push_back(kMsgTooManyMarks);
+      return;
     }
     scene.Append(std::move(object));
   }

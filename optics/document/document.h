@@ -49,6 +49,12 @@ struct ReadResult {
 inline constexpr int kMaxUnknownClasses = 10;
 inline constexpr size_t kLongestShownClassName = 40;
 
+// The scale marks of a document's rulers and imaging systems together:
+// each is drawn with its text at every repaint, and one small record can
+// make ten thousand of them. Two rulers at their longest.
+inline constexpr uint64_t kMaxDocumentMarks = 20000;
+inline constexpr const char* kMsgTooManyMarks = "文档的刻度太多：合计超过 2 万个";
+
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.
 inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;

@@ -229,6 +229,12 @@ std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
   return marks;
 }
 
+int ImagingSystem::FocalMarkCount() const {
+  int n = 0;
+  ForEachFocalMark([&](int, int) { ++n; });
+  return n;
+}
+
 // --- drawing -----------------------------------------------------------------------
 
 void ImagingSystem::Draw(int mode) {

@@ -70,6 +70,8 @@ class ImagingSystem : public DrawObjectUnit {
     std::string label;
   };
   std::vector<Mark> FocalMarks() const;
+  // How many there are, without making them.
+  int FocalMarkCount() const;
   static constexpr int kMaxFocalMarks = 10000;
 
   void Draw(int mode) override;
