@@ -110,7 +110,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
   BoxTextAllowance text_left;
-  uint64_t marks = 0;
+  uint64_t marks = 0, rays = 0;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -179,6 +179,11 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     }
     if (marks > kMaxDocumentMarks) {
       result.messages.push_back(kMsgTooManyMarks);
+      return;
+    }
+    rays += object->GetRayCount();
+    if (rays > kMaxDocumentRays) {
+      result.messages.push_back(kMsgTooManyRays);
       return;
     }
     scene.Append(std::move(object));

@@ -55,6 +55,11 @@ inline constexpr size_t kLongestShownClassName = 40;
 inline constexpr uint64_t kMaxDocumentMarks = 20000;
 inline constexpr const char* kMsgTooManyMarks = "文档的刻度太多：合计超过 2 万个";
 
+// The rays a document's sources send into every trace, together: thirty
+// thousand point sources of three rays each are a third of it.
+inline constexpr uint64_t kMaxDocumentRays = 300000;
+inline constexpr const char* kMsgTooManyRays = "文档的光线太多：合计超过 30 万条";
+
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.
 inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;

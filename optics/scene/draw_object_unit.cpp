@@ -28,6 +28,7 @@ void DrawObjectUnit::CreateDrag(int, int) {}
 void DrawObjectUnit::CreateEnd(int, int) {}
 void DrawObjectUnit::GetSurfaces(std::vector<DrawObjectLineDataStruct>&) {}
 void DrawObjectUnit::GetRays(std::vector<DrawBaseRayDataStruct>&) {}
+size_t DrawObjectUnit::GetRayCount() const { return 0; }
 ObjectPtr DrawObjectUnit::Clone() const { return nullptr; }
 ObjectPtr DrawObjectUnit::CloneOffset(int, int) { return nullptr; }
 void DrawObjectUnit::MoveBy(int, int, int) {}

@@ -92,6 +92,8 @@ class DrawObjectUnit {
   // Appends the object's optical surfaces / emitted rays.
   virtual void GetSurfaces(std::vector<DrawObjectLineDataStruct>& out);
   virtual void GetRays(std::vector<DrawBaseRayDataStruct>& out);
+  // How many rays GetRays gives, without making them.
+  virtual size_t GetRayCount() const;
   virtual ObjectPtr Clone() const;
   virtual ObjectPtr CloneOffset(int dx, int dy);
   // Mode 1 moves the grabbed handle to (x, y), mode 2 drags by the mouse's

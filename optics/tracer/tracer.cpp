@@ -202,6 +202,9 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
   Headings headings;
   ImageGroups groups;
   for (; !rays.empty() && depth > 0; --depth) {
+    // A generation draws a segment for each of its rays at most; the one
+    // that would pass the trace's segments is left untraced.
+    if (work.rays + rays.size() > kMaxTraceSegments) return;
     work.rays += rays.size();
     if (surfaces.empty()) {
       for (const DrawBaseRayDataStruct& r : rays) {
@@ -354,8 +357,12 @@ void CanvasTraceOutput::Queue(const Pending& p) {
     Draw(p);
     return;
   }
-  // Positions are 32-bit: a run this long is drawn before it overflows them.
-  if (buf_.queued.size() >= (size_t{1} << 30)) Flush();
+  // A run this long is drawn before it takes more than some fifty megabytes
+  // (and long before its 32-bit positions overflow). Aliased strokes leave
+  // the pixels they would have left; a smooth stroke repeated on both sides
+  // of the break is drawn twice, which only a trace of some 200,000
+  // segments can show.
+  if (buf_.queued.size() >= kMaxHeldStrokes) Flush();
   buf_.queued.push_back(p);
   buf_.hashes.push_back(Hash(p));
 }

@@ -7,6 +7,7 @@
 // marked. What is drawn goes to a TraceOutput, so one trace can paint the
 // window, fill a segment log for tools and tests, or both.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -34,6 +35,11 @@ class TraceOutput {
 inline constexpr gfx::Color kRealImageColor = 0xFFFF;
 inline constexpr gfx::Color kVirtualImageColor = 0x969696;
 inline constexpr int kTraceDepth = 500;
+// Ray segments one trace draws at most: a few hundred polychromatic beams
+// between two mirrors would draw millions at every re-trace, each held back
+// for the drawing. Past them the trace ends after the last generation that
+// fits.
+inline constexpr uint64_t kMaxTraceSegments = 1'000'000;
 inline constexpr float kFreeRayLength = 1000;
 
 // How a ray's nearest surface is found: through the surfaces' bounding
@@ -100,6 +106,7 @@ class CanvasTraceOutput : public TraceOutput {
     friend bool operator==(const Pending&, const Pending&) = default;
   };
   static uint32_t Hash(const Pending& p);
+  static constexpr size_t kMaxHeldStrokes = size_t{1} << 20;
   void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
   void Queue(const Pending& p);
   // Sends a stroke on in drawing order: merging strokes gather in the run.
@@ -139,7 +146,7 @@ class CanvasTraceOutput : public TraceOutput {
 struct TraceLog : TraceOutput {
   struct Segment {
     BaseDataStruct a, b;
-    std::string kind;  // "ray", "normal" or "extension"
+    std::string_view kind;  // "ray", "normal" or "extension"
     gfx::Color color = 0;
   };
   struct Label {
