@@ -110,7 +110,8 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
   BoxTextAllowance text_left;
-  uint64_t marks = 0, rays = 0;
+  uint64_t marks = 0, rays = 0, surfaces = 0;
+  std::vector<DrawObjectLineDataStruct> some_surfaces;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -184,6 +185,13 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     rays += object->GetRayCount();
     if (rays > kMaxDocumentRays) {
       result.messages.push_back(kMsgTooManyRays);
+      return;
+    }
+    some_surfaces.clear();
+    object->GetSurfaces(some_surfaces);
+    surfaces += some_surfaces.size();
+    if (surfaces > kMaxDocumentSurfaces) {
+      result.messages.push_back(kMsgTooManySurfaces);
       return;
     }
     scene.Append(std::move(object));

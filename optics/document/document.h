@@ -60,6 +60,11 @@ inline constexpr const char* kMsgTooManyMarks = "文档的刻度太多：合计�
 inline constexpr uint64_t kMaxDocumentRays = 300000;
 inline constexpr const char* kMsgTooManyRays = "文档的光线太多：合计超过 30 万条";
 
+// The surfaces of a document's objects together, which every trace
+// collects and indexes anew: five hundred irregular bodies of 200 edges.
+inline constexpr uint64_t kMaxDocumentSurfaces = 100000;
+inline constexpr const char* kMsgTooManySurfaces = "文档的光学面太多：合计超过 10 万个";
+
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.
 inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;

@@ -166,7 +166,10 @@ void SurfaceIndex::Build(uint32_t node, uint32_t first, uint32_t count) {
 
 SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
   Reach r;
-  if (nodes_.empty() || !MakeReach(ray, r)) return NearestByScan(surfaces_, ray);
+  if (nodes_.empty() || !MakeReach(ray, r)) {
+    tests_ += surfaces_.size();
+    return NearestByScan(surfaces_, ray);
+  }
   SurfaceHit best;
   uint32_t best_index = kNone;
   for (uint32_t i : always_) Test(i, ray, best, best_index);
@@ -215,6 +218,7 @@ SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
 
 void SurfaceIndex::Test(uint32_t i, const DrawBaseRayDataStruct& ray, SurfaceHit& best, uint32_t& best_index) const {
   const DrawObjectLineDataStruct& s = surfaces_[i];
+  ++tests_;
   BaseDataStruct p;
   DrawObjectLineDataStruct::HitAngles angles;
   const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p, &angles);

@@ -29,6 +29,9 @@ class SurfaceIndex {
   // The surfaces must outlive the index.
   explicit SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces);
   SurfaceHit Nearest(const DrawBaseRayDataStruct& ray) const;
+  // The surfaces tested so far: about the logarithm of their number a ray
+  // where they lie apart, every one where a document stacks them.
+  uint64_t Tests() const { return tests_; }
 
  private:
   // A surface's box (or a node's, holding its surfaces' boxes) grown by
@@ -53,6 +56,7 @@ class SurfaceIndex {
   std::vector<uint32_t> order_;   // surface indices, grouped by leaf
   std::vector<Node> nodes_;       // nodes_[0] is the root
   std::vector<uint32_t> always_;  // surfaces without a usable box, tested for every ray
+  mutable uint64_t tests_ = 0;
 };
 
 }  // namespace optics

@@ -201,6 +201,7 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
   const SurfaceIndex index(surfaces);
   Headings headings;
   ImageGroups groups;
+  uint64_t scanned = 0;
   for (; !rays.empty() && depth > 0; --depth) {
     // A generation draws a segment for each of its rays at most; the one
     // that would pass the trace's segments is left untraced.
@@ -221,10 +222,19 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
     for (DrawBaseRayDataStruct& ray : rays) {
       // The nearest hit; of equal distances the first surface wins.
       if (!asked || !SameBits(ray.start, asked_start) || !SameBits(ray.direction, asked_direction)) {
-        found = search == HitSearch::Bounded ? index.Nearest(ray) : NearestByScan(surfaces, ray);
+        if (search == HitSearch::Bounded) {
+          found = index.Nearest(ray);
+        } else {
+          found = NearestByScan(surfaces, ray);
+          scanned += surfaces.size();
+        }
         asked_start = ray.start;
         asked_direction = ray.direction;
         asked = true;
+        // Surfaces a document stacks on one another are all tested for each
+        // ray that meets them: the trace ends when its tests pass the bound.
+        work.surface_tests = index.Tests() + scanned;
+        if (work.surface_tests > kMaxSurfaceTests) return;
       }
       const DrawObjectLineDataStruct* surface = found.surface;
       const BaseDataStruct hit = found.point;

@@ -40,6 +40,11 @@ inline constexpr int kTraceDepth = 500;
 // for the drawing. Past them the trace ends after the last generation that
 // fits.
 inline constexpr uint64_t kMaxTraceSegments = 1'000'000;
+// Surfaces one trace tests at most for the nearest hits (a second's work or
+// so): the plain search tests every surface for every ray, the index a few
+// unless the surfaces are stacked on one another. The trace ends at the ray
+// whose search passes them.
+inline constexpr uint64_t kMaxSurfaceTests = 100'000'000;
 inline constexpr float kFreeRayLength = 1000;
 
 // How a ray's nearest surface is found: through the surfaces' bounding
@@ -47,13 +52,15 @@ inline constexpr float kFreeRayLength = 1000;
 // match: the same hits in the same order, bit for bit).
 enum class HitSearch { Bounded, EverySurface };
 
-// What a trace did: the rays it followed, generation by generation, and the
-// rays it looked at to gather the groups that mark images. Each ray of a
-// source starts a group of at most four, found through an index, so the
-// second stays within four per ray however many sources share the scene.
+// What a trace did: the rays it followed, generation by generation, the
+// rays it looked at to gather the groups that mark images, and the surfaces
+// it tested for hits. Each ray of a source starts a group of at most four,
+// found through an index, so the second stays within four per ray however
+// many sources share the scene.
 struct TraceWork {
   uint64_t rays = 0;
   uint64_t image_partners = 0;
+  uint64_t surface_tests = 0;
 };
 
 void CollectSurfaces(OpticsScene& scene);

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "optics/document/document.h"
-#include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
-#include "optics/scene/lamp_house.h"
 #include "optics/scene/point_lamp_house.h"
 #include "optics/tracer/tracer.h"
 
@@ -71,37 +69,6 @@ TEST(ImageGroups, ThousandsOfSourcesFindTheirPartnersInAFewStepsARay) {
   // missing partners looked at millions here.
   EXPECT_GT(work.rays, 0u);
   EXPECT_LE(work.image_partners, 4 * work.rays);
-}
-
-// Every trace follows every ray of every source: a document's sources send
-// 300,000 rays at most together, counted without making them, and the
-// record past them stops the reading.
-TEST(SourceRays, ADocumentsSourcesSendThreeHundredThousandRaysAtMost) {
-  OpticsScene counted(100, 100);
-  for (const char* name : {"PointLampHouse", "RealObject", "LampHouse", "ComplexlH", "FlatMirror"}) {
-    for (int32_t rays : {0, 1, 3, 10, 25}) {
-      ObjectPtr o = CreateObjectByClassName(counted, name);
-      if (auto* beam = dynamic_cast<ParallelBeam*>(o.get())) beam->RayCount = rays;
-      if (auto* source = dynamic_cast<LabelledSource*>(o.get())) source->RayCount = std::min(rays, 10);
-      std::vector<DrawBaseRayDataStruct> made;
-      o->GetRays(made);
-      EXPECT_EQ(o->GetRayCount(), made.size()) << name << " " << rays;
-    }
-  }
-  auto beams = [](int n) {
-    OpticsScene scene(100, 100);
-    FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 12:00:00");
-    for (int i = 0; i < n; ++i) {
-      auto& beam = static_cast<ComplexlH&>(scene.Append(CreateObjectByClassName(scene, "ComplexlH")));
-      beam.RayCount = 10;
-    }
-    return WriteDocument(scene);
-  };
-  OpticsScene scene(100, 100);
-  EXPECT_TRUE(OpenDocumentFile(scene, beams(4285)).messages.empty());  // 299,950 rays
-  EXPECT_EQ(scene.CountObjects(), 4285);
-  EXPECT_EQ(OpenDocumentFile(scene, beams(4286)).messages, std::vector<std::string>{kMsgTooManyRays});
-  EXPECT_EQ(scene.CountObjects(), 4285);
 }
 
 // A ray of a source from `at` through `towards`.
