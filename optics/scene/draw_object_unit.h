@@ -136,4 +136,11 @@ class DrawObjectUnit {
 // A copy made by moving the object by (dx, dy), cloning and moving it back.
 ObjectPtr CloneDisplaced(DrawObjectUnit& object, int dx, int dy);
 
+// An object's names and a source's label are kept up to their first 255
+// bytes (as stored): a label is drawn at every repaint and copied into every
+// ray of every generation, and every drag copies them all for its undo
+// snapshot.
+inline constexpr size_t kMaxNameBytes = 255;
+std::string ReadName(io::Reader& r);
+
 }  // namespace optics
