@@ -40,11 +40,11 @@ inline constexpr int kTraceDepth = 500;
 // for the drawing. Past them the trace ends after the last generation that
 // fits.
 inline constexpr uint64_t kMaxTraceSegments = 1'000'000;
-// Surfaces one trace tests at most for the nearest hits (a second's work or
-// so): the plain search tests every surface for every ray, the index a few
-// unless the surfaces are stacked on one another. The trace ends at the ray
-// whose search passes them.
-inline constexpr uint64_t kMaxSurfaceTests = 100'000'000;
+// Surfaces one trace tests at most for the nearest hits (a third of a second
+// or so): the plain search tests every surface for every ray, the index a
+// few unless the surfaces are stacked on one another. The trace ends at the
+// ray whose search passes them.
+inline constexpr uint64_t kMaxSurfaceTests = 30'000'000;
 inline constexpr float kFreeRayLength = 1000;
 
 // How a ray's nearest surface is found: through the surfaces' bounding

@@ -67,9 +67,9 @@ TEST(DocumentSurfaces, AreAHundredThousandAtMost) {
 }
 
 // Surfaces stacked on one another are all tested by every ray that meets
-// them, however they are indexed: thirty thousand copies of one mirror
-// would cost a beam between it and another 150 million tests (its bands
-// share theirs). The trace ends at the ray whose search passes its bound.
+// them, however they are indexed: ten thousand copies of one mirror would
+// cost a beam between it and another 50 million tests (its bands share
+// theirs). The trace ends at the ray whose search passes its bound.
 TEST(StackedSurfaces, EndTheTraceAtItsBoundOfTests) {
   OpticsScene scene(800, 600);
   auto beam = std::make_unique<ComplexlH>(nullptr);
@@ -77,7 +77,7 @@ TEST(StackedSurfaces, EndTheTraceAtItsBoundOfTests) {
   beam->RayTemplate.direction = {360, 500};
   beam->RayCount = 10;
   scene.Append(std::move(beam));
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     auto m = std::make_unique<FlatMirror>(nullptr);
     m->Points[0] = {700, 0};  // pointing down: side 1 faces left
     m->Points[1] = {700, 600};
@@ -91,7 +91,7 @@ TEST(StackedSurfaces, EndTheTraceAtItsBoundOfTests) {
   TraceLog log;
   const TraceWork work = TraceScene(scene, log);
   EXPECT_GT(work.surface_tests, kMaxSurfaceTests);
-  EXPECT_LE(work.surface_tests, kMaxSurfaceTests + 30001);
+  EXPECT_LE(work.surface_tests, kMaxSurfaceTests + 10001);
   EXPECT_LT(log.segments.size(), 70u * kTraceDepth);
   // What was traced is the start of the whole trace: the first crossings
   // reach the stacked mirror.
