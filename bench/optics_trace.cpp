@@ -1,7 +1,8 @@
 // The optics tracer on a mirror box: two facing plane mirrors and a
 // 70-ray polychromatic beam (ten lines of seven bands) traced to depth 500,
 // 35,000 segments. Trace only, and trace with drawing at normal and high
-// quality (the page option), as a drag re-traces while running.
+// quality (the page option), as a drag re-traces while running. And tens of
+// thousands of point sources before a plane mirror, each marking its image.
 //
 // Each benchmark first checks its answer in two ways. Against the laws of
 // optics, worked out below in double precision and apart from the tracer:
@@ -11,7 +12,8 @@
 // plain search: the trace through the surfaces' bounding boxes gives the
 // segments, normals, extension lines and images of testing every surface,
 // bit for bit, and the drawing has the pixels of drawing every stroke as it
-// comes (antialiased: touches the same pixels).
+// comes (antialiased: touches the same pixels). Where the scene has point
+// sources, their images are where the mirror reflects them, in their order.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -29,6 +31,7 @@
 #include "optics/scene/glass.h"
 #include "optics/scene/ideal_lens.h"
 #include "optics/scene/lamp_house.h"
+#include "optics/scene/point_lamp_house.h"
 #include "optics/tracer/tracer.h"
 #include "platform/gfx/fonts.h"
 
@@ -63,9 +66,16 @@ struct LawRay {
   double index_factor = 1;
 };
 
+// A point source: its rays are laws.rays[first] onwards.
+struct LawSource {
+  Vec at;
+  size_t first, count;
+};
+
 struct Laws {
   std::vector<Law> surfaces;
   std::vector<LawRay> rays;
+  std::vector<LawSource> sources;
 
   // A mirror from a to b that reflects on its right-hand side as seen going
   // from a to b on the screen (a mirror drawn downwards faces left).
@@ -85,6 +95,11 @@ struct Laws {
     }
   }
   void ThinLens(Vec a, Vec b, double focal) { surfaces.push_back({Law::kThinLens, a, b, {}, 1, focal}); }
+  // Rays from s through each end, drawn from the end on.
+  void PointSource(Vec s, std::span<const Vec> ends) {
+    sources.push_back({s, rays.size(), ends.size()});
+    for (const Vec& e : ends) rays.push_back({e, Unit(e - s)});
+  }
   // A parallel beam from p towards q: line i stacked i * spacing on its
   // counter-clockwise side, each line in every band.
   void Beam(Vec p, Vec q, int lines, double spacing, std::span<const float> bands) {
@@ -145,6 +160,7 @@ std::optional<Vec> Leaving(const Law& s, Vec d, Vec hit, double index_factor) {
 struct Path {
   std::vector<Vec> points;
   size_t hits = 0, leaves = 0;
+  const Law* first_hit = nullptr;
 };
 
 // Each ray's path to `depth` segments. A ray that meets nothing is drawn
@@ -172,7 +188,7 @@ std::vector<Path> LawfulPaths(const Laws& laws, int depth) {
       }
       const Vec hit = at + d * best;
       path.points.push_back(hit);
-      ++path.hits;
+      if (path.hits++ == 0) path.first_hit = nearest;
       const std::optional<Vec> next = Leaving(*nearest, d, hit, ray.index_factor);
       if (!next) break;
       ++path.leaves;
@@ -232,6 +248,40 @@ std::string LawsDiffer(const optics::TraceLog& log, const optics::TNewPage& page
                       g, r, s.a.x, s.a.y, s.b.x, s.b.y, a.x, a.y, b.x, b.y);
         return where;
       }
+    }
+  }
+  return "";
+}
+
+// Empty when the trace marks the images the laws give, in order: a point
+// source whose rays all leave the front of one plane mirror and meet nothing
+// after it has its virtual image where the mirror reflects it, marked once
+// for each of its rays with two of them after it.
+std::string ImagesDiffer(const optics::TraceLog& log, const Laws& laws) {
+  const std::vector<Path> paths = LawfulPaths(laws, optics::kTraceDepth);
+  std::vector<Vec> images;
+  for (const LawSource& s : laws.sources) {
+    const Law* mirror = paths[s.first].first_hit;
+    bool once = mirror != nullptr && mirror->kind == Law::kFrontMirror;
+    for (size_t r = s.first; r < s.first + s.count; ++r) {
+      once = once && paths[r].first_hit == mirror && paths[r].leaves == 1 && paths[r].points.size() == 3;
+    }
+    if (!once) continue;
+    const Vec along = Unit(mirror->b - mirror->a), normal = Left(along);
+    const Vec image = s.at - normal * (2 * Dot(s.at - mirror->a, normal));
+    for (size_t k = 2; k < s.count; ++k) images.push_back(image);
+  }
+  if (log.labels.size() != images.size()) {
+    return "the trace marks " + std::to_string(log.labels.size()) + " images where the mirror gives " +
+           std::to_string(images.size());
+  }
+  for (size_t i = 0; i < images.size(); ++i) {
+    const auto& l = log.labels[i];
+    if (l.text != "S'" || l.real || std::hypot(l.at.x - images[i].x, l.at.y - images[i].y) > 0.1) {
+      char where[160];
+      std::snprintf(where, sizeof where, "image %zu is %s at (%.3f, %.3f), not a virtual S' at (%.3f, %.3f)", i,
+                    l.text.c_str(), l.at.x, l.at.y, images[i].x, images[i].y);
+      return where;
     }
   }
   return "";
@@ -392,6 +442,40 @@ Laws ClassroomLaws() {
 }
 const TestScene kClassroom{Classroom, ClassroomLaws, optics::kTraceDepth, 0.05};
 
+// Point sources in rows above a plane mirror, each with three rays; every
+// other one sends its third ray up and away, so its reflected pair has no
+// third partner in the generation and marks no image.
+std::array<optics::BaseDataStruct, 4> SourcePoints(int i) {
+  const float x = 100.0f + 4 * static_cast<float>(i % 200), y = 50.0f + 2 * static_cast<float>(i / 200 % 150);
+  return {optics::BaseDataStruct{x, y}, {x - 40, y + 50}, {x, y + 50}, {x + 50, i % 2 ? y - 50 : y + 50}};
+}
+const optics::BaseDataStruct kSourceMirror[2] = {{1500, 400}, {-500, 400}};  // pointing left: its front faces up
+
+// The number of sources, set before the scene is built.
+int source_count = 0;
+
+void ManySources(optics::OpticsScene& scene) {
+  for (int i = 0; i < source_count; ++i) {
+    auto s = std::make_unique<optics::PointLampHouse>(nullptr);
+    const auto p = SourcePoints(i);
+    std::copy(p.begin(), p.end(), s->Points.begin());
+    scene.Append(std::move(s));
+  }
+  AppendMirror(scene, kSourceMirror[0], kSourceMirror[1]);
+}
+
+Laws ManySourcesLaws() {
+  Laws laws;
+  for (int i = 0; i < source_count; ++i) {
+    const auto p = SourcePoints(i);
+    const Vec ends[] = {At(p[1]), At(p[2]), At(p[3])};
+    laws.PointSource(At(p[0]), ends);
+  }
+  laws.FrontMirror(At(kSourceMirror[0]), At(kSourceMirror[1]));
+  return laws;
+}
+const TestScene kManySources{ManySources, ManySourcesLaws, 2, 0.05};
+
 // --- The checks ---------------------------------------------------------------------
 
 bool SameBits(const optics::BaseDataStruct& a, const optics::BaseDataStruct& b) {
@@ -493,6 +577,7 @@ bool Checked(benchmark::State& state, const TestScene& test, const optics::TNewP
   *scene.Page = page;
   const optics::TraceLog fast = Logged(scene, optics::HitSearch::Bounded);
   std::string wrong = LawsDiffer(fast, page, test);
+  if (wrong.empty()) wrong = ImagesDiffer(fast, test.laws());
   if (wrong.empty()) wrong = TraceDiffers(fast, Logged(scene, optics::HitSearch::EverySurface));
   if (wrong.empty()) wrong = DrawingDiffers(test, page);
   if (wrong.empty()) return true;
@@ -603,5 +688,25 @@ void BM_ClassroomRetrace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClassroomRetrace)->Arg(0)->Arg(1)->ArgName("high_quality")->Unit(benchmark::kMillisecond);
+
+// range(0): point sources before the mirror; twice as many cost about twice
+// as much.
+void BM_ManySources(benchmark::State& state) {
+  source_count = static_cast<int>(state.range(0));
+  TraceCounting(state, kManySources);
+  state.counters["images"] = static_cast<double>(source_count / 2);
+}
+BENCHMARK(BM_ManySources)->Arg(15000)->Arg(30000)->ArgName("sources")->Unit(benchmark::kMillisecond);
+
+// The same traced and drawn, as lumora-tool render draws it.
+void BM_ManySourcesDrawn(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  source_count = static_cast<int>(state.range(0));
+  optics::OpticsScene scene(1600, 1000);
+  ManySources(scene);
+  if (!Checked(state, kManySources, *scene.Page)) return;
+  TraceDrawing(state, scene);
+}
+BENCHMARK(BM_ManySourcesDrawn)->Arg(15000)->Arg(30000)->ArgName("sources")->Unit(benchmark::kMillisecond);
 
 }  // namespace

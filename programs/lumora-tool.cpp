@@ -60,19 +60,24 @@ std::string Point(const char* x, const char* y, const optics::BaseDataStruct& p)
   return std::string("\"") + x + "\": " + text::JsonNumber(p.x) + ", \"" + y + "\": " + text::JsonNumber(p.y);
 }
 
-std::string TraceJson(const optics::TraceLog& log) {
-  std::string segments, labels;
+// Written as it is formed: a trace of tens of thousands of sources runs to
+// tens of megabytes, which are not held a second time.
+void WriteTraceJson(std::ostream& os, const optics::TraceLog& log) {
+  os << "{\"segments\": [\n  ";
+  const char* between = "";
   for (const auto& s : log.segments) {
-    if (!segments.empty()) segments += ",\n  ";
-    segments += "{" + Point("x1", "y1", s.a) + ", " + Point("x2", "y2", s.b) + ", \"kind\": " + JsonQuote(s.kind) +
-                ", \"color\": " + std::to_string(s.color) + "}";
+    os << between << "{" << Point("x1", "y1", s.a) << ", " << Point("x2", "y2", s.b)
+       << ", \"kind\": " << JsonQuote(s.kind) << ", \"color\": " << s.color << "}";
+    between = ",\n  ";
   }
+  os << "],\n \"labels\": [\n  ";
+  between = "";
   for (const auto& l : log.labels) {
-    if (!labels.empty()) labels += ",\n  ";
-    labels += "{\"text\": " + JsonQuote(l.text) + ", " + Point("x", "y", l.at) +
-              ", \"real\": " + (l.real ? "true" : "false") + ", \"color\": " + std::to_string(l.color) + "}";
+    os << between << "{\"text\": " << JsonQuote(l.text) << ", " << Point("x", "y", l.at)
+       << ", \"real\": " << (l.real ? "true" : "false") << ", \"color\": " << l.color << "}";
+    between = ",\n  ";
   }
-  return "{\"segments\": [\n  " + segments + "],\n \"labels\": [\n  " + labels + "]}";
+  os << "]}\n";
 }
 
 }  // namespace
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
     log.normal_color = scene.Page->NormalColor;
     log.extension_color = scene.Page->ExtensionColor;
     optics::TraceScene(scene, log, depth);
-    std::cout << TraceJson(log) << "\n";
+    WriteTraceJson(std::cout, log);
     return 0;
   }
   if (command == "render" && args.size() >= 3) {

@@ -8,8 +8,11 @@
 
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
+#include "optics/scene/ruler.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
+#include "platform/text/cp936.h"
 
 namespace optics {
 
@@ -105,6 +108,10 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     return;
   }
   uint64_t picture_pixels = 0;
+  int unknown_classes = 0;
+  BoxTextAllowance text_left;
+  uint64_t marks = 0, rays = 0, surfaces = 0;
+  std::vector<DrawObjectLineDataStruct> some_surfaces;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -119,16 +126,36 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       return;
     }
     r.Seek(name_at);
-    const std::string name = r.ReadCountedText();
-    ObjectPtr object = CreateObjectByClassName(scene, name);
+    ObjectPtr object;
+    std::string name;
+    if (static_cast<size_t>(n) <= kLongestShownClassName) {
+      name = r.ReadCountedText();
+      object = CreateObjectByClassName(scene, name);
+    } else {
+      // No class has so long a name: the message shows its beginning.
+      r.Skip(4);
+      const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(n));
+      const std::string_view raw(reinterpret_cast<const char*>(bytes.data()),
+                                 std::min(bytes.size(), kLongestShownClassName + 2));
+      name = text::TruncateCp936(text::FromCp936(raw), kLongestShownClassName) + "…";
+    }
     if (!object) {
+      // Each unknown name is a message box; past a few the rest of the
+      // document is taken for what it most likely is, damage.
+      if (++unknown_classes > kMaxUnknownClasses) {
+        result.messages.push_back(kMsgDamaged);
+        return;
+      }
       result.messages.push_back(std::string(kMsgUnknownClass) + name);
       continue;
     }
     try {
-      // A picture is weighed with those before it before it is decoded.
+      // A picture is weighed with those before it before it is decoded; a
+      // text box keeps what the boxes before it left of the allowance.
       if (auto* image = dynamic_cast<DrawImage*>(object.get()))
         image->LoadWithin(r, kMaxDocumentPicturePixels - picture_pixels);
+      else if (auto* box = dynamic_cast<DrawString*>(object.get()))
+        box->LoadWithin(r, text_left);
       else
         object->Load(r);
     } catch (const RecordRefused& e) {
@@ -139,13 +166,33 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       result.messages.push_back(kMsgDamaged);
       return;
     }
-    if (const auto* image = dynamic_cast<const DrawImage*>(object.get()); image && image->Picture) {
-      const gfx::Bitmap& b = image->Picture->bitmap;
-      picture_pixels += uint64_t(b.Width()) * uint64_t(b.Height());
+    if (const auto* image = dynamic_cast<const DrawImage*>(object.get())) {
+      picture_pixels += image->PictureWeight();
       if (picture_pixels > kMaxDocumentPicturePixels) {
         result.messages.push_back(kMsgPicturesTooLarge);
         return;
       }
+    }
+    if (const auto* ruler = dynamic_cast<const Ruler*>(object.get())) {
+      marks += static_cast<uint64_t>(ruler->TickCount());
+    } else if (const auto* system = dynamic_cast<const ImagingSystem*>(object.get())) {
+      marks += static_cast<uint64_t>(system->FocalMarkCount());
+    }
+    if (marks > kMaxDocumentMarks) {
+      result.messages.push_back(kMsgTooManyMarks);
+      return;
+    }
+    rays += object->GetRayCount();
+    if (rays > kMaxDocumentRays) {
+      result.messages.push_back(kMsgTooManyRays);
+      return;
+    }
+    some_surfaces.clear();
+    object->GetSurfaces(some_surfaces);
+    surfaces += some_surfaces.size();
+    if (surfaces > kMaxDocumentSurfaces) {
+      result.messages.push_back(kMsgTooManySurfaces);
+      return;
     }
     scene.Append(std::move(object));
   }

@@ -43,6 +43,28 @@ struct ReadResult {
   std::vector<std::string> messages;  // in the order they were shown
 };
 
+// Unknown class names are reported one by one, up to this many; the next
+// one stops the reading as damage. A name longer than any class's is shown
+// by its first bytes.
+inline constexpr int kMaxUnknownClasses = 10;
+inline constexpr size_t kLongestShownClassName = 40;
+
+// The scale marks of a document's rulers and imaging systems together:
+// each is drawn with its text at every repaint, and one small record can
+// make ten thousand of them. Two rulers at their longest.
+inline constexpr uint64_t kMaxDocumentMarks = 20000;
+inline constexpr const char* kMsgTooManyMarks = "文档的刻度太多：合计超过 2 万个";
+
+// The rays a document's sources send into every trace, together: thirty
+// thousand point sources of three rays each are a third of it.
+inline constexpr uint64_t kMaxDocumentRays = 300000;
+inline constexpr const char* kMsgTooManyRays = "文档的光线太多：合计超过 30 万条";
+
+// The surfaces of a document's objects together, which every trace
+// collects and indexes anew: five hundred irregular bodies of 200 edges.
+inline constexpr uint64_t kMaxDocumentSurfaces = 100000;
+inline constexpr const char* kMsgTooManySurfaces = "文档的光学面太多：合计超过 10 万个";
+
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.
 inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;

@@ -178,10 +178,62 @@ DrawString::DrawString(gfx::Canvas* canvas) : AnnotationBox(canvas, "DrawString"
 
 std::string DrawString::Text() const { return text::StringList(Lines).Text(); }
 
+namespace {
+
+// The lines of text split as a string list splits them (at CR, LF and
+// CR LF; a final line end adds no empty line), as many as `left` allows: the
+// line that would pass its bytes is cut on a character and ends the lines.
+// `whole` tells whether they are all the text's lines.
+std::vector<std::string> KeptLines(std::string_view text, BoxTextAllowance& left, bool* whole = nullptr) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  bool stopped = false;
+  while (start < text.size() && !stopped) {
+    if (left.lines == 0) {
+      stopped = true;
+      break;
+    }
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::string_view line = text.substr(start, end - start);
+    if (line.size() > left.bytes) {
+      size_t n = left.bytes;
+      while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+      line = line.substr(0, n);
+      stopped = true;
+      if (line.empty()) break;
+    }
+    lines.emplace_back(line);
+    --left.lines;
+    left.bytes -= line.size();
+    start = end;
+    if (start < text.size() && text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ++start;
+    if (start < text.size()) ++start;
+  }
+  if (whole) *whole = !stopped;
+  return lines;
+}
+
+// Whether the text of `lines`, without the blanks and control characters at
+// its ends, is empty or the default text, without joining the lines.
+bool BlankOrDefault(const std::vector<std::string>& lines) {
+  auto blank = [](const std::string& line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+  };
+  const auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+  if (first == lines.end()) return true;
+  // Lines are joined by CR LF, which the default text does not hold.
+  if (std::find_if_not(first + 1, lines.end(), blank) != lines.end()) return false;
+  return TrimControls(*first) == kDefaultBoxText;
+}
+
+}  // namespace
+
 void DrawString::SetText(const std::string& text) {
-  text::StringList list;
-  list.SetText(text);
-  Lines = list.Lines();
+  BoxTextAllowance one_box;
+  bool whole = true;
+  Lines = KeptLines(text, one_box, &whole);
+  passed_over_ = !whole;
 }
 
 void DrawString::Draw(int mode) {
@@ -197,19 +249,37 @@ void DrawString::Draw(int mode) {
   Canvas->brush.style = Filled ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
   Canvas->brush.color = FillColor;
   Canvas->font = OwnFont.ToFont();
-  std::string joined;
-  for (const std::string& line : Lines) joined += line;
-  const std::string trimmed = TrimControls(Text());
-  if (trimmed.empty() || trimmed == kDefaultBoxText) {
+  // A text partly past what the document's boxes keep shows the lines kept,
+  // never the default text.
+  if (!passed_over_ && BlankOrDefault(Lines)) {
     // Measured as the default text, so it shows centred.
     Lines = {kDefaultBoxText};
     const gfx::Canvas::Size s = Canvas->TextExtent(kDefaultBoxText);
     const BaseDataStruct m = Midpoint(Corners[0], Corners[2]);
     Canvas->TextRect(r, Trunc(m.x - s.cx * 0.5), Trunc(m.y - s.cy * 0.5), kDefaultBoxText);
   } else {
-    const int h = Canvas->TextExtent(joined).cy;
-    for (size_t i = 0; i < Lines.size(); ++i) {
-      Canvas->TextRect(r, r.left + 2, Trunc(r.top + static_cast<double>(i) * h), Lines[i]);
+    // A line's height is the font's, whatever the line holds.
+    const int h = Canvas->TextExtent("").cy;
+    // With a background each line paints the whole rectangle first, over the
+    // lines before it: only the last can show (and a box whose lines were
+    // all passed over still shows its background).
+    if (Filled) {
+      const size_t last = Lines.empty() ? 0 : Lines.size() - 1;
+      Canvas->TextRect(r, r.left + 2, Trunc(r.top + static_cast<double>(last) * h),
+                       Lines.empty() ? std::string() : Lines[last]);
+    } else {
+      // A line whose cell lies far outside what can show of the rectangle
+      // draws nothing (the margin takes in glyphs reaching past their cell).
+      const gfx::Rect clip = Canvas->ClipRect();
+      const int64_t top = std::max(clip.top, std::min(r.top, r.bottom));
+      const int64_t bottom = std::min(clip.bottom, std::max(r.top, r.bottom));
+      const int64_t margin = 4 * int64_t{h} + 64;
+      for (size_t i = 0; i < Lines.size(); ++i) {
+        const int y = Trunc(r.top + static_cast<double>(i) * h);
+        if (y - margin > bottom) break;
+        if (int64_t{y} + h + margin < top) continue;
+        Canvas->TextRect(r, r.left + 2, y, Lines[i]);
+      }
     }
   }
   Canvas->font = SavedFont;
@@ -246,14 +316,18 @@ bool DrawString::Save(io::Writer& w) const {
   w.WriteByte(0);
   w.WriteByte(SpareByte);
   w.WriteByte(SkipNextDraw);
-  text::StringList stored;
-  stored.SetText(stored_text_);
-  w.WriteCountedText(stored.Lines() == Lines ? stored_text_ : Text());
+  BoxTextAllowance allowance = stored_allowance_;
+  w.WriteCountedText(KeptLines(*stored_text_, allowance) == Lines ? *stored_text_ : Text());
   WriteReserved(w);
   return true;
 }
 
 bool DrawString::Load(io::Reader& r) {
+  BoxTextAllowance one_box;
+  return LoadWithin(r, one_box);
+}
+
+bool DrawString::LoadWithin(io::Reader& r, BoxTextAllowance& left) {
   LoadBase(r);
   ReadPoints(r, Corners);
   Border = r.ReadByte();
@@ -263,8 +337,11 @@ bool DrawString::Load(io::Reader& r) {
   OwnFont.style = 0;
   SpareByte = r.ReadByte();
   SkipNextDraw = r.ReadByte();
-  stored_text_ = r.ReadCountedText();
-  SetText(stored_text_);
+  stored_text_ = std::make_shared<const std::string>(r.ReadCountedText());
+  stored_allowance_ = left;
+  bool whole = true;
+  Lines = KeptLines(*stored_text_, left, &whole);
+  passed_over_ = !whole;
   ReadReserved(r);
   return true;
 }
@@ -356,6 +433,21 @@ bool DrawImage::Save(io::Writer& w) const {
 
 bool DrawImage::Load(io::Reader& r) { return LoadWithin(r, kMaxDocumentPicturePixels); }
 
+namespace {
+// The pixels of box that lie on the picture frame.
+uint64_t FramePixels(const gfx::Rect& box) {
+  const int64_t w = std::min<int64_t>(box.right, kPictureFrame) - std::max<int64_t>(box.left, 0);
+  const int64_t h = std::min<int64_t>(box.bottom, kPictureFrame) - std::max<int64_t>(box.top, 0);
+  return w > 0 && h > 0 ? static_cast<uint64_t>(w * h) : 0;
+}
+}  // namespace
+
+uint64_t DrawImage::PictureWeight() const {
+  if (!Picture || !HasPicture) return 0;
+  const gfx::Bitmap& b = Picture->bitmap;
+  return std::max(uint64_t(b.Width()) * uint64_t(b.Height()), FramePixels(Box()));
+}
+
 bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
   LoadBase(r);
   ReadPoints(r, Corners);
@@ -371,7 +463,9 @@ bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
     const size_t n = EmbeddedBmpLength(head, r.Remaining());
     if (n == 0) throw io::ReadError("picture does not fit the document");
     // Weighed as the loader reads the headers, which is the size it decodes.
-    if (gfx::BmpHeaderPixels(head) > pixels_left) throw RecordRefused(kMsgPicturesTooLarge);
+    if (std::max(gfx::BmpHeaderPixels(head), FramePixels(Box())) > pixels_left) {
+      throw RecordRefused(kMsgPicturesTooLarge);
+    }
     auto picture = std::make_shared<BoxPicture>();
     picture->bmp = r.ReadBytes(n);
     if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw io::ReadError("damaged picture");

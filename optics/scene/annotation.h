@@ -55,6 +55,15 @@ struct BoxFont {
   static BoxFont FromFont(const gfx::Font& font);
 };
 
+// What the text boxes of a document keep of their texts, all together: a
+// text of millions of short lines would hold a line record for each and
+// draw each at every repaint. Lines past it are passed over: never drawn,
+// only written back with the rest of the text as it was read.
+struct BoxTextAllowance {
+  size_t lines = 10000;
+  size_t bytes = 256 * 1024;  // of the lines as kept (UTF-8)
+};
+
 class DrawString : public AnnotationBox {
  public:
   explicit DrawString(gfx::Canvas* canvas);
@@ -67,7 +76,7 @@ class DrawString : public AnnotationBox {
 
   // The lines joined, each followed by CR LF.
   std::string Text() const;
-  // Splits at line breaks.
+  // Splits at line breaks, keeping what one box's allowance holds.
   void SetText(const std::string& text);
 
   void Draw(int mode) override;
@@ -75,12 +84,19 @@ class DrawString : public AnnotationBox {
   void ShowProperties(PropertyList& list) override;
   bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
+  // LoadWithin a fresh allowance.
   bool Load(io::Reader& r) override;
+  // The record, its lines kept within what `left` allows, which they use up.
+  bool LoadWithin(io::Reader& r, BoxTextAllowance& left);
 
  private:
-  // The text as read, written back unchanged while the lines still match it
-  // (a stored text need not end every line with CR LF).
-  std::string stored_text_;
+  // The text as read, written back unchanged while the lines still match
+  // what was kept of it (a stored text need not end every line with CR LF).
+  // Shared by clones and snapshots, as it never changes.
+  std::shared_ptr<const std::string> stored_text_ = std::make_shared<const std::string>();
+  BoxTextAllowance stored_allowance_;
+  // Lines of the text were left out for the allowance.
+  bool passed_over_ = false;
 };
 
 // A picture as the scene holds it: the bitmap and the BMP bytes a document
@@ -111,6 +127,9 @@ class DrawImage : public AnnotationBox {
   bool Save(io::Writer& w) const override;
   // LoadWithin the bound of a whole document.
   bool Load(io::Reader& r) override;
+  // What the picture weighs against the document's bound (0 without one):
+  // its pixels, or the pixels its box paints at every repaint if more.
+  uint64_t PictureWeight() const;
   // The record, its picture weighed by its headers before it is decoded:
   // one claiming more than `pixels_left` refuses the record
   // (RecordRefused, kMsgPicturesTooLarge) with nothing of it decoded.
@@ -127,8 +146,13 @@ size_t EmbeddedBmpLength(std::span<const uint8_t> head, size_t available);
 // The pictures of one document together, in pixels: a projector's screen
 // many times over. A few bytes of run-length rows can claim a picture of
 // hundreds of megabytes, so each is weighed by its headers, together with
-// the pictures before it, before it is decoded.
+// the pictures before it, before it is decoded. A picture stretched over a
+// box paints the box's pixels at every repaint, however few it has itself:
+// it weighs those where they are more, counted on the part of the drawing a
+// screen can show (kPictureFrame a side from the origin), so that the same
+// document opens on every screen.
 inline constexpr uint64_t kMaxDocumentPicturePixels = 16'000'000;
+inline constexpr int kPictureFrame = 2048;
 inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 1600 万像素";
 
 }  // namespace optics

@@ -1,6 +1,7 @@
 #include "optics/scene/draw_object_unit.h"
 
 #include "platform/io/stream.h"
+#include "platform/text/cp936.h"
 
 namespace optics {
 
@@ -28,6 +29,7 @@ void DrawObjectUnit::CreateDrag(int, int) {}
 void DrawObjectUnit::CreateEnd(int, int) {}
 void DrawObjectUnit::GetSurfaces(std::vector<DrawObjectLineDataStruct>&) {}
 void DrawObjectUnit::GetRays(std::vector<DrawBaseRayDataStruct>&) {}
+size_t DrawObjectUnit::GetRayCount() const { return 0; }
 ObjectPtr DrawObjectUnit::Clone() const { return nullptr; }
 ObjectPtr DrawObjectUnit::CloneOffset(int, int) { return nullptr; }
 void DrawObjectUnit::MoveBy(int, int, int) {}
@@ -64,10 +66,16 @@ void DrawObjectUnit::SaveBase(io::Writer& w) const {
   w.WriteByte(SpareFlag2);
 }
 
+std::string ReadName(io::Reader& r) {
+  std::string name = r.ReadCountedText();
+  if (name.size() > kMaxNameBytes) name = text::TruncateCp936(name, kMaxNameBytes);
+  return name;
+}
+
 void DrawObjectUnit::LoadBase(io::Reader& r) {
-  DisplayName = r.ReadCountedText();
-  SecondName = r.ReadCountedText();
-  ThirdName = r.ReadCountedText();
+  DisplayName = ReadName(r);
+  SecondName = ReadName(r);
+  ThirdName = ReadName(r);
   SpareFlag1 = r.ReadByte();
   RubberColor = r.ReadColor();
   Color = r.ReadColor();

@@ -92,6 +92,8 @@ class DrawObjectUnit {
   // Appends the object's optical surfaces / emitted rays.
   virtual void GetSurfaces(std::vector<DrawObjectLineDataStruct>& out);
   virtual void GetRays(std::vector<DrawBaseRayDataStruct>& out);
+  // How many rays GetRays gives, without making them.
+  virtual size_t GetRayCount() const;
   virtual ObjectPtr Clone() const;
   virtual ObjectPtr CloneOffset(int dx, int dy);
   // Mode 1 moves the grabbed handle to (x, y), mode 2 drags by the mouse's
@@ -133,5 +135,12 @@ class DrawObjectUnit {
 
 // A copy made by moving the object by (dx, dy), cloning and moving it back.
 ObjectPtr CloneDisplaced(DrawObjectUnit& object, int dx, int dy);
+
+// An object's names and a source's label are kept up to their first 255
+// bytes (as stored): a label is drawn at every repaint and copied into every
+// ray of every generation, and every drag copies them all for its undo
+// snapshot.
+inline constexpr size_t kMaxNameBytes = 255;
+std::string ReadName(io::Reader& r);
 
 }  // namespace optics

@@ -1,6 +1,7 @@
 #include "optics/scene/imaging_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "optics/scene/object_pen.h"
@@ -99,6 +100,15 @@ gfx::Rect Box(const BaseDataStruct& origin, int w, int h) {
   return {Trunc(origin.x), Trunc(origin.y), Trunc(origin.x + w), Trunc(origin.y + h)};
 }
 
+// Where a panel picture of w x h (each at most kMaxPanelSide) is drawn at
+// (x, y), placed as the canvas places a bitmap it draws there.
+gfx::Rect PanelRect(int x, int y, int w, int h) {
+  x = std::clamp(x, -1000000000, 1000000000);
+  y = std::clamp(y, -1000000000, 1000000000);
+  return {x, y, x + w, y + h};
+}
+gfx::Rect PanelRect(const BaseDataStruct& origin, int w, int h) { return PanelRect(Trunc(origin.x), Trunc(origin.y), w, h); }
+
 bool InBox(int x, int y, const BaseDataStruct& origin, int w, int h) {
   return IsInBox(F(x, y), origin.x, origin.y, origin.x + w, origin.y + h);
 }
@@ -119,14 +129,31 @@ const gfx::Bitmap& ImagingResourcePicture() {
   return picture;
 }
 
-gfx::Bitmap CandleFrame(int k) {
+namespace {
+
+std::array<gfx::Bitmap, 8> MakeCandleFrames() {
   const gfx::Bitmap& res = ImagingResourcePicture();
-  gfx::Bitmap frame(kCandleFrameWidth, kCandleFrameHeight);
-  for (int y = 0; y < kCandleFrameHeight; ++y) {
-    for (int x = 0; x < kCandleFrameWidth; ++x) frame.SetPixel(x, y, res.Pixel(k * kCandleFrameWidth + x, y));
+  std::array<gfx::Bitmap, 8> frames;
+  for (int k = 0; k < 8; ++k) {
+    gfx::Bitmap frame(kCandleFrameWidth, kCandleFrameHeight);
+    for (int y = 0; y < kCandleFrameHeight; ++y) {
+      for (int x = 0; x < kCandleFrameWidth; ++x) frame.SetPixel(x, y, res.Pixel(k * kCandleFrameWidth + x, y));
+    }
+    frames[static_cast<size_t>(k)] = std::move(frame);
   }
-  return frame;
+  return frames;
 }
+
+// Made once: a copy shares the pixels until it is drawn on, so every imaging
+// system of a document holds its candle for the price of a handle.
+const gfx::Bitmap& SharedCandleFrame(int k) {
+  static const std::array<gfx::Bitmap, 8> frames = MakeCandleFrames();
+  return frames[static_cast<size_t>(std::clamp(k, 0, 7))];
+}
+
+}  // namespace
+
+gfx::Bitmap CandleFrame(int k) { return SharedCandleFrame(k); }
 
 gfx::Bitmap ImagingObjectPicture() {
   gfx::Bitmap icon(24, 24);
@@ -170,8 +197,8 @@ ImagingSystem::PanelImage ImagingSystem::ImageOnPanel() const {
   return img;
 }
 
-std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
-  std::vector<Mark> marks;
+template <class Visit>
+void ImagingSystem::ForEachFocalMark(Visit visit) const {
   const BaseDataStruct left = Midpoint(P[0], P[3]), right = Midpoint(P[1], P[2]);
   const float f = FocalLength;
   const int start = Trunc(Midpoint(P[6], P[7]).x);
@@ -182,7 +209,7 @@ std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
   auto pass = [&](int sign, auto inside) {
     int x = start;
     for (int k = 0; k < kMaxFocalMarks && inside(x); ++k) {
-      marks.push_back({x, k > 0 ? std::to_string(k) + "f" : ""});
+      visit(x, k);
       const int next = Trunc(x + sign * f);
       if (sign * (next - x) <= 0) break;
       x = next;
@@ -190,7 +217,22 @@ std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
   };
   pass(1, [&](int x) { return x < right.x; });
   pass(-1, [&](int x) { return x > left.x; });
+}
+
+namespace {
+std::string MarkLabel(int k) { return k > 0 ? std::to_string(k) + "f" : ""; }
+}  // namespace
+
+std::vector<ImagingSystem::Mark> ImagingSystem::FocalMarks() const {
+  std::vector<Mark> marks;
+  ForEachFocalMark([&](int x, int k) { marks.push_back({x, MarkLabel(k)}); });
   return marks;
+}
+
+int ImagingSystem::FocalMarkCount() const {
+  int n = 0;
+  ForEachFocalMark([&](int, int) { ++n; });
+  return n;
 }
 
 // --- drawing -----------------------------------------------------------------------
@@ -277,13 +319,14 @@ void ImagingSystem::DrawNormal() {
   const int ly = Trunc(left.y);
   // Marks outside what the canvas may draw on are left out; the last of a far
   // pass may sit at the largest int, where its outline would overflow.
+  // Only the marks drawn get their labels made.
   const gfx::Rect clip = c.ClipRect();
-  for (const Mark& m : FocalMarks()) {
-    if (m.x < clip.left - 2 || m.x > clip.right + 2) continue;
+  ForEachFocalMark([&](int x, int k) {
+    if (x < clip.left - 2 || x > clip.right + 2) return;
     c.pen.style = gfx::PenStyle::Solid;
-    c.Ellipse(m.x - 2, Trunc(left.y - 2), m.x + 2, Trunc(left.y + 2));
-    if (!m.label.empty()) c.TextOut(m.x, ly + 15, m.label);
-  }
+    c.Ellipse(x - 2, Trunc(left.y - 2), x + 2, Trunc(left.y + 2));
+    if (k > 0) c.TextOut(x, ly + 15, MarkLabel(k));
+  });
   if (ShowRays) DrawConstruction();
 }
 
@@ -323,16 +366,10 @@ void ImagingSystem::DrawPanels() {
   c.pen.width = 1;
   c.pen.mode = gfx::PenMode::Copy;
   c.brush.style = gfx::BrushStyle::Clear;
-  // The object panel: the candle, transparent on white.
+  // The object panel: the candle, transparent on white. Stretched straight
+  // onto the drawing, which costs the pixels that show, not the panel's.
   const int ow = std::clamp(ObjectPanelWidth, 0, kMaxPanelSide), oh = std::clamp(ObjectPanelHeight, 0, kMaxPanelSide);
-  ObjectWork.SetSize(ow, oh);
-  ObjectWork.transparent = true;
-  ObjectWork.transparent_color = gfx::clWhite;
-  if (ow > 0 && oh > 0) {
-    ObjectWork.Fill(gfx::clWhite);
-    ObjectWork.Canvas().StretchDraw({0, 0, ow, oh}, PanelPicture);
-    c.Draw(Trunc(ObjectPanelOrigin.x), Trunc(ObjectPanelOrigin.y), ObjectWork);
-  }
+  if (ow > 0 && oh > 0) c.StretchDraw(PanelRect(ObjectPanelOrigin, ow, oh), PanelPicture);
   c.Rectangle(Box(ObjectPanelOrigin, ObjectPanelWidth, ObjectPanelHeight));
   c.pen.style = gfx::PenStyle::Dot;
   PlainLine(c,
@@ -352,13 +389,8 @@ void ImagingSystem::DrawPanels() {
   const PanelImage img = ImageOnPanel();
   if (!img.shown) return;
   c.SetClipRect(panel);
-  BlurPicture = CandleFrame(img.frame);
   const int w = std::clamp(img.rect.Width(), 0, kMaxPanelSide), h = std::clamp(img.rect.Height(), 0, kMaxPanelSide);
-  ImageWork.SetSize(w, h);
-  if (w > 0 && h > 0) {
-    ImageWork.Canvas().StretchDraw({0, 0, w, h}, BlurPicture);
-    c.Draw(img.rect.left, img.rect.top, ImageWork);
-  }
+  if (w > 0 && h > 0) c.StretchDraw(PanelRect(img.rect.left, img.rect.top, w, h), SharedCandleFrame(img.frame));
   c.ClearClip();
 }
 

@@ -18,7 +18,7 @@ namespace optics {
 // it upright. Made once per process.
 const gfx::Bitmap& ImagingResourcePicture();
 constexpr int kCandleFrameWidth = 46, kCandleFrameHeight = 212;
-// Frame k of the resource picture.
+// Frame k of the resource picture, sharing its pixels with every other copy.
 gfx::Bitmap CandleFrame(int k);
 // The 24 x 24 object picture the reader hands a new imaging system.
 gfx::Bitmap ImagingObjectPicture();
@@ -38,9 +38,6 @@ class ImagingSystem : public DrawObjectUnit {
   BaseDataStruct ImageA{0, 0}, ImageB{0, 0};
   gfx::Bitmap ObjectPicture;   // drawn at the middle of the object arrow; empty until the creator supplies it
   gfx::Bitmap PanelPicture;    // the upright candle of the object panel
-  gfx::Bitmap BlurPicture;     // the frame the image panel shows
-  gfx::Bitmap ObjectWork;      // the object panel's picture as drawn
-  gfx::Bitmap ImageWork;       // the scaled image as drawn
   uint8_t SpareFlag = 0;
   uint8_t Linked = 1;          // "是否关联物体": panels drawn and hit
   bool ShowFrame = true;       // "是否显示边框" (not stored)
@@ -73,6 +70,8 @@ class ImagingSystem : public DrawObjectUnit {
     std::string label;
   };
   std::vector<Mark> FocalMarks() const;
+  // How many there are, without making them.
+  int FocalMarkCount() const;
   static constexpr int kMaxFocalMarks = 10000;
 
   void Draw(int mode) override;
@@ -88,6 +87,9 @@ class ImagingSystem : public DrawObjectUnit {
   bool Load(io::Reader& r) override;
 
  private:
+  // Calls visit(x, k) for each focal mark, as FocalMarks lists them.
+  template <class Visit>
+  void ForEachFocalMark(Visit visit) const;
   void DrawNormal();
   void DrawRubber();
   void DrawObjectArrow();

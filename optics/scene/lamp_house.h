@@ -41,6 +41,7 @@ class LampHouse : public ParallelBeam {
  public:
   explicit LampHouse(gfx::Canvas* canvas);
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
+  size_t GetRayCount() const override { return static_cast<size_t>(Lines()); }
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
@@ -56,6 +57,8 @@ class ComplexlH : public ParallelBeam {
 
   void DrawHandles() override;
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
+  // Each line in all its bands.
+  size_t GetRayCount() const override { return 7 * static_cast<size_t>(Lines()); }
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;

@@ -47,7 +47,13 @@ ObjectList OpticsScene::CloneObjectList(const ObjectList& list) {
 
 void OpticsScene::PushUndoSnapshot() {
   ObjectList snapshot = CloneObjectList(Objects);
-  while (static_cast<int>(UndoList.size()) >= std::max(UndoLimit, 1)) {
+  // Each snapshot is a whole copy of the scene: a scene of tens of thousands
+  // of objects keeps fewer of them, so that they hold kUndoObjects in all
+  // (the newest always). Those after the cursor go below anyway.
+  size_t held = snapshot.size();
+  for (int i = 0; i <= UndoCursor && i < static_cast<int>(UndoList.size()); ++i) held += UndoList[i].size();
+  while (!UndoList.empty() && (static_cast<int>(UndoList.size()) >= std::max(UndoLimit, 1) || held > kUndoObjects)) {
+    if (UndoCursor >= 0) held -= UndoList.front().size();
     UndoList.pop_front();
     UndoCursor = std::max(UndoCursor - 1, -1);
   }

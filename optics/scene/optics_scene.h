@@ -57,6 +57,7 @@ class OpticsScene {
   std::vector<DrawObjectUnit*> SelectionList;
   ObjectPtr PendingNode;
   std::deque<ObjectList> UndoList;     // oldest first
+  static constexpr size_t kUndoObjects = 30000;
   int UndoCursor = -1;                 // index of the newest snapshot
   int UndoLimit = 30;
   bool Running = false;

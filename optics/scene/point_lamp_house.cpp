@@ -65,7 +65,7 @@ bool LabelledSource::Load(io::Reader& r) {
   SpareFloat = r.ReadFloat32();
   SkipNextDraw = r.ReadByte();
   ReadPoints(r, Points);
-  SourceLabel = r.ReadCountedText();
+  SourceLabel = ReadName(r);
   ReadReserved(r);
   return true;
 }

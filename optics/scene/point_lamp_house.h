@@ -2,6 +2,7 @@
 // Labelled sources: the point light source (a dot and a fan of rays aimed at
 // draggable end points) and the luminous object (an arrow A -> B with two
 // rays from each end). Both share one record.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -44,6 +45,7 @@ class PointLampHouse : public LabelledSource {
   void CreateDrag(int, int) override {}
   void CreateEnd(int x, int y) override;
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
+  size_t GetRayCount() const override { return static_cast<size_t>(std::max(RayCount, 0)); }
   ObjectPtr Clone() const override;
   void MoveBy(int mode, int x, int y) override;
   void ShowProperties(PropertyList& list) override;
@@ -64,6 +66,8 @@ class RealObject : public LabelledSource {
   void CreateDrag(int x, int y) override;
   void CreateEnd(int x, int y) override;
   void GetRays(std::vector<DrawBaseRayDataStruct>& out) override;
+  // Two from each end of the arrow, whatever RayCount holds.
+  size_t GetRayCount() const override { return 4; }
   ObjectPtr Clone() const override;
   void MoveBy(int mode, int x, int y) override;
   void ShowProperties(PropertyList& list) override;

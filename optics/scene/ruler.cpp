@@ -76,16 +76,27 @@ std::string TwoPointTool::LengthText() const { return MeasureText(Length()); }
 
 Ruler::Ruler(gfx::Canvas* canvas) : TwoPointTool(canvas, "Ruler") {}
 
-std::vector<Ruler::Tick> Ruler::Ticks() const {
-  std::vector<Tick> ticks;
+template <class Visit>
+void Ruler::ForEachTick(Visit visit) const {
   const BaseDataStruct p = Segment.start;
   const float a = LineAngle(p, Segment.end), length = Length();
   const float spacing = std::isfinite(TickSpacing) && TickSpacing >= 1 ? TickSpacing : 50.0f;
-  for (float t = 0; t < length && static_cast<int>(ticks.size()) < kMaxTicks; t += spacing) {
-    const BaseDataStruct at = PointAtAngle(p, a, t);
+  int n = 0;
+  for (float t = 0; t < length && n < kMaxTicks; t += spacing, ++n) visit(t, PointAtAngle(p, a, t), a);
+}
+
+std::vector<Ruler::Tick> Ruler::Ticks() const {
+  std::vector<Tick> ticks;
+  ForEachTick([&](float t, const BaseDataStruct& at, float a) {
     ticks.push_back({at, PointAtAngle(at, a + 90, 8), PointAtAngle(at, a + 90, 20), text::FloatToStr(t)});
-  }
+  });
   return ticks;
+}
+
+int Ruler::TickCount() const {
+  int n = 0;
+  ForEachTick([&](float, const BaseDataStruct&, float) { ++n; });
+  return n;
 }
 
 void Ruler::Draw(int mode) {
@@ -108,10 +119,20 @@ void Ruler::Draw(int mode) {
   const BaseDataStruct m{(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f};
   c.TextOut(Trunc(m.x), Trunc(m.y), "总长:" + LengthText());
   c.font.color = Color;
-  for (const Tick& t : Ticks()) {
-    line(t.at, t.mark);
-    c.TextOut(Trunc(t.label.x), Trunc(t.label.y), t.text);
-  }
+  // A mark and its text lie within a few dozen pixels of its place on the
+  // line (and the mark within half the pen's width): one placed farther out
+  // of what can show draws nothing, and is left out with its text unmade.
+  const gfx::Rect clip = c.ClipRect();
+  const double reach = 256.0 + std::fabs(static_cast<double>(LineWidth));
+  ForEachTick([&](float t, const BaseDataStruct& at, float a) {
+    if (at.x < clip.left - reach || at.x > clip.right + reach || at.y < clip.top - reach ||
+        at.y > clip.bottom + reach) {
+      return;
+    }
+    line(at, PointAtAngle(at, a + 90, 8));
+    const BaseDataStruct label = PointAtAngle(at, a + 90, 20);
+    c.TextOut(Trunc(label.x), Trunc(label.y), text::FloatToStr(t));
+  });
 }
 
 void Ruler::DrawHandles() {

@@ -54,6 +54,8 @@ class Ruler : public TwoPointTool {
   // which a document can carry, counts as 50, and at most kMaxTicks marks
   // are made, so no stored value makes the scale endless.
   std::vector<Tick> Ticks() const;
+  // How many there are, without making them.
+  int TickCount() const;
   static constexpr int kMaxTicks = 10000;
 
   void Draw(int mode) override;
@@ -63,6 +65,12 @@ class Ruler : public TwoPointTool {
   ObjectPtr Clone() const override;
   bool Save(io::Writer& w) const override;
   bool Load(io::Reader& r) override;
+
+ private:
+  // Calls visit(t, at, a) for each mark at distance t, placed at `at` on the
+  // line of direction angle a, as Ticks lists them.
+  template <class Visit>
+  void ForEachTick(Visit visit) const;
 };
 
 class OPticsLine : public TwoPointTool {

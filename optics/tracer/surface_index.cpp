@@ -122,7 +122,10 @@ SurfaceIndex::SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces) :
 
 SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
   Reach r;
-  if (surfaces_.size() < kIndexFrom || !MakeReach(ray, r)) return NearestByScan(surfaces_, ray);
+  if (surfaces_.size() < kIndexFrom || !MakeReach(ray, r)) {
+    tests_ += surfaces_.size();
+    return NearestByScan(surfaces_, ray);
+  }
   SurfaceHit best;
   uint32_t best_index = kNone;
   for (uint32_t i : always_) Test(i, ray, best, best_index);
@@ -134,6 +137,7 @@ SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
 
 void SurfaceIndex::Test(uint32_t i, const DrawBaseRayDataStruct& ray, SurfaceHit& best, uint32_t& best_index) const {
   const DrawObjectLineDataStruct& s = surfaces_[i];
+  ++tests_;
   BaseDataStruct p;
   DrawObjectLineDataStruct::HitAngles angles;
   const int sd = DrawObjectLineDataStruct::IntersectSurface(ray, s, p, &angles);

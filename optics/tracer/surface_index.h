@@ -30,6 +30,9 @@ class SurfaceIndex {
   // The surfaces must outlive the index.
   explicit SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces);
   SurfaceHit Nearest(const DrawBaseRayDataStruct& ray) const;
+  // The surfaces tested so far: about the logarithm of their number a ray
+  // where they lie apart, every one where a document stacks them.
+  uint64_t Tests() const { return tests_; }
 
  private:
   // Tests surface i and keeps it when it is nearer (or as near and earlier).
@@ -41,6 +44,7 @@ class SurfaceIndex {
   // rounding of angles and crossings).
   gfx::BoxTree tree_;
   std::vector<uint32_t> always_;  // surfaces without a usable box, tested for every ray
+  mutable uint64_t tests_ = 0;
 };
 
 }  // namespace optics

@@ -70,15 +70,59 @@ bool IsReal(const DrawBaseRayDataStruct& ray0, const BaseDataStruct& p) {
   return AngleDifference(LineAngle(ray0.start, p), LineAngle(ray0.start, ray0.direction)) <= 1;
 }
 
-// Image of the group that starts at rays[first].
-void DrawImage(const std::vector<DrawBaseRayDataStruct>& rays, size_t first, TraceOutput& out) {
+// The image groups of one generation. The group of a ray is that ray and
+// the rays after it in the list that come from the same source and left the
+// same surface; each such ray is linked to the next one of its group, so a
+// group is gathered in as many steps as it has rays, however long the list
+// and however many of its groups stay short of partners.
+class ImageGroups {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  void Link(const std::vector<DrawBaseRayDataStruct>& rays) {
+    next_.assign(rays.size(), kNone);
+    size_t tracked = 0;
+    for (const DrawBaseRayDataStruct& r : rays) tracked += r.source_kind > 0;
+    if (tracked == 0) return;
+    // Kept at most half full; a slot holds the latest ray of its key seen
+    // going backwards, which is the next one for the ray met after it.
+    size_t size = 16;
+    while (size < 2 * tracked) size *= 2;
+    slots_.assign(size, Slot{0, kNone});
+    const size_t mask = size - 1;
+    for (size_t i = rays.size(); i-- > 0;) {
+      const DrawBaseRayDataStruct& r = rays[i];
+      if (r.source_kind <= 0) continue;
+      const uint64_t key = uint64_t{static_cast<uint32_t>(r.source_group)} << 32 | static_cast<uint32_t>(r.last_serial);
+      size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+      while (slots_[at].ray != kNone && slots_[at].key != key) at = (at + 1) & mask;
+      next_[i] = slots_[at].ray;
+      slots_[at] = {key, static_cast<uint32_t>(i)};
+    }
+  }
+  uint32_t Next(size_t i) const { return next_[i]; }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    uint32_t ray;
+  };
+  std::vector<uint32_t> next_;
+  std::vector<Slot> slots_;
+};
+
+// Image of the group that starts at rays[first]. Only point sources (3 rays)
+// and luminous objects (4) form images; a stored kind beyond them draws none.
+void DrawImage(const std::vector<DrawBaseRayDataStruct>& rays, const ImageGroups& groups, size_t first,
+               TraceOutput& out, uint64_t& partners) {
   const DrawBaseRayDataStruct& e = rays[first];
+  if (e.source_kind != 1 && e.source_kind != 2) return;
   const size_t want = static_cast<size_t>(e.source_kind) + 2;
   const DrawBaseRayDataStruct* group[4] = {};
   size_t n = 0;
-  for (size_t j = first; j < rays.size() && n < want; ++j) {
-    const DrawBaseRayDataStruct& r = rays[j];
-    if (r.source_kind > 0 && r.source_group == e.source_group && r.last_serial == e.last_serial) group[n++] = &r;
+  for (uint32_t j = static_cast<uint32_t>(first); j != ImageGroups::kNone && n < want; j = groups.Next(j)) {
+    group[n++] = &rays[j];
+    ++partners;
   }
   if (n < want) return;
   if (e.source_kind == 1) {
@@ -90,7 +134,6 @@ void DrawImage(const std::vector<DrawBaseRayDataStruct>& rays, size_t first, Tra
     }
     return;
   }
-  if (e.source_kind != 2) return;
   std::optional<BaseDataStruct> a, b;
   for (size_t j = 1; j < 4 && !a; ++j) {
     if (group[j]->label == group[0]->label) a = Cross(*group[0], *group[j]);
@@ -153,11 +196,17 @@ namespace {
 
 void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
                       const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
-                      HitSearch search) {
+                      HitSearch search, TraceWork& work) {
   std::vector<DrawBaseRayDataStruct> next;
   const SurfaceIndex index(surfaces);
   Headings headings;
+  ImageGroups groups;
+  uint64_t scanned = 0;
   for (; !rays.empty() && depth > 0; --depth) {
+    // A generation draws a segment for each of its rays at most; the one
+    // that would pass the trace's segments is left untraced.
+    if (work.rays + rays.size() > kMaxTraceSegments) return;
+    work.rays += rays.size();
     if (surfaces.empty()) {
       for (const DrawBaseRayDataStruct& r : rays) {
         out.RaySegment(r.direction, PointAtAngle(r.direction, r.angle, kFreeRayLength), r);
@@ -173,10 +222,19 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
     for (DrawBaseRayDataStruct& ray : rays) {
       // The nearest hit; of equal distances the first surface wins.
       if (!asked || !SameBits(ray.start, asked_start) || !SameBits(ray.direction, asked_direction)) {
-        found = search == HitSearch::Bounded ? index.Nearest(ray) : NearestByScan(surfaces, ray);
+        if (search == HitSearch::Bounded) {
+          found = index.Nearest(ray);
+        } else {
+          found = NearestByScan(surfaces, ray);
+          scanned += surfaces.size();
+        }
         asked_start = ray.start;
         asked_direction = ray.direction;
         asked = true;
+        // Surfaces a document stacks on one another are all tested for each
+        // ray that meets them: the trace ends when its tests pass the bound.
+        work.surface_tests = index.Tests() + scanned;
+        if (work.surface_tests > kMaxSurfaceTests) return;
       }
       const DrawObjectLineDataStruct* surface = found.surface;
       const BaseDataStruct hit = found.point;
@@ -251,8 +309,9 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
       if (ray.source_kind > 0) child.last_serial = s.serial;
       next.push_back(std::move(child));
     }
+    groups.Link(next);
     for (size_t i = 0; i < next.size(); ++i) {
-      if (next[i].source_kind > 0) DrawImage(next, i, out);
+      if (next[i].source_kind > 0) DrawImage(next, groups, i, out, work.image_partners);
     }
     rays.swap(next);
   }
@@ -260,17 +319,19 @@ void TraceGenerations(const TNewPage& page, std::vector<DrawBaseRayDataStruct> r
 
 }  // namespace
 
-void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
-               HitSearch search) {
-  TraceGenerations(page, std::move(rays), surfaces, depth, out, search);
+TraceWork TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+                    const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+                    HitSearch search) {
+  TraceWork work;
+  TraceGenerations(page, std::move(rays), surfaces, depth, out, search, work);
   out.Flush();
+  return work;
 }
 
-void TraceScene(OpticsScene& scene, TraceOutput& out, int depth, HitSearch search) {
+TraceWork TraceScene(OpticsScene& scene, TraceOutput& out, int depth, HitSearch search) {
   CollectSurfaces(scene);
   CollectRays(scene);
-  TraceRays(*scene.Page, scene.RayList, scene.SurfaceList, depth, out, search);
+  return TraceRays(*scene.Page, scene.RayList, scene.SurfaceList, depth, out, search);
 }
 
 // --- CanvasTraceOutput -------------------------------------------------------------
@@ -306,8 +367,12 @@ void CanvasTraceOutput::Queue(const Pending& p) {
     Draw(p);
     return;
   }
-  // Positions are 32-bit: a run this long is drawn before it overflows them.
-  if (buf_.queued.size() >= (size_t{1} << 30)) Flush();
+  // A run this long is drawn before it takes more than some fifty megabytes
+  // (and long before its 32-bit positions overflow). Aliased strokes leave
+  // the pixels they would have left; a smooth stroke repeated on both sides
+  // of the break is drawn twice, which only a trace of some 200,000
+  // segments can show.
+  if (buf_.queued.size() >= kMaxHeldStrokes) Flush();
   buf_.queued.push_back(p);
   buf_.hashes.push_back(Hash(p));
 }

@@ -7,6 +7,7 @@
 // marked. What is drawn goes to a TraceOutput, so one trace can paint the
 // window, fill a segment log for tools and tests, or both.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -34,6 +35,16 @@ class TraceOutput {
 inline constexpr gfx::Color kRealImageColor = 0xFFFF;
 inline constexpr gfx::Color kVirtualImageColor = 0x969696;
 inline constexpr int kTraceDepth = 500;
+// Ray segments one trace draws at most: a few hundred polychromatic beams
+// between two mirrors would draw millions at every re-trace, each held back
+// for the drawing. Past them the trace ends after the last generation that
+// fits.
+inline constexpr uint64_t kMaxTraceSegments = 1'000'000;
+// Surfaces one trace tests at most for the nearest hits (a third of a second
+// or so): the plain search tests every surface for every ray, the index a
+// few unless the surfaces are stacked on one another. The trace ends at the
+// ray whose search passes them.
+inline constexpr uint64_t kMaxSurfaceTests = 30'000'000;
 inline constexpr float kFreeRayLength = 1000;
 
 // How a ray's nearest surface is found: through the surfaces' bounding
@@ -41,14 +52,25 @@ inline constexpr float kFreeRayLength = 1000;
 // match: the same hits in the same order, bit for bit).
 enum class HitSearch { Bounded, EverySurface };
 
+// What a trace did: the rays it followed, generation by generation, the
+// rays it looked at to gather the groups that mark images, and the surfaces
+// it tested for hits. Each ray of a source starts a group of at most four,
+// found through an index, so the second stays within four per ray however
+// many sources share the scene.
+struct TraceWork {
+  uint64_t rays = 0;
+  uint64_t image_partners = 0;
+  uint64_t surface_tests = 0;
+};
+
 void CollectSurfaces(OpticsScene& scene);
 void CollectRays(OpticsScene& scene);
-void TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
-               const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
-               HitSearch search = HitSearch::Bounded);
+TraceWork TraceRays(const TNewPage& page, std::vector<DrawBaseRayDataStruct> rays,
+                    const std::vector<DrawObjectLineDataStruct>& surfaces, int depth, TraceOutput& out,
+                    HitSearch search = HitSearch::Bounded);
 // Collect and trace the scene with depth 500.
-void TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth,
-                HitSearch search = HitSearch::Bounded);
+TraceWork TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDepth,
+                     HitSearch search = HitSearch::Bounded);
 
 // Paints on a canvas with the page's pens, smoothly when the page asks for
 // high quality (merging rays never).
@@ -91,6 +113,7 @@ class CanvasTraceOutput : public TraceOutput {
     friend bool operator==(const Pending&, const Pending&) = default;
   };
   static uint32_t Hash(const Pending& p);
+  static constexpr size_t kMaxHeldStrokes = size_t{1} << 20;
   void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
   void Queue(const Pending& p);
   // Sends a stroke on in drawing order: merging strokes gather in the run.
@@ -130,7 +153,7 @@ class CanvasTraceOutput : public TraceOutput {
 struct TraceLog : TraceOutput {
   struct Segment {
     BaseDataStruct a, b;
-    std::string kind;  // "ray", "normal" or "extension"
+    std::string_view kind;  // "ray", "normal" or "extension"
     gfx::Color color = 0;
   };
   struct Label {

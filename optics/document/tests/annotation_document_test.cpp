@@ -83,6 +83,53 @@ TEST(AnnotatedDocument, HostileTextLengthsStopTheReading) {
   }
 }
 
+// A text of a million empty lines would hold a line record for each, drawn
+// at every repaint: the boxes of a document keep their first lines and bytes
+// together, pass over the rest and write the whole text back as read.
+TEST(AnnotatedDocument, TextBoxesKeepTheirFirstLinesTogetherAndWriteBackTheRest) {
+  OpticsScene scene(400, 300);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  auto box = [&](std::vector<std::string> lines) {
+    auto& b = static_cast<DrawString&>(scene.Append(CreateObjectByClassName(scene, "DrawString")));
+    b.Corners = {BaseDataStruct{10, 10}, {300, 10}, {300, 200}, {10, 200}};
+    b.SkipNextDraw = 0;
+    b.Lines = std::move(lines);
+  };
+  box({"甲", "乙"});
+  std::vector<std::string> many(1'000'000);
+  many.back() = "末行";
+  box(std::move(many));
+  box({"丙"});
+  const std::vector<uint8_t> doc = WriteDocument(scene);
+
+  OpticsScene back(400, 300);
+  ASSERT_TRUE(OpenDocumentFile(back, doc).messages.empty());
+  ASSERT_EQ(back.CountObjects(), 3);
+  auto lines = [&](int i) { return static_cast<DrawString&>(*back.Objects[static_cast<size_t>(i)]).Lines; };
+  const BoxTextAllowance all;
+  EXPECT_EQ(lines(0), (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_EQ(lines(1), std::vector<std::string>(all.lines - 2));
+  EXPECT_TRUE(lines(2).empty());
+  back.RedrawScene();
+  EXPECT_TRUE(lines(2).empty());  // its text is passed over, not taken for the default text
+  EXPECT_EQ(WriteDocument(back), doc);
+
+  // A line of a few megabytes is kept up to the bytes allowed, cut on a
+  // character (each of these takes three).
+  OpticsScene one(400, 300);
+  FillNewDocumentHeader(one.DocumentHeader, "2026-01-01 00:00:00");
+  std::string long_line;
+  for (int i = 0; i < 1'000'000; ++i) long_line += "光";
+  static_cast<DrawString&>(one.Append(CreateObjectByClassName(one, "DrawString"))).Lines = {long_line, "z"};
+  const std::vector<uint8_t> long_doc = WriteDocument(one);
+  OpticsScene long_back(400, 300);
+  ASSERT_TRUE(OpenDocumentFile(long_back, long_doc).messages.empty());
+  const auto& kept = static_cast<DrawString&>(*long_back.Objects[0]).Lines;
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], long_line.substr(0, all.bytes / 3 * 3));
+  EXPECT_EQ(WriteDocument(long_back), long_doc);
+}
+
 // A run-length BMP of w x h pixels in one colour: a few bytes a row, however
 // large the picture it decodes to.
 std::vector<uint8_t> RunLengthBmp(int w, int h) {
@@ -112,12 +159,14 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
 }
 
 TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
-  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps) {
+  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps, float box_side = 0) {
     OpticsScene scene(100, 100);
     FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
     scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
     for (const std::vector<uint8_t>& bmp : bmps) {
       auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+      image.Corners = {BaseDataStruct{-box_side, -box_side}, {box_side, -box_side}, {box_side, box_side},
+                       {-box_side, box_side}};
       image.Picture = std::make_shared<BoxPicture>();
       image.Picture->bmp = bmp;
       image.HasPicture = 1;
@@ -145,6 +194,11 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
       {"two pictures over it together", document_of({{3000, 3000}, {3000, 3000}}), 2, true},
       {"one pixel, then a picture claiming the whole bound", document_of_bmps({RunLengthBmp(1, 1), claiming}), 2,
        true},
+      // Stretched over a box that covers the frame a screen shows, a pixel
+      // paints 2048 x 2048 at every repaint.
+      {"three pixels stretched over the screen", document_of_bmps(std::vector(3, RunLengthBmp(1, 1)), 1e6f), 4,
+       false},
+      {"four of them", document_of_bmps(std::vector(4, RunLengthBmp(1, 1)), 1e6f), 4, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

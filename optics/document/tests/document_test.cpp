@@ -190,6 +190,34 @@ TEST(Document, UnknownClassIsReportedAndReadingGoesOnAfterItsName) {
   EXPECT_EQ(static_cast<ReferenceFrame&>(*scene.Objects[1]).Origin.x, 2);
 }
 
+// A damaged document can hold millions of names no class has, each a
+// message box: a few are shown, then the reading stops as damage. A name of
+// a megabyte is shown by its beginning, and the reading goes on after it.
+TEST(Document, UnknownClassesAreReportedAFewTimesEachByItsBeginning) {
+  const std::vector<uint8_t> many = WithRecord([](io::Writer& w) {
+    AxesRecord(w, 1);
+    for (int i = 0; i < 100000; ++i) w.WriteCountedText(i % 2 ? "Hologram" : "");
+    AxesRecord(w, 2);
+  });
+  OpticsScene scene(100, 100);
+  ReadResult r = OpenDocumentFile(scene, Compiled(many));
+  ASSERT_EQ(r.messages.size(), static_cast<size_t>(kMaxUnknownClasses) + 1);
+  EXPECT_EQ(r.messages[0], "不能生成未知控件:");
+  EXPECT_EQ(r.messages[1], "不能生成未知控件:Hologram");
+  EXPECT_EQ(r.messages.back(), kMsgDamaged);
+  EXPECT_EQ(scene.CountObjects(), 1);
+
+  const std::string long_name = "光" + std::string(1 << 20, 'X');
+  const std::vector<uint8_t> one = WithRecord([&](io::Writer& w) {
+    AxesRecord(w, 1);
+    w.WriteCountedText(long_name);
+    AxesRecord(w, 2);
+  });
+  r = OpenDocumentFile(scene, Compiled(one));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"不能生成未知控件:光" + std::string(38, 'X') + "…"});
+  EXPECT_EQ(scene.CountObjects(), 2);
+}
+
 TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
   struct Case {
     const char* what;

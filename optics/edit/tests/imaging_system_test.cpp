@@ -330,6 +330,29 @@ TEST(ImagingRecord, HostilePanelSizesAndPointsDrawSafely) {
   EXPECT_FALSE(sys.IntersectsRect(0, 0, 5, 5));
 }
 
+// A document of many imaging systems costs about what its records do: each
+// system's candles are handles on pictures made once, which drawing the
+// panels (at their largest here) does not copy.
+TEST(ImagingRecord, SystemsOfADocumentShareTheirCandles) {
+  OpticsScene scene(800, 480);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 14:00:00");
+  for (int i = 0; i < 50; ++i) {
+    auto& sys = static_cast<ImagingSystem&>(scene.Append(CreateObjectByClassName(scene, "ImagingSystem")));
+    sys.ObjectPanelWidth = sys.ObjectPanelHeight = sys.ImagePanelWidth = sys.ImagePanelHeight = 4096;
+  }
+  OpticsScene back(800, 480);
+  ASSERT_TRUE(OpenDocumentFile(back, WriteDocument(scene)).messages.empty());
+  back.RedrawScene();
+  back.RedrawScene();
+  const gfx::Bitmap candle = CandleFrame(7);
+  for (const ObjectPtr& o : back.Objects) {
+    const auto& sys = dynamic_cast<const ImagingSystem&>(*o);
+    EXPECT_EQ(sys.PanelPicture.ScanLine(0), candle.ScanLine(0));
+    EXPECT_EQ(sys.ObjectPicture.ScanLine(0),
+              dynamic_cast<const ImagingSystem&>(*back.Objects[0]).ObjectPicture.ScanLine(0));
+  }
+}
+
 // A frame edge or the lens centre far away: infinite ones mark a damaged
 // record and are refused; finite ones (3e38 is a float) open, and drawing
 // makes a bounded number of focal marks instead of one per focal length up

@@ -8,6 +8,7 @@
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/lamp_house.h"
 #include "optics/scene/protractor.h"
 #include "optics/scene/ruler.h"
@@ -89,6 +90,47 @@ TEST(Ruler, StoredSpacingsThatWouldNeverEndTheScaleAreHeld) {
   EXPECT_EQ(huge.Ticks().size(), static_cast<size_t>(Ruler::kMaxTicks));
   Ruler endless = MakeRuler(nullptr, {0, 0}, {INFINITY, 0});
   EXPECT_LE(endless.Ticks().size(), static_cast<size_t>(Ruler::kMaxTicks));
+}
+
+// Each scale mark is drawn with its text at every repaint, and a record of
+// a few hundred bytes can make ten thousand: a document's rulers and
+// imaging systems make 20,000 together, and one past them stops the reading
+// with the objects before it.
+TEST(Ruler, ScaleMarksOfADocumentAreBoundedTogether) {
+  auto document = [](std::initializer_list<float> ruler_lengths, float imaging_focal_length) {
+    OpticsScene scene(500, 400);
+    FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 14:00:00");
+    for (float length : ruler_lengths) {
+      auto& r = static_cast<Ruler&>(scene.Append(CreateObjectByClassName(scene, "Ruler")));
+      r.Segment.start = {-5000, 100};
+      r.Segment.end = {-5000 + length, 100};
+      r.TickSpacing = 1;
+    }
+    if (imaging_focal_length > 0) {
+      auto& s = static_cast<ImagingSystem&>(scene.Append(CreateObjectByClassName(scene, "ImagingSystem")));
+      s.FocalLength = imaging_focal_length;
+    }
+    return WriteDocument(scene);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> doc;
+    size_t objects;
+    bool refused;
+  } cases[] = {
+      {"two rulers of ten thousand marks", document({20000, 20000}, 0), 2, false},
+      {"and one more mark", document({20000, 20000, 0.5f}, 0), 2, true},
+      {"and an imaging system's marks", document({20000, 20000}, 100), 2, true},
+      {"an imaging system marking every pixel of its frame", document({20000}, 1), 2, false},
+      {"with a ruler that passes the bound", document({20000, 9500}, 1), 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpticsScene back(500, 400);
+    const ReadResult read = OpenDocumentFile(back, c.doc);
+    EXPECT_EQ(read.messages, c.refused ? std::vector<std::string>{kMsgTooManyMarks} : std::vector<std::string>{});
+    EXPECT_EQ(back.Objects.size(), c.objects);
+  }
 }
 
 TEST_F(Drawing, RulerDrawsLineEndBarsMarksAndTexts) {

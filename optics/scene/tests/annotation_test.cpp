@@ -339,6 +339,64 @@ TEST_F(TextAndPictureBoxes, TextBoxDrawsItsLinesClippedWithTheBackgroundAndPutsT
   EXPECT_EQ(scene_.drawing.Pixel(100, 20), 0u);
 }
 
+// A text box draws only the lines that can show, and with a background only
+// its last line (each paints the whole rectangle over the ones before): the
+// drawing is the one of every line drawn in turn.
+TEST_F(TextAndPictureBoxes, TextBoxDrawsAsEveryLineDrawnInTurnDoes) {
+  struct Case {
+    const char* what;
+    float top, bottom;
+    uint8_t filled;
+    int32_t font_size;
+  } cases[] = {
+      {"most lines above the drawing", -30000, 250, 0, 8},
+      {"most lines below it", 40, 50000, 0, 12},
+      {"lines of a large font past both edges", -900, 900, 0, 40},
+      {"a background", 30, 280, 1, 8},
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back("第" + std::to_string(i) + "行 gjpqy ÁÉ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto draw = [&](bool every_line) {
+      OpticsScene scene(400, 300);
+      auto& box = static_cast<DrawString&>(scene.Append(CreateObjectByClassName(scene, "DrawString")));
+      box.Corners = {BaseDataStruct{20, c.top}, {380, c.top}, {380, c.bottom}, {20, c.bottom}};
+      box.SkipNextDraw = 0;
+      box.Border = 0;
+      box.Filled = c.filled;
+      box.FillColor = 0x404080;
+      box.OwnFont.size = c.font_size;
+      box.Lines = lines;
+      scene.FillBackground();
+      if (!every_line) {
+        box.Draw(2);
+        return scene.drawing;
+      }
+      gfx::Canvas& canvas = scene.DrawingCanvas();
+      canvas.brush.style = c.filled ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
+      canvas.brush.color = box.FillColor;
+      canvas.font = box.OwnFont.ToFont();
+      const int h = canvas.TextExtent("").cy;
+      const gfx::Rect r{22, Trunc(c.top) + 2, 380, Trunc(c.bottom)};
+      for (size_t i = 0; i < lines.size(); ++i) {
+        canvas.TextRect(r, r.left + 2, Trunc(r.top + static_cast<double>(i) * h), lines[i]);
+      }
+      return scene.drawing;
+    };
+    const gfx::Bitmap drawn = draw(false), reference = draw(true);
+    int differing = 0, text = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        differing += drawn.Pixel(x, y) != reference.Pixel(x, y);
+        text += drawn.Pixel(x, y) != 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(text, 200);
+  }
+}
+
 TEST_F(TextAndPictureBoxes, TextBoxSheetTakesTheTextAndTheFontDialogsFont) {
   auto& box = Make<DrawString>("DrawString");
   PropertyList list;

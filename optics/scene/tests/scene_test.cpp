@@ -25,6 +25,28 @@ TEST(Undo, HoldsAtMostThirtySnapshotsDroppingTheOldest) {
   EXPECT_EQ(static_cast<ReferenceFrame&>(*scene.UndoList.back()[0]).Origin.x, 30);
 }
 
+// Every drag copies the whole scene for a snapshot: thirty copies of a scene
+// of tens of thousands of objects would be gigabytes, so a large scene keeps
+// as many of the newest as hold 30,000 objects, and a huge one its newest.
+TEST(Undo, SnapshotsOfALargeSceneHoldThirtyThousandObjectsInAll) {
+  struct Case {
+    int objects;
+    size_t kept;
+  } cases[] = {{1000, 30}, {2000, 15}, {7000, 4}, {40000, 1}};
+  for (const Case& c : cases) {
+    OpticsScene scene(100, 100);
+    for (int i = 0; i < c.objects; ++i) scene.Append(std::make_unique<ReferenceFrame>(nullptr));
+    auto& axes = static_cast<ReferenceFrame&>(*scene.Objects[0]);
+    for (int i = 0; i < 31; ++i) {
+      axes.Origin = {static_cast<float>(i), 0};
+      scene.PushUndoSnapshot();
+    }
+    ASSERT_EQ(scene.UndoList.size(), c.kept) << c.objects;
+    EXPECT_EQ(scene.UndoCursor, static_cast<int>(c.kept) - 1) << c.objects;
+    EXPECT_EQ(static_cast<ReferenceFrame&>(*scene.UndoList.back()[0]).Origin.x, 30) << c.objects;
+  }
+}
+
 TEST(Undo, APushAfterTheCursorDropsTheRedoSide) {
   OpticsScene scene(100, 100);
   for (int i = 0; i < 5; ++i) scene.PushUndoSnapshot();

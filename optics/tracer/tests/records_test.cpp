@@ -237,6 +237,34 @@ TEST(Records, HostileCountsAreHeldToTheirCapacities) {
   EXPECT_EQ(static_cast<PointLampHouse&>(*back).RayCount, 10);
 }
 
+// A source's label is drawn at every repaint and copied into every ray of
+// every generation, and every drag copies all names for its undo snapshot:
+// a megabyte of either is kept up to its first 255 bytes, cut on a
+// character.
+TEST(Records, NamesAndLabelsAreKeptUpToTheirFirst255Bytes) {
+  std::string long_text;
+  for (int i = 0; i < 500000; ++i) long_text += "光";  // two bytes each as stored
+  OpticsScene scene(800, 600);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 12:00:00");
+  auto& lamp = static_cast<PointLampHouse&>(scene.Append(CreateObjectByClassName(scene, "PointLampHouse")));
+  lamp.DisplayName = lamp.SecondName = lamp.ThirdName = lamp.SourceLabel = long_text;
+  lamp.Points = {BaseDataStruct{300, 200}, {240, 260}, {300, 260}, {370, 260}};
+  auto& mirror = static_cast<FlatMirror&>(scene.Append(CreateObjectByClassName(scene, "FlatMirror")));
+  mirror.Points[0] = {600, 300};
+  mirror.Points[1] = {100, 300};
+  OpticsScene back(800, 600);
+  ASSERT_TRUE(OpenDocumentFile(back, WriteDocument(scene)).messages.empty());
+  const auto& read = static_cast<PointLampHouse&>(*back.Objects[0]);
+  const std::string kept = long_text.substr(0, 127 * 3);  // 127 characters, 254 bytes
+  for (const std::string* text : {&read.DisplayName, &read.SecondName, &read.ThirdName, &read.SourceLabel}) {
+    EXPECT_EQ(*text, kept);
+  }
+  TraceLog log;
+  TraceScene(back, log);
+  ASSERT_FALSE(log.labels.empty());
+  EXPECT_EQ(log.labels[0].text, kept + "'");
+}
+
 // A document whose record holds a position or size that is not a number is
 // damaged: the reader says so and keeps only the records before it, so no
 // ray is ever traced from or to a NaN point.

@@ -91,6 +91,34 @@ TEST(Depth, TwoFacingMirrorsStopAtTheDepthLimit) {
   EXPECT_TRUE(Trace(scene, 0).segments.empty());
 }
 
+// A hundred polychromatic beams between two facing mirrors would draw 3.5
+// million segments at every re-trace, each held back for the drawing: the
+// trace ends after the last whole generation within its bound.
+TEST(Depth, ATraceDrawsAMillionSegmentsAtMostInWholeGenerations) {
+  struct Counting : TraceLog {
+    uint64_t segments = 0;
+    void RaySegment(const BaseDataStruct&, const BaseDataStruct&, const DrawBaseRayDataStruct&) override {
+      ++segments;
+    }
+  };
+  OpticsScene scene(800, 600);
+  for (int i = 0; i < 100; ++i) {
+    auto beam = std::make_unique<ComplexlH>(nullptr);
+    beam->RayTemplate.start = {300, 500};
+    beam->RayTemplate.direction = {360, 500};
+    beam->RayCount = 10;
+    scene.Append(std::move(beam));
+  }
+  AddMirror(scene, {700, 0}, {700, 600});  // pointing down: side 1 faces left
+  AddMirror(scene, {200, 600}, {200, 0});  // pointing up: side 1 faces right
+  scene.Page->DrawNormals = scene.Page->DrawExtensionLines = 0;
+  Counting out;
+  const TraceWork work = TraceScene(scene, out);
+  constexpr uint64_t kGeneration = 100 * 70;
+  EXPECT_EQ(out.segments, work.rays);
+  EXPECT_EQ(out.segments, kMaxTraceSegments / kGeneration * kGeneration);
+}
+
 TEST(Images, APointSourceSeenInAPlaneMirrorIsAGreyVirtualImage) {
   OpticsScene scene(800, 600);
   AddPointSource(scene, {300, 200}, {{240, 260}, {300, 260}, {370, 260}});
