@@ -31,6 +31,15 @@ bool ApplyPageProperties(OpticsScene& scene, const PropertyList& list) {
   page.BackgroundColor = light ? 0xC8C8C8 : bg;
   page.ExtensionColor = list.ToColour("反射延长线的颜色");
   page.NormalColor = list.ToColour("法线的颜色");
+  // Both widths are checked before either is applied, in the rows' order: a
+  // refused width leaves the widths as they were and the dialog open.
+  for (const char* key : {"所有工具线的宽度", "发出光线的宽度"}) {
+    const int width = list.ToInt(key);
+    if (width < 0 || width > kMaxPenWidth) {
+      ShowPropertyMessage(std::string(key) + "应为 0 到 " + std::to_string(kMaxPenWidth) + " 之间的整数。");
+      return false;
+    }
+  }
   ToolLineWidth = list.ToInt("所有工具线的宽度");
   page.RayWidth = list.ToInt("发出光线的宽度");
   page.DrawNormals = list.ToBool("是否画法线");

@@ -107,6 +107,10 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     result.messages.push_back(kMsgDamaged);
     return;
   }
+  if (scene.Page->RayWidth < 0 || scene.Page->RayWidth > kMaxPenWidth) {
+    result.messages.push_back(kMsgRayWidthOutOfRange);
+    return;
+  }
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
   BoxTextAllowance text_left;
@@ -164,6 +168,10 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     } catch (const io::ReadError&) {
       // A record that runs past the document: what was read before stays.
       result.messages.push_back(kMsgDamaged);
+      return;
+    }
+    if (object->LineWidth < 0 || object->LineWidth > kMaxPenWidth) {
+      result.messages.push_back(kMsgLineWidthOutOfRange);
       return;
     }
     if (const auto* image = dynamic_cast<const DrawImage*>(object.get())) {

@@ -64,6 +64,9 @@ inline constexpr const char* kMsgTooManyRays = "文档的光线太多：合计�
 // collects and indexes anew: five hundred irregular bodies of 200 edges.
 inline constexpr uint64_t kMaxDocumentSurfaces = 100000;
 inline constexpr const char* kMsgTooManySurfaces = "文档的光学面太多：合计超过 10 万个";
+// The page's ray width and each object's line width: 0 to kMaxPenWidth.
+inline constexpr const char* kMsgRayWidthOutOfRange = "文档的光线宽度超出范围：应为 0 到 64 像素";
+inline constexpr const char* kMsgLineWidthOutOfRange = "文档中物体的线宽超出范围：应为 0 到 64 像素";
 
 // Optics documents have no capacities; a document on disk is held to what
 // the web control takes over the network.

@@ -24,6 +24,11 @@ namespace optics {
 
 // Pen width of new objects; the page property sheet changes it.
 extern int32_t ToolLineWidth;
+// The widest pen, in pixels, a ray or an object is drawn with. Every
+// stroke of a trace and every outline costs in proportion to its width, and
+// a classroom picture needs nothing near it; some outlines are drawn three
+// times as wide, which stays far from overflowing.
+inline constexpr int32_t kMaxPenWidth = 64;
 // Draw objects smoothly (mode 2). One flag for the whole process: the page
 // property sheet sets it, every class reads it.
 extern bool HighQualitySwitch;

@@ -87,6 +87,37 @@ TEST_F(PageAndDialog, ANonNumberIsShownAndKeepsTheDialogOpenWithTheEarlierRowsAp
   EXPECT_EQ(scene_.Page->RayWidth, 2);
 }
 
+// A width a picture could never need is refused with the row named; the
+// widths stay as they were and the dialog open.
+TEST_F(PageAndDialog, WidthsBeyondWhatAPictureNeedsAreRefused) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"发出光线的宽度", "0", true},          {"发出光线的宽度", "64", true},
+      {"发出光线的宽度", "65", false},        {"发出光线的宽度", "1000000", false},
+      {"发出光线的宽度", "-1", false},        {"所有工具线的宽度", "64", true},
+      {"所有工具线的宽度", "65", false},      {"所有工具线的宽度", "-3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    scene_.Page->RayWidth = 2;
+    ToolLineWidth = 2;
+    ui_.messages.clear();
+    dialog_.Fill();
+    dialog_.list.SetValue(c.key, c.value);
+    EXPECT_EQ(dialog_.BitBtn1Click(), c.taken);
+    if (c.taken) {
+      EXPECT_TRUE(Messages().empty());
+      continue;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.key) + "应为 0 到 64 之间的整数。"});
+    EXPECT_EQ(scene_.Page->RayWidth, 2);
+    EXPECT_EQ(ToolLineWidth, 2);
+  }
+}
+
 TEST_F(PageAndDialog, OkAppliesToTheFirstSelectedObjectAndRepaints) {
   auto& mirror = Make<FlatMirror>("FlatMirror");
   scene_.SelectionList = {&mirror};

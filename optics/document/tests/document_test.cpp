@@ -250,6 +250,38 @@ TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
   }
 }
 
+// Every stroke of a trace and every outline costs in proportion to its pen:
+// a width no picture needs is refused, with the objects before it kept.
+TEST(Document, PenWidthsBeyondWhatAPictureNeedsAreRefused) {
+  const struct {
+    int ray_width, line_width;
+    const char* refusal;  // empty: read
+    int objects;          // kept
+  } cases[] = {
+      {0, 0, "", 2},
+      {kMaxPenWidth, kMaxPenWidth, "", 2},
+      {kMaxPenWidth + 1, 2, kMsgRayWidthOutOfRange, 0},
+      {-1, 2, kMsgRayWidthOutOfRange, 0},
+      {1'000'000'000, 2, kMsgRayWidthOutOfRange, 0},
+      {2, kMaxPenWidth + 1, kMsgLineWidthOutOfRange, 1},
+      {2, 1 << 30, kMsgLineWidthOutOfRange, 1},
+      {2, -5, kMsgLineWidthOutOfRange, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ray_width) + " " + std::to_string(c.line_width));
+    OpticsScene written(100, 100);
+    FillNewDocumentHeader(written.DocumentHeader, "2026-01-02 03:04:05");
+    written.Page->RayWidth = c.ray_width;
+    written.Append(CreateObjectByClassName(written, "ReferenceFrame"));
+    written.Append(CreateObjectByClassName(written, "FlatMirror")).LineWidth = c.line_width;
+    OpticsScene scene(100, 100);
+    const ReadResult r = OpenDocumentFile(scene, WriteDocument(written));
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.messages, *c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    EXPECT_EQ(scene.CountObjects(), c.objects);
+  }
+}
+
 TEST(Document, NoTruncationPointReadsOutsideTheFile) {
   const std::vector<uint8_t> doc = SampleDocument(3);
   for (size_t n = 0; n <= doc.size(); ++n) {
