@@ -14,7 +14,8 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
   for (const PictureSource& p : pictures) {
     SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, DigestOf(p.bytes), {}, {}});
     // After a save the conversion it made is known; after an open the
-    // picture is kept as it came, which is what the file holds (compressed).
+    // picture is kept as the file brought it, which for a photo is the
+    // compressed file and not the bitmap a save would make of it.
     saved.stored = KnownStoredPictureDigest(p, saved.source);
     if (!saved.stored) saved.kept.assign(p.bytes.begin(), p.bytes.end());
   }
