@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/photograph.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/model.h"
@@ -21,20 +22,6 @@
 #include "platform/gfx/picture.h"
 
 namespace {
-
-gfx::Bitmap Photograph(int w, int h) {
-  gfx::Bitmap b(w, h);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < w; ++x, row += 4) {
-      const bool line = x % 97 < 3 || y % 89 < 3;
-      row[0] = line ? 20 : static_cast<uint8_t>(255 * x / w);
-      row[1] = line ? 20 : static_cast<uint8_t>(255 * y / h);
-      row[2] = line ? 20 : static_cast<uint8_t>(128 + 127 * ((x + y) % 512) / 512);
-    }
-  }
-  return b;
-}
 
 // The writer stores an object's picture as a bitmap file; a reader takes any
 // picture file there. The JPEG replaces the bitmap block in the bytes.
@@ -147,7 +134,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> placeholder = gfx::Bitmap(3, 5).ToBmpBytes();
   media.objects[0].bitmap = placeholder;
   std::vector<uint8_t> file = mech::WriteExperiment(*m, media);
-  if (!SpliceJpeg(file, placeholder, gfx::EncodeJpeg(Photograph(w, h)))) {
+  if (!SpliceJpeg(file, placeholder, gfx::EncodeJpeg(bench::Photograph(w, h)))) {
     std::cerr << "picture block not found\n";
     return 1;
   }

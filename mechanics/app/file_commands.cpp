@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <tuple>
 #include <utility>
 
 #include "mechanics/app/compile_dialogs.h"
@@ -62,25 +61,9 @@ ExperimentMedia& TForm1::StoredMedia() {
   return media;
 }
 
-void TForm1::MarkSaved() {
-  saved_image_ = WriteExperiment(*model, StoredMedia());
-  saved_image_taken_ = true;
-  saved_origin_ = {model->settings.origin_x, model->settings.origin_y};
-}
+void TForm1::MarkSaved() { saved_.MarkSaved(*model, StoredMedia()); }
 
-bool TForm1::Modified() {
-  if (!saved_image_taken_) return false;
-  // Without a scale there is no experiment: nothing a save would keep.
-  if (model->edit.scene_ready != 1) return false;
-  // A new experiment's origin follows the mouse until a click places it;
-  // that is no change of the experiment.
-  ExperimentSettings& s = model->settings;
-  const std::pair<int, int> shown{s.origin_x, s.origin_y};
-  if (model->edit.scene_mode == 1) std::tie(s.origin_x, s.origin_y) = saved_origin_;
-  const bool changed = WriteExperiment(*model, StoredMedia()) != saved_image_;
-  std::tie(s.origin_x, s.origin_y) = shown;
-  return changed;
-}
+bool TForm1::Modified() { return saved_.Modified(*model, StoredMedia()); }
 
 bool TForm1::AskToSaveChanges() {
   // A run's moving state is not the experiment: the design state is what
@@ -184,8 +167,7 @@ void TForm1::OpenDialog2SelectionChange(const std::string& name) {
     browse_kept_->model = std::move(model);
     browse_kept_->media = media;
     browse_kept_->file_name = file_name;
-    browse_kept_->saved_image = saved_image_;
-    browse_kept_->saved_origin = saved_origin_;
+    browse_kept_->saved = saved_;
     model = NewModel();
     model->engine.tick_enabled = browse_kept_->model->engine.tick_enabled;
     model->slot_listener = &media;
@@ -207,8 +189,7 @@ void TForm1::N10Click() {
     std::swap(kept->model, model);
     std::swap(kept->media, media);
     std::swap(kept->file_name, file_name);
-    std::swap(kept->saved_image, saved_image_);
-    std::swap(kept->saved_origin, saved_origin_);
+    std::swap(kept->saved, saved_);
     BindModel();
   };
   if (open_it) {
@@ -236,8 +217,7 @@ void TForm1::N10Click() {
     model = std::move(kept->model);
     media = std::move(kept->media);
     file_name = std::move(kept->file_name);
-    saved_image_ = std::move(kept->saved_image);
-    saved_origin_ = kept->saved_origin;
+    saved_ = std::move(kept->saved);
     BindModel();
     PreparePictures();
   }

@@ -17,6 +17,7 @@
 #include "mechanics/files/courseware.h"
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_media.h"
+#include "mechanics/files/unsaved_changes.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_view.h"
@@ -423,15 +424,12 @@ class TForm1 : public ui::Form {
     std::unique_ptr<Model> model;
     ExperimentMedia media;
     std::string file_name;
-    std::vector<uint8_t> saved_image;
-    std::pair<int, int> saved_origin;
+    UnsavedChanges saved;
   };
   std::unique_ptr<BrowseKept> browse_kept_;
   class TForm29* curve_window_ = nullptr;
   bool scene_commands_on_ = false;
-  std::vector<uint8_t> saved_image_;
-  bool saved_image_taken_ = false;
-  std::pair<int, int> saved_origin_;  // the origin the saved image has
+  UnsavedChanges saved_;
 };
 
 }  // namespace mech

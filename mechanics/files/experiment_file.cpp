@@ -1,8 +1,11 @@
 #include "mechanics/files/experiment_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/image_io.h"
@@ -59,24 +62,28 @@ void WriteStoredText(io::Writer& out, const std::string& s) {
     out.WriteText(s);
 }
 
-void WriteBlock(io::Writer& out, const std::vector<uint8_t>& bytes) {
+void WriteBlock(io::Writer& out, std::span<const uint8_t> bytes) {
   out.WriteInt32(static_cast<int32_t>(bytes.size()));
   out.WriteBytes(bytes);
 }
 
-// The background is stored as a JPEG file; a picture of another type (the
-// bitmap beside a 2.00 experiment, a picture the user placed) is converted.
-std::vector<uint8_t> BackgroundAsJpeg(const std::vector<uint8_t>& picture) {
-  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Jpeg) return picture;
-  if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return gfx::EncodeJpeg(*bitmap);
-  return {};
-}
+std::atomic<uint64_t> picture_conversions{0};
 
-// An object's picture is stored as a bitmap file; another type is converted.
-std::vector<uint8_t> PictureAsBmp(const std::vector<uint8_t>& picture) {
-  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Bmp) return picture;
-  if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return bitmap->ToBmpBytes();
-  return picture;
+// Conversions lately made, by the digests of their pictures and of what they
+// stored: a check after a save, or after a change it has weighed once, finds
+// them here. Each convertible block of a document twice (before and after).
+struct Conversion {
+  PictureBlock block;
+  ByteDigest source, stored;
+};
+constexpr size_t kRememberedConversions = 2 * (kMaxMovingObjects + 1);
+std::mutex conversions_mutex;
+std::deque<Conversion> conversions;
+
+void Remember(const Conversion& c) {
+  const std::lock_guard<std::mutex> lock(conversions_mutex);
+  if (conversions.size() >= kRememberedConversions) conversions.pop_front();
+  conversions.push_back(c);
 }
 
 void WriteNames(io::Writer& out, const ElementTableBase& t) {
@@ -459,7 +466,57 @@ const char* GenerationName(FileGeneration g) {
 // ---------------------------------------------------------------------------
 // Writer
 // ---------------------------------------------------------------------------
-void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
+std::optional<std::span<const uint8_t>> StoredAsItStands(const PictureSource& p) {
+  switch (p.block) {
+    case PictureBlock::kObjectBitmap:
+      if (p.bytes.empty() || gfx::SniffPictureType(p.bytes) == gfx::PictureType::Bmp) return p.bytes;
+      return std::nullopt;
+    case PictureBlock::kObjectGif:
+      return p.bytes;
+    case PictureBlock::kBackground:
+      // A placement without a picture that can be stored as JPEG is stored
+      // as none: a block must hold a complete picture file.
+      if (p.mode == 0) return std::span<const uint8_t>();
+      if (p.bytes.empty() || gfx::SniffPictureType(p.bytes) == gfx::PictureType::Jpeg) return p.bytes;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<uint8_t> StoredPicture(const PictureSource& p) {
+  if (const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p))
+    return {as_it_stands->begin(), as_it_stands->end()};
+  picture_conversions.fetch_add(1, std::memory_order_relaxed);
+  const std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(p.bytes);
+  // An object keeps a picture that does not decode as it is; the background
+  // (the bitmap beside a 2.00 experiment, a picture the user placed) is
+  // then stored as none.
+  std::vector<uint8_t> stored;
+  if (p.block == PictureBlock::kBackground)
+    stored = bitmap ? gfx::EncodeJpeg(*bitmap) : std::vector<uint8_t>{};
+  else
+    stored = bitmap ? bitmap->ToBmpBytes() : std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+  Remember({p.block, DigestOf(p.bytes), DigestOf(stored)});
+  return stored;
+}
+
+std::optional<ByteDigest> KnownStoredPictureDigest(const PictureSource& p, const ByteDigest& source) {
+  if (const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p))
+    return as_it_stands->empty() ? DigestOf({}) : source;
+  const std::lock_guard<std::mutex> lock(conversions_mutex);
+  for (const Conversion& c : conversions)
+    if (c.block == p.block && c.source == source) return c.stored;
+  return std::nullopt;
+}
+
+ByteDigest StoredPictureDigest(const PictureSource& p, const ByteDigest& source) {
+  if (const std::optional<ByteDigest> known = KnownStoredPictureDigest(p, source)) return *known;
+  return DigestOf(StoredPicture(p));
+}
+
+uint64_t PictureConversions() { return picture_conversions.load(std::memory_order_relaxed); }
+
+void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out, std::vector<PictureSource>* pictures) {
   const int notes = LeadingNotes(m);
   m.programs.count = notes + 1;
 
@@ -607,21 +664,28 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out) {
     for (const std::string& line : a.lines) WriteStoredText(out, line);
   }
 
-  // 8. Moving-object pictures.
+  // 8. Moving-object pictures. 9. Background.
+  const auto picture = [&](const PictureSource& p) {
+    if (pictures) {
+      pictures->push_back(p);
+      return;
+    }
+    std::vector<uint8_t> converted;
+    const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p);
+    if (!as_it_stands) converted = StoredPicture(p);
+    const std::span<const uint8_t> stored = as_it_stands ? *as_it_stands : std::span<const uint8_t>(converted);
+    if (p.block == PictureBlock::kBackground) {
+      out.WriteByte(stored.empty() ? 0 : p.mode);
+      if (stored.empty()) return;
+    }
+    WriteBlock(out, stored);
+  };
   for (int i = 0; i < objects; ++i) {
     if (m.objects[i].has_picture != 1) continue;
-    WriteBlock(out, PictureAsBmp(media.objects[i].bitmap));
-    if (IsGifName(m.objects[i].picture_file)) WriteBlock(out, media.objects[i].gif);
+    picture({PictureBlock::kObjectBitmap, 0, media.objects[i].bitmap});
+    if (IsGifName(m.objects[i].picture_file)) picture({PictureBlock::kObjectGif, 0, media.objects[i].gif});
   }
-
-  // 9. Background.
-  // A placement without a picture that can be stored as JPEG is stored as
-  // none: a block must hold a complete picture file.
-  const uint8_t mode = static_cast<uint8_t>(media.background_mode);
-  const std::vector<uint8_t> background =
-      mode != 0 ? BackgroundAsJpeg(media.background) : std::vector<uint8_t>{};
-  out.WriteByte(background.empty() ? 0 : mode);
-  if (!background.empty()) WriteBlock(out, background);
+  picture({PictureBlock::kBackground, static_cast<uint8_t>(media.background_mode), media.background});
 
   // 10. Function-object bitmap sizes.
   for (int i = 0; i < fun_graphs; ++i) {
@@ -643,7 +707,7 @@ size_t TextBound(const std::string& s) { return 5 + std::min(s.size(), static_ca
 // their types, found without converting a text: the buffer is then taken
 // once instead of growing (and being copied and touched anew) through every
 // doubling of a large experiment.
-size_t SizeBound(Model& m, const ExperimentMedia& media) {
+size_t SizeBound(Model& m, const ExperimentMedia& media, bool with_pictures) {
   // Header, settings, counts, name counters and the bytes kept aside.
   size_t n = 1024 + kReservedBlockBytes + kGraphSetImage;
   for (ElementTableBase* t : m.ElementTablesInFileOrder()) {
@@ -655,8 +719,8 @@ size_t SizeBound(Model& m, const ExperimentMedia& media) {
        kMaxAuxPoints * kAuxPointImage + kMaxNotes * kNoteImage + kMaxFunGraphs * (kFunGraphImage + 8);
   for (int i = 0; i < LeadingObjects(m); ++i) {
     const S_OBJ& o = m.objects[i];
-    n += kMovingObjectImage + TextBound(o.name) + TextBound(o.picture_file) + 8 +
-         media.objects[i].bitmap.size() + media.objects[i].gif.size();
+    n += kMovingObjectImage + TextBound(o.name) + TextBound(o.picture_file) + 8;
+    if (with_pictures) n += media.objects[i].bitmap.size() + media.objects[i].gif.size();
   }
   for (const GU_DING_DIAN& p : m.points)
     for (const std::string* t : {&p.name, &p.x_var, &p.y_var, &p.display_text, &p.font_name})
@@ -694,16 +758,21 @@ size_t SizeBound(Model& m, const ExperimentMedia& media) {
     for (const std::string& t : a.texts) n += TextBound(t);
     for (const std::string& line : a.lines) n += TextBound(line);
   }
-  return n + 5 + media.background.size();
+  return n + 5 + (with_pictures ? media.background.size() : 0);
 }
 
 }  // namespace
 
-std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media) {
+std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media,
+                                     std::vector<PictureSource>* pictures) {
   io::Writer out;
-  out.Reserve(SizeBound(model, media));
-  WriteExperiment(model, media, out);
+  out.Reserve(SizeBound(model, media, pictures == nullptr));
+  WriteExperiment(model, media, out, pictures);
   return out.Take();
+}
+
+std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media) {
+  return WriteExperiment(model, media, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,11 +4,13 @@
 // Readers fill a freshly reset model and check every count, length, index
 // and size before they trust it; a file that fails a check is refused whole.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "mechanics/files/byte_digest.h"
 #include "mechanics/files/experiment_media.h"
 #include "platform/io/stream.h"
 
@@ -39,10 +41,46 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a picture block of the file is made from. A save
+// stores an object's picture as a bitmap file, its GIF as it is and the
+// background as a JPEG file, converting a picture of another type.
+enum class PictureBlock : uint8_t { kObjectBitmap, kObjectGif, kBackground };
+struct PictureSource {
+  PictureBlock block = PictureBlock::kObjectBitmap;
+  // The background's placement byte, 0 for the objects' blocks. The file
+  // holds this byte, or 0 when the background stores no picture, and then
+  // the block only when it stores one.
+  uint8_t mode = 0;
+  std::span<const uint8_t> bytes;
+};
+
+// The bytes a save stores for a picture: the background's are empty without
+// a placement or when they cannot be stored as JPEG.
+std::vector<uint8_t> StoredPicture(const PictureSource& picture);
+// Those bytes when they are known without decoding anything (the source
+// itself, or none); nothing when the picture has to be converted.
+std::optional<std::span<const uint8_t>> StoredAsItStands(const PictureSource& picture);
+// The digest of what a save stores for a picture whose bytes have the digest
+// `source`. A conversion is a function of the bytes, so the last conversions
+// made (by saves too) are remembered by their digests, as many as a document
+// can need twice over, and one of these is not converted again.
+ByteDigest StoredPictureDigest(const PictureSource& picture, const ByteDigest& source);
+// The same when it is known without converting the picture now.
+std::optional<ByteDigest> KnownStoredPictureDigest(const PictureSource& picture, const ByteDigest& source);
+// How many pictures saves and checks have decoded and encoded again in this
+// process: what weighing a document's pictures costs is counted by it.
+uint64_t PictureConversions();
+
 // Sections 1 to 11 of the current format. The program count becomes the
 // number of one-line notes plus one first; nothing else in the model changes.
-void WriteExperiment(Model& model, const ExperimentMedia& media, io::Writer& out);
+// With `pictures`, the picture blocks and the background's placement byte
+// are left out of `out` and listed there instead, in file order, each by
+// what it is made from (views of `media`).
+void WriteExperiment(Model& model, const ExperimentMedia& media, io::Writer& out,
+                     std::vector<PictureSource>* pictures = nullptr);
 std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media);
+std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media,
+                                     std::vector<PictureSource>* pictures);
 
 // Readers over a whole file's bytes, header included, into a model that has
 // just been reset. Each throws io::ReadError (the file ends early) or

@@ -12,7 +12,11 @@
 
 #include "app_fixture.h"
 #include "mechanics/app/tests/mouse_events.h"
+#include "mechanics/dialogs/moving_object_dialog.h"
+#include "mechanics/dialogs/scene_dialogs.h"
+#include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/edit/scene_editor.h"
+#include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/example_experiments.h"
 
 namespace {
@@ -242,6 +246,68 @@ TEST(UnsavedQuestion, AClickThatMovesNothingChangesNothing) {
   Drag(w.Image1, 312, 100, 322, 100);
   EXPECT_NEAR(w.model->point_charges.rec[0].x, 2.22, 0.011);
   EXPECT_TRUE(w.Modified());
+}
+
+// A picture changed in its dialog, the ball's or the background's, is a
+// change that closing asks about; once saved, closing asks nothing, and
+// learning that converts no picture (not the background that a save stores
+// as JPEG).
+TEST(UnsavedQuestion, APictureChangedInItsDialogIsAskedAboutAtCloseAndNotOnceSaved) {
+  MainWindowFixture f;
+  const std::string lesson = SaveMovingBall(f.folder, "lesson.exp");
+  const std::string face = (f.folder.path / "face.bmp").string();
+  const std::string back = (f.folder.path / "back.bmp").string();
+  gfx::Bitmap picture(20, 12);
+  picture.Fill(gfx::clRed);
+  ASSERT_TRUE(picture.SaveToFile(face));
+  picture.Fill(gfx::clBlue);
+  ASSERT_TRUE(picture.SaveToFile(back));
+  mech::TForm1& w = f.Start(lesson);
+  ASSERT_EQ(w.file_name, lesson);
+  w.show_dialog = [&](ui::Form& dialog) {
+    if (auto* placement = dynamic_cast<mech::TForm36*>(&dialog)) {
+      placement->RadioButton3.SetChecked(true);
+      return ui::kMrOk;
+    }
+    auto& d = dynamic_cast<mech::TForm4&>(dialog);
+    return mech::ShowModalAndDo(d, [&] {
+      d.PageControl2.SelectPage(1);
+      d.PageControl1.SelectPage(1);
+      f.scripted.file_answers.push_back(face);
+      d.Button1.Click();
+      d.BitBtn2.Click();
+    });
+  };
+  // 取消 in the question keeps the window open.
+  const auto closing_asks = [&] {
+    f.scripted.messages.clear();
+    f.scripted.answers = {sys::kCancel};
+    w.Close();
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << Texts(f.scripted);
+    EXPECT_EQ(f.scripted.messages[0].text, "当前实验已被修改，是否保存？");
+    EXPECT_EQ(w.window_closing, 0);
+    EXPECT_TRUE(w.Visible());
+  };
+
+  w.model->edit.selected_kind = mech::kMovingObject;
+  w.model->edit.current_element = 0;
+  w.N69Click();  // 属性
+  ASSERT_EQ(w.model->objects[0].has_picture, 1);
+  closing_asks();
+  Click(w.SpeedButton6);  // 保存
+
+  f.scripted.file_answers = {back};
+  w.N31.Click();  // 放置底图
+  ASSERT_EQ(w.background_mode, mech::kBackgroundStretched);
+  closing_asks();
+  Click(w.SpeedButton6);
+
+  f.scripted.messages.clear();
+  const uint64_t conversions = mech::PictureConversions();
+  w.Close();
+  EXPECT_TRUE(f.scripted.messages.empty()) << Texts(f.scripted);
+  EXPECT_EQ(w.window_closing, 1);
+  EXPECT_EQ(mech::PictureConversions(), conversions);
 }
 
 }  // namespace

@@ -1,0 +1,239 @@
+// The unsaved-changes check against what it stands for: whether the file a
+// save writes now differs from the one it wrote (or would have written)
+// when the experiment was opened or saved, for every kind of change, and
+// at the cost of the tables, never of decoding the pictures.
+#include "mechanics/files/unsaved_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/tests/rich_experiment.h"
+#include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
+
+namespace mech {
+namespace {
+
+// A small picture of one colour as a bitmap file or a JPEG file, both of
+// which decode.
+gfx::Bitmap Plain(gfx::Color colour, int w = 6, int h = 4) {
+  gfx::Bitmap b(w, h);
+  b.Fill(colour);
+  return b;
+}
+std::vector<uint8_t> Bmp(gfx::Color colour) { return Plain(colour).ToBmpBytes(); }
+std::vector<uint8_t> Jpeg(gfx::Color colour) { return gfx::EncodeJpeg(Plain(colour)); }
+
+// The rich experiment with pictures of every way a save stores them: object
+// 0 a bitmap and a GIF kept as they are, object 1 a photo stored as the
+// bitmap it decodes to, object 2 none, and a bitmap background stored as JPEG.
+void BuildLesson(Model& m, ExperimentMedia& media) {
+  testing::BuildRichExperiment(m, media);
+  m.objects[1].picture_file = "照片.jpg";
+  media.objects[1].bitmap = Jpeg(gfx::clRed);
+  media.background_mode = kBackgroundTopLeft;
+  media.background = Bmp(gfx::clBlue);
+  m.edit.scene_ready = 1;
+  m.edit.scene_mode = 0;
+}
+
+using Change = std::function<void(Model&, ExperimentMedia&)>;
+
+TEST(UnsavedChanges, EveryChangeASaveWouldKeepAndNothingElse) {
+  struct Case {
+    std::string what;
+    Change before;  // how the lesson is when it is marked saved
+    Change change;
+    bool changed;
+  };
+  std::vector<Case> cases = {
+      {"nothing", {}, [](Model&, ExperimentMedia&) {}, false},
+      {"the settings", {}, [](Model& m, ExperimentMedia&) { m.settings.g = 1.5; }, true},
+      {"the display digits", {}, [](Model& m, ExperimentMedia&) { m.settings.digits = 5; }, true},
+      {"a hanging string's winding", {}, [](Model& m, ExperimentMedia&) { m.string_wraps[0].angle += 1; }, true},
+      {"a measurement", {}, [](Model& m, ExperimentMedia&) { m.measurements[0].value_text = "2"; }, true},
+      {"a line of a note", {}, [](Model& m, ExperimentMedia&) { m.multi_notes[1].lines[0] = "改"; }, true},
+      {"a moving object", {}, [](Model& m, ExperimentMedia&) { m.objects[0].vx0 = 3; }, true},
+      {"a moving object's name", {}, [](Model& m, ExperimentMedia&) { m.objects[1].name = "木块"; }, true},
+      {"an auxiliary point", {}, [](Model& m, ExperimentMedia&) { m.points[0].x += 1; }, true},
+      {"a one-line note", {}, [](Model& m, ExperimentMedia&) { m.notes[0].text = "改"; }, true},
+      {"a variable", {}, [](Model& m, ExperimentMedia&) { m.variables[1].initial = "7"; }, true},
+      {"a program line", {}, [](Model& m, ExperimentMedia&) { m.programs[0].MutableLine(1) = "a=1"; }, true},
+      {"the curve window", {}, [](Model& m, ExperimentMedia&) { m.graph_set.t_end = 20; }, true},
+      {"a function object", {}, [](Model& m, ExperimentMedia&) { m.fun_graphs[0].center_x += 1; }, true},
+      {"a function graph's bitmap", {}, [](Model&, ExperimentMedia& p) { p.fun_graph_sizes[0].width += 10; }, true},
+      {"a nail", {}, [](Model& m, ExperimentMedia&) { m.nails[0].x += 1; }, true},
+      {"a pulley", {}, [](Model& m, ExperimentMedia&) { m.pulleys[1].caption = "动滑轮"; }, true},
+      {"an attribute record", {}, [](Model& m, ExperimentMedia&) { m.registry.Edit(0).color1 = 7; }, true},
+      {"the reserved block", {}, [](Model& m, ExperimentMedia&) { m.reserved_block[0] ^= 1; }, true},
+      {"a GIF's frame setting", {}, [](Model& m, ExperimentMedia&) { m.objects[0].gif_mode = 2; }, true},
+      // Pictures on moving objects.
+      {"a picture set on an object",
+       {},
+       [](Model& m, ExperimentMedia& p) {
+         m.objects[2].has_picture = 1;
+         p.objects[2].bitmap = Bmp(gfx::clGreen);
+       },
+       true},
+      {"an object's bitmap changed", {}, [](Model&, ExperimentMedia& p) { p.objects[0].bitmap = Bmp(gfx::clGreen); },
+       true},
+      {"an object's photo changed", {}, [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = Jpeg(gfx::clGreen); },
+       true},
+      {"an object's photo replaced by a bitmap of other pixels", {},
+       [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = Bmp(gfx::clGreen); }, true},
+      {"an object's picture removed", {}, [](Model& m, ExperimentMedia&) { m.objects[1].has_picture = 0; }, true},
+      {"an object's GIF changed", {},
+       [](Model&, ExperimentMedia& p) { p.objects[0].gif.back() ^= 1; }, true},
+      {"a picture the object does not show", {},
+       [](Model&, ExperimentMedia& p) { p.objects[2].bitmap = Bmp(gfx::clGreen); }, false},
+      {"a GIF beside a picture that is no GIF", {},
+       [](Model&, ExperimentMedia& p) { p.objects[1].gif = testing::FakeGif(); }, false},
+      {"a photo picked again where a save stored the bitmap it decodes to",
+       [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = StoredPicture({PictureBlock::kObjectBitmap, 0, Jpeg(gfx::clRed)}); },
+       [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = Jpeg(gfx::clRed); }, false},
+      {"the bitmap a save stored given back for the photo",
+       {},
+       [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = StoredPicture({PictureBlock::kObjectBitmap, 0, p.objects[1].bitmap}); },
+       false},
+      // The background.
+      {"a background set",
+       [](Model&, ExperimentMedia& p) {
+         p.background_mode = kNoBackground;
+         p.background.clear();
+       },
+       [](Model&, ExperimentMedia& p) {
+         p.background_mode = kBackgroundStretched;
+         p.background = Bmp(gfx::clGreen);
+       },
+       true},
+      {"the background changed", {}, [](Model&, ExperimentMedia& p) { p.background = Bmp(gfx::clGreen); }, true},
+      {"the background placed otherwise", {},
+       [](Model&, ExperimentMedia& p) { p.background_mode = kBackgroundCentred; }, true},
+      {"the background removed", {}, [](Model&, ExperimentMedia& p) { p.background_mode = kNoBackground; }, true},
+      {"a background that is not shown changed",
+       [](Model&, ExperimentMedia& p) { p.background_mode = kNoBackground; },
+       [](Model&, ExperimentMedia& p) { p.background = Bmp(gfx::clGreen); }, false},
+      {"the JPEG a save makes of the background given for its bitmap", {},
+       [](Model&, ExperimentMedia& p) { p.background = StoredPicture({PictureBlock::kBackground, 1, p.background}); },
+       false},
+      {"a background that no save can store, placed otherwise and changed",
+       [](Model&, ExperimentMedia& p) { p.background = {'n', 'o'}; },
+       [](Model&, ExperimentMedia& p) {
+         p.background_mode = kBackgroundStretched;
+         p.background = {'n', 'o', 'p', 'e'};
+       },
+       false},
+      {"a background that no save can store replaced by a picture",
+       [](Model&, ExperimentMedia& p) { p.background = {'n', 'o'}; },
+       [](Model&, ExperimentMedia& p) { p.background = Jpeg(gfx::clGreen); }, true},
+  };
+  for (int t = 0; t < 13; ++t) {
+    cases.push_back({"element table " + std::to_string(t), {},
+                     [t](Model& m, ExperimentMedia&) { m.ElementTablesInFileOrder()[t]->Value(0, 0) += 1; }, true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = NewModel();
+    ExperimentMedia media;
+    BuildLesson(*m, media);
+    if (c.before) c.before(*m, media);
+    UnsavedChanges check;
+    check.MarkSaved(*m, media);
+    const std::vector<uint8_t> saved = WriteExperiment(*m, media);
+    c.change(*m, media);
+    ASSERT_EQ(WriteExperiment(*m, media) != saved, c.changed) << "the case is what it says";
+    EXPECT_EQ(check.Modified(*m, media), c.changed);
+    // Asked again, and after the change was saved.
+    EXPECT_EQ(check.Modified(*m, media), c.changed);
+    check.MarkSaved(*m, media);
+    EXPECT_FALSE(check.Modified(*m, media));
+  }
+}
+
+// The origin of a new experiment follows the mouse until a click places it,
+// and without a scale there is no experiment: neither is a change.
+TEST(UnsavedChanges, AnOriginFollowingTheMouseOrAnExperimentWithoutAScaleIsNoChange) {
+  auto m = NewModel();
+  ExperimentMedia media;
+  BuildLesson(*m, media);
+  UnsavedChanges check;
+  EXPECT_FALSE(check.Modified(*m, media)) << "nothing marked saved yet";
+  m->edit.scene_mode = 1;
+  check.MarkSaved(*m, media);
+  m->settings.origin_x += 40;
+  EXPECT_FALSE(check.Modified(*m, media));
+  EXPECT_EQ(m->settings.origin_x, 360) << "the origin shown stays where the mouse is";
+  m->edit.scene_mode = 0;
+  EXPECT_TRUE(check.Modified(*m, media)) << "a placed origin moved";
+  m->edit.scene_ready = 0;
+  EXPECT_FALSE(check.Modified(*m, media));
+}
+
+// Opened, saved and opened again, a lesson whose pictures a save converts is
+// checked without one conversion; a picture changed since is converted once
+// however often it is asked about.
+TEST(UnsavedChanges, ACheckNeverConvertsAPictureThatDidNotChange) {
+  auto m = NewModel();
+  ExperimentMedia media;
+  BuildLesson(*m, media);
+  // Pictures no other test converts, so none is known beforehand.
+  media.objects[1].bitmap = gfx::EncodeJpeg(Plain(gfx::Rgb(1, 2, 3), 33, 17));
+  media.background = Plain(gfx::Rgb(4, 5, 6), 35, 19).ToBmpBytes();
+  UnsavedChanges check;
+
+  const uint64_t opened = PictureConversions();
+  check.MarkSaved(*m, media);  // as the file holds them
+  EXPECT_FALSE(check.Modified(*m, media));
+  EXPECT_EQ(PictureConversions(), opened) << "opened and asked";
+
+  const std::vector<uint8_t> file = WriteExperiment(*m, media);
+  const uint64_t saved = PictureConversions();
+  ASSERT_EQ(saved, opened + 2) << "the save converts both";
+  check.MarkSaved(*m, media);
+  EXPECT_FALSE(check.Modified(*m, media));
+  EXPECT_EQ(PictureConversions(), saved) << "saved and asked";
+
+  auto back = NewModel();
+  ExperimentMedia back_media;
+  ReadExperiment5(file, *back, back_media);
+  back->edit.scene_ready = 1;
+  check.MarkSaved(*back, back_media);
+  EXPECT_FALSE(check.Modified(*back, back_media));
+  EXPECT_EQ(PictureConversions(), saved) << "opened again and asked";
+
+  back_media.objects[1].bitmap = gfx::EncodeJpeg(Plain(gfx::Rgb(7, 8, 9), 31, 13));
+  for (int ask = 0; ask < 3; ++ask) EXPECT_TRUE(check.Modified(*back, back_media));
+  EXPECT_EQ(PictureConversions(), saved + 1);
+}
+
+TEST(ByteDigest, BytesThatDifferAnywhereDigestApart) {
+  std::vector<std::vector<uint8_t>> inputs = {{}, {0}, {0, 0}, std::vector<uint8_t>(31), std::vector<uint8_t>(32),
+                                              std::vector<uint8_t>(33), std::vector<uint8_t>(64)};
+  // One bit flipped in every byte of a few stripes and a tail, and two flips
+  // in the same bit of neighbouring words, which a plain sum would cancel.
+  const std::vector<uint8_t> base(100, 0x5A);
+  inputs.push_back(base);
+  for (size_t i = 0; i < base.size(); ++i) {
+    std::vector<uint8_t> one = base;
+    one[i] ^= 0x80;
+    inputs.push_back(one);
+  }
+  for (size_t i = 0; i + 16 <= base.size(); i += 8) {
+    std::vector<uint8_t> two = base;
+    two[i + 7] ^= 0x80;
+    two[i + 15] ^= 0x80;
+    inputs.push_back(two);
+  }
+  for (size_t a = 0; a < inputs.size(); ++a) {
+    for (size_t b = a + 1; b < inputs.size(); ++b) {
+      if (inputs[a] == inputs[b]) continue;
+      EXPECT_NE(DigestOf(inputs[a]), DigestOf(inputs[b])) << a << " " << b;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mech
