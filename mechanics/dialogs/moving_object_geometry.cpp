@@ -364,6 +364,11 @@ void ApplyScenePicture(ScenePicture&& p, S_OBJ& o, gfx::Bitmap& bitmap, std::uni
   if (!p.change) return;
   bitmap = std::move(p.bitmap);
   if (p.replace_gif) gif = std::move(p.gif);
+  ApplyScenePictureFields(p, o);
+}
+
+void ApplyScenePictureFields(const ScenePicture& p, S_OBJ& o) {
+  if (!p.change) return;
   o.has_picture = p.use_picture;
   if (p.set_file) o.picture_file = p.picture_file;
   o.pic_left = p.rect.left;

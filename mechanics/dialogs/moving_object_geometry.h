@@ -134,5 +134,7 @@ std::optional<ScenePicture> MakeScenePicture(const S_OBJ& object, const S_OBJ* c
 // Writes a made picture into the object and its picture slots.
 void ApplyScenePicture(ScenePicture&& picture, S_OBJ& object, gfx::Bitmap& bitmap,
                        std::unique_ptr<gfx::GifImage>& gif);
+// The object's fields alone, as ApplyScenePicture writes them.
+void ApplyScenePictureFields(const ScenePicture& picture, S_OBJ& object);
 
 }  // namespace mech

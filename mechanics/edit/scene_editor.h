@@ -96,6 +96,9 @@ class EditorHost {
   // Shows the in-place value editor over a note.
   virtual void OpenInPlaceEditor(int /*left*/, int /*top*/, int /*width*/, const std::string& /*value*/,
                                  const gfx::Font& /*font*/) {}
+  // Whether function object `slot` may grow to width x height: false when
+  // the experiment's pictures would then be more than its file may hold.
+  virtual bool FunGraphSizeFits(const Model&, int /*slot*/, int /*width*/, int /*height*/) { return true; }
 };
 
 // Whether a name may name an element: not empty, no ".", ",", blank or
