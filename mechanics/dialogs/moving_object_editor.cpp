@@ -281,13 +281,14 @@ void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& imag
                            {w1 / 2 - w3 / 2, h1 / 2 - h3 / 2, w1 / 2 + w3 / 2, h1 / 2 + h3 / 2});
 }
 
-bool MovingObjectEditor::PicturesFitWith(const S_OBJ& record, const ObjectPicture& pictures) const {
+bool MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap,
+                                         std::span<const uint8_t> gif) const {
   if (!media) return true;
   PictureChange change;
   change.object = i_;
   change.record = &record;
-  change.bitmap = pictures.bitmap;
-  change.gif = pictures.gif;
+  change.bitmap = bitmap;
+  change.gif = gif;
   return PicturesFit(SavedPicturePixels(model_, *media, change));
 }
 
@@ -301,7 +302,10 @@ bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) 
     S_OBJ shown = model_.objects[i_];
     shown.has_picture = 1;
     shown.picture_file = path;
-    if (!PicturesFitWith(shown, StoredPicture(read.bitmap, read.gif.get()))) {
+    // Stored as a bitmap file, the picture weighs what that file's header
+    // says: the rows are not made just to be weighed.
+    const std::vector<uint8_t> header = read.bitmap.BmpHeaderBytes();
+    if (!PicturesFitWith(shown, header, read.gif ? read.gif->Bytes() : std::span<const uint8_t>{})) {
       m = {0, "无法使用这个图片文件," + PictureBudgetWords() + "。", true, ""};
       return false;
     }
@@ -573,7 +577,8 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
     const gfx::GifImage* gif_now = surfaces_.obj_gif[i_].get();
     if (shown.has_picture == 1 && NewPicture(*made, model_.objects[i_], surfaces_.obj_bitmap[i_], gif_now))
       taken = StoredPicture(made->bitmap, made->replace_gif ? made->gif.get() : gif_now);
-    if (!PicturesFitWith(shown, taken ? *taken : media->objects[i_]))
+    const ObjectPicture& held = taken ? *taken : media->objects[i_];
+    if (!PicturesFitWith(shown, held.bitmap, held.gif))
       return Fail(m, 0, "这个运动对象的贴图太大了," + PictureBudgetWords() + "。", true, SizeEdit(next.kind));
   }
   // 9. Custom variables, all or nothing.

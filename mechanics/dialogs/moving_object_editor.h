@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,8 +160,9 @@ class MovingObjectEditor {
   void LoadAppearance();
   bool IsGif() const { return preview_gif && preview_gif->FrameCount() > 0; }
   // Whether the experiment's pictures stay within what its reader opens
-  // with this object as `record` holding `pictures`.
-  bool PicturesFitWith(const S_OBJ& record, const ObjectPicture& pictures) const;
+  // with this object as `record` holding these pictures (the bytes the
+  // media would hold, or as much of them as their weighing reads).
+  bool PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) const;
   Model& model_;
   RenderSurfaces& surfaces_;
   int i_;
