@@ -75,11 +75,12 @@ class TForm1::EditHost : public edit::EditorHost {
   void HideInPlaceEditor() override { w_.Edit.Hide(); }
   void AfterRelease(Model&) override { w_.RedrawChargeLines(); }
   EngineHost* Engine() override { return &w_.Host(); }
-  bool FunGraphSizeFits(const Model& model, int slot, int width, int height) override {
-    PictureChange grown;
-    grown.fun_graph = slot;
-    grown.fun_graph_size = {width, height};
-    return PicturesFit(SavedPicturePixels(model, w_.StoredMedia(), grown));
+  uint64_t FunGraphPixelsAllowed(const Model& model, int slot) override {
+    PictureChange without;
+    without.fun_graph = slot;
+    without.fun_graph_size = {0, 0};
+    const uint64_t rest = SavedPicturePixels(model, w_.StoredMedia(), without);
+    return rest < kMaxPicturePixels ? kMaxPicturePixels - rest : 0;
   }
   void RunFrameRepaint() override {
     w_.Renderer().redraw();

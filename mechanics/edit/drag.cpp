@@ -251,7 +251,7 @@ void SceneEditor::ResizeFunGraph(int X, int Y) {
     const int new_w = W + sx * dx, new_h = H + sy * dy;
     const bool grows = int64_t{new_w} * new_h > int64_t{W} * H;
     if (new_w >= 1 && new_h >= 1 && new_w <= kMaxFunGraphSide && new_h <= kMaxFunGraphSide &&
-        (!grows || host_.FunGraphSizeFits(model_, i, new_w, new_h))) {
+        (!grows || uint64_t(new_w) * uint64_t(new_h) <= fun_graph_room_)) {
       W = new_w, H = new_h;
       f.origin_px += sx * dx / 2.0;
       f.origin_py += sy * dy / 2.0;
