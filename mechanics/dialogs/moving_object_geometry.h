@@ -77,6 +77,7 @@ struct ChosenPicture {
 // gives an error text and no picture.
 ChosenPicture ReadObjectPicture(const std::string& path);
 inline constexpr char kPictureUnreadable[] = "无法读取这个图片文件,它不是有效的 BMP、JPEG 或 GIF 图片。";
+inline constexpr char kPictureFileTooLarge[] = "无法使用这个图片文件,实验中的图片文件太大。";
 
 // ---- the scene picture ---------------------------------------------------------
 

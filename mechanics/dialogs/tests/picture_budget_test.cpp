@@ -5,6 +5,8 @@
 // and whatever is taken saves and opens again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mechanics/dialogs/background_picture.h"
 #include "mechanics/dialogs/tests/moving_object_rig.h"
 #include "mechanics/dialogs/tests/picture_folder.h"
@@ -21,6 +23,14 @@ namespace {
 constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
 
 const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。";
+
+// A file larger than all the pictures an experiment file may carry, made
+// without writing its bytes.
+std::string HugeFile(const PictureFolder& folder) {
+  const std::string path = folder.Write("huge.gif", std::string("GIF89a"));
+  std::filesystem::resize_file(path, file_limits::kPictureAllowance + 1);
+  return path;
+}
 
 std::vector<uint8_t> PlainBmp(int w, int h) {
   gfx::Bitmap b(w, h);
@@ -100,6 +110,14 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
     EXPECT_FALSE(doc.media.objects[1].bitmap.empty()) << "the file stores what was taken";
     EXPECT_EQ(doc.ReopenedWeight(), kMaxPicturePixels);
   }
+  // A file no experiment could carry is not read.
+  Budgeted doc(800 * 730);
+  doc.Add(kBall, "运动对象2", 1);
+  auto e = doc.Open(1);
+  e->media = &doc.media;
+  EditorMessage m;
+  EXPECT_FALSE(e->LoadPicture(HugeFile(doc.folder), m));
+  EXPECT_EQ(m.text, "无法使用这个图片文件,实验中的图片文件太大。");
 }
 
 // A plate's texture is cut to its size (and the zoom) at 确定: a size whose
@@ -174,6 +192,12 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
     EXPECT_EQ(doc.ui.messages[0].text,
               *c.refusal ? "不能放置这个图片文件：" + path + c.refusal : "不能读取这个图片文件：" + path);
   }
+  // A file no experiment could carry is not read.
+  Budgeted doc(800 * 730);
+  const std::string huge = HugeFile(doc.folder);
+  EXPECT_FALSE(ReadBackgroundPicture(huge, *doc.model, doc.media));
+  ASSERT_EQ(doc.ui.messages.size(), 1u);
+  EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge + "\n实验中的图片文件太大。");
 }
 
 }  // namespace
