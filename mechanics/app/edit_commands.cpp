@@ -3,9 +3,8 @@
 // tools and the real-time output choice.
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/settings_dialog.h"
+#include "mechanics/dialogs/background_picture.h"
 #include "mechanics/dialogs/scene_dialogs.h"
-#include "platform/gfx/picture.h"
-#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -42,15 +41,12 @@ void TForm1::SetBackgroundMode(int mode) {
 void TForm1::N31Click() {
   if (OpenPictureDialog1.Execute()) {
     const std::string path = OpenPictureDialog1.FileName();
-    std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-    std::optional<gfx::Bitmap> picture = bytes ? gfx::LoadPicture(*bytes) : std::nullopt;
-    if (!picture) {
-      sys::Ui().MessageBox(sys::Tr(9607, "不能读取这个图片文件：") + path, sys::Tr(2, "提示"),
-                           sys::Buttons::Ok);
-    } else {
+    // A picture that cannot be read, or that would make the experiment one
+    // its reader refuses, is refused with the reason and changes nothing.
+    if (std::optional<BackgroundPicture> chosen = ReadBackgroundPicture(path, *model, StoredMedia())) {
       background_picture_file = path;
-      surfaces.background_picture = std::move(*picture);
-      media.background = std::move(*bytes);
+      surfaces.background_picture = std::move(chosen->picture);
+      media.background = std::move(chosen->bytes);
       SetBackgroundMode(kBackgroundTopLeft);
       // The placement dialog keeps its choice from one use to the next.
       if (!Form36) Form36 = std::make_unique<TForm36>(this);

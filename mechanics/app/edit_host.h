@@ -6,6 +6,7 @@
 #include "mechanics/app/player_edition.h"
 #include "mechanics/app/scale_dialogs.h"
 #include "mechanics/dialogs/scene_dialogs.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
 #include "platform/ui/form_placement.h"
@@ -74,6 +75,13 @@ class TForm1::EditHost : public edit::EditorHost {
   void HideInPlaceEditor() override { w_.Edit.Hide(); }
   void AfterRelease(Model&) override { w_.RedrawChargeLines(); }
   EngineHost* Engine() override { return &w_.Host(); }
+  uint64_t FunGraphPixelsAllowed(const Model& model, int slot) override {
+    PictureChange without;
+    without.fun_graph = slot;
+    without.fun_graph_size = {0, 0};
+    const uint64_t rest = SavedPicturePixels(model, w_.StoredMedia(), without);
+    return rest < kMaxPicturePixels ? kMaxPicturePixels - rest : 0;
+  }
   void RunFrameRepaint() override {
     w_.Renderer().redraw();
     w_.Image1.Invalidate();

@@ -790,9 +790,10 @@ void TForm4::TrackBar1Change() {
 // ---- the dialog's users ---------------------------------------------------------------------
 
 bool RunMovingObjectDialog(ui::Form* owner, Model& model, RenderSurfaces& surfaces, int slot, bool is_new,
-                           const std::function<int(TForm4&)>& show) {
+                           const std::function<int(TForm4&)>& show, ExperimentMedia* media) {
   if (slot < 0 || slot >= kMaxMovingObjects || model.objects[slot].kind == 0) return false;
   MovingObjectEditor editor(model, surfaces, slot, is_new);
+  editor.media = media;
   TForm4 form(owner, editor);
   if (owner) ui::CentreOn(form, *owner);
   const int result = show ? show(form) : form.ShowModal();

@@ -135,8 +135,10 @@ class TForm4 : public ui::Form {
 // just placed by the mouse; 取消 or the close box then removes it. True when
 // 确定 stored the object.
 // `show` shows the form (ShowModal when empty); tests answer through it.
+// `media`: the pictures the experiment's file stores (see
+// MovingObjectEditor::media).
 bool RunMovingObjectDialog(ui::Form* owner, Model& model, RenderSurfaces& surfaces, int slot, bool is_new,
-                           const std::function<int(TForm4&)>& show = {});
+                           const std::function<int(TForm4&)>& show = {}, ExperimentMedia* media = nullptr);
 // Loads and confirms the dialog without showing it, as paste does; a
 // refused check leaves the object as it was pasted.
 bool ConfirmMovingObjectHidden(Model& model, RenderSurfaces& surfaces, int slot);

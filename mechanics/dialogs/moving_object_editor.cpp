@@ -1,10 +1,12 @@
 #include "mechanics/dialogs/moving_object_editor.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "mechanics/dialogs/dialog_pieces.h"
+#include "mechanics/files/picture_budget.h"
 #include "platform/gfx/canvas.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
@@ -16,6 +18,39 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Num(double v) { return text::FloatToStr(v); }
+
+bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+  const size_t row = static_cast<size_t>(a.BytesPerLine());
+  for (int y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), row) != 0) return false;
+  }
+  return true;
+}
+
+// The picture's bytes as the file stores them: a bitmap file, and the GIF's
+// own bytes beside it.
+ObjectPicture StoredPicture(const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
+  return {bitmap.ToBmpBytes(), gif ? gif->Bytes() : std::vector<uint8_t>{}};
+}
+
+// Whether the scene picture `p` is another than the one the object `o` shows
+// (`bitmap`, `gif`): only then do the media take it, and a picture that is
+// kept is not written again.
+bool NewPicture(const ScenePicture& p, const S_OBJ& o, const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
+  return (p.replace_gif && (p.gif || gif)) || (p.set_file && p.picture_file != o.picture_file) ||
+         !SamePixels(p.bitmap, bitmap);
+}
+
+// The size edit of the kinds whose picture is cut to their size.
+const char* SizeEdit(int kind) {
+  switch (kind) {
+    case kSlider: return "Edit16";
+    case kPlate: return "Edit19";
+    case kSlope: return "Edit23";
+    default: return "";
+  }
+}
 
 // A finite number, or false.
 bool Parse(const std::string& s, double& out) {
@@ -246,11 +281,34 @@ void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& imag
                            {w1 / 2 - w3 / 2, h1 / 2 - h3 / 2, w1 / 2 + w3 / 2, h1 / 2 + h3 / 2});
 }
 
+bool MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap,
+                                         std::span<const uint8_t> gif) const {
+  if (!media) return true;
+  PictureChange change;
+  change.object = i_;
+  change.record = &record;
+  change.bitmap = bitmap;
+  change.gif = gif;
+  return PicturesFit(SavedPicturePixels(model_, *media, change));
+}
+
 bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
   ChosenPicture read = ReadObjectPicture(path);
   if (!read.error.empty()) {
     m = {0, read.error, true, ""};
     return false;
+  }
+  if (media) {
+    S_OBJ shown = model_.objects[i_];
+    shown.has_picture = 1;
+    shown.picture_file = path;
+    // Stored as a bitmap file, the picture weighs what that file's header
+    // says: the rows are not made just to be weighed.
+    const std::vector<uint8_t> header = read.bitmap.BmpHeaderBytes();
+    if (!PicturesFitWith(shown, header, read.gif ? read.gif->Bytes() : std::span<const uint8_t>{})) {
+      m = {0, "无法使用这个图片文件," + PictureBudgetWords() + "。", true, ""};
+      return false;
+    }
   }
   speed_shown = false;
   if (read.gif) {
@@ -510,6 +568,19 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
     const char* texture = next.kind == kSlider ? kSliderTexture : kPlateTexture;
     return Fail(m, 0, std::string("无法读取贴图文件 ") + texture, true, "");
   }
+  // A picture cut to a size grows with it and with the zoom: it is weighed
+  // as the file will store it before anything is written.
+  std::optional<ObjectPicture> taken;
+  if (media && made->change) {
+    S_OBJ shown = next;
+    ApplyScenePictureFields(*made, shown);
+    const gfx::GifImage* gif_now = surfaces_.obj_gif[i_].get();
+    if (shown.has_picture == 1 && NewPicture(*made, model_.objects[i_], surfaces_.obj_bitmap[i_], gif_now))
+      taken = StoredPicture(made->bitmap, made->replace_gif ? made->gif.get() : gif_now);
+    const ObjectPicture& held = taken ? *taken : media->objects[i_];
+    if (!PicturesFitWith(shown, held.bitmap, held.gif))
+      return Fail(m, 0, "这个运动对象的贴图太大了," + PictureBudgetWords() + "。", true, SizeEdit(next.kind));
+  }
   // 9. Custom variables, all or nothing.
   const CustomVariablesOutcome vars = ApplyCustomVariables(model_, i_, form.custom);
   if (!vars.ok) return Fail(m, vars.message_key, vars.message, true, "");
@@ -524,6 +595,7 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
   o.screen_x = PixelPositionX(model_.settings, o.x0);
   o.screen_y = PixelPositionY(model_.settings, o.y0);
   ApplyScenePicture(std::move(*made), o, surfaces_.obj_bitmap[i_], surfaces_.obj_gif[i_]);
+  if (taken) media->objects[i_] = std::move(*taken);
   return true;
 }
 

@@ -7,11 +7,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "mechanics/dialogs/moving_object_geometry.h"
 #include "mechanics/dialogs/moving_object_variables.h"
+#include "mechanics/files/experiment_media.h"
 #include "mechanics/model/model.h"
 #include "mechanics/render/scene_view.h"
 #include "platform/gfx/picture.h"
@@ -80,6 +82,11 @@ class MovingObjectEditor {
   S_OBJ edit_obj;
   ScenePictureInputs picture;  // what the appearance tab holds
   TextureReader textures;
+  // The pictures the experiment's file stores, or nullptr where none are
+  // kept for the object (paste confirming a copy unseen). A chosen picture
+  // and the picture 确定 makes are weighed with them first, so that the
+  // experiment still opens once saved; 确定 gives them the new one.
+  ExperimentMedia* media = nullptr;
 
   // Loading: the working copy and every edit and switch from the object.
   void Load();
@@ -152,6 +159,10 @@ class MovingObjectEditor {
   bool Fail(EditorMessage& m, int key, const std::string& text, bool plain, const char* focus);
   void LoadAppearance();
   bool IsGif() const { return preview_gif && preview_gif->FrameCount() > 0; }
+  // Whether the experiment's pictures stay within what its reader opens
+  // with this object as `record` holding these pictures (the bytes the
+  // media would hold, or as much of them as their weighing reads).
+  bool PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) const;
   Model& model_;
   RenderSurfaces& surfaces_;
   int i_;

@@ -6,6 +6,8 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/region.h"
+#include "mechanics/files/file_limits.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -160,22 +162,24 @@ int GifPreviewInterval(int first_delay, int speed) {
 
 ChosenPicture ReadObjectPicture(const std::string& path) {
   ChosenPicture out;
-  const auto bytes = io::ReadFile(path);
-  if (!bytes) {
-    out.error = kPictureUnreadable;
+  // No experiment file holds a picture file larger than all its pictures may be.
+  const io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
+  if (file.status != io::LimitedRead::kRead) {
+    out.error = file.status == io::LimitedRead::kTooLarge ? kPictureFileTooLarge : kPictureUnreadable;
     return out;
   }
-  const gfx::PictureType type = gfx::SniffPictureType(*bytes);
+  const std::vector<uint8_t>& bytes = file.bytes;
+  const gfx::PictureType type = gfx::SniffPictureType(bytes);
   if (type == gfx::PictureType::Gif) {
     auto gif = std::make_unique<gfx::GifImage>();
-    if (gif->LoadFromBytes(*bytes) && gif->FrameCount() > 0 && !gif->Frame(0).Empty()) {
+    if (gif->LoadFromBytes(bytes) && gif->FrameCount() > 0 && !gif->Frame(0).Empty()) {
       out.bitmap = gif->Frame(0);
       out.gif = std::move(gif);
       out.type = type;
       return out;
     }
   } else if (type == gfx::PictureType::Bmp || type == gfx::PictureType::Jpeg) {
-    if (auto picture = gfx::LoadPicture(*bytes); picture && !picture->Empty()) {
+    if (auto picture = gfx::LoadPicture(bytes); picture && !picture->Empty()) {
       out.bitmap = std::move(*picture);
       out.type = type;
       return out;
@@ -364,6 +368,11 @@ void ApplyScenePicture(ScenePicture&& p, S_OBJ& o, gfx::Bitmap& bitmap, std::uni
   if (!p.change) return;
   bitmap = std::move(p.bitmap);
   if (p.replace_gif) gif = std::move(p.gif);
+  ApplyScenePictureFields(p, o);
+}
+
+void ApplyScenePictureFields(const ScenePicture& p, S_OBJ& o) {
+  if (!p.change) return;
   o.has_picture = p.use_picture;
   if (p.set_file) o.picture_file = p.picture_file;
   o.pic_left = p.rect.left;

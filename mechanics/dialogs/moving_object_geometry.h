@@ -77,6 +77,7 @@ struct ChosenPicture {
 // gives an error text and no picture.
 ChosenPicture ReadObjectPicture(const std::string& path);
 inline constexpr char kPictureUnreadable[] = "无法读取这个图片文件,它不是有效的 BMP、JPEG 或 GIF 图片。";
+inline constexpr char kPictureFileTooLarge[] = "无法使用这个图片文件,实验中的图片文件太大。";
 
 // ---- the scene picture ---------------------------------------------------------
 
@@ -134,5 +135,7 @@ std::optional<ScenePicture> MakeScenePicture(const S_OBJ& object, const S_OBJ* c
 // Writes a made picture into the object and its picture slots.
 void ApplyScenePicture(ScenePicture&& picture, S_OBJ& object, gfx::Bitmap& bitmap,
                        std::unique_ptr<gfx::GifImage>& gif);
+// The object's fields alone, as ApplyScenePicture writes them.
+void ApplyScenePictureFields(const ScenePicture& picture, S_OBJ& object);
 
 }  // namespace mech

@@ -5,6 +5,7 @@
 
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/element_variables.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/scene_transform.h"
 #include "platform/sys/interaction.h"
@@ -134,6 +135,11 @@ bool SceneEditor::Paste() {
   if (kind == kMovingObject) {
     const int n = model_.MovingObjectCount();
     if (n >= kMaxMovingObjects - 1) return full(41, "实验室中的这种元件已经用完了。");
+    // A copy's pictures count again: the experiment must still open once saved.
+    if (model_.slot_listener && !model_.slot_listener->MovingObjectPasteFits(model_, b, n)) {
+      RefusalMessage("不能粘贴这个运动对象，" + PictureBudgetWords() + "。");
+      return false;
+    }
     S_OBJ& o = model_.objects[n];
     o = b.object;
     o.name.clear();

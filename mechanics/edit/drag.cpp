@@ -5,6 +5,7 @@
 
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/element_variables.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/render/scene_transform.h"
 #include "platform/gfx/region.h"
 #include "platform/text/number.h"
@@ -245,10 +246,13 @@ void SceneEditor::ResizeFunGraph(int X, int Y) {
   if (h >= 1 && h <= 4) {
     const int sx = (h == 1 || h == 3) ? 1 : -1;  // left corners grow leftwards
     const int sy = (h == 1 || h == 2) ? 1 : -1;  // top corners grow upwards
-    // The frame keeps at least one pixel each way: the increment that would
-    // take it below is dropped.
-    if (W + sx * dx >= 1 && H + sy * dy >= 1) {
-      W += sx * dx, H += sy * dy;
+    // The frame keeps at least one pixel each way and grows no larger than
+    // a file keeps it: the increment that would take it past is dropped.
+    const int new_w = W + sx * dx, new_h = H + sy * dy;
+    const bool grows = int64_t{new_w} * new_h > int64_t{W} * H;
+    if (new_w >= 1 && new_h >= 1 && new_w <= kMaxFunGraphSide && new_h <= kMaxFunGraphSide &&
+        (!grows || uint64_t(new_w) * uint64_t(new_h) <= fun_graph_room_)) {
+      W = new_w, H = new_h;
       f.origin_px += sx * dx / 2.0;
       f.origin_py += sy * dy / 2.0;
       f.center_x = T(f.center_x - dx / 2.0);

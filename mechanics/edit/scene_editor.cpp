@@ -137,6 +137,8 @@ void SceneEditor::SelectPress(int X, int Y) {
   if (h.sets_drag) e.drag_x = h.drag_x, e.drag_y = h.drag_y;
   if (h.sets_offset) e.grab_dx = X - e.drag_x, e.grab_dy = Y - e.drag_y;
   if (h.kind == kMovingObject && h.handle != 0) EnsureWoodTextures(model_.objects[h.index].kind == kSlope);
+  if (h.kind == kFunGraph && h.handle >= 1 && h.handle <= 4)
+    fun_graph_room_ = host_.FunGraphPixelsAllowed(model_, h.index);
   host_.RebuildScene();
   if (h.outline) OutlineSelection(h);
 }

@@ -6,6 +6,7 @@
 // plain mouse events; whatever needs a window (the status bar, the cursor,
 // dialogs, the component box) goes through EditorHost, which a window
 // implements and a test scripts.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -96,6 +97,9 @@ class EditorHost {
   // Shows the in-place value editor over a note.
   virtual void OpenInPlaceEditor(int /*left*/, int /*top*/, int /*width*/, const std::string& /*value*/,
                                  const gfx::Font& /*font*/) {}
+  // The most pixels function object `slot`'s plot may have before the
+  // experiment's pictures are more than its file may hold.
+  virtual uint64_t FunGraphPixelsAllowed(const Model&, int /*slot*/) { return UINT64_MAX; }
 };
 
 // Whether a name may name an element: not empty, no ".", ",", blank or
@@ -308,6 +312,9 @@ class SceneEditor {
   // click that moved nothing commits nothing.
   int press_x_ = 0, press_y_ = 0;
   bool dragged_ = false;
+  // What the function object whose corner is held may grow to, asked once
+  // when it is grabbed: the rest of the experiment stands still meanwhile.
+  uint64_t fun_graph_room_ = UINT64_MAX;
 
   // A note's program from a click; false when the run was stopped.
   bool RunNoteProgram(int note, bool during_run);

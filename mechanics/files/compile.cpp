@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/target_folder.h"
 #include "mechanics/model/model.h"
@@ -82,6 +83,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   const int32_t template_size = static_cast<int32_t>(player->size());
 
   const std::vector<uint8_t> experiment = WriteExperiment(model, media);
+  if (RefusedForPictures(model, media, experiment.size(), "编译")) return false;
   io::Writer tail;
   tail.WriteInt32(static_cast<int32_t>(experiment.size()));
   tail.WriteBytes(experiment);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/target_folder.h"
 #include "platform/io/files.h"
@@ -131,6 +132,7 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
 
   io::Writer out;
   WriteExperiment(model, media, out);
+  if (RefusedForPictures(model, media, out.Bytes().size(), "生成网络课件")) return false;
   WriteSoundBlock(out, CollectSoundNames(model), io::FolderOf(experiment_file));
   out.WriteInt32(settings.full_screen ? 1 : 0);
 

@@ -10,6 +10,7 @@
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/image_io.h"
 #include "mechanics/files/leading_counts.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/files/record_images.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/picture.h"
@@ -157,18 +158,10 @@ class FileIn {
   }
 };
 
-void CheckPixelBound(uint64_t pixels) {
-  if (pixels > kMaxPicturePixels) throw FormatError("pictures too large together");
-}
-
 // The pictures an experiment carries, weighed together by their headers
 // before any is decoded.
 void CheckPicturePixels(const ExperimentMedia& media) {
-  uint64_t pixels = gfx::ClaimedPixels(media.background);
-  for (const ObjectPicture& o : media.objects) pixels += gfx::ClaimedPixels(o.bitmap) + gfx::ClaimedPixels(o.gif);
-  for (const FunGraphSize& f : media.fun_graph_sizes)
-    pixels += uint64_t(std::max(f.width, 0)) * uint64_t(std::max(f.height, 0));
-  CheckPixelBound(pixels);
+  if (!PicturesFit(PicturePixels(media))) throw FormatError("pictures too large together");
 }
 
 // A leading count and that many record images, into the start of `table`.
@@ -860,8 +853,7 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   if (mode != 0) media.background = in.Block();
   for (int i = 0; i < fun_graphs; ++i) {
     const int32_t w = in.I32(), h = in.I32();
-    constexpr int32_t kMaxBitmapSide = 4096;
-    if (w < 0 || h < 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+    if (w < 0 || h < 0 || w > kMaxFunGraphSide || h > kMaxFunGraphSide)
       throw FormatError("function-object bitmap size out of range");
     media.fun_graph_sizes[i] = {w, h};
   }
@@ -999,13 +991,16 @@ void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia&
                        std::vector<uint8_t> background_bmp) {
   if (RecogniseHeader(file) != FileGeneration::k200) throw FormatError("not a 2.00 file");
   // The bitmap beside the file is weighed by its header before it is
-  // decoded, as the pictures inside a file of any other generation are.
-  CheckPixelBound(gfx::ClaimedPixels(background_bmp));
+  // decoded, with the rest of what the experiment will hold, as the pictures
+  // inside a file of any other generation are: a save then writes pictures
+  // that open again.
+  media.background = std::move(background_bmp);
+  CheckPicturePixels(media);
   // Only a bitmap that loads becomes the background; a damaged one counts as missing.
-  if (gfx::SniffPictureType(background_bmp) == gfx::PictureType::Bmp && gfx::LoadPicture(background_bmp)) {
-    media.background = std::move(background_bmp);
+  if (gfx::SniffPictureType(media.background) == gfx::PictureType::Bmp && gfx::LoadPicture(media.background)) {
     media.background_mode = kBackgroundTopLeft;
   } else {
+    media.background.clear();
     media.background_mode = kNoBackground;
   }
   FileIn in(file);

@@ -2,6 +2,7 @@
 
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
@@ -167,6 +168,8 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
   const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  // The old file stays rather than being replaced by one that cannot be opened.
+  if (RefusedForPictures(model, media, bytes.size(), "保存")) return false;
   ClearSaveLeftovers(path);
   std::string reason;
   const bool saved = io::WriteFileAtomic(path, bytes, &reason);

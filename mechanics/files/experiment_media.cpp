@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "mechanics/files/picture_budget.h"
+
 namespace mech {
 
 void ExperimentMedia::MovingObjectMoved(int from, int to) { objects[to] = std::move(objects[from]); }
@@ -17,6 +19,16 @@ void ExperimentMedia::MovingObjectCopied(int slot, OPERATE& buffer) {
 void ExperimentMedia::MovingObjectPasted(const OPERATE& buffer, int slot) {
   if (slot < 0 || slot >= kMaxMovingObjects) return;
   objects[slot] = {buffer.picture, buffer.gif_picture};
+}
+
+bool ExperimentMedia::MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const {
+  if (slot < 0 || slot >= kMaxMovingObjects) return true;
+  PictureChange paste;
+  paste.object = slot;
+  paste.record = &buffer.object;
+  paste.bitmap = buffer.picture;
+  paste.gif = buffer.gif_picture;
+  return PicturesFit(SavedPicturePixels(model, *this, paste));
 }
 
 bool IsGifName(const std::string& name) {

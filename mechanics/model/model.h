@@ -87,6 +87,8 @@ struct OPERATE {
 // Things that live beside the model's tables and must move when a table is
 // compacted (the pictures of moving objects, the function-object bitmaps).
 // The window that owns them installs a listener; the model calls it.
+class Model;
+
 class SlotListener {
  public:
   virtual ~SlotListener() = default;
@@ -104,6 +106,15 @@ class SlotListener {
   virtual void MovingObjectPasted(const OPERATE& buffer, int slot) {
     (void)buffer;
     (void)slot;
+  }
+  // Whether paste may make moving object `slot` of `model` from `buffer`:
+  // false when what it would carry beside the table cannot be kept with the
+  // experiment. Asked before anything is made.
+  virtual bool MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const {
+    (void)model;
+    (void)buffer;
+    (void)slot;
+    return true;
   }
 };
 

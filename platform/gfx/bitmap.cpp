@@ -291,8 +291,7 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::vector<uint8_t> Bitmap::ToBmpBytes() const {
-  const QImage& img = QtImage(*this);
+std::vector<uint8_t> Bitmap::BmpHeaderBytes() const {
   const int bits = data_->bits;
   const int w = Width(), h = Height();
   const uint32_t row_bytes = ((static_cast<uint32_t>(w) * bits + 31) / 32) * 4;
@@ -300,7 +299,7 @@ std::vector<uint8_t> Bitmap::ToBmpBytes() const {
   const uint32_t offset = 14 + 40 + masks;
   const uint32_t image_size = row_bytes * static_cast<uint32_t>(h);
   std::vector<uint8_t> out;
-  out.reserve(offset + image_size);
+  out.reserve(offset);
   out.push_back('B');
   out.push_back('M');
   Put32(out, offset + image_size);
@@ -322,6 +321,16 @@ std::vector<uint8_t> Bitmap::ToBmpBytes() const {
     Put32(out, 0x07E0);
     Put32(out, 0x001F);
   }
+  return out;
+}
+
+std::vector<uint8_t> Bitmap::ToBmpBytes() const {
+  const QImage& img = QtImage(*this);
+  const int bits = data_->bits;
+  const int w = Width(), h = Height();
+  const uint32_t row_bytes = ((static_cast<uint32_t>(w) * bits + 31) / 32) * 4;
+  std::vector<uint8_t> out = BmpHeaderBytes();
+  out.reserve(out.size() + row_bytes * static_cast<uint32_t>(h));
   const uint32_t used = static_cast<uint32_t>(w) * (bits / 8);
   for (int y = h - 1; y >= 0; --y) {
     const uint8_t* row = img.constScanLine(y);

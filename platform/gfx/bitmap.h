@@ -77,6 +77,9 @@ class Bitmap {
   // Written uncompressed, bottom-up, in the declared format (16 bits with
   // 5-6-5 bit fields). SaveToFile replaces the file atomically.
   std::vector<uint8_t> ToBmpBytes() const;
+  // What ToBmpBytes writes before the pixel rows: all that a reader of the
+  // file's header sees, for weighing a picture without writing its rows.
+  std::vector<uint8_t> BmpHeaderBytes() const;
   bool SaveToFile(const std::string& path) const;
 
   BitmapData& Data() { return *data_; }

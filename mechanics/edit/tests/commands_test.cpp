@@ -6,6 +6,8 @@
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_media.h"
+#include "mechanics/files/picture_budget.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 
 namespace mech::edit::test {
@@ -90,6 +92,36 @@ TEST_F(Commands, APastedObjectCarriesItsOwnPictureAndAnimation) {
     EXPECT_EQ(back_media.objects[n].gif, gif_bytes);
     EXPECT_EQ(back_media.objects[n].bitmap, stored.bitmap);
   }
+}
+
+// A pasted copy's pictures count again: a paste that would take the
+// experiment past what its reader opens is refused and makes nothing.
+TEST_F(Commands, APasteWhosePicturesTheFileCouldNotHoldIsRefused) {
+  ExperimentMedia media;
+  m().slot_listener = &media;
+  const int i = Object(kBall, 100, 100);
+  m().objects[i].has_picture = 1;
+  m().objects[i].picture_file = "face.bmp";
+  // Two of them and every function-object slot's fresh 240 x 240 bitmap
+  // are exactly what a reader opens.
+  const int32_t rows = static_cast<int32_t>((kMaxPicturePixels - kMaxFunGraphs * 240 * 240) / 2 / 1000);
+  media.objects[i].bitmap = gfx::ClaimingBmp(1000, rows);
+  Select(m(), kMovingObject, i);
+  editor.Copy();
+  m().edit.mouse_x = 500, m().edit.mouse_y = 300;
+  ASSERT_TRUE(editor.Paste());
+  const int variables = m().variables.count, entries = m().registry.Count();
+  EXPECT_FALSE(editor.Paste());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "不能粘贴这个运动对象，实验中所有图片合计不能超过 3200 万像素。");
+  EXPECT_EQ(m().MovingObjectCount(), 2);
+  EXPECT_TRUE(media.objects[2].bitmap.empty());
+  EXPECT_EQ(m().variables.count, variables);
+  EXPECT_EQ(m().registry.Count(), entries);
+  auto back = NewModel();
+  ExperimentMedia read;
+  ReadExperiment5(WriteExperiment(m(), media), *back, read);
+  EXPECT_EQ(PicturePixels(read), kMaxPicturePixels);
 }
 
 TEST_F(Commands, AFullTableRefusesThePasteAndChangesNothing) {

@@ -130,6 +130,25 @@ TEST_F(Dragging, FunctionObjectHandlesKeepAPositiveFrame) {
   editor.MouseUp(Button::Left, ax + 7, ay - 3);
 }
 
+// A file keeps a function object's bitmap at most 4096 pixels each way: the
+// frame grows no further.
+TEST_F(Dragging, FunctionObjectFrameGrowsNoLargerThanAFileKeepsIt) {
+  Tool(kFunGraph);
+  Click(300, 300);
+  gfx::Bitmap& b = surfaces.fun_bitmap[0];
+  b.SetSize(4090, 150);  // from -1745 to 2345, 225 to 375
+  editor.MouseDown(Button::Left, 2344, 374);
+  ASSERT_EQ(m().edit.grabbed_handle, 4);
+  editor.MouseMove(2354, 374);
+  EXPECT_EQ(b.Width(), 4090) << "ten more would pass it";
+  editor.MouseMove(2360, 374);
+  EXPECT_EQ(b.Width(), 4096);
+  editor.MouseMove(2361, 380);
+  EXPECT_EQ(b.Width(), 4096);
+  EXPECT_EQ(b.Height(), 150);
+  editor.MouseUp(Button::Left, 2361, 380);
+}
+
 TEST_F(Dragging, VectorTipWritesTheScaledComponents) {
   Tool(kAuxPoint);
   Click(400, 300);

@@ -372,17 +372,20 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
 }
 
 // The bitmap beside a 2.00 file is weighed by its header before it is
-// decoded, against the bound every other generation's pictures meet.
+// decoded, against the bound every other generation's pictures meet, and
+// with the rest of what the experiment holds once read (a fresh bitmap for
+// each of the ten function-object slots, 576,000 pixels): the file a save
+// makes of it is weighed so when it is opened again.
 TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
   const struct {
-    int side;
+    int width, height;
     bool opens;
-  } cases[] = {{5000, true}, {6000, false}};
+  } cases[] = {{5000, 5000, true}, {6000, 6000, false}, {6400, 4910, true}, {6401, 4910, false}};
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
-    const Loaded l = Open(File200(), "lab.exp", gfx::ClaimingBmp(c.side, c.side));
-    EXPECT_EQ(l.result.Ok(), c.opens) << c.side << ": " << l.result.detail;
+    const Loaded l = Open(File200(), "lab.exp", gfx::ClaimingBmp(c.width, c.height));
+    EXPECT_EQ(l.result.Ok(), c.opens) << c.width << " x " << c.height << ": " << l.result.detail;
   }
 }
 

@@ -1,0 +1,204 @@
+// The pictures a teacher picks for a moving object or the background, and
+// the textures 确定 cuts to an object's size, weighed with the pictures the
+// experiment's file already stores before they are taken: what would make a
+// file its reader refuses is refused with its reason and changes nothing,
+// and whatever is taken saves and opens again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "mechanics/dialogs/background_picture.h"
+#include "mechanics/dialogs/tests/moving_object_rig.h"
+#include "mechanics/dialogs/tests/picture_folder.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/picture_budget.h"
+#include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/gif_fixture.h"
+#include "platform/sys/interaction.h"
+
+namespace mech {
+namespace {
+
+// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
+constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
+
+const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。";
+
+// A file larger than all the pictures an experiment file may carry, made
+// without writing its bytes.
+std::string HugeFile(const PictureFolder& folder) {
+  const std::string path = folder.Write("huge.gif", std::string("GIF89a"));
+  std::filesystem::resize_file(path, file_limits::kPictureAllowance + 1);
+  return path;
+}
+
+std::vector<uint8_t> PlainBmp(int w, int h) {
+  gfx::Bitmap b(w, h);
+  b.Fill(gfx::Rgb(0, 90, 200));
+  return b.ToBmpBytes();
+}
+
+// An experiment whose stored pictures leave `left` pixels of what a reader
+// opens: a ball in slot 0 shows a picture that only its header weighs.
+struct Budgeted : EditorRig {
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  PictureFolder folder;
+
+  explicit Budgeted(uint64_t left) {
+    S_OBJ& heavy = Add(kBall, "重球", 0);
+    heavy.has_picture = 1;
+    heavy.picture_file = "heavy.bmp";
+    media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - kFreshFunGraphs - left));
+  }
+  // Saved and opened again: the experiment's pictures as its reader weighs
+  // them, or nothing when it does not open.
+  std::optional<uint64_t> ReopenedWeight() {
+    const std::string path = (folder.path / "saved.exp").string();
+    if (!SaveExperiment(*model, media, path)) return std::nullopt;
+    std::unique_ptr<Model> back;
+    ExperimentMedia read;
+    if (!LoadExperiment(path, nullptr, back, read).Ok()) return std::nullopt;
+    return PicturePixels(read);
+  }
+};
+
+// A chosen picture weighs as the file will store it: the picture as a
+// bitmap file and, under a GIF name only, the GIF with all its frames. At the
+// last pixel a reader opens it is taken, saved and opened again; one pixel
+// more and it is refused, the dialog keeping what it showed.
+TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
+  const std::vector<uint8_t> spin = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t left;
+    bool hidden_background;
+    bool taken;
+  } cases[] = {
+      {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, true},
+      {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false, false},
+      {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, true},
+      // The first frame as a bitmap (16), and the two frames of the GIF (32).
+      {"a GIF with its frames", "spin.gif", spin, 16 + 32, false, true},
+      {"a GIF a pixel over", "spin.gif", spin, 16 + 32 - 1, false, false},
+      {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Budgeted doc(c.left);
+    if (c.hidden_background) doc.media.background = gfx::ClaimingBmp(3000, 3000);
+    doc.Add(kBall, "运动对象2", 1);
+    auto e = doc.Open(1);
+    e->media = &doc.media;
+    e->picture.picture_page = true;
+    const std::string path = doc.folder.Write(c.name, c.bytes);
+    EditorMessage m;
+    ASSERT_EQ(e->LoadPicture(path, m), c.taken) << m.text;
+    if (!c.taken) {
+      EXPECT_EQ(m.text, kObjectPictureTooLarge);
+      EXPECT_TRUE(m.plain);
+      EXPECT_TRUE(e->edit_obj.picture_file.empty());
+      EXPECT_TRUE(e->preview_bitmap.Empty());
+      EXPECT_FALSE(e->preview_gif);
+      continue;
+    }
+    ASSERT_TRUE(e->Apply(m)) << m.text;
+    EXPECT_EQ(doc.model->objects[1].has_picture, 1);
+    EXPECT_FALSE(doc.media.objects[1].bitmap.empty()) << "the file stores what was taken";
+    EXPECT_EQ(doc.ReopenedWeight(), kMaxPicturePixels);
+  }
+  // A file no experiment could carry is not read.
+  Budgeted doc(800 * 730);
+  doc.Add(kBall, "运动对象2", 1);
+  auto e = doc.Open(1);
+  e->media = &doc.media;
+  EditorMessage m;
+  EXPECT_FALSE(e->LoadPicture(HugeFile(doc.folder), m));
+  EXPECT_EQ(m.text, "无法使用这个图片文件,实验中的图片文件太大。");
+}
+
+// A plate's texture is cut to its size (and the zoom) at 确定: a size whose
+// texture would pass what a reader opens is refused naming the edit, and
+// nothing changes; a size that fits gives the file the new texture, and a
+// later 确定 that keeps it is not weighed twice.
+TEST(MovingObjectPictureBudget, ATextureCutToASizeIsWeighedAtConfirm) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "fits" : "one pixel over");
+    Budgeted doc(fits ? 400 * 200 : 400 * 200 - 1);
+    doc.Add(kPlate, "平板1", 1);
+    auto e = doc.Open(1);
+    e->media = &doc.media;
+    e->form.Edit19 = "40";  // 400 pixels at 0.1 m a pixel
+    e->form.Edit20 = "20";
+    EditorMessage m;
+    ASSERT_EQ(e->Apply(m), fits) << m.text;
+    const S_OBJ& plate = doc.model->objects[1];
+    if (!fits) {
+      EXPECT_EQ(m.text, "这个运动对象的贴图太大了,实验中所有图片合计不能超过 3200 万像素。");
+      EXPECT_EQ(m.focus, "Edit19");
+      EXPECT_EQ(plate.width, 1);
+      EXPECT_TRUE(doc.media.objects[1].bitmap.empty());
+      EXPECT_TRUE(doc.surfaces.obj_bitmap[1].Empty());
+      continue;
+    }
+    EXPECT_EQ(plate.width, 40);
+    EXPECT_EQ(gfx::ClaimedPixels(doc.media.objects[1].bitmap), 400u * 200u);
+    EXPECT_EQ(doc.ReopenedWeight(), kMaxPicturePixels);
+    auto again = doc.Open(1);
+    again->media = &doc.media;
+    EXPECT_TRUE(again->Apply(m)) << m.text;
+  }
+}
+
+// 放置底图's picture takes the place of the background the experiment had,
+// placed or hidden, and is weighed by its header before it is decoded.
+TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDecoded) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool old_placed;
+    const char* refusal;  // after the file's name; nullptr: taken
+  } cases[] = {
+      {"to the last pixel, over a placed background", PlainBmp(800, 730), true, nullptr},
+      {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
+      {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
+       "\n实验中所有图片合计不能超过 3200 万像素。"},
+      {"no picture", {'B', 'M', 1, 2, 3}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Full with the background it has when that is placed.
+    Budgeted doc(800 * 730);
+    doc.media.background = PlainBmp(800, 730);
+    doc.media.background_mode = c.old_placed ? kBackgroundStretched : kNoBackground;
+    const std::vector<uint8_t> before = doc.media.background;
+    const std::string path = doc.folder.Write("back.bmp", c.bytes);
+    const std::optional<BackgroundPicture> chosen = ReadBackgroundPicture(path, *doc.model, doc.media);
+    EXPECT_EQ(doc.media.background, before);
+    if (!c.refusal) {
+      ASSERT_TRUE(chosen);
+      EXPECT_TRUE(doc.ui.messages.empty());
+      EXPECT_EQ(chosen->picture.Width(), 800);
+      doc.media.background = chosen->bytes;
+      doc.media.background_mode = kBackgroundCentred;
+      EXPECT_EQ(doc.ReopenedWeight(), kMaxPicturePixels);
+      continue;
+    }
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(doc.ui.messages.size(), 1u);
+    EXPECT_EQ(doc.ui.messages[0].text,
+              *c.refusal ? "不能放置这个图片文件：" + path + c.refusal : "不能读取这个图片文件：" + path);
+  }
+  // A file no experiment could carry is not read.
+  Budgeted doc(800 * 730);
+  const std::string huge = HugeFile(doc.folder);
+  EXPECT_FALSE(ReadBackgroundPicture(huge, *doc.model, doc.media));
+  ASSERT_EQ(doc.ui.messages.size(), 1u);
+  EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge + "\n实验中的图片文件太大。");
+}
+
+}  // namespace
+}  // namespace mech

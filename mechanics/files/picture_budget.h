@@ -1,0 +1,62 @@
+#pragma once
+// What an experiment's pictures weigh together. The readers hold a file to
+// kMaxPicturePixels before they decode a picture; the editor holds the
+// experiment to the same weight, by the same weighing, before it takes a
+// picture in and before it writes a file, so that nothing it keeps or saves
+// is a file its readers refuse.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/experiment_media.h"
+#include "mechanics/files/file_limits.h"
+
+namespace mech {
+
+// The largest function-object bitmap a file may give, each way.
+inline constexpr int32_t kMaxFunGraphSide = 4096;
+
+// A change an experiment is weighed with before it is made. What it does not
+// name is weighed as the model and the media hold it.
+struct PictureChange {
+  // Moving object `object` becomes `record`, holding these pictures (their
+  // bytes as the media would hold them).
+  int object = -1;
+  const S_OBJ* record = nullptr;
+  std::span<const uint8_t> bitmap, gif;
+  // A picture file placed as the background.
+  const std::vector<uint8_t>* background = nullptr;
+  // Function object `fun_graph`'s bitmap at another size.
+  int fun_graph = -1;
+  FunGraphSize fun_graph_size;
+};
+
+// Every picture `media` hold, each by the size its headers claim
+// (gfx::ClaimedPixels), and every function-object slot's bitmap by its size:
+// what a reader weighs of the pictures it has just read.
+uint64_t PicturePixels(const ExperimentMedia& media);
+
+// The same weighing of what a save of `model` stores: the pictures of the
+// objects before the first free slot that show one (the GIF only under a GIF
+// name), the background while it is placed, each used function object's
+// bitmap and a fresh one for every other slot, as a reader of the file will
+// find them. A picture the save converts is weighed as it is held, which is
+// never less than what is written.
+uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media,
+                            const PictureChange& change = {});
+
+inline bool PicturesFit(uint64_t pixels) { return pixels <= kMaxPicturePixels; }
+
+// "实验中所有图片合计不能超过 3200 万像素": what every refusal for the
+// pictures' weight tells the user.
+std::string PictureBudgetWords();
+
+// Before a save, a compile or a courseware is written: when the pictures a
+// reader would find in it pass kMaxPicturePixels, or the experiment would be
+// larger than any experiment file, the user is told that it cannot be
+// `action` ("保存") and true is returned; nothing is written then.
+bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
+                        const std::string& action);
+
+}  // namespace mech

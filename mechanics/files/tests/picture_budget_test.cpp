@@ -1,0 +1,125 @@
+// The weight of an experiment's pictures as a save stores them, held against
+// what the reader of the saved file weighs, and the writes that refuse a
+// file their reader would refuse.
+#include "mechanics/files/picture_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "mechanics/files/compile.h"
+#include "mechanics/files/courseware.h"
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/tests/scratch_folder.h"
+#include "mechanics/model/model.h"
+#include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/gif_fixture.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace mech {
+namespace {
+
+// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
+constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
+
+S_OBJ& Ball(Model& m, int slot, int has_picture, const std::string& picture_file) {
+  S_OBJ& o = m.objects[slot];
+  o.kind = kBall;
+  o.name = "球" + std::to_string(slot);
+  o.m0 = o.m = 1;
+  o.r = 0.1;
+  o.has_picture = has_picture;
+  o.picture_file = picture_file;
+  return o;
+}
+
+// Pictures a save leaves out (an object that does not show its picture, a
+// GIF under another name, objects after a free slot, a hidden background, a
+// function object's size left in a slot it has gone from) count neither
+// before the save nor for the reader of the saved file.
+TEST(PictureBudget, WhatASaveStoresWeighsWhatItsReaderFinds) {
+  const std::vector<uint8_t> gif = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
+  gfx::Bitmap background(40, 30);
+  background.Fill(gfx::clRed);
+  for (const bool placed : {true, false}) {
+    SCOPED_TRACE(placed ? "background placed" : "background hidden");
+    auto m = NewModel();
+    ExperimentMedia media;
+    Ball(*m, 0, 1, "spin.GIF");
+    media.objects[0] = {gfx::ClaimingBmp(100, 10), gif};
+    Ball(*m, 1, 1, "still.bmp");
+    media.objects[1] = {gfx::ClaimingBmp(20, 10), gif};
+    Ball(*m, 2, 0, "");
+    media.objects[2] = {gfx::ClaimingBmp(300, 10), {}};
+    Ball(*m, 4, 1, "after_a_free_slot.bmp");
+    media.objects[4] = {gfx::ClaimingBmp(400, 10), {}};
+    media.background = background.ToBmpBytes();  // stored as a JPEG of the same size
+    media.background_mode = placed ? kBackgroundCentred : kNoBackground;
+    m->fun_graphs[0].used = 1;
+    media.fun_graph_sizes[0] = {500, 400};
+    media.fun_graph_sizes[1] = {4000, 4000};  // the size of a deleted one
+
+    const uint64_t weighed = SavedPicturePixels(*m, media);
+    EXPECT_EQ(weighed, 1000 + 2 * 16 + 200 + (placed ? 1200 : 0) + 500 * 400 + kFreshFunGraphs - 240 * 240);
+    auto back = NewModel();
+    ExperimentMedia read;
+    ReadExperiment5(WriteExperiment(*m, media), *back, read);
+    EXPECT_EQ(PicturePixels(read), weighed);
+  }
+}
+
+// An experiment whose pictures pass what a reader opens (or that would come
+// out larger than any experiment file) is never written: saving keeps the
+// file it would have replaced, compiling and the courseware write nothing.
+TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
+  const std::string folder = testing::NewFolder("picture_budget_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("TEMPLATE PLAYER")));
+  const struct {
+    const char* action;
+    const char* file;
+    std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
+  } cases[] = {
+      {"保存", "lab.exp", [](Model& m, const ExperimentMedia& media,
+                             const std::string& path) { return SaveExperiment(m, media, path); }},
+      {"编译", "lab.bin",
+       [&](Model& m, const ExperimentMedia& media, const std::string& path) {
+         return CompileExperiment(m, media, CompileOptions{}, 1, player, path, "");
+       }},
+      {"生成网络课件", "lab.nxp",
+       [](Model& m, const ExperimentMedia& media, const std::string& path) {
+         return ExportCourseware(m, media, CoursewareSettings{}, path, "");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const std::string path = io::JoinPath(folder, c.file);
+    std::filesystem::remove(path);
+    auto m = NewModel();
+    ExperimentMedia media;
+    Ball(*m, 0, 1, "face.bmp");
+    // Exactly what a reader opens: written.
+    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - kFreshFunGraphs) / 1000));
+    ASSERT_EQ(SavedPicturePixels(*m, media), kMaxPicturePixels);
+    ASSERT_TRUE(c.write(*m, media, path));
+    const std::vector<uint8_t> written = *io::ReadFile(path);
+    // One row more: refused, and what was written stays.
+    ui.messages.clear();
+    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - kFreshFunGraphs) / 1000 + 1));
+    EXPECT_FALSE(c.write(*m, media, path));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, std::string("实验中所有图片合计不能超过 3200 万像素，不能") + c.action + "。");
+    EXPECT_EQ(*io::ReadFile(path), written);
+  }
+  // The saved one opens.
+  auto back = NewModel();
+  ExperimentMedia media;
+  EXPECT_TRUE(LoadExperiment(io::JoinPath(folder, "lab.exp"), nullptr, back, media).Ok());
+}
+
+}  // namespace
+}  // namespace mech
