@@ -95,6 +95,11 @@ struct Canvas::Impl {
   unsigned font_style = 0;
   QFont qfont;
   std::unique_ptr<QFontMetrics> metrics;
+  // The extent of the text measured last in that font: scenes measure the
+  // same label or default text for each of thousands of objects.
+  bool extent_valid = false;
+  std::string extent_text;
+  int extent_width = 0;
 
   // The target as the rasterizer sees it, valid for one drawing call: rows
   // of the bitmap and the clip box (bitmap bounds and the clip rectangle).
@@ -618,21 +623,27 @@ static void EnsureFont(Canvas::Impl& impl, const Font& font) {
   impl.font_height = font.Height();
   impl.font_style = font.style;
   impl.font_valid = true;
+  impl.extent_valid = false;
 }
 
 Canvas::Size Canvas::TextExtent(std::string_view utf8) {
   if (work_) {
-    // Without the font: half its height a byte, which is more than any
-    // character's share of its width.
+    // Without the font: its height a byte, about the widest character's
+    // share of its width.
     const int h = std::clamp(std::abs(font.Height()), 1, 1 << 20);
-    return {static_cast<int>(std::min<int64_t>(int64_t{h} * static_cast<int64_t>(utf8.size()) / 2, 1 << 30)),
-            h};
+    return {static_cast<int>(std::min<int64_t>(int64_t{h} * static_cast<int64_t>(utf8.size()), 1 << 30)), h};
   }
   if (painting_off) return {};
-  EnsureFont(Drawing(), font);
-  const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  const QFontMetrics& metrics = *Drawing().metrics;
-  return {metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent()};
+  Impl& impl = Drawing();
+  EnsureFont(impl, font);
+  const QFontMetrics& metrics = *impl.metrics;
+  if (!impl.extent_valid || impl.extent_text != utf8) {
+    impl.extent_width =
+        metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    impl.extent_text.assign(utf8);
+    impl.extent_valid = true;
+  }
+  return {impl.extent_width, metrics.ascent() + metrics.descent()};
 }
 
 int Canvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).cx; }
