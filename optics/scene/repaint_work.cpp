@@ -25,26 +25,27 @@ class SmoothSwitchKept {
 }  // namespace
 
 uint64_t RepaintWork(const DrawObjectUnit& object) {
+  // A copy draws, as drawing changes what some objects hold (a record may
+  // skip its first drawing, an imaging system keeps the image it found).
+  const ObjectPtr copy = object.Clone();
+  if (!copy) return kObjectRepaintWork;
   gfx::Bitmap probe(1, 1);
   gfx::Canvas& canvas = probe.Canvas();
+  copy->SetCanvas(&canvas);
   const SmoothSwitchKept kept;
+  gfx::PaintWork work;
+  canvas.CountInto(&work);
+  HighQualitySwitch = false;
+  copy->Draw(2);
   uint64_t most = 0;
   for (const bool smooth : {false, true}) {
-    // A copy draws, as drawing changes what some objects hold (a record may
-    // skip its first drawing, an imaging system keeps the image it found).
-    const ObjectPtr copy = object.Clone();
-    if (!copy) break;
-    copy->SetCanvas(&canvas);
     HighQualitySwitch = smooth;
-    gfx::PaintWork work;
-    canvas.CountInto(&work);
-    copy->Draw(2);
     work.units = 0;
     copy->Draw(2);
     copy->DrawHandles();
-    canvas.CountInto(nullptr);
     most = std::max(most, work.units);
   }
+  canvas.CountInto(nullptr);
   return std::min(most, UINT64_MAX - kObjectRepaintWork) + kObjectRepaintWork;
 }
 
