@@ -3,6 +3,9 @@
 // 35,000 segments. Trace only, and trace with drawing at normal and high
 // quality (the page option), as a drag re-traces while running. And tens of
 // thousands of point sources before a plane mirror, each marking its image.
+// And thirty thousand rays across the drawing in the widest ray pen, whose
+// drawing ends at the trace's bound of drawing work (checked: the bound was
+// reached, the first beams show and the last are left undrawn).
 //
 // Each benchmark first checks its answer in two ways. Against the laws of
 // optics, worked out below in double precision and apart from the tracer:
@@ -618,12 +621,16 @@ void TraceCounting(benchmark::State& state, const TestScene& test) {
 
 // Redraws and traces the scene, as a re-trace does.
 void TraceDrawing(benchmark::State& state, optics::OpticsScene& scene) {
+  uint64_t drawn = 0;
   for (auto _ : state) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
     optics::TraceScene(scene, out);
+    out.Flush();
+    drawn = out.DrawWork();
   }
   state.counters["segments"] = static_cast<double>(SegmentCount(scene));
+  state.counters["draw_work"] = static_cast<double>(drawn);
 }
 
 void BM_TraceOnly(benchmark::State& state) { TraceCounting(state, kMirrorBox); }
@@ -708,5 +715,38 @@ void BM_ManySourcesDrawn(benchmark::State& state) {
   TraceDrawing(state, scene);
 }
 BENCHMARK(BM_ManySourcesDrawn)->Arg(15000)->Arg(30000)->ArgName("sources")->Unit(benchmark::kMillisecond);
+
+// Three thousand ten-line beams from the bottom of the drawing to its top,
+// each ray a free 1000-px stroke in the widest pen.
+void WideBeams(optics::OpticsScene& scene) {
+  for (int i = 0; i < 3000; ++i) {
+    const float x = static_cast<float>(i % 300), y = 990 - static_cast<float>(i) / 3;
+    auto beam = std::make_unique<optics::LampHouse>(nullptr);
+    beam->RayTemplate.start = {x, y};
+    beam->RayTemplate.direction = {x + 60, y};
+    beam->RayCount = 10;
+    beam->RaySpacing = 1;
+    scene.Append(std::move(beam));
+  }
+  scene.Page->RayWidth = optics::kMaxPenWidth;
+}
+
+void BM_TraceDrawingAtItsBound(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  optics::OpticsScene scene(1600, 1000);
+  WideBeams(scene);
+  {
+    scene.RedrawScene();
+    optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
+    optics::TraceScene(scene, out);
+    out.Flush();
+    if (!out.DrawingFull() || scene.drawing.Pixel(700, 980) == 0 || scene.drawing.Pixel(700, 100) != 0) {
+      state.SkipWithError("the drawing did not end at its bound");
+      return;
+    }
+  }
+  TraceDrawing(state, scene);
+}
+BENCHMARK(BM_TraceDrawingAtItsBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace

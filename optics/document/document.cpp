@@ -9,6 +9,7 @@
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/imaging_system.h"
+#include "optics/scene/repaint_work.h"
 #include "optics/scene/ruler.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
@@ -114,7 +115,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   uint64_t picture_pixels = 0;
   int unknown_classes = 0;
   BoxTextAllowance text_left;
-  uint64_t marks = 0, rays = 0, surfaces = 0;
+  uint64_t marks = 0, rays = 0, surfaces = 0, repaint_work = 0;
   std::vector<DrawObjectLineDataStruct> some_surfaces;
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
@@ -200,6 +201,15 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     surfaces += some_surfaces.size();
     if (surfaces > kMaxDocumentSurfaces) {
       result.messages.push_back(kMsgTooManySurfaces);
+      return;
+    }
+    if (scene.Objects.size() >= kMaxDocumentObjects) {
+      result.messages.push_back(kMsgTooManyObjects);
+      return;
+    }
+    repaint_work += RepaintWork(*object);
+    if (repaint_work > kMaxDocumentRepaintWork) {
+      result.messages.push_back(kMsgTooMuchDrawing);
       return;
     }
     scene.Append(std::move(object));

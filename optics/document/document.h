@@ -64,6 +64,21 @@ inline constexpr const char* kMsgTooManyRays = "文档的光线太多：合计�
 // collects and indexes anew: five hundred irregular bodies of 200 edges.
 inline constexpr uint64_t kMaxDocumentSurfaces = 100000;
 inline constexpr const char* kMsgTooManySurfaces = "文档的光学面太多：合计超过 10 万个";
+// The objects of a document: every repaint visits each, every press hit
+// tests each and every drag's undo snapshot copies each. Thirty thousand
+// point sources before a mirror with a lesson's worth of objects around
+// them; a lesson itself holds a few dozen.
+inline constexpr size_t kMaxDocumentObjects = 40000;
+inline constexpr const char* kMsgTooManyObjects = "文档的物体太多：合计超过 4 万个";
+
+// What repainting a document's objects costs together, each weighed as it is
+// read (RepaintWork, in pixels of a plain fill): a repaint at every pointer
+// move of a drag stays within a moment however the objects are sized,
+// filled, widened or labelled. The thirty thousand point sources weigh some
+// 1.1 billion of it and repaint in about a third of a second.
+inline constexpr uint64_t kMaxDocumentRepaintWork = 1'500'000'000;
+inline constexpr const char* kMsgTooMuchDrawing = "文档的绘制量太大：合计超过 15 亿像素";
+
 // The page's ray width and each object's line width: 0 to kMaxPenWidth.
 inline constexpr const char* kMsgRayWidthOutOfRange = "文档的光线宽度超出范围：应为 0 到 64 像素";
 inline constexpr const char* kMsgLineWidthOutOfRange = "文档中物体的线宽超出范围：应为 0 到 64 像素";

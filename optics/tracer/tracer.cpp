@@ -7,6 +7,7 @@
 
 #include "optics/draw/gdi_plus_canvas.h"
 #include "optics/tracer/surface_index.h"
+#include "platform/gfx/paint_work.h"
 
 namespace optics {
 
@@ -455,7 +456,28 @@ void CanvasTraceOutput::EndMergeRun() {
   buf_.merge_run.clear();
 }
 
+bool CanvasTraceOutput::Fits(uint64_t work) {
+  work = std::min(work, UINT64_MAX - gfx::paint_work::kCall) + gfx::paint_work::kCall;
+  // The reference draws every stroke, however many.
+  const bool bounded = mode_ == Mode::Coalesce;
+  if (drawing_full_ || (bounded && work > kMaxTraceDrawWork - drawn_work_)) {
+    drawing_full_ = true;
+    return false;
+  }
+  drawn_work_ = std::min(drawn_work_, UINT64_MAX - work) + work;
+  return true;
+}
+
 void CanvasTraceOutput::Draw(const Pending& p) {
+  const gfx::Rect frame = gfx::PaintWork().frame;
+  if (p.kind == Kind::Smooth) {
+    const gfx::PointF ends[2] = {{std::bit_cast<float>(p.x1), std::bit_cast<float>(p.y1)},
+                                 {std::bit_cast<float>(p.x2), std::bit_cast<float>(p.y2)}};
+    if (!Fits(gfx::paint_work::SmoothStroke(ends, false, p.width, frame))) return;
+  } else {
+    const gfx::Point ends[2] = {{p.x1, p.y1}, {p.x2, p.y2}};
+    if (!Fits(gfx::paint_work::Stroke(ends, false, p.kind == Kind::Dotted ? 1 : p.width, frame))) return;
+  }
   if (p.kind == Kind::Smooth) {
     TGDIPlusCanvas gdi(canvas_);
     gdi.GetPen().SetWidth(static_cast<float>(p.width));
@@ -527,18 +549,34 @@ void CanvasTraceOutput::ImageDot(const BaseDataStruct& p, bool real) {
   canvas_.Ellipse(Trunc(p.x - 5), Trunc(p.y - 5), Trunc(p.x + 5), Trunc(p.y + 5));
 }
 
+namespace {
+// An image's dot and its label.
+uint64_t ImageWork(size_t label_bytes) {
+  const gfx::Rect frame = gfx::PaintWork().frame;
+  gfx::Font font;
+  font.SetSize(8);
+  return gfx::paint_work::Ellipse(10, 10, 1, true, false, frame) +
+         gfx::paint_work::Text(label_bytes + 1, font.Height(), 1 << 20, 1 << 20, frame);
+}
+}  // namespace
+
 void CanvasTraceOutput::PointImage(const BaseDataStruct& p, const std::string& label, bool real) {
   Flush();
+  if (!Fits(ImageWork(label.size()))) return;
   ImageDot(p, real);
   ImageText(p, label + "'", real ? kRealImageColor : kVirtualImageColor);
 }
 
 void CanvasTraceOutput::ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) {
   Flush();
+  const int arrow_width = std::clamp(3 * line_width, 1, 100);
+  const gfx::Point ends[2] = {{Trunc(a.x), Trunc(a.y)}, {Trunc(b.x), Trunc(b.y)}};
+  if (!Fits(2 * ImageWork(2) + gfx::paint_work::Stroke(ends, false, arrow_width, gfx::PaintWork().frame)))
+    return;
   const gfx::Color c = real ? kRealImageColor : kVirtualImageColor;
   ImageDot(a, real);
   canvas_.brush.style = gfx::BrushStyle::Clear;
-  canvas_.pen.width = std::clamp(3 * line_width, 1, 100);
+  canvas_.pen.width = arrow_width;
   PlainLine(a, b);
   canvas_.pen.width = 2;
   const float angle = LineAngle(a, b);

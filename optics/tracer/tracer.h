@@ -45,6 +45,14 @@ inline constexpr uint64_t kMaxTraceSegments = 1'000'000;
 // few unless the surfaces are stacked on one another. The trace ends at the
 // ray whose search passes them.
 inline constexpr uint64_t kMaxSurfaceTests = 30'000'000;
+// What a trace's drawing on a canvas may cost (in pixels of a plain fill,
+// as platform/gfx/paint_work.h weighs them), a few tenths of a second: a
+// million segments across the drawing in the widest ray pen would take many
+// seconds at every re-trace. Thirty thousand point sources before a mirror,
+// with their images, draw some 1.6 billion. Distinct strokes are drawn in
+// their order until the next would pass it; the rest of the trace, images
+// too, is left undrawn.
+inline constexpr uint64_t kMaxTraceDrawWork = 2'000'000'000;
 inline constexpr float kFreeRayLength = 1000;
 
 // How a ray's nearest surface is found: through the surfaces' bounding
@@ -90,7 +98,8 @@ TraceWork TraceScene(OpticsScene& scene, TraceOutput& out, int depth = kTraceDep
 // OR-ed together.
 class CanvasTraceOutput : public TraceOutput {
  public:
-  enum class Mode { Coalesce, Immediate };  // Immediate draws each stroke as it comes (the reference)
+  // Immediate draws each stroke as it comes, however many (the reference).
+  enum class Mode { Coalesce, Immediate };
   CanvasTraceOutput(gfx::Canvas& canvas, const TNewPage& page, Mode mode = Mode::Coalesce);
   ~CanvasTraceOutput() override;
   void RaySegment(const BaseDataStruct& a, const BaseDataStruct& b, const DrawBaseRayDataStruct& ray) override;
@@ -100,6 +109,10 @@ class CanvasTraceOutput : public TraceOutput {
   void PointImage(const BaseDataStruct& p, const std::string& label, bool real) override;
   void ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) override;
   void Flush() override;
+  // What the strokes and images drawn so far cost, and whether one was
+  // left undrawn for the bound.
+  uint64_t DrawWork() const { return drawn_work_; }
+  bool DrawingFull() const { return drawing_full_; }
 
  private:
   enum class Kind : uint8_t { Copy, Merge, Dotted, Smooth };
@@ -147,6 +160,11 @@ class CanvasTraceOutput : public TraceOutput {
   };
   static Buffers& Spare();
   Buffers buf_;
+  // Whether drawing that costs `work` fits what is left of the bound; once
+  // one does not, nothing more is drawn.
+  bool Fits(uint64_t work);
+  uint64_t drawn_work_ = 0;
+  bool drawing_full_ = false;
 };
 
 // Records what a trace draws.

@@ -95,6 +95,11 @@ struct Canvas::Impl {
   unsigned font_style = 0;
   QFont qfont;
   std::unique_ptr<QFontMetrics> metrics;
+  // The extent of the text measured last in that font: scenes measure the
+  // same label or default text for each of thousands of objects.
+  bool extent_valid = false;
+  std::string extent_text;
+  int extent_width = 0;
 
   // The target as the rasterizer sees it, valid for one drawing call: rows
   // of the bitmap and the clip box (bitmap bounds and the clip rectangle).
@@ -179,8 +184,13 @@ void Canvas::SetClipRect(const Rect& r) {
   clipped_ = true;
 }
 
+void Canvas::Count(uint64_t units) {
+  work_->Add(paint_work::kCall);
+  work_->Add(units);
+}
+
 Rect Canvas::ClipRect() const {
-  Rect box{0, 0, bitmap_->Width(), bitmap_->Height()};
+  Rect box = work_ ? work_->frame : Rect{0, 0, bitmap_->Width(), bitmap_->Height()};
   if (clipped_) {
     box = {std::max(box.left, clip_rect_.left), std::max(box.top, clip_rect_.top),
            std::min(box.right, clip_rect_.right), std::min(box.bottom, clip_rect_.bottom)};
@@ -296,16 +306,27 @@ void Canvas::MoveTo(int x, int y) { pen_pos_ = {x, y}; }
 
 void Canvas::LineTo(int x, int y) {
   const Point pts[2] = {pen_pos_, {x, y}};
-  Stroke(*this, Drawing(), pts, false);
+  if (work_) {
+    Count(paint_work::Stroke(pts, false, pen.width, work_->frame));
+  } else {
+    Stroke(*this, Drawing(), pts, false);
+  }
   pen_pos_ = {x, y};
 }
 
 void Canvas::Polyline(std::span<const Point> points) {
-  if (points.size() >= 2) Stroke(*this, Drawing(), points, false);
+  if (points.size() < 2) return;
+  if (work_) return Count(paint_work::Stroke(points, false, pen.width, work_->frame));
+  Stroke(*this, Drawing(), points, false);
 }
 
 void Canvas::Polygon(std::span<const Point> points) {
   if (points.size() < 2) return;
+  if (work_) {
+    const bool fill = BrushVisible(brush) && points.size() >= 3;
+    return Count((fill ? paint_work::PolygonFill(points, work_->frame) : 0) +
+                 (PenVisible(pen) ? paint_work::Stroke(points, true, pen.width, work_->frame) : 0));
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   Impl& d = Drawing();
@@ -326,11 +347,17 @@ void Canvas::Polygon(std::span<const Point> points) {
 
 void Canvas::PolyBezier(std::span<const Point> points) {
   const std::vector<Point> line = FlattenBezier(points);
-  if (line.size() >= 2) Stroke(*this, Drawing(), line, false);
+  if (line.size() < 2) return;
+  if (work_) return Count(paint_work::Stroke(line, false, pen.width, work_->frame));
+  Stroke(*this, Drawing(), line, false);
 }
 
 void Canvas::FillRegion(const Region& region) {
   if (!BrushVisible(brush)) return;
+  if (work_) {
+    const Rect b = region.Bounds();
+    return Count(paint_work::Area(b.Width(), b.Height(), work_->frame));
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   Impl& d = Drawing();
@@ -348,6 +375,15 @@ void Canvas::FillRegion(const Region& region) {
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
+  if (work_) {
+    // Every row of the box is visited for its frame.
+    const double w = static_cast<double>(x2) - x1, h = static_cast<double>(y2) - y1,
+                 pen_width = std::max(pen.width, 1);
+    const uint64_t fill = BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0;
+    const uint64_t frame =
+        PenVisible(pen) ? paint_work::Ellipse(w, h, pen_width, false, false, work_->frame) : 0;
+    return Count(fill + frame);
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
@@ -386,6 +422,9 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::FillRect(const Rect& r) {
   if (!BrushVisible(brush)) return;
+  if (work_)
+    return Count(paint_work::Area(std::abs(static_cast<double>(r.right) - r.left),
+                                  std::abs(static_cast<double>(r.bottom) - r.top), work_->frame));
   Surface t = PrepareTarget(*this);
   const int x0 = std::max(std::min(r.left, r.right), t.clip.left);
   const int x1 = std::min(std::max(r.left, r.right), t.clip.right) - 1;
@@ -443,6 +482,11 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
 }  // namespace
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (work_) {
+    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
+                                     std::abs(static_cast<double>(y2) - y1), PenVisible(pen) ? pen.width : 0,
+                                     BrushVisible(brush), false, work_->frame));
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   Impl& d = Drawing();
@@ -483,6 +527,11 @@ Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
 
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   if (!PenVisible(pen)) return;
+  if (work_) {
+    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
+                                     std::abs(static_cast<double>(y2) - y1), pen.width, false, true,
+                                     work_->frame));
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   Impl& d = Drawing();
@@ -495,6 +544,11 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 }
 
 void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (work_) {
+    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
+                                     std::abs(static_cast<double>(y2) - y1), PenVisible(pen) ? pen.width : 0,
+                                     BrushVisible(brush), true, work_->frame));
+  }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
   Impl& d = Drawing();
@@ -569,14 +623,27 @@ static void EnsureFont(Canvas::Impl& impl, const Font& font) {
   impl.font_height = font.Height();
   impl.font_style = font.style;
   impl.font_valid = true;
+  impl.extent_valid = false;
 }
 
 Canvas::Size Canvas::TextExtent(std::string_view utf8) {
+  if (work_) {
+    // Without the font: its height a byte, about the widest character's
+    // share of its width.
+    const int h = std::clamp(std::abs(font.Height()), 1, 1 << 20);
+    return {static_cast<int>(std::min<int64_t>(int64_t{h} * static_cast<int64_t>(utf8.size()), 1 << 30)), h};
+  }
   if (painting_off) return {};
-  EnsureFont(Drawing(), font);
-  const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  const QFontMetrics& metrics = *Drawing().metrics;
-  return {metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent()};
+  Impl& impl = Drawing();
+  EnsureFont(impl, font);
+  const QFontMetrics& metrics = *impl.metrics;
+  if (!impl.extent_valid || impl.extent_text != utf8) {
+    impl.extent_width =
+        metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    impl.extent_text.assign(utf8);
+    impl.extent_valid = true;
+  }
+  return {impl.extent_width, metrics.ascent() + metrics.descent()};
 }
 
 int Canvas::TextWidth(std::string_view utf8) { return TextExtent(utf8).cx; }
@@ -612,6 +679,13 @@ Rect Intersect(const Rect& a, const Rect& b) {
 void Canvas::TextOut(int x, int y, std::string_view utf8) {
   x = Far(x);
   y = Far(y);
+  if (work_) {
+    const Size size = TextExtent(utf8);
+    Count(paint_work::Text(utf8.size(), font.Height(), size.cx, size.cy, work_->frame) +
+          (BrushVisible(brush) ? paint_work::Area(size.cx, size.cy, work_->frame) : 0));
+    pen_pos_ = {x + size.cx, y};
+    return;
+  }
   const Size size = TextExtent(utf8);
   const Rect cell{x, y, x + size.cx, y + size.cy};
   PaintText(*this, Drawing(), x, y, utf8, ClipRect(), BrushVisible(brush) ? &cell : nullptr);
@@ -619,6 +693,12 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
 }
 
 void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
+  if (work_) {
+    const double w = std::abs(static_cast<double>(r.right) - r.left),
+                 h = std::abs(static_cast<double>(r.bottom) - r.top);
+    return Count(paint_work::Text(utf8.size(), font.Height(), w, h, work_->frame) +
+                 (BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0));
+  }
   if (painting_off) return;
   EnsureFont(Drawing(), font);
   const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -629,7 +709,10 @@ void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
 // --- pixels and copies -------------------------------------------------------------
 
 Color Canvas::Pixel(int x, int y) const { return bitmap_->Pixel(x, y); }
-void Canvas::SetPixel(int x, int y, Color c) { bitmap_->SetPixel(x, y, c); }
+void Canvas::SetPixel(int x, int y, Color c) {
+  if (work_) return Count(0);
+  bitmap_->SetPixel(x, y, c);
+}
 
 namespace {
 
@@ -707,6 +790,12 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
 }  // namespace
 
 void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
+  if (work_) {
+    const bool stretched = dest.Width() != source_rect.Width() || dest.Height() != source_rect.Height();
+    return Count(paint_work::Copy(std::abs(static_cast<double>(dest.right) - dest.left),
+                                  std::abs(static_cast<double>(dest.bottom) - dest.top), stretched,
+                                  work_->frame));
+  }
   if (painting_off) return;
   gfx::Bitmap& src_bitmap = source.Target();
   const QImage& src_image = QtImage(src_bitmap);
@@ -727,6 +816,13 @@ void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
 }
 
 void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
+  if (work_) {
+    const bool stretched =
+        picture.transparent || dest.Width() != picture.Width() || dest.Height() != picture.Height();
+    return Count(paint_work::Copy(std::abs(static_cast<double>(dest.right) - dest.left),
+                                  std::abs(static_cast<double>(dest.bottom) - dest.top), stretched,
+                                  work_->frame));
+  }
   if (painting_off) return;
   const QImage& src = QtImage(picture);
   const bool keyed = picture.transparent;
@@ -794,7 +890,12 @@ void Canvas::Line(PointF a, PointF b) {
     LineTo(TruncToInt(b.x), TruncToInt(b.y));
     return;
   }
-  if (QPainter* p = SmoothPainter(*this, Drawing(), false)) p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+  if (work_) {
+    const PointF pts[2] = {a, b};
+    Count(paint_work::SmoothStroke(pts, false, pen.width, work_->frame));
+  } else if (QPainter* p = SmoothPainter(*this, Drawing(), false)) {
+    p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+  }
   pen_pos_ = {TruncToInt(b.x), TruncToInt(b.y)};
 }
 
@@ -803,6 +904,8 @@ void Canvas::Polyline(std::span<const PointF> points) {
   if (!high_quality_) {
     const std::vector<Point> pts = TruncPoints(points);
     Polyline(std::span<const Point>(pts));
+  } else if (work_) {
+    Count(paint_work::SmoothStroke(points, false, pen.width, work_->frame));
   } else if (QPainter* p = SmoothPainter(*this, Drawing(), false)) {
     p->drawPolyline(ToPolygon(points));
   }
@@ -813,6 +916,8 @@ void Canvas::Polygon(std::span<const PointF> points) {
   if (!high_quality_) {
     const std::vector<Point> pts = TruncPoints(points);
     Polygon(std::span<const Point>(pts));
+  } else if (work_) {
+    Count(paint_work::SmoothStroke(points, true, pen.width, work_->frame));
   } else if (QPainter* p = SmoothPainter(*this, Drawing(), true)) {
     p->drawPolygon(ToPolygon(points), Qt::OddEvenFill);
   }
@@ -823,6 +928,8 @@ void Canvas::Ellipse(float x1, float y1, float x2, float y2) {
     Ellipse(TruncToInt(x1), TruncToInt(y1), TruncToInt(x2), TruncToInt(y2));
     return;
   }
+  if (work_)
+    return Count(paint_work::SmoothArea(std::abs(x2 - x1), std::abs(y2 - y1), pen.width, work_->frame));
   if (QPainter* p = SmoothPainter(*this, Drawing(), true)) {
     p->drawEllipse(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
   }
@@ -848,6 +955,11 @@ void Canvas::ArcF(float x1, float y1, float x2, float y2, float start_deg, float
       Arc(ix1, iy1, ix2, iy2, sx, sy, ex, ey);
     }
     return;
+  }
+  if (work_) {
+    const bool pie = fill_pie && BrushVisible(brush);
+    return Count(paint_work::SmoothArc(x2 - x1, y2 - y1, pen.width, work_->frame) +
+                 (pie ? paint_work::SmoothArea(x2 - x1, y2 - y1, 0, work_->frame) : 0));
   }
   const QRectF box(QPointF(x1, y1), QPointF(x2, y2));
   const int qs = static_cast<int>(std::lround(-start_deg * 16)),

@@ -20,6 +20,7 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/paint_work.h"
 #include "platform/gfx/region.h"
 
 namespace gfx {
@@ -112,6 +113,12 @@ class Canvas {
   // Rebinds the canvas (used when a bitmap is moved).
   void Rebind(gfx::Bitmap& bitmap);
 
+  // While counting, every drawing call adds what it would cost to `work`
+  // (see paint_work.h) and leaves the pixels as they are, text is measured
+  // from its font's height without looking the font up, and ClipRect is the
+  // work's frame (within the clip rectangle). nullptr paints again.
+  void CountInto(PaintWork* work) { work_ = work; }
+
   // Drawing is limited to the clip rectangle (within the bitmap) until
   // ClearClip. ClipRect is the box drawing may reach: the bitmap's bounds
   // when nothing is clipped.
@@ -203,9 +210,12 @@ class Canvas {
   bool clipped_ = false;
   Rect clip_rect_;
   bool high_quality_ = false;
+  PaintWork* work_ = nullptr;
   // Made by the first drawing (Drawing()).
   std::unique_ptr<Impl> impl_;
   Impl& Drawing();
+  // Adds a call of this many units to the work counted into.
+  void Count(uint64_t units);
 };
 
 }  // namespace gfx

@@ -11,6 +11,7 @@
 #include "optics/document/document.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
+#include "optics/scene/glass.h"
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
@@ -216,6 +217,37 @@ TEST_F(LumoraWindow, TheCreationToolHasTheMouseUntilItsReleaseAndTheDefaultToolT
   EXPECT_EQ(form.scene->CountObjects(), 2);
   EXPECT_EQ(mirror.Points[0], BaseDataStruct(310, 450));
   EXPECT_EQ(form.scene->UndoList.size(), 2u);
+}
+
+// A document whose repaint would cost more than a moment (here prisms, each
+// filling the whole drawing) stops at the object that passes the bound, as
+// at the reader's other bounds: the player says so, then shows and drags
+// what came before, repainting it at every move.
+TEST_F(LumoraWindow, ADocumentPaintingTooMuchStopsWithTheObjectsBefore) {
+  OpticsScene doc(100, 100);
+  FillNewDocumentHeader(doc.DocumentHeader);
+  for (int i = 0; i < 25000; ++i) {
+    auto& p = static_cast<ThreePrism&>(doc.Append(CreateObjectByClassName(doc, "ThreePrism")));
+    p.V = {BaseDataStruct{1000, -3000}, {-3000, 3000}, {5000, 3000}};
+    p.Filled = 1;
+    p.FillColor = 0x000040;
+    p.SkipNextDraw = 0;
+  }
+  BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), WriteDocument(doc)));
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kMsgTooMuchDrawing);
+  const int kept = form.scene->CountObjects();
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 100);
+  EXPECT_EQ(form.DrawUintWorkAroundImage.Picture().Pixel(300, 200), 0x000040u);
+  ui::Image& image = form.DrawUintWorkAroundImage;
+  image.on_mouse_down(ui::MouseButton::Left, ui::kLeft, 300, 200);
+  for (int k = 1; k <= 3; ++k) image.on_mouse_move(ui::kLeft, 300 + 10 * k, 200 + 5 * k);
+  image.on_mouse_up(ui::MouseButton::Left, 0, 330, 215);
+  EXPECT_EQ(static_cast<ThreePrism&>(*form.scene->Objects[0]).V[0], BaseDataStruct(1030, -2985));
+  EXPECT_EQ(form.scene->CountObjects(), kept);
+  EXPECT_EQ(form.scene->UndoList.size(), 1u);
 }
 
 TEST_F(LumoraWindow, SavesThePictureOnlyUnderAKnownExtension) {

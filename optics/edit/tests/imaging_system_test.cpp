@@ -332,11 +332,12 @@ TEST(ImagingRecord, HostilePanelSizesAndPointsDrawSafely) {
 
 // A document of many imaging systems costs about what its records do: each
 // system's candles are handles on pictures made once, which drawing the
-// panels (at their largest here) does not copy.
+// panels (at their largest here, as many as a document's repaint allows)
+// does not copy.
 TEST(ImagingRecord, SystemsOfADocumentShareTheirCandles) {
   OpticsScene scene(800, 480);
   FillNewDocumentHeader(scene.DocumentHeader, "2026-12-13 14:00:00");
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 20; ++i) {
     auto& sys = static_cast<ImagingSystem&>(scene.Append(CreateObjectByClassName(scene, "ImagingSystem")));
     sys.ObjectPanelWidth = sys.ObjectPanelHeight = sys.ImagePanelWidth = sys.ImagePanelHeight = 4096;
   }

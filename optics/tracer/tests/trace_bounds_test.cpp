@@ -99,5 +99,45 @@ TEST(StackedSurfaces, EndTheTraceAtItsBoundOfTests) {
   EXPECT_NEAR(log.segments[0].b.x, 700, 0.01);
 }
 
+// A trace's drawing on a canvas costs what its strokes cover: thirty
+// thousand rays across the drawing in the widest pen would paint it over
+// and over at every re-trace. The strokes are drawn in their order while
+// they fit the bound: the beams low in the drawing, which come first, show;
+// the top, which only the last beams reach, stays as it was.
+TEST(TraceDrawing, EndsAtItsBoundOfWork) {
+  auto beams = [](int32_t ray_width) {
+    auto scene = std::make_unique<OpticsScene>(1000, 1000);
+    for (int i = 0; i < 3000; ++i) {
+      auto beam = std::make_unique<LampHouse>(nullptr);
+      const float x = static_cast<float>(i % 300), y = 990 - static_cast<float>(i) / 3;
+      beam->RayTemplate.start = {x, y};
+      beam->RayTemplate.direction = {x + 60, y};
+      beam->RayCount = 10;
+      beam->RaySpacing = 1;
+      scene->Append(std::move(beam));
+    }
+    scene->Page->RayWidth = ray_width;
+    scene->FillBackground();
+    return scene;
+  };
+  const auto thin = beams(1);
+  {
+    CanvasTraceOutput out(thin->DrawingCanvas(), *thin->Page);
+    TraceScene(*thin, out);
+    out.Flush();
+    EXPECT_FALSE(out.DrawingFull());
+  }
+  EXPECT_NE(thin->drawing.Pixel(700, 980), 0u);
+  EXPECT_NE(thin->drawing.Pixel(700, 100), 0u);
+  const auto wide = beams(kMaxPenWidth);
+  CanvasTraceOutput out(wide->DrawingCanvas(), *wide->Page);
+  TraceScene(*wide, out);
+  out.Flush();
+  EXPECT_TRUE(out.DrawingFull());
+  EXPECT_LE(out.DrawWork(), kMaxTraceDrawWork);
+  EXPECT_NE(wide->drawing.Pixel(700, 980), 0u);
+  EXPECT_EQ(wide->drawing.Pixel(700, 100), 0u);
+}
+
 }  // namespace
 }  // namespace optics

@@ -705,6 +705,26 @@ TEST_F(CanvasText, OpaqueBrushFillsTheCellAndClearBrushKeepsTheBackground) {
   EXPECT_NEAR(c.TextHeight("abc"), 20, 1);
 }
 
+// A text measured again after its font changed, and back, has each font's
+// width: the width kept of the last text measured goes with its font.
+TEST_F(CanvasText, MeasuresTheSameTextAnewInEachFont) {
+  Bitmap b(10, 10);
+  Canvas& c = b.Canvas();
+  c.font.name = "Arial";
+  c.font.SetHeight(-12);
+  const int small = c.TextWidth("凸透镜 S");
+  c.font.SetHeight(-36);
+  const int large = c.TextWidth("凸透镜 S");
+  EXPECT_GT(large, 2 * small);
+  c.font.style = kFontBold;
+  EXPECT_NE(c.TextWidth("WWWW"), 0);
+  c.font.style = 0;
+  EXPECT_EQ(c.TextWidth("凸透镜 S"), large);
+  c.font.SetHeight(-12);
+  EXPECT_EQ(c.TextWidth("凸透镜 S"), small);
+  EXPECT_GT(c.TextWidth("凸透镜 SS"), small);
+}
+
 TEST_F(CanvasText, DrawsOnEveryPixelFormat) {
   for (int bits : {16, 24, 32}) {
     SCOPED_TRACE(bits);
