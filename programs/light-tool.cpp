@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic/optics/experiment_text.h"
@@ -39,8 +40,17 @@ int Usage() {
   return 2;
 }
 
-// A float with nine significant digits, enough to give back the float32.
-std::string Num(double v) { return std::isfinite(v) ? text::CFormat("%.9g", v) : "null"; }
+// A float with nine significant digits (%.9g, whatever the locale), enough to
+// give back the float32; "null" for one that is not a number.
+std::string_view NumText(double v, char (&digits)[32]) {
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 9);
+  if (!std::isfinite(v) || error != std::errc()) return "null";
+  return {digits, static_cast<size_t>(end - digits)};
+}
+std::string Num(double v) {
+  char digits[32];
+  return std::string(NumText(v, digits));
+}
 std::string Int(long long v) { return std::to_string(v); }
 
 // Loads FILE as the window does when it is first shown; false (the reason
@@ -124,14 +134,8 @@ class Fields {
   explicit Fields(std::ostream& out) : out_(out) {}
   Fields& Num(const char* key, double v) {
     Key(key);
-    // %.9g, whatever the locale.
     char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 9);
-    if (!std::isfinite(v) || error != std::errc()) {
-      out_ << "null";
-    } else {
-      out_.write(digits, end - digits);
-    }
+    out_ << NumText(v, digits);
     return *this;
   }
   Fields& Int(const char* key, long long v) {

@@ -15,14 +15,14 @@ constexpr size_t kIndexFrom = 9;
 // heading (the cosine and sine the face tests use), and how far the face
 // tests' rounding may carry a hit off that line for a start this far out.
 struct Reach {
-  double ox, oy, ux, uy, inv_x, inv_y;
+  gfx::RayLine line;
   double margin;
 };
 
 bool MakeReach(const TraceRayRecord& ray, const RayHeading& h, Reach& r) {
   const double ox = ray.x, oy = ray.y;
   if (!std::isfinite(ox) || !std::isfinite(oy) || !std::isfinite(h.dx) || !std::isfinite(h.dy)) return false;
-  r = {ox, oy, h.dx, h.dy, h.dx != 0 ? 1 / h.dx : 0, h.dy != 0 ? 1 / h.dy : 0,
+  r = {{ox, oy, h.dx, h.dy, h.dx != 0 ? 1 / h.dx : 0, h.dy != 0 ? 1 / h.dy : 0},
        1e-5 * (std::abs(ox) + std::abs(oy))};
   return true;
 }
@@ -33,26 +33,7 @@ bool MakeReach(const TraceRayRecord& ray, const RayHeading& h, Reach& r) {
 // at least `entry` along the ray, and the hit at least entry less that
 // distance from the start; false when the line misses the grown box there.
 bool Entry(const Reach& r, const gfx::SearchBox& b, double& entry) {
-  const double reach = b.margin + r.margin;
-  double lo = -reach, hi = std::numeric_limits<double>::infinity();
-  const double x0 = b.x0 - r.margin, x1 = b.x1 + r.margin, y0 = b.y0 - r.margin, y1 = b.y1 + r.margin;
-  if (r.ux == 0) {
-    if (r.ox < x0 || r.ox > x1) return false;
-  } else {
-    const double t0 = (x0 - r.ox) * r.inv_x, t1 = (x1 - r.ox) * r.inv_x;
-    lo = std::max(lo, std::min(t0, t1));
-    hi = std::min(hi, std::max(t0, t1));
-  }
-  if (r.uy == 0) {
-    if (r.oy < y0 || r.oy > y1) return false;
-  } else {
-    const double t0 = (y0 - r.oy) * r.inv_y, t1 = (y1 - r.oy) * r.inv_y;
-    lo = std::max(lo, std::min(t0, t1));
-    hi = std::min(hi, std::max(t0, t1));
-  }
-  if (!(lo <= hi)) return false;
-  entry = lo;
-  return true;
+  return gfx::EnterBox(r.line, b, r.margin, b.margin + r.margin, entry);
 }
 
 // Whether every hit in a box entered at `entry` lies further than `best`:

@@ -30,7 +30,7 @@ bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 
 // The picture's bytes as the file stores them: a bitmap file, and the GIF's
 // own bytes beside it.
-ObjectPicture StoredPicture(const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
+ObjectPicture HeldPictureBytes(const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
   return {bitmap.ToBmpBytes(), gif ? gif->Bytes() : std::vector<uint8_t>{}};
 }
 
@@ -283,13 +283,7 @@ void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& imag
 
 bool MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap,
                                          std::span<const uint8_t> gif) const {
-  if (!media) return true;
-  PictureChange change;
-  change.object = i_;
-  change.record = &record;
-  change.bitmap = bitmap;
-  change.gif = gif;
-  return PicturesFit(SavedPicturePixels(model_, *media, change));
+  return !media || ObjectPicturesFit(model_, *media, i_, record, bitmap, gif);
 }
 
 bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
@@ -576,7 +570,7 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
     ApplyScenePictureFields(*made, shown);
     const gfx::GifImage* gif_now = surfaces_.obj_gif[i_].get();
     if (shown.has_picture == 1 && NewPicture(*made, model_.objects[i_], surfaces_.obj_bitmap[i_], gif_now))
-      taken = StoredPicture(made->bitmap, made->replace_gif ? made->gif.get() : gif_now);
+      taken = HeldPictureBytes(made->bitmap, made->replace_gif ? made->gif.get() : gif_now);
     const ObjectPicture& held = taken ? *taken : media->objects[i_];
     if (!PicturesFitWith(shown, held.bitmap, held.gif))
       return Fail(m, 0, "这个运动对象的贴图太大了," + PictureBudgetWords() + "。", true, SizeEdit(next.kind));

@@ -23,12 +23,7 @@ void ExperimentMedia::MovingObjectPasted(const OPERATE& buffer, int slot) {
 
 bool ExperimentMedia::MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const {
   if (slot < 0 || slot >= kMaxMovingObjects) return true;
-  PictureChange paste;
-  paste.object = slot;
-  paste.record = &buffer.object;
-  paste.bitmap = buffer.picture;
-  paste.gif = buffer.gif_picture;
-  return PicturesFit(SavedPicturePixels(model, *this, paste));
+  return ObjectPicturesFit(model, *this, slot, buffer.object, buffer.picture, buffer.gif_picture);
 }
 
 bool IsGifName(const std::string& name) {

@@ -57,6 +57,16 @@ uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media, co
   return Weigh(media, &model, change);
 }
 
+bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
+                       std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) {
+  PictureChange change;
+  change.object = slot;
+  change.record = &record;
+  change.bitmap = bitmap;
+  change.gif = gif;
+  return PicturesFit(SavedPicturePixels(model, media, change));
+}
+
 std::string PictureBudgetWords() {
   return "实验中所有图片合计不能超过 " + std::to_string(kMaxPicturePixels / 10000) + " 万像素";
 }

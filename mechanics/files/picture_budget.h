@@ -48,6 +48,11 @@ uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media,
 
 inline bool PicturesFit(uint64_t pixels) { return pixels <= kMaxPicturePixels; }
 
+// Whether a save of `model` still fits with moving object `slot` made
+// `record`, holding these pictures (the bytes the media would hold).
+bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
+                       std::span<const uint8_t> bitmap, std::span<const uint8_t> gif);
+
 // "实验中所有图片合计不能超过 3200 万像素": what every refusal for the
 // pictures' weight tells the user.
 std::string PictureBudgetWords();

@@ -5,6 +5,7 @@
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
+#include "platform/gfx/raster.h"
 
 namespace mech {
 
@@ -135,11 +136,7 @@ void SceneRenderer::Draw_obj() {
     return gfx::Rect{Trunc(X - (b.Width() / 2) / z), Trunc(Y - (b.Height() / 2) / z),
                      Trunc(X + (b.Width() / 2) / z), Trunc(Y + (b.Height() / 2) / z)};
   };
-  auto count = [&] {
-    int n = 0;
-    while (n < kMaxMovingObjects && model_.objects[n].kind != 0) ++n;
-    return n;
-  }();
+  const int count = model_.MovingObjectCount();
   ReleaseStretchedPictures(count);
 
   // Plates and slopes first, so that balls and sliders lie on top of them.
@@ -229,13 +226,11 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
   c.Flush();
   // Row by row: a ball up to 2048 pixels across has four million pixels, and
   // an experiment may open fifty of them.
-  const int bytes = b.PixelFormat() / 8;
+  const int bits = b.PixelFormat();
   for (int py = 0; py < 2 * R; ++py) {
     uint8_t* row = b.ScanLine(py);
     for (int px = 0; px < 2 * R; ++px) {
-      uint8_t* p = row + px * bytes;
-      // Outside the disc: black in every depth (a 16-bit pixel is black when both its bytes are 0).
-      if (p[0] == 0 && p[1] == 0 && (bytes == 2 || p[2] == 0)) continue;
+      if (gfx::raster::ReadPixel(row, bits, px) == gfx::clBlack) continue;
       double d = std::sqrt(double(px - hx) * (px - hx) + double(py - hx) * (py - hx));
       int out[3];
       for (int ch = 0; ch < 3; ++ch) {
@@ -244,15 +239,7 @@ void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b) {
         v += 48;
         out[ch] = v > 255 ? 255 : v;
       }
-      if (bytes == 2) {
-        const unsigned v = ((out[0] >> 3) << 11) | ((out[1] >> 2) << 5) | (out[2] >> 3);
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-      } else {
-        p[0] = static_cast<uint8_t>(out[2]);
-        p[1] = static_cast<uint8_t>(out[1]);
-        p[2] = static_cast<uint8_t>(out[0]);
-      }
+      gfx::raster::WritePixel(row, bits, px, gfx::Rgb(out[0], out[1], out[2]));
     }
   }
 }
@@ -289,8 +276,7 @@ void SceneRenderer::DrawObjectPictures() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
   const double z = s.zoom;
-  int count = 0;
-  while (count < kMaxMovingObjects && model_.objects[count].kind != 0) ++count;
+  const int count = model_.MovingObjectCount();
   ReleaseStretchedPictures(count);
   for (int i = 0; i < count; ++i) {
     const S_OBJ& o = model_.objects[i];

@@ -266,10 +266,6 @@ uint64_t StampInto(const gfx::Bitmap& picture, int left, int top, gfx::Bitmap& l
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The arrows of a strobe image, drawn alike on the back buffer and, through
 // `layer`, on the static layer.
 struct StrobeArrows {

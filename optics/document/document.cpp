@@ -117,6 +117,12 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   BoxTextAllowance text_left;
   uint64_t marks = 0, rays = 0, surfaces = 0, repaint_work = 0;
   std::vector<DrawObjectLineDataStruct> some_surfaces;
+  // A total past its bound ends the reading with its message.
+  const auto over = [&](uint64_t total, uint64_t bound, const char* message) {
+    if (total <= bound) return false;
+    result.messages.push_back(message);
+    return true;
+  };
   while (!r.AtEnd()) {
     // The class name: its length is checked against what is left before
     // anything is read.
@@ -177,41 +183,23 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     }
     if (const auto* image = dynamic_cast<const DrawImage*>(object.get())) {
       picture_pixels += image->PictureWeight();
-      if (picture_pixels > kMaxDocumentPicturePixels) {
-        result.messages.push_back(kMsgPicturesTooLarge);
-        return;
-      }
+      if (over(picture_pixels, kMaxDocumentPicturePixels, kMsgPicturesTooLarge)) return;
     }
     if (const auto* ruler = dynamic_cast<const Ruler*>(object.get())) {
       marks += static_cast<uint64_t>(ruler->TickCount());
     } else if (const auto* system = dynamic_cast<const ImagingSystem*>(object.get())) {
       marks += static_cast<uint64_t>(system->FocalMarkCount());
     }
-    if (marks > kMaxDocumentMarks) {
-      result.messages.push_back(kMsgTooManyMarks);
-      return;
-    }
+    if (over(marks, kMaxDocumentMarks, kMsgTooManyMarks)) return;
     rays += object->GetRayCount();
-    if (rays > kMaxDocumentRays) {
-      result.messages.push_back(kMsgTooManyRays);
-      return;
-    }
+    if (over(rays, kMaxDocumentRays, kMsgTooManyRays)) return;
     some_surfaces.clear();
     object->GetSurfaces(some_surfaces);
     surfaces += some_surfaces.size();
-    if (surfaces > kMaxDocumentSurfaces) {
-      result.messages.push_back(kMsgTooManySurfaces);
-      return;
-    }
-    if (scene.Objects.size() >= kMaxDocumentObjects) {
-      result.messages.push_back(kMsgTooManyObjects);
-      return;
-    }
+    if (over(surfaces, kMaxDocumentSurfaces, kMsgTooManySurfaces)) return;
+    if (over(scene.Objects.size() + 1, kMaxDocumentObjects, kMsgTooManyObjects)) return;
     repaint_work += RepaintWork(*object);
-    if (repaint_work > kMaxDocumentRepaintWork) {
-      result.messages.push_back(kMsgTooMuchDrawing);
-      return;
-    }
+    if (over(repaint_work, kMaxDocumentRepaintWork, kMsgTooMuchDrawing)) return;
     scene.Append(std::move(object));
   }
 }

@@ -15,16 +15,12 @@ constexpr size_t kIndexFrom = 9;
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
 // The ray as the box test sees it: its half-line from the direction point
-// along the unit vector from start to direction, in double.
-struct Reach {
-  double ox, oy, ux, uy, inv_x, inv_y;
-};
-
-// False where the box test cannot vouch for IntersectSurface: a point that
-// is not a number, a ray without a direction (it still meets arcs, towards
-// angle 0), and a ray so nearly vertical that the intersection takes it for
-// an upright line through its start, off its true line (see LineOf).
-bool MakeReach(const DrawBaseRayDataStruct& ray, Reach& r) {
+// along the unit vector from start to direction, in double. False where the
+// box test cannot vouch for IntersectSurface: a point that is not a number,
+// a ray without a direction (it still meets arcs, towards angle 0), and a
+// ray so nearly vertical that the intersection takes it for an upright line
+// through its start, off its true line (see LineOf).
+bool MakeReach(const DrawBaseRayDataStruct& ray, gfx::RayLine& r) {
   if (!Finite(ray.start) || !Finite(ray.direction)) return false;
   const double vx = static_cast<double>(ray.direction.x) - ray.start.x;
   const double vy = static_cast<double>(ray.direction.y) - ray.start.y;
@@ -38,32 +34,6 @@ bool MakeReach(const DrawBaseRayDataStruct& ray, Reach& r) {
   r.uy = vy / len;
   r.inv_x = r.ux != 0 ? 1 / r.ux : 0;
   r.inv_y = r.uy != 0 ? 1 / r.uy : 0;
-  return true;
-}
-
-// Where the half-line, started a margin behind its origin, enters the box
-// grown by the margin; false when it misses it. A hit of a surface inside
-// the box lies within the margin of the ray's line, ahead of the direction
-// point, so the line's point next to it lies in the grown box, and the hit
-// is at least `entry` away from the direction point.
-inline bool Entry(const Reach& r, const gfx::SearchBox& b, double& entry) {
-  double lo = -b.margin, hi = std::numeric_limits<double>::infinity();
-  if (r.ux == 0) {
-    if (r.ox < b.x0 || r.ox > b.x1) return false;
-  } else {
-    const double t0 = (b.x0 - r.ox) * r.inv_x, t1 = (b.x1 - r.ox) * r.inv_x;
-    lo = std::max(lo, std::min(t0, t1));
-    hi = std::max(t0, t1);
-  }
-  if (r.uy == 0) {
-    if (r.oy < b.y0 || r.oy > b.y1) return false;
-  } else {
-    const double t0 = (b.y0 - r.oy) * r.inv_y, t1 = (b.y1 - r.oy) * r.inv_y;
-    lo = std::max(lo, std::min(t0, t1));
-    hi = std::min(hi, std::max(t0, t1));
-  }
-  if (lo > hi) return false;
-  entry = lo;
   return true;
 }
 
@@ -121,7 +91,7 @@ SurfaceIndex::SurfaceIndex(std::span<const DrawObjectLineDataStruct> surfaces) :
 }
 
 SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
-  Reach r;
+  gfx::RayLine r;
   if (surfaces_.size() < kIndexFrom || !MakeReach(ray, r)) {
     tests_ += surfaces_.size();
     return NearestByScan(surfaces_, ray);
@@ -129,7 +99,10 @@ SurfaceHit SurfaceIndex::Nearest(const DrawBaseRayDataStruct& ray) const {
   SurfaceHit best;
   uint32_t best_index = kNone;
   for (uint32_t i : always_) Test(i, ray, best, best_index);
-  tree_.Search([&](const gfx::SearchBox& b, double& at) { return Entry(r, b, at); },
+  // The half-line, started a margin behind its origin, enters the grown box
+  // of a surface whose hit lies within the margin of the ray's line, ahead
+  // of the direction point, and that hit is at least the entry away.
+  tree_.Search([&](const gfx::SearchBox& b, double& at) { return gfx::EnterBox(r, b, 0, b.margin, at); },
                [&](const gfx::SearchBox&, double at) { return best.surface && Beyond(at, best.distance); },
                [&](uint32_t i) { Test(i, ray, best, best_index); });
   return best;

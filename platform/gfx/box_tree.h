@@ -6,7 +6,9 @@
 // rays: the search asks its caller where the ray enters a box, whether a
 // box entered there can still hold something nearer than the best found,
 // and to test an item.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -19,6 +21,36 @@ struct SearchBox {
   double x0, y0, x1, y1;
   double margin;
 };
+
+// A ray's line as a search sees it: through (ox, oy) along the unit vector
+// (ux, uy), with the reciprocals of its components (0 for a component of 0).
+struct RayLine {
+  double ox, oy, ux, uy, inv_x, inv_y;
+};
+
+// Where along the line, no further back than `behind`, it enters the box
+// grown on every side by `grow`; false when it misses that box.
+inline bool EnterBox(const RayLine& r, const SearchBox& b, double grow, double behind, double& entry) {
+  double lo = -behind, hi = std::numeric_limits<double>::infinity();
+  const double x0 = b.x0 - grow, x1 = b.x1 + grow, y0 = b.y0 - grow, y1 = b.y1 + grow;
+  if (r.ux == 0) {
+    if (r.ox < x0 || r.ox > x1) return false;
+  } else {
+    const double t0 = (x0 - r.ox) * r.inv_x, t1 = (x1 - r.ox) * r.inv_x;
+    lo = std::max(lo, std::min(t0, t1));
+    hi = std::max(t0, t1);
+  }
+  if (r.uy == 0) {
+    if (r.oy < y0 || r.oy > y1) return false;
+  } else {
+    const double t0 = (y0 - r.oy) * r.inv_y, t1 = (y1 - r.oy) * r.inv_y;
+    lo = std::max(lo, std::min(t0, t1));
+    hi = std::min(hi, std::max(t0, t1));
+  }
+  if (lo > hi) return false;
+  entry = lo;
+  return true;
+}
 
 class BoxTree {
  public:

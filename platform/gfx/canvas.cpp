@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+// How far apart two coordinates are, without overflowing.
+double Apart(int a, int b) { return std::abs(static_cast<double>(b) - a); }
+
 // MulDiv of the original: the product divided with rounding half away from zero.
 int MulDiv(int a, int b, int c) {
   const double v = static_cast<double>(a) * b / c;
@@ -422,9 +425,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::FillRect(const Rect& r) {
   if (!BrushVisible(brush)) return;
-  if (work_)
-    return Count(paint_work::Area(std::abs(static_cast<double>(r.right) - r.left),
-                                  std::abs(static_cast<double>(r.bottom) - r.top), work_->frame));
+  if (work_) return Count(paint_work::Area(Apart(r.left, r.right), Apart(r.top, r.bottom), work_->frame));
   Surface t = PrepareTarget(*this);
   const int x0 = std::max(std::min(r.left, r.right), t.clip.left);
   const int x1 = std::min(std::max(r.left, r.right), t.clip.right) - 1;
@@ -483,8 +484,7 @@ void EllipseSpans(const Pen& pen, bool want_fill, int x1, int y1, int x2, int y2
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (work_) {
-    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
-                                     std::abs(static_cast<double>(y2) - y1), PenVisible(pen) ? pen.width : 0,
+    return Count(paint_work::Ellipse(Apart(x1, x2), Apart(y1, y2), PenVisible(pen) ? pen.width : 0,
                                      BrushVisible(brush), false, work_->frame));
   }
   Surface t = PrepareTarget(*this);
@@ -515,8 +515,8 @@ Sweep ArcSweep(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
 
 // The point where the radial at angle a meets the ellipse of the box.
 Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
-  const double ea = std::abs(static_cast<double>(x2) - x1) / 2 - 0.5;
-  const double eb = std::abs(static_cast<double>(y2) - y1) / 2 - 0.5;
+  const double ea = Apart(x1, x2) / 2 - 0.5;
+  const double eb = Apart(y1, y2) / 2 - 0.5;
   const double dx = std::cos(a), dy = -std::sin(a);
   const double k = (ea <= 0 || eb <= 0) ? 0 : 1 / std::sqrt((dx / ea) * (dx / ea) + (dy / eb) * (dy / eb));
   return {static_cast<int>(std::clamp(std::floor(s.cx + k * dx), -1e9, 1e9)),
@@ -528,9 +528,7 @@ Point RadialEnd(int x1, int y1, int x2, int y2, const Sweep& s, double a) {
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   if (!PenVisible(pen)) return;
   if (work_) {
-    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
-                                     std::abs(static_cast<double>(y2) - y1), pen.width, false, true,
-                                     work_->frame));
+    return Count(paint_work::Ellipse(Apart(x1, x2), Apart(y1, y2), pen.width, false, true, work_->frame));
   }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
@@ -545,8 +543,7 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   if (work_) {
-    return Count(paint_work::Ellipse(std::abs(static_cast<double>(x2) - x1),
-                                     std::abs(static_cast<double>(y2) - y1), PenVisible(pen) ? pen.width : 0,
+    return Count(paint_work::Ellipse(Apart(x1, x2), Apart(y1, y2), PenVisible(pen) ? pen.width : 0,
                                      BrushVisible(brush), true, work_->frame));
   }
   Surface t = PrepareTarget(*this);
@@ -694,8 +691,7 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
 
 void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
   if (work_) {
-    const double w = std::abs(static_cast<double>(r.right) - r.left),
-                 h = std::abs(static_cast<double>(r.bottom) - r.top);
+    const double w = Apart(r.left, r.right), h = Apart(r.top, r.bottom);
     return Count(paint_work::Text(utf8.size(), font.Height(), w, h, work_->frame) +
                  (BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0));
   }
@@ -792,8 +788,7 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
 void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
   if (work_) {
     const bool stretched = dest.Width() != source_rect.Width() || dest.Height() != source_rect.Height();
-    return Count(paint_work::Copy(std::abs(static_cast<double>(dest.right) - dest.left),
-                                  std::abs(static_cast<double>(dest.bottom) - dest.top), stretched,
+    return Count(paint_work::Copy(Apart(dest.left, dest.right), Apart(dest.top, dest.bottom), stretched,
                                   work_->frame));
   }
   if (painting_off) return;
@@ -819,8 +814,7 @@ void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
   if (work_) {
     const bool stretched =
         picture.transparent || dest.Width() != picture.Width() || dest.Height() != picture.Height();
-    return Count(paint_work::Copy(std::abs(static_cast<double>(dest.right) - dest.left),
-                                  std::abs(static_cast<double>(dest.bottom) - dest.top), stretched,
+    return Count(paint_work::Copy(Apart(dest.left, dest.right), Apart(dest.top, dest.bottom), stretched,
                                   work_->frame));
   }
   if (painting_off) return;

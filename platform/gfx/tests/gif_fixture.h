@@ -104,7 +104,9 @@ inline std::vector<uint8_t> GifOfOneImage(int sw, int sh, int iw, int ih, const 
     g.push_back(static_cast<uint8_t>(v));
     g.push_back(static_cast<uint8_t>(v >> 8));
   };
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a'};
+  std::vector<uint8_t> g;
+  g.reserve(64 + 3 * (size_t{1} << code_size) + codes.size() + codes.size() / 255);
+  g.insert(g.end(), {'G', 'I', 'F', '8', '9', 'a'});
   le16(g, sw);
   le16(g, sh);
   g.insert(g.end(), {static_cast<uint8_t>(0x80 | (code_size - 1)), 0, 0});
