@@ -20,7 +20,7 @@ namespace gfx {
 namespace {
 
 constexpr int kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = uint64_t{64} * 1024 * 1024;
+constexpr uint64_t kMaxPixels = kMaxDecodingPixels;
 // All frames of a GIF together; a small file can describe many large frames.
 constexpr uint64_t kMaxGifBytes = uint64_t{512} * 1024 * 1024;
 
@@ -62,6 +62,7 @@ struct JpegDecoder {
   JpegError err;
   jpeg_progress_mgr progress;
   bool cmyk = false;
+  uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
 };
 
@@ -121,6 +122,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.
   cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&cinfo);
+  d->pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   d->weight = JpegDecodingWeight(&cinfo);
   return true;
 }
@@ -337,27 +339,44 @@ GifLayout ScanGif(std::span<const uint8_t> b) {
 
 }  // namespace
 
-uint64_t ClaimedPixels(std::span<const uint8_t> b) {
+namespace {
+
+struct PictureWeights {
+  uint64_t kept = 0;
+  uint64_t decoding = 0;
+};
+
+PictureWeights Weigh(std::span<const uint8_t> b) {
   switch (SniffPictureType(b)) {
-    case PictureType::Bmp:
-      return BmpHeaderPixels(b);
+    case PictureType::Bmp: {
+      const uint64_t pixels = BmpHeaderPixels(b);
+      return {pixels, pixels};
+    }
     case PictureType::Jpeg: {
       JpegDecoder d{};
       const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
-      const uint64_t weight = read ? d.weight : 0;
+      const PictureWeights w = read ? PictureWeights{d.pixels, d.weight} : PictureWeights{};
       jpeg_destroy_decompress(&d.cinfo);
-      return weight;
+      return w;
     }
     case PictureType::Gif: {
-      if (b.size() < 13) return 0;
+      if (b.size() < 13) return {};
       const GifLayout layout = ScanGif(b);
-      return layout.images > 0 ? layout.weight : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
+      const uint64_t pixels =
+          layout.images > 0 ? layout.weight : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
+      return {pixels, pixels};
     }
     case PictureType::Unknown:
       break;
   }
-  return 0;
+  return {};
 }
+
+}  // namespace
+
+uint64_t ClaimedPixels(std::span<const uint8_t> b) { return Weigh(b).kept; }
+
+uint64_t DecodingPixels(std::span<const uint8_t> b) { return Weigh(b).decoding; }
 
 PictureType SniffPictureType(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureType::Bmp;

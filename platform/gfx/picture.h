@@ -66,15 +66,27 @@ class GifImage {
 // composed at the screen's size, and the GIF loader refuses a file Qt reads
 // otherwise), or the image's own area or the pixels its codes give where
 // those are more, as the decoder goes through them all.
-// A JPEG of several scans (progressive, or a scan for each component) also
-// weighs the coefficients libjpeg keeps for the whole picture while it
-// decodes: 128 bytes a block, counted as pixels of three bytes, so that a
-// progressive colour picture weighs about twice its pixels.
-// 0 when the headers cannot be read, and the decoder then refuses the file
-// too; a size the decoder would refuse for itself is still given. Nothing
-// is decoded and no pixel memory is taken, so a reader can weigh a
-// document's pictures together before any of them is decoded.
+// This is what the decoded picture keeps, and what a document's pictures
+// are summed by. 0 when the headers cannot be read, and the decoder then
+// refuses the file too; a size the decoder would refuse for itself is
+// still given. Nothing is decoded and no pixel memory is taken, so a
+// reader can weigh a document's pictures together before any of them is
+// decoded.
 uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
+
+// What decoding the file holds at once, in pixels, by the same header
+// reading: what ClaimedPixels gives, and for a JPEG of several scans
+// (progressive, or a scan for each component) also the coefficients libjpeg
+// keeps for the whole picture until its last scan is in: 128 bytes a block,
+// counted as pixels of three bytes, so that a progressive colour picture
+// weighs about twice its pixels. That memory is given back before the next
+// picture is decoded, so it is held to kMaxDecodingPixels picture by
+// picture, never summed with a document's other pictures.
+uint64_t DecodingPixels(std::span<const uint8_t> bytes);
+
+// The most a single decode may hold (DecodingPixels): the decoders refuse a
+// file that would need more, before decoding anything of it.
+inline constexpr uint64_t kMaxDecodingPixels = uint64_t{64} * 1024 * 1024;
 
 // BMP, JPEG or the first frame of a GIF, by content. Nothing on failure.
 std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes);

@@ -261,24 +261,23 @@ bool ReadsBack(const std::vector<uint8_t>& file) {
   }
 }
 
-// A progressive picture is weighed with the coefficients its decoder keeps
-// for the whole picture, about its pixels again for colour halved both ways:
-// a 5600 x 5600 background fits the budget as a baseline file and not as a
-// progressive one, and of 32 million pixels a progressive square has room
-// for some 3950 a side. The headers are what is weighed, so a small file
-// with its frame header's size changed stands for a large one.
-TEST(ExperimentFile, ProgressivePicturesWeighTheCoefficientsTheirDecoderKeeps) {
+// A progressive picture keeps its pixels once decoded, as a baseline one
+// does; the coefficients its decoder holds meanwhile are given back before
+// the next picture is decoded, so they are not summed with the others: a
+// teacher's 5600 x 5600 photo fits the budget either way, and what passes
+// it does so whatever its scans. The headers are what is weighed, so a
+// small file with its frame header's size changed stands for a large one.
+TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
   const struct {
     const char* what;
     int side;
     bool progressive, background, read;
   } cases[] = {
       {"a baseline 5600 x 5600 background", 5600, false, true, true},
-      {"a progressive 5600 x 5600 background", 5600, true, true, false},
-      {"a progressive 3800 x 3800 background", 3800, true, true, true},
-      {"a progressive 4200 x 4200 background", 4200, true, true, false},
+      {"a progressive 5600 x 5600 background", 5600, true, true, true},
+      {"a progressive 5700 x 5700 background", 5700, true, true, false},
       {"a ball's baseline 5600 x 5600 picture", 5600, false, false, true},
-      {"a ball's progressive 5600 x 5600 picture", 5600, true, false, false},
+      {"a ball's progressive 5600 x 5600 picture", 5600, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

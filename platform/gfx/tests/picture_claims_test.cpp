@@ -188,8 +188,8 @@ uint64_t ProgressiveColourWeight(int w, int h) {
 
 // A JPEG is weighed by the size libjpeg will decode it at, whatever bytes
 // its decoder passes over on the way to the frame header: the weight is the
-// decoded picture's size (with what a progressive one keeps besides), or the
-// file is refused.
+// decoded picture's size (its decoding also holds what a progressive one
+// keeps besides), or the file is refused.
 TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
   for (const bool progressive : {false, true}) {
     const std::vector<uint8_t> honest = TestJpeg(40, 30, progressive);
@@ -203,7 +203,8 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
       const JpegResult decoded = DecodeJpeg(j);
       ASSERT_EQ(decoded.bitmap.has_value(), trick.decodes) << decoded.error;
       if (decoded.bitmap) {
-        EXPECT_EQ(ClaimedPixels(j), weight(decoded.bitmap->Width(), decoded.bitmap->Height()));
+        EXPECT_EQ(ClaimedPixels(j), uint64_t(decoded.bitmap->Width()) * uint64_t(decoded.bitmap->Height()));
+        EXPECT_EQ(DecodingPixels(j), weight(decoded.bitmap->Width(), decoded.bitmap->Height()));
         EXPECT_EQ(decoded.bitmap->Width(), 40);
       }
       EXPECT_EQ(LoadPicture(j).has_value(), trick.decodes);
@@ -215,7 +216,8 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
         SetJpegFrameSize(big, side, side);
         trick.apply(big);
         if (trick.decodes) {
-          EXPECT_EQ(ClaimedPixels(big), weight(side, side)) << side;
+          EXPECT_EQ(ClaimedPixels(big), uint64_t(side) * uint64_t(side)) << side;
+          EXPECT_EQ(DecodingPixels(big), weight(side, side)) << side;
         }
         EXPECT_FALSE(LoadPicture(big).has_value()) << side;
       }
@@ -226,8 +228,9 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
 // libjpeg keeps every coefficient of a picture decoded from several scans
 // until the last is in: 128 bytes a block, each component's blocks in whole
 // groups of its sampling factors. A picture of one scan is decoded a row of
-// blocks at a time and weighs its pixels.
-TEST(ClaimedPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
+// blocks at a time and weighs its pixels. What the picture keeps once
+// decoded is its pixels either way.
+TEST(DecodingPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
   // 40 x 30 is 5 x 4 blocks at full resolution; halved colour takes its
   // 3 x 2 groups of 16 x 16 pixels, 6 blocks each.
   const struct {
@@ -251,7 +254,8 @@ TEST(ClaimedPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> j = TestJpeg(c.shape);
-    EXPECT_EQ(ClaimedPixels(j), c.weight);
+    EXPECT_EQ(DecodingPixels(j), c.weight);
+    EXPECT_EQ(ClaimedPixels(j), 1200u);
     const JpegResult r = DecodeJpeg(j);
     ASSERT_TRUE(r.bitmap) << r.error;
     EXPECT_EQ(r.bitmap->Width(), 40);
@@ -264,7 +268,8 @@ TEST(ClaimedPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
   std::vector<uint8_t> padded = TestJpeg(40, 30, true);
   SetJpegFrameSize(padded, 6000, 6000);
   PadJpeg(padded, 6000 * 6000 / 400);
-  ASSERT_EQ(ClaimedPixels(padded), ProgressiveColourWeight(6000, 6000));
+  ASSERT_EQ(DecodingPixels(padded), ProgressiveColourWeight(6000, 6000));
+  ASSERT_GT(DecodingPixels(padded), kMaxDecodingPixels);
   EXPECT_FALSE(DecodeJpeg(padded).bitmap);
   EXPECT_FALSE(LoadPicture(padded).has_value());
 }
