@@ -6,6 +6,7 @@
 #include "platform/sys/tr.h"
 #include "platform/text/string_list.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -178,8 +179,12 @@ void TGcForm::Inserting(const std::function<void()>& insert) {
 
 void TGcForm::SpeedButton4Click() {
   state.text = Memo1.Text();
+  state.sel_start = Memo1.SelStart();
+  state.sel_length = Memo1.SelLength();
   if (auto refusal = state.SpeedButton4Click()) {
     sys::Ui().MessageBox(*refusal, "", sys::Buttons::Ok);
+    Memo1.SetSelection(state.sel_start, state.sel_length);
+    Memo1.SetFocus();
     return;
   }
   SetModalResult(ui::kMrOk);
@@ -187,11 +192,7 @@ void TGcForm::SpeedButton4Click() {
 
 void TGcForm::BitBtn1Click() {
   TBlForm editor(this, model_);
-  if (show_dialog) {
-    show_dialog(editor);
-  } else {
-    editor.ShowModal();
-  }
+  ui::ShowModalOver(editor, *this, show_dialog);
   FillGrid(StringGrid1, state.Grid());
 }
 
@@ -442,11 +443,7 @@ void TForm29::SpeedButton2Click() {
 
 void TForm29::BitBtn1Click() {
   TForm30 objects(this, state);
-  if (show_dialog) {
-    show_dialog(objects);
-  } else {
-    objects.ShowModal();
-  }
+  ui::ShowModalOver(objects, *this, show_dialog);
 }
 
 void TForm29::BitBtn4Click() {

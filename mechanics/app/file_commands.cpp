@@ -44,11 +44,7 @@ bool RefusedDuringRun(const Model& model) {
 
 }  // namespace
 
-int TForm1::ShowDialog(ui::Form& dialog) {
-  if (show_dialog) return show_dialog(dialog);
-  ui::CentreOn(dialog, *this);
-  return dialog.ShowModal();
-}
+int TForm1::ShowDialog(ui::Form& dialog) { return ui::ShowModalOver(dialog, *this, show_dialog); }
 
 // ---------------------------------------------------------------------------
 // Unsaved changes

@@ -30,7 +30,7 @@ void TForm1::StartupLogin() {
 
 void TForm1::N56Click() {
   TForm28 about(this);
-  about.ShowModal();
+  ShowDialog(about);
 }
 
 }  // namespace mech

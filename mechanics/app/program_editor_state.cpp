@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mechanics/app/variable_editor_state.h"
+#include "mechanics/script/script.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
@@ -71,6 +72,17 @@ void ProgramEditorState::StringGrid1DblClick(int row) {
   if (v >= 0 && v < m_.variables.count) Insert(m_.variables[v].name);
 }
 
+void ProgramEditorState::SelectLine(int line) {
+  size_t start = 0;
+  for (int i = 0; i < line && start <= text.size(); ++i) {
+    const size_t end = text.find('\n', start);
+    start = end == std::string::npos ? text.size() + 1 : end + 1;
+  }
+  sel_start = std::min(start, text.size());
+  const size_t end = text.find('\n', sel_start);
+  sel_length = (end == std::string::npos ? text.size() : end) - sel_start;
+}
+
 std::vector<std::string> ProgramEditorState::Lines() const {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -89,6 +101,13 @@ std::optional<std::string> ProgramEditorState::SpeedButton4Click() {
   const std::vector<std::string> lines = Lines();
   if (static_cast<int>(lines.size()) > kMaxProgramLines)
     return sys::Tr(9611, "一个程序最多只能有500行。");
+  // A line a run cannot take would stop every run that reaches it: it is
+  // shown selected, with why, and nothing is stored.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!ProgramLineTooLong(lines[i])) continue;
+    SelectLine(static_cast<int>(i));
+    return "程序中第" + std::to_string(i + 1) + "行太长：" + ProgramLineTooLongReason() + "。";
+  }
   if (program_index >= 0 && program_index < kMaxPrograms) {
     cx& program = m_.programs[program_index];
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) program.MutableLine(i) = lines[i];

@@ -44,14 +44,17 @@ class ProgramEditorState {
   void StringGrid1DblClick(int row);  // the row's variable name
 
   // 确定: the text becomes the program, line by line as typed. A text of
-  // more lines than a program holds is refused with its message; nothing
-  // is stored then and the editor stays open.
+  // more lines than a program holds, or with a line longer than a run takes
+  // (that line is selected), is refused with its message; nothing is
+  // stored then and the editor stays open.
   std::optional<std::string> SpeedButton4Click();
   void SpeedButton5Click();  // 取消
   void SpeedButton2Click();  // 停止
   void FormClose();
 
   std::vector<std::string> Lines() const;
+  // Selects line `line` (from 0) of the text, without its line break.
+  void SelectLine(int line);
 
  private:
   Model& m_;

@@ -5,6 +5,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/font_dialog.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -340,11 +341,7 @@ void TForm27::BitBtn3Click() {
   TGcForm editor(this, model_);
   editor.state.program_index = state.ProgramIndex();
   editor.show_dialog = show_dialog;
-  if (show_dialog) {
-    show_dialog(editor);
-  } else {
-    editor.ShowModal();
-  }
+  ui::ShowModalOver(editor, *this, show_dialog);
 }
 
 void TForm27::BitBtn5Click() {

@@ -213,12 +213,7 @@ void TForm6::BitBtn4Click() {
 
 void TForm6::BitBtn3Click() {
   TForm6_sl_set dialog(this, settings_);
-  if (show_dialog) {
-    show_dialog(dialog);
-    return;
-  }
-  ui::CentreOn(dialog, *this);
-  dialog.ShowModal();
+  ui::ShowModalOver(dialog, *this, show_dialog);
 }
 
 void TForm6::Shape7MouseUp() {

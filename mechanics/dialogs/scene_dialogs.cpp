@@ -4,6 +4,7 @@
 
 #include "mechanics/render/scene_transform.h"
 #include "platform/sys/tr.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -439,6 +440,7 @@ void TF_fun_graph::BitBtn2Click() { model.Cancel(); }
 bool RunFunGraphDialog(ui::Form* owner, Model& model, SceneRenderer& renderer, RenderSurfaces& surfaces, int slot,
                        bool is_new, const std::function<int(TF_fun_graph&)>& show) {
   TF_fun_graph dialog(owner, model, renderer, surfaces, slot, is_new);
+  if (owner) ui::CentreOn(dialog, *owner);
   if (show)
     show(dialog);
   else

@@ -1,4 +1,5 @@
 #include "mechanics/dialogs/scene_line_dialogs.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -184,7 +185,8 @@ void TForm42::BitBtn2Click() {
 // ---- the menu commands ----------------------------------------------------------
 
 namespace {
-void ShowSettingsDialog(ui::Form& dialog, const LineCommandHooks& hooks) {
+void ShowSettingsDialog(ui::Form* owner, ui::Form& dialog, const LineCommandHooks& hooks) {
+  if (owner) ui::CentreOn(dialog, *owner);
   if (hooks.show_modal) {
     hooks.show_modal(dialog);
   } else {
@@ -197,7 +199,7 @@ void EquipotentialCommand(ui::Form* owner, Model& model, EquipotentialSettings& 
                           RenderSurfaces& surfaces, const LineCommandHooks& hooks) {
   {
     TForm40 dialog(owner, model, settings, surfaces);
-    ShowSettingsDialog(dialog, hooks);
+    ShowSettingsDialog(owner, dialog, hooks);
   }
   auto call = [](const std::function<void()>& f) {
     if (f) f();
@@ -216,7 +218,7 @@ void FieldLineCommand(ui::Form* owner, Model& model, FieldLineSettings& settings
                       const LineCommandHooks& hooks) {
   {
     TForm42 dialog(owner, model, settings, surfaces);
-    ShowSettingsDialog(dialog, hooks);
+    ShowSettingsDialog(owner, dialog, hooks);
   }
   settings.fieldline_drawing = 1;
   Auto_Draw_dianlixian(model, settings, surfaces, settings.fieldline_density,

@@ -396,9 +396,8 @@ bool SceneEditor::RunNoteProgram(int note, bool during_run) {
   h->jisuan_du_liang();
   ProgramError error;
   if (h->exec_cx(note + 1, error) != 0) return true;
-  const std::string suffix = "(程序中第" + std::to_string(error.line + 1) + "行有误)";
   eng.engine_running = 0;
-  if (h->ShowProgramEditor(error.program, error.line, suffix)) {
+  if (h->ShowProgramEditor(error.program, error.line, ProgramErrorNotice(error))) {
     SpeedButton2Click(model_, *h);
     return false;
   }

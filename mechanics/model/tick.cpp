@@ -9,6 +9,11 @@
 #include "platform/text/number.h"
 
 namespace mech {
+
+std::string ProgramErrorNotice(const ProgramError& error) {
+  const std::string reason = error.reason.empty() ? "" : "：" + error.reason;
+  return "(程序中第" + std::to_string(error.line + 1) + "行有误" + reason + ")";
+}
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -71,9 +76,8 @@ void Timing(Model& model, EngineHost& host) {
       sys::Ui().MessageBox(sys::Tr(15, "请先保存,当前的实验。"), "提示", sys::Buttons::Ok);
       SpeedButton2Click(model, host);
     } else {
-      const std::string suffix = "(程序中第" + std::to_string(error.line + 1) + "行有误)";
       eng.engine_running = 0;
-      const bool stop = host.ShowProgramEditor(error.program, error.line, suffix);
+      const bool stop = host.ShowProgramEditor(error.program, error.line, ProgramErrorNotice(error));
       if (stop) {
         eng.tick_enabled = 0;
         SpeedButton2Click(model, host);

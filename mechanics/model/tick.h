@@ -29,10 +29,15 @@ bool DisplayAngleDegrees(double x, double y, double& degrees);
 
 // Error state of the clock program after a failed run.
 struct ProgramError {
-  int code = 0;     // 100: the experiment must be saved first
-  int program = 0;  // failing program
-  int line = 0;     // failing line, counted from 0
+  int code = 0;        // 100: the experiment must be saved first
+  int program = 0;     // failing program
+  int line = 0;        // failing line, counted from 0
+  std::string reason;  // what is wrong with the line, where its text alone does not show it
 };
+
+// The notice the program editor's caption carries after a failed run:
+// "(程序中第N行有误)", the reason inside the brackets when there is one.
+std::string ProgramErrorNotice(const ProgramError& error);
 
 class EngineHost {
  public:

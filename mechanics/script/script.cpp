@@ -89,7 +89,18 @@ bool Script::Fail(int code, int program, int line, std::string message) {
   error_.program = program;
   error_.line = line;
   error_.message = std::move(message);
+  error_.reason.clear();
   return false;
+}
+
+bool ProgramLineTooLong(std::string line) {
+  strip_blanks(line);
+  // Code page 936 bytes never outnumber UTF-8 bytes: most lines need no conversion.
+  return line.size() > kMaxProgramLineBytes && text::Cp936Length(line) > kMaxProgramLineBytes;
+}
+
+std::string ProgramLineTooLongReason() {
+  return "一行程序去掉空格后不能超过" + std::to_string(kMaxProgramLineBytes) + "个字节";
 }
 
 bool Script::DesktopAllowed() const { return RunActive() && !context_.Previewing(); }
@@ -145,9 +156,11 @@ bool Script::ExecLine(int program, int line, int& next, bool& ended) {
   std::string text = p.Line(line);
   strip_blanks(text);
   if (text.empty()) return true;
-  // The length check looks at code page 936 bytes, which never outnumber UTF-8 bytes.
-  if (text.size() > kMaxProgramLineBytes && text::Cp936Length(text) > kMaxProgramLineBytes)
-    return Fail(kScriptStatementFailed, program, line, "line longer than 99 bytes");
+  if (ProgramLineTooLong(text)) {
+    Fail(kScriptStatementFailed, program, line, "line longer than 99 bytes");
+    error_.reason = ProgramLineTooLongReason();
+    return false;
+  }
 
   if (str_begins(text, "if")) {
     const size_t open = text.find('(');

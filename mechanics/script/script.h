@@ -57,11 +57,17 @@ struct ScriptError {
   int32_t program = 0;
   int32_t line = 0;     // 0-based; for code 31 the program's line count
   std::string message;  // what was wrong, for tools (the window shows the line)
+  std::string reason;   // what the user is told besides the line, where the line alone does not show it
 };
 
 // The longest blank-free program line and note text, in code page 936 bytes.
 inline constexpr size_t kMaxProgramLineBytes = 99;
 inline constexpr size_t kMaxNoteTextBytes = 999;
+
+// Whether a program line is longer than a run takes (its blanks not
+// counted), and what the user is told of such a line.
+bool ProgramLineTooLong(std::string line);
+std::string ProgramLineTooLongReason();
 
 // What the programs ask of the experiment's owner. Every call has a harmless
 // default, so a tool or a test implements only what it looks at.

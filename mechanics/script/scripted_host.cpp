@@ -11,6 +11,7 @@ int ScriptedEngineHost::exec_cx(int program, ProgramError& error) {
   error.code = script_.error().code;
   error.program = script_.error().program;
   error.line = script_.error().line;
+  error.reason = script_.error().reason;
   return 0;
 }
 

@@ -31,6 +31,11 @@ void CentreOn(Form& form, const Control& over) {
   target->move(left, top);
 }
 
+int ShowModalOver(Form& dialog, const Control& over, const std::function<int(Form&)>& show) {
+  CentreOn(dialog, over);
+  return show ? show(dialog) : dialog.ShowModal();
+}
+
 void DockAtRightOf(Form& form, const Control& over, int margin) {
   QWidget* target = form.Widget();
   const QWidget* base = over.Widget();

@@ -2,6 +2,8 @@
 // Where a window opens: over the middle of the window it belongs to, beside
 // it, or in the middle of the screen, never at the corner of the screen where
 // a window without a position lands.
+#include <functional>
+
 #include "platform/gfx/geometry.h"
 
 namespace ui {
@@ -12,6 +14,11 @@ class Form;
 // Moves `form` so that its middle is over the middle of `over` (both in
 // screen coordinates), kept on the screen's positive side.
 void CentreOn(Form& form, const Control& over);
+
+// Centres `dialog` on `over`, then shows it modally, or hands it to `show`
+// when one is set (a test's stand-in for the modal loop, which then finds
+// the dialog where a user would). Returns the modal result.
+int ShowModalOver(Form& dialog, const Control& over, const std::function<int(Form&)>& show = {});
 
 // Moves `form` inside the top-right corner of `over` (a window or a control
 // of one), `margin` pixels in from its right and top edges: a window that

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "mechanics/app/data_windows.h"
+#include "mechanics/app/login_windows.h"
+#include "mechanics/app/scene_data_dialogs.h"
 #include "mechanics/app/settings_dialog.h"
 #include "mechanics/dialogs/scene_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
@@ -196,6 +199,39 @@ TEST(CommandWindow, BackgroundPictureIsPlacedDrawnSavedAndCleared) {
   EXPECT_EQ(offered, (std::vector<std::string>{"居中", "拉伸"}));
   EXPECT_EQ(w.background_mode, 1);
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+}
+
+// Where a window opens: the middle of the window it belongs to, within a
+// frame's width, not the corner of the screen.
+void ExpectOver(const ui::Form& dialog, const ui::Form& owner) {
+  EXPECT_NEAR(dialog.Left() + dialog.Width() / 2, owner.Left() + owner.Width() / 2, 16);
+  EXPECT_NEAR(dialog.Top() + dialog.Height() / 2, owner.Top() + owner.Height() / 2, 40);
+}
+
+// 关于 from the 帮助 menu, and the program editor a note's dialog opens with
+// 编辑程序, open over the window they came from as the other dialogs do.
+TEST(CommandWindow, TheAboutBoxAndANotesProgramEditorOpenOverTheirWindows) {
+  MainWindowFixture f;
+  mech::TForm1& w = f.Start();
+  w.SetBounds(200, 150, 1000, 700);
+  std::vector<bool> shown;
+  w.show_dialog = [&](ui::Form& dialog) {
+    shown.push_back(dynamic_cast<mech::TForm28*>(&dialog) != nullptr);
+    ExpectOver(dialog, w);
+    return 0;
+  };
+  w.N56.Click();
+  w.model->notes[0].frame = 1;
+  w.model->notes[0].text = "note";
+  mech::TForm27 note(&w, *w.model, 0);
+  note.SetBounds(300, 200, 360, 170);
+  note.show_dialog = [&](ui::Form& dialog) {
+    shown.push_back(dynamic_cast<mech::TGcForm*>(&dialog) != nullptr);
+    ExpectOver(dialog, note);
+    return 0;
+  };
+  note.BitBtn3.Click();
+  EXPECT_EQ(shown, (std::vector<bool>{true, true}));
 }
 
 TEST(CommandWindow, SettingsOpenTheVectorDisplayDialog) {

@@ -327,7 +327,7 @@ TEST(EngineRun, ProgramErrorsDuringATick) {
     s.AddBall(0, 0, 1, 0);
     s.Run();
     s.host.fail_next_program = true;
-    s.host.program_error = {c.code, 0, 2};
+    s.host.program_error = {c.code, 0, 2, {}};
     s.host.editor_stops = c.editor_stops;
     s.Tick();
     EXPECT_EQ(s.Running(), c.expect_running);
