@@ -24,8 +24,10 @@ namespace {
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP};
 
-std::array<EndingStep, 4> steps{};
-size_t step_count = 0;
+std::mutex steps_mutex;
+std::array<EndingStep, kMostEndingSteps> steps{};
+// Published after its step is in place: the ending reads without the lock.
+std::atomic<size_t> step_count{0};
 
 std::atomic<int> ending_signal{0};
 std::atomic<int> signal_pipe_write{-1};
@@ -109,13 +111,14 @@ void HoldOtherThreads() {
 [[noreturn]] void EndNow(int signo) {
   // Each step is closed before the others are held (none is held with a
   // step's lock) and never let go: nothing is made after it is removed.
+  const size_t count = step_count.load(std::memory_order_acquire);
   bool hold = false;
-  for (size_t i = 0; i < step_count; ++i) hold = steps[i].close() || hold;
+  for (size_t i = 0; i < count; ++i) hold = steps[i].close() || hold;
   // The program would otherwise go on beside this thread, and what it does
   // may make again what is removed (the toolkit makes its runtime folder
   // anew whenever it finds it gone).
   if (hold) HoldOtherThreads();
-  for (size_t i = 0; i < step_count; ++i) steps[i].finish();
+  for (size_t i = 0; i < count; ++i) steps[i].finish();
   _exit(128 + signo);
 }
 
@@ -141,8 +144,9 @@ void WatchSignals(int fd) {
 void AtExit() {
   const int signo = ending_signal.load();
   if (signo == 0 || installer.load() != getpid()) return;
-  for (size_t i = 0; i < step_count; ++i) steps[i].close();
-  for (size_t i = 0; i < step_count; ++i) steps[i].finish();
+  const size_t count = step_count.load(std::memory_order_acquire);
+  for (size_t i = 0; i < count; ++i) steps[i].close();
+  for (size_t i = 0; i < count; ++i) steps[i].finish();
   std::fflush(nullptr);
   _exit(128 + signo);
 }
@@ -150,7 +154,14 @@ void AtExit() {
 }  // namespace
 
 void AddEndingStep(EndingStep step) {
-  if (step_count < steps.size()) steps[step_count++] = step;
+  std::lock_guard<std::mutex> lock(steps_mutex);
+  const size_t count = step_count.load();
+  if (count == steps.size()) {
+    std::fprintf(stderr, "io::AddEndingStep: no room for more than %d ending steps\n", kMostEndingSteps);
+    std::abort();
+  }
+  steps[count] = step;
+  step_count.store(count + 1, std::memory_order_release);
 }
 
 void InstallProcessEnding() {

@@ -26,8 +26,12 @@ struct EndingStep {
   void (*finish)();
 };
 
+// How many steps there is room for: more than the code adds.
+inline constexpr int kMostEndingSteps = 8;
+
 // Adds a step; steps are added before InstallProcessEnding, in the order
-// they are finished. At most four.
+// they are finished. A step beyond kMostEndingSteps aborts the program with
+// a message: a step left out would leave its files behind unseen.
 void AddEndingStep(EndingStep step);
 
 // Installs the handlers and the ending thread, once per process. A signal

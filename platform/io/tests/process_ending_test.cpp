@@ -70,4 +70,18 @@ TEST(ProcessEnding, ASaveCutBySignalLeavesNoTemporaryAndNoHalfMadeProgram) {
   }
 }
 
+bool CloseNothing() { return false; }
+void FinishNothing() {}
+
+// A step the code adds past the room is no silent loss: the program stops
+// at once and says why.
+TEST(ProcessEndingDeathTest, AStepBeyondTheRoomAbortsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        for (int i = 0; i <= io::kMostEndingSteps; ++i) io::AddEndingStep({CloseNothing, FinishNothing});
+      },
+      "no room for more than 8 ending steps");
+}
+
 }  // namespace
