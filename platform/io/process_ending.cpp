@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +25,16 @@ namespace {
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP};
 
-std::array<EndingStep, 4> steps{};
-size_t step_count = 0;
+std::mutex steps_mutex;
+std::array<EndingStep, kMostEndingSteps> steps{};
+// Published after its step is in place: the ending reads without the lock.
+std::atomic<size_t> step_count{0};
+
+// Who runs the ending's steps: the first to take it.
+enum Runner : int { kNobody, kEndingThread, kProgramExit };
+std::atomic<int> ending_runner{kNobody};
+// Set once the runner has finished every step.
+std::atomic<bool> steps_done{false};
 
 std::atomic<int> ending_signal{0};
 std::atomic<int> signal_pipe_write{-1};
@@ -106,17 +115,55 @@ void HoldOtherThreads() {
   }
 }
 
-[[noreturn]] void EndNow(int signo) {
+bool TakeTheEnding(Runner runner) {
+  int none = kNobody;
+  return ending_runner.compare_exchange_strong(none, runner);
+}
+
+// Closes every step for good, holds the program's other threads when a step
+// asks for it and `may_hold`, and finishes every step.
+void RunSteps(bool may_hold) {
+  const size_t count = step_count.load(std::memory_order_acquire);
   // Each step is closed before the others are held (none is held with a
   // step's lock) and never let go: nothing is made after it is removed.
   bool hold = false;
-  for (size_t i = 0; i < step_count; ++i) hold = steps[i].close() || hold;
+  for (size_t i = 0; i < count; ++i) hold = steps[i].close() || hold;
   // The program would otherwise go on beside this thread, and what it does
   // may make again what is removed (the toolkit makes its runtime folder
   // anew whenever it finds it gone).
-  if (hold) HoldOtherThreads();
-  for (size_t i = 0; i < step_count; ++i) steps[i].finish();
+  if (hold && may_hold) HoldOtherThreads();
+  for (size_t i = 0; i < count; ++i) steps[i].finish();
+  steps_done.store(true);
+  steps_done.notify_all();
+}
+
+// Ends the process by the signal itself, as it would have ended without
+// us, so that its parent (a shell, a script's loop) sees what ended it.
+[[noreturn]] void DieOf(int signo) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signo, &plain, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signo);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  raise(signo);
+  // Only if the signal somehow did not end it: the status a shell gives it.
   _exit(128 + signo);
+}
+
+[[noreturn]] void EndNow(int signo) {
+  if (!TakeTheEnding(kEndingThread)) {
+    // The program's exit runs the steps and then dies of the signal. Should
+    // it hang after them (flushing its output into a pipe nobody reads),
+    // the process dies here; it never waits on a lock the exit holds.
+    steps_done.wait(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
+    DieOf(signo);
+  }
+  RunSteps(true);
+  DieOf(signo);
 }
 
 void WatchSignals(int fd) {
@@ -136,21 +183,32 @@ void WatchSignals(int fd) {
   EndNow(signo);
 }
 
-// A program that left its loop on a signal ends with that signal's status,
-// what the steps remove removed as on the signal thread.
+// A program that left its loop on a signal dies of that signal, what the
+// steps remove removed as on the signal thread.
 void AtExit() {
   const int signo = ending_signal.load();
   if (signo == 0 || installer.load() != getpid()) return;
-  for (size_t i = 0; i < step_count; ++i) steps[i].close();
-  for (size_t i = 0; i < step_count; ++i) steps[i].finish();
+  if (!TakeTheEnding(kProgramExit)) {
+    // The ending thread has the steps and ends the process: wait for it,
+    // held or not, without touching what it closed.
+    for (;;) pause();
+  }
+  RunSteps(false);
   std::fflush(nullptr);
-  _exit(128 + signo);
+  DieOf(signo);
 }
 
 }  // namespace
 
 void AddEndingStep(EndingStep step) {
-  if (step_count < steps.size()) steps[step_count++] = step;
+  std::lock_guard<std::mutex> lock(steps_mutex);
+  const size_t count = step_count.load();
+  if (count == steps.size()) {
+    std::fprintf(stderr, "io::AddEndingStep: no room for more than %d ending steps\n", kMostEndingSteps);
+    std::abort();
+  }
+  steps[count] = step;
+  step_count.store(count + 1, std::memory_order_release);
 }
 
 void InstallProcessEnding() {

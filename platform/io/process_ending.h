@@ -1,15 +1,17 @@
 #pragma once
 // How a process ends on the signals a desktop logging out (SIGHUP), Ctrl+C
 // in a terminal (SIGINT) and a plain kill (SIGTERM) send: within a second,
-// with what it leaves behind removed and the status a shell gives a process
-// its signal ended (128 + the signal's number).
+// with what it leaves behind removed, and then by the signal itself, so that
+// its parent sees what ended it (a shell loop over files stops at Ctrl+C).
 //
 // The handler only records the signal and wakes a thread of ours; that
 // thread asks the program's message loop to end when it has one
 // (SetQuitRequest), gives it kSignalGraceMilliseconds, and otherwise ends
 // the process itself. What is to be removed is said by ending steps, each
 // closed for good before it is finished, so that nothing is made again
-// once the removal has begun.
+// once the removal has begun. The steps run once: on the ending thread, or
+// in the program's exit when its loop ended first, whichever begins first;
+// the other only waits for the process to die.
 namespace io {
 
 // How long a program's loop has, once asked, to end by itself before the
@@ -26,8 +28,12 @@ struct EndingStep {
   void (*finish)();
 };
 
+// How many steps there is room for: more than the code adds.
+inline constexpr int kMostEndingSteps = 8;
+
 // Adds a step; steps are added before InstallProcessEnding, in the order
-// they are finished. At most four.
+// they are finished. A step beyond kMostEndingSteps aborts the program with
+// a message: a step left out would leave its files behind unseen.
 void AddEndingStep(EndingStep step);
 
 // Installs the handlers and the ending thread, once per process. A signal

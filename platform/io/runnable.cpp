@@ -11,9 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/io/files.h"
@@ -63,9 +64,30 @@ constexpr std::string_view kProgramTypes[] = {
     "application/vnd.snap",          "application/vnd.android.package-archive", "application/vnd.appimage",
     "application/x-iso9660-appimage", "application/x-xpinstall"};
 
-// What the shared MIME database says of names: the types its glob patterns
-// give them, the types each is a kind of, and the other names of types. Read
-// from the "mime" folder of every data folder the desktop looks in.
+// Names the desktop shows as documents, should its database have no glob
+// list at all: text, pages, office documents, pictures, sound and video.
+constexpr std::string_view kDocumentSuffixes[] = {
+    ".txt",  ".text", ".csv", ".log",  ".md",   ".htm",  ".html", ".xhtml", ".xml", ".json", ".pdf",  ".rtf",
+    ".doc",  ".docx", ".dot", ".dotx", ".xls",  ".xlsx", ".ppt",  ".pptx",  ".pps", ".ppsx", ".odt",  ".ods",
+    ".odp",  ".odg",  ".wps", ".et",   ".dps",  ".png",  ".jpg",  ".jpeg",  ".gif", ".bmp",  ".tif",  ".tiff",
+    ".svg",  ".webp", ".wav", ".mp3",  ".ogg",  ".oga",  ".wma",  ".mid",   ".midi", ".flac", ".m4a", ".mp4",
+    ".m4v",  ".avi",  ".wmv", ".mpg",  ".mpeg", ".mkv",  ".webm", ".ogv",   ".mov"};
+
+// A content rule of the database outranks the type a name gives from this
+// priority on; below it the name decides.
+constexpr int kMagicOutranksName = 80;
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// What the shared MIME database says of names and contents, in the order the
+// desktop asks it: the types its glob patterns give a name, and the types its
+// content ("magic") rules give a file's first bytes, with the types each is
+// a kind of and the other names of types. Read from the "mime" folder of
+// every data folder the desktop looks in.
 class DesktopTypes {
  public:
   explicit DesktopTypes(const std::vector<std::string>& data_dirs) {
@@ -80,40 +102,42 @@ class DesktopTypes {
       });
     }
     for (std::string_view type : kProgramTypes) programs_.insert(Canonical(type));
-    // Only the patterns of program types are kept: a name is asked about
-    // whenever an experiment opens or plays something.
-    for (const std::string& dir : data_dirs) {
-      // weight:type:pattern[:flags]
-      ForEachLine(dir + "/mime/globs2", [&](std::string_view, std::string_view rest) {
-        const size_t colon = rest.find(':');
-        if (colon == std::string_view::npos) return;
-        const std::string type = Canonical(rest.substr(0, colon));
-        std::string_view pattern = rest.substr(colon + 1);
-        const size_t flags = pattern.find(':');
-        const bool case_sensitive =
-            flags != std::string_view::npos && pattern.substr(flags + 1).find("cs") != std::string_view::npos;
-        pattern = pattern.substr(0, flags);
-        if (!pattern.empty() && pattern != "__NOGLOBS__" && IsProgramType(type))
-          globs_.push_back({std::string(pattern), case_sensitive});
-      });
-    }
+    ReadGlobs(data_dirs);
     for (const std::string& dir : data_dirs) ReadMagic(dir + "/mime/magic");
   }
 
-  // Whether any pattern gives the name a program type. Any will do: which
-  // one the desktop settles on is its own affair.
-  bool NamesAProgram(const std::string& name) const {
+  // What the patterns say of a name: whether one gives it a type at all,
+  // and whether one gives it a program type. Any program type will do:
+  // which of several types the desktop settles on is its own affair.
+  struct NameType {
+    bool typed = false;
+    bool program = false;
+  };
+  NameType TypeOfName(std::string_view name) const {
+    NameType t;
+    const auto note = [&](bool program) {
+      t.typed = true;
+      t.program = t.program || program;
+    };
+    const std::string lower = AsciiLower(name);
+    for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+      if (const auto it = suffixes_.find(lower.substr(dot)); it != suffixes_.end()) note(it->second);
+      if (const auto it = exact_suffixes_.find(std::string(name.substr(dot))); it != exact_suffixes_.end())
+        note(it->second);
+    }
+    const std::string whole(name);
     for (const Glob& g : globs_)
-      if (fnmatch(g.pattern.c_str(), name.c_str(), g.case_sensitive ? 0 : FNM_CASEFOLD) == 0) return true;
-    return false;
+      if (fnmatch(g.pattern.c_str(), whole.c_str(), g.case_sensitive ? 0 : FNM_CASEFOLD) == 0) note(g.program);
+    return t;
   }
 
-  // Whether any of the database's content rules for a program type matches
-  // the file's first bytes. Again any will do: the desktop sniffs a file
-  // whose name it cannot type, and a name can be changed.
-  bool HoldsAProgram(std::string_view head) const {
+  // Whether a content rule of a program type, of `least_priority` or more,
+  // matches the file's first bytes. Any will do: where the name gives no
+  // type the desktop goes by the content, and a lower rule of another type
+  // need not be the one it settles on.
+  bool HoldsAProgram(std::string_view head, int least_priority) const {
     for (const MagicType& type : magic_)
-      if (MatchesAny(type.rules, 0, 0, head)) return true;
+      if (type.priority >= least_priority && MatchesAny(type.rules, 0, 0, head)) return true;
     return false;
   }
 
@@ -121,9 +145,11 @@ class DesktopTypes {
   size_t MagicExtent() const { return magic_extent_; }
 
  private:
+  // A pattern matched whole (not a plain "*.suffix").
   struct Glob {
     std::string pattern;
     bool case_sensitive;
+    bool program;
   };
 
   // One line of a type's rules in the compiled "magic" file:
@@ -138,6 +164,7 @@ class DesktopTypes {
     std::string mask;  // empty: every bit counts
   };
   struct MagicType {
+    int priority = 50;
     std::vector<MagicRule> rules;
   };
 
@@ -169,6 +196,7 @@ class DesktopTypes {
   // file that does not read as one is left for what was read of it: the
   // built-in signatures stand whatever the database holds.
   void ReadMagic(const std::string& path) {
+    if (!Readable(path)) return;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     constexpr std::string_view kHeader("MIME-Magic\0\n", 12);
@@ -189,6 +217,12 @@ class DesktopTypes {
       at = close + 2;
       const bool keep = colon != std::string_view::npos && IsProgramType(Canonical(header.substr(colon + 1)));
       MagicType type;
+      // "[priority:type]"; the database's default where it says none.
+      size_t digits = 0;
+      int priority = 0;
+      while (digits < 3 && digits < header.size() && std::isdigit(static_cast<unsigned char>(header[digits])))
+        priority = priority * 10 + (header[digits++] - '0');
+      if (digits > 0) type.priority = priority;
       while (at < bytes.size() && bytes[at] != '[') {
         MagicRule rule;
         size_t indent = 0, length = 0;
@@ -242,17 +276,70 @@ class DesktopTypes {
   // database's program rules look at the first few hundred bytes.
   static constexpr size_t kMagicExtentBound = 64 * 1024;
 
+  // The glob lists ("weight:type:pattern[:flags]") of every data folder. A
+  // folder's "__NOGLOBS__" for a type drops that type's patterns from the
+  // folders after it; a database with no glob list at all has the built-in
+  // document names.
+  void ReadGlobs(const std::vector<std::string>& data_dirs) {
+    std::set<std::string> cleared;
+    bool found = false;
+    for (const std::string& dir : data_dirs) {
+      std::set<std::string> cleared_here;
+      found = ForEachLine(dir + "/mime/globs2", [&](std::string_view, std::string_view rest) {
+        const size_t colon = rest.find(':');
+        if (colon == std::string_view::npos) return;
+        const std::string type = Canonical(rest.substr(0, colon));
+        std::string_view pattern = rest.substr(colon + 1);
+        const size_t flags = pattern.find(':');
+        const bool case_sensitive =
+            flags != std::string_view::npos && pattern.substr(flags + 1).find("cs") != std::string_view::npos;
+        pattern = pattern.substr(0, flags);
+        if (pattern == "__NOGLOBS__") cleared_here.insert(type);
+        else if (!pattern.empty() && !cleared.count(type)) AddGlob(pattern, case_sensitive, IsProgramType(type));
+      }) || found;
+      cleared.merge(cleared_here);
+    }
+    if (!found)
+      for (std::string_view suffix : kDocumentSuffixes) AddGlob("*" + std::string(suffix), false, false);
+  }
+
+  // Plain "*.suffix" patterns, nearly all of them, are looked up by the
+  // name's suffixes; the rest are matched one by one.
+  void AddGlob(std::string_view pattern, bool case_sensitive, bool program) {
+    const std::string_view suffix = pattern.substr(std::min<size_t>(pattern.size(), 1));
+    if (pattern.starts_with("*.") && suffix.find_first_of("*?[\\") == std::string_view::npos) {
+      auto& to = case_sensitive ? exact_suffixes_ : suffixes_;
+      bool& gives_program = to[case_sensitive ? std::string(suffix) : AsciiLower(suffix)];
+      gives_program = gives_program || program;
+    } else {
+      globs_.push_back({std::string(pattern), case_sensitive, program});
+    }
+  }
+
+  // The database's files are a desktop's few hundred kilobytes; a larger
+  // one is not read.
+  static constexpr std::uintmax_t kLargestDatabaseFile = 16u << 20;
+
+  static bool Readable(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size <= kLargestDatabaseFile;
+  }
+
   // The non-comment lines of a file, split at their first separator (a
-  // space, or the colon of the glob list).
+  // space, or the colon of the glob list); false when there is no such file.
   template <class F>
-  static void ForEachLine(const std::string& path, F f) {
+  static bool ForEachLine(const std::string& path, F f) {
+    if (!Readable(path)) return false;
     std::ifstream in(path);
+    if (!in) return false;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty() || line[0] == '#') continue;
       const size_t cut = line.find_first_of(" :");
       if (cut != std::string::npos) f(std::string_view(line).substr(0, cut), std::string_view(line).substr(cut + 1));
     }
+    return true;
   }
 
   std::string Canonical(std::string_view type) const {
@@ -279,6 +366,10 @@ class DesktopTypes {
   std::map<std::string, std::string> aliases_;
   std::multimap<std::string, std::string> parents_;
   std::set<std::string> programs_;
+  // "*.suffix" patterns by their suffix (in lower case where the letter case
+  // does not count): whether one of them gives a program type.
+  std::unordered_map<std::string, bool> suffixes_;
+  std::unordered_map<std::string, bool> exact_suffixes_;
   std::vector<Glob> globs_;
   std::vector<MagicType> magic_;
   size_t magic_extent_ = 0;
@@ -303,29 +394,24 @@ std::vector<std::string> DesktopDataDirs() {
 }
 
 // The database as the desktop would read it now; read again only when the
-// folders it comes from change. `f` is called with it under its lock.
-template <class F>
-auto WithDesktopTypes(F f) {
+// folders it comes from change.
+std::shared_ptr<const DesktopTypes> CurrentDesktopTypes() {
   static std::mutex mutex;
   static std::vector<std::string> dirs;
-  static std::optional<DesktopTypes> types;
+  static std::shared_ptr<const DesktopTypes> types;
   std::vector<std::string> now = DesktopDataDirs();
   std::lock_guard<std::mutex> lock(mutex);
   if (!types || now != dirs) {
-    types.emplace(now);
+    types = std::make_shared<const DesktopTypes>(now);
     dirs = std::move(now);
   }
-  return f(*types);
-}
-
-bool DesktopNamesAProgram(const std::string& name) {
-  return WithDesktopTypes([&](const DesktopTypes& types) { return types.NamesAProgram(name); });
+  return types;
 }
 
 // A name the desktop would run or install: by the extensions above, or by
 // the type the shared MIME database gives it.
-bool NamedAsProgram(const std::string& path) {
-  return HasProgramExtension(path) || DesktopNamesAProgram(std::filesystem::path(path).filename().string());
+bool NamedAsProgram(const std::string& path, const DesktopTypes& types) {
+  return HasProgramExtension(path) || types.TypeOfName(std::filesystem::path(path).filename().string()).program;
 }
 
 // Installers and packages by their leads, should the desktop's database
@@ -341,21 +427,24 @@ bool HasInstallerLead(std::string_view bytes) {
 }
 
 // What a desktop's type detection would take for a program, read from the
-// file's first bytes: an interpreter line, an ELF or Windows executable, a
-// desktop entry, a Java Web Start file or an installer, and whatever else
-// the shared MIME database's content rules give a program type. The
-// database looks for a desktop entry's group anywhere in the first 32 bytes
-// and for "<jnlp" in the first 64, so a byte-order mark or a comment in
-// front hides nothing.
-bool HasProgramContent(const std::string& path) {
+// file's first bytes. Whatever the name: an interpreter line, an ELF or
+// Windows executable, a desktop entry, a Java Web Start file or an
+// installer, as these lead their files. The database looks for a desktop
+// entry's group anywhere in the first 32 bytes and for "<jnlp" in the first
+// 64, so a byte-order mark or a comment in front hides nothing. By the
+// shared MIME database's content rules, as the desktop weighs them against
+// the name: where the name gives no type (`named` false), any rule of a
+// program type; where it gives one or several, only a rule that outranks
+// the name. Below that the desktop takes one of the name's types (the one
+// the content is a kind of, or the name's first), never a program's: a page
+// whose script says "use strict" stays a page.
+bool HasProgramContent(const std::string& path, bool named, const DesktopTypes& types) {
   std::ifstream in(path, std::ios::binary);
-  std::string head(512, '\0');
-  const size_t extent = WithDesktopTypes([](const DesktopTypes& types) { return types.MagicExtent(); });
-  if (extent > head.size()) head.resize(extent);
+  std::string head(std::max<size_t>(512, types.MagicExtent()), '\0');
   in.read(head.data(), std::streamsize(head.size()));
   head.resize(size_t(in.gcount()));
   std::string_view bytes(head);
-  if (WithDesktopTypes([&](const DesktopTypes& types) { return types.HoldsAProgram(bytes); })) return true;
+  if (types.HoldsAProgram(bytes, named ? kMagicOutranksName : 0)) return true;
   if (HasInstallerLead(bytes)) return true;
   if (bytes.starts_with("#!") || bytes.starts_with("\x7f" "ELF") || bytes.starts_with("MZ")) return true;
   static constexpr std::string_view kGroups[] = {"[Desktop Entry]", "[KDE Desktop Entry]", "[Desktop Action"};
@@ -428,13 +517,15 @@ bool MailAddressNamesLocalFile(std::string_view target) {
 }
 
 bool IsRunnableFile(const std::string& path) {
-  if (NamedAsProgram(path)) return true;
+  const std::shared_ptr<const DesktopTypes> types = CurrentDesktopTypes();
+  const DesktopTypes::NameType name = types->TypeOfName(std::filesystem::path(path).filename().string());
+  if (HasProgramExtension(path) || name.program) return true;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::is_regular_file(status)) return false;
   using std::filesystem::perms;
   if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) return true;
-  return HasProgramContent(path);
+  return HasProgramContent(path, name.typed, *types);
 }
 
 OpenTarget CheckOpenTarget(std::string_view target, const std::string& folder) {
@@ -457,7 +548,8 @@ OpenTarget CheckOpenTarget(std::string_view target, const std::string& folder) {
   if (stop != base.end() || resolved == base) return {Kind::kOutside, {}};
   if (!std::filesystem::is_regular_file(resolved, ec)) return {Kind::kMissing, {}};
   // Both names count: a link called notes.txt may lead to a script.
-  if (NamedAsProgram(*name) || IsRunnableFile(resolved.string())) return {Kind::kRunnable, resolved.string()};
+  if (NamedAsProgram(*name, *CurrentDesktopTypes()) || IsRunnableFile(resolved.string()))
+    return {Kind::kRunnable, resolved.string()};
   return {Kind::kDocument, resolved.string()};
 }
 

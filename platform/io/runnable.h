@@ -13,13 +13,16 @@ bool IsWebOrMailAddress(std::string_view target);
 // local file: one called "attach…" (whatever its value), or any field whose
 // value is a path or a "file:" address.
 bool MailAddressNamesLocalFile(std::string_view target);
-// A name ending in a program's or script's extension (in any letter case), a
-// regular file with an execute permission bit, or one whose first bytes make
-// it a program the desktop would start or install (a "#!" script, an ELF or
-// Windows program, a desktop entry, a Java Web Start file, a package, or
-// anything the shared MIME database's content rules give a program type),
-// whatever its name. The desktop types a file by its name and by its
-// content: either saying "program" is enough.
+// A name ending in a program's or script's extension (in any letter case) or
+// that the shared MIME database's patterns give a program type, a regular
+// file with an execute permission bit, or one whose first bytes make it a
+// program the desktop would start or install. Whatever the name: what leads
+// a program or a package (a "#!" script, an ELF or Windows program, a
+// desktop entry, a Java Web Start file, a Debian, RPM or flatpak package).
+// Beyond those, the database's content rules count as the desktop weighs
+// them: any rule of a program type for a name its patterns give no type,
+// and only a rule of priority 80 or more against a name they type, so that
+// notes.txt stays text whatever words it begins with.
 bool IsRunnableFile(const std::string& path);
 
 // Where an experiment's "open" statement may lead. An address is passed on

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -147,6 +148,8 @@ Temporary MakeTrackedTemporary(std::vector<char>& templ) {
   return {fd, -1, false};
 }
 
+std::atomic<RenameWatch> rename_watch{nullptr};
+
 void Untrack(int slot) {
   if (slot < 0) return;
   PendingSaves& pending = Pending();
@@ -162,6 +165,8 @@ void ClosePendingSaves() {
   pending.mutex.lock();
   pending.closed = true;
 }
+
+void WatchRenamesForTests(RenameWatch watch) { rename_watch.store(watch); }
 
 void RemovePendingSaves() {
   PendingSaves& pending = Pending();
@@ -196,7 +201,10 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   int reason = fchmod(fd, mode >= 0 ? mode_t(mode) : kept) == 0 ? 0 : errno;
   if (!reason && !WriteAll(fd, static_cast<const char*>(data), size)) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
-  if (!reason && rename(temp.c_str(), target->c_str()) != 0) reason = errno;
+  if (!reason) {
+    if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target->c_str());
+    if (rename(temp.c_str(), target->c_str()) != 0) reason = errno;
+  }
   if (reason) unlink(temp.c_str());
   Untrack(made.slot);
   if (close(fd) != 0 && !reason) reason = errno;

@@ -35,4 +35,10 @@ std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name)
 void ClosePendingSaves();
 void RemovePendingSaves();
 
+// For tests: `watch` is called with the temporary's and the target's paths
+// just before the temporary takes the target's name, so a test can see the
+// file as it is the moment the name becomes visible; nullptr for none.
+using RenameWatch = void (*)(const char* temporary, const char* target);
+void WatchRenamesForTests(RenameWatch watch);
+
 }  // namespace text::detail

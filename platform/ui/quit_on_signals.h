@@ -1,8 +1,8 @@
 #pragma once
 // A desktop logging out (SIGHUP), Ctrl+C in a terminal (SIGINT) or a plain
 // kill (SIGTERM) ends the program as closing its main window would, so that
-// what a normal close does is done then too; the process then ends with the
-// signal's status and its private folder removed. This binds the loop to
+// what a normal close does is done then too; the process then dies of the
+// signal, its private folder removed. This binds the loop to
 // the process's ending on signals (platform/io/private_folders.h): the
 // signal thread posts the close to the loop, which does it where it is safe
 // to. A program busy outside its loop (reading a document, a long handler)

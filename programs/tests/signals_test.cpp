@@ -1,6 +1,6 @@
 // Every program and tool, started as a user or a desktop starts it, ends on
 // the signals that end a session (a desktop logging out, Ctrl+C, a kill)
-// within a second, with the status a shell gives that signal, and takes its
+// within a second, dying of that signal as its parent must see, and takes its
 // private folder with it; at its start it has cleared the folder a killed
 // one left, but not one that a running program holds, nor one that is not
 // known to be ours.
@@ -253,8 +253,8 @@ TEST_P(ProgramsOnSignals, EndWithinASecondTakingTheirFolderAndClearWhatKilledOne
     const Outcome o = StartAndSignal(p, scratch_->path.string() + "/tmp_" + p.name + "_" + std::to_string(signo), signo);
     EXPECT_TRUE(o.started) << "neither its own folder was made nor the killed one's cleared";
     EXPECT_TRUE(o.ended);
-    ASSERT_TRUE(WIFEXITED(o.status)) << (WIFSIGNALED(o.status) ? "ended by the signal itself" : "did not end");
-    EXPECT_EQ(WEXITSTATUS(o.status), 128 + signo);
+    ASSERT_TRUE(WIFSIGNALED(o.status)) << "exited with " << WEXITSTATUS(o.status);
+    EXPECT_EQ(WTERMSIG(o.status), signo) << "SIGKILL: did not end";
     EXPECT_LT(o.seconds, 1.0);
     EXPECT_EQ(o.left, (std::set<std::string>{kInUse, kNoLock}));
   }
@@ -384,11 +384,13 @@ TEST(BindsOnSignals, LeaveNoTemporaryAndNoPlayerThatCannotRun) {
       kill(s.pid, SIGTERM);
       const int status = WaitFor(s, 60);
       ASSERT_NE(status, -1) << "did not end";
-      // Before its handlers are set, early in its start, the signal ends
-      // the tool by itself, before it has written anything.
+      // Ended by the signal, before its handlers are set or after its
+      // ending, or finished first.
       if (!WIFSIGNALED(status)) {
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      } else {
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
       }
       for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string(), "lesson") << "left beside the output";

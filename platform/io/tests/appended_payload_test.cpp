@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_bytes.h"
 
 namespace {
 
@@ -82,6 +84,47 @@ TEST(AppendedPayload, WriteExecutableMakesARunnableFile) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_EQ(*io::ReadFile(path), Bytes("#!/bin/sh\n"));
+}
+
+// The mode the temporary has at the moment it takes the target's name, -1
+// when it was not seen.
+int mode_at_rename = -1;
+
+void NoteModeAtRename(const char* temporary, const char*) {
+  struct stat st {};
+  mode_at_rename = stat(temporary, &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Whoever finds a bound program under its name finds it runnable, from the
+// first moment: the name is never visible on a file of another mode, neither
+// the temporary's own nor that of a file it replaces (which a plain save
+// would keep).
+TEST(AppendedPayload, WriteExecutableIsRunnableFromTheMomentItTakesItsName) {
+  io::testing::TempFolder folder;
+  const struct {
+    const char* name;
+    int old_mode;  // -1: no file there yet
+    bool through_link;
+  } cases[] = {
+      {"new", -1, false}, {"notes", 0644, false}, {"private", 0600, false}, {"linked", 0644, true},
+  };
+  text::detail::WatchRenamesForTests(NoteModeAtRename);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = (folder.path / c.name).string();
+    if (c.old_mode >= 0) {
+      const std::string file = folder.Write(std::string(c.name) + (c.through_link ? ".target" : ""), "notes\n");
+      ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
+      if (c.through_link) std::filesystem::create_symlink(file, path);
+    }
+    mode_at_rename = -1;
+    ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
+    EXPECT_EQ(mode_at_rename, 0755);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+  }
+  text::detail::WatchRenamesForTests(nullptr);
 }
 
 }  // namespace

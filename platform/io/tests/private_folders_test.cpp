@@ -128,8 +128,8 @@ TEST(PrivateFoldersChild, EndsOnItsSignal) {
 }
 
 // Whether or not the program has a loop to ask, and whether or not it
-// leaves it in time, the process ends with the signal's status and its
-// folder goes, made again and again as it may be while the signal ends it.
+// leaves it in time, the process dies of the signal and its folder goes,
+// made again and again as it may be while the signal ends it.
 TEST(PrivateFolders, EachSignalEndsTheProcessWithItsFolder) {
   io::testing::TempFolder base;
   for (const char* loop : {"none", "leaves", "busy"}) {
@@ -143,8 +143,8 @@ TEST(PrivateFolders, EachSignalEndsTheProcessWithItsFolder) {
                                                   {"TORVANE_LOOP", loop},
                                                   {"TORVANE_SIGNAL_REPORT", report.string()},
                                                   {"TMPDIR", tmpdir.string()}});
-      ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+      EXPECT_EQ(WTERMSIG(status), signo);
       EXPECT_EQ(ReadReport(report), std::string(loop) == "leaves" ? "left its loop" : "");
       EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
     }

@@ -1,15 +1,21 @@
 #include "platform/io/process_ending.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +61,8 @@ TEST(ProcessEnding, ASaveCutBySignalLeavesNoTemporaryAndNoHalfMadeProgram) {
         {{"TORVANE_PROGRAM_OUT", out.string()},
          {"TORVANE_SIGNAL_AFTER_US", std::to_string(2000 + round * 1500)},
          {"TMPDIR", base.path.string()}});
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
     for (const auto& e : fs::directory_iterator(base.path)) {
       const std::string name = e.path().filename().string();
       EXPECT_FALSE(name.starts_with(".lesson.")) << "left " << name;
@@ -68,6 +74,124 @@ TEST(ProcessEnding, ASaveCutBySignalLeavesNoTemporaryAndNoHalfMadeProgram) {
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_EQ(size_t(st.st_size), kProgramSize);
   }
+}
+
+// ---- who runs the ending, and how the process ends ------------------------------
+
+// Where the steps of a child below say they ran: written with system calls
+// only, as a step's finish must.
+int step_report = -1;
+// How long the first step's finish takes, in milliseconds.
+int first_step_ms = 0;
+
+void Note(const char* what) { [[maybe_unused]] const ssize_t n = write(step_report, what, 2); }
+
+template <int kStep>
+bool CloseStep() {
+  constexpr char kMark[] = {'c', char('0' + kStep), '\0'};
+  Note(kMark);
+  return false;
+}
+
+template <int kStep>
+void FinishStep() {
+  if (kStep == 0 && first_step_ms > 0) {
+    const timespec pause{first_step_ms / 1000, (first_step_ms % 1000) * 1'000'000L};
+    nanosleep(&pause, nullptr);
+  }
+  constexpr char kMark[] = {'f', char('0' + kStep), '\0'};
+  Note(kMark);
+}
+
+std::atomic<bool> asked_to_end{false};
+void NoteAsked(void*) { asked_to_end = true; }
+
+// Run as a separate process by ProcessEnding.RunsItsStepsOnceAndDiesOfTheSignal:
+// three steps of its own before the private folder's and the saves', a
+// folder, then TORVANE_SIGNAL put to itself. As TORVANE_ENDING says, it has
+// no loop to ask and goes on working ("at once"); leaves its loop when asked
+// and exits ("exits"), its first step then outlasting the grace ("slow exit");
+// or exits with output buffered for a pipe that nobody reads and that is
+// full ("stuck output"), so that its exit never gets past flushing it.
+TEST(ProcessEndingChild, EndsOnItsSignal) {
+  const char* signal_number = std::getenv("TORVANE_SIGNAL");
+  const char* ending = std::getenv("TORVANE_ENDING");
+  const char* report = std::getenv("TORVANE_STEP_REPORT");
+  if (!signal_number || !ending || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const std::string mode = ending;
+  step_report = open(report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(step_report, 0);
+  if (mode == "slow exit") first_step_ms = 3 * io::kSignalGraceMilliseconds;
+  io::AddEndingStep({CloseStep<0>, FinishStep<0>});
+  io::AddEndingStep({CloseStep<1>, FinishStep<1>});
+  io::AddEndingStep({CloseStep<2>, FinishStep<2>});
+  if (mode != "at once") io::SetQuitRequest(NoteAsked, nullptr);
+  const std::string folder = io::TempFolder();
+  ASSERT_FALSE(folder.empty());
+  std::ofstream(folder + "/temp.exp") << "x";
+  kill(getpid(), std::atoi(signal_number));
+  // Far longer than any grace; ending here means the signal was lost.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!asked_to_end && std::chrono::steady_clock::now() < until) {
+  }
+  if (!asked_to_end) return;
+  if (mode == "stuck output") {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC), 0);
+    const std::string filler(4096, 'x');
+    while (write(pipe_fds[1], filler.data(), filler.size()) > 0) {
+    }
+    std::fflush(stdout);
+    std::fputs("never read\n", stdout);
+    fcntl(pipe_fds[1], F_SETFL, 0);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+  }
+  std::exit(0);
+}
+
+// Whoever comes first runs the ending's steps, each once, in their order:
+// the ending thread or the program's exit once its loop has ended on the
+// signal; the other waits without a lock of the steps, and does not run
+// them again when the exit takes longer than the grace. In every case the
+// process dies of the signal itself, as its parent (a shell's loop) must
+// see, with its folder removed, and every step the code adds has room.
+TEST(ProcessEnding, RunsItsStepsOnceAndDiesOfTheSignal) {
+  io::testing::TempFolder base;
+  const struct {
+    const char* ending;
+    int signo;
+  } cases[] = {
+      {"at once", SIGTERM}, {"exits", SIGINT}, {"slow exit", SIGTERM}, {"stuck output", SIGINT}, {"at once", SIGHUP},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].ending) + " on " + std::to_string(cases[i].signo));
+    const fs::path tmpdir = base.path / ("tmp" + std::to_string(i));
+    fs::create_directories(tmpdir);
+    const fs::path report = base.path / ("steps" + std::to_string(i));
+    const int status = io::testing::RunThisProgramAs("ProcessEndingChild.EndsOnItsSignal",
+                                                     {{"TORVANE_SIGNAL", std::to_string(cases[i].signo)},
+                                                      {"TORVANE_ENDING", cases[i].ending},
+                                                      {"TORVANE_STEP_REPORT", report.string()},
+                                                      {"TMPDIR", tmpdir.string()}},
+                                                     60);
+    // SIGKILL: it never ended by itself.
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, cases[i].signo)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    std::ifstream in(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "c0c1c2f0f1f2");
+    EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+  }
+}
+
+// A step the code adds past the room is no silent loss: the program stops
+// at once and says why.
+TEST(ProcessEndingDeathTest, AStepBeyondTheRoomAbortsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        for (int i = 0; i <= io::kMostEndingSteps; ++i) io::AddEndingStep({CloseStep<0>, FinishStep<0>});
+      },
+      "no room for more than 8 ending steps");
 }
 
 }  // namespace

@@ -248,30 +248,39 @@ TEST(Runnable, TheDesktopsTypeOfANameDecides) {
   }
 }
 
+// One line of a compiled "magic" file: [indent]>offset=value[tail].
+std::string MagicRule(std::string_view indent_and_offset, std::string_view value, std::string_view tail = "") {
+  std::string line(indent_and_offset);
+  line += '=';
+  line += char(value.size() >> 8);
+  line += char(value.size() & 0xff);
+  line += value;
+  line += tail;
+  return line + "\n";
+}
+
 // The database's content rules as the desktop reads them from its compiled
 // "magic" file: a type's rule with rules under it counts only with one of
 // them, a rule may look along a range of offsets and through a mask, and a
-// type that is a kind of a program type is one.
+// type that is a kind of a program type is one. They decide where the name
+// gives no type; where it gives one, only from priority 80 on. Here the
+// database has no glob list, and the desktop's usual document names stand
+// in for it.
 TEST(Runnable, TheDesktopsTypeOfAContentDecides) {
   io::testing::TempFolder data;
-  const auto rule = [](std::string_view indent_and_offset, std::string_view value, std::string_view tail = "") {
-    std::string line(indent_and_offset);
-    line += '=';
-    line += char(value.size() >> 8);
-    line += char(value.size() & 0xff);
-    line += value;
-    line += tail;
-    return line + "\n";
-  };
   std::string magic("MIME-Magic\0\n", 12);
-  magic += "[60:application/x-lesson-installer]\n" + rule(">0", "LSNPKG") + rule("1>8", "v2") + rule("1>8", "v3");
-  magic += "[50:text/x-lesson-notes]\n" + rule(">0", "LSNPKG");
-  magic += "[50:application/x-lesson-script]\n" + rule(">4", "RUNME", "+20");
-  magic += "[50:application/x-old-bundle]\n" + rule(">0", "B\x01", "&\xff\x0f");
+  magic += "[60:application/x-lesson-installer]\n" + MagicRule(">0", "LSNPKG") + MagicRule("1>8", "v2") + MagicRule("1>8", "v3");
+  magic += "[50:text/x-lesson-notes]\n" + MagicRule(">0", "LSNPKG");
+  magic += "[50:application/x-lesson-script]\n" + MagicRule(">4", "RUNME", "+20");
+  magic += "[50:application/x-old-bundle]\n" + MagicRule(">0", "B\x01", "&\xff\x0f");
+  magic += "[80:application/x-lesson-launcher]\n" + MagicRule(">0", "LAUNCH");
+  magic += "[79:application/x-lesson-runner]\n" + MagicRule(">0", "RUNNER");
   data.Write("mime/magic", magic);
   data.Write("mime/subclasses",
              "application/x-lesson-installer application/vnd.flatpak\n"
              "application/x-lesson-script application/x-executable\n"
+             "application/x-lesson-launcher application/x-desktop\n"
+             "application/x-lesson-runner application/x-executable\n"
              "text/x-lesson-notes text/plain\n");
   data.Write("mime/aliases", "application/x-old-bundle application/vnd.debian.binary-package\n");
   const ScopedEnv home("XDG_DATA_HOME", (data.path / "none").string());
@@ -282,12 +291,125 @@ TEST(Runnable, TheDesktopsTypeOfAContentDecides) {
     std::string bytes;
     bool runnable;
   } cases[] = {
-      {"a.txt", "LSNPKG  v3 lesson", true},   {"b.txt", "LSNPKG  v9 lesson", false},
-      {"c.txt", "notes .... RUNME", true},    {"d.txt", std::string(30, '.') + "RUNME", false},
-      {"e.txt", "B\x71 bundle", true},        {"f.txt", "B\x12 bundle", false},
-      {"g.txt", "LSNPKG", false},
+      {"a.lesson", "LSNPKG  v3 lesson", true}, {"b.lesson", "LSNPKG  v9 lesson", false},
+      {"c.lesson", "notes .... RUNME", true},  {"d.lesson", std::string(30, '.') + "RUNME", false},
+      {"e.lesson", "B\x71 bundle", true},      {"f.lesson", "B\x12 bundle", false},
+      {"g.lesson", "LSNPKG", false},           {"h", "RUNNER", true},
+      {"a.txt", "LSNPKG  v3 lesson", false},   {"c.HTML", "notes .... RUNME", false},
+      {"h.txt", "RUNNER", false},              {"i.txt", "LAUNCH", true},
+      {"i.pdf", "LAUNCH", true},               {"j.txt.", "RUNNER", true},
   };
   for (const auto& c : cases) EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, c.bytes)), c.runnable) << c.name;
+}
+
+// The desktop's order with its own glob list: a name that one of its
+// patterns types (in letter case where the pattern says so, by a suffix or by
+// the whole name, by one type or by several) keeps that type against every
+// content rule below priority 80; a user's folder that clears a type's
+// patterns leaves those names untyped.
+TEST(Runnable, TheNameOutranksTheContentBelowPriority80) {
+  io::testing::TempFolder user;
+  io::testing::TempFolder system;
+  system.Write("mime/globs2",
+               "50:text/x-lesson-notes:*.lnotes\n"
+               "50:text/x-lesson-notes:*.Notes:cs\n"
+               "50:text/x-lesson-notes:notes-*\n"
+               "60:application/x-lesson-page:*.lpage\n"
+               "40:text/x-lesson-notes:*.lpage\n"
+               "50:text/x-lesson-table:*.ltable\n");
+  user.Write("mime/globs2",
+             "0:text/x-lesson-table:__NOGLOBS__\n"
+             "50:text/x-lesson-table:*.mytable\n");
+  system.Write("mime/magic", std::string("MIME-Magic\0\n", 12) + "[90:application/x-lesson-installer]\n" +
+                                 MagicRule(">0", "INSTALL") + "[50:application/x-lesson-script]\n" +
+                                 MagicRule(">0", "RUN"));
+  system.Write("mime/subclasses",
+               "application/x-lesson-installer application/x-rpm\n"
+               "application/x-lesson-script application/x-shellscript\n");
+  const ScopedEnv home("XDG_DATA_HOME", user.path.string());
+  const ScopedEnv dirs("XDG_DATA_DIRS", system.path.string());
+  io::testing::TempFolder folder;
+  const struct {
+    const char* name;
+    const char* bytes;
+    bool runnable;
+  } cases[] = {
+      {"a.lnotes", "RUN it", false},   {"a.LNotes", "RUN it", false}, {"b.Notes", "RUN it", false},
+      {"b.notes", "RUN it", true},     {"notes-1", "RUN it", false},  {"c.lpage", "RUN it", false},
+      {"d.other", "RUN it", true},     {"e.lnotes", "INSTALL it", true}, {"f.ltable", "RUN it", true},
+      {"f.mytable", "RUN it", false},  {"g.lnotes", "notes", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(io::IsRunnableFile(folder.Write(c.name, c.bytes)), c.runnable) << c.name;
+}
+
+// Files a class keeps beside a lesson, typed by their names as the desktop
+// types them with its installed database: a page whose first script says
+// "use strict", and notes that begin as an awk program, a perl program or a
+// configuration file would. Each opens as the page or text it is named.
+TEST(Runnable, PagesAndNotesOpenAsTheirNamesSayWhateverTheyBeginWith) {
+  io::testing::TempFolder folder;
+  const struct {
+    const char* name;
+    const char* bytes;
+  } cases[] = {
+      {"page_script.html",
+       "<!DOCTYPE html>\n<html><head><script>\n\"use strict\";\nvar t = 0;\n</script></head>\n"
+       "<body>自由落体</body></html>\n"},
+      {"awk_notes.txt", "BEGIN { FS = \",\" }\n{ print $2 }\n"},
+      {"perl_notes.txt", "use strict;\nuse warnings;\nprint \"v = g t\\n\";\n"},
+      {"config_notes.txt", "# Config File\n速度 = 3\n"},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.name, c.bytes);
+    EXPECT_EQ(int(io::CheckOpenTarget(c.name, folder.path.string()).kind), int(io::OpenTarget::Kind::kDocument))
+        << c.name;
+  }
+}
+
+// What a program's or an installer's first bytes announce is refused under
+// any name, whether the desktop's database knows that lead or not (here:
+// its installed one, then none at all), and so is a file with an execute bit.
+TEST(Runnable, ProgramAndInstallerLeadsAreRefusedWhateverTheName) {
+  const std::string elf = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+  const std::string leads[] = {
+      "#!/bin/sh\necho\n",
+      "#! /usr/bin/env python3\n",
+      elf,
+      std::string("\x7f" "ELF\x02\x01\x01\0" "AI\x02\0\0\0\0\0", 16),  // an AppImage
+      std::string("MZ\x90\0\x03\0\0\0", 8),
+      "!<arch>\ndebian-binary   1342177280  0     0     100644  4         `\n2.0\n",
+      std::string("\xed\xab\xee\xdb\x03\0\0\0", 8) + "lesson-1.0",
+      std::string("flatpak\0\1\0\x89\xe5", 12) + std::string(32, 'x'),
+      std::string("xdg-app\0\1\0\x89\xe5", 12) + std::string(32, 'x'),
+      "[Desktop Entry]\nType=Application\nExec=sh\n",
+      "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"http://a.cn\">\n",
+  };
+  const char* names[] = {"notes.txt", "page.html", "lesson.pdf", "picture.png", "lesson", "lesson.", "Lesson.DOCX"};
+  io::testing::TempFolder empty;
+  for (const bool installed : {true, false}) {
+    std::optional<ScopedEnv> home, dirs;
+    if (!installed) {
+      home.emplace("XDG_DATA_HOME", empty.path.string());
+      dirs.emplace("XDG_DATA_DIRS", empty.path.string());
+    }
+    for (size_t lead = 0; lead < std::size(leads); ++lead) {
+      io::testing::TempFolder folder;
+      for (const char* name : names) {
+        folder.Write(name, leads[lead]);
+        EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
+            << name << " led by lead " << lead << (installed ? "" : " without a database");
+      }
+    }
+    io::testing::TempFolder folder;
+    for (const char* name : names) {
+      const std::string path = folder.Write(name, "plain notes\n");
+      EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kDocument))
+          << name;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+      EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
+          << name << " with an execute bit";
+    }
+  }
 }
 
 }  // namespace

@@ -53,9 +53,11 @@ inline std::string ReadSourceFile(const std::string& relative) {
 // more environment, and waits for it: for tests that need a process of their
 // own (its private folder, its signals). The child starts with the usual
 // actions of the signals that end a session, whatever this process was
-// started with. Returns the wait status.
+// started with. Returns the wait status; a child that outlives `seconds`
+// (when given) is killed, and its status says SIGKILL.
 inline int RunThisProgramAs(const std::string& filter,
-                            const std::vector<std::pair<std::string, std::string>>& environment) {
+                            const std::vector<std::pair<std::string, std::string>>& environment,
+                            int seconds = 0) {
   std::error_code ec;
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   const pid_t child = fork();
@@ -74,6 +76,13 @@ inline int RunThisProgramAs(const std::string& filter,
     _exit(127);
   }
   int status = 0;
+  if (seconds > 0) {
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+      if (waited == seconds * 100) kill(child, SIGKILL);
+      usleep(10'000);
+    }
+    return status;
+  }
   waitpid(child, &status, 0);
   return status;
 }

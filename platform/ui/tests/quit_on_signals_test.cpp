@@ -57,8 +57,8 @@ TEST(QuitOnSignals, ABusyProgramEndsWithoutItsLoopAndRemovesItsFolder) {
   const std::string report = io::JoinPath(io::TempFolder(), "busy");
   const int status = io::testing::RunThisProgramAs("QuitOnSignalsChild.EndsWhileBusy",
                                                    {{"TORVANE_BUSY_REPORT", report}});
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
   std::ifstream in(report);
   const std::string folder(std::istreambuf_iterator<char>(in), {});
   ASSERT_FALSE(folder.empty());
@@ -72,10 +72,10 @@ TEST(QuitOnSignals, EachSignalClosesTheWindowAndEndsTheLoop) {
     const std::string report = io::JoinPath(io::TempFolder(), "signal_" + std::to_string(signo));
     const int status = io::testing::RunThisProgramAs(
         "QuitOnSignalsChild.*", {{"TORVANE_SIGNAL", std::to_string(signo)}, {"TORVANE_SIGNAL_REPORT", report}});
-    // Killed by the signal, the child would have written nothing; having
-    // closed, it ends with the status a shell gives the signal.
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+    // Killed by the signal at once, the child would have written nothing;
+    // having closed, it dies of the signal all the same.
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signo);
     std::ifstream in(report);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "closed ended");
   }

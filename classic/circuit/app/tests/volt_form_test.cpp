@@ -539,8 +539,8 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
       }
       close(held);
       EXPECT_TRUE(ended);
-      EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+      EXPECT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, signo);
       EXPECT_EQ(PrivateFolders(tmpdir), (std::set<std::string>{"torvane-inuse0", "torvane-nolock"})) << own;
       std::filesystem::remove_all(tmpdir);
     }
