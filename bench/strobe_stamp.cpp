@@ -176,11 +176,12 @@ void BM_StrobeStampZoomedOut(benchmark::State& state) {
   for (int k = 0; k < presses; ++k) zoom *= 1.2;
   scene.model->settings.zoom = zoom;
   const gfx::Bitmap& picture = scene.surfaces.obj_bitmap[0];
-  const gfx::Rect r{static_cast<int>(kWidth / 2 - (w / 2) / zoom), static_cast<int>(kHeight / 2 - (h / 2) / zoom),
-                    static_cast<int>(kWidth / 2 + (w / 2) / zoom), static_cast<int>(kHeight / 2 + (h / 2) / zoom)};
+  const gfx::Rect r{
+      static_cast<int>(kWidth / 2 - (w / 2) / zoom), static_cast<int>(kHeight / 2 - (h / 2) / zoom),
+      static_cast<int>(kWidth / 2 + (w / 2) / zoom), static_cast<int>(kHeight / 2 + (h / 2) / zoom)};
   gfx::Bitmap expected = scene.surfaces.run_background;
-  mech::testing::StampThroughCopiesAt(mech::testing::DrawnCopy(picture, r.right - r.left, r.bottom - r.top), r.left,
-                                      r.top, expected);
+  mech::testing::StampThroughCopiesAt(mech::testing::DrawnCopy(picture, r.right - r.left, r.bottom - r.top),
+                                      r.left, r.top, expected);
   scene.strobe.program_flash("ball");
   if (!Check(state, SamePixels(scene.surfaces.run_background, expected),
              "the stamp is not the picture as drawn, blended"))
@@ -213,7 +214,8 @@ struct PairScene {
     a.surfaces.obj_bitmap[1] = mech::testing::PatternedPicture(800, 600, 32, 7);
   }
   void Program(mech::Strobe& strobe) {
-    for (int line = 0; line < mech::kMaxProgramLines; ++line) strobe.program_flash(line % 2 ? "other" : "ball");
+    for (int line = 0; line < mech::kMaxProgramLines; ++line)
+      strobe.program_flash(line % 2 ? "other" : "ball");
   }
 };
 

@@ -318,9 +318,10 @@ ObjectPicturePlace ObjectPictureRect(const ExperimentSettings& s, const S_OBJ& o
   switch (o.kind) {
     case kBall:
     case kPlate:
-      return {{Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
-              false,
-              true};
+      return {
+          {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
+          false,
+          true};
     case kSlider: {
       const int a = (W + 1) / 2, bb = (H + 1) / 2;
       return {{Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)},
@@ -328,7 +329,8 @@ ObjectPicturePlace ObjectPictureRect(const ExperimentSettings& s, const S_OBJ& o
               true};
     }
     case kSlope:
-      return {{X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, false,
+      return {{X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)},
+              false,
               true};
     default:
       return {{}, false, false};

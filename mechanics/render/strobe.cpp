@@ -250,8 +250,8 @@ uint64_t StampRows(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap
 }
 
 template <int PB>
-uint64_t StampRowsInto(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, const RowHulls* only,
-                       RowHulls& changed) {
+uint64_t StampRowsInto(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer,
+                       const RowHulls* only, RowHulls& changed) {
   switch (layer.PixelFormat()) {
     case 16:
       return StampRows<PB, 2>(at, picture, layer, only, changed);
@@ -554,15 +554,18 @@ void Strobe::KeepRegion(StampMemo& memo, const RowHulls& region) {
   // What this stamp left on its region against what the memo kept there.
   bool same = !memo.kept.Empty() && Within(region, memo.kept);
   if (same) {
-    ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region, [&](int y, const uint8_t* span, size_t at) {
-      const size_t n = size_t(region.hi[size_t(y)] - region.lo[size_t(y)]) * size_t(pixel);
-      same = same && std::equal(span + at, span + at + n, layer.ScanLine(y) + size_t(region.lo[size_t(y)]) * pixel);
-    });
+    ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region,
+                   [&](int y, const uint8_t* span, size_t at) {
+                     const size_t n = size_t(region.hi[size_t(y)] - region.lo[size_t(y)]) * size_t(pixel);
+                     same = same && std::equal(span + at, span + at + n,
+                                               layer.ScanLine(y) + size_t(region.lo[size_t(y)]) * pixel);
+                   });
   }
   memo.settled = same;
   size_t need = 0;
   for (int y = region.top; y < region.bottom; ++y)
-    if (region.lo[size_t(y)] < region.hi[size_t(y)]) need += size_t(region.hi[size_t(y)] - region.lo[size_t(y)]);
+    if (region.lo[size_t(y)] < region.hi[size_t(y)])
+      need += size_t(region.hi[size_t(y)] - region.lo[size_t(y)]);
   need *= size_t(pixel);
   const size_t budget = 4 * size_t(layer.BytesPerLine()) * size_t(layer.Height());
   kept_bytes_ -= memo.kept_bytes.size();
@@ -613,7 +616,8 @@ void Strobe::StampPicture(int i, int X, int Y) {
   gfx::Bitmap& layer = Layer();
   CheckLayer();
   const gfx::Rect clip = layer.Canvas().ClipRect();
-  const StampParams params{picture.ContentKey(), drawn.rect, clip, picture.transparent, picture.TransparentKey()};
+  const StampParams params{picture.ContentKey(), drawn.rect, clip, picture.transparent,
+                           picture.TransparentKey()};
   StampMemo& memo = memos_[size_t(i)];
   const bool known = memo.valid && memo.params == params;
   if (known && memo.pending.Empty()) return;
@@ -628,11 +632,12 @@ void Strobe::StampPicture(int i, int X, int Y) {
     if (CanPutBack(memo, region_)) {
       // The layer under it is as it was at the last stamp: so is the result.
       const int pixel = layer.BytesPerLine() / std::max(layer.Width(), 1);
-      ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region_, [&](int y, const uint8_t* span,
-                                                                            size_t from) {
-        const size_t n = size_t(region_.hi[size_t(y)] - region_.lo[size_t(y)]) * size_t(pixel);
-        std::copy(span + from, span + from + n, layer.ScanLine(y) + size_t(region_.lo[size_t(y)]) * pixel);
-      });
+      ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region_,
+                     [&](int y, const uint8_t* span, size_t from) {
+                       const size_t n = size_t(region_.hi[size_t(y)] - region_.lo[size_t(y)]) * size_t(pixel);
+                       std::copy(span + from, span + from + n,
+                                 layer.ScanLine(y) + size_t(region_.lo[size_t(y)]) * pixel);
+                     });
       changed_.Add(memo.last_changed);
     } else if (!region_.Empty()) {
       blended_pixels_ += StampInto(picture, at, layer, &region_, changed_);

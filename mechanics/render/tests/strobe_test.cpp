@@ -530,15 +530,13 @@ struct ZoomCase {
 TEST_F(StrobeTest, StampsLieWhereTheFrameDrawsThePictureAtEveryZoom) {
   const double out = 1.2, in = 0.8333333333333334;
   const ZoomCase cases[] = {
-      {"a 120-pixel ball zoomed out three times", kBall, 120, 120, out * out * out, false, {}, true,
-       {115, 75, 184, 144}},
-      {"a photo zoomed out eleven times", kBall, 800, 600, std::pow(out, 11), false, {}, false, {96, 69, 203, 150}},
-      {"a ball of odd size zoomed in twice", kBall, 31, 21, in * in, false, {}, true, {128, 95, 171, 124}},
-      {"unzoomed, placed by a box off its centre", kBall, 40, 30, 1, true, {-12, -12, 12, 12}, true,
-       {138, 98, 178, 128}},
-      {"a plate zoomed out twice", kPlate, 90, 50, out * out, false, {}, false, {118, 92, 181, 127}},
-      {"a slider zoomed in", kSlider, 41, 23, in, false, {}, true, {123, 96, 174, 125}},
-      {"a slope zoomed out, by its box", kSlope, 60, 40, out, true, {-40, -13, 10, 20}, true, {110, 97, 160, 130}},
+      {"120-pixel ball, 缩小 x3", kBall, 120, 120, out * out * out, false, {}, true, {115, 75, 184, 144}},
+      {"photo, 缩小 x11", kBall, 800, 600, std::pow(out, 11), false, {}, false, {96, 69, 203, 150}},
+      {"odd ball, 放大 x2", kBall, 31, 21, in * in, false, {}, true, {128, 95, 171, 124}},
+      {"unzoomed, box off centre", kBall, 40, 30, 1, true, {-12, -12, 12, 12}, true, {138, 98, 178, 128}},
+      {"plate, 缩小 x2", kPlate, 90, 50, out * out, false, {}, false, {118, 92, 181, 127}},
+      {"slider, 放大", kSlider, 41, 23, in, false, {}, true, {123, 96, 174, 125}},
+      {"slope by its box, 缩小", kSlope, 60, 40, out, true, {-40, -13, 10, 20}, true, {110, 97, 160, 130}},
   };
   for (const ZoomCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -701,7 +699,8 @@ TEST_F(StrobeTest, ObjectsStrobedInTurnPutBackWhatTheyLeftAndLeaveTheLayerAsWhol
   };
   // L: a line across the pictures; M: ball a a pixel to the right; Z: zoomed out.
   const std::string script = repeat("ab", 60) + "L" + repeat("ab", 60) + repeat("abc", 60) + "M" +
-                             repeat("ab", 60) + repeat("abb", 40) + "Z" + repeat("ba", 60) + repeat("cab", 60);
+                             repeat("ab", 60) + repeat("abb", 40) + "Z" + repeat("ba", 60) +
+                             repeat("cab", 60);
   int put_back = 0;  // stamps that changed the layer and blended nothing
   for (size_t k = 0; k < script.size(); ++k) {
     SCOPED_TRACE(k);
@@ -721,7 +720,8 @@ TEST_F(StrobeTest, ObjectsStrobedInTurnPutBackWhatTheyLeftAndLeaveTheLayerAsWhol
       const int64_t key = remembering.surfaces.run_background.ContentKey();
       const uint64_t blended = strobe.BlendedPixels();
       strobe.program_flash(name);
-      put_back += strobe.BlendedPixels() == blended && remembering.surfaces.run_background.ContentKey() != key;
+      put_back +=
+          strobe.BlendedPixels() == blended && remembering.surfaces.run_background.ContentKey() != key;
       Strobe(*whole.model, whole.surfaces).program_flash(name);
     }
     ASSERT_EQ(DifferentPixels(remembering.surfaces.run_background, whole.surfaces.run_background), 0);
