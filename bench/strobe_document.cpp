@@ -3,9 +3,13 @@
 // a JPEG the way a teacher's photo arrives), strobed by program 0 on every
 // one of LINES lines, or automatically every PERIOD seconds. With BASE the
 // picture goes onto the first object of that experiment instead, which
-// keeps its own motion and strobe settings. With --labels every image also
-// writes the six data lines beside the ball.
-//   strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--labels]
+// keeps its own motion and strobe settings; --objects K gives it to the first
+// K objects, and the program's lines then strobe them in turn. --box B makes
+// the picture box B pixels on every side of the object instead of the
+// picture's own half sizes. With --labels every image also writes the six
+// data lines beside the ball.
+//   strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K] [--box B]
+//                   [--labels]
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -45,7 +49,8 @@ bool SpliceJpeg(std::vector<uint8_t>& file, const std::vector<uint8_t>& bmp,
 }
 
 int Usage() {
-  std::cerr << "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--labels]\n";
+  std::cerr << "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K]"
+               " [--box B] [--labels]\n";
   return 2;
 }
 
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
   double period = 0;
   std::string base;
   bool labels = false;
+  int objects = 1, box = -1;
   for (int k = 4; k < argc; k += 2) {
     const std::string opt = argv[k];
     if (opt == "--labels") {
@@ -74,11 +80,17 @@ int main(int argc, char** argv) {
       period = std::atof(argv[k + 1]);
     } else if (opt == "--base") {
       base = argv[k + 1];
+    } else if (opt == "--objects") {
+      objects = std::atoi(argv[k + 1]);
+    } else if (opt == "--box") {
+      box = std::atoi(argv[k + 1]);
     } else {
       return Usage();
     }
   }
-  if (lines < 0 || lines > mech::kMaxProgramLines) return Usage();
+  if (lines < 0 || lines > mech::kMaxProgramLines || objects < 1 || objects > mech::kMaxMovingObjects ||
+      box > 30000)
+    return Usage();
 
   std::unique_ptr<mech::Model> m;
   mech::ExperimentMedia media;
@@ -108,35 +120,44 @@ int main(int argc, char** argv) {
     a.name = o.name;
     m->registry.Add(a);
   }
-  mech::S_OBJ& o = m->objects[0];
-  o.has_picture = 1;
-  o.picture_file = "photo.jpg";
-  o.pic_left = -(w / 2);
-  o.pic_top = -(h / 2);
-  o.pic_right = w / 2;
-  o.pic_bottom = h / 2;
-  o.transparent = 0;
-  if (period > 0) {
-    o.strobe = 1;
-    o.strobe_period = period;
+  if (m->MovingObjectCount() < objects) {
+    std::cerr << "the experiment has fewer than " << objects << " objects\n";
+    return 1;
   }
-  if (labels) {
-    for (int k : {mech::kStrobeTime, mech::kStrobeX, mech::kStrobeY, mech::kStrobeVx, mech::kStrobeVy,
-                  mech::kStrobeSpeed, mech::kStrobeAx, mech::kStrobeAy})
-      o.strobe_show[k] = 1;
+  const std::vector<uint8_t> placeholder = gfx::Bitmap(3, 5).ToBmpBytes();
+  for (int i = 0; i < objects; ++i) {
+    mech::S_OBJ& o = m->objects[i];
+    o.has_picture = 1;
+    o.picture_file = i == 0 ? std::string("photo.jpg") : "photo" + std::to_string(i) + ".jpg";
+    o.pic_left = box >= 0 ? -box : -(w / 2);
+    o.pic_top = box >= 0 ? -box : -(h / 2);
+    o.pic_right = box >= 0 ? box : w / 2;
+    o.pic_bottom = box >= 0 ? box : h / 2;
+    o.transparent = 0;
+    if (period > 0) {
+      o.strobe = 1;
+      o.strobe_period = period;
+    }
+    if (labels) {
+      for (int k : {mech::kStrobeTime, mech::kStrobeX, mech::kStrobeY, mech::kStrobeVx, mech::kStrobeVy,
+                    mech::kStrobeSpeed, mech::kStrobeAx, mech::kStrobeAy})
+        o.strobe_show[k] = 1;
+    }
+    media.objects[i].bitmap = placeholder;
   }
   if (lines > 0) {
     mech::cx& p = m->programs[0];
     p.line_count = lines;
-    for (int l = 0; l < lines; ++l) p.MutableLine(l) = "闪照(" + o.name + ")";
+    for (int l = 0; l < lines; ++l) p.MutableLine(l) = "闪照(" + m->objects[l % objects].name + ")";
   }
 
-  const std::vector<uint8_t> placeholder = gfx::Bitmap(3, 5).ToBmpBytes();
-  media.objects[0].bitmap = placeholder;
   std::vector<uint8_t> file = mech::WriteExperiment(*m, media);
-  if (!SpliceJpeg(file, placeholder, gfx::EncodeJpeg(bench::Photograph(w, h)))) {
-    std::cerr << "picture block not found\n";
-    return 1;
+  const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(bench::Photograph(w, h));
+  for (int i = 0; i < objects; ++i) {
+    if (!SpliceJpeg(file, placeholder, jpeg)) {
+      std::cerr << "picture block not found\n";
+      return 1;
+    }
   }
   std::ofstream out(out_path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));

@@ -5,6 +5,11 @@
 // strobe leaves the static layer exactly as that way does (stamps at one
 // place and at another, over a layer with a pattern). The frame checks that
 // the picture drawn is the picture stretched plainly into its rectangle.
+// Stamps in a zoomed-out view (a 120-pixel ball after 缩小 three times, a
+// 4000 x 3000 photo after eleven) check first that they are the picture as
+// the frame draws it, blended the old way; two photos strobed in turn by a
+// 500-line program check first that they leave the layer as stamps made
+// whole one by one do.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,7 +37,8 @@ struct PhotoScene {
   SceneRenderer renderer{*model, surfaces, host};
   Strobe strobe{*model, surfaces};
 
-  explicit PhotoScene(int side) {
+  explicit PhotoScene(int side) : PhotoScene(side, side) {}
+  PhotoScene(int w, int h) {
     gfx::EnsureGuiApplication();
     Model& m = *model;
     m.ResetExperiment();
@@ -51,8 +57,8 @@ struct PhotoScene {
     a.enable = a.visible = 1;
     a.name = o.name;
     m.registry.Add(a);
-    surfaces.obj_bitmap[0] = mech::testing::PatternedPicture(side, side);
-    mech::testing::CarryPicture(o, side, side);
+    surfaces.obj_bitmap[0] = mech::testing::PatternedPicture(w, h);
+    mech::testing::CarryPicture(o, w, h);
     FreshLayer();
   }
   void FreshLayer() {
@@ -157,5 +163,84 @@ void BM_PhotoInRunFrame(benchmark::State& state) {
   for (auto _ : state) scene.renderer.DrawObjectPictures();
 }
 BENCHMARK(BM_PhotoInRunFrame)->Arg(10)->Arg(12)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A stamp after 缩小 pressed arg times: of a 120-pixel ball after three, of
+// a 4000 x 3000 photo after eleven. It must be the picture stretched as the
+// frame draws it (half its size over the zoom about the ball) blended the
+// old way, at a fresh place each time.
+void BM_StrobeStampZoomedOut(benchmark::State& state) {
+  const int presses = static_cast<int>(state.range(0));
+  const int w = presses < 5 ? 120 : 4000, h = presses < 5 ? 120 : 3000;
+  PhotoScene scene(w, h);
+  double zoom = 1;
+  for (int k = 0; k < presses; ++k) zoom *= 1.2;
+  scene.model->settings.zoom = zoom;
+  const gfx::Bitmap& picture = scene.surfaces.obj_bitmap[0];
+  const gfx::Rect r{
+      static_cast<int>(kWidth / 2 - (w / 2) / zoom), static_cast<int>(kHeight / 2 - (h / 2) / zoom),
+      static_cast<int>(kWidth / 2 + (w / 2) / zoom), static_cast<int>(kHeight / 2 + (h / 2) / zoom)};
+  gfx::Bitmap expected = scene.surfaces.run_background;
+  mech::testing::StampThroughCopiesAt(mech::testing::DrawnCopy(picture, r.right - r.left, r.bottom - r.top),
+                                      r.left, r.top, expected);
+  scene.strobe.program_flash("ball");
+  if (!Check(state, SamePixels(scene.surfaces.run_background, expected),
+             "the stamp is not the picture as drawn, blended"))
+    return;
+  int k = 0;
+  for (auto _ : state) {
+    scene.Place((++k % 2) * 0.01);
+    scene.strobe.program_flash("ball");
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{r.right - r.left} * (r.bottom - r.top));
+}
+BENCHMARK(BM_StrobeStampZoomedOut)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+// Two bodies 100 and 150 pixels apart, each with an 800 x 600 photo,
+// strobed in turn on the 500 lines of a program over a fresh layer, as every
+// design frame and every tick of a run runs it.
+struct PairScene {
+  PhotoScene a{800, 600};
+  PairScene() {
+    mech::Model& m = *a.model;
+    m.objects[1] = m.objects[0];
+    m.objects[1].name = "other";
+    m.objects[1].x0 = m.objects[1].x = 1.0;
+    m.objects[1].y0 = m.objects[1].y = -1.5;
+    mech::SUB_STRUCT s;
+    s.kind = mech::kMovingObject;
+    s.enable = s.visible = 1;
+    s.name = "other";
+    m.registry.Add(s);
+    a.surfaces.obj_bitmap[1] = mech::testing::PatternedPicture(800, 600, 32, 7);
+  }
+  void Program(mech::Strobe& strobe) {
+    for (int line = 0; line < mech::kMaxProgramLines; ++line)
+      strobe.program_flash(line % 2 ? "other" : "ball");
+  }
+};
+
+// Each stamp made whole by a strobe that remembers nothing.
+bool InTurnAsWholeStampsMakeIt(PairScene& pair) {
+  PairScene whole;
+  for (int line = 0; line < 120; ++line) {
+    const char* name = line % 2 ? "other" : "ball";
+    pair.a.strobe.program_flash(name);
+    mech::Strobe(*whole.a.model, whole.a.surfaces).program_flash(name);
+    if (!SamePixels(pair.a.surfaces.run_background, whole.a.surfaces.run_background)) return false;
+  }
+  return true;
+}
+
+void BM_StrobeTwoPhotosInTurn(benchmark::State& state) {
+  PairScene pair;
+  if (!Check(state, InTurnAsWholeStampsMakeIt(pair), "stamps in turn differ from whole stamps")) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pair.a.FreshLayer();
+    state.ResumeTiming();
+    pair.Program(pair.a.strobe);
+  }
+}
+BENCHMARK(BM_StrobeTwoPhotosInTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

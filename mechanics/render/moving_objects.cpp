@@ -275,7 +275,6 @@ void SceneRenderer::Draw_obj_d() {
 void SceneRenderer::DrawObjectPictures() {
   const ExperimentSettings& s = model_.settings;
   gfx::Canvas& c = BackCanvas();
-  const double z = s.zoom;
   const int count = model_.MovingObjectCount();
   ReleaseStretchedPictures(count);
   for (int i = 0; i < count; ++i) {
@@ -299,32 +298,42 @@ void SceneRenderer::DrawObjectPictures() {
         surfaces_.gif_clock[i] = now;
       }
     }
-    const int X = Clip(o.screen_x), Y = Clip(o.screen_y), W = b.Width(), H = b.Height();
-    if (NearOne(z)) {
-      c.Draw(X + Clip(o.pic_left), Y + Clip(o.pic_top), b);
-      continue;
+    const ObjectPicturePlace at = ObjectPictureRect(s, o, b, Clip(o.screen_x), Clip(o.screen_y));
+    if (!at.drawn) continue;
+    if (at.unscaled)
+      c.Draw(at.rect.left, at.rect.top, b);
+    else
+      StretchObjectPicture(i, at.rect, b);
+  }
+}
+
+ObjectPicturePlace ObjectPictureRect(const ExperimentSettings& s, const S_OBJ& o, const gfx::Bitmap& b, int X,
+                                     int Y) {
+  const double z = s.zoom;
+  const int W = b.Width(), H = b.Height();
+  if (NearOne(z)) {
+    const int left = X + Clip(o.pic_left), top = Y + Clip(o.pic_top);
+    return {{left, top, left + W, top + H}, true, true};
+  }
+  switch (o.kind) {
+    case kBall:
+    case kPlate:
+      return {
+          {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
+          false,
+          true};
+    case kSlider: {
+      const int a = (W + 1) / 2, bb = (H + 1) / 2;
+      return {{Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)},
+              false,
+              true};
     }
-    switch (o.kind) {
-      case kBall:
-      case kPlate:
-        StretchObjectPicture(
-            i,
-            {Trunc(X - (W / 2) / z), Trunc(Y - (H / 2) / z), Trunc(X + (W / 2) / z), Trunc(Y + (H / 2) / z)},
-            b);
-        break;
-      case kSlider: {
-        int a = (W + 1) / 2, bb = (H + 1) / 2;
-        StretchObjectPicture(
-            i, {Trunc(X - a / z - 1), Trunc(Y - bb / z + 1), Trunc(X + a / z - 1), Trunc(Y + bb / z + 1)}, b);
-        break;
-      }
-      case kSlope:
-        StretchObjectPicture(
-            i, {X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)}, b);
-        break;
-      default:
-        break;
-    }
+    case kSlope:
+      return {{X + Clip(o.pic_left), Y + Clip(o.pic_top), X + Clip(o.pic_right), Y + Clip(o.pic_bottom)},
+              false,
+              true};
+    default:
+      return {{}, false, false};
   }
 }
 

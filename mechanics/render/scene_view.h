@@ -114,6 +114,20 @@ gfx::Font RecordFont(const FontFields& fields, const std::string& name);
 // Shaded-sphere picture of ball i.
 void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b);
 
+// Where a run frame draws moving object o's picture `b` with the object at
+// screen point (X, Y): `rect` is filled by the picture, stretched unless
+// `unscaled` (a zoom near 1, where it keeps its own size and the object's
+// picture box places it). Nothing is drawn when `drawn` is false (a kind of
+// object that has no picture away from a zoom of 1). A strobe image is
+// stamped where this puts the live object.
+struct ObjectPicturePlace {
+  gfx::Rect rect;
+  bool unscaled = true;
+  bool drawn = true;
+};
+ObjectPicturePlace ObjectPictureRect(const ExperimentSettings& s, const S_OBJ& o, const gfx::Bitmap& b, int X,
+                                     int Y);
+
 // The zigzag of a spring from P to Q with n coils and half width h: the
 // points z_0 .. z_(4n+2). n is taken within 0..20.
 std::vector<gfx::Point> SpringZigzag(double px, double py, double qx, double qy, int n, double h);

@@ -97,15 +97,61 @@ void PixelBytes(const uint8_t* bgr, uint8_t* out) {
   }
 }
 
-// Where the picture lands on the layer and what lies under each of its pixels.
+// Where the picture lands on the layer, which of its pixels each drawn pixel
+// shows and what lies under each.
 struct StampPlace {
-  int left, top;             // the picture's top-left pixel on the layer
-  int64_t c0, c1;            // picture columns [c0, c1) and
+  int left, top;             // the drawn picture's top-left pixel on the layer
+  int64_t c0, c1;            // drawn columns [c0, c1) and
   int64_t r0, r1;            // rows [r0, r1) land inside the layer's clip
   std::vector<int> under_x;  // per landing column, the layer column under it; -1: its own pixel
+  std::vector<int> pic_x;    // per landing column, the picture's column drawn there
+  std::vector<int> pic_y;    // per landing row, the picture's row drawn there
+  std::vector<int> under_y;  // per landing row, the layer row under it; -1: its own pixel
 };
 
-// Picture columns [c_begin, c_end) of picture row `pic` onto layer row y,
+// Drawn index i of n picked from a picture side of `side` pixels, as the
+// canvas stretches it (nearest pixel; mirrored when the drawn side runs
+// backwards).
+int PicturePixel(int64_t i, int64_t n, int64_t side, bool mirrored) {
+  const int64_t k = (2 * i + 1) * side / (2 * n);
+  return static_cast<int>(mirrored ? side - 1 - k : k);
+}
+
+// The picture drawn into `drawn` (its own size, or stretched to another) as
+// the frame draws it, and under it the copy of the layer that the blend
+// takes, from a rectangle one pixel narrower or lower when the drawn side is
+// odd, stretched over it. Only what lands inside the layer's clip.
+StampPlace PlaceStamp(const gfx::Bitmap& picture, const gfx::Rect& drawn, const gfx::Bitmap& layer,
+                      const gfx::Rect& clip) {
+  const int64_t dw = int64_t{drawn.right} - drawn.left, dh = int64_t{drawn.bottom} - drawn.top;
+  const int64_t w = std::abs(dw), h = std::abs(dh);
+  const int left = std::min(drawn.left, drawn.right), top = std::min(drawn.top, drawn.bottom);
+  StampPlace at{left,
+                top,
+                std::max<int64_t>(0, int64_t{clip.left} - left),
+                std::min<int64_t>(w, int64_t{clip.right} - left),
+                std::max<int64_t>(0, int64_t{clip.top} - top),
+                std::min<int64_t>(h, int64_t{clip.bottom} - top),
+                {},
+                {},
+                {},
+                {}};
+  if (at.c0 >= at.c1 || at.r0 >= at.r1) return at;
+  const int64_t sw = 2 * (w / 2), sh = 2 * (h / 2);
+  for (int64_t c = at.c0; c < at.c1; ++c) {
+    const int64_t sx = sw == 0 ? -1 : left + (2 * c + 1) * sw / (2 * w);
+    at.under_x.push_back(sx >= 0 && sx < layer.Width() ? int(sx) : -1);
+    at.pic_x.push_back(PicturePixel(c, w, picture.Width(), dw < 0));
+  }
+  for (int64_t r = at.r0; r < at.r1; ++r) {
+    const int64_t sy = sh == 0 ? -1 : top + (2 * r + 1) * sh / (2 * h);
+    at.under_y.push_back(sy >= 0 && sy < layer.Height() ? int(sy) : -1);
+    at.pic_y.push_back(PicturePixel(r, h, picture.Height(), dh < 0));
+  }
+  return at;
+}
+
+// Drawn columns [c_begin, c_end) of picture row `pic` onto layer row y,
 // with `under` the layer row the copy under them came from (nullptr: the
 // picture's own pixels). Right to left, so that a pixel read is never one
 // this stamp has written (the copy under a pixel lies at or left of it).
@@ -123,11 +169,13 @@ uint64_t StampRow(const StampPlace& at, const uint8_t* pic, const uint8_t* under
   uint8_t* out = nullptr;
   uint64_t blended = 0;
   for (int64_t c = c_end - 1; c >= c_begin; --c) {
+    const size_t k = size_t(c - at.c0);
+    const int pc = at.pic_x[k];
     uint8_t p[3], u[3], v[3];
-    ReadBgr<PB>(pic, c, p);
+    ReadBgr<PB>(pic, pc, p);
     if (keyed && p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) continue;
     ++blended;
-    const int ux = at.under_x[size_t(c - at.c0)];
+    const int ux = at.under_x[k];
     if (under && ux >= 0) {
       ReadBgr<LB>(under, ux, u);
       if constexpr (PB == 2) {
@@ -148,7 +196,7 @@ uint64_t StampRow(const StampPlace& at, const uint8_t* pic, const uint8_t* under
     PixelBytes<LB>(v, bytes);
     // A 32-bit picture drawn whole gives the layer its fourth byte too.
     const bool fourth = LB == 4 && PB == 4 && !keyed;
-    if (fourth) bytes[3] = pic[4 * c + 3];
+    if (fourth) bytes[3] = pic[4 * pc + 3];
     const int x = static_cast<int>(at.left + c);
     const uint8_t* q = cur + LB * x;
     bool same = q[0] == bytes[0] && q[1] == bytes[1];
@@ -167,32 +215,18 @@ uint64_t StampRow(const StampPlace& at, const uint8_t* pic, const uint8_t* under
   return blended;
 }
 
-// The layer columns [lo, hi) of row y that `only` asks to blend: its own
-// columns there and those of the row above, one column wider to the right.
-bool OnlyColumns(const RowHulls& only, int y, int& lo, int& hi) {
-  lo = INT_MAX;
-  hi = INT_MIN;
-  for (int row : {y - 1, y}) {
-    if (row < only.top || row >= only.bottom || only.lo[size_t(row)] >= only.hi[size_t(row)]) continue;
-    lo = std::min(lo, only.lo[size_t(row)]);
-    hi = std::max(hi, only.hi[size_t(row)] + 1);
-  }
-  return lo < hi;
-}
-
 template <int PB, int LB>
-uint64_t StampRows(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, int sh,
-                   const RowHulls* only, RowHulls& changed) {
+uint64_t StampRows(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, const RowHulls* only,
+                   RowHulls& changed) {
   const gfx::Color key_colour = picture.TransparentKey();
   const uint8_t key[3] = {uint8_t(gfx::GetB(key_colour)), uint8_t(gfx::GetG(key_colour)),
                           uint8_t(gfx::GetR(key_colour))};
   const bool keyed = picture.transparent;
   const gfx::Bitmap& view = layer;  // reading leaves the layer's content key as it is
-  const int H = picture.Height();
   int64_t r0 = at.r0, r1 = at.r1;
   if (only) {
     r0 = std::max<int64_t>(r0, int64_t{only->top} - at.top);
-    r1 = std::min<int64_t>(r1, int64_t{only->bottom} + 1 - at.top);
+    r1 = std::min<int64_t>(r1, int64_t{only->bottom} - at.top);
   }
   uint64_t blended = 0;
   // Bottom up, for the same reason as right to left within a row.
@@ -200,69 +234,72 @@ uint64_t StampRows(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap
     const int y = static_cast<int>(at.top + r);
     int64_t c_begin = at.c0, c_end = at.c1;
     if (only) {
-      int lo = 0, hi = 0;
-      if (!OnlyColumns(*only, y, lo, hi)) continue;
-      c_begin = std::max<int64_t>(c_begin, int64_t{lo} - at.left);
-      c_end = std::min<int64_t>(c_end, int64_t{hi} - at.left);
+      if (only->lo[size_t(y)] >= only->hi[size_t(y)]) continue;
+      c_begin = std::max<int64_t>(c_begin, int64_t{only->lo[size_t(y)]} - at.left);
+      c_end = std::min<int64_t>(c_end, int64_t{only->hi[size_t(y)]} - at.left);
       if (c_begin >= c_end) continue;
     }
-    const int64_t sy = sh == 0 ? -1 : at.top + (2 * r + 1) * sh / (2 * int64_t{H});
-    const uint8_t* under = sy >= 0 && sy < layer.Height() ? view.ScanLine(int(sy)) : nullptr;
+    const int sy = at.under_y[size_t(r - at.r0)];
+    const uint8_t* under = sy >= 0 ? view.ScanLine(sy) : nullptr;
     int changed_lo = INT_MAX, changed_hi = INT_MIN;
-    blended += StampRow<PB, LB>(at, picture.ScanLine(int(r)), under, layer, y, c_begin, c_end, keyed, key,
-                                changed_lo, changed_hi);
+    blended += StampRow<PB, LB>(at, picture.ScanLine(at.pic_y[size_t(r - at.r0)]), under, layer, y, c_begin,
+                                c_end, keyed, key, changed_lo, changed_hi);
     if (changed_lo < changed_hi) changed.Add(y, changed_lo, changed_hi);
   }
   return blended;
 }
 
 template <int PB>
-uint64_t StampRowsInto(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer, int sh,
+uint64_t StampRowsInto(const StampPlace& at, const gfx::Bitmap& picture, gfx::Bitmap& layer,
                        const RowHulls* only, RowHulls& changed) {
   switch (layer.PixelFormat()) {
     case 16:
-      return StampRows<PB, 2>(at, picture, layer, sh, only, changed);
+      return StampRows<PB, 2>(at, picture, layer, only, changed);
     case 24:
-      return StampRows<PB, 3>(at, picture, layer, sh, only, changed);
+      return StampRows<PB, 3>(at, picture, layer, only, changed);
     default:
-      return StampRows<PB, 4>(at, picture, layer, sh, only, changed);
+      return StampRows<PB, 4>(at, picture, layer, only, changed);
   }
 }
 
-// Stamps `picture` with its top-left pixel at (left, top) onto `layer`
-// exactly as blending it over a copy of the layer under it and drawing the
-// result (leaving out its key colour) does, but only where the layer's clip
-// shows it and, given `only`, where that asks. The copy under a picture of
-// odd width or height comes from a rectangle one pixel narrower or lower
-// stretched over it, so a pixel may be blended with its left or upper
-// neighbour; where the copy's source lies off the layer the picture is
-// blended with itself. Returns the pixels blended; the rows and columns it
-// changed go to `changed`.
-uint64_t StampInto(const gfx::Bitmap& picture, int left, int top, gfx::Bitmap& layer, const RowHulls* only,
+// Stamps `picture`, drawn as `at` places it, onto `layer` exactly as
+// blending that drawn copy over a copy of the layer under it and drawing
+// the result (leaving out its key colour) does, but only where the layer's
+// clip shows it and, given `only`, on the layer pixels that asks for. Where
+// the copy's source lies off the layer the picture is blended with itself.
+// Returns the pixels blended; the rows and columns it changed go to
+// `changed`.
+uint64_t StampInto(const gfx::Bitmap& picture, const StampPlace& at, gfx::Bitmap& layer, const RowHulls* only,
                    RowHulls& changed) {
-  const int W = picture.Width(), H = picture.Height();
-  const gfx::Rect clip = layer.Canvas().ClipRect();
-  StampPlace at{left,
-                top,
-                std::max<int64_t>(0, int64_t{clip.left} - left),
-                std::min<int64_t>(W, int64_t{clip.right} - left),
-                std::max<int64_t>(0, int64_t{clip.top} - top),
-                std::min<int64_t>(H, int64_t{clip.bottom} - top),
-                {}};
   if (at.c0 >= at.c1 || at.r0 >= at.r1) return 0;
-  const int sw = 2 * (W / 2), sh = 2 * (H / 2);
-  at.under_x.resize(size_t(at.c1 - at.c0));
-  for (int64_t c = at.c0; c < at.c1; ++c) {
-    const int64_t sx = sw == 0 ? -1 : left + (2 * c + 1) * sw / (2 * int64_t{W});
-    at.under_x[size_t(c - at.c0)] = sx >= 0 && sx < layer.Width() ? int(sx) : -1;
-  }
   switch (picture.PixelFormat()) {
     case 16:
-      return StampRowsInto<2>(at, picture, layer, sh, only, changed);
+      return StampRowsInto<2>(at, picture, layer, only, changed);
     case 24:
-      return StampRowsInto<3>(at, picture, layer, sh, only, changed);
+      return StampRowsInto<3>(at, picture, layer, only, changed);
     default:
-      return StampRowsInto<4>(at, picture, layer, sh, only, changed);
+      return StampRowsInto<4>(at, picture, layer, only, changed);
+  }
+}
+
+// The layer pixels a repeated stamp blends: of each landing row, the columns
+// `pending` holds there and in the row above, one column wider to the right
+// (a pixel's copy under it may come from its left or upper neighbour).
+void RepeatRegion(const StampPlace& at, const RowHulls& pending, RowHulls& region) {
+  const int64_t r0 = std::max<int64_t>(at.r0, int64_t{pending.top} - at.top);
+  const int64_t r1 = std::min<int64_t>(at.r1, int64_t{pending.bottom} + 1 - at.top);
+  for (int64_t r = r0; r < r1; ++r) {
+    const int y = static_cast<int>(at.top + r);
+    int lo = INT_MAX, hi = INT_MIN;
+    for (int row : {y - 1, y}) {
+      if (row < pending.top || row >= pending.bottom || pending.lo[size_t(row)] >= pending.hi[size_t(row)])
+        continue;
+      lo = std::min(lo, pending.lo[size_t(row)]);
+      hi = std::max(hi, pending.hi[size_t(row)] + 1);
+    }
+    lo = static_cast<int>(std::max<int64_t>(lo, at.left + at.c0));
+    hi = static_cast<int>(std::min<int64_t>(hi, at.left + at.c1));
+    region.Add(y, lo, hi);
   }
 }
 
@@ -381,6 +418,9 @@ void Strobe::TakeImage(int i) {
   DrawLabels(i, X, Y);
   if (o.kind == kBall || o.kind == kSlider) DrawForces(i, X, Y, segment);
   NoteDrawn(drawn_);
+  // Over what it drew, a later stamp cannot put back what it kept.
+  if (!drawn_.Empty())
+    for (StampMemo& memo : memos_) memo.since_broken = true;
 }
 
 gfx::Bitmap& Strobe::Layer() { return surfaces_.run_background; }
@@ -388,7 +428,7 @@ gfx::Bitmap& Strobe::Layer() { return surfaces_.run_background; }
 void Strobe::CheckLayer() {
   const int64_t key = Layer().ContentKey();
   if (key == layer_key_) return;
-  for (StampMemo& memo : memos_) memo.valid = false;
+  for (StampMemo& memo : memos_) Forget(memo);
   layer_key_ = key;
 }
 
@@ -457,20 +497,155 @@ void RowHulls::Add(const RowHulls& other) {
   for (int y = other.top; y < other.bottom; ++y) Add(y, other.lo[size_t(y)], other.hi[size_t(y)]);
 }
 
+namespace {
+
+// Whether every row of `inner` lies within that row of `outer`.
+bool Within(const RowHulls& inner, const RowHulls& outer) {
+  for (int y = inner.top; y < inner.bottom; ++y) {
+    if (inner.lo[size_t(y)] >= inner.hi[size_t(y)]) continue;
+    if (y < outer.top || y >= outer.bottom || outer.lo[size_t(y)] > inner.lo[size_t(y)] ||
+        outer.hi[size_t(y)] < inner.hi[size_t(y)])
+      return false;
+  }
+  return true;
+}
+
+// Calls at(y, span_bytes, part_offset) for each row of `part`, where
+// span_bytes points at that row's span in `bytes` (spans of `whole` laid
+// out row after row, `pixel` bytes a pixel) and part_offset is where the
+// row of `part` starts within it; `part` lies within `whole`.
+template <typename Byte, typename Fn>
+void ForEachKeptRow(const RowHulls& whole, Byte* bytes, int pixel, const RowHulls& part, Fn&& at) {
+  size_t offset = 0;
+  for (int y = whole.top; y < whole.bottom; ++y) {
+    const int lo = whole.lo[size_t(y)], hi = whole.hi[size_t(y)];
+    if (lo >= hi) continue;
+    if (y >= part.top && y < part.bottom && part.lo[size_t(y)] < part.hi[size_t(y)])
+      at(y, bytes + offset, size_t(part.lo[size_t(y)] - lo) * size_t(pixel));
+    offset += size_t(hi - lo) * size_t(pixel);
+  }
+}
+
+}  // namespace
+
+void Strobe::Forget(StampMemo& memo) {
+  memo.valid = false;
+  memo.settled = false;
+  memo.since.clear();
+  memo.before.clear();
+  memo.since_broken = memo.before_broken = true;
+  if (memo.kept.Empty() && memo.kept_bytes.empty()) return;
+  kept_bytes_ -= memo.kept_bytes.size();
+  memo.kept = RowHulls();
+  memo.kept_bytes = std::vector<uint8_t>();
+  memo.last_changed = RowHulls();
+}
+
+bool Strobe::CanPutBack(const StampMemo& memo, const RowHulls& region) {
+  if (!memo.settled || memo.since_broken || memo.before_broken || memo.since != memo.before) return false;
+  for (const Between& b : memo.since)
+    if (!b.settled) return false;
+  return !memo.kept.Empty() && Within(region, memo.kept);
+}
+
+void Strobe::KeepRegion(StampMemo& memo, const RowHulls& region) {
+  const gfx::Bitmap& layer = Layer();
+  const int pixel = layer.BytesPerLine() / std::max(layer.Width(), 1);
+  // What this stamp left on its region against what the memo kept there.
+  bool same = !memo.kept.Empty() && Within(region, memo.kept);
+  if (same) {
+    ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region,
+                   [&](int y, const uint8_t* span, size_t at) {
+                     const size_t n = size_t(region.hi[size_t(y)] - region.lo[size_t(y)]) * size_t(pixel);
+                     same = same && std::equal(span + at, span + at + n,
+                                               layer.ScanLine(y) + size_t(region.lo[size_t(y)]) * pixel);
+                   });
+  }
+  memo.settled = same;
+  size_t need = 0;
+  for (int y = region.top; y < region.bottom; ++y)
+    if (region.lo[size_t(y)] < region.hi[size_t(y)])
+      need += size_t(region.hi[size_t(y)] - region.lo[size_t(y)]);
+  need *= size_t(pixel);
+  const size_t budget = 4 * size_t(layer.BytesPerLine()) * size_t(layer.Height());
+  kept_bytes_ -= memo.kept_bytes.size();
+  if (kept_bytes_ + need > budget) {
+    // Too much kept already: this object's stamps blend.
+    memo.kept = RowHulls();
+    memo.kept_bytes = std::vector<uint8_t>();
+    memo.settled = false;
+    return;
+  }
+  memo.kept_bytes.resize(need);
+  kept_bytes_ += need;
+  memo.kept.Reset(layer.Height());
+  memo.kept.Add(region);
+  ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region, [&](int y, uint8_t* span, size_t) {
+    const uint8_t* row = layer.ScanLine(y) + size_t(region.lo[size_t(y)]) * pixel;
+    std::copy(row, row + size_t(region.hi[size_t(y)] - region.lo[size_t(y)]) * pixel, span);
+  });
+  memo.last_changed.Reset(layer.Height());
+  memo.last_changed.Add(changed_);
+}
+
+void Strobe::NoteStamp(int i, bool wrote) {
+  if (wrote) {
+    for (int j = 0; j < kMaxMovingObjects; ++j) {
+      StampMemo& other = memos_[size_t(j)];
+      if (j == i || !other.valid || other.since_broken) continue;
+      const bool again = std::any_of(other.since.begin(), other.since.end(),
+                                     [i](const Between& b) { return b.object == i; });
+      if (again)
+        other.since_broken = true;
+      else
+        other.since.push_back({i, memos_[size_t(i)].settled});
+    }
+  }
+  StampMemo& memo = memos_[size_t(i)];
+  memo.before.swap(memo.since);
+  memo.since.clear();
+  memo.before_broken = memo.since_broken;
+  memo.since_broken = false;
+}
+
 void Strobe::StampPicture(int i, int X, int Y) {
   const gfx::Bitmap& picture = surfaces_.obj_bitmap[i];
   if (picture.Empty() || gfx::PaintingOff()) return;
+  const ObjectPicturePlace drawn = ObjectPictureRect(model_.settings, model_.objects[i], picture, X, Y);
+  if (!drawn.drawn) return;
   gfx::Bitmap& layer = Layer();
   CheckLayer();
-  const StampParams params{picture.ContentKey(),      X - picture.Width() / 2, Y - picture.Height() / 2,
-                           layer.Canvas().ClipRect(), picture.transparent,     picture.TransparentKey()};
+  const gfx::Rect clip = layer.Canvas().ClipRect();
+  const StampParams params{picture.ContentKey(), drawn.rect, clip, picture.transparent,
+                           picture.TransparentKey()};
   StampMemo& memo = memos_[size_t(i)];
   const bool known = memo.valid && memo.params == params;
   if (known && memo.pending.Empty()) return;
+  const StampPlace at = PlaceStamp(picture, drawn.rect, layer, clip);
   changed_.Reset(layer.Height());
-  blended_pixels_ +=
-      StampInto(picture, params.left, params.top, layer, known ? &memo.pending : nullptr, changed_);
+  if (!known) {
+    Forget(memo);
+    blended_pixels_ += StampInto(picture, at, layer, nullptr, changed_);
+  } else {
+    region_.Reset(layer.Height());
+    RepeatRegion(at, memo.pending, region_);
+    if (CanPutBack(memo, region_)) {
+      // The layer under it is as it was at the last stamp: so is the result.
+      const int pixel = layer.BytesPerLine() / std::max(layer.Width(), 1);
+      ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region_,
+                     [&](int y, const uint8_t* span, size_t from) {
+                       const size_t n = size_t(region_.hi[size_t(y)] - region_.lo[size_t(y)]) * size_t(pixel);
+                       std::copy(span + from, span + from + n,
+                                 layer.ScanLine(y) + size_t(region_.lo[size_t(y)]) * pixel);
+                     });
+      changed_.Add(memo.last_changed);
+    } else if (!region_.Empty()) {
+      blended_pixels_ += StampInto(picture, at, layer, &region_, changed_);
+      KeepRegion(memo, region_);
+    }
+  }
   NoteDrawn(changed_);
+  NoteStamp(i, !changed_.Empty());
   // What this stamp left unchanged is settled for its next one.
   memo.valid = true;
   memo.params = params;

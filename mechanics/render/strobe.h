@@ -81,7 +81,7 @@ class Strobe {
   // What a stamp depends on besides the layer's pixels.
   struct StampParams {
     int64_t picture = 0;  // the picture's content key
-    int left = 0, top = 0;
+    gfx::Rect drawn;      // where the frame draws it
     gfx::Rect clip;
     bool transparent = false;
     gfx::Color key = 0;
@@ -97,11 +97,45 @@ class Strobe {
   // pixel more than half way to the picture), so a program strobing one
   // object on all its lines pays for those rounds and then for what its
   // labels and arrows draw over the picture.
+  //
+  // Objects strobed in turn over one another (a program naming two bodies
+  // on alternate lines) change each other's pixels at every stamp for good:
+  // each settles on its own blend of the other's. So an object also keeps
+  // what its last repeated stamp left on the pixels it blended, and whether
+  // that was what the stamp before had left there (it had settled). When
+  // every stamp in between was one of another object that had settled, each
+  // once and in the order of the round before, with nothing else drawn, the
+  // layer under it is what it was at its last stamp, and the stamp puts back
+  // what it kept instead of blending it again.
+  struct Between {
+    int object = 0;
+    bool settled = false;
+    bool operator==(const Between&) const = default;
+  };
   struct StampMemo {
     bool valid = false;
     StampParams params;
     RowHulls pending;
+    bool settled = false;
+    // The stamps of other objects since this one's last, and in the round
+    // before; `broken` when anything else was drawn or one came twice.
+    std::vector<Between> since, before;
+    bool since_broken = true, before_broken = true;
+    // The layer's bytes on `kept` (spans of rows, in row order) as the last
+    // repeated stamp left them, and the pixels that stamp changed.
+    RowHulls kept;
+    std::vector<uint8_t> kept_bytes;
+    RowHulls last_changed;
   };
+  void Forget(StampMemo& memo);
+  // Whether the repeated stamp whose pixels to blend are `region` can put
+  // back what its memo kept instead.
+  static bool CanPutBack(const StampMemo& memo, const RowHulls& region);
+  // After a repeated stamp blended `region`: whether it left there what its
+  // memo kept, and the memo keeps what it left (within the memos' bytes).
+  void KeepRegion(StampMemo& memo, const RowHulls& region);
+  // Object i's stamp is done: the memos of the others note it.
+  void NoteStamp(int i, bool wrote);
 
   gfx::Bitmap& Layer();
   // Anything but the strobe that drew on the layer since it last looked
@@ -115,8 +149,10 @@ class Strobe {
 
   std::array<StampMemo, kMaxMovingObjects> memos_;
   int64_t layer_key_ = 0;  // the layer's content key when the memos were last brought up to date
-  RowHulls drawn_, changed_;
+  RowHulls drawn_, changed_, region_;
   uint64_t blended_pixels_ = 0;
+  // Bytes the memos keep, all together: at most a few layers' worth.
+  size_t kept_bytes_ = 0;
 };
 
 // The data labels of object i's strobe image: each line's offset from the

@@ -163,6 +163,68 @@ TEST(AppStrobe, APhotoStrobedOnEveryProgramLineOpensTheWindowWithItsScene) {
   EXPECT_LE(w.StrobeImages().BlendedPixels(), 100 * scene);
 }
 
+// A ball carrying a 120-pixel photo, strobed every 0.25 s: after 缩小 three
+// times or 放大 twice, pressed on the tool bar, and a run, the first image
+// covers the square the zoomed view draws the ball in, as the ball itself
+// beside it, not the photo's own 120 pixels.
+TEST(AppStrobe, StrobeImagesTakeTheSizeTheZoomedViewDrawsTheBallAt) {
+  struct Case {
+    const char* what;
+    bool zoom_out;
+    int presses;
+    double vx;  // places the first image well inside the scene
+  };
+  for (const Case& c : {Case{"缩小 three times", true, 3, 4}, Case{"放大 twice", false, 2, 2}}) {
+    SCOPED_TRACE(c.what);
+    MainWindowFixture f;
+    constexpr int kSide = 120;
+    const std::string path = SaveMovingBall(f.folder, "zoomed.exp", [&](mech::Model& m) {
+      mech::S_OBJ& o = m.objects[0];
+      o.y0 = o.y = 0;
+      o.vx0 = o.vx = c.vx;
+      o.strobe = 1;
+      o.strobe_period = 0.25;
+      mech::testing::CarryPicture(o, kSide, kSide);
+    });
+    {
+      std::unique_ptr<mech::Model> m;
+      mech::ExperimentMedia media;
+      ASSERT_TRUE(mech::LoadExperiment(path, nullptr, m, media).Ok());
+      media.objects[0].bitmap = mech::testing::PatternedPicture(kSide, kSide, 32, 9).ToBmpBytes();
+      ASSERT_TRUE(mech::SaveExperiment(*m, media, path));
+    }
+    mech::TForm1& w = f.Start(path);
+    ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    for (int k = 0; k < c.presses; ++k) Click(c.zoom_out ? w.SpeedButton5 : w.SpeedButton10);
+    const double zoom = std::pow(c.zoom_out ? 1.2 : 0.8333333333333334, c.presses);
+    ASSERT_NEAR(w.model->settings.zoom, zoom, 1e-9);
+
+    Click(w.SpeedButton1);
+    ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.3; }));
+    Click(w.SpeedButton3);
+    ASSERT_GE(w.StrobeImages().data_lines.size(), 6u);
+
+    // The first image at t = 0.25, the ball now further right.
+    const mech::ExperimentSettings& s = w.model->settings;
+    const double x = 1 + 0.25 * c.vx;
+    const int X = static_cast<int>(std::lround(s.origin_x + x / s.scale)), Y = s.origin_y;
+    const double half = kSide / 2 / zoom;
+    const gfx::Bitmap& shown = w.Image1.Picture();
+    const gfx::Color background = gfx::ColorToRgb(static_cast<gfx::Color>(s.back_color));
+    // The live ball at its position now: drawn `half` pixels about it.
+    const int live_x = static_cast<int>(std::lround(s.origin_x + w.model->objects[0].x / s.scale));
+    EXPECT_NE(shown.Pixel(live_x - static_cast<int>(half) + 2, Y), background);
+    EXPECT_EQ(shown.Pixel(live_x, Y - static_cast<int>(half) - 3), background);
+    // The image: its left and top edges where the view draws the ball's.
+    const int left = static_cast<int>(X - half), top = static_cast<int>(Y - half);
+    EXPECT_NE(shown.Pixel(left + 2, Y), background);
+    EXPECT_EQ(shown.Pixel(left - 3, Y), background);
+    EXPECT_NE(shown.Pixel(X, top + 2), background);
+    EXPECT_EQ(shown.Pixel(X, top - 3), background);
+    Click(w.SpeedButton2);
+  }
+}
+
 // Two equal positive charges 3 m apart on a black scene, 1 cm a pixel.
 std::string SaveChargePair(const TempFolder& folder) {
   auto m = mech::NewModel();

@@ -105,6 +105,11 @@ class StrobeTest : public VisualsTest {
     surfaces_.obj_bitmap[i] = gfx::Bitmap(0, 0);
     return i;
   }
+  // Object i carries `picture`, centred on it as its dialog leaves it.
+  gfx::Bitmap& Carry(int i, const gfx::Bitmap& picture) {
+    CarryPicture(m().objects[i], picture.Width(), picture.Height());
+    return surfaces_.obj_bitmap[i] = picture;
+  }
   Strobe strobe_{m(), surfaces_};
 };
 
@@ -225,8 +230,7 @@ TEST_F(StrobeTest, TheDataTextStopsAtItsBoundWithOneNoticeAndTheImagesGoOn) {
   s().origin_y = 75;
   s().scale = 0.1;
   const int i = AddBall(0, 0, "ball");  // pixel (100, 75)
-  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
-  pic = gfx::Bitmap(4, 4);
+  gfx::Bitmap& pic = Carry(i, gfx::Bitmap(4, 4));
   pic.Fill(gfx::Rgb(200, 200, 200));
   s().digits = 6;
   const size_t kBound = Strobe::kMaxRecordedImages;
@@ -271,8 +275,7 @@ TEST_F(StrobeTest, StampsThePictureIntoTheStaticLayerOnly) {
   s().scale = 0.1;
   const int i = AddBall(1.0, -1.0, "ball");  // pixel (110, 85)
   m().objects[i].x = 5;                      // current position elsewhere
-  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
-  pic = gfx::Bitmap(6, 4);
+  gfx::Bitmap& pic = Carry(i, gfx::Bitmap(6, 4));
   pic.Fill(gfx::Rgb(200, 100, 0));
   pic.SetPixel(0, 0, gfx::clBlack);
   pic.transparent = true;
@@ -306,8 +309,8 @@ TEST_F(StrobeTest, AStampPastTheEdgeBlendsTheVisiblePart) {
   s().origin_y = 75;
   s().scale = 0.1;
   const int i = AddBall(0, 0, "ball");  // pixel (0, 75)
-  gfx::Bitmap& pic = surfaces_.obj_bitmap[i];
-  pic = gfx::Bitmap(7, 5);  // odd: the source rectangle is one pixel smaller and stretched
+  // Odd: the source rectangle is one pixel smaller and stretched.
+  gfx::Bitmap& pic = Carry(i, gfx::Bitmap(7, 5));
   pic.Fill(gfx::Rgb(200, 200, 200));
   surfaces_.run_background.Fill(gfx::Rgb(0, 0, 100));
   m().objects[i].strobe = 1;
@@ -489,8 +492,7 @@ TEST_F(StrobeTest, StampsLeaveTheLayerAsBlendingCopiesDoes) {
     s().origin_y = 0;
     s().scale = 1;
     const int i = AddBall(c.X, -c.Y, "ball");
-    gfx::Bitmap& picture = surfaces_.obj_bitmap[i];
-    picture = PatternedPicture(c.w, c.h, c.picture_bits, 1);
+    gfx::Bitmap& picture = Carry(i, PatternedPicture(c.w, c.h, c.picture_bits, 1));
     picture.transparent = c.keying != kNoKey;
     picture.transparent_color = c.keying == kBottomLeftKey ? gfx::clDefault : picture.Pixel(c.w / 2, 0);
     gfx::Bitmap& layer = surfaces_.run_background;
@@ -509,50 +511,136 @@ TEST_F(StrobeTest, StampsLeaveTheLayerAsBlendingCopiesDoes) {
   }
 }
 
+// The view draws an object's picture at its zoom: stretched into a
+// rectangle about the object away from a zoom of 1 (a slope into its
+// picture box), at its own size placed by its picture box near 1. A strobe
+// image of it is that drawn picture blended where the frame draws it, at
+// every zoom and for every kind, again and again.
+struct ZoomCase {
+  const char* what;
+  int kind;
+  int w, h;
+  double zoom;
+  bool own_box;  // the box below rather than the picture's centred one
+  gfx::Rect box;
+  bool keyed;
+  gfx::Rect drawn;  // where the frame draws the object at pixel (150, 110)
+};
+
+TEST_F(StrobeTest, StampsLieWhereTheFrameDrawsThePictureAtEveryZoom) {
+  const double out = 1.2, in = 0.8333333333333334;
+  const ZoomCase cases[] = {
+      {"120-pixel ball, 缩小 x3", kBall, 120, 120, out * out * out, false, {}, true, {115, 75, 184, 144}},
+      {"photo, 缩小 x11", kBall, 800, 600, std::pow(out, 11), false, {}, false, {96, 69, 203, 150}},
+      {"odd ball, 放大 x2", kBall, 31, 21, in * in, false, {}, true, {128, 95, 171, 124}},
+      {"unzoomed, box off centre", kBall, 40, 30, 1, true, {-12, -12, 12, 12}, true, {138, 98, 178, 128}},
+      {"plate, 缩小 x2", kPlate, 90, 50, out * out, false, {}, false, {118, 92, 181, 127}},
+      {"slider, 放大", kSlider, 41, 23, in, false, {}, true, {123, 96, 174, 125}},
+      {"slope by its box, 缩小", kSlope, 60, 40, out, true, {-40, -13, 10, 20}, true, {110, 97, 160, 130}},
+  };
+  for (const ZoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m().ResetExperiment();
+    Size(300, 220);
+    s().origin_x = 150;
+    s().origin_y = 110;
+    s().scale = 1;
+    s().zoom = c.zoom;
+    const int i = AddBall(0, 0, "obj");
+    S_OBJ& o = m().objects[i];
+    o.kind = c.kind;
+    gfx::Bitmap& picture = Carry(i, PatternedPicture(c.w, c.h, 32, 1));
+    if (c.own_box) {
+      o.pic_left = c.box.left;
+      o.pic_top = c.box.top;
+      o.pic_right = c.box.right;
+      o.pic_bottom = c.box.bottom;
+    }
+    picture.transparent = c.keyed;
+    picture.transparent_color = picture.Pixel(c.w / 2, 0);
+    const gfx::Rect& r = c.drawn;
+    const gfx::Bitmap drawn = DrawnCopy(picture, r.right - r.left, r.bottom - r.top);
+
+    // What the frame shows of the object.
+    o.screen_x = 150;
+    o.screen_y = 110;
+    back().Fill(gfx::clBlack);
+    RenderHost host;
+    SceneRenderer(m(), surfaces_, host).DrawObjectPictures();
+    gfx::Bitmap live(300, 220);
+    live.Fill(gfx::clBlack);
+    live.Canvas().Draw(r.left, r.top, drawn);
+    ASSERT_EQ(DifferentPixels(back(), live), 0);
+
+    gfx::Bitmap& layer = surfaces_.run_background;
+    layer = PatternedPicture(300, 220, 32, 2);
+    gfx::Bitmap expected = layer;
+    Strobe strobe(m(), surfaces_);
+    for (int k = 0; k < 3; ++k) {
+      strobe.program_flash("obj");
+      StampThroughCopiesAt(drawn, r.left, r.top, expected);
+      ASSERT_EQ(DifferentPixels(layer, expected), 0) << "after stamp " << k + 1;
+    }
+  }
+}
+
+// A scene of its own, built alike twice to hold one strobe against another.
+struct StrobeScene {
+  std::unique_ptr<Model> model = NewModel();
+  RenderSurfaces surfaces;
+};
+
+// Balls "a", "b", ... 15 pixels right and 12 down of one another on a
+// 160 x 120 patterned layer, with keyed pictures of odd sizes that overlap.
+void BuildOverlappingBalls(StrobeScene& r, int count) {
+  Model& m = *r.model;
+  m.ResetExperiment();
+  m.settings.origin_x = 0;
+  m.settings.origin_y = 0;
+  m.settings.scale = 1;
+  r.surfaces.SetSceneSize(160, 120);
+  r.surfaces.run_background = PatternedPicture(160, 120, 32, 3);
+  for (int i = 0; i < count; ++i) {
+    S_OBJ& o = m.objects[i];
+    o.kind = kBall;
+    o.x = o.x0 = 60 + 15 * i;
+    o.y = o.y0 = -(50 + 12 * i);
+    o.m = o.m0 = 1;
+    o.enable = o.visible = 1;
+    o.color = static_cast<int32_t>(gfx::clYellow);
+    o.name = std::string(1, char('a' + i));
+    SUB_STRUCT a;
+    a.kind = kMovingObject;
+    a.enable = a.visible = 1;
+    a.name = o.name;
+    m.registry.Add(a);
+    gfx::Bitmap& picture = r.surfaces.obj_bitmap[i];
+    picture = PatternedPicture(81 - 10 * i, 61 + 14 * i, 32, 5 + i);
+    CarryPicture(o, picture.Width(), picture.Height());
+    picture.transparent = true;
+    picture.transparent_color = picture.Pixel(3, 3);
+  }
+}
+
 // A scene of two balls whose odd-sized pictures overlap, with labels, a
 // velocity arrow and force arrows that change from stamp to stamp, strobed
 // by a program in a mixed order, with a line drawn across them meanwhile and
 // one ball moved by a pixel: a strobe that remembers what settled leaves the
 // layer as one that blends every stamp whole (a new strobe for each).
 TEST_F(StrobeTest, StampsThatRememberWhatSettledLeaveTheLayerAsWholeStampsDo) {
-  struct Run {
-    std::unique_ptr<Model> model = NewModel();
-    RenderSurfaces surfaces;
-  };
+  using Run = StrobeScene;
   auto build = [](Run& r) {
+    BuildOverlappingBalls(r, 2);
     Model& m = *r.model;
-    m.ResetExperiment();
-    m.settings.origin_x = 0;
-    m.settings.origin_y = 0;
-    m.settings.scale = 1;
     // Arrows of some 60 and 30 pixels, within the pictures.
     m.settings.v_scale = 30;
     m.settings.f_scale = 5;
     m.settings.line_width = 2;
-    r.surfaces.SetSceneSize(160, 120);
-    r.surfaces.run_background = PatternedPicture(160, 120, 32, 3);
-    const char* names[] = {"a", "b"};
     for (int i = 0; i < 2; ++i) {
       S_OBJ& o = m.objects[i];
-      o.kind = kBall;
-      o.x = o.x0 = 60 + 15 * i;
-      o.y = o.y0 = -(50 + 12 * i);
-      o.m = o.m0 = 1;
       o.vx = 30;
       o.vy = -20;
       o.ax = 2;
-      o.enable = o.visible = 1;
-      o.color = static_cast<int32_t>(gfx::clYellow);
-      o.name = names[i];
-      SUB_STRUCT a;
-      a.kind = kMovingObject;
-      a.enable = a.visible = 1;
-      a.name = o.name;
-      m.registry.Add(a);
-      gfx::Bitmap& picture = r.surfaces.obj_bitmap[i];
-      picture = PatternedPicture(81 - 10 * i, 61 + 14 * i, 32, 5 + i);
-      picture.transparent = true;
-      picture.transparent_color = picture.Pixel(3, 3);
     }
     S_OBJ& a = m.objects[0];
     a.strobe_show[kStrobeTime] = a.strobe_show[kStrobeX] = a.strobe_show[kStrobeVx] = 1;
@@ -588,6 +676,72 @@ TEST_F(StrobeTest, StampsThatRememberWhatSettledLeaveTheLayerAsWholeStampsDo) {
   }
 }
 
+// Three balls whose pictures overlap, strobed by a program in turn with
+// nothing else drawn: once each has settled on its blend of the others',
+// a stamp puts back what it left there the round before instead of
+// blending again. The layer stays what whole stamps make of it through
+// rounds of two and three, an object strobed twice in a round, a line drawn
+// across them, a ball moved by a pixel, a zoom and a reversed order.
+TEST_F(StrobeTest, ObjectsStrobedInTurnPutBackWhatTheyLeftAndLeaveTheLayerAsWholeStampsDo) {
+  using Run = StrobeScene;
+  auto build = [](Run& r) {
+    BuildOverlappingBalls(r, 3);
+    r.surfaces.obj_bitmap[1].transparent = false;
+  };
+  Run remembering, whole;
+  build(remembering);
+  build(whole);
+  Strobe strobe(*remembering.model, remembering.surfaces);
+  auto repeat = [](const std::string& round, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += round;
+    return s;
+  };
+  // L: a line across the pictures; M: ball a a pixel to the right; Z: zoomed out.
+  const std::string script = repeat("ab", 60) + "L" + repeat("ab", 60) + repeat("abc", 60) + "M" +
+                             repeat("ab", 60) + repeat("abb", 40) + "Z" + repeat("ba", 60) +
+                             repeat("cab", 60);
+  int put_back = 0;  // stamps that changed the layer and blended nothing
+  for (size_t k = 0; k < script.size(); ++k) {
+    SCOPED_TRACE(k);
+    const char event = script[k];
+    for (Run* r : {&remembering, &whole}) {
+      if (event == 'L') {
+        gfx::Canvas& c = r->surfaces.run_background.Canvas();
+        c.pen.color = gfx::clWhite;
+        c.MoveTo(40, 20);
+        c.LineTo(100, 90);
+      }
+      if (event == 'M') r->model->objects[0].x0 += 1;
+      if (event == 'Z') r->model->settings.zoom = 1.2;
+    }
+    if (event >= 'a' && event <= 'c') {
+      const std::string name(1, event);
+      const int64_t key = remembering.surfaces.run_background.ContentKey();
+      const uint64_t blended = strobe.BlendedPixels();
+      strobe.program_flash(name);
+      put_back +=
+          strobe.BlendedPixels() == blended && remembering.surfaces.run_background.ContentKey() != key;
+      Strobe(*whole.model, whole.surfaces).program_flash(name);
+    }
+    ASSERT_EQ(DifferentPixels(remembering.surfaces.run_background, whole.surfaces.run_background), 0);
+  }
+  EXPECT_GT(put_back, 200);
+  // A fresh pair settles within a round per pixel of its pictures' width
+  // (the copy under an odd-sized picture carries a change one pixel on at
+  // every stamp); from then on every stamp is put back.
+  Run fresh;
+  build(fresh);
+  Strobe pair(*fresh.model, fresh.surfaces);
+  uint64_t blended_at_round_60 = 0;
+  for (int k = 0; k < 200; ++k) {
+    pair.program_flash(k % 2 ? "b" : "a");
+    if (k + 1 == 120) blended_at_round_60 = pair.BlendedPixels();
+  }
+  EXPECT_GT(blended_at_round_60, 0u);
+  EXPECT_EQ(pair.BlendedPixels(), blended_at_round_60);
+}
+
 // A photo far larger than the scene blends only the pixels the scene shows
 // of it; a program stamping it on all its 500 lines pays for the stamps that
 // still change the layer (a pixel settles within a few), and afterwards for
@@ -598,7 +752,7 @@ TEST_F(StrobeTest, AStampCostsWhatTheSceneShowsAndSettledStampsCostWhatWasDrawnO
   s().origin_y = 150;
   s().scale = 1;
   const int i = AddBall(0, 0, "ball");
-  surfaces_.obj_bitmap[i] = PatternedPicture(1200, 900, 24, 4);
+  Carry(i, PatternedPicture(1200, 900, 24, 4));
   surfaces_.run_background.Fill(gfx::clNavy);
   const uint64_t shown = 400 * 300;
   strobe_.program_flash("ball");
