@@ -35,16 +35,21 @@ int Usage() {
   return 2;
 }
 
-// Opens FILE into the scene; false (with the messages on stderr) when the
-// file is refused or its reading stopped early.
-bool Open(const std::string& path, optics::OpticsScene& scene) {
-  const optics::ReadResult result = optics::OpenDocumentPath(scene, path, false);
+// The reader's messages on stderr; false when the file was refused, could
+// not be read or its reading said anything.
+bool Told(const optics::ReadResult& result) {
   if (result.unreadable) {
-    std::cerr << optics::kMsgOpenFailed << "\n";
+    std::cerr << optics::Because(optics::kMsgOpenFailed, result.unreadable_reason) << "\n";
     return false;
   }
   for (const std::string& m : result.messages) std::cerr << m << "\n";
   return result.opened && result.messages.empty();
+}
+
+// Opens FILE into the scene; false (with the messages on stderr) when the
+// file is refused or its reading stopped early.
+bool Open(const std::string& path, optics::OpticsScene& scene) {
+  return Told(optics::OpenDocumentPath(scene, path, false));
 }
 
 std::string InfoJson(const optics::OpticsScene& scene) {
