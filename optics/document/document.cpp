@@ -379,7 +379,11 @@ std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {
 }
 
 std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document) {
-  std::vector<uint8_t> out(player.begin(), player.end());
+  std::vector<uint8_t> out;
+  // Made at its size at once: a player carrying photographs is tens of
+  // megabytes, and growing it would hold it twice over.
+  out.reserve(player.size() + document.size() + kTrailerSize);
+  out.assign(player.begin(), player.end());
   const size_t offset = out.size();
   out.insert(out.end(), document.begin(), document.end());
   const size_t total = out.size() + kTrailerSize;
@@ -391,6 +395,34 @@ std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<con
   std::memcpy(trailer + 4, kMarker, std::strlen(kMarker));
   out.insert(out.end(), trailer, trailer + kTrailerSize);
   return out;
+}
+
+BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string& path) {
+  BoundPlayer bound;
+  {
+    const io::FileReader file(path);
+    if (!file.IsOpen()) {
+      bound.read.unreadable = true;
+      bound.read.unreadable_reason = UnreadableReason(path);
+      return bound;
+    }
+    // Refused by its length, unread, as the player refuses it.
+    if (const std::optional<std::string> refusal = TooLong(file.Size())) {
+      bound.read = Refused(*refusal);
+      return bound;
+    }
+    const std::optional<std::vector<uint8_t>> doc = file.Read(0, file.Size());
+    if (!doc) {
+      bound.read.unreadable = true;
+      bound.read.unreadable_reason = "读取时出错";
+      return bound;
+    }
+    bound.bytes = BindDocument(player, *doc);
+  }
+  OpticsScene scene(100, 100);
+  bound.read = OpenCompiledDocument(scene, bound.bytes);
+  if (!bound.read.opened || !bound.read.messages.empty()) bound.bytes = {};
+  return bound;
 }
 
 }  // namespace optics
