@@ -194,9 +194,10 @@ std::vector<uint8_t> BoundDocument(const AtTheBound& kind) {
 bool ReadAndCheck(benchmark::State& state, const AtTheBound& kind, const std::vector<uint8_t>& doc,
                   optics::OpticsScene& scene) {
   const optics::ReadResult read = optics::OpenDocumentFile(scene, doc);
-  const std::vector<std::string> expected =
-      kind.cut ? std::vector<std::string>{optics::kMsgTooMuchDrawing} : std::vector<std::string>{};
-  if (!Check(state, read.messages == expected, "the reader did not stop where the bound is")) return false;
+  const bool stopped_at_the_bound =
+      kind.cut ? read.messages.size() == 1 && optics::MessageIs(read.messages[0], optics::kMsgTooMuchDrawing)
+               : read.messages.empty();
+  if (!Check(state, stopped_at_the_bound, "the reader did not stop where the bound is")) return false;
   if (!Check(state, kind.cut ? scene.CountObjects() < kind.objects : scene.CountObjects() == kind.objects,
              "the reader kept the wrong objects"))
     return false;

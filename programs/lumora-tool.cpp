@@ -22,6 +22,7 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
+#include "programs/tool_messages.h"
 
 namespace {
 
@@ -35,16 +36,21 @@ int Usage() {
   return 2;
 }
 
-// Opens FILE into the scene; false (with the messages on stderr) when the
-// file is refused or its reading stopped early.
-bool Open(const std::string& path, optics::OpticsScene& scene) {
-  const optics::ReadResult result = optics::OpenDocumentPath(scene, path, false);
+// The reader's messages on stderr; false when the file was refused, could
+// not be read or its reading said anything.
+bool Told(const optics::ReadResult& result) {
   if (result.unreadable) {
-    std::cerr << optics::kMsgOpenFailed << "\n";
+    std::cerr << optics::Because(optics::kMsgOpenFailed, result.unreadable_reason) << "\n";
     return false;
   }
   for (const std::string& m : result.messages) std::cerr << m << "\n";
   return result.opened && result.messages.empty();
+}
+
+// Opens FILE into the scene; false (with the messages on stderr) when the
+// file is refused or its reading stopped early.
+bool Open(const std::string& path, optics::OpticsScene& scene) {
+  return Told(optics::OpenDocumentPath(scene, path, false));
 }
 
 std::string InfoJson(const optics::OpticsScene& scene) {
@@ -130,20 +136,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "bind" && args.size() == 3) {
-    const io::LimitedFile doc = io::ReadFileAtMost(args[1], optics::kMaxDocumentBytes);
-    const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "Lumora"));
-    if (doc.status == io::LimitedRead::kCannotOpen || !player) {
-      std::cerr << optics::kMsgOpenFailed << "\n";
+    const std::string player_path = io::JoinPath(io::ProgramFolder(), "Lumora");
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
+    if (!player) {
+      std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
-    if (doc.status == io::LimitedRead::kTooLarge ||
-        doc.bytes.size() < optics::kDocumentHeaderSize + optics::kPageRecordSize) {
-      std::cerr << optics::kMsgDamaged << "\n";
-      return 1;
-    }
-    const std::vector<uint8_t> bound = optics::BindDocument(*player, doc.bytes);
-    if (!io::WriteExecutable(args[2], bound)) {
-      std::cerr << "cannot write " << args[2] << "\n";
+    // What the bound player would refuse at start is refused here, in its words.
+    const optics::BoundPlayer bound = optics::BindDocumentFile(*player, args[1]);
+    if (!Told(bound.read)) return 1;
+    std::string error;
+    if (!io::WriteExecutable(args[2], bound.bytes, &error)) {
+      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
       return 1;
     }
     return 0;

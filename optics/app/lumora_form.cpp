@@ -144,7 +144,7 @@ void TLumoraNetworkFrm::StopMenuClick() {
 void TLumoraNetworkFrm::OpenPageClick() {
   ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
   if (result.unreadable) {
-    ShowMessage(kMsgOpenFailed);
+    ShowMessage(Because(kMsgOpenFailed, result.unreadable_reason));
     return;
   }
   if (result.opened) {

@@ -1,6 +1,7 @@
 #include "optics/dialogs/property_dialog.h"
 
 #include "optics/edit/mouse_tools.h"
+#include "optics/scene/annotation.h"
 #include "optics/scene/optics_scene.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
@@ -98,6 +99,8 @@ void PropertyDialog::EditButtonClick(int row) {
 
 bool PropertyDialog::BitBtn1Click() {
   bool ok = false;
+  // A picture the sheet takes joins the document's other pictures.
+  if (!scene_.SelectionList.empty()) list.picture_pixels_left = PicturePixelsLeft(scene_.Objects, scene_.SelectionList.front());
   try {
     ok = scene_.SelectionList.empty() ? ApplyPageProperties(scene_, list)
                                       : scene_.SelectionList.front()->ApplyProperties(list);

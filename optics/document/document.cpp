@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
+#include "platform/text/number.h"
 
 namespace optics {
 
@@ -99,41 +101,49 @@ void WritePageRecord(io::Writer& w, const TNewPage& page) {
   w.WriteBytes(page.PageSpareBlock);
 }
 
+std::string Because(std::string_view message, std::string_view reason) {
+  return std::string(message) + "（" + std::string(reason) + "）";
+}
+
+bool MessageIs(std::string_view shown, std::string_view message) { return shown.starts_with(message); }
+
 void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
+  const size_t start = r.Position();
   try {
     const std::vector<uint8_t> header = r.ReadBytes(kDocumentHeaderSize);
     std::copy(header.begin(), header.end(), scene.DocumentHeader.begin());
     ReadPageRecord(*scene.Page, r);
   } catch (const io::ReadError&) {
-    result.messages.push_back(kMsgDamaged);
+    result.messages.push_back(Because(
+        kMsgDamaged, text::CFormat("文件头和页面记录不足 %zu 字节", kDocumentHeaderSize + kPageRecordSize)));
     return;
   }
   if (scene.Page->RayWidth < 0 || scene.Page->RayWidth > kMaxPenWidth) {
-    result.messages.push_back(kMsgRayWidthOutOfRange);
+    result.messages.push_back(
+        Because(kMsgRayWidthOutOfRange, text::CFormat("页面记录中为 %d", static_cast<int>(scene.Page->RayWidth))));
     return;
   }
-  uint64_t picture_pixels = 0;
+  DocumentAllowance left;
   int unknown_classes = 0;
+  int index = 0;  // of the record being read, unknown ones counted
   BoxTextAllowance text_left;
   uint64_t marks = 0, rays = 0, surfaces = 0, repaint_work = 0;
   std::vector<DrawObjectLineDataStruct> some_surfaces;
-  // A total past its bound ends the reading with its message.
-  const auto over = [&](uint64_t total, uint64_t bound, const char* message) {
-    if (total <= bound) return false;
-    result.messages.push_back(message);
-    return true;
-  };
+  // The document's bytes read so far besides its pictures' rows.
+  const auto other_bytes = [&] { return r.Position() - start - left.picture_rows; };
   while (!r.AtEnd()) {
+    ++index;
     // The class name: its length is checked against what is left before
     // anything is read.
     if (r.Remaining() < 4) {
-      result.messages.push_back(kMsgDamaged);
+      result.messages.push_back(Because(kMsgDamaged, text::CFormat("第 %d 个物体的类名不完整", index)));
       return;
     }
     const size_t name_at = r.Position();
     const int32_t n = r.ReadInt32();
     if (n < 0 || static_cast<size_t>(n) > r.Remaining()) {
-      result.messages.push_back(kMsgDamaged);
+      result.messages.push_back(
+          Because(kMsgDamaged, text::CFormat("第 %d 个物体的类名长度 %d 超出了文件的末尾", index, static_cast<int>(n))));
       return;
     }
     r.Seek(name_at);
@@ -154,37 +164,67 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       // Each unknown name is a message box; past a few the rest of the
       // document is taken for what it most likely is, damage.
       if (++unknown_classes > kMaxUnknownClasses) {
-        result.messages.push_back(kMsgDamaged);
+        result.messages.push_back(Because(kMsgDamaged, text::CFormat("未知控件超过 %d 个", kMaxUnknownClasses)));
         return;
       }
       result.messages.push_back(std::string(kMsgUnknownClass) + name);
       continue;
     }
+    const std::string where = text::CFormat("第 %d 个物体 %s", index, name.c_str());
+    // A total past its bound ends the reading with its message, naming the
+    // object that passed it.
+    const auto over = [&](uint64_t total, uint64_t bound, const char* message) {
+      if (total <= bound) return false;
+      result.messages.push_back(Because(message, where));
+      return true;
+    };
+    // A record is read within what is left of the document's bytes besides
+    // its pictures' rows, so no text of it is copied past them; a picture
+    // box weighs its picture's bytes itself, before it copies any.
+    const std::string other_words =
+        where + "：图片的像素以外的内容超过 " + std::to_string(kMaxDocumentOtherBytes >> 20) + " MB";
+    const auto too_large = [&] {
+      if (other_bytes() <= kMaxDocumentOtherBytes) return false;
+      result.messages.push_back(Because(kMsgDocumentTooLarge, other_words));
+      return true;
+    };
+    auto* image = dynamic_cast<DrawImage*>(object.get());
+    if (too_large()) return;
+    const uint64_t other_before = other_bytes();
+    left.other_bytes = kMaxDocumentOtherBytes - other_before;
+    const size_t record_at = r.Position();
+    const bool bounded = !image && left.other_bytes < r.Remaining();
+    const std::span<const uint8_t> rest = r.ReadView(r.Remaining());
+    io::Reader record(rest.first(bounded ? static_cast<size_t>(left.other_bytes) : rest.size()));
     try {
       // A picture is weighed with those before it before it is decoded; a
       // text box keeps what the boxes before it left of the allowance.
-      if (auto* image = dynamic_cast<DrawImage*>(object.get()))
-        image->LoadWithin(r, kMaxDocumentPicturePixels - picture_pixels);
+      if (image)
+        image->LoadWithin(record, left);
       else if (auto* box = dynamic_cast<DrawString*>(object.get()))
-        box->LoadWithin(r, text_left);
+        box->LoadWithin(record, text_left);
       else
-        object->Load(r);
+        object->Load(record);
     } catch (const RecordRefused& e) {
-      result.messages.push_back(e.what());
+      result.messages.push_back(Because(e.what(), e.detail.empty() ? where : where + "：" + e.detail));
+      return;
+    } catch (const RecordDamaged& e) {
+      result.messages.push_back(Because(kMsgDamaged, where + "：" + e.what()));
       return;
     } catch (const io::ReadError&) {
-      // A record that runs past the document: what was read before stays.
-      result.messages.push_back(kMsgDamaged);
+      // A record that runs past the document (or past what its bytes may
+      // take): what was read before stays.
+      result.messages.push_back(bounded ? Because(kMsgDocumentTooLarge, other_words)
+                                        : Because(kMsgDamaged, where + "：记录超出了文件的末尾"));
       return;
     }
+    r.Seek(record_at + record.Position());
     if (object->LineWidth < 0 || object->LineWidth > kMaxPenWidth) {
-      result.messages.push_back(kMsgLineWidthOutOfRange);
+      result.messages.push_back(
+          Because(kMsgLineWidthOutOfRange, where + text::CFormat("：线宽为 %d", static_cast<int>(object->LineWidth))));
       return;
     }
-    if (const auto* image = dynamic_cast<const DrawImage*>(object.get())) {
-      picture_pixels += image->PictureWeight();
-      if (over(picture_pixels, kMaxDocumentPicturePixels, kMsgPicturesTooLarge)) return;
-    }
+    if (too_large()) return;
     if (const auto* ruler = dynamic_cast<const Ruler*>(object.get())) {
       marks += static_cast<uint64_t>(ruler->TickCount());
     } else if (const auto* system = dynamic_cast<const ImagingSystem*>(object.get())) {
@@ -211,20 +251,44 @@ bool HasMarker(std::span<const uint8_t> file) {
 
 namespace {
 
-ReadResult Refused(const char* message) {
+ReadResult Refused(std::string message) {
   ReadResult result;
-  result.messages.push_back(message);
+  result.messages.push_back(std::move(message));
   return result;
+}
+
+std::string NoMarker() { return Because(kMsgBadExe, std::string("文件末尾没有文档的标记 ") + kMarker); }
+
+// A document longer than any the reader takes, refused by its length.
+std::optional<std::string> TooLong(uint64_t length) {
+  if (length <= kMaxDocumentBytes) return std::nullopt;
+  return Because(kMsgDocumentTooLarge,
+                 text::CFormat("文档有 %llu 字节，光学文档至多 %llu 字节：图片合计 %llu 万像素、每像素至多 %llu "
+                               "字节，其余至多 %llu MB",
+                               static_cast<unsigned long long>(length),
+                               static_cast<unsigned long long>(kMaxDocumentBytes),
+                               static_cast<unsigned long long>(kMaxDocumentPicturePixels / 10000),
+                               static_cast<unsigned long long>(kMaxStoredBytesPerPixel),
+                               static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
 }
 
 // Reads the document `doc` (header first, up to a trailer or the end of a
 // file of `file_size` bytes) after the header checks.
 ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size) {
-  if (doc.size() < kDocumentHeaderSize) return Refused(kMsgBadExe);
+  if (const std::optional<std::string> refusal = TooLong(doc.size())) return Refused(*refusal);
+  if (doc.size() < kDocumentHeaderSize) {
+    return Refused(Because(kMsgBadExe, text::CFormat("文档不足 %zu 字节的文件头", kDocumentHeaderSize)));
+  }
   const std::span<const uint8_t> header = doc.subspan(0, kDocumentHeaderSize);
-  if (!ProductMatches(header)) return Refused(kMsgBadExe);
+  if (!ProductMatches(header)) {
+    return Refused(Because(kMsgBadExe, std::string("文件头的产品名不是 ") + kProductText));
+  }
   const int32_t size = Int32At(header, kSizeFieldOffset);
-  if (size < 0 || static_cast<uint64_t>(size) != file_size) return Refused(kMsgDamaged);
+  if (size < 0 || static_cast<uint64_t>(size) != file_size) {
+    return Refused(Because(kMsgDamaged, text::CFormat("文件头记下的大小 %d 字节与文件的 %llu 字节不符",
+                                                      static_cast<int>(size),
+                                                      static_cast<unsigned long long>(file_size))));
+  }
   ReadResult result;
   scene.ResetScene();
   result.opened = true;
@@ -235,20 +299,36 @@ ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t fil
 }
 
 // Where the document of a compiled player of `file_size` bytes starts, from
-// its trailer; nothing when the offset lies outside the file.
-std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_t file_size) {
+// its trailer; the refusal when the offset lies outside the file.
+std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_t file_size, ReadResult& refused) {
   const int32_t offset = Int32At(trailer, 0);
-  if (offset < 0 || static_cast<uint64_t>(offset) > file_size - kTrailerSize) return std::nullopt;
+  if (offset < 0 || static_cast<uint64_t>(offset) > file_size - kTrailerSize) {
+    refused = Refused(Because(kMsgBadExe, text::CFormat("文件末尾记下的文档位置 %d 不在文件之内", static_cast<int>(offset))));
+    return std::nullopt;
+  }
   return static_cast<uint64_t>(offset);
+}
+
+// Why a file that exists by its name could not be opened for reading.
+std::string UnreadableReason(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "文件不存在";
+  if (!std::filesystem::is_regular_file(status)) return "这不是一个普通文件";
+  return "没有读取它的权限，或读取时出错";
 }
 
 }  // namespace
 
 ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
-  if (!HasMarker(file) || file.size() < kTrailerSize) return Refused(kMsgBadExe);
+  if (!HasMarker(file)) return Refused(NoMarker());
+  if (file.size() < kTrailerSize) {
+    return Refused(Because(kMsgBadExe, text::CFormat("文件不足 %zu 字节的结尾", kTrailerSize)));
+  }
   const size_t end = file.size() - kTrailerSize;
-  const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size());
-  if (!offset) return Refused(kMsgBadExe);
+  ReadResult refused;
+  const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size(), refused);
+  if (!offset) return refused;
   return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size());
 }
 
@@ -261,23 +341,30 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   const io::FileReader file(path);
   ReadResult unreadable;
   unreadable.unreadable = true;
-  if (!file.IsOpen()) return unreadable;
+  if (!file.IsOpen()) {
+    unreadable.unreadable_reason = UnreadableReason(path);
+    return unreadable;
+  }
   const uint64_t size = file.Size();
   const std::optional<std::vector<uint8_t>> trailer =
       size >= kTrailerSize ? file.Read(size - kTrailerSize, kTrailerSize) : std::nullopt;
   const bool compiled = trailer && HasMarker(*trailer);
-  if (!compiled && compiled_only) return Refused(kMsgBadExe);
+  if (!compiled && compiled_only) return Refused(NoMarker());
   uint64_t offset = 0, length = size;
   if (compiled) {
-    const std::optional<uint64_t> at = DocumentOffset(*trailer, size);
-    if (!at) return Refused(kMsgBadExe);
+    ReadResult refused;
+    const std::optional<uint64_t> at = DocumentOffset(*trailer, size, refused);
+    if (!at) return refused;
     offset = *at;
     length = size - kTrailerSize - offset;
   }
   // Only the document is read, and only when it can be one.
-  if (length > kMaxDocumentBytes) return Refused(kMsgDamaged);
+  if (const std::optional<std::string> refusal = TooLong(length)) return Refused(*refusal);
   const std::optional<std::vector<uint8_t>> doc = file.Read(offset, length);
-  if (!doc) return unreadable;
+  if (!doc) {
+    unreadable.unreadable_reason = "读取时出错";
+    return unreadable;
+  }
   return OpenAt(scene, *doc, size);
 }
 
@@ -292,7 +379,11 @@ std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {
 }
 
 std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document) {
-  std::vector<uint8_t> out(player.begin(), player.end());
+  std::vector<uint8_t> out;
+  // Made at its size at once: a player carrying photographs is tens of
+  // megabytes, and growing it would hold it twice over.
+  out.reserve(player.size() + document.size() + kTrailerSize);
+  out.assign(player.begin(), player.end());
   const size_t offset = out.size();
   out.insert(out.end(), document.begin(), document.end());
   const size_t total = out.size() + kTrailerSize;
@@ -304,6 +395,34 @@ std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<con
   std::memcpy(trailer + 4, kMarker, std::strlen(kMarker));
   out.insert(out.end(), trailer, trailer + kTrailerSize);
   return out;
+}
+
+BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string& path) {
+  BoundPlayer bound;
+  {
+    const io::FileReader file(path);
+    if (!file.IsOpen()) {
+      bound.read.unreadable = true;
+      bound.read.unreadable_reason = UnreadableReason(path);
+      return bound;
+    }
+    // Refused by its length, unread, as the player refuses it.
+    if (const std::optional<std::string> refusal = TooLong(file.Size())) {
+      bound.read = Refused(*refusal);
+      return bound;
+    }
+    const std::optional<std::vector<uint8_t>> doc = file.Read(0, file.Size());
+    if (!doc) {
+      bound.read.unreadable = true;
+      bound.read.unreadable_reason = "读取时出错";
+      return bound;
+    }
+    bound.bytes = BindDocument(player, *doc);
+  }
+  OpticsScene scene(100, 100);
+  bound.read = OpenCompiledDocument(scene, bound.bytes);
+  if (!bound.read.opened || !bound.read.messages.empty()) bound.bytes = {};
+  return bound;
 }
 
 }  // namespace optics

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "optics/scene/annotation.h"
 #include "optics/scene/optics_scene.h"
 
 namespace io {
@@ -24,11 +26,19 @@ constexpr size_t kTrailerSize = 4 + 10;
 constexpr const char* kMarker = "VQSEXE";
 constexpr const char* kProductText = "vivazo";
 
-// Messages of the reader, as the user sees them.
+// Messages of the reader, as the user sees them. Each refusal is shown as
+// its message followed by its reason in brackets ("文件格已经损,不能打开
+// （第 3 个物体 FlatMirror：记录超出了文件的末尾）"); an unknown class is
+// named after its message, as it always was.
 inline constexpr const char* kMsgOpenFailed = "打开文件失败.";
 inline constexpr const char* kMsgBadExe = "生成EXE有错误";
 inline constexpr const char* kMsgDamaged = "文件格已经损,不能打开";
 inline constexpr const char* kMsgUnknownClass = "不能生成未知控件:";
+
+// The message as shown with its reason.
+std::string Because(std::string_view message, std::string_view reason);
+// Whether a shown message is `message` (with whatever reason follows it).
+bool MessageIs(std::string_view shown, std::string_view message);
 
 // The header of a new scene: version 6.0, magic "vqs", the date text given
 // (or the current local date and time), product "vivazo".
@@ -40,6 +50,7 @@ void WritePageRecord(io::Writer& w, const TNewPage& page);
 struct ReadResult {
   bool opened = false;                // the scene was reset and read
   bool unreadable = false;            // the file could not be read at all (no message)
+  std::string unreadable_reason;      // why, in the user's words, when it could not
   std::vector<std::string> messages;  // in the order they were shown
 };
 
@@ -83,10 +94,6 @@ inline constexpr const char* kMsgTooMuchDrawing = "文档的绘制量太大：�
 inline constexpr const char* kMsgRayWidthOutOfRange = "文档的光线宽度超出范围：应为 0 到 64 像素";
 inline constexpr const char* kMsgLineWidthOutOfRange = "文档中物体的线宽超出范围：应为 0 到 64 像素";
 
-// Optics documents have no capacities; a document on disk is held to what
-// the web control takes over the network.
-inline constexpr uint64_t kMaxDocumentBytes = uint64_t{64} << 20;
-
 // Header, page and objects from r's position up to r's end (the caller
 // bounds the reader to the document, before any trailer). The scene must
 // have been reset.
@@ -101,7 +108,8 @@ ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
 // The file at `path` as OpenDocumentFile (or, when `compiled_only`,
 // OpenCompiledDocument) reads its bytes, reading nothing but the document: a
 // compiled player's program bytes are skipped by its trailer, and a document
-// longer than kMaxDocumentBytes is refused by its size as a damaged one.
+// longer than kMaxDocumentBytes is refused by its size, unread, as too
+// large (as the other two refuse it).
 ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only);
 // Is there a marker in the last 10 bytes?
 bool HasMarker(std::span<const uint8_t> file);
@@ -111,5 +119,15 @@ std::vector<uint8_t> WriteDocument(const OpticsScene& scene);
 // A copy of the player with the document appended, its size field set to the
 // whole file's size, then the document offset and the marker.
 std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document);
+
+// The player with the document file at `path` bound to it, when that player
+// would open the document whole at start: the bound bytes are read back by
+// the very reading a player does of itself, and whatever it would say (or
+// that the file cannot be read) is the refusal, with nothing bound.
+struct BoundPlayer {
+  std::vector<uint8_t> bytes;  // empty when refused
+  ReadResult read;             // what the player would say: nothing when bound
+};
+BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string& path);
 
 }  // namespace optics

@@ -536,7 +536,7 @@ void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points) {
 
 float ReadFiniteFloat(io::Reader& r) {
   const float v = r.ReadFloat32();
-  if (!std::isfinite(v)) throw io::ReadError("a position or size that is not a number");
+  if (!std::isfinite(v)) throw RecordDamaged("位置或大小不是有限的数");
   return v;
 }
 

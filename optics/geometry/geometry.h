@@ -14,10 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace io {
-class Reader;
-class Writer;
-}  // namespace io
+#include "platform/io/stream.h"
 
 namespace optics {
 
@@ -202,9 +199,17 @@ DrawObjectLineDataStruct ReadSurfaceRecord(io::Reader& r);
 void WriteRayRecord(io::Writer& w, const DrawBaseRayDataStruct& ray);
 // Points as pairs of floats, x before y.
 void WritePoints(io::Writer& w, std::span<const BaseDataStruct> points);
+// A record damaged in a way the reader can name (a coordinate that is no
+// number, a picture that is no picture): refused as a record running past
+// its end is, with what is wrong in the user's words.
+class RecordDamaged : public io::ReadError {
+ public:
+  using io::ReadError::ReadError;
+};
+
 // Positions and sizes in a document are finite: a NaN or infinite one is
-// damage, refused (io::ReadError) as a record running past its end is, so a
-// ray can never be traced from or to a point that is not a number.
+// damage (RecordDamaged), so a ray can never be traced from or to a point
+// that is not a number.
 float ReadFiniteFloat(io::Reader& r);
 void ReadPoints(io::Reader& r, std::span<BaseDataStruct> points);
 DrawBaseRayDataStruct ReadRayRecord(io::Reader& r);

@@ -6,6 +6,7 @@
 // Rows go in at the top, one after another, so a sheet reads in the reverse
 // order of insertion; Fill() takes the rows top to bottom and inserts them
 // from the bottom up.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ class PropertyList {
   // The font dialog's font: a text box hands its font to it before the
   // sheet is shown and takes it back when the sheet is applied.
   gfx::Font font_dialog_font;
+  // What a document's other pictures leave of its pixels for a picture the
+  // sheet takes: the dialog works it out from its scene before it applies
+  // the sheet; a sheet on its own is bounded by the document's pixels alone.
+  uint64_t picture_pixels_left = UINT64_MAX;
 
   void Clear() { rows.clear(); }
   // One row at the top of the list.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "optics/scene/flat_mirror.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/stream.h"
+#include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
 namespace optics {
@@ -348,31 +351,68 @@ bool DrawString::LoadWithin(io::Reader& r, BoxTextAllowance& left) {
 
 // --- Picture ---------------------------------------------------------------------------
 
+std::string PixelWords(uint64_t pixels) {
+  if (pixels < 10000) return std::to_string(pixels) + " 像素";
+  std::string n = text::CFormat("%.1f", static_cast<double>(pixels) / 10000.0);
+  if (n.size() > 2 && n.compare(n.size() - 2, 2, ".0") == 0) n.resize(n.size() - 2);
+  return n + " 万像素";
+}
+
+std::string PictureDecodingTooLargeMessage() {
+  return "图片解码要用的内存太大：一张图片解码至多用 " + PixelWords(gfx::kMaxDecodingPixels);
+}
+
+std::optional<RecordRefused> PictureRefusal(std::span<const uint8_t> bytes, uint64_t pixels_left) {
+  const uint64_t kept = gfx::ClaimedPixels(bytes);
+  if (kept > pixels_left) {
+    return RecordRefused(kMsgPicturesTooLarge,
+                         "这张图片 " + PixelWords(kept) + "，其他图片已有 " +
+                             PixelWords(kMaxDocumentPicturePixels - std::min(pixels_left, kMaxDocumentPicturePixels)));
+  }
+  const uint64_t decoding = gfx::DecodingPixels(bytes);
+  if (decoding > gfx::kMaxDecodingPixels) {
+    return RecordRefused(PictureDecodingTooLargeMessage(), "这张图片解码时要用 " + PixelWords(decoding));
+  }
+  return std::nullopt;
+}
+
 DrawImage::DrawImage(gfx::Canvas* canvas) : AnnotationBox(canvas, "DrawImage") {}
 
-bool DrawImage::LoadPictureFile(const std::string& path) {
+bool DrawImage::LoadPictureFile(const std::string& path, uint64_t pixels_left, std::string* refusal) {
   if (!io::FileExists(path)) return false;
   const size_t dot = path.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   const bool bmp = ext == ".bmp";
   if (!bmp && ext != ".jpeg" && ext != ".jpg") return false;
-  const auto bytes = io::ReadFile(path);
-  if (!bytes) return false;
+  const auto refuse = [&](const std::string& why) {
+    if (refusal) *refusal = "不能使用这个图片文件：" + path + "\n" + why + "。";
+    return false;
+  };
+  // No document could store a picture from a file larger than it may be.
+  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxDocumentBytes);
+  if (file.status == io::LimitedRead::kCannotOpen) return refuse("无法读取这个文件");
+  if (file.status == io::LimitedRead::kTooLarge) {
+    return refuse(text::CFormat("文件超过 %llu 字节，比光学文档能存放的还大",
+                                static_cast<unsigned long long>(kMaxDocumentBytes)));
+  }
+  const std::vector<uint8_t>& bytes = file.bytes;
   // A document holds its pictures within one budget, and a picture that
-  // alone passes it would make a document that cannot be opened again; it
-  // is weighed as it will be decoded (a progressive JPEG with what its
-  // decoder keeps) before anything of it is.
-  if (gfx::ClaimedPixels(*bytes) > kMaxDocumentPicturePixels) return false;
+  // passes it would make a document that cannot be opened again; what its
+  // decoding holds meanwhile is held to a decode's bound. Both are weighed
+  // by the headers before anything is decoded.
+  if (const std::optional<RecordRefused> passed = PictureRefusal(bytes, pixels_left)) {
+    return refuse(std::string(passed->what()) + "（" + passed->detail + "）");
+  }
   auto picture = std::make_shared<BoxPicture>();
   if (bmp) {
-    if (!picture->bitmap.LoadFromBmpBytes(*bytes)) return false;
+    if (!picture->bitmap.LoadFromBmpBytes(bytes)) return refuse("它不是能读取的 BMP 图片");
   } else {
-    gfx::JpegResult jpeg = gfx::DecodeJpeg(*bytes);
-    if (!jpeg.bitmap) return false;
+    gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
+    if (!jpeg.bitmap) return refuse("它不是能读取的 JPEG 图片（" + jpeg.error + "）");
     picture->bitmap = std::move(*jpeg.bitmap);
   }
-  picture->bmp = picture->bitmap.ToBmpBytes();
+  // Stored as the bitmap writes itself, so the picture is held once.
   Picture = std::move(picture);
   HasPicture = 1;
   return true;
@@ -415,7 +455,13 @@ void DrawImage::ShowProperties(PropertyList& list) {
 bool DrawImage::ApplyProperties(PropertyList& list) {
   FillColor = list.ToColour("透明颜色");
   Filled = list.ToBool("是否使用透明色");
-  LoadPictureFile(list.Value("图片路径"));
+  std::string refusal;
+  if (!LoadPictureFile(list.Value("图片路径"), std::min(list.picture_pixels_left, kMaxDocumentPicturePixels),
+                       &refusal) &&
+      !refusal.empty()) {
+    ShowPropertyMessage(refusal);
+    return false;
+  }
   return true;
 }
 
@@ -426,29 +472,74 @@ bool DrawImage::Save(io::Writer& w) const {
   w.WriteByte(has ? 1 : 0);
   w.WriteByte(SpareByte);
   w.WriteByte(SkipNextDraw);
-  if (has) w.WriteBytes(Picture->bmp);
+  if (has) w.WriteBytes(Picture->bmp.empty() ? Picture->bitmap.ToBmpBytes() : Picture->bmp);
   WriteReserved(w);
   return true;
 }
 
-bool DrawImage::Load(io::Reader& r) { return LoadWithin(r, kMaxDocumentPicturePixels); }
-
-namespace {
-// The pixels of box that lie on the picture frame.
-uint64_t FramePixels(const gfx::Rect& box) {
-  const int64_t w = std::min<int64_t>(box.right, kPictureFrame) - std::max<int64_t>(box.left, 0);
-  const int64_t h = std::min<int64_t>(box.bottom, kPictureFrame) - std::max<int64_t>(box.top, 0);
-  return w > 0 && h > 0 ? static_cast<uint64_t>(w * h) : 0;
+bool DrawImage::Load(io::Reader& r) {
+  DocumentAllowance whole;
+  return LoadWithin(r, whole);
 }
-}  // namespace
 
 uint64_t DrawImage::PictureWeight() const {
   if (!Picture || !HasPicture) return 0;
   const gfx::Bitmap& b = Picture->bitmap;
-  return std::max(uint64_t(b.Width()) * uint64_t(b.Height()), FramePixels(Box()));
+  return uint64_t(b.Width()) * uint64_t(b.Height());
 }
 
-bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
+uint64_t PicturePixelsLeft(std::span<const ObjectPtr> objects, const DrawObjectUnit* except) {
+  uint64_t used = 0;
+  for (const ObjectPtr& o : objects) {
+    if (o.get() == except) continue;
+    if (const auto* image = dynamic_cast<const DrawImage*>(o.get())) used += image->PictureWeight();
+  }
+  return kMaxDocumentPicturePixels - std::min(used, kMaxDocumentPicturePixels);
+}
+
+namespace {
+
+// The bitmap of a stored BMP that is exactly what a bitmap of its size and
+// depth writes (as every picture this system stores is): its rows are taken
+// as they stand, and the file need not be kept beside the bitmap, since
+// the bitmap writes it again byte for byte. Nothing for any other BMP.
+std::optional<gfx::Bitmap> BitmapWrittenAs(std::span<const uint8_t> bmp) {
+  constexpr size_t kInfoEnd = 14 + 40;
+  if (bmp.size() < kInfoEnd || U32(bmp, 14) != 40) return std::nullopt;
+  const int32_t w = static_cast<int32_t>(U32(bmp, 18)), h = static_cast<int32_t>(U32(bmp, 22));
+  const int bits = U16(bmp, 28);
+  if (w <= 0 || h <= 0 || (bits != 16 && bits != 24 && bits != 32)) return std::nullopt;
+  gfx::Bitmap b;
+  b.SetPixelFormat(bits);
+  b.SetSize(w, h);
+  const std::vector<uint8_t> header = b.BmpHeaderBytes();
+  const size_t row_bytes = (static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32 * 4;
+  const size_t used = static_cast<size_t>(w) * static_cast<size_t>(bits / 8);
+  if (bmp.size() != header.size() + row_bytes * static_cast<size_t>(h) ||
+      !std::equal(header.begin(), header.end(), bmp.begin())) {
+    return std::nullopt;
+  }
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = bmp.data() + header.size() + row_bytes * static_cast<size_t>(h - 1 - y);
+    uint8_t* out = b.ScanLine(y);
+    if (bits == 32) {
+      // Written with a zero fourth byte; the bitmap's is 0xFF.
+      for (size_t x = 0; x < used; x += 4) {
+        if (in[x + 3] != 0) return std::nullopt;
+        std::memcpy(out + x, in + x, 3);
+        out[x + 3] = 0xFF;
+      }
+    } else {
+      std::memcpy(out, in, used);
+    }
+    if (std::any_of(in + used, in + row_bytes, [](uint8_t v) { return v != 0; })) return std::nullopt;
+  }
+  return b;
+}
+
+}  // namespace
+
+bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left) {
   LoadBase(r);
   ReadPoints(r, Corners);
   HasPicture = r.ReadByte();
@@ -460,16 +551,36 @@ bool DrawImage::LoadWithin(io::Reader& r, uint64_t pixels_left) {
     const size_t at = r.Position();
     const std::vector<uint8_t> head = r.ReadBytes(std::min<size_t>(r.Remaining(), kBmpHeadersMax));
     r.Seek(at);
+    // Headers that describe no BMP are damage, and so is a picture running
+    // past what is left, as any record running past its end.
     const size_t n = EmbeddedBmpLength(head, r.Remaining());
-    if (n == 0) throw io::ReadError("picture does not fit the document");
-    // Weighed as the loader reads the headers, which is the size it decodes.
-    if (std::max(gfx::BmpHeaderPixels(head), FramePixels(Box())) > pixels_left) {
-      throw RecordRefused(kMsgPicturesTooLarge);
+    if (n == 0) {
+      if (EmbeddedBmpLength(head, SIZE_MAX) == 0) throw RecordDamaged("图片不是 BMP 文件，或它的文件头已损坏");
+      throw io::ReadError("picture runs past what is left");
     }
+    // Weighed as the loader reads the headers, which is the size it decodes.
+    if (std::optional<RecordRefused> passed = PictureRefusal(head, left.picture_pixels)) throw *passed;
+    // What the picture stores beyond its rows' share is the document's
+    // other bytes, weighed before a copy of it is made.
+    const uint64_t kept = gfx::ClaimedPixels(head);
+    const uint64_t rows = std::min<uint64_t>(n, kMaxStoredBytesPerPixel * kept);
+    if (n - rows > left.other_bytes) {
+      throw RecordRefused(kMsgDocumentTooLarge,
+                          text::CFormat("图片存放了 %zu 字节，比它的像素要用的多 %llu 字节", n,
+                                        static_cast<unsigned long long>(n - rows)));
+    }
+    const std::span<const uint8_t> stored = r.ReadView(n);
+    if (!gfx::BmpFileExtent(stored)) throw RecordDamaged("图片无法解码");
     auto picture = std::make_shared<BoxPicture>();
-    picture->bmp = r.ReadBytes(n);
-    if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw io::ReadError("damaged picture");
+    if (std::optional<gfx::Bitmap> written = BitmapWrittenAs(stored)) {
+      picture->bitmap = std::move(*written);
+    } else {
+      picture->bmp.assign(stored.begin(), stored.end());
+      if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw RecordDamaged("图片无法解码");
+    }
     Picture = std::move(picture);
+    left.picture_pixels -= kept;
+    left.picture_rows += rows;
   }
   ReadReserved(r);
   return true;

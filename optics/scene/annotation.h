@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,12 +100,60 @@ class DrawString : public AnnotationBox {
   bool passed_over_ = false;
 };
 
-// A picture as the scene holds it: the bitmap and the BMP bytes a document
-// stores. Shared by clones and snapshots; a new picture replaces it whole.
+// A picture as the scene holds it: the bitmap, and the BMP file a document
+// stores for it when that is not what the bitmap itself writes (a picture
+// read from a document another program wrote); empty, the bitmap's own BMP
+// is stored, so a picture this system made or stored is held once. Shared
+// by clones and snapshots; a new picture replaces it whole.
 struct BoxPicture {
   gfx::Bitmap bitmap;
   std::vector<uint8_t> bmp;
 };
+
+// The pictures of one document together, in the pixels their bitmaps keep:
+// a teacher's 12-megapixel photo beside an A4 page scanned at 300 dpi and
+// more. A few bytes of run-length rows can claim a picture of hundreds of
+// megabytes, so each is weighed by its headers, together with the pictures
+// before it, before it is decoded. What a picture stretched over its box
+// costs at every repaint is weighed with the rest of the repaint
+// (RepaintWork), not here.
+inline constexpr uint64_t kMaxDocumentPicturePixels = 32'000'000;
+inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 3200 万像素";
+// What one picture's decoding may hold at once is gfx::kMaxDecodingPixels
+// (a progressive JPEG keeps its coefficients besides its pixels until its
+// last scan is in); the message names it.
+std::string PictureDecodingTooLargeMessage();
+// A document stores its pictures as BMP files, whose rows take at most
+// four bytes a pixel (32 bits, or a one-pixel-wide row padded to four).
+inline constexpr uint64_t kMaxStoredBytesPerPixel = 4;
+// Everything else a document holds (its records, texts, and what a
+// picture stores beyond its rows' share) together; what a web page
+// downloaded before pictures were held to their pixels.
+inline constexpr uint64_t kMaxDocumentOtherBytes = uint64_t{64} << 20;
+// So no document is longer than this; past it a file is refused by its
+// size before it is read, as too large.
+inline constexpr uint64_t kMaxDocumentBytes =
+    kMaxDocumentOtherBytes + kMaxStoredBytesPerPixel * kMaxDocumentPicturePixels;
+inline constexpr const char* kMsgDocumentTooLarge = "文件太大,不能打开";
+
+// What a document's records may still take while it is read.
+struct DocumentAllowance {
+  uint64_t picture_pixels = kMaxDocumentPicturePixels;
+  uint64_t other_bytes = kMaxDocumentOtherBytes;
+  // The bytes of the pictures read so far that are their rows' share (at
+  // most kMaxStoredBytesPerPixel a pixel): the rest of a document's bytes
+  // is held to kMaxDocumentOtherBytes.
+  uint64_t picture_rows = 0;
+};
+
+// A number of pixels as a message gives it: "9 像素", "1219.3 万像素".
+std::string PixelWords(uint64_t pixels);
+
+// Why a picture file (or, for a BMP, its headers) cannot join a document
+// whose other pictures leave `pixels_left`: the bound it passes (its kept
+// pixels, or what its decoding holds) and by how much; nothing when it can.
+// Weighed by its headers alone, before anything of it is decoded.
+std::optional<RecordRefused> PictureRefusal(std::span<const uint8_t> bytes, uint64_t pixels_left);
 
 class DrawImage : public AnnotationBox {
  public:
@@ -114,27 +163,37 @@ class DrawImage : public AnnotationBox {
   uint8_t SpareByte = 1;
 
   // Takes a picture file: ".bmp" as BMP, ".jpg"/".jpeg" as JPEG converted to
-  // a bitmap. False (picture unchanged) for another extension, a missing
-  // file, one that cannot be read or decoded, or one that weighs more than a
-  // document's pictures may together (kMaxDocumentPicturePixels).
-  bool LoadPictureFile(const std::string& path);
+  // a bitmap. Another extension or a missing file leaves the picture as it
+  // was and says nothing (the sheet's row holds "图片数据" while a picture
+  // is shown). A file that cannot be read or decoded, or that would pass
+  // what `pixels_left` leaves of the document's pictures or what a decode
+  // may hold, leaves it too, and `refusal` (when given) says which file and
+  // why in the words the user is shown. True when the picture was taken.
+  bool LoadPictureFile(const std::string& path, uint64_t pixels_left = kMaxDocumentPicturePixels,
+                       std::string* refusal = nullptr);
 
   void Draw(int mode) override;
   void CreateEnd(int x, int y) override;
   ObjectPtr Clone() const override { return ObjectPtr(new DrawImage(*this)); }
   void ShowProperties(PropertyList& list) override;
+  // Refuses a picture file (shown, and false) as LoadPictureFile does,
+  // within what the sheet says the document's other pictures leave.
   bool ApplyProperties(PropertyList& list) override;
   bool Save(io::Writer& w) const override;
-  // LoadWithin the bound of a whole document.
+  // LoadWithin the bounds of a whole document.
   bool Load(io::Reader& r) override;
-  // What the picture weighs against the document's bound (0 without one):
-  // its pixels, or the pixels its box paints at every repaint if more.
+  // The pixels its picture keeps (0 without one).
   uint64_t PictureWeight() const;
-  // The record, its picture weighed by its headers before it is decoded:
-  // one claiming more than `pixels_left` refuses the record
-  // (RecordRefused, kMsgPicturesTooLarge) with nothing of it decoded.
-  bool LoadWithin(io::Reader& r, uint64_t pixels_left);
+  // The record, its picture weighed by its headers before it is decoded
+  // against what `left` allows, which it then uses up: one past it refuses
+  // the record (RecordRefused) with nothing of it decoded; one that is not
+  // a picture, or does not fit the document, is damage (RecordDamaged).
+  bool LoadWithin(io::Reader& r, DocumentAllowance& left);
 };
+
+// What the pictures of `objects` other than `except`'s leave of a
+// document's pixels: what a picture `except` takes may use.
+uint64_t PicturePixelsLeft(std::span<const ObjectPtr> objects, const DrawObjectUnit* except);
 
 // The length of the BMP file whose first bytes are `head`, from its own
 // headers (file header, information header, the gap up to the pixel rows
@@ -142,17 +201,5 @@ class DrawImage : public AnnotationBox {
 // more than the `available` bytes.
 inline constexpr size_t kBmpHeadersMax = 14 + 124;
 size_t EmbeddedBmpLength(std::span<const uint8_t> head, size_t available);
-
-// The pictures of one document together, in pixels: a projector's screen
-// many times over. A few bytes of run-length rows can claim a picture of
-// hundreds of megabytes, so each is weighed by its headers, together with
-// the pictures before it, before it is decoded. A picture stretched over a
-// box paints the box's pixels at every repaint, however few it has itself:
-// it weighs those where they are more, counted on the part of the drawing a
-// screen can show (kPictureFrame a side from the origin), so that the same
-// document opens on every screen.
-inline constexpr uint64_t kMaxDocumentPicturePixels = 16'000'000;
-inline constexpr int kPictureFrame = 2048;
-inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 1600 万像素";
 
 }  // namespace optics

@@ -67,7 +67,18 @@ void DrawObjectUnit::SaveBase(io::Writer& w) const {
 }
 
 std::string ReadName(io::Reader& r) {
-  std::string name = r.ReadCountedText();
+  // Only what is kept is decoded: a name of the document's length is
+  // passed over, never copied. A character its first bytes cut is cut off by
+  // the truncation, as it would be from the whole name.
+  const size_t at = r.Position();
+  const int32_t n = r.ReadInt32();
+  if (n < 0) {
+    r.Seek(at);
+    return r.ReadCountedText();  // refused as a counted text is
+  }
+  const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(n));
+  std::string name = text::FromCp936(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), kMaxNameBytes + 1)));
   if (name.size() > kMaxNameBytes) name = text::TruncateCp936(name, kMaxNameBytes);
   return name;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "optics/geometry/geometry.h"
@@ -37,11 +38,13 @@ extern bool HighQualitySwitch;
 extern int32_t SourceGroupCounter;
 int32_t NextSourceGroup();
 
-// A record whose content a class refuses (a count beyond its capacity);
-// the message is the one the user sees.
+// A record whose content passes a bound of the document: what() is the
+// message the user sees, `detail` what in the record passes it.
 class RecordRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RecordRefused(const std::string& message, std::string why = "")
+      : std::runtime_error(message), detail(std::move(why)) {}
+  std::string detail;
 };
 
 class DrawObjectUnit;

@@ -619,7 +619,7 @@ bool ImagingSystem::Load(io::Reader& r) {
   auto finite = [](const BaseDataStruct& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   if (!std::all_of(std::begin(P), std::end(P), finite) || !finite(ObjectPanelOrigin) ||
       !finite(ImagePanelOrigin) || !finite(ImageA) || !finite(ImageB)) {
-    throw io::ReadError("imaging system coordinate not finite");
+    throw RecordDamaged("成像系统的坐标不是有限的数");
   }
   return true;
 }

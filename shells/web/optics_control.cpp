@@ -9,7 +9,6 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
-#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -65,6 +64,9 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   LumoraStatusBar.AddPanel(80);
   LumoraStatusBar.AddPanel(50, std::string("Quillmark  ") + kMakerSite);
   DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
+  // A courseware file is a document and its trailer: as large as a
+  // document may be, pictures and all.
+  NMHTTP1.SetMaxBytes(static_cast<int64_t>(optics::kMaxDocumentBytes + optics::kTrailerSize));
   NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
   NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
   // Downloads go to a folder of this instance inside the private one.
@@ -141,21 +143,18 @@ void TLumoraEX::SetFileName(const std::string& name) {
 }
 
 void TLumoraEX::OpenPageClick() {
-  if (!io::FileReader(document_file).IsOpen()) {
-    ShowMessage(kOpticsCannotOpen);
-    return;
-  }
   // The reader of a compiled player, with this control's word for a file
   // that is no courseware. Its checks come before anything changes: a
   // refused file leaves the scene as it was, a running trace included; a
   // file that passes replaces the scene, which then stands still.
   optics::ReadResult result = optics::OpenDocumentPath(*scene, document_file, true);
   if (result.unreadable) {
-    ShowMessage(kOpticsCannotOpen);
+    ShowMessage(optics::Because(kOpticsCannotOpen, result.unreadable_reason));
     return;
   }
+  const std::string_view bad_exe = optics::kMsgBadExe;
   for (std::string& m : result.messages) {
-    if (m == optics::kMsgBadExe) m = kOpticsNotCourseware;
+    if (optics::MessageIs(m, bad_exe)) m = kOpticsNotCourseware + m.substr(bad_exe.size());
     ShowMessage(m);
   }
   if (result.opened) {
@@ -177,9 +176,19 @@ void TLumoraEX::NMHTTP1Success(const std::vector<uint8_t>& body) {
 }
 
 void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure) {
-  // A server's error page (a 404) is no courseware; anything else never
-  // reached the server's answer.
-  ShowMessage(failure == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed);
+  // A server's error page (a 404) is no courseware; one longer than any
+  // courseware is too large, as the reader says of such a file; anything
+  // else never reached the server's answer.
+  if (failure == net::DownloadFailure::kTooLarge) {
+    ShowMessage(optics::Because(optics::kMsgDocumentTooLarge,
+                                "课件超过 " + std::to_string(NMHTTP1.MaxBytes()) + " 字节，比光学文档能有的还大"));
+    return;
+  }
+  if (failure == net::DownloadFailure::kHttpStatus) {
+    ShowMessage(optics::Because(kOpticsNotCourseware, "服务器回答 " + std::to_string(NMHTTP1.Status())));
+    return;
+  }
+  ShowMessage(kNetworkFailed);
 }
 
 }  // namespace shells

@@ -112,7 +112,7 @@ TEST_F(LumoraWindow, WithoutADocumentTheNewSceneStays) {
   BeThePlayer(std::vector<uint8_t>(200, 7));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "生成EXE有错误");
+  EXPECT_EQ(ui_.messages[0].text, "生成EXE有错误（文件末尾没有文档的标记 VQSEXE）");
   EXPECT_EQ(ui_.messages[0].title, "Torvane");
   ASSERT_EQ(form.scene->CountObjects(), 1);
   EXPECT_EQ(form.scene->Objects[0]->ClassName, "ReferenceFrame");
@@ -128,11 +128,11 @@ TEST_F(LumoraWindow, AMissingProgramFileSaysSo) {
   io::SetOwnExecutableForTests(io::JoinPath(folder_, "no-such-player"));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "打开文件失败.");
+  EXPECT_EQ(ui_.messages[0].text, "打开文件失败.（文件不存在）");
 }
 
 // A player whose document would be larger than any optics document says it
-// is damaged without reading it.
+// is too large, and why, without reading it.
 TEST_F(LumoraWindow, ReadsOnlyItsDocumentAndRefusesAnOversizedOne) {
   const std::vector<uint8_t> bound = BindDocument(std::vector<uint8_t>(64, 1), AxesDocument(0));
   // The document claims to run from the start of a file of a gigabyte.
@@ -144,7 +144,8 @@ TEST_F(LumoraWindow, ReadsOnlyItsDocumentAndRefusesAnOversizedOne) {
   ASSERT_TRUE(io::AppendFile(path, trailer));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgDamaged);
+  EXPECT_TRUE(MessageIs(ui_.messages[0].text, kMsgDocumentTooLarge)) << ui_.messages[0].text;
+  EXPECT_NE(ui_.messages[0].text.find("文档有 1073741824 字节"), std::string::npos) << ui_.messages[0].text;
   // The new scene stays.
   ASSERT_EQ(form.scene->CountObjects(), 1);
   EXPECT_FALSE(form.scene->Objects[0]->Visible);
@@ -164,7 +165,7 @@ TEST(LumoraTool, RefusesAFileLargerThanAnyDocument) {
   char buf[256];
   while (fgets(buf, sizeof buf, out)) text += buf;
   EXPECT_EQ(WEXITSTATUS(pclose(out)), 1);
-  EXPECT_NE(text.find(kMsgDamaged), std::string::npos) << text;
+  EXPECT_NE(text.find(kMsgDocumentTooLarge), std::string::npos) << text;
 }
 
 TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {
@@ -236,7 +237,7 @@ TEST_F(LumoraWindow, ADocumentPaintingTooMuchStopsWithTheObjectsBefore) {
   BeThePlayer(BindDocument(std::vector<uint8_t>(64, 1), WriteDocument(doc)));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgTooMuchDrawing);
+  EXPECT_TRUE(MessageIs(ui_.messages[0].text, kMsgTooMuchDrawing)) << ui_.messages[0].text;
   const int kept = form.scene->CountObjects();
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, 100);

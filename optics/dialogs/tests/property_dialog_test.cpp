@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "optics/dialogs/property_dialog.h"
+#include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/optics_scene.h"
 #include "optics/scene/point_lamp_house.h"
 #include "optics/scene/reference_frame.h"
 #include "optics/scene/tests/sheet_fixture.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
 namespace optics {
@@ -196,6 +200,113 @@ TEST_F(PageAndDialog, PathAndFontRows) {
   dialog_.EditButtonClick(2);
   EXPECT_EQ(dialog_.list.Value("路径颜色"), "7");
   EXPECT_EQ(ui_.file_requests.size(), 2u);
+}
+
+// The picture box through its sheet as a user fills it: the picture path's
+// button opens the picture dialog, OK applies. Teachers' photos are taken;
+// a picture the document's pictures or a decode cannot hold is refused,
+// saying which file and why, and the box keeps its picture and the sheet
+// stays open. A photo is weighed by its headers before it is decoded, so a
+// small file whose frame header claims a photo's size stands for the
+// photo where only the weighing is tried.
+class PictureSheet : public PageAndDialog {
+ protected:
+  // A picture box already holding a w x h picture, selected when `select`.
+  DrawImage& Box(int w, int h, bool select) {
+    auto& image = Make<DrawImage>("DrawImage");
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.SetSize(w, h);
+    image.HasPicture = 1;
+    if (select) scene_.SelectionList = {&image};
+    return image;
+  }
+  // Picks `file` with the sheet's picture button and presses OK.
+  bool Choose(const std::string& file) {
+    dialog_.Fill();
+    ui_.file_answers = {file};
+    dialog_.EditButtonClick(dialog_.list.IndexOf("图片路径"));
+    return dialog_.BitBtn1Click();
+  }
+  std::string Jpeg(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = io::JoinPath(io::TempFolder(), name);
+    EXPECT_TRUE(io::WriteFileAtomic(path, bytes));
+    return path;
+  }
+  // A small progressive file claiming w x h, as long as a photo of it is.
+  std::string Claiming(const std::string& name, int w, int h, bool full_chroma) {
+    std::vector<uint8_t> j = gfx::TestJpeg({64, 48, gfx::JpegScans::kProgressive, false, full_chroma});
+    gfx::SetJpegFrameSize(j, w, h);
+    gfx::PadJpeg(j, static_cast<size_t>(w) * static_cast<size_t>(h) / 100);
+    return Jpeg(name, j);
+  }
+};
+
+TEST_F(PictureSheet, TakesAPhotoEditorsAndAPhonesProgressivePhotos) {
+  const struct {
+    const char* what;
+    gfx::JpegShape shape;
+  } photos[] = {
+      {"3264 x 2448, progressive 4:4:4", {3264, 2448, gfx::JpegScans::kProgressive, false, true}},
+      {"4032 x 3024, progressive 4:2:0", {4032, 3024, gfx::JpegScans::kProgressive, false, false}},
+  };
+  // Another box holds an A4 page scanned at 300 dpi.
+  Box(2480, 3508, false);
+  DrawImage& image = Box(6, 4, true);
+  for (const auto& p : photos) {
+    SCOPED_TRACE(p.what);
+    ASSERT_TRUE(Choose(Jpeg("photo.jpg", gfx::TestJpeg(p.shape))));
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_EQ(image.Picture->bitmap.Width(), p.shape.width);
+    EXPECT_EQ(image.Picture->bitmap.Height(), p.shape.height);
+  }
+  // A 20-megapixel camera's photo, alone in its document.
+  scene_.Objects.clear();
+  DrawImage& alone = Box(6, 4, true);
+  ASSERT_TRUE(Choose(Claiming("camera.jpg", 5472, 3648, false)));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(alone.Picture->bitmap.Width(), 5472);
+}
+
+TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
+  // Two boxes of phone photos; the selected one's own picture is replaced,
+  // so it does not count against the one it takes.
+  Box(4032, 3024, false);
+  Box(4032, 3024, true);
+  const std::string photo = Claiming("photo.jpg", 4032, 3024, false);
+  ASSERT_TRUE(Choose(photo));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  std::vector<uint8_t> scans = gfx::TestJpeg({64, 48, gfx::JpegScans::kProgressive});
+  gfx::AppendEmptyScans(scans, gfx::kMaxJpegScans + 1 - gfx::JpegScanCount(scans), true);
+  const struct {
+    const char* what;
+    std::string file;
+    bool others;  // beside the two photos, or alone
+    std::string why;
+  } cases[] = {
+      {"a third phone photo", photo, true,
+       "文档的图片太大：合计超过 3200 万像素（这张图片 1219.3 万像素，其他图片已有 2438.6 万像素）"},
+      {"a progressive 4:4:4 picture whose coefficients pass what a decode may hold",
+       Claiming("large.jpg", 6000, 4000, true), false,
+       "图片解码要用的内存太大：一张图片解码至多用 6710.9 万像素（这张图片解码时要用 7200 万像素）"},
+      {"a picture of more scans than are decoded", Jpeg("scans.jpg", scans), true,
+       "它不是能读取的 JPEG 图片（JPEG has more than 100 scans）"},
+      {"a file that is no picture", Jpeg("text.jpg", {'h', 'e', 'l', 'l', 'o'}), true,
+       "它不是能读取的 JPEG 图片（Not a JPEG file）"},
+      {"a bitmap file that is no bitmap", Jpeg("text.bmp", {'B', 'M', 'l', 'l', 'o'}), true,
+       "它不是能读取的 BMP 图片"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.others) scene_.Objects.clear();
+    DrawImage& image = Box(6, 4, true);
+    ui_.messages.clear();
+    EXPECT_FALSE(Choose(c.file));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"不能使用这个图片文件：" + c.file + "\n" + c.why + "。"});
+    EXPECT_EQ(image.Picture->bitmap.Width(), 6);
+    // The other rows were applied; the path row still names the file.
+    EXPECT_EQ(dialog_.list.Value("图片路径"), c.file);
+  }
 }
 
 TEST(StringEditModel, GetTextTrimsAndCancelPutsTheGivenTextBack) {

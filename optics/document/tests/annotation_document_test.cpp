@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
+#include "optics/scene/repaint_work.h"
 #include "platform/io/files.h"
 
 namespace optics {
@@ -46,6 +48,62 @@ TEST(AnnotatedDocument, ReadsBackAndWritesTheSameBytes) {
   EXPECT_EQ(WriteDocument(scene), doc);
 }
 
+// A picture stored as a bitmap of its depth writes itself (every picture
+// this system stores) is held once, as its bitmap, whose pixels are those
+// the BMP loader gives; one stored otherwise (by another writer: another
+// header, bytes in a row's padding, a fourth byte in a 32-bit pixel) keeps
+// its bytes beside the bitmap. Either is written back byte for byte.
+TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead) {
+  const auto document_holding = [](const std::vector<uint8_t>& bmp) {
+    OpticsScene scene(100, 100);
+    FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+    auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bmp = bmp;
+    image.HasPicture = 1;
+    return WriteDocument(scene);
+  };
+  for (const int bits : {16, 24, 32}) {
+    gfx::Bitmap b(7, 5);  // rows of 7 pixels are padded at every depth but 32 bits
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) b.SetPixel(x, y, static_cast<gfx::Color>(0x1F3F5F * (x + 1) + 0x0A0B0C * y));
+    b.SetPixelFormat(bits);
+    const std::vector<uint8_t> written = b.ToBmpBytes();
+    const size_t rows_at = written.size() - 5 * ((7 * static_cast<size_t>(bits) + 31) / 32 * 4);
+    std::vector<uint8_t> foreign = written;
+    if (bits == 32) {
+      foreign[rows_at + 3] = 0x80;  // the first pixel's fourth byte
+    } else {
+      foreign.back() = 0x01;  // the top row's padding
+    }
+    std::vector<uint8_t> other_header = written;
+    other_header[38] = 0x13;  // horizontal resolution
+    const struct {
+      const char* what;
+      const std::vector<uint8_t>& bmp;
+      bool held_once;
+    } cases[] = {{"as this system writes it", written, true},
+                 {"with other bytes in its rows", foreign, false},
+                 {"with another header", other_header, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(bits) + " bits " + c.what);
+      const std::vector<uint8_t> doc = document_holding(c.bmp);
+      OpticsScene scene(100, 100);
+      ASSERT_TRUE(OpenDocumentFile(scene, doc).messages.empty());
+      const BoxPicture& picture = *static_cast<DrawImage&>(*scene.Objects[0]).Picture;
+      EXPECT_EQ(picture.bmp.empty(), c.held_once);
+      gfx::Bitmap loaded;
+      ASSERT_TRUE(loaded.LoadFromBmpBytes(c.bmp));
+      ASSERT_EQ(picture.bitmap.PixelFormat(), loaded.PixelFormat());
+      for (int y = 0; y < 5; ++y) {
+        ASSERT_EQ(std::memcmp(picture.bitmap.ScanLine(y), loaded.ScanLine(y), static_cast<size_t>(loaded.BytesPerLine())), 0)
+            << y;
+      }
+      EXPECT_EQ(WriteDocument(scene), doc);
+    }
+  }
+}
+
 TEST(AnnotatedDocument, APictureThatDoesNotFitKeepsTheObjectsBeforeIt) {
   std::vector<uint8_t> doc = AnnotatedDocument();
   // The picture's size field claims more than the document holds.
@@ -56,14 +114,17 @@ TEST(AnnotatedDocument, APictureThatDoesNotFitKeepsTheObjectsBeforeIt) {
   std::memcpy(doc.data() + at + 34, &huge, 4);
   OpticsScene scene(100, 100);
   const ReadResult result = OpenDocumentFile(scene, doc);
-  EXPECT_EQ(result.messages, std::vector<std::string>{kMsgDamaged});
+  EXPECT_EQ(result.messages,
+            std::vector<std::string>{Because(kMsgDamaged, "第 2 个物体 DrawImage：记录超出了文件的末尾")});
   ASSERT_EQ(scene.CountObjects(), 1);
   EXPECT_EQ(scene.Objects[0]->ClassName, "FlatMirror");
-  // A picture whose pixels the decoder refuses ends the reading the same way.
+  // A picture whose headers no BMP has ends the reading the same way.
   doc = AnnotatedDocument();
   doc[static_cast<size_t>(at) + 28] = 7;  // seven bits a pixel
   OpticsScene again(100, 100);
-  EXPECT_EQ(OpenDocumentFile(again, doc).messages, std::vector<std::string>{kMsgDamaged});
+  EXPECT_EQ(OpenDocumentFile(again, doc).messages,
+            std::vector<std::string>{
+                Because(kMsgDamaged, "第 2 个物体 DrawImage：图片不是 BMP 文件，或它的文件头已损坏")});
   EXPECT_EQ(again.CountObjects(), 1);
 }
 
@@ -78,7 +139,9 @@ TEST(AnnotatedDocument, HostileTextLengthsStopTheReading) {
     std::vector<uint8_t> doc = good;
     std::memcpy(doc.data() + length_at, &n, 4);
     OpticsScene scene(100, 100);
-    EXPECT_EQ(OpenDocumentFile(scene, doc).messages, std::vector<std::string>{kMsgDamaged}) << n;
+    EXPECT_EQ(OpenDocumentFile(scene, doc).messages,
+              std::vector<std::string>{Because(kMsgDamaged, "第 3 个物体 DrawString：记录超出了文件的末尾")})
+        << n;
     EXPECT_EQ(scene.CountObjects(), 2) << n;
   }
 }
@@ -158,56 +221,117 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
   return b;
 }
 
-TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
-  auto document_of_bmps = [](const std::vector<std::vector<uint8_t>>& bmps, float box_side = 0) {
-    OpticsScene scene(100, 100);
-    FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
-    scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
-    for (const std::vector<uint8_t>& bmp : bmps) {
-      auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
-      image.Corners = {BaseDataStruct{-box_side, -box_side}, {box_side, -box_side}, {box_side, box_side},
-                       {-box_side, box_side}};
-      image.Picture = std::make_shared<BoxPicture>();
-      image.Picture->bmp = bmp;
-      image.HasPicture = 1;
-    }
-    return WriteDocument(scene);
-  };
-  auto document_of = [&](std::initializer_list<std::pair<int, int>> sizes) {
-    std::vector<std::vector<uint8_t>> bmps;
-    for (const auto& [w, h] : sizes) bmps.push_back(RunLengthBmp(w, h));
-    return document_of_bmps(bmps);
-  };
-  // A picture of one pixel whose headers claim 4000 x 4000: it would never
-  // decode, so only a weighing before decoding can tell of its size.
-  std::vector<uint8_t> claiming = RunLengthBmp(1, 1);
-  for (const size_t at : {18, 22}) std::memcpy(claiming.data() + at, "\xA0\x0F\0\0", 4);
+// A mirror, then a picture box holding each BMP as stored, in a box of
+// 2 x box_side about the origin.
+std::vector<uint8_t> DocumentOfBmps(const std::vector<std::vector<uint8_t>>& bmps, float box_side = 0) {
+  OpticsScene scene(100, 100);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  scene.Append(CreateObjectByClassName(scene, "FlatMirror"));
+  for (const std::vector<uint8_t>& bmp : bmps) {
+    auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+    image.Corners = {BaseDataStruct{-box_side, -box_side}, {box_side, -box_side}, {box_side, box_side},
+                     {-box_side, box_side}};
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bmp = bmp;
+    image.HasPicture = 1;
+  }
+  return WriteDocument(scene);
+}
+
+// What a document holds besides its pictures' rows (texts, records, and
+// what a picture stores beyond four bytes a pixel) is held to 64 MB
+// together, refused as too large before a copy of it is made.
+TEST(AnnotatedDocument, BytesBesidesThePicturesRowsAreHeldTogether) {
+  const std::string where_text = "第 2 个物体 DrawString：图片的像素以外的内容超过 64 MB";
+  OpticsScene texts(100, 100);
+  FillNewDocumentHeader(texts.DocumentHeader, "2026-01-01 00:00:00");
+  texts.Append(CreateObjectByClassName(texts, "FlatMirror"));
+  static_cast<DrawString&>(texts.Append(CreateObjectByClassName(texts, "DrawString"))).Lines = {
+      std::string(kMaxDocumentOtherBytes, 'x')};
+  // A picture of one pixel stored in 64 MB: its headers give its rows as
+  // that long.
+  std::vector<uint8_t> padded = RunLengthBmp(1, 1);
+  const uint32_t rows = static_cast<uint32_t>(kMaxDocumentOtherBytes);
+  std::memcpy(padded.data() + 34, &rows, 4);
+  padded.resize(padded.size() + rows);
   const struct {
     const char* what;
     std::vector<uint8_t> doc;
-    int objects;  // read before the reading stopped, or all
-    bool refused;
+    std::string message;
   } cases[] = {
-      {"a picture of 9 million pixels", document_of({{3000, 3000}}), 2, false},
-      // 16 million pixels and a little more: refused by its headers alone.
-      {"one picture over the bound", document_of({{4001, 4000}}), 1, true},
-      {"two pictures over it together", document_of({{3000, 3000}, {3000, 3000}}), 2, true},
-      {"one pixel, then a picture claiming the whole bound", document_of_bmps({RunLengthBmp(1, 1), claiming}), 2,
-       true},
-      // Stretched over a box that covers the frame a screen shows, a pixel
-      // paints 2048 x 2048 at every repaint.
-      {"three pixels stretched over the screen", document_of_bmps(std::vector(3, RunLengthBmp(1, 1)), 1e6f), 4,
-       false},
-      {"four of them", document_of_bmps(std::vector(4, RunLengthBmp(1, 1)), 1e6f), 4, true},
+      {"a text of 64 MB", WriteDocument(texts), Because(kMsgDocumentTooLarge, where_text)},
+      {"a pixel stored in 64 MB", DocumentOfBmps({padded}),
+       Because(kMsgDocumentTooLarge, "第 2 个物体 DrawImage：图片存放了 " + std::to_string(62 + rows) +
+                                         " 字节，比它的像素要用的多 " + std::to_string(62 + rows - 4) + " 字节")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_LT(c.doc.size(), 300'000u);  // a small document either way
+    OpticsScene scene(100, 100);
+    EXPECT_EQ(OpenDocumentFile(scene, c.doc).messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(scene.CountObjects(), 1);
+  }
+}
+
+// A document's pictures are held to the pixels they keep, together, by
+// their headers before any is decoded: a teacher's 12-megapixel photo
+// beside an A4 page scanned at 300 dpi fits, a third photo does not. Run-
+// length pictures of one colour stand for them: a few bytes a row.
+TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
+  auto document_of = [](std::initializer_list<std::pair<int, int>> sizes) {
+    std::vector<std::vector<uint8_t>> bmps;
+    for (const auto& [w, h] : sizes) bmps.push_back(RunLengthBmp(w, h));
+    return DocumentOfBmps(bmps);
+  };
+  // A picture of one pixel whose headers claim 8000 x 4001: it would never
+  // decode, so only a weighing before decoding can tell of its size.
+  std::vector<uint8_t> claiming = RunLengthBmp(1, 1);
+  std::memcpy(claiming.data() + 18, "\x40\x1F\0\0", 4);
+  std::memcpy(claiming.data() + 22, "\xA1\x0F\0\0", 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> doc;
+    int objects;         // read before the reading stopped, or all
+    std::string reason;  // of the refusal; empty when read
+  } cases[] = {
+      {"a 12-megapixel photo and an A4 scan", document_of({{4032, 3024}, {2480, 3508}}), 3, ""},
+      {"one picture at the bound", document_of({{8000, 4000}}), 2, ""},
+      {"one picture over it", document_of({{8000, 4001}}), 1,
+       "第 2 个物体 DrawImage：这张图片 3200.8 万像素，其他图片已有 0 像素"},
+      {"three photos together", document_of({{4032, 3024}, {4032, 3024}, {4032, 3024}}), 3,
+       "第 4 个物体 DrawImage：这张图片 1219.3 万像素，其他图片已有 2438.6 万像素"},
+      {"one pixel, then a picture claiming more than is left", DocumentOfBmps({RunLengthBmp(1, 1), claiming}), 2,
+       "第 3 个物体 DrawImage：这张图片 3200.8 万像素，其他图片已有 1 像素"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.doc.size(), 400'000u);  // a small document either way
     OpticsScene scene(100, 100);
     const ReadResult result = OpenDocumentFile(scene, c.doc);
-    EXPECT_EQ(result.messages,
-              c.refused ? std::vector<std::string>{kMsgPicturesTooLarge} : std::vector<std::string>{});
+    EXPECT_EQ(result.messages, c.reason.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{Because(kMsgPicturesTooLarge, c.reason)});
     EXPECT_EQ(scene.CountObjects(), c.objects);
+  }
+}
+
+// A picture keeps its own pixels however large its box: what stretching it
+// over the drawing costs at every repaint is the repaint's to weigh, so
+// pixels stretched over the screen stop at the repaint bound, not at the
+// pictures'.
+TEST(AnnotatedDocument, PicturesStretchedOverTheDrawingWeighTheirRepaint) {
+  const std::vector<uint8_t> pixel = RunLengthBmp(1, 1);
+  OpticsScene one(100, 100);
+  ASSERT_TRUE(OpenDocumentFile(one, DocumentOfBmps({pixel}, 1e6f)).messages.empty());
+  const uint64_t each = RepaintWork(*one.Objects[1]);
+  // Two thousand by two thousand pixels and more stretched at every repaint.
+  ASSERT_GT(each, uint64_t{2048} * 2048);
+  const size_t fit = static_cast<size_t>((kMaxDocumentRepaintWork - RepaintWork(*one.Objects[0])) / each);
+  for (const size_t n : {fit, fit + 1}) {
+    SCOPED_TRACE(n);
+    OpticsScene scene(100, 100);
+    const ReadResult result = OpenDocumentFile(scene, DocumentOfBmps(std::vector(n, pixel), 1e6f));
+    EXPECT_EQ(WithoutReasons(result.messages),
+              n == fit ? std::vector<std::string>{} : std::vector<std::string>{kMsgTooMuchDrawing});
+    EXPECT_EQ(scene.CountObjects(), static_cast<int>(std::min(n, fit)) + 1);
   }
 }
 

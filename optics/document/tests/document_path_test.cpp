@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "optics/document/document.h"
+#include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "platform/io/tests/temp_folder.h"
 
@@ -59,6 +60,12 @@ TEST(DocumentPath, ReadsTheDocumentAloneAndRefusesOneLargerThanAnyDocument) {
   const std::string big_document = WriteCompiled(folder, "big_document", 1000, doc, kMaxDocumentBytes + 1);
   const std::string big_bare = folder.Write("big.exo", doc);
   std::filesystem::resize_file(big_bare, kGiB);
+  // Too large, not damaged: said with the document's length and the bound.
+  const auto too_large = [](uint64_t length) {
+    return Because(kMsgDocumentTooLarge, "文档有 " + std::to_string(length) + " 字节，光学文档至多 " +
+                                             std::to_string(kMaxDocumentBytes) +
+                                             " 字节：图片合计 3200 万像素、每像素至多 4 字节，其余至多 64 MB");
+  };
   struct Case {
     std::string path;
     bool compiled_only;
@@ -66,11 +73,11 @@ TEST(DocumentPath, ReadsTheDocumentAloneAndRefusesOneLargerThanAnyDocument) {
     std::vector<std::string> messages;
   } cases[] = {
       {bare, false, true, {}},
-      {bare, true, false, {kMsgBadExe}},
+      {bare, true, false, {Because(kMsgBadExe, "文件末尾没有文档的标记 VQSEXE")}},
       {big_player, true, true, {}},
       {big_player, false, true, {}},
-      {big_document, true, false, {kMsgDamaged}},
-      {big_bare, false, false, {kMsgDamaged}},
+      {big_document, true, false, {too_large(kMaxDocumentBytes + 1)}},
+      {big_bare, false, false, {too_large(kGiB)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.compiled_only ? " compiled" : " any"));
@@ -84,7 +91,36 @@ TEST(DocumentPath, ReadsTheDocumentAloneAndRefusesOneLargerThanAnyDocument) {
   OpticsScene scene(100, 100);
   const ReadResult missing = OpenDocumentPath(scene, (folder.path / "missing.exo").string(), false);
   EXPECT_TRUE(missing.unreadable);
+  EXPECT_EQ(missing.unreadable_reason, "文件不存在");
   EXPECT_TRUE(missing.messages.empty());
+  const ReadResult folder_read = OpenDocumentPath(scene, folder.path.string(), false);
+  EXPECT_TRUE(folder_read.unreadable);
+  EXPECT_EQ(folder_read.unreadable_reason, "这不是一个普通文件");
+}
+
+// Two phone photos stored as the picture box stores them are 73 MB: a
+// document's length follows what its pictures may take, four bytes a pixel
+// at most, besides what the rest of it may.
+TEST(DocumentPath, TwoPhonePhotosStoredAsBitmapsAreRead) {
+  io::testing::TempFolder folder;
+  OpticsScene photos(100, 100);
+  FillNewDocumentHeader(photos.DocumentHeader, "2026-01-02 03:04:05");
+  for (int i = 0; i < 2; ++i) {
+    auto& image = static_cast<DrawImage&>(photos.Append(CreateObjectByClassName(photos, "DrawImage")));
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.SetSize(4032, 3024);
+    image.Picture->bitmap.Fill(0x102030 * static_cast<uint32_t>(i + 1));
+    image.HasPicture = 1;
+  }
+  const std::vector<uint8_t> doc = WriteDocument(photos);
+  ASSERT_GT(doc.size(), uint64_t{64} << 20);
+  const std::string path = folder.Write("photos.exo", doc);
+  OpticsScene scene(100, 100);
+  const ReadResult r = OpenDocumentPath(scene, path, false);
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+  ASSERT_EQ(scene.CountObjects(), 2);
+  EXPECT_EQ(static_cast<DrawImage&>(*scene.Objects[1]).Picture->bitmap.Pixel(4031, 3023), 0x204060u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/stream.h"
@@ -103,27 +104,42 @@ TEST(Document, MarkerPaddingIsAcceptedButNotAnotherSpelling) {
     const ReadResult r = OpenCompiledDocument(scene, file);
     EXPECT_EQ(r.opened, c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(r.messages, std::vector<std::string>{kMsgBadExe});
+      EXPECT_EQ(r.messages, std::vector<std::string>{Because(kMsgBadExe, "文件末尾没有文档的标记 VQSEXE")});
       EXPECT_EQ(scene.CountObjects(), 1);  // the new scene stays
     }
   }
 }
 
-TEST(Document, RefusalsLeaveTheSceneAsItWas) {
+// Each refusal is said with its reason after the reader's message.
+TEST(Document, RefusalsSayWhyAndLeaveTheSceneAsItWas) {
   const std::vector<uint8_t> good = Compiled(SampleDocument());
   const size_t d = FakePlayer().size();
+  const std::string size = std::to_string(good.size());
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"size field + 1", [&](auto& f) { f[d + 4] += 1; }, kMsgDamaged},
-      {"size field - 1", [&](auto& f) { f[d + 4] -= 1; }, kMsgDamaged},
-      {"product text", [&](auto& f) { f[d + 58] = 'V'; }, kMsgBadExe},
-      {"product text longer", [&](auto& f) { f[d + 58 + 6] = 'x'; }, kMsgBadExe},
-      {"offset negative", [&](auto& f) { f[f.size() - 11] = 0xFF; }, kMsgBadExe},
-      {"offset past the end", [&](auto& f) { f[f.size() - 12] = 0x7F; }, kMsgBadExe},
-      {"too short", [&](auto& f) { f.erase(f.begin(), f.end() - 12); }, kMsgBadExe},
+      {"size field + 1", [&](auto& f) { f[d + 4] += 1; },
+       Because(kMsgDamaged, "文件头记下的大小 " + std::to_string(good.size() + 1) + " 字节与文件的 " + size +
+                                " 字节不符")},
+      {"size field - 1", [&](auto& f) { f[d + 4] -= 1; },
+       Because(kMsgDamaged, "文件头记下的大小 " + std::to_string(good.size() - 1) + " 字节与文件的 " + size +
+                                " 字节不符")},
+      {"product text", [&](auto& f) { f[d + 58] = 'V'; }, Because(kMsgBadExe, "文件头的产品名不是 vivazo")},
+      {"product text longer", [&](auto& f) { f[d + 58 + 6] = 'x'; },
+       Because(kMsgBadExe, "文件头的产品名不是 vivazo")},
+      {"offset negative", [&](auto& f) { std::memcpy(&f[f.size() - 14], "\xFF\xFF\xFF\xFF", 4); },
+       Because(kMsgBadExe, "文件末尾记下的文档位置 -1 不在文件之内")},
+      {"offset past the end", [&](auto& f) { std::memcpy(&f[f.size() - 14], "\0\0\0\x01", 4); },
+       Because(kMsgBadExe, "文件末尾记下的文档位置 16777216 不在文件之内")},
+      {"offset at the trailer", [&](auto& f) {
+         const int32_t at = static_cast<int32_t>(f.size() - kTrailerSize);
+         std::memcpy(&f[f.size() - 14], &at, 4);
+       },
+       Because(kMsgBadExe, "文档不足 120 字节的文件头")},
+      {"too short", [&](auto& f) { f.erase(f.begin(), f.end() - 12); },
+       Because(kMsgBadExe, "文件不足 14 字节的结尾")},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = good;
@@ -147,7 +163,7 @@ TEST(Document, RefusalsLeaveTheSceneAsItWas) {
     const int32_t offset = static_cast<int32_t>(d) + delta;
     std::memcpy(file.data() + file.size() - 14, &offset, 4);
     OpticsScene scene(100, 100);
-    EXPECT_EQ(OpenCompiledDocument(scene, file).messages, std::vector<std::string>{kMsgDamaged});
+    EXPECT_EQ(WithoutReasons(OpenCompiledDocument(scene, file).messages), std::vector<std::string>{kMsgDamaged});
   }
 }
 
@@ -204,7 +220,7 @@ TEST(Document, UnknownClassesAreReportedAFewTimesEachByItsBeginning) {
   ASSERT_EQ(r.messages.size(), static_cast<size_t>(kMaxUnknownClasses) + 1);
   EXPECT_EQ(r.messages[0], "不能生成未知控件:");
   EXPECT_EQ(r.messages[1], "不能生成未知控件:Hologram");
-  EXPECT_EQ(r.messages.back(), kMsgDamaged);
+  EXPECT_EQ(r.messages.back(), Because(kMsgDamaged, "未知控件超过 10 个"));
   EXPECT_EQ(scene.CountObjects(), 1);
 
   const std::string long_name = "光" + std::string(1 << 20, 'X');
@@ -219,23 +235,29 @@ TEST(Document, UnknownClassesAreReportedAFewTimesEachByItsBeginning) {
 }
 
 TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
+  const std::string past_the_end = "第 2 个物体 ReferenceFrame：记录超出了文件的末尾";
   struct Case {
     const char* what;
     std::function<void(io::Writer&)> tail;
+    std::string reason;
   } cases[] = {
-      {"negative class name length", [](io::Writer& w) { w.WriteInt32(-5); }},
-      {"class name longer than the document", [](io::Writer& w) { w.WriteInt32(1 << 30); }},
-      {"class name one byte too long", [](io::Writer& w) { w.WriteInt32(15); w.WriteBytes(std::vector<uint8_t>(14, 'R')); }},
-      {"three bytes of a length", [](io::Writer& w) { w.WriteByte(1); w.WriteByte(0); w.WriteByte(0); }},
+      {"negative class name length", [](io::Writer& w) { w.WriteInt32(-5); }, "第 2 个物体的类名长度 -5 超出了文件的末尾"},
+      {"class name longer than the document", [](io::Writer& w) { w.WriteInt32(1 << 30); },
+       "第 2 个物体的类名长度 1073741824 超出了文件的末尾"},
+      {"class name one byte too long",
+       [](io::Writer& w) { w.WriteInt32(15); w.WriteBytes(std::vector<uint8_t>(14, 'R')); },
+       "第 2 个物体的类名长度 15 超出了文件的末尾"},
+      {"three bytes of a length", [](io::Writer& w) { w.WriteByte(1); w.WriteByte(0); w.WriteByte(0); },
+       "第 2 个物体的类名不完整"},
       {"display name length huge",
-       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(0x7FFFFFFF); }},
+       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(0x7FFFFFFF); }, past_the_end},
       {"display name length negative",
-       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(-1); }},
+       [](io::Writer& w) { w.WriteCountedText("ReferenceFrame"); w.WriteInt32(-1); }, past_the_end},
       {"record cut before its reserved block", [](io::Writer& w) {
          io::Writer full;
          AxesRecord(full, 3);
          w.WriteBytes(std::span(full.Bytes()).first(full.Size() - 10));
-       }},
+       }, past_the_end},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> doc = WithRecord([&](io::Writer& w) {
@@ -245,7 +267,7 @@ TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
     OpticsScene scene(100, 100);
     const ReadResult r = OpenDocumentFile(scene, Compiled(doc));
     EXPECT_TRUE(r.opened) << c.what;
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgDamaged}) << c.what;
+    EXPECT_EQ(r.messages, std::vector<std::string>{Because(kMsgDamaged, c.reason)}) << c.what;
     EXPECT_EQ(scene.CountObjects(), 1) << c.what;
   }
 }
@@ -255,17 +277,17 @@ TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {
 TEST(Document, PenWidthsBeyondWhatAPictureNeedsAreRefused) {
   const struct {
     int ray_width, line_width;
-    const char* refusal;  // empty: read
+    std::string refusal;  // empty: read
     int objects;          // kept
   } cases[] = {
       {0, 0, "", 2},
       {kMaxPenWidth, kMaxPenWidth, "", 2},
-      {kMaxPenWidth + 1, 2, kMsgRayWidthOutOfRange, 0},
-      {-1, 2, kMsgRayWidthOutOfRange, 0},
-      {1'000'000'000, 2, kMsgRayWidthOutOfRange, 0},
-      {2, kMaxPenWidth + 1, kMsgLineWidthOutOfRange, 1},
-      {2, 1 << 30, kMsgLineWidthOutOfRange, 1},
-      {2, -5, kMsgLineWidthOutOfRange, 1},
+      {kMaxPenWidth + 1, 2, Because(kMsgRayWidthOutOfRange, "页面记录中为 65"), 0},
+      {-1, 2, Because(kMsgRayWidthOutOfRange, "页面记录中为 -1"), 0},
+      {1'000'000'000, 2, Because(kMsgRayWidthOutOfRange, "页面记录中为 1000000000"), 0},
+      {2, kMaxPenWidth + 1, Because(kMsgLineWidthOutOfRange, "第 2 个物体 FlatMirror：线宽为 65"), 1},
+      {2, 1 << 30, Because(kMsgLineWidthOutOfRange, "第 2 个物体 FlatMirror：线宽为 1073741824"), 1},
+      {2, -5, Because(kMsgLineWidthOutOfRange, "第 2 个物体 FlatMirror：线宽为 -5"), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.ray_width) + " " + std::to_string(c.line_width));
@@ -277,7 +299,7 @@ TEST(Document, PenWidthsBeyondWhatAPictureNeedsAreRefused) {
     OpticsScene scene(100, 100);
     const ReadResult r = OpenDocumentFile(scene, WriteDocument(written));
     EXPECT_TRUE(r.opened);
-    EXPECT_EQ(r.messages, *c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    EXPECT_EQ(r.messages, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
     EXPECT_EQ(scene.CountObjects(), c.objects);
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/factory.h"
@@ -49,7 +50,7 @@ TEST(DocumentObjects, AreFortyThousandAtMost) {
   OpticsScene scene(100, 100);
   EXPECT_TRUE(OpenDocumentFile(scene, Document(40000, SmallMirror)).messages.empty());
   EXPECT_EQ(scene.CountObjects(), 40000);
-  EXPECT_EQ(OpenDocumentFile(scene, Document(40001, SmallMirror)).messages,
+  EXPECT_EQ(WithoutReasons(OpenDocumentFile(scene, Document(40001, SmallMirror)).messages),
             std::vector<std::string>{kMsgTooManyObjects});
   EXPECT_EQ(scene.CountObjects(), 40000);
 }
@@ -171,7 +172,7 @@ TEST(DocumentRepaint, CostsAMomentAtMost) {
       EXPECT_EQ(scene.CountObjects(), c.objects);
       continue;
     }
-    EXPECT_EQ(read.messages, std::vector<std::string>{kMsgTooMuchDrawing});
+    EXPECT_EQ(WithoutReasons(read.messages), std::vector<std::string>{kMsgTooMuchDrawing});
     EXPECT_GT(scene.CountObjects(), 0);
     EXPECT_LT(scene.CountObjects(), c.objects);
   }

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/imaging_system.h"
@@ -376,7 +377,7 @@ TEST(ImagingRecord, FarAwayFrameEdgesAndLensCentres) {
       const ReadResult read = OpenDocumentFile(back, doc);
       ASSERT_TRUE(read.opened);
       if (std::isinf(v)) {
-        EXPECT_EQ(read.messages, std::vector<std::string>{kMsgDamaged});
+        EXPECT_EQ(WithoutReasons(read.messages), std::vector<std::string>{kMsgDamaged});
         EXPECT_TRUE(back.Objects.empty());
         continue;
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/imaging_system.h"
@@ -128,7 +129,7 @@ TEST(Ruler, ScaleMarksOfADocumentAreBoundedTogether) {
     SCOPED_TRACE(c.what);
     OpticsScene back(500, 400);
     const ReadResult read = OpenDocumentFile(back, c.doc);
-    EXPECT_EQ(read.messages, c.refused ? std::vector<std::string>{kMsgTooManyMarks} : std::vector<std::string>{});
+    EXPECT_EQ(WithoutReasons(read.messages), c.refused ? std::vector<std::string>{kMsgTooManyMarks} : std::vector<std::string>{});
     EXPECT_EQ(back.Objects.size(), c.objects);
   }
 }

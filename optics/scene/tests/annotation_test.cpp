@@ -9,7 +9,6 @@
 #include "optics/scene/factory.h"
 #include "optics/scene/optics_scene.h"
 #include "platform/gfx/picture.h"
-#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/stream.h"
 #include "platform/sys/interaction.h"
@@ -465,50 +464,6 @@ TEST_F(TextAndPictureBoxes, PictureSheetLoadsBmpAndJpegFilesAsBmpAndLeavesOtherN
     list.SetValue("图片路径", other);
     EXPECT_TRUE(image.ApplyProperties(list));
     EXPECT_EQ(image.Picture->bitmap.Width(), 8) << other;
-  }
-}
-
-// A picture file is weighed as it will be decoded, before it is, against
-// what a document's pictures may take together (a document holding more
-// could not be opened again), and decoded through the decoder's bound on
-// scans; one past either leaves the box as it was.
-TEST_F(TextAndPictureBoxes, PictureFilesPastTheDocumentsBoundsLeaveTheBoxAsItWas) {
-  // A 40 x 30 file whose frame header claims 3000 x 3000, as long as a real
-  // one of that size.
-  auto large = [](bool progressive) {
-    std::vector<uint8_t> j = gfx::TestJpeg(40, 30, progressive);
-    gfx::SetJpegFrameSize(j, 3000, 3000);
-    gfx::PadJpeg(j, 3000 * 3000 / 400);
-    return j;
-  };
-  auto scans = [](int count) {
-    std::vector<uint8_t> j = gfx::TestJpeg({64, 48, gfx::JpegScans::kProgressive});
-    gfx::AppendEmptyScans(j, count - gfx::JpegScanCount(j), true);
-    return j;
-  };
-  const struct {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    int width;  // the box's picture afterwards
-  } cases[] = {
-      {"a baseline 3000 x 3000 picture", large(false), 3000},
-      {"a progressive 3000 x 3000 picture, twice its 9 million pixels to decode", large(true), 3000},
-      {"a progressive picture of as many scans as are decoded", scans(gfx::kMaxJpegScans), 64},
-      {"a progressive picture of one scan more", scans(gfx::kMaxJpegScans + 1), 6},
-  };
-  const std::string bmp = io::JoinPath(io::TempFolder(), "before.bmp");
-  const std::string jpg = io::JoinPath(io::TempFolder(), "p.jpg");
-  ASSERT_TRUE(Checker(6, 4).SaveToFile(bmp));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(io::WriteFileAtomic(jpg, c.bytes));
-    auto& image = Make<DrawImage>("DrawImage");
-    ASSERT_TRUE(image.LoadPictureFile(bmp));
-    PropertyList list;
-    image.ShowProperties(list);
-    list.SetValue("图片路径", jpg);
-    EXPECT_TRUE(image.ApplyProperties(list));
-    EXPECT_EQ(image.Picture->bitmap.Width(), c.width);
   }
 }
 

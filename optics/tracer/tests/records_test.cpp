@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/curved_mirror.h"
 #include "optics/scene/factory.h"
@@ -309,7 +310,11 @@ TEST(Records, NonFinitePositionsAndSizesAreRefusedAsDamage) {
     OpticsScene read(100, 100);
     const ReadResult r = OpenDocumentFile(read, WriteDocument(scene));
     EXPECT_TRUE(r.opened) << name;
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgDamaged}) << name;
+    EXPECT_EQ(WithoutReasons(r.messages), std::vector<std::string>{kMsgDamaged}) << name;
+    // The reason names the record, after the axes, and what is wrong with it.
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(std::string("第 2 个物体 ") + name + "："), std::string::npos) << r.messages[0];
+    EXPECT_NE(r.messages[0].find("不是有限的数"), std::string::npos) << r.messages[0];
     ASSERT_EQ(read.CountObjects(), 1) << name;
     EXPECT_EQ(read.Objects[0]->ClassName, "ReferenceFrame") << name;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "optics/document/document.h"
+#include "optics/document/tests/reader_messages.h"
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/freehand.h"
@@ -43,7 +44,7 @@ TEST(SourceRays, ADocumentsSourcesSendThreeHundredThousandRaysAtMost) {
   OpticsScene scene(100, 100);
   EXPECT_TRUE(OpenDocumentFile(scene, beams(4285)).messages.empty());  // 299,950 rays
   EXPECT_EQ(scene.CountObjects(), 4285);
-  EXPECT_EQ(OpenDocumentFile(scene, beams(4286)).messages, std::vector<std::string>{kMsgTooManyRays});
+  EXPECT_EQ(WithoutReasons(OpenDocumentFile(scene, beams(4286)).messages), std::vector<std::string>{kMsgTooManyRays});
   EXPECT_EQ(scene.CountObjects(), 4285);
 }
 
@@ -62,7 +63,7 @@ TEST(DocumentSurfaces, AreAHundredThousandAtMost) {
   };
   OpticsScene scene(100, 100);
   EXPECT_TRUE(OpenDocumentFile(scene, bodies(200)).messages.empty());
-  EXPECT_EQ(OpenDocumentFile(scene, bodies(201)).messages, std::vector<std::string>{kMsgTooManySurfaces});
+  EXPECT_EQ(WithoutReasons(OpenDocumentFile(scene, bodies(201)).messages), std::vector<std::string>{kMsgTooManySurfaces});
   EXPECT_EQ(scene.CountObjects(), 200);
 }
 

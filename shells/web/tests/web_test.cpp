@@ -22,6 +22,8 @@
 #include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/testing/pictures.h"
 #include "optics/document/document.h"
+#include "optics/scene/annotation.h"
+#include "optics/scene/factory.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
@@ -387,7 +389,10 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   const size_t objects = o.scene->Objects.size();
   o.SetFileName(lens);
   ASSERT_EQ(f.scripted.messages.size(), 3u);
-  EXPECT_EQ(f.scripted.messages[2].text, optics::kMsgDamaged);
+  EXPECT_EQ(f.scripted.messages[2].text,
+            optics::Because(optics::kMsgDocumentTooLarge,
+                            "文档有 1073741824 字节，光学文档至多 " + std::to_string(optics::kMaxDocumentBytes) +
+                                " 字节：图片合计 3200 万像素、每像素至多 4 字节，其余至多 64 MB"));
   EXPECT_EQ(o.scene->Objects.size(), objects);
 }
 
@@ -605,14 +610,14 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   const size_t objects = o.scene->Objects.size();
   o.SetFileName("missing.exo");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误");
+  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误（服务器回答 404）");
   EXPECT_EQ(o.scene->Objects.size(), objects);
   // A file that is not there, and one whose size field is off.
   f.scripted.messages.clear();
   o.SetCaption("");
   o.SetFileName((f.folder.path / "none.exo").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1");
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1（文件不存在）");
   // A courseware one byte longer than its size field says is refused while
   // the scene is traced: the trace stays as it was, running.
   o.runbtn.Click();
@@ -621,7 +626,9 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   damaged.insert(damaged.begin() + 200, 'x');
   o.SetFileName(f.folder.Write("damaged.exo", damaged));
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开");
+  const std::string size = std::to_string(damaged.size());
+  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开（文件头记下的大小 " + std::to_string(damaged.size() - 1) +
+                                             " 字节与文件的 " + size + " 字节不符）");
   EXPECT_TRUE(o.scene->Running);
   EXPECT_FALSE(o.runbtn.Enabled());
   EXPECT_TRUE(o.stopbtn.Enabled());
@@ -633,6 +640,45 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   EXPECT_FALSE(o.scene->Running);
   EXPECT_TRUE(o.runbtn.Enabled());
   EXPECT_FALSE(o.stopbtn.Enabled());
+}
+
+// A courseware of two phone photos is larger than 64 MB: it downloads as
+// any courseware whose pictures the reader takes, and opens. One past the
+// largest a document may be is refused while it downloads, as too large.
+TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
+  WebFixture f;
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  for (const gfx::Color colour : {0x2080C0u, 0x40A060u}) {
+    auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+    image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+    image.Picture = std::make_shared<optics::BoxPicture>();
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.SetSize(4032, 3024);
+    image.Picture->bitmap.Fill(colour);
+    image.HasPicture = 1;
+  }
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  ASSERT_GT(bound.size(), size_t{64} << 20);
+  f.folder.Write("photos.exo", std::string(bound.begin(), bound.end()));
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("LumoraWeb");
+  shells::TLumoraEX o(form.Box);
+  o.SetCaption(server.Url("page.htm"));
+  o.SetFileName("photos.exo");
+  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }, 30000));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(o.scene->Objects.size(), 2u);
+  EXPECT_EQ(static_cast<optics::DrawImage&>(*o.scene->Objects[1]).Picture->bitmap.Pixel(4031, 3023), 0x40A060u);
+
+  o.NMHTTP1.SetMaxBytes(static_cast<int64_t>(bound.size()) - 1);
+  o.SetFileName("photos.exo");
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 30000));
+  EXPECT_EQ(f.scripted.messages[0].text,
+            optics::Because(optics::kMsgDocumentTooLarge,
+                            "课件超过 " + std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
+  EXPECT_EQ(o.scene->Objects.size(), 2u);
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.

@@ -1,0 +1,233 @@
+// lumora-tool bind against the player it binds: a document the bound player
+// would refuse at start (or say anything about) is refused by bind, in the
+// player's own words, and nothing is written; one it opens is bound, and the
+// bound player starts showing it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "optics/app/lumora_form.h"
+#include "optics/document/document.h"
+#include "optics/scene/annotation.h"
+#include "optics/scene/factory.h"
+#include "optics/scene/flat_mirror.h"
+#include "optics/scene/ruler.h"
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+
+namespace optics {
+namespace {
+
+std::string BuiltProgram(const std::string& name) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  return io::JoinPath(bin ? bin : ".", name);
+}
+
+// The lines a command writes on its standard output (with its errors when
+// `errors`), and its exit code.
+struct CommandResult {
+  int exit_code = -1;
+  std::vector<std::string> lines;
+};
+
+CommandResult RunCommand(const std::string& command, bool errors) {
+  CommandResult result;
+  FILE* out = popen((command + (errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+  if (out == nullptr) return result;
+  std::string text;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  result.exit_code = WEXITSTATUS(pclose(out));
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    result.lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return result;
+}
+
+// A scene with the new document's header, filled by `fill`, as its document.
+std::vector<uint8_t> BindTestDocument(const std::function<void(OpticsScene&)>& fill) {
+  OpticsScene scene(100, 100);
+  FillNewDocumentHeader(scene.DocumentHeader, "2026-03-04 05:06:07");
+  scene.Append(CreateObjectByClassName(scene, "ReferenceFrame"));
+  fill(scene);
+  return WriteDocument(scene);
+}
+
+DrawImage& AddPictureBox(OpticsScene& scene, std::vector<uint8_t> bmp) {
+  auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
+  image.Corners = {BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+  image.Picture = std::make_shared<BoxPicture>();
+  image.Picture->bmp = std::move(bmp);
+  image.HasPicture = 1;
+  return image;
+}
+
+class BindAsThePlayerStarts : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = io::TempFolder();
+    const std::optional<std::vector<uint8_t>> player = io::ReadFile(BuiltProgram("Lumora"));
+    ASSERT_TRUE(player);
+    player_ = *player;
+  }
+  void TearDown() override { io::SetOwnExecutableForTests(""); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = io::JoinPath(folder_, name);
+    EXPECT_TRUE(io::WriteFileAtomic(path, bytes));
+    return path;
+  }
+  // What the built player, bound to the document at `doc` as bind binds,
+  // shows as it starts.
+  std::vector<std::string> PlayerSays(const std::string& doc) {
+    const std::string path = io::JoinPath(folder_, "player");
+    std::filesystem::copy_file(BuiltProgram("Lumora"), path, std::filesystem::copy_options::overwrite_existing);
+    const uint64_t size = std::filesystem::file_size(doc);
+    std::vector<uint8_t> trailer(kTrailerSize, 0);
+    const uint32_t offset = static_cast<uint32_t>(player_.size());
+    for (int i = 0; i < 4; ++i) trailer[static_cast<size_t>(i)] = static_cast<uint8_t>(offset >> (8 * i));
+    std::copy_n(kMarker, 6, trailer.begin() + 4);
+    if (size <= kMaxDocumentBytes) {
+      // Bound exactly as the library binds, size field and all.
+      const std::vector<uint8_t> bound = BindDocument(player_, *io::ReadFile(doc));
+      EXPECT_TRUE(io::WriteFileAtomic(path, bound));
+    } else {
+      // Larger than any document: the player goes by its length alone.
+      std::filesystem::resize_file(path, player_.size() + size);
+      EXPECT_TRUE(io::AppendFile(path, trailer));
+    }
+    io::SetOwnExecutableForTests(path);
+    ui_.messages.clear();
+    TLumoraNetworkFrm form;
+    std::vector<std::string> said;
+    for (const auto& m : ui_.messages) said.push_back(m.text);
+    return said;
+  }
+  CommandResult Bind(const std::string& doc, const std::string& out) {
+    return RunCommand("'" + BuiltProgram("lumora-tool") + "' bind '" + doc + "' '" + out + "'", true);
+  }
+  sys::ScriptedInteraction ui_;
+  sys::ScopedUi scoped_{&ui_};
+  std::string folder_;
+  std::vector<uint8_t> player_;
+};
+
+TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
+  const std::vector<uint8_t> good = BindTestDocument([](OpticsScene&) {});
+  std::vector<uint8_t> claiming(54 + 2, 0);  // a run-length BMP header claiming 8000 x 4001
+  claiming[0] = 'B';
+  claiming[1] = 'M';
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) claiming[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(2, 56), put(10, 54), put(14, 40), put(18, 8000), put(22, 4001), put(30, 1), put(34, 2);
+  claiming[26] = 1, claiming[28] = 8, claiming[55] = 1;
+  const struct {
+    const char* what;
+    std::function<std::vector<uint8_t>()> doc;
+  } cases[] = {
+      {"a document shorter than its header", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 100); }},
+      {"another product's header", [&] {
+         std::vector<uint8_t> d = good;
+         d[58] = 'V';
+         return d;
+       }},
+      {"a page record cut short", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 150); }},
+      {"a ray width past what a picture needs",
+       [] { return BindTestDocument([](OpticsScene& s) { s.Page->RayWidth = 65; }); }},
+      {"a class no player knows", [&] {
+         std::vector<uint8_t> d = good;
+         const std::string name = "Hologram";
+         const uint32_t n = static_cast<uint32_t>(name.size());
+         for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(n >> (8 * i)));
+         d.insert(d.end(), name.begin(), name.end());
+         return d;
+       }},
+      {"a record running past the end", [] {
+         std::vector<uint8_t> d = BindTestDocument([](OpticsScene& s) { s.Append(CreateObjectByClassName(s, "FlatMirror")); });
+         d.resize(d.size() - 7);
+         return d;
+       }},
+      {"a coordinate that is no number", [] {
+         return BindTestDocument([](OpticsScene& s) {
+           static_cast<FlatMirror&>(s.Append(CreateObjectByClassName(s, "FlatMirror"))).Points[1].x = NAN;
+         });
+       }},
+      {"a line width past what a picture needs",
+       [] { return BindTestDocument([](OpticsScene& s) { s.Append(CreateObjectByClassName(s, "FlatMirror")).LineWidth = 65; }); }},
+      {"a picture that is no BMP",
+       [] { return BindTestDocument([](OpticsScene& s) { AddPictureBox(s, std::vector<uint8_t>(60, 'B')); }); }},
+      {"pictures past the document's pixels",
+       [&] { return BindTestDocument([&](OpticsScene& s) { AddPictureBox(s, claiming); }); }},
+      {"more scale marks than a document holds", [] {
+         return BindTestDocument([](OpticsScene& s) {
+           for (const float length : {20000.0f, 20000.0f, 0.5f}) {
+             auto& r = static_cast<Ruler&>(s.Append(CreateObjectByClassName(s, "Ruler")));
+             r.Segment.start = {-5000, 100};
+             r.Segment.end = {-5000 + length, 100};
+             r.TickSpacing = 1;
+           }
+         });
+       }},
+      {"a text besides its pictures past what a document holds", [] {
+         return BindTestDocument([](OpticsScene& s) {
+           static_cast<DrawString&>(s.Append(CreateObjectByClassName(s, "DrawString"))).Lines = {
+               std::string(kMaxDocumentOtherBytes, 'x')};
+         });
+       }},
+      {"a document larger than any", [] { return std::vector<uint8_t>(); }},
+  };
+  const std::string out = io::JoinPath(folder_, "bound");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string doc = Write("lesson.exo", c.doc());
+    if (std::filesystem::file_size(doc) == 0) {
+      doc = Write("lesson.exo", good);
+      std::filesystem::resize_file(doc, kMaxDocumentBytes + 1);
+    }
+    const std::vector<std::string> player = PlayerSays(doc);
+    ASSERT_FALSE(player.empty());
+    const CommandResult bind = Bind(doc, out);
+    EXPECT_EQ(bind.exit_code, 1);
+    EXPECT_EQ(bind.lines, player);
+    EXPECT_FALSE(io::FileExists(out));
+  }
+}
+
+// A teacher's 12-megapixel phone photo beside an A4 page scanned at 300 dpi,
+// both stored as the picture box stores them: read, bound, and the bound
+// player starts showing them, saying nothing.
+TEST_F(BindAsThePlayerStarts, BindsAPhotoAndAScanAndTheBoundPlayerStarts) {
+  const std::vector<uint8_t> doc = BindTestDocument([](OpticsScene& s) {
+    for (const auto& [w, h] : {std::pair{4032, 3024}, std::pair{2480, 3508}}) {
+      DrawImage& image = AddPictureBox(s, {});
+      image.Picture->bitmap.SetPixelFormat(24);
+      image.Picture->bitmap.SetSize(w, h);
+      image.Picture->bitmap.Fill(0x3060C0);
+    }
+  });
+  const std::string path = Write("photos.exo", doc);
+  EXPECT_TRUE(PlayerSays(path).empty());
+  const std::string out = io::JoinPath(folder_, "LumoraPhotos");
+  const CommandResult bind = Bind(path, out);
+  EXPECT_EQ(bind.exit_code, 0);
+  EXPECT_TRUE(bind.lines.empty()) << bind.lines[0];
+  const CommandResult started =
+      RunCommand("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + out + "'", false);
+  EXPECT_EQ(started.exit_code, 0);
+  EXPECT_EQ(started.lines, (std::vector<std::string>{"caption: Torvane-光学 V5.0", "maximized: 1", "objects: 3",
+                                                     "object: ReferenceFrame", "object: DrawImage",
+                                                     "object: DrawImage"}));
+}
+
+}  // namespace
+}  // namespace optics
