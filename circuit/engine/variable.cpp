@@ -1,5 +1,6 @@
 #include "circuit/engine/variable.h"
 
+#include <bit>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -60,17 +61,13 @@ std::vector<std::string_view> ScanNames(std::string_view s) {
   return names;
 }
 
-// A value as it is put into a formula: fifteen significant digits, an
-// exponent always with its sign (so the scan does not take "E12" for a
-// name); a negative value as a subtraction from 0.
-std::string ValueText(double v) {
-  if (!std::isfinite(v) || std::fabs(v) < 1e-20) return "0.0";
-  std::string t = text::FormatGeneral(v, 15);
-  const size_t e = t.find('E');
-  if (e != std::string::npos && e + 1 < t.size() && t[e + 1] != '-' && t[e + 1] != '+') t.insert(e + 1, "+");
-  if (v < 0) t = "(0" + t + ")";
-  return t;
+// What a name that no variable bears puts in.
+const PutIn& NobodysValue() {
+  static const PutIn zero = MakePutIn(0.0);
+  return zero;
 }
+
+uint64_t BitsOf(double v) { return std::bit_cast<uint64_t>(v); }
 
 }  // namespace
 
@@ -121,7 +118,9 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
   subjects_.clear();
   formula_variables_.clear();
   sources_.clear();
-  slots_.clear();
+  places_.clear();
+  place_sources_.clear();
+  work_.Reset();
   notified_ = false;
   // The variables of each name, in list order, from one walk over the list:
   // a formula of many names in a scene of many variables would otherwise
@@ -134,7 +133,8 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     for (std::string_view name : ScanNames(kept)) {
       const auto it = bearers.find(name);
       Variable* source = it != bearers.end() && !it->second.empty() ? it->second.front() : nullptr;
-      slots_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size(), source});
+      places_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size()});
+      place_sources_.push_back(source);
     }
   };
   double constant = 0;
@@ -201,25 +201,32 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
 void Variable::EvaluateFormula() {
   if (formula_.empty() || formula_ == "0") return;
   ++evaluations_;
-  std::string work;
-  work.reserve(kFormulaTextLimit);
   // The length the text has with the names before the present one replaced.
   size_t length = formula_.size();
-  size_t from = 0;
-  for (const NameSlot& slot : slots_) {
-    const std::string value = slot.source != nullptr ? ValueText(slot.source->GetValue()) : "0.0";
-    length = length - slot.length + value.size();
+  put_in_.clear();
+  for (size_t k = 0; k < places_.size(); ++k) {
+    const PutIn& value = place_sources_[k] != nullptr ? place_sources_[k]->PutInValue() : NobodysValue();
+    length = length - places_[k].length + value.text.size();
     if (length >= kFormulaTextLimit) {
       value_ = 0;
       return;
     }
-    work.append(formula_, from, slot.at - from);
-    work += value;
-    from = slot.at + slot.length;
+    put_in_.push_back(&value);
   }
-  work.append(formula_, from);
   double v = 0;
-  value_ = ParseFormulaValue(work, v) ? v : 0.0;
+  value_ = work_.Evaluate(formula_, places_, put_in_, v) ? v : 0.0;
+}
+
+const PutIn& Variable::PutInValue() {
+  const double v = GetValue();
+  const char separator = text::DecimalSeparator();
+  if (!put_in_made_ || BitsOf(v) != put_in_bits_ || separator != put_in_separator_) {
+    put_in_value_ = MakePutIn(v);
+    put_in_bits_ = BitsOf(v);
+    put_in_separator_ = separator;
+    put_in_made_ = true;
+  }
+  return put_in_value_;
 }
 
 void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables) {
@@ -271,9 +278,14 @@ bool Variable::Observes(const Subject* subject) const {
 double Variable::GetValue() {
   if (time_ && clock_ != nullptr) return clock_->ElapsedSeconds();
   if (!(std::fabs(value_) >= 1e-8)) return 0.0;
-  // Shown values carry seven significant digits, and keep them.
+  // Shown values carry seven significant digits, and keep them. A value so
+  // rounded rounds to itself, so each value is rounded once, not at every
+  // reading.
+  if (rounded_known_ && BitsOf(value_) == rounded_bits_) return value_;
   double rounded = value_;
   if (text::TryStrToFloat(text::CFormat("%.6e", value_), rounded, '.')) value_ = rounded;
+  rounded_bits_ = BitsOf(value_);
+  rounded_known_ = true;
   return value_;
 }
 

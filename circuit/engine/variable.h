@@ -10,12 +10,15 @@
 // formulas x elements evaluations a solve. Once every element has read its
 // values back, EvaluateNotifiedFormulas works out each marked formula once,
 // after the marked formulas it reads. Names are replaced by values as text
-// and the text is evaluated (ParseFormulaValue).
+// and the text is evaluated (ParseFormulaValue); each value's text is made
+// once for the value, and a formula whose values stand alone in its text
+// is folded from their numbers (FormulaWork), with the same result.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "circuit/engine/clock.h"
+#include "circuit/engine/formula_work.h"
 #include "circuit/engine/subject.h"
 #include "platform/text/string_list.h"
 
@@ -78,6 +81,9 @@ class Variable : public Observer {
   // How many times the formula was worked out (kept "0" and empty formulas
   // are never worked out).
   int EvaluationCount() const { return evaluations_; }
+  // Whether the last evaluation worked from the numbers of the values put
+  // in rather than from the text they make (see FormulaWork).
+  bool LastEvaluatedByPlan() const { return work_.LastByPlan(); }
   // The user variable's record: name, description, formula, fifty "0".
   void SaveToStrings(text::StringList* list) const;
 
@@ -109,17 +115,28 @@ class Variable : public Observer {
  private:
   friend void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
 
-  // A name in the formula: where it stands, and the variable whose value
-  // takes its place (the first bound under that name; none puts in 0.0).
-  struct NameSlot {
-    size_t at = 0, length = 0;
-    Variable* source = nullptr;
-  };
-  std::vector<NameSlot> slots_;
-  // The sources of the slots, each once: what must be worked out first.
+  // The value as formulas put it in, made when the value changed.
+  const PutIn& PutInValue();
+
+  // The names in the formula, where they stand, and the variable whose
+  // value takes each one's place (the first bound under that name; none
+  // puts in 0.0).
+  std::vector<NamePlace> places_;
+  std::vector<Variable*> place_sources_;
+  // The sources of the places, each once: what must be worked out first.
   std::vector<Variable*> sources_;
   bool notified_ = false;
   int evaluations_ = 0;
+  FormulaWork work_;
+  std::vector<const PutIn*> put_in_;  // the values of one evaluation, place by place
+  // GetValue's rounding is known to hold for a value_ of these bits.
+  uint64_t rounded_bits_ = 0;
+  bool rounded_known_ = false;
+  // PutInValue() for the value of these bits and the separator of then.
+  PutIn put_in_value_;
+  uint64_t put_in_bits_ = 0;
+  char put_in_separator_ = 0;
+  bool put_in_made_ = false;
 };
 
 // Works out every formula among `variables` that one of its subjects
