@@ -13,6 +13,7 @@
 // and the text is evaluated (ParseFormulaValue); each value's text is made
 // once for the value, and a formula whose values stand alone in its text
 // is folded from their numbers (FormulaWork), with the same result.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,10 +72,17 @@ class Variable : public Observer {
 
   // Binds a user formula against `variables` (the scene's list as it is
   // now): every name in it that some variable there has is bound, and the
-  // formula is kept; a formula whose last name is nobody's is kept as "0".
-  // A formula that is one number makes the variable that constant.
-  // A formula of kFormulaTextLimit bytes or more is kept as "0".
+  // formula is kept; a formula whose last name is nobody's is kept as "0"
+  // and reads 0. A formula that is one number makes the variable that
+  // constant. A formula of kFormulaTextLimit bytes or more is kept as "0".
+  // The text stays with the variable, so that PlaceFormulaNames can bind
+  // its names again.
   void SetFormula(const std::vector<Variable*>& variables, const std::string& text);
+  // The formula as given to SetFormula, before any name was bound; with
+  // no list to bind against (PlaceFormulaNames binds it once the list is
+  // whole).
+  void SetFormulaText(const std::string& text) { SetFormula({}, text); }
+  const std::string& GivenFormula() const { return given_; }
   // The value of the formula with the present values put in; 0 when it
   // does not evaluate.
   void EvaluateFormula();
@@ -114,6 +122,19 @@ class Variable : public Observer {
 
  private:
   friend void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
+  friend void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again);
+
+  // Binds the names of the formula as given against the list, keeping the
+  // formula or "0" (SetFormula without observing anything); false when the
+  // formula is a number, or too long, and nothing was bound.
+  bool BindNames(const std::vector<Variable*>& variables);
+  // Observes the elements of the variables the formula names, and those
+  // that the formulas it names observe, each once.
+  void ObserveNamed();
+
+  std::string given_;    // the formula as given
+  bool named_ = false;   // it names variables (neither a number nor numbers alone)
+  uint8_t placing_ = 0;  // PlaceFormulaNames' walk
 
   // The value as formulas put it in, made when the value changed.
   const PutIn& PutInValue();
@@ -145,6 +166,15 @@ class Variable : public Observer {
 // bound again to read one another in a loop are each worked out once: the
 // one reached first waits for the others, which read it as it stood.
 void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
+
+// Binds the names of every user formula of the list against the whole
+// list, as SetFormula binds one formula against the list it is given, so
+// that a formula may name a variable listed after it. Each observes what
+// the formulas it names observe once those are bound; formulas that name
+// one another in a loop each observe every element the loop reaches. With
+// `again` every such formula is worked out at the next
+// EvaluateNotifiedFormulas, as what its names read may have changed.
+void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again = false);
 
 // The first variable of the list with exactly this name; null when none.
 Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);
