@@ -538,6 +538,20 @@ TEST_F(CircuitWindow, UserFormulasOverEveryResistorAreWorkedOutOnceAComputation)
 
 // A rubber band dragged from the board to beyond its 1200 x 800 leaves
 // nothing on the picture once the button is up, past the board either.
+// A board of more unknowns than the solver holds (168 resistors, three
+// each) says so once, with how many it has and how many it may have.
+TEST_F(CircuitWindow, ABoardBeyondTheSolverSaysWhy) {
+  testing::TextBuilder b;
+  for (int k = 0; k < 168; ++k) b.Component("电阻" + std::to_string(k), 8, {"10"});
+  TForm1 form;
+  ShowExample(form, testing::TextBuilder::Bytes(b.Lines()));
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  RunLoopFor(50);
+  EXPECT_FALSE(form.manager->LastComputationSolved());
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, "计算出错：未知量有 504 个，最多 500 个。");
+}
+
 TEST_F(CircuitWindow, ARubberBandDraggedPastTheBoardLeavesNoLines) {
   TForm1 form;
   LoadCellAndResistor(form);
