@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "circuit/catalogue/catalogue.h"
+#include "bench/circuit_scene.h"
 #include "circuit/edit/board_input.h"
-#include "circuit/engine/clock.h"
-#include "circuit/engine/matrix.h"
-#include "circuit/engine/message_media.h"
 #include "circuit/engine/twain_joint.h"
-#include "circuit/engine/variable.h"
 #include "circuit/scene/idle.h"
 #include "circuit/scene/placing.h"
 
@@ -27,19 +23,11 @@ using namespace circuit;
 
 struct Board {
   Board() : picture(1300, 900), back(1300, 900) {
-    manager.columnCounter = &columns;
-    manager.SetMatrix(&matrix);
     manager.SetCanvas(&picture.Canvas());
-    manager.bmpInfo = &bmp;
-    manager.dataInfo = &data;
-    manager.frames = &frames;
-    manager.clock = &clock;
-    manager.AddVariable(new Variable(&clock));
-    MessageMedia::Instance()->SetManager(&manager);
     constexpr ComponentType kTypes[] = {1, 8, 15, 24};
     Graphics_Entity* previous = nullptr;
     for (int i = 0; i < 100; ++i) {
-      auto* element = new Twain_Joint(&ids);
+      auto* element = new Twain_Joint(&scene.ids);
       element->SetName("元件" + std::to_string(i));
       element->SetResistance(10);
       const int row = i / 10, col = i % 10;
@@ -51,14 +39,10 @@ struct Board {
     manager.ComputeCircuit();
     input.repaint = [this] { RepaintBoard(picture, 1300, 900, back, manager); };
   }
-  ~Board() { MessageMedia::Instance()->SetManager(nullptr); }
 
-  int ids = 1, columns = 1;
-  Matrix matrix;
-  text::StringList bmp = BmpInfoLines(), data = DataInfoLines();
   FrameCache frames;
-  TClock clock;
-  TManager manager;
+  bench::Scene scene{frames};
+  TManager& manager = scene.manager;
   gfx::Bitmap picture, back;
   BoardInput input{manager, nullptr};
   std::vector<Graphics_Entity*> components;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "circuit/catalogue/catalogue.h"
+#include "bench/circuit_scene.h"
 #include "circuit/documents/testing/chained_formulas.h"
 #include "circuit/engine/clock.h"
 #include "circuit/engine/formula.h"
@@ -45,26 +46,7 @@ namespace {
 
 using namespace circuit;
 
-// A scene as the player's window sets it up.
-struct Scene {
-  explicit Scene(FrameCache& frames) {
-    manager.columnCounter = &columns;
-    manager.SetMatrix(&matrix);
-    manager.bmpInfo = &bmp;
-    manager.dataInfo = &data;
-    manager.frames = &frames;
-    manager.clock = &clock;
-    manager.AddVariable(new Variable(&clock));
-    MessageMedia::Instance()->SetManager(&manager);
-  }
-  ~Scene() { MessageMedia::Instance()->SetManager(nullptr); }
-
-  int ids = 1, columns = 1;
-  Matrix matrix;
-  text::StringList bmp = BmpInfoLines(), data = DataInfoLines();
-  TClock clock;
-  TManager manager;
-};
+using bench::Scene;
 
 ComponentRecord Component(int i, ComponentType type, bool turned) {
   ComponentRecord c;

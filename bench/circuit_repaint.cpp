@@ -8,12 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "circuit/catalogue/catalogue.h"
-#include "circuit/engine/clock.h"
-#include "circuit/engine/matrix.h"
-#include "circuit/engine/message_media.h"
+#include "bench/circuit_scene.h"
 #include "circuit/engine/twain_joint.h"
-#include "circuit/engine/variable.h"
 #include "circuit/scene/idle.h"
 #include "circuit/scene/placing.h"
 #include "platform/gfx/fonts.h"
@@ -28,20 +24,11 @@ using namespace circuit;
 struct Board {
   Board() : picture(kBoardWidth, kBoardHeight), back_buffer(kBoardWidth, kBoardHeight) {
     back_buffer.Fill(gfx::clWhite);
-    bmp = BmpInfoLines();
-    data = DataInfoLines();
-    manager.SetMatrix(&matrix);
     manager.SetCanvas(&picture.Canvas());
-    manager.bmpInfo = &bmp;
-    manager.dataInfo = &data;
-    manager.frames = &frames;
-    manager.clock = &clock;
-    manager.AddVariable(new Variable(&clock));
-    MessageMedia::Instance()->SetManager(&manager);
     const ComponentType types[] = {8, 15, 24, 32, 11, 12, 30, 9, 8, 33};
     std::vector<Graphics_Entity*> placed;
     for (int i = 0; i < 100; ++i) {
-      auto* element = new Twain_Joint(&ids);
+      auto* element = new Twain_Joint(&scene.ids);
       element->SetResistance(i == 0 ? 0.5 : 1.0);
       if (i == 0) element->SetEmf(-12);
       const ComponentType type = i == 0 ? 1 : types[i % 10];
@@ -55,15 +42,11 @@ struct Board {
     JoinTerminals(manager, *placed[99], 2, *placed[0], 1, {{10, 780}, {10, 30}})->direction = true;
     manager.ComputeCircuit();
   }
-  ~Board() { MessageMedia::Instance()->SetManager(nullptr); }
 
-  int ids = 1;
-  gfx::Bitmap picture, back_buffer;
-  Matrix matrix;
-  text::StringList bmp, data;
   FrameCache frames;
-  TClock clock;
-  TManager manager;
+  bench::Scene scene{frames};
+  TManager& manager = scene.manager;
+  gfx::Bitmap picture, back_buffer;
 };
 
 // The board's known answer before timing: 12 V over 0.5 Ω and 99 Ω in

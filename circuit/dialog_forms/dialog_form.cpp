@@ -230,6 +230,10 @@ void DialogForm::Build(const DialogLayout& layout) {
       }
     }
     if (!w) continue;
+    if (const auto font = layout.fonts.find(id); font != layout.fonts.end()) {
+      if (auto* b = dynamic_cast<ui::SpeedButton*>(w.get())) b->SetFont(font->second);
+      if (auto* l = dynamic_cast<ui::Label*>(w.get())) l->SetFont(font->second);
+    }
     w->SetBounds(p.left, p.top, p.width, p.height);
     widgets_[id] = std::move(w);
   }

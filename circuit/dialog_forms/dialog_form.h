@@ -12,6 +12,7 @@
 
 #include "circuit/dialogs/dialog_engine.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/geometry.h"
 #include "platform/ui/form.h"
 
@@ -39,6 +40,8 @@ struct DialogLayout {
   std::vector<ControlPlace> places;
   // The pictures of the fixed images, by id.
   std::map<std::string, gfx::Bitmap> pictures;
+  // The fonts of the captions that do not take the dialog's, by id.
+  std::map<std::string, gfx::Font> fonts;
 };
 
 // The layout of the dialog with that form name ("TForm8"); empty when none.

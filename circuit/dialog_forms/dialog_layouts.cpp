@@ -303,7 +303,12 @@ DialogLayout Password() {
 DialogLayout Text() {
   Builder b;
   b.Place("Memo1", 8, 8, 380, 220);
+  // The font button: a large bold "A".
   b.Place("Label1", 8, 236, 36, 32);
+  gfx::Font letter;
+  letter.SetSize(18);
+  letter.style = gfx::kFontBold;
+  b.layout.fonts["Label1"] = letter;
   b.Place("ComboBox1", 56, 240, 220, 26);
   b.y = 276;
   return b.Done(396, "确  定", "取  消");

@@ -52,7 +52,7 @@ struct AboutForm::Parts {
       : Label2(f),
         Label3(f),
         Label4(f),
-        Bevel1(f),
+        Bevel1(f, /*horizontal=*/true),
         Label1(f),
         SpeedButton1(f),
         link1(Label1),

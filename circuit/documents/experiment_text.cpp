@@ -139,7 +139,7 @@ void CurveFields(S& s, CurveRecord& c, TextBounds& bounds) {
 template <class S, class Record, class Fields>
 void Section(S& s, const char* heading, std::vector<Record>& records, size_t shortest, int capacity, Fields fields) {
   if (!s.OptionalHeading(heading)) return;
-  s.Items(records, shortest, 0, capacity);
+  s.Items(records, shortest, 0, capacity, heading);
   for (Record& r : records) fields(s, r);
 }
 
@@ -203,9 +203,7 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
     Header(in, read);
     if (in.Heading(kComponentsHeading)) {
       read.has_components = true;
-      int count = 0;
-      in.Count(count, kShortestComponent, kMaxRecords);
-      read.records.resize(static_cast<size_t>(count));
+      in.Items(read.records, kShortestComponent, 0, kMaxRecords, "器件和导线");
       for (CircuitRecord& record : read.records) {
         std::string first;
         in.Text(first);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "circuit/documents/component_types.h"
+#include "circuit/documents/experiment_text.h"
 #include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
@@ -69,18 +70,22 @@ class LineReader {
     if (out < 0 || (capacity >= 0 && out > capacity)) throw Refused{};
     if (static_cast<size_t>(out) * lines_each + trailing > Left()) throw Refused{};
   }
+  // Records of `lines_each` lines that must all be there (with `trailing`
+  // more lines after them); more than `capacity` of them, a text that is
+  // whole but passes the reader's bound, is refused with the reader's
+  // message, the line of the count and what the records are.
   template <class T>
-  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0, int capacity = -1) {
+  void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0, int capacity = -1, const char* what = "") {
     int n = 0;
     Count(n, lines_each, -1, trailing);
     if (capacity >= 0 && n > capacity)
-      Refuse("的数量 " + std::to_string(n) + " 不在 0 到 " + std::to_string(capacity) + " 之间。");
+      throw Beyond{kMsgNotAnExperiment + AtLine(std::string("的") + what + "数量 " + std::to_string(n) + " 不在 0 到 " +
+                                                std::to_string(capacity) + " 之间。")};
     items.assign(static_cast<size_t>(n), T{});
   }
   // Refuses the text at the line just read: "实验文件第 N 行" and `what`.
-  [[noreturn]] void Refuse(const std::string& what) const {
-    throw Beyond{"实验文件第 " + std::to_string(Position()) + " 行" + what};
-  }
+  [[noreturn]] void Refuse(const std::string& what) const { throw Beyond{AtLine(what)}; }
+  std::string AtLine(const std::string& what) const { return "实验文件第 " + std::to_string(Position()) + " 行" + what; }
   // A count of text lines, all there with `trailing` more after them, of
   // which the first `keep` are kept and the rest passed over unread.
   // Every kept line is handed to `check` as it is read.
@@ -190,7 +195,7 @@ class LineWriter {
   }
   void Count(int n, size_t, int capacity = -1, size_t = 0) { Integer(capacity >= 0 && n > capacity ? capacity : n); }
   template <class T>
-  void Items(const std::vector<T>& items, size_t, size_t = 0, int = -1) {
+  void Items(const std::vector<T>& items, size_t, size_t = 0, int = -1, const char* = "") {
     Integer(static_cast<int>(items.size()));
   }
   template <class Check>

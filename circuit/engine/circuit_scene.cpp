@@ -8,6 +8,11 @@
 
 namespace circuit {
 
+std::string TooManyUnknownsMessage(int unknowns) {
+  return std::string(kMsgComputationFailed) + "：未知量有 " + std::to_string(unknowns) + " 个，最多 " +
+         std::to_string(Matrix::kCapacity) + " 个。";
+}
+
 CircuitScene::CircuitScene() : columnCounter(&column_count_) {}
 
 CircuitScene::~CircuitScene() {
@@ -72,13 +77,13 @@ void CircuitScene::RemoveHiddenWires(std::vector<Circuit_Impl*>& hidden) {
   hidden.clear();
 }
 
-bool CircuitScene::FailComputation(std::vector<Circuit_Impl*>& hidden) {
+bool CircuitScene::FailComputation(std::vector<Circuit_Impl*>& hidden, const std::string& message) {
   dirty = false;
   last_solved_ = false;
   // The ties go before the message: its box runs a nested loop, and nothing
   // painted or computed meanwhile may meet them.
   RemoveHiddenWires(hidden);
-  ShowMessage(kMsgComputationFailed);
+  ShowMessage(message);
   computing = false;
   return false;
 }
@@ -100,7 +105,8 @@ bool CircuitScene::ComputeCircuit() {
   Matrix& system = matrix != nullptr ? *matrix : *Matrix::Instance();
   std::vector<Circuit_Impl*> hidden;
   // Beyond the solver's capacity nothing is tied or stamped.
-  if (UnknownCount() > static_cast<int>(Matrix::kCapacity)) return FailComputation(hidden);
+  if (const int unknowns = UnknownCount(); unknowns > static_cast<int>(Matrix::kCapacity))
+    return FailComputation(hidden, TooManyUnknownsMessage(unknowns));
 
   // The reference is terminal 1 of the first component (wires are never one).
   Circuit_Impl* first = nullptr;
@@ -150,7 +156,8 @@ bool CircuitScene::ComputeCircuit() {
   system.Clear();
   *columnCounter = 1;
   for (Circuit_Impl* model : models) model->NumberUnknowns(columnCounter);
-  if (*columnCounter - 1 > static_cast<int>(Matrix::kCapacity)) return FailComputation(hidden);
+  if (*columnCounter - 1 > static_cast<int>(Matrix::kCapacity))
+    return FailComputation(hidden, TooManyUnknownsMessage(*columnCounter - 1));
   for (Circuit_Impl* model : models) model->Stamp(system);
   // The pinned potential is the reference node's own, whatever kind of
   // element comes first.
@@ -160,7 +167,7 @@ bool CircuitScene::ComputeCircuit() {
     const int column = at_terminal1 ? reference->Potential1Column() : reference->Potential2Column();
     if (row > 0 && column > 0) system.SetReference(row, column);
   }
-  if (!system.SolveLinearSystem()) return FailComputation(hidden);
+  if (!system.SolveLinearSystem()) return FailComputation(hidden, kMsgComputationFailed);
 
   // Read-back may grow nothing: elements only mark the scene dirty.
   for (size_t m = 0; m < models.size(); ++m) models[m]->ReadBack(system);

@@ -23,8 +23,10 @@ namespace circuit {
 
 class Twain_Joint;
 
-// What a computation that cannot be solved shows.
+// What a computation that cannot be solved shows; for a circuit of more
+// unknowns than the solver holds, followed by why (TooManyUnknownsMessage).
 inline constexpr const char* kMsgComputationFailed = "计算出错";
+std::string TooManyUnknownsMessage(int unknowns);
 // What follows the names of overloaded elements in the idle step's warning.
 inline constexpr const char* kMsgOverloadProtected = "由于通过电流过大而处于保护状态，请切断电源并修复。";
 inline constexpr const char* kOverloadWarningTitle = "警告";
@@ -53,8 +55,9 @@ class CircuitScene {
 
   // One computation of the whole circuit; true when it was solved. A call
   // made while a computation runs only marks the scene dirty. More than 500
-  // unknowns, or a system with no unique solution, shows kMsgComputationFailed
-  // and leaves every element with the values of the last solved computation.
+  // unknowns (hidden ties counted), or a system with no unique solution,
+  // shows kMsgComputationFailed (with the count for the first) and leaves
+  // every element with the values of the last solved computation.
   bool ComputeCircuit();
   // The idle step's computation: when dirty, clears the mark and computes.
   // True when it computed.
@@ -88,7 +91,7 @@ class CircuitScene {
 
  private:
   void RemoveHiddenWires(std::vector<Circuit_Impl*>& hidden);
-  bool FailComputation(std::vector<Circuit_Impl*>& hidden);
+  bool FailComputation(std::vector<Circuit_Impl*>& hidden, const std::string& message);
   int UnknownCount();
 
   int column_count_ = 1;

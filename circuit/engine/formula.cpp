@@ -23,11 +23,6 @@ constexpr FunctionName kFunctions[] = {
     {"log10", kOpLog10},   {"log", kOpLn},       {"sqrt", kOpSqrt},     {"pow", kOpPow},
 };
 
-bool IsFunction(int operation) { return operation >= kOpCos; }
-
-void ShowNotANumber(const std::string& text) {
-  sys::Ui().MessageBox(text, "TorvaneCircuitPlayer", sys::Buttons::Ok);
-}
 
 // A pair of parentheses around the whole text, the first matched by the last.
 bool Unwrap(std::string& text) {
@@ -48,12 +43,18 @@ class Splitter {
 
   void Split(size_t r) {
     std::string text = table_.rows[r].text;
+    size_t begin = table_.rows[r].begin;
     // Every pair around the whole, not only the outermost: a negative value
     // put into "(v)" arrives as "((0-1.5))".
     bool unwrapped = false;
-    while (Unwrap(text)) unwrapped = true;
-    if (SplitAt(r, text, '+', '-', true)) return;
-    if (SplitAt(r, text, '*', '/', false)) return;
+    while (Unwrap(text)) {
+      unwrapped = true;
+      ++begin;
+    }
+    table_.rows[r].inner_begin = begin;
+    table_.rows[r].inner_end = begin + text.size();
+    if (SplitAt(r, text, begin, '+', '-', true)) return;
+    if (SplitAt(r, text, begin, '*', '/', false)) return;
     for (const FunctionName& f : kFunctions) {
       if (!MatchesFunctionName(text, f.name)) continue;
       const size_t name = std::string_view(f.name).size();
@@ -62,15 +63,16 @@ class Splitter {
       if (text.size() < name + 2) break;
       const int group = table_.group_counter++;
       const std::string argument = text.substr(name + 1, text.size() - name - 2);
+      const size_t at = begin + name + 1;
       if (f.operation == kOpPow) {
         const size_t comma = argument.find(',');
         if (comma != std::string::npos) {
-          Append(r, group, kOpPow, argument.substr(0, comma));
-          Append(r, group, kOpPow, argument.substr(comma + 1));
+          Append(r, group, kOpPow, argument.substr(0, comma), at);
+          Append(r, group, kOpPow, argument.substr(comma + 1), at + comma + 1);
           return;
         }
       }
-      Append(r, group, f.operation, argument);
+      Append(r, group, f.operation, argument, at);
       return;
     }
     if (unwrapped) table_.rows[r].text = text;
@@ -79,7 +81,7 @@ class Splitter {
  private:
   // Splits at every `a` or `b` outside parentheses; an additive sign right
   // after an exponent letter belongs to its number.
-  bool SplitAt(size_t r, const std::string& text, char a, char b, bool exponent_rule) {
+  bool SplitAt(size_t r, const std::string& text, size_t begin, char a, char b, bool exponent_rule) {
     std::vector<size_t> at;
     int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -95,26 +97,35 @@ class Splitter {
     size_t start = 0;
     int operation = a;
     for (size_t i : at) {
-      Append(r, group, operation, text.substr(start, i - start));
+      Append(r, group, operation, text.substr(start, i - start), begin + start);
       operation = text[i];
       start = i + 1;
     }
-    Append(r, group, operation, text.substr(start));
+    Append(r, group, operation, text.substr(start), begin + start);
     return true;
   }
 
-  void Append(size_t parent, int group, int operation, std::string text) {
+  void Append(size_t parent, int group, int operation, std::string text, size_t at) {
     if (table_.rows.size() >= kFormulaMaxRows) {
       table_.overflow = true;
       return;
     }
-    table_.rows.push_back({static_cast<int>(parent), group, operation, std::move(text)});
+    const size_t end = at + text.size();
+    table_.rows.push_back({static_cast<int>(parent), group, operation, std::move(text), at, end, at, end});
   }
 
   FormulaTable& table_;
 };
 
-bool ApplyFunction(int operation, double& v) {
+}  // namespace
+
+void ShowNotANumber(const std::string& text) {
+  sys::Ui().MessageBox(text, "TorvaneCircuitPlayer", sys::Buttons::Ok);
+}
+
+bool IsFormulaFunction(int operation) { return operation >= kOpCos; }
+
+bool ApplyFormulaFunction(int operation, double& v) {
   switch (operation) {
     case kOpCos:
       v = std::cos(v);
@@ -162,7 +173,27 @@ bool ApplyFunction(int operation, double& v) {
   }
 }
 
-}  // namespace
+void JoinFormulaValue(int operation, double& v, double f) {
+  switch (operation) {
+    case kOpAdd:
+      v += f;
+      break;
+    case kOpSubtract:
+      v -= f;
+      break;
+    case kOpMultiply:
+      v = f * v;
+      break;
+    case kOpDivide:
+      v = std::fabs(f) >= 1e-11 ? v / f : 0.0;
+      break;
+    case kOpPow:
+      v = std::pow(v, f);
+      break;
+    default:
+      break;
+  }
+}
 
 bool MatchesFunctionName(std::string_view text, std::string_view name) { return text.substr(0, name.size()) == name; }
 
@@ -170,7 +201,7 @@ void RunFormulaTable(std::string_view text, FormulaTable& table) {
   table.rows.clear();
   table.group_counter = 0;
   table.overflow = false;
-  table.rows.push_back({0, 0, 0, std::string(text)});
+  table.rows.push_back({0, 0, 0, std::string(text), 0, text.size(), 0, text.size()});
   table.group_counter = 1;
   Splitter splitter(table);
   // Rows appended during the walk are split in their turn.
@@ -187,58 +218,17 @@ bool ParseFormulaValue(std::string_view text, double& value) {
   RunFormulaTable(compact, table);
   if (table.overflow) return false;
   std::vector<FormulaRow>& rows = table.rows;
-  size_t k = rows.size() - 1;
-  while (k > 0) {
-    const int group = rows[k].group;
-    while (rows[k].group == group) --k;
-    double v = 0;
-    int parent = 0;
-    for (size_t i = k + 1; i < rows.size() && rows[i].group == group; ++i) {
-      const FormulaRow& row = rows[i];
-      if (i == k + 1) {
-        parent = row.parent;
-        if (!row.text.empty() && !text::TryStrToFloat(row.text, v)) {
-          ShowNotANumber(row.text);
-          return false;
-        }
-        if (IsFunction(row.operation) && !ApplyFunction(row.operation, v)) return false;
-        continue;
-      }
-      double f = 0;
-      if (!text::TryStrToFloat(row.text, f)) {
-        ShowNotANumber(row.text);
-        return false;
-      }
-      switch (row.operation) {
-        case kOpAdd:
-          v += f;
-          break;
-        case kOpSubtract:
-          v -= f;
-          break;
-        case kOpMultiply:
-          v = f * v;
-          break;
-        case kOpDivide:
-          v = std::fabs(f) >= 1e-11 ? v / f : 0.0;
-          break;
-        case kOpPow:
-          v = std::pow(v, f);
-          break;
-        default:
-          break;
-      }
-    }
-    rows[static_cast<size_t>(parent)].text = text::FormatGeneral(v, 15);
-  }
-  double result = 0;
-  if (rows[0].text.empty()) return false;  // nothing to evaluate
-  if (!text::TryStrToFloat(rows[0].text, result)) {
-    ShowNotANumber(rows[0].text);
+  const auto read = [&rows](size_t i, bool first, double& v) {
+    const std::string& t = rows[i].text;
+    // An empty first piece ("-2") counts as 0.
+    if ((first && t.empty()) || text::TryStrToFloat(t, v)) return true;
+    ShowNotANumber(t);
     return false;
-  }
-  value = result;
-  return true;
+  };
+  const auto write = [&rows](size_t parent, double v) { rows[parent].text = text::FormatGeneral(v, 15); };
+  if (!FoldFormulaRows(rows, read, write)) return false;
+  if (rows[0].text.empty()) return false;  // nothing to evaluate
+  return read(0, false, value);
 }
 
 }  // namespace circuit

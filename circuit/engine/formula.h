@@ -46,6 +46,10 @@ struct FormulaRow {
   int group = 0;      // rows of one split share it; rows of different splits never do
   int operation = 0;  // how the row joins the value built so far in its group
   std::string text;
+  // Where the row's text lies in the formula, as split off its parent, and
+  // what is left of it inside the parentheses around the whole of it.
+  size_t begin = 0, end = 0;
+  size_t inner_begin = 0, inner_end = 0;
 };
 
 // The rows of the last evaluation (kept for inspection).
@@ -64,6 +68,45 @@ bool ParseFormulaValue(std::string_view text, double& value);
 
 // Breaks the text into rows (no blanks are removed here).
 void RunFormulaTable(std::string_view text, FormulaTable& table);
+
+// The pieces of the fold, for evaluators that hold a row's number rather
+// than its text: whether a row's operation is a function; the function
+// applied to the value its group starts with (false outside its domain;
+// pow and the operators leave the value); a later row's number joined to
+// the value built so far; a text that is not a number shown as it is.
+bool IsFormulaFunction(int operation);
+bool ApplyFormulaFunction(int operation, double& v);
+void JoinFormulaValue(int operation, double& v, double f);
+void ShowNotANumber(const std::string& text);
+
+// Folds the rows back from the last group to the first, as
+// ParseFormulaValue does: `read(i, first, v)` gives row i's number (first:
+// it starts its group; false stops the fold, after saying why) and
+// `write(parent, v)` takes a group's value into its parent row.
+template <class Row, class Read, class Write>
+bool FoldFormulaRows(const std::vector<Row>& rows, Read&& read, Write&& write) {
+  size_t k = rows.size() - 1;
+  while (k > 0) {
+    const int group = rows[k].group;
+    while (rows[k].group == group) --k;
+    double v = 0;
+    int parent = 0;
+    for (size_t i = k + 1; i < rows.size() && rows[i].group == group; ++i) {
+      const Row& row = rows[i];
+      if (i == k + 1) {
+        parent = row.parent;
+        if (!read(i, true, v)) return false;
+        if (IsFormulaFunction(row.operation) && !ApplyFormulaFunction(row.operation, v)) return false;
+        continue;
+      }
+      double f = 0;
+      if (!read(i, false, f)) return false;
+      JoinFormulaValue(row.operation, v, f);
+    }
+    write(static_cast<size_t>(parent), v);
+  }
+  return true;
+}
 
 // True when the text begins with the name.
 bool MatchesFunctionName(std::string_view text, std::string_view name);

@@ -1,5 +1,6 @@
 #include "circuit/engine/variable.h"
 
+#include <bit>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -60,16 +61,40 @@ std::vector<std::string_view> ScanNames(std::string_view s) {
   return names;
 }
 
-// A value as it is put into a formula: fifteen significant digits, an
-// exponent always with its sign (so the scan does not take "E12" for a
-// name); a negative value as a subtraction from 0.
-std::string ValueText(double v) {
-  if (!std::isfinite(v) || std::fabs(v) < 1e-20) return "0.0";
-  std::string t = text::FormatGeneral(v, 15);
-  const size_t e = t.find('E');
-  if (e != std::string::npos && e + 1 < t.size() && t[e + 1] != '-' && t[e + 1] != '+') t.insert(e + 1, "+");
-  if (v < 0) t = "(0" + t + ")";
-  return t;
+// What a name that no variable bears puts in.
+const PutIn& NobodysValue() {
+  static const PutIn zero = MakePutIn(0.0);
+  return zero;
+}
+
+uint64_t BitsOf(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Walks the formulas depth first from each start: `enter` takes a
+// formula's mark (false for one not to be walked, or met again while it
+// waits for those it reads, in a loop), `reads` lists what it reads, and
+// `leave` comes once those are done.
+template <class Reads, class Enter, class Leave>
+void WalkDepthFirst(const std::vector<Variable*>& starts, Reads reads, Enter enter, Leave leave) {
+  struct Step {
+    Variable* formula;
+    size_t next;
+  };
+  std::vector<Step> stack;
+  for (Variable* start : starts) {
+    if (start == nullptr || !enter(*start)) continue;
+    stack.push_back({start, 0});
+    while (!stack.empty()) {
+      Step& step = stack.back();
+      const std::vector<Variable*>& read = reads(*step.formula);
+      if (step.next < read.size()) {
+        Variable* v = read[step.next++];
+        if (enter(*v)) stack.push_back({v, 0});
+        continue;
+      }
+      leave(*step.formula);
+      stack.pop_back();
+    }
+  }
 }
 
 }  // namespace
@@ -117,12 +142,23 @@ void Variable::Update(Subject* subject) {
 }
 
 void Variable::SetFormula(const std::vector<Variable*>& variables, const std::string& text) {
+  given_ = text;
+  if (!BindNames(variables)) return;
+  ObserveNamed();
+  Update(element_);
+}
+
+bool Variable::BindNames(const std::vector<Variable*>& variables) {
   for (Subject* s : subjects_) s->Detach(this);
   subjects_.clear();
   formula_variables_.clear();
   sources_.clear();
-  slots_.clear();
+  places_.clear();
+  place_sources_.clear();
+  work_.Reset();
   notified_ = false;
+  named_ = false;
+  const std::string& text = given_;
   // The variables of each name, in list order, from one walk over the list:
   // a formula of many names in a scene of many variables would otherwise
   // walk it once for every name.
@@ -134,7 +170,8 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     for (std::string_view name : ScanNames(kept)) {
       const auto it = bearers.find(name);
       Variable* source = it != bearers.end() && !it->second.empty() ? it->second.front() : nullptr;
-      slots_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size(), source});
+      places_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size()});
+      place_sources_.push_back(source);
     }
   };
   double constant = 0;
@@ -142,11 +179,11 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     value_ = constant;
     formula_ = text;
     place_names();
-    return;
+    return false;
   }
   if (text.size() >= kFormulaTextLimit) {
     formula_ = "0";
-    return;
+    return false;
   }
   const std::vector<std::string_view> names = ScanNames(text);  // in the order the formula gives them
   for (std::string_view name : names) {
@@ -156,37 +193,24 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     if (v == nullptr || v == this) continue;
     if (const auto it = bearers.find(v->GetName()); it != bearers.end()) it->second.push_back(v);
   }
-  // Each element is observed once, in the order it is first reached, and a
-  // name met again binds nothing new: kept per mention, a chain of formulas
-  // that each name the one before several times would hold mentions to the
-  // power of its depth.
+  // A name met again binds nothing new: kept per mention, a chain of
+  // formulas that each name the one before several times would hold
+  // mentions to the power of its depth.
   std::unordered_set<std::string_view> bound;
-  static uint64_t bindings = 0;
-  const uint64_t binding = ++bindings;
-  const auto observe = [&](Subject* s) {
-    if (s->binding_mark_ == binding) return;
-    s->binding_mark_ = binding;
-    subjects_.push_back(s);
-    s->Attach(this);
-  };
   bool last_matched = false;
   for (std::string_view name : names) {
     const auto it = bearers.find(name);
     last_matched = it != bearers.end() && !it->second.empty();
     if (!last_matched || !bound.insert(name).second) continue;
     sources_.push_back(it->second.front());
-    for (Variable* v : it->second) {
-      formula_variables_.push_back(v);
-      if (v->GetElement() != nullptr) {
-        observe(v->GetElement());
-      } else {
-        for (Subject* s : v->subjects_) observe(s);
-      }
-    }
+    formula_variables_.insert(formula_variables_.end(), it->second.begin(), it->second.end());
   }
   if (!names.empty()) {
-    // The last name decides whether the formula is kept.
+    // The last name decides whether the formula is kept; one that is not
+    // worked out reads 0.
+    named_ = true;
     formula_ = last_matched ? text : "0";
+    if (!last_matched) value_ = 0;
   } else {
     // A formula of numbers alone is worked out once, and kept so it is
     // written back as it was given.
@@ -195,60 +219,114 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     value_ = ParseFormulaValue(text, v) ? v : 0.0;
   }
   if (formula_ != "0") place_names();
-  Update(element_);
+  return true;
+}
+
+void Variable::ObserveNamed() {
+  for (Subject* s : subjects_) s->Detach(this);
+  subjects_.clear();
+  // Each element is observed once, in the order it is first reached: an
+  // element variable's part, or what a formula it names observes.
+  static uint64_t bindings = 0;
+  const uint64_t binding = ++bindings;
+  const auto observe = [&](Subject* s) {
+    if (s->binding_mark_ == binding) return;
+    s->binding_mark_ = binding;
+    subjects_.push_back(s);
+    s->Attach(this);
+  };
+  for (Variable* v : formula_variables_) {
+    if (v->GetElement() != nullptr) {
+      observe(v->GetElement());
+    } else {
+      for (Subject* s : v->subjects_) observe(s);
+    }
+  }
+}
+
+void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again) {
+  enum : uint8_t { kNotPlacing, kWaiting, kPlacing, kPlaced };
+  std::vector<Variable*> named;
+  for (Variable* v : variables) {
+    if (v == nullptr || !v->user_ || !v->named_) continue;
+    v->BindNames(variables);
+    v->placing_ = kWaiting;
+    named.push_back(v);
+  }
+  // Depth first through the formulas each one names, so that each observes
+  // what those observe once they are bound.
+  bool loop = false;
+  WalkDepthFirst(
+      named, [](Variable& f) -> const std::vector<Variable*>& { return f.formula_variables_; },
+      [&loop](Variable& f) {
+        loop = loop || f.placing_ == kPlacing;
+        if (f.placing_ != kWaiting) return false;
+        f.placing_ = kPlacing;
+        return true;
+      },
+      [](Variable& f) {
+        f.ObserveNamed();
+        f.placing_ = kPlaced;
+      });
+  // In a loop the formula reached first observed the others before they
+  // were bound: round again until no formula observes more.
+  for (bool grew = loop; grew;) {
+    grew = false;
+    for (Variable* v : named) {
+      const size_t before = v->subjects_.size();
+      v->ObserveNamed();
+      grew = grew || v->subjects_.size() != before;
+    }
+  }
+  for (Variable* v : named) {
+    v->placing_ = kNotPlacing;
+    if (again) v->notified_ = true;
+  }
 }
 
 void Variable::EvaluateFormula() {
   if (formula_.empty() || formula_ == "0") return;
   ++evaluations_;
-  std::string work;
-  work.reserve(kFormulaTextLimit);
   // The length the text has with the names before the present one replaced.
   size_t length = formula_.size();
-  size_t from = 0;
-  for (const NameSlot& slot : slots_) {
-    const std::string value = slot.source != nullptr ? ValueText(slot.source->GetValue()) : "0.0";
-    length = length - slot.length + value.size();
+  put_in_.clear();
+  for (size_t k = 0; k < places_.size(); ++k) {
+    const PutIn& value = place_sources_[k] != nullptr ? place_sources_[k]->PutInValue() : NobodysValue();
+    length = length - places_[k].length + value.text.size();
     if (length >= kFormulaTextLimit) {
       value_ = 0;
       return;
     }
-    work.append(formula_, from, slot.at - from);
-    work += value;
-    from = slot.at + slot.length;
+    put_in_.push_back(&value);
   }
-  work.append(formula_, from);
   double v = 0;
-  value_ = ParseFormulaValue(work, v) ? v : 0.0;
+  value_ = work_.Evaluate(formula_, places_, put_in_, v) ? v : 0.0;
+}
+
+const PutIn& Variable::PutInValue() {
+  const double v = GetValue();
+  const char separator = text::DecimalSeparator();
+  if (!put_in_made_ || BitsOf(v) != put_in_bits_ || separator != put_in_separator_) {
+    put_in_value_ = MakePutIn(v);
+    put_in_bits_ = BitsOf(v);
+    put_in_separator_ = separator;
+    put_in_made_ = true;
+  }
+  return put_in_value_;
 }
 
 void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables) {
   // Depth first through the formulas each one reads. A formula's mark is
   // taken when it is reached, so each is worked out once, and one met again
   // while it waits for those it reads (a loop) is read as it stands.
-  struct Step {
-    Variable* formula;
-    size_t next_source;
-  };
-  std::vector<Step> stack;
-  for (Variable* start : variables) {
-    if (start == nullptr || !start->notified_) continue;
-    start->notified_ = false;
-    stack.push_back({start, 0});
-    while (!stack.empty()) {
-      Step& step = stack.back();
-      if (step.next_source < step.formula->sources_.size()) {
-        Variable* source = step.formula->sources_[step.next_source++];
-        if (source->notified_) {
-          source->notified_ = false;
-          stack.push_back({source, 0});
-        }
-        continue;
-      }
-      step.formula->EvaluateFormula();
-      stack.pop_back();
-    }
-  }
+  WalkDepthFirst(
+      variables, [](Variable& f) -> const std::vector<Variable*>& { return f.sources_; },
+      [](Variable& f) {
+        if (!f.notified_) return false;
+        f.notified_ = false;
+        return true;
+      },
+      [](Variable& f) { f.EvaluateFormula(); });
 }
 
 void Variable::SaveToStrings(text::StringList* list) const {
@@ -271,9 +349,14 @@ bool Variable::Observes(const Subject* subject) const {
 double Variable::GetValue() {
   if (time_ && clock_ != nullptr) return clock_->ElapsedSeconds();
   if (!(std::fabs(value_) >= 1e-8)) return 0.0;
-  // Shown values carry seven significant digits, and keep them.
+  // Shown values carry seven significant digits, and keep them. A value so
+  // rounded rounds to itself, so each value is rounded once, not at every
+  // reading.
+  if (rounded_known_ && BitsOf(value_) == rounded_bits_) return value_;
   double rounded = value_;
   if (text::TryStrToFloat(text::CFormat("%.6e", value_), rounded, '.')) value_ = rounded;
+  rounded_bits_ = BitsOf(value_);
+  rounded_known_ = true;
   return value_;
 }
 

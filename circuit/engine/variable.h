@@ -10,12 +10,16 @@
 // formulas x elements evaluations a solve. Once every element has read its
 // values back, EvaluateNotifiedFormulas works out each marked formula once,
 // after the marked formulas it reads. Names are replaced by values as text
-// and the text is evaluated (ParseFormulaValue).
+// and the text is evaluated (ParseFormulaValue); each value's text is made
+// once for the value, and a formula whose values stand alone in its text
+// is folded from their numbers (FormulaWork), with the same result.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "circuit/engine/clock.h"
+#include "circuit/engine/formula_work.h"
 #include "circuit/engine/subject.h"
 #include "platform/text/string_list.h"
 
@@ -68,16 +72,26 @@ class Variable : public Observer {
 
   // Binds a user formula against `variables` (the scene's list as it is
   // now): every name in it that some variable there has is bound, and the
-  // formula is kept; a formula whose last name is nobody's is kept as "0".
-  // A formula that is one number makes the variable that constant.
-  // A formula of kFormulaTextLimit bytes or more is kept as "0".
+  // formula is kept; a formula whose last name is nobody's is kept as "0"
+  // and reads 0. A formula that is one number makes the variable that
+  // constant. A formula of kFormulaTextLimit bytes or more is kept as "0".
+  // The text stays with the variable, so that PlaceFormulaNames can bind
+  // its names again.
   void SetFormula(const std::vector<Variable*>& variables, const std::string& text);
+  // The formula as given to SetFormula, before any name was bound; with
+  // no list to bind against (PlaceFormulaNames binds it once the list is
+  // whole).
+  void SetFormulaText(const std::string& text) { SetFormula({}, text); }
+  const std::string& GivenFormula() const { return given_; }
   // The value of the formula with the present values put in; 0 when it
   // does not evaluate.
   void EvaluateFormula();
   // How many times the formula was worked out (kept "0" and empty formulas
   // are never worked out).
   int EvaluationCount() const { return evaluations_; }
+  // Whether the last evaluation worked from the numbers of the values put
+  // in rather than from the text they make (see FormulaWork).
+  bool LastEvaluatedByPlan() const { return work_.LastByPlan(); }
   // The user variable's record: name, description, formula, fifty "0".
   void SaveToStrings(text::StringList* list) const;
 
@@ -108,18 +122,42 @@ class Variable : public Observer {
 
  private:
   friend void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
+  friend void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again);
 
-  // A name in the formula: where it stands, and the variable whose value
-  // takes its place (the first bound under that name; none puts in 0.0).
-  struct NameSlot {
-    size_t at = 0, length = 0;
-    Variable* source = nullptr;
-  };
-  std::vector<NameSlot> slots_;
-  // The sources of the slots, each once: what must be worked out first.
+  // Binds the names of the formula as given against the list, keeping the
+  // formula or "0" (SetFormula without observing anything); false when the
+  // formula is a number, or too long, and nothing was bound.
+  bool BindNames(const std::vector<Variable*>& variables);
+  // Observes the elements of the variables the formula names, and those
+  // that the formulas it names observe, each once.
+  void ObserveNamed();
+
+  std::string given_;    // the formula as given
+  bool named_ = false;   // it names variables (neither a number nor numbers alone)
+  uint8_t placing_ = 0;  // PlaceFormulaNames' walk
+
+  // The value as formulas put it in, made when the value changed.
+  const PutIn& PutInValue();
+
+  // The names in the formula, where they stand, and the variable whose
+  // value takes each one's place (the first bound under that name; none
+  // puts in 0.0).
+  std::vector<NamePlace> places_;
+  std::vector<Variable*> place_sources_;
+  // The sources of the places, each once: what must be worked out first.
   std::vector<Variable*> sources_;
   bool notified_ = false;
   int evaluations_ = 0;
+  FormulaWork work_;
+  std::vector<const PutIn*> put_in_;  // the values of one evaluation, place by place
+  // GetValue's rounding is known to hold for a value_ of these bits.
+  uint64_t rounded_bits_ = 0;
+  bool rounded_known_ = false;
+  // PutInValue() for the value of these bits and the separator of then.
+  PutIn put_in_value_;
+  uint64_t put_in_bits_ = 0;
+  char put_in_separator_ = 0;
+  bool put_in_made_ = false;
 };
 
 // Works out every formula among `variables` that one of its subjects
@@ -128,6 +166,15 @@ class Variable : public Observer {
 // bound again to read one another in a loop are each worked out once: the
 // one reached first waits for the others, which read it as it stood.
 void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
+
+// Binds the names of every user formula of the list against the whole
+// list, as SetFormula binds one formula against the list it is given, so
+// that a formula may name a variable listed after it. Each observes what
+// the formulas it names observe once those are bound; formulas that name
+// one another in a loop each observe every element the loop reaches. With
+// `again` every such formula is worked out at the next
+// EvaluateNotifiedFormulas, as what its names read may have changed.
+void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again = false);
 
 // The first variable of the list with exactly this name; null when none.
 Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);

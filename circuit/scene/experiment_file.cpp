@@ -18,11 +18,12 @@ void ReadVariables(TManager& manager, const ExperimentText& text) {
     auto* v = new Variable;
     v->SetName(r.name);
     v->SetDescriptionText(r.description);
-    // Names are bound against the variables that exist now: the time, every
-    // terminal's and the user variables read before.
-    v->SetFormula(manager.variables, r.formula);
+    v->SetFormulaText(r.formula);
     manager.AddVariable(v);
   }
+  // Names are bound once every variable is there: a formula may name one
+  // listed after it.
+  PlaceFormulaNames(manager.variables);
 }
 
 void ReadTexts(TManager& manager, const ExperimentText& text) {

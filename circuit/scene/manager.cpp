@@ -149,31 +149,48 @@ void TManager::AddEntity(Graphics_Impl* picture, Circuit_Impl* model) {
   entities.push_back(picture);
   AddModel(model);
   if (picture->IsWirePicture()) return;
+  const size_t first = variables.size();
   for (int k = 1; k <= model->TerminalCount(); ++k) {
     // Potential before current, terminal by terminal.
     AddVariable(model->MakeVariable(k, 1));
     AddVariable(model->MakeVariable(k, 0));
   }
+  // A formula that names a variable the component brings (one pasted,
+  // created, or put back by an undo) reads it from now on.
+  std::vector<const Variable*> formulas;
+  for (const Variable* v : variables) {
+    if (v->IsUserVariable()) formulas.push_back(v);
+  }
+  for (size_t i = first; i < variables.size() && !formulas.empty(); ++i) {
+    const std::string& name = variables[i]->GetName();
+    const auto names = [&name](const Variable* f) { return f->GivenFormula().find(name) != std::string::npos; };
+    if (!name.empty() && std::any_of(formulas.begin(), formulas.end(), names)) {
+      PlaceFormulaNames(variables, true);
+      break;
+    }
+  }
 }
 
 void TManager::ForgetVariablesOf(Circuit_Impl* model) {
+  std::vector<const Twain_Joint*> parts;
   for (int k = 1; k <= model->TerminalCount(); ++k) {
-    const Twain_Joint* part = model->TerminalPart(k);
-    if (part == nullptr) continue;
-    bool again = true;
-    while (again) {
-      again = false;
-      for (auto it = variables.begin(); it != variables.end(); ++it) {
-        Variable* v = *it;
-        if (!v->Observes(part)) continue;
-        for (BText* t : texts) t->RemoveVariable(v);
-        for (Curve* c : curves) c->RemoveVariable(v);
-        variables.erase(it);
-        again = true;
-        break;
-      }
-    }
+    if (const Twain_Joint* part = model->TerminalPart(k)) parts.push_back(part);
   }
+  const auto of_part = [&parts](const Subject* s) { return std::find(parts.begin(), parts.end(), s) != parts.end(); };
+  bool read_by_formulas = false;
+  std::erase_if(variables, [&](Variable* v) {
+    if (!of_part(v->GetElement())) {
+      read_by_formulas = read_by_formulas || (v->IsUserVariable() && std::any_of(parts.begin(), parts.end(),
+                                                                             [v](const Subject* p) { return v->Observes(p); }));
+      return false;
+    }
+    for (BText* t : texts) t->RemoveVariable(v);
+    for (Curve* c : curves) c->RemoveVariable(v);
+    return true;
+  });
+  // The formulas that read the component stay: their names are bound again
+  // to what is left before it goes, and bind it again should it come back.
+  if (read_by_formulas) PlaceFormulaNames(variables, true);
 }
 
 void TManager::Forget(Graphics_Impl* picture, Circuit_Impl* model) {

@@ -73,12 +73,15 @@ class TManager : public CircuitScene {
   double StepSeconds() const;
 
   // Appends the picture and its model (both owned from now on) and, for a
-  // component, the potential and current variables of each terminal.
+  // component, the potential and current variables of each terminal; a
+  // user formula that names one of them binds it.
   void AddEntity(Graphics_Impl* picture, Circuit_Impl* model);
   // Removes and frees the picture and its model with everything that hangs
   // on them: a component's wires, the variables of its terminals in every
   // text and curve, and any mention in the selection, the copy buffer and
-  // the wiring state. An object that is not listed is left alone.
+  // the wiring state. An object that is not listed is left alone. The user
+  // formulas that read the component stay, their names bound to what is
+  // left (a name nobody bears reads 0), and they are worked out again.
   void RemoveEntity(Graphics_Impl* picture, Circuit_Impl* model);
   void AddText(BText* t);
   void AddCurve(Curve* c);

@@ -4,10 +4,14 @@
 
 namespace ui {
 
-BevelLine::BevelLine(Control& parent) : Control(new QFrame, &parent) {
+BevelLine::BevelLine(Control& parent, bool horizontal) : Control(new QFrame, &parent) {
   auto* frame = static_cast<QFrame*>(Widget());
-  frame->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-  frame->resize(4, 38);
+  frame->setFrameStyle((horizontal ? QFrame::HLine : QFrame::VLine) | QFrame::Sunken);
+  if (horizontal) {
+    frame->resize(38, 4);
+  } else {
+    frame->resize(4, 38);
+  }
 }
 
 }  // namespace ui

@@ -459,8 +459,8 @@ QPoint PointOn(Graphics_Entity& picture) {
 // Ohm's law with chains of user variables that name one another opens with
 // every variable observing the resistor once; the switch double-clicked
 // open, they all follow to 0; the resistor clicked and deleted with the
-// Delete key takes all of them, off the note too.
-TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndGoWithTheirElement) {
+// Delete key leaves them all, on the note too, reading 0.
+TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndStayWhenTheirElementGoes) {
   struct Chain {
     int mentions, depth;
     bool mean;
@@ -490,10 +490,13 @@ TEST_F(CircuitWindow, UserVariablesNamingOneAnotherOpenFollowAndGoWithTheirEleme
     testing::TypeKey(form.Image1.Widget(), Qt::Key_Delete);
     RunLoopFor(20);
     EXPECT_EQ(ComponentNamed(m, "电阻2"), nullptr);
-    EXPECT_EQ(m.FindVariable("W0"), nullptr);
-    EXPECT_EQ(m.FindVariable(last_name), nullptr);
+    ASSERT_NE(m.FindVariable("W0"), nullptr);
+    ASSERT_EQ(m.FindVariable(last_name), last);
+    EXPECT_TRUE(last->GetDependencies().empty());
     ASSERT_EQ(m.texts.size(), 2u);
-    EXPECT_TRUE(m.texts[1]->LinkedVariables().empty());
+    EXPECT_EQ(m.texts[1]->LinkedVariables(), std::vector<Variable*>{last});
+    m.ComputeCircuit();
+    EXPECT_EQ(last->GetValue(), 0);
     form.Repaint();
   }
 }
@@ -535,6 +538,20 @@ TEST_F(CircuitWindow, UserFormulasOverEveryResistorAreWorkedOutOnceAComputation)
 
 // A rubber band dragged from the board to beyond its 1200 x 800 leaves
 // nothing on the picture once the button is up, past the board either.
+// A board of more unknowns than the solver holds (168 resistors, three
+// each) says so once, with how many it has and how many it may have.
+TEST_F(CircuitWindow, ABoardBeyondTheSolverSaysWhy) {
+  testing::TextBuilder b;
+  for (int k = 0; k < 168; ++k) b.Component("电阻" + std::to_string(k), 8, {"10"});
+  TForm1 form;
+  ShowExample(form, testing::TextBuilder::Bytes(b.Lines()));
+  ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
+  RunLoopFor(50);
+  EXPECT_FALSE(form.manager->LastComputationSolved());
+  ASSERT_EQ(scripted_.messages.size(), 1u);
+  EXPECT_EQ(scripted_.messages[0].text, "计算出错：未知量有 504 个，最多 500 个。");
+}
+
 TEST_F(CircuitWindow, ARubberBandDraggedPastTheBoardLeavesNoLines) {
   TForm1 form;
   LoadCellAndResistor(form);

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -287,6 +291,43 @@ TEST(PropertiesWindows, ThePasswordOpensOverTheMiddleOfTheWindow) {
   EXPECT_NEAR(shown.center().x(), window.center().x(), 2);
   EXPECT_NEAR(shown.center().y(), window.center().y(), 2);
   EXPECT_GT(shown.top(), window.top() + 100);
+}
+
+// The about box's separator is an etched line across the box between the
+// maker's line and the link, as the box draws it: not a dot in its middle.
+TEST(PropertiesWindows, TheAboutBoxsSeparatorRunsAcrossTheBox) {
+  AboutForm about(nullptr);
+  about.Show();
+  const QImage shot = about.Widget()->grab().toImage();
+  ASSERT_GE(shot.height(), 110);
+  // The rows between the maker's line (ending at 92) and the link (from 112):
+  // the widest run of pixels off the box's ground.
+  const QRgb ground = shot.pixel(4, 96);
+  int widest = 0, rows = 0;
+  for (int y = 94; y < 110; ++y) {
+    int marked = 0;
+    for (int x = 0; x < shot.width(); ++x) marked += shot.pixel(x, y) != ground;
+    widest = std::max(widest, marked);
+    rows += marked > 0;
+  }
+  EXPECT_GE(widest, 300);
+  EXPECT_LE(rows, 4);
+}
+
+// The text dialog's font button is the large bold letter "A", beside the
+// dialog's plain captions.
+TEST(DialogForms, TheTextDialogsFontButtonIsALargeBoldA) {
+  TextDialog model;
+  DialogForm form(nullptr, model);
+  auto* letter = dynamic_cast<ui::SpeedButton*>(form.Widget("Label1"));
+  auto* ok = dynamic_cast<ui::SpeedButton*>(form.Widget("SpeedButton1"));
+  ASSERT_NE(letter, nullptr);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(letter->Caption(), "A");
+  const QFontInfo shown(letter->Widget()->font());
+  EXPECT_TRUE(shown.bold());
+  // Half as large again as the buttons' captions at least.
+  EXPECT_GE(shown.pixelSize() * 2, QFontInfo(ok->Widget()->font()).pixelSize() * 3);
 }
 
 TEST(PropertiesWindows, TheAboutBoxOpensTheMakersPage) {

@@ -189,7 +189,7 @@ TEST_F(CircuitTool, MoreThanTheSolverHoldsIsNotOk) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_NE(run.lines[0].find(R"("ok": false)"), std::string::npos);
-  EXPECT_EQ(MessagesOf(run.lines[0]), std::string("\"") + kMsgComputationFailed + "\"");
+  EXPECT_EQ(MessagesOf(run.lines[0]), R"("计算出错：未知量有 504 个，最多 500 个。")");
 }
 
 // A DC generator (field 200, −0.02 a solution) driving a resistor through
@@ -251,6 +251,14 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
   const std::string folder = folder_.path.string();
   EXPECT_EQ(RunTool("info '" + folder + "'", folder_).errors, "无法打开文件“" + folder + "”。\n");
   EXPECT_EQ(RunTool("solve " + good + " --repair-after 1:没有", folder_).errors, "没有名为“没有”的元件。\n");
+  // A whole text beyond a record bound: the reader's message, the count's
+  // line and why, from solve and from bind alike.
+  TextBuilder many;
+  for (int k = 0; k <= kMaxRecords; ++k) many.Component("电阻" + std::to_string(k), 8, {"10"});
+  const std::string why = std::string(kMsgNotAnExperiment) + "实验文件第 " + std::to_string(many.RecordStart(0)) +
+                          " 行的器件和导线数量 501 不在 0 到 500 之间。\n";
+  EXPECT_EQ(RunTool("solve " + Write(many), folder_).errors, why);
+  EXPECT_EQ(RunTool("bind " + Write(many) + " '" + (folder_.path / "bound").string() + "'", folder_).errors, why);
 }
 
 // info and solve report what the pictures set up, not their pixels: they

@@ -193,8 +193,9 @@ TEST(ExperimentText, LaterSectionsMayBeMissingAtTheEnd) {
 }
 
 // A scene holds no more components and wires than the solver has
-// unknowns; a text with more is refused by its count, and one longer than
-// any experiment by its size.
+// unknowns; a text with more is refused by its count, with the reader's
+// message, the count's line and why, and one longer than any experiment by
+// its size.
 TEST(ExperimentText, RecordsAndBytesAreCapped) {
   for (const int count : {kMaxRecords, kMaxRecords + 1}) {
     SCOPED_TRACE(count);
@@ -205,7 +206,10 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
     EXPECT_EQ(outcome.ok, count <= kMaxRecords);
     EXPECT_EQ(text.records.size(), count <= kMaxRecords ? static_cast<size_t>(count) : 0u);
     if (count > kMaxRecords) {
-      EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+      // The count stands on the line before the first record.
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{std::string(kMsgNotAnExperiment) + "实验文件第 " +
+                                                           std::to_string(b.RecordStart(0)) +
+                                                           " 行的器件和导线数量 501 不在 0 到 500 之间。"});
     }
   }
   std::string padded = TextBuilder().Bytes();
@@ -279,18 +283,21 @@ std::string Fields(int n) {
 TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
   using Lines = std::vector<std::string>;
   const std::string at = "实验文件第 ";
+  // Too many records: the reader's message first.
+  const std::string records = std::string(kMsgNotAnExperiment) + at;
   struct Case {
     const char* what;
     std::function<void(Sections&)> make;
     int refused_mark;
     std::string message;
+    bool too_many_records = false;
   };
   const Case cases[] = {
       {"500 variables", [](Sections& s) { s.Variables(500); }, -1, ""},
-      {"501 variables", [](Sections& s) { s.Variables(501); }, 0, " 行的数量 501 不在 0 到 500 之间。"},
+      {"501 variables", [](Sections& s) { s.Variables(501); }, 0, " 行的自定义变量数量 501 不在 0 到 500 之间。", true},
       {"100 texts", [](Sections& s) { s.Texts(std::vector<Lines>(100, Lines{"x"})); }, -1, ""},
       {"101 texts", [](Sections& s) { s.Texts(std::vector<Lines>(101, Lines{"x"})); }, 0,
-       " 行的数量 101 不在 0 到 100 之间。"},
+       " 行的注释文本数量 101 不在 0 到 100 之间。", true},
       {"a text of 600 lines keeps 500", [](Sections& s) { s.Texts({Lines(600, "x")}); }, -1, ""},
       {"1000 lines in all", [](Sections& s) { s.Texts({Lines(500, "x"), Lines(500, "y")}); }, -1, ""},
       {"1001 lines in all", [](Sections& s) { s.Texts({Lines(400, "x"), Lines(400, "y"), Lines(201, "z")}); },
@@ -303,7 +310,8 @@ TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
        [](Sections& s) { s.Texts({{Fields(300), Fields(300), Fields(300), std::string(1100, '.') + Fields(300)}}); },
        -1, ""},
       {"20 curves", [](Sections& s) { s.Curves(std::vector<int>(20, 350)); }, -1, ""},
-      {"21 curves", [](Sections& s) { s.Curves(std::vector<int>(21, 350)); }, 0, " 行的数量 21 不在 0 到 20 之间。"},
+      {"21 curves", [](Sections& s) { s.Curves(std::vector<int>(21, 350)); }, 0, " 行的曲线数量 21 不在 0 到 20 之间。",
+       true},
       {"curve pictures within the budget", [](Sections& s) { s.Curves({2828, 2828}); }, -1, ""},
       {"curve pictures past the budget", [](Sections& s) { s.Curves({2828, 2828, 100}); }, 6,
        " 行：曲线的图片太大：合计超过 1600 万像素。"},
@@ -324,7 +332,8 @@ TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
     }
     EXPECT_FALSE(outcome.ok);
     const size_t line = sections.marks[static_cast<size_t>(c.refused_mark)];
-    EXPECT_EQ(outcome.messages, std::vector<std::string>{at + std::to_string(line) + c.message});
+    EXPECT_EQ(outcome.messages,
+              std::vector<std::string>{(c.too_many_records ? records : at) + std::to_string(line) + c.message});
     EXPECT_TRUE(text.texts.empty());
   }
 }

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "circuit/engine/formula_work.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 namespace {
@@ -118,6 +125,185 @@ TEST_F(Formula, LimitsFailCleanly) {
   EXPECT_FALSE(ParseFormulaValue("cos", v));
   EXPECT_FALSE(ParseFormulaValue("(((", v));
   EXPECT_FALSE(ParseFormulaValue(")))", v));
+}
+
+
+// A formula worked out from its plan gives what the text its values make
+// gives, bit for bit, with the same boxes in the same order, whatever the
+// values: positive and negative, with and without an exponent, too small
+// (0.0), beyond the double range (partial results that read back as no
+// number), outside a function's domain. Each template is worked out by one
+// FormulaWork over every assignment of values in turn, so its plan is made
+// once for each combination of shapes and used for the rest. The names are
+// the capitals A, B and C of the templates.
+TEST_F(Formula, WorkedOutFromItsPlanAsFromItsText) {
+  struct Template {
+    const char* text;
+    bool planned;  // the values stand alone as rows of their own
+  };
+  const Template templates[] = {
+      {"A+A+A", true},
+      {"A*2-B/3", true},
+      {"(A)", true},
+      {"((A))*B", true},
+      {"A", true},
+      {"A-B", true},
+      {" A - ( B ) ", true},
+      {"sin(A)+cos(B)*tan(A)", true},
+      {"pow(A,B)", true},
+      {"pow(2,A)-pow(A,2)", true},
+      {"sqrt(A)+log(B)+log10(A)", true},
+      {"exp(A)/abs(B)", true},
+      {"signum(A-B)+fd(B)", true},
+      {"(A+B)*(A-B)/C", true},
+      {"A/B/C", true},
+      {"asin(A)+acos(B)", true},
+      {"1e-3+A", true},
+      {"2E+2*A", true},
+      {"-A", true},
+      {"A+", false},  // its empty last piece is shown
+      {"A*(B+C*(A-(B/C)))", true},
+      {"2A", false},     // runs into the 2 before it
+      {"A B", false},    // blanks go, the values run together
+      // A function name right before a value: only "(0-x)" makes a call.
+      {"sinA", true},
+      {"logA", true},
+      {"A>B", false},    // no operator between
+      {"pd(A)", false},  // a function the evaluator does not know: shown
+      {"A..", false},
+      {"cos(A)B", false},
+  };
+  const double values[] = {1.5,   -1.5,  2,      -2,     0,         1e-25,  3e-7,   -3e-7,
+                           2e12,  -2e12, 0.1,    7.538036, 1.23456789012345678, -9.87654321e-5,
+                           1e300, -1e300, 1e-300, std::numeric_limits<double>::infinity(), 0.5, -0.25};
+  int by_plan = 0;
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.text);
+    const std::string formula = t.text;
+    std::vector<NamePlace> places;
+    for (size_t i = 0; i < formula.size(); ++i) {
+      if (formula[i] == 'A' || formula[i] == 'B' || formula[i] == 'C') places.push_back({i, 1});
+    }
+    FormulaWork work;
+    bool planned = false;
+    for (size_t a = 0; a < std::size(values); ++a) {
+      for (size_t b = 0; b < std::size(values); b += 3) {
+        const double chosen[] = {values[a], values[b], values[(a + b) % std::size(values)]};
+        std::vector<PutIn> put(places.size());
+        std::vector<const PutIn*> pointers;
+        std::string text = formula;
+        for (size_t k = places.size(); k-- > 0;) {
+          put[k] = MakePutIn(chosen[formula[places[k].at] - 'A']);
+          text.replace(places[k].at, 1, put[k].text);
+        }
+        for (const PutIn& p : put) pointers.push_back(&p);
+        ui_.messages.clear();
+        double expected = -77;
+        const bool expected_ok = ParseFormulaValue(text, expected);
+        std::vector<std::string> expected_boxes;
+        for (const auto& m : ui_.messages) expected_boxes.push_back(m.text);
+        ui_.messages.clear();
+        double got = -77;
+        const bool ok = work.Evaluate(formula, places, pointers, got);
+        planned = planned || work.LastByPlan();
+        by_plan += work.LastByPlan();
+        std::vector<std::string> boxes;
+        for (const auto& m : ui_.messages) boxes.push_back(m.text);
+        ASSERT_EQ(ok, expected_ok) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << text;
+        ASSERT_EQ(boxes, expected_boxes) << text;
+      }
+    }
+    EXPECT_EQ(planned, t.planned);
+  }
+  EXPECT_GT(by_plan, 500);
+}
+
+// A value is put in as the text the evaluator always read, and where it is
+// a row of its own it reads as the number that text gives there.
+TEST_F(Formula, AValuePutInIsItsTextAndTheNumberItReadsAs) {
+  struct Case {
+    double value;
+    const char* text;
+    PutIn::Shape shape;
+  };
+  const Case cases[] = {
+      {2.5, "2.5", PutIn::Shape::kPlain},
+      {-2.5, "(0-2.5)", PutIn::Shape::kNegative},
+      {2e12, "2000000000000", PutIn::Shape::kPlain},
+      {2e15, "2E+15", PutIn::Shape::kPlain},
+      {-3e-7, "(0-3E-7)", PutIn::Shape::kNegative},
+      {1e-21, "0.0", PutIn::Shape::kPlain},
+      {std::nan(""), "0.0", PutIn::Shape::kPlain},
+      {1.0 / 3, "0.333333333333333", PutIn::Shape::kPlain},
+  };
+  for (const Case& c : cases) {
+    const PutIn p = MakePutIn(c.value);
+    EXPECT_EQ(p.text, c.text);
+    EXPECT_EQ(p.shape, c.shape) << c.text;
+    double read = 0;
+    ASSERT_TRUE(ParseFormulaValue(p.text, read)) << c.text;
+    EXPECT_EQ(p.number, read) << c.text;
+  }
+  // Another decimal separator makes texts the plan does not take.
+  text::SetDecimalSeparator(',');
+  EXPECT_EQ(MakePutIn(2.5).shape, PutIn::Shape::kOther);
+  EXPECT_EQ(MakePutIn(0).shape, PutIn::Shape::kOther);
+  text::SetDecimalSeparator('.');
+}
+
+
+// Formulas made at random from the pieces formulas are made of, names
+// anywhere among them: whatever the text, the plan, where it is made,
+// gives what the text gives.
+TEST_F(Formula, RandomFormulasWorkedOutFromTheirPlansAsFromTheirTexts) {
+  const char* const pieces[] = {"A", "B", "A", "B", "+", "-", "*", "/", "(", ")", "(", ")", "2", "0.5", "1e-3",
+                                "E+", "sin(", "pow(", ",", "sqrt(", "log", "10", " ", ".", "<", "abs"};
+  const double values[] = {1.5, -1.5, 2e12, -3e-7, 0, 7.538036, -1e300, 1e300, 0.25, -42};
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int planned = 0;
+  const int templates = std::getenv("TORVANE_FORMULA_ROUNDS") ? std::atoi(std::getenv("TORVANE_FORMULA_ROUNDS")) : 600;
+  for (int round = 0; round < templates; ++round) {
+    std::string formula;
+    const uint32_t length = 1 + next(12);
+    for (uint32_t i = 0; i < length; ++i) formula += pieces[next(std::size(pieces))];
+    std::vector<NamePlace> places;
+    for (size_t i = 0; i < formula.size(); ++i) {
+      if (formula[i] == 'A' || formula[i] == 'B') places.push_back({i, 1});
+    }
+    FormulaWork work;
+    bool used = false;
+    for (int trial = 0; trial < 30; ++trial) {
+      const double a = values[next(std::size(values))], b = values[next(std::size(values))];
+      std::vector<PutIn> put(places.size());
+      std::vector<const PutIn*> pointers;
+      std::string text = formula;
+      for (size_t k = places.size(); k-- > 0;) {
+        put[k] = MakePutIn(formula[places[k].at] == 'A' ? a : b);
+        text.replace(places[k].at, 1, put[k].text);
+      }
+      for (const PutIn& p : put) pointers.push_back(&p);
+      ui_.messages.clear();
+      double expected = -77;
+      const bool expected_ok = ParseFormulaValue(text, expected);
+      const auto expected_boxes = ui_.messages.size();
+      const std::string first_box = expected_boxes ? ui_.messages[0].text : "";
+      ui_.messages.clear();
+      double got = -77;
+      const bool ok = work.Evaluate(formula, places, pointers, got);
+      used = used || work.LastByPlan();
+      ASSERT_EQ(ok, expected_ok) << formula << " as " << text;
+      ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << formula << " as " << text;
+      ASSERT_EQ(ui_.messages.size(), expected_boxes) << formula << " as " << text;
+      if (expected_boxes) ASSERT_EQ(ui_.messages[0].text, first_box) << formula << " as " << text;
+    }
+    planned += used;
+  }
+  EXPECT_GT(planned, templates / 25);
 }
 
 }  // namespace

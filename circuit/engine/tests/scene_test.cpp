@@ -86,28 +86,49 @@ TEST_F(Driver, AnUnsolvableSystemShowsItsMessageOnceAndKeepsTheLastValues) {
   EXPECT_EQ(scene_.ComputationCount(), 3);
 }
 
-TEST_F(Driver, MoreThanFiveHundredUnknownsAreRefused) {
-  auto* cell = Cell("电池1", 1.0, 1.0);
-  Twain_Joint* last = cell;
-  // 1 cell + 165 resistors = 498 unknowns, with the 166 wires... too many:
-  // build 124 resistors in a chain: 3·125 + 125 wires = 500.
-  for (int k = 0; k < 124; ++k) {
-    auto* r = Resistor("电阻" + std::to_string(k), 1.0);
-    Join(last, 2, r, 1);
-    last = r;
+class Unknowns : public CircuitTest {
+ protected:
+  // A cell and `resistors` resistors in a loop: 3 unknowns each and one a
+  // wire, 4 (resistors + 1) in all. The last resistor.
+  Twain_Joint* Loop(int resistors) {
+    auto* cell = Cell("电池1", 1.0, 1.0);
+    Twain_Joint* last = cell;
+    for (int k = 0; k < resistors; ++k) {
+      auto* r = Resistor("电阻" + std::to_string(k), 1.0);
+      Join(last, 2, r, 1);
+      last = r;
+    }
+    Join(last, 2, cell, 1);
+    return last;
   }
-  Join(last, 2, cell, 1);
+};
+
+TEST_F(Unknowns, MoreThanFiveHundredAreRefused) {
+  // 124 resistors in a loop with the cell: 500 unknowns.
+  Twain_Joint* last = Loop(124);
   ASSERT_TRUE(scene_.ComputeCircuit());
   EXPECT_EQ(*scene_.columnCounter - 1, 500);
   EXPECT_NEAR(std::fabs(last->CurrentValue()), 1.0 / 125.0, 1e-12);
 
-  // One lone resistor more needs three unknowns and a tie.
+  // One lone resistor more needs three unknowns and a tie: refused with
+  // the count.
   Resistor("电阻多", 1.0);
   const size_t models = scene_.models.size();
   EXPECT_FALSE(scene_.ComputeCircuit());
-  EXPECT_EQ(scene_.messages, std::vector<std::string>{kMsgComputationFailed});
+  EXPECT_EQ(scene_.messages, std::vector<std::string>{"计算出错：未知量有 503 个，最多 500 个。"});
   EXPECT_EQ(scene_.models.size(), models);
   EXPECT_NEAR(std::fabs(last->CurrentValue()), 1.0 / 125.0, 1e-12);
+}
+
+// 500 unknowns before the ties that hold four lone resistors to the
+// reference, 504 with them: the ties count.
+TEST_F(Unknowns, TiesCountAmongThem) {
+  Loop(121);
+  for (int k = 0; k < 4; ++k) Resistor("电阻单" + std::to_string(k), 1.0);
+  const size_t models = scene_.models.size();
+  EXPECT_FALSE(scene_.ComputeCircuit());
+  EXPECT_EQ(scene_.messages, std::vector<std::string>{"计算出错：未知量有 504 个，最多 500 个。"});
+  EXPECT_EQ(scene_.models.size(), models);  // the ties are gone again
 }
 
 TEST_F(Driver, RequestsDuringAComputationOnlyMarkTheScene) {

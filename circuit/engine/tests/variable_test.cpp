@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -296,6 +297,25 @@ TEST_F(Formulas, ANameThatIsNobodysLeavesTheFormulaUnevaluated) {
   EXPECT_EQ(p->GetValue(), 0);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "pd(2)");
+}
+
+// A formula that names a variable over and over puts its value in as the
+// text it always did, and reads it as that text reads, but makes and reads
+// that text once a computation: from the second computation on, a sum of
+// a hundred mentions is folded from the numbers the texts stand for.
+TEST_F(Formulas, ASumOfManyMentionsIsWorkedOutFromItsValuesNumbers) {
+  std::string sum = "i_1_1";
+  for (int k = 1; k < 100; ++k) sum += "+i_1_1";
+  Variable* u = User("U", sum + "-i_2_1*2");
+  for (const auto& [i1, i2, expected] : {std::tuple{1.5, 0.25, 149.5}, {2.5, -0.5, 251}, {0.5, -2, 54}}) {
+    Solve(i1, i2);
+    EXPECT_EQ(u->GetValue(), expected);
+  }
+  EXPECT_TRUE(u->LastEvaluatedByPlan());
+  // A value whose text is too long for the evaluator: 0, as its text gives.
+  Solve(1.23456, 0);
+  EXPECT_EQ(u->GetValue(), 0);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(Formulas, NumbersAloneAreConstantsAndKeptAsWritten) {

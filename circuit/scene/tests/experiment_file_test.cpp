@@ -181,10 +181,50 @@ TEST_F(ExperimentFile, EveryTypeReadAndWrittenAgainKeepsItsRecord) {
   EXPECT_EQ(WriteExperimentFile(*manager_), first);
 }
 
+// A formula may name a variable listed after it: the names are bound once
+// every variable is read. Whatever the order, each reads what it says (the
+// 5 ohm resistor carries 1 A, so P is 5 W) and is written back as it was
+// read; two that name each other are worked out once each, the one the
+// list reaches first reading the other as it stands.
+TEST_F(ExperimentFile, AFormulaMayNameAVariableListedAfterIt) {
+  const VariableRecord p{"P", "功率", "i_12_1*i_12_1*5"};
+  struct Case {
+    const char* what;
+    std::vector<VariableRecord> variables;
+    std::vector<std::pair<const char*, double>> values;
+  };
+  const Case cases[] = {
+      {"P first", {p, {"Q", "", "P*2"}}, {{"Q", 10}}},
+      {"P after", {{"Q", "", "P*2"}, p}, {{"Q", 10}}},
+      {"a chain listed backwards", {{"C", "", "Q+P"}, {"Q", "", "P*2"}, p}, {{"C", 15}, {"Q", 10}}},
+      {"a later variable in the middle", {{"Q", "", "P*2+i_12_1"}, p}, {{"Q", 11}}},
+      {"two that name each other", {{"A", "", "B+P"}, {"B", "", "A*0+P"}, p}, {{"A", 10}, {"B", 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearScene(*manager_);
+    ExperimentText t = OhmsLaw();
+    t.variables = c.variables;
+    ASSERT_TRUE(Read(WriteExperimentText(t)).ok);
+    for (int computation = 1; computation <= 2; ++computation) {
+      ASSERT_TRUE(manager_->ComputeCircuit());
+      for (const auto& [name, value] : c.values) {
+        ASSERT_NE(manager_->FindVariable(name), nullptr) << name;
+        EXPECT_DOUBLE_EQ(manager_->FindVariable(name)->GetValue(), value) << name;
+        EXPECT_EQ(manager_->FindVariable(name)->EvaluationCount(), computation) << name;
+      }
+    }
+    ExperimentText back;
+    ASSERT_TRUE(ReadExperimentText(WriteExperimentFile(*manager_), back).ok);
+    ASSERT_EQ(back.variables.size(), c.variables.size());
+    for (size_t k = 0; k < back.variables.size(); ++k) EXPECT_EQ(back.variables[k].formula, c.variables[k].formula);
+  }
+}
+
 // However often a user variable names another and however deep the names
 // nest, it observes each element once: reading the text and every solve
-// after cost what the text holds. The values follow the resistor, and
-// removing it takes every variable that reads it, also off the note.
+// after cost what the text holds. The values follow the resistor; removed,
+// the variables that read it stay, on the note too, and read 0.
 // Shallow chains come first, so a list kept per mention shows there before
 // a deep chain could take the memory.
 TEST_F(ExperimentFile, ChainedUserVariablesObserveEachElementOnce) {
@@ -220,11 +260,15 @@ TEST_F(ExperimentFile, ChainedUserVariablesObserveEachElementOnce) {
     });
     ASSERT_NE(resistor, manager_->entities.end());
     manager_->RemoveEntity(*resistor, (*resistor)->GetModel());
-    EXPECT_EQ(manager_->FindVariable("U"), nullptr);
-    EXPECT_EQ(manager_->FindVariable("W0"), nullptr);
-    EXPECT_EQ(manager_->FindVariable("W" + std::to_string(chain.depth - 1)), nullptr);
-    EXPECT_TRUE(note.LinkedVariables().empty());
+    Variable* last = manager_->FindVariable("W" + std::to_string(chain.depth - 1));
+    ASSERT_EQ(manager_->FindVariable("U"), u);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(u->GetDependencies().empty());
+    EXPECT_TRUE(last->GetDependencies().empty());
+    EXPECT_EQ(note.LinkedVariables(), std::vector<Variable*>{last});
     EXPECT_TRUE(manager_->ComputeCircuit());
+    EXPECT_EQ(u->GetValue(), 0);
+    EXPECT_EQ(last->GetValue(), 0);
     note.Draw(board_.Canvas());
   }
 }
