@@ -1,16 +1,37 @@
 #include "platform/ui/bevel.h"
 
 #include <QFrame>
+#include <QResizeEvent>
 
 namespace ui {
 
-BevelLine::BevelLine(Control& parent, bool horizontal) : Control(new QFrame, &parent) {
-  auto* frame = static_cast<QFrame*>(Widget());
-  frame->setFrameStyle((horizontal ? QFrame::HLine : QFrame::VLine) | QFrame::Sunken);
+namespace {
+
+// The line runs along the control's longer side, so bounds alone decide
+// it: a separator laid across a dialog or a button column cannot come out
+// as an upright line a pixel or two long.
+class EtchedLine : public QFrame {
+ public:
+  explicit EtchedLine(bool horizontal) { Orient(horizontal); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    const QSize s = event->size();
+    if (s.width() != s.height()) Orient(s.width() > s.height());
+    QFrame::resizeEvent(event);
+  }
+
+ private:
+  void Orient(bool horizontal) { setFrameStyle((horizontal ? QFrame::HLine : QFrame::VLine) | QFrame::Sunken); }
+};
+
+}  // namespace
+
+BevelLine::BevelLine(Control& parent, bool horizontal) : Control(new EtchedLine(horizontal), &parent) {
   if (horizontal) {
-    frame->resize(38, 4);
+    Widget()->resize(38, 4);
   } else {
-    frame->resize(4, 38);
+    Widget()->resize(4, 38);
   }
 }
 

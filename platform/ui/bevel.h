@@ -7,8 +7,8 @@ namespace ui {
 
 class BevelLine : public Control {
  public:
-  // Upright unless `horizontal`: the line runs along the control's length
-  // whatever bounds it is given.
+  // The line runs along the control's longer side; `horizontal` says which
+  // way it runs until bounds are given.
   explicit BevelLine(Control& parent, bool horizontal = false);
 };
 

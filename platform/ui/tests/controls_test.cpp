@@ -15,6 +15,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/bevel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -119,6 +120,29 @@ TEST_F(UiImageFixture, ShowsItsPictureOnScreen) {
   EXPECT_EQ(&image.Picture(), &back);
   image.SetPicture(nullptr);
   EXPECT_EQ(image.Picture().Pixel(3, 4), gfx::clRed);
+  form.Hide();
+}
+
+// A separator runs along the bounds it is given, whichever way it was made:
+// laid across a column of buttons it is a line across, not a dot.
+TEST(UiBevelLine, RunsAlongItsLongerSide) {
+  ui::Form form;
+  form.SetClientSize(200, 100);
+  ui::BevelLine across(form), upright(form, true);
+  across.SetBounds(10, 20, 120, 2);
+  upright.SetBounds(160, 10, 2, 80);
+  form.Show();
+  // The cells the line marks, off the form's ground.
+  auto marked = [](const ui::Control& c) {
+    const QImage shot = c.Widget()->grab().toImage();
+    const QRgb ground = c.Widget()->palette().color(QPalette::Window).rgb();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) != ground;
+    return count;
+  };
+  EXPECT_GE(marked(across), 200);
+  EXPECT_GE(marked(upright), 140);
   form.Hide();
 }
 
