@@ -1,5 +1,6 @@
 #include "classic/circuit/model/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "classic/circuit/model/devices.h"
@@ -145,9 +146,22 @@ VoltPlayer::Start VoltPlayer::FinishStart() {
   return Start::kStarted;
 }
 
+bool VoltPlayer::NotesShowFields() const {
+  const VoltScene& s = *scene_;
+  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
+    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  return false;
+}
+
+bool VoltPlayer::ProgramZeroRuns() const {
+  const CX& program = scene_->allcx.cx[0];
+  return !program_stopped && std::min(program.line_count, int32_t(program.lines.size())) > 0;
+}
+
 int VoltPlayer::doing() {
   step_request = 0;
   last_solve = SolveCircuit(*scene_);
+  solved_since_update_ = true;
   host_.StopSound();
   host_.DrawScene();
   if (!host_.RunEventProgram() && !program_message_up_) {
@@ -158,7 +172,10 @@ int VoltPlayer::doing() {
   return 0;
 }
 
-void VoltPlayer::update_v() { volt::update_v(*scene_, clock_last); }
+void VoltPlayer::update_v() {
+  volt::update_v(*scene_, clock_last);
+  solved_since_update_ = false;
+}
 
 bool VoltPlayer::RunProgramZero() {
   if (program_stopped) return true;
@@ -201,12 +218,10 @@ void VoltPlayer::Timer1Timer() {
       break;
     }
   }
-  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n) {
-    if (s.note_table[size_t(n)].has_fields == 1) {
-      step_request = 1;
-      break;
-    }
-  }
+  // Notes showing values are drawn again when a value changes what they
+  // show; while program 0 can run, a step at every tick also runs it, as it
+  // always has (it may watch the clock).
+  if (NotesShowFields() && (ProgramZeroRuns() || NotesShowNewText(s))) step_request = 1;
   if (step_request == 1)
     doing();
   else
@@ -220,8 +235,8 @@ bool VoltPlayer::NeedsTicks() const {
   if (step_request == 1) return true;
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
     if (s.graph_window_table[size_t(g)].state == 1) return true;
-  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
-    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  // A step leaves the bound variables to the next tick's update.
+  if (NotesShowFields() && (ProgramZeroRuns() || solved_since_update_ || NotesMayChange(s))) return true;
   for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
     const PART_REC& p = s.part_table[size_t(i)];
     if (p.kind == kRodOnRails || (p.kind >= kAcGenerator && p.kind <= kDcGenerator)) return true;

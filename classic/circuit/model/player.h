@@ -143,7 +143,8 @@ class VoltPlayer {
   bool RunProgramZero();
   EventPrograms& Programs() { return programs_; }
   // Whether a tick can change anything now: a step is pending, a rod or a
-  // machine moves, a graph window records, a note shows live values, or a
+  // machine moves, a graph window records, a note shows values that may
+  // have changed (or program 0 runs with such notes at every step), or a
   // watch has something to act on. While none holds, the window stops its
   // timer (an idle player wakes nothing) and starts it again after the next
   // event that may change the scene.
@@ -158,8 +159,16 @@ class VoltPlayer {
   // Says so in last_read, before any picture beyond the budget is decoded.
   Start PicturesTooLarge();
 
+  // Some note shows a variable's value.
+  bool NotesShowFields() const;
+  // Program 0 has lines to run and was not stopped.
+  bool ProgramZeroRuns() const;
+
   PlayerHost& host_;
   PictureMaker& maker_;
+  // A solve since the bound variables were last updated: what the notes
+  // show may change at the next tick.
+  bool solved_since_update_ = false;
   std::unique_ptr<VoltScene> scene_;
   EventPrograms programs_{*scene_};
   // A failing program fails in every step; while its message is up the

@@ -38,7 +38,7 @@ using testing::ExperimentWriter;
 using testing::SceneBuilder;
 
 // A supply of 6 V with 1 ohm inside driving a 5 ohm resistor.
-std::string SeriesText() {
+std::unique_ptr<VoltScene> SeriesScene() {
   auto s = MakeScene();
   SceneBuilder b(*s);
   PART_REC& supply = b.Part(kPowerSupply, 1, 6, "电源");
@@ -47,19 +47,28 @@ std::string SeriesText() {
   r.x = 400;
   b.Wire(supply.node_b, r.node_a);
   b.Wire(r.node_b, supply.node_a);
+  return s;
+}
+
+std::string SeriesText() {
   ExperimentWriter w;
-  w.Scene(*s, 6);
+  w.Scene(*SeriesScene(), 6);
   return w.Bytes();
 }
 
-std::vector<uint8_t> BoundSeries() {
+// A player bound to the scene, carrying the built-in pictures of the slots.
+std::vector<uint8_t> Bound(const VoltScene& s, std::initializer_list<int> with_slots) {
+  ExperimentWriter w;
+  w.Scene(s, 6);
   io::PayloadWriter payload;
-  payload.Add(SeriesText());
+  payload.Add(w.Bytes());
   payload.Add(std::string_view("fuse"));
   payload.Add(std::string_view("bell"));
-  for (int slot : {2, 12}) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+  for (int slot : with_slots) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
   return payload.Bind(std::vector<uint8_t>(100, 0x90));
 }
+
+std::vector<uint8_t> BoundSeries() { return Bound(*SeriesScene(), {2, 12}); }
 
 class VoltWindow : public ::testing::Test {
  protected:
@@ -162,6 +171,40 @@ TEST_F(VoltWindow, TimerRunsOnlyWhileSomethingCanChange) {
   EXPECT_FALSE(form.Timer1.Enabled());
 }
 
+// A bound series circuit with a note showing the variable U (fixed) and the
+// given line.
+std::vector<uint8_t> BoundNote(const std::string& line) {
+  auto s = SeriesScene();
+  const auto u = s->allbl.bl.Edit(1);
+  u->name = "U";
+  u->value = "6";
+  s->allbl.count = 2;
+  NOTE_REC& note = s->note_table[0];
+  note.in_use = 1;
+  note.x = 100;
+  note.y = 300;
+  note.font_height = -12;
+  note.font_size = 9;
+  note.font_name = "宋体";
+  note.lines = {"电压 U = {U} V", line};
+  return Bound(*s, {2, 12});
+}
+
+// A note showing values that do not change lets the timer stop once the
+// tick after the first step has looked; one showing the clock keeps it going.
+TEST_F(VoltWindow, NotesKeepTheTimerOnlyWhileWhatTheyShowChanges) {
+  for (const bool clock : {false, true}) {
+    BeThePlayer(BoundNote(clock ? "t = {t} s" : "no clock"), "notes");
+    TForm1 form;
+    form.Show();
+    ASSERT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(form.Timer1.Enabled()) << clock;
+    for (int tick = 0; tick < 5 && form.Timer1.Enabled(); ++tick) form.Timer1.on_timer();
+    EXPECT_EQ(form.Timer1.Enabled(), clock);
+    form.Close();
+  }
+}
+
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
   BeThePlayer(BoundSeries(), "player");
   TForm1 form;
@@ -219,13 +262,7 @@ std::vector<uint8_t> BoundGraphWindow(int width, int height) {
   g.x = 300;
   g.y = 250;
   s->graph_bitmaps[0] = maker.Blank(width, height);
-  ExperimentWriter w;
-  w.Scene(*s, 6);
-  io::PayloadWriter payload;
-  payload.Add(w.Bytes());
-  payload.Add(std::string_view("fuse"));
-  payload.Add(std::string_view("bell"));
-  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+  return Bound(*s, {});
 }
 
 // The left button pressed, moved with and released on the picture control,
