@@ -23,40 +23,6 @@ namespace {
 
 using namespace volt;
 
-constexpr int kNotesWritten = 100, kLinesEach = 10, kFieldsEach = 10, kVariablesShown = 100;
-
-void AddNotes(VoltScene& s, bool clock) {
-  for (int v = 0; v < kVariablesShown; ++v) {
-    const auto var = s.allbl.bl.Edit(size_t(2 + v));
-    var->name = "量" + std::to_string(v);
-    var->value = std::to_string(v) + ".125";
-  }
-  s.allbl.count = 2 + kVariablesShown;
-  for (int n = 0; n < kNotesWritten; ++n) {
-    NOTE_REC& note = s.note_table[size_t(n)];
-    note = NOTE_REC();
-    note.in_use = 1;
-    note.x = 20 + 240 * (n % 5);
-    note.y = 20 + 48 * (n / 5);
-    note.height = 150;
-    note.charset = 134;
-    note.colour = Rgb(0, 0, 128);
-    note.font_height = -12;
-    note.font_size = 9;
-    note.font_name = "宋体";
-    for (int l = 0; l < kLinesEach; ++l) {
-      std::string line;
-      for (int f = 0; f < kFieldsEach; ++f) {
-        const int v = (n * 7 + l * 3 + f) % kVariablesShown;
-        const bool show_clock = clock && l == 0 && f == 0;
-        line += "测量值" + std::to_string(f) + "：电压U" + std::to_string(f) + " = {" +
-                (show_clock ? std::string("t") : "量" + std::to_string(v)) + "} 伏， ";
-      }
-      note.lines.push_back(line);
-    }
-  }
-}
-
 // A bottom-up bitmap file whose colours run smoothly across it, with some
 // texture, as a photograph's do.
 std::vector<uint8_t> Photograph(int w, int h, int bits) {
@@ -104,7 +70,7 @@ int main(int argc, char** argv) {
   testing::BuildClassroom(*scene);
   std::vector<std::vector<uint8_t>> pictures;
   if (args[0] == "notes" && (args.size() == 2 || (args.size() == 3 && args[2] == "--clock"))) {
-    AddNotes(*scene, args.size() == 3);
+    testing::BuildFieldNotes(*scene, args.size() == 3);
   } else if (args[0] == "picture" && (args.size() == 5 || args.size() == 6)) {
     const int w = std::atoi(args[2].c_str()), h = std::atoi(args[3].c_str()), bits = std::atoi(args[4].c_str());
     const int count = args.size() == 6 ? std::atoi(args[5].c_str()) : 1;
