@@ -166,7 +166,7 @@ class Lines {
       std::copy_n(held_.data() + at_, kept, buffer_.data());
     }
     const std::optional<std::vector<uint8_t>> piece = file_->Read(read_, want);
-    if (!piece) throw ReadError{"无法读取文件“" + path_ + "”。"};
+    if (!piece) throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行）。"};
     std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
     read_ += want;
     held_ = std::string_view(buffer_.data(), kept + want);
@@ -212,7 +212,9 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget,
     // Lengths are counted in the file's bytes, as the digits are.
     const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
     const std::optional<std::string_view> line = in.Hex(digits);
-    if (!line) throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对。"};
+    if (!line)
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对（应为 " + std::to_string(digits) +
+                      " 个十六进制数字）。"};
     for (size_t d = 0; d < digits; d += 2) {
       int hi = HexDigit((*line)[d]), lo = HexDigit((*line)[d + 1]);
       if (hi < 0 || lo < 0) data_error = true;
@@ -220,10 +222,13 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget,
     }
   }
   const std::optional<PictureSize> size = maker.BmpSize(bytes);
-  if (!size) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  const auto unreadable = [first](const char* why) {
+    return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
+  };
+  if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
   if (!budget.Spend(size->Pixels())) throw ReadError{AtLine(kMsgPicturesTooLarge, first)};
   PicturePtr picture = maker.FromBmp(bytes);
-  if (!picture) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  if (!picture) throw unreadable("位图的像素数据无法解码");
   return picture;
 }
 
@@ -604,7 +609,10 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   const std::optional<std::string_view> header = in.Peek(kLongestHeaderBytes);
   const int32_t format = header ? FormatCodeOfHeader(text::FromCp936(*header)) : 0;
   if (format == 0) {
-    result.messages.push_back(kMsgBadHeader);
+    const std::string why = !header          ? (in.AtEnd() ? "文件是空的" : "这一行太长，不是已知的版本")
+                            : header->empty() ? "这一行是空的"
+                                              : text::QuotedValue(text::FromCp936(*header)) + " 不是已知的版本";
+    result.messages.push_back(std::string(kMsgBadHeader) + "（第 1 行：" + why + "）");
     return result;
   }
   result.header_ok = true;

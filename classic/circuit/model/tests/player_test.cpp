@@ -343,7 +343,7 @@ TEST_F(PlayerTest, UnknownHeaderIsShownAndThePlayerStartsEmpty) {
   EXPECT_EQ(player.StartFromProgram(Program({Bytes("Torvane v9\r\n"), {}, {}})),
             VoltPlayer::Start::kStarted);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, kMsgBadHeader);
+  EXPECT_EQ(ui.messages[0].text, std::string(kMsgBadHeader) + "（第 1 行：'Torvane v9' 不是已知的版本）");
   EXPECT_EQ(host.draws, 1);
 }
 

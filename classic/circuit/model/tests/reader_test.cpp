@@ -410,31 +410,44 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HugeGraphWindow", [](auto& l) { l[kGraphs0 + 1] = "5000"; },
                "实验文件第 " + At(kGraphs0 + 1) + " 行的图表窗口大小 5000×200 超出范围。", 2},
         Damage{"ShortHexLine", [](auto& l) { l[kPicture + 2].pop_back(); },
-               "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对。", 2},
+               "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对（应为 2048 个十六进制数字）。", 2},
         Damage{"LongLastHexLine", [](auto& l) { l[kPicture + 4] += "00"; },
-               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对。", 2},
+               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 0 个十六进制数字）。", 2},
         Damage{"PictureIsNoBitmap", [](auto& l) { l[kPicture + 2].replace(0, 4, "0000"); },
-               "实验文件第 " + At(kPicture) + " 行起的图片无法读取。", 2},
+               "实验文件第 " + At(kPicture) + " 行起的图片无法读取（不是可用的位图文件：文件头不对，或像素数据不全）。",
+               2},
         // Beside its pictures' digits a text holds what the old cap allowed;
         // a line beyond that is refused before it is held whole.
         Damage{"NoteLineOfMoreThanTheTextBesidePictures", [](auto& l) { l[kNoteLines0 + 1].assign(33 << 20, 'x'); },
                "实验文件第 " + At(kNoteLines0 + 1) + " 行：图片以外的内容合计超过 32 MB。", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The refusal says what the first line was, after the player's own words.
 TEST(ExperimentReader, HeaderMustMatchExactly) {
   SizePictureMaker maker;
-  for (const std::string header : {"Torvane 电路部分 v5.0.0.0 ", "Torvane 电路部分 v4.0.0.0", "", "电路"}) {
+  const struct {
+    std::string header, why;
+  } cases[] = {
+      {"Torvane 电路部分 v5.0.0.0 ", "'Torvane 电路部分 v5.0.0.0 ' 不是已知的版本"},
+      {"Torvane 电路部分 v4.0.0.0", "'Torvane 电路部分 v4.0.0.0' 不是已知的版本"},
+      {"", "这一行是空的"},
+      {"电路", "'电路' 不是已知的版本"},
+      {std::string(1000, 'T'), "这一行太长，不是已知的版本"},
+  };
+  for (const auto& c : cases) {
     std::vector<std::string> lines = kRich;
-    lines[0] = header;
+    lines[0] = c.header;
     auto s = MakeScene();
     const ReadResult r = ReadLines(*s, lines, maker);
-    EXPECT_FALSE(r.header_ok) << header;
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgBadHeader});
+    EXPECT_FALSE(r.header_ok) << c.header;
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string(kMsgBadHeader) + "（第 1 行：" + c.why + "）"});
     EXPECT_EQ(UsedCount(s->part_table), 0);
     EXPECT_EQ(s->experiment_file_name, "");
   }
   auto s = MakeScene();
-  EXPECT_FALSE(ReadExperiment(*s, {}, "x", maker).header_ok);
+  const ReadResult empty = ReadExperiment(*s, {}, "x", maker);
+  EXPECT_FALSE(empty.header_ok);
+  EXPECT_EQ(empty.messages, std::vector<std::string>{std::string(kMsgBadHeader) + "（第 1 行：文件是空的）"});
 }
 
 TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
