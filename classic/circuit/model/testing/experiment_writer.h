@@ -262,20 +262,34 @@ inline void WritePictureText(std::ostream& out, const VoltScene& s, const std::v
   ExperimentWriter w;
   w.Scene(s, 6);
   out << w.Bytes() << text::ToCp936("图片") << "\r\n" << pictures.size() << "\r\n";
-  static const char* kDigits = "0123456789ABCDEF";
+  // Byte k of a picture file past its header: colours that run across the
+  // picture with some texture. A whole line of them depends only on
+  // k >> 13, so the 256 such lines are made once.
+  static const auto byte = [](uint64_t k) { return uint8_t(k * 7 + (k >> 13)); };
+  static const auto hex = [](uint8_t b, char* at) {
+    at[0] = "0123456789ABCDEF"[b >> 4];
+    at[1] = "0123456789ABCDEF"[b & 15];
+  };
+  static const std::vector<std::string> whole = [] {
+    std::vector<std::string> lines(256, std::string(2050, '\n'));
+    for (uint64_t c = 0; c < 256; ++c) {
+      for (uint64_t k = 0; k < 1024; ++k) hex(byte((c << 13) + k), &lines[c][2 * k]);
+      lines[c][2048] = '\r';
+    }
+    return lines;
+  }();
   char line[2048 + 2];
   for (const PictureOfSize& p : pictures) {
     const std::vector<uint8_t> header = BmpHeader(p.width, p.height, p.bits);
     const uint64_t size = 54 + (uint64_t(p.width) * uint64_t(p.bits) + 31) / 32 * 4 * uint64_t(p.height);
     out << p.x << "\r\n" << p.y << "\r\n1\r\n" << size / 1024 << "\r\n" << size % 1024 << "\r\n";
     for (uint64_t from = 0; from <= size; from += 1024) {
-      char* at = line;
-      for (uint64_t k = from; k < std::min(from + 1024, size); ++k) {
-        // Colours that run across the picture, with some texture.
-        const uint8_t b = k < 54 ? header[k] : uint8_t((k * 7) ^ (k >> 11));
-        *at++ = kDigits[b >> 4];
-        *at++ = kDigits[b & 15];
+      if (from > 0 && from + 1024 <= size) {
+        out << whole[(from >> 13) & 255];
+        continue;
       }
+      char* at = line;
+      for (uint64_t k = from; k < std::min(from + 1024, size); k++, at += 2) hex(k < 54 ? header[k] : byte(k), at);
       *at++ = '\r';
       *at++ = '\n';
       out.write(line, at - line);
