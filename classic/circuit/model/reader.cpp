@@ -74,14 +74,15 @@ class Lines {
   // The next line as stored (code page 936 bytes), valid until the next
   // line is taken.
   std::string_view Raw() {
-    const std::optional<std::string_view> line = Peek(size_t(other_left_));
+    // A line end counts too: a text of empty lines is no free text.
+    const std::optional<std::string_view> line =
+        other_left_ > 0 ? Peek(size_t(other_left_ - 1)) : std::optional<std::string_view>();
     if (!line) {
       if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
       throw ReadError{"实验文件第 " + std::to_string(Number()) + " 行：图片以外的内容合计超过 " +
                       std::to_string(kMaxOtherTextBytes >> 20) + " MB。"};
     }
-    // A line end counts too: a text of empty lines is no free text.
-    other_left_ -= std::min<uint64_t>(other_left_, line->size() + 1);
+    other_left_ -= line->size() + 1;
     Take();
     return *line;
   }

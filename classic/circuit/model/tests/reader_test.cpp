@@ -548,6 +548,37 @@ TEST(ExperimentReader, FileReadInPiecesReadsAsItsBytes) {
   std::filesystem::remove(path);
 }
 
+// The lines that are not a picture's digits hold 32 MiB together, however
+// they share it: variables with descriptions of 4000 bytes are read up to
+// about 8000 of them and refused at the line that passes the bound.
+TEST(ExperimentReader, LinesBesidePicturesAreBoundedTogether) {
+  for (const int32_t count : {7500, 9000}) {
+    auto scene = MakeScene();
+    for (int32_t k = 1; k < count; ++k) {
+      const auto v = scene->allbl.bl.Edit(size_t(k));
+      v->name = "v" + std::to_string(k);
+      v->description.assign(4000, 'd');
+    }
+    scene->allbl.count = count;
+    ExperimentWriter w;
+    w.Scene(*scene, 6);
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    const ReadResult r = ReadLines(*s, w.lines, maker);
+    if (count == 7500) {
+      EXPECT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+      continue;
+    }
+    ASSERT_EQ(r.messages.size(), 1u);
+    const size_t at = r.messages[0].find(" 行：图片以外的内容合计超过 32 MB。");
+    ASSERT_NE(at, std::string::npos) << r.messages[0];
+    const size_t line = std::stoul(r.messages[0].substr(std::string("实验文件第 ").size()));
+    EXPECT_EQ(w.lines[line - 1].size(), 4000u);  // a description
+    EXPECT_GT(line, LineOf(w.lines, "v8000"));
+    EXPECT_LT(line, LineOf(w.lines, "v8400"));
+  }
+}
+
 // Up to its cap a text is read; one byte more and it is refused by its size,
 // unread.
 TEST(ExperimentReader, TextIsRefusedBySizeOnlyPastItsCap) {
