@@ -4,13 +4,16 @@
 // tick with nothing to do, and a full step with its redraw of a
 // 1920 x 1080 canvas; and program 0 looping over a sum of one variable
 // until its 100,000-statement budget stops it, with that variable first or
-// last among ten thousand. Each first checks its answer: the ladders' source
+// last among ten thousand; the tick under a hundred notes full of fields.
+// Each first checks its answer: the ladders' source
 // current against the ladder's closed form, the bulbs against their lamp law
 // and the loop's voltages, the idle tick against doing nothing, the step
 // against Ohm's law on the classroom's resistor, the program's sum against
-// the number of terms in its line.
+// the number of terms in its line, the notes' tick against drawing only
+// what changed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +25,7 @@
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "classic/circuit/model/solver.h"
 #include "classic/circuit/model/testing/scene_builder.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -119,20 +123,30 @@ void BM_IdleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleTick);
 
+// A player drawing on a full-HD canvas, with the built-in pictures and the
+// classroom's series circuit.
+struct ClassroomPlayer {
+  ClassroomPlayer() {
+    host.AttachPainter(player, &surface);
+    volt::testing::FillBuiltInPictures(player.Scene(), maker);
+    volt::testing::BuildClassroom(player.Scene());
+  }
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  volt::PaintingHost host;
+  volt::BitmapPictureMaker maker;
+  volt::VoltPlayer player{host, maker};
+  gfx::Bitmap surface{1920, 1080};
+};
+
 // One step as the tick runs it (solve, redraw with the drawing's decisions,
 // event program) on a full-HD canvas: the classroom's series circuit, and
 // a scene with every kind of part, meter and device in picture view.
 void BM_StepWithRedraw(benchmark::State& state) {
-  sys::ScriptedInteraction ui;
-  sys::ScopedUi scoped(&ui);
-  volt::PaintingHost host;
-  volt::BitmapPictureMaker maker;
-  volt::VoltPlayer player(host, maker);
-  gfx::Bitmap surface(1920, 1080);
-  host.AttachPainter(player, &surface);
+  ClassroomPlayer classroom;
+  volt::VoltPlayer& player = classroom.player;
+  const gfx::Bitmap& surface = classroom.surface;
   volt::VoltScene& s = player.Scene();
-  volt::testing::FillBuiltInPictures(s, maker);
-  volt::testing::BuildClassroom(s);
   if (state.range(0) == 1) {
     volt::testing::BuildParts(s);
     volt::testing::BuildMeters(s);
@@ -155,6 +169,46 @@ void BM_StepWithRedraw(benchmark::State& state) {
   state.counters["wires"] = volt::UsedCount(s.wire_table);
 }
 BENCHMARK(BM_StepWithRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The tick of the classroom circuit under 100 notes of ten lines, each line
+// ten fields of free variables (Arg 0): nothing they show changes, so the
+// tick draws nothing; with the clock shown in every note (Arg 1) each tick
+// draws the scene again on a full-HD canvas. Checked first: the static
+// notes' tick draws nothing and the clock's does, each showing what
+// replacing the fields afresh gives.
+void BM_TickUnderNotes(benchmark::State& state) {
+  uint32_t now = 1;
+  sys::SetClockForTests([&now] { return now; });
+  ClassroomPlayer classroom;
+  volt::VoltPlayer& player = classroom.player;
+  volt::VoltScene& s = player.Scene();
+  const bool clock = state.range(0) == 1;
+  volt::testing::BuildFieldNotes(s, clock);
+  player.FinishStart();
+  volt::ShownLog shown;
+  player.shown = &shown;
+  const auto tick = [&] {
+    shown.texts = {"-"};
+    now += 16;
+    player.Timer1Timer();
+    return shown.texts.size() > 1;
+  };
+  tick();
+  const bool drew = tick();
+  bool fields_as_expanded = !drew;
+  if (drew) {
+    const std::vector<std::string>& lines = s.note_table[99].lines;
+    fields_as_expanded = std::equal(lines.begin(), lines.end(), shown.texts.end() - long(lines.size()),
+                                    [&](const std::string& line, const std::string& drawn) {
+                                      return volt::str_bl_to_str(s, line, 99) == drawn;
+                                    });
+  }
+  if (Check(state, drew == clock && fields_as_expanded && player.NeedsTicks() == clock, "what a tick draws")) {
+    for (auto _ : state) benchmark::DoNotOptimize(tick());
+  }
+  sys::SetClockForTests(nullptr);
+}
+BENCHMARK(BM_TickUnderNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole run of program 0 that sums the variable z 49 times a line in a loop
 // that never ends, as its budget allows; z and the sum stand first (0) or

@@ -131,16 +131,11 @@ bool Open(const std::string& path, Session& s) {
       std::cerr << kMsgNothingBound << "\n";
       return false;
     }
-    if (program.status == ProgramPayload::Status::kBound) start = s.player.UnpackProgram(program.bytes);
+    FilePayloadBlocks blocks(program);
+    if (program.status == ProgramPayload::Status::kBound) start = s.player.UnpackProgram(blocks);
   } else {
-    const io::LimitedFile text = io::ReadFileAtMost(path, kMaxExperimentBytes);
-    if (text.status != io::LimitedRead::kRead) {
-      std::cerr << (text.status == io::LimitedRead::kTooLarge ? std::string(kMsgTextTooLarge)
-                                                              : tool_messages::CannotRead(path))
-                << "\n";
-      return false;
-    }
-    start = s.player.ReadText(text.bytes, path);
+    // Read as the player reads its own: a piece at a time, never whole.
+    start = s.player.ReadTextFile(path);
   }
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     std::cerr << kMsgCannotOpenProgram << "\n";
@@ -483,9 +478,23 @@ int Bind(const std::vector<std::string>& args) {
     else
       return Usage();
   }
-  // Each part is refused by its size before it is read.
-  const auto read = [](const std::string& path, uint64_t most = kMaxPayloadBytes) -> std::optional<std::vector<uint8_t>> {
-    io::LimitedFile file = io::ReadFileAtMost(path, most);
+  // The text is refused as the player refuses it, its size too.
+  if (io::FileReader(args[1]).Size() > kMaxExperimentBytes) {
+    std::cerr << kMsgTextTooLarge << "\n";
+    return 1;
+  }
+  // The player reads a payload of kMaxPayloadBytes at most: each part is
+  // refused by its size, before it is read, when it would not fit in what
+  // the parts before it left.
+  uint64_t room = kMaxPayloadBytes;
+  io::PayloadWriter payload;
+  const auto fits = [&room](uint64_t bytes) { return bytes + 4 <= room; };
+  const auto add = [&](std::span<const uint8_t> block) {
+    payload.Add(block);
+    room -= block.size() + 4;
+  };
+  const auto read = [&](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    io::LimitedFile file = io::ReadFileAtMost(path, fits(0) ? room - 4 : 0);
     if (file.status == io::LimitedRead::kRead) return std::move(file.bytes);
     if (file.status == io::LimitedRead::kTooLarge)
       std::cerr << tool_messages::TooLargeToBind(path) << "\n";
@@ -493,7 +502,7 @@ int Bind(const std::vector<std::string>& args) {
       std::cerr << tool_messages::CannotRead(path) << "\n";
     return std::nullopt;
   };
-  const std::optional<std::vector<uint8_t>> experiment = read(args[1], kMaxExperimentBytes);
+  std::optional<std::vector<uint8_t>> experiment = read(args[1]);
   if (!experiment) return 1;
   // What the scene needs decides which picture blocks follow.
   Session s;
@@ -502,8 +511,9 @@ int Bind(const std::vector<std::string>& args) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return 1;
   }
-  io::PayloadWriter payload;
-  payload.Add(std::span<const uint8_t>(*experiment));
+  add(*experiment);
+  // The payload holds it now: one copy of a text of pictures is enough.
+  experiment.reset();
   for (const std::string& file : {fuse_file, bell_file}) {
     std::vector<uint8_t> sound;
     if (!file.empty()) {
@@ -511,7 +521,7 @@ int Bind(const std::vector<std::string>& args) {
       if (!bytes) return 1;
       sound = std::move(*bytes);
     }
-    payload.Add(std::span<const uint8_t>(sound));
+    add(sound);
   }
   // The player weighs every picture against what the text left of the
   // budget before it decodes any: so does bind, and binds nothing it refuses.
@@ -526,6 +536,10 @@ int Bind(const std::vector<std::string>& args) {
       picture = std::move(*bytes);
     } else {
       picture = BuiltInSlotBmp(p.slot);
+      if (!fits(picture.size())) {
+        std::cerr << tool_messages::TooLargeToBind(args[1]) << "\n";
+        return 1;
+      }
     }
     if (!picture.empty()) {
       const std::optional<PictureSize> size = s.maker.BmpSize(picture);
@@ -538,7 +552,7 @@ int Bind(const std::vector<std::string>& args) {
         return 1;
       }
     }
-    payload.Add(std::span<const uint8_t>(picture));
+    add(picture);
   }
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"));
   if (!player) std::cerr << tool_messages::CannotRead(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer")) << "\n";

@@ -89,8 +89,8 @@ void TForm1::FormShow() {
   SetCaption(io::NameOf(io::OwnExecutable()));
   FitSurface();
   Scene().mouse.graph_origin_drag = false;
-  // Only the payload is read, and only when its size is one a player can
-  // carry; the program's own bytes stay on disk.
+  // Only the payload is read, a block at a time, and only when its size is
+  // one a player can carry; the program's own bytes stay on disk.
   const ProgramPayload program = ReadProgramPayload(io::OwnExecutable());
   if (program.status == ProgramPayload::Status::kNothingBound) {
     // The player as built: nothing to play, and nothing wrong with the files.
@@ -98,8 +98,9 @@ void TForm1::FormShow() {
     Close();
     return;
   }
+  FilePayloadBlocks blocks(program);
   const VoltPlayer::Start start = program.status == ProgramPayload::Status::kBound
-                                      ? player->StartFromProgram(program.bytes)
+                                      ? player->StartFromProgram(blocks)
                                       : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);

@@ -125,8 +125,10 @@ void VoltPainter::Draw_zhu_shi_s() {
     c.font.style = note.style & (kNoteBold | kNoteItalic | kNoteUnderline | kNoteStrikeOut);
     c.font.name = note.font_name;
     int widest = 0;
-    for (size_t li = 0; li < note.lines.size(); ++li) {
-      const std::string line = str_bl_to_str(s, note.lines[li], k);
+    // The fields are replaced again only when what they show changed.
+    const std::vector<std::string>& lines = ShownNoteLines(s, k);
+    for (size_t li = 0; li < lines.size(); ++li) {
+      const std::string& line = lines[li];
       if (reporting_ && player_.shown) player_.shown->texts.push_back(line);
       const int y = text::TruncToInt(std::fabs(note.font_height * 1.1 * double(li)) + note.y);
       int end_x = note.x;
@@ -134,6 +136,7 @@ void VoltPainter::Draw_zhu_shi_s() {
       widest = std::max(widest, end_x - note.x);
     }
     note.width = widest;
+    NoteDrawn(s, k);
     if (s.mouse.picked_kind == kSelectNote && s.mouse.picked_index == k)
       SelectionFrame(note.x, note.y, note.x + note.width, note.y + note.height);
     c.brush.style = gfx::BrushStyle::Clear;

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "platform/io/file_reader.h"
+#include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/program_image.h"
 
 namespace volt {
@@ -144,25 +146,69 @@ bool IsProgramAsBuilt(const io::FileReader& file) {
 ProgramPayload ReadProgramPayload(const std::string& path) {
   using Status = ProgramPayload::Status;
   ProgramPayload out;
-  const io::FileReader file(path);
-  if (!file.IsOpen()) return out;
+  auto file = std::make_shared<const io::FileReader>(path);
+  if (!file->IsOpen()) return out;
   out.status = Status::kDamaged;
-  if (file.Size() < 4) return out;
-  if (IsProgramAsBuilt(file)) {
+  if (file->Size() < 4) return out;
+  if (IsProgramAsBuilt(*file)) {
     out.status = Status::kNothingBound;
     return out;
   }
-  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - 4, 4);
+  const std::optional<std::vector<uint8_t>> tail = file->Read(file->Size() - 4, 4);
   if (!tail) return out;
   const uint64_t offset = LittleEndian(tail->data(), 4);
-  const uint64_t end = file.Size() - 4;
+  const uint64_t end = file->Size() - 4;
   if (offset > end || end - offset > kMaxPayloadBytes) return out;
-  std::optional<std::vector<uint8_t>> blocks = file.Read(offset, end - offset);
-  if (!blocks) return out;
-  out.bytes = std::move(*blocks);
-  out.bytes.insert(out.bytes.end(), 4, 0);
   out.status = Status::kBound;
+  out.file = std::move(file);
+  out.offset = offset;
+  out.end = end;
   return out;
+}
+
+std::optional<std::vector<uint8_t>> MemoryPayloadBlocks::Next() {
+  if (!reader_) return std::nullopt;
+  const std::optional<std::span<const uint8_t>> block = reader_->Next();
+  if (!block) return std::nullopt;
+  return std::vector<uint8_t>(block->begin(), block->end());
+}
+
+bool MemoryPayloadBlocks::NextToFile(const std::string& path) {
+  if (!reader_) return false;
+  const std::optional<std::span<const uint8_t>> block = reader_->Next();
+  return block && io::WriteScratchFile(path, *block);
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> FilePayloadBlocks::Take() {
+  if (!file_ || end_ < at_ || end_ - at_ < 4) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> count = file_->Read(at_, 4);
+  if (!count) return std::nullopt;
+  const int32_t n = int32_t(uint32_t(LittleEndian(count->data(), 4)));
+  at_ += 4;
+  if (n <= 0) return std::pair<uint64_t, uint64_t>{at_, 0};
+  if (uint64_t(n) > end_ - at_) return std::nullopt;
+  const std::pair<uint64_t, uint64_t> block{at_, uint64_t(n)};
+  at_ += uint64_t(n);
+  return block;
+}
+
+std::optional<std::vector<uint8_t>> FilePayloadBlocks::Next() {
+  const auto block = Take();
+  if (!block) return std::nullopt;
+  return file_->Read(block->first, block->second);
+}
+
+bool FilePayloadBlocks::NextToFile(const std::string& path) {
+  constexpr uint64_t kPiece = uint64_t(1) << 20;
+  const auto block = Take();
+  if (!block || !io::WriteScratchFile(path, std::span<const uint8_t>())) return false;
+  for (uint64_t done = 0; done < block->second;) {
+    const uint64_t n = std::min(kPiece, block->second - done);
+    const std::optional<std::vector<uint8_t>> piece = file_->Read(block->first + done, n);
+    if (!piece || !io::AppendFile(path, *piece)) return false;
+    done += n;
+  }
+  return true;
 }
 
 }  // namespace volt

@@ -4,11 +4,18 @@
 // row by row in a fixed order of kinds (a row the scene does not need
 // carries no block). The container itself is io::PayloadReader's.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classic/circuit/model/picture.h"
+#include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/scene.h"
+#include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 
 namespace volt {
 
@@ -44,23 +51,66 @@ class PayloadPictureBudget {
   PixelBudget budget_;
 };
 
-// More than the experiment text, its two sounds and its pictures can take;
-// a larger payload is refused before any of it is read.
-inline constexpr uint64_t kMaxPayloadBytes = uint64_t(96) << 20;
+// The largest experiment text, and 64 MiB for its two sounds and the
+// component pictures (which share the text's pixel budget); a larger
+// payload is refused before any of it is read, and bind makes none.
+inline constexpr uint64_t kMaxPayloadBytes = kMaxExperimentBytes + (uint64_t(64) << 20);
 
-// What a bound player carries, read without its program bytes.
+// What a bound player carries, found without reading its program bytes.
 struct ProgramPayload {
   enum class Status {
-    kBound,         // `bytes` holds the payload
+    kBound,         // the blocks lie in `file` from `offset` to `end`
     kCannotOpen,    // no regular file to read
     kNothingBound,  // a program as built, with nothing appended
     kDamaged,       // an offset outside the file, or a payload too large
   };
   Status status = Status::kCannotOpen;
-  // The payload's blocks followed by an offset of 0: what io::PayloadReader
-  // reads as a whole program.
-  std::vector<uint8_t> bytes;
+  std::shared_ptr<const io::FileReader> file;
+  uint64_t offset = 0, end = 0;
 };
 ProgramPayload ReadProgramPayload(const std::string& path);
+
+// The blocks of a payload, taken one after the other as io::PayloadReader
+// takes them: a count of 0 or below is an empty block, and a count or bytes
+// that would run past the payload's end are none.
+class PayloadBlocks {
+ public:
+  virtual ~PayloadBlocks() = default;
+  // The next block's bytes; nothing when there is none.
+  virtual std::optional<std::vector<uint8_t>> Next() = 0;
+  // The next block written to the file at `path`, which it replaces; false
+  // when there is none or the file cannot be written. A block in a program
+  // file goes a piece at a time, never held whole.
+  virtual bool NextToFile(const std::string& path) = 0;
+};
+
+// The blocks of a whole program held in memory.
+class MemoryPayloadBlocks : public PayloadBlocks {
+ public:
+  explicit MemoryPayloadBlocks(std::span<const uint8_t> program) : reader_(io::PayloadReader::Open(program)) {}
+  // False when the program's stored offset lies outside it.
+  bool IsOpen() const { return reader_.has_value(); }
+  std::optional<std::vector<uint8_t>> Next() override;
+  bool NextToFile(const std::string& path) override;
+
+ private:
+  std::optional<io::PayloadReader> reader_;
+};
+
+// The blocks ReadProgramPayload found, read from the program file.
+class FilePayloadBlocks : public PayloadBlocks {
+ public:
+  explicit FilePayloadBlocks(const ProgramPayload& payload)
+      : file_(payload.file), at_(payload.offset), end_(payload.end) {}
+  std::optional<std::vector<uint8_t>> Next() override;
+  bool NextToFile(const std::string& path) override;
+
+ private:
+  // The next block's bytes lie at [at, at + count): nothing when there is none.
+  std::optional<std::pair<uint64_t, uint64_t>> Take();
+
+  std::shared_ptr<const io::FileReader> file_;
+  uint64_t at_, end_;
+};
 
 }  // namespace volt

@@ -1,5 +1,6 @@
 #include "classic/circuit/model/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "classic/circuit/model/devices.h"
@@ -58,18 +59,13 @@ ReadResult VoltPlayer::load(const std::string& path) {
   return AfterRead(ReadExperimentFile(*scene_, path, maker_));
 }
 
-namespace {
-
-// Writes one unpacked block to its file, deleting an older one first.
-bool Unpack(const std::string& path, std::span<const uint8_t> bytes) {
-  io::RemoveFile(path);
-  return io::WriteFileAtomic(path, bytes);
-}
-
-}  // namespace
-
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
   const Start read = UnpackProgram(program);
+  return read == Start::kStarted ? FinishStart() : read;
+}
+
+VoltPlayer::Start VoltPlayer::StartFromProgram(PayloadBlocks& payload) {
+  const Start read = UnpackProgram(payload);
   return read == Start::kStarted ? FinishStart() : read;
 }
 
@@ -79,26 +75,35 @@ VoltPlayer::Start VoltPlayer::StartFromText(std::span<const uint8_t> text, const
 }
 
 VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
-  std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
+  MemoryPayloadBlocks payload(program);
+  return Unpack(payload.IsOpen() ? &payload : nullptr);
+}
+
+VoltPlayer::Start VoltPlayer::UnpackProgram(PayloadBlocks& payload) { return Unpack(&payload); }
+
+VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   unpack_folder = io::TempFolder();
   // The folder asked for could not be made: said once; a folder elsewhere
   // still serves.
   if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
-  const std::optional<std::span<const uint8_t>> text = payload->Next();
+  // Each unpacked file is deleted before it is written again; the text goes
+  // to its file a piece at a time and is read from there the same way.
+  const auto unpack = [payload](const std::string& path) {
+    io::RemoveFile(path);
+    return payload->NextToFile(path);
+  };
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
-  if (!text || !Unpack(text_path, *text)) return Start::kProgramUnreadable;
+  if (!unpack(text_path)) return Start::kProgramUnreadable;
   load(text_path);
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
-  for (const std::string& path : {fuse_sound_path, bell_sound_path}) {
-    const std::optional<std::span<const uint8_t>> sound = payload->Next();
-    if (!sound || !Unpack(path, *sound)) return Start::kProgramUnreadable;
-  }
+  for (const std::string& path : {fuse_sound_path, bell_sound_path})
+    if (!unpack(path)) return Start::kProgramUnreadable;
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
-    const std::optional<std::span<const uint8_t>> block = payload->Next();
+    const std::optional<std::vector<uint8_t>> block = payload->Next();
     if (!block) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
     if (block->empty()) continue;
@@ -114,10 +119,18 @@ VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
 }
 
 VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std::string& path) {
+  return ReadBare([&] { return ReadExperiment(*scene_, text, path, maker_); });
+}
+
+VoltPlayer::Start VoltPlayer::ReadTextFile(const std::string& path) {
+  return ReadBare([&] { return ReadExperimentFile(*scene_, path, maker_); });
+}
+
+VoltPlayer::Start VoltPlayer::ReadBare(const std::function<ReadResult()>& read) {
   unpack_folder = io::TempFolder();
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
-  AfterRead(ReadExperiment(*scene_, text, path, maker_));
+  AfterRead(read());
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
@@ -145,9 +158,22 @@ VoltPlayer::Start VoltPlayer::FinishStart() {
   return Start::kStarted;
 }
 
+bool VoltPlayer::NotesShowFields() const {
+  const VoltScene& s = *scene_;
+  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
+    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  return false;
+}
+
+bool VoltPlayer::ProgramZeroRuns() const {
+  const CX& program = scene_->allcx.cx[0];
+  return !program_stopped && std::min(program.line_count, int32_t(program.lines.size())) > 0;
+}
+
 int VoltPlayer::doing() {
   step_request = 0;
   last_solve = SolveCircuit(*scene_);
+  solved_since_update_ = true;
   host_.StopSound();
   host_.DrawScene();
   if (!host_.RunEventProgram() && !program_message_up_) {
@@ -158,7 +184,10 @@ int VoltPlayer::doing() {
   return 0;
 }
 
-void VoltPlayer::update_v() { volt::update_v(*scene_, clock_last); }
+void VoltPlayer::update_v() {
+  volt::update_v(*scene_, clock_last);
+  solved_since_update_ = false;
+}
 
 bool VoltPlayer::RunProgramZero() {
   if (program_stopped) return true;
@@ -201,12 +230,10 @@ void VoltPlayer::Timer1Timer() {
       break;
     }
   }
-  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n) {
-    if (s.note_table[size_t(n)].has_fields == 1) {
-      step_request = 1;
-      break;
-    }
-  }
+  // Notes showing values are drawn again when a value changes what they
+  // show; while program 0 can run, a step at every tick also runs it, as it
+  // always has (it may watch the clock).
+  if (NotesShowFields() && (ProgramZeroRuns() || NotesShowNewText(s))) step_request = 1;
   if (step_request == 1)
     doing();
   else
@@ -220,8 +247,8 @@ bool VoltPlayer::NeedsTicks() const {
   if (step_request == 1) return true;
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
     if (s.graph_window_table[size_t(g)].state == 1) return true;
-  for (int n = 0; n < kNotes && IsUsed(s.note_table[size_t(n)]); ++n)
-    if (s.note_table[size_t(n)].has_fields == 1) return true;
+  // A step leaves the bound variables to the next tick's update.
+  if (NotesShowFields() && (ProgramZeroRuns() || solved_since_update_ || NotesMayChange(s))) return true;
   for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
     const PART_REC& p = s.part_table[size_t(i)];
     if (p.kind == kRodOnRails || (p.kind >= kAcGenerator && p.kind <= kDcGenerator)) return true;

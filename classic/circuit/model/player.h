@@ -7,6 +7,7 @@
 // windows, the warning window - it asks of a PlayerHost, which the window
 // and the tools implement; every hook does nothing by default.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "classic/circuit/model/event_programs.h"
+#include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/scene.h"
@@ -115,6 +117,8 @@ class VoltPlayer {
   // picture is checked; a damaged payload gives kProgramUnreadable and the
   // caller shows kMsgCannotOpenProgram.
   Start StartFromProgram(std::span<const uint8_t> program);
+  // The same from the blocks of a program file, taken a piece at a time.
+  Start StartFromProgram(PayloadBlocks& payload);
   // The same for a bare experiment text: no sounds, and the pictures its
   // scene needs are the maker's built-in ones.
   Start StartFromText(std::span<const uint8_t> text, const std::string& path);
@@ -122,7 +126,10 @@ class VoltPlayer {
   // what follows it (geometry, component pictures, the first step). A tool
   // that only lists what was read stops after the first.
   Start UnpackProgram(std::span<const uint8_t> program);
+  Start UnpackProgram(PayloadBlocks& payload);
   Start ReadText(std::span<const uint8_t> text, const std::string& path);
+  // The same for a bare text in a file, read a piece at a time.
+  Start ReadTextFile(const std::string& path);
   Start FinishStart();
 
   // Removes the folder the payload was unpacked into, as the player ends;
@@ -143,7 +150,8 @@ class VoltPlayer {
   bool RunProgramZero();
   EventPrograms& Programs() { return programs_; }
   // Whether a tick can change anything now: a step is pending, a rod or a
-  // machine moves, a graph window records, a note shows live values, or a
+  // machine moves, a graph window records, a note shows values that may
+  // have changed (or program 0 runs with such notes at every step), or a
   // watch has something to act on. While none holds, the window stops its
   // timer (an idle player wakes nothing) and starts it again after the next
   // event that may change the scene.
@@ -155,11 +163,23 @@ class VoltPlayer {
 
  private:
   ReadResult AfterRead(ReadResult result);
+  // Unpacks and reads the payload; null for one whose offset is damaged.
+  Start Unpack(PayloadBlocks* payload);
+  // A bare text read by `read`, then the player's own pictures its scene needs.
+  Start ReadBare(const std::function<ReadResult()>& read);
   // Says so in last_read, before any picture beyond the budget is decoded.
   Start PicturesTooLarge();
 
+  // Some note shows a variable's value.
+  bool NotesShowFields() const;
+  // Program 0 has lines to run and was not stopped.
+  bool ProgramZeroRuns() const;
+
   PlayerHost& host_;
   PictureMaker& maker_;
+  // A solve since the bound variables were last updated: what the notes
+  // show may change at the next tick.
+  bool solved_since_update_ = false;
   std::unique_ptr<VoltScene> scene_;
   EventPrograms programs_{*scene_};
   // A failing program fails in every step; while its message is up the

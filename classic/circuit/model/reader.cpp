@@ -1,13 +1,15 @@
 #include "classic/circuit/model/reader.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "classic/circuit/model/event_programs.h"
 #include "classic/circuit/model/graph_windows.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
-#include "platform/text/line_cursor.h"
+#include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
 namespace volt {
@@ -28,35 +30,73 @@ constexpr std::pair<std::string_view, int32_t> kHeaders[] = {
 // any screen is refused rather than allocated.
 constexpr int kMaxGraphWindowSide = 2048;
 constexpr size_t kHexLineDigits = 2048;
+// Longer than any of the headers as stored.
+constexpr size_t kLongestHeaderBytes = 64;
 constexpr int kHexLineBytes = 1024;
 
 struct ReadError {
   std::string message;
 };
 
-// The lines of the file, consumed strictly from the front, each decoded
-// only when it is taken.
+// The lines of the text, consumed strictly from the front, each decoded only
+// when it is taken. A line ends at CR, LF or CR LF, and a last line end adds
+// no empty line. The bytes are a text in memory or a file read a piece at a
+// time, so a text of pictures as large as the budget allows is never held
+// whole: only the piece at hand, or a longer line that is allowed whole.
+//
+// The pictures' hexadecimal lines are what the text's cap leaves room for;
+// every other line counts against kMaxOtherTextBytes, and a line is looked
+// at no further than what it may hold, so a line of a hundred megabytes is
+// refused before it is held, let alone decoded.
 class Lines {
  public:
   explicit Lines(std::span<const uint8_t> bytes)
-      : cursor_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                text::LineEncoding::kCp936) {}
+      : held_(reinterpret_cast<const char*>(bytes.data()), bytes.size()), size_(bytes.size()), read_(bytes.size()) {}
+  Lines(const io::FileReader& file, std::string path)
+      : file_(&file), path_(std::move(path)), size_(file.Size()), read_(0) {}
 
   // Number (from 1) of the line taken next.
-  int Number() const { return int(std::min<size_t>(cursor_.Taken(), INT32_MAX - 1)) + 1; }
-  size_t Remaining() const { return cursor_.Left(); }
-  bool AtEnd() const { return cursor_.AtEnd(); }
-  // The next line, not taken; empty at the end.
-  std::string Peek() const { return cursor_.Peek(); }
-
-  std::string Text() {
-    if (cursor_.AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
-    return cursor_.Next();
+  int Number() const { return int(std::min<uint64_t>(taken_, INT32_MAX - 1)) + 1; }
+  // The bytes not yet taken.
+  uint64_t BytesLeft() const { return size_ - (read_ - (held_.size() - at_)); }
+  bool AtEnd() {
+    while (at_ == held_.size() && read_ < size_) ReadOn();
+    return at_ == held_.size();
   }
-  // The next line as the file holds it (code page 936 bytes).
+  // The next line as stored, not taken, when it holds at most `most` bytes;
+  // nothing at the end or for a longer line.
+  std::optional<std::string_view> Peek(size_t most) {
+    if (!Find(most)) return std::nullopt;
+    return held_.substr(at_, line_end_ - at_);
+  }
+
+  std::string Text() { return text::FromCp936(Raw()); }
+  // The next line as stored (code page 936 bytes), valid until the next
+  // line is taken.
   std::string_view Raw() {
-    if (cursor_.AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
-    return cursor_.NextRaw();
+    // A line end counts too: a text of empty lines is no free text.
+    const std::optional<std::string_view> line =
+        other_left_ > 0 ? Peek(size_t(other_left_ - 1)) : std::optional<std::string_view>();
+    if (!line) {
+      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+      throw ReadError{"实验文件第 " + std::to_string(Number()) + " 行：图片以外的内容合计超过 " +
+                      std::to_string(kMaxOtherTextBytes >> 20) + " MB。"};
+    }
+    other_left_ -= line->size() + 1;
+    Take();
+    return *line;
+  }
+  // A line of a picture's hexadecimal digits, which should hold `digits`:
+  // nothing when it holds another count.
+  std::optional<std::string_view> Hex(size_t digits) {
+    const std::optional<std::string_view> line = Peek(digits);
+    if (!line) {
+      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+      return std::nullopt;
+    }
+    if (line->size() != digits) return std::nullopt;
+    Take();
+    return line;
   }
   int32_t Int() {
     const int at = Number();
@@ -82,10 +122,72 @@ class Lines {
     return n;
   }
   bool Flag(std::string_view truth) { return Text() == truth; }
-  void Skip() { Text(); }
+  void Skip() { Raw(); }
 
  private:
-  text::LineCursor cursor_;
+  static constexpr size_t kPiece = size_t(1) << 20;
+
+  // Finds where the next line ends when it holds at most `most` bytes,
+  // reading on no further than that takes; false at the end of the text or
+  // for a longer line.
+  bool Find(size_t most) {
+    if (found_) return line_end_ - at_ <= most;
+    for (;;) {
+      const std::string_view ahead = held_.substr(at_, std::min<size_t>(held_.size() - at_, most + 1));
+      const size_t end = ahead.find_first_of("\r\n");
+      // A CR at the end of what is held may be the first half of CR LF.
+      if (end != std::string_view::npos && (ahead[end] == '\n' || at_ + end + 1 < held_.size() || read_ == size_)) {
+        line_end_ = at_ + end;
+        next_ = line_end_ + 1 + (ahead[end] == '\r' && line_end_ + 1 < held_.size() && held_[line_end_ + 1] == '\n');
+        return found_ = true;
+      }
+      if (end == std::string_view::npos && ahead.size() > most) return false;
+      if (read_ == size_) {
+        if (at_ == held_.size()) return false;
+        line_end_ = next_ = held_.size();
+        return found_ = true;
+      }
+      ReadOn();
+    }
+  }
+  void Take() {
+    at_ = next_;
+    found_ = false;
+    ++taken_;
+  }
+  // Keeps what is not yet taken and reads the next piece after it.
+  void ReadOn() {
+    const size_t kept = held_.size() - at_;
+    const size_t want = size_t(std::min<uint64_t>(kPiece, size_ - read_));
+    if (buffer_.size() < kept + want) {
+      std::vector<char> grown(std::max(kept + want, 2 * buffer_.size()));
+      std::copy_n(held_.data() + at_, kept, grown.data());
+      buffer_ = std::move(grown);
+    } else {
+      std::copy_n(held_.data() + at_, kept, buffer_.data());
+    }
+    const std::optional<std::vector<uint8_t>> piece = file_->Read(read_, want);
+    if (!piece) throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行）。"};
+    std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
+    read_ += want;
+    held_ = std::string_view(buffer_.data(), kept + want);
+    at_ = 0;
+    // Positions found in the bytes before were moved with them.
+    found_ = false;
+  }
+
+  const io::FileReader* file_ = nullptr;
+  std::string path_;
+  std::vector<char> buffer_;
+  std::string_view held_;  // the bytes of the text at hand; those before at_ are taken
+  uint64_t size_;          // of the whole text
+  uint64_t read_;          // bytes of the text up to the end of held_
+  size_t at_ = 0;
+  // Where the next line ends and the one after it starts, once found.
+  bool found_ = false;
+  size_t line_end_ = 0, next_ = 0;
+  uint64_t taken_ = 0;
+  uint64_t other_left_ = kMaxOtherTextBytes;
 };
 
 int HexDigit(char c) {
@@ -101,28 +203,33 @@ std::string AtLine(std::string message, int line) { return message + "（第 " +
 // weighed against the pictures' budget before it is decoded.
 PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, bool& data_error) {
   const int first = in.Number();
-  const int32_t full = in.Count(int32_t(std::min<size_t>(in.Remaining(), INT32_MAX)));
+  // Each full line holds its digits and a line end.
+  const int32_t full = in.Count(int32_t(std::min<uint64_t>(in.BytesLeft() / (kHexLineDigits + 1), INT32_MAX)));
   const int32_t last = in.Count(kHexLineBytes);
   std::vector<uint8_t> bytes;
   bytes.reserve(size_t(full) * kHexLineBytes + size_t(last));
   for (int32_t k = 0; k <= full; ++k) {
     const int at = in.Number();
     // Lengths are counted in the file's bytes, as the digits are.
-    const std::string_view line = in.Raw();
     const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
-    if (line.size() != digits)
-      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对。"};
+    const std::optional<std::string_view> line = in.Hex(digits);
+    if (!line)
+      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对（应为 " + std::to_string(digits) +
+                      " 个十六进制数字）。"};
     for (size_t d = 0; d < digits; d += 2) {
-      int hi = HexDigit(line[d]), lo = HexDigit(line[d + 1]);
+      int hi = HexDigit((*line)[d]), lo = HexDigit((*line)[d + 1]);
       if (hi < 0 || lo < 0) data_error = true;
       bytes.push_back(uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0)));
     }
   }
   const std::optional<PictureSize> size = maker.BmpSize(bytes);
-  if (!size) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  const auto unreadable = [first](const char* why) {
+    return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
+  };
+  if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
   if (!budget.Spend(size->Pixels())) throw ReadError{AtLine(kMsgPicturesTooLarge, first)};
   PicturePtr picture = maker.FromBmp(bytes);
-  if (!picture) throw ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取。"};
+  if (!picture) throw unreadable("位图的像素数据无法解码");
   return picture;
 }
 
@@ -178,8 +285,10 @@ class ExperimentReader {
     return in_.Count(capacity);
   }
   void Id(int32_t id) { max_id = std::max(max_id, id); }
+  // Whether the next line is the marker, looking no further into it.
   bool NextIs(std::string_view marker) {
-    if (in_.AtEnd() || in_.Peek() != marker) return false;
+    const std::string stored = text::ToCp936(marker);
+    if (in_.Peek(stored.size()) != stored) return false;
     in_.Skip();
     return true;
   }
@@ -493,14 +602,18 @@ int32_t FormatCodeOfHeader(std::string_view line) {
   return 0;
 }
 
-ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
-                          PictureMaker& maker) {
+namespace {
+
+ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMaker& maker) {
   ReadResult result;
   clear_scene(scene);
-  Lines in(bytes);
-  const int32_t format = in.AtEnd() ? 0 : FormatCodeOfHeader(in.Peek());
+  const std::optional<std::string_view> header = in.Peek(kLongestHeaderBytes);
+  const int32_t format = header ? FormatCodeOfHeader(text::FromCp936(*header)) : 0;
   if (format == 0) {
-    result.messages.push_back(kMsgBadHeader);
+    const std::string why = !header          ? (in.AtEnd() ? "文件是空的" : "这一行太长，不是已知的版本")
+                            : header->empty() ? "这一行是空的"
+                                              : text::QuotedValue(text::FromCp936(*header)) + " 不是已知的版本";
+    result.messages.push_back(std::string(kMsgBadHeader) + "（第 1 行：" + why + "）");
     return result;
   }
   result.header_ok = true;
@@ -524,16 +637,32 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
   return result;
 }
 
+}  // namespace
+
+ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
+                          PictureMaker& maker) {
+  Lines in(bytes);
+  return Read(scene, in, path, maker);
+}
+
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
-  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentBytes);
-  if (file.status != io::LimitedRead::kRead) {
+  const io::FileReader file(path);
+  if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back(file.status == io::LimitedRead::kTooLarge ? kMsgTextTooLarge
-                                                                        : "无法打开文件“" + path + "”。");
+    result.messages.push_back(file.IsOpen() ? kMsgTextTooLarge : "无法打开文件“" + path + "”。");
     return result;
   }
-  return ReadExperiment(scene, file.bytes, path, maker);
+  try {
+    Lines in(file, path);
+    return Read(scene, in, path, maker);
+  } catch (const ReadError& e) {
+    // The header's line could not be read.
+    clear_scene(scene);
+    ReadResult result;
+    result.messages.push_back(e.message);
+    return result;
+  }
 }
 
 }  // namespace volt

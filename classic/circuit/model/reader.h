@@ -21,12 +21,20 @@ namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
-inline constexpr const char* kMsgTextTooLarge = "实验文件超过 32 MB，无法读取。";
+inline constexpr const char* kMsgTextTooLarge = "实验文件超过 160 MB，无法读取。";
 
-// More than any text the tables can hold (every table full, every user
-// picture a large bitmap written out as hex digits); a larger file is refused
-// by its size before it is read.
-inline constexpr uint64_t kMaxExperimentBytes = uint64_t(32) << 20;
+// The text stores its pictures as bitmap files in hexadecimal digits: at 32
+// bits a pixel, eight digits a pixel, in lines of 2048 digits that each end
+// in CR LF. The pixel budget decides how large its pictures may be, so the
+// text may hold that many pixels so written, and beside them as much as
+// every table full and the bitmaps' headers come to: the lines that are not
+// a picture's digits hold 32 MiB together at most, refused at the line that
+// passes that. A larger file is refused by its size before it is read.
+inline constexpr uint64_t kMaxPictureTextBytes = uint64_t(kMaxPicturePixels) * 8 / 2048 * 2050;
+inline constexpr uint64_t kMaxOtherTextBytes = uint64_t(32) << 20;
+inline constexpr uint64_t kMaxExperimentBytes = uint64_t(160) << 20;
+static_assert(kMaxExperimentBytes >= kMaxPictureTextBytes + kMaxOtherTextBytes,
+              "the text's cap leaves room for the pictures the pixel budget allows");
 
 // What one note holds at most: its lines, and the variable fields ("{name}")
 // in all of them, each looked up and drawn at every step. More is refused
@@ -54,8 +62,9 @@ struct ReadResult {
 // experiment's file name. Pictures stored in the text are made by `maker`.
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
                           PictureMaker& maker);
-// The same from a file; a file that cannot be read, or is larger than any
-// experiment, leaves the scene empty with its message.
+// The same from a file, read a piece at a time: the text is never held whole.
+// A file that cannot be read, or is larger than any experiment, leaves the
+// scene empty with its message.
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker);
 
 }  // namespace volt

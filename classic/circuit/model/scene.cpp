@@ -1,6 +1,7 @@
 #include "classic/circuit/model/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/text/number.h"
@@ -32,9 +33,21 @@ void VoltScene::operator delete(void* block, size_t bytes) noexcept {
 
 // ---- the variable slots --------------------------------------------------------
 
+namespace {
+
+// Versions are taken from one count for every table of the process, so a
+// version recorded against one table never matches a slot it was not read from.
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 BL* VariableSlots::Writer::operator->() const {
   BL& record = slots_.Slot(i_);
   slots_.names_indexed_ = false;
+  slots_.names_version_ = NextVersion();
   slots_.Written(i_);
   return &record;
 }
@@ -56,8 +69,12 @@ VariableSlots& VariableSlots::operator=(VariableSlots&& other) noexcept {
 
 void VariableSlots::Forget() {
   parsed_.clear();
+  shown_.clear();
   first_named_.clear();
   names_indexed_ = false;
+  names_version_ = NextVersion();
+  versions_.resize(slots_.size());
+  for (uint64_t& v : versions_) v = NextVersion();
 }
 
 BL& VariableSlots::Slot(size_t i) {
@@ -66,22 +83,29 @@ BL& VariableSlots::Slot(size_t i) {
     // The names' views may point into texts that move with the store.
     names_indexed_ = false;
     slots_.resize(i + 1);
+    versions_.resize(i + 1);
   }
   return slots_[i];
 }
 
 void VariableSlots::Written(size_t i) {
   if (Held(i) < parsed_.size()) parsed_[Held(i)].known = false;
+  versions_[Held(i)] = NextVersion();
 }
 
 void VariableSlots::Set(size_t i, BL record) {
   Slot(i) = std::move(record);
   names_indexed_ = false;
+  names_version_ = NextVersion();
   Written(i);
 }
 
 void VariableSlots::SetValue(size_t i, std::string value) {
-  Slot(i).value = std::move(value);
+  BL& slot = Slot(i);
+  // The bound variables are written at every tick, mostly with what they
+  // held: that changes nothing anything made from the value.
+  if (slot.value == value) return;
+  slot.value = std::move(value);
   Written(i);
 }
 
@@ -128,6 +152,26 @@ VariableSlots::Number VariableSlots::ValueNumber(size_t i) const {
     }
   }
   return {p.ok, p.value, std::string_view(value).substr(p.begin, p.size)};
+}
+
+const std::string& VariableSlots::Shown(size_t i, ShowValue show) const {
+  if (i >= slots_.size()) {
+    // Fresh slots all read alike: their text is kept past the written ones.
+    if (shown_.size() <= slots_.size()) shown_.resize(slots_.size() + 1);
+    i = slots_.size();
+  } else if (shown_.size() <= slots_.size()) {
+    shown_.resize(slots_.size() + 1);
+  }
+  ShownText& t = shown_[i];
+  const char separator = text::DecimalSeparator();
+  const uint64_t version = Version(i);
+  if (!t.known || t.version != version || t.separator != separator) {
+    t.text = show(*this, i);
+    t.version = version;
+    t.separator = separator;
+    t.known = true;
+  }
+  return t.text;
 }
 
 void VariableSlots::Clear() {
@@ -180,6 +224,7 @@ void clear_scene(VoltScene& scene) {
     n.in_use = 0;
     n.lines.clear();
     n.has_fields = 0;
+    n.shown = NoteShown();
   }
   for (PART_REC& p : scene.part_table) {
     p.name.clear();

@@ -224,6 +224,25 @@ struct RELAY_REC {
 // Font style bits of a note.
 inline constexpr uint8_t kNoteBold = 1, kNoteItalic = 2, kNoteUnderline = 4, kNoteStrikeOut = 8;
 
+// What a note last showed, so that its fields are replaced again only when
+// something they read has changed: the lines it was made from (as far as
+// their cut can reach), the lines with their fields replaced, the variable
+// slots read with the versions they had, and what the lookups by name
+// depended on. Not part of the note's value: notes compare alike whatever
+// they showed.
+struct NoteShown {
+  std::vector<std::string> source;
+  std::vector<std::string> lines;
+  std::vector<std::pair<int32_t, uint64_t>> reads;
+  uint64_t names = 0;
+  int32_t count = -1;
+  char separator = 0;
+  bool made = false;
+  // The drawing showed `lines` since they were made.
+  bool drawn = false;
+  bool operator==(const NoteShown&) const { return true; }
+};
+
 struct NOTE_REC {
   int32_t in_use = 0;
   int32_t x = 0, y = 0;
@@ -237,6 +256,7 @@ struct NOTE_REC {
   std::string font_name;
   std::vector<std::string> lines;
   uint8_t has_fields = 0;
+  NoteShown shown;
   bool operator==(const NOTE_REC&) const = default;
 };
 
@@ -337,8 +357,11 @@ class VariableSlots {
   };
 
   VariableSlots() = default;
-  VariableSlots(const VariableSlots& other) : slots_(other.slots_) {}
-  VariableSlots(VariableSlots&& other) noexcept : slots_(std::move(other.slots_)) { other.Forget(); }
+  VariableSlots(const VariableSlots& other) : slots_(other.slots_) { Forget(); }
+  VariableSlots(VariableSlots&& other) noexcept : slots_(std::move(other.slots_)) {
+    Forget();
+    other.Forget();
+  }
   VariableSlots& operator=(const VariableSlots& other);
   VariableSlots& operator=(VariableSlots&& other) noexcept;
 
@@ -361,6 +384,17 @@ class VariableSlots {
   int32_t FirstNamed(std::string_view name) const;
   // Slot i's value as a number, read once for every text written.
   Number ValueNumber(size_t i) const;
+  // A number that changes whenever slot i's value text does (writing the
+  // same text again is no change), and when slots are replaced or move; no
+  // two texts of any slot share one. A slot never written has 0.
+  uint64_t Version(size_t i) const { return i < versions_.size() ? versions_[i] : 0; }
+  // Changes whenever a name may have changed, or slots moved: what a lookup
+  // by name found may now be another slot.
+  uint64_t NamesVersion() const { return names_version_; }
+  // Slot i's value as `show` writes it, made once for every text written
+  // (and again when the decimal separator changes).
+  using ShowValue = std::string (*)(const VariableSlots&, size_t);
+  const std::string& Shown(size_t i, ShowValue show) const;
 
   // Every slot back to a fresh one.
   void Clear();
@@ -381,13 +415,24 @@ class VariableSlots {
   };
   // Writes beyond the capacity land in the last slot.
   static size_t Held(size_t i);
+  struct ShownText {
+    uint64_t version = 0;
+    char separator = 0;
+    bool known = false;
+    std::string text;
+  };
   // Slot i, made when first written; growing the store may move every text.
   BL& Slot(size_t i);
   void Written(size_t i);
+  // Drops what was derived from the slots and gives every slot, and the
+  // names, a new version.
   void Forget();
 
   std::vector<BL> slots_;
+  std::vector<uint64_t> versions_;
+  uint64_t names_version_ = 0;
   mutable std::vector<Parsed> parsed_;
+  mutable std::vector<ShownText> shown_;
   // The first slot of every name, over views of the slots' own names.
   mutable std::unordered_map<std::string_view, int32_t> first_named_;
   mutable size_t longest_name_ = 0;

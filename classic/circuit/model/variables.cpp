@@ -102,7 +102,22 @@ std::string NumToEffectNum(int n, double x) {
   return text::CFormat("%.10f", x);
 }
 
-std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note) {
+namespace {
+
+using Reads = std::vector<std::pair<int32_t, uint64_t>>;
+
+// A field's value: three decimals first, then the general form drops the
+// trailing zeros.
+std::string FieldValue(const VariableSlots& slots, size_t k) {
+  const VariableSlots::Number n = slots.ValueNumber(k);
+  double rounded = 0;
+  text::TryStrToFloat(NumToEffectNum(-3, n.ok ? n.value : 0), rounded, '.');
+  return text::FloatToStr(rounded);
+}
+
+// str_bl_to_str, adding to `reads` (when given) each slot it read with its
+// version.
+std::string Expand(VoltScene& scene, std::string_view original, int note, Reads* reads) {
   // A line is drawn up to its first 999 bytes, so that is all of it a step
   // copies, whether or not its fields are found.
   const std::string cut = text::TruncateCp936(original, kTextBytes);
@@ -120,14 +135,94 @@ std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note)
     const int32_t k = find_variable(scene.allbl, name);
     if (k < 0) return cut;
     if (note >= 0 && note < kNotes) scene.note_table[size_t(note)].has_fields = 1;
-    // Three decimals first, then the general form drops the trailing zeros.
+    if (reads) reads->emplace_back(k, scene.allbl.bl.Version(size_t(k)));
     // The number text holds no braces, so every round removes one field.
-    double rounded = 0;
-    text::TryStrToFloat(NumToEffectNum(-3, VariableNumber(scene.allbl, k)), rounded, '.');
-    const std::string shown = text::FloatToStr(rounded);
+    const std::string& shown = scene.allbl.bl.Shown(size_t(k), FieldValue);
     work = text::TruncateCp936(work.substr(0, open) + shown + work.substr(close + 1), kTextBytes);
     from = 0;
   }
+}
+
+// What a line's cut can depend on: its first 999 code page 936 bytes and
+// the character after them, at most four UTF-8 bytes each.
+constexpr size_t kSourceBytes = 4 * (kTextBytes + 1);
+
+bool SameSource(const NOTE_REC& note) {
+  const std::vector<std::string>& kept = note.shown.source;
+  if (kept.size() != note.lines.size()) return false;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const std::string& line = note.lines[i];
+    const bool same = line.size() <= kSourceBytes
+                          ? line == kept[i]
+                          : kept[i].size() == kSourceBytes && line.compare(0, kSourceBytes, kept[i]) == 0;
+    if (!same) return false;
+  }
+  return true;
+}
+
+// The note's lines as made last are still what str_bl_to_str gives.
+bool StillShown(const VoltScene& s, const NOTE_REC& note) {
+  const NoteShown& shown = note.shown;
+  if (!shown.made || shown.names != s.allbl.bl.NamesVersion() || shown.count != s.allbl.count ||
+      shown.separator != text::DecimalSeparator())
+    return false;
+  for (const auto& [slot, version] : shown.reads)
+    if (s.allbl.bl.Version(size_t(slot)) != version) return false;
+  return SameSource(note);
+}
+
+void Refresh(VoltScene& s, int k) {
+  NOTE_REC& note = s.note_table[size_t(k)];
+  if (StillShown(s, note)) return;
+  NoteShown fresh;
+  fresh.names = s.allbl.bl.NamesVersion();
+  fresh.count = s.allbl.count;
+  fresh.separator = text::DecimalSeparator();
+  fresh.source.reserve(note.lines.size());
+  fresh.lines.reserve(note.lines.size());
+  for (const std::string& line : note.lines) {
+    fresh.source.push_back(line.substr(0, kSourceBytes));
+    fresh.lines.push_back(Expand(s, line, k, &fresh.reads));
+  }
+  fresh.made = true;
+  // Values that changed without changing the text leave the drawing as it is.
+  fresh.drawn = note.shown.made && note.shown.drawn && fresh.lines == note.shown.lines;
+  note.shown = std::move(fresh);
+}
+
+bool ShowsFields(const VoltScene& s, int k) { return s.note_table[size_t(k)].has_fields == 1; }
+
+}  // namespace
+
+std::string str_bl_to_str(VoltScene& scene, std::string_view original, int note) {
+  return Expand(scene, original, note, nullptr);
+}
+
+const std::vector<std::string>& ShownNoteLines(VoltScene& scene, int note) {
+  Refresh(scene, note);
+  return scene.note_table[size_t(note)].shown.lines;
+}
+
+void NoteDrawn(VoltScene& scene, int note) { scene.note_table[size_t(note)].shown.drawn = true; }
+
+bool NotesShowNewText(VoltScene& scene) {
+  for (int k = 0; k < kNotes && IsUsed(scene.note_table[size_t(k)]); ++k) {
+    if (!ShowsFields(scene, k)) continue;
+    Refresh(scene, k);
+    if (!scene.note_table[size_t(k)].shown.drawn) return true;
+  }
+  return false;
+}
+
+bool NotesMayChange(const VoltScene& scene) {
+  for (int k = 0; k < kNotes && IsUsed(scene.note_table[size_t(k)]); ++k) {
+    if (!ShowsFields(scene, k)) continue;
+    const NOTE_REC& note = scene.note_table[size_t(k)];
+    if (!note.shown.drawn || !StillShown(scene, note)) return true;
+    for (const auto& read : note.shown.reads)
+      if (read.first == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace volt

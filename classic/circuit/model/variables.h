@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classic/circuit/model/scene.h"
 
@@ -38,5 +39,20 @@ std::string NumToEffectNum(int n, double x);
 // naming no variable leaves the whole (cut) text as it was. A replacement
 // marks note `note` as holding fields (when it is a note's index).
 std::string str_bl_to_str(VoltScene& scene, std::string_view text, int note);
+
+// Note `note`'s lines as str_bl_to_str gives them, made again only when
+// something they read has changed since: a value read (its text, not a
+// write of the same text), a name or the table's count, the decimal
+// separator, or the lines themselves.
+const std::vector<std::string>& ShownNoteLines(VoltScene& scene, int note);
+// The drawing showed note `note`'s lines as ShownNoteLines last gave them.
+void NoteDrawn(VoltScene& scene, int note);
+// True when a note showing fields would now show other text than it was
+// last drawn with; its lines are made again as far as that needs.
+bool NotesShowNewText(VoltScene& scene);
+// True when a note showing fields may come to show other text while no
+// variable is written but the clock: it was never drawn, something it read
+// changed since, or it shows the clock.
+bool NotesMayChange(const VoltScene& scene);
 
 }  // namespace volt

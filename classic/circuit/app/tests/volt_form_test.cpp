@@ -38,7 +38,7 @@ using testing::ExperimentWriter;
 using testing::SceneBuilder;
 
 // A supply of 6 V with 1 ohm inside driving a 5 ohm resistor.
-std::string SeriesText() {
+std::unique_ptr<VoltScene> SeriesScene() {
   auto s = MakeScene();
   SceneBuilder b(*s);
   PART_REC& supply = b.Part(kPowerSupply, 1, 6, "电源");
@@ -47,19 +47,28 @@ std::string SeriesText() {
   r.x = 400;
   b.Wire(supply.node_b, r.node_a);
   b.Wire(r.node_b, supply.node_a);
+  return s;
+}
+
+std::string SeriesText() {
   ExperimentWriter w;
-  w.Scene(*s, 6);
+  w.Scene(*SeriesScene(), 6);
   return w.Bytes();
 }
 
-std::vector<uint8_t> BoundSeries() {
+// A player bound to the scene, carrying the built-in pictures of the slots.
+std::vector<uint8_t> Bound(const VoltScene& s, std::initializer_list<int> with_slots) {
+  ExperimentWriter w;
+  w.Scene(s, 6);
   io::PayloadWriter payload;
-  payload.Add(SeriesText());
+  payload.Add(w.Bytes());
   payload.Add(std::string_view("fuse"));
   payload.Add(std::string_view("bell"));
-  for (int slot : {2, 12}) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+  for (int slot : with_slots) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
   return payload.Bind(std::vector<uint8_t>(100, 0x90));
 }
+
+std::vector<uint8_t> BoundSeries() { return Bound(*SeriesScene(), {2, 12}); }
 
 class VoltWindow : public ::testing::Test {
  protected:
@@ -162,6 +171,40 @@ TEST_F(VoltWindow, TimerRunsOnlyWhileSomethingCanChange) {
   EXPECT_FALSE(form.Timer1.Enabled());
 }
 
+// A bound series circuit with a note showing the variable U (fixed) and the
+// given line.
+std::vector<uint8_t> BoundNote(const std::string& line) {
+  auto s = SeriesScene();
+  const auto u = s->allbl.bl.Edit(1);
+  u->name = "U";
+  u->value = "6";
+  s->allbl.count = 2;
+  NOTE_REC& note = s->note_table[0];
+  note.in_use = 1;
+  note.x = 100;
+  note.y = 300;
+  note.font_height = -12;
+  note.font_size = 9;
+  note.font_name = "宋体";
+  note.lines = {"电压 U = {U} V", line};
+  return Bound(*s, {2, 12});
+}
+
+// A note showing values that do not change lets the timer stop once the
+// tick after the first step has looked; one showing the clock keeps it going.
+TEST_F(VoltWindow, NotesKeepTheTimerOnlyWhileWhatTheyShowChanges) {
+  for (const bool clock : {false, true}) {
+    BeThePlayer(BoundNote(clock ? "t = {t} s" : "no clock"), "notes");
+    TForm1 form;
+    form.Show();
+    ASSERT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(form.Timer1.Enabled()) << clock;
+    for (int tick = 0; tick < 5 && form.Timer1.Enabled(); ++tick) form.Timer1.on_timer();
+    EXPECT_EQ(form.Timer1.Enabled(), clock);
+    form.Close();
+  }
+}
+
 TEST_F(VoltWindow, ResizingStepsUntilTheWindowIsClosing) {
   BeThePlayer(BoundSeries(), "player");
   TForm1 form;
@@ -219,13 +262,7 @@ std::vector<uint8_t> BoundGraphWindow(int width, int height) {
   g.x = 300;
   g.y = 250;
   s->graph_bitmaps[0] = maker.Blank(width, height);
-  ExperimentWriter w;
-  w.Scene(*s, 6);
-  io::PayloadWriter payload;
-  payload.Add(w.Bytes());
-  payload.Add(std::string_view("fuse"));
-  payload.Add(std::string_view("bell"));
-  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+  return Bound(*s, {});
 }
 
 // The left button pressed, moved with and released on the picture control,
@@ -426,7 +463,7 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
 
 // Files larger than any experiment are refused by their size before they are
 // read (each would take minutes and gigabytes otherwise): a sparse 1 GiB file,
-// a valid text with 100 MB after it, a bound player with 100 MB after it, and
+// a valid text with 200 MB after it, a bound player with 300 MB after it, and
 // the player with nothing bound.
 TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   const std::string folder = io::TempFolder();
@@ -444,9 +481,8 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   };
   const Case cases[] = {
       {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
-      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(100) << 20)), kMsgTextTooLarge},
-      {grown("junk_player", bound, bound.size() + (uint64_t(100) << 20)),
-       kMsgCannotOpenProgram},
+      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(200) << 20)), kMsgTextTooLarge},
+      {grown("junk_player", bound, bound.size() + (uint64_t(300) << 20)), kMsgCannotOpenProgram},
       {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
   };
   for (const Case& c : cases) {
@@ -454,6 +490,75 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
     EXPECT_EQ(refused.status, 1) << c.path;
     EXPECT_EQ(refused.out, std::string(c.message) + "\n") << c.path;
   }
+}
+
+// The pixel budget decides how large a text's pictures may be, not its
+// length: a photograph of 8 megapixels at 24 bits (a text of 48 MB) and two
+// 2560 x 1440 screenshots at 32 bits (59 MB) are read, drawn and bound, and
+// the bound player starts; a text past the cap is refused by bind as the
+// player refuses it.
+TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
+  const std::string folder = io::TempFolder();
+  const auto write = [&](const std::string& name, const std::vector<testing::PictureOfSize>& pictures) {
+    const std::string path = io::JoinPath(folder, name);
+    std::ofstream out(path, std::ios::binary);
+    testing::WritePictureText(out, *SeriesScene(), pictures);
+    return path;
+  };
+  const std::string photograph = write("photograph.txt", {{3264, 2448, 24}});
+  const std::string screenshots = write("screenshots.txt", {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
+  const std::string bound = io::JoinPath(folder, "Photograph");
+  for (const auto& [text, shown] :
+       {std::pair{screenshots, std::string("\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 2560, \"h\": 1440}, "
+                                           "{\"x\": 900, \"y\": 700, \"w\": 2560, \"h\": 1440}]")},
+        {photograph, "\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 3264, \"h\": 2448}]"}}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Execute(Tool("bind '" + text + "' '" + bound + "' 2>&1")).out, "");
+    const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find(shown), std::string::npos) << info.out.substr(0, 500);
+  }
+  const std::string png = io::JoinPath(folder, "photograph.png");
+  EXPECT_EQ(Execute(Tool("render '" + photograph + "' '" + png + "'")).status, 0);
+  EXPECT_EQ(gfx::LoadPngFile(png).value_or(gfx::Bitmap()).Pixel(400, 600) == gfx::clWhite, false);
+  const Outcome run = Execute("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + bound +
+                              "' 2>/dev/null");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("components: 2\n"), std::string::npos) << run.out;
+  // Past the cap the text is refused, unread, with the player's message.
+  std::filesystem::resize_file(photograph, kMaxExperimentBytes + 1);
+  for (const std::string& command : {"info '" + photograph + "'", "bind '" + photograph + "' '" + bound + "2'"}) {
+    const Outcome refused = Execute(Tool(command + " 2>&1"));
+    EXPECT_EQ(refused.status, 1) << command;
+    EXPECT_EQ(refused.out, std::string(kMsgTextTooLarge) + "\n") << command;
+  }
+  EXPECT_FALSE(io::FileExists(bound + "2"));
+  for (const std::string& file : {photograph, screenshots, bound, png}) std::filesystem::remove(file);
+}
+
+// Bind makes no player that the player cannot read: two sounds of 50 MiB
+// beside the text are carried and read back; a sound that would take the
+// payload past what a player reads is refused by its size, unread.
+TEST_F(VoltProgram, BindMakesNoPayloadThePlayerRefuses) {
+  const std::string folder = io::TempFolder();
+  const auto sound = [&](const std::string& name, uint64_t size) {
+    const std::string path = io::JoinPath(folder, name);
+    std::ofstream(path, std::ios::binary) << "RIFF";
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::string fuse = sound("fuse.wav", uint64_t(50) << 20), bell = sound("bell.wav", uint64_t(50) << 20);
+  const std::string bound = io::JoinPath(folder, "Sounds");
+  ASSERT_EQ(Execute(Tool("bind '" + text_ + "' '" + bound + "' fuse='" + fuse + "' bell='" + bell + "' 2>&1")).out, "");
+  const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
+  EXPECT_EQ(info.status, 0) << info.out;
+  std::filesystem::remove(bound);
+  const std::string huge = sound("huge.wav", kMaxPayloadBytes);
+  const Outcome refused = Execute(Tool("bind '" + text_ + "' '" + bound + "' bell='" + huge + "' 2>&1"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "“" + huge + "”太大，无法绑定。\n");
+  EXPECT_FALSE(io::FileExists(bound));
+  for (const std::string& file : {fuse, bell, huge}) std::filesystem::remove(file);
 }
 
 // ---- ending on a signal ------------------------------------------------------------

@@ -2,6 +2,9 @@
 // Scenes for the drawing tests, benchmarks and fuzz seeds: the built-in
 // pictures in every slot (as a bare experiment gets them), a classroom's
 // series circuit, and scenes that show every kind of part.
+#include <algorithm>
+#include <string>
+
 #include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/scene.h"
 #include "classic/circuit/model/testing/scene_builder.h"
@@ -251,6 +254,43 @@ inline void BuildParts(VoltScene& s) {
   black.height = 60;
   black.colour = Rgb(60, 60, 60);
   Place(b.Part(kResistor, 1), 140, 610);
+}
+
+// Notes as full of fields as an experiment may make them: the 100 notes of
+// 10 lines at index 0 on, each line ten fields of the free variables 量0 to
+// 量99, which nothing writes; with `clock` the first field of every note
+// shows the clock instead, so that each tick changes what the notes show.
+inline void BuildFieldNotes(VoltScene& s, bool clock) {
+  constexpr int kShown = 100;
+  const int first = std::max(s.allbl.count, 1);
+  for (int v = 0; v < kShown; ++v) {
+    const auto var = s.allbl.bl.Edit(size_t(first + v));
+    var->name = "量" + std::to_string(v);
+    var->value = std::to_string(v) + ".125";
+  }
+  s.allbl.count = first + kShown;
+  for (int n = 0; n < kNotes; ++n) {
+    NOTE_REC& note = s.note_table[size_t(n)];
+    note = NOTE_REC();
+    note.in_use = 1;
+    note.x = 20 + 240 * (n % 5);
+    note.y = 20 + 48 * (n / 5);
+    note.height = 150;
+    note.charset = 134;
+    note.colour = Rgb(0, 0, 128);
+    note.font_height = -12;
+    note.font_size = 9;
+    note.font_name = "宋体";
+    for (int l = 0; l < 10; ++l) {
+      std::string line;
+      for (int f = 0; f < 10; ++f) {
+        const bool show_clock = clock && l == 0 && f == 0;
+        const std::string name = show_clock ? "t" : "量" + std::to_string((n * 7 + l * 3 + f) % kShown);
+        line += "测量值" + std::to_string(f) + "：电压U" + std::to_string(f) + " = {" + name + "} 伏， ";
+      }
+      note.lines.push_back(line);
+    }
+  }
 }
 
 }  // namespace volt::testing

@@ -2,6 +2,8 @@
 // terminal dots, quarter turns, notes, graph windows, black boxes and the
 // view commands.
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "classic/circuit/draw/tests/rig.h"
 #include "classic/circuit/model/graph_windows.h"
@@ -268,6 +270,101 @@ TEST_F(Notes, FieldsAreExpandedAndReportedAndMarkTheNote) {
   rig.P().Draw_obj();
   EXPECT_EQ(rig.surface.Pixel(without.x, without.y), gfx::clRed);
   EXPECT_EQ(rig.surface.Pixel(without.x + without.width - 1, without.y + 14), gfx::clRed);
+}
+
+// Notes showing values at the player's own tick: a tick draws the scene
+// again only when what a note shows changed its text.
+class LiveNotes : public Notes {
+ protected:
+  LiveNotes() {
+    for (const auto& [k, name, value] : {std::tuple{1, "U", "1.5"}, {2, "I", "0.2"}, {3, "n", "0"}}) {
+      const auto v = rig.S().allbl.bl.Edit(size_t(k));
+      v->name = name;
+      v->value = value;
+    }
+    rig.S().allbl.count = 4;
+    rig.player.shown = &shown;
+  }
+  // One tick 16 ms on; true when it drew the scene.
+  bool Tick() {
+    shown.texts = {kNotDrawn};
+    rig.now += 16;
+    rig.player.Timer1Timer();
+    return shown.texts != std::vector<std::string>{kNotDrawn};
+  }
+  // What every note's lines give with their fields replaced now.
+  std::vector<std::string> Expanded() {
+    std::vector<std::string> out;
+    for (int k = 0; k < UsedCount(rig.S().note_table); ++k)
+      for (const std::string& line : rig.S().note_table[size_t(k)].lines) out.push_back(str_bl_to_str(rig.S(), line, k));
+    return out;
+  }
+  static constexpr const char* kNotDrawn = "(not drawn)";
+  ShownLog shown;
+};
+
+TEST_F(LiveNotes, UnchangedValuesAreNotDrawnAgain) {
+  Note({"U = {U} V, I = {I} A", "{U}{I}"});
+  Note({"plain"});
+  rig.Start();
+  VariableSlots& bl = rig.S().allbl.bl;
+  for (int k = 0; k < 10; ++k) EXPECT_FALSE(Tick()) << k;
+  EXPECT_FALSE(rig.player.NeedsTicks());
+  // Writing the text a variable holds is no change; a value that shows alike
+  // is looked at once and draws nothing.
+  bl.SetValue(1, "1.5");
+  EXPECT_FALSE(rig.player.NeedsTicks());
+  bl.SetValue(2, "0.20004");
+  EXPECT_TRUE(rig.player.NeedsTicks());
+  EXPECT_FALSE(Tick());
+  EXPECT_FALSE(rig.player.NeedsTicks());
+  // A value that shows otherwise is drawn at the next tick, once.
+  bl.SetValue(1, "2.25");
+  EXPECT_TRUE(rig.player.NeedsTicks());
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"U = 2.25 V, I = 0.2 A", "2.250.2", "plain"}));
+  EXPECT_FALSE(Tick());
+  EXPECT_FALSE(rig.player.NeedsTicks());
+  // So is a name that now finds another variable.
+  rig.S().allbl.bl.Edit(2)->name = "J";
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(shown.texts, Expanded());
+  EXPECT_EQ(shown.texts[0], "U = {U} V, I = {I} A");
+}
+
+// The clock changes what its note shows at every tick: each tick draws what
+// replacing the fields afresh gives, on the very picture a fresh drawing makes.
+TEST_F(LiveNotes, ClockInANoteIsDrawnAtEveryTick) {
+  Note({"t = {t} s", "U = {U} V"});
+  Note({"I = {I}"});
+  rig.Start();
+  std::vector<std::string> clock_texts;
+  for (int k = 0; k < 5; ++k) {
+    ASSERT_TRUE(Tick()) << k;
+    EXPECT_EQ(shown.texts, Expanded());
+    clock_texts.push_back(shown.texts[0]);
+    EXPECT_TRUE(rig.player.NeedsTicks());
+  }
+  EXPECT_EQ(std::set<std::string>(clock_texts.begin(), clock_texts.end()).size(), clock_texts.size());
+  const gfx::Bitmap ticked = rig.surface;
+  for (NOTE_REC& n : rig.S().note_table) n.shown = NoteShown();
+  rig.P().Draw_obj();
+  for (int y = 0; y < ticked.Height(); ++y)
+    for (int x = 0; x < ticked.Width(); ++x) ASSERT_EQ(ticked.Pixel(x, y), rig.surface.Pixel(x, y)) << x << "," << y;
+}
+
+// Program 0 runs after every step; beside a note showing values it has run at
+// every tick, and still does, though the note's values stay as they are.
+TEST_F(LiveNotes, ProgramZeroStillRunsAtEveryTick) {
+  Note({"U = {U} V"});
+  CX& program = rig.S().allcx.cx[0];
+  program.lines = {"n=n+1"};
+  program.line_count = 1;
+  rig.S().allcx.count = 1;
+  rig.Start();
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(Tick()) << k;
+  EXPECT_EQ(rig.S().allbl.bl[3].value, "6");
+  EXPECT_TRUE(rig.player.NeedsTicks());
 }
 
 class GraphWindows : public ::testing::Test {

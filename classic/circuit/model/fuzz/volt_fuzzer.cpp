@@ -1,14 +1,18 @@
 // Feeds arbitrary bytes to what the classic circuit player reads from
-// outside: as an experiment text, and as a program file carrying a payload,
-// started all the way to its first solved step. Nothing may crash, read or
+// outside: as an experiment text, and as a program carrying a payload (in
+// memory and from its file), started all the way to its first solved step. Nothing may crash, read or
 // write out of bounds or hang; what was read keeps every table's records a
 // prefix within its capacity, and no id read lies above last_node_id.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
+#include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/player.h"
+#include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -70,6 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     volt::VoltPlayer player(host, maker);
     player.StartFromProgram(bytes);
     Check(player.Scene());
+  }
+  {
+    // The same program read from its file a block at a time, as the player reads its own.
+    const std::string path = io::JoinPath(io::TempFolder(), "fuzz-program");
+    if (io::WriteScratchFile(path, bytes)) {
+      const volt::ProgramPayload payload = volt::ReadProgramPayload(path);
+      volt::FilePayloadBlocks blocks(payload);
+      volt::VoltPlayer player(host, maker);
+      if (payload.status == volt::ProgramPayload::Status::kBound) player.StartFromProgram(blocks);
+      Check(player.Scene());
+    }
   }
   return 0;
 }

@@ -2,7 +2,9 @@
 // Writes a scene as a classic circuit experiment text, laid out line by line
 // as the editors write it (the player itself has no writer). For making
 // test fixtures: reading the text back must give the same tables.
+#include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,5 +225,76 @@ class ExperimentWriter {
     }
   }
 };
+
+// A picture the text of WritePictureText holds: a bottom-up bitmap file of
+// width x height at 24 or 32 bits a pixel, placed at (x, y).
+struct PictureOfSize {
+  int width = 0, height = 0, bits = 24;
+  int x = 400, y = 300;
+};
+
+// The bitmap file's first 54 bytes: the file header and an info header
+// without a palette; its pixel rows follow them.
+inline std::vector<uint8_t> BmpHeader(int width, int height, int bits) {
+  const uint64_t row = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
+  const uint64_t size = 54 + row * uint64_t(height);
+  std::vector<uint8_t> b(54, 0);
+  const auto put = [&b](size_t at, uint64_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, size, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint64_t(width), 4);
+  put(22, uint64_t(height), 4);
+  put(26, 1, 2);
+  put(28, uint64_t(bits), 2);
+  put(34, row * uint64_t(height), 4);
+  return b;
+}
+
+// Writes the scene (which holds no programs) under the newest header, with
+// the pictures in its picture section, each pixel's bytes made as their
+// digits are written: a text of a hundred megabytes is never held whole.
+inline void WritePictureText(std::ostream& out, const VoltScene& s, const std::vector<PictureOfSize>& pictures) {
+  ExperimentWriter w;
+  w.Scene(s, 6);
+  out << w.Bytes() << text::ToCp936("图片") << "\r\n" << pictures.size() << "\r\n";
+  // Byte k of a picture file past its header: colours that run across the
+  // picture with some texture. A whole line of them depends only on
+  // k >> 13, so the 256 such lines are made once.
+  static const auto byte = [](uint64_t k) { return uint8_t(k * 7 + (k >> 13)); };
+  static const auto hex = [](uint8_t b, char* at) {
+    at[0] = "0123456789ABCDEF"[b >> 4];
+    at[1] = "0123456789ABCDEF"[b & 15];
+  };
+  static const std::vector<std::string> whole = [] {
+    std::vector<std::string> lines(256, std::string(2050, '\n'));
+    for (uint64_t c = 0; c < 256; ++c) {
+      for (uint64_t k = 0; k < 1024; ++k) hex(byte((c << 13) + k), &lines[c][2 * k]);
+      lines[c][2048] = '\r';
+    }
+    return lines;
+  }();
+  char line[2048 + 2];
+  for (const PictureOfSize& p : pictures) {
+    const std::vector<uint8_t> header = BmpHeader(p.width, p.height, p.bits);
+    const uint64_t size = 54 + (uint64_t(p.width) * uint64_t(p.bits) + 31) / 32 * 4 * uint64_t(p.height);
+    out << p.x << "\r\n" << p.y << "\r\n1\r\n" << size / 1024 << "\r\n" << size % 1024 << "\r\n";
+    for (uint64_t from = 0; from <= size; from += 1024) {
+      if (from > 0 && from + 1024 <= size) {
+        out << whole[(from >> 13) & 255];
+        continue;
+      }
+      char* at = line;
+      for (uint64_t k = from; k < std::min(from + 1024, size); k++, at += 2) hex(k < 54 ? header[k] : byte(k), at);
+      *at++ = '\r';
+      *at++ = '\n';
+      out.write(line, at - line);
+    }
+  }
+}
 
 }  // namespace volt::testing

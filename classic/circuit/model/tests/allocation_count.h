@@ -9,5 +9,8 @@
 namespace volt::testing {
 
 int64_t AllocationsOf(const std::function<void()>& work);
+// The most bytes the work's allocations held at once (as the allocator
+// sizes its blocks), less what it freed of blocks made before it.
+int64_t PeakBytesOf(const std::function<void()>& work);
 
 }  // namespace volt::testing

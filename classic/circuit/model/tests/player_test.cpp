@@ -15,6 +15,7 @@
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/testing/scene_builder.h"
+#include "classic/circuit/model/tests/allocation_count.h"
 #include "classic/circuit/model/tests/test_support.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -118,6 +119,17 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
   EXPECT_EQ(scene.part_table[1].pin_a[0], (Offset{-15, 9}));
   EXPECT_GT(scene.part_table[1].current, 0.4);
   EXPECT_EQ(host.draws, 1);
+  // From the program file, block by block, the same.
+  const std::string path = io::JoinPath(io::TempFolder(), "bound");
+  ASSERT_TRUE(io::WriteFileAtomic(path, program));
+  const ProgramPayload payload = ReadProgramPayload(path);
+  ASSERT_EQ(payload.status, ProgramPayload::Status::kBound);
+  FilePayloadBlocks blocks(payload);
+  VoltPlayer from_file(host, maker);
+  ASSERT_EQ(from_file.StartFromProgram(blocks), VoltPlayer::Start::kStarted);
+  EXPECT_EQ(from_file.Scene().picture_slots[11]->Width(), 13);
+  EXPECT_EQ(io::ReadFile(from_file.bell_sound_path), bell);
+  EXPECT_EQ(from_file.Scene().part_table[1].current, scene.part_table[1].current);
   // The same payload without its picture block is damaged.
   VoltPlayer again(host, maker);
   EXPECT_EQ(again.StartFromProgram(Program({Bytes(TextOf(*s)), fuse, bell})),
@@ -238,6 +250,7 @@ void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
 }
 
+// From memory and from a program file read a block at a time alike.
 TEST_P(DamagedPayload, IsRefusedAsUnreadable) {
   auto s = MakeScene();
   SceneBuilder b(*s);
@@ -250,6 +263,13 @@ TEST_P(DamagedPayload, IsRefusedAsUnreadable) {
   SizePictureMaker maker;
   VoltPlayer player(host, maker);
   EXPECT_EQ(player.StartFromProgram(program), VoltPlayer::Start::kProgramUnreadable);
+  const std::string path = io::JoinPath(io::TempFolder(), "damaged");
+  ASSERT_TRUE(io::WriteFileAtomic(path, program));
+  const ProgramPayload payload = ReadProgramPayload(path);
+  FilePayloadBlocks blocks(payload);
+  VoltPlayer from_file(host, maker);
+  EXPECT_TRUE(payload.status != ProgramPayload::Status::kBound ||
+              from_file.StartFromProgram(blocks) == VoltPlayer::Start::kProgramUnreadable);
 }
 
 const size_t kPayloadAt = 333;
@@ -271,6 +291,42 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadDamage{"PictureIsNoBitmap", [](auto& p) { p[p.size() - 4 - 40] = 'X'; }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A bound player whose text holds a photograph of 8 megapixels: the text
+// goes from the program file to its unpacked file and is read from there a
+// piece at a time, so start-up holds the photograph's bytes and a few
+// pieces, never the text.
+TEST_F(PlayerTest, TextOfALargePhotographIsNeverHeldWhole) {
+  const std::string path = io::JoinPath(io::TempFolder(), "photograph");
+  const testing::PictureOfSize photograph{3264, 2448, 24};
+  {
+    std::ofstream out(path, std::ios::binary);
+    const auto le32 = [&out](uint64_t v) {
+      for (int k = 0; k < 4; ++k) out.put(char(v >> (8 * k)));
+    };
+    out << std::string(kPayloadAt, '\x90');
+    le32(0);  // the text's length, known once it is written
+    testing::WritePictureText(out, *MakeScene(), {photograph});
+    const uint64_t text = uint64_t(out.tellp()) - kPayloadAt - 4;
+    le32(0);  // no sounds
+    le32(0);
+    le32(kPayloadAt);
+    out.seekp(long(kPayloadAt));
+    le32(text);
+  }
+  ASSERT_GT(std::filesystem::file_size(path), uint64_t(40) << 20);
+  VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
+  const int64_t held = testing::PeakBytesOf([&] {
+    const ProgramPayload payload = ReadProgramPayload(path);
+    FilePayloadBlocks blocks(payload);
+    start = player.StartFromProgram(blocks);
+  });
+  ASSERT_EQ(start, VoltPlayer::Start::kStarted) << (ui.messages.empty() ? "" : ui.messages.back().text);
+  EXPECT_EQ(scene.user_picture_table[0].bitmap->Width(), photograph.width);
+  EXPECT_EQ(player.last_read.picture_pixels, int64_t(photograph.width) * photograph.height);
+  EXPECT_LT(held, int64_t(photograph.width) * photograph.height * 3 + (int64_t(8) << 20));
+  std::filesystem::remove(path);
+}
+
 TEST_F(PlayerTest, RefusedTextEndsStartUpWithTheReadersMessage) {
   auto s = MakeScene();
   SceneBuilder(*s).Part(kResistor, 10);
@@ -284,10 +340,10 @@ TEST_F(PlayerTest, RefusedTextEndsStartUpWithTheReadersMessage) {
 }
 
 TEST_F(PlayerTest, UnknownHeaderIsShownAndThePlayerStartsEmpty) {
-  EXPECT_EQ(player.StartFromProgram(Program({Bytes("Torvane 电路部分 v9\r\n"), {}, {}})),
+  EXPECT_EQ(player.StartFromProgram(Program({Bytes("Torvane v9\r\n"), {}, {}})),
             VoltPlayer::Start::kStarted);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, kMsgBadHeader);
+  EXPECT_EQ(ui.messages[0].text, std::string(kMsgBadHeader) + "（第 1 行：'Torvane v9' 不是已知的版本）");
   EXPECT_EQ(host.draws, 1);
 }
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/testing/scene_builder.h"
+#include "classic/circuit/model/tests/allocation_count.h"
 #include "classic/circuit/model/tests/test_support.h"
+#include "platform/io/files.h"
 #include "platform/text/cp936.h"
 
 namespace volt {
@@ -406,27 +410,44 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HugeGraphWindow", [](auto& l) { l[kGraphs0 + 1] = "5000"; },
                "实验文件第 " + At(kGraphs0 + 1) + " 行的图表窗口大小 5000×200 超出范围。", 2},
         Damage{"ShortHexLine", [](auto& l) { l[kPicture + 2].pop_back(); },
-               "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对。", 2},
+               "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对（应为 2048 个十六进制数字）。", 2},
         Damage{"LongLastHexLine", [](auto& l) { l[kPicture + 4] += "00"; },
-               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对。", 2},
+               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 0 个十六进制数字）。", 2},
         Damage{"PictureIsNoBitmap", [](auto& l) { l[kPicture + 2].replace(0, 4, "0000"); },
-               "实验文件第 " + At(kPicture) + " 行起的图片无法读取。", 2}),
+               "实验文件第 " + At(kPicture) + " 行起的图片无法读取（不是可用的位图文件：文件头不对，或像素数据不全）。",
+               2},
+        // Beside its pictures' digits a text holds what the old cap allowed;
+        // a line beyond that is refused before it is held whole.
+        Damage{"NoteLineOfMoreThanTheTextBesidePictures", [](auto& l) { l[kNoteLines0 + 1].assign(33 << 20, 'x'); },
+               "实验文件第 " + At(kNoteLines0 + 1) + " 行：图片以外的内容合计超过 32 MB。", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The refusal says what the first line was, after the player's own words.
 TEST(ExperimentReader, HeaderMustMatchExactly) {
   SizePictureMaker maker;
-  for (const std::string header : {"Torvane 电路部分 v5.0.0.0 ", "Torvane 电路部分 v4.0.0.0", "", "电路"}) {
+  const struct {
+    std::string header, why;
+  } cases[] = {
+      {"Torvane 电路部分 v5.0.0.0 ", "'Torvane 电路部分 v5.0.0.0 ' 不是已知的版本"},
+      {"Torvane 电路部分 v4.0.0.0", "'Torvane 电路部分 v4.0.0.0' 不是已知的版本"},
+      {"", "这一行是空的"},
+      {"电路", "'电路' 不是已知的版本"},
+      {std::string(1000, 'T'), "这一行太长，不是已知的版本"},
+  };
+  for (const auto& c : cases) {
     std::vector<std::string> lines = kRich;
-    lines[0] = header;
+    lines[0] = c.header;
     auto s = MakeScene();
     const ReadResult r = ReadLines(*s, lines, maker);
-    EXPECT_FALSE(r.header_ok) << header;
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgBadHeader});
+    EXPECT_FALSE(r.header_ok) << c.header;
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string(kMsgBadHeader) + "（第 1 行：" + c.why + "）"});
     EXPECT_EQ(UsedCount(s->part_table), 0);
     EXPECT_EQ(s->experiment_file_name, "");
   }
   auto s = MakeScene();
-  EXPECT_FALSE(ReadExperiment(*s, {}, "x", maker).header_ok);
+  const ReadResult empty = ReadExperiment(*s, {}, "x", maker);
+  EXPECT_FALSE(empty.header_ok);
+  EXPECT_EQ(empty.messages, std::vector<std::string>{std::string(kMsgBadHeader) + "（第 1 行：文件是空的）"});
 }
 
 TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
@@ -439,6 +460,145 @@ TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
   EXPECT_TRUE(r.complete);
   EXPECT_EQ(r.messages, std::vector<std::string>{kMsgHexDataError});
   EXPECT_TRUE(IsUsed(s->user_picture_table[0]));
+}
+
+// ---- texts of large pictures -------------------------------------------------------
+
+// The pixel budget, not the text's length, decides how large its pictures
+// may be: a photograph of 8 megapixels at 24 bits and two 2560 x 1440
+// screenshots at 32 bits take tens of megabytes of digits. The file is read
+// a piece at a time: what reading holds at once is one picture's bytes and a
+// few pieces of the text, never the text.
+TEST(ExperimentReader, PicturesWithinTheBudgetAreReadFromTextsOfTensOfMegabytes) {
+  const struct {
+    const char* what;
+    std::vector<testing::PictureOfSize> pictures;
+  } cases[] = {
+      {"a photograph", {{3264, 2448, 24}}},
+      {"two screenshots", {{2560, 1440, 32}, {2560, 1440, 32, 500, 400}}},
+  };
+  const std::string path = io::JoinPath(io::TempFolder(), "pictures.txt");
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary);
+      testing::WritePictureText(out, *MakeScene(), c.pictures);
+    }
+    EXPECT_GT(std::filesystem::file_size(path), uint64_t(40) << 20) << c.what;
+    int64_t pixels = 0, largest = 0;
+    for (const auto& p : c.pictures) {
+      pixels += int64_t(p.width) * p.height;
+      largest = std::max<int64_t>(largest, 54 + int64_t(p.width) * p.height * p.bits / 8);
+    }
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    ReadResult r;
+    const int64_t held = testing::PeakBytesOf([&] { r = ReadExperimentFile(*s, path, maker); });
+    EXPECT_TRUE(r.complete) << c.what << ": " << (r.messages.empty() ? "" : r.messages.back());
+    EXPECT_TRUE(r.messages.empty()) << c.what;
+    EXPECT_EQ(r.picture_pixels, pixels) << c.what;
+    for (size_t k = 0; k < c.pictures.size(); ++k) {
+      const USER_PICTURE_REC& u = s->user_picture_table[k];
+      ASSERT_TRUE(u.bitmap) << c.what;
+      EXPECT_EQ(u.bitmap->Width(), c.pictures[k].width);
+      EXPECT_EQ(u.bitmap->Height(), c.pictures[k].height);
+      EXPECT_EQ(u.x, c.pictures[k].x);
+    }
+    EXPECT_LT(held, largest + (int64_t(8) << 20)) << c.what;
+  }
+  std::filesystem::remove(path);
+}
+
+// A file is read a piece of 1 MiB at a time: whatever its line ends and
+// wherever a line end falls against a piece's end (CR LF split across two
+// pieces too), it reads as the same bytes do from memory, to the line
+// numbers of a refusal after the split.
+TEST(ExperimentReader, FileReadInPiecesReadsAsItsBytes) {
+  auto scene = MakeScene();
+  NOTE_REC& note = scene->note_table[0];
+  note.in_use = 1;
+  note.lines = {"padding", "第二行", "", "末行"};
+  ExperimentWriter w;
+  w.Scene(*scene, 6);
+  w.lines.push_back("程序");
+  w.lines.push_back("一");  // refused: no count
+  const std::string path = io::JoinPath(io::TempFolder(), "pieces.txt");
+  const size_t padding = size_t(LineOf(w.lines, "padding"));
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    for (const int shift : {0, 1, 2}) {
+      // The padding line's end at the last byte of the first piece, or one or two before.
+      size_t before = 0;
+      for (size_t k = 0; k < padding; ++k) before += text::ToCp936(w.lines[k]).size() + end.size();
+      std::vector<std::string> lines = w.lines;
+      lines[padding].assign((size_t(1) << 20) - 1 - size_t(shift) - before, 'x');
+      std::string bytes;
+      for (const std::string& l : lines) bytes += text::ToCp936(l) + end;
+      ASSERT_TRUE(io::WriteFileAtomic(path, bytes));
+      SizePictureMaker maker;
+      auto from_memory = MakeScene(), from_file = MakeScene();
+      const ReadResult m = ReadExperiment(*from_memory, Bytes(bytes), path, maker);
+      const ReadResult f = ReadExperimentFile(*from_file, path, maker);
+      SCOPED_TRACE(std::to_string(end.size()) + " " + std::to_string(shift));
+      ASSERT_EQ(m.messages.size(), 1u);
+      EXPECT_NE(m.messages[0].find("（第 " + At(LineOf(lines, "一")) + " 行）"), std::string::npos) << m.messages[0];
+      EXPECT_EQ(f.messages, m.messages);
+      EXPECT_EQ(from_file->note_table[0].lines, from_memory->note_table[0].lines);
+      EXPECT_EQ(from_file->note_table[0].lines[1], "第二行");
+    }
+  }
+  std::filesystem::remove(path);
+}
+
+// The lines that are not a picture's digits hold 32 MiB together, however
+// they share it: variables with descriptions of 4000 bytes are read up to
+// about 8000 of them and refused at the line that passes the bound.
+TEST(ExperimentReader, LinesBesidePicturesAreBoundedTogether) {
+  for (const int32_t count : {7500, 9000}) {
+    auto scene = MakeScene();
+    for (int32_t k = 1; k < count; ++k) {
+      const auto v = scene->allbl.bl.Edit(size_t(k));
+      v->name = "v" + std::to_string(k);
+      v->description.assign(4000, 'd');
+    }
+    scene->allbl.count = count;
+    ExperimentWriter w;
+    w.Scene(*scene, 6);
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    const ReadResult r = ReadLines(*s, w.lines, maker);
+    if (count == 7500) {
+      EXPECT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+      continue;
+    }
+    ASSERT_EQ(r.messages.size(), 1u);
+    const size_t at = r.messages[0].find(" 行：图片以外的内容合计超过 32 MB。");
+    ASSERT_NE(at, std::string::npos) << r.messages[0];
+    const size_t line = std::stoul(r.messages[0].substr(std::string("实验文件第 ").size()));
+    EXPECT_EQ(w.lines[line - 1].size(), 4000u);  // a description
+    EXPECT_GT(line, LineOf(w.lines, "v8000"));
+    EXPECT_LT(line, LineOf(w.lines, "v8400"));
+  }
+}
+
+// Up to its cap a text is read; one byte more and it is refused by its size,
+// unread.
+TEST(ExperimentReader, TextIsRefusedBySizeOnlyPastItsCap) {
+  ExperimentWriter w;
+  w.Scene(*MakeScene(), 6);
+  const std::string path = io::JoinPath(io::TempFolder(), "capped.txt");
+  for (const uint64_t size : {kMaxExperimentBytes, kMaxExperimentBytes + 1}) {
+    std::ofstream(path, std::ios::binary) << w.Bytes();
+    std::filesystem::resize_file(path, size);
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    const ReadResult r = ReadExperimentFile(*s, path, maker);
+    if (size == kMaxExperimentBytes) {
+      EXPECT_TRUE(r.complete);
+    } else {
+      EXPECT_FALSE(r.header_ok);
+      EXPECT_EQ(r.messages, std::vector<std::string>{kMsgTextTooLarge});
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(ExperimentReader, FileThatCannotBeReadLeavesTheSceneEmpty) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class SizePicture : public Picture {
   int w_, h_;
 };
 
-inline int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+inline int32_t Le32(std::span<const uint8_t> b, size_t at) {
   return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
 
@@ -43,9 +44,8 @@ class SizePictureMaker : public PictureMaker {
     return std::make_unique<SizePicture>(size->width, size->height);
   }
   std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) override {
-    const std::vector<uint8_t> b(bytes.begin(), bytes.end());
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-    return PictureSize{Le32(b, 18), Le32(b, 22)};
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+    return PictureSize{Le32(bytes, 18), Le32(bytes, 22)};
   }
   PicturePtr Blank(int w, int h) override { return std::make_unique<SizePicture>(w, h); }
   int decoded = 0;

@@ -217,9 +217,24 @@ TEST(VariableLookup, FollowsEveryChangeOfTheTable) {
        }},
       {"the table reset", [&] { init_variable_table(table); }},
   };
+  // A note showing every probe, one to a line: what it shows is kept between
+  // changes and must follow each of them.
+  NOTE_REC& note = s->note_table[0];
+  note.in_use = 1;
+  for (const std::string& p : probes) note.lines.push_back("<" + p + ">{" + p + "}");
+  const auto field = [&](const std::string& p) {
+    const int32_t k = scan(p);
+    if (k < 0) return "<" + p + ">{" + p + "}";
+    double rounded = 0;
+    text::TryStrToFloat(text::CFormat("%.3f", number(k)), rounded, '.');
+    return "<" + p + ">" + text::FloatToStr(rounded);
+  };
   const auto agree = [&](const char* after) {
     for (const std::string& p : probes) EXPECT_EQ(find_variable(table, p), scan(p)) << after << ": " << p;
     for (int32_t k = 0; k < std::min(table.count, 8); ++k) EXPECT_EQ(VariableNumber(table, k), number(k)) << after << ": " << k;
+    const std::vector<std::string>& shown = ShownNoteLines(*s, 0);
+    ASSERT_EQ(shown.size(), std::size(probes)) << after;
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], field(probes[i])) << after;
   };
   agree("a new table");
   for (const auto& c : changes) {
