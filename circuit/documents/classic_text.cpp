@@ -175,11 +175,22 @@ class ClassicReader {
     if (!text::TryStrToFloat(in_.Next(), v, '.')) throw Refused{};
     return v;
   }
-  // A section after the first: its separator line, then its count.
-  int SectionCount(size_t lines_each, size_t capacity) {
+  // A section after the first: its separator line, then its count of
+  // records, which are `what`.
+  int SectionCount(size_t lines_each, size_t capacity, const char* what) {
     in_.Reserved(1);
     int n = 0;
-    in_.Count(n, lines_each, static_cast<int>(capacity));
+    in_.CountWithin(n, lines_each, static_cast<int>(capacity), what);
+    return n;
+  }
+  // Every section's components count against one table: the one that
+  // passes it is named by the line of its count.
+  int ComponentSection(size_t lines_each, const char* what) {
+    const int n = SectionCount(lines_each, kClassicComponentCapacity, what);
+    if (converted_.size() + static_cast<size_t>(n) > kClassicComponentCapacity)
+      throw LineReader::Beyond{kMsgNotAnExperiment + in_.AtLine("的" + std::string(what) + "数量 " + std::to_string(n) +
+                                                             "，与前面的器件合计超过 " +
+                                                             std::to_string(kClassicComponentCapacity) + " 个。")};
     return n;
   }
   Converted& NewRecord() {
@@ -189,7 +200,7 @@ class ClassicReader {
 
   void Components() {
     int n = 0;
-    in_.Count(n, 65, static_cast<int>(kClassicComponentCapacity));
+    in_.CountWithin(n, 65, static_cast<int>(kClassicComponentCapacity), "器件");
     for (int i = 0; i < n; ++i) {
       Converted& c = NewRecord();
       in_.Reserved(1);
@@ -270,7 +281,7 @@ class ClassicReader {
   }
 
   void Rheostats() {
-    const int n = SectionCount(24, kClassicComponentCapacity);
+    const int n = ComponentSection(24, "滑动变阻器");
     for (int i = 0; i < n; ++i) {
       Converted& c = NewRecord();
       c.kind = kRheostat;
@@ -289,14 +300,14 @@ class ClassicReader {
   }
 
   void Wires() {
-    const int n = SectionCount(7, kClassicWireCapacity);
+    const int n = SectionCount(7, kClassicWireCapacity, "导线");
     for (int i = 0; i < n; ++i) {
       ClassicWire& w = wires_.emplace_back();
       in_.Reserved(2);  // the name and an integer nothing uses
       w.end1 = Integer();
       w.end2 = Integer();
       int m = 0;
-      in_.Count(m, 2, static_cast<int>(kClassicPointCapacity), 2);
+      in_.CountWithin(m, 2, static_cast<int>(kClassicPointCapacity), "导线拐点", 2);
       for (int k = 0; k < m; ++k) {
         WirePoint p;
         p.x = Integer();
@@ -310,7 +321,7 @@ class ClassicReader {
 
   void NeedleMeters(const char* kind, ComponentType type) {
     const size_t lines = format_ == 2 ? 11 : 13;
-    const int n = SectionCount(lines, kClassicComponentCapacity);
+    const int n = ComponentSection(lines, "电表");
     for (int i = 0; i < n; ++i) {
       Converted& c = NewRecord();
       c.kind = kind;
@@ -326,7 +337,7 @@ class ClassicReader {
   }
 
   void TwoWaySwitches() {
-    const int n = SectionCount(12, kClassicComponentCapacity);
+    const int n = ComponentSection(12, "单刀双掷开关");
     for (int i = 0; i < n; ++i) {
       Converted& c = NewRecord();
       c.kind = kTwoWaySwitch;
@@ -344,7 +355,7 @@ class ClassicReader {
   }
 
   void Relays() {
-    const int n = SectionCount(14, kClassicComponentCapacity);
+    const int n = ComponentSection(14, "继电器");
     for (int i = 0; i < n; ++i) {
       Converted& c = NewRecord();
       c.kind = kRelay;
@@ -362,7 +373,7 @@ class ClassicReader {
   }
 
   void Notes(ExperimentText& out) {
-    const int n = SectionCount(16, kClassicNoteCapacity);
+    const int n = SectionCount(16, kClassicNoteCapacity, "注释");
     for (int i = 0; i < n; ++i) {
       TextRecord& t = out.texts.emplace_back();
       in_.Reserved(1);
@@ -385,7 +396,7 @@ class ClassicReader {
   }
 
   void BlackBoxes(ExperimentText& out) {
-    const int n = SectionCount(7, kClassicBlackBoxCapacity);
+    const int n = SectionCount(7, kClassicBlackBoxCapacity, "黑盒子");
     for (int i = 0; i < n; ++i) {
       in_.Reserved(1);
       const int left = Integer(), top = Integer(), width = Integer(), height = Integer();

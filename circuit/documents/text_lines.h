@@ -77,11 +77,18 @@ class LineReader {
   template <class T>
   void Items(std::vector<T>& items, size_t lines_each, size_t trailing = 0, int capacity = -1, const char* what = "") {
     int n = 0;
-    Count(n, lines_each, -1, trailing);
-    if (capacity >= 0 && n > capacity)
-      throw Beyond{kMsgNotAnExperiment + AtLine(std::string("的") + what + "数量 " + std::to_string(n) + " 不在 0 到 " +
-                                                std::to_string(capacity) + " 之间。")};
+    if (capacity >= 0)
+      CountWithin(n, lines_each, capacity, what, trailing);
+    else
+      Count(n, lines_each, -1, trailing);
     items.assign(static_cast<size_t>(n), T{});
+  }
+  // The count of such records alone, refused alike beyond `capacity`.
+  void CountWithin(int& out, size_t lines_each, int capacity, const char* what, size_t trailing = 0) {
+    Count(out, lines_each, -1, trailing);
+    if (out > capacity)
+      throw Beyond{kMsgNotAnExperiment + AtLine(std::string("的") + what + "数量 " + std::to_string(out) + " 不在 0 到 " +
+                                                std::to_string(capacity) + " 之间。")};
   }
   // Refuses the text at the line just read: "实验文件第 N 行" and `what`.
   [[noreturn]] void Refuse(const std::string& what) const { throw Beyond{AtLine(what)}; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 
@@ -234,22 +236,60 @@ TEST(ClassicText, DamagedOrOversizedFilesAreRefusedWhole) {
   zero.Component({.code = 52});
   Convert(zero, &ok);
   EXPECT_FALSE(ok);
-  // More points than a wire holds.
-  std::vector<std::pair<int, int>> points(kClassicPointCapacity + 1, {1, 1});
-  ClassicBuilder long_wire(3);
-  long_wire.Wire(1, 2, points);
-  Convert(long_wire, &ok);
-  EXPECT_FALSE(ok);
-  points.pop_back();
-  ClassicBuilder full_wire(3);
-  full_wire.Wire(1, 2, points);
-  Convert(full_wire, &ok);
-  EXPECT_TRUE(ok);
   // Cut short anywhere.
   for (size_t keep : {size_t{1}, size_t{40}, lines.size() - 1}) {
     ExperimentText t;
     EXPECT_FALSE(ReadExperimentText(TextBuilder::Bytes({lines.begin(), lines.begin() + static_cast<long>(keep)}), t).ok)
         << keep;
+  }
+}
+
+// A whole text with more records than a table holds is refused with the
+// reader's message, the line of the count and what is counted; one record
+// fewer is read.
+TEST(ClassicText, ATextPastATableNamesTheLineAndWhatIsCounted) {
+  const std::string refused = kMsgNotAnExperiment;
+  struct Case {
+    const char* what;
+    std::function<void(ClassicBuilder&, size_t)> fill;  // with this many records
+    size_t capacity;
+    std::string reason;  // after the reader's message
+  };
+  const Case cases[] = {
+      {"points of a wire",
+       [](ClassicBuilder& b, size_t n) { b.Wire(1, 2, std::vector<std::pair<int, int>>(n, {1, 1})); },
+       kClassicPointCapacity, "实验文件第 12 行的导线拐点数量 101 不在 0 到 100 之间。"},
+      {"wires", [](ClassicBuilder& b, size_t n) { for (size_t i = 0; i < n; ++i) b.Wire(1, 2); },
+       kClassicWireCapacity, "实验文件第 7 行的导线数量 501 不在 0 到 500 之间。"},
+      {"notes", [](ClassicBuilder& b, size_t n) { for (size_t i = 0; i < n; ++i) b.Note(0, 0, {"a"}); },
+       kClassicNoteCapacity, "实验文件第 17 行的注释数量 101 不在 0 到 100 之间。"},
+      {"components", [](ClassicBuilder& b, size_t n) { for (size_t i = 0; i < n; ++i) b.Component({}); },
+       kClassicComponentCapacity, "实验文件第 3 行的器件数量 1001 不在 0 到 1000 之间。"},
+      {"rheostats beside a full table of components",
+       [](ClassicBuilder& b, size_t n) {
+         for (size_t i = 0; i + 2 < n; ++i) b.Component({});
+         b.Rheostat(0, 0, "10", "0.5", {});
+         b.Rheostat(0, 0, "10", "0.5", {});
+       },
+       kClassicComponentCapacity, "的滑动变阻器数量 2，与前面的器件合计超过 1000 个。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const size_t n : {c.capacity, c.capacity + 1}) {
+      ClassicBuilder b(3);
+      c.fill(b, n);
+      ExperimentText t;
+      const ReadOutcome outcome = ReadExperimentText(TextBuilder::Bytes(b.Lines()), t);
+      if (n == c.capacity) {
+        EXPECT_TRUE(outcome.ok) << n;
+        continue;
+      }
+      EXPECT_FALSE(outcome.ok);
+      ASSERT_EQ(outcome.messages.size(), 1u);
+      EXPECT_EQ(outcome.messages[0].rfind(refused, 0), 0u) << outcome.messages[0];
+      EXPECT_NE(outcome.messages[0].find(c.reason), std::string::npos) << outcome.messages[0];
+      EXPECT_TRUE(t.records.empty());
+    }
   }
 }
 
