@@ -526,7 +526,9 @@ int Bind(const std::vector<std::string>& args) {
   // The player weighs every picture against what the text left of the
   // budget before it decodes any: so does bind, and binds nothing it refuses.
   PayloadPictureBudget budget(s.player.Scene(), s.player.last_read.picture_pixels);
+  int index = 0;
   for (const PayloadPicture& p : PayloadPictures(s.player.Scene())) {
+    ++index;
     std::vector<uint8_t> picture;
     std::string name;
     if (const auto given = slot_files.find(p.slot); given != slot_files.end()) {
@@ -544,7 +546,8 @@ int Bind(const std::vector<std::string>& args) {
     if (!picture.empty()) {
       const std::optional<PictureSize> size = s.maker.BmpSize(picture);
       if (!budget.Take(p.slot, size.value_or(PictureSize{}))) {
-        std::cerr << (name.empty() ? "" : "“" + name + "”：") << kMsgPicturesTooLarge << "。\n";
+        std::cerr << (name.empty() ? "" : "“" + name + "”：") << kMsgPicturesTooLarge
+                  << budget.WhyNot(index, p.slot, size.value_or(PictureSize{})) << "。\n";
         return 1;
       }
       if (!size || !s.maker.FromBmp(picture)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "optics/scene/repaint_work.h"
 #include "optics/scene/ruler.h"
 #include "platform/io/file_reader.h"
+#include "platform/io/files.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -309,15 +309,6 @@ std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_
   return static_cast<uint64_t>(offset);
 }
 
-// Why a file that exists by its name could not be opened for reading.
-std::string UnreadableReason(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return "文件不存在";
-  if (!std::filesystem::is_regular_file(status)) return "这不是一个普通文件";
-  return "没有读取它的权限，或读取时出错";
-}
-
 }  // namespace
 
 ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
@@ -342,7 +333,7 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   ReadResult unreadable;
   unreadable.unreadable = true;
   if (!file.IsOpen()) {
-    unreadable.unreadable_reason = UnreadableReason(path);
+    unreadable.unreadable_reason = io::UnreadableReason(path);
     return unreadable;
   }
   const uint64_t size = file.Size();
@@ -403,7 +394,7 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
     const io::FileReader file(path);
     if (!file.IsOpen()) {
       bound.read.unreadable = true;
-      bound.read.unreadable_reason = UnreadableReason(path);
+      bound.read.unreadable_reason = io::UnreadableReason(path);
       return bound;
     }
     // Refused by its length, unread, as the player refuses it.

@@ -39,6 +39,14 @@ bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
   return ok;
 }
 
+std::string UnreadableReason(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "文件不存在";
+  if (!std::filesystem::is_regular_file(status)) return "这不是一个普通文件";
+  return "没有读取它的权限，或读取时出错";
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

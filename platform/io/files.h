@@ -26,6 +26,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
 bool FileExists(const std::string& path);  // a regular file (or a link to one)
+// Why a file could not be opened for reading, in the programs' own words:
+// missing, not a plain file, or not readable.
+std::string UnreadableReason(const std::string& path);
 bool FolderExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 

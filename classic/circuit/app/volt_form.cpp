@@ -108,7 +108,8 @@ void TForm1::FormShow() {
     return;
   }
   if (start == VoltPlayer::Start::kPicturesTooLarge) {
-    sys::Ui().MessageBox(kMsgPicturesTooLarge, "提示", sys::Buttons::Ok);
+    const auto& said = player->last_read.messages;
+    sys::Ui().MessageBox(said.empty() ? kMsgPicturesTooLarge : said.back(), "提示", sys::Buttons::Ok);
     Close();
     return;
   }

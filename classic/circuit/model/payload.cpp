@@ -7,6 +7,7 @@
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/io/program_image.h"
+#include "platform/text/number.h"
 
 namespace volt {
 
@@ -105,14 +106,25 @@ PayloadPictureBudget::PayloadPictureBudget(const VoltScene& scene, int64_t spent
   budget_.Spend(std::clamp<int64_t>(spent_by_text, 0, kMaxPicturePixels));
 }
 
-bool PayloadPictureBudget::Take(int slot, PictureSize size) {
+int64_t PayloadPictureBudget::Copies(int slot) const {
   for (const PictureRow& row : kRows) {
     for (int s : row.slots) {
-      if (s != slot || slot == 0) continue;
-      return budget_.Spend(size.Pixels() * (1 + CopiesMade(scene_, row)));
+      if (s == slot && slot != 0) return CopiesMade(scene_, row);
     }
   }
-  return budget_.Spend(size.Pixels());
+  return 0;
+}
+
+bool PayloadPictureBudget::Take(int slot, PictureSize size) { return budget_.Spend(size.Pixels() * (1 + Copies(slot))); }
+
+std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
+  auto ten_thousands = [](int64_t pixels) {
+    return text::FormatFixed(static_cast<double>(pixels) / 10000.0, 1) + " 万像素";
+  };
+  const int64_t copies = Copies(slot);
+  return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +
+         std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "") + "共 " +
+         ten_thousands(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + ten_thousands(budget_.Spent()) + "）";
 }
 
 std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene) {

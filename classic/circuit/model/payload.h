@@ -45,8 +45,13 @@ class PayloadPictureBudget {
   PayloadPictureBudget(const VoltScene& scene, int64_t spent_by_text);
   // False (nothing taken) when the slot's picture does not fit.
   bool Take(int slot, PictureSize size);
+  // What the user is told of the component picture `index` (from 1, in
+  // block order) that did not fit: its size, the copies the components
+  // make of it, and what the text's pictures and those before it took.
+  std::string WhyNot(int index, int slot, PictureSize size) const;
 
  private:
+  int64_t Copies(int slot) const;
   const VoltScene& scene_;
   PixelBudget budget_;
 };

@@ -102,14 +102,16 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   for (const std::string& path : {fuse_sound_path, bell_sound_path})
     if (!unpack(path)) return Start::kProgramUnreadable;
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
+  int index = 0;
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
+    ++index;
     const std::optional<std::vector<uint8_t>> block = payload->Next();
     if (!block) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
     if (block->empty()) continue;
     const std::optional<PictureSize> size = maker_.BmpSize(*block);
     if (!size) return Start::kProgramUnreadable;
-    if (!budget.Take(p.slot, *size)) return PicturesTooLarge();
+    if (!budget.Take(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
     PicturePtr picture = maker_.FromBmp(*block);
     if (!picture) return Start::kProgramUnreadable;
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
@@ -133,19 +135,22 @@ VoltPlayer::Start VoltPlayer::ReadBare(const std::function<ReadResult()>& read) 
   AfterRead(read());
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
+  int index = 0;
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
+    ++index;
     PicturePtr picture = maker_.BuiltIn(p.slot);
     if (!picture) continue;
-    if (!budget.Take(p.slot, {picture->Width(), picture->Height()})) return PicturesTooLarge();
+    const PictureSize size{picture->Width(), picture->Height()};
+    if (!budget.Take(p.slot, size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, size));
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }
   return Start::kStarted;
 }
 
-VoltPlayer::Start VoltPlayer::PicturesTooLarge() {
+VoltPlayer::Start VoltPlayer::PicturesTooLarge(const std::string& why) {
   last_read.complete = false;
-  last_read.messages.push_back(kMsgPicturesTooLarge);
+  last_read.messages.push_back(kMsgPicturesTooLarge + why);
   return Start::kPicturesTooLarge;
 }
 

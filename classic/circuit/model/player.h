@@ -168,7 +168,7 @@ class VoltPlayer {
   // A bare text read by `read`, then the player's own pictures its scene needs.
   Start ReadBare(const std::function<ReadResult()>& read);
   // Says so in last_read, before any picture beyond the budget is decoded.
-  Start PicturesTooLarge();
+  Start PicturesTooLarge(const std::string& why);
 
   // Some note shows a variable's value.
   bool NotesShowFields() const;

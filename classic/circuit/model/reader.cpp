@@ -650,7 +650,8 @@ ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, Picture
   if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back(file.IsOpen() ? kMsgTextTooLarge : "无法打开文件“" + path + "”。");
+    result.messages.push_back(file.IsOpen() ? kMsgTextTooLarge
+                                            : "无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
     return result;
   }
   try {

@@ -169,7 +169,14 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
     }
     EXPECT_EQ(start, VoltPlayer::Start::kPicturesTooLarge);
     EXPECT_EQ(maker.decoded, 0);
-    EXPECT_EQ(player.last_read.messages, std::vector<std::string>{kMsgPicturesTooLarge});
+    ASSERT_EQ(player.last_read.messages.size(), 1u);
+    const std::string& said = player.last_read.messages[0];
+    EXPECT_EQ(said.rfind(kMsgPicturesTooLarge, 0), 0u) << said;
+    // Which picture, at what size, with the copies its components make.
+    const std::string copies = c.resistors > 0 ? "，连同 " + std::to_string(c.resistors) + " 个器件的副本" : "";
+    EXPECT_NE(said.find("张器件图片 " + std::to_string(c.side) + " × " + std::to_string(c.side) + copies),
+              std::string::npos)
+        << said;
     EXPECT_EQ(host.draws, 0);
   }
 }
