@@ -16,6 +16,12 @@
 // hits against the mirrors' places, and the run against the plain one:
 // the same hits as testing every face, and the pixels of drawing every
 // line as it comes.
+//
+// And the same trap inside 120 arcs of radii 150,000 to 200,000 centred on
+// it (the four arc tables full), read from its experiment text: every
+// arc's circle goes round the rays' path, and most arcs hold it in their
+// boxes. The pointer move there, and the repaint alone, first check each
+// ray's hits against the mirrors' places.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,7 +30,9 @@
 #include <vector>
 
 #include "classic/optics/animations.h"
+#include "classic/optics/experiment_text.h"
 #include "classic/optics/light_player.h"
+#include "classic/optics/tests/arc_trap.h"
 #include "platform/gfx/fonts.h"
 
 namespace {
@@ -196,9 +204,16 @@ void Drift(ObjectTables& t) {
   SixHundredRays(t, [](int k) { return Towards(-50 + 0.7f * static_cast<float>(k), 304, 1, -2, 200); });
 }
 
-// Each of the 600 trace rays of a scene made by Trapped or Drift hits the
-// two mirrors (faces 0 and 1) by turns, 300 times: on the mirror at the
-// ray's own x when trapped; 3 pixels further along at each hit, drifting.
+// The trap inside the arcs, as its experiment text loads.
+void ArcTrap(ObjectTables& t) {
+  static const std::vector<std::string> lines = light::SplitLines(light::testing::ArcTrapText());
+  light::LoadExperimentLines(t, lines);
+}
+
+// Each of the 600 trace rays of a scene made by Trapped, Drift or ArcTrap
+// hits the two mirrors (faces 0 and 1) by turns, 300 times: on the mirror
+// at the ray's own x when trapped; 3 pixels further along at each hit,
+// drifting.
 std::string MirrorHitsWrong(const light::TraceLog& log, bool drifting) {
   std::vector<std::vector<light::HitLog>> rays(600);
   for (const light::HitLog& h : log.hits) {
@@ -253,8 +268,19 @@ std::string PlainRunWrong(light::LightPlayer& player, void (*scene)(ObjectTables
   return "";
 }
 
-// The pointer moving over the picture in dynamic run: a repaint and a run.
-void PointerMoves(benchmark::State& state, void (*scene)(ObjectTables&)) {
+// Times `call`, once checked, and counts the lines one call draws.
+template <class Call>
+void TimeCalls(benchmark::State& state, light::LightPlayer& player, Call&& call) {
+  const uint64_t lines = player.Painter().lines_drawn;
+  call();
+  const uint64_t per_call = player.Painter().lines_drawn - lines;
+  for (auto _ : state) call();
+  state.counters["lines"] = static_cast<double>(per_call);
+}
+
+// The pointer moving over the picture in dynamic run: a repaint and a run;
+// or only the repaint it begins with.
+void PointerMoves(benchmark::State& state, void (*scene)(ObjectTables&), bool repaint_only = false) {
   gfx::EnsureGuiApplication();
   auto player = std::make_unique<light::LightPlayer>();
   scene(player->Tables());
@@ -265,17 +291,22 @@ void PointerMoves(benchmark::State& state, void (*scene)(ObjectTables&)) {
   player->RayTracer().log = nullptr;
   std::string wrong = MirrorHitsWrong(log, scene == Drift);
   if (wrong.empty() && end != light::RunEnd::Limit) wrong = "the run was not cut at the 300th hit";
-  if (wrong.empty()) wrong = PlainRunWrong(*player, scene);
+  // Testing every arc at every hit takes seconds; the tests compare the
+  // arcs' runs with it.
+  if (wrong.empty() && scene != ArcTrap) wrong = PlainRunWrong(*player, scene);
   if (!wrong.empty()) {
     state.SkipWithError(wrong.c_str());
     return;
   }
-  const uint64_t lines = player->Painter().lines_drawn;
-  player->Image1MouseMove(0, 0);
-  const uint64_t per_move = player->Painter().lines_drawn - lines;
-  for (auto _ : state) player->Image1MouseMove(0, 0);
+  if (repaint_only) {
+    TimeCalls(state, *player, [&] { player->ReDraw(); });
+    return;
+  }
+  TimeCalls(state, *player, [&] { player->Image1MouseMove(0, 0); });
+  // Each run builds the index again, which counts from there.
+  const double tested = static_cast<double>(player->RayTracer().Faces().faces_tested);
   state.counters["hits"] = static_cast<double>(log.hits.size());
-  state.counters["lines"] = static_cast<double>(per_move);
+  state.counters["faces/hit"] = tested / static_cast<double>(log.hits.size());
 }
 
 // Five command buttons pressed at once move five texts along their paths;
@@ -342,11 +373,7 @@ void BM_TrappedAnimationTick(benchmark::State& state) {
     state.SkipWithError(wrong.c_str());
     return;
   }
-  const uint64_t lines = player->Painter().lines_drawn;
-  player->Timer1Timer();
-  const uint64_t per_tick = player->Painter().lines_drawn - lines;
-  for (auto _ : state) player->Timer1Timer();
-  state.counters["lines"] = static_cast<double>(per_tick);
+  TimeCalls(state, *player, [&] { player->Timer1Timer(); });
 }
 
 // The image points a run found, for the checks below.
@@ -448,6 +475,9 @@ void BM_ClassroomRepaintAndRun(benchmark::State& state) { Run(state, Classroom, 
 void BM_StressRun(benchmark::State& state) { Run(state, Stress, false); }
 void BM_TrappedPointerMove(benchmark::State& state) { PointerMoves(state, Trapped); }
 void BM_DriftPointerMove(benchmark::State& state) { PointerMoves(state, Drift); }
+void BM_ArcTrapPointerMove(benchmark::State& state) { PointerMoves(state, ArcTrap); }
+// The arcs, their hatch marks and centre lines.
+void BM_ArcTrapRepaint(benchmark::State& state) { PointerMoves(state, ArcTrap, true); }
 BENCHMARK(BM_ClassroomRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassroomRepaintAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StressRun)->Unit(benchmark::kMillisecond);
@@ -455,5 +485,7 @@ BENCHMARK(BM_ClassroomDragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrappedPointerMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrappedAnimationTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriftPointerMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcTrapPointerMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcTrapRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,21 +47,49 @@ class FaceIndex {
   // The faces of `set` as they are now; Nearest must be given the same set.
   void Build(const FaceSet& set);
   FaceHit Nearest(const FaceSet& set, const TraceRayRecord& ray) const;
-  // Faces tested since the index was built, for the tests' work bounds.
+  // Faces tested since the index was built, and the points on arcs whose
+  // angle had to be worked out, for the tests' work bounds.
   mutable uint64_t faces_tested = 0;
+  mutable uint64_t arc_angles = 0;
 
  private:
+  struct Pending {
+    double at;  // no hit of the face lies nearer than this, less the ray's margin
+    uint32_t face;
+  };
   void Test(const FaceSet& set, uint32_t i, const TraceRayRecord& ray, const RayHeading& heading,
             FaceHit& best) const;
+  bool Meet(const FaceSet& set, uint32_t i, const TraceRayRecord& ray, const RayHeading& heading,
+            FaceHit& hit) const;
+  // How near face i of the tree can come to the ray's start, by its circle
+  // or its line (less the margins of its box and of the ray).
+  double Gap(const FaceSet& set, uint32_t i, const TraceRayRecord& ray) const;
 
   bool scan_ = true;  // too few faces for the tree to pay
   size_t faces_ = 0;  // the faces the index was built over
   // Each face's box grown by the margin: how far a hit the face tests
   // report may lie from the face's own box and from the ray's line (the
   // half-unit a hit near a face's end may be moved onto it, and float
-  // rounding).
+  // rounding). An arc's box holds the part of its circle it spans.
   gfx::BoxTree tree_;
   std::vector<uint32_t> always_;  // faces no box can vouch for, tested for every ray
+  // Per face: the arc made ready for testing (arc faces only).
+  std::vector<ArcSpan> spans_;
+  // Per face: a point of a segment's line and its unit normal (0 for a
+  // segment of no length, and for arcs).
+  struct Line {
+    double x = 0, y = 0, nx = 0, ny = 0;
+  };
+  std::vector<Line> lines_;
+  // The faces of the tree the search has come to, waiting to be tested.
+  mutable std::vector<Pending> pending_;
+  // Arcs kept by their circles instead of boxes, tested after the tree
+  // unless their circle lies beyond what it found.
+  struct Ring {
+    double cx, cy, radius, margin;
+    uint32_t face;
+  };
+  std::vector<Ring> rings_;
 };
 
 }  // namespace light

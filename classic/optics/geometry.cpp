@@ -219,7 +219,15 @@ int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, ModelPoint& point) {
   return RayHitsArc(a, r, HeadingOf(r), point);
 }
 
-int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point) {
+namespace {
+
+// The point where the ray's line meets the circle first, more than the
+// start slack ahead and where on_arc takes it. The nearer of the two
+// meeting points comes first: when it is on the arc the farther one is not
+// needed (the two are one point when the line touches the circle).
+template <class OnTheArc>
+int FirstOnArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point,
+               OnTheArc&& on_arc) {
   const double dx = h.dx, dy = h.dy;
   const double fx = static_cast<double>(r.x) - a.cx, fy = static_cast<double>(r.y) - a.cy;
   const double b = fx * dx + fy * dy;
@@ -230,24 +238,115 @@ int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, M
   const double m = Largest({std::abs(r.x), std::abs(r.y), std::abs(a.cx) + std::abs(a.radius),
                             std::abs(a.cy) + std::abs(a.radius), 0.0, 0.0});
   const double slack = StartSlack(m);
-  bool found = false;
-  double best_t = 0;
-  ModelPoint best;
-  for (const double t : {-b + root, -b - root}) {
+  for (const double t : {-b - root, -b + root}) {
     // A candidate at the start is the point the ray leaves from; one behind
     // it is not in its way.
     if (!(t > slack)) continue;
     const ModelPoint p{static_cast<float>(r.x + t * dx), static_cast<float>(r.y + t * dy)};
-    if (!OnArc(a, ModelVectorAngle(a.cx, a.cy, p.x, p.y))) continue;
-    if (!found || t < best_t) {
-      found = true;
-      best_t = t;
-      best = p;
+    if (!on_arc(p)) continue;
+    point = p;
+    return 1;
+  }
+  return 0;
+}
+
+// A quotient of the offsets that grows with the direction's angle: 0 at
+// direction 0, 1 at pi/2, 2 at pi, 3 at 3pi/2, approaching 4 at 2pi. It
+// grows at least half as fast as the angle and at most as fast.
+double PseudoAngle(double dx, double dy) {
+  if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 + dx / (dx - dy);
+  return dx < 0 ? 2 + dy / (dx + dy) : 3 + dx / (dx - dy);
+}
+
+double PseudoOfTurn(double angle) {
+  if (angle <= 0) return 0;
+  if (angle >= kTwoPi) return 4;
+  return PseudoAngle(std::cos(angle), std::sin(angle));
+}
+
+// A point's float32 angle lies within a millionth of a radian of its
+// direction (the float32 offsets, the arc tangent and its rounding to
+// float32 together); a point whose pseudo-angle is this far from every end
+// is on the same side of each as its float32 angle is.
+constexpr double kEdgeBand = 1e-5;
+
+}  // namespace
+
+int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point) {
+  return FirstOnArc(a, r, h, point,
+                    [&](ModelPoint p) { return OnArc(a, ModelVectorAngle(a.cx, a.cy, p.x, p.y)); });
+}
+
+ArcSpan SpanOf(const ArcSpec& a) {
+  ArcSpan s;
+  s.arc = a;
+  const double a1 = a.start_angle, a2 = a.end_angle;
+  s.edges[static_cast<size_t>(s.edge_count++)] = 0;
+  // The directions in [lo, hi] as far as they lie in [0, 2pi]; each of the
+  // three tests of OnArc gives one such run (a comparison with NaN takes
+  // no direction).
+  auto take = [&](double lo, double hi) {
+    lo = std::max(lo, 0.0);
+    hi = std::min(hi, kTwoPi);
+    if (!(lo <= hi)) return;
+    const size_t k = static_cast<size_t>(s.turn_count++);
+    s.turns[k] = {lo, hi};
+    s.spans[k] = {PseudoOfTurn(lo), PseudoOfTurn(hi)};
+    s.edges[static_cast<size_t>(s.edge_count++)] = s.spans[k].lo;
+    s.edges[static_cast<size_t>(s.edge_count++)] = s.spans[k].hi;
+  };
+  if (a1 <= a2) take(a1, a2);
+  if (a1 < 0) take(a1 + kTwoPi, kTwoPi);
+  if (a2 > kTwoPi) take(0, a2 - kTwoPi);
+  return s;
+}
+
+bool OnArc(const ArcSpan& s, ModelPoint p, uint64_t& angles) {
+  // The offsets as ModelVectorAngle takes them, in float32.
+  const float fx = p.x - s.arc.cx, fy = p.y - s.arc.cy;
+  const double q = PseudoAngle(fx, fy);
+  bool near_edge = !(std::isfinite(q) && (fx != 0 || fy != 0));
+  for (int i = 0; i < s.edge_count && !near_edge; ++i) {
+    const double e = s.edges[static_cast<size_t>(i)];
+    near_edge = std::abs(q - e) < kEdgeBand || 4 - q + e < kEdgeBand;
+  }
+  if (near_edge) {
+    ++angles;
+    return OnArc(s.arc, ModelVectorAngle(s.arc.cx, s.arc.cy, p.x, p.y));
+  }
+  for (int i = 0; i < s.turn_count; ++i) {
+    const ArcSpan::Turn& t = s.spans[static_cast<size_t>(i)];
+    if (t.lo <= q && q <= t.hi) return true;
+  }
+  return false;
+}
+
+int RayHitsArc(const ArcSpan& s, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point,
+               uint64_t& angles) {
+  return FirstOnArc(s.arc, r, h, point, [&](ModelPoint p) { return OnArc(s, p, angles); });
+}
+
+bool ArcBox(const ArcSpan& s, double& x0, double& y0, double& x1, double& y1) {
+  const double cx = s.arc.cx, cy = s.arc.cy, r = std::abs(static_cast<double>(s.arc.radius));
+  bool any = false;
+  auto hold = [&](double angle) {
+    const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
+    x0 = any ? std::min(x0, x) : x;
+    x1 = any ? std::max(x1, x) : x;
+    y0 = any ? std::min(y0, y) : y;
+    y1 = any ? std::max(y1, y) : y;
+    any = true;
+  };
+  for (int i = 0; i < s.turn_count; ++i) {
+    const ArcSpan::Turn& t = s.turns[static_cast<size_t>(i)];
+    hold(t.lo);
+    hold(t.hi);
+    // The circle's outermost points in the run: right, top, left, bottom.
+    for (int k = 0; k <= 4; ++k) {
+      if (t.lo < k * kHalfPi && k * kHalfPi < t.hi) hold(k * kHalfPi);
     }
   }
-  if (!found) return 0;
-  point = best;
-  return 1;
+  return any;
 }
 
 bool InSector(const ArcSpec& a, int px, int py) {

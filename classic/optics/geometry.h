@@ -4,6 +4,7 @@
 // model coordinates X = (px - OriginX) * Scale, Y = (OriginY - py) * Scale
 // (y upwards). Directions are float32 radians counter-clockwise, in [0, 2pi).
 // Nothing here draws, reports or changes state.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -82,6 +83,41 @@ int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, ModelPoint& point);
 int RayHitsArc(const ArcSpec& a, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point);
 // Whether the direction lies on the arc's span.
 bool OnArc(const ArcSpec& a, double direction);
+
+// An arc made ready to be tested against many rays. A ray trapped between
+// mirrors meets every arc around it at each of its hundreds of hits, and
+// the arc tangent of the direction of each point found was most of what a
+// re-trace cost. The directions the arc takes are kept as spans of a
+// pseudo-angle, a quotient of the point's offsets that orders directions as
+// their angles do; only a point so near an end of a span (or direction 0)
+// that the rounding of its float32 angle could decide has that angle worked
+// out, and then it is decided as OnArc decides it.
+struct ArcSpan {
+  struct Turn {
+    double lo = 0, hi = 0;
+  };
+  ArcSpec arc;
+  // The directions OnArc takes, counter-clockwise within [0, 2pi].
+  std::array<Turn, 3> turns{};
+  int turn_count = 0;
+  // The same as pseudo-angles in [0, 4].
+  std::array<Turn, 3> spans{};
+  // Pseudo-angles near which the answer is left to the angle itself: the
+  // ends of the spans, and 0 (where the float32 angle wraps).
+  std::array<double, 7> edges{};
+  int edge_count = 0;
+};
+ArcSpan SpanOf(const ArcSpec& a);
+// Whether the point found on the circle lies on the arc, as OnArc of its
+// ModelVectorAngle from the centre says; `angles` counts the points whose
+// angle had to be worked out.
+bool OnArc(const ArcSpan& s, ModelPoint p, uint64_t& angles);
+// RayHitsArc's answer, the same point or none.
+int RayHitsArc(const ArcSpan& s, const TraceRayRecord& r, const RayHeading& h, ModelPoint& point,
+               uint64_t& angles);
+// The box of the points of the circle in the directions the arc takes;
+// false when it takes none (no ray ever meets it).
+bool ArcBox(const ArcSpan& s, double& x0, double& y0, double& x1, double& y1);
 
 // Inside tests on whole pixels.
 bool InSector(const ArcSpec& a, int px, int py);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,44 @@ bool LightPainter::Offscreen(double x1, double y1, double x2, double y2) {
   const auto [left, right] = std::minmax(x1, x2);
   const auto [top, bottom] = std::minmax(y1, y2);
   return right < -m || bottom < -m || left > w + m || top > h + m;
+}
+
+namespace {
+
+// How far the pixels of a shape whose float points are truncated may lie
+// from where those points put it, beside the pen.
+constexpr double kTruncation = 2;
+
+}  // namespace
+
+bool LightPainter::RingOffscreen(double cx, double cy, double r_in, double r_out) {
+  const double m = std::max(1, canvas_->pen.width) + 2 + kTruncation;
+  const double left = -m, top = -m, right = Width() + m, bottom = Height() + m;
+  // The nearest and the farthest point of the grown picture from the centre.
+  const double nx = std::max({left - cx, 0.0, cx - right}), ny = std::max({top - cy, 0.0, cy - bottom});
+  const double fx = std::max(std::abs(left - cx), std::abs(right - cx));
+  const double fy = std::max(std::abs(top - cy), std::abs(bottom - cy));
+  return std::sqrt(nx * nx + ny * ny) > r_out || std::sqrt(fx * fx + fy * fy) < r_in;
+}
+
+bool LightPainter::DirectionsToPicture(double cx, double cy, double spread, double& lo, double& hi) {
+  const double m = std::max(1, canvas_->pen.width) + 2 + kTruncation + std::abs(spread);
+  const double left = -m, top = -m, right = Width() + m, bottom = Height() + m;
+  if (!(cx < left || cx > right || cy < top || cy > bottom)) return false;
+  // Seen from outside, the grown picture spans less than half a turn: each
+  // corner's direction is taken relative to the first one's.
+  const double xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+  const double first = std::atan2(cy - ys[0], xs[0] - cx);
+  double from = 0, to = 0;
+  for (int i = 1; i < 4; ++i) {
+    const double d = std::remainder(std::atan2(cy - ys[i], xs[i] - cx) - first, kTwoPi);
+    from = std::min(from, d);
+    to = std::max(to, d);
+  }
+  if (!(to - from < kPi)) return false;
+  lo = first + from;
+  hi = first + to;
+  return true;
 }
 
 namespace {
@@ -132,6 +171,7 @@ void LightPainter::FlushLines() {
 }
 
 void LightPainter::Line(double x1, double y1, double x2, double y2) {
+  ++lines_asked;
   const int ax = trunc32(x1), ay = trunc32(y1), bx = trunc32(x2), by = trunc32(y2);
   // Rays and hatch marks far off the picture cost no stroke.
   if (lines_covered || Offscreen(ax, ay, bx, by)) {
@@ -203,8 +243,15 @@ void LightPainter::Arc(double x1, double y1, double x2, double y2, double x3, do
                        double y4) {
   const int l = trunc32(x1), t = trunc32(y1), r = trunc32(x2), b = trunc32(y2);
   if (Offscreen(l, t, r, b)) return;
+  // The outline runs between the circles of the box's half sides.
+  const double a = std::abs(static_cast<double>(r) - l) / 2, c = std::abs(static_cast<double>(b) - t) / 2;
+  if (RingOffscreen((static_cast<double>(l) + r) / 2, (static_cast<double>(t) + b) / 2, std::min(a, c),
+                    std::max(a, c))) {
+    return;
+  }
   FlushLines();
   canvas_->Arc(l, t, r, b, trunc32(x3), trunc32(y3), trunc32(x4), trunc32(y4));
+  ++arcs_drawn;
 }
 
 void LightPainter::Text(double x, double y, std::string_view utf8) {

@@ -44,8 +44,11 @@ class LightPainter {
   DrawLog* log = nullptr;
   // Off for pictures that must not depend on the installed fonts.
   bool draw_text = true;
-  // Lines handed to the canvas so far.
+  // Lines handed to the canvas so far; lines asked for, drawn or not (each
+  // was worked out); arcs handed to the canvas.
   uint64_t lines_drawn = 0;
+  uint64_t lines_asked = 0;
+  uint64_t arcs_drawn = 0;
 
   // A ray trapped between two mirrors draws the same few lines (its path,
   // arrowheads, normals, extensions) at every one of its hundreds of hits.
@@ -82,6 +85,16 @@ class LightPainter {
   // Whether nothing drawn inside the box with the current pen can reach the
   // picture; such shapes are not handed to the canvas at all.
   bool Offscreen(double x1, double y1, double x2, double y2);
+  // The same for what is drawn between the circles of radius r_in and
+  // r_out around (cx, cy), float points truncated: an arc or hatch of a
+  // circle far larger than the picture is offscreen though its box holds it.
+  bool RingOffscreen(double cx, double cy, double r_in, double r_out);
+  // The directions from (cx, cy), counter-clockwise with y up as the
+  // drawing's angles go, in which lie all the points within `spread` of
+  // which a shape drawn with the current pen can reach the picture: lo to
+  // hi, less than half a turn apart. False when (cx, cy) lies too near the
+  // picture for any direction to be left out.
+  bool DirectionsToPicture(double cx, double cy, double spread, double& lo, double& hi);
 
   // A line between two float points, each truncated toward zero.
   void Line(double x1, double y1, double x2, double y2);

@@ -169,23 +169,6 @@ void DrawTextObject(const ObjectTables& t, LightPainter& p, const TextObjectReco
               {r.x2, r.y1 + 2.0}});
 }
 
-// The marks that hatch a spherical mirror, 10 pixels outside (or inside)
-// the arc every 0.2 radians from its start angle.
-void Hatch(LightPainter& p, const SphericalMirrorRecord& r, double reach) {
-  // Every mark lies in the ring around the centre; off the picture, none
-  // of the (up to a thousand) marks is worked out.
-  const double ring = std::abs(static_cast<double>(r.radius)) + std::abs(reach);
-  if (p.Offscreen(r.cx - ring, r.cy - ring, r.cx + ring, r.cy + ring)) return;
-  float phi = r.start_angle;
-  for (int marks = 0; phi < r.end_angle && marks < kMaxHatchMarks; ++marks) {
-    const Pt a = Along(r.cx, r.cy, r.radius, phi), b = Along(r.cx, r.cy, r.radius + reach, phi);
-    p.Line(a.x, a.y, b.x, b.y);
-    const float next = phi + 0.2f;
-    if (!(next > phi)) break;
-    phi = next;
-  }
-}
-
 template <class R>
 void DrawArc(LightPainter& p, const R& r) {
   p.Arc(r.cx - static_cast<double>(r.radius), r.cy - static_cast<double>(r.radius),
@@ -195,7 +178,7 @@ void DrawArc(LightPainter& p, const R& r) {
 void DrawSphericalMirror(LightPainter& p, const SphericalMirrorRecord& r, double reach) {
   p.SetPenColor(ColorOf(r));
   DrawArc(p, r);
-  Hatch(p, r, reach);
+  HatchMarks(p, r, reach);
   const double beta = VectorAngle(r.cx, r.cy, (r.x1 + r.x2) * 0.5f, (r.y1 + r.y2) * 0.5f);
   const Pt v = Along(r.cx, r.cy, r.radius, beta);
   const Pt f{(v.x + r.cx) * 0.5, (v.y + r.cy) * 0.5};
@@ -238,6 +221,46 @@ void DrawLens(LightPainter& p, const LensRecord& r, double spread) {
 }
 
 }  // namespace
+
+void HatchMarks(LightPainter& p, const SphericalMirrorRecord& r, double reach) {
+  // Every mark lies along a radial between these signed distances from the
+  // centre: in the ring between them, or across the centre.
+  const double near = std::min<double>(r.radius, r.radius + reach),
+               far = std::max<double>(r.radius, r.radius + reach);
+  const double inner = near > 0 ? near : far < 0 ? -far : 0, outer = std::max(std::abs(near), std::abs(far));
+  // Off the picture, none of the (up to a thousand) marks is worked out.
+  if (p.RingOffscreen(r.cx, r.cy, inner, outer)) return;
+  // A circle much larger than the picture passes it in a narrow range of
+  // directions: only the marks in that range are worked out (while the
+  // angles are small enough for the range to be placed on their turn).
+  double lo = 0, hi = 0;
+  const bool ranged = inner > 0 && std::abs(r.start_angle) < 1e6 &&
+                      p.DirectionsToPicture(r.cx, r.cy, std::abs(reach), lo, hi);
+  if (ranged && far < 0) {
+    lo += kPi;  // the marks of a negative radius point the other way
+    hi += kPi;
+  }
+  constexpr double kTurnSlack = 1e-6;
+  lo -= kTurnSlack;
+  hi += kTurnSlack;
+  float phi = r.start_angle;
+  for (int marks = 0; phi < r.end_angle && marks < kMaxHatchMarks; ++marks) {
+    // The range of the turn the angle is in: the first that ends at or
+    // after it.
+    if (ranged && (phi > hi || phi <= hi - kTwoPi)) {
+      const double turns = std::ceil((phi - hi) / kTwoPi);
+      lo += turns * kTwoPi;
+      hi += turns * kTwoPi;
+    }
+    if (!ranged || phi >= lo) {
+      const Pt a = Along(r.cx, r.cy, r.radius, phi), b = Along(r.cx, r.cy, r.radius + reach, phi);
+      p.Line(a.x, a.y, b.x, b.y);
+    }
+    const float next = phi + 0.2f;
+    if (!(next > phi)) break;
+    phi = next;
+  }
+}
 
 void DrawSelectionMarks(const ObjectTables& t, LightPainter& p) {
   p.SetPenColor(kPureBlue);

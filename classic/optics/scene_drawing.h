@@ -18,6 +18,11 @@ void ReDraw(ObjectTables& t, LightPainter& p);
 // handle squares, circles or a line, on a solid brush.
 void DrawSelectionMarks(const ObjectTables& t, LightPainter& p);
 
+// The marks that hatch a spherical mirror, from its arc to `reach` pixels
+// beyond it (10 outside a concave mirror, -10 inside a convex one), every
+// 0.2 radians from its start angle below its end angle, at most 1000.
+void HatchMarks(LightPainter& p, const SphericalMirrorRecord& r, double reach);
+
 // Two 10-pixel barbs from the tip (tx, ty) at direction +- spread from the
 // pixel direction theta (5pi/6 opens the head backwards).
 void Arrowhead(LightPainter& p, double tx, double ty, double theta, double spread, bool logged = false);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace gfx {
@@ -62,10 +63,18 @@ class BoxTree {
   // entry(box, double& at): false when the ray misses the box, else where
   // along the ray it enters; beyond(box, at): whether nothing in a box the
   // ray enters at `at` can be nearer than what was found so far;
-  // test(item) tests one item. Items come nearer boxes first, so that their
-  // hits rule out the farther boxes.
+  // test(item) tests one item, or test(item, at) told where the ray enters
+  // the item's box. Items come nearer boxes first, so that their hits rule
+  // out the farther boxes.
   template <class Entry, class Beyond, class Test>
   void Search(Entry&& entry, Beyond&& beyond, Test&& test) const {
+    Search(entry, beyond, test, [](const SearchBox&, double) {});
+  }
+  // The same, with reached(box, at) told of each box before it is looked
+  // into: a caller that holds items back until the search comes as near as
+  // they are tests those nearer than the box first.
+  template <class Entry, class Beyond, class Test, class Reached>
+  void Search(Entry&& entry, Beyond&& beyond, Test&& test, Reached&& reached) const {
     if (nodes_.empty()) return;
     struct Item {
       uint32_t node;
@@ -79,11 +88,17 @@ class BoxTree {
     while (top > 0) {
       const Item item = stack[--top];
       const Node& n = nodes_[item.node];
+      reached(n.box, item.at);
       if (beyond(n.box, item.at)) continue;
       if (n.count > 0) {
         for (uint32_t k = 0; k < n.count; ++k) {
           const uint32_t i = order_[n.first + k];
-          if (entry(boxes_[i], at) && !beyond(boxes_[i], at)) test(i);
+          if (!entry(boxes_[i], at) || beyond(boxes_[i], at)) continue;
+          if constexpr (std::is_invocable_v<Test&, uint32_t, double>) {
+            test(i, at);
+          } else {
+            test(i);
+          }
         }
         continue;
       }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -91,6 +92,33 @@ void Scatter(Faces& f, std::mt19937& rng, int n, double span) {
   }
 }
 
+// Arcs of every size among segments: small ones scattered over the square,
+// and circles up to a thousand times its size around it or through it,
+// spanning from nothing to more than a turn (across direction 0, stored
+// below 0 or above 2pi), some with their chords.
+void ScatterArcs(Faces& f, std::mt19937& rng, int n, double span) {
+  std::uniform_real_distribution<double> at(-span / 2, span / 2), unit(0, 1), turn(-7, 7);
+  const double spans[] = {0.1, 1, kPi, 4, kTwoPi, 7, -0.3};
+  for (int i = 0; i < n; ++i) {
+    if (i % 4 == 0) {
+      const double x = at(rng), y = at(rng), a = turn(rng), l = span * unit(rng);
+      f.Segment(x, y, x + l * std::cos(a), y + l * std::sin(a), kSegmentKinds[static_cast<size_t>(i) % 5]);
+      continue;
+    }
+    const double r = span * std::pow(10.0, -2 + 5 * unit(rng));
+    // A large circle round the square or through it.
+    const double off = r > span ? r * (unit(rng) < 0.5 ? 0.1 * unit(rng) : 0.9 + 0.2 * unit(rng)) : 0;
+    const double dir = turn(rng);
+    const double cx = r > span ? off * std::cos(dir) : at(rng), cy = r > span ? off * std::sin(dir) : at(rng);
+    const double start = turn(rng), end = start + spans[static_cast<size_t>(i) % std::size(spans)];
+    f.Arc(cx, cy, (i % 5 == 0 ? -1 : 1) * r, start, end, kArcKinds[static_cast<size_t>(i) % 4]);
+    if (i % 3 == 0) {
+      f.Segment(cx + r * std::cos(start), cy + r * std::sin(start), cx + r * std::cos(end),
+                cy + r * std::sin(end), kArcBlockFlat);
+    }
+  }
+}
+
 // Rays from random points in random directions (the axes' directions among
 // them, and others aimed just past the end of a face, where a hit is moved
 // onto the face), each followed for a few bounces from where it hit, turned
@@ -157,6 +185,25 @@ TEST(FaceIndex, FindsTheFaceThePlainSearchFinds) {
   }
 }
 
+TEST(FaceIndex, FindsTheArcThePlainSearchFinds) {
+  const struct {
+    const char* name;
+    double span;
+    int faces;
+  } cases[] = {
+      {"a classroom's worth", 1000, 300},
+      {"a few", 1000, 12},
+      {"coordinates in the millions", 4e6, 300},
+  };
+  std::mt19937 rng(20240612);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Faces f;
+    ScatterArcs(f, rng, c.faces, c.span);
+    ExpectSameAsScan(f, rng, c.span, 600);
+  }
+}
+
 TEST(FaceIndex, OfFacesAtTheSameDistanceTheEarlierWins) {
   // The same short faces again and again, later copies first in the box
   // order; fans of faces meeting at one point; rays sent at the meeting
@@ -208,6 +255,22 @@ TEST(FaceIndex, FacesThatAreNoNumbersAreStillTestedForEveryRay) {
   ExpectSameAsScan(f, rng, 1000, 400);
 }
 
+// 100 rays going straight up and down between faces 0 (along y = 200)
+// and 1 (along y = -200), 20 hits each; the number of searches.
+int BounceBetweenTheMirrors(const FaceSet& set, const FaceIndex& index) {
+  int queries = 0;
+  for (int k = 0; k < 100; ++k) {
+    TraceRayRecord ray = ProbeRay(-350.0f + 7 * static_cast<float>(k), 0, static_cast<float>(kHalfPi));
+    for (int bounce = 0; bounce < 20; ++bounce, ++queries) {
+      const FaceHit hit = index.Nearest(set, ray);
+      EXPECT_EQ(hit.face, bounce % 2 == 0 ? 0 : 1);
+      if (hit.face < 0) return queries;
+      ray = ProbeRay(hit.point.x, hit.point.y, static_cast<float>(bounce % 2 == 0 ? kThreeHalfPi : kHalfPi));
+    }
+  }
+  return queries;
+}
+
 TEST(FaceIndex, ARayIsTestedAgainstTheFacesNearItsPathOnly) {
   // Two long mirrors facing each other across 300 small faces scattered
   // above and below them; rays bounce straight up and down between them.
@@ -223,17 +286,30 @@ TEST(FaceIndex, ARayIsTestedAgainstTheFacesNearItsPathOnly) {
   const FaceSet set = f.Set();
   FaceIndex index;
   index.Build(set);
-  int queries = 0;
-  for (int k = 0; k < 100; ++k) {
-    TraceRayRecord ray = ProbeRay(-350.0f + 7 * static_cast<float>(k), 0, static_cast<float>(kHalfPi));
-    for (int bounce = 0; bounce < 20; ++bounce, ++queries) {
-      const FaceHit hit = index.Nearest(set, ray);
-      ASSERT_EQ(hit.face, bounce % 2 == 0 ? 0 : 1);
-      ray = ProbeRay(hit.point.x, hit.point.y, static_cast<float>(bounce % 2 == 0 ? kThreeHalfPi : kHalfPi));
-    }
-  }
+  const int queries = BounceBetweenTheMirrors(set, index);
   // The plain search tests all 300 faces at every hit.
   EXPECT_LE(index.faces_tested, 8u * static_cast<uint64_t>(queries));
+}
+
+TEST(FaceIndex, ARayInsideLargeArcsIsTestedAgainstTheFacesNearItsPathOnly) {
+  // The same two mirrors inside 120 arcs of radius 200,000 centred between
+  // them, spanning a tenth of a turn to almost a whole one: every circle
+  // goes round the rays, and most arcs' boxes hold them.
+  Faces f;
+  f.Segment(-400, 200, 400, 200);
+  f.Segment(400, -200, -400, -200);
+  for (int i = 0; i < 120; ++i) {
+    const double start = -2.5 + 0.37 * (i % 30);
+    f.Arc(0, 0, 200000, start, start + 0.3 + 1.2 * (i % 5), kArcKinds[static_cast<size_t>(i) % 4]);
+  }
+  const FaceSet set = f.Set();
+  FaceIndex index;
+  index.Build(set);
+  const int queries = BounceBetweenTheMirrors(set, index);
+  // The plain search tests every arc at every hit, and works out the angle
+  // of where the ray's line leaves its circle.
+  EXPECT_LE(index.faces_tested, 3u * static_cast<uint64_t>(queries));
+  EXPECT_EQ(index.arc_angles, 0u);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 
 namespace light {
 namespace {
@@ -211,6 +213,139 @@ TEST(RayHitsArc, AnArcCrossingDirectionZeroIncludesBothSides) {
   const ArcSpec past{0, 0, 5.5f, 7.0f, 10};  // the same kind of arc stored above 2pi
   EXPECT_TRUE(OnArc(past, 0.5));
   EXPECT_FALSE(OnArc(past, 1.0));
+}
+
+// An arc of random size, place and span: no span, under and over half a
+// turn, a whole turn and more, across direction 0, stored below 0 or above
+// 2pi, negative radii, and now and then angles that are no numbers.
+ArcSpec RandomArc(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1), turn(-7, 7);
+  const double size = std::pow(10.0, -1 + 7 * unit(rng));  // 0.1 to a million
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const double spans[] = {0, 0.05, 1, kPi, 4, kTwoPi, 7, 13, -0.5};
+  ArcSpec a;
+  a.cx = static_cast<float>((unit(rng) - 0.5) * size * 4);
+  a.cy = static_cast<float>((unit(rng) - 0.5) * size * 4);
+  a.radius = static_cast<float>(size * (unit(rng) < 0.2 ? -1 : 1) * (0.5 + unit(rng)));
+  const double start = unit(rng) < 0.2 ? std::round(turn(rng)) * kHalfPi / 2 : turn(rng);
+  a.start_angle = static_cast<float>(start);
+  a.end_angle = static_cast<float>(start + spans[rng() % std::size(spans)] * (0.5 + unit(rng)));
+  switch (rng() % 40) {
+    case 0:
+      a.start_angle = nan;
+      break;
+    case 1:
+      a.end_angle = nan;
+      break;
+    case 2:
+      a.start_angle = -inf;
+      break;
+    case 3:
+      a.end_angle = inf;
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+TEST(RayHitsArc, ThroughItsSpanFindsThePointThePlainTestFinds) {
+  // Rays from anywhere around the arc in any direction, and rays aimed at
+  // its two ends and at the point of its circle in direction 0, where the
+  // float32 angle of the point met decides: the span test must answer as
+  // the plain one every time, and work that angle out only near such places.
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<double> unit(0, 1);
+  uint64_t random_tests = 0, random_angles = 0, aimed_angles = 0, met = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const ArcSpec a = RandomArc(rng);
+    const ArcSpan span = SpanOf(a);
+    const double r = std::abs(static_cast<double>(a.radius));
+    for (int j = 0; j < 8; ++j) {
+      const float x = static_cast<float>(a.cx + (unit(rng) - 0.5) * 6 * r);
+      const float y = static_cast<float>(a.cy + (unit(rng) - 0.5) * 6 * r);
+      double angle = unit(rng) * kTwoPi;
+      const double aims[] = {a.start_angle, a.end_angle, 0};
+      const bool aimed = j % 2 == 1;
+      if (aimed) {
+        const double d = aims[j / 2 % 3];
+        angle = ModelVectorAngle(x, y, static_cast<float>(a.cx + r * std::cos(d)),
+                                 static_cast<float>(a.cy + r * std::sin(d)));
+      }
+      const TraceRayRecord ray = RayAt(x, y, WrapAngle(angle));
+      ModelPoint plain_point, span_point;
+      const int plain = RayHitsArc(a, ray, plain_point);
+      uint64_t angles = 0;
+      const int by_span = RayHitsArc(span, ray, HeadingOf(ray), span_point, angles);
+      ASSERT_EQ(by_span, plain) << "arc (" << a.cx << ", " << a.cy << ") r " << a.radius << " from "
+                                << a.start_angle << " to " << a.end_angle << ", ray from (" << x << ", " << y
+                                << ") at " << ray.angle;
+      if (plain == 1) {
+        ++met;
+        ASSERT_EQ(span_point.x, plain_point.x);
+        ASSERT_EQ(span_point.y, plain_point.y);
+      }
+      (aimed ? aimed_angles : random_angles) += angles;
+      random_tests += aimed ? 0 : 1;
+    }
+  }
+  EXPECT_GT(met, 10000u);
+  EXPECT_GT(aimed_angles, 1000u) << "the rays aimed at the ends should need the angle";
+  EXPECT_LT(random_angles, random_tests / 200) << "other points should not";
+}
+
+TEST(ArcBox, HoldsEveryPointTheArcTestReportsAndNoMore) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int met = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const ArcSpec a = RandomArc(rng);
+    const ArcSpan span = SpanOf(a);
+    double x0, y0, x1, y1;
+    const bool some = ArcBox(span, x0, y0, x1, y1);
+    const double r = std::abs(static_cast<double>(a.radius));
+    // The float32 rounding of the point, and of its angle along the circle.
+    const double g = 1e-5 * (std::abs(a.cx) + std::abs(a.cy) + r) + 1e-3;
+    for (int j = 0; j < 8; ++j) {
+      const TraceRayRecord ray =
+          RayAt(static_cast<float>(a.cx + (unit(rng) - 0.5) * 6 * r),
+                static_cast<float>(a.cy + (unit(rng) - 0.5) * 6 * r), unit(rng) * kTwoPi);
+      ModelPoint p;
+      if (RayHitsArc(a, ray, p) == 0) continue;
+      ++met;
+      ASSERT_TRUE(some) << "an arc that takes no direction was met";
+      ASSERT_TRUE(x0 - g <= p.x && p.x <= x1 + g && y0 - g <= p.y && p.y <= y1 + g)
+          << "(" << p.x << ", " << p.y << ") outside the box of arc (" << a.cx << ", " << a.cy << ") r "
+          << a.radius << " from " << a.start_angle << " to " << a.end_angle;
+    }
+  }
+  EXPECT_GT(met, 10000);
+  // A thin arc of a large circle: the box of its ends and its sagitta.
+  struct Case {
+    const char* name;
+    ArcSpec arc;
+    double x0, y0, x1, y1;
+  } const cases[] = {
+      {"a hundredth of a radian at the top", {0, 0, 1.5658f, 1.5758f, 200000}, -1000, 199997.5, 1000, 200000},
+      {"across direction 0", {0, 0, -0.5f, 0.5f, 10}, 8.7758, -4.7943, 10, 4.7943},
+      {"stored above 2pi", {0, 0, 6.0f, 7.0f, 10}, 7.5390, -2.7942, 10, 6.5699},
+      {"the upper half", {5, 5, 0, static_cast<float>(kPi), -2}, 3, 5, 7, 7},
+      {"a whole turn", {0, 0, 0, static_cast<float>(kTwoPi), 3}, -3, -3, 3, 3},
+      {"from minus infinity", {0, 0, -std::numeric_limits<float>::infinity(), 0.1f, 3}, -3, -3, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double x0, y0, x1, y1;
+    ASSERT_TRUE(ArcBox(SpanOf(c.arc), x0, y0, x1, y1));
+    const double tolerance = 1e-3 * std::abs(c.arc.radius) + 1e-3;
+    EXPECT_NEAR(x0, c.x0, tolerance);
+    EXPECT_NEAR(y0, c.y0, tolerance);
+    EXPECT_NEAR(x1, c.x1, tolerance);
+    EXPECT_NEAR(y1, c.y1, tolerance);
+  }
+  double x0, y0, x1, y1;
+  EXPECT_FALSE(ArcBox(SpanOf({0, 0, 1, 0.5f, 3}), x0, y0, x1, y1)) << "an end below the start takes nothing";
+  EXPECT_FALSE(ArcBox(SpanOf({0, 0, std::numeric_limits<float>::quiet_NaN(), 1, 3}), x0, y0, x1, y1));
 }
 
 TEST(InSector, IsStrictAtTheRadiiAndTheRadius) {

@@ -298,5 +298,126 @@ TEST_F(Drawing, AClassroomSceneMatchesItsPicture) {
   EXPECT_EQ(differing, 0);
 }
 
+// Arcs and hatches of circles up to far larger than the picture, around
+// it, through it and just off its edges and corners, in thin and wide
+// pens: each leaves the pixels of drawing it whole (the arc by the canvas
+// itself, every mark of the hatch one by one), and what lies off the
+// picture is neither handed to the canvas nor worked out.
+class LargeCircles : public ::testing::Test {
+ protected:
+  SceneBuilder ours, plain;
+  void Pen(int width) {
+    for (SceneBuilder* s : {&ours, &plain}) {
+      s->player.Painter().Canvas().pen.color = 0xFF0000;
+      s->player.Painter().Canvas().pen.width = width;
+    }
+  }
+  int Differing() {
+    const gfx::Bitmap &a = ours.player.Picture(), &b = plain.player.Picture();
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+      for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    }
+    return n;
+  }
+  // The pixels in the pen's colour.
+  int Inked() {
+    const gfx::Bitmap& a = ours.player.Picture();
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+      for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) == 0xFF0000;
+    }
+    return n;
+  }
+  // The marks one by one, as the hatch is described.
+  static void EveryMark(gfx::Canvas& c, const SphericalMirrorRecord& r, double reach) {
+    float phi = r.start_angle;
+    for (int marks = 0; phi < r.end_angle && marks < 1000; ++marks) {
+      const double a = phi;
+      c.MoveTo(trunc32(r.cx + r.radius * std::cos(a)), trunc32(r.cy - r.radius * std::sin(a)));
+      c.LineTo(trunc32(r.cx + (r.radius + reach) * std::cos(a)),
+               trunc32(r.cy - (r.radius + reach) * std::sin(a)));
+      const float next = phi + 0.2f;
+      if (!(next > phi)) break;
+      phi = next;
+    }
+  }
+};
+
+TEST_F(LargeCircles, AnArcIsDrawnAsTheCanvasDrawsItAndLeftOutOffThePicture) {
+  struct Case {
+    const char* name;
+    double cx, cy, r, start, end;
+    bool off;  // the circle misses the picture, whatever the pen
+  } const cases[] = {
+      {"round the picture", 400, 300, 200000, 0, 6, true},
+      {"just round the corners", 400, 300, 520, -1, 4, true},
+      {"across the corners", 400, 300, 498, -1, 4, false},
+      {"just off the top left corner", -1000, -1000, 1395, 0, 6.2, true},
+      {"across the top left corner", -1000, -1000, 1416, 0, 6.2, false},
+      {"down the middle", 1e6, 300, 1e6 - 400, 3, 3.3, false},
+      {"just off the right edge", 1e6, 300, 1e6 - 812, 3, 3.3, true},
+      {"through the picture, the arc far off it", 400, 200300, 200000, 4.6, 4.8, false},
+      {"small, far off", -5000, 9000, 40, 0, 6, true},
+  };
+  for (const int width : {1, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", pen " << width);
+      Pen(width);
+      LightPainter& p = ours.player.Painter();
+      const uint64_t arcs = p.arcs_drawn;
+      const double x3 = c.cx + c.r * std::cos(c.start), y3 = c.cy - c.r * std::sin(c.start);
+      const double x4 = c.cx + c.r * std::cos(c.end), y4 = c.cy - c.r * std::sin(c.end);
+      p.Arc(c.cx - c.r, c.cy - c.r, c.cx + c.r, c.cy + c.r, x3, y3, x4, y4);
+      plain.player.Painter().Canvas().Arc(trunc32(c.cx - c.r), trunc32(c.cy - c.r), trunc32(c.cx + c.r),
+                                          trunc32(c.cy + c.r), trunc32(x3), trunc32(y3), trunc32(x4),
+                                          trunc32(y4));
+      EXPECT_EQ(Differing(), 0);
+      if (c.off) EXPECT_EQ(p.arcs_drawn, arcs) << "handed to the canvas";
+    }
+  }
+  EXPECT_GT(Inked(), 1000) << "the arcs across should show";
+}
+
+TEST_F(LargeCircles, AHatchWorksOutTheMarksNearThePictureOnly) {
+  struct Case {
+    const char* name;
+    float cx, cy, r, start, end;
+    uint64_t worked_out;  // at most
+  } const cases[] = {
+      // A thousand marks each, 32 turns.
+      {"round the picture", 400, 300, 200000, -60, 140, 0},
+      {"through the top of the picture", 400, 200300, 200000, -60, 140, 40},
+      {"its top through the middle", 400, 2300, 2000, -60, 140, 200},
+      {"a negative radius", 400, -1700, -2000, -60, 140, 200},
+      {"through the left edge", -30000, 300, 30010, -60, 140, 80},
+      {"across a corner", -1000, -1000, 1414, -60, 140, 300},
+      {"at large angles", 400, 2300, 2000, 100000, 100200, 200},
+      {"inside the picture", 400, 300, 100, -60, 140, 1000},
+      // One mark two and a half pixels past the bottom left corner, seen
+      // from the centre: a wide pen reaches the picture.
+      {"a mark just past a corner", 400, 2300, 1742.4f, 1.80332f, 1.81f, 1},
+  };
+  int marked = 0;
+  for (const int width : {1, 7}) {
+    for (const double reach : {10.0, -10.0}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", pen " << width << ", reach " << reach);
+        Pen(width);
+        SphericalMirrorRecord m;
+        SceneBuilder::SetArc(m, c.cx, c.cy, c.r, c.start, c.end);
+        LightPainter& p = ours.player.Painter();
+        const uint64_t asked = p.lines_asked, drawn = p.lines_drawn;
+        HatchMarks(p, m, reach);
+        EveryMark(plain.player.Painter().Canvas(), m, reach);
+        ASSERT_EQ(Differing(), 0);
+        EXPECT_LE(p.lines_asked - asked, c.worked_out);
+        marked += static_cast<int>(p.lines_drawn - drawn);
+      }
+    }
+  }
+  EXPECT_GT(marked, 2000) << "marks should show";
+}
+
 }  // namespace
 }  // namespace light

@@ -19,6 +19,7 @@
 
 #include "classic/optics/animations.h"
 #include "classic/optics/light_player.h"
+#include "classic/optics/tests/arc_trap.h"
 #include "classic/optics/tests/scene_builder.h"
 #include "classic/optics/tests/text_builder.h"
 #include "platform/sys/interaction.h"
@@ -209,6 +210,10 @@ TEST(TrappedRays, TheRunHitsAndDrawsAsTestingEveryFaceAndDrawingEveryLine) {
       {"busy", [](SceneBuilder& s) { BusyScene(s, 1, 1); }},
       {"busy, another", [](SceneBuilder& s) { BusyScene(s, 2, 1); }},
       {"busy, wide lines", [](SceneBuilder& s) { BusyScene(s, 3, 3); }},
+      // Arcs round the trap, and arcs across the rays' way.
+      {"inside large arcs", [](SceneBuilder& s) { LoadText(s, testing::ArcTrapText(200000, 40)); }},
+      {"among arcs", [](SceneBuilder& s) { LoadText(s, testing::ArcTrapText(260, 130)); }},
+      {"among larger arcs", [](SceneBuilder& s) { LoadText(s, testing::ArcTrapText(700, 130)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +243,26 @@ TEST(TrappedRays, AHitTestsAFewFacesAndARepeatedLineIsDrawnOnce) {
   // Each ray goes over some 14 lines (two pieces, their arrowheads, and at
   // each mirror the normal and two extensions) 150 times each.
   EXPECT_LE(player->Painter().lines_drawn - before, 20u * 600);
+}
+
+TEST(TrappedRays, InsideLargeArcsAHitTestsAFewFaces) {
+  // Every arc's circle goes round the rays; the plain search tests each
+  // arc, chord and side at every hit, and the arcs were in the boxes'
+  // way.
+  auto player = std::make_unique<LightPlayer>();
+  ExperimentBytes bytes;
+  bytes.status = ExperimentBytes::Status::Ok;
+  bytes.text = testing::ArcTrapText();
+  ASSERT_TRUE(player->FormShow(bytes).complete);
+  ASSERT_EQ(player->Tables().ArcSlabTable.count, 30);
+  player->ReDraw();
+  TraceLog hits;
+  player->RayTracer().log = &hits;
+  EXPECT_EQ(player->SpeedButton8Click(), RunEnd::Limit);
+  player->RayTracer().log = nullptr;
+  ASSERT_EQ(hits.hits.size(), 600u * kMaxCallsPerRay);
+  for (const HitLog& h : hits.hits) ASSERT_TRUE(h.surface == 0 || h.surface == 1) << "ray " << h.ray;
+  EXPECT_LE(player->RayTracer().Faces().faces_tested, 5 * hits.hits.size());
 }
 
 TEST(TrappedRays, ASlowRunShowsAfterEachHitWhatDrawingEveryLineShows) {
