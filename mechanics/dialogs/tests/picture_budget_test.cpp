@@ -14,6 +14,7 @@
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -65,11 +66,12 @@ struct Budgeted : EditorRig {
 };
 
 // A chosen picture weighs as the file will store it: the picture as a
-// bitmap file and, under a GIF name only, the GIF with all its frames. At the
+// bitmap file and, under a GIF name only, the GIF as its decoder keeps it. At the
 // last pixel a reader opens it is taken, saved and opened again; one pixel
 // more and it is refused, the dialog keeping what it showed.
 TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   const std::vector<uint8_t> spin = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
+  const uint64_t spin_weight = gfx::ClaimedPixels(spin);
   const struct {
     const char* what;
     const char* name;
@@ -81,9 +83,9 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
       {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, true},
       {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false, false},
       {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, true},
-      // The first frame as a bitmap (16), and the two frames of the GIF (32).
-      {"a GIF with its frames", "spin.gif", spin, 16 + 32, false, true},
-      {"a GIF a pixel over", "spin.gif", spin, 16 + 32 - 1, false, false},
+      // The first frame as a bitmap (16), and the GIF.
+      {"a GIF with its frames", "spin.gif", spin, 16 + spin_weight, false, true},
+      {"a GIF a pixel over", "spin.gif", spin, 16 + spin_weight - 1, false, false},
       {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, true},
   };
   for (const auto& c : cases) {
@@ -118,6 +120,45 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   EditorMessage m;
   EXPECT_FALSE(e->LoadPicture(HugeFile(doc.folder), m));
   EXPECT_EQ(m.text, "无法使用这个图片文件,实验中的图片文件太大。");
+}
+
+// A moving object's web animation weighs what its frames keep, a byte a
+// pixel: 150 frames of 640 x 360 are taken in an empty lesson, and two
+// seconds of 480 x 270 at 30 frames a second beside a 12 million pixel
+// photo on a ball and another as background; both save and open again.
+TEST(MovingObjectPictureBudget, WebAnimationsAreTakenBesidePhotos) {
+  const struct {
+    const char* what;
+    int w, h, frames;
+    bool photos;
+  } cases[] = {
+      {"150 frames of 640 x 360 in an empty lesson", 640, 360, 150, false},
+      {"two seconds of 480 x 270 beside two photos", 480, 270, 60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Budgeted doc(kMaxPicturePixels - kFreshFunGraphs);
+    if (c.photos) {
+      doc.media.objects[0].bitmap = gfx::ClaimingBmp(4032, 3024);
+      std::vector<uint8_t> background = gfx::TestJpeg(40, 30, true);
+      gfx::SetJpegFrameSize(background, 4032, 3024);
+      doc.media.background = background;
+      doc.media.background_mode = kBackgroundTopLeft;
+    } else {
+      doc.model->objects[0].has_picture = 0;
+    }
+    doc.Add(kBall, "动画", 1);
+    auto e = doc.Open(1);
+    e->media = &doc.media;
+    e->picture.picture_page = true;
+    EditorMessage m;
+    ASSERT_TRUE(e->LoadPicture(doc.folder.Write("web.gif", gfx::WholeFrameGif(c.w, c.h, c.frames)), m)) << m.text;
+    ASSERT_TRUE(e->Apply(m)) << m.text;
+    EXPECT_EQ(doc.media.objects[1].gif.size(), gfx::WholeFrameGif(c.w, c.h, c.frames).size());
+    const std::optional<uint64_t> weight = doc.ReopenedWeight();
+    ASSERT_TRUE(weight);
+    EXPECT_LE(*weight, kMaxPicturePixels);
+  }
 }
 
 // A plate's texture is cut to its size (and the zoom) at 确定: a size whose

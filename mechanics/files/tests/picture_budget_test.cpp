@@ -62,7 +62,8 @@ TEST(PictureBudget, WhatASaveStoresWeighsWhatItsReaderFinds) {
     media.fun_graph_sizes[1] = {4000, 4000};  // the size of a deleted one
 
     const uint64_t weighed = SavedPicturePixels(*m, media);
-    EXPECT_EQ(weighed, 1000 + 2 * 16 + 200 + (placed ? 1200 : 0) + 500 * 400 + kFreshFunGraphs - 240 * 240);
+    EXPECT_EQ(weighed, 1000 + gfx::ClaimedPixels(gif) + 200 + (placed ? 1200 : 0) + 500 * 400 + kFreshFunGraphs -
+                           240 * 240);
     auto back = NewModel();
     ExperimentMedia read;
     ReadExperiment5(WriteExperiment(*m, media), *back, read);
