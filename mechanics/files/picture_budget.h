@@ -1,6 +1,7 @@
 #pragma once
 // What an experiment's pictures weigh together. The readers hold a file to
-// kMaxPicturePixels before they decode a picture; the editor holds the
+// kMaxPicturePixels, and each picture's decode to kMaxPictureDecodingPixels,
+// before they decode a picture; the editor holds the
 // experiment to the same weight, by the same weighing, before it takes a
 // picture in and before it writes a file, so that nothing it keeps or saves
 // is a file its readers refuse.
@@ -53,9 +54,21 @@ inline bool PicturesFit(uint64_t pixels) { return pixels <= kMaxPicturePixels; }
 bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
                        std::span<const uint8_t> bitmap, std::span<const uint8_t> gif);
 
+// What a reader of `media` refuses of its pictures, in words for the user:
+// the first picture whose decode would hold more than
+// kMaxPictureDecodingPixels (which one, what it would hold and the bound),
+// or else pictures that pass kMaxPicturePixels together (the largest of
+// them, the total and the bound). Empty when the reader takes them. `names` numbers and names the
+// moving objects in the words; without it they are numbered only.
+std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = nullptr);
+
 // "实验中所有图片合计不能超过 3200 万像素": what every refusal for the
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
+
+// A count of pixels as the user reads it: "640 像素", "1219 万像素"
+// (rounded up, so that a weight past a bound never reads as the bound).
+std::string PixelWords(uint64_t pixels);
 
 // Before a save, a compile or a courseware is written: when the pictures a
 // reader would find in it pass kMaxPicturePixels, or the experiment would be

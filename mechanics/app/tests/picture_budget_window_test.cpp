@@ -9,7 +9,10 @@
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/picture.h"
+#include "mechanics/files/experiment_file.h"
 #include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/io/files.h"
 
 namespace {
 
@@ -129,6 +132,43 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
   EXPECT_EQ(plot.Width(), 280);
   EXPECT_EQ(plot.Height(), 280);
   EXPECT_EQ(ReopenedWeight(), kMaxPicturePixels);
+}
+
+// A file Torvane refuses for a picture says so with the refusal's own words
+// and, after them, which picture passes which bound: opened from the
+// command line and with 打开 alike.
+TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
+  const std::string reason = "底图解码时要占 6272 万像素，一张图片最多 5034 万像素。";
+  auto write = [](const TempFolder& folder) {
+    std::vector<uint8_t> photo = gfx::TestJpeg(40, 30, true);
+    gfx::SetJpegFrameSize(photo, 5600, 5600);  // a progressive colour photo's header
+    auto m = NewModel();
+    ExperimentMedia media;
+    media.background_mode = kBackgroundTopLeft;
+    media.background = photo;
+    const std::string path = (folder.path / "photo.exp").string();
+    EXPECT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
+    return path;
+  };
+  {
+    MainWindowFixture f;
+    TForm1& w = f.Start(write(f.folder));
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.model->edit.scene_ready, 0);
+  }
+  {
+    MainWindowFixture f;
+    TForm1& w = f.Start(SaveMovingBall(f.folder));
+    f.scripted.messages.clear();
+    f.scripted.file_answers.push_back(write(f.folder));
+    w.N3.Click();
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.model->objects[0].name, "ball");
+  }
 }
 
 }  // namespace
