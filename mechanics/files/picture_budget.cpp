@@ -125,20 +125,47 @@ Refused Refusal(const ExperimentMedia& media, const Model* saved, const Model* n
 
 }  // namespace
 
+std::string PicturesCheck::Words() const {
+  if (fits) return {};
+  return decode ? why : PictureBudgetWords() + "。\n" + why;
+}
+
 uint64_t PicturePixels(const ExperimentMedia& media) { return Sum(media, nullptr, {}); }
 
 uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media, const PictureChange& change) {
   return Sum(media, &model, change);
 }
 
-bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
-                       std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) {
+PicturesCheck CheckChangedPictures(const Model& model, const ExperimentMedia& media, const PictureChange& change,
+                                   const std::string& what) {
+  uint64_t total = 0, taken = 0, decoding = 0;
+  EachPicture(media, &model, change, [&](const FoundPicture& p) {
+    const uint64_t kept = p.Kept();
+    total += kept;
+    if (!p.changed) return;
+    taken += kept;
+    decoding = std::max(decoding, p.Decoding());
+  });
+  if (decoding > kMaxPictureDecodingPixels) return {false, true, DecodeWords(what, decoding) + "。"};
+  if (PicturesFit(total)) return {};
+  return {false, false,
+          what + "有 " + PixelWords(taken) + "，实验中的其他图片已有 " + PixelWords(total - taken) + "。"};
+}
+
+PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
+                                std::span<const uint8_t> bitmap, std::span<const uint8_t> gif,
+                                const std::string& what) {
   PictureChange change;
   change.object = slot;
   change.record = &record;
   change.bitmap = bitmap;
   change.gif = gif;
-  return PicturesFit(SavedPicturePixels(model, media, change));
+  return CheckChangedPictures(model, media, change, what);
+}
+
+std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what) {
+  const uint64_t decoding = gfx::DecodingPixels(file);
+  return decoding > kMaxPictureDecodingPixels ? DecodeWords(what, decoding) + "。" : std::string();
 }
 
 std::string PicturesRefusal(const ExperimentMedia& media, const Model* names) {
@@ -159,13 +186,15 @@ std::string PixelWords(uint64_t pixels) {
 bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
                         const std::string& action) {
   std::string why;
-  if (!PicturesFit(SavedPicturePixels(model, media)))
-    why = PictureBudgetWords();
+  if (const Refused r = Refusal(media, &model, &model); r.decode)
+    why = r.words + "，不能" + action + "。";
+  else if (!r.words.empty())
+    why = PictureBudgetWords() + "，不能" + action + "。\n" + r.words + "。";
   else if (experiment_bytes > kMaxExperimentFileBytes)
-    why = "实验中的图片文件太大";
+    why = "实验中的图片文件太大，不能" + action + "。";
   else
     return false;
-  sys::Ui().MessageBox(why + "，不能" + action + "。", sys::Tr(2, "提示"), sys::Buttons::Ok);
+  sys::Ui().MessageBox(why, sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;
 }
 
