@@ -4,12 +4,14 @@
 // a camera's (grain over shapes and shading), so their JPEG files are of the
 // size a teacher's photo has; the GIF is a scene drawn once and a disc
 // moving over it, as a web animation is coded (each frame only the
-// rectangle that changed), or every frame whole with --gif-whole.
+// rectangle that changed), or every frame whole with --gif-whole. A picture
+// file of one's own (a hostile one, say) takes the place of any of them.
 //   picture_document OUT.exp [--ball KIND W H] [--background KIND W H]
-//                            [--gif W H FRAMES] [--gif-whole]
+//                            [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]
 // KIND: baseline, progressive (colour halved both ways, as cameras write),
 // baseline444 or progressive444 (colour at full resolution, as photo
-// editors write at high quality).
+// editors write at high quality), or a picture file's path, its bytes
+// stored as they are (W H then only place it).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gif.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/io/files.h"
 
 namespace {
 
@@ -65,6 +68,7 @@ void PhotoRow(int w, int y, uint8_t* p) {
 }
 
 std::vector<uint8_t> EncodePhoto(int w, int h, const std::string& kind) {
+  if (const auto file = io::ReadFile(kind)) return *file;
   gfx::JpegShape shape{w, h};
   shape.scans = kind.rfind("progressive", 0) == 0 ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline;
   shape.full_chroma = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "444") == 0;
@@ -100,8 +104,8 @@ void AddBall(mech::Model& m, int i, const char* name, double x0, const char* pic
 
 int Usage() {
   std::cerr << "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
-               "                        [--gif W H FRAMES] [--gif-whole]\n"
-               "KIND: baseline, progressive, baseline444, progressive444\n";
+               "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]\n"
+               "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
   return 2;
 }
 
@@ -116,11 +120,12 @@ bool Size(const char* a, const char* b, int& w, int& h) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string out_path = argv[1];
-  std::string ball_kind, background_kind;
+  std::string ball_kind, background_kind, gif_file;
   int bw = 0, bh = 0, gw = 0, gh = 0, frames = 0, sw = 0, sh = 0;
   bool whole = false;
   const auto known_kind = [](const std::string& k) {
-    return k == "baseline" || k == "progressive" || k == "baseline444" || k == "progressive444";
+    return k == "baseline" || k == "progressive" || k == "baseline444" || k == "progressive444" ||
+           io::FileExists(k);
   };
   for (int k = 2; k < argc;) {
     const std::string opt = argv[k];
@@ -133,6 +138,11 @@ int main(int argc, char** argv) {
       if (!Size(argv[k + 2], argv[k + 3], opt == "--ball" ? bw : sw, opt == "--ball" ? bh : sh)) return Usage();
       (opt == "--ball" ? ball_kind : background_kind) = kind;
       k += 4;
+    } else if (opt == "--gif-file" && k + 1 < argc && io::FileExists(argv[k + 1])) {
+      gif_file = argv[k + 1];
+      gw = gh = 1;
+      frames = 1;
+      k += 2;
     } else if (opt == "--gif" && k + 3 < argc) {
       if (!Size(argv[k + 1], argv[k + 2], gw, gh)) return Usage();
       frames = std::atoi(argv[k + 3]);
@@ -156,8 +166,9 @@ int main(int argc, char** argv) {
   }
   if (frames > 0) {
     AddBall(*m, next, "动画球", 1.0, "anim.gif", gw, gh);
-    media.objects[next].gif = bench::WebAnimation(gw, gh, frames, whole);
+    media.objects[next].gif = gif_file.empty() ? bench::WebAnimation(gw, gh, frames, whole) : *io::ReadFile(gif_file);
     media.objects[next].bitmap = FirstFrameBmp(media.objects[next].gif);
+    if (media.objects[next].bitmap.empty()) media.objects[next].bitmap = placeholder;
     ++next;
     std::cerr << "GIF: " << media.objects[next - 1].gif.size() << " bytes\n";
   }
