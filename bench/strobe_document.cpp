@@ -11,14 +11,13 @@
 //   strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K] [--box B]
 //                   [--labels]
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/photograph.h"
+#include "bench/picture_block.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/model.h"
@@ -26,27 +25,6 @@
 #include "platform/gfx/picture.h"
 
 namespace {
-
-// The writer stores an object's picture as a bitmap file; a reader takes any
-// picture file there. The JPEG replaces the bitmap block in the bytes.
-bool SpliceJpeg(std::vector<uint8_t>& file, const std::vector<uint8_t>& bmp,
-                const std::vector<uint8_t>& jpeg) {
-  uint8_t length[4];
-  const uint32_t n = static_cast<uint32_t>(bmp.size());
-  for (int k = 0; k < 4; ++k) length[k] = static_cast<uint8_t>(n >> (8 * k));
-  for (size_t at = 0; at + 4 + bmp.size() <= file.size(); ++at) {
-    if (std::memcmp(&file[at], length, 4) != 0 || std::memcmp(&file[at + 4], bmp.data(), bmp.size()) != 0)
-      continue;
-    const uint32_t m = static_cast<uint32_t>(jpeg.size());
-    std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<ptrdiff_t>(at));
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(m >> (8 * k)));
-    out.insert(out.end(), jpeg.begin(), jpeg.end());
-    out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(at + 4 + bmp.size()), file.end());
-    file = std::move(out);
-    return true;
-  }
-  return false;
-}
 
 int Usage() {
   std::cerr << "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K]"
@@ -151,19 +129,6 @@ int main(int argc, char** argv) {
     for (int l = 0; l < lines; ++l) p.MutableLine(l) = "闪照(" + m->objects[l % objects].name + ")";
   }
 
-  std::vector<uint8_t> file = mech::WriteExperiment(*m, media);
-  const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(bench::Photograph(w, h));
-  for (int i = 0; i < objects; ++i) {
-    if (!SpliceJpeg(file, placeholder, jpeg)) {
-      std::cerr << "picture block not found\n";
-      return 1;
-    }
-  }
-  std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out.flush()) {
-    std::cerr << "cannot write " << out_path << "\n";
-    return 1;
-  }
-  return 0;
+  return bench::WriteWithPicture(out_path, mech::WriteExperiment(*m, media), placeholder,
+                                 gfx::EncodeJpeg(bench::Photograph(w, h)), objects);
 }

@@ -485,7 +485,9 @@ bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
   if (!out.result.Ok()) {
     mech::ShowOpenFailure(out.result);
     PrintMessages(ui);
-    if (!out.result.detail.empty()) std::cerr << path << ": " << out.result.detail << "\n";
+    // A reason the message already gave is not said twice.
+    if (!out.result.detail.empty() && out.result.detail != out.result.reason)
+      std::cerr << path << ": " << out.result.detail << "\n";
     return false;
   }
   out.sensor = out.result.sensor_variant;

@@ -20,8 +20,12 @@ std::optional<BackgroundPicture> ReadBackgroundPicture(const std::string& path, 
   if (file.status == io::LimitedRead::kTooLarge) return refuse(cannot_place + "实验中的图片文件太大。");
   PictureChange placed;
   placed.background = &file.bytes;
-  if (file.status == io::LimitedRead::kRead && !PicturesFit(SavedPicturePixels(model, media, placed)))
-    return refuse(cannot_place + PictureBudgetWords() + "。");
+  // Weighed by its headers before it is decoded: what its decode would hold,
+  // then what it keeps with the other pictures.
+  if (file.status == io::LimitedRead::kRead) {
+    const PicturesCheck check = CheckChangedPictures(model, media, placed, "这个图片");
+    if (!check.fits) return refuse(cannot_place + check.Words());
+  }
   std::optional<gfx::Bitmap> picture =
       file.status == io::LimitedRead::kRead ? gfx::LoadPicture(file.bytes) : std::nullopt;
   if (!picture) return refuse(sys::Tr(9607, "不能读取这个图片文件：") + path);

@@ -608,7 +608,10 @@ void TForm4::ShowMessage(const EditorMessage& m) {
   DialogMessage d;
   d.key = m.key;
   d.text = m.text;
-  if (m.plain) {
+  if (m.picture) {
+    d.box = MessageBoxKind::OkBox;
+    d.title = sys::Tr(2, "提示");
+  } else if (m.plain) {
     d.box = MessageBoxKind::Plain;
   } else {
     // 请输入一个实数。 and 您输入的不是数字。 have only the OK button.

@@ -281,15 +281,16 @@ void MovingObjectEditor::SmallPreview(const gfx::Bitmap& from, gfx::Bitmap& imag
                            {w1 / 2 - w3 / 2, h1 / 2 - h3 / 2, w1 / 2 + w3 / 2, h1 / 2 + h3 / 2});
 }
 
-bool MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap,
-                                         std::span<const uint8_t> gif) const {
-  return !media || ObjectPicturesFit(model_, *media, i_, record, bitmap, gif);
+PicturesCheck MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap,
+                                                  std::span<const uint8_t> gif, const std::string& what) const {
+  if (!media) return {};
+  return ObjectPicturesFit(model_, *media, i_, record, bitmap, gif, what);
 }
 
 bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
   ChosenPicture read = ReadObjectPicture(path);
   if (!read.error.empty()) {
-    m = {0, read.error, true, ""};
+    m = {0, read.error, false, "", true};
     return false;
   }
   if (media) {
@@ -299,8 +300,10 @@ bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) 
     // Stored as a bitmap file, the picture weighs what that file's header
     // says: the rows are not made just to be weighed.
     const std::vector<uint8_t> header = read.bitmap.BmpHeaderBytes();
-    if (!PicturesFitWith(shown, header, read.gif ? read.gif->Bytes() : std::span<const uint8_t>{})) {
-      m = {0, "无法使用这个图片文件," + PictureBudgetWords() + "。", true, ""};
+    const PicturesCheck check =
+        PicturesFitWith(shown, header, read.gif ? read.gif->Bytes() : std::span<const uint8_t>{}, "这个图片");
+    if (!check.fits) {
+      m = {0, "无法使用这个图片文件," + check.Words(), false, "", true};
       return false;
     }
   }
@@ -572,8 +575,11 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
     if (shown.has_picture == 1 && NewPicture(*made, model_.objects[i_], surfaces_.obj_bitmap[i_], gif_now))
       taken = HeldPictureBytes(made->bitmap, made->replace_gif ? made->gif.get() : gif_now);
     const ObjectPicture& held = taken ? *taken : media->objects[i_];
-    if (!PicturesFitWith(shown, held.bitmap, held.gif))
-      return Fail(m, 0, "这个运动对象的贴图太大了," + PictureBudgetWords() + "。", true, SizeEdit(next.kind));
+    if (const PicturesCheck check = PicturesFitWith(shown, held.bitmap, held.gif, "这个运动对象的贴图");
+        !check.fits) {
+      m = {0, "这个运动对象的贴图太大了," + check.Words(), false, SizeEdit(next.kind), true};
+      return false;
+    }
   }
   // 9. Custom variables, all or nothing.
   const CustomVariablesOutcome vars = ApplyCustomVariables(model_, i_, form.custom);

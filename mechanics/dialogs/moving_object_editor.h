@@ -14,6 +14,7 @@
 #include "mechanics/dialogs/moving_object_geometry.h"
 #include "mechanics/dialogs/moving_object_variables.h"
 #include "mechanics/files/experiment_media.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/model/model.h"
 #include "mechanics/render/scene_view.h"
 #include "platform/gfx/picture.h"
@@ -72,6 +73,9 @@ struct EditorMessage {
   std::string text;
   bool plain = false;  // the plain window (else the box titled 提示)
   std::string focus;   // control name, "" none
+  // A picture refused: the box titled 提示 with OK alone, as every
+  // refusal of a picture is shown.
+  bool picture = false;
 };
 
 class MovingObjectEditor {
@@ -162,7 +166,8 @@ class MovingObjectEditor {
   // Whether the experiment's pictures stay within what its reader opens
   // with this object as `record` holding these pictures (the bytes the
   // media would hold, or as much of them as their weighing reads).
-  bool PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) const;
+  PicturesCheck PicturesFitWith(const S_OBJ& record, std::span<const uint8_t> bitmap, std::span<const uint8_t> gif,
+                                const std::string& what) const;
   Model& model_;
   RenderSurfaces& surfaces_;
   int i_;

@@ -7,6 +7,7 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/region.h"
 #include "mechanics/files/file_limits.h"
+#include "mechanics/files/picture_budget.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
@@ -169,6 +170,10 @@ ChosenPicture ReadObjectPicture(const std::string& path) {
     return out;
   }
   const std::vector<uint8_t>& bytes = file.bytes;
+  if (const std::string too_large = DecodeRefusal(bytes, "这个图片"); !too_large.empty()) {
+    out.error = "无法使用这个图片文件," + too_large;
+    return out;
+  }
   const gfx::PictureType type = gfx::SniffPictureType(bytes);
   if (type == gfx::PictureType::Gif) {
     auto gif = std::make_unique<gfx::GifImage>();

@@ -136,8 +136,9 @@ bool SceneEditor::Paste() {
     const int n = model_.MovingObjectCount();
     if (n >= kMaxMovingObjects - 1) return full(41, "实验室中的这种元件已经用完了。");
     // A copy's pictures count again: the experiment must still open once saved.
-    if (model_.slot_listener && !model_.slot_listener->MovingObjectPasteFits(model_, b, n)) {
-      RefusalMessage("不能粘贴这个运动对象，" + PictureBudgetWords() + "。");
+    std::string why;
+    if (model_.slot_listener && !model_.slot_listener->MovingObjectPasteFits(model_, b, n, &why)) {
+      RefusalMessage("不能粘贴这个运动对象，" + why);
       return false;
     }
     S_OBJ& o = model_.objects[n];

@@ -158,10 +158,11 @@ class FileIn {
   }
 };
 
-// The pictures an experiment carries, weighed together by their headers
-// before any is decoded.
-void CheckPicturePixels(const ExperimentMedia& media) {
-  if (!PicturesFit(PicturePixels(media))) throw FormatError("pictures too large together");
+// The pictures an experiment carries, each weighed by its headers for what
+// its decode holds and all together for what they keep, before any is
+// decoded. `model` names the moving objects in the reason.
+void CheckPictures(const Model& model, const ExperimentMedia& media) {
+  if (const std::string refused = PicturesRefusal(media, &model); !refused.empty()) throw PictureError(refused);
 }
 
 // A leading count and that many record images, into the start of `table`.
@@ -861,7 +862,7 @@ size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   m.settings.digits = digits == 0 ? 3 : digits;
   if (sensor) ReadSensorTail(in, m);
   CheckModel(m, objects);
-  CheckPicturePixels(media);
+  CheckPictures(m, media);
   return in.r.Position();
 }
 
@@ -959,7 +960,7 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (RecogniseHeader(file) != FileGeneration::k320) throw FormatError("not a 3.2/3.5 file");
   ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320);
-  CheckPicturePixels(media);
+  CheckPictures(model, media);
 }
 
 void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
@@ -978,13 +979,13 @@ void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMe
   else
     throw FormatError("not an older courseware");
   ReadOldGeneration(file, model, media, old, true);
-  CheckPicturePixels(media);
+  CheckPictures(model, media);
 }
 
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
   if (RecogniseHeader(file) != FileGeneration::k250) throw FormatError("not a 2.50/3.0 file");
   ReadOldGeneration(file, model, media, Old::k250);
-  CheckPicturePixels(media);
+  CheckPictures(model, media);
 }
 
 void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,
@@ -995,7 +996,7 @@ void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   // inside a file of any other generation are: a save then writes pictures
   // that open again.
   media.background = std::move(background_bmp);
-  CheckPicturePixels(media);
+  CheckPictures(m, media);
   // Only a bitmap that loads becomes the background; a damaged one counts as missing.
   if (gfx::SniffPictureType(media.background) == gfx::PictureType::Bmp && gfx::LoadPicture(media.background)) {
     media.background_mode = kBackgroundTopLeft;

@@ -41,6 +41,13 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file whose pictures its reader refuses (PicturesRefusal): what() says
+// which picture and why, in words for the user.
+class PictureError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
 // What a picture block of the file is made from. A save
 // stores an object's picture as a bitmap file, its GIF as it is and the
 // background as a JPEG file, converting a picture of another type.

@@ -116,6 +116,10 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
       case FileGeneration::kUnknown:
         break;
     }
+  } catch (const PictureError& e) {
+    result.status = OpenStatus::kInvalidFile;
+    result.detail = result.reason = e.what();
+    return result;
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = OpenStatus::kInvalidFile;
     result.detail = e.what();
@@ -125,6 +129,10 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   AdoptReadExperiment(model, media, std::move(fresh), *fresh_media);
   result.status = OpenStatus::kOpened;
   return result;
+}
+
+std::string WithReason(const std::string& message, const OpenResult& result) {
+  return result.reason.empty() ? message : message + "\n" + result.reason;
 }
 
 void ShowOpenFailure(const OpenResult& result) {
@@ -137,8 +145,9 @@ void ShowOpenFailure(const OpenResult& result) {
       return;
     case OpenStatus::kUnknownGeneration:
     case OpenStatus::kInvalidFile:
-      sys::Ui().MessageBox(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."),
-                           sys::Tr(2, "提示"), sys::Buttons::Ok);
+      sys::Ui().MessageBox(
+          WithReason(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."), result),
+          sys::Tr(2, "提示"), sys::Buttons::Ok);
       return;
   }
 }

@@ -27,6 +27,10 @@ struct OpenResult {
   FileGeneration generation = FileGeneration::kUnknown;
   bool sensor_variant = false;  // a 5.0 file with the sensor tables ("       5s0")
   std::string detail;  // what was wrong, for tools and logs
+  // Why the file is refused, in words for the user, shown after the
+  // refusal's own message: which picture passes which bound (empty for
+  // any other fault).
+  std::string reason;
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 
@@ -74,5 +78,8 @@ void CentreDrawnBalls(Model& model);
 
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);
+// A refusal's own message with the reason after it, on a line of its own,
+// when the result gives one.
+std::string WithReason(const std::string& message, const OpenResult& result);
 
 }  // namespace mech

@@ -21,9 +21,12 @@ void ExperimentMedia::MovingObjectPasted(const OPERATE& buffer, int slot) {
   objects[slot] = {buffer.picture, buffer.gif_picture};
 }
 
-bool ExperimentMedia::MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const {
+bool ExperimentMedia::MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot,
+                                            std::string* why) const {
   if (slot < 0 || slot >= kMaxMovingObjects) return true;
-  return ObjectPicturesFit(model, *this, slot, buffer.object, buffer.picture, buffer.gif_picture);
+  const PicturesCheck check = ObjectPicturesFit(model, *this, slot, buffer.object, buffer.picture, buffer.gif_picture);
+  if (why) *why = check.Words();
+  return check.fits;
 }
 
 bool IsGifName(const std::string& name) {

@@ -47,7 +47,7 @@ struct ExperimentMedia : SlotListener {
   void MovingObjectCopied(int slot, OPERATE& buffer) override;
   void MovingObjectPasted(const OPERATE& buffer, int slot) override;
   // A pasted object's pictures must leave the experiment one that opens.
-  bool MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const override;
+  bool MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot, std::string* why) const override;
 };
 
 // Whether a picture file name ends in "gif" (any letter case): such an

@@ -53,6 +53,16 @@ inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
 // megabytes, so they are weighed by their headers before any is decoded.
 inline constexpr uint64_t kMaxPicturePixels = 32'000'000;
 
+// What decoding one of them may hold at once (gfx::DecodingPixels), picture
+// by picture. A JPEG's decode holds three bytes for each of these pixels at
+// its peak (the bitmap it fills, and a progressive file's coefficients
+// besides), 151 MB at the bound, so that an experiment is read and first
+// drawn within about 200 MB. That takes a progressive photo of 25 million
+// pixels with its colour halved both ways (as cameras write), of 16 million
+// with full colour (as photo editors write at high quality), and refuses a
+// progressive 5600 x 5600 colour photo, whose decode would hold 188 MB.
+inline constexpr uint64_t kMaxPictureDecodingPixels = uint64_t{48} * 1024 * 1024;
+
 // An experiment file of any generation.
 inline constexpr uint64_t kMaxExperimentFileBytes = file_limits::kFullTables + file_limits::kPictureAllowance;
 // What follows an experiment in a courseware file or a compiled player: the

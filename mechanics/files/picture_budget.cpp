@@ -16,71 +16,185 @@ uint64_t Area(const FunGraphSize& f) {
   return uint64_t(std::max(f.width, 0)) * uint64_t(std::max(f.height, 0));
 }
 
-// The one weighing behind both views: `saved` null weighs everything the
-// media hold, as a reader does; otherwise only what a save of it stores.
-uint64_t Weigh(const ExperimentMedia& media, const Model* saved, const PictureChange& c) {
-  uint64_t pixels = 0;
+// One picture as a reader meets it: its file, or for a function object's
+// bitmap its size alone; `what` says which it is to the user.
+struct FoundPicture {
+  enum Kind { kObjectPicture, kObjectGif, kBackground, kFunGraph } kind;
+  int index = 0;
+  std::span<const uint8_t> bytes;
+  uint64_t area = 0;  // a function object's bitmap
+  bool changed = false;
+  uint64_t Kept() const { return kind == kFunGraph ? area : gfx::ClaimedPixels(bytes); }
+  uint64_t Decoding() const { return kind == kFunGraph ? area : gfx::DecodingPixels(bytes); }
+};
+
+std::string ObjectWords(int slot, const Model* names) {
+  std::string words = "运动对象" + std::to_string(slot + 1);
+  if (names && !names->objects[slot].name.empty()) words += "（" + names->objects[slot].name + "）";
+  return words;
+}
+
+std::string What(const FoundPicture& p, const Model* names) {
+  switch (p.kind) {
+    case FoundPicture::kObjectPicture:
+      return ObjectWords(p.index, names) + "的图片";
+    case FoundPicture::kObjectGif:
+      return ObjectWords(p.index, names) + "的 GIF 动画";
+    case FoundPicture::kBackground:
+      return "底图";
+    case FoundPicture::kFunGraph:
+      return "函数对象" + std::to_string(p.index + 1) + "的位图";
+  }
+  return {};
+}
+
+// Every picture, in the order a reader meets them: `saved` null visits
+// everything the media hold, as a reader does; otherwise only what a save
+// of it stores, with `c` made.
+template <class Visit>
+void EachPicture(const ExperimentMedia& media, const Model* saved, const PictureChange& c, Visit&& visit) {
   for (int i = 0; i < kMaxMovingObjects; ++i) {
     const bool changed = i == c.object && c.record;
     const std::span<const uint8_t> bitmap = changed ? c.bitmap : media.objects[i].bitmap;
     const std::span<const uint8_t> gif = changed ? c.gif : media.objects[i].gif;
     if (!saved) {
-      pixels += gfx::ClaimedPixels(bitmap) + gfx::ClaimedPixels(gif);
+      visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, 0, changed});
+      visit(FoundPicture{FoundPicture::kObjectGif, i, gif, 0, changed});
       continue;
     }
     const S_OBJ& o = changed ? *c.record : saved->objects[i];
     if (o.kind == 0) break;  // the file keeps the objects before the first free slot
     if (o.has_picture != 1) continue;
-    pixels += gfx::ClaimedPixels(bitmap);
-    if (IsGifName(o.picture_file)) pixels += gfx::ClaimedPixels(gif);
+    visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, 0, changed});
+    if (IsGifName(o.picture_file)) visit(FoundPicture{FoundPicture::kObjectGif, i, gif, 0, changed});
   }
   if (c.background)
-    pixels += gfx::ClaimedPixels(*c.background);
+    visit(FoundPicture{FoundPicture::kBackground, 0, *c.background, 0, true});
   else if (!saved || media.background_mode != kNoBackground)
-    pixels += gfx::ClaimedPixels(media.background);
+    visit(FoundPicture{FoundPicture::kBackground, 0, media.background, 0, false});
   // A reader gives every slot after the stored function objects a fresh bitmap.
   const int used = saved ? LeadingFunGraphs(*saved) : kMaxFunGraphs;
   for (int i = 0; i < kMaxFunGraphs; ++i) {
     const FunGraphSize size = i == c.fun_graph ? c.fun_graph_size
                               : i < used       ? media.fun_graph_sizes[i]
                                                : FunGraphSize{};
-    pixels += Area(size);
+    visit(FoundPicture{FoundPicture::kFunGraph, i, {}, Area(size), i == c.fun_graph});
   }
+}
+
+uint64_t Sum(const ExperimentMedia& media, const Model* saved, const PictureChange& c) {
+  uint64_t pixels = 0;
+  EachPicture(media, saved, c, [&](const FoundPicture& p) { pixels += p.Kept(); });
   return pixels;
+}
+
+// "…解码时要占 X 万像素，一张图片最多 5033 万像素", for a picture whose
+// decode would hold more than any may.
+std::string DecodeWords(const std::string& what, uint64_t decoding) {
+  return what + "解码时要占 " + PixelWords(decoding) + "，一张图片最多 " + PixelWords(kMaxPictureDecodingPixels);
+}
+
+// What is refused of the pictures `EachPicture` visits, in words without
+// their full stop; empty when nothing is.
+struct Refused {
+  bool decode = false;  // a single picture's decode, not the pictures together
+  std::string words;
+};
+Refused Refusal(const ExperimentMedia& media, const Model* saved, const Model* names) {
+  Refused r;
+  uint64_t total = 0, largest = 0;
+  std::string largest_what;
+  EachPicture(media, saved, {}, [&](const FoundPicture& p) {
+    if (r.decode) return;
+    const uint64_t decoding = p.Decoding();
+    if (decoding > kMaxPictureDecodingPixels) {
+      r = {true, DecodeWords(What(p, names), decoding)};
+      return;
+    }
+    const uint64_t kept = p.Kept();
+    total += kept;
+    if (kept > largest) {
+      largest = kept;
+      largest_what = What(p, names);
+    }
+  });
+  if (!r.decode && !PicturesFit(total))
+    r.words = "图片合计 " + PixelWords(total) + "，其中最大的是" + largest_what + "，有 " + PixelWords(largest);
+  return r;
 }
 
 }  // namespace
 
-uint64_t PicturePixels(const ExperimentMedia& media) { return Weigh(media, nullptr, {}); }
-
-uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media, const PictureChange& change) {
-  return Weigh(media, &model, change);
+std::string PicturesCheck::Words() const {
+  if (fits) return {};
+  return decode ? why : PictureBudgetWords() + "。\n" + why;
 }
 
-bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
-                       std::span<const uint8_t> bitmap, std::span<const uint8_t> gif) {
+uint64_t PicturePixels(const ExperimentMedia& media) { return Sum(media, nullptr, {}); }
+
+uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media, const PictureChange& change) {
+  return Sum(media, &model, change);
+}
+
+PicturesCheck CheckChangedPictures(const Model& model, const ExperimentMedia& media, const PictureChange& change,
+                                   const std::string& what) {
+  uint64_t total = 0, taken = 0, decoding = 0;
+  EachPicture(media, &model, change, [&](const FoundPicture& p) {
+    const uint64_t kept = p.Kept();
+    total += kept;
+    if (!p.changed) return;
+    taken += kept;
+    decoding = std::max(decoding, p.Decoding());
+  });
+  if (decoding > kMaxPictureDecodingPixels) return {false, true, DecodeWords(what, decoding) + "。"};
+  if (PicturesFit(total)) return {};
+  return {false, false,
+          what + "有 " + PixelWords(taken) + "，实验中的其他图片已有 " + PixelWords(total - taken) + "。"};
+}
+
+PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
+                                std::span<const uint8_t> bitmap, std::span<const uint8_t> gif,
+                                const std::string& what) {
   PictureChange change;
   change.object = slot;
   change.record = &record;
   change.bitmap = bitmap;
   change.gif = gif;
-  return PicturesFit(SavedPicturePixels(model, media, change));
+  return CheckChangedPictures(model, media, change, what);
+}
+
+std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what) {
+  const uint64_t decoding = gfx::DecodingPixels(file);
+  return decoding > kMaxPictureDecodingPixels ? DecodeWords(what, decoding) + "。" : std::string();
+}
+
+std::string PicturesRefusal(const ExperimentMedia& media, const Model* names) {
+  const Refused r = Refusal(media, nullptr, names);
+  if (r.words.empty()) return {};
+  return r.decode ? r.words + "。" : PictureBudgetWords() + "：" + r.words + "。";
 }
 
 std::string PictureBudgetWords() {
   return "实验中所有图片合计不能超过 " + std::to_string(kMaxPicturePixels / 10000) + " 万像素";
 }
 
+std::string PixelWords(uint64_t pixels) {
+  if (pixels < 10000) return std::to_string(pixels) + " 像素";
+  return std::to_string((pixels + 9999) / 10000) + " 万像素";
+}
+
 bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
                         const std::string& action) {
   std::string why;
-  if (!PicturesFit(SavedPicturePixels(model, media)))
-    why = PictureBudgetWords();
+  if (const Refused r = Refusal(media, &model, &model); r.decode)
+    why = r.words + "，不能" + action + "。";
+  else if (!r.words.empty())
+    why = PictureBudgetWords() + "，不能" + action + "。\n" + r.words + "。";
   else if (experiment_bytes > kMaxExperimentFileBytes)
-    why = "实验中的图片文件太大";
+    why = "实验中的图片文件太大，不能" + action + "。";
   else
     return false;
-  sys::Ui().MessageBox(why + "，不能" + action + "。", sys::Tr(2, "提示"), sys::Buttons::Ok);
+  sys::Ui().MessageBox(why, sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;
 }
 

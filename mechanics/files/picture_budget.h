@@ -1,6 +1,7 @@
 #pragma once
 // What an experiment's pictures weigh together. The readers hold a file to
-// kMaxPicturePixels before they decode a picture; the editor holds the
+// kMaxPicturePixels, and each picture's decode to kMaxPictureDecodingPixels,
+// before they decode a picture; the editor holds the
 // experiment to the same weight, by the same weighing, before it takes a
 // picture in and before it writes a file, so that nothing it keeps or saves
 // is a file its readers refuse.
@@ -48,19 +49,55 @@ uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media,
 
 inline bool PicturesFit(uint64_t pixels) { return pixels <= kMaxPicturePixels; }
 
+// Whether the pictures of an experiment fit, and when they do not, why, in
+// words for the user.
+struct PicturesCheck {
+  bool fits = true;
+  bool decode = false;  // refused for what a single decode would hold, not for the pictures together
+  std::string why;      // which picture, what it weighs, and against what
+  // What the user is told: PictureBudgetWords and why, or why alone for a decode.
+  std::string Words() const;
+};
+
+// Whether a save of `model` still fits with `change` made, the changed
+// picture weighed first against kMaxPictureDecodingPixels and then with
+// the others; `what` names it for the user ("这个图片").
+PicturesCheck CheckChangedPictures(const Model& model, const ExperimentMedia& media, const PictureChange& change,
+                                   const std::string& what);
+
 // Whether a save of `model` still fits with moving object `slot` made
 // `record`, holding these pictures (the bytes the media would hold).
-bool ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
-                       std::span<const uint8_t> bitmap, std::span<const uint8_t> gif);
+PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
+                                std::span<const uint8_t> bitmap, std::span<const uint8_t> gif,
+                                const std::string& what = "这个运动对象的图片");
+
+// Why a picture file is refused before it is decoded when its decode
+// would hold more than kMaxPictureDecodingPixels, in words for the user naming it `what`
+// ("这个图片解码时要占 … 万像素，一张图片最多 … 万像素。"); empty when it
+// would not.
+std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what);
+
+// What a reader of `media` refuses of its pictures, in words for the user:
+// the first picture whose decode would hold more than
+// kMaxPictureDecodingPixels (which one, what it would hold and the bound),
+// or else pictures that pass kMaxPicturePixels together (the largest of
+// them, the total and the bound). Empty when the reader takes them. `names` numbers and names the
+// moving objects in the words; without it they are numbered only.
+std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = nullptr);
 
 // "实验中所有图片合计不能超过 3200 万像素": what every refusal for the
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
 
+// A count of pixels as the user reads it: "640 像素", "1219 万像素"
+// (rounded up, so that a weight past a bound never reads as the bound).
+std::string PixelWords(uint64_t pixels);
+
 // Before a save, a compile or a courseware is written: when the pictures a
-// reader would find in it pass kMaxPicturePixels, or the experiment would be
-// larger than any experiment file, the user is told that it cannot be
-// `action` ("保存") and true is returned; nothing is written then.
+// reader would find in it pass kMaxPicturePixels (or one of them what a
+// decode may hold), or the experiment would be larger than any experiment
+// file, the user is told that it cannot be `action` ("保存"), and why, and
+// true is returned; nothing is written then.
 bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
                         const std::string& action);
 

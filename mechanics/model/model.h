@@ -109,11 +109,13 @@ class SlotListener {
   }
   // Whether paste may make moving object `slot` of `model` from `buffer`:
   // false when what it would carry beside the table cannot be kept with the
-  // experiment. Asked before anything is made.
-  virtual bool MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot) const {
+  // experiment, and `why` then says why in words for the user. Asked before
+  // anything is made.
+  virtual bool MovingObjectPasteFits(const Model& model, const OPERATE& buffer, int slot, std::string* why) const {
     (void)model;
     (void)buffer;
     (void)slot;
+    (void)why;
     return true;
   }
 };

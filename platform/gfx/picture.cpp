@@ -2,17 +2,12 @@
 
 #include <jpeglib.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <algorithm>
-#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gfx/qt_access.h"
 #include "platform/io/files.h"
 
 namespace gfx {
@@ -21,8 +16,6 @@ namespace {
 
 constexpr int kMaxSide = 32768;
 constexpr uint64_t kMaxPixels = kMaxDecodingPixels;
-// All frames of a GIF together; a small file can describe many large frames.
-constexpr uint64_t kMaxGifBytes = uint64_t{512} * 1024 * 1024;
 
 // libjpeg reports fatal errors through error_exit, which must not return:
 // it jumps back to the call that started the work. The working functions
@@ -207,140 +200,6 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
   return true;
 }
 
-// The codes of one image's data sub-blocks, least significant bit first.
-class GifCodes {
- public:
-  GifCodes(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
-  // False where the data ends: at its empty block or the end of the file.
-  bool Next(int width, int* code) {
-    while (bits_ < width) {
-      if (left_ == 0) {
-        if (pos_ >= b_.size() || b_[pos_] == 0) return false;
-        left_ = b_[pos_++];
-      }
-      if (pos_ >= b_.size()) return false;
-      acc_ |= uint32_t{b_[pos_++]} << bits_;
-      bits_ += 8;
-      --left_;
-    }
-    *code = static_cast<int>(acc_ & ((1u << width) - 1));
-    acc_ >>= width;
-    bits_ -= width;
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> b_;
-  size_t pos_;
-  int left_ = 0;  // bytes left in the current sub-block
-  uint32_t acc_ = 0;
-  int bits_ = 0;
-};
-
-// The pixels an image's LZW codes give, found without making any: each
-// code's string is one longer than the string of the code before it, so a
-// step a code follows the table as the decoder builds it. The decoder
-// goes through every pixel the codes give, wherever the image ends, and a
-// full table repeats strings of 4000 pixels for 12 bits: a few kilobytes
-// of codes can cost as much as a large picture. Nothing when the codes
-// name a string the table does not hold yet (a decoder stops there, or
-// makes of it what it will).
-std::optional<uint64_t> GifCodePixels(std::span<const uint8_t> b, size_t pos, int code_size) {
-  if (code_size < 1 || code_size > 11) return std::nullopt;
-  constexpr int kTableSize = 4096;
-  const int clear = 1 << code_size, end = clear + 1;
-  std::array<uint16_t, kTableSize> length;  // of each code's string, from `clear + 2` on
-  auto length_of = [&](int code) -> uint64_t { return code < clear ? 1 : length[static_cast<size_t>(code)]; };
-  int next = clear + 2, width = code_size + 1, previous = -1;
-  uint64_t pixels = 0;
-  GifCodes codes(b, pos);
-  for (int code = 0; codes.Next(width, &code);) {
-    if (code == clear) {
-      next = clear + 2;
-      width = code_size + 1;
-      previous = -1;
-      continue;
-    }
-    if (code == end) break;
-    // After a clear only a single pixel; then a string of the table, or the
-    // one it is about to hold (the previous string and its first pixel).
-    if (previous < 0 ? code >= clear : code > next) return std::nullopt;
-    if (previous >= 0 && next < kTableSize) {
-      length[static_cast<size_t>(next)] = static_cast<uint16_t>(length_of(previous) + 1);
-      if (++next == 1 << width && width < 12) ++width;
-    }
-    pixels += length_of(code);
-    previous = code;
-  }
-  return pixels;
-}
-
-// What the block structure of a GIF says: the delay of the first frame (the
-// graphic control extension before the first image), the number of images
-// and what decoding them costs. Walks the blocks with bounds checks and
-// stops at damage.
-struct GifLayout {
-  int first_delay = 0;
-  uint64_t images = 0;
-  // Each image in pixels of its frame: the screen it is composed on, or
-  // what its codes give, or its own area, whichever is most.
-  uint64_t weight = 0;
-  bool claims_more = false;  // an image larger than its data can give
-  bool bad_codes = false;    // an image whose codes its decoder cannot follow
-};
-
-// A GIF's LZW codes are at most 12 bits and each gives at most 4096 pixels.
-constexpr uint64_t kMaxGifPixelsPerByte = 4096;
-
-GifLayout ScanGif(std::span<const uint8_t> b) {
-  GifLayout layout;
-  if (b.size() < 13) return layout;
-  const uint64_t screen = uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
-  size_t pos = 13;
-  if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
-  bool delay_seen = false;
-  auto skip_sub_blocks = [&] {
-    uint64_t data = 0;
-    while (pos < b.size() && b[pos] != 0) {
-      data += std::min<uint64_t>(b[pos], b.size() - pos - 1);
-      pos += 1u + b[pos];
-    }
-    pos += 1;
-    return data;
-  };
-  while (pos < b.size()) {
-    const uint8_t tag = b[pos];
-    if (tag == 0x2C) {
-      if (pos + 10 > b.size()) break;
-      const uint64_t area = uint64_t(b[pos + 5] | (b[pos + 6] << 8)) * uint64_t(b[pos + 7] | (b[pos + 8] << 8));
-      const uint8_t flags = b[pos + 9];
-      pos += 10;
-      if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
-      if (pos >= b.size()) break;
-      const std::optional<uint64_t> pixels = GifCodePixels(b, pos + 1, b[pos]);
-      pos += 1;  // code size
-      if (!pixels) layout.bad_codes = true;
-      if (area > skip_sub_blocks() * kMaxGifPixelsPerByte) layout.claims_more = true;
-      ++layout.images;
-      layout.weight += std::max({screen, area, pixels.value_or(0)});
-      delay_seen = true;  // a control extension after the first image is not the first frame's
-      continue;
-    }
-    if (tag != 0x21 || pos + 1 >= b.size()) break;  // trailer or damage
-    if (b[pos + 1] == 0xF9 && !delay_seen && pos + 5 < b.size() && b[pos + 2] >= 4) {
-      layout.first_delay = b[pos + 4] | (b[pos + 5] << 8);
-      delay_seen = true;
-    }
-    pos += 2;
-    skip_sub_blocks();
-  }
-  return layout;
-}
-
-}  // namespace
-
-namespace {
-
 struct PictureWeights {
   uint64_t kept = 0;
   uint64_t decoding = 0;
@@ -360,10 +219,7 @@ PictureWeights Weigh(std::span<const uint8_t> b) {
       return w;
     }
     case PictureType::Gif: {
-      if (b.size() < 13) return {};
-      const GifLayout layout = ScanGif(b);
-      const uint64_t pixels =
-          layout.images > 0 ? layout.weight : uint64_t(b[6] | (b[7] << 8)) * uint64_t(b[8] | (b[9] << 8));
+      const uint64_t pixels = GifPixels(b);
       return {pixels, pixels};
     }
     case PictureType::Unknown:
@@ -425,58 +281,6 @@ bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality) {
   return !bytes.empty() && io::WriteFileAtomic(path, std::span<const uint8_t>(bytes));
 }
 
-bool GifImage::LoadFromBytes(std::span<const uint8_t> bytes) {
-  if (SniffPictureType(bytes) != PictureType::Gif || bytes.size() < 13) return false;
-  const int w = bytes[6] | (bytes[7] << 8), h = bytes[8] | (bytes[9] << 8);
-  const GifLayout layout = ScanGif(bytes);
-  // Every frame is composed at the full screen size: refuse before decoding
-  // when the frames the file announces cannot fit.
-  // Nor may the screen or an image claim more pixels than its bytes can give.
-  // A screen without width or height would be sized by the image instead.
-  const uint64_t screen = uint64_t(w) * uint64_t(h);
-  if (screen == 0 || screen > kMaxPixels || layout.weight * 4 > kMaxGifBytes || layout.claims_more ||
-      layout.bad_codes || screen > bytes.size() * kMaxGifPixelsPerByte) {
-    return false;
-  }
-  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "gif");
-  reader.setAutoDetectImageFormat(false);
-  // What was weighed is the screen once for each image the blocks hold: a
-  // file Qt would read as another size, or as more frames, is refused.
-  const QSize weighed(w, h);
-  if (reader.size() != weighed) return false;
-  std::vector<Bitmap> frames;
-  uint64_t total = 0;
-  for (;;) {
-    QImage img = reader.read();
-    if (img.isNull()) break;
-    if (img.size() != weighed || frames.size() >= layout.images) return false;
-    total += uint64_t(img.width()) * uint64_t(img.height()) * 4;
-    if (total > kMaxGifBytes) return false;
-    Bitmap frame;
-    SetQtImage(frame, img.convertToFormat(QImage::Format_RGB32));
-    frames.push_back(std::move(frame));
-  }
-  if (frames.empty()) return false;
-  bytes_.assign(bytes.begin(), bytes.end());
-  frames_ = std::move(frames);
-  first_delay_ = layout.first_delay;
-  width_ = frames_[0].Width();
-  height_ = frames_[0].Height();
-  return true;
-}
-
-bool GifImage::LoadFromFile(const std::string& path) {
-  const auto bytes = io::ReadFile(path);
-  return bytes && LoadFromBytes(*bytes);
-}
-
-bool GifImage::SaveToFile(const std::string& path) const {
-  return !bytes_.empty() && io::WriteFileAtomic(path, std::span<const uint8_t>(bytes_));
-}
-
 std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {
   switch (SniffPictureType(bytes)) {
     case PictureType::Bmp: {
@@ -486,11 +290,8 @@ std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {
     }
     case PictureType::Jpeg:
       return std::move(DecodeJpeg(bytes).bitmap);
-    case PictureType::Gif: {
-      GifImage gif;
-      if (gif.LoadFromBytes(bytes)) return gif.Frame(0);
-      return std::nullopt;
-    }
+    case PictureType::Gif:
+      return GifFirstFrame(bytes);
     case PictureType::Unknown:
       break;
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Picture files: type sniffing, JPEG through libjpeg, animated GIF, and a
-// loader that takes any of BMP, JPEG or GIF (first frame) into a Bitmap.
+// Picture files: type sniffing, JPEG through libjpeg, animated GIF (gif.h),
+// and a loader that takes any of BMP, JPEG or GIF (first frame) into a
+// Bitmap.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/gif.h"
 
 namespace gfx {
 
@@ -35,37 +37,11 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes);
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = 90);
 bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality = 90);
 
-// An animated GIF: its frames as 32-bit bitmaps (each a full composed frame)
-// and the bytes it was read from, kept so they can be written back unchanged.
-class GifImage {
- public:
-  bool LoadFromBytes(std::span<const uint8_t> bytes);
-  bool LoadFromFile(const std::string& path);
-  bool SaveToFile(const std::string& path) const;  // the original bytes
-
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  int FrameCount() const { return static_cast<int>(frames_.size()); }
-  const Bitmap& Frame(int i) const { return frames_.at(static_cast<size_t>(i)); }
-  // Delay of the first frame in hundredths of a second, as stored (0 when none).
-  int FirstDelay() const { return first_delay_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::vector<Bitmap> frames_;
-  int first_delay_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-};
-
 // The pixels a picture file claims, from its headers alone, read by the
 // decoder's own header reading: libjpeg's marker parser (every fill byte,
 // stray byte and segment it passes over) for a JPEG, the BMP loader's for a
-// BMP, and for a GIF the screen for each of its images (each frame is
-// composed at the screen's size, and the GIF loader refuses a file Qt reads
-// otherwise), or the image's own area or the pixels its codes give where
-// those are more, as the decoder goes through them all.
+// BMP, and for a GIF what GifPixels gives (one composed frame, and each
+// frame's indices at a byte a pixel).
 // This is what the decoded picture keeps, and what a document's pictures
 // are summed by. 0 when the headers cannot be read, and the decoder then
 // refuses the file too; a size the decoder would refuse for itself is

@@ -9,7 +9,10 @@
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/picture.h"
+#include "mechanics/files/experiment_file.h"
 #include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/io/files.h"
 
 namespace {
 
@@ -65,7 +68,11 @@ TEST_F(PictureBudgetWindow, BackgroundPictureIsRefusedBeforeItsPlacementIsAskedF
   scripted.file_answers = {wide};
   w.N31.Click();
   ASSERT_EQ(scripted.messages.size(), 1u);
-  EXPECT_EQ(scripted.messages[0].text, "不能放置这个图片文件：" + wide + "\n实验中所有图片合计不能超过 3200 万像素。");
+  EXPECT_EQ(scripted.messages[0].text, "不能放置这个图片文件：" + wide +
+                                           "\n实验中所有图片合计不能超过 3200 万像素。"
+                                           "\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。");
+  EXPECT_EQ(scripted.messages[0].title, "提示");
+  EXPECT_EQ(scripted.messages[0].buttons, sys::Buttons::Ok);
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(w.background_mode, kNoBackground);
   EXPECT_TRUE(w.media.background.empty());
@@ -82,7 +89,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   LeaveRoom(800 * 730);
   const std::string wide = folder.Write("wide.bmp", PlainBmp(801, 730));
   const std::string exact = folder.Write("exact.bmp", PlainBmp(800, 730));
-  std::vector<std::string> said;
+  std::vector<sys::ScriptedInteraction::Message> said;
   user = [&](ui::Form& dialog) {
     auto& d = dynamic_cast<TForm4&>(dialog);
     return ShowModalAndDo(d, [&] {
@@ -91,7 +98,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
       for (const std::string& picture : {wide, exact}) {
         scripted.file_answers.push_back(picture);
         d.Button1.Click();
-        for (const auto& m : scripted.messages) said.push_back(m.text);
+        for (const auto& m : scripted.messages) said.push_back(m);
         scripted.messages.clear();
       }
       d.BitBtn2.Click();
@@ -102,7 +109,13 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   w.Image1.on_mouse_down(ui::MouseButton::Left, 0, X, Y);
   w.Image1.on_mouse_up(ui::MouseButton::Left, 0, X, Y);
   ASSERT_EQ(dialogs, 1);
-  EXPECT_EQ(said, std::vector<std::string>{"无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。"});
+  // Told which picture and why, in a box titled as 放置底图's refusals are.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].text,
+            "无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。\n"
+            "这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。");
+  EXPECT_EQ(said[0].title, "提示");
+  EXPECT_EQ(said[0].buttons, sys::Buttons::Ok);
   ASSERT_EQ(w.model->objects[1].kind, kBall);
   EXPECT_EQ(w.model->objects[1].picture_file, exact);
   EXPECT_EQ(gfx::ClaimedPixels(w.media.objects[1].bitmap), 800u * 730u);
@@ -129,6 +142,43 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
   EXPECT_EQ(plot.Width(), 280);
   EXPECT_EQ(plot.Height(), 280);
   EXPECT_EQ(ReopenedWeight(), kMaxPicturePixels);
+}
+
+// A file Torvane refuses for a picture says so with the refusal's own words
+// and, after them, which picture passes which bound: opened from the
+// command line and with 打开 alike.
+TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
+  const std::string reason = "底图解码时要占 6272 万像素，一张图片最多 5034 万像素。";
+  auto write = [](const TempFolder& folder) {
+    std::vector<uint8_t> photo = gfx::TestJpeg(40, 30, true);
+    gfx::SetJpegFrameSize(photo, 5600, 5600);  // a progressive colour photo's header
+    auto m = NewModel();
+    ExperimentMedia media;
+    media.background_mode = kBackgroundTopLeft;
+    media.background = photo;
+    const std::string path = (folder.path / "photo.exp").string();
+    EXPECT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
+    return path;
+  };
+  {
+    MainWindowFixture f;
+    TForm1& w = f.Start(write(f.folder));
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.model->edit.scene_ready, 0);
+  }
+  {
+    MainWindowFixture f;
+    TForm1& w = f.Start(SaveMovingBall(f.folder));
+    f.scripted.messages.clear();
+    f.scripted.file_answers.push_back(write(f.folder));
+    w.N3.Click();
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].title, "提示");
+    EXPECT_EQ(w.model->objects[0].name, "ball");
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -23,6 +24,14 @@ namespace {
 constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
 
 const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。";
+
+// A progressive colour photo's header claiming `side` x `side`: its decode
+// would hold its pixels and about as much again in coefficients.
+std::vector<uint8_t> ProgressivePhoto(int side) {
+  std::vector<uint8_t> j = gfx::TestJpeg(40, 30, true);
+  gfx::SetJpegFrameSize(j, side, side);
+  return j;
+}
 
 // A file larger than all the pictures an experiment file may carry, made
 // without writing its bytes.
@@ -65,26 +74,34 @@ struct Budgeted : EditorRig {
 };
 
 // A chosen picture weighs as the file will store it: the picture as a
-// bitmap file and, under a GIF name only, the GIF with all its frames. At the
-// last pixel a reader opens it is taken, saved and opened again; one pixel
-// more and it is refused, the dialog keeping what it showed.
+// bitmap file and, under a GIF name only, the GIF as its decoder keeps it.
+// At the last pixel a reader opens it is taken, saved and opened again; one
+// pixel more and it is refused saying what it weighs beside the others, the
+// dialog keeping what it showed. A picture whose decode would hold more
+// than any may is refused before it is decoded.
 TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   const std::vector<uint8_t> spin = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
+  const uint64_t spin_weight = gfx::ClaimedPixels(spin);
   const struct {
     const char* what;
     const char* name;
     std::vector<uint8_t> bytes;
     uint64_t left;
     bool hidden_background;
-    bool taken;
+    std::string refusal;  // empty: taken
   } cases[] = {
-      {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, true},
-      {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false, false},
-      {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, true},
-      // The first frame as a bitmap (16), and the two frames of the GIF (32).
-      {"a GIF with its frames", "spin.gif", spin, 16 + 32, false, true},
-      {"a GIF a pixel over", "spin.gif", spin, 16 + 32 - 1, false, false},
-      {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, true},
+      {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, ""},
+      {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false,
+       kObjectPictureTooLarge + "\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。"},
+      {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, ""},
+      // The first frame as a bitmap (16), and the GIF.
+      {"a GIF with its frames", "spin.gif", spin, 16 + spin_weight, false, ""},
+      {"a GIF a pixel over", "spin.gif", spin, 16 + spin_weight - 1, false,
+       kObjectPictureTooLarge + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
+           PixelWords(kMaxPicturePixels - 16 - spin_weight + 1) + "。"},
+      {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, ""},
+      {"a progressive photo whose decode would hold 6272 万像素", "big.jpg", ProgressivePhoto(5600),
+       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,10 +113,10 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
     e->picture.picture_page = true;
     const std::string path = doc.folder.Write(c.name, c.bytes);
     EditorMessage m;
-    ASSERT_EQ(e->LoadPicture(path, m), c.taken) << m.text;
-    if (!c.taken) {
-      EXPECT_EQ(m.text, kObjectPictureTooLarge);
-      EXPECT_TRUE(m.plain);
+    ASSERT_EQ(e->LoadPicture(path, m), c.refusal.empty()) << m.text;
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(m.text, c.refusal);
+      EXPECT_TRUE(m.picture);
       EXPECT_TRUE(e->edit_obj.picture_file.empty());
       EXPECT_TRUE(e->preview_bitmap.Empty());
       EXPECT_FALSE(e->preview_gif);
@@ -118,6 +135,46 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   EditorMessage m;
   EXPECT_FALSE(e->LoadPicture(HugeFile(doc.folder), m));
   EXPECT_EQ(m.text, "无法使用这个图片文件,实验中的图片文件太大。");
+  EXPECT_TRUE(m.picture);
+}
+
+// A moving object's web animation weighs what its frames keep, a byte a
+// pixel: 150 frames of 640 x 360 are taken in an empty lesson, and two
+// seconds of 480 x 270 at 30 frames a second beside a 12 million pixel
+// photo on a ball and another as background; both save and open again.
+TEST(MovingObjectPictureBudget, WebAnimationsAreTakenBesidePhotos) {
+  const struct {
+    const char* what;
+    int w, h, frames;
+    bool photos;
+  } cases[] = {
+      {"150 frames of 640 x 360 in an empty lesson", 640, 360, 150, false},
+      {"two seconds of 480 x 270 beside two photos", 480, 270, 60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Budgeted doc(kMaxPicturePixels - kFreshFunGraphs);
+    if (c.photos) {
+      doc.media.objects[0].bitmap = gfx::ClaimingBmp(4032, 3024);
+      std::vector<uint8_t> background = gfx::TestJpeg(40, 30, true);
+      gfx::SetJpegFrameSize(background, 4032, 3024);
+      doc.media.background = background;
+      doc.media.background_mode = kBackgroundTopLeft;
+    } else {
+      doc.model->objects[0].has_picture = 0;
+    }
+    doc.Add(kBall, "动画", 1);
+    auto e = doc.Open(1);
+    e->media = &doc.media;
+    e->picture.picture_page = true;
+    EditorMessage m;
+    ASSERT_TRUE(e->LoadPicture(doc.folder.Write("web.gif", gfx::WholeFrameGif(c.w, c.h, c.frames)), m)) << m.text;
+    ASSERT_TRUE(e->Apply(m)) << m.text;
+    EXPECT_EQ(doc.media.objects[1].gif.size(), gfx::WholeFrameGif(c.w, c.h, c.frames).size());
+    const std::optional<uint64_t> weight = doc.ReopenedWeight();
+    ASSERT_TRUE(weight);
+    EXPECT_LE(*weight, kMaxPicturePixels);
+  }
 }
 
 // A plate's texture is cut to its size (and the zoom) at 确定: a size whose
@@ -137,7 +194,10 @@ TEST(MovingObjectPictureBudget, ATextureCutToASizeIsWeighedAtConfirm) {
     ASSERT_EQ(e->Apply(m), fits) << m.text;
     const S_OBJ& plate = doc.model->objects[1];
     if (!fits) {
-      EXPECT_EQ(m.text, "这个运动对象的贴图太大了,实验中所有图片合计不能超过 3200 万像素。");
+      EXPECT_EQ(m.text,
+                "这个运动对象的贴图太大了,实验中所有图片合计不能超过 3200 万像素。\n"
+                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3193 万像素。");
+      EXPECT_TRUE(m.picture);
       EXPECT_EQ(m.focus, "Edit19");
       EXPECT_EQ(plate.width, 1);
       EXPECT_TRUE(doc.media.objects[1].bitmap.empty());
@@ -165,7 +225,11 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
       {"to the last pixel, over a placed background", PlainBmp(800, 730), true, nullptr},
       {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
-       "\n实验中所有图片合计不能超过 3200 万像素。"},
+       "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。"},
+      {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(5600), true,
+       "\n这个图片解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
+      {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
+       "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3142 万像素。"},
       {"no picture", {'B', 'M', 1, 2, 3}, true, ""},
   };
   for (const auto& c : cases) {

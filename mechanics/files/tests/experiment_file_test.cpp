@@ -261,38 +261,93 @@ bool ReadsBack(const std::vector<uint8_t>& file) {
   }
 }
 
+// A photo's header claiming w x h, its scans and colour as cameras and
+// photo editors write them; the headers are what is weighed, so a small
+// file with its frame header's size changed stands for a large one.
+std::vector<uint8_t> Photo(int w, int h, gfx::JpegScans scans, bool full_chroma = false) {
+  std::vector<uint8_t> jpeg = gfx::TestJpeg({40, 30, scans, false, full_chroma});
+  gfx::SetJpegFrameSize(jpeg, w, h);
+  return jpeg;
+}
+
+// The file of a ball showing `ball` (none when empty) over the background
+// `background` (none when empty).
+std::vector<uint8_t> PhotoExperiment(const std::vector<uint8_t>& ball, const std::vector<uint8_t>& background) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  if (!ball.empty()) {
+    AddPictureBall(*model, "face.bmp");
+    model->objects[0].name = "小球";
+    media.objects[0].bitmap = ball;
+  }
+  if (!background.empty()) {
+    media.background_mode = kBackgroundTopLeft;
+    media.background = background;
+  }
+  return WriteExperiment(*model, media);
+}
+
 // A progressive picture keeps its pixels once decoded, as a baseline one
 // does; the coefficients its decoder holds meanwhile are given back before
-// the next picture is decoded, so they are not summed with the others: a
-// teacher's 5600 x 5600 photo fits the budget either way, and what passes
-// it does so whatever its scans. The headers are what is weighed, so a
-// small file with its frame header's size changed stands for a large one.
+// the next picture is decoded, so they are held to what a single decode may
+// take and not summed with the others: a teacher's 12 million pixel photos
+// open whatever their scans, on a ball, as background or both, and a
+// progressive 5600 x 5600 colour photo stays refused, for its decode alone.
 TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
+  using gfx::JpegScans;
+  const std::vector<uint8_t> photo444 = Photo(4032, 3024, JpegScans::kProgressive, true);
+  const std::vector<uint8_t> photo420 = Photo(4032, 3024, JpegScans::kProgressive);
+  const std::vector<uint8_t> baseline = Photo(4032, 3024, JpegScans::kBaseline);
   const struct {
     const char* what;
-    int side;
-    bool progressive, background, read;
+    std::vector<uint8_t> ball, background;
+    bool read;
   } cases[] = {
-      {"a baseline 5600 x 5600 background", 5600, false, true, true},
-      {"a progressive 5600 x 5600 background", 5600, true, true, true},
-      {"a progressive 5700 x 5700 background", 5700, true, true, false},
-      {"a ball's baseline 5600 x 5600 picture", 5600, false, false, true},
-      {"a ball's progressive 5600 x 5600 picture", 5600, true, false, true},
+      {"a 12 MP progressive photo in full colour on a ball", photo444, {}, true},
+      {"the same as background", {}, photo444, true},
+      {"a 12 MP baseline ball over a 12 MP progressive background", baseline, photo420, true},
+      {"two 12 MP progressive photos", photo420, photo420, true},
+      {"a baseline 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kBaseline), true},
+      {"a progressive 5000 x 5000 background", {}, Photo(5000, 5000, JpegScans::kProgressive), true},
+      {"a progressive 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kProgressive), false},
+      {"a ball's baseline 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kBaseline), {}, true},
+      {"a ball's progressive 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kProgressive), {}, false},
+      {"a baseline 5700 x 5700 background, its pixels past them all", {}, Photo(5700, 5700, JpegScans::kBaseline),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> jpeg = gfx::TestJpeg(40, 30, c.progressive);
-    gfx::SetJpegFrameSize(jpeg, c.side, c.side);
+    EXPECT_EQ(ReadsBack(PhotoExperiment(c.ball, c.background)), c.read);
+  }
+}
+
+// A file refused for its pictures says which picture, what it weighs and
+// the bound it passes, in words for the user.
+TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
+  using gfx::JpegScans;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> ball, background;
+    const char* reason;
+  } cases[] = {
+      {"the background's decode", {}, Photo(5600, 5600, JpegScans::kProgressive),
+       "底图解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
+      {"a ball's decode", Photo(4600, 4600, JpegScans::kProgressive, true), {},
+       "运动对象1（小球）的图片解码时要占 6348 万像素，一张图片最多 5034 万像素。"},
+      {"the pictures together", Photo(5000, 4000, JpegScans::kBaseline), Photo(4000, 3000, JpegScans::kBaseline),
+       "实验中所有图片合计不能超过 3200 万像素：图片合计 3258 万像素，其中最大的是运动对象1（小球）的图片，有 "
+       "2000 万像素。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     auto model = NewModel();
     ExperimentMedia media;
-    if (c.background) {
-      media.background_mode = kBackgroundTopLeft;
-      media.background = jpeg;
-    } else {
-      AddPictureBall(*model, "face.bmp");
-      media.objects[0].bitmap = jpeg;
+    try {
+      ReadExperiment5(PhotoExperiment(c.ball, c.background), *model, media);
+      ADD_FAILURE() << "read";
+    } catch (const PictureError& e) {
+      EXPECT_STREQ(e.what(), c.reason);
     }
-    EXPECT_EQ(ReadsBack(WriteExperiment(*model, media)), c.read);
   }
 }
 

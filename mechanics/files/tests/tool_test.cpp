@@ -14,6 +14,7 @@
 #include "mechanics/files/tests/example_experiments.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
 
 namespace mech {
@@ -247,6 +248,29 @@ TEST(Tool, ExitCodes) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
+}
+
+// A file refused for its pictures: the tool says which picture, what it
+// weighs and the bound, after the message Torvane shows, once.
+TEST(Tool, APictureRefusalNamesThePicture) {
+  const std::string folder = testing::NewFolder("tool_");
+  auto m = NewModel();
+  m->objects[0].kind = kBall;
+  m->objects[0].m0 = 1;
+  m->objects[0].name = "小车";
+  m->objects[0].has_picture = 1;
+  m->objects[0].picture_file = "car.bmp";
+  ExperimentMedia media;
+  media.objects[0].bitmap = gfx::ClaimingBmp(6000, 6000);
+  const std::string path = io::JoinPath(folder, "car.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
+  const std::string reason =
+      "实验中所有图片合计不能超过 3200 万像素：图片合计 3658 万像素，其中最大的是运动对象1（小车）的图片，有 3600 万像素。";
+  for (const char* command : {"info ", "render "}) {
+    const Ran r = RunTool(command + Quoted(path) + (command[0] == 'r' ? " out.png" : ""));
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason + "\n") << command;
+  }
 }
 
 TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {

@@ -1,5 +1,7 @@
 #include "mechanics/render/tests/scene_fixture.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/testing/qt_gif_frames.h"
+#include "platform/gfx/tests/gif_fixture.h"
 
 namespace mech::testing {
 namespace {
@@ -66,6 +68,63 @@ TEST_F(Animation, StillModesAndSpeedZeroNeverChangeFrame) {
     SetUp();
     change(m().objects[i_]);
     EXPECT_EQ(FrameAt(100000), gfx::clLime);
+  }
+}
+
+// An animation of what GIFs use (a transparent first frame smaller than the
+// screen, local palettes, interlacing, every disposal) played through the
+// scene, drawn transparent and at a zoom: every frame's drawing is, byte for
+// byte, the drawing of the frame Qt's reader composed, as each was drawn
+// before the frames were kept as indices.
+TEST_F(Animation, FramesAreDrawnAsQtComposedThem) {
+  const std::vector<uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  auto image = [](int left, int top, int w, int h, int seed) {
+    gfx::GifImageSpec im;
+    im.left = left, im.top = top, im.width = w, im.height = h;
+    for (int k = 0; k < w * h; ++k) im.pixels.push_back((k * 7 + seed + k / w) % 4);
+    im.delay = 10;
+    return im;
+  };
+  gfx::GifSpec spec{40, 30, palette, 2, {}};
+  spec.images = {image(5, 4, 30, 20, 0), image(0, 0, 40, 30, 1), image(10, 5, 12, 18, 2), image(20, 10, 20, 20, 3),
+                 image(2, 2, 16, 12, 4)};
+  spec.images[0].transparent = 1;
+  spec.images[1].disposal = 2;
+  spec.images[1].interlaced = true;
+  spec.images[2].disposal = 3;
+  spec.images[2].palette = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+  spec.images[2].transparent = 3;
+  spec.images[3].disposal = 1;
+  const std::vector<uint8_t> bytes = gfx::BuildGif(spec);
+  const std::vector<gfx::Bitmap> qt = gfx::testing::QtGifFrames(bytes);
+  ASSERT_EQ(qt.size(), spec.images.size());
+  auto gif = std::make_unique<gfx::GifImage>();
+  ASSERT_TRUE(gif->LoadFromBytes(bytes));
+  surfaces_.obj_gif[i_] = std::move(gif);
+  S_OBJ& o = m().objects[i_];
+  o.transparent = 1;
+  o.pic_back_color = static_cast<int32_t>(gfx::Rgb(0, 0, 255));
+  for (const double zoom : {1.0, 1.5}) {
+    s().zoom = zoom;
+    surfaces_.gif_frame[i_] = 0;
+    surfaces_.gif_clock[i_] = 0;
+    for (size_t k = 0; k < 2 * qt.size(); ++k) {
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + ", frame " + std::to_string(k));
+      o.gif_mode = 2;
+      host_.clock = 1000 * static_cast<uint32_t>(k + 1);
+      Clear();
+      renderer_.DrawObjectPictures();
+      const gfx::Bitmap played = surfaces_.back_buffer;
+      // The same frame from Qt's reader, drawn as the object's still picture.
+      const gfx::Bitmap shown = surfaces_.obj_bitmap[i_];
+      surfaces_.obj_bitmap[i_] = qt[k % qt.size()];
+      surfaces_.obj_bitmap[i_].transparent = shown.transparent;
+      surfaces_.obj_bitmap[i_].transparent_color = shown.transparent_color;
+      o.gif_mode = 0;
+      Clear();
+      renderer_.DrawObjectPictures();
+      ASSERT_TRUE(gfx::testing::SameFrame(played, surfaces_.back_buffer));
+    }
   }
 }
 

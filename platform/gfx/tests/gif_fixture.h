@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,16 @@ inline std::vector<uint8_t> LzwLongStrings(int repeats) {
 }
 inline uint64_t LzwLongStringsPixels(int repeats) { return 4091ull * 4092 / 2 + 4091ull * uint64_t(repeats); }
 
+// Data as a GIF stores it: sub-blocks of at most 255 bytes, each after its
+// length; the empty block that ends them is the caller's.
+inline void PutSubBlocks(std::vector<uint8_t>& g, const std::vector<uint8_t>& data) {
+  for (size_t i = 0; i < data.size(); i += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - i);
+    g.push_back(static_cast<uint8_t>(n));
+    g.insert(g.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n));
+  }
+}
+
 // A GIF of one image of iw x ih at the top-left of a sw x sh screen, its
 // palette of 2^code_size greys, its codes' bytes as given.
 inline std::vector<uint8_t> GifOfOneImage(int sw, int sh, int iw, int ih, const std::vector<uint8_t>& codes,
@@ -115,11 +126,7 @@ inline std::vector<uint8_t> GifOfOneImage(int sw, int sh, int iw, int ih, const 
   le16(g, iw);
   le16(g, ih);
   g.insert(g.end(), {0x00, static_cast<uint8_t>(code_size)});
-  for (size_t i = 0; i < codes.size(); i += 255) {
-    const size_t n = std::min<size_t>(255, codes.size() - i);
-    g.push_back(static_cast<uint8_t>(n));
-    g.insert(g.end(), codes.begin() + static_cast<long>(i), codes.begin() + static_cast<long>(i + n));
-  }
+  PutSubBlocks(g, codes);
   g.insert(g.end(), {0x00, 0x3B});
   return g;
 }
@@ -143,11 +150,122 @@ inline std::vector<uint8_t> MakeGif(const std::vector<GifFrame>& frames) {
                        static_cast<uint8_t>(f.delay >> 8), 0x00, 0x00});
     g.insert(g.end(), {0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0x00, 0x02});
     const std::vector<uint8_t> data = LzwLiteral(f.pixels);
-    for (size_t i = 0; i < data.size(); i += 255) {
-      const size_t n = std::min<size_t>(255, data.size() - i);
-      g.push_back(static_cast<uint8_t>(n));
-      g.insert(g.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n));
+    PutSubBlocks(g, data);
+    g.push_back(0x00);
+  }
+  g.push_back(0x3B);
+  return g;
+}
+
+// --- GIFs of any shape ---------------------------------------------------------
+
+// One image of a GIF and the control extension before it.
+struct GifImageSpec {
+  int left = 0, top = 0, width = 1, height = 1;
+  std::vector<int> pixels;        // width x height palette indices, top row first
+  std::vector<uint32_t> palette;  // its own palette (0xRRGGBB, 2 to 256 entries, a power of two); none when empty
+  bool interlaced = false;        // its rows stored in the four passes
+  bool control = true;            // a graphic control extension before it
+  int disposal = 0;               // 0 to 7, as stored
+  int transparent = -1;           // the transparent index, -1 none
+  int delay = 5;
+  int code_size = 0;              // 0: enough for its palette's indices, at least 2
+  std::vector<int> extra;         // pixels its codes give past its area
+  std::optional<size_t> cut;      // its data cut after this many bytes, the file ending there
+};
+
+struct GifSpec {
+  int width = 1, height = 1;
+  std::vector<uint32_t> palette;  // the global palette; none when empty
+  int background = 0;
+  std::vector<GifImageSpec> images;
+};
+
+inline int PaletteBits(size_t entries) {
+  int bits = 1;
+  while ((size_t{1} << bits) < entries) ++bits;
+  return bits;
+}
+
+// The rows of an image in the order an interlaced file stores them.
+inline std::vector<int> InterlacedRows(int height) {
+  std::vector<int> rows;
+  for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+    for (int y = start; y < height; y += step) rows.push_back(y);
+  return rows;
+}
+
+inline std::vector<uint8_t> BuildGif(const GifSpec& spec) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a'};
+  auto le16 = [&](int v) {
+    g.push_back(static_cast<uint8_t>(v));
+    g.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto palette = [&](const std::vector<uint32_t>& p) {
+    for (const uint32_t c : p) g.insert(g.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  };
+  le16(spec.width);
+  le16(spec.height);
+  const int global_bits = spec.palette.empty() ? 1 : PaletteBits(spec.palette.size());
+  g.push_back(static_cast<uint8_t>((spec.palette.empty() ? 0 : 0x80) | (global_bits - 1)));
+  g.push_back(static_cast<uint8_t>(spec.background));
+  g.push_back(0);
+  palette(spec.palette);
+  for (const GifImageSpec& im : spec.images) {
+    if (im.control) {
+      g.insert(g.end(), {0x21, 0xF9, 0x04,
+                         static_cast<uint8_t>((im.disposal & 7) << 2 | (im.transparent >= 0 ? 1 : 0))});
+      le16(im.delay);
+      g.push_back(static_cast<uint8_t>(im.transparent >= 0 ? im.transparent : 0));
+      g.push_back(0);
     }
+    g.push_back(0x2C);
+    le16(im.left);
+    le16(im.top);
+    le16(im.width);
+    le16(im.height);
+    const int local_bits = im.palette.empty() ? 0 : PaletteBits(im.palette.size());
+    g.push_back(static_cast<uint8_t>((im.palette.empty() ? 0 : 0x80 | (local_bits - 1)) |
+                                     (im.interlaced ? 0x40 : 0)));
+    palette(im.palette);
+    std::vector<int> stream;
+    const std::vector<int> rows =
+        im.interlaced ? InterlacedRows(im.height) : [&] {
+          std::vector<int> r(static_cast<size_t>(im.height));
+          for (int y = 0; y < im.height; ++y) r[static_cast<size_t>(y)] = y;
+          return r;
+        }();
+    for (const int y : rows)
+      for (int x = 0; x < im.width; ++x) stream.push_back(im.pixels.at(static_cast<size_t>(y * im.width + x)));
+    stream.insert(stream.end(), im.extra.begin(), im.extra.end());
+    int code_size = im.code_size;
+    if (code_size == 0) {
+      int top = 1;
+      for (const int p : stream) top = std::max(top, p);
+      code_size = std::max(2, PaletteBits(size_t(top) + 1));
+    }
+    g.push_back(static_cast<uint8_t>(code_size));
+    std::vector<uint8_t> data = stream.empty() ? std::vector<uint8_t>{} : LzwEncode(stream, code_size);
+    if (im.cut) data.resize(std::min(data.size(), *im.cut));
+    PutSubBlocks(g, data);
+    if (im.cut) return g;  // the file ends inside the image's data
+    g.push_back(0x00);
+  }
+  g.push_back(0x3B);
+  return g;
+}
+
+// An animation of `frames` frames of the whole w x h screen, each one colour
+// of a 256-colour palette (coded once and repeated), 4 hundredths apart.
+inline std::vector<uint8_t> WholeFrameGif(int w, int h, int frames) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+                            0xF7, 0, 0};
+  for (int i = 0; i < 256; ++i) g.insert(g.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  const std::vector<uint8_t> data = LzwEncode(std::vector<int>(size_t(w) * size_t(h), 7), 8);
+  for (int f = 0; f < frames; ++f) {
+    g.insert(g.end(), {0x21, 0xF9, 0x04, 0x04, 4, 0, 0, 0});
+    g.insert(g.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0x00, 8});
+    PutSubBlocks(g, data);
     g.push_back(0x00);
   }
   g.push_back(0x3B);

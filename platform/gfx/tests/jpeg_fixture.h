@@ -28,10 +28,13 @@ struct JpegShape {
   JpegScans scans = JpegScans::kBaseline;
   bool grey = false;
   bool full_chroma = false;  // colour at full resolution instead of halved both ways
+  int quality = 80;
 };
 
-// A picture of soft colour ramps in the given shape.
-inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
+// A picture of the given shape whose rows `fill(y, row)` writes (one byte a
+// pixel for grey, three for colour, red first).
+template <class Fill>
+std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -39,13 +42,12 @@ inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &buffer, &size);
-  const int w = shape.width, h = shape.height;
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
+  c.image_width = static_cast<JDIMENSION>(shape.width);
+  c.image_height = static_cast<JDIMENSION>(shape.height);
   c.input_components = shape.grey ? 1 : 3;
   c.in_color_space = shape.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 80, TRUE);
+  jpeg_set_quality(&c, shape.quality, TRUE);
   if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   jpeg_scan_info per_component[3];
   if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
@@ -55,18 +57,9 @@ inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
     c.num_scans = c.num_components;
   }
   jpeg_start_compress(&c, TRUE);
-  const int channels = c.input_components;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * static_cast<size_t>(channels));
+  std::vector<uint8_t> row(static_cast<size_t>(shape.width) * static_cast<size_t>(c.input_components));
   while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &row[static_cast<size_t>(x) * static_cast<size_t>(channels)];
-      p[0] = static_cast<uint8_t>(x * 4);
-      if (channels == 3) {
-        p[1] = static_cast<uint8_t>(y * 4);
-        p[2] = static_cast<uint8_t>(128);
-      }
-    }
+    fill(static_cast<int>(c.next_scanline), row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
@@ -75,6 +68,21 @@ inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
   jpeg_destroy_compress(&c);
   std::free(buffer);
   return out;
+}
+
+// A picture of soft colour ramps in the given shape.
+inline std::vector<uint8_t> TestJpeg(const JpegShape& shape) {
+  const size_t channels = shape.grey ? 1 : 3;
+  return EncodeTestJpeg(shape, [&](int y, uint8_t* row) {
+    for (int x = 0; x < shape.width; ++x) {
+      uint8_t* p = row + static_cast<size_t>(x) * channels;
+      p[0] = static_cast<uint8_t>(x * 4);
+      if (channels == 3) {
+        p[1] = static_cast<uint8_t>(y * 4);
+        p[2] = static_cast<uint8_t>(128);
+      }
+    }
+  });
 }
 
 // A w x h colour picture of soft colour ramps, baseline or progressive.

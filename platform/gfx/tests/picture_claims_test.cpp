@@ -167,7 +167,6 @@ TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
       // Run-length rows of a few bytes claiming a huge picture: weighed, not decoded.
       {"a run-length BMP", BmpHeader(20000, 20000, 8, 1, 2, {0, 1}), 400'000'000},
       {"a JPEG", EncodeJpeg(plain), 600},
-      {"a GIF of three frames", frames, 3 * 16},
       {"no width", BmpHeader(0, 5, 24, 0, 0, {}), 0},
       {"a JPEG cut before its frame header", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, 0},
       {"no picture", std::vector<uint8_t>{'x', 'y'}, 0},
@@ -176,6 +175,10 @@ TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ClaimedPixels(c.bytes), c.pixels);
   }
+  // A GIF of three 4 x 4 frames: its screen composed once, and each frame's
+  // indices at a byte a pixel beside a record of a few dozen bytes.
+  EXPECT_GE(ClaimedPixels(frames), 16u + 3 * 4);
+  EXPECT_LE(ClaimedPixels(frames), 16u + 3 * (4 + 64));
 }
 
 // What a progressive colour picture halved in colour keeps while it is

@@ -84,40 +84,44 @@ TEST(Gif, DamagedOrForeignBytesAreRefused) {
   EXPECT_EQ(gif.FirstDelay(), 0);
 }
 
-// A frame weighs the pixels its decoder goes through: its screen, which it
-// is composed on, or, when they are more, the pixels its codes give or its
-// own area. Codes that give more pixels than a frame holds still cost every
-// one of them to decode, and a full table gives 4091 for 12 bits.
-TEST(Gif, FramesWeighThePixelsTheirCodesGive) {
+// A GIF weighs what its decoder keeps: one composed frame of its screen and
+// each frame's indices at a byte a pixel, a quarter of a 32-bit pixel (with
+// a few dozen bytes of record), only those that land on the screen. Codes
+// that give more pixels than a frame holds are weighed a pixel each beyond
+// its area, and a full table gives 4091 for 12 bits.
+TEST(Gif, FramesWeighWhatTheirDecoderKeeps) {
   uint32_t seed = 1;
   std::vector<int> noise(200 * 150), noise256(200 * 150), flat(200 * 150, 2);
   for (int& p : noise) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 29) & 3;
   for (int& p : noise256) p = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
   std::vector<uint8_t> bad_codes = LzwLiteral({1, 2});
   bad_codes[0] = 0x3C;  // clear, then 7: a string the table does not hold
+  constexpr uint64_t kRecord = 64;  // at most, in pixels, beside a frame's indices
   const struct {
     const char* what;
     std::vector<uint8_t> gif;
-    uint64_t weight;
+    uint64_t weight;  // at least, and at most kRecord more
     bool loads;
   } cases[] = {
       {"noise coded as encoders code it, the table full and cleared",
-       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2)), 30000, true},
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise, 2)), 30000 + 7500, true},
       {"noise of 256 colours coded as encoders code it",
-       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise256, 8), 8), 30000, true},
-      {"one colour coded as encoders code it", GifOfOneImage(200, 150, 200, 150, LzwEncode(flat, 2)), 30000,
-       true},
+       GifOfOneImage(200, 150, 200, 150, LzwEncode(noise256, 8), 8), 30000 + 7500, true},
+      {"one colour coded as encoders code it", GifOfOneImage(200, 150, 200, 150, LzwEncode(flat, 2)),
+       30000 + 7500, true},
       {"a pixel's frame whose codes give 8 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(0)),
        LzwLongStringsPixels(0), true},
       {"a pixel's frame whose codes give 142 million", GifOfOneImage(1, 1, 1, 1, LzwLongStrings(32768)),
        LzwLongStringsPixels(32768), false},
-      {"a 4000 x 4000 image on a 4 x 4 screen", GifOfOneImage(4, 4, 4000, 4000, LzwLongStrings(0)),
-       16'000'000, true},
+      {"a 4000 x 4000 image on a 4 x 4 screen", GifOfOneImage(4, 4, 4000, 4000, LzwLongStrings(0)), 16 + 4,
+       true},
       {"codes the table does not hold", GifOfOneImage(4, 4, 4, 4, bad_codes), 16, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ClaimedPixels(c.gif), c.weight);
+    EXPECT_GE(ClaimedPixels(c.gif), c.weight);
+    EXPECT_LE(ClaimedPixels(c.gif), c.weight + kRecord);
+    EXPECT_EQ(DecodingPixels(c.gif), ClaimedPixels(c.gif));
     GifImage gif;
     EXPECT_EQ(gif.LoadFromBytes(c.gif), c.loads);
     EXPECT_EQ(gif.FrameCount(), c.loads ? 1 : 0);

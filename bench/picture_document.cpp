@@ -1,0 +1,188 @@
+// Writes the experiments the picture timings are taken on: a ball carrying
+// a generated photograph, a background photograph, and a ball carrying an
+// animated GIF, in any combination. The photographs have the fine detail of
+// a camera's (grain over shapes and shading), so their JPEG files are of the
+// size a teacher's photo has; the GIF is a scene drawn once and a disc
+// moving over it, as a web animation is coded (each frame only the
+// rectangle that changed), or every frame whole with --gif-whole. A picture
+// file of one's own (a hostile one, say) takes the place of any of them.
+//   picture_document OUT.exp [--ball KIND W H] [--background KIND W H]
+//                            [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]
+// KIND: baseline, progressive (colour halved both ways, as cameras write),
+// baseline444 or progressive444 (colour at full resolution, as photo
+// editors write at high quality), or a picture file's path, its bytes
+// stored as they are (W H then only place it).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/picture_block.h"
+#include "bench/web_animation.h"
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/model/model.h"
+#include "mechanics/render/testing/pictures.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/gif.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/io/files.h"
+
+namespace {
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+
+// Smooth noise of one octave, 0..1, on a lattice of `cell` pixels.
+double Smooth(int x, int y, int cell, uint32_t seed) {
+  const int cx = x / cell, cy = y / cell;
+  const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
+  auto at = [&](int i, int j) { return (Hash(uint32_t(cx + i), uint32_t(cy + j), seed) & 0xFFFF) / 65535.0; };
+  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx;
+  const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+// A photo's rows: shading in several octaves, a few hard-edged shapes, and
+// a camera's grain.
+void PhotoRow(int w, int y, uint8_t* p) {
+  for (int x = 0; x < w; ++x, p += 3) {
+    const double base = 0.5 * Smooth(x, y, 512, 1) + 0.3 * Smooth(x, y, 97, 2) + 0.2 * Smooth(x, y, 13, 3);
+    const bool shape = ((x / 331 + y / 257) % 3 == 0) && Smooth(x, y, 61, 4) > 0.45;
+    for (int c = 0; c < 3; ++c) {
+      const double tint = 0.6 + 0.4 * Smooth(x + 1000 * c, y, 700, 5 + uint32_t(c));
+      const int grain = int(Hash(uint32_t(x), uint32_t(y), 9 + uint32_t(c)) % 25) - 12;
+      const int v = int(255 * base * tint) + (shape ? 60 - 40 * c : 0) + grain;
+      p[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+    }
+  }
+}
+
+std::vector<uint8_t> EncodePhoto(int w, int h, const std::string& kind) {
+  if (const auto file = io::ReadFile(kind)) return *file;
+  gfx::JpegShape shape{w, h};
+  shape.scans = kind.rfind("progressive", 0) == 0 ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline;
+  shape.full_chroma = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "444") == 0;
+  shape.quality = 90;
+  return gfx::EncodeTestJpeg(shape, [&](int y, uint8_t* row) { PhotoRow(w, y, row); });
+}
+
+// What the editor stores beside the GIF: its first frame as a bitmap file.
+std::vector<uint8_t> FirstFrameBmp(const std::vector<uint8_t>& gif) {
+  const std::optional<gfx::Bitmap> first = gfx::GifFirstFrame(gif);
+  return first ? first->ToBmpBytes() : std::vector<uint8_t>();
+}
+
+void AddBall(mech::Model& m, int i, const char* name, double x0, const char* picture_file, int w, int h) {
+  mech::S_OBJ& o = m.objects[i];
+  o.kind = mech::kBall;
+  o.x0 = o.x = x0;
+  o.y0 = o.y = 0;
+  o.r = 0.06;
+  o.m0 = o.m = 1;
+  o.enable = o.visible = 1;
+  o.red = 255;
+  o.name = name;
+  mech::testing::CarryPicture(o, w, h, picture_file);
+  o.gif_mode = 2;
+  o.anim_speed = 10;
+  mech::SUB_STRUCT a;
+  a.kind = mech::kMovingObject;
+  a.enable = a.visible = 1;
+  a.name = o.name;
+  m.registry.Add(a);
+}
+
+int Usage() {
+  std::cerr << "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
+               "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]\n"
+               "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
+  return 2;
+}
+
+bool Size(const char* a, const char* b, int& w, int& h) {
+  w = std::atoi(a);
+  h = std::atoi(b);
+  return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string out_path = argv[1];
+  std::string ball_kind, background_kind, gif_file;
+  int bw = 0, bh = 0, gw = 0, gh = 0, frames = 0, sw = 0, sh = 0;
+  bool whole = false;
+  const auto known_kind = [](const std::string& k) {
+    return k == "baseline" || k == "progressive" || k == "baseline444" || k == "progressive444" ||
+           io::FileExists(k);
+  };
+  for (int k = 2; k < argc;) {
+    const std::string opt = argv[k];
+    if (opt == "--gif-whole") {
+      whole = true;
+      ++k;
+    } else if ((opt == "--ball" || opt == "--background") && k + 3 < argc) {
+      const std::string kind = argv[k + 1];
+      if (!known_kind(kind)) return Usage();
+      if (!Size(argv[k + 2], argv[k + 3], opt == "--ball" ? bw : sw, opt == "--ball" ? bh : sh)) return Usage();
+      (opt == "--ball" ? ball_kind : background_kind) = kind;
+      k += 4;
+    } else if (opt == "--gif-file" && k + 1 < argc && io::FileExists(argv[k + 1])) {
+      gif_file = argv[k + 1];
+      gw = gh = 1;
+      frames = 1;
+      k += 2;
+    } else if (opt == "--gif" && k + 3 < argc) {
+      if (!Size(argv[k + 1], argv[k + 2], gw, gh)) return Usage();
+      frames = std::atoi(argv[k + 3]);
+      if (frames < 1 || frames > 10000) return Usage();
+      k += 4;
+    } else {
+      return Usage();
+    }
+  }
+  std::unique_ptr<mech::Model> m = mech::NewModel();
+  m->settings.origin_x = 400;
+  m->settings.origin_y = 300;
+  m->settings.scale = 0.01;
+  m->settings.use_gravity = 0;
+  mech::ExperimentMedia media;
+  int next = 0;
+  const std::vector<uint8_t> placeholder = gfx::Bitmap(3, 5).ToBmpBytes();
+  if (!ball_kind.empty()) {
+    AddBall(*m, next, "照片球", -1.0, "photo.jpg", bw, bh);
+    media.objects[next++].bitmap = placeholder;
+  }
+  if (frames > 0) {
+    AddBall(*m, next, "动画球", 1.0, "anim.gif", gw, gh);
+    media.objects[next].gif = gif_file.empty() ? bench::WebAnimation(gw, gh, frames, whole) : *io::ReadFile(gif_file);
+    media.objects[next].bitmap = FirstFrameBmp(media.objects[next].gif);
+    if (media.objects[next].bitmap.empty()) media.objects[next].bitmap = placeholder;
+    ++next;
+    std::cerr << "GIF: " << media.objects[next - 1].gif.size() << " bytes\n";
+  }
+  std::vector<uint8_t> background;
+  if (!background_kind.empty()) {
+    background = EncodePhoto(sw, sh, background_kind);
+    media.background_mode = mech::kBackgroundTopLeft;
+    media.background = background;
+    std::cerr << "background: " << background.size() << " bytes\n";
+  }
+  std::vector<uint8_t> photo;
+  if (!ball_kind.empty()) {
+    photo = EncodePhoto(bw, bh, ball_kind);
+    std::cerr << "ball photo: " << photo.size() << " bytes\n";
+  }
+  return bench::WriteWithPicture(out_path, mech::WriteExperiment(*m, media), placeholder, photo);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Animated GIF pictures. A GIF is read once into what its frames hold (each
+// image's rectangle of palette indices, one byte a pixel, with its palette,
+// transparency and disposal) and a frame is composed on the screen the way
+// the GIF shows it when it is asked for, so that an animation takes the
+// memory of its indices and of one composed frame, not of a 32-bit picture
+// for every frame.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+
+namespace gfx {
+
+class GifImage {
+ public:
+  GifImage();
+  ~GifImage();
+  // Copies share the frames read (they never change) and compose on their own.
+  GifImage(const GifImage& other);
+  GifImage& operator=(const GifImage& other);
+  GifImage(GifImage&& other) noexcept;
+  GifImage& operator=(GifImage&& other) noexcept;
+
+  // False, leaving the image as it was, for bytes that are no GIF, that are
+  // damaged where a frame's size or codes are read, or that would hold more
+  // than a decode may (GifPixels against kMaxDecodingPixels).
+  bool LoadFromBytes(std::span<const uint8_t> bytes);
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path) const;  // the original bytes
+
+  const std::vector<uint8_t>& Bytes() const;
+  int FrameCount() const;
+  // Frame i (0 <= i < FrameCount()) as the GIF shows it: a 32-bit bitmap of
+  // the screen's size, every image up to it drawn in turn and each put away
+  // as its disposal says. The frame composed last is kept: asking for it
+  // again costs nothing, and for the one after it costs that frame's
+  // rectangle (playback in order); any other frame is composed again from
+  // the first. Not for use from several threads at once.
+  Bitmap Frame(int i) const;
+  // Delay of the first frame in hundredths of a second, as stored (0 when none).
+  int FirstDelay() const;
+  int Width() const;
+  int Height() const;
+
+ private:
+  struct Frames;
+  struct Composer;
+  bool Load(std::span<const uint8_t> bytes, bool first_frame_only);
+  friend std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes);
+
+  std::shared_ptr<const Frames> frames_;
+  std::unique_ptr<Composer> composer_;
+};
+
+// What a GifImage read from these bytes keeps, in pixels of four bytes: the
+// composed frame (the screen), a copy of the screen when a frame is to be
+// put back as it was before it was drawn, and every image's indices at a
+// byte a pixel with its frame's record; an image whose codes give more
+// pixels than its area also weighs each pixel beyond it, which its decoder
+// goes through. From the headers and the codes alone: nothing is decoded.
+// The screen when the file holds no image; 0 when it is no GIF.
+uint64_t GifPixels(std::span<const uint8_t> bytes);
+
+// The first frame of a GIF, as GifImage::Frame(0) gives it, decoding only
+// the first image; nothing when a GifImage would refuse the bytes.
+std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes);
+
+}  // namespace gfx
