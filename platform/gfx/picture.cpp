@@ -24,6 +24,7 @@ struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  JpegFailure kind;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -39,6 +40,7 @@ JpegError* InitError(JpegError* err) {
   err->mgr.error_exit = JpegErrorExit;
   err->mgr.emit_message = JpegSilent;  // warnings (a short stream) are not failures
   err->message[0] = '\0';
+  err->kind = JpegFailure::kDamaged;
   return err;
 }
 
@@ -69,6 +71,7 @@ void JpegScanBound(j_common_ptr common) {
   if (cinfo->input_scan_number <= kMaxJpegScans) return;
   auto* err = reinterpret_cast<JpegError*>(common->err);
   std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
+  err->kind = JpegFailure::kTooManyScans;
   std::longjmp(err->jump, 1);
 }
 
@@ -127,10 +130,12 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
       cinfo.output_height > kMaxSide || d->weight > kMaxPixels) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image too large");
+    d->err.kind = JpegFailure::kTooLarge;
     return false;
   }
   if (pixels > uint64_t{size} * kMaxJpegPixelsPerByte) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image larger than its data");
+    d->err.kind = JpegFailure::kLargerThanItsData;
     return false;
   }
   if (setjmp(d->err.jump)) return false;
@@ -245,6 +250,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   JpegResult result;
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
     result.error = "Not a JPEG file";
+    result.failure = JpegFailure::kNotJpeg;
     return result;
   }
   JpegDecoder d{};
@@ -261,6 +267,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_destroy_decompress(&d.cinfo);
   if (!ok) {
     result.error = d.err.message[0] ? d.err.message : "JPEG decoding failed";
+    result.failure = d.err.kind;
     return result;
   }
   result.bitmap = std::move(bitmap);

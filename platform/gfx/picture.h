@@ -27,9 +27,13 @@ PictureType SniffPictureType(std::span<const uint8_t> bytes);
 // damaged, having cost at most this many passes.
 inline constexpr int kMaxJpegScans = 100;
 
+// Why a JPEG was not decoded, for a caller to say in its own words.
+enum class JpegFailure { kNone, kNotJpeg, kTooLarge, kLargerThanItsData, kTooManyScans, kDamaged };
+
 struct JpegResult {
   std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded
   std::string error;             // libjpeg's message otherwise
+  JpegFailure failure = JpegFailure::kNone;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
 JpegResult DecodeJpeg(std::span<const uint8_t> bytes);

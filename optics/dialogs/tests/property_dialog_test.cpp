@@ -290,9 +290,9 @@ TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
        Claiming("large.jpg", 6000, 4000, true), false,
        "图片解码要用的内存太大：一张图片解码至多用 6710.9 万像素（这张图片解码时要用 7200 万像素）"},
       {"a picture of more scans than are decoded", Jpeg("scans.jpg", scans), true,
-       "它不是能读取的 JPEG 图片（JPEG has more than 100 scans）"},
+       "它的扫描超过 100 次，是损坏的 JPEG 图片"},
       {"a file that is no picture", Jpeg("text.jpg", {'h', 'e', 'l', 'l', 'o'}), true,
-       "它不是能读取的 JPEG 图片（Not a JPEG file）"},
+       "它不是能读取的 JPEG 图片，文件已经损坏"},
       {"a bitmap file that is no bitmap", Jpeg("text.bmp", {'B', 'M', 'l', 'l', 'o'}), true,
        "它不是能读取的 BMP 图片"},
   };
