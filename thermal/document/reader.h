@@ -62,9 +62,19 @@ inline constexpr int kMaxPartitions = 1000;
 // or a thousand such as p*V/T, fit.
 inline constexpr size_t kMaxFormulaTerms = 10'000;
 
+// A message with its reason after it, as every refusal of the lab says it.
+inline std::string WithReason(const std::string& message, const std::string& reason) {
+  return reason.empty() ? message : message + "：" + reason;
+}
+
 struct ReadMessage {
   std::string text, caption;
   sys::Icon icon = sys::Icon::None;
+  // Why: what is missing or wrong, for which object, on which line.
+  std::string reason;
+  // The box's own text with the reason after it, as the player and the tool
+  // show it.
+  std::string Shown() const { return WithReason(text, reason); }
 };
 
 struct ReadResult {

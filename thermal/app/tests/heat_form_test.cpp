@@ -132,10 +132,13 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     const char* what;
     std::vector<uint8_t> program;
     bool exists;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"no program file", {}, false, "不能打开这个程序文件 ,请检查您的文件系统。"},
-      {"no payload", std::vector<uint8_t>(100, 0xFF), true, "打开时出错"},
+      {"no program file", {}, false,
+       "不能打开这个程序文件 ,请检查您的文件系统。：无法读取“" + io::JoinPath(folder_, "gone") + "”"},
+      {"no payload", std::vector<uint8_t>(100, 0xFF), true,
+       "打开时出错：“" + io::JoinPath(folder_, "TorvaneHeatPlayer") +
+           "”末尾记的实验数据位置 4294967295 在文件之外（文件 100 字节）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +164,8 @@ TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgTooLarge);
+  EXPECT_EQ(ui_.messages[0].text, std::string(kMsgTooLarge) + "：“" + path +
+                                      "”附带的实验数据有 1073741820 字节，最多 67108864 字节");
   EXPECT_TRUE(form.manager->vessels.empty());
   EXPECT_FALSE(form.Unpacked().ok);
 }
@@ -171,7 +175,7 @@ TEST_F(HeatWindow, ShowsTheReadersBoxes) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开");
+  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“汽缸1”，第 7 行）");
   EXPECT_EQ(ui_.messages[0].title, "错误");
   EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
 }

@@ -141,6 +141,7 @@ TEST_F(Reader, AnOldFormatIsRefusedWithItsBoxAndNothingRead) {
   const ReadResult r = Load(old);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "无法打开旧版本的文件");
+  EXPECT_EQ(r.messages[0].Shown(), "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）");
   EXPECT_EQ(r.messages[0].caption, "提示");
   EXPECT_EQ(r.messages[0].icon, sys::Icon::Information);
   EXPECT_TRUE(m.vessels.empty());
@@ -159,6 +160,8 @@ TEST_F(Reader, AMissingPictureStopsReadingAndKeepsWhatCameBefore) {
   const ReadResult r = Load(d);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "相关目录或文件被修改，无法打开");
+  // The vessel's picture name stands on line 17.
+  EXPECT_EQ(r.messages[0].reason, "找不到图片“GlassWare:no_such_glass.bmp”（玻璃管“g”，第 17 行）");
   EXPECT_EQ(r.messages[0].caption, "错误");
   EXPECT_EQ(r.messages[0].icon, sys::Icon::Error);
   EXPECT_TRUE(r.error.empty());
@@ -183,6 +186,7 @@ TEST_F(Reader, ARodNamingNoPistonStopsWithCannotCreateAfterTheRestOfTheScene) {
   const ReadResult r = Load(d);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "无法创建");
+  EXPECT_EQ(r.messages[0].Shown(), "无法创建：找不到它连接的活塞“nobody”（连接杆“r2”，第 98 行）");
   EXPECT_EQ(r.messages[0].caption, "错误");
   EXPECT_EQ(m.vessels.size(), 1u);
   EXPECT_EQ(m.variables.size(), 1u);
@@ -389,6 +393,8 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
       {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
       // Shown whole: a NUL once ended the message after "'2.0".
       {"a NUL in the format line", std::string("2.0\0abc\r\n", 9), "'2.0\\x00abc' 不是有效的浮点数值（第 1 行）"},
+      {"a negative count", Doc().Header(-1).Text(), "记录数 -1 不对：不能小于 0（第 4 行）"},
+      {"a count beyond the lines", Doc().Header(5).Count(0).Text(), "记录数 5 不对：后面只剩 1 行（第 4 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -617,10 +623,10 @@ TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
     const char* error;
   } cases[] = {
       {"130 curves", 130, 0, ""},
-      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
       {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
-      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素"},
-      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素（第 33 条曲线的图，"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -708,10 +714,12 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const char* picture;
     const char* error;
   } cases[] = {
-      {"Cylinder", "claims", "实验的图片太大"},
-      {"Cylinder", "fits", kMsgPictureMissing},
-      {"GlassWare", "claims", "实验的图片太大"},
-      {"GlassWare", "fits", kMsgPictureMissing},
+      {"Cylinder", "claims", "实验的图片太大：合计超过 1600 万像素（汽缸“v”的图片，第 12 行）"},
+      {"Cylinder", "fits",
+       "相关目录或文件被修改，无法打开：图片“Cylinder:fits.bmp”不是有效的 BMP 图片（汽缸“v”，第 7 行）"},
+      {"GlassWare", "claims", "实验的图片太大：合计超过 1600 万像素（玻璃管“v”的图片，第 14 行）"},
+      {"GlassWare", "fits",
+       "相关目录或文件被修改，无法打开：图片“GlassWare:fits.bmp”不是有效的 BMP 图片（玻璃管“v”，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.picture);
@@ -720,8 +728,7 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     if (std::string(c.kind) == "GlassWare") d.Count(1).Lines({"10,10-30,10"});
     d.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
     const ReadResult r = LoadFromText(m, d.Text(), source, names);
-    const std::string said = r.messages.empty() ? r.error : r.messages[0].text;
-    EXPECT_NE(said.find(c.error), std::string::npos) << said;
+    EXPECT_EQ(r.messages.empty() ? r.error : r.messages[0].Shown(), c.error);
     EXPECT_TRUE(m.vessels.empty());
   }
 }
