@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,6 +91,51 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   EXPECT_EQ(piston.y1, 400);
   EXPECT_TRUE(form.SpeedButton21.Enabled());
   EXPECT_FALSE(form.Timer1.Enabled());
+}
+
+// At every tick of a run the window draws the scene again, notes and all:
+// a line of a note is laid out again only when a value it shows changed,
+// and the scene shows what drawing every note afresh shows.
+TEST_F(HeatWindow, TicksLayOutOnlyTheNoteLinesWhoseValuesChanged) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "汽缸1", "cylinder", 100, 100, 100, 600);
+  d.Count(1).Gas("空气", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("活塞", 116, 400, 116, 410, 0.01);
+  d.Count(2).SystemVariable("p", 1, "空气").SystemVariable("T", 3, "空气");
+  d.Count(0).Count(3);
+  d.Annotation(300, 40, {"0", "0", "0", "0"}, {"玻意耳定律", "温度不变时压强与体积成反比"});
+  d.Annotation(300, 120, {"1", "0", "0", "0"}, {"压强 p = {p} Pa", "活塞上升"});
+  d.Annotation(300, 200, {"0", "1", "0", "0"}, {"温度 T = {T} K"});
+  d.Count(0);
+  BeThePlayer(Bound(d.Text()));
+  TForm1 form;
+  form.FormShow();
+  const auto& notes = form.manager->texts;
+  ASSERT_EQ(notes.size(), 3u);
+  const std::string pressure = notes[1]->DisplayLines()[0];
+  uint64_t before[3];
+  for (size_t i = 0; i < 3; ++i) before[i] = notes[i]->Layouts();
+  EXPECT_EQ(before[0], 2u);
+  form.SpeedButton21Click();
+  for (int i = 0; i < 10; ++i) form.Timer1Timer();
+  EXPECT_NE(notes[1]->DisplayLines()[0], pressure);
+  EXPECT_EQ(notes[0]->Layouts(), before[0]);      // no value
+  EXPECT_EQ(notes[2]->Layouts(), before[2]);      // a value that holds still
+  EXPECT_LE(notes[1]->Layouts(), before[1] + 10);  // the pressure's line, once a tick at most
+  EXPECT_GT(notes[1]->Layouts(), before[1]);
+  gfx::Bitmap afresh = form.back_buffer;
+  gfx::Canvas& c = afresh.Canvas();
+  for (const auto& note : notes) {
+    auto fresh = BText::Clone(*note, form.manager->GetVariables());
+    fresh->MoveBy(note->x, note->y);
+    fresh->Draw(c);
+  }
+  for (const auto& vessel : form.manager->vessels) vessel->Draw(c);
+  bool same = true;
+  for (int y = 0; y < afresh.Height() && same; ++y) {
+    same = std::memcmp(afresh.ScanLine(y), form.scene.ScanLine(y), static_cast<size_t>(afresh.BytesPerLine())) == 0;
+  }
+  EXPECT_TRUE(same);
 }
 
 TEST_F(HeatWindow, UnpacksIntoAPrivateFolderAndRemovesOnlyWhatItWrote) {
