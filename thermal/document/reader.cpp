@@ -13,6 +13,7 @@
 #include "platform/text/number.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/experiment_file.h"
+#include "thermal/gases/shown_number.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -425,7 +426,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
 void ReadAnnotations(Cursor& in, TManager& manager) {
   const int count = in.Count();
   if (count > kMaxNotes) in.Fail(text::CFormat("注释超过 %d 个", kMaxNotes));
-  size_t all_lines = 0, all_bytes = 0, all_fields = 0;
+  size_t all_lines = 0, all_bytes = 0, field_lines = 0, field_bytes = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
     const int x = in.Int(), y = in.Int();
@@ -454,14 +455,17 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
     }
     auto note = std::make_unique<BText>();
     note->SetContent(lines, manager.GetVariables(), font);
-    size_t fields = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
-      const size_t bound = note->BoundFields(k);
-      fields += bound;
-      all_fields += bound;
-      if (fields > kMaxNoteFields) in.FailAt(first_line + k, text::CFormat("一个注释超过 %zu 个变量域", kMaxNoteFields));
-      if (all_fields > kMaxNotesFields)
-        in.FailAt(first_line + k, text::CFormat("注释合计超过 %zu 个变量域", kMaxNotesFields));
+      const size_t fields = note->BoundFields(k);
+      if (fields == 0) continue;
+      if (++field_lines > kMaxFieldLines) {
+        in.FailAt(first_line + k, text::CFormat("显示变量的注释行合计超过 %zu 行", kMaxFieldLines));
+      }
+      field_bytes += text::Cp936Length(note->StrippedLine(k)) + fields * kShownNumberWidest;
+      if (field_bytes > kMaxFieldLinesBytes) {
+        in.FailAt(first_line + k, text::CFormat("显示变量的注释行合计超过 %zu 字节（每个变量域按 %zu 字节计）",
+                                                kMaxFieldLinesBytes, kShownNumberWidest));
+      }
     }
     note->MoveBy(x, y);
     manager.AddText(std::move(note));

@@ -159,6 +159,44 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
       << shown.out;
 }
 
+// Worksheets larger than notes could once be: each is read, run, rendered
+// and bound into a player that shows it.
+TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
+  const struct {
+    const char* name;
+    std::string text;
+    size_t notes;
+  } cases[] = {
+      {"worksheet", testing::WorksheetScene().Text(), 10},
+      {"paragraphs", testing::ParagraphsScene().Text(), 3},
+      {"largest", testing::LargestNotesScene(200, false).Text(), 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string doc = Write(std::string(c.name) + ".scp", c.text);
+    const Outcome info = Tool("info '" + doc + "'");
+    ASSERT_EQ(info.code, 0) << LastStderr();
+    size_t notes = 0;
+    for (size_t at = info.out.find("\"lines\": ["); at != std::string::npos; at = info.out.find("\"lines\": [", at + 1))
+      ++notes;
+    EXPECT_EQ(notes, c.notes);
+    const Outcome run = Tool("run '" + doc + "' --ticks 20 --every 10");
+    ASSERT_EQ(run.code, 0) << LastStderr();
+    EXPECT_NE(run.out.find("{\"tick\": 20,"), std::string::npos);
+    const std::string png = io::JoinPath(dir_, std::string(c.name) + ".png");
+    ASSERT_EQ(Tool("render '" + doc + "' '" + png + "'").code, 0) << LastStderr();
+    const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+    ASSERT_TRUE(picture);
+    int red = 0;  // the notes' letters
+    for (int y = 0; y < picture->Height(); y += 2)
+      for (int x = 240; x < picture->Width(); ++x) red += (gfx::ColorToRgb(picture->Pixel(x, y)) & 0xFFFFFF) == gfx::clRed;
+    EXPECT_GT(red, 1000);
+    const std::string player = io::JoinPath(dir_, std::string(c.name) + "Player");
+    ASSERT_EQ(Tool("bind '" + doc + "' '" + player + "'").code, 0) << LastStderr();
+    EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
+  }
+}
+
 TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {
   const Outcome rods = Tool("info '" + Example("coupled_cylinders") + "'");
   ASSERT_EQ(rods.code, 0) << LastStderr();
