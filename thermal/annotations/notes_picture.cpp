@@ -77,7 +77,6 @@ constexpr int kBatchRows = 2048;
 
 void NotesPicture::Reset(int width, int height) {
   layer_ = gfx::Bitmap(width, height);
-  layer_.transparent = true;
   records_.clear();
   ChooseKey();
 }
@@ -97,7 +96,6 @@ void NotesPicture::ChooseKey() {
     key_ = candidate;
     break;
   }
-  layer_.transparent_color = key_;
   layer_.Fill(key_);
 }
 
@@ -361,8 +359,10 @@ void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
     for (; x + 4 <= count; x += 4) {
       Four pixels, under;
       std::memcpy(&pixels, from + 4 * x, sizeof pixels);
-      std::memcpy(&under, to + 4 * x, sizeof under);
       const Four blank = ((pixels ^ keys) & colour) == none;
+      // Most of the notes' box lies between letters: the page stays as it is.
+      if ((blank[0] & blank[1] & blank[2] & blank[3]) != 0) continue;
+      std::memcpy(&under, to + 4 * x, sizeof under);
       const Four out = (under & blank) | (pixels & ~blank);
       std::memcpy(to + 4 * x, &out, sizeof out);
     }

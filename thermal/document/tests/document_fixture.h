@@ -116,13 +116,15 @@ Doc NotesScene(const std::vector<std::vector<std::string>>& notes, Place place) 
 }
 
 // A worksheet: ten notes of twelve lines of 25 characters, eight lines of
-// each showing the pressure, in two columns.
+// each ending in the pressure, in two columns beside the cylinder.
 inline Doc WorksheetScene() {
   std::vector<std::vector<std::string>> notes(10);
   for (size_t i = 0; i < notes.size(); ++i) {
-    for (size_t k = 0; k < 12; ++k) notes[i].push_back(Prose(25, i * 12 + k) + (k % 3 != 2 ? " p = {p} Pa" : ""));
+    for (size_t k = 0; k < 12; ++k) notes[i].push_back(k % 3 != 2 ? Prose(18, i * 12 + k) + "p={p}Pa" : Prose(25, i * 12 + k));
   }
-  return NotesScene(notes, [](size_t i) { return std::pair<int, int>(260 + 440 * static_cast<int>(i % 2), 10 + 220 * static_cast<int>(i / 2)); });
+  return NotesScene(notes, [](size_t i) {
+    return std::pair<int, int>(330 + 420 * static_cast<int>(i % 2), 10 + 260 * static_cast<int>(i / 2));
+  });
 }
 
 // Three paragraphs of 700 characters, each showing the volume in its middle.
