@@ -153,11 +153,33 @@ bool NotesPicture::DrawLetters(std::vector<Pending>& todo) {
   return clash;
 }
 
+bool NotesPicture::MoveAlong(LineRecord& line, const gfx::Rect& cell, const gfx::Rect& bounds,
+                             std::vector<gfx::Rect>& dirty) {
+  if (cell.Width() != line.cell.Width() || cell.Height() != line.cell.Height()) return false;
+  const int dx = cell.left - line.cell.left, dy = cell.top - line.cell.top;
+  const gfx::Rect looked = {line.looked_at.left + dx, line.looked_at.top + dy, line.looked_at.right + dx,
+                            line.looked_at.bottom + dy};
+  if (!line.whole || Intersect(looked, bounds) != looked) return false;
+  AddDirty(dirty, line.box);
+  line.cell = cell;
+  if (line.shows_values) {
+    line.box = Intersect(Widen(cell, line.reach), bounds);
+  } else {
+    line.looked_at = looked;
+    line.origin = {line.origin.x + dx, line.origin.y + dy};
+    if (!Empty(line.box)) line.box = {line.box.left + dx, line.box.top + dy, line.box.right + dx, line.box.bottom + dy};
+  }
+  AddDirty(dirty, line.box);
+  return true;
+}
+
 bool NotesPicture::Scan(const gfx::Bitmap& drawn, const Pending& p, bool& clash) {
   LineRecord& record = *p.record;
   record.runs.clear();
   record.box = {};
   record.origin = {p.area.left, p.area.top};
+  record.looked_at = AroundCell(record.cell, p.attempt);
+  record.whole = record.looked_at == p.area;
   const gfx::Rect bounds{0, 0, layer_.Width(), layer_.Height()};
   const int w = p.area.Width(), rows = p.area.Height();
   const uint32_t blank = RowValue(gfx::ColorToRgb(p.note->font.color) ^ kColourBits);
@@ -264,6 +286,8 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
     for (const auto& note : notes) note->Draw(canvas);
     return;
   }
+  // A scene without notes keeps no layer.
+  if (notes.empty() && records_.empty()) return;
   if (layer_.Width() != page.Width() || layer_.Height() != page.Height()) Reset(page.Width(), page.Height());
   const gfx::Rect bounds{0, 0, page.Width(), page.Height()};
   std::vector<gfx::Rect> dirty;
@@ -289,7 +313,13 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
     }
     for (size_t k = 0; k < record.lines.size(); ++k) {
       LineRecord& line = record.lines[k];
-      if (line.made && line.revision == note.LineRevision(k) && line.cell == note.LineCell(k)) continue;
+      if (line.made && line.revision == note.LineRevision(k)) {
+        const gfx::Rect cell = note.LineCell(k);
+        if (cell == line.cell) continue;
+        // A moved note: its letters move with it, unless the layer's edge
+        // cut some off where they were or would cut them where they go.
+        if (MoveAlong(line, cell, bounds, dirty)) continue;
+      }
       AddDirty(dirty, line.box);
       line.made = true;
       line.revision = note.LineRevision(k);
@@ -324,7 +354,8 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
                                         std::max(line.cell.top - b.top, 0) + slack_y,
                                         std::max(b.right - line.cell.right, 0) + slack_x,
                                         std::max(b.bottom - line.cell.bottom, 0) + slack_y};
-      line.reach_known = true;
+      // Seen whole only: a line the layer's edge cut is looked at again.
+      line.reach_known = line.whole;
       line.runs.clear();
       line.box = Intersect(Widen(line.cell, line.reach), bounds);
     }
@@ -351,17 +382,20 @@ void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
   const uint32_t key = RowValue(key_);
   const Four keys = {key, key, key, key}, colour = {kColourBits, kColourBits, kColourBits, kColourBits};
   const Four none = {0, 0, 0, 0};
+  const uint64_t keys2 = key | uint64_t{key} << 32, colour2 = kColourBits | uint64_t{kColourBits} << 32;
   const auto first = static_cast<size_t>(area.left), count = static_cast<size_t>(area.Width());
   for (int y = area.top; y < area.bottom; ++y) {
     const uint8_t* from = layer_.ScanLine(y) + 4 * first;
     uint8_t* to = page.ScanLine(y) + 4 * first;
     size_t x = 0;
     for (; x + 4 <= count; x += 4) {
+      // Most of the notes' box lies between letters: the page stays as it is.
+      uint64_t two[2];
+      std::memcpy(two, from + 4 * x, sizeof two);
+      if ((((two[0] ^ keys2) | (two[1] ^ keys2)) & colour2) == 0) continue;
       Four pixels, under;
       std::memcpy(&pixels, from + 4 * x, sizeof pixels);
       const Four blank = ((pixels ^ keys) & colour) == none;
-      // Most of the notes' box lies between letters: the page stays as it is.
-      if ((blank[0] & blank[1] & blank[2] & blank[3]) != 0) continue;
       std::memcpy(&under, to + 4 * x, sizeof under);
       const Four out = (under & blank) | (pixels & ~blank);
       std::memcpy(to + 4 * x, &out, sizeof out);

@@ -48,12 +48,16 @@ class NotesPicture {
     // line's cell widened by its reach; empty when none.
     gfx::Rect box;
     // A line that shows values, and how far past its cell its letters were
-    // seen to reach (left, top, right, bottom) when it was first drawn.
+    // seen to reach (left, top, right, bottom) when it was first drawn whole.
     bool shows_values = false;
     bool reach_known = false;
     gfx::Rect reach;
     gfx::Point origin;      // of the runs, on the layer
     std::vector<Run> runs;  // row by row
+    // Where the letters were looked for, and whether the layer's edge cut
+    // none of it off.
+    gfx::Rect looked_at;
+    bool whole = false;
   };
   struct NoteRecord {
     const BText* note = nullptr;
@@ -79,6 +83,10 @@ class NotesPicture {
   // Draws the lines, each alone, and keeps the pixels each set; answers
   // whether one of them has the layer's key colour.
   bool DrawLetters(std::vector<Pending>& todo);
+  // Moves the line's letters to its new cell when only its place changed
+  // and the layer's edge cut none of them off, before or after; answers
+  // whether it did.
+  bool MoveAlong(LineRecord& line, const gfx::Rect& cell, const gfx::Rect& bounds, std::vector<gfx::Rect>& dirty);
   // Keeps the pixels the line set in the scratch picture; answers whether
   // they reach an edge of its area that is not the layer's.
   bool Scan(const gfx::Bitmap& drawn, const Pending& p, bool& clash);

@@ -95,6 +95,8 @@ TEST(NotesPicture, ShowsWhatDrawingEachNoteAfreshShows) {
       {"a selection", [&] { notes[1]->selected = true; }},
       {"a value under the selection", [&] { v.user_value = -88888.8; }},
       {"a move", [&] { notes[0]->MoveBy(6, 3); }},
+      {"a note cut by the page's edge moved into it", [&] { notes[3]->MoveBy(45, -4); }},
+      {"and out over the other edge", [&] { notes[3]->MoveBy(300, 0); }},
       {"the selection gone", [&] { notes[1]->selected = false; }},
       {"a note gone", [&] { notes.erase(notes.begin() + 1); }},
       {"lines and font set anew", [&] {
@@ -145,6 +147,34 @@ TEST(NotesPicture, NotesOverOneAnotherKeepTheirOrder) {
     DrawAfresh(notes, vars, afresh);
     EXPECT_EQ(DifferingRows(page, afresh), 0);
   }
+}
+
+// A note dragged about the page keeps its letters: they move with it, and
+// only its line showing a value is drawn again.
+TEST(NotesPicture, ADraggedNoteKeepsItsLetters) {
+  gfx::EnsureGuiApplication();
+  Named u("U", 3);
+  const std::vector<Variable*> vars{&u};
+  std::vector<std::unique_ptr<BText>> notes(1);
+  notes[0] = std::make_unique<BText>();
+  std::vector<std::string> lines(40, "一行不显示变量的文字");
+  lines.push_back("U = {U}");
+  notes[0]->SetContent(lines, vars, FontOf("宋体", 9, 0, gfx::clBlack));
+  notes[0]->MoveBy(20, 10);
+  NotesPicture picture;
+  gfx::Bitmap page(400, 700), afresh(400, 700);
+  Background(page);
+  picture.Draw(notes, page.Canvas());
+  for (int step = 0; step < 5; ++step) {
+    const uint64_t drawn = picture.LinesDrawn();
+    notes[0]->MoveBy(7, -3);
+    Background(page);
+    picture.Draw(notes, page.Canvas());
+    // The value's line, in each of the places composed again it reaches.
+    EXPECT_LE(picture.LinesDrawn() - drawn, 2u);
+  }
+  DrawAfresh(notes, vars, afresh);
+  EXPECT_EQ(DifferingRows(page, afresh), 0);
 }
 
 }  // namespace
