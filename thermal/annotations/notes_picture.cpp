@@ -178,6 +178,7 @@ bool NotesPicture::Scan(const gfx::Bitmap& drawn, const Pending& p, bool& clash)
   record.runs.clear();
   record.box = {};
   record.origin = {p.area.left, p.area.top};
+  record.learned_at = {record.cell.left, record.cell.top};
   record.looked_at = AroundCell(record.cell, p.attempt);
   record.whole = record.looked_at == p.area;
   const gfx::Rect bounds{0, 0, layer_.Width(), layer_.Height()};
@@ -328,7 +329,11 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
       line.runs.clear();
       line.box = {};
       if (line.shows_values) clash = clash || gfx::ColorToRgb(note.font.color) == key_;
-      if (line.shows_values && line.reach_known) {
+      // A line the layer's edge cut is looked at again once it has moved:
+      // its letters may reach further on the side the edge hid.
+      const bool reach_holds =
+          line.reach_known && (line.whole || (line.learned_at.x == line.cell.left && line.learned_at.y == line.cell.top));
+      if (line.shows_values && reach_holds) {
         // A value changed: the line is drawn again when the layer is composed.
         line.box = Intersect(Widen(line.cell, line.reach), bounds);
         AddDirty(dirty, line.box);
@@ -354,8 +359,7 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
                                         std::max(line.cell.top - b.top, 0) + slack_y,
                                         std::max(b.right - line.cell.right, 0) + slack_x,
                                         std::max(b.bottom - line.cell.bottom, 0) + slack_y};
-      // Seen whole only: a line the layer's edge cut is looked at again.
-      line.reach_known = line.whole;
+      line.reach_known = true;
       line.runs.clear();
       line.box = Intersect(Widen(line.cell, line.reach), bounds);
     }

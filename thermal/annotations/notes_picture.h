@@ -48,16 +48,17 @@ class NotesPicture {
     // line's cell widened by its reach; empty when none.
     gfx::Rect box;
     // A line that shows values, and how far past its cell its letters were
-    // seen to reach (left, top, right, bottom) when it was first drawn whole.
+    // seen to reach (left, top, right, bottom) when it was first drawn.
     bool shows_values = false;
     bool reach_known = false;
     gfx::Rect reach;
     gfx::Point origin;      // of the runs, on the layer
     std::vector<Run> runs;  // row by row
     // Where the letters were looked for, and whether the layer's edge cut
-    // none of it off.
+    // none of it off; where the cell stood then.
     gfx::Rect looked_at;
     bool whole = false;
+    gfx::Point learned_at;
   };
   struct NoteRecord {
     const BText* note = nullptr;

@@ -149,6 +149,35 @@ TEST(NotesPicture, NotesOverOneAnotherKeepTheirOrder) {
   }
 }
 
+// A value that reads differently draws its own line again and nothing
+// else, also a line longer than the page is wide.
+TEST(NotesPicture, AChangedValueDrawsOnlyItsLine) {
+  gfx::EnsureGuiApplication();
+  Named u("U", 3);
+  const std::vector<Variable*> vars{&u};
+  std::vector<std::unique_ptr<BText>> notes(2);
+  notes[0] = std::make_unique<BText>();
+  notes[0]->SetContent(std::vector<std::string>(12, "静止的文字"), vars, FontOf("宋体", 12, 0, gfx::clBlack));
+  notes[1] = std::make_unique<BText>();
+  notes[1]->SetContent({"很长的一段文字，值 U = {U} 在中间，" + std::string(300, 'x')}, vars,
+                       FontOf("宋体", 12, 0, gfx::clBlue));
+  notes[1]->MoveBy(10, 250);
+  NotesPicture picture;
+  gfx::Bitmap page(300, 300), afresh(300, 300);
+  Background(page);
+  picture.Draw(notes, page.Canvas());
+  for (double value : {4.0, 55.5, -6.25}) {
+    SCOPED_TRACE(value);
+    const uint64_t drawn = picture.LinesDrawn();
+    u.user_value = value;
+    Background(page);
+    picture.Draw(notes, page.Canvas());
+    EXPECT_EQ(picture.LinesDrawn() - drawn, 1u);
+    DrawAfresh(notes, vars, afresh);
+    EXPECT_EQ(DifferingRows(page, afresh), 0);
+  }
+}
+
 // A note dragged about the page keeps its letters: they move with it, and
 // only its line showing a value is drawn again.
 TEST(NotesPicture, ADraggedNoteKeepsItsLetters) {
