@@ -221,7 +221,7 @@ void BM_NotesTickAtRest(benchmark::State& state) {
   for (auto _ : state) Tick(manager, back, page);
   if (manager.Notes().LinesDrawn() != drawn) state.SkipWithError("a line was drawn again at rest");
 }
-BENCHMARK(BM_NotesTickAtRest)->ArgName("scene")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesTickAtRest)->ArgName("scene")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Reading the largest notes and drawing them the first time.
 void BM_NotesFirstDraw(benchmark::State& state) {
