@@ -58,7 +58,7 @@ std::string PayloadFolder(const char* name) {
 // Says on stderr everything the opening said; answers whether it was whole.
 bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
   if (!opened.refusal.empty()) std::cerr << opened.refusal << "\n";
-  for (const thermal::ReadMessage& m : opened.read.messages) std::cerr << m.text << "\n";
+  for (const thermal::ReadMessage& m : opened.read.messages) std::cerr << m.Shown() << "\n";
   if (!opened.read.error.empty()) std::cerr << opened.read.error << "\n";
   loaded = opened.refusal.empty() && opened.read.error.empty();
   return opened.Complete();
@@ -335,14 +335,25 @@ bool EndsWithBmp(const std::string& s) {
   return ext == ".bmp";
 }
 
+// What the player takes after its program: a payload beyond this it refuses.
+std::string PayloadTooLarge(const std::string& file) {
+  return tool_messages::TooLargeToBind(file) +
+         text::CFormat("（图片和实验文档合计最多 %llu 字节）", static_cast<unsigned long long>(thermal::kMaxPayloadBytes));
+}
+
 int Bind(const std::vector<std::string>& args) {
   std::vector<thermal::DirectoryEntry> entries;
   std::vector<std::string> files;  // in block order
+  std::vector<std::string> masks;  // for a glass's mask, the argument that brought it
   for (size_t i = 3; i < args.size(); ++i) {
     const size_t colon = args[i].find(':');
-    if (colon == std::string::npos) return Usage();
-    const std::string kind = args[i].substr(0, colon), file = args[i].substr(colon + 1);
-    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") || !EndsWithBmp(file)) return Usage();
+    const std::string kind = colon == std::string::npos ? "" : args[i].substr(0, colon);
+    const std::string file = colon == std::string::npos ? "" : args[i].substr(colon + 1);
+    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") || !EndsWithBmp(file)) {
+      std::cerr << "参数" << thermal::QuotedName(args[i])
+                << "不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）\n";
+      return Usage();
+    }
     const std::string base = io::NameOf(file);
     const std::string name = base.substr(0, base.size() - 4);
     if (!thermal::IsPlainPictureName(name)) {
@@ -350,13 +361,21 @@ int Bind(const std::vector<std::string>& args) {
       return 1;
     }
     entries.push_back({kind, name});
-    if (kind == "GlassWare")
+    if (kind == "GlassWare") {
       files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
+      masks.push_back(args[i]);
+    }
     files.push_back(file);
+    masks.emplace_back();
   }
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
-    std::cerr << (doc.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : tool_messages::CannotRead(args[1]))
+    std::cerr << (doc.status == io::LimitedRead::kTooLarge
+                      ? thermal::WithReason(thermal::kMsgTooLarge,
+                                            thermal::QuotedName(args[1]) +
+                                                text::CFormat("超过 %llu 字节", static_cast<unsigned long long>(
+                                                                                     thermal::kMaxDocumentBytes)))
+                      : tool_messages::CannotRead(args[1]))
               << "\n";
     return 1;
   }
@@ -366,15 +385,30 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
+  // The player refuses a payload larger than it reads: what it would refuse
+  // is not bound. Each file is read only within what is left of it.
+  const std::string list = thermal::DirectoryListText(entries);
+  uint64_t payload = 4 + list.size() + 4 + doc.bytes.size();
   std::vector<std::vector<uint8_t>> blocks;
-  for (const std::string& f : files) {
-    io::LimitedFile bytes = io::ReadFileAtMost(f, thermal::kMaxPayloadBytes);
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string& f = files[k];
+    payload += 4;
+    const uint64_t left = payload < thermal::kMaxPayloadBytes ? thermal::kMaxPayloadBytes - payload : 0;
+    io::LimitedFile bytes = io::ReadFileAtMost(f, left);
     if (bytes.status != io::LimitedRead::kRead) {
-      std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? thermal::kMsgTooLarge : tool_messages::CannotRead(f))
+      std::cerr << (bytes.status == io::LimitedRead::kTooLarge
+                        ? PayloadTooLarge(f)
+                        : tool_messages::CannotRead(f) +
+                              (masks[k].empty() ? "" : "（" + thermal::QuotedName(masks[k]) + "的遮罩）"))
                 << "\n";
       return 1;
     }
+    payload += bytes.bytes.size();
     blocks.push_back(std::move(bytes.bytes));
+  }
+  if (payload > thermal::kMaxPayloadBytes) {
+    std::cerr << PayloadTooLarge(args[1]) << "\n";
+    return 1;
   }
   const std::vector<uint8_t> bound = thermal::BindPayload(
       *player, entries, blocks, std::string_view(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size()));
@@ -390,7 +424,7 @@ int Bind(const std::vector<std::string>& args) {
     bool loaded = false;
     if (!Report(thermal::OpenExperiment(check, "", PayloadFolder("bind"), manager, names), loaded)) return 1;
   }
-  std::string error;
+  std::string error = bound.empty() ? "程序和附带的数据超出了程序末尾能记下的位置" : "";
   if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
     std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;

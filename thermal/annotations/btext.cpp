@@ -1,11 +1,26 @@
 #include "thermal/annotations/btext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
-#include "thermal/gases/shown_number.h"
-
 namespace thermal {
+
+namespace {
+
+// Revisions are never given twice in a process, so that a note made where
+// a deleted one stood never passes for it.
+uint64_t NextRevision() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+bool SameFont(const gfx::Font& a, const gfx::Font& b) {
+  return a.name == b.name && a.style == b.style && a.color == b.color && a.charset == b.charset &&
+         a.pitch == b.pitch && a.Height() == b.Height();
+}
+
+}  // namespace
 
 std::unique_ptr<BText> BText::Clone(const BText& source, const std::vector<Variable*>& variables) {
   auto copy = std::make_unique<BText>();
@@ -49,30 +64,116 @@ void BText::LinkVariables(const std::vector<Variable*>& variables) {
       copied = close + 1;
     }
     line.stripped.append(text, copied);
+    line.values.resize(line.variables.size());
+    for (size_t k = 0; k < line.variables.size(); ++k) line.values[k] = line.variables[k]->Shown();
+    MakeShown(line);
+    line.revision = NextRevision();
     lines_.push_back(std::move(line));
   }
+  laid_any_ = false;
+  content_revision_ = NextRevision();
+}
+
+void BText::MakeShown(Line& line) {
+  line.shown.clear();
+  size_t copied = 0;
+  for (size_t k = 0; k < line.points.size(); ++k) {
+    const size_t at = std::min(line.points[k], line.stripped.size());
+    line.shown.append(line.stripped, copied, at - copied);
+    line.shown += line.values[k];
+    copied = at;
+  }
+  line.shown.append(line.stripped, copied);
 }
 
 std::vector<std::string> BText::DisplayLines() const {
   std::vector<std::string> out;
   out.reserve(lines_.size());
   for (const Line& line : lines_) {
-    std::string shown;
-    size_t copied = 0;
-    for (size_t k = 0; k < line.points.size(); ++k) {
-      const size_t at = std::min(line.points[k], line.stripped.size());
-      shown.append(line.stripped, copied, at - copied);
-      // The digits are those the scene's arithmetic vouches for.
-      shown += ShownNumber(line.variables[k]->GetValue());
-      copied = at;
-    }
-    shown.append(line.stripped, copied);
-    out.push_back(std::move(shown));
+    Line now = line;
+    for (size_t k = 0; k < now.variables.size(); ++k) now.values[k] = now.variables[k]->Shown();
+    MakeShown(now);
+    out.push_back(std::move(now.shown));
   }
   return out;
 }
 
 size_t BText::BoundFields(size_t line) const { return line < lines_.size() ? lines_[line].points.size() : 0; }
+
+void BText::Refresh() {
+  for (Line& line : lines_) {
+    bool changed = false;
+    for (size_t k = 0; k < line.variables.size(); ++k) {
+      const std::string& now = line.variables[k]->Shown();
+      if (now != line.values[k]) {
+        line.values[k] = now;
+        changed = true;
+      }
+    }
+    if (!changed) continue;
+    std::string before = std::move(line.shown);
+    MakeShown(line);
+    if (line.shown == before) continue;
+    line.laid_out = false;
+    line.revision = NextRevision();
+  }
+}
+
+void BText::Layout(gfx::Canvas& canvas) {
+  if (laid_any_ && !SameFont(font, laid_font_)) {
+    for (Line& line : lines_) {
+      line.laid_out = false;
+      line.revision = NextRevision();
+    }
+    content_revision_ = NextRevision();
+  }
+  bool measured = !laid_any_;
+  const gfx::Font saved = canvas.font;
+  canvas.font = font;
+  for (Line& line : lines_) {
+    if (line.laid_out) continue;
+    const gfx::Canvas::Size extent = canvas.TextExtent(line.shown);
+    if (extent.cy != line.height) line.revision = NextRevision();
+    line.width = extent.cx;
+    line.height = extent.cy;
+    line.laid_out = true;
+    ++layouts_;
+    measured = true;
+  }
+  canvas.font = saved;
+  laid_font_ = font;
+  laid_any_ = true;
+  if (measured) {
+    // Each line stands its own height and 2 pixels below the one before.
+    widest_ = total_ = 0;
+    int top = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      Line& line = lines_[i];
+      if (i > 0) top += line.height + 2;
+      if (line.top != top) line.revision = NextRevision();
+      line.top = top;
+      widest_ = std::max(widest_, line.width);
+      total_ += line.height + 2;
+    }
+  }
+  right = lines_.empty() ? x : x + 2 + widest_;
+  bottom = lines_.empty() ? y : y + lines_.back().top + lines_.front().height + 2;
+}
+
+gfx::Rect BText::LineCell(size_t line) const {
+  const Line& l = lines_[line];
+  return {x, y + l.top, x + l.width, y + l.top + l.height};
+}
+
+gfx::Rect BText::Frame() const { return {x - 4, y - 4, x + widest_ + 4, y + total_ + 4}; }
+
+void BText::DrawFrame(gfx::Canvas& canvas) const {
+  const gfx::Pen pen = canvas.pen;
+  canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+  const gfx::Rect r = Frame();
+  canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+  canvas.pen = pen;
+}
 
 bool BText::HitTest(int px, int py) {
   selected = px >= x - 2 && py >= y - 2 && px < right && py < bottom;
@@ -80,28 +181,14 @@ bool BText::HitTest(int px, int py) {
 }
 
 void BText::Draw(gfx::Canvas& canvas) {
-  const std::vector<std::string> shown = DisplayLines();
+  Refresh();
+  Layout(canvas);
   const gfx::Font saved = canvas.font;
   const gfx::Brush brush = canvas.brush;
   canvas.font = font;
   canvas.brush.style = gfx::BrushStyle::Clear;
-  int line_y = y, widest = 0, total = 0;
-  right = x;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const gfx::Canvas::Size extent = canvas.TextExtent(shown[i]);
-    if (i > 0) line_y += extent.cy + 2;
-    right = std::max(right, x + 2 + extent.cx);
-    widest = std::max(widest, extent.cx);
-    total += extent.cy + 2;
-    canvas.TextOut(x, line_y, shown[i]);
-  }
-  bottom = shown.empty() ? y : line_y + canvas.TextHeight(shown[0]) + 2;
-  if (selected) {
-    const gfx::Pen pen = canvas.pen;
-    canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-    canvas.Rectangle(x - 4, y - 4, x + widest + 4, y + total + 4);
-    canvas.pen = pen;
-  }
+  for (size_t i = 0; i < lines_.size(); ++i) canvas.TextOut(x, y + lines_[i].top, lines_[i].shown);
+  if (selected) DrawFrame(canvas);
   canvas.brush = brush;
   canvas.font = saved;
 }

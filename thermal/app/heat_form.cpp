@@ -228,7 +228,7 @@ void TForm1::FormShow() {
   // The payload alone is read, and only once its size is known to be sane.
   const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
   if (file.status == ExperimentFile::Status::kCannotOpen) {
-    sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
+    sys::Ui().MessageBox(WithReason(kMsgCannotOpenProgram, file.reason), "提示", sys::Buttons::OkCancel);
     Close();
     return;
   }
@@ -237,7 +237,7 @@ void TForm1::FormShow() {
   const std::string temp = io::TempFolder();
   const std::string folder = temp.empty() ? "" : io::JoinPath(temp, "payload");
   if (folder.empty() || (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0)) {
-    ShowText(kMsgOpenError, "提示");
+    ShowText(WithReason(kMsgOpenError, kReasonNoFolder), "提示");
     return;
   }
   picture_root_ = folder;
@@ -248,7 +248,7 @@ void TForm1::FormShow() {
     return;
   }
   const ReadResult& r = opened.read;
-  for (const ReadMessage& m : r.messages) sys::Ui().MessageBox(m.text, m.caption, sys::Buttons::Ok, m.icon);
+  for (const ReadMessage& m : r.messages) sys::Ui().MessageBox(m.Shown(), m.caption, sys::Buttons::Ok, m.icon);
   if (!r.error.empty()) {
     if (ui::Application* app = ui::Application::Instance()) {
       app->ShowException(r.error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/io/file_reader.h"
+#include "platform/text/number.h"
 
 namespace thermal {
 
@@ -15,6 +16,7 @@ namespace {
 ExperimentFile Read(const std::string& path, bool program) {
   using Status = ExperimentFile::Status;
   ExperimentFile out;
+  out.reason = "无法读取" + QuotedName(path);
   const io::FileReader file(path);
   if (!file.IsOpen()) return out;
   const uint64_t size = file.Size();
@@ -23,28 +25,39 @@ ExperimentFile Read(const std::string& path, bool program) {
   if (!program && !IsBoundPlayer(*head)) {
     if (size > kMaxDocumentBytes) {
       out.status = Status::kTooLarge;
+      out.reason = text::CFormat("%s有 %llu 字节，一个实验文档最多 %llu 字节", QuotedName(path).c_str(),
+                                 static_cast<unsigned long long>(size),
+                                 static_cast<unsigned long long>(kMaxDocumentBytes));
       return out;
     }
     std::optional<std::vector<uint8_t>> bytes = file.Read(0, size);
     if (!bytes) return out;
     out.bytes = std::move(*bytes);
     out.status = Status::kRead;
+    out.reason.clear();
     return out;
   }
   out.bound = true;
   const std::optional<std::vector<uint8_t>> tail = size >= 8 ? file.Read(size - 4, 4) : std::nullopt;
   if (!tail) {
     out.status = Status::kBadOffset;
+    out.reason = text::CFormat("%s只有 %llu 字节，末尾记不下实验数据的位置", QuotedName(path).c_str(),
+                               static_cast<unsigned long long>(size));
     return out;
   }
   const uint64_t offset = uint64_t{(*tail)[0]} | uint64_t{(*tail)[1]} << 8 | uint64_t{(*tail)[2]} << 16 |
                           uint64_t{(*tail)[3]} << 24;
   if (offset > size - 4) {
     out.status = Status::kBadOffset;
+    out.reason = text::CFormat("%s末尾记的实验数据位置 %llu 在文件之外（文件 %llu 字节）", QuotedName(path).c_str(),
+                               static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
     return out;
   }
   if (size - 4 - offset > kMaxPayloadBytes) {
     out.status = Status::kTooLarge;
+    out.reason = text::CFormat("%s附带的实验数据有 %llu 字节，最多 %llu 字节", QuotedName(path).c_str(),
+                               static_cast<unsigned long long>(size - 4 - offset),
+                               static_cast<unsigned long long>(kMaxPayloadBytes));
     return out;
   }
   std::optional<std::vector<uint8_t>> payload = file.Read(offset, size - 4 - offset);
@@ -52,6 +65,7 @@ ExperimentFile Read(const std::string& path, bool program) {
   out.bytes = std::move(*payload);
   out.bytes.insert(out.bytes.end(), 4, 0);
   out.status = Status::kRead;
+  out.reason.clear();
   return out;
 }
 
@@ -70,13 +84,13 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       break;
     case Status::kCannotOpen:
       out.cannot_open = true;
-      out.refusal = kMsgCannotOpenProgram;
+      out.refusal = WithReason(kMsgCannotOpenProgram, file.reason);
       return out;
     case Status::kTooLarge:
-      out.refusal = kMsgTooLarge;
+      out.refusal = WithReason(kMsgTooLarge, file.reason);
       return out;
     case Status::kBadOffset:
-      out.refusal = kMsgOpenError;
+      out.refusal = WithReason(kMsgOpenError, file.reason);
       return out;
   }
   if (!file.bound) {
@@ -85,12 +99,12 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
     return out;
   }
   if (payload_folder.empty()) {
-    out.refusal = kMsgOpenError;
+    out.refusal = WithReason(kMsgOpenError, kReasonNoFolder);
     return out;
   }
   out.unpacked = UnpackPayload(file.bytes, payload_folder);
   if (!out.unpacked.ok) {
-    out.refusal = out.unpacked.error;
+    out.refusal = WithReason(out.unpacked.error, out.unpacked.reason);
     return out;
   }
   // A payload with no pictures at all is drawn in the built-in set, as a

@@ -18,6 +18,8 @@ inline constexpr uint64_t kMaxDocumentBytes = uint64_t{4} << 20;
 inline constexpr uint64_t kMaxPayloadBytes = uint64_t{64} << 20;
 
 inline constexpr char kMsgTooLarge[] = "文件太大，不是一个热学实验";
+// Why a bound player's payload could not be unpacked when no private folder was made.
+inline constexpr char kReasonNoFolder[] = "无法建立存放图片和文档的临时文件夹";
 
 struct ExperimentFile {
   enum class Status { kRead, kCannotOpen, kTooLarge, kBadOffset };
@@ -26,6 +28,8 @@ struct ExperimentFile {
   // The document; for a bound player its payload alone, followed by an
   // offset of 0, so that it unpacks as a player with no program bytes.
   std::vector<uint8_t> bytes;
+  // Why a file was not read: which file, and what about it.
+  std::string reason;
 };
 
 // Whether the first bytes are those of a program (ELF).
@@ -42,7 +46,7 @@ ExperimentFile ReadPlayerPayload(const std::string& program_path);
 // document was read (then `read` is empty).
 struct OpenedExperiment {
   bool cannot_open = false;  // the file itself could not be read
-  std::string refusal;
+  std::string refusal;  // the message, then its reason
   UnpackResult unpacked;  // what the payload wrote, to be removed at the end
   ReadResult read;
   bool Complete() const { return refusal.empty() && read.Complete(); }

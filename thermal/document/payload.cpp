@@ -20,14 +20,31 @@ constexpr char kListFile[] = "qmkscpB.tmp";
 constexpr char kTextFile[] = "qmkscp.tmp";
 const char* const kFolders[] = {"resource", "resource/Cylinder", "user_data"};
 
+std::string CannotWrite(const std::string& folder, const std::string& file) {
+  return "无法写入" + QuotedName(io::JoinPath(folder, file));
+}
+
+UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
+  r.reason = reason;
+  return r;
+}
+
 }  // namespace
 
-std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text) {
+std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text, std::string* reason) {
   text::StringList lines;
   lines.SetText(text::FromCp936(cp936_text));
   int n = 0;
-  if (lines.Empty() || !text::TryStrToInt(lines[0], n) || n < 0 || static_cast<size_t>(n) > kMaxDirectoryEntries ||
-      lines.Count() < 1 + 2 * static_cast<size_t>(n)) {
+  const char* wrong = nullptr;
+  if (lines.Empty() || !text::TryStrToInt(lines[0], n) || n < 0) {
+    wrong = "图片目录表的第一行不是图片数";
+  } else if (static_cast<size_t>(n) > kMaxDirectoryEntries) {
+    wrong = "图片目录表列出的图片超过 100 个";
+  } else if (lines.Count() < 1 + 2 * static_cast<size_t>(n)) {
+    wrong = "图片目录表列出的图片比它的行数多";
+  }
+  if (wrong) {
+    if (reason) *reason = wrong;
     return std::nullopt;
   }
   std::vector<DirectoryEntry> entries;
@@ -56,7 +73,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   UnpackResult r;
   r.error = kMsgOpenError;
   std::optional<io::PayloadReader> reader = io::PayloadReader::Open(program);
-  if (!reader) return r;
+  if (!reader) return Refused(r, "程序末尾记的实验数据位置在文件之外");
   auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
     const std::string path = io::JoinPath(folder, relative);
     if (!io::WriteFileAtomic(path, bytes)) return false;
@@ -64,33 +81,37 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
     return true;
   };
   const std::optional<std::span<const uint8_t>> list = reader->Next();
-  if (!list || !write(kListFile, *list)) return r;
+  if (!list) return Refused(r, "程序后没有图片目录表");
+  if (!write(kListFile, *list)) return Refused(r, CannotWrite(folder, kListFile));
   const std::optional<std::vector<DirectoryEntry>> entries =
-      ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
+      ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()), &r.reason);
   if (!entries) return r;
   // Even a kind that carries no picture names one: it must still be a name.
   for (const DirectoryEntry& e : *entries) {
-    if (!IsPlainPictureName(e.name)) return r;
+    if (!IsPlainPictureName(e.name)) return Refused(r, "图片名" + QuotedName(e.name) + "不是单纯的文件名");
   }
   for (const char* f : kFolders) {
     const std::string path = io::JoinPath(folder, f);
     if (!io::FolderExists(path)) {
-      if (mkdir(path.c_str(), 0700) != 0) return r;
+      if (mkdir(path.c_str(), 0700) != 0) return Refused(r, "无法建立文件夹" + QuotedName(path));
       r.folders.push_back(path);
     }
   }
   for (const DirectoryEntry& e : *entries) {
     for (const std::string& file : EntryFiles(e)) {
       const std::optional<std::span<const uint8_t>> block = reader->Next();
-      if (!block || !write(file, *block)) return r;
+      if (!block) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(file)) + "的数据，或它超出了文件");
+      if (!write(file, *block)) return Refused(r, CannotWrite(folder, file));
       r.carries_pictures = true;
     }
   }
   const std::optional<std::span<const uint8_t>> text = reader->Next();
-  if (!text || !write(kTextFile, *text)) return r;
+  if (!text) return Refused(r, "图片之后缺少实验文档，或它超出了文件");
+  if (!write(kTextFile, *text)) return Refused(r, CannotWrite(folder, kTextFile));
   r.document = io::JoinPath(folder, kTextFile);
   r.ok = true;
   r.error.clear();
+  r.reason.clear();
   return r;
 }
 

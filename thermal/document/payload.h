@@ -24,8 +24,9 @@ struct DirectoryEntry {
 
 // The list from its text (code page 936); nothing when the count is not a
 // number, is negative or above 100, or more entries are announced than the
-// text holds.
-std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text);
+// text holds, and then `reason` (when given) says which.
+std::optional<std::vector<DirectoryEntry>> ParseDirectoryList(std::string_view cp936_text,
+                                                              std::string* reason = nullptr);
 std::string DirectoryListText(const std::vector<DirectoryEntry>& entries);
 
 // Where an entry's blocks go, relative to the unpacking folder, in block order.
@@ -34,6 +35,7 @@ std::vector<std::string> EntryFiles(const DirectoryEntry& entry);
 struct UnpackResult {
   bool ok = false;
   std::string error;                 // the message to show when not ok
+  std::string reason;                // what was wrong, to show after it
   std::string document;              // the unpacked experiment text
   std::vector<std::string> files;    // every file written, each once
   std::vector<std::string> folders;  // every folder made, innermost last

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/io/files.h"
+#include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
 
 namespace thermal {
@@ -14,6 +15,11 @@ bool IsPlainPictureName(std::string_view name) {
     if (c < 0x20 || c == 0x7F || c == ':' || c == '/' || c == '\\') return false;
   }
   return true;
+}
+
+std::string QuotedName(std::string_view name) {
+  const std::string quoted = text::QuotedValue(name);
+  return "“" + quoted.substr(1, quoted.size() - 2) + "”";
 }
 
 std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name,
@@ -46,6 +52,17 @@ std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, con
                                                     int64_t pixels_left) const {
   if (auto b = FromFile("user_data", name, pixels_left)) return DeferredPicture(std::move(*b));
   return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
+}
+
+std::string PictureSource::WhyMissing(Kind kind, const std::string& name) const {
+  static constexpr const char* kKinds[] = {"quota", "Cylinder", "GlassWare"};
+  static constexpr const char* kFolders[] = {"resource", "resource/Cylinder", "user_data"};
+  const auto k = static_cast<size_t>(kind);
+  const std::string label = QuotedName(std::string(kKinds[k]) + ":" + name + ".bmp");
+  if (!IsPlainPictureName(name)) return "图片名" + label + "不是单纯的文件名";
+  if (!root_.empty() && io::FileExists(io::JoinPath(io::JoinPath(root_, kFolders[k]), name + ".bmp")))
+    return "图片" + label + "不是有效的 BMP 图片";
+  return "找不到图片" + label;
 }
 
 }  // namespace thermal

@@ -20,6 +20,10 @@ namespace thermal {
 // separator ("/", "\"), no drive or stream (":"), no control character.
 bool IsPlainPictureName(std::string_view name);
 
+// A name from a file (a picture's, an object's, a path) as the lab's
+// messages show it: between “ and ”, control bytes written out, a long one cut.
+std::string QuotedName(std::string_view name);
+
 // A picture file whose headers claim more pixels than its reader has left:
 // nothing of it was decoded.
 struct PictureTooLarge {};
@@ -31,6 +35,9 @@ struct PictureTooLarge {};
 class PictureSource {
  public:
   static constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
+
+  // The three places a picture comes from, each a KIND of `bind`'s arguments.
+  enum class Kind { kStock, kCylinder, kGlass };
 
   // Without the built-in set only the folders answer: a bound player that
   // carries pictures of its own must carry every one its document names,
@@ -48,6 +55,11 @@ class PictureSource {
   // A built-in one is drawn when first looked at.
   std::optional<DeferredPicture> Glass(const std::string& name, const std::vector<Slice>& outline,
                                        int64_t pixels_left = kNoBound) const;
+
+  // Why the picture of that kind and name was not given, naming it as
+  // `bind` takes it ("Cylinder:green.bmp"): a name that is not one plain
+  // file name, a file that is no BMP picture, or none (and no built-in one).
+  std::string WhyMissing(Kind kind, const std::string& name) const;
 
  private:
   std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;

@@ -13,6 +13,7 @@
 #include "platform/text/number.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/experiment_file.h"
+#include "thermal/gases/shown_number.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -38,7 +39,19 @@ struct StopReading {
   ReadMessage message;
 };
 
-StopReading PictureMissing() { return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error}}; }
+// Which object of the document, and where it stands.
+std::string Where(const std::string& object, size_t line) {
+  return text::CFormat("（%s，第 %zu 行）", object.c_str(), line);
+}
+
+std::string VesselObject(const std::string& kind, const std::string& name) {
+  return (kind == "Cylinder" ? "汽缸" : "玻璃管") + QuotedName(name);
+}
+
+StopReading PictureMissing(const PictureSource& pictures, PictureSource::Kind kind, const std::string& name,
+                           const std::string& object, size_t line) {
+  return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error, pictures.WhyMissing(kind, name) + Where(object, line)}};
+}
 
 // The lines of the document, read one after the other. Every refusal names
 // the line (1-based) it met. A line ends at CR LF, LF or CR; lines are cut
@@ -78,7 +91,9 @@ class Cursor {
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
-    if (n < 0 || static_cast<size_t>(n) > lines_.Left()) Fail(text::CFormat("记录数 %d 不对", n));
+    if (n < 0) Fail(text::CFormat("记录数 %d 不对：不能小于 0", n));
+    if (static_cast<size_t>(n) > lines_.Left())
+      Fail(text::CFormat("记录数 %d 不对：后面只剩 %zu 行", n, lines_.Left()));
     return n;
   }
   int Code(int low, int high, const char* what) {
@@ -87,12 +102,18 @@ class Cursor {
     return v;
   }
   [[noreturn]] void Fail(const std::string& what) const { FailAt(Line(), what); }
+  // The same naming the object the last line belongs to.
+  [[noreturn]] void FailFor(const std::string& object, const std::string& what) const {
+    throw DocumentError(what + Where(object, Line()));
+  }
   // The same for an earlier line (1-based).
   [[noreturn]] void FailAt(size_t line, const std::string& what) const {
     throw DocumentError(what + text::CFormat("（第 %zu 行）", line));
   }
   // The last line read (1-based); 0 before the first.
   size_t Line() const { return lines_.Taken(); }
+  // Its text.
+  const std::string& Last() const { return line_; }
 
  private:
   [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
@@ -105,32 +126,32 @@ class Cursor {
 };
 
 // What the document's pictures have taken so far; a picture that would pass
-// the bound is refused before it is drawn.
+// the bound is refused before it is drawn, naming the picture (`what`).
 class PictureBudget {
  public:
-  void Spend(Cursor& in, int64_t pixels) {
+  void Spend(Cursor& in, int64_t pixels, const std::string& what) {
     if (pixels <= 0) return;
-    if (pixels > left_) TooLarge(in);
+    if (pixels > left_) TooLarge(in, what);
     left_ -= pixels;
   }
   // A picture made for a predicted size: what it took beyond the prediction.
-  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted) {
-    if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted);
+  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const std::string& what) {
+    if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted, what);
   }
   // What `load` gives for the pixels left: a picture file it would have to
   // decode beyond them is refused before it is decoded.
   template <class Load>
-  auto Weighed(Cursor& in, Load load) {
+  auto Weighed(Cursor& in, const std::string& what, Load load) {
     try {
       return load(left_);
     } catch (const PictureTooLarge&) {
-      TooLarge(in);
+      TooLarge(in, what);
     }
   }
 
  private:
-  [[noreturn]] static void TooLarge(Cursor& in) {
-    in.Fail(text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
+  [[noreturn]] static void TooLarge(Cursor& in, const std::string& what) {
+    in.FailFor(what, text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
   }
 
   int64_t left_ = kMaxScenePixels;
@@ -187,6 +208,8 @@ class PartitionCount {
 struct VesselHead {
   std::string kind, name, picture;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  size_t picture_line = 0;
+  std::string Object() const { return VesselObject(kind, name); }
 };
 
 std::unique_ptr<Air> ReadGas(Cursor& in) {
@@ -218,12 +241,14 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                   PartitionCount& partitions, const VesselHead& h) {
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
-  budget.Spend(in, predicted);
+  const std::string what = h.Object() + "的图片";
+  budget.Spend(in, predicted, what);
   // A file of the author's takes the place of the predicted picture.
-  const std::optional<gfx::Bitmap> picture = budget.Weighed(
-      in, [&](int64_t left) { return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + predicted); });
-  if (!picture) throw PictureMissing();
-  budget.Settle(in, picture, predicted);
+  const std::optional<gfx::Bitmap> picture = budget.Weighed(in, what, [&](int64_t left) {
+    return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + predicted);
+  });
+  if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
+  budget.Settle(in, picture, predicted, what);
   auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
   for (int i = 0; i < gases; ++i) {
@@ -241,17 +266,21 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
       upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
   const char* second_arrow =
       upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
-  const auto stock = [&](const char* name) {
-    std::optional<gfx::Bitmap> b = budget.Weighed(in, [&](int64_t left) { return pictures.Stock(name, left); });
-    budget.Settle(in, b, 0);
-    return b;
-  };
   for (int i = 0; i < pistons; ++i) {
-    const std::optional<gfx::Bitmap> piston = stock(piston_name);
-    const std::optional<gfx::Bitmap> arrow1 = stock(first_arrow);
-    const std::optional<gfx::Bitmap> arrow2 = stock(second_arrow);
-    if (!piston || !arrow1 || !arrow2) in.Fail("找不到活塞的图片");
     const std::string name = in.Text();
+    const std::string object = "活塞" + QuotedName(name);
+    // Each piston draws its own copies: a bound player must carry them all.
+    const auto stock = [&](const char* picture) {
+      const std::string what = object + "的图片“quota:" + picture + ".bmp”";
+      std::optional<gfx::Bitmap> b =
+          budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
+      if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+      budget.Settle(in, b, 0, what);
+      return std::move(*b);
+    };
+    const gfx::Bitmap piston = stock(piston_name);
+    const gfx::Bitmap arrow1 = stock(first_arrow);
+    const gfx::Bitmap arrow2 = stock(second_arrow);
     const double length_step = in.Real();
     in.Real();  // a volume step nothing uses
     const int px1 = in.Int(), py1 = in.Int(), px2 = in.Int(), py2 = in.Int();
@@ -260,7 +289,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const int mode = in.Code(0, 2, "力的方向代码");
     const float force = in.Float();
     const bool free = TruncToInt(in.Real()) != 0;
-    auto p = std::make_unique<Piston>(cylinder.get(), *piston, *arrow1, *arrow2, px1, py1, px2, py2, area,
+    auto p = std::make_unique<Piston>(cylinder.get(), piston, arrow1, arrow2, px1, py1, px2, py2, area,
                                       length_step);
     p->SetName(name);
     p->SetForce(static_cast<uint8_t>(mode), force);
@@ -282,14 +311,18 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
   // Built-in glass is drawn only when the scene is: its size is weighed now.
+  const std::string what = h.Object() + "的图片", mask_what = h.Object() + "的遮罩";
   const std::optional<DeferredPicture> picture =
-      budget.Weighed(in, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
-  if (!picture) throw PictureMissing();
-  budget.Spend(in, int64_t{picture->Width()} * picture->Height());
+      budget.Weighed(in, what, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
+  if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kGlass, h.picture, h.Object(), h.picture_line);
+  budget.Spend(in, int64_t{picture->Width()} * picture->Height(), what);
   const std::optional<DeferredPicture> mask =
-      budget.Weighed(in, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });
-  if (!mask) throw PictureMissing();
-  budget.Spend(in, int64_t{mask->Width()} * mask->Height());
+      budget.Weighed(in, mask_what, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });
+  if (!mask) {
+    throw PictureMissing(pictures, PictureSource::Kind::kGlass, "M" + h.picture, h.Object() + "的遮罩",
+                         h.picture_line);
+  }
+  budget.Spend(in, int64_t{mask->Width()} * mask->Height(), mask_what);
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
       if (!ParseOutlineLine(line)) in.Fail(text::QuotedValue(line) + " 不是有效的轮廓线");
@@ -314,7 +347,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     in.Real();
     const int first = in.Int(), last = in.Int();
     // Every column cuts itself out of its own copy of the mercury.
-    budget.Spend(in, int64_t{mask->Width()} * mask->Height());
+    budget.Spend(in, int64_t{mask->Width()} * mask->Height(), "水银柱" + QuotedName(name) + "的图片");
     auto column = std::make_unique<Mercury>(glass.get(), *mask, h.x1, h.y1);
     column->SetName(name);
     column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
@@ -362,7 +395,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
   for (int i = 0; i < count; ++i) {
     const auto back_colour = static_cast<gfx::Color>(in.Int());
     // Each curve plots into a picture of its own, drawn at every tick.
-    budget.Spend(in, int64_t{kCurveSize} * kCurveSize);
+    budget.Spend(in, int64_t{kCurveSize} * kCurveSize, text::CFormat("第 %d 条曲线的图", i + 1));
     auto curve = std::make_unique<Curve>();
     curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
@@ -393,7 +426,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
 void ReadAnnotations(Cursor& in, TManager& manager) {
   const int count = in.Count();
   if (count > kMaxNotes) in.Fail(text::CFormat("注释超过 %d 个", kMaxNotes));
-  size_t all_lines = 0, all_bytes = 0, all_fields = 0;
+  size_t all_lines = 0, all_bytes = 0, field_lines = 0, field_bytes = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
     const int x = in.Int(), y = in.Int();
@@ -422,14 +455,17 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
     }
     auto note = std::make_unique<BText>();
     note->SetContent(lines, manager.GetVariables(), font);
-    size_t fields = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
-      const size_t bound = note->BoundFields(k);
-      fields += bound;
-      all_fields += bound;
-      if (fields > kMaxNoteFields) in.FailAt(first_line + k, text::CFormat("一个注释超过 %zu 个变量域", kMaxNoteFields));
-      if (all_fields > kMaxNotesFields)
-        in.FailAt(first_line + k, text::CFormat("注释合计超过 %zu 个变量域", kMaxNotesFields));
+      const size_t fields = note->BoundFields(k);
+      if (fields == 0) continue;
+      if (++field_lines > kMaxFieldLines) {
+        in.FailAt(first_line + k, text::CFormat("显示变量的注释行合计超过 %zu 行", kMaxFieldLines));
+      }
+      field_bytes += text::Cp936Length(note->StrippedLine(k)) + fields * kShownNumberWidest;
+      if (field_bytes > kMaxFieldLinesBytes) {
+        in.FailAt(first_line + k, text::CFormat("显示变量的注释行合计超过 %zu 字节（每个变量域按 %zu 字节计）",
+                                                kMaxFieldLinesBytes, kShownNumberWidest));
+      }
     }
     note->MoveBy(x, y);
     manager.AddText(std::move(note));
@@ -440,18 +476,26 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
   const int count = in.Count();
   const SceneNames scene(manager);
   for (int i = 0; i < count; ++i) {
-    const std::string name = in.Text(), picture_name = in.Text();
+    const std::string name = in.Text();
+    const size_t first_line = in.Line();
+    const std::string picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
+    const std::string object = "连接杆" + QuotedName(name), what = object + "的图片";
     std::optional<gfx::Bitmap> picture =
-        budget.Weighed(in, [&](int64_t left) { return pictures.Stock(picture_name, left); });
-    if (!picture) throw PictureMissing();
+        budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture_name, left); });
+    if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kStock, picture_name, object, first_line + 1);
     const SceneNames::Part part1 = scene.Partition(first), part2 = scene.Partition(second);
     Compart* p1 = part1.partition;
     Compart* p2 = part2.partition;
-    if (!p1 || !p2) throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error}};
+    if (!p1 || !p2) {
+      const bool first_missing = !p1;
+      throw StopReading{{kMsgCannotCreate, kCaptionError, sys::Icon::Error,
+                         "找不到它连接的活塞" + QuotedName(first_missing ? first : second) +
+                             Where(object, first_line + (first_missing ? 2 : 3))}};
+    }
     if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
     if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
-    budget.Settle(in, picture, 0);
+    budget.Settle(in, picture, 0, what);
     auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : scene.Gas(gas), *picture);
     rod->picture_name = picture_name;
     rod->SetName(name);
@@ -469,7 +513,10 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
   PictureBudget budget;
   PartitionCount partitions;
   manager.format = in.Real();
-  if (manager.format < 2.0) throw StopReading{{kMsgOldVersion, kCaptionNotice, sys::Icon::Information}};
+  if (manager.format < 2.0) {
+    throw StopReading{{kMsgOldVersion, kCaptionNotice, sys::Icon::Information,
+                       "格式 " + text::QuotedValue(in.Last()) + " 早于 2.0（第 1 行）"}};
+  }
   in.Text();
   manager.background_colour = static_cast<gfx::Color>(in.Int());
   const int vessels = in.Count();
@@ -478,6 +525,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.kind = in.Text();
     h.name = in.Text();
     h.picture = in.Text();
+    h.picture_line = in.Line();
     h.x1 = in.Int();
     h.y1 = in.Int();
     h.x2 = in.Int();
@@ -523,7 +571,10 @@ ReadResult LoadFromFile(TManager& manager, const std::string& path, const Pictur
   if (file.status != io::LimitedRead::kRead) {
     manager.Clear();
     ReadResult result;
-    result.error = file.status == io::LimitedRead::kTooLarge ? kMsgTooLarge : "无法打开文件 \"" + path + "\"";
+    result.error = file.status == io::LimitedRead::kTooLarge
+                       ? WithReason(kMsgTooLarge, text::CFormat("实验文档超过 %llu 字节",
+                                                                static_cast<unsigned long long>(kMaxDocumentBytes)))
+                       : "无法打开文件 \"" + path + "\"";
     return result;
   }
   return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),

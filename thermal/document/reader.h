@@ -33,20 +33,24 @@ inline constexpr char kNoGas[] = "空气体";
 // read any document quickly and draw it at every tick.
 inline constexpr int64_t kMaxScenePixels = 16'000'000;
 
-// What a document's notes may hold: far more than a lesson shows, little
-// enough that every note is laid out and drawn in a moment. Beyond them the
-// document is refused, naming the line.
+// What a document's notes may hold: a worksheet of many pages. Beyond them
+// the document is refused, naming the line.
 inline constexpr int kMaxNotes = 1000;
 inline constexpr int kMaxNoteLines = 1000;
 inline constexpr size_t kMaxNoteLineBytes = 1999;  // as stored, in code page 936
-inline constexpr size_t kMaxNoteFields = 100;      // {name} fields bound to a variable, per note
-// All notes together: they are laid out and drawn again after every step of
-// a run, their fields formatted, at some microseconds a line and nearly one
-// a character shown (a field shows up to 14); within these that takes a few
-// milliseconds of the 50 ms tick, and holds a screenful of text.
-inline constexpr size_t kMaxNotesLines = 200;
-inline constexpr size_t kMaxNotesBytes = 4 * 1024;
-inline constexpr size_t kMaxNotesFields = 200;
+// All notes together. A line is laid out and drawn once, and again only when
+// a value it shows reads differently: while nothing they show changes, the
+// notes cost a run's tick the copy of their layer, about a millisecond
+// however much text they hold.
+inline constexpr size_t kMaxNotesLines = 1000;
+inline constexpr size_t kMaxNotesBytes = 64 * 1024;
+// The lines that show values ({name} fields bound to a variable), and their
+// text as it shows with every value at its widest (kShownNumberWidest): when
+// every value changes at every step, each of these lines is laid out and
+// drawn again at every tick, which within these takes a few milliseconds of
+// the 50 ms, as the earlier bound of 200 lines did.
+inline constexpr size_t kMaxFieldLines = 200;
+inline constexpr size_t kMaxFieldLinesBytes = 8 * 1024;
 
 // Pistons and mercury columns in all: each is stepped and drawn at every
 // tick, a column cut out of its mercury again whenever it moves, at some
@@ -62,9 +66,19 @@ inline constexpr int kMaxPartitions = 1000;
 // or a thousand such as p*V/T, fit.
 inline constexpr size_t kMaxFormulaTerms = 10'000;
 
+// A message with its reason after it, as every refusal of the lab says it.
+inline std::string WithReason(const std::string& message, const std::string& reason) {
+  return reason.empty() ? message : message + "：" + reason;
+}
+
 struct ReadMessage {
   std::string text, caption;
   sys::Icon icon = sys::Icon::None;
+  // Why: what is missing or wrong, for which object, on which line.
+  std::string reason;
+  // The box's own text with the reason after it, as the player and the tool
+  // show it.
+  std::string Shown() const { return WithReason(text, reason); }
 };
 
 struct ReadResult {

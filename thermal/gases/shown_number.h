@@ -8,6 +8,8 @@
 namespace thermal {
 
 inline constexpr int kShownDigits = 7;
+// The longest such a number is: "-1.234568E-308".
+inline constexpr size_t kShownNumberWidest = 14;
 
 // The general format with seven significant digits: "202.65", "0.3".
 std::string ShownNumber(double v);

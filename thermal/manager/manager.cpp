@@ -158,9 +158,9 @@ void TManager::Stop() {
   for (const auto& v : variables) v->RestoreValue();
 }
 
-void TManager::Draw(gfx::Canvas& canvas) const {
+void TManager::Draw(gfx::Canvas& canvas) {
   for (const auto& c : curves) c->Draw(canvas);
-  for (const auto& t : texts) t->Draw(canvas);
+  notes_picture_.Draw(texts, canvas);
   for (const auto& vessel : vessels) vessel->Draw(canvas);
   for (const auto& rod : rods) rod->Draw(canvas);
 }

@@ -13,6 +13,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "thermal/annotations/btext.h"
+#include "thermal/annotations/notes_picture.h"
 #include "thermal/curves/curve.h"
 #include "thermal/gases/environment.h"
 #include "thermal/manager/variable_names.h"
@@ -90,8 +91,10 @@ class TManager {
   void Step();
   // Run stop: curves keep their end values, vessels and variables go back.
   void Stop();
-  // Curves, annotations, vessels, then rods over them.
-  void Draw(gfx::Canvas& canvas) const;
+  // Curves, annotations, vessels, then rods over them. The annotations come
+  // from their own layer, drawn again only where a note changed.
+  void Draw(gfx::Canvas& canvas);
+  const NotesPicture& Notes() const { return notes_picture_; }
 
   // The mouse: a click chooses one object (a partition before its vessel,
   // vessels before annotations before curves); (-1, -1) only clears.
@@ -130,6 +133,8 @@ class TManager {
   void DropVariable(const Variable* v, VariableNames& names);
   // Takes the rod out of every list and lets go of its pistons.
   void DropRod(size_t index);
+
+  NotesPicture notes_picture_;
 };
 
 }  // namespace thermal

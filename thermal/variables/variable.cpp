@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
+#include "thermal/gases/shown_number.h"
 #include "thermal/variables/formula.h"
 
 namespace thermal {
@@ -254,6 +256,17 @@ void Variable::Evaluate() {
 double Variable::GetValue() const {
   const double* f = FieldOf(*this);
   return f ? *f : 0;
+}
+
+const std::string& Variable::Shown() const {
+  const double v = GetValue();
+  // Compared bit for bit: -0 and 0, or two NaNs, may show differently.
+  if (!shown_made_ || std::memcmp(&v, &shown_value_, sizeof v) != 0) {
+    shown_ = ShownNumber(v);
+    shown_value_ = v;
+    shown_made_ = true;
+  }
+  return shown_;
 }
 
 void Variable::SaveValue() {

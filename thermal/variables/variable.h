@@ -38,6 +38,10 @@ class Variable : public Observer {
   void Update(Subject* subject) override;
   // The quantity the kind selects; 0 for any other kind.
   double GetValue() const;
+  // The value as notes show it (ShownNumber): made again only when the
+  // value has changed since it was last asked for, however many fields
+  // show it.
+  const std::string& Shown() const;
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
@@ -93,6 +97,10 @@ class Variable : public Observer {
   std::vector<Occurrence> occurrences_;
   std::vector<const Variable*> sources_;  // each once
   bool held_ = false, changed_ = false;
+  // The value Shown last made its text for, and the text.
+  mutable double shown_value_ = 0;
+  mutable bool shown_made_ = false;
+  mutable std::string shown_;
 };
 
 // Where a name begins in a formula and how long it is, in order. Exponents

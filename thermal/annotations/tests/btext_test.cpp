@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gfx/bitmap.h"
+#include "thermal/annotations/tests/named_variable.h"
 
 namespace thermal {
 namespace {
 
-struct Named : Variable {
-  Named(const std::string& n, double v) {
-    name = n;
-    user_value = v;
-  }
-};
+using testing::Named;
 
 TEST(Annotation, FieldsNamingVariablesShowTheirValues) {
   Named u1("U1", 1.5), v("V", -2.25);
@@ -83,6 +81,41 @@ TEST(Annotation, DrawsItsLinesDownwardAndIsHitInsideItsExtent) {
   EXPECT_TRUE(t.HitTest(48, 38));
   EXPECT_FALSE(t.HitTest(47, 45));
   EXPECT_FALSE(t.HitTest(60, t.bottom));
+}
+
+// A note keeps its lines laid out: drawing it again measures nothing, and a
+// value that changes measures again only the line that shows it, and only
+// when it reads differently.
+TEST(Annotation, ALineIsLaidOutAgainOnlyWhenItsTextChanges) {
+  Named u("U", 1.5), v("V", 2);
+  BText t;
+  gfx::Font font;
+  font.SetSize(12);
+  t.SetContent({"U = {U}", "V = {V}", "no value", "U again {U}"}, {&u, &v}, font);
+  gfx::Bitmap page(400, 200);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    uint64_t laid_out;  // lines measured by the drawing after the change
+  };
+  const Step steps[] = {
+      {"the first drawing", [] {}, 4},
+      {"drawing again", [] {}, 0},
+      {"a value that reads differently", [&] { u.user_value = 2.5; }, 2},
+      {"a change past the seventh digit", [&] { u.user_value = 2.50000001; }, 0},
+      {"the other value", [&] { v.user_value = -7; }, 1},
+      {"a move", [&] { t.MoveBy(10, 5); }, 0},
+      {"another font", [&] { t.font.SetSize(14); }, 4},
+      {"the same lines set again", [&] { t.SetContent(t.GetLines(), {&u, &v}, t.font); }, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const uint64_t before = t.Layouts();
+    t.Draw(page.Canvas());
+    EXPECT_EQ(t.Layouts() - before, step.laid_out);
+  }
+  EXPECT_EQ(t.DisplayLines()[3], "U again 2.5");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,6 +93,51 @@ TEST_F(HeatWindow, ShowsTheBoundExperimentAndRunsPausesAndStops) {
   EXPECT_FALSE(form.Timer1.Enabled());
 }
 
+// At every tick of a run the window draws the scene again, notes and all:
+// a line of a note is laid out again only when a value it shows changed,
+// and the scene shows what drawing every note afresh shows.
+TEST_F(HeatWindow, TicksLayOutOnlyTheNoteLinesWhoseValuesChanged) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "汽缸1", "cylinder", 100, 100, 100, 600);
+  d.Count(1).Gas("空气", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("活塞", 116, 400, 116, 410, 0.01);
+  d.Count(2).SystemVariable("p", 1, "空气").SystemVariable("T", 3, "空气");
+  d.Count(0).Count(3);
+  d.Annotation(300, 40, {"0", "0", "0", "0"}, {"玻意耳定律", "温度不变时压强与体积成反比"});
+  d.Annotation(300, 120, {"1", "0", "0", "0"}, {"压强 p = {p} Pa", "活塞上升"});
+  d.Annotation(300, 200, {"0", "1", "0", "0"}, {"温度 T = {T} K"});
+  d.Count(0);
+  BeThePlayer(Bound(d.Text()));
+  TForm1 form;
+  form.FormShow();
+  const auto& notes = form.manager->texts;
+  ASSERT_EQ(notes.size(), 3u);
+  const std::string pressure = notes[1]->DisplayLines()[0];
+  uint64_t before[3];
+  for (size_t i = 0; i < 3; ++i) before[i] = notes[i]->Layouts();
+  EXPECT_EQ(before[0], 2u);
+  form.SpeedButton21Click();
+  for (int i = 0; i < 10; ++i) form.Timer1Timer();
+  EXPECT_NE(notes[1]->DisplayLines()[0], pressure);
+  EXPECT_EQ(notes[0]->Layouts(), before[0]);      // no value
+  EXPECT_EQ(notes[2]->Layouts(), before[2]);      // a value that holds still
+  EXPECT_LE(notes[1]->Layouts(), before[1] + 10);  // the pressure's line, once a tick at most
+  EXPECT_GT(notes[1]->Layouts(), before[1]);
+  gfx::Bitmap afresh = form.back_buffer;
+  gfx::Canvas& c = afresh.Canvas();
+  for (const auto& note : notes) {
+    auto fresh = BText::Clone(*note, form.manager->GetVariables());
+    fresh->MoveBy(note->x, note->y);
+    fresh->Draw(c);
+  }
+  for (const auto& vessel : form.manager->vessels) vessel->Draw(c);
+  bool same = true;
+  for (int y = 0; y < afresh.Height() && same; ++y) {
+    same = std::memcmp(afresh.ScanLine(y), form.scene.ScanLine(y), static_cast<size_t>(afresh.BytesPerLine())) == 0;
+  }
+  EXPECT_TRUE(same);
+}
+
 TEST_F(HeatWindow, UnpacksIntoAPrivateFolderAndRemovesOnlyWhatItWrote) {
   // A read-only installation: nothing may be written beside the program.
   const std::string install = io::JoinPath(folder_, "install");
@@ -132,10 +178,13 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     const char* what;
     std::vector<uint8_t> program;
     bool exists;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"no program file", {}, false, "不能打开这个程序文件 ,请检查您的文件系统。"},
-      {"no payload", std::vector<uint8_t>(100, 0xFF), true, "打开时出错"},
+      {"no program file", {}, false,
+       "不能打开这个程序文件 ,请检查您的文件系统。：无法读取“" + io::JoinPath(folder_, "gone") + "”"},
+      {"no payload", std::vector<uint8_t>(100, 0xFF), true,
+       "打开时出错：“" + io::JoinPath(folder_, "TorvaneHeatPlayer") +
+           "”末尾记的实验数据位置 4294967295 在文件之外（文件 100 字节）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +210,8 @@ TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgTooLarge);
+  EXPECT_EQ(ui_.messages[0].text, std::string(kMsgTooLarge) + "：“" + path +
+                                      "”附带的实验数据有 1073741820 字节，最多 67108864 字节");
   EXPECT_TRUE(form.manager->vessels.empty());
   EXPECT_FALSE(form.Unpacked().ok);
 }
@@ -171,7 +221,7 @@ TEST_F(HeatWindow, ShowsTheReadersBoxes) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开");
+  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“汽缸1”，第 7 行）");
   EXPECT_EQ(ui_.messages[0].title, "错误");
   EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
 }

@@ -131,7 +131,7 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
   // the piston left out, the built-in one would stand in the author's scene.
   const std::string partial = io::JoinPath(dir_, "PartialPlayer");
   EXPECT_EQ(Tool("bind '" + doc + "' '" + partial + "'" + cylinder + arrows).code, 1);
-  EXPECT_NE(LastStderr().find("找不到活塞的图片"), std::string::npos) << LastStderr();
+  EXPECT_EQ(LastStderr(), "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）\n");
   EXPECT_FALSE(io::FileExists(partial));
   const std::string bound = io::JoinPath(dir_, "GreenPlayer");
   ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "'" + cylinder + arrows + " 'quota:" + dir_ +
@@ -157,6 +157,44 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
                 "caption: Torvane-热学\nmaximized: 1\nrunning: 0\nvessels: 1\npiston: p 116.000 400.000"),
             std::string::npos)
       << shown.out;
+}
+
+// Worksheets larger than notes could once be: each is read, run, rendered
+// and bound into a player that shows it.
+TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
+  const struct {
+    const char* name;
+    std::string text;
+    size_t notes;
+  } cases[] = {
+      {"worksheet", testing::WorksheetScene().Text(), 10},
+      {"paragraphs", testing::ParagraphsScene().Text(), 3},
+      {"largest", testing::LargestNotesScene(200, false).Text(), 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string doc = Write(std::string(c.name) + ".scp", c.text);
+    const Outcome info = Tool("info '" + doc + "'");
+    ASSERT_EQ(info.code, 0) << LastStderr();
+    size_t notes = 0;
+    for (size_t at = info.out.find("\"lines\": ["); at != std::string::npos; at = info.out.find("\"lines\": [", at + 1))
+      ++notes;
+    EXPECT_EQ(notes, c.notes);
+    const Outcome run = Tool("run '" + doc + "' --ticks 20 --every 10");
+    ASSERT_EQ(run.code, 0) << LastStderr();
+    EXPECT_NE(run.out.find("{\"tick\": 20,"), std::string::npos);
+    const std::string png = io::JoinPath(dir_, std::string(c.name) + ".png");
+    ASSERT_EQ(Tool("render '" + doc + "' '" + png + "'").code, 0) << LastStderr();
+    const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+    ASSERT_TRUE(picture);
+    int red = 0;  // the notes' letters
+    for (int y = 0; y < picture->Height(); y += 2)
+      for (int x = 240; x < picture->Width(); ++x) red += (gfx::ColorToRgb(picture->Pixel(x, y)) & 0xFFFFFF) == gfx::clRed;
+    EXPECT_GT(red, 1000);
+    const std::string player = io::JoinPath(dir_, std::string(c.name) + "Player");
+    ASSERT_EQ(Tool("bind '" + doc + "' '" + player + "'").code, 0) << LastStderr();
+    EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
+  }
 }
 
 TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {
@@ -235,41 +273,55 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string junk = sparse("junk.scp", Document(), Document().size() + (uint64_t{100} << 20));
   const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
   const std::string hello = Write("hello.txt", "hello world");
+  // A glass whose mask is not beside it; and every picture the good document
+  // uses with two more that together pass what a player takes after its
+  // program, which its player would refuse to show.
+  ASSERT_TRUE(gfx::Bitmap(20, 20).SaveToFile(io::JoinPath(dir_, "tube.bmp")));
+  std::string all_pictures = " 'Cylinder:" + dir_ + "/cylinder.bmp'";
+  ASSERT_TRUE(gfx::Bitmap(207, 500).SaveToFile(io::JoinPath(dir_, "cylinder.bmp")));
+  for (const char* name : {"piston_hori", "arrow_down", "arrow_up"}) {
+    ASSERT_TRUE(gfx::Bitmap(24, 10).SaveToFile(io::JoinPath(dir_, std::string(name) + ".bmp")));
+    all_pictures += " 'quota:" + dir_ + "/" + name + ".bmp'";
+  }
+  const std::string big1 = sparse("big1.bmp", "BM", uint64_t{40} << 20), big2 = sparse("big2.bmp", "BM", uint64_t{40} << 20);
   const struct {
     std::string arguments;
     int code;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"", 2, nullptr},
-      {"explode '" + good + "'", 2, nullptr},
-      {"run '" + good + "'", 2, nullptr},
-      {"run '" + good + "' --ticks -1", 2, nullptr},
-      {"run '" + good + "' --ticks 3 --every 0", 2, nullptr},
-      {"bind '" + good + "' out Bottle:x.bmp", 2, nullptr},
-      {"bind '" + good + "' out Cylinder:x.png", 2, nullptr},
-      {"info '" + dir_ + "/missing.scp'", 1, nullptr},
-      {"info '" + old + "'", 1, "无法打开旧版本的文件"},
-      {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件"},
-      {"info '" + rubbish + "'", 1, "打开时出错"},
+      {"", 2, ""},
+      {"explode '" + good + "'", 2, ""},
+      {"run '" + good + "'", 2, ""},
+      {"run '" + good + "' --ticks -1", 2, ""},
+      {"run '" + good + "' --ticks 3 --every 0", 2, ""},
+      {"bind '" + good + "' out Bottle:x.bmp", 2, "参数“Bottle:x.bmp”不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）"},
+      {"bind '" + good + "' out Cylinder:x.png", 2, "参数“Cylinder:x.png”不是 KIND:FILE.bmp"},
+      {"bind '" + good + "' out x.bmp", 2, "参数“x.bmp”不是 KIND:FILE.bmp"},
+      {"info '" + dir_ + "/missing.scp'", 1, "无法读取“" + dir_ + "/missing.scp”"},
+      {"info '" + old + "'", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
+      {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
+      {"info '" + rubbish + "'", 1, "打开时出错：程序后没有图片目录表"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
        "图片名“a:b”不是单纯的文件名"},
-      {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“"},
-      {"info '" + huge + "'", 1, "文件太大"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“" + dir_ + "/none.bmp”"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'GlassWare:" + dir_ + "/tube.bmp'", 1,
+       "无法打开文件“" + dir_ + "/Mtube.bmp”。（“GlassWare:" + dir_ + "/tube.bmp”的遮罩）"},
+      {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures + " 'quota:" + big1 + "' 'quota:" + big2 + "'", 1,
+       "“" + big2 + "”太大，无法绑定。（图片和实验文档合计最多 67108864 字节）"},
+      {"info '" + huge + "'", 1, "文件太大，不是一个热学实验：“" + huge + "”有 1073741824 字节，一个实验文档最多 4194304 字节"},
       {"run '" + junk + "' --ticks 1", 1, "文件太大"},
-      {"info '" + huge_player + "'", 1, "文件太大"},
-      {"bind '" + junk + "' '" + dir_ + "/out'", 1, "文件太大"},
+      {"info '" + huge_player + "'", 1, "文件太大，不是一个热学实验：“" + huge_player + "”附带的实验数据有"},
+      {"bind '" + junk + "' '" + dir_ + "/out'", 1, "文件太大，不是一个热学实验：“" + junk + "”超过 4194304 字节"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
-       "相关目录或文件被修改，无法打开"},
+       "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const Outcome o = Tool(c.arguments);
     EXPECT_EQ(o.code, c.code);
-    if (c.message) {
-      EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
-    }
+    EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
   }
   EXPECT_FALSE(io::FileExists(dir_ + "/out"));
 }

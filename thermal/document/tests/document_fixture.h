@@ -2,6 +2,7 @@
 // Thermal documents written line by line for the reader's tests.
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/cp936.h"
@@ -59,7 +60,8 @@ class Doc {
   Doc& UserVariable(const std::string& name, const std::string& formula) {
     return Lines({name, "自定义变量", formula});
   }
-  Doc& Annotation(int x, int y, std::initializer_list<std::string> styles, std::initializer_list<std::string> text) {
+  // A note in 宋体 16 pixels high, red.
+  Doc& Annotation(int x, int y, const std::vector<std::string>& styles, const std::vector<std::string>& text) {
     Lines({std::to_string(x), std::to_string(y), "134", "255", "-16", "0", "12"});
     for (const std::string& s : styles) Line(s);
     Line("宋体");
@@ -82,6 +84,78 @@ class Doc {
   static std::string Num(double v) { return text::CFormat("%.17g", v); }
   std::vector<std::string> lines_;
 };
+
+// `n` characters of a lesson's prose, each 2 bytes as stored, beginning at
+// the `from`-th of its sentence.
+inline std::string Prose(size_t n, size_t from = 0) {
+  static const char* const kSentence[] = {"温", "度", "不", "变", "时", "，", "一", "定", "质", "量", "的", "气",
+                                          "体", "压", "强", "与", "体", "积", "成", "反", "比", "。"};
+  constexpr size_t kLength = sizeof kSentence / sizeof kSentence[0];
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += kSentence[(from + i) % kLength];
+  return out;
+}
+
+// An upright cylinder of air at 2 bar under a free piston, which rises for
+// a hundred-odd ticks of a run, with its pressure p, volume V and
+// temperature T as variables, and these notes, at the places `place` gives
+// note by note.
+template <class Place>
+Doc NotesScene(const std::vector<std::vector<std::string>>& notes, Place place) {
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 600);
+  d.Count(1).Gas("air", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("p", 116, 400, 116, 410, 0.01);
+  d.Count(3).SystemVariable("p", 1, "air").SystemVariable("V", 2, "air").SystemVariable("T", 3, "air");
+  d.Count(0).Count(static_cast<int>(notes.size()));
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const auto [x, y] = place(i);
+    d.Annotation(x, y, {"0", "0", "0", "0"}, notes[i]);
+  }
+  return d.Count(0);
+}
+
+// A worksheet: ten notes of twelve lines of 25 characters, eight lines of
+// each ending in the pressure, in two columns beside the cylinder.
+inline Doc WorksheetScene() {
+  std::vector<std::vector<std::string>> notes(10);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    for (size_t k = 0; k < 12; ++k) notes[i].push_back(k % 3 != 2 ? Prose(18, i * 12 + k) + "p={p}Pa" : Prose(25, i * 12 + k));
+  }
+  return NotesScene(notes, [](size_t i) {
+    return std::pair<int, int>(330 + 420 * static_cast<int>(i % 2), 10 + 260 * static_cast<int>(i / 2));
+  });
+}
+
+// Three paragraphs of 700 characters, each showing the volume in its middle.
+inline Doc ParagraphsScene() {
+  std::vector<std::vector<std::string>> notes;
+  for (size_t i = 0; i < 3; ++i) notes.push_back({Prose(350, i) + "V = {V} m³" + Prose(350, i + 7)});
+  return NotesScene(notes, [](size_t i) { return std::pair<int, int>(10, 650 + 30 * static_cast<int>(i)); });
+}
+
+// The most the notes may hold: a thousand lines and 64 KB in all, a hundred
+// notes of ten lines. `field_lines` of the lines (200 at most), spread over
+// them, show the pressure, each as long as the 8 KB of lines showing values
+// allow (a value counted at its widest, 14 bytes); the other lines share the
+// rest of the 64 KB. The notes stand in rows down the page, or all at one
+// place.
+inline Doc LargestNotesScene(size_t field_lines, bool stacked) {
+  constexpr size_t kNotes = 100, kLines = 10, kAll = kNotes * kLines;
+  constexpr size_t kBytes = 64 * 1024, kFieldBytes = 8 * 1024, kWidest = 14;
+  // Two bytes a character, the field's text "{p}" three.
+  const size_t field_chars = (kFieldBytes / field_lines - kWidest) / 2;
+  const size_t static_chars = (kBytes - field_lines * (2 * field_chars + 3)) / (kAll - field_lines) / 2;
+  std::vector<std::vector<std::string>> notes(kNotes);
+  for (size_t k = 0; k < kAll; ++k) {
+    const bool field = (k + 1) * field_lines / kAll != k * field_lines / kAll;
+    notes[k / kLines].push_back(field ? Prose(field_chars, k) + "{p}" : Prose(static_chars, k));
+  }
+  return NotesScene(notes, [stacked](size_t i) {
+    return stacked ? std::pair<int, int>(240, 20)
+                   : std::pair<int, int>(240 + 330 * static_cast<int>(i % 5), 10 + 190 * static_cast<int>(i / 5));
+  });
+}
 
 // The k-th of the names AA, AB, …, ZZ: short enough for a sum of hundreds of
 // them to fit a formula, and no function's name begins with a capital.

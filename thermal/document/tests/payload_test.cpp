@@ -73,28 +73,36 @@ TEST_F(Payload, AnythingThatDoesNotAddUpIsRefused) {
   const struct {
     const char* what;
     std::vector<uint8_t> file;
+    const char* reason;
   } cases[] = {
-      {"more than 100 entries", bound_list(many, 101)},
-      {"a count that is no number", bound_list("two\r\nquota\r\na\r\n", 1)},
-      {"fewer lines than announced", bound_list("2\r\nquota\r\na\r\n", 2)},
-      {"a negative count", bound_list("-1\r\n", 0)},
-      {"a parent folder", bound_list("1\r\nquota\r\n..\r\n", 1)},
-      {"a path", bound_list("1\r\nCylinder\r\n../../x\r\n", 1)},
-      {"a backslash", bound_list("1\r\nGlassWare\r\na\\b\r\n", 2)},
-      {"a drive", bound_list("1\r\nquota\r\nC:x\r\n", 1)},
-      {"a control character", bound_list("1\r\nquota\r\na\tb\r\n", 1)},
-      {"a control character in a kind without pictures", bound_list("1\r\nother\r\na\x1b" "b\r\n", 0)},
-      {"an empty name", bound_list("1\r\nquota\r\n\r\n", 1)},
-      {"a missing block", bound_list("2\r\nquota\r\na\r\nquota\r\nb\r\n", 1)},
-      {"no text", bound_list("1\r\nquota\r\na\r\n", 0)},
-      {"a file too short for an offset", {1, 2}},
-      {"an offset past the end", {9, 9, 9, 9, 0xFF, 0xFF, 0, 0}},
+      {"more than 100 entries", bound_list(many, 101), "图片目录表列出的图片超过 100 个"},
+      {"a count that is no number", bound_list("two\r\nquota\r\na\r\n", 1), "图片目录表的第一行不是图片数"},
+      {"fewer lines than announced", bound_list("2\r\nquota\r\na\r\n", 2), "图片目录表列出的图片比它的行数多"},
+      {"a negative count", bound_list("-1\r\n", 0), "图片目录表的第一行不是图片数"},
+      {"a parent folder", bound_list("1\r\nquota\r\n..\r\n", 1), "图片名“..”不是单纯的文件名"},
+      {"a path", bound_list("1\r\nCylinder\r\n../../x\r\n", 1), "图片名“../../x”不是单纯的文件名"},
+      {"a backslash", bound_list("1\r\nGlassWare\r\na\\b\r\n", 2), "图片名“a\\b”不是单纯的文件名"},
+      {"a drive", bound_list("1\r\nquota\r\nC:x\r\n", 1), "图片名“C:x”不是单纯的文件名"},
+      {"a control character", bound_list("1\r\nquota\r\na\tb\r\n", 1), "图片名“a\\x09b”不是单纯的文件名"},
+      {"a control character in a kind without pictures", bound_list("1\r\nother\r\na\x1b" "b\r\n", 0),
+       "图片名“a\\x1Bb”不是单纯的文件名"},
+      {"an empty name", bound_list("1\r\nquota\r\n\r\n", 1), "图片名“”不是单纯的文件名"},
+      // The text is taken for the second picture: then no text follows.
+      {"a missing block", bound_list("2\r\nquota\r\na\r\nquota\r\nb\r\n", 1),
+       "图片之后缺少实验文档，或它超出了文件"},
+      // The text is taken for the glass's mask: its picture has no block.
+      {"a glass without its picture", bound_list("1\r\nGlassWare\r\na\r\n", 0),
+       "缺少图片“GlassWare:a.bmp”的数据，或它超出了文件"},
+      {"no text", bound_list("1\r\nquota\r\na\r\n", 0), "图片之后缺少实验文档，或它超出了文件"},
+      {"a file too short for an offset", {1, 2}, "程序末尾记的实验数据位置在文件之外"},
+      {"an offset past the end", {9, 9, 9, 9, 0xFF, 0xFF, 0, 0}, "程序末尾记的实验数据位置在文件之外"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const UnpackResult r = UnpackPayload(c.file, folder_);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "打开时出错");
+    EXPECT_EQ(r.reason, c.reason);
     RemoveUnpacked(r);
   }
   // Nothing was written outside the folder.
@@ -125,9 +133,12 @@ TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
   } cases[] = {
       {"all of them", {own, pistons, down, up}, {cylinder, piston, arrow, arrow}, ""},
       // The built-in piston would be finished into the author's scene.
-      {"the piston left out", {own, down, up}, {cylinder, arrow, arrow}, "找不到活塞的图片（第 28 行）"},
+      {"the piston left out", {own, down, up}, {cylinder, arrow, arrow},
+       "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
       {"a piston that is no picture", {own, pistons, down, up}, {cylinder, broken, arrow, arrow},
-       "找不到活塞的图片（第 28 行）"},
+       "找不到活塞的图片：图片“quota:piston_hori.bmp”不是有效的 BMP 图片（活塞“p”，第 29 行）"},
+      {"an arrow left out", {own, pistons, down}, {cylinder, piston, arrow},
+       "找不到活塞的图片：找不到图片“quota:arrow_up.bmp”（活塞“p”，第 29 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +163,8 @@ TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
   VariableNames names;
   const OpenedExperiment opened = OpenExperiment(file, "", folder_, manager, names);
   ASSERT_EQ(opened.read.messages.size(), 1u);
-  EXPECT_EQ(opened.read.messages[0].text, "相关目录或文件被修改，无法打开");
+  EXPECT_EQ(opened.read.messages[0].Shown(),
+            "相关目录或文件被修改，无法打开：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
   RemoveUnpacked(opened.unpacked);
   // A player that carries no pictures at all is drawn in the built-in set.
   file.bytes = BindPayload(kProgram, {}, {}, document("cylinder"));

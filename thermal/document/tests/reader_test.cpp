@@ -141,6 +141,7 @@ TEST_F(Reader, AnOldFormatIsRefusedWithItsBoxAndNothingRead) {
   const ReadResult r = Load(old);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "无法打开旧版本的文件");
+  EXPECT_EQ(r.messages[0].Shown(), "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）");
   EXPECT_EQ(r.messages[0].caption, "提示");
   EXPECT_EQ(r.messages[0].icon, sys::Icon::Information);
   EXPECT_TRUE(m.vessels.empty());
@@ -159,6 +160,8 @@ TEST_F(Reader, AMissingPictureStopsReadingAndKeepsWhatCameBefore) {
   const ReadResult r = Load(d);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "相关目录或文件被修改，无法打开");
+  // The vessel's picture name stands on line 17.
+  EXPECT_EQ(r.messages[0].reason, "找不到图片“GlassWare:no_such_glass.bmp”（玻璃管“g”，第 17 行）");
   EXPECT_EQ(r.messages[0].caption, "错误");
   EXPECT_EQ(r.messages[0].icon, sys::Icon::Error);
   EXPECT_TRUE(r.error.empty());
@@ -183,6 +186,7 @@ TEST_F(Reader, ARodNamingNoPistonStopsWithCannotCreateAfterTheRestOfTheScene) {
   const ReadResult r = Load(d);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].text, "无法创建");
+  EXPECT_EQ(r.messages[0].Shown(), "无法创建：找不到它连接的活塞“nobody”（连接杆“r2”，第 98 行）");
   EXPECT_EQ(r.messages[0].caption, "错误");
   EXPECT_EQ(m.vessels.size(), 1u);
   EXPECT_EQ(m.variables.size(), 1u);
@@ -389,6 +393,8 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
       {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
       // Shown whole: a NUL once ended the message after "'2.0".
       {"a NUL in the format line", std::string("2.0\0abc\r\n", 9), "'2.0\\x00abc' 不是有效的浮点数值（第 1 行）"},
+      {"a negative count", Doc().Header(-1).Text(), "记录数 -1 不对：不能小于 0（第 4 行）"},
+      {"a count beyond the lines", Doc().Header(5).Count(0).Text(), "记录数 5 不对：后面只剩 1 行（第 4 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -448,8 +454,9 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   // them the notes' count is line 35 and the first note's lines begin at 49.
   const std::vector<std::string> no_note;
   const std::vector<std::string> one_long_line{std::string(1999, 'x')};
-  const std::vector<std::string> hundred_fields{Repeat("{p}", 100)};
-  const std::vector<std::string> hundred_lines = Repeated(100, "x");
+  const std::vector<std::string> five_hundred_lines = Repeated(500, "x");
+  // Lines showing a value, each shown 1638 bytes long: the value counts 14.
+  const std::vector<std::string> long_values = Repeated(4, std::string(1624, 'x') + "{p}");
   const struct {
     const char* what;
     Doc doc;
@@ -481,10 +488,7 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "公式超过了 1023 字节（第 36 行）"},
       {"a later formula", WithVariablesAndNotes({{"a", "p"}, {"b", Nested(101, "1")}}, {}),
        "公式的括号嵌套超过了 100 层（第 39 行）"},
-      {"the most fields", WithVariablesAndNotes({}, {{"x", Repeat("{p}", 60), Repeat("{p}", 40)}}), ""},
-      {"one field more, on the note's third line",
-       WithVariablesAndNotes({}, {{"x", Repeat("{p}", 60), Repeat("{p}", 41)}}),
-       "一个注释超过 100 个变量域（第 51 行）"},
+      {"a hundred fields in a note", WithVariablesAndNotes({}, {{"x", Repeat("{p}", 60), Repeat("{p}", 40)}}), ""},
       {"300,000 fields in a line", WithVariablesAndNotes({}, {{Repeat("{p}", 300'000)}}),
        "注释的一行超过 1999 字节（第 49 行）"},
       {"a line of the longest", WithVariablesAndNotes({}, {{std::string(1999, 'x')}}), ""},
@@ -494,19 +498,24 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "一个注释超过 1000 行（第 48 行）"},
       {"too many notes", WithVariablesAndNotes({}, std::vector<std::vector<std::string>>(1001, no_note)),
        "注释超过 1000 个（第 35 行）"},
-      // A one-line note takes 14 lines: the third note's line is line 49 + 2 * 14.
-      {"notes of 4 KB in all", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(98, 'x')})), ""},
-      {"a byte more", WithVariablesAndNotes({}, NotesOf(2, one_long_line, {std::string(99, 'x')})),
-       "注释合计超过 4096 字节（第 77 行）"},
-      // The second note's lines begin at line 49 + 100 + 13.
-      {"200 lines in all", WithVariablesAndNotes({}, {hundred_lines, hundred_lines}), ""},
-      {"a line more", WithVariablesAndNotes({}, {hundred_lines, Repeated(101, "x")}),
-       "注释合计超过 200 行（第 262 行）"},
-      {"200 empty lines after one", WithVariablesAndNotes({}, {{"x"}, Repeated(200, "")}),
-       "注释合计超过 200 行（第 262 行）"},
-      {"the most fields in all", WithVariablesAndNotes({}, std::vector(2, hundred_fields)), ""},
-      {"a note of fields more", WithVariablesAndNotes({}, std::vector(3, hundred_fields)),
-       "注释合计超过 200 个变量域（第 77 行）"},
+      // A one-line note takes 14 lines: the 33rd note's line is line 49 + 32 * 14.
+      {"notes of 64 KB in all", WithVariablesAndNotes({}, NotesOf(32, one_long_line, {std::string(1568, 'x')})), ""},
+      {"a byte more", WithVariablesAndNotes({}, NotesOf(32, one_long_line, {std::string(1569, 'x')})),
+       "注释合计超过 65536 字节（第 497 行）"},
+      // The second note's lines begin at line 49 + 500 + 13.
+      {"1000 lines in all", WithVariablesAndNotes({}, {five_hundred_lines, five_hundred_lines}), ""},
+      {"a line more", WithVariablesAndNotes({}, {five_hundred_lines, Repeated(501, "x")}),
+       "注释合计超过 1000 行（第 1062 行）"},
+      {"1000 empty lines after one", WithVariablesAndNotes({}, {{"x"}, Repeated(1000, "")}),
+       "注释合计超过 1000 行（第 1062 行）"},
+      {"200 lines showing values", WithVariablesAndNotes({}, {Repeated(200, "p = {p}")}), ""},
+      {"a line more", WithVariablesAndNotes({}, {Repeated(201, "p = {p}")}), "显示变量的注释行合计超过 200 行（第 249 行）"},
+      {"8 KB of lines showing values", WithVariablesAndNotes({}, {long_values, {std::string(1626, 'x') + "{p}"}}), ""},
+      {"a byte more", WithVariablesAndNotes({}, {long_values, {std::string(1627, 'x') + "{p}"}}),
+       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 66 行）"},
+      // 300 bytes as stored, 1400 as shown at the widest.
+      {"lines of many fields", WithVariablesAndNotes({}, {Repeated(6, Repeat("{p}", 100))}),
+       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 54 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -520,6 +529,39 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   EXPECT_EQ(m.texts[0]->DisplayLines()[0], "200000");
   ASSERT_TRUE(Load(WithVariablesAndNotes(TenSumsAnd({}), {})).Complete());
   for (size_t i = 1; i < m.variables.size(); ++i) EXPECT_EQ(m.variables[i]->GetValue(), 499 * 1e5);
+}
+
+// What a lesson's worksheet holds: ten notes of twelve lines of 25
+// characters with the pressure on most lines, three paragraphs of 700
+// characters, and the most the bounds allow.
+TEST_F(Reader, WorksheetsAreReadWhole) {
+  const struct {
+    const char* what;
+    Doc doc;
+    size_t notes, lines, lines_showing_values;
+  } cases[] = {
+      {"a worksheet", testing::WorksheetScene(), 10, 120, 80},
+      {"three paragraphs", testing::ParagraphsScene(), 3, 3, 3},
+      {"the most, in rows", testing::LargestNotesScene(200, false), 100, 1000, 200},
+      {"the most, with longer lines showing values", testing::LargestNotesScene(100, true), 100, 1000, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Load(c.doc);
+    ASSERT_TRUE(r.Complete()) << r.error;
+    ASSERT_EQ(m.texts.size(), c.notes);
+    size_t lines = 0, showing = 0, bytes = 0;
+    for (const auto& note : m.texts) {
+      for (size_t k = 0; k < note->GetLines().size(); ++k) {
+        bytes += text::Cp936Length(note->GetLines()[k]);
+        showing += note->BoundFields(k) > 0;
+      }
+      lines += note->GetLines().size();
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(showing, c.lines_showing_values);
+    EXPECT_GT(bytes, 4096u);
+  }
 }
 
 // A straight tube whose outline ends at (side, side): its glass and its
@@ -617,10 +659,10 @@ TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
     const char* error;
   } cases[] = {
       {"130 curves", 130, 0, ""},
-      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
       {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
-      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素"},
-      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 1567 行）"},
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素（第 33 条曲线的图，"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -708,10 +750,12 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const char* picture;
     const char* error;
   } cases[] = {
-      {"Cylinder", "claims", "实验的图片太大"},
-      {"Cylinder", "fits", kMsgPictureMissing},
-      {"GlassWare", "claims", "实验的图片太大"},
-      {"GlassWare", "fits", kMsgPictureMissing},
+      {"Cylinder", "claims", "实验的图片太大：合计超过 1600 万像素（汽缸“v”的图片，第 12 行）"},
+      {"Cylinder", "fits",
+       "相关目录或文件被修改，无法打开：图片“Cylinder:fits.bmp”不是有效的 BMP 图片（汽缸“v”，第 7 行）"},
+      {"GlassWare", "claims", "实验的图片太大：合计超过 1600 万像素（玻璃管“v”的图片，第 14 行）"},
+      {"GlassWare", "fits",
+       "相关目录或文件被修改，无法打开：图片“GlassWare:fits.bmp”不是有效的 BMP 图片（玻璃管“v”，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.picture);
@@ -720,8 +764,7 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     if (std::string(c.kind) == "GlassWare") d.Count(1).Lines({"10,10-30,10"});
     d.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
     const ReadResult r = LoadFromText(m, d.Text(), source, names);
-    const std::string said = r.messages.empty() ? r.error : r.messages[0].text;
-    EXPECT_NE(said.find(c.error), std::string::npos) << said;
+    EXPECT_EQ(r.messages.empty() ? r.error : r.messages[0].Shown(), c.error);
     EXPECT_TRUE(m.vessels.empty());
   }
 }
