@@ -273,6 +273,10 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
+  // Qt's own ceiling (128 MB) is below what a bitmap may take here, and
+  // every claim was weighed above before this: a picture within the bound
+  // must not be taken for damage.
+  QImageReader::setAllocationLimit(static_cast<int>(kMaxBytes >> 20));
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
