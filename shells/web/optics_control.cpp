@@ -133,7 +133,7 @@ void TLumoraEX::stopbtnClick() {
 void TLumoraEX::SetFileName(const std::string& name) {
   // The optics control's prefix test takes no blanks before "http".
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false);
-  if (!source) throw std::invalid_argument("courseware name too long");
+  if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, CoursewarePathTooLong(caption_, name)));
   if (source->http) {
     NMHTTP1.Get(source->location);
     return;
