@@ -103,11 +103,15 @@ class DrawString : public AnnotationBox {
 // A picture as the scene holds it: the bitmap, and the BMP file a document
 // stores for it when that is not what the bitmap itself writes (a picture
 // read from a document another program wrote); empty, the bitmap's own BMP
-// is stored, so a picture this system made or stored is held once. Shared
-// by clones and snapshots; a new picture replaces it whole.
+// is stored, so a picture this system made or stored is held once. A
+// picture whose rows are the bitmap's own but whose header says more (a
+// paint program's resolution, no image size) keeps that header alone, and
+// is stored as it followed by the bitmap's rows. Shared by clones and
+// snapshots; a new picture replaces it whole.
 struct BoxPicture {
   gfx::Bitmap bitmap;
   std::vector<uint8_t> bmp;
+  std::vector<uint8_t> header;
 };
 
 // The pictures of one document together, in the pixels their bitmaps keep:

@@ -49,10 +49,12 @@ TEST(AnnotatedDocument, ReadsBackAndWritesTheSameBytes) {
 }
 
 // A picture stored as a bitmap of its depth writes itself (every picture
-// this system stores) is held once, as its bitmap, whose pixels are those
-// the BMP loader gives; one stored otherwise (by another writer: another
-// header, bytes in a row's padding, a fourth byte in a 32-bit pixel) keeps
-// its bytes beside the bitmap. Either is written back byte for byte.
+// this system stores, and a paint program's, whose header gives a
+// resolution and leaves the image size out) is held once, as its bitmap,
+// whose pixels are those the BMP loader gives, with that header; one stored
+// otherwise (by another writer: rows top-down, bytes in a row's padding, a
+// fourth byte in a 32-bit pixel) keeps its bytes beside the bitmap. Either
+// is written back byte for byte.
 TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead) {
   const auto document_holding = [](const std::vector<uint8_t>& bmp) {
     OpticsScene scene(100, 100);
@@ -76,15 +78,23 @@ TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead)
     } else {
       foreign.back() = 0x01;  // the top row's padding
     }
-    std::vector<uint8_t> other_header = written;
-    other_header[38] = 0x13;  // horizontal resolution
+    // 96 dots an inch (3780 a metre) both ways, the image size left 0, a
+    // file size of its own and a colour count of no meaning for these depths.
+    std::vector<uint8_t> paint_program = written;
+    for (const size_t at : {38, 42}) std::memcpy(paint_program.data() + at, "\xC4\x0E\0\0", 4);
+    std::memset(paint_program.data() + 34, 0, 4);
+    paint_program[2] ^= 0x40;
+    paint_program[50] = 0x10;
+    std::vector<uint8_t> top_down = written;
+    std::memcpy(top_down.data() + 22, "\xFB\xFF\xFF\xFF", 4);  // a height of -5
     const struct {
       const char* what;
       const std::vector<uint8_t>& bmp;
       bool held_once;
     } cases[] = {{"as this system writes it", written, true},
+                 {"as a paint program writes it", paint_program, true},
                  {"with other bytes in its rows", foreign, false},
-                 {"with another header", other_header, false}};
+                 {"with its rows top-down", top_down, false}};
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(bits) + " bits " + c.what);
       const std::vector<uint8_t> doc = document_holding(c.bmp);
