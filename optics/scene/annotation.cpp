@@ -486,7 +486,19 @@ bool DrawImage::Save(io::Writer& w) const {
   w.WriteByte(has ? 1 : 0);
   w.WriteByte(SpareByte);
   w.WriteByte(SkipNextDraw);
-  if (has) w.WriteBytes(Picture->bmp.empty() ? Picture->bitmap.ToBmpBytes() : Picture->bmp);
+  if (has && !Picture->bmp.empty()) {
+    w.WriteBytes(Picture->bmp);
+  } else if (has) {
+    const std::vector<uint8_t> own = Picture->bitmap.ToBmpBytes();
+    const std::span<const uint8_t> bytes(own);
+    if (Picture->header.empty()) {
+      w.WriteBytes(bytes);
+    } else {
+      // The header kept is as long as the bitmap's own.
+      w.WriteBytes(Picture->header);
+      w.WriteBytes(bytes.subspan(Picture->header.size()));
+    }
+  }
   WriteReserved(w);
   return true;
 }
@@ -513,11 +525,28 @@ uint64_t PicturePixelsLeft(std::span<const ObjectPtr> objects, const DrawObjectU
 
 namespace {
 
-// The bitmap of a stored BMP that is exactly what a bitmap of its size and
-// depth writes (as every picture this system stores is): its rows are taken
-// as they stand, and the file need not be kept beside the bitmap, since
-// the bitmap writes it again byte for byte. Nothing for any other BMP.
-std::optional<gfx::Bitmap> BitmapWrittenAs(std::span<const uint8_t> bmp) {
+// Bytes of a BMP header that say nothing of the pixels: the file size and
+// the reserved words, the image size, the resolution and the count of
+// important colours. Writers other than this system fill them in their own
+// ways.
+bool HeaderByteSaysNothingOfThePixels(size_t at) {
+  return (at >= 2 && at < 10) || (at >= 34 && at < 46) || (at >= 50 && at < 54);
+}
+
+// A stored BMP whose rows are what a bitmap of its size and depth writes:
+// the bitmap, and the header to write before its rows when it is not the
+// bitmap's own.
+struct WrittenPicture {
+  gfx::Bitmap bitmap;
+  std::vector<uint8_t> header;  // empty: the bitmap's own
+};
+
+// The bitmap of a stored BMP that is what a bitmap of its size and depth
+// writes (as every picture this system stores is), but for header bytes
+// that say nothing of the pixels: its rows are taken as they stand, and the
+// file need not be kept beside the bitmap, since the bitmap writes it again
+// byte for byte after the header kept. Nothing for any other BMP.
+std::optional<WrittenPicture> BitmapWrittenAs(std::span<const uint8_t> bmp) {
   constexpr size_t kInfoEnd = 14 + 40;
   if (bmp.size() < kInfoEnd || U32(bmp, 14) != 40) return std::nullopt;
   const int32_t w = static_cast<int32_t>(U32(bmp, 18)), h = static_cast<int32_t>(U32(bmp, 22));
@@ -529,9 +558,12 @@ std::optional<gfx::Bitmap> BitmapWrittenAs(std::span<const uint8_t> bmp) {
   const std::vector<uint8_t> header = b.BmpHeaderBytes();
   const size_t row_bytes = (static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32 * 4;
   const size_t used = static_cast<size_t>(w) * static_cast<size_t>(bits / 8);
-  if (bmp.size() != header.size() + row_bytes * static_cast<size_t>(h) ||
-      !std::equal(header.begin(), header.end(), bmp.begin())) {
-    return std::nullopt;
+  if (bmp.size() != header.size() + row_bytes * static_cast<size_t>(h)) return std::nullopt;
+  bool own = true;
+  for (size_t at = 0; at < header.size(); ++at) {
+    if (bmp[at] == header[at]) continue;
+    if (!HeaderByteSaysNothingOfThePixels(at)) return std::nullopt;
+    own = false;
   }
   for (int y = 0; y < h; ++y) {
     const uint8_t* in = bmp.data() + header.size() + row_bytes * static_cast<size_t>(h - 1 - y);
@@ -548,7 +580,9 @@ std::optional<gfx::Bitmap> BitmapWrittenAs(std::span<const uint8_t> bmp) {
     }
     if (std::any_of(in + used, in + row_bytes, [](uint8_t v) { return v != 0; })) return std::nullopt;
   }
-  return b;
+  WrittenPicture written{std::move(b), {}};
+  if (!own) written.header.assign(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(header.size()));
+  return written;
 }
 
 }  // namespace
@@ -586,8 +620,9 @@ bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left) {
     const std::span<const uint8_t> stored = r.ReadView(n);
     if (!gfx::BmpFileExtent(stored)) throw RecordDamaged("图片无法解码");
     auto picture = std::make_shared<BoxPicture>();
-    if (std::optional<gfx::Bitmap> written = BitmapWrittenAs(stored)) {
-      picture->bitmap = std::move(*written);
+    if (std::optional<WrittenPicture> written = BitmapWrittenAs(stored)) {
+      picture->bitmap = std::move(written->bitmap);
+      picture->header = std::move(written->header);
     } else {
       picture->bmp.assign(stored.begin(), stored.end());
       if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw RecordDamaged("图片无法解码");

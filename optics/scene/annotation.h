@@ -103,22 +103,27 @@ class DrawString : public AnnotationBox {
 // A picture as the scene holds it: the bitmap, and the BMP file a document
 // stores for it when that is not what the bitmap itself writes (a picture
 // read from a document another program wrote); empty, the bitmap's own BMP
-// is stored, so a picture this system made or stored is held once. Shared
-// by clones and snapshots; a new picture replaces it whole.
+// is stored, so a picture this system made or stored is held once. A
+// picture whose rows are the bitmap's own but whose header says more (a
+// paint program's resolution, no image size) keeps that header alone, and
+// is stored as it followed by the bitmap's rows. Shared by clones and
+// snapshots; a new picture replaces it whole.
 struct BoxPicture {
   gfx::Bitmap bitmap;
   std::vector<uint8_t> bmp;
+  std::vector<uint8_t> header;
 };
 
 // The pictures of one document together, in the pixels their bitmaps keep:
-// a teacher's 12-megapixel photo beside an A4 page scanned at 300 dpi and
-// more. A few bytes of run-length rows can claim a picture of hundreds of
+// what a teacher puts on a page, a camera's 20-megapixel photo beside a
+// phone's 12-megapixel one, or three phone photos, or two beside an A4 page
+// scanned at 300 dpi (two 20-megapixel photos just fit). A few bytes of run-length rows can claim a picture of hundreds of
 // megabytes, so each is weighed by its headers, together with the pictures
 // before it, before it is decoded. What a picture stretched over its box
 // costs at every repaint is weighed with the rest of the repaint
 // (RepaintWork), not here.
-inline constexpr uint64_t kMaxDocumentPicturePixels = 32'000'000;
-inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 3200 万像素";
+inline constexpr uint64_t kMaxDocumentPicturePixels = 40'000'000;
+inline constexpr const char* kMsgPicturesTooLarge = "文档的图片太大：合计超过 4000 万像素";
 // What one picture's decoding may hold at once is gfx::kMaxDecodingPixels
 // (a progressive JPEG keeps its coefficients besides its pixels until its
 // last scan is in); the message names it.

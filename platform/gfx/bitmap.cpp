@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/qt_access.h"
 #include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/raster.h"
@@ -273,6 +274,10 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
+  // Qt's own ceiling (128 MB) is below what a decode may hold (four bytes a
+  // pixel as Qt decodes): a picture a reader weighed and let through must
+  // not be taken for damage.
+  QImageReader::setAllocationLimit(static_cast<int>(kMaxDecodingPixels * 4 >> 20));
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();

@@ -198,7 +198,10 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   // Resolved against the page's address, which a redraw's caption does not
   // replace.
   const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true);
-  if (!source) throw std::invalid_argument("courseware name too long");
+  if (!source) {
+    throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" +
+                                CoursewarePathTooLong(page_address_, name) + "）");
+  }
   if (source->http) {
     NMHTTP1.Get(source->location);
   } else {

@@ -133,7 +133,7 @@ void TLumoraEX::stopbtnClick() {
 void TLumoraEX::SetFileName(const std::string& name) {
   // The optics control's prefix test takes no blanks before "http".
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false);
-  if (!source) throw std::invalid_argument("courseware name too long");
+  if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, CoursewarePathTooLong(caption_, name)));
   if (source->http) {
     NMHTTP1.Get(source->location);
     return;
@@ -142,12 +142,13 @@ void TLumoraEX::SetFileName(const std::string& name) {
   OpenPageClick();
 }
 
-void TLumoraEX::OpenPageClick() {
+void TLumoraEX::OpenPageClick() { ShowOpened(optics::OpenDocumentPath(*scene, document_file, true)); }
+
+void TLumoraEX::ShowOpened(optics::ReadResult result) {
   // The reader of a compiled player, with this control's word for a file
   // that is no courseware. Its checks come before anything changes: a
   // refused file leaves the scene as it was, a running trace included; a
   // file that passes replaces the scene, which then stands still.
-  optics::ReadResult result = optics::OpenDocumentPath(*scene, document_file, true);
   if (result.unreadable) {
     ShowMessage(optics::Because(kOpticsCannotOpen, result.unreadable_reason));
     return;
@@ -172,7 +173,9 @@ void TLumoraEX::NMHTTP1Success(const std::vector<uint8_t>& body) {
     return;
   }
   document_file = download_file;
-  OpenPageClick();
+  // Read from the downloaded bytes themselves, as the file holds them: a
+  // courseware of photographs is not held a second time while it is read.
+  ShowOpened(optics::OpenCompiledDocument(*scene, body));
 }
 
 void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure) {

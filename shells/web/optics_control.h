@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "optics/document/document.h"
 #include "optics/scene/optics_scene.h"
 #include "platform/gfx/image_list.h"
 #include "platform/net/http_download.h"
@@ -54,6 +55,8 @@ class TLumoraEX : public ui::Panel {
 
  private:
   void ShowMessage(const std::string& text);
+  // What reading a courseware gave: its messages, or the scene it read.
+  void ShowOpened(optics::ReadResult result);
   void BindMouse();
   std::string caption_;
 };

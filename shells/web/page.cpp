@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/net/http_download.h"
+#include "platform/text/cp936.h"
 
 namespace shells {
 namespace {
@@ -151,8 +152,10 @@ std::string PageAddress(const std::string& page) {
   return "file://" + (ec ? page : absolute.lexically_normal().string());
 }
 
-std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
-                                                      bool skip_blanks) {
+namespace {
+
+// The name joined to the folder of `base`, every "%20" made a blank.
+std::string JoinedPath(const std::string& base, const std::string& name) {
   std::string path;
   if (base.empty()) {
     path = name;
@@ -161,7 +164,20 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
     path = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
   }
   for (size_t p = 0; (p = path.find("%20", p)) != std::string::npos; ++p) path.replace(p, 3, " ");
-  if (path.size() > kMaxCoursewarePath) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
+  return "课件的路径有 " + std::to_string(text::Cp936Length(JoinedPath(base, name))) + " 字节，至多 " +
+         std::to_string(kMaxCoursewarePath) + " 字节";
+}
+
+std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
+                                                      bool skip_blanks) {
+  const std::string path = JoinedPath(base, name);
+  if (text::Cp936Length(path) > kMaxCoursewarePath) return std::nullopt;
 
   size_t first = 0;
   if (skip_blanks) first = path.find_first_not_of(' ') == std::string::npos ? path.size() : path.find_first_not_of(' ');

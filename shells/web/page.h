@@ -45,8 +45,9 @@ struct CoursewareSource {
   std::string location;  // the http address, or a local path
 };
 
-// The longest address or path a control takes (its buffers held 499
-// characters and the terminator).
+// The longest address or path a control takes, in code page 936 bytes (its
+// buffers held 499 of them and the terminator): a folder named in Chinese
+// takes two a character, as it did there, not the three of UTF-8.
 inline constexpr size_t kMaxCoursewarePath = 499;
 
 // The name joined to the folder of `base` (the page's address; the name
@@ -56,5 +57,8 @@ inline constexpr size_t kMaxCoursewarePath = 499;
 // absolute path. Nothing when the result is longer than kMaxCoursewarePath.
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
                                                       bool skip_blanks);
+// Why ResolveCoursewareName gave nothing for the name: how long the path is
+// against the bound, for a control to say after its own message.
+std::string CoursewarePathTooLong(const std::string& base, const std::string& name);
 
 }  // namespace shells

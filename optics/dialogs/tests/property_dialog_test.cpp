@@ -260,17 +260,19 @@ TEST_F(PictureSheet, TakesAPhotoEditorsAndAPhonesProgressivePhotos) {
     EXPECT_EQ(image.Picture->bitmap.Width(), p.shape.width);
     EXPECT_EQ(image.Picture->bitmap.Height(), p.shape.height);
   }
-  // A 20-megapixel camera's photo, alone in its document.
+  // A 20-megapixel camera's photo beside a phone's.
   scene_.Objects.clear();
-  DrawImage& alone = Box(6, 4, true);
+  Box(4032, 3024, false);
+  DrawImage& camera = Box(6, 4, true);
   ASSERT_TRUE(Choose(Claiming("camera.jpg", 5472, 3648, false)));
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(alone.Picture->bitmap.Width(), 5472);
+  EXPECT_EQ(camera.Picture->bitmap.Width(), 5472);
 }
 
 TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
-  // Two boxes of phone photos; the selected one's own picture is replaced,
-  // so it does not count against the one it takes.
+  // Three boxes of phone photos; the selected one's own picture is
+  // replaced, so it does not count against the one it takes.
+  Box(4032, 3024, false);
   Box(4032, 3024, false);
   Box(4032, 3024, true);
   const std::string photo = Claiming("photo.jpg", 4032, 3024, false);
@@ -281,11 +283,11 @@ TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
   const struct {
     const char* what;
     std::string file;
-    bool others;  // beside the two photos, or alone
+    bool others;  // beside the three photos, or alone
     std::string why;
   } cases[] = {
-      {"a third phone photo", photo, true,
-       "文档的图片太大：合计超过 3200 万像素（这张图片 1219.3 万像素，其他图片已有 2438.6 万像素）"},
+      {"a fourth phone photo", photo, true,
+       "文档的图片太大：合计超过 4000 万像素（这张图片 1219.3 万像素，其他图片已有 3657.8 万像素）"},
       {"a progressive 4:4:4 picture whose coefficients pass what a decode may hold",
        Claiming("large.jpg", 6000, 4000, true), false,
        "图片解码要用的内存太大：一张图片解码至多用 6710.9 万像素（这张图片解码时要用 7200 万像素）"},

@@ -49,10 +49,12 @@ TEST(AnnotatedDocument, ReadsBackAndWritesTheSameBytes) {
 }
 
 // A picture stored as a bitmap of its depth writes itself (every picture
-// this system stores) is held once, as its bitmap, whose pixels are those
-// the BMP loader gives; one stored otherwise (by another writer: another
-// header, bytes in a row's padding, a fourth byte in a 32-bit pixel) keeps
-// its bytes beside the bitmap. Either is written back byte for byte.
+// this system stores, and a paint program's, whose header gives a
+// resolution and leaves the image size out) is held once, as its bitmap,
+// whose pixels are those the BMP loader gives, with that header; one stored
+// otherwise (by another writer: rows top-down, bytes in a row's padding, a
+// fourth byte in a 32-bit pixel) keeps its bytes beside the bitmap. Either
+// is written back byte for byte.
 TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead) {
   const auto document_holding = [](const std::vector<uint8_t>& bmp) {
     OpticsScene scene(100, 100);
@@ -76,15 +78,23 @@ TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead)
     } else {
       foreign.back() = 0x01;  // the top row's padding
     }
-    std::vector<uint8_t> other_header = written;
-    other_header[38] = 0x13;  // horizontal resolution
+    // 96 dots an inch (3780 a metre) both ways, the image size left 0, a
+    // file size of its own and a colour count of no meaning for these depths.
+    std::vector<uint8_t> paint_program = written;
+    for (const size_t at : {38, 42}) std::memcpy(paint_program.data() + at, "\xC4\x0E\0\0", 4);
+    std::memset(paint_program.data() + 34, 0, 4);
+    paint_program[2] ^= 0x40;
+    paint_program[50] = 0x10;
+    std::vector<uint8_t> top_down = written;
+    std::memcpy(top_down.data() + 22, "\xFB\xFF\xFF\xFF", 4);  // a height of -5
     const struct {
       const char* what;
       const std::vector<uint8_t>& bmp;
       bool held_once;
     } cases[] = {{"as this system writes it", written, true},
+                 {"as a paint program writes it", paint_program, true},
                  {"with other bytes in its rows", foreign, false},
-                 {"with another header", other_header, false}};
+                 {"with its rows top-down", top_down, false}};
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(bits) + " bits " + c.what);
       const std::vector<uint8_t> doc = document_holding(c.bmp);
@@ -273,8 +283,9 @@ TEST(AnnotatedDocument, BytesBesidesThePicturesRowsAreHeldTogether) {
 }
 
 // A document's pictures are held to the pixels they keep, together, by
-// their headers before any is decoded: a teacher's 12-megapixel photo
-// beside an A4 page scanned at 300 dpi fits, a third photo does not. Run-
+// their headers before any is decoded: what a teacher puts on a page fits
+// (a camera's 20-megapixel photo beside a phone's, three phone photos, two
+// and an A4 page scanned at 300 dpi), a fourth phone photo does not. Run-
 // length pictures of one colour stand for them: a few bytes a row.
 TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
   auto document_of = [](std::initializer_list<std::pair<int, int>> sizes) {
@@ -285,7 +296,7 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
   // A picture of one pixel whose headers claim 8000 x 4001: it would never
   // decode, so only a weighing before decoding can tell of its size.
   std::vector<uint8_t> claiming = RunLengthBmp(1, 1);
-  std::memcpy(claiming.data() + 18, "\x40\x1F\0\0", 4);
+  std::memcpy(claiming.data() + 18, "\x10\x27\0\0", 4);
   std::memcpy(claiming.data() + 22, "\xA1\x0F\0\0", 4);
   const struct {
     const char* what;
@@ -294,17 +305,20 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
     std::string reason;  // of the refusal; empty when read
   } cases[] = {
       {"a 12-megapixel photo and an A4 scan", document_of({{4032, 3024}, {2480, 3508}}), 3, ""},
-      {"one picture at the bound", document_of({{8000, 4000}}), 2, ""},
-      {"one picture over it", document_of({{8000, 4001}}), 1,
-       "第 2 个物体 DrawImage：这张图片 3200.8 万像素，其他图片已有 0 像素"},
-      {"three photos together", document_of({{4032, 3024}, {4032, 3024}, {4032, 3024}}), 3,
-       "第 4 个物体 DrawImage：这张图片 1219.3 万像素，其他图片已有 2438.6 万像素"},
+      {"a 20-megapixel camera photo and a phone photo", document_of({{5472, 3648}, {4032, 3024}}), 3, ""},
+      {"three phone photos", document_of({{4032, 3024}, {4032, 3024}, {4032, 3024}}), 4, ""},
+      {"two phone photos and an A4 scan", document_of({{4032, 3024}, {4032, 3024}, {2480, 3508}}), 4, ""},
+      {"one picture at the bound", document_of({{10000, 4000}}), 2, ""},
+      {"one picture over it", document_of({{10000, 4001}}), 1,
+       "第 2 个物体 DrawImage：这张图片 4001 万像素，其他图片已有 0 像素"},
+      {"four phone photos", document_of({{4032, 3024}, {4032, 3024}, {4032, 3024}, {4032, 3024}}), 4,
+       "第 5 个物体 DrawImage：这张图片 1219.3 万像素，其他图片已有 3657.8 万像素"},
       {"one pixel, then a picture claiming more than is left", DocumentOfBmps({RunLengthBmp(1, 1), claiming}), 2,
-       "第 3 个物体 DrawImage：这张图片 3200.8 万像素，其他图片已有 1 像素"},
+       "第 3 个物体 DrawImage：这张图片 4001 万像素，其他图片已有 1 像素"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_LT(c.doc.size(), 400'000u);  // a small document either way
+    ASSERT_LT(c.doc.size(), 500'000u);  // a small document either way
     OpticsScene scene(100, 100);
     const ReadResult result = OpenDocumentFile(scene, c.doc);
     EXPECT_EQ(result.messages, c.reason.empty() ? std::vector<std::string>{}

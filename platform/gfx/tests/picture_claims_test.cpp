@@ -142,6 +142,25 @@ TEST(PictureClaims, HonestSmallAndHighlyCompressedPicturesLoad) {
   ASSERT_TRUE(gif.has_value());
   EXPECT_EQ(gif->Width(), 1);
 
+  // A run-length picture past Qt's own ceiling of 128 MB (as Qt decodes it,
+  // four bytes a pixel) but within what a decode may hold: 34.4 million
+  // pixels of green in runs of 255.
+  {
+    constexpr int w = 8192, h = 4200;
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+      for (int left = w; left > 0; left -= 255) rows.insert(rows.end(), {uint8_t(std::min(left, 255)), 1});
+      rows.insert(rows.end(), {0, 0});
+    }
+    rows.insert(rows.end(), {0, 1});
+    ASSERT_GT(uint64_t{w} * h * 4, uint64_t{128} << 20);
+    ASSERT_LT(uint64_t{w} * h, kMaxDecodingPixels);
+    const auto large = LoadPicture(BmpHeader(w, h, 8, 1, 2, rows));
+    ASSERT_TRUE(large.has_value());
+    EXPECT_EQ(large->Width(), w);
+    EXPECT_EQ(large->Pixel(w - 1, h - 1), clLime);
+  }
+
   // One colour over a large area is as compressible as an honest JPEG gets.
   Bitmap plain(1024, 768);
   plain.Fill(clWhite);

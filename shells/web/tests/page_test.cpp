@@ -89,6 +89,16 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
   }
   EXPECT_TRUE(shells::ResolveCoursewareName("http://h/", std::string(499 - 9, 'a'), true));
   EXPECT_FALSE(shells::ResolveCoursewareName("http://h/", std::string(499 - 8, 'a'), true));
+  // A teacher's folders named in Chinese count as the page stores them, two
+  // bytes a character: 240 characters and a short name fit.
+  std::string folder = "file:///";
+  for (int i = 0; i < 120; ++i) folder += "课件";
+  const std::string page = folder + "/page.htm";
+  const auto fits = shells::ResolveCoursewareName(page, "a.exo", false);
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->location, folder.substr(7) + "/a.exo");
+  EXPECT_FALSE(shells::ResolveCoursewareName(page, "abcdefghijk.exo", false));
+  EXPECT_EQ(shells::CoursewarePathTooLong(page, "abcdefghijk.exo"), "课件的路径有 504 字节，至多 499 字节");
   EXPECT_EQ(shells::PageAddress("/tmp/x/../p.htm"), "file:///tmp/p.htm");
   EXPECT_EQ(shells::PageAddress("http://h/p.htm"), "http://h/p.htm");
 }

@@ -335,7 +335,15 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
-  EXPECT_THROW(c.SetFileName(std::string(600, 'a')), std::invalid_argument);
+  // A name past what a control takes says so after the control's words.
+  try {
+    c.SetFileName(std::string(600, 'a'));
+    ADD_FAILURE() << "a name past the bound was taken";
+  } catch (const std::invalid_argument& e) {
+    const std::string_view said = e.what();
+    EXPECT_TRUE(said.starts_with("不能打开这个文件,请检查这个文件是否存在.（课件的路径有 ")) << said;
+    EXPECT_TRUE(said.ends_with(" 字节，至多 499 字节）")) << said;
+  }
 }
 
 // A page may ask for any number of controls; the viewer makes the first
@@ -392,7 +400,7 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   EXPECT_EQ(f.scripted.messages[2].text,
             optics::Because(optics::kMsgDocumentTooLarge,
                             "文档有 1073741824 字节，光学文档至多 " + std::to_string(optics::kMaxDocumentBytes) +
-                                " 字节：图片合计 3200 万像素、每像素至多 4 字节，其余至多 64 MB"));
+                                " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MB"));
   EXPECT_EQ(o.scene->Objects.size(), objects);
 }
 
@@ -618,6 +626,12 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.SetFileName((f.folder.path / "none.exo").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1（文件不存在）");
+  try {
+    o.SetFileName(std::string(600, 'a'));
+    ADD_FAILURE() << "a name past the bound was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "不能打开文件1（课件的路径有 600 字节，至多 499 字节）");
+  }
   // A courseware one byte longer than its size field says is refused while
   // the scene is traced: the trace stays as it was, running.
   o.runbtn.Click();
