@@ -574,12 +574,13 @@ class ExperimentReader {
       for (int32_t k = 0; k < m; ++k) {
         const int at = in_.Number();
         lines.push_back(in_.Text());
-        // Every line counts, comments and lines no run reaches too: a
-        // program that could not run whole is refused here, not at the step
-        // that first reaches the line.
+        // A statement too long to run stops the run that reaches it, as a
+        // wrong statement does: a long comment, or a long line in a program
+        // no run reaches, keeps the experiment from nobody. Only a line
+        // longer than any a lesson writes is refused here.
         if (!ProgramLineFits(lines.back()))
           throw ReadError{"实验文件第 " + std::to_string(at) + " 行：程序的一行超过 " +
-                          std::to_string(kProgramLineBytes) + " 字节（空格不计）。"};
+                          std::to_string(kProgramTextLineBytes) + " 字节。"};
       }
       target.line_count = m;
       target.words = words;

@@ -4,7 +4,7 @@
 // code page 936. It empties the scene and fills it in one pass, taking the
 // lines one at a time from the bytes. Every count is checked against its
 // table's capacity, every line against what it must hold (a program line
-// against kProgramLineBytes, its blanks not counted) and every picture
+// against kProgramTextLineBytes) and every picture
 // against the pixels left (kMaxPicturePixels) before anything is stored or
 // decoded; a record is stored only once all of its lines were read, so a
 // refused file leaves the records before the fault and nothing half-read.

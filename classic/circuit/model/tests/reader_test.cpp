@@ -723,26 +723,29 @@ TEST(ExperimentReader, NoteLinesInAllAreBounded) {
   }
 }
 
-// A program line is at most 99 bytes of code page 936 once its blanks are
-// out, whatever it holds and whether or not a run reaches it; the line that
-// passes is named and the programs before it are kept.
-TEST(ExperimentReader, ProgramLinesAreBoundedWithoutTheirBlanks) {
-  std::string spread;  // 99 bytes among 99 blanks
-  for (int k = 0; k < 99; ++k) spread += (k % 3 == 0 ? "   x" : "x");
+// A text may hold a program line of up to 1999 bytes of code page 936 as
+// stored, whatever it holds and whether or not a run reaches it: a comment
+// of a thousand Chinese characters, or a statement too long to run, which
+// stops only the run that reaches it. A longer line is named, and the
+// programs before it are kept.
+TEST(ExperimentReader, ProgramLinesAreBoundedAsStored) {
   std::string chinese;  // 2 bytes a character in the file
-  for (int k = 0; k < 48; ++k) chinese += "注";
+  for (int k = 0; k < 50; ++k) chinese += "注";
+  std::string thousand;
+  for (int k = 0; k < 998; ++k) thousand += "注";
   const struct Case {
     const char* what;
     std::string line;
     bool read;
   } cases[] = {
-      {"a comment of 99 bytes", "//" + std::string(97, 'c'), true},
-      {"a comment of 100 bytes", "//" + std::string(98, 'c'), false},
+      {"a comment of 100 bytes", "//" + std::string(98, 'c'), true},
+      {"a comment of fifty Chinese characters", "// " + chinese, true},
+      {"an assignment no run reaches", "A=" + std::string(98, '1'), true},
+      {"a comment of 1999 bytes", "//" + std::string(1997, 'c'), true},
+      {"a comment of 1999 bytes in Chinese and blanks", "// " + thousand, true},
+      {"a comment of 2000 bytes", "//" + std::string(1998, 'c'), false},
+      {"2000 bytes of blanks", std::string(2000, ' '), false},
       {"the issue's comment of 16000 bytes", "//" + std::string(15998, 'c'), false},
-      {"99 bytes among blanks", spread, true},
-      {"98 bytes of Chinese", "//" + chinese, true},
-      {"100 bytes of Chinese", "//" + chinese + "注", false},
-      {"an assignment no run reaches", "A=" + std::string(98, '1'), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -762,7 +765,7 @@ TEST(ExperimentReader, ProgramLinesAreBoundedWithoutTheirBlanks) {
       continue;
     }
     EXPECT_EQ(r.messages, std::vector<std::string>{"实验文件第 " + At(LineOf(w.lines, c.line)) +
-                                                   " 行：程序的一行超过 99 字节（空格不计）。"});
+                                                   " 行：程序的一行超过 1999 字节。"});
     EXPECT_EQ(read->allcx.count, 1);
     EXPECT_EQ(read->allcx.cx[0].lines, s->allcx.cx[0].lines);
     EXPECT_TRUE(read->allcx.cx[1].lines.empty());
