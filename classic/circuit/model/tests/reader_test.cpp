@@ -647,7 +647,8 @@ TEST(ExperimentReader, GraphWindowScaleIsMadeUsable) {
 
 // All pictures of a text share one budget of pixels: a graph window by its
 // canvas, a user picture by the size its header claims, before it is
-// decoded. The first to pass the budget is refused at its line.
+// decoded. The first to pass the budget is refused at its line, with its
+// size and what the others before it take.
 TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
   struct Case {
     const char* what;
@@ -655,12 +656,15 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     int refused;  // the index (windows first, then pictures) refused; -1 for none
   };
   const Case cases[] = {
-      {"OnePictureOfTheWholeBudget", {}, {{4000, 4000}}, -1},
-      {"OnePictureOneRowMore", {}, {{4000, 4001}}, 0},
-      {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {5600, 5600}), 0},
-      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(17, {1000, 1000}), 16},
-      {"FourLargestWindows", std::vector<std::pair<int, int>>(4, {2048, 2048}), {}, 3},
-      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{2828, 2828}, {100, 100}}, 3},
+      {"OnePictureOfTheWholeBudget", {}, {{8000, 4000}}, -1},
+      {"OnePictureOneRowMore", {}, {{8000, 4001}}, 0},
+      {"A20MegapixelPhoto", {}, {{5472, 3648}}, -1},
+      {"APhonePhotoBesideAnA4Scan", {}, {{4032, 3024}, {2480, 3508}}, -1},
+      {"TwoUhdScreenshots", {}, {{3840, 2160}, {3840, 2160}}, -1},
+      {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {8000, 8000}), 0},
+      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(33, {1000, 1000}), 32},
+      {"EightLargestWindows", std::vector<std::pair<int, int>>(8, {2048, 2048}), {}, 7},
+      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{4898, 4898}, {100, 100}}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -692,7 +696,16 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     }
     EXPECT_FALSE(r.complete);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 1600 万像素（第 " + At(item_lines[size_t(c.refused)]) + " 行）");
+    const auto items = [&c](size_t k) { return k < c.windows.size() ? c.windows[k] : c.pictures[k - c.windows.size()]; };
+    int64_t before = 0;
+    for (size_t k = 0; k < size_t(c.refused); ++k) before += int64_t{items(k).first} * items(k).second;
+    const auto [width, height] = items(size_t(c.refused));
+    const bool window = size_t(c.refused) < c.windows.size();
+    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 3200 万像素（第 " + At(item_lines[size_t(c.refused)]) +
+                                 (window ? " 行的图表窗口 " : " 行起的图片 ") + std::to_string(width) + " × " +
+                                 std::to_string(height) + "，" + TenThousandPixels(int64_t{width} * height) +
+                                 "，之前的图片已有 " +
+                                 TenThousandPixels(before) + "）");
   }
 }
 
