@@ -2,6 +2,7 @@
 // players) written here, its JSON lines read back, its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -402,6 +403,29 @@ TEST_F(CircuitTool, ATextEndingAfterItsWiresIsSolved) {
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 }
 
+// A one-bit bitmap file of the given size, black and white.
+std::string MonochromeBmp(int width, int height) {
+  const uint32_t row = (uint32_t(width) + 31) / 32 * 4, size = 62 + row * uint32_t(height);
+  std::string b(62, '\0');
+  const auto put = [&b](size_t at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) b[at + size_t(k)] = char(v >> (8 * k));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, size, 4);
+  put(10, 62, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(width), 4);
+  put(22, uint32_t(height), 4);
+  put(26, 1, 2);
+  put(28, 1, 2);
+  put(34, row * uint32_t(height), 4);
+  put(46, 2, 4);
+  put(58, 0xFFFFFF, 4);  // the second colour white
+  for (uint32_t y = 0; y < uint32_t(height); ++y) b += std::string(row, char(y % 2 ? 0xAA : 0x55));
+  return b;
+}
+
 // bind: a copy of the player carrying the text, read back by the tool as
 // the player reads it.
 TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
@@ -425,13 +449,35 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   ASSERT_EQ(solved.exit_code, 0) << solved.errors;
   EXPECT_EQ(solved.lines, RunTool("solve " + text, folder_).lines);
 
-  // Pictures of its own, named after their files; a picture with a name
-  // that is not a plain file name is not bound.
-  const std::string picture = folder_.Write("普通电阻1.bmp", std::string("BM"));
-  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_).exit_code, 0);
-  EXPECT_EQ(UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "unpacked").string())
-                .pictures,
-            std::vector<std::string>{"普通电阻1"});
+  // Pictures of its own, named after their files, in place of ours; the
+  // frames they leave out are ours, so the player it makes reads them all.
+  const std::string picture = folder_.Write("普通电阻1.bmp", MonochromeBmp(60, 20));
+  const ToolRun own = RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_);
+  ASSERT_EQ(own.exit_code, 0) << own.errors;
+  const UnpackedExperiment with_own =
+      UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "own").string());
+  std::vector<std::string> names = with_own.pictures, ours = unpacked.pictures;
+  std::ranges::sort(names);
+  std::ranges::sort(ours);
+  EXPECT_EQ(names, ours);
+  EXPECT_EQ(io::ReadFile((folder_.path / "own" / "普通电阻1.bmp").string()), io::ReadFile(picture));
+  const ToolRun own_solved = RunTool("solve '" + bound + "'", folder_);
+  ASSERT_EQ(own_solved.exit_code, 0) << own_solved.errors;
+  EXPECT_EQ(own_solved.lines, solved.lines);
+  // What that player would refuse is not bound: a picture that is no bitmap,
+  // or one whose pixels with the resistor's copy of them pass the budget.
+  const struct Refused {
+    std::string bytes, said;
+  } refused[] = {{"BM", "Cannot open file"}, {MonochromeBmp(3000, 3000), "实验的图片太大"}};
+  for (const Refused& r : refused) {
+    const std::string out = (folder_.path / "refused").string();
+    const ToolRun run =
+        RunTool("bind " + text + " '" + out + "' '" + folder_.Write("普通电阻1.bmp", r.bytes) + "'", folder_);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.errors.find(r.said), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // A picture with a name that is not a plain file name is not bound.
   const std::string odd = folder_.Write("a:b.bmp", std::string("BM"));
   EXPECT_EQ(RunTool("bind " + text + " '" + bound + "2' '" + odd + "'", folder_).exit_code, 1);
   EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);
