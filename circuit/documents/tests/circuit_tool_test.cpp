@@ -16,6 +16,7 @@
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -403,27 +404,11 @@ TEST_F(CircuitTool, ATextEndingAfterItsWiresIsSolved) {
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 }
 
-// A one-bit bitmap file of the given size, black and white.
-std::string MonochromeBmp(int width, int height) {
-  const uint32_t row = (uint32_t(width) + 31) / 32 * 4, size = 62 + row * uint32_t(height);
-  std::string b(62, '\0');
-  const auto put = [&b](size_t at, uint32_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) b[at + size_t(k)] = char(v >> (8 * k));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(2, size, 4);
-  put(10, 62, 4);
-  put(14, 40, 4);
-  put(18, uint32_t(width), 4);
-  put(22, uint32_t(height), 4);
-  put(26, 1, 2);
-  put(28, 1, 2);
-  put(34, row * uint32_t(height), 4);
-  put(46, 2, 4);
-  put(58, 0xFFFFFF, 4);  // the second colour white
-  for (uint32_t y = 0; y < uint32_t(height); ++y) b += std::string(row, char(y % 2 ? 0xAA : 0x55));
-  return b;
+// A bitmap file of the given size, stored run-length: a few bytes however
+// many pixels it claims.
+std::string ClaimingBmp(int width, int height) {
+  const std::vector<uint8_t> b = gfx::ClaimingBmp(width, height);
+  return std::string(b.begin(), b.end());
 }
 
 // bind: a copy of the player carrying the text, read back by the tool as
@@ -451,7 +436,12 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
 
   // Pictures of its own, named after their files, in place of ours; the
   // frames they leave out are ours, so the player it makes reads them all.
-  const std::string picture = folder_.Write("普通电阻1.bmp", MonochromeBmp(60, 20));
+  // (another of our frames, in the resistor's place)
+  const auto other = std::ranges::find_if(unpacked.pictures, [](const std::string& n) { return n != "普通电阻1"; });
+  ASSERT_NE(other, unpacked.pictures.end());
+  const std::optional<std::vector<uint8_t>> other_bytes = io::ReadFile((folder_.path / "unpacked" / (*other + ".bmp")).string());
+  ASSERT_TRUE(other_bytes.has_value());
+  const std::string picture = folder_.Write("普通电阻1.bmp", std::string(other_bytes->begin(), other_bytes->end()));
   const ToolRun own = RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_);
   ASSERT_EQ(own.exit_code, 0) << own.errors;
   const UnpackedExperiment with_own =
@@ -465,10 +455,10 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   ASSERT_EQ(own_solved.exit_code, 0) << own_solved.errors;
   EXPECT_EQ(own_solved.lines, solved.lines);
   // What that player would refuse is not bound: a picture that is no bitmap,
-  // or one whose pixels with the resistor's copy of them pass the budget.
+  // or a run-length one that claims pixels it does not hold.
   const struct Refused {
     std::string bytes, said;
-  } refused[] = {{"BM", "Cannot open file"}, {MonochromeBmp(3000, 3000), "实验的图片太大"}};
+  } refused[] = {{"BM", "Cannot open file"}, {ClaimingBmp(3000, 3000), "Cannot open file"}};
   for (const Refused& r : refused) {
     const std::string out = (folder_.path / "refused").string();
     const ToolRun run =
