@@ -326,10 +326,12 @@ int Bind(const std::vector<std::string>& args) {
     }
     pictures.push_back({name, bytes.bytes});
   }
-  if (args.size() == 3) {
-    gfx::EnsureGuiApplication();
-    pictures = circuit::BuiltInPicturesFor(read);
-  }
+  // The frames the given pictures leave out are ours, as with none given: a
+  // teacher's photos of a bulb replace our bulb and leave the cell as it was.
+  gfx::EnsureGuiApplication();
+  for (circuit::NamedPicture& ours : circuit::BuiltInPicturesFor(read))
+    if (std::ranges::none_of(pictures, [&](const circuit::NamedPicture& p) { return p.name == ours.name; }))
+      pictures.push_back(std::move(ours));
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
@@ -341,6 +343,22 @@ int Bind(const std::vector<std::string>& args) {
   if (bound.empty()) {
     std::cerr << "图片名不是单纯的文件名，无法绑定。\n";
     return 1;
+  }
+  // The player it makes is read as that player reads itself, so that what
+  // it would refuse (a picture that is no bitmap, pictures past the budget)
+  // is refused here, in its words, and nothing is written.
+  {
+    const std::string check = io::JoinPath(io::TempFolder(), "bound-check");
+    std::string error;
+    if (!io::WriteFileAtomic(check, bound, &error)) {
+      std::cerr << tool_messages::CannotWrite(check, error) << "\n";
+      return 1;
+    }
+    Session s;
+    std::vector<std::string> shown;
+    const bool read_back = Open(check, s, shown);
+    io::RemoveFile(check);
+    if (!read_back) return 1;
   }
   std::string error;
   if (!io::WriteExecutable(args[2], bound, &error)) {

@@ -2,6 +2,7 @@
 // players) written here, its JSON lines read back, its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -402,6 +404,13 @@ TEST_F(CircuitTool, ATextEndingAfterItsWiresIsSolved) {
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 }
 
+// A bitmap file of the given size, stored run-length: a few bytes however
+// many pixels it claims.
+std::string ClaimingBmp(int width, int height) {
+  const std::vector<uint8_t> b = gfx::ClaimingBmp(width, height);
+  return std::string(b.begin(), b.end());
+}
+
 // bind: a copy of the player carrying the text, read back by the tool as
 // the player reads it.
 TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
@@ -425,13 +434,40 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   ASSERT_EQ(solved.exit_code, 0) << solved.errors;
   EXPECT_EQ(solved.lines, RunTool("solve " + text, folder_).lines);
 
-  // Pictures of its own, named after their files; a picture with a name
-  // that is not a plain file name is not bound.
-  const std::string picture = folder_.Write("普通电阻1.bmp", std::string("BM"));
-  EXPECT_EQ(RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_).exit_code, 0);
-  EXPECT_EQ(UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "unpacked").string())
-                .pictures,
-            std::vector<std::string>{"普通电阻1"});
+  // Pictures of its own, named after their files, in place of ours; the
+  // frames they leave out are ours, so the player it makes reads them all.
+  // (another of our frames, in the resistor's place)
+  const auto other = std::ranges::find_if(unpacked.pictures, [](const std::string& n) { return n != "普通电阻1"; });
+  ASSERT_NE(other, unpacked.pictures.end());
+  const std::optional<std::vector<uint8_t>> other_bytes = io::ReadFile((folder_.path / "unpacked" / (*other + ".bmp")).string());
+  ASSERT_TRUE(other_bytes.has_value());
+  const std::string picture = folder_.Write("普通电阻1.bmp", std::string(other_bytes->begin(), other_bytes->end()));
+  const ToolRun own = RunTool("bind " + text + " '" + bound + "' '" + picture + "'", folder_);
+  ASSERT_EQ(own.exit_code, 0) << own.errors;
+  const UnpackedExperiment with_own =
+      UnpackCircuitPayload(*io::ReadFile(bound), folder_.path.string(), (folder_.path / "own").string());
+  std::vector<std::string> names = with_own.pictures, ours = unpacked.pictures;
+  std::ranges::sort(names);
+  std::ranges::sort(ours);
+  EXPECT_EQ(names, ours);
+  EXPECT_EQ(io::ReadFile((folder_.path / "own" / "普通电阻1.bmp").string()), io::ReadFile(picture));
+  const ToolRun own_solved = RunTool("solve '" + bound + "'", folder_);
+  ASSERT_EQ(own_solved.exit_code, 0) << own_solved.errors;
+  EXPECT_EQ(own_solved.lines, solved.lines);
+  // What that player would refuse is not bound: a picture that is no bitmap,
+  // or a run-length one that claims pixels it does not hold.
+  const struct Refused {
+    std::string bytes, said;
+  } refused[] = {{"BM", "Cannot open file"}, {ClaimingBmp(3000, 3000), "Cannot open file"}};
+  for (const Refused& r : refused) {
+    const std::string out = (folder_.path / "refused").string();
+    const ToolRun run =
+        RunTool("bind " + text + " '" + out + "' '" + folder_.Write("普通电阻1.bmp", r.bytes) + "'", folder_);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.errors.find(r.said), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // A picture with a name that is not a plain file name is not bound.
   const std::string odd = folder_.Write("a:b.bmp", std::string("BM"));
   EXPECT_EQ(RunTool("bind " + text + " '" + bound + "2' '" + odd + "'", folder_).exit_code, 1);
   EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);

@@ -139,7 +139,7 @@ PreparedProgram PrepareProgram(std::span<const std::string> source) {
     PreparedLine& line = program.lines[j];
     line.text = source[j];
     strip_blanks(line.text);
-    line.fits = Fits(line.text, kProgramLineBytes);
+    line.fits = Fits(line.text, kProgramLineBytes) || IsComment(line.text);
     // A head too long to run is never skipped from.
     if (line.fits && IsHead(line.text)) longest_head = std::max(longest_head, HeadLabel(line.text).size());
   }
@@ -229,11 +229,9 @@ bool ApplyFunction(int32_t code, double& x, sys::Random& random) {
 
 void strip_blanks(std::string& text) { std::erase(text, ' '); }
 
-bool ProgramLineFits(std::string_view line) {
-  std::string text(line);
-  strip_blanks(text);
-  return Fits(text, kProgramLineBytes);
-}
+bool ProgramLineFits(std::string_view line) { return Fits(line, kProgramTextLineBytes); }
+
+bool IsComment(std::string_view line) { return str_begins(line, "//") || str_begins(line, "注释"); }
 
 bool str_begins(std::string_view text, std::string_view keyword) { return text.starts_with(keyword); }
 
@@ -502,6 +500,7 @@ bool EventPrograms::Fail(int32_t code, int program, int line) {
   error_code = code;
   error_program = program;
   error_line = line;
+  error_line_too_long = false;
   return false;
 }
 
@@ -576,7 +575,11 @@ bool EventPrograms::run_event_programs(int p) {
   while (i < count) {
     if (budget-- <= 0) return Fail(kProgramRunaway, p, i);
     const PreparedLine& line = program.lines[size_t(i)];
-    if (!line.fits) return Fail(kProgramStatementFailed, p, i);
+    if (!line.fits) {
+      Fail(kProgramStatementFailed, p, i);
+      error_line_too_long = true;
+      return false;
+    }
     const std::string& L = line.text;
     try {
       if (str_begins(L, "判断")) {
@@ -606,7 +609,7 @@ bool EventPrograms::run_event_programs(int p) {
       } else if (str_begins(L, "退出")) {
         if (on_quit) on_quit();
         return true;
-      } else if (!L.empty() && !str_begins(L, "结束判断") && !str_begins(L, "//") && !str_begins(L, "注释") &&
+      } else if (!L.empty() && !str_begins(L, "结束判断") && !IsComment(L) &&
                  !str_begins(L, "暂停") && !str_begins(L, "停止") && !str_begins(L, "重新运行")) {
         if (!exec_assignment(L)) return Fail(kProgramAssignmentFailed, p, i);
       }

@@ -48,14 +48,23 @@ inline constexpr int kExpressionNodes = 500;
 // once the variables' values are put in, in code page 936 bytes.
 inline constexpr size_t kProgramLineBytes = 99;
 inline constexpr size_t kExpressionBytes = 499;
+// The longest program line a text may hold, as stored: a comment of a
+// thousand Chinese characters, which runs as it stands (a comment does
+// nothing), while a statement past kProgramLineBytes stops the run that
+// reaches it. Each run compares its program with the one it prepared, so
+// this holds what a step costs however long the lines.
+inline constexpr size_t kProgramTextLineBytes = 1999;
 // Statements one run may execute before it is stopped.
 inline constexpr int64_t kStatementBudget = 100000;
 // The same target handed to the desktop again sooner than this is dropped.
 inline constexpr uint32_t kHandOutRepeatMs = 1000;
 
-// True when the line, its blanks taken out, is no longer than a program line
-// may be (kProgramLineBytes in code page 936). Blanks may stand anywhere.
+// True when a text may hold the line: at most kProgramTextLineBytes of code
+// page 936 as stored.
 bool ProgramLineFits(std::string_view line);
+// Whether a line (its blanks taken out) is a comment, which does nothing
+// however long it is.
+bool IsComment(std::string_view line);
 
 // A program as the runner walks it, made once from its lines: each line with
 // its blanks taken out, and where every block head and every end of a loop
@@ -123,6 +132,8 @@ class EventPrograms {
   int32_t error_code = 0;  // never reset by a successful run
   int32_t error_program = 0;
   int32_t error_line = 0;
+  // The last failure was a statement longer than kProgramLineBytes.
+  bool error_line_too_long = false;
   int32_t current_program = 0;
   int32_t node_count = 0;
   int32_t group_counter = 0;

@@ -118,13 +118,11 @@ int64_t PayloadPictureBudget::Copies(int slot) const {
 bool PayloadPictureBudget::Take(int slot, PictureSize size) { return budget_.Spend(size.Pixels() * (1 + Copies(slot))); }
 
 std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
-  auto ten_thousands = [](int64_t pixels) {
-    return text::FormatFixed(static_cast<double>(pixels) / 10000.0, 1) + " 万像素";
-  };
   const int64_t copies = Copies(slot);
   return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +
          std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "") + "共 " +
-         ten_thousands(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + ten_thousands(budget_.Spent()) + "）";
+         TenThousandPixels(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + TenThousandPixels(budget_.Spent()) +
+         "）";
 }
 
 std::vector<PayloadPicture> PayloadPictures(const VoltScene& scene) {

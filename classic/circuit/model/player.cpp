@@ -183,7 +183,13 @@ int VoltPlayer::doing() {
   host_.DrawScene();
   if (!host_.RunEventProgram() && !program_message_up_) {
     program_message_up_ = true;
-    sys::Ui().MessageBox(kMsgProgramError, "", sys::Buttons::Ok);
+    // A statement too long to run says which and why; the others keep the
+    // player's own words.
+    const std::string why = programs_.error_line_too_long
+                                ? "（程序第 " + std::to_string(programs_.error_line + 1) + " 行超过 " +
+                                      std::to_string(kProgramLineBytes) + " 字节（空格不计），无法执行）"
+                                : "";
+    sys::Ui().MessageBox(kMsgProgramError + why, "", sys::Buttons::Ok);
     program_message_up_ = false;
   }
   return 0;

@@ -196,7 +196,21 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string AtLine(std::string message, int line) { return message + "（第 " + std::to_string(line) + " 行）"; }
+}  // namespace
+
+std::string TenThousandPixels(int64_t pixels) {
+  return text::FormatFixed(static_cast<double>(pixels) / 10000.0, 1) + " 万像素";
+}
+
+namespace {
+
+// The refusal of a picture or graph window the budget has no room for: where
+// it is, its size and what the pictures before it already take.
+ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudget& budget) {
+  return ReadError{std::string(kMsgPicturesTooLarge) + "（" + where + " " + std::to_string(size.width) + " × " +
+                   std::to_string(size.height) + "，" + TenThousandPixels(size.Pixels()) + "，之前的图片已有 " +
+                   TenThousandPixels(budget.Spent()) + "）"};
+}
 
 // One picture block: the count of full lines, the byte count of the last
 // line, the full lines and the last line; the bytes form a bitmap file,
@@ -227,7 +241,7 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget,
     return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
   };
   if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
-  if (!budget.Spend(size->Pixels())) throw ReadError{AtLine(kMsgPicturesTooLarge, first)};
+  if (!budget.Spend(size->Pixels())) throw OverBudget("第 " + std::to_string(first) + " 行起的图片", *size, budget);
   PicturePtr picture = maker.FromBmp(bytes);
   if (!picture) throw unreadable("位图的像素数据无法解码");
   return picture;
@@ -544,7 +558,8 @@ class ExperimentReader {
         c.cur_y = in_.Real();
       }
       KeepGraphScaleUsable(g);
-      if (!budget.Spend(int64_t{w} * h)) throw ReadError{AtLine(kMsgPicturesTooLarge, at)};
+      if (!budget.Spend(int64_t{w} * h))
+        throw OverBudget("第 " + std::to_string(at) + " 行的图表窗口", PictureSize{w, h}, budget);
       s_.graph_bitmaps[size_t(i)] = maker_.Blank(w, h);
       s_.graph_window_table[size_t(i)] = std::move(g);
     }
@@ -574,12 +589,13 @@ class ExperimentReader {
       for (int32_t k = 0; k < m; ++k) {
         const int at = in_.Number();
         lines.push_back(in_.Text());
-        // Every line counts, comments and lines no run reaches too: a
-        // program that could not run whole is refused here, not at the step
-        // that first reaches the line.
+        // A statement too long to run stops the run that reaches it, as a
+        // wrong statement does: a long comment, or a long line in a program
+        // no run reaches, keeps the experiment from nobody. Only a line
+        // longer than any a lesson writes is refused here.
         if (!ProgramLineFits(lines.back()))
           throw ReadError{"实验文件第 " + std::to_string(at) + " 行：程序的一行超过 " +
-                          std::to_string(kProgramLineBytes) + " 字节（空格不计）。"};
+                          std::to_string(kProgramTextLineBytes) + " 字节。"};
       }
       target.line_count = m;
       target.words = words;

@@ -4,7 +4,7 @@
 // code page 936. It empties the scene and fills it in one pass, taking the
 // lines one at a time from the bytes. Every count is checked against its
 // table's capacity, every line against what it must hold (a program line
-// against kProgramLineBytes, its blanks not counted) and every picture
+// against kProgramTextLineBytes) and every picture
 // against the pixels left (kMaxPicturePixels) before anything is stored or
 // decoded; a record is stored only once all of its lines were read, so a
 // refused file leaves the records before the fault and nothing half-read.
@@ -21,7 +21,7 @@ namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
-inline constexpr const char* kMsgTextTooLarge = "实验文件超过 160 MB，无法读取。";
+inline constexpr const char* kMsgTextTooLarge = "实验文件超过 288 MB，无法读取。";
 
 // The text stores its pictures as bitmap files in hexadecimal digits: at 32
 // bits a pixel, eight digits a pixel, in lines of 2048 digits that each end
@@ -32,7 +32,7 @@ inline constexpr const char* kMsgTextTooLarge = "实验文件超过 160 MB，无
 // passes that. A larger file is refused by its size before it is read.
 inline constexpr uint64_t kMaxPictureTextBytes = uint64_t(kMaxPicturePixels) * 8 / 2048 * 2050;
 inline constexpr uint64_t kMaxOtherTextBytes = uint64_t(32) << 20;
-inline constexpr uint64_t kMaxExperimentBytes = uint64_t(160) << 20;
+inline constexpr uint64_t kMaxExperimentBytes = uint64_t(288) << 20;
 static_assert(kMaxExperimentBytes >= kMaxPictureTextBytes + kMaxOtherTextBytes,
               "the text's cap leaves room for the pictures the pixel budget allows");
 

@@ -481,7 +481,7 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   };
   const Case cases[] = {
       {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
-      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(200) << 20)), kMsgTextTooLarge},
+      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(300) << 20)), kMsgTextTooLarge},
       {grown("junk_player", bound, bound.size() + (uint64_t(300) << 20)), kMsgCannotOpenProgram},
       {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
   };

@@ -144,9 +144,9 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
     int resistors, side, window_side;
     bool fits;
   };
-  for (const Case c : {Case{1, 2800, 0, true}, Case{2, 2800, 0, false}, Case{1, 4000, 0, false},
-                       Case{200, 280, 0, true}, Case{200, 290, 0, false}, Case{1, 2700, 1000, true},
-                       Case{1, 2700, 2048, false}}) {
+  for (const Case c : {Case{1, 3900, 0, true}, Case{2, 3900, 0, false}, Case{1, 5700, 0, false},
+                       Case{200, 390, 0, true}, Case{200, 400, 0, false}, Case{1, 3800, 1000, true},
+                       Case{1, 3800, 2048, false}}) {
     SCOPED_TRACE(::testing::Message() << c.resistors << " × " << c.side << ", window " << c.window_side);
     auto s = MakeScene();
     SceneBuilder b(*s);
@@ -534,6 +534,48 @@ TEST_F(PlayerTest, FailingEventProgramIsReportedEveryStep) {
   player.doing();
   ASSERT_EQ(ui.messages.size(), 2u);
   EXPECT_EQ(ui.messages[1].text, kMsgProgramError);
+}
+
+// A comment does nothing however long it is, and a statement too long to run
+// stops only a run that reaches it, saying which line and why: a teacher's
+// comment of fifty Chinese characters is more than the 99 bytes a statement
+// may have.
+TEST_F(PlayerTest, ProgramLinesStopARunOnlyWhereAStatementIsTooLongToRun) {
+  StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kResistor, 5); });
+  std::string fifty;
+  for (int k = 0; k < 50; ++k) fifty += "注";
+  std::string sum = "t=t";  // 100 bytes without its blanks
+  while (sum.size() < 100) sum += "+0";
+  sum.resize(100, '0');
+  const struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string said;  // empty: the run ends well
+  } cases[] = {
+      {"a comment of fifty Chinese characters", {"// " + fifty, "t=t"}, ""},
+      {"a 注释 line of a thousand characters", {"注释" + std::string(1000, 'c'), "t=t"}, ""},
+      {"a long statement in a block that is skipped", {"判断1:(1>2)", sum, "结束判断1"}, ""},
+      {"a long statement that is reached",
+       {"t=t", sum},
+       std::string(kMsgProgramError) + "（程序第 2 行超过 99 字节（空格不计），无法执行）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CX& program = scene.allcx.cx[0];
+    program.lines = c.lines;
+    program.line_count = int32_t(program.lines.size());
+    scene.allcx.count = 1;
+    ui.messages.clear();
+    host.program_ok = player.RunProgramZero();
+    player.doing();
+    EXPECT_EQ(host.program_ok, c.said.empty());
+    if (c.said.empty()) {
+      EXPECT_TRUE(ui.messages.empty());
+    } else {
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, c.said);
+    }
+  }
 }
 
 // A program that asks the desktop for more than it may have is told so once,

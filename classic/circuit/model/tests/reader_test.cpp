@@ -647,7 +647,8 @@ TEST(ExperimentReader, GraphWindowScaleIsMadeUsable) {
 
 // All pictures of a text share one budget of pixels: a graph window by its
 // canvas, a user picture by the size its header claims, before it is
-// decoded. The first to pass the budget is refused at its line.
+// decoded. The first to pass the budget is refused at its line, with its
+// size and what the others before it take.
 TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
   struct Case {
     const char* what;
@@ -655,12 +656,15 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     int refused;  // the index (windows first, then pictures) refused; -1 for none
   };
   const Case cases[] = {
-      {"OnePictureOfTheWholeBudget", {}, {{4000, 4000}}, -1},
-      {"OnePictureOneRowMore", {}, {{4000, 4001}}, 0},
-      {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {5600, 5600}), 0},
-      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(17, {1000, 1000}), 16},
-      {"FourLargestWindows", std::vector<std::pair<int, int>>(4, {2048, 2048}), {}, 3},
-      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{2828, 2828}, {100, 100}}, 3},
+      {"OnePictureOfTheWholeBudget", {}, {{8000, 4000}}, -1},
+      {"OnePictureOneRowMore", {}, {{8000, 4001}}, 0},
+      {"A20MegapixelPhoto", {}, {{5472, 3648}}, -1},
+      {"APhonePhotoBesideAnA4Scan", {}, {{4032, 3024}, {2480, 3508}}, -1},
+      {"TwoUhdScreenshots", {}, {{3840, 2160}, {3840, 2160}}, -1},
+      {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {8000, 8000}), 0},
+      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(33, {1000, 1000}), 32},
+      {"EightLargestWindows", std::vector<std::pair<int, int>>(8, {2048, 2048}), {}, 7},
+      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{4898, 4898}, {100, 100}}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -692,7 +696,16 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     }
     EXPECT_FALSE(r.complete);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 1600 万像素（第 " + At(item_lines[size_t(c.refused)]) + " 行）");
+    const auto items = [&c](size_t k) { return k < c.windows.size() ? c.windows[k] : c.pictures[k - c.windows.size()]; };
+    int64_t before = 0;
+    for (size_t k = 0; k < size_t(c.refused); ++k) before += int64_t{items(k).first} * items(k).second;
+    const auto [width, height] = items(size_t(c.refused));
+    const bool window = size_t(c.refused) < c.windows.size();
+    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 3200 万像素（第 " + At(item_lines[size_t(c.refused)]) +
+                                 (window ? " 行的图表窗口 " : " 行起的图片 ") + std::to_string(width) + " × " +
+                                 std::to_string(height) + "，" + TenThousandPixels(int64_t{width} * height) +
+                                 "，之前的图片已有 " +
+                                 TenThousandPixels(before) + "）");
   }
 }
 
@@ -723,26 +736,29 @@ TEST(ExperimentReader, NoteLinesInAllAreBounded) {
   }
 }
 
-// A program line is at most 99 bytes of code page 936 once its blanks are
-// out, whatever it holds and whether or not a run reaches it; the line that
-// passes is named and the programs before it are kept.
-TEST(ExperimentReader, ProgramLinesAreBoundedWithoutTheirBlanks) {
-  std::string spread;  // 99 bytes among 99 blanks
-  for (int k = 0; k < 99; ++k) spread += (k % 3 == 0 ? "   x" : "x");
+// A text may hold a program line of up to 1999 bytes of code page 936 as
+// stored, whatever it holds and whether or not a run reaches it: a comment
+// of a thousand Chinese characters, or a statement too long to run, which
+// stops only the run that reaches it. A longer line is named, and the
+// programs before it are kept.
+TEST(ExperimentReader, ProgramLinesAreBoundedAsStored) {
   std::string chinese;  // 2 bytes a character in the file
-  for (int k = 0; k < 48; ++k) chinese += "注";
+  for (int k = 0; k < 50; ++k) chinese += "注";
+  std::string thousand;
+  for (int k = 0; k < 998; ++k) thousand += "注";
   const struct Case {
     const char* what;
     std::string line;
     bool read;
   } cases[] = {
-      {"a comment of 99 bytes", "//" + std::string(97, 'c'), true},
-      {"a comment of 100 bytes", "//" + std::string(98, 'c'), false},
+      {"a comment of 100 bytes", "//" + std::string(98, 'c'), true},
+      {"a comment of fifty Chinese characters", "// " + chinese, true},
+      {"an assignment no run reaches", "A=" + std::string(98, '1'), true},
+      {"a comment of 1999 bytes", "//" + std::string(1997, 'c'), true},
+      {"a comment of 1999 bytes in Chinese and blanks", "// " + thousand, true},
+      {"a comment of 2000 bytes", "//" + std::string(1998, 'c'), false},
+      {"2000 bytes of blanks", std::string(2000, ' '), false},
       {"the issue's comment of 16000 bytes", "//" + std::string(15998, 'c'), false},
-      {"99 bytes among blanks", spread, true},
-      {"98 bytes of Chinese", "//" + chinese, true},
-      {"100 bytes of Chinese", "//" + chinese + "注", false},
-      {"an assignment no run reaches", "A=" + std::string(98, '1'), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -762,7 +778,7 @@ TEST(ExperimentReader, ProgramLinesAreBoundedWithoutTheirBlanks) {
       continue;
     }
     EXPECT_EQ(r.messages, std::vector<std::string>{"实验文件第 " + At(LineOf(w.lines, c.line)) +
-                                                   " 行：程序的一行超过 99 字节（空格不计）。"});
+                                                   " 行：程序的一行超过 1999 字节。"});
     EXPECT_EQ(read->allcx.count, 1);
     EXPECT_EQ(read->allcx.cx[0].lines, s->allcx.cx[0].lines);
     EXPECT_TRUE(read->allcx.cx[1].lines.empty());
