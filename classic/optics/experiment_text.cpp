@@ -191,6 +191,12 @@ std::vector<StoredValue> ValuesOf(const R& r, const Fields& fields) {
 
 std::string Decoded(std::string_view line) { return text::FromCp936(line); }
 
+// What each table holds, in the order of the count lines, for the message
+// that names a count beyond its table.
+constexpr const char* kTableWords[17] = {"光线",   "玻璃砖",   "三棱镜",   "弓形玻璃砖", "弧形玻璃", "凸透镜",
+                                         "凹透镜", "凸面镜",   "凹面镜",   "平面镜",     "直线",     "文字",
+                                         "量角器", "发光物体", "成像连线", "光源",       "物体标记"};
+
 class Loader {
  public:
   Loader(ObjectTables& t, const std::vector<std::string>& lines) : t_(t), lines_(lines) {}
@@ -202,8 +208,9 @@ class Loader {
       if (!ReadInt(line, counts[i])) return report_;
       const int capacity = TableCapacity(kTableOrder[i]);
       if (counts[i] < 0 || counts[i] > capacity) {
-        return Limit(line, "第 " + std::to_string(line + 1) + " 行的数目 " + std::to_string(counts[i]) +
-                               " 超出范围 0 到 " + std::to_string(capacity) + "。");
+        return Limit(line, "第 " + std::to_string(line + 1) + " 行的" + kTableWords[i] + "数目 " +
+                               std::to_string(counts[i]) + " 超出范围 0 到 " + std::to_string(capacity) +
+                               "。");
       }
     }
     if (!ReadSettings()) return report_;

@@ -143,6 +143,7 @@ ExperimentBytes Tail(const File& f, uint64_t offset) {
   const uint64_t n = f.Size() - offset;
   if (n > kMaxTextBytes) {
     out.status = ExperimentBytes::Status::TooLong;
+    out.length = n;
     return out;
   }
   out.text.resize(static_cast<size_t>(n));
@@ -199,7 +200,8 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
     case ExperimentBytes::Status::Unreadable:
       return RefuseText(t, kMsgTextUnreadable);
     case ExperimentBytes::Status::TooLong:
-      return RefuseText(t, kMsgTextTooLong);
+      return RefuseText(
+          t, std::string(kMsgTextTooLong) + "（这个实验数据有 " + std::to_string(bytes.length) + " 字节）");
     case ExperimentBytes::Status::Ok:
       break;
   }

@@ -35,7 +35,8 @@ uint64_t TextOffsetOf(std::span<const uint8_t> file);
 struct ExperimentBytes {
   enum class Status { Ok, Unreadable, TooLong };
   Status status = Status::Unreadable;
-  std::string text;  // code page 936 bytes as stored
+  std::string text;     // code page 936 bytes as stored
+  uint64_t length = 0;  // of a text refused as too long
 };
 
 // The text of a file: the tail of a bound player, or a bare text file

@@ -20,6 +20,7 @@ class Showing : public ::testing::Test {
     ExperimentBytes bytes;
     bytes.status = status;
     bytes.text = text;
+    if (status == ExperimentBytes::Status::TooLong) bytes.length = 123456;
     return player.FormShow(bytes);
   }
   LoadReport Show(const std::string& text) { return Show(ExperimentBytes::Status::Ok, text); }
@@ -72,8 +73,11 @@ TEST_F(Showing, ABrokenLimitIsReportedAndWhatWasReadIsDrawn) {
 }
 
 TEST_F(Showing, AnUnreadableOrOverlongTextLeavesAnEmptyScene) {
-  for (const auto& [status, message] : {std::pair{ExperimentBytes::Status::Unreadable, kMsgTextUnreadable},
-                                        std::pair{ExperimentBytes::Status::TooLong, kMsgTextTooLong}}) {
+  const std::string too_long = std::string(kMsgTextTooLong) + "（这个实验数据有 123456 字节）";
+  for (const auto& [status, message] :
+       {std::pair<ExperimentBytes::Status, std::string>{ExperimentBytes::Status::Unreadable,
+                                                        kMsgTextUnreadable},
+        std::pair<ExperimentBytes::Status, std::string>{ExperimentBytes::Status::TooLong, too_long}}) {
     ui_.messages.clear();
     const LoadReport r = Show(status);
     EXPECT_FALSE(r.complete);

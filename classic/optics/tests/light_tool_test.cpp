@@ -250,7 +250,7 @@ TEST_F(LightTool, BindRefusesATextThePlayerCouldNotLoad) {
       {"", "文件不完整：第 4 行之前已到文件末尾"},
       {"0\n0\n0\nthree\n", "'three' 不是有效的整数值（第 4 行）"},
       {cut, "文件不完整"},
-      {std::string(kMaxTextBytes + 1, '0'), kMsgTextTooLong},
+      {std::string(kMaxTextBytes + 1, '0'), std::string(kMsgTextTooLong) + "（这个实验数据有 100000 字节）"},
   };
   int n = 0;
   for (const auto& [text, message] : cases) {
