@@ -96,7 +96,14 @@ bool Script::Fail(int code, int program, int line, std::string message) {
 bool ProgramLineTooLong(std::string line) {
   strip_blanks(line);
   // Code page 936 bytes never outnumber UTF-8 bytes: most lines need no conversion.
-  return line.size() > kMaxProgramLineBytes && text::Cp936Length(line) > kMaxProgramLineBytes;
+  if (line.size() <= kMaxProgramLineBytes || text::Cp936Length(line) <= kMaxProgramLineBytes) return false;
+  // A comment, an endif and the commands without an argument read nothing
+  // after their keyword, so what follows it costs a run nothing: a teacher's
+  // comment of a whole sentence in Chinese is no longer than a run takes.
+  static constexpr std::string_view kTextIgnored[] = {"endif", "//", "注释", "beep", "pause", "stop", "rerun", "exit"};
+  for (std::string_view keyword : kTextIgnored)
+    if (str_begins(line, keyword)) return false;
+  return true;
 }
 
 std::string ProgramLineTooLongReason() {

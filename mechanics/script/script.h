@@ -65,7 +65,9 @@ inline constexpr size_t kMaxProgramLineBytes = 99;
 inline constexpr size_t kMaxNoteTextBytes = 999;
 
 // Whether a program line is longer than a run takes (its blanks not
-// counted), and what the user is told of such a line.
+// counted), and what the user is told of such a line. A line whose
+// statement reads nothing after its keyword (a comment, an endif, beep,
+// pause, stop, rerun, exit) is never too long.
 bool ProgramLineTooLong(std::string line);
 std::string ProgramLineTooLongReason();
 

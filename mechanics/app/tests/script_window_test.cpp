@@ -147,38 +147,43 @@ TEST(ScriptWindow, AFailingNoteProgramIsReportedAndTheRunGoesOn) {
   w.SpeedButton2.Click();
 }
 
-// A line longer than a run takes (a comment of some fifty characters, as an
-// earlier build let a teacher store) stops the run at that line with why;
-// 确定 refuses it with why and keeps the editor open on it, and takes the
-// program once the line is short enough, blanks not counted.
+// A line longer than a run takes (an assignment of some fifty characters,
+// as an earlier build let a teacher store) stops the run at that line with
+// why; 确定 refuses it with why and keeps the editor open on it, and takes
+// the program once the line is short enough, blanks not counted. A comment
+// of a whole Chinese sentence is taken as it is: a run reads nothing of it.
 TEST(ScriptWindow, ALineLongerThanARunTakesSaysWhyWhenTheRunStopsAndAtConfirm) {
   MainWindowFixture f;
   std::string comment = "//";
-  for (int i = 0; i < 50; ++i) comment += "测";  // 102 bytes in code page 936
+  for (int i = 0; i < 60; ++i) comment += "测";  // 122 bytes in code page 936
+  std::string sum = "count=count";
+  for (int i = 0; i < 45; ++i) sum += "+0";  // 101 bytes
   const std::string blanks_only_long = "count = count + 1" + std::string(100, ' ');
-  const std::vector<std::string> program = {blanks_only_long, comment, "count = count + 1"};
+  const std::vector<std::string> program = {blanks_only_long, comment, sum, "count = count + 1"};
   mech::TForm1& w = f.Start(SaveWithPrograms(f.folder, "comment.exp", program, {}));
   const std::string why = "一行程序去掉空格后不能超过99个字节";
   EditorAnswers answers;
   bool stayed_open = false;
+  const std::string shorter = sum.substr(0, sum.size() - 2);
   answers.user = [&](mech::TGcForm& editor) {
     editor.SpeedButton4.Click();  // 确定 with the line as it is
     stayed_open = editor.ModalResult() == 0;
     const std::string text = editor.Memo1.Text();
-    EXPECT_EQ(text.substr(editor.Memo1.SelStart(), editor.Memo1.SelLength()), comment);
-    editor.Memo1.SetText(blanks_only_long + "\n" + comment.substr(0, 2 + 3 * 48) + "\ncount = count + 1");
+    EXPECT_EQ(text.substr(editor.Memo1.SelStart(), editor.Memo1.SelLength()), sum);
+    editor.Memo1.SetText(blanks_only_long + "\n" + comment + "\n" + shorter + "\ncount = count + 1");
     editor.SpeedButton4.Click();
   };
   answers.Bind(w);
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return !answers.captions.empty(); }));
-  EXPECT_EQ(answers.captions[0], "程序编辑器-系统时钟事件(程序中第2行有误：" + why + ")");
-  EXPECT_EQ(answers.selected[0], comment);
+  EXPECT_EQ(answers.captions[0], "程序编辑器-系统时钟事件(程序中第3行有误：" + why + ")");
+  EXPECT_EQ(answers.selected[0], sum);
   EXPECT_TRUE(stayed_open);
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "程序中第2行太长：" + why + "。");
-  // 48 characters and the two slashes are 98 bytes: taken, and the run goes on.
-  EXPECT_EQ(w.model->programs[0].Line(1), comment.substr(0, 2 + 3 * 48));
+  EXPECT_EQ(f.scripted.messages[0].text, "程序中第3行太长：" + why + "。");
+  // 99 bytes: taken, the comment with it, and the run goes on.
+  EXPECT_EQ(w.model->programs[0].Line(1), comment);
+  EXPECT_EQ(w.model->programs[0].Line(2), shorter);
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.2; }));
   EXPECT_EQ(answers.captions.size(), 1u);
   w.SpeedButton2.Click();

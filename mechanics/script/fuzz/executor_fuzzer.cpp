@@ -1,7 +1,8 @@
 // Program lines and expressions of any bytes (0-600) through the event-program
 // executor, the evaluator, the load-time rewriting and the note expansion.
 // Byte 0 chooses the way in; the rest is the text. Besides not crashing, the
-// executor must refuse every line longer than its 99 bytes with code 1.
+// executor must refuse with code 1 every line longer than its 99 bytes that
+// it reads past its keyword.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 2: {
-      // One line: an overlong one always fails with code 1.
+      // One line: an overlong one that is read past its keyword always fails with code 1.
       std::string blank_free = text;
       strip_blanks(blank_free);
       if (blank_free.find('\n') != std::string::npos) break;
@@ -96,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       p.line_count = 1;
       p.MutableLine(0) = text;
       const int result = script.exec_cx(0);
-      if (text::Cp936Length(blank_free) > kMaxProgramLineBytes &&
-          (result != 0 || script.error().code != kScriptStatementFailed))
+      if (ProgramLineTooLong(text) && (result != 0 || script.error().code != kScriptStatementFailed))
         __builtin_trap();
       break;
     }

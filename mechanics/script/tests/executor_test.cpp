@@ -92,6 +92,32 @@ TEST(Executor, ErrorsNameTheirCodeProgramAndLine) {
   EXPECT_EQ(f.script().error().code, 5);
 }
 
+// A teacher explains a program in whole Chinese sentences: a line whose
+// statement reads nothing after its keyword runs however long it is, while
+// a line that is read (an assignment, a condition, a command's argument)
+// is still held to what a run takes.
+TEST(Executor, ALineThatReadsNothingAfterItsKeywordIsNeverTooLong) {
+  std::string sentence;  // 60 characters, 120 bytes in code page 936
+  for (int i = 0; i < 6; ++i) sentence += "小球从最高点落下时速度变";
+  for (const char* keyword : {"//", "注释", "endif", "beep", "pause", "stop", "rerun", "exit"}) {
+    ScriptFixture f;
+    f.Var("y");
+    f.Program(0, {std::string(keyword) + " " + sentence, "y = 1"});
+    EXPECT_FALSE(ProgramLineTooLong(f.m().programs[0].Line(0))) << keyword;
+    EXPECT_EQ(f.script().exec_cx(0), 1) << keyword;
+    EXPECT_EQ(f.Value("y"), "1") << keyword;
+  }
+  for (const std::string& read : {"y=" + sentence, "if(y>" + sentence + ")", "闪照(" + sentence + ")",
+                                  "open(" + sentence + ")", "playsnd(" + sentence + ")"}) {
+    ScriptFixture f;
+    f.Var("y");
+    f.Program(0, {read});
+    EXPECT_TRUE(ProgramLineTooLong(read)) << read;
+    EXPECT_EQ(f.script().exec_cx(0), 0) << read;
+    EXPECT_EQ(f.script().error().code, 1) << read;
+  }
+}
+
 TEST(Executor, KeywordsArePrefixes) {
   ScriptFixture f;
   f.Var("ifx");
