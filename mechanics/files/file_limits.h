@@ -54,14 +54,15 @@ inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
 inline constexpr uint64_t kMaxPicturePixels = 32'000'000;
 
 // What decoding one of them may hold at once (gfx::DecodingPixels), picture
-// by picture. A JPEG's decode holds three bytes for each of these pixels at
-// its peak (the bitmap it fills, and a progressive file's coefficients
-// besides), 151 MB at the bound, so that an experiment is read and first
-// drawn within about 200 MB. That takes a progressive photo of 25 million
-// pixels with its colour halved both ways (as cameras write), of 16 million
-// with full colour (as photo editors write at high quality), and refuses a
-// progressive 5600 x 5600 colour photo, whose decode would hold 188 MB.
-inline constexpr uint64_t kMaxPictureDecodingPixels = uint64_t{48} * 1024 * 1024;
+// by picture: what the decoder itself takes. A JPEG's decode holds three
+// bytes for each of these pixels at its peak (the bitmap it fills, and a
+// progressive file's coefficients besides), 201 MB at the bound, so that an
+// experiment is read and first drawn within about 250 MB. That takes a
+// progressive photo of 33 million pixels with its colour halved both ways
+// (as cameras write), and one of 22 million with full colour (a 20 MP
+// camera's photo as photo editors write it at high quality), and refuses a
+// progressive 6400 x 6400 colour photo, whose decode would hold 246 MB.
+inline constexpr uint64_t kMaxPictureDecodingPixels = uint64_t{64} * 1024 * 1024;
 
 // An experiment file of any generation.
 inline constexpr uint64_t kMaxExperimentFileBytes = file_limits::kFullTables + file_limits::kPictureAllowance;

@@ -88,7 +88,7 @@ uint64_t Sum(const ExperimentMedia& media, const Model* saved, const PictureChan
   return pixels;
 }
 
-// "…解码时要占 X 万像素，一张图片最多 5033 万像素", for a picture whose
+// "…解码时要占 X 万像素，一张图片最多 6711 万像素", for a picture whose
 // decode would hold more than any may.
 std::string DecodeWords(const std::string& what, uint64_t decoding) {
   return what + "解码时要占 " + PixelWords(decoding) + "，一张图片最多 " + PixelWords(kMaxPictureDecodingPixels);

@@ -148,10 +148,10 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
 // and, after them, which picture passes which bound: opened from the
 // command line and with 打开 alike.
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
-  const std::string reason = "底图解码时要占 6272 万像素，一张图片最多 5034 万像素。";
+  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。";
   auto write = [](const TempFolder& folder) {
     std::vector<uint8_t> photo = gfx::TestJpeg(40, 30, true);
-    gfx::SetJpegFrameSize(photo, 5600, 5600);  // a progressive colour photo's header
+    gfx::SetJpegFrameSize(photo, 6400, 6400);  // a progressive colour photo's header
     auto m = NewModel();
     ExperimentMedia media;
     media.background_mode = kBackgroundTopLeft;

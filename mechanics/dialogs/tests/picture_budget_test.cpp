@@ -100,8 +100,8 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
        kObjectPictureTooLarge + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
            PixelWords(kMaxPicturePixels - 16 - spin_weight + 1) + "。"},
       {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, ""},
-      {"a progressive photo whose decode would hold 6272 万像素", "big.jpg", ProgressivePhoto(5600),
-       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
+      {"a progressive photo whose decode would hold 8192 万像素", "big.jpg", ProgressivePhoto(6400),
+       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,8 +226,8 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
       {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
        "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。"},
-      {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(5600), true,
-       "\n这个图片解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
+      {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(6400), true,
+       "\n这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
       {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
        "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3142 万像素。"},
       {"no picture", {'B', 'M', 1, 2, 3}, true, ""},

@@ -291,8 +291,10 @@ std::vector<uint8_t> PhotoExperiment(const std::vector<uint8_t>& ball, const std
 // does; the coefficients its decoder holds meanwhile are given back before
 // the next picture is decoded, so they are held to what a single decode may
 // take and not summed with the others: a teacher's 12 million pixel photos
-// open whatever their scans, on a ball, as background or both, and a
-// progressive 5600 x 5600 colour photo stays refused, for its decode alone.
+// open whatever their scans, on a ball, as background or both, so does a
+// 20 MP camera's photo as a photo editor writes it (progressive, colour in
+// full), and a progressive 6400 x 6400 colour photo stays refused, for its
+// decode alone.
 TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
   using gfx::JpegScans;
   const std::vector<uint8_t> photo444 = Photo(4032, 3024, JpegScans::kProgressive, true);
@@ -309,9 +311,15 @@ TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
       {"two 12 MP progressive photos", photo420, photo420, true},
       {"a baseline 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kBaseline), true},
       {"a progressive 5000 x 5000 background", {}, Photo(5000, 5000, JpegScans::kProgressive), true},
-      {"a progressive 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kProgressive), false},
+      {"a 20 MP progressive photo in full colour as background", {}, Photo(5472, 3648, JpegScans::kProgressive, true),
+       true},
+      {"a 20.9 MP one on a ball", Photo(5568, 3712, JpegScans::kProgressive, true), {}, true},
+      {"a progressive 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kProgressive), true},
+      {"a progressive 6400 x 6400 background", {}, Photo(6400, 6400, JpegScans::kProgressive), false},
+      {"a progressive 5600 x 5600 background in full colour", {}, Photo(5600, 5600, JpegScans::kProgressive, true),
+       false},
       {"a ball's baseline 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kBaseline), {}, true},
-      {"a ball's progressive 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kProgressive), {}, false},
+      {"a ball's progressive 6400 x 6400 picture", Photo(6400, 6400, JpegScans::kProgressive), {}, false},
       {"a baseline 5700 x 5700 background, its pixels past them all", {}, Photo(5700, 5700, JpegScans::kBaseline),
        false},
   };
@@ -330,10 +338,10 @@ TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
     std::vector<uint8_t> ball, background;
     const char* reason;
   } cases[] = {
-      {"the background's decode", {}, Photo(5600, 5600, JpegScans::kProgressive),
-       "底图解码时要占 6272 万像素，一张图片最多 5034 万像素。"},
-      {"a ball's decode", Photo(4600, 4600, JpegScans::kProgressive, true), {},
-       "运动对象1（小球）的图片解码时要占 6348 万像素，一张图片最多 5034 万像素。"},
+      {"the background's decode", {}, Photo(6400, 6400, JpegScans::kProgressive),
+       "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+      {"a ball's decode", Photo(5000, 5000, JpegScans::kProgressive, true), {},
+       "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6711 万像素。"},
       {"the pictures together", Photo(5000, 4000, JpegScans::kBaseline), Photo(4000, 3000, JpegScans::kBaseline),
        "实验中所有图片合计不能超过 3200 万像素：图片合计 3258 万像素，其中最大的是运动对象1（小球）的图片，有 "
        "2000 万像素。"},
