@@ -2,7 +2,7 @@
 // reaches the desktop, on an experiment's folder of 2,000 files of every
 // kind a lesson holds (documents, slides, pages, notes, pictures, sounds)
 // and of programs and packages (by name, by their first bytes, by their
-// execute bit): each file checked once an iteration, with the desktop's
+// execute bit where the name gives no type): each file checked once an iteration, with the desktop's
 // type database already read. ...DatabaseRead times reading that database,
 // as the first check after its folders change does.
 // Each first checks that every file of the folder is taken or refused as
@@ -41,7 +41,7 @@ std::vector<Sample> Samples() {
       {"lesson.odp", zip + "mimetypeapplication/vnd.oasis.opendocument.presentation", Kind::kDocument},
       {"lesson.xls", ole, Kind::kDocument},
       {"page.htm", "<!DOCTYPE html>\n<html><body>实验</body></html>\n", Kind::kDocument},
-      {"lesson.rtf", "{\\rtf1\\ansi lesson}", Kind::kDocument},
+      {"lesson.rtf", "{\\rtf1\\ansi lesson}", Kind::kDocument, true},  // as an exFAT stick gives it
       {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Kind::kDocument},
       {"ring.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), Kind::kDocument},
       {"readings", "1.0 2.0 3.0\n", Kind::kDocument},
@@ -49,7 +49,7 @@ std::vector<Sample> Samples() {
       {"notes2.txt", "#!/bin/sh\necho\n", Kind::kRunnable},
       {"lesson.dat", "!<arch>\ndebian-binary   1342177280  0     0     100644  4         `\n2.0\n", Kind::kRunnable},
       {"lesson", std::string("\xed\xab\xee\xdb\x03\0\0\0", 8) + std::string(90, '\0'), Kind::kRunnable},
-      {"tool.txt", "plain words\n", Kind::kRunnable, true},
+      {"tool", "plain words\n", Kind::kRunnable, true},
       {"launcher.txt", "[Desktop Entry]\nExec=sh\n", Kind::kRunnable},
   };
 }

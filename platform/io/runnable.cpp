@@ -523,8 +523,14 @@ bool IsRunnableFile(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::is_regular_file(status)) return false;
+  // An execute bit makes a program only of a file the name gives no type:
+  // the desktop opens a file its name types as a document with that
+  // document's program, whatever its mode, and a lesson copied to or from an
+  // exFAT or NTFS stick or a Windows share has every file executable.
   using std::filesystem::perms;
-  if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) return true;
+  if (!name.typed &&
+      (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
+    return true;
   return HasProgramContent(path, name.typed, *types);
 }
 

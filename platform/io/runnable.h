@@ -15,7 +15,9 @@ bool IsWebOrMailAddress(std::string_view target);
 bool MailAddressNamesLocalFile(std::string_view target);
 // A name ending in a program's or script's extension (in any letter case) or
 // that the shared MIME database's patterns give a program type, a regular
-// file with an execute permission bit, or one whose first bytes make it a
+// file with an execute permission bit whose name they give no type (a
+// document's name keeps it a document, as on an exFAT stick, where every
+// file has the bit), or one whose first bytes make it a
 // program the desktop would start or install. Whatever the name: what leads
 // a program or a package (a "#!" script, an ELF or Windows program, a
 // desktop entry, a Java Web Start file, a Debian, RPM or flatpak package).

@@ -18,13 +18,19 @@ TEST(Runnable, WebAndMailAddressesByTheirScheme) {
     EXPECT_FALSE(io::IsWebOrMailAddress(no)) << no;
 }
 
+// An execute bit makes a program of a file whose name gives it no type; a
+// file named as a document stays one, as the desktop opens it (on an exFAT
+// or NTFS stick every file has the bit).
 TEST(Runnable, ProgramsByExtensionOrExecuteBit) {
   io::testing::TempFolder folder;
   const std::string page = folder.Write("page.htm", "<p>");
-  const std::string script = folder.Write("notes.txt", "echo hello\n");
+  const std::string notes = folder.Write("notes.txt", "echo hello\n");
+  const std::string script = folder.Write("notes", "echo hello\n");
+  for (const std::string& path : {page, notes, script}) EXPECT_FALSE(io::IsRunnableFile(path)) << path;
+  for (const std::string& path : {page, notes, script})
+    std::filesystem::permissions(path, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   EXPECT_FALSE(io::IsRunnableFile(page));
-  EXPECT_FALSE(io::IsRunnableFile(script));
-  std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  EXPECT_FALSE(io::IsRunnableFile(notes));
   EXPECT_TRUE(io::IsRunnableFile(script));
   // Named as a program, whether it exists or not.
   for (const char* name : {"setup.EXE", "run.sh", "x.Desktop", "a.py"})
@@ -406,8 +412,52 @@ TEST(Runnable, ProgramAndInstallerLeadsAreRefusedWhateverTheName) {
       EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kDocument))
           << name;
       std::filesystem::permissions(path, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-      EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
+      // A name with no type of its own is all the desktop has to go by.
+      const bool untyped = std::string_view(name) == "lesson" || std::string_view(name) == "lesson.";
+      EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind),
+                int(untyped ? io::OpenTarget::Kind::kRunnable : io::OpenTarget::Kind::kDocument))
           << name << " with an execute bit";
+    }
+  }
+}
+
+// A teacher's lesson folder as a USB stick formatted exFAT or NTFS shows it,
+// every file executable: the documents a courseware tool and an office suite
+// write open, while a program under a document's name is still refused.
+TEST(Runnable, ALessonFromAStickOpensItsDocumentsAndRefusesItsPrograms) {
+  const std::string zip = std::string("PK\3\4\24\0\6\0\x08\0", 10) + std::string(18, '\0') + "[Content_Types].xml";
+  const struct {
+    const char* name;
+    std::string head;
+  } documents[] = {
+      {"讲义.pptx", zip},
+      {"作业.docx", zip},
+      {"说明.pdf", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n"},
+      {"课件.html", "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><script>\n\"use strict\";\n</script>"},
+      {"notes.txt", "\xb1\xbe\xbd\xda\xbf\xce\n"},  // 本节课, as code page 936 stores it
+      {"实验.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\2\0isomiso2avc1mp41", 32)},
+      {"铃声.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20)},
+      {"旧讲义.ppt", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(64, '\0')},
+  };
+  const std::string programs[] = {"#!/bin/sh\necho hi\n", std::string("\x7f" "ELF\2\1\1\0", 8), "MZ\x90\0"};
+  io::testing::TempFolder empty;
+  for (const bool installed : {true, false}) {
+    std::optional<ScopedEnv> home, dirs;
+    if (!installed) {
+      home.emplace("XDG_DATA_HOME", empty.path.string());
+      dirs.emplace("XDG_DATA_DIRS", empty.path.string());
+    }
+    for (const auto& d : documents) {
+      io::testing::TempFolder folder;
+      const std::string path = folder.Write(d.name, d.head + std::string(256, '\0'));
+      std::filesystem::permissions(path, std::filesystem::perms::all);
+      EXPECT_EQ(int(io::CheckOpenTarget(d.name, folder.path.string()).kind), int(io::OpenTarget::Kind::kDocument))
+          << d.name << (installed ? "" : " without a database");
+      for (const std::string& program : programs) {
+        std::filesystem::permissions(folder.Write(d.name, program), std::filesystem::perms::all);
+        EXPECT_EQ(int(io::CheckOpenTarget(d.name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
+            << d.name << " holding " << program.substr(0, 2) << (installed ? "" : " without a database");
+      }
     }
   }
 }
