@@ -219,6 +219,21 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Runs `check` with the desktop's type database as installed, then with none
+// at all; it is told which.
+template <class Check>
+void WithAndWithoutADatabase(Check check) {
+  io::testing::TempFolder empty;
+  for (const bool installed : {true, false}) {
+    std::optional<ScopedEnv> home, dirs;
+    if (!installed) {
+      home.emplace("XDG_DATA_HOME", empty.path.string());
+      dirs.emplace("XDG_DATA_DIRS", empty.path.string());
+    }
+    check(installed ? "" : " without a database");
+  }
+}
+
 // The database the desktop reads decides, with the types each type is a
 // kind of and the other names of types: an installer type or a script
 // language that a later database brings needs no new extension here.
@@ -374,7 +389,8 @@ TEST(Runnable, PagesAndNotesOpenAsTheirNamesSayWhateverTheyBeginWith) {
 
 // What a program's or an installer's first bytes announce is refused under
 // any name, whether the desktop's database knows that lead or not (here:
-// its installed one, then none at all), and so is a file with an execute bit.
+// its installed one, then none at all), and so is a file with an execute bit
+// whose name gives it no type.
 TEST(Runnable, ProgramAndInstallerLeadsAreRefusedWhateverTheName) {
   const std::string elf = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
   const std::string leads[] = {
@@ -391,19 +407,13 @@ TEST(Runnable, ProgramAndInstallerLeadsAreRefusedWhateverTheName) {
       "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"http://a.cn\">\n",
   };
   const char* names[] = {"notes.txt", "page.html", "lesson.pdf", "picture.png", "lesson", "lesson.", "Lesson.DOCX"};
-  io::testing::TempFolder empty;
-  for (const bool installed : {true, false}) {
-    std::optional<ScopedEnv> home, dirs;
-    if (!installed) {
-      home.emplace("XDG_DATA_HOME", empty.path.string());
-      dirs.emplace("XDG_DATA_DIRS", empty.path.string());
-    }
+  WithAndWithoutADatabase([&](const std::string& database) {
     for (size_t lead = 0; lead < std::size(leads); ++lead) {
       io::testing::TempFolder folder;
       for (const char* name : names) {
         folder.Write(name, leads[lead]);
         EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
-            << name << " led by lead " << lead << (installed ? "" : " without a database");
+            << name << " led by lead " << lead << database;
       }
     }
     io::testing::TempFolder folder;
@@ -416,9 +426,9 @@ TEST(Runnable, ProgramAndInstallerLeadsAreRefusedWhateverTheName) {
       const bool untyped = std::string_view(name) == "lesson" || std::string_view(name) == "lesson.";
       EXPECT_EQ(int(io::CheckOpenTarget(name, folder.path.string()).kind),
                 int(untyped ? io::OpenTarget::Kind::kRunnable : io::OpenTarget::Kind::kDocument))
-          << name << " with an execute bit";
+          << name << " with an execute bit" << database;
     }
-  }
+  });
 }
 
 // A teacher's lesson folder as a USB stick formatted exFAT or NTFS shows it,
@@ -440,26 +450,20 @@ TEST(Runnable, ALessonFromAStickOpensItsDocumentsAndRefusesItsPrograms) {
       {"旧讲义.ppt", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(64, '\0')},
   };
   const std::string programs[] = {"#!/bin/sh\necho hi\n", std::string("\x7f" "ELF\2\1\1\0", 8), "MZ\x90\0"};
-  io::testing::TempFolder empty;
-  for (const bool installed : {true, false}) {
-    std::optional<ScopedEnv> home, dirs;
-    if (!installed) {
-      home.emplace("XDG_DATA_HOME", empty.path.string());
-      dirs.emplace("XDG_DATA_DIRS", empty.path.string());
-    }
+  WithAndWithoutADatabase([&](const std::string& database) {
     for (const auto& d : documents) {
       io::testing::TempFolder folder;
       const std::string path = folder.Write(d.name, d.head + std::string(256, '\0'));
       std::filesystem::permissions(path, std::filesystem::perms::all);
       EXPECT_EQ(int(io::CheckOpenTarget(d.name, folder.path.string()).kind), int(io::OpenTarget::Kind::kDocument))
-          << d.name << (installed ? "" : " without a database");
+          << d.name << database;
       for (const std::string& program : programs) {
         std::filesystem::permissions(folder.Write(d.name, program), std::filesystem::perms::all);
         EXPECT_EQ(int(io::CheckOpenTarget(d.name, folder.path.string()).kind), int(io::OpenTarget::Kind::kRunnable))
-            << d.name << " holding " << program.substr(0, 2) << (installed ? "" : " without a database");
+            << d.name << " holding " << program.substr(0, 2) << database;
       }
     }
-  }
+  });
 }
 
 }  // namespace
