@@ -212,8 +212,12 @@ void CheckRopePulleys(const RopePulleyList& p) {
 
 // Settings that multiply the work of every tick or frame.
 void CheckSettings(const ExperimentSettings& s) {
-  if (s.substeps < 1 || s.substeps > kMaxSubsteps) throw FormatError("sub-steps per tick out of range");
-  if (s.line_width < 0 || s.line_width > kMaxLineWidth) throw FormatError("line width out of range");
+  if (s.substeps < 1 || s.substeps > kMaxSubsteps)
+    throw BoundError("每脉扫描次数为 " + std::to_string(s.substeps) + "，应在 1 到 " + std::to_string(kMaxSubsteps) +
+                     " 之间。");
+  if (s.line_width < 0 || s.line_width > kMaxLineWidth)
+    throw BoundError("线宽为 " + std::to_string(s.line_width) + "，应在 0 到 " + std::to_string(kMaxLineWidth) +
+                     " 之间。");
 }
 
 // Checks of values other modules use as indexes or as counts of work.
@@ -306,16 +310,24 @@ void ReadMeasurementTexts(FileIn& in, DU_LIANG& d) {
   d.object2 = in.Text();
   d.object3 = in.Text();
 }
-void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n) {
+// `index` counts the multi-line notes from 0.
+void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n, int index) {
   n.font_name = in.Text();
-  const int lines = in.Count(kMaxNoteLines, "note lines");
+  const std::string which = "第 " + std::to_string(index + 1) + " 个多行注释";
+  const int32_t lines = in.I32();
+  if (lines < 0) throw FormatError("count of note lines out of range");
+  if (lines > kMaxNoteLines)
+    throw BoundError(which + "有 " + std::to_string(lines) + " 行，一个多行注释最多 " + std::to_string(kMaxNoteLines) +
+                     " 行。");
   n.lines.clear();
   size_t bytes = 0;
   for (int i = 0; i < lines; ++i) {
     n.lines.push_back(in.Text());
     bytes += text::Cp936Length(n.lines.back());
   }
-  if (bytes > static_cast<size_t>(kMaxNoteBytes)) throw FormatError("note text too long");
+  if (bytes > static_cast<size_t>(kMaxNoteBytes))
+    throw BoundError(which + "有 " + std::to_string(bytes) + " 个字节，一个多行注释最多 " +
+                     std::to_string(kMaxNoteBytes) + " 个字节（" + std::to_string(kMaxNoteBytes / 2) + " 个汉字）。");
 }
 void ReadProgramLines(FileIn& in, cx& p) {
   if (p.line_count < 0 || p.line_count > kMaxProgramLines)
@@ -383,7 +395,7 @@ struct TextCounts {
 void ReadTextSection(FileIn& in, Model& m, const TextCounts& c, bool current) {
   for (int i = 0; i < c.points; ++i) ReadPointTexts(in, m.points[i]);
   for (int i = 0; i < c.measurements; ++i) ReadMeasurementTexts(in, m.measurements[i]);
-  for (int i = 0; i < c.multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i]);
+  for (int i = 0; i < c.multi_notes; ++i) ReadMultiNoteTexts(in, m.multi_notes[i], i);
   for (int i = 0; i < c.variables; ++i) {
     bl& b = m.variables[i];
     b.name = in.Text();

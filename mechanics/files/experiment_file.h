@@ -41,11 +41,18 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file whose pictures its reader refuses (PicturesRefusal): what() says
-// which picture and why, in words for the user.
-class PictureError : public FormatError {
+// A file refused for a bound on what a lesson holds (a note's length, a
+// setting that multiplies every tick's work, its pictures): what() says
+// which and why, in words for the user.
+class BoundError : public FormatError {
  public:
   using FormatError::FormatError;
+};
+
+// A file whose pictures its reader refuses (PicturesRefusal).
+class PictureError : public BoundError {
+ public:
+  using BoundError::BoundError;
 };
 
 // What a picture block of the file is made from. A save

@@ -116,7 +116,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
       case FileGeneration::kUnknown:
         break;
     }
-  } catch (const PictureError& e) {
+  } catch (const BoundError& e) {
     result.status = OpenStatus::kInvalidFile;
     result.detail = result.reason = e.what();
     return result;

@@ -41,10 +41,11 @@ inline constexpr int kReservedBlockBytes = 50;
 // A multi-line note is drawn line by line into every design frame, and each
 // line costs in proportion to its characters, so a note is limited like a
 // program: a hundred rows are more than a scene shows at any readable font,
-// and 4000 bytes as stored (2000 Chinese characters) more than a lesson's
-// note says.
+// and 10,000 bytes as stored (5000 Chinese characters, a worksheet of two
+// or three pages pasted in) more than a lesson's note says; a hundred notes
+// that full draw in about a tenth of a second.
 inline constexpr int kMaxNoteLines = 100;
-inline constexpr int kMaxNoteBytes = 4000;
+inline constexpr int kMaxNoteBytes = 10000;
 // An attribute record's line list is kept and written back but never
 // filled by the editor; a file still cannot make millions of empty lines of
 // it, each a string of its own in memory.

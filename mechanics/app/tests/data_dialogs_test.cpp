@@ -669,17 +669,18 @@ TEST(NoteDialogs, MultiLineNoteSizeRules) {
 }
 
 // Every line is drawn into each design frame: a note holds as much as a
-// scene can show, and more is refused with the note left as it was.
-TEST(NoteDialogs, MultiLineNoteHoldsAtMostAHundredLinesAnd4000Bytes) {
+// scene can show (a worksheet of two or three pages pasted in), and more is
+// refused with the note left as it was.
+TEST(NoteDialogs, MultiLineNoteHoldsAtMostAHundredLinesAnd10000Bytes) {
   ModelFixture f;
   mech::MultiLineNoteState d(*f.model, 0);
   d.FormActivate();
   d.lines.assign(mech::kMaxNoteLines + 1, "行");
   EXPECT_EQ(d.BitBtn2Click(), std::optional<std::string>("一个多行注释最多只能有100行。"));
-  std::string half;  // 1000 Chinese characters, 2000 bytes as stored
-  for (int i = 0; i < 1000; ++i) half += "汉";
+  std::string half;  // 2500 Chinese characters, 5000 bytes as stored
+  for (int i = 0; i < 2500; ++i) half += "汉";
   d.lines = {half, half + "x"};
-  EXPECT_EQ(d.BitBtn2Click(), std::optional<std::string>("一个多行注释的文字不能超过4000个字节（2000个汉字）。"));
+  EXPECT_EQ(d.BitBtn2Click(), std::optional<std::string>("一个多行注释的文字不能超过10000个字节（5000个汉字）。"));
   EXPECT_EQ(f.model->multi_notes[0].used, 0);
   EXPECT_TRUE(f.model->multi_notes[0].lines.empty());
   d.lines = {half, half};

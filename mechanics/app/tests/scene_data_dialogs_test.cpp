@@ -333,7 +333,7 @@ TEST(SceneDataDialogs, MultiLineNoteSizesItsBox) {
 
 // A note pasted longer than a scene can show is refused in the window, which
 // stays open with the text for the user to shorten.
-TEST(SceneDataDialogs, MultiLineNoteRefusesMoreThanAHundredLinesOr4000Bytes) {
+TEST(SceneDataDialogs, MultiLineNoteRefusesMoreThanAHundredLinesOr10000Bytes) {
   DialogFixture f;
   mech::TF_zhu_shi_s d(nullptr, *f.model, 0);
   std::string text = "第1行";
@@ -343,7 +343,7 @@ TEST(SceneDataDialogs, MultiLineNoteRefusesMoreThanAHundredLinesOr4000Bytes) {
     Click(d.BitBtn2);
     EXPECT_EQ(d.ModalResult(), ui::kMrNone);
     EXPECT_EQ(d.Memo1.Lines().size(), 101u);
-    d.Memo1.SetText(std::string(4001, 'x'));
+    d.Memo1.SetText(std::string(10001, 'x'));
     Click(d.BitBtn2);
     EXPECT_EQ(d.ModalResult(), ui::kMrNone);
     d.Memo1.SetText(text.substr(0, text.rfind('\n')));
@@ -351,7 +351,7 @@ TEST(SceneDataDialogs, MultiLineNoteRefusesMoreThanAHundredLinesOr4000Bytes) {
   });
   EXPECT_EQ(result, ui::kMrOk);
   EXPECT_EQ(f.Messages(), (std::vector<std::string>{"一个多行注释最多只能有100行。",
-                                                    "一个多行注释的文字不能超过4000个字节（2000个汉字）。"}));
+                                                    "一个多行注释的文字不能超过10000个字节（5000个汉字）。"}));
   ASSERT_EQ(f.model->multi_notes[0].lines.size(), 100u);
   EXPECT_EQ(f.model->multi_notes[0].lines.back(), "第100行");
 }

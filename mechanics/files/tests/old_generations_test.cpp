@@ -320,11 +320,12 @@ TEST(OldGenerations, SubStepsAndLineWidthPastTheirLimitsAreRefused) {
     std::vector<uint8_t> file;
     const char* detail;
   } cases[] = {
-      {"3.2 sub-steps", patched(File32(false), kSubsteps, 2'000'000'000), "sub-steps per tick out of range"},
-      {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "line width out of range"},
-      {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "sub-steps per tick out of range"},
-      {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "line width out of range"},
-      {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "sub-steps per tick out of range"},
+      {"3.2 sub-steps", patched(File32(false), kSubsteps, 2'000'000'000),
+       "每脉扫描次数为 2000000000，应在 1 到 10000 之间。"},
+      {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "线宽为 1000000000，应在 0 到 10 之间。"},
+      {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "每脉扫描次数为 0，应在 1 到 10000 之间。"},
+      {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "线宽为 11，应在 0 到 10 之间。"},
+      {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "每脉扫描次数为 10001，应在 1 到 10000 之间。"},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;

@@ -164,8 +164,9 @@ TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
 }
 
 // A count that multiplies the work of every tick or frame is read up to what
-// a lesson uses and refused past it with the setting named; the open
-// experiment stays.
+// a lesson uses (a worksheet pasted into a note among them) and refused past
+// it with the setting or the note named, and the bound, after the reader's
+// message; the open experiment stays.
 TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   const auto note_lines = [](int n) {
     return [n](Model& m) { m.multi_notes[1].lines.assign(n, "行"); };
@@ -173,12 +174,12 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   const auto attribute_lines = [](int n) {
     return [n](Model& m) { m.registry.Edit(0).lines.assign(n, ""); };
   };
-  // Twenty lines of a hundred Chinese characters, two bytes each as stored.
-  const auto note_text = [](std::string more) {
-    return [more](Model& m) {
+  // `lines` lines of a hundred Chinese characters, two bytes each as stored.
+  const auto note_text = [](int lines, std::string more) {
+    return [lines, more](Model& m) {
       std::string line;
       for (int i = 0; i < 100; ++i) line += "汉";
-      m.multi_notes[1].lines.assign(20, line);
+      m.multi_notes[1].lines.assign(lines, line);
       m.multi_notes[1].lines.back() += more;
     };
   };
@@ -189,19 +190,25 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   } cases[] = {
       {"one sub-step", [](Model& m) { m.settings.substeps = 1; }, ""},
       {"10000 sub-steps", [](Model& m) { m.settings.substeps = kMaxSubsteps; }, ""},
-      {"10001 sub-steps", [](Model& m) { m.settings.substeps = kMaxSubsteps + 1; }, "sub-steps per tick out of range"},
-      {"2e9 sub-steps", [](Model& m) { m.settings.substeps = 2'000'000'000; }, "sub-steps per tick out of range"},
-      {"no sub-step", [](Model& m) { m.settings.substeps = 0; }, "sub-steps per tick out of range"},
-      {"negative sub-steps", [](Model& m) { m.settings.substeps = -100; }, "sub-steps per tick out of range"},
+      {"10001 sub-steps", [](Model& m) { m.settings.substeps = kMaxSubsteps + 1; },
+       "每脉扫描次数为 10001，应在 1 到 10000 之间。"},
+      {"2e9 sub-steps", [](Model& m) { m.settings.substeps = 2'000'000'000; },
+       "每脉扫描次数为 2000000000，应在 1 到 10000 之间。"},
+      {"no sub-step", [](Model& m) { m.settings.substeps = 0; }, "每脉扫描次数为 0，应在 1 到 10000 之间。"},
+      {"negative sub-steps", [](Model& m) { m.settings.substeps = -100; },
+       "每脉扫描次数为 -100，应在 1 到 10000 之间。"},
       {"line width 0", [](Model& m) { m.settings.line_width = 0; }, ""},
       {"line width 10", [](Model& m) { m.settings.line_width = kMaxLineWidth; }, ""},
-      {"line width 11", [](Model& m) { m.settings.line_width = kMaxLineWidth + 1; }, "line width out of range"},
-      {"line width 1e9", [](Model& m) { m.settings.line_width = 1'000'000'000; }, "line width out of range"},
-      {"negative line width", [](Model& m) { m.settings.line_width = -1; }, "line width out of range"},
+      {"line width 11", [](Model& m) { m.settings.line_width = kMaxLineWidth + 1; }, "线宽为 11，应在 0 到 10 之间。"},
+      {"line width 1e9", [](Model& m) { m.settings.line_width = 1'000'000'000; },
+       "线宽为 1000000000，应在 0 到 10 之间。"},
+      {"negative line width", [](Model& m) { m.settings.line_width = -1; }, "线宽为 -1，应在 0 到 10 之间。"},
       {"100 note lines", note_lines(kMaxNoteLines), ""},
-      {"101 note lines", note_lines(kMaxNoteLines + 1), "count of note lines out of range"},
-      {"4000 bytes of note", note_text(""), ""},
-      {"4001 bytes of note", note_text("x"), "note text too long"},
+      {"101 note lines", note_lines(kMaxNoteLines + 1), "第 2 个多行注释有 101 行，一个多行注释最多 100 行。"},
+      {"a worksheet of 2500 characters", note_text(25, ""), ""},
+      {"10000 bytes of note", note_text(50, ""), ""},
+      {"10001 bytes of note", note_text(50, "x"),
+       "第 2 个多行注释有 10001 个字节，一个多行注释最多 10000 个字节（5000 个汉字）。"},
       {"100 attribute lines", attribute_lines(kMaxAttributeLines), ""},
       {"101 attribute lines", attribute_lines(kMaxAttributeLines + 1), "count of attribute lines out of range"},
   };
@@ -233,7 +240,9 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
     EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
     EXPECT_EQ(result.detail, c.refusal);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+    // A damaged count is only damage; a bound is said in words for the user.
+    const bool damaged = std::string_view(c.refusal).starts_with("count of");
+    EXPECT_EQ(ui.messages[0].text, damaged ? std::string(kInvalidMessage) : kInvalidMessage + std::string("\n") + c.refusal);
     EXPECT_EQ(current->objects[0].name, "留下");
   }
 }
