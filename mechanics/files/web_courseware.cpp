@@ -64,6 +64,10 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
       ReadCoursewareOld(body, *fresh, *fresh_media);
       make_name_in_old_version(*fresh);
     }
+  } catch (const BoundError& e) {
+    result.status = WebCoursewareStatus::kInvalid;
+    result.detail = result.reason = e.what();
+    return result;
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = WebCoursewareStatus::kInvalid;
     result.detail = e.what();

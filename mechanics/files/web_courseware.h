@@ -25,6 +25,7 @@ enum class WebCoursewareStatus {
 struct WebCourseware {
   WebCoursewareStatus status = WebCoursewareStatus::kInvalid;
   std::string detail;           // what was wrong, for logs
+  std::string reason;           // for a bound the file passes, what the user is told of it (BoundError)
   int32_t panel_flag = 0;       // 1: the tool panel gets no height
   std::vector<SoundFile> sounds;  // plain names only
   bool Ok() const { return status == WebCoursewareStatus::kOpened; }

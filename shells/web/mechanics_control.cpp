@@ -239,10 +239,12 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   if (file.status == io::LimitedRead::kRead) read = mech::ReadWebCourseware(file.bytes, model.get(), model, media);
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
-    // is shown, and the user is pointed to a newer control.
+    // is shown, and the user is pointed to a newer control; a file past a
+    // bound of what a lesson holds is told why on the line after.
     SpeedButton1.SetEnabled(false);
-    sys::Ui().MessageBox(std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。", "提示",
-                         sys::Buttons::Ok);
+    std::string message = std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
+    if (!read.reason.empty()) message += "\n" + read.reason;
+    sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
   }
   for (const mech::SoundFile& sound : read.sounds) {
