@@ -51,13 +51,16 @@ inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
 // and every frame of their GIFs, the background, the function graphs'
 // bitmaps): a few kilobytes of run-length rows can claim hundreds of
 // megabytes, so they are weighed by their headers before any is decoded.
-inline constexpr uint64_t kMaxPicturePixels = 32'000'000;
+// What a teacher puts in a lesson fits, a camera's 20 MP photo as the
+// background beside a phone's 12 MP photo on a ball (32.7 million with the
+// curve plots a reader adds), as on an optics page.
+inline constexpr uint64_t kMaxPicturePixels = 40'000'000;
 
 // What decoding one of them may hold at once (gfx::DecodingPixels), picture
 // by picture: what the decoder itself takes. A JPEG's decode holds three
 // bytes for each of these pixels at its peak (the bitmap it fills, and a
 // progressive file's coefficients besides), 201 MB at the bound, so that an
-// experiment is read and first drawn within about 250 MB. That takes a
+// experiment is read and first drawn within about 300 MB. That takes a
 // progressive photo of 33 million pixels with its colour halved both ways
 // (as cameras write), and one of 22 million with full colour (a 20 MP
 // camera's photo as photo editors write it at high quality), and refuses a

@@ -85,7 +85,7 @@ std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what
 // moving objects in the words; without it they are numbered only.
 std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = nullptr);
 
-// "实验中所有图片合计不能超过 3200 万像素": what every refusal for the
+// "实验中所有图片合计不能超过 4000 万像素": what every refusal for the
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
 

@@ -23,7 +23,7 @@ namespace {
 // Every function-object slot a reader gives a fresh 240 x 240 bitmap.
 constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
 
-const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 3200 万像素。";
+const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。";
 
 // A progressive colour photo's header claiming `side` x `side`: its decode
 // would hold its pixels and about as much again in coefficients.
@@ -92,7 +92,7 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   } cases[] = {
       {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, ""},
       {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false,
-       kObjectPictureTooLarge + "\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。"},
+       kObjectPictureTooLarge + "\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
       {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, ""},
       // The first frame as a bitmap (16), and the GIF.
       {"a GIF with its frames", "spin.gif", spin, 16 + spin_weight, false, ""},
@@ -195,8 +195,8 @@ TEST(MovingObjectPictureBudget, ATextureCutToASizeIsWeighedAtConfirm) {
     const S_OBJ& plate = doc.model->objects[1];
     if (!fits) {
       EXPECT_EQ(m.text,
-                "这个运动对象的贴图太大了,实验中所有图片合计不能超过 3200 万像素。\n"
-                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3193 万像素。");
+                "这个运动对象的贴图太大了,实验中所有图片合计不能超过 4000 万像素。\n"
+                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3993 万像素。");
       EXPECT_TRUE(m.picture);
       EXPECT_EQ(m.focus, "Edit19");
       EXPECT_EQ(plate.width, 1);
@@ -225,11 +225,11 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
       {"to the last pixel, over a placed background", PlainBmp(800, 730), true, nullptr},
       {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
-       "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3142 万像素。"},
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
       {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(6400), true,
        "\n这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
       {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
-       "\n实验中所有图片合计不能超过 3200 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3142 万像素。"},
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3942 万像素。"},
       {"no picture", {'B', 'M', 1, 2, 3}, true, ""},
   };
   for (const auto& c : cases) {

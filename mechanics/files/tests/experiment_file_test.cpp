@@ -191,9 +191,11 @@ TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
     bool refused;
   } cases[] = {
       {"25 million pixels", {4000, 4000}, {3000, 3000}, {300, 200}, false},
-      {"two pictures over the bound together", {4000, 4000}, {4000, 4001}, {300, 200}, true},
+      {"a camera's 20 MP photo beside a phone's 12 MP one", {5472, 3648}, {4032, 3024}, {300, 200}, false},
+      {"two pictures over the bound together", {5000, 4000}, {5000, 4001}, {300, 200}, true},
       {"a run-length picture of 400 million pixels", {20000, 20000}, {1, 1}, {300, 200}, true},
-      {"function graphs at their largest", {1, 1}, {1, 1}, {4096, 4096}, true},
+      {"function graphs at their largest", {1, 1}, {1, 1}, {4096, 4096}, false},
+      {"function graphs at their largest beside a 12 MP photo", {4032, 3024}, {1, 1}, {4096, 4096}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,14 +219,14 @@ TEST(ExperimentFile, PicturesAreWeighedTogetherBeforeAnyIsDecoded) {
 
 // A JPEG weighs what its decoder will make of it, whatever bytes stand
 // between its start marker and its frame header: a ball's picture of
-// 8000 x 8000 or a background of 6000 x 6000 is more than an experiment may
+// 8000 x 8000 or a background of 7000 x 7000 is more than an experiment may
 // carry, however its header is written.
 TEST(ExperimentFile, JpegPicturesWeighWhatTheirDecoderMakesOfThem) {
   for (const gfx::JpegTrick& trick : gfx::JpegTricks()) {
     if (!trick.decodes) continue;
     for (const bool background : {false, true}) {
       SCOPED_TRACE(std::string(trick.what) + (background ? ", as the background" : ", as a ball's picture"));
-      const int side = background ? 6000 : 8000;
+      const int side = background ? 7000 : 8000;
       std::vector<uint8_t> jpeg = gfx::TestJpeg(40, 30);
       gfx::SetJpegFrameSize(jpeg, side, side);
       trick.apply(jpeg);
@@ -320,7 +322,7 @@ TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
        false},
       {"a ball's baseline 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kBaseline), {}, true},
       {"a ball's progressive 6400 x 6400 picture", Photo(6400, 6400, JpegScans::kProgressive), {}, false},
-      {"a baseline 5700 x 5700 background, its pixels past them all", {}, Photo(5700, 5700, JpegScans::kBaseline),
+      {"a baseline 6300 x 6300 background, its pixels past them all", {}, Photo(6300, 6300, JpegScans::kBaseline),
        false},
   };
   for (const auto& c : cases) {
@@ -342,8 +344,8 @@ TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
        "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
       {"a ball's decode", Photo(5000, 5000, JpegScans::kProgressive, true), {},
        "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6711 万像素。"},
-      {"the pictures together", Photo(5000, 4000, JpegScans::kBaseline), Photo(4000, 3000, JpegScans::kBaseline),
-       "实验中所有图片合计不能超过 3200 万像素：图片合计 3258 万像素，其中最大的是运动对象1（小球）的图片，有 "
+      {"the pictures together", Photo(5000, 4000, JpegScans::kBaseline), Photo(5000, 4000, JpegScans::kBaseline),
+       "实验中所有图片合计不能超过 4000 万像素：图片合计 4058 万像素，其中最大的是运动对象1（小球）的图片，有 "
        "2000 万像素。"},
   };
   for (const auto& c : cases) {

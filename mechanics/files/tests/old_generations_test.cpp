@@ -381,7 +381,7 @@ TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{5000, 5000, true}, {6000, 6000, false}, {6400, 4910, true}, {6401, 4910, false}};
+  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 4928, true}, {8001, 4928, false}};
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);

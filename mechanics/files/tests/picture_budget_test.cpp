@@ -113,8 +113,8 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
     media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - kFreshFunGraphs) / 1000 + 1));
     EXPECT_FALSE(c.write(*m, media, path));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, std::string("实验中所有图片合计不能超过 3200 万像素，不能") + c.action +
-                                       "。\n图片合计 3201 万像素，其中最大的是运动对象1（球0）的图片，有 3143 万像素。");
+    EXPECT_EQ(ui.messages[0].text, std::string("实验中所有图片合计不能超过 4000 万像素，不能") + c.action +
+                                       "。\n图片合计 4001 万像素，其中最大的是运动对象1（球0）的图片，有 3943 万像素。");
     EXPECT_EQ(ui.messages[0].title, "提示");
     EXPECT_EQ(*io::ReadFile(path), written);
   }

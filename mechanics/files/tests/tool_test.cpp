@@ -261,11 +261,11 @@ TEST(Tool, APictureRefusalNamesThePicture) {
   m->objects[0].has_picture = 1;
   m->objects[0].picture_file = "car.bmp";
   ExperimentMedia media;
-  media.objects[0].bitmap = gfx::ClaimingBmp(6000, 6000);
+  media.objects[0].bitmap = gfx::ClaimingBmp(7000, 7000);
   const std::string path = io::JoinPath(folder, "car.exp");
   ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
   const std::string reason =
-      "实验中所有图片合计不能超过 3200 万像素：图片合计 3658 万像素，其中最大的是运动对象1（小车）的图片，有 3600 万像素。";
+      "实验中所有图片合计不能超过 4000 万像素：图片合计 4958 万像素，其中最大的是运动对象1（小车）的图片，有 4900 万像素。";
   for (const char* command : {"info ", "render "}) {
     const Ran r = RunTool(command + Quoted(path) + (command[0] == 'r' ? " out.png" : ""));
     EXPECT_EQ(r.status, 1) << command;
