@@ -28,6 +28,15 @@ inline constexpr size_t kMaxPageControls = 10;
 // Objects of any kind a page is read for, known controls or not.
 inline constexpr size_t kMaxPageObjects = 1000;
 
+// The text of a page's bytes, decoded as a browser decodes it: a byte-order
+// mark first, then a charset the page declares in its first kilobyte
+// (<meta charset> or http-equiv Content-Type), then, undeclared, UTF-8 when
+// the bytes are UTF-8 with anything beyond ASCII in them, as an editor
+// saving UTF-8 without a mark leaves a page, and code page 936 otherwise,
+// the pages the courseware export writes. Malformed UTF-8 in a page taken
+// as UTF-8 reads as U+FFFD.
+std::string PageText(std::string_view bytes);
+
 // The objects of a page (UTF-8 text) in page order, at most kMaxPageObjects
 // (`truncated` says whether more followed). Script lines are
 // "ID.caption=location.href" and "ID.filename=\"NAME\"" (any letter case;

@@ -62,7 +62,7 @@ void TWebPageForm::OpenPage(const std::string& page) {
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
   bool more = false;
-  const std::vector<PageObject> objects = ReadPage(text::FromCp936(page_bytes), &more);
+  const std::vector<PageObject> objects = ReadPage(PageText(page_bytes), &more);
   int top = kMargin, widest = 0;
   size_t made = 0;
   for (const PageObject& o : objects) {

@@ -11,7 +11,7 @@
 #include "shells/web/page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string page = text::FromCp936(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string page = shells::PageText(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const shells::PageObject& o : shells::ReadPage(page)) {
     if (!o.file_name) continue;
     for (const char* base : {"", "http://127.0.0.1:1/x/page.htm", "file:///tmp/x/page.htm"}) {

@@ -11,6 +11,28 @@
 
 namespace {
 
+// Malformed bytes in a page read as UTF-8 become U+FFFD, one each; a page
+// that is not UTF-8 throughout is code page 936 unless it says otherwise.
+TEST(WebPage, DecodesAPageAsABrowserWould) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const struct {
+    const char* what;
+    std::string bytes, text;
+  } cases[] = {
+      {"plain ASCII", "<p>a</p>", "<p>a</p>"},
+      {"code page 936", text::ToCp936("<p>课件</p>"), "<p>课件</p>"},
+      {"UTF-8", "<p>课件</p>", "<p>课件</p>"},
+      {"a mark, then a stray byte and a cut sequence", "\xEF\xBB\xBF<p>\xFF课\xE4\xBB</p>", "<p>" + bad + "课" + bad + bad + "</p>"},
+      {"declared UTF-8 with an overlong form", "<meta charset=utf-8><p>\xC0\xAF</p>", "<meta charset=utf-8><p>" + bad + bad + "</p>"},
+      {"declared GBK, bytes that also read as UTF-8", "<meta charset='GBK'>\xC3\xA9", "<meta charset='GBK'>" + text::FromCp936("\xC3\xA9")},
+      {"a surrogate is no UTF-8: code page 936", "<p>\xED\xA0\x80</p>", text::FromCp936("<p>\xED\xA0\x80</p>")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shells::PageText(c.bytes), c.text);
+  }
+}
+
 TEST(WebPage, FindsTheObjectsAndWhatTheScriptPutsIntoThem) {
   mech::CoursewareSettings settings;
   settings.title = "抛体 <b>";

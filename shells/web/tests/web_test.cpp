@@ -28,6 +28,7 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 #include "shells/web/page.h"
@@ -253,6 +254,44 @@ TEST(TorvaneWeb, OpensThePageFromDiskAndTwoControlsPlayApart) {
   EXPECT_EQ(b.model->objects[0].x, 1.0);
   EXPECT_EQ(a.model->engine.engine_running, 1);
   EXPECT_NEAR(a.model->objects[0].x, 1 + 1 * a.model->settings.t, 0.05);
+}
+
+// A page names its courseware in whatever its editor saved it in: the export's
+// code page 936, UTF-8 with or without a mark (what editors save today), or
+// a charset its head declares. Each finds the Chinese-named courseware.
+TEST(TorvaneWeb, APageFindsItsChineseNamedCoursewareInTheEncodingsEditorsSave) {
+  WebFixture f;
+  ExportBall(f.folder, "力学课件", 1);
+  const std::string object =
+      "<OBJECT id=\"a\" classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\" width=500 height=300></OBJECT>\n";
+  auto script = [](const std::string& name) {
+    return "<script>\na.caption=location.href\na.filename=\"" + name + ".nxp\"\n</script>\n";
+  };
+  const std::string gbk_name = text::ToCp936("力学课件");
+  const struct {
+    const char* what;
+    std::string page;
+  } cases[] = {
+      {"code page 936, undeclared", "<html>" + object + script(gbk_name) + "</html>"},
+      {"code page 936, declared gb2312",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head>" + object +
+           script(gbk_name) + "<p>" + text::ToCp936("说明") + "</p></html>"},
+      {"UTF-8 without a mark", "<html>" + object + script("力学课件") + "</html>"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF<html>" + object + script("力学课件") + "</html>"},
+      {"UTF-8 declared", "<html><head><meta charset=\"UTF-8\"></head>" + object + script("力学课件") + "</html>"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.scripted.messages.clear();
+    const std::string path = f.folder.Write("page" + std::to_string(n++) + ".htm", c.page);
+    shells::TWebPageForm form("TorvaneWeb");
+    form.Show();
+    form.OpenPage(path);
+    ASSERT_EQ(form.mechanics_controls.size(), 1u);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "力学课件");
+  }
 }
 
 // Courseware with a curve object: its frame shows as soon as the page has
