@@ -4,8 +4,9 @@
 // in its subject's list, the rays of a generation by source and surface,
 // the strokes a drawing holds back.
 //
-// - At most half the entries are in use, so a probe stays short; the table
-//   doubles before an insert would pass that.
+// - At most MaxLoad of the entries are in use (half unless the table says),
+//   so a probe stays short; the table doubles before an insert would pass
+//   that. A table kept for long, one per object, may rather save memory.
 // - Each entry carries the generation it was filled in. Only those of the
 //   table's current generation are in use, so Clear starts a new generation
 //   instead of touching the array: a table emptied and filled again at every
@@ -27,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ratio>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,10 +37,12 @@
 
 namespace base {
 
-template <class Key, class Value, class Hash = FibonacciHash, class Generation = uint32_t>
+template <class Key, class Value, class Hash = FibonacciHash, class Generation = uint32_t,
+          class MaxLoad = std::ratio<1, 2>>
 class OpenTable {
  public:
   static_assert(std::is_unsigned_v<Generation>);
+  static_assert(MaxLoad::num > 0 && MaxLoad::num < MaxLoad::den, "a free entry ends every probe");
   struct Entry {
     Key key{};
     Value value{};
@@ -74,7 +78,7 @@ class OpenTable {
   // Adds the key with its value unless it is there already. Its value
   // either way, and whether it was added.
   std::pair<Value*, bool> Insert(const Key& key, const Value& value) {
-    if (2 * (size_ + 1) > entries_.size()) Rebuild(entries_.empty() ? kMinCapacity : 2 * entries_.size());
+    if (!Fits(size_ + 1, entries_.size())) Rebuild(entries_.empty() ? kMinCapacity : 2 * entries_.size());
     Entry& e = Probe(hash_(key), [&](const Entry& x) { return x.key == key; });
     if (InUse(e)) return {&e.value, false};
     Fill(e, key, value);
@@ -126,7 +130,8 @@ class OpenTable {
 
   // Room for n keys without growing.
   void Reserve(size_t n) {
-    const size_t capacity = std::bit_ceil(std::max(kMinCapacity, 2 * n));
+    size_t capacity = std::max(kMinCapacity, entries_.size());
+    while (!Fits(n, capacity)) capacity *= 2;
     if (capacity > entries_.size()) Rebuild(capacity);
   }
 
@@ -148,7 +153,7 @@ class OpenTable {
   // Puts a key in the free entry Probe gave for its hash. The caller has
   // made room for it (Reserve); nothing grows here.
   void Fill(Entry& e, const Key& key, const Value& value) {
-    assert(!InUse(e) && 2 * (size_ + 1) <= entries_.size());
+    assert(!InUse(e) && Fits(size_ + 1, entries_.size()));
     e.key = key;
     e.value = value;
     e.generation = generation_;
@@ -158,6 +163,7 @@ class OpenTable {
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&entries_[Home(hash)]); }
 
  private:
+  static bool Fits(size_t keys, size_t capacity) { return MaxLoad::den * keys <= MaxLoad::num * capacity; }
   size_t Home(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
 
   void Rebuild(size_t capacity) {

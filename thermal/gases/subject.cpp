@@ -1,5 +1,7 @@
 #include "thermal/gases/subject.h"
 
+#include <optional>
+
 namespace thermal {
 
 namespace {
@@ -11,12 +13,12 @@ thread_local uint64_t entries_looked_at = 0;
 uint64_t ObserverEntriesLookedAt() { return entries_looked_at; }
 
 void Subject::Attach(Observer* observer) {
-  if (!observer || !where_.Insert(observer, slots_.size()).second) return;
+  if (!observer || !where_.Insert(observer, static_cast<uint32_t>(slots_.size())).second) return;
   slots_.push_back(observer);
 }
 
 void Subject::Detach(Observer* observer) {
-  const std::optional<size_t> slot = where_.Erase(observer);
+  const std::optional<uint32_t> slot = where_.Erase(observer);
   if (!slot) return;
   slots_[*slot] = nullptr;
   ++detaches_;
@@ -27,7 +29,7 @@ void Subject::Compact() {
   size_t kept = 0;
   for (Observer* o : slots_) {
     if (!o) continue;
-    *where_.Find(o) = kept;
+    *where_.Find(o) = static_cast<uint32_t>(kept);
     slots_[kept++] = o;
   }
   slots_.resize(kept);

@@ -3,6 +3,7 @@
 // variables observe them.
 #include <cstddef>
 #include <cstdint>
+#include <ratio>
 #include <vector>
 
 #include "platform/base/open_table.h"
@@ -43,8 +44,10 @@ class Subject {
   // Where each attached observer stands in slots_, so that attaching,
   // detaching and asking after one cost neither a search of the list nor an
   // allocation of their own (a document's variables attach some hundred
-  // thousand times).
-  base::OpenTable<const Observer*, size_t> where_;
+  // thousand times). Every gas keeps one for good: three quarters full at
+  // most, in 16-byte entries (the list would take 32 GB before a position
+  // passed 32 bits).
+  base::OpenTable<const Observer*, uint32_t, base::FibonacciHash, uint32_t, std::ratio<3, 4>> where_;
   size_t holes_ = 0;
   // Counts every detach, so that a notification knows whether any of those
   // it has still to call may have gone.

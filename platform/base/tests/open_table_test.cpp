@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <ratio>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -36,20 +37,62 @@ struct TestHash {
   }
 };
 
-using Table = OpenTable<uint64_t, uint64_t, TestHash>;
+struct RandomCase {
+  const char* name;
+  Spread spread;
+  uint64_t keys;
+  int clear_one_in;  // steps; 0: never
+};
 
 // Inserts, erases, lookups and clears at random over a small pool of keys,
 // checked against std::unordered_map after every step: the same keys with
-// the same values, a power-of-two array at most half used, whatever the
-// hash does to the probes.
+// the same values, a power-of-two array used at most as far as the table
+// allows, whatever the hash does to the probes.
+template <class Load>
+void AgreeWithAPlainMap(const RandomCase& c) {
+  OpenTable<uint64_t, uint64_t, TestHash, uint32_t, Load> table(TestHash{c.spread});
+  std::unordered_map<uint64_t, uint64_t> model;
+  std::mt19937_64 random(11);
+  for (int step = 0; step < 20000; ++step) {
+    const uint64_t key = random() % c.keys * 0x10001;  // keys far apart, as addresses are
+    const uint64_t value = random();
+    const unsigned what = random() % 8;
+    if (c.clear_one_in != 0 && step % c.clear_one_in == c.clear_one_in - 1) {
+      table.Clear();
+      model.clear();
+    } else if (what < 4) {
+      const auto [stored, added] = table.Insert(key, value);
+      const auto [expected, model_added] = model.try_emplace(key, value);
+      ASSERT_EQ(added, model_added) << "step " << step;
+      ASSERT_EQ(*stored, expected->second) << "step " << step;
+      if (what == 0) *stored = expected->second = value ^ 1;  // a value changed in place
+    } else if (what < 7) {
+      const auto erased = table.Erase(key);
+      const auto it = model.find(key);
+      ASSERT_EQ(erased.has_value(), it != model.end()) << "step " << step;
+      if (it != model.end()) {
+        ASSERT_EQ(*erased, it->second) << "step " << step;
+        model.erase(it);
+      }
+    }
+    ASSERT_EQ(table.Size(), model.size()) << "step " << step;
+    ASSERT_TRUE(table.Capacity() == 0 || std::has_single_bit(table.Capacity()));
+    ASSERT_LE(Load::den * table.Size(), Load::num * table.Capacity()) << "step " << step;
+    if (step % 97 == 0 || what == 7) {
+      for (uint64_t k = 0; k < c.keys; ++k) {
+        const uint64_t* found = std::as_const(table).Find(k * 0x10001);
+        const auto it = model.find(k * 0x10001);
+        ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step << " key " << k;
+        if (found) {
+          ASSERT_EQ(*found, it->second);
+        }
+      }
+    }
+  }
+}
+
 TEST(OpenTable, AgreesWithAPlainMapWhateverTheHash) {
-  struct Case {
-    const char* name;
-    Spread spread;
-    uint64_t keys;
-    int clear_one_in;  // steps; 0: never
-  };
-  const Case cases[] = {
+  const RandomCase cases[] = {
       {"good hash", Spread::Good, 600, 0},
       {"good hash, cleared now and then", Spread::Good, 600, 500},
       {"every key on one home", Spread::OneHome, 40, 0},
@@ -57,49 +100,20 @@ TEST(OpenTable, AgreesWithAPlainMapWhateverTheHash) {
       {"every cluster wraps past the end", Spread::LastHome, 40, 0},
       {"neighbouring homes, cleared now and then", Spread::NearHomes, 300, 300},
   };
-  for (const Case& c : cases) {
+  for (const RandomCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Table table(TestHash{c.spread});
-    std::unordered_map<uint64_t, uint64_t> model;
-    std::mt19937_64 random(11);
-    for (int step = 0; step < 20000; ++step) {
-      const uint64_t key = random() % c.keys * 0x10001;  // keys far apart, as addresses are
-      const uint64_t value = random();
-      const unsigned what = random() % 8;
-      if (c.clear_one_in != 0 && step % c.clear_one_in == c.clear_one_in - 1) {
-        table.Clear();
-        model.clear();
-      } else if (what < 4) {
-        const auto [stored, added] = table.Insert(key, value);
-        const auto [expected, model_added] = model.try_emplace(key, value);
-        ASSERT_EQ(added, model_added) << "step " << step;
-        ASSERT_EQ(*stored, expected->second) << "step " << step;
-        if (what == 0) *stored = expected->second = value ^ 1;  // a value changed in place
-      } else if (what < 7) {
-        const auto erased = table.Erase(key);
-        const auto it = model.find(key);
-        ASSERT_EQ(erased.has_value(), it != model.end()) << "step " << step;
-        if (it != model.end()) {
-          ASSERT_EQ(*erased, it->second) << "step " << step;
-          model.erase(it);
-        }
-      }
-      ASSERT_EQ(table.Size(), model.size()) << "step " << step;
-      ASSERT_TRUE(table.Capacity() == 0 || std::has_single_bit(table.Capacity()));
-      ASSERT_LE(2 * table.Size(), table.Capacity()) << "step " << step;
-      if (step % 97 == 0 || what == 7) {
-        for (uint64_t k = 0; k < c.keys; ++k) {
-          const uint64_t* found = std::as_const(table).Find(k * 0x10001);
-          const auto it = model.find(k * 0x10001);
-          ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step << " key " << k;
-          if (found) {
-            ASSERT_EQ(*found, it->second);
-          }
-        }
-      }
+    {
+      SCOPED_TRACE("half full at most");
+      AgreeWithAPlainMap<std::ratio<1, 2>>(c);
+    }
+    {
+      SCOPED_TRACE("three quarters full at most");
+      AgreeWithAPlainMap<std::ratio<3, 4>>(c);
     }
   }
 }
+
+using Table = OpenTable<uint64_t, uint64_t, TestHash>;
 
 // How many entries in use a lookup of the key passes or stops at.
 size_t ProbeLength(Table& table, uint64_t key, TestHash hash) {
@@ -191,6 +205,21 @@ TEST(OpenTable, GrowsByDoublingAndReserveMakesRoomAhead) {
   EXPECT_EQ(reserved.Capacity(), 2048u);
   reserved.Reserve(10);  // never shrinks
   EXPECT_EQ(reserved.Capacity(), 2048u);
+
+  // Three quarters full at most: 1536 keys in 2048 entries, and the next
+  // one doubles them; reserving makes the same room.
+  OpenTable<const int*, size_t, FibonacciHash, uint32_t, std::ratio<3, 4>> dense;
+  std::vector<int> more(1537);
+  for (size_t i = 0; i < 1536; ++i) dense.Insert(&more[i], i);
+  EXPECT_EQ(dense.Capacity(), 2048u);
+  dense.Insert(&more[1536], 1536);
+  EXPECT_EQ(dense.Capacity(), 4096u);
+  for (size_t i = 0; i < more.size(); ++i) ASSERT_EQ(*dense.Find(&more[i]), i);
+  decltype(dense) dense_reserved;
+  dense_reserved.Reserve(1536);
+  EXPECT_EQ(dense_reserved.Capacity(), 2048u);
+  dense_reserved.Reserve(1537);
+  EXPECT_EQ(dense_reserved.Capacity(), 4096u);
 }
 
 // A moved table takes the keys with it; the one moved from is empty and
