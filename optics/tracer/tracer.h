@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "optics/geometry/geometry.h"
-#include "platform/base/last_of_equal_queue.h"
 #include "optics/scene/optics_scene.h"
+#include "platform/base/last_of_equal_queue.h"
 
 namespace optics {
 

@@ -7,11 +7,13 @@
 // it wins).
 //
 // The repeats are found at Flush, all at once, through an OpenTable of the
-// first occurrences: the table entries of the items a little ahead are
-// fetched while the current one is looked up, instead of each lookup
-// waiting for its own. An entry holds 16 bits of the item's hash, so an item
-// is compared only with those whose bits agree; the table keeps its size
-// and starts a new generation at every flush, so nothing is cleared.
+// latest occurrence of each item: the table entries of the items a little
+// ahead are fetched while the current one is looked up, instead of each
+// lookup waiting for its own. An entry holds 16 bits of the item's hash, so
+// an item is compared only with those whose bits agree; the table keeps its
+// size and starts a new generation at every flush, so nothing is cleared.
+// Besides the items the queue keeps a byte for each and its table, two to
+// four 8-byte entries for each.
 //
 // Item needs ==; Hash gives 32 well-mixed bits of an item (base::HashWords).
 #include <cassert>
@@ -41,7 +43,6 @@ class LastOfEqualQueue {
   void Push(const Item& item) {
     assert(!Full());
     items_.push_back(item);
-    hashes_.push_back(hash_(item));
   }
 
   // Hands `take` each item that no equal item followed, in the order they
@@ -52,28 +53,34 @@ class LastOfEqualQueue {
     if (n == 0) return;
     table_.Clear();
     table_.Reserve(n);
-    first_.resize(n);
-    last_.resize(n);
+    superseded_.assign(n, 0);
+    // The hashes of the next items, whose home entries are on their way.
     constexpr size_t kAhead = 16;
+    uint32_t ahead[kAhead];
+    for (size_t i = 0; i < n && i < kAhead; ++i) {
+      ahead[i] = hash_(items_[i]);
+      table_.Prefetch(Spread(ahead[i]));
+    }
     for (size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) table_.Prefetch(Spread(hashes_[i + kAhead]));
-      const uint32_t hash = hashes_[i];
+      const uint32_t hash = ahead[i % kAhead];
+      if (i + kAhead < n) {
+        ahead[i % kAhead] = hash_(items_[i + kAhead]);
+        table_.Prefetch(Spread(ahead[i % kAhead]));
+      }
       const auto tag = static_cast<uint16_t>(hash);
       const Item& item = items_[i];
       auto& e = table_.Probe(Spread(hash), [&](const auto& x) { return x.value == tag && items_[x.key] == item; });
       if (table_.InUse(e)) {
-        first_[i] = e.key;
+        superseded_[e.key] = 1;
+        e.key = static_cast<uint32_t>(i);  // an equal item: it hashes and compares alike
       } else {
         table_.Fill(e, static_cast<uint32_t>(i), tag);
-        first_[i] = static_cast<uint32_t>(i);
       }
-      last_[first_[i]] = static_cast<uint32_t>(i);
     }
     for (size_t i = 0; i < n; ++i) {
-      if (last_[first_[i]] == i) take(items_[i]);
+      if (!superseded_[i]) take(items_[i]);
     }
     items_.clear();
-    hashes_.clear();
   }
 
  private:
@@ -84,10 +91,8 @@ class LastOfEqualQueue {
   size_t bound_;
   [[no_unique_address]] Hash hash_;
   std::vector<Item> items_;
-  std::vector<uint32_t> hashes_;
-  std::vector<uint32_t> first_;  // per item: where its first equal one stands
-  std::vector<uint32_t> last_;   // per first occurrence: where its last equal one stands
-  // First occurrences by position, with 16 bits of their hashes.
+  std::vector<uint8_t> superseded_;  // per item at a flush: an equal one came later
+  // Latest occurrences by position, with 16 bits of their hashes.
   OpenTable<uint32_t, uint16_t, FibonacciHash, uint16_t> table_;
 };
 

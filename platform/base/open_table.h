@@ -139,7 +139,8 @@ class OpenTable {
 
   // The entry in use from `hash`'s home on that `match` accepts, or the
   // free entry where the probe stopped (where such a key would go). The
-  // table must have an entry (Reserve).
+  // table must have an entry (Reserve). The caller may change the value of
+  // an entry in use, and its key for one that hashes and compares alike.
   template <class Match>
   Entry& Probe(uint64_t hash, Match&& match) {
     assert(!entries_.empty());
