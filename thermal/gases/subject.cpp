@@ -12,6 +12,17 @@ thread_local uint64_t entries_looked_at = 0;
 
 uint64_t ObserverEntriesLookedAt() { return entries_looked_at; }
 
+namespace {
+
+// Whether the observer is still attached, asked only after a detach during a
+// notification: kept out of the notification's loop, which otherwise carries
+// the probe's registers around every call it makes (a tenth slower).
+[[gnu::noinline]] bool StillAttached(const Subject::ObserverIndex& where, const Observer* o) {
+  return where.Find(o) != nullptr;
+}
+
+}  // namespace
+
 void Subject::Attach(Observer* observer) {
   if (!observer || !where_.Insert(observer, static_cast<uint32_t>(slots_.size())).second) return;
   slots_.push_back(observer);
@@ -59,7 +70,7 @@ void Subject::Notify() {
     if (!o) continue;
     if (detaches_ != detaches) {
       ++looked_at;
-      if (!where_.Find(o)) continue;
+      if (!StillAttached(where_, o)) continue;
     }
     o->Update(this);
   }

@@ -20,6 +20,7 @@ class Observer {
 
 class Subject {
  public:
+  using ObserverIndex = base::OpenTable<const Observer*, uint32_t, base::FibonacciHash, uint32_t, std::ratio<3, 4>>;
   virtual ~Subject() = default;  // observers are not told: they go first
   // An observer already attached is not added twice.
   virtual void Attach(Observer* observer);
@@ -47,7 +48,7 @@ class Subject {
   // thousand times). Every gas keeps one for good: three quarters full at
   // most, in 16-byte entries (the list would take 32 GB before a position
   // passed 32 bits).
-  base::OpenTable<const Observer*, uint32_t, base::FibonacciHash, uint32_t, std::ratio<3, 4>> where_;
+  ObserverIndex where_;
   size_t holes_ = 0;
   // Counts every detach, so that a notification knows whether any of those
   // it has still to call may have gone.
