@@ -1,13 +1,21 @@
-# One library per folder: every .cpp directly in the folder is a source,
+# One library per folder: every .cpp directly in the folder is a source
+# (a folder without any is a library of headers),
 # every .cpp in its tests/ folder goes into one GoogleTest program.
 # APP_TEST_TITLE gives that program the shared main which starts the
 # application object under that title (Qt tests need one).
 function(torvane_library name)
   cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    # A folder of headers only: what links it gets the include path.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
   torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS})
 endfunction()
 

@@ -92,25 +92,12 @@ bool LightPainter::DirectionsToPicture(double cx, double cy, double spread, doub
   return true;
 }
 
-namespace {
-
-// Lines a queue holds before it is drawn: bounds its memory whatever a run
-// draws, while a trapped ray's repeats (a few lines apart) still meet.
-constexpr size_t kHeldLines = size_t{1} << 15;
-constexpr size_t kSlots = 2 * kHeldLines;
-
-}  // namespace
-
-uint32_t LightPainter::Hash(const HeldLine& l) {
-  auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} << 32 | b; };
-  uint64_t h = pair(static_cast<uint32_t>(l.x1), static_cast<uint32_t>(l.y1)) * 0x9E3779B97F4A7C15ull ^
-               pair(static_cast<uint32_t>(l.x2), static_cast<uint32_t>(l.y2)) * 0xC2B2AE3D27D4EB4Full ^
-               pair(l.color, static_cast<uint32_t>(l.width)) * 0x165667B19E3779F9ull ^
-               pair(static_cast<uint32_t>(l.style) << 8 | static_cast<uint32_t>(l.brush_style), l.brush_color) *
-                   0x27D4EB2F165667C5ull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<uint32_t>(h >> 32);
+uint32_t LightPainter::HeldLineHash::operator()(const HeldLine& l) const {
+  return base::HashWords({base::PackWords(static_cast<uint32_t>(l.y1), static_cast<uint32_t>(l.x1)),
+                          base::PackWords(static_cast<uint32_t>(l.y2), static_cast<uint32_t>(l.x2)),
+                          base::PackWords(static_cast<uint32_t>(l.width), l.color),
+                          base::PackWords(l.brush_color, static_cast<uint32_t>(l.style) << 8 |
+                                                             static_cast<uint32_t>(l.brush_style))});
 }
 
 void LightPainter::HoldLines(bool on) {
@@ -118,38 +105,14 @@ void LightPainter::HoldLines(bool on) {
   holding_ = on;
 }
 
-void LightPainter::Hold(const HeldLine& l) {
-  if (held_.size() >= kHeldLines) FlushLines();
-  if (slots_.empty()) slots_.assign(kSlots, 0);
-  const auto index = static_cast<uint32_t>(held_.size());
-  const uint64_t mine = uint64_t{generation_} << 32 | index;
-  for (size_t at = Hash(l) & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
-    const uint64_t slot = slots_[at];
-    if (slot >> 32 != generation_) {
-      slots_[at] = mine;
-      break;
-    }
-    const auto twin = static_cast<uint32_t>(slot);
-    if (held_[twin] == l) {
-      superseded_[twin] = 1;
-      slots_[at] = mine;
-      break;
-    }
-  }
-  held_.push_back(l);
-  superseded_.push_back(0);
-}
-
 void LightPainter::FlushLines() {
-  if (held_.empty()) return;
+  if (held_.Empty()) return;
   gfx::Canvas& c = *canvas_;
   const gfx::Pen pen = c.pen;
   const gfx::Brush brush = c.brush;
   const gfx::Point at = c.PenPos();
   c.pen.mode = gfx::PenMode::Copy;
-  for (size_t i = 0; i < held_.size(); ++i) {
-    if (superseded_[i] != 0) continue;
-    const HeldLine& l = held_[i];
+  held_.Flush([&](const HeldLine& l) {
     c.pen.color = l.color;
     c.pen.width = l.width;
     c.pen.style = l.style;
@@ -158,16 +121,10 @@ void LightPainter::FlushLines() {
     c.MoveTo(l.x1, l.y1);
     c.LineTo(l.x2, l.y2);
     ++lines_drawn;
-  }
+  });
   c.pen = pen;
   c.brush = brush;
   c.MoveTo(at.x, at.y);
-  held_.clear();
-  superseded_.clear();
-  if (++generation_ == 0) {
-    slots_.assign(slots_.size(), 0);
-    generation_ = 1;
-  }
 }
 
 void LightPainter::Line(double x1, double y1, double x2, double y2) {
@@ -179,8 +136,9 @@ void LightPainter::Line(double x1, double y1, double x2, double y2) {
     return;
   }
   if (holding_ && merge_repeated_lines && canvas_->pen.mode == gfx::PenMode::Copy) {
-    Hold({ax, ay, bx, by, canvas_->pen.color, canvas_->pen.width, canvas_->pen.style, canvas_->brush.style,
-          canvas_->brush.color});
+    if (held_.Full()) FlushLines();
+    held_.Push({ax, ay, bx, by, canvas_->pen.color, canvas_->pen.width, canvas_->pen.style, canvas_->brush.style,
+                canvas_->brush.color});
     canvas_->MoveTo(bx, by);
     return;
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/last_of_equal_queue.h"
 #include "platform/gfx/canvas.h"
 
 namespace light {
@@ -120,18 +121,16 @@ class LightPainter {
     uint32_t brush_color;
     friend bool operator==(const HeldLine&, const HeldLine&) = default;
   };
-  static uint32_t Hash(const HeldLine& l);
-  void Hold(const HeldLine& l);
+  struct HeldLineHash {
+    uint32_t operator()(const HeldLine& l) const;
+  };
+  // Lines a queue holds before it is drawn: bounds its memory whatever a run
+  // draws, while a trapped ray's repeats (a few lines apart) still meet.
+  static constexpr size_t kHeldLines = size_t{1} << 15;
 
   gfx::Canvas* canvas_;
   bool holding_ = false;
-  std::vector<HeldLine> held_;
-  std::vector<uint8_t> superseded_;  // per held line: an equal line came later
-  // Where each held line's latest twin is: the queue generation in the high
-  // half (older generations count as empty, so nothing is cleared between
-  // queues) and its position in the low half.
-  std::vector<uint64_t> slots_;
-  uint32_t generation_ = 1;
+  base::LastOfEqualQueue<HeldLine, HeldLineHash> held_{kHeldLines};
 };
 
 }  // namespace light

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "optics/draw/gdi_plus_canvas.h"
 #include "optics/tracer/surface_index.h"
+#include "platform/base/open_table.h"
 #include "platform/gfx/paint_work.h"
 
 namespace optics {
@@ -85,31 +87,23 @@ class ImageGroups {
     size_t tracked = 0;
     for (const DrawBaseRayDataStruct& r : rays) tracked += r.source_kind > 0;
     if (tracked == 0) return;
-    // Kept at most half full; a slot holds the latest ray of its key seen
-    // going backwards, which is the next one for the ray met after it.
-    size_t size = 16;
-    while (size < 2 * tracked) size *= 2;
-    slots_.assign(size, Slot{0, kNone});
-    const size_t mask = size - 1;
+    // Each key's latest ray seen going backwards, which is the next one for
+    // the ray met after it. The table is the trace's, emptied per generation.
+    latest_.Clear();
+    latest_.Reserve(tracked);
     for (size_t i = rays.size(); i-- > 0;) {
       const DrawBaseRayDataStruct& r = rays[i];
       if (r.source_kind <= 0) continue;
-      const uint64_t key = uint64_t{static_cast<uint32_t>(r.source_group)} << 32 | static_cast<uint32_t>(r.last_serial);
-      size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-      while (slots_[at].ray != kNone && slots_[at].key != key) at = (at + 1) & mask;
-      next_[i] = slots_[at].ray;
-      slots_[at] = {key, static_cast<uint32_t>(i)};
+      const uint64_t key = base::PackWords(static_cast<uint32_t>(r.last_serial), static_cast<uint32_t>(r.source_group));
+      const auto [latest, first] = latest_.Insert(key, static_cast<uint32_t>(i));
+      if (!first) next_[i] = std::exchange(*latest, static_cast<uint32_t>(i));
     }
   }
   uint32_t Next(size_t i) const { return next_[i]; }
 
  private:
-  struct Slot {
-    uint64_t key;
-    uint32_t ray;
-  };
   std::vector<uint32_t> next_;
-  std::vector<Slot> slots_;
+  base::OpenTable<uint64_t, uint32_t> latest_;
 };
 
 // Image of the group that starts at rays[first]. Only point sources (3 rays)
@@ -346,14 +340,10 @@ CanvasTraceOutput::Buffers& CanvasTraceOutput::Spare() {
   return spare;
 }
 
-uint32_t CanvasTraceOutput::Hash(const Pending& k) {
-  auto pair = [](int32_t a, int32_t b) { return uint64_t{static_cast<uint32_t>(a)} | uint64_t{static_cast<uint32_t>(b)} << 32; };
+uint32_t CanvasTraceOutput::PendingHash::operator()(const Pending& k) const {
+  auto pair = [](int32_t a, int32_t b) { return base::PackWords(static_cast<uint32_t>(a), static_cast<uint32_t>(b)); };
   const uint64_t style = pair(static_cast<int32_t>(k.color), k.width) ^ uint64_t{static_cast<uint8_t>(k.kind)} << 61;
-  uint64_t h = pair(k.x1, k.y1) * 0x9E3779B97F4A7C15ull ^ pair(k.x2, k.y2) * 0xC2B2AE3D27D4EB4Full ^
-               style * 0x165667B19E3779F9ull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<uint32_t>(h >> 32);
+  return base::HashWords({pair(k.x1, k.y1), pair(k.x2, k.y2), style});
 }
 
 CanvasTraceOutput::~CanvasTraceOutput() {
@@ -368,66 +358,14 @@ void CanvasTraceOutput::Queue(const Pending& p) {
     Draw(p);
     return;
   }
-  // A run this long is drawn before it takes more than some fifty megabytes
-  // (and long before its 32-bit positions overflow). Aliased strokes leave
-  // the pixels they would have left; a smooth stroke repeated on both sides
-  // of the break is drawn twice, which only a trace of some 200,000
-  // segments can show.
-  if (buf_.queued.size() >= kMaxHeldStrokes) Flush();
-  buf_.queued.push_back(p);
-  buf_.hashes.push_back(Hash(p));
+  if (buf_.queued.Full()) Flush();
+  buf_.queued.Push(p);
 }
 
 void CanvasTraceOutput::Flush() {
-  const std::vector<Pending>& queued = buf_.queued;
-  const std::vector<uint32_t>& hashes = buf_.hashes;
-  const size_t n = queued.size();
-  if (n == 0) return;
-  // Kept at most half full, so probes stay short. Flush numbers start at 1
-  // on an emptied table: 0 never marks a slot in use.
-  std::vector<uint64_t>& table = buf_.table;
-  if (table.size() < 2 * n || buf_.flushes == UINT16_MAX) {
-    size_t size = std::max<size_t>(1024, table.size());
-    while (size < 2 * n) size *= 2;
-    table.assign(size, 0);
-    buf_.flushes = 0;
-  }
-  const uint64_t flush = ++buf_.flushes;
-  const size_t mask = table.size() - 1;
-  std::vector<uint32_t>& first = buf_.first;
-  std::vector<uint32_t>& last = buf_.last;
-  first.resize(n);
-  last.resize(n);
-  constexpr size_t kAhead = 16;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
-    const uint32_t hash = hashes[i];
-    const uint64_t mark = flush << 48 | uint64_t{hash >> 16} << 32;
-    size_t at = hash & mask;
-    for (;;) {
-      const uint64_t entry = table[at];
-      if (entry >> 48 != flush) {
-        table[at] = mark | i;
-        first[i] = static_cast<uint32_t>(i);
-        break;
-      }
-      const uint32_t f = static_cast<uint32_t>(entry);
-      if ((entry & ~uint64_t{UINT32_MAX}) == mark && queued[f] == queued[i]) {
-        first[i] = f;
-        break;
-      }
-      at = (at + 1) & mask;
-    }
-    last[first[i]] = static_cast<uint32_t>(i);
-  }
-  // Each distinct stroke where it last occurred: in the order of last
-  // occurrences.
-  for (size_t i = 0; i < n; ++i) {
-    if (last[first[i]] == i) Emit(queued[i]);
-  }
+  if (buf_.queued.Empty()) return;
+  buf_.queued.Flush([this](const Pending& p) { Emit(p); });
   EndMergeRun();
-  buf_.queued.clear();
-  buf_.hashes.clear();
 }
 
 void CanvasTraceOutput::Emit(const Pending& p) {

@@ -12,6 +12,7 @@
 
 #include "optics/geometry/geometry.h"
 #include "optics/scene/optics_scene.h"
+#include "platform/base/last_of_equal_queue.h"
 
 namespace optics {
 
@@ -125,7 +126,13 @@ class CanvasTraceOutput : public TraceOutput {
     Kind kind;
     friend bool operator==(const Pending&, const Pending&) = default;
   };
-  static uint32_t Hash(const Pending& p);
+  struct PendingHash {
+    uint32_t operator()(const Pending& p) const;
+  };
+  // A run this long is drawn before it takes more than some fifty megabytes.
+  // Aliased strokes leave the pixels they would have left; a smooth stroke
+  // repeated on both sides of the break is drawn twice, which only a trace
+  // of some 200,000 segments can show.
   static constexpr size_t kMaxHeldStrokes = size_t{1} << 20;
   void Stroke(const BaseDataStruct& a, const BaseDataStruct& b, gfx::Color color, bool merge);
   void Queue(const Pending& p);
@@ -142,19 +149,10 @@ class CanvasTraceOutput : public TraceOutput {
   Mode mode_;
   gfx::Pen saved_pen_;
   gfx::Brush saved_brush_;
-  // The strokes of the run as they came, with their hashes. Flush finds the
-  // repeats through table, all at once, so the table's slots are fetched
-  // ahead instead of waited for one by one. A slot holds the flush's number,
-  // 16 bits of the stroke's hash and the position of its first occurrence;
-  // a slot of an earlier flush counts as empty, so nothing is cleared. Kept
-  // from one trace to the next, a re-trace neither grows them nor rehashes.
+  // The strokes of the run as they came. Kept from one trace to the next, a
+  // re-trace neither grows them nor rehashes.
   struct Buffers {
-    std::vector<Pending> queued;
-    std::vector<uint32_t> hashes;
-    std::vector<uint32_t> first;  // per stroke: the position of its first occurrence
-    std::vector<uint32_t> last;   // per first occurrence: the position of the last
-    std::vector<uint64_t> table;
-    uint16_t flushes = 0;
+    base::LastOfEqualQueue<Pending, PendingHash> queued{kMaxHeldStrokes};
     // Merging strokes drawn in a row, their colours OR-ed per path.
     std::vector<Pending> merge_run;
   };

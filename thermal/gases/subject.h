@@ -3,7 +3,10 @@
 // variables observe them.
 #include <cstddef>
 #include <cstdint>
+#include <ratio>
 #include <vector>
+
+#include "platform/base/open_table.h"
 
 namespace thermal {
 
@@ -15,39 +18,9 @@ class Observer {
   virtual void Update(Subject* subject) = 0;
 };
 
-// Where each attached observer stands in its subject's list: open
-// addressing over the observers' addresses, so that attaching, detaching and
-// asking after one cost neither a search of the list nor an allocation of
-// their own (a document's variables attach some hundred thousand times).
-class ObserverSlots {
- public:
-  static constexpr size_t kNone = SIZE_MAX;
-  // False, and nothing changes, when the observer is there already.
-  bool Insert(const Observer* observer, size_t slot);
-  // The observer's slot, or kNone.
-  size_t Find(const Observer* observer) const;
-  // Moves an observer that is there to another slot.
-  void Move(const Observer* observer, size_t slot);
-  // Takes the observer out; its slot, or kNone when it was not there.
-  size_t Erase(const Observer* observer);
-  size_t Size() const { return size_; }
-
- private:
-  struct Entry {
-    const Observer* observer = nullptr;  // none: a free entry
-    size_t slot = 0;
-  };
-  size_t Home(const Observer* observer) const;
-  size_t Locate(const Observer* observer) const;  // its entry, or a free one where it would go
-  void Grow();
-
-  int shift_ = 64;              // 64 less the bits of an entry's index
-  std::vector<Entry> entries_;  // a power of two of them, at most three quarters used
-  size_t size_ = 0;
-};
-
 class Subject {
  public:
+  using ObserverIndex = base::OpenTable<const Observer*, uint32_t, base::FibonacciHash, uint32_t, std::ratio<3, 4>>;
   virtual ~Subject() = default;  // observers are not told: they go first
   // An observer already attached is not added twice.
   virtual void Attach(Observer* observer);
@@ -69,7 +42,13 @@ class Subject {
   // as many as the observers: a variable observing hundreds of gases
   // detaches from each when it goes, and none of them shifts its list.
   std::vector<Observer*> slots_;
-  ObserverSlots where_;
+  // Where each attached observer stands in slots_, so that attaching,
+  // detaching and asking after one cost neither a search of the list nor an
+  // allocation of their own (a document's variables attach some hundred
+  // thousand times). Every gas keeps one for good: three quarters full at
+  // most, in 16-byte entries (the list would take 32 GB before a position
+  // passed 32 bits).
+  ObserverIndex where_;
   size_t holes_ = 0;
   // Counts every detach, so that a notification knows whether any of those
   // it has still to call may have gone.
