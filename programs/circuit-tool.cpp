@@ -42,14 +42,15 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
+#include "programs/tool_args.h"
 #include "programs/tool_messages.h"
 
 namespace {
 
 using text::JsonQuote;
 
-int Usage() {
-  std::cerr << "usage: circuit-tool info FILE\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: circuit-tool info FILE\n"
                "       circuit-tool solve FILE [--solves N] [--every K] [--repair-after K:NAME]\n"
                "       circuit-tool render FILE OUT.png\n"
                "       circuit-tool bind TEXT OUT [PICTURE.bmp ...]\n";
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
   // signal then ends the tool with what it made removed.
   io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = tool_args::Screen("circuit-tool", args, Usage); status >= 0) return status;
   if (args.size() < 2) return Usage();
   if (args[0] == "info" || args[0] == "solve") gfx::SetPaintingOff(true);
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);

@@ -29,6 +29,7 @@
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
+#include "programs/tool_args.h"
 #include "programs/tool_messages.h"
 
 namespace {
@@ -37,8 +38,8 @@ using text::JsonNumber;
 using text::JsonQuote;
 using thermal::TManager;
 
-int Usage() {
-  std::cerr << "usage: heat-tool info FILE\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: heat-tool info FILE\n"
                "       heat-tool run FILE --ticks N [--every K] [--stop]\n"
                "       heat-tool render FILE OUT.png\n"
                "       heat-tool bind TEXT OUT [KIND:FILE.bmp ...]\n";
@@ -437,6 +438,7 @@ int Bind(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = tool_args::Screen("heat-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "info" && args.size() == 2) {

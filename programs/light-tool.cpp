@@ -26,14 +26,15 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
+#include "programs/tool_args.h"
 #include "programs/tool_messages.h"
 
 namespace {
 
 using text::JsonQuote;
 
-int Usage() {
-  std::cerr << "usage: light-tool info FILE\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: light-tool info FILE\n"
                "       light-tool trace FILE\n"
                "       light-tool render FILE OUT.png [--size WxH]\n"
                "       light-tool bind TEXT OUT\n";
@@ -213,6 +214,7 @@ void TraceJson(std::ostream& out, const light::ObjectTables& t, const light::Dra
 int main(int argc, char** argv) {
   io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = tool_args::Screen("light-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "info" && args.size() == 2) {

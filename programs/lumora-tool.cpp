@@ -22,14 +22,15 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
+#include "programs/tool_args.h"
 #include "programs/tool_messages.h"
 
 namespace {
 
 using text::JsonQuote;
 
-int Usage() {
-  std::cerr << "usage: lumora-tool info FILE\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: lumora-tool info FILE\n"
                "       lumora-tool trace FILE [--depth N]\n"
                "       lumora-tool render FILE OUT.png [--size WxH]\n"
                "       lumora-tool bind DOC.exo OUT\n";
@@ -91,6 +92,7 @@ void WriteTraceJson(std::ostream& os, const optics::TraceLog& log) {
 int main(int argc, char** argv) {
   io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = tool_args::Screen("lumora-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "info" && args.size() == 2) {

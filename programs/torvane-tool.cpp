@@ -45,6 +45,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/text/number.h"
 #include "platform/text/json.h"
+#include "programs/tool_args.h"
 
 namespace {
 
@@ -454,9 +455,9 @@ std::string RunLine(const Model& m) {
 // ---------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------
-int Usage(std::string_view why = {}) {
-  if (!why.empty()) std::cerr << "torvane-tool: " << why << "\n";
-  std::cerr << "usage: torvane-tool info FILE\n"
+int Usage(std::string_view why = {}, std::ostream& out = std::cerr) {
+  if (!why.empty()) out << "torvane-tool: " << why << "\n";
+  out << "usage: torvane-tool info FILE\n"
                "       torvane-tool dump FILE\n"
                "       torvane-tool resave IN OUT\n"
                "       torvane-tool run FILE --ticks N [--every K]\n"
@@ -522,6 +523,9 @@ bool ParseSize(const std::string& s, int& width, int& height) {
 }  // namespace
 
 static int Main(const std::vector<std::string>& args) {
+  if (const int status = tool_args::Screen("torvane-tool", args, [](std::ostream& out) { Usage({}, out); });
+      status >= 0)
+    return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   sys::ScriptedInteraction ui;

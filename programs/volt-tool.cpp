@@ -31,6 +31,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "programs/tool_args.h"
 #include "programs/tool_messages.h"
 
 namespace {
@@ -39,8 +40,8 @@ using text::JsonNumber;
 using text::JsonQuote;
 using namespace volt;
 
-int Usage() {
-  std::cerr << "usage: volt-tool info FILE\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: volt-tool info FILE\n"
                "       volt-tool solve FILE [--steps N] [--every K] [--ms M]\n"
                "       volt-tool render FILE OUT.png\n"
                "       volt-tool bind TEXT OUT [SLOT=FILE.bmp ...] [fuse=FILE.wav] [bell=FILE.wav]\n";
@@ -574,6 +575,7 @@ int Bind(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   io::EndOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = tool_args::Screen("volt-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   // What info and solve report is decided by the drawing code but shown by

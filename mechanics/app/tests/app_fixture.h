@@ -19,6 +19,7 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/files/experiment_io.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -34,22 +35,6 @@ inline std::string BinFolder() {
   const char* bin = std::getenv("TORVANE_BIN");
   return bin && *bin ? bin
                      : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
-
-// What a shell command wrote on standard output and how it ended (its wait
-// status; -1 when it could not be started).
-struct CommandOutcome {
-  int status = -1;
-  std::string output;
-};
-inline CommandOutcome RunCommand(const std::string& command) {
-  CommandOutcome out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 512> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.output.append(buffer.data(), n);
-  out.status = pclose(pipe);
-  return out;
 }
 
 // Runs a built program headless with the given argument text (shell syntax)

@@ -493,7 +493,6 @@ TEST(FileCommands, TheBuildPlacesTheManualBesideTorvane) {
 // says where its files went.
 TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
   FileFixture f;
-  mech::TForm1& w = *f.w;
   f.Open(f.example);
   auto compile = [&](const std::string& target) {
     f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, target);

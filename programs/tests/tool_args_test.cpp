@@ -1,0 +1,89 @@
+// The command-line tools never take an option for a file's name: asked for
+// help anywhere they print their usage, and an option standing where the file
+// read or written belongs ends them with a word, a file made in neither case.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/io/tests/run_command.h"
+#include "platform/io/tests/temp_folder.h"
+
+// Named: the test sources compile together.
+namespace tool_args_test {
+
+namespace fs = std::filesystem;
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `tool` with `arguments` (shell words) in `folder`.
+Outcome RunTool(const std::string& tool, const std::string& arguments, const fs::path& folder,
+                const fs::path& err_file) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  const CommandOutcome run = RunCommand("cd '" + folder.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + bin + "/" +
+                                        tool + "' " + arguments + " 2>'" + err_file.string() + "'");
+  std::ifstream in(err_file);
+  return {run.status, run.output, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+struct Case {
+  const char* tool;
+  const char* example;  // under the source tree's examples/
+  const char* writer;   // a command that writes a file
+};
+
+const Case kCases[] = {
+    {"torvane-tool", "free_fall.exp", "resave"},          {"lumora-tool", "optics/periscope.exo", "render"},
+    {"circuit-tool", "circuit/ohms_law.ele", "render"},   {"volt-tool", "classic_circuit/relay.txt", "render"},
+    {"heat-tool", "thermal/boyle_piston.scp", "render"}, {"light-tool", "light/plane_mirror.txt", "bind"},
+};
+
+TEST(ToolArguments, HelpAndMisplacedOptionsWriteNothing) {
+  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
+  io::testing::TempFolder logs;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tool);
+    const std::string example = "'" + source + "/examples/" + c.example + "'";
+    const std::string writer = c.writer;
+    struct Try {
+      std::string arguments;
+      int exit;
+      const char* said;  // on standard output for help, on standard error otherwise
+    };
+    const Try tries[] = {
+        {"--help", 0, "usage:"},
+        {"-h", 0, "usage:"},
+        {writer + " " + example + " --help", 0, "usage:"},
+        {writer + " " + example + " out --help", 0, "usage:"},
+        {writer + " " + example + " --size", 2, "--size stands where a file's name belongs"},
+        {writer + " --ticks " + example, 2, "--ticks stands where a file's name belongs"},
+        {"info --depth", 2, "--depth stands where a file's name belongs"},
+    };
+    for (const Try& t : tries) {
+      SCOPED_TRACE(t.arguments);
+      io::testing::TempFolder folder;
+      const Outcome o = RunTool(c.tool, t.arguments, folder.path, logs.path / "err");
+      ASSERT_TRUE(WIFEXITED(o.status)) << o.err;
+      EXPECT_EQ(WEXITSTATUS(o.status), t.exit) << o.err;
+      EXPECT_NE((t.exit == 0 ? o.out : o.err).find(t.said), std::string::npos) << o.out << o.err;
+      if (t.exit == 0) {
+        EXPECT_NE(o.out.find(c.tool), std::string::npos) << o.out;
+      }
+      EXPECT_TRUE(fs::is_empty(folder.path)) << fs::directory_iterator(folder.path)->path();
+    }
+  }
+}
+
+}  // namespace tool_args_test
