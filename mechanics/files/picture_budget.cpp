@@ -24,8 +24,9 @@ struct FoundPicture {
   std::span<const uint8_t> bytes;
   uint64_t area = 0;  // a function object's bitmap
   bool changed = false;
-  uint64_t Kept() const { return kind == kFunGraph ? area : gfx::ClaimedPixels(bytes); }
-  uint64_t Decoding() const { return kind == kFunGraph ? area : gfx::DecodingPixels(bytes); }
+  gfx::PictureWeights Weight() const {
+    return kind == kFunGraph ? gfx::PictureWeights{area, area} : gfx::WeighPicture(bytes);
+  }
 };
 
 std::string ObjectWords(int slot, const Model* names) {
@@ -84,7 +85,7 @@ void EachPicture(const ExperimentMedia& media, const Model* saved, const Picture
 
 uint64_t Sum(const ExperimentMedia& media, const Model* saved, const PictureChange& c) {
   uint64_t pixels = 0;
-  EachPicture(media, saved, c, [&](const FoundPicture& p) { pixels += p.Kept(); });
+  EachPicture(media, saved, c, [&](const FoundPicture& p) { pixels += p.Weight().kept; });
   return pixels;
 }
 
@@ -106,15 +107,14 @@ Refused Refusal(const ExperimentMedia& media, const Model* saved, const Model* n
   std::string largest_what;
   EachPicture(media, saved, {}, [&](const FoundPicture& p) {
     if (r.decode) return;
-    const uint64_t decoding = p.Decoding();
-    if (decoding > kMaxPictureDecodingPixels) {
-      r = {true, DecodeWords(What(p, names), decoding)};
+    const gfx::PictureWeights weight = p.Weight();
+    if (weight.decoding > kMaxPictureDecodingPixels) {
+      r = {true, DecodeWords(What(p, names), weight.decoding)};
       return;
     }
-    const uint64_t kept = p.Kept();
-    total += kept;
-    if (kept > largest) {
-      largest = kept;
+    total += weight.kept;
+    if (weight.kept > largest) {
+      largest = weight.kept;
       largest_what = What(p, names);
     }
   });
@@ -140,11 +140,11 @@ PicturesCheck CheckChangedPictures(const Model& model, const ExperimentMedia& me
                                    const std::string& what) {
   uint64_t total = 0, taken = 0, decoding = 0;
   EachPicture(media, &model, change, [&](const FoundPicture& p) {
-    const uint64_t kept = p.Kept();
-    total += kept;
+    const gfx::PictureWeights weight = p.Weight();
+    total += weight.kept;
     if (!p.changed) return;
-    taken += kept;
-    decoding = std::max(decoding, p.Decoding());
+    taken += weight.kept;
+    decoding = std::max(decoding, weight.decoding);
   });
   if (decoding > kMaxPictureDecodingPixels) return {false, true, DecodeWords(what, decoding) + "。"};
   if (PicturesFit(total)) return {};

@@ -377,15 +377,14 @@ std::string PictureDecodingTooLargeMessage() {
 }
 
 std::optional<RecordRefused> PictureRefusal(std::span<const uint8_t> bytes, uint64_t pixels_left) {
-  const uint64_t kept = gfx::ClaimedPixels(bytes);
-  if (kept > pixels_left) {
+  const gfx::PictureWeights weight = gfx::WeighPicture(bytes);
+  if (weight.kept > pixels_left) {
     return RecordRefused(kMsgPicturesTooLarge,
-                         "这张图片 " + PixelWords(kept) + "，其他图片已有 " +
+                         "这张图片 " + PixelWords(weight.kept) + "，其他图片已有 " +
                              PixelWords(kMaxDocumentPicturePixels - std::min(pixels_left, kMaxDocumentPicturePixels)));
   }
-  const uint64_t decoding = gfx::DecodingPixels(bytes);
-  if (decoding > gfx::kMaxDecodingPixels) {
-    return RecordRefused(PictureDecodingTooLargeMessage(), "这张图片解码时要用 " + PixelWords(decoding));
+  if (weight.decoding > gfx::kMaxDecodingPixels) {
+    return RecordRefused(PictureDecodingTooLargeMessage(), "这张图片解码时要用 " + PixelWords(weight.decoding));
   }
   return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
+#include <vector>
 
 #include "platform/gfx/picture.h"
 #include "platform/gfx/qt_access.h"
@@ -182,7 +182,10 @@ uint64_t KeptIndices(const GifScreen& s, const GifImageBlock& im, uint64_t pixel
 // Each frame's record beside its indices (GifImage::Frames::Frame).
 constexpr uint64_t kFrameRecordBytes = 128;
 
-GifLayout ScanGif(std::span<const uint8_t> b, const std::function<bool(const GifImageBlock&)>& on_image = {}) {
+// `blocks`, when given, receives every image's block in turn, so that its
+// codes are followed once before they are decoded; the scan stops, leaving
+// the layout over what a decode may hold, once the images alone pass it.
+GifLayout ScanGif(std::span<const uint8_t> b, std::vector<GifImageBlock>* blocks = nullptr) {
   GifLayout layout;
   if (b.size() < 13) return layout;
   layout.screen = ReadScreen(b);
@@ -244,7 +247,10 @@ GifLayout ScanGif(std::span<const uint8_t> b, const std::function<bool(const Gif
       }
       disposal = 0;
       delay_seen = true;  // a control extension after the first image is not the first frame's
-      if (on_image && !on_image(im)) break;
+      if (blocks) {
+        if (index_bytes / 4 > kMaxDecodingPixels) break;
+        blocks->push_back(im);
+      }
       continue;
     }
     if (tag != 0x21 || pos + 1 >= b.size()) break;  // trailer or damage
@@ -476,7 +482,8 @@ GifImage& GifImage::operator=(GifImage&& other) noexcept {
 
 bool GifImage::Load(std::span<const uint8_t> bytes, bool first_frame_only) {
   if (SniffPictureType(bytes) != PictureType::Gif || bytes.size() < 13) return false;
-  const GifLayout layout = ScanGif(bytes);
+  std::vector<GifImageBlock> blocks;
+  const GifLayout layout = ScanGif(bytes, &blocks);
   const uint64_t screen = layout.screen.Area();
   // Refused before anything is decoded: a screen without width or height,
   // what a decode may not hold, codes that cannot be followed, and a screen
@@ -494,8 +501,8 @@ bool GifImage::Load(std::span<const uint8_t> bytes, bool first_frame_only) {
   f->indices.reserve(size_t(first_frame_only ? layout.first_indices : layout.indices));
   const std::span<const uint8_t> b(f->bytes);
   const GifScreen& s = f->screen;
-  ScanGif(b, [&](const GifImageBlock& im) {
-    if (!im.shown) return true;
+  for (const GifImageBlock& im : blocks) {
+    if (!im.shown) continue;
     static_assert(sizeof(Frames::Frame) <= kFrameRecordBytes);
     Frames::Frame frame{im, f->indices.size(), 0, 0};
     if (im.left < s.width && im.top < s.height) {
@@ -526,8 +533,8 @@ bool GifImage::Load(std::span<const uint8_t> bytes, bool first_frame_only) {
     }
     frame.kept = f->indices.size() - frame.first;
     f->frames.push_back(frame);
-    return !first_frame_only;
-  });
+    if (first_frame_only) break;
+  }
   if (f->frames.empty()) return false;
   frames_ = std::move(f);
   *composer_ = Composer();

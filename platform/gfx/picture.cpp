@@ -205,12 +205,9 @@ bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std
   return true;
 }
 
-struct PictureWeights {
-  uint64_t kept = 0;
-  uint64_t decoding = 0;
-};
+}  // namespace
 
-PictureWeights Weigh(std::span<const uint8_t> b) {
+PictureWeights WeighPicture(std::span<const uint8_t> b) {
   switch (SniffPictureType(b)) {
     case PictureType::Bmp: {
       const uint64_t pixels = BmpHeaderPixels(b);
@@ -233,11 +230,9 @@ PictureWeights Weigh(std::span<const uint8_t> b) {
   return {};
 }
 
-}  // namespace
+uint64_t ClaimedPixels(std::span<const uint8_t> b) { return WeighPicture(b).kept; }
 
-uint64_t ClaimedPixels(std::span<const uint8_t> b) { return Weigh(b).kept; }
-
-uint64_t DecodingPixels(std::span<const uint8_t> b) { return Weigh(b).decoding; }
+uint64_t DecodingPixels(std::span<const uint8_t> b) { return WeighPicture(b).decoding; }
 
 PictureType SniffPictureType(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureType::Bmp;

@@ -64,6 +64,13 @@ uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
 // picture, never summed with a document's other pictures.
 uint64_t DecodingPixels(std::span<const uint8_t> bytes);
 
+// Both weights at once, from one reading of the headers.
+struct PictureWeights {
+  uint64_t kept = 0;      // ClaimedPixels
+  uint64_t decoding = 0;  // DecodingPixels
+};
+PictureWeights WeighPicture(std::span<const uint8_t> bytes);
+
 // The most a single decode may hold (DecodingPixels): the decoders refuse a
 // file that would need more, before decoding anything of it.
 inline constexpr uint64_t kMaxDecodingPixels = uint64_t{64} * 1024 * 1024;

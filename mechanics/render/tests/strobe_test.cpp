@@ -255,7 +255,9 @@ TEST_F(StrobeTest, TheDataTextStopsAtItsBoundWithOneNoticeAndTheImagesGoOn) {
     ASSERT_EQ(strobe_.data_lines.size(), 6 * recorded + (dropped ? notice.size() : 0));
     EXPECT_EQ(strobe_.data_lines[6 * (recorded - 1) + 1], "ball");
     EXPECT_EQ(strobe_.data_lines[6 * (recorded - 1) + 2], "T = " + std::to_string(recorded));
-    if (dropped) EXPECT_TRUE(std::equal(notice.begin(), notice.end(), strobe_.data_lines.begin() + kFull));
+    if (dropped) {
+      EXPECT_TRUE(std::equal(notice.begin(), notice.end(), strobe_.data_lines.begin() + kFull));
+    }
   }
   ASSERT_GE(notice.size(), 2u);
   EXPECT_EQ(notice[0], " ");
