@@ -313,11 +313,11 @@ void ReadMeasurementTexts(FileIn& in, DU_LIANG& d) {
 // `index` counts the multi-line notes from 0.
 void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n, int index) {
   n.font_name = in.Text();
-  const std::string which = "第 " + std::to_string(index + 1) + " 个多行注释";
+  const auto which = [index] { return "第 " + std::to_string(index + 1) + " 个多行注释"; };
   const int32_t lines = in.I32();
   if (lines < 0) throw FormatError("count of note lines out of range");
   if (lines > kMaxNoteLines)
-    throw BoundError(which + "有 " + std::to_string(lines) + " 行，一个多行注释最多 " + std::to_string(kMaxNoteLines) +
+    throw BoundError(which() + "有 " + std::to_string(lines) + " 行，一个多行注释最多 " + std::to_string(kMaxNoteLines) +
                      " 行。");
   n.lines.clear();
   size_t bytes = 0;
@@ -326,7 +326,7 @@ void ReadMultiNoteTexts(FileIn& in, ZHU_SHI_S& n, int index) {
     bytes += text::Cp936Length(n.lines.back());
   }
   if (bytes > static_cast<size_t>(kMaxNoteBytes))
-    throw BoundError(which + "有 " + std::to_string(bytes) + " 个字节，一个多行注释最多 " +
+    throw BoundError(which() + "有 " + std::to_string(bytes) + " 个字节，一个多行注释最多 " +
                      std::to_string(kMaxNoteBytes) + " 个字节（" + std::to_string(kMaxNoteBytes / 2) + " 个汉字）。");
 }
 void ReadProgramLines(FileIn& in, cx& p) {

@@ -17,7 +17,7 @@ uint64_t Area(const FunGraphSize& f) {
 }
 
 // One picture as a reader meets it: its file, or for a function object's
-// bitmap its size alone; `what` says which it is to the user.
+// bitmap its size alone; What() says which it is to the user.
 struct FoundPicture {
   enum Kind { kObjectPicture, kObjectGif, kBackground, kFunGraph } kind;
   int index = 0;

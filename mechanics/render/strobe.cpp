@@ -550,7 +550,7 @@ bool Strobe::CanPutBack(const StampMemo& memo, const RowHulls& region) {
 
 void Strobe::KeepRegion(StampMemo& memo, const RowHulls& region) {
   const gfx::Bitmap& layer = Layer();
-  const int pixel = layer.BytesPerLine() / std::max(layer.Width(), 1);
+  const int pixel = layer.PixelFormat() / 8;
   // What this stamp left on its region against what the memo kept there.
   bool same = !memo.kept.Empty() && Within(region, memo.kept);
   if (same) {
@@ -631,7 +631,7 @@ void Strobe::StampPicture(int i, int X, int Y) {
     RepeatRegion(at, memo.pending, region_);
     if (CanPutBack(memo, region_)) {
       // The layer under it is as it was at the last stamp: so is the result.
-      const int pixel = layer.BytesPerLine() / std::max(layer.Width(), 1);
+      const int pixel = layer.PixelFormat() / 8;
       ForEachKeptRow(memo.kept, memo.kept_bytes.data(), pixel, region_,
                      [&](int y, const uint8_t* span, size_t from) {
                        const size_t n = size_t(region_.hi[size_t(y)] - region_.lo[size_t(y)]) * size_t(pixel);

@@ -93,8 +93,11 @@ bool Script::Fail(int code, int program, int line, std::string message) {
   return false;
 }
 
-bool ProgramLineTooLong(std::string line) {
-  strip_blanks(line);
+namespace {
+
+// ProgramLineTooLong of a line whose blanks are stripped already, as a run
+// reads every line.
+bool BlankFreeLineTooLong(std::string_view line) {
   // Code page 936 bytes never outnumber UTF-8 bytes: most lines need no conversion.
   if (line.size() <= kMaxProgramLineBytes || text::Cp936Length(line) <= kMaxProgramLineBytes) return false;
   // A comment, an endif and the commands without an argument read nothing
@@ -104,6 +107,15 @@ bool ProgramLineTooLong(std::string line) {
   for (std::string_view keyword : kTextIgnored)
     if (str_begins(line, keyword)) return false;
   return true;
+}
+
+}  // namespace
+
+bool ProgramLineTooLong(std::string_view line) {
+  if (line.size() <= kMaxProgramLineBytes) return false;  // blanks only shorten it
+  std::string blank_free(line);
+  strip_blanks(blank_free);
+  return BlankFreeLineTooLong(blank_free);
 }
 
 std::string ProgramLineTooLongReason() {
@@ -163,7 +175,7 @@ bool Script::ExecLine(int program, int line, int& next, bool& ended) {
   std::string text = p.Line(line);
   strip_blanks(text);
   if (text.empty()) return true;
-  if (ProgramLineTooLong(text)) {
+  if (BlankFreeLineTooLong(text)) {
     Fail(kScriptStatementFailed, program, line, "line longer than 99 bytes");
     error_.reason = ProgramLineTooLongReason();
     return false;

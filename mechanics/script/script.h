@@ -68,7 +68,7 @@ inline constexpr size_t kMaxNoteTextBytes = 999;
 // counted), and what the user is told of such a line. A line whose
 // statement reads nothing after its keyword (a comment, an endif, beep,
 // pause, stop, rerun, exit) is never too long.
-bool ProgramLineTooLong(std::string line);
+bool ProgramLineTooLong(std::string_view line);
 std::string ProgramLineTooLongReason();
 
 // What the programs ask of the experiment's owner. Every call has a harmless
