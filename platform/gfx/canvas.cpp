@@ -666,11 +666,6 @@ void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf
              QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void Canvas::TextOut(int x, int y, std::string_view utf8) {

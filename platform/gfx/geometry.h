@@ -1,6 +1,7 @@
 #pragma once
 // Integer and float points and rectangles of the drawing calls. A rectangle's
 // right column and bottom row lie outside it, as in the original.
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct Rect {
   int Height() const { return bottom - top; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// A rectangle of no pixels: no width or no height.
+inline bool IsEmpty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+// The pixels both rectangles hold (empty when they do not meet).
+inline Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
 
 // The polyline that a poly-Bezier through 3k + 1 points is drawn as: its
 // first point, then points along each cubic piece, ending on each piece's

@@ -240,4 +240,23 @@ std::string TruncateCp936(std::string_view utf8, size_t max_bytes) {
   return std::string(utf8.substr(0, pos));
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  for (size_t pos = 0; pos < bytes.size();)
+    if (NextChar(bytes, pos) == kMalformed) return false;
+  return true;
+}
+
+std::string WellFormedUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t from = pos;
+    if (NextChar(bytes, pos) == kMalformed)
+      out += "\xEF\xBF\xBD";
+    else
+      out.append(bytes.substr(from, pos - from));
+  }
+  return out;
+}
+
 }  // namespace text

@@ -39,4 +39,10 @@ size_t Cp936Length(std::string_view utf8);
 // never splitting a character.
 std::string TruncateCp936(std::string_view utf8, size_t max_bytes);
 
+// Whether the bytes are well-formed UTF-8 throughout (no bad lead or
+// continuation, overlong form, surrogate or code point past U+10FFFF).
+bool IsWellFormedUtf8(std::string_view bytes);
+// The bytes with each byte of malformed UTF-8 replaced by U+FFFD.
+std::string WellFormedUtf8(std::string_view bytes);
+
 }  // namespace text

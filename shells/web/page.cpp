@@ -70,60 +70,9 @@ std::string Unescaped(std::string_view s) {
   return out;
 }
 
-// The length of the well-formed UTF-8 sequence at `p` (at most `n` bytes
-// left), or 0 when none starts there.
-size_t Utf8Sequence(const unsigned char* p, size_t n) {
-  const unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n < len || p[1] < lo || p[1] > hi) return 0;
-  for (size_t k = 2; k < len; ++k)
-    if (p[k] < 0x80 || p[k] > 0xBF) return 0;
-  return len;
-}
-
 // Whether the bytes are UTF-8 throughout, and hold more than ASCII.
 bool BeyondAsciiUtf8(std::string_view b) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  bool beyond = false;
-  for (size_t i = 0; i < b.size();) {
-    const size_t len = Utf8Sequence(p + i, b.size() - i);
-    if (len == 0) return false;
-    beyond = beyond || len > 1;
-    i += len;
-  }
-  return beyond;
-}
-
-std::string CleanUtf8(std::string_view b) {
-  std::string out;
-  out.reserve(b.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  for (size_t i = 0; i < b.size();) {
-    const size_t len = Utf8Sequence(p + i, b.size() - i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    out.append(b.substr(i, len));
-    i += len;
-  }
-  return out;
+  return text::AsciiPrefix(b.data(), b.size()) < b.size() && text::IsWellFormedUtf8(b);
 }
 
 enum class PageCharset { kUndeclared, kUtf8, kChinese };
@@ -153,10 +102,10 @@ PageCharset DeclaredCharset(std::string_view b) {
 }  // namespace
 
 std::string PageText(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return CleanUtf8(bytes.substr(3));
+  if (bytes.starts_with("\xEF\xBB\xBF")) return text::WellFormedUtf8(bytes.substr(3));
   switch (DeclaredCharset(bytes)) {
     case PageCharset::kUtf8:
-      return CleanUtf8(bytes);
+      return text::WellFormedUtf8(bytes);
     case PageCharset::kChinese:
       return text::FromCp936(bytes);
     case PageCharset::kUndeclared:

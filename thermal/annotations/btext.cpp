@@ -74,26 +74,29 @@ void BText::LinkVariables(const std::vector<Variable*>& variables) {
   content_revision_ = NextRevision();
 }
 
-void BText::MakeShown(Line& line) {
-  line.shown.clear();
+std::string BText::Composed(const Line& line, const std::vector<std::string>& values) {
+  std::string shown;
   size_t copied = 0;
   for (size_t k = 0; k < line.points.size(); ++k) {
     const size_t at = std::min(line.points[k], line.stripped.size());
-    line.shown.append(line.stripped, copied, at - copied);
-    line.shown += line.values[k];
+    shown.append(line.stripped, copied, at - copied);
+    shown += values[k];
     copied = at;
   }
-  line.shown.append(line.stripped, copied);
+  shown.append(line.stripped, copied);
+  return shown;
 }
+
+void BText::MakeShown(Line& line) { line.shown = Composed(line, line.values); }
 
 std::vector<std::string> BText::DisplayLines() const {
   std::vector<std::string> out;
   out.reserve(lines_.size());
+  std::vector<std::string> values;
   for (const Line& line : lines_) {
-    Line now = line;
-    for (size_t k = 0; k < now.variables.size(); ++k) now.values[k] = now.variables[k]->Shown();
-    MakeShown(now);
-    out.push_back(std::move(now.shown));
+    values.clear();
+    for (const Variable* v : line.variables) values.push_back(v->Shown());
+    out.push_back(Composed(line, values));
   }
   return out;
 }

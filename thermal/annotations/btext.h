@@ -87,6 +87,8 @@ class BText {
     uint64_t revision = 0;
   };
   void LinkVariables(const std::vector<Variable*>& variables);
+  // The line's text with values[k] in place of bound field k.
+  static std::string Composed(const Line& line, const std::vector<std::string>& values);
   static void MakeShown(Line& line);
 
   std::vector<std::string> source_;

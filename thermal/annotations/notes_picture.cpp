@@ -7,19 +7,16 @@ namespace thermal {
 
 namespace {
 
-bool Empty(const gfx::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
+using gfx::Intersect;
+using gfx::IsEmpty;
 
 gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
-  if (Empty(a)) return b;
-  if (Empty(b)) return a;
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-bool Meet(const gfx::Rect& a, const gfx::Rect& b) { return !Empty(Intersect(a, b)); }
+bool Meet(const gfx::Rect& a, const gfx::Rect& b) { return !IsEmpty(Intersect(a, b)); }
 
 // The rectangle grown by so much on each side.
 gfx::Rect Widen(const gfx::Rect& r, const gfx::Rect& by) {
@@ -32,7 +29,7 @@ gfx::Rect FramePixels(const gfx::Rect& f) { return {f.left - 2, f.top - 2, f.rig
 // Places to compose again; overlapping ones become one, so that no pixel is
 // composed twice.
 void AddDirty(std::vector<gfx::Rect>& dirty, gfx::Rect r) {
-  if (Empty(r)) return;
+  if (IsEmpty(r)) return;
   for (size_t i = 0; i < dirty.size();) {
     if (Meet(dirty[i], r)) {
       r = Union(r, dirty[i]);
@@ -127,7 +124,7 @@ bool NotesPicture::DrawLetters(std::vector<Pending>& todo) {
     c.ClearClip();
     for (size_t i = next; i < end; ++i) {
       const Pending& p = todo[i];
-      if (Empty(p.area)) continue;
+      if (IsEmpty(p.area)) continue;
       const gfx::Rect& cell = p.record->cell;
       c.brush = {gfx::ColorToRgb(p.note->font.color) ^ kColourBits, gfx::BrushStyle::Solid};
       c.font = p.note->font;
@@ -139,7 +136,7 @@ bool NotesPicture::DrawLetters(std::vector<Pending>& todo) {
     const gfx::Bitmap& drawn = scratch_;
     for (size_t i = next; i < end; ++i) {
       Pending& p = todo[i];
-      const bool touches = Empty(p.area) ? false : Scan(drawn, p, clash);
+      const bool touches = IsEmpty(p.area) ? false : Scan(drawn, p, clash);
       // Letters at an edge of what was looked at that is not the layer's
       // may go on past it: the line is drawn again with more room.
       if (touches && p.attempt < kLastAttempt) {
@@ -167,7 +164,7 @@ bool NotesPicture::MoveAlong(LineRecord& line, const gfx::Rect& cell, const gfx:
   } else {
     line.looked_at = looked;
     line.origin = {line.origin.x + dx, line.origin.y + dy};
-    if (!Empty(line.box)) line.box = {line.box.left + dx, line.box.top + dy, line.box.right + dx, line.box.bottom + dy};
+    if (!IsEmpty(line.box)) line.box = {line.box.left + dx, line.box.top + dy, line.box.right + dx, line.box.bottom + dy};
   }
   AddDirty(dirty, line.box);
   return true;
@@ -228,7 +225,7 @@ void NotesPicture::Compose(const std::vector<std::unique_ptr<BText>>& notes, con
   for (const gfx::Rect& area : areas) {
     const gfx::Rect a = Intersect(area, bounds);
     c.FillRect(a);
-    if (!Empty(a)) pixels_composed_ += static_cast<uint64_t>(a.Width()) * static_cast<uint64_t>(a.Height());
+    if (!IsEmpty(a)) pixels_composed_ += static_cast<uint64_t>(a.Width()) * static_cast<uint64_t>(a.Height());
   }
   // The rows lie one after the other.
   uint8_t* const first_row = layer_.ScanLine(0);
@@ -239,7 +236,7 @@ void NotesPicture::Compose(const std::vector<std::unique_ptr<BText>>& notes, con
   bool drawing = false;
   for (const gfx::Rect& area : areas) {
     const gfx::Rect a = Intersect(area, bounds);
-    if (Empty(a)) continue;
+    if (IsEmpty(a)) continue;
     for (size_t i = 0; i < records_.size(); ++i) {
       const NoteRecord& note = records_[i];
       const BText& text = *notes[i];
@@ -354,7 +351,7 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
       // to come: other digits, a sign, a point.
       const int h = std::max(line.cell.Height(), 1), slack_x = 1 + h / 4, slack_y = 1;
       const gfx::Rect& b = line.box;
-      line.reach = Empty(b) ? gfx::Rect{slack_x, slack_y, slack_x, slack_y}
+      line.reach = IsEmpty(b) ? gfx::Rect{slack_x, slack_y, slack_x, slack_y}
                             : gfx::Rect{std::max(line.cell.left - b.left, 0) + slack_x,
                                         std::max(line.cell.top - b.top, 0) + slack_y,
                                         std::max(b.right - line.cell.right, 0) + slack_x,
@@ -380,7 +377,7 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
 }
 
 void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
-  if (Empty(area)) return;
+  if (IsEmpty(area)) return;
   // Four pixels at a time: the copy runs at every tick over all the notes.
   using Four = uint32_t __attribute__((vector_size(16)));
   const uint32_t key = RowValue(key_);

@@ -155,13 +155,9 @@ VariableSlots::Number VariableSlots::ValueNumber(size_t i) const {
 }
 
 const std::string& VariableSlots::Shown(size_t i, ShowValue show) const {
-  if (i >= slots_.size()) {
-    // Fresh slots all read alike: their text is kept past the written ones.
-    if (shown_.size() <= slots_.size()) shown_.resize(slots_.size() + 1);
-    i = slots_.size();
-  } else if (shown_.size() <= slots_.size()) {
-    shown_.resize(slots_.size() + 1);
-  }
+  // Fresh slots all read alike: their text is kept past the written ones.
+  if (shown_.size() <= slots_.size()) shown_.resize(slots_.size() + 1);
+  i = std::min(i, slots_.size());
   ShownText& t = shown_[i];
   const char separator = text::DecimalSeparator();
   const uint64_t version = Version(i);

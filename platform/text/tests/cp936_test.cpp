@@ -205,3 +205,29 @@ TEST(Cp936, AppendingKeepsWhatTheStringHeld) {
 }
 
 }  // namespace
+
+// A page or a file of unknown encoding is taken as UTF-8 only when it is
+// well formed throughout; where it is taken regardless, each malformed byte
+// shows as one replacement character and the rest is kept.
+TEST(Utf8, WellFormedAndRepaired) {
+  const struct {
+    std::string_view bytes;
+    bool well_formed;
+    std::string_view repaired;
+  } cases[] = {
+      {"", true, ""},
+      {"abc", true, "abc"},
+      {"\xE5\xAE\x9E\xE9\xAA\x8C", true, "\xE5\xAE\x9E\xE9\xAA\x8C"},  // 实验
+      {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},                  // beyond the BMP
+      {"a\xC3", false, "a\xEF\xBF\xBD"},                               // cut short
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong '/'
+      {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      // 实验 in code page 936: its first two bytes happen to be a UTF-8 letter.
+      {"\xCA\xB5\xD1\xE9", false, "\xCA\xB5\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::IsWellFormedUtf8(c.bytes), c.well_formed) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(text::WellFormedUtf8(c.bytes), c.repaired) << testing::PrintToString(c.bytes);
+  }
+}
