@@ -14,6 +14,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/fonts.h"
+#include "thermal/annotations/tests/notes_afresh.h"
 #include "thermal/document/reader.h"
 #include "thermal/gases/shown_number.h"
 #include "thermal/document/tests/document_fixture.h"
@@ -43,22 +44,13 @@ void DrawAfresh(thermal::TManager& manager, gfx::Bitmap& back, gfx::Bitmap& page
   page.Canvas().CopyRect(all, back.Canvas(), all);
   gfx::Canvas& c = page.Canvas();
   for (const auto& curve : manager.curves) curve->Draw(c);
-  for (const auto& note : manager.texts) {
-    auto fresh = thermal::BText::Clone(*note, manager.GetVariables());
-    fresh->MoveBy(note->x, note->y);
-    fresh->selected = note->selected;
-    fresh->Draw(c);
-  }
+  thermal::DrawNotesAfresh(manager.texts, manager.GetVariables(), c);
   for (const auto& vessel : manager.vessels) vessel->Draw(c);
   for (const auto& rod : manager.rods) rod->Draw(c);
 }
 
 bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y) {
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.BytesPerLine())) != 0) return false;
-  }
-  return true;
+  return a.Width() == b.Width() && a.Height() == b.Height() && thermal::DifferingRows(a, b) == 0;
 }
 
 // Some ticks of a run: the first note showing a value shows another one, and

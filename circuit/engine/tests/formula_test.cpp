@@ -21,6 +21,41 @@ namespace {
 
 class Formula : public ::testing::Test {
  protected:
+  // A formula worked out both ways with value(letter) put in for each name
+  // at `places`: from the text the values make, as every computation did,
+  // and by `work`, with what each gives and the message boxes each shows.
+  struct BothWays {
+    std::string text;
+    bool text_ok = false, work_ok = false;
+    double text_value = -77, work_value = -77;
+    std::vector<std::string> text_boxes, work_boxes;
+  };
+  template <class Value>
+  BothWays WorkOut(const std::string& formula, const std::vector<NamePlace>& places, FormulaWork& work,
+                   Value&& value) {
+    BothWays r;
+    std::vector<PutIn> put(places.size());
+    std::vector<const PutIn*> pointers;
+    r.text = formula;
+    for (size_t k = places.size(); k-- > 0;) {
+      put[k] = MakePutIn(value(formula[places[k].at]));
+      r.text.replace(places[k].at, 1, put[k].text);
+    }
+    for (const PutIn& p : put) pointers.push_back(&p);
+    const auto boxes = [this] {
+      std::vector<std::string> shown;
+      for (const auto& m : ui_.messages) shown.push_back(m.text);
+      ui_.messages.clear();
+      return shown;
+    };
+    ui_.messages.clear();
+    r.text_ok = ParseFormulaValue(r.text, r.text_value);
+    r.text_boxes = boxes();
+    r.work_ok = work.Evaluate(formula, places, pointers, r.work_value);
+    r.work_boxes = boxes();
+    return r;
+  }
+
   sys::ScriptedInteraction ui_;
   sys::ScopedUi scoped_{&ui_};
 };
@@ -189,29 +224,12 @@ TEST_F(Formula, WorkedOutFromItsPlanAsFromItsText) {
     for (size_t a = 0; a < std::size(values); ++a) {
       for (size_t b = 0; b < std::size(values); b += 3) {
         const double chosen[] = {values[a], values[b], values[(a + b) % std::size(values)]};
-        std::vector<PutIn> put(places.size());
-        std::vector<const PutIn*> pointers;
-        std::string text = formula;
-        for (size_t k = places.size(); k-- > 0;) {
-          put[k] = MakePutIn(chosen[formula[places[k].at] - 'A']);
-          text.replace(places[k].at, 1, put[k].text);
-        }
-        for (const PutIn& p : put) pointers.push_back(&p);
-        ui_.messages.clear();
-        double expected = -77;
-        const bool expected_ok = ParseFormulaValue(text, expected);
-        std::vector<std::string> expected_boxes;
-        for (const auto& m : ui_.messages) expected_boxes.push_back(m.text);
-        ui_.messages.clear();
-        double got = -77;
-        const bool ok = work.Evaluate(formula, places, pointers, got);
+        const BothWays r = WorkOut(formula, places, work, [&](char name) { return chosen[name - 'A']; });
         planned = planned || work.LastByPlan();
         by_plan += work.LastByPlan();
-        std::vector<std::string> boxes;
-        for (const auto& m : ui_.messages) boxes.push_back(m.text);
-        ASSERT_EQ(ok, expected_ok) << text;
-        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << text;
-        ASSERT_EQ(boxes, expected_boxes) << text;
+        ASSERT_EQ(r.work_ok, r.text_ok) << r.text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(r.work_value), std::bit_cast<uint64_t>(r.text_value)) << r.text;
+        ASSERT_EQ(r.work_boxes, r.text_boxes) << r.text;
       }
     }
     EXPECT_EQ(planned, t.planned);
@@ -279,27 +297,14 @@ TEST_F(Formula, RandomFormulasWorkedOutFromTheirPlansAsFromTheirTexts) {
     bool used = false;
     for (int trial = 0; trial < 30; ++trial) {
       const double a = values[next(std::size(values))], b = values[next(std::size(values))];
-      std::vector<PutIn> put(places.size());
-      std::vector<const PutIn*> pointers;
-      std::string text = formula;
-      for (size_t k = places.size(); k-- > 0;) {
-        put[k] = MakePutIn(formula[places[k].at] == 'A' ? a : b);
-        text.replace(places[k].at, 1, put[k].text);
-      }
-      for (const PutIn& p : put) pointers.push_back(&p);
-      ui_.messages.clear();
-      double expected = -77;
-      const bool expected_ok = ParseFormulaValue(text, expected);
-      const auto expected_boxes = ui_.messages.size();
-      const std::string first_box = expected_boxes ? ui_.messages[0].text : "";
-      ui_.messages.clear();
-      double got = -77;
-      const bool ok = work.Evaluate(formula, places, pointers, got);
+      const BothWays r = WorkOut(formula, places, work, [&](char name) { return name == 'A' ? a : b; });
       used = used || work.LastByPlan();
-      ASSERT_EQ(ok, expected_ok) << formula << " as " << text;
-      ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << formula << " as " << text;
-      ASSERT_EQ(ui_.messages.size(), expected_boxes) << formula << " as " << text;
-      if (expected_boxes) ASSERT_EQ(ui_.messages[0].text, first_box) << formula << " as " << text;
+      const std::string& text = r.text;
+      ASSERT_EQ(r.work_ok, r.text_ok) << formula << " as " << text;
+      ASSERT_EQ(std::bit_cast<uint64_t>(r.work_value), std::bit_cast<uint64_t>(r.text_value))
+          << formula << " as " << text;
+      ASSERT_EQ(r.work_boxes.size(), r.text_boxes.size()) << formula << " as " << text;
+      if (!r.text_boxes.empty()) ASSERT_EQ(r.work_boxes[0], r.text_boxes[0]) << formula << " as " << text;
     }
     planned += used;
   }

@@ -150,8 +150,7 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
   const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。";
   auto write = [](const TempFolder& folder) {
-    std::vector<uint8_t> photo = gfx::TestJpeg(40, 30, true);
-    gfx::SetJpegFrameSize(photo, 6400, 6400);  // a progressive colour photo's header
+    const std::vector<uint8_t> photo = gfx::ClaimingJpeg(6400, 6400);  // a progressive colour photo's header
     auto m = NewModel();
     ExperimentMedia media;
     media.background_mode = kBackgroundTopLeft;

@@ -27,11 +27,7 @@ const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实�
 
 // A progressive colour photo's header claiming `side` x `side`: its decode
 // would hold its pixels and about as much again in coefficients.
-std::vector<uint8_t> ProgressivePhoto(int side) {
-  std::vector<uint8_t> j = gfx::TestJpeg(40, 30, true);
-  gfx::SetJpegFrameSize(j, side, side);
-  return j;
-}
+std::vector<uint8_t> ProgressivePhoto(int side) { return gfx::ClaimingJpeg(side, side); }
 
 // A file larger than all the pictures an experiment file may carry, made
 // without writing its bytes.
@@ -156,9 +152,7 @@ TEST(MovingObjectPictureBudget, WebAnimationsAreTakenBesidePhotos) {
     Budgeted doc(kMaxPicturePixels - kFreshFunGraphs);
     if (c.photos) {
       doc.media.objects[0].bitmap = gfx::ClaimingBmp(4032, 3024);
-      std::vector<uint8_t> background = gfx::TestJpeg(40, 30, true);
-      gfx::SetJpegFrameSize(background, 4032, 3024);
-      doc.media.background = background;
+      doc.media.background = gfx::ClaimingJpeg(4032, 3024);
       doc.media.background_mode = kBackgroundTopLeft;
     } else {
       doc.model->objects[0].has_picture = 0;

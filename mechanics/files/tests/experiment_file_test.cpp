@@ -263,14 +263,7 @@ bool ReadsBack(const std::vector<uint8_t>& file) {
   }
 }
 
-// A photo's header claiming w x h, its scans and colour as cameras and
-// photo editors write them; the headers are what is weighed, so a small
-// file with its frame header's size changed stands for a large one.
-std::vector<uint8_t> Photo(int w, int h, gfx::JpegScans scans, bool full_chroma = false) {
-  std::vector<uint8_t> jpeg = gfx::TestJpeg({40, 30, scans, false, full_chroma});
-  gfx::SetJpegFrameSize(jpeg, w, h);
-  return jpeg;
-}
+using gfx::ClaimingJpeg;
 
 // The file of a ball showing `ball` (none when empty) over the background
 // `background` (none when empty).
@@ -299,9 +292,9 @@ std::vector<uint8_t> PhotoExperiment(const std::vector<uint8_t>& ball, const std
 // decode alone.
 TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
   using gfx::JpegScans;
-  const std::vector<uint8_t> photo444 = Photo(4032, 3024, JpegScans::kProgressive, true);
-  const std::vector<uint8_t> photo420 = Photo(4032, 3024, JpegScans::kProgressive);
-  const std::vector<uint8_t> baseline = Photo(4032, 3024, JpegScans::kBaseline);
+  const std::vector<uint8_t> photo444 = ClaimingJpeg(4032, 3024, JpegScans::kProgressive, true);
+  const std::vector<uint8_t> photo420 = ClaimingJpeg(4032, 3024, JpegScans::kProgressive);
+  const std::vector<uint8_t> baseline = ClaimingJpeg(4032, 3024, JpegScans::kBaseline);
   const struct {
     const char* what;
     std::vector<uint8_t> ball, background;
@@ -311,18 +304,18 @@ TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
       {"the same as background", {}, photo444, true},
       {"a 12 MP baseline ball over a 12 MP progressive background", baseline, photo420, true},
       {"two 12 MP progressive photos", photo420, photo420, true},
-      {"a baseline 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kBaseline), true},
-      {"a progressive 5000 x 5000 background", {}, Photo(5000, 5000, JpegScans::kProgressive), true},
-      {"a 20 MP progressive photo in full colour as background", {}, Photo(5472, 3648, JpegScans::kProgressive, true),
+      {"a baseline 5600 x 5600 background", {}, ClaimingJpeg(5600, 5600, JpegScans::kBaseline), true},
+      {"a progressive 5000 x 5000 background", {}, ClaimingJpeg(5000, 5000, JpegScans::kProgressive), true},
+      {"a 20 MP progressive photo in full colour as background", {}, ClaimingJpeg(5472, 3648, JpegScans::kProgressive, true),
        true},
-      {"a 20.9 MP one on a ball", Photo(5568, 3712, JpegScans::kProgressive, true), {}, true},
-      {"a progressive 5600 x 5600 background", {}, Photo(5600, 5600, JpegScans::kProgressive), true},
-      {"a progressive 6400 x 6400 background", {}, Photo(6400, 6400, JpegScans::kProgressive), false},
-      {"a progressive 5600 x 5600 background in full colour", {}, Photo(5600, 5600, JpegScans::kProgressive, true),
+      {"a 20.9 MP one on a ball", ClaimingJpeg(5568, 3712, JpegScans::kProgressive, true), {}, true},
+      {"a progressive 5600 x 5600 background", {}, ClaimingJpeg(5600, 5600, JpegScans::kProgressive), true},
+      {"a progressive 6400 x 6400 background", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive), false},
+      {"a progressive 5600 x 5600 background in full colour", {}, ClaimingJpeg(5600, 5600, JpegScans::kProgressive, true),
        false},
-      {"a ball's baseline 5600 x 5600 picture", Photo(5600, 5600, JpegScans::kBaseline), {}, true},
-      {"a ball's progressive 6400 x 6400 picture", Photo(6400, 6400, JpegScans::kProgressive), {}, false},
-      {"a baseline 6300 x 6300 background, its pixels past them all", {}, Photo(6300, 6300, JpegScans::kBaseline),
+      {"a ball's baseline 5600 x 5600 picture", ClaimingJpeg(5600, 5600, JpegScans::kBaseline), {}, true},
+      {"a ball's progressive 6400 x 6400 picture", ClaimingJpeg(6400, 6400, JpegScans::kProgressive), {}, false},
+      {"a baseline 6300 x 6300 background, its pixels past them all", {}, ClaimingJpeg(6300, 6300, JpegScans::kBaseline),
        false},
   };
   for (const auto& c : cases) {
@@ -340,11 +333,11 @@ TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
     std::vector<uint8_t> ball, background;
     const char* reason;
   } cases[] = {
-      {"the background's decode", {}, Photo(6400, 6400, JpegScans::kProgressive),
+      {"the background's decode", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive),
        "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
-      {"a ball's decode", Photo(5000, 5000, JpegScans::kProgressive, true), {},
+      {"a ball's decode", ClaimingJpeg(5000, 5000, JpegScans::kProgressive, true), {},
        "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6711 万像素。"},
-      {"the pictures together", Photo(5000, 4000, JpegScans::kBaseline), Photo(5000, 4000, JpegScans::kBaseline),
+      {"the pictures together", ClaimingJpeg(5000, 4000, JpegScans::kBaseline), ClaimingJpeg(5000, 4000, JpegScans::kBaseline),
        "实验中所有图片合计不能超过 4000 万像素：图片合计 4058 万像素，其中最大的是运动对象1（小球）的图片，有 "
        "2000 万像素。"},
   };

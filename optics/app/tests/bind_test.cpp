@@ -20,7 +20,9 @@
 #include "optics/scene/factory.h"
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/ruler.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/sys/interaction.h"
 
 namespace optics {
@@ -38,14 +40,12 @@ struct CommandResult {
   std::vector<std::string> lines;
 };
 
-CommandResult RunCommand(const std::string& command, bool errors) {
+CommandResult RunLines(const std::string& command, bool errors) {
   CommandResult result;
-  FILE* out = popen((command + (errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  if (out == nullptr) return result;
-  std::string text;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, out)) text += buf;
-  result.exit_code = WEXITSTATUS(pclose(out));
+  const CommandOutcome run = ::RunCommand(command + (errors ? " 2>&1" : " 2>/dev/null"));
+  if (run.status == -1) return result;
+  result.exit_code = WEXITSTATUS(run.status);
+  const std::string& text = run.output;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find('\n', at);
     result.lines.push_back(text.substr(at, end - at));
@@ -113,7 +113,7 @@ class BindAsThePlayerStarts : public testing::Test {
     return said;
   }
   CommandResult Bind(const std::string& doc, const std::string& out) {
-    return RunCommand("'" + BuiltProgram("lumora-tool") + "' bind '" + doc + "' '" + out + "'", true);
+    return RunLines("'" + BuiltProgram("lumora-tool") + "' bind '" + doc + "' '" + out + "'", true);
   }
   sys::ScriptedInteraction ui_;
   sys::ScopedUi scoped_{&ui_};
@@ -123,14 +123,10 @@ class BindAsThePlayerStarts : public testing::Test {
 
 TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
   const std::vector<uint8_t> good = BindTestDocument([](OpticsScene&) {});
-  std::vector<uint8_t> claiming(54 + 2, 0);  // a run-length BMP header claiming 8000 x 4001
-  claiming[0] = 'B';
-  claiming[1] = 'M';
-  const auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) claiming[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put(2, 56), put(10, 54), put(14, 40), put(18, 8000), put(22, 4001), put(30, 1), put(34, 2);
-  claiming[26] = 1, claiming[28] = 8, claiming[55] = 1;
+  // A run-length BMP header claiming 8000 x 4001, its rows' size stored
+  // too: the picture box reads that field.
+  std::vector<uint8_t> claiming = gfx::ClaimingBmp(8000, 4001);
+  claiming[34] = 2;
   const struct {
     const char* what;
     std::function<std::vector<uint8_t>()> doc;
@@ -222,7 +218,7 @@ TEST_F(BindAsThePlayerStarts, BindsAPhotoAndAScanAndTheBoundPlayerStarts) {
   EXPECT_EQ(bind.exit_code, 0);
   EXPECT_TRUE(bind.lines.empty()) << bind.lines[0];
   const CommandResult started =
-      RunCommand("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + out + "'", false);
+      RunLines("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + out + "'", false);
   EXPECT_EQ(started.exit_code, 0);
   EXPECT_EQ(started.lines, (std::vector<std::string>{"caption: Torvane-光学 V5.0", "maximized: 1", "objects: 3",
                                                      "object: ReferenceFrame", "object: DrawImage",

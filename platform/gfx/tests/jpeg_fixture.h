@@ -154,6 +154,16 @@ inline void SetJpegFrameSize(std::vector<uint8_t>& j, int w, int h) {
   j[at + 3] = static_cast<uint8_t>(w);
 }
 
+// A photo's header claiming w x h, with its scans and colour as cameras and
+// photo editors write them: the headers are what is weighed, so a small file
+// with its frame header's size changed stands for a large one.
+inline std::vector<uint8_t> ClaimingJpeg(int w, int h, JpegScans scans = JpegScans::kProgressive,
+                                         bool full_chroma = false) {
+  std::vector<uint8_t> jpeg = TestJpeg({40, 30, scans, false, full_chroma});
+  SetJpegFrameSize(jpeg, w, h);
+  return jpeg;
+}
+
 // Comment segments of `bytes` bytes in all (rounded up to whole segments)
 // put after the start marker: a file with a frame header made larger then
 // has as many bytes as a real picture of that size would.

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "thermal/annotations/tests/named_variable.h"
+#include "thermal/annotations/tests/notes_afresh.h"
 #include "platform/gfx/fonts.h"
 
 namespace thermal {
@@ -41,21 +42,7 @@ void Background(gfx::Bitmap& page) {
 void DrawAfresh(const std::vector<std::unique_ptr<BText>>& notes, const std::vector<Variable*>& variables,
                 gfx::Bitmap& page) {
   Background(page);
-  for (const auto& note : notes) {
-    auto fresh = BText::Clone(*note, variables);
-    fresh->MoveBy(note->x, note->y);
-    fresh->selected = note->selected;
-    fresh->Draw(page.Canvas());
-  }
-}
-
-// Rows that differ, for the message.
-int DifferingRows(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  int rows = 0;
-  for (int y = 0; y < a.Height(); ++y) {
-    rows += std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.BytesPerLine())) != 0;
-  }
-  return rows;
+  DrawNotesAfresh(notes, variables, page.Canvas());
 }
 
 // Through every kind of change a scene's notes go through, the picture

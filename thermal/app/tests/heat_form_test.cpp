@@ -14,6 +14,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
+#include "thermal/annotations/tests/notes_afresh.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -125,16 +126,9 @@ TEST_F(HeatWindow, TicksLayOutOnlyTheNoteLinesWhoseValuesChanged) {
   EXPECT_GT(notes[1]->Layouts(), before[1]);
   gfx::Bitmap afresh = form.back_buffer;
   gfx::Canvas& c = afresh.Canvas();
-  for (const auto& note : notes) {
-    auto fresh = BText::Clone(*note, form.manager->GetVariables());
-    fresh->MoveBy(note->x, note->y);
-    fresh->Draw(c);
-  }
+  DrawNotesAfresh(notes, form.manager->GetVariables(), c);
   for (const auto& vessel : form.manager->vessels) vessel->Draw(c);
-  bool same = true;
-  for (int y = 0; y < afresh.Height() && same; ++y) {
-    same = std::memcmp(afresh.ScanLine(y), form.scene.ScanLine(y), static_cast<size_t>(afresh.BytesPerLine())) == 0;
-  }
+  const bool same = DifferingRows(afresh, form.scene) == 0;
   EXPECT_TRUE(same);
 }
 

@@ -321,7 +321,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
     SCOPED_TRACE(c.arguments);
     const Outcome o = Tool(c.arguments);
     EXPECT_EQ(o.code, c.code);
-    EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
+    // A usage error says only the usage.
+    if (!c.message.empty()) EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
   }
   EXPECT_FALSE(io::FileExists(dir_ + "/out"));
 }
