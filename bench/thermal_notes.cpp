@@ -170,7 +170,10 @@ struct Stage {
 
 void BM_NotesTick(benchmark::State& state) {
   Stage s(state);
-  auto& [manager, back, page, read] = s;
+  auto& manager = s.manager;
+  auto& back = s.back;
+  auto& page = s.page;
+  const bool read = s.read;
   if (!read || !DrawsTheNotesAsTheyAre(state, manager, back, page)) return;
   const uint64_t drawn = manager.Notes().LinesDrawn();
   TimeTicks(state, manager, [&] { Tick(manager, back, page); });
@@ -184,7 +187,10 @@ BENCHMARK(BM_NotesTick)->ArgName("scene")->DenseRange(0, 5)->Unit(benchmark::kMi
 
 void BM_NotesTickReference(benchmark::State& state) {
   Stage s(state);
-  auto& [manager, back, page, read] = s;
+  auto& manager = s.manager;
+  auto& back = s.back;
+  auto& page = s.page;
+  const bool read = s.read;
   if (!read) return;
   gfx::Bitmap afresh(page.Width(), page.Height());
   // It shows what drawing every note afresh does.
@@ -204,7 +210,10 @@ BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 5)->Unit(bench
 // and no line of them is laid out or drawn.
 void BM_NotesTickAtRest(benchmark::State& state) {
   Stage s(state);
-  auto& [manager, back, page, read] = s;
+  auto& manager = s.manager;
+  auto& back = s.back;
+  auto& page = s.page;
+  const bool read = s.read;
   if (!read || !DrawsTheNotesAsTheyAre(state, manager, back, page)) return;
   manager.Run();
   for (int i = 0; i < 2000; ++i) manager.Step();
