@@ -100,6 +100,15 @@ function(torvane_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  # A sanitizer build compiles the benchmarks (so that clang sees them) but
+  # runs none: their figures would mean nothing there, so their own sources
+  # compile as the tests' do.
+  if(TORVANE_SANITIZE)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
+    endif()
+    return()
+  endif()
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.

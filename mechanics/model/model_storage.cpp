@@ -3,14 +3,8 @@
 #include <new>
 
 #include "mechanics/model/model.h"
+#include "platform/base/sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TORVANE_ASAN 1
-#endif
-#endif
 #ifdef TORVANE_ASAN
 #include <sanitizer/asan_interface.h>
 #endif

@@ -17,6 +17,7 @@
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
 #include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/base/sanitizer.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -300,7 +301,7 @@ TEST_F(CircuitTool, SucceedsWithoutAGuiAndSilently) {
 // circuit-tool on a file that must not be read whole, held to less memory
 // than the file and to a time a reader of its size would overrun.
 ToolRun RunHeldBack(const std::string& arguments, const io::testing::TempFolder& folder) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TORVANE_ASAN
   const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=512:allocator_may_return_null=1\"; ";
 #else
   const std::string held = "ulimit -v 1500000; ";
