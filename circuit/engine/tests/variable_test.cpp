@@ -318,6 +318,22 @@ TEST_F(Formulas, ASumOfManyMentionsIsWorkedOutFromItsValuesNumbers) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// A formula given anew is worked out as the new text has it, not by the
+// plan the old text made, though its values take the forms they took.
+TEST_F(Formulas, ANewFormulaIsWorkedOutByANewPlan) {
+  Variable* u = User("U", "i_1_1+1");
+  Solve(4, 0);
+  Solve(4, 0);
+  EXPECT_EQ(u->GetValue(), 5);
+  EXPECT_TRUE(u->LastEvaluatedByPlan());
+  u->SetFormula(scene_, "i_1_1*3");
+  Solve(4, 0);
+  EXPECT_EQ(u->GetValue(), 12);
+  u->SetFormula(scene_, "i_1_1/i_2_1");
+  Solve(4, 2);
+  EXPECT_EQ(u->GetValue(), 2);
+}
+
 TEST_F(Formulas, NumbersAloneAreConstantsAndKeptAsWritten) {
   EXPECT_DOUBLE_EQ(User("A", "2.5")->GetValue(), 2.5);
   Variable* b = User("B", "2+3*4");
