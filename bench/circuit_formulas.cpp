@@ -5,10 +5,15 @@
 // volts whose first variable reads 5 V, so that the sums' texts are short
 // enough to be worked out (830 each), with their sums worked out from their
 // texts as every computation once did, for the ratio in one run.
+// And the capacitor's board with a pair of formulas that read each other so
+// that one, ab, reads 0 and -1 by turns, the rest of the variables sums of 83
+// mentions of ab: their texts change form at every computation ("0.0",
+// "(0-1)"), which once made every formula plan its rows again.
 // Before timing, each checks its answer: uc charging as 3 (1 - e^(-t/RC))
 // within a percent of the 3 V,
 // and every sum at every computation checked reading exactly what the
-// text its values make reads (the loop's also reading 830).
+// text its values make reads (the loop's also reading 830, the alternating
+// sums 0 and -83 by turns).
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -59,11 +64,11 @@ std::string ValueTextAsBefore(double v) {
   return t;
 }
 
-double SumFromItsText(const std::string& name, const std::string& value_text) {
-  const std::string formula = testing::SumOf(name, kTerms);
+double SumFromItsText(const std::string& name, const std::string& value_text, int terms = kTerms) {
+  const std::string formula = testing::SumOf(name, terms);
   size_t length = formula.size(), from = 0;
   std::string work;
-  for (int k = 0; k < kTerms; ++k) {
+  for (int k = 0; k < terms; ++k) {
     const size_t at = static_cast<size_t>(k) * (name.size() + 1);
     length = length - name.size() + value_text.size();
     if (length >= kFormulaTextLimit) return 0;
@@ -76,23 +81,27 @@ double SumFromItsText(const std::string& name, const std::string& value_text) {
   return ParseFormulaValue(work, v) ? v : 0.0;
 }
 
-// Every sum reads what its text reads with the first variable's value put
-// in (and `expected` when given). Empty when so.
-std::string CheckSums(TManager& manager, const std::string& first, double expected = std::nan("")) {
+// Every sum (the user variables called S and a number) reads what its text
+// reads with the named variable's value put in (and `expected` when
+// given). Empty when so.
+std::string CheckSums(TManager& manager, const std::string& first, double expected = std::nan(""),
+                      int terms = kTerms) {
   Variable* named = manager.FindVariable(first);
   if (named == nullptr) return first + " was not read";
-  const double text_value = SumFromItsText(first, ValueTextAsBefore(named->GetValue()));
+  const double text_value = SumFromItsText(first, ValueTextAsBefore(named->GetValue()), terms);
   if (!std::isnan(expected) && text_value != expected)
     return "the sums' text reads " + text::CFormat("%.17g", text_value);
-  int sums = 0;
+  int sums = 0, users = 0;
   for (Variable* v : manager.variables) {
-    if (!v->IsUserVariable() || v == named) continue;
+    if (!v->IsUserVariable()) continue;
+    ++users;
+    if (v->GetName().size() < 2 || v->GetName()[0] != 'S') continue;
     ++sums;
     if (std::bit_cast<uint64_t>(v->GetValue()) != std::bit_cast<uint64_t>(text_value))
       return v->GetName() + " reads " + text::CFormat("%.17g", v->GetValue()) + ", its text " +
              text::CFormat("%.17g", text_value);
   }
-  return sums == kMaxVariableRecords - 1 ? "" : "not every sum was read";
+  return users == kMaxVariableRecords && sums > kMaxVariableRecords - 3 ? "" : "not every sum was read";
 }
 
 ExperimentText CapacitorWithSums() {
@@ -150,6 +159,28 @@ void BM_ComputeLoopWithSums(benchmark::State& state) {
   for (auto _ : state) scene.manager.ComputeCircuit();
 }
 BENCHMARK(BM_ComputeLoopWithSums)->Unit(benchmark::kMicrosecond);
+
+// One computation of the board whose sums' values change form every time.
+void BM_ComputeAlternatingSums(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  ToolScene scene(testing::AlternatingSums(83));
+  std::string fault = scene.loaded ? "" : "the experiment was refused";
+  for (int n = 1; fault.empty() && n <= 6; ++n) {
+    scene.manager.ComputeCircuit();
+    // ab reads aa as it stood: 0 first, then -1, 0, ...
+    const double ab = n % 2 == 1 ? 0 : -1;
+    fault = CheckSums(scene.manager, "ab", 83 * ab, 83);
+    if (fault.empty() && scene.manager.FindVariable("ab")->GetValue() != ab)
+      fault = "ab reads " + text::CFormat("%.17g", scene.manager.FindVariable("ab")->GetValue()) + " at " +
+              std::to_string(n);
+  }
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  for (auto _ : state) scene.manager.ComputeCircuit();
+}
+BENCHMARK(BM_ComputeAlternatingSums)->Unit(benchmark::kMicrosecond);
 
 // What the loop's sums cost a computation when each is worked out from its
 // text, the value written at every mention and the text read.

@@ -4,6 +4,9 @@
 //     100 notes of 10 lines, each line ten fields of free variables that
 //     never change (with --clock the first field of every note shows the
 //     clock t, so the notes change at every tick);
+//   volt_text live OUT.txt
+//     the note's I bound to the dual ammeter's current, so that the note
+//     follows the rheostat's slider as it is dragged;
 //   volt_text picture OUT.txt WIDTH HEIGHT BITS [COUNT]
 //     COUNT (default 1) pictures of WIDTH x HEIGHT at 24 or 32 bits a pixel,
 //     stored as the format stores them (hexadecimal digits).
@@ -25,6 +28,7 @@ using namespace volt;
 
 int Usage() {
   std::cerr << "usage: volt_text notes OUT.txt [--clock]\n"
+               "       volt_text live OUT.txt\n"
                "       volt_text picture OUT.txt WIDTH HEIGHT BITS(24|32) [COUNT]\n";
   return 2;
 }
@@ -39,6 +43,11 @@ int main(int argc, char** argv) {
   std::ofstream out(args[1], std::ios::binary);
   if (args[0] == "notes" && (args.size() == 2 || (args.size() == 3 && args[2] == "--clock"))) {
     testing::BuildFieldNotes(*scene, args.size() == 3);
+    testing::ExperimentWriter writer;
+    writer.Scene(*scene, 6);
+    out << writer.Bytes();
+  } else if (args[0] == "live" && args.size() == 2) {
+    scene->allbl.bl.Edit(1)->binding = "电流表 电流";
     testing::ExperimentWriter writer;
     writer.Scene(*scene, 6);
     out << writer.Bytes();

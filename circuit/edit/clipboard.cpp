@@ -150,13 +150,17 @@ void TManager::Paste(int dx, int dy) {
     new_pictures.push_back(line);
     new_models.push_back(line->GetModel());
   }
-  for (size_t i = 0; i < new_pictures.size(); ++i) {
-    if (auto* line = dynamic_cast<Graphics_Line*>(new_pictures[i])) {
-      line->MoveInnerPoints(dx, dy);
-    } else {
-      MoveWhole(new_pictures[i], dx, dy);
+  {
+    // The formulas naming what the copies bring are bound once, after all.
+    const FormulaBatch batch(*this);
+    for (size_t i = 0; i < new_pictures.size(); ++i) {
+      if (auto* line = dynamic_cast<Graphics_Line*>(new_pictures[i])) {
+        line->MoveInnerPoints(dx, dy);
+      } else {
+        MoveWhole(new_pictures[i], dx, dy);
+      }
+      AddEntity(new_pictures[i], new_models[i]);
     }
-    AddEntity(new_pictures[i], new_models[i]);
   }
   RecordCommand(*this, new CreateGiCommand(this, new_pictures, new_models));
   if (!new_pictures.empty()) dirty = true;

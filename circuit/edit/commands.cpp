@@ -62,19 +62,24 @@ void FreeAll(const std::vector<PictureSlot>& slots) {
 // again to the components they name. A wire whose component is gone is
 // dropped with one message for the step.
 void ReturnAll(TManager& manager, const std::vector<PictureSlot>& slots, bool relink_wires) {
-  for (const PictureSlot& s : slots) {
-    if (s->picture != nullptr && !IsWireSlot(s)) manager.AddEntity(s->picture, s->model);
-  }
   bool refused = false;
-  for (const PictureSlot& s : slots) {
-    if (!IsWireSlot(s)) continue;
-    auto* line = static_cast<Graphics_Line*>(s->picture);
-    if (relink_wires && !manager.ReconnectWire(line, line->GetWire())) {
-      FreeHeld(*s);
-      refused = true;
-      continue;
+  {
+    // The formulas naming what comes back are bound once, after all of it
+    // (and before the message, during which events may run).
+    const TManager::FormulaBatch batch(manager);
+    for (const PictureSlot& s : slots) {
+      if (s->picture != nullptr && !IsWireSlot(s)) manager.AddEntity(s->picture, s->model);
     }
-    manager.AddEntity(s->picture, s->model);
+    for (const PictureSlot& s : slots) {
+      if (!IsWireSlot(s)) continue;
+      auto* line = static_cast<Graphics_Line*>(s->picture);
+      if (relink_wires && !manager.ReconnectWire(line, line->GetWire())) {
+        FreeHeld(*s);
+        refused = true;
+        continue;
+      }
+      manager.AddEntity(s->picture, s->model);
+    }
   }
   if (refused) sys::Ui().MessageBox(kMsgWireNotRestored, "提示", sys::Buttons::Ok, sys::Icon::Warning);
 }

@@ -197,6 +197,15 @@ void JoinFormulaValue(int operation, double& v, double f) {
 
 bool MatchesFunctionName(std::string_view text, std::string_view name) { return text.substr(0, name.size()) == name; }
 
+bool FunctionNameReaches(std::string_view text, size_t decided) {
+  const std::string_view before = text.substr(0, decided);
+  for (const FunctionName& f : kFunctions) {
+    const std::string_view name = f.name;
+    if (name.size() > before.size() && name.substr(0, before.size()) == before) return true;
+  }
+  return false;
+}
+
 void RunFormulaTable(std::string_view text, FormulaTable& table) {
   table.rows.clear();
   table.group_counter = 0;

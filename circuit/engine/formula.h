@@ -110,5 +110,10 @@ bool FoldFormulaRows(const std::vector<Row>& rows, Read&& read, Write&& write) {
 
 // True when the text begins with the name.
 bool MatchesFunctionName(std::string_view text, std::string_view name);
+// Whether the function the evaluator takes a row beginning with `text` to
+// call could depend on the row's bytes from `decided` on: some function
+// name agrees with the text before it and reaches past it ("log1" then "0"
+// calls log10, then "5" calls log).
+bool FunctionNameReaches(std::string_view text, size_t decided);
 
 }  // namespace circuit

@@ -41,6 +41,29 @@ bool IsPlainNumber(std::string_view s) {
 const PutIn::Shape kPlain = PutIn::Shape::kPlain;
 const PutIn::Shape kNegative = PutIn::Shape::kNegative;
 
+// The formula without its blanks, with value(k) in place of the k-th name;
+// `at` (when given) takes where each value begins in it.
+template <class Value>
+std::string PutTogether(std::string_view formula, std::span<const NamePlace> places, size_t count, Value&& value,
+                        size_t reserve, std::vector<size_t>* at) {
+  std::string compact;
+  compact.reserve(reserve);
+  const auto append = [&compact](std::string_view piece) {
+    for (char c : piece) {
+      if (c != ' ') compact += c;
+    }
+  };
+  size_t from = 0;
+  for (size_t k = 0; k < places.size() && k < count; ++k) {
+    append(formula.substr(from, places[k].at - from));
+    if (at) at->push_back(compact.size());
+    compact += value(k);
+    from = places[k].at + places[k].length;
+  }
+  append(formula.substr(from));
+  return compact;
+}
+
 }  // namespace
 
 PutIn MakePutIn(double value) {
@@ -74,7 +97,7 @@ void FormulaWork::Reset() {
   measured_ = false;
   planned_ = false;
   usable_ = false;
-  shapes_.clear();
+  plans_made_ = 0;
   rows_.clear();
 }
 
@@ -94,47 +117,57 @@ bool FormulaWork::Evaluate(std::string_view formula, std::span<const NamePlace> 
   // What ParseFormulaValue refuses first, before it looks at the text.
   if (length > kFormulaMaxBytes) return false;
 
-  const char separator = text::DecimalSeparator();
-  bool same = planned_ && separator == separator_ && shapes_.size() == values.size();
-  for (size_t k = 0; same && k < values.size(); ++k) same = values[k]->shape == shapes_[k];
-  if (same && usable_) {
-    last_by_plan_ = true;
-    return Fold(values, out);
+  bool plannable = places.size() == values.size();
+  size_t negatives = 0;
+  for (const PutIn* v : values) {
+    plannable = plannable && v->shape != PutIn::Shape::kOther;
+    negatives += v->shape == kNegative;
+  }
+  if (plannable) {
+    const char separator = text::DecimalSeparator();
+    if (!planned_ || separator != separator_) {
+      separator_ = separator;
+      planned_ = true;
+      Plan(formula, places);
+    }
+    // Each "(0-x)" splits into two rows more; past the evaluator's rows the
+    // text does not evaluate.
+    if (usable_ && rows_.size() + 2 * negatives <= kFormulaMaxRows) {
+      last_by_plan_ = true;
+      return Fold(values, out);
+    }
   }
 
-  std::string compact;
-  compact.reserve(length);
-  std::vector<size_t> at;
-  at.reserve(values.size());
-  const auto append = [&compact](std::string_view piece) {
-    for (char c : piece) {
-      if (c != ' ') compact += c;
-    }
-  };
-  size_t from = 0;
-  for (size_t k = 0; k < places.size() && k < values.size(); ++k) {
-    append(formula.substr(from, places[k].at - from));
-    at.push_back(compact.size());
-    compact += values[k]->text;
-    from = places[k].at + places[k].length;
-  }
-  append(formula.substr(from));
-  if (!same) {
-    planned_ = true;
-    usable_ = false;
-    separator_ = separator;
-    shapes_.clear();
-    bool plannable = true;
-    for (const PutIn* v : values) {
-      shapes_.push_back(v->shape);
-      plannable = plannable && v->shape != PutIn::Shape::kOther;
-    }
-    if (plannable && at.size() == values.size()) Plan(compact, at, values);
-  }
+  const std::string compact = PutTogether(
+      formula, places, values.size(), [&values](size_t k) -> std::string_view { return values[k]->text; }, length,
+      nullptr);
   return ParseFormulaValue(compact, out);
 }
 
-void FormulaWork::Plan(const std::string& compact, std::span<const size_t> at, std::span<const PutIn* const> values) {
+// Why one plan serves every value: a value's text is a plain number (digits,
+// a point, an exponent "E" and a sign, beginning and ending with a digit,
+// holding no parenthesis, comma, '*' or '/', nor a '+' or '-' but right after
+// its 'E', where the evaluator never splits) or "(0-" such a number ")",
+// whose signs all lie within its parentheses. Wherever either stands, no
+// split, unwrapping or parenthesis matching around it finds anything in it
+// that the digit "1" would not give: the same splits are made outside it.
+// What the digit cannot stand for is the start of a row whose function the
+// evaluator picks by the row's first bytes, and a depth below the text's
+// own, where a row has closed a parenthesis it never opened: the plan is
+// refused where a function name could reach into a value, or a value stands
+// one parenthesis below a row's depth 0. Within a row of its own a plain
+// value reads as its number; "(0-x)" is split into "0" and "x", folded and
+// written back, and reads as the number PutIn holds for it.
+void FormulaWork::Plan(std::string_view formula, std::span<const NamePlace> places) {
+  usable_ = false;
+  rows_.clear();
+  ++plans_made_;
+  std::vector<size_t> at;
+  at.reserve(places.size());
+  const std::string compact = PutTogether(
+      formula, places, places.size(), [](size_t) -> std::string_view { return "1"; }, formula.size(), &at);
+  if (compact.size() > kFormulaMaxBytes) return;
+
   FormulaTable table;
   RunFormulaTable(compact, table);
   if (table.overflow || compact.empty()) return;
@@ -145,62 +178,58 @@ void FormulaWork::Plan(const std::string& compact, std::span<const size_t> at, s
     const auto p = static_cast<size_t>(rows[i].parent);
     if (children[p]++ == 0) first_child[p] = static_cast<int>(i);
   }
-  const auto inner_is = [&rows](size_t i, size_t b, size_t e) {
-    return rows[i].inner_begin == b && rows[i].inner_end == e;
-  };
-  // The value each row belongs to (-1: none), and the rows a negative
-  // value's fold makes, which the plan leaves out.
+  // The row each value is: a leaf whose text is the digit alone.
   constexpr int kNone = -1;
   std::vector<int> owner(n, kNone);
-  std::vector<bool> value_row(n, false), dropped(n, false);
-  std::vector<uint32_t> index(n, 0);
-  for (size_t k = 0; k < values.size(); ++k) {
-    const size_t s = at[k], e = s + values[k]->text.size();
+  for (size_t k = 0; k < at.size(); ++k) {
     bool found = false;
     for (size_t i = 0; i < n && !found; ++i) {
-      if (values[k]->shape == kPlain) {
-        found = inner_is(i, s, e) && children[i] == 0;
-        if (found) owner[i] = static_cast<int>(k);
-      } else if (inner_is(i, s + 1, e - 1) && children[i] == 2) {
-        // "0-x": the "0" and the "x" of one split, nothing more.
-        const auto c1 = static_cast<size_t>(first_child[i]), c2 = c1 + 1;
-        found = c2 < n && rows[c2].parent == rows[c1].parent && children[c1] == 0 && children[c2] == 0 &&
-                inner_is(c1, s + 1, s + 2) && rows[c1].operation == kOpAdd && inner_is(c2, s + 3, e - 1) &&
-                rows[c2].operation == kOpSubtract;
-        if (found) {
-          owner[i] = owner[c1] = owner[c2] = static_cast<int>(k);
-          dropped[c1] = dropped[c2] = true;
-        }
-      }
-      if (found) {
-        value_row[i] = true;
-        index[i] = static_cast<uint32_t>(k);
-      }
+      found = rows[i].inner_begin == at[k] && rows[i].inner_end == at[k] + 1 && children[i] == 0;
+      if (found) owner[i] = static_cast<int>(k);
     }
     if (!found) return;
   }
-  // No other row may reach into a value, or end or begin inside it: its
-  // split would then depend on the value's digits.
+  // The parenthesis depth the text has reached before each byte.
+  std::vector<int> depth(compact.size() + 1, 0);
+  for (size_t j = 0; j < compact.size(); ++j)
+    depth[j + 1] = depth[j] + (compact[j] == '(') - (compact[j] == ')');
   for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < values.size(); ++k) {
-      const size_t s = at[k], e = s + values[k]->text.size();
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (owner[i] == static_cast<int>(k)) continue;
+      const size_t s = at[k], e = s + 1;
+      // No other row may reach into a value, or end or begin inside it: its
+      // split would then depend on the value's digits.
       for (const auto& [b, x] : {std::pair{rows[i].begin, rows[i].end}, {rows[i].inner_begin, rows[i].inner_end}}) {
         const bool apart = x <= s || b >= e, around = b <= s && x >= e;
-        if (!apart && !around && owner[i] != static_cast<int>(k)) return;
+        if (!apart && !around) return;
       }
+      // Where a row around it has closed one parenthesis more than it
+      // opened ("log)A"), the "0-" of "(0-x)" stands at its depth 0 and is
+      // split there.
+      const size_t b = rows[i].inner_begin;
+      if (b <= s && rows[i].inner_end >= e && depth[s] - depth[b] == -1) return;
+    }
+    // A row split as a call: its function is picked by its first bytes,
+    // which must all lie before its first value.
+    if (children[i] > 0 && IsFormulaFunction(rows[static_cast<size_t>(first_child[i])].operation)) {
+      const size_t b = rows[i].inner_begin, e = rows[i].inner_end;
+      size_t first_value = e;
+      for (size_t s : at) {
+        if (s >= b && s < first_value) first_value = s;
+      }
+      if (first_value < e && FunctionNameReaches(std::string_view(compact).substr(b, e - b), first_value - b)) return;
     }
   }
   std::vector<Row> planned;
-  std::vector<int> renumbered(n, -1);
+  planned.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    if (dropped[i]) continue;
     Row row;
     row.group = rows[i].group;
-    row.parent = i == 0 ? 0 : renumbered[static_cast<size_t>(rows[i].parent)];
+    row.parent = rows[i].parent;
     row.operation = rows[i].operation;
-    if (value_row[i]) {
+    if (owner[i] != kNone) {
       row.kind = Kind::kValue;
-      row.index = index[i];
+      row.index = static_cast<uint32_t>(owner[i]);
     } else if (children[i] > 0) {
       row.kind = Kind::kFolded;
     } else {
@@ -211,7 +240,6 @@ void FormulaWork::Plan(const std::string& compact, std::span<const size_t> at, s
       row.kind = Kind::kConstant;
       if (t.empty() ? !starts_group : !text::TryStrToFloat(t, row.constant)) return;
     }
-    renumbered[i] = static_cast<int>(planned.size());
     planned.push_back(row);
   }
   rows_ = std::move(planned);

@@ -9,11 +9,15 @@
 // plan of its text's rows: where its values stand alone as rows of their
 // own, the rows are folded with the numbers those texts read as, and only
 // the partial results are written and read back as the text evaluator does.
-// Texts of one shape split alike whatever their digits (see ShapeOf in the
-// source), so a plan made from one text holds for every text whose values
-// have the same shapes. A formula whose values do not stand alone (a name
-// after a digit, "2A", runs into it), or whose values take another shape,
-// is worked out from its text as before.
+// The plan is made once for the formula, with every value a bare digit in
+// its place, and holds whatever the values are: a value's text is a number
+// or "(0-" a number ")", and either splits its rows as the digit does (see
+// Plan in the source); "(0-x)" only adds two rows of its own, folded into
+// the number it reads as. A value changing its form at every computation
+// (-1, 0, -1, ...) so costs no new plan. A formula whose values do not
+// stand alone (a name after a digit, "2A", runs into it; a function's name
+// could reach into it, "log1A)"), or a value of another form (a decimal
+// separator other than '.'), is worked out from its text as before.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -56,6 +60,9 @@ class FormulaWork {
                 double& out);
   // Whether the last evaluation went by the plan (for tests).
   bool LastByPlan() const { return last_by_plan_; }
+  // How many plans were made since the last Reset (for tests): one per
+  // formula and decimal separator, whatever its values.
+  int PlansMade() const { return plans_made_; }
 
  private:
   enum class Kind : uint8_t { kConstant, kValue, kFolded };
@@ -67,16 +74,16 @@ class FormulaWork {
     uint32_t index = 0;   // the value's index (kValue)
     double constant = 0;  // the piece's number (kConstant)
   };
-  // Makes the plan from the text the values make, when they all stand alone
-  // as rows; `at` holds where each value lies in the compact text.
-  void Plan(const std::string& compact, std::span<const size_t> at, std::span<const PutIn* const> values);
+  // Makes the plan from the formula with a digit put in at every place,
+  // when every value stands alone as a row whatever its text.
+  void Plan(std::string_view formula, std::span<const NamePlace> places);
   bool Fold(std::span<const PutIn* const> values, double& out);
 
   bool measured_ = false;  // compact_length_ is the formula's
-  bool planned_ = false;   // a plan was tried for `shapes_`
+  bool planned_ = false;   // a plan was tried with separator_
   bool usable_ = false;    // and made
   char separator_ = '.';
-  std::vector<PutIn::Shape> shapes_;
+  int plans_made_ = 0;
   size_t compact_length_ = 0;  // the formula's bytes but blanks and names
   std::vector<Row> rows_;
   // The fold's numbers, and the texts of partial results that do not read

@@ -143,12 +143,35 @@ void Variable::Update(Subject* subject) {
 
 void Variable::SetFormula(const std::vector<Variable*>& variables, const std::string& text) {
   given_ = text;
-  if (!BindNames(variables)) return;
+  NameBearers bearers;
+  bearers.Add(given_);
+  bearers.Find(variables);
+  if (!BindNames(bearers)) return;
   ObserveNamed();
   Update(element_);
 }
 
-bool Variable::BindNames(const std::vector<Variable*>& variables) {
+void NameBearers::Add(std::string_view formula) {
+  for (std::string_view name : ScanNames(formula)) {
+    if (name.size() <= kFormulaNameLimit) by_name_.try_emplace(name);
+  }
+}
+
+void NameBearers::Find(const std::vector<Variable*>& variables) {
+  // One walk over the list, whatever the number of names and formulas.
+  for (Variable* v : variables) {
+    if (v == nullptr) continue;
+    if (const auto it = by_name_.find(v->GetName()); it != by_name_.end()) it->second.push_back(v);
+  }
+}
+
+const std::vector<Variable*>* NameBearers::Of(std::string_view name) const {
+  const auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : &it->second;
+}
+
+bool Variable::BindNames(const NameBearers& bearers) {
+  ++binds_;
   for (Subject* s : subjects_) s->Detach(this);
   subjects_.clear();
   formula_variables_.clear();
@@ -159,26 +182,30 @@ bool Variable::BindNames(const std::vector<Variable*>& variables) {
   notified_ = false;
   named_ = false;
   const std::string& text = given_;
-  // The variables of each name, in list order, from one walk over the list:
-  // a formula of many names in a scene of many variables would otherwise
-  // walk it once for every name.
-  std::unordered_map<std::string_view, std::vector<Variable*>> bearers;
+  // The first variable but this one that bears the name, in list order.
+  const auto first_bearer = [&](std::string_view name) -> Variable* {
+    if (const std::vector<Variable*>* of = bearers.Of(name)) {
+      for (Variable* v : *of) {
+        if (v != this) return v;
+      }
+    }
+    return nullptr;
+  };
   // Every path but "0" keeps a formula that can be worked out, whose names
-  // are placed here once rather than looked for at every evaluation.
-  const auto place_names = [&] {
+  // are placed here once rather than looked for at every evaluation (a
+  // number's, such as "1E5", bind nobody).
+  const auto place_names = [&](bool bind) {
     const std::string_view kept = formula_;
     for (std::string_view name : ScanNames(kept)) {
-      const auto it = bearers.find(name);
-      Variable* source = it != bearers.end() && !it->second.empty() ? it->second.front() : nullptr;
       places_.push_back({static_cast<size_t>(name.data() - kept.data()), name.size()});
-      place_sources_.push_back(source);
+      place_sources_.push_back(bind ? first_bearer(name) : nullptr);
     }
   };
   double constant = 0;
   if (text::TryStrToFloat(text, constant)) {
     value_ = constant;
     formula_ = text;
-    place_names();
+    place_names(false);
     return false;
   }
   if (text.size() >= kFormulaTextLimit) {
@@ -186,24 +213,19 @@ bool Variable::BindNames(const std::vector<Variable*>& variables) {
     return false;
   }
   const std::vector<std::string_view> names = ScanNames(text);  // in the order the formula gives them
-  for (std::string_view name : names) {
-    if (name.size() <= kFormulaNameLimit) bearers.try_emplace(name);
-  }
-  for (Variable* v : variables) {
-    if (v == nullptr || v == this) continue;
-    if (const auto it = bearers.find(v->GetName()); it != bearers.end()) it->second.push_back(v);
-  }
   // A name met again binds nothing new: kept per mention, a chain of
   // formulas that each name the one before several times would hold
   // mentions to the power of its depth.
   std::unordered_set<std::string_view> bound;
   bool last_matched = false;
   for (std::string_view name : names) {
-    const auto it = bearers.find(name);
-    last_matched = it != bearers.end() && !it->second.empty();
+    Variable* first = name.size() <= kFormulaNameLimit ? first_bearer(name) : nullptr;
+    last_matched = first != nullptr;
     if (!last_matched || !bound.insert(name).second) continue;
-    sources_.push_back(it->second.front());
-    formula_variables_.insert(formula_variables_.end(), it->second.begin(), it->second.end());
+    sources_.push_back(first);
+    for (Variable* v : *bearers.Of(name)) {
+      if (v != this) formula_variables_.push_back(v);
+    }
   }
   if (!names.empty()) {
     // The last name decides whether the formula is kept; one that is not
@@ -218,7 +240,7 @@ bool Variable::BindNames(const std::vector<Variable*>& variables) {
     double v = 0;
     value_ = ParseFormulaValue(text, v) ? v : 0.0;
   }
-  if (formula_ != "0") place_names();
+  if (formula_ != "0") place_names(true);
   return true;
 }
 
@@ -247,11 +269,16 @@ void Variable::ObserveNamed() {
 void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again) {
   enum : uint8_t { kNotPlacing, kWaiting, kPlacing, kPlaced };
   std::vector<Variable*> named;
+  NameBearers bearers;
   for (Variable* v : variables) {
     if (v == nullptr || !v->user_ || !v->named_) continue;
-    v->BindNames(variables);
-    v->placing_ = kWaiting;
+    bearers.Add(v->given_);
     named.push_back(v);
+  }
+  bearers.Find(variables);
+  for (Variable* v : named) {
+    v->BindNames(bearers);
+    v->placing_ = kWaiting;
   }
   // Depth first through the formulas each one names, so that each observes
   // what those observe once they are bound.
@@ -358,6 +385,21 @@ double Variable::GetValue() {
   rounded_bits_ = BitsOf(value_);
   rounded_known_ = true;
   return value_;
+}
+
+bool FormulasGiveAnyOf(const std::vector<Variable*>& variables, const std::vector<std::string_view>& names) {
+  std::unordered_set<std::string_view> wanted;
+  for (std::string_view name : names) {
+    if (!name.empty()) wanted.insert(name);
+  }
+  if (wanted.empty()) return false;
+  for (const Variable* v : variables) {
+    if (v == nullptr || !v->user_ || !v->named_) continue;
+    for (std::string_view name : ScanNames(v->given_)) {
+      if (wanted.contains(name)) return true;
+    }
+  }
+  return false;
 }
 
 Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "circuit/engine/clock.h"
@@ -26,6 +27,22 @@
 namespace circuit {
 
 class Twain_Joint;
+class Variable;
+
+// The variables of a list that bear the names some formulas give, found in
+// one walk over the list, in list order: binding every formula of a scene
+// costs one walk, not one for every formula.
+class NameBearers {
+ public:
+  // The names the formula gives (as views into it: it must outlive this).
+  void Add(std::string_view formula);
+  void Find(const std::vector<Variable*>& variables);
+  // Null for a name no formula added gave.
+  const std::vector<Variable*>* Of(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, std::vector<Variable*>> by_name_;
+};
 
 // A formula, and the text it becomes with its values put in, stay below
 // this; a name in it, and each value put in, are at most kFormulaNameLimit
@@ -92,6 +109,9 @@ class Variable : public Observer {
   // Whether the last evaluation worked from the numbers of the values put
   // in rather than from the text they make (see FormulaWork).
   bool LastEvaluatedByPlan() const { return work_.LastByPlan(); }
+  // How many times its names were bound (for tests: a paste binds each
+  // formula once, whatever it brings).
+  int BindCount() const { return binds_; }
   // The user variable's record: name, description, formula, fifty "0".
   void SaveToStrings(text::StringList* list) const;
 
@@ -123,11 +143,13 @@ class Variable : public Observer {
  private:
   friend void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
   friend void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again);
+  friend bool FormulasGiveAnyOf(const std::vector<Variable*>& variables, const std::vector<std::string_view>& names);
 
-  // Binds the names of the formula as given against the list, keeping the
-  // formula or "0" (SetFormula without observing anything); false when the
-  // formula is a number, or too long, and nothing was bound.
-  bool BindNames(const std::vector<Variable*>& variables);
+  // Binds the names of the formula as given to the variables bearing them
+  // (bearers found for a list holding its names), keeping the formula or
+  // "0" (SetFormula without observing anything); false when the formula is a
+  // number, or too long, and nothing was bound.
+  bool BindNames(const NameBearers& bearers);
   // Observes the elements of the variables the formula names, and those
   // that the formulas it names observe, each once.
   void ObserveNamed();
@@ -148,6 +170,7 @@ class Variable : public Observer {
   std::vector<Variable*> sources_;
   bool notified_ = false;
   int evaluations_ = 0;
+  int binds_ = 0;
   FormulaWork work_;
   std::vector<const PutIn*> put_in_;  // the values of one evaluation, place by place
   // GetValue's rounding is known to hold for a value_ of these bits.
@@ -175,6 +198,11 @@ void EvaluateNotifiedFormulas(const std::vector<Variable*>& variables);
 // `again` every such formula is worked out at the next
 // EvaluateNotifiedFormulas, as what its names read may have changed.
 void PlaceFormulaNames(const std::vector<Variable*>& variables, bool again = false);
+
+// Whether a user formula of the list that names variables gives one of
+// these names, whole, as binding finds its names ("v_1_10" is no mention of
+// "v_1_1").
+bool FormulasGiveAnyOf(const std::vector<Variable*>& variables, const std::vector<std::string_view>& names);
 
 // The first variable of the list with exactly this name; null when none.
 Variable* FindVariableNamed(const std::vector<Variable*>& variables, std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "circuit/engine/bell.h"
 #include "circuit/engine/message_media.h"
@@ -156,19 +158,30 @@ void TManager::AddEntity(Graphics_Impl* picture, Circuit_Impl* model) {
     AddVariable(model->MakeVariable(k, 0));
   }
   // A formula that names a variable the component brings (one pasted,
-  // created, or put back by an undo) reads it from now on.
-  std::vector<const Variable*> formulas;
-  for (const Variable* v : variables) {
-    if (v->IsUserVariable()) formulas.push_back(v);
+  // created, or put back by an undo) reads it from now on; in a batch the
+  // formulas are looked at once, when it ends.
+  std::vector<std::string_view> brought;
+  for (size_t i = first; i < variables.size(); ++i) brought.push_back(variables[i]->GetName());
+  if (formula_batches_ > 0) {
+    held_names_.insert(held_names_.end(), brought.begin(), brought.end());
+    return;
   }
-  for (size_t i = first; i < variables.size() && !formulas.empty(); ++i) {
-    const std::string& name = variables[i]->GetName();
-    const auto names = [&name](const Variable* f) { return f->GivenFormula().find(name) != std::string::npos; };
-    if (!name.empty() && std::any_of(formulas.begin(), formulas.end(), names)) {
-      PlaceFormulaNames(variables, true);
-      break;
-    }
+  if (FormulasGiveAnyOf(variables, brought)) PlaceFormulas();
+}
+
+TManager::FormulaBatch::~FormulaBatch() {
+  if (--manager_.formula_batches_ > 0 || manager_.held_names_.empty()) return;
+  const std::vector<std::string_view> brought(manager_.held_names_.begin(), manager_.held_names_.end());
+  if (FormulasGiveAnyOf(manager_.variables, brought)) {
+    manager_.PlaceFormulas();
+  } else {
+    manager_.held_names_.clear();
   }
+}
+
+void TManager::PlaceFormulas() {
+  held_names_.clear();
+  PlaceFormulaNames(variables, true);
 }
 
 void TManager::ForgetVariablesOf(Circuit_Impl* model) {
@@ -189,8 +202,9 @@ void TManager::ForgetVariablesOf(Circuit_Impl* model) {
     return true;
   });
   // The formulas that read the component stay: their names are bound again
-  // to what is left before it goes, and bind it again should it come back.
-  if (read_by_formulas) PlaceFormulaNames(variables, true);
+  // to what is left before it goes (at once, even in a batch: none may
+  // keep reading what is freed), and bind it again should it come back.
+  if (read_by_formulas) PlaceFormulas();
 }
 
 void TManager::Forget(Graphics_Impl* picture, Circuit_Impl* model) {

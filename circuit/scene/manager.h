@@ -74,8 +74,22 @@ class TManager : public CircuitScene {
 
   // Appends the picture and its model (both owned from now on) and, for a
   // component, the potential and current variables of each terminal; a
-  // user formula that names one of them binds it.
+  // user formula that names one of them (the whole name) binds it, at once
+  // or when the batch open now ends.
   void AddEntity(Graphics_Impl* picture, Circuit_Impl* model);
+  // Held while several objects come onto the board at once (a paste, an
+  // undo or a redo): the formulas that name what they bring are bound once,
+  // when the last batch held ends, not once for every component.
+  class FormulaBatch {
+   public:
+    explicit FormulaBatch(TManager& manager) : manager_(manager) { ++manager_.formula_batches_; }
+    ~FormulaBatch();
+    FormulaBatch(const FormulaBatch&) = delete;
+    FormulaBatch& operator=(const FormulaBatch&) = delete;
+
+   private:
+    TManager& manager_;
+  };
   // Removes and frees the picture and its model with everything that hangs
   // on them: a component's wires, the variables of its terminals in every
   // text and curve, and any mention in the selection, the copy buffer and
@@ -203,8 +217,15 @@ class TManager : public CircuitScene {
  private:
   void PaintClosedBox(gfx::Canvas& c) const;
   void ForgetVariablesOf(Circuit_Impl* model);
+  // Binds the user formulas' names against the list as it is now; each is
+  // worked out again at the next computation.
+  void PlaceFormulas();
   void Forget(Graphics_Impl* picture, Circuit_Impl* model);
   void FreeWire(Graphics_Line* wire, Graphics_Entity* keep);
+
+  int formula_batches_ = 0;
+  // The names of the variables brought while a batch is held.
+  std::vector<std::string> held_names_;
 };
 
 }  // namespace circuit

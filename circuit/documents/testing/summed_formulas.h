@@ -50,4 +50,17 @@ inline ExperimentText CapacitorBoard() {
   return t;
 }
 
+// The capacitor example's board with two formulas that read each other,
+// aa = v_3_1*0-ab-1 and ab = aa, worked out in that order (ab first, with
+// aa as it stood), so that ab reads 0 and -1 by turns, and with the rest of
+// what a text holds in sums of `terms` mentions of ab: every sum's text
+// changes form at every computation, "0.0" and "(0-1)" (83 mentions of
+// the longer make 497 bytes, the most the evaluator takes being 499).
+inline ExperimentText AlternatingSums(int terms = 83) {
+  ExperimentText t = CapacitorBoard();
+  t.variables = {{"aa", "", "v_3_1*0-ab-1"}, {"ab", "", "aa"}};
+  AddSums(t, "ab", terms);
+  return t;
+}
+
 }  // namespace circuit::testing

@@ -117,5 +117,66 @@ TEST_F(FormulaNames, AFormulaReadsThePastedComponentItNames) {
   EXPECT_NEAR(w->GetValue(), 2 * volts, 1e-9);
 }
 
+// The whole board pasted brings five components, each named by formulas:
+// every formula is bound once for the paste, and once for its redo, not
+// once for every component that comes; each then reads what it names.
+TEST_F(FormulaNames, APasteBindsTheFormulasOnce) {
+  std::vector<VariableRecord> records;
+  for (int c = 6; c <= 10; ++c) {
+    for (int k = 0; k < 20; ++k) {
+      const std::string n = std::to_string(c);
+      records.push_back({"F" + n + "_" + std::to_string(k), "", "v_" + n + "_2-v_" + n + "_1+" + std::to_string(k)});
+    }
+  }
+  Load(records);
+  std::vector<int> binds;
+  for (const VariableRecord& r : records) binds.push_back(Find(r.name.c_str())->BindCount());
+  const auto bound_again = [&](int times) {
+    for (size_t i = 0; i < records.size(); ++i)
+      ASSERT_EQ(Find(records[i].name.c_str())->BindCount(), binds[i] + times) << records[i].name;
+  };
+  Drag({2, 2}, {1199, 799});
+  input_.Run(BoardCommand::Copy);
+  input_.Run(BoardCommand::Paste);
+  ASSERT_NE(Named("电阻7"), nullptr);
+  ASSERT_NE(Named("开关10"), nullptr);
+  bound_again(1);
+  manager_->ComputePending();
+  const double volts = Find("F7_0")->GetValue();
+  EXPECT_GT(volts, 2.5);
+  EXPECT_NEAR(Find("F7_19")->GetValue(), volts + 19, 1e-5);
+  EXPECT_EQ(Find("F7_0")->GetDependencies(), Observed("电阻7"));
+  input_.Run(BoardCommand::Undo);
+  ASSERT_EQ(Named("电阻7"), nullptr);
+  for (size_t i = 0; i < records.size(); ++i) binds[i] = Find(records[i].name.c_str())->BindCount();
+  input_.Run(BoardCommand::Redo);
+  ASSERT_NE(Named("电阻7"), nullptr);
+  bound_again(1);
+  EXPECT_NEAR(Find("F7_19")->GetValue(), volts + 19, 1e-5);
+}
+
+// A formula is bound again for a component that brings a name it gives,
+// the whole name: a paste bringing v_6_1 leaves one naming v_6_12 alone; a
+// paste bringing v_7_1 binds the formulas again, and one naming it reads it.
+TEST_F(FormulaNames, OnlyAWholeNameBindsAPastedComponent) {
+  Load({{"Z", "", "v_6_12+v_2_1"}});
+  Variable* z = Find("Z");
+  const int binds = z->BindCount();
+  ClickOn("电阻2");
+  input_.Run(BoardCommand::Copy);
+  input_.Run(BoardCommand::Paste);
+  ASSERT_NE(Named("电阻6"), nullptr);
+  EXPECT_EQ(z->BindCount(), binds);
+  auto* w = new Variable;
+  w->SetName("W");
+  w->SetFormula(manager_->variables, "v_7_2-v_7_1");
+  manager_->AddVariable(w);
+  EXPECT_TRUE(w->GetDependencies().empty());
+  input_.Run(BoardCommand::Paste);
+  ASSERT_NE(Named("电阻7"), nullptr);
+  EXPECT_EQ(z->BindCount(), binds + 1);
+  EXPECT_EQ(w->GetDependencies(), Observed("电阻7"));
+}
+
 }  // namespace
 }  // namespace circuit

@@ -168,9 +168,9 @@ TEST_F(Formula, LimitsFailCleanly) {
 // values: positive and negative, with and without an exponent, too small
 // (0.0), beyond the double range (partial results that read back as no
 // number), outside a function's domain. Each template is worked out by one
-// FormulaWork over every assignment of values in turn, so its plan is made
-// once for each combination of shapes and used for the rest. The names are
-// the capitals A, B and C of the templates.
+// FormulaWork over every assignment of values in turn, so its one plan is
+// used for all of them, whatever forms their texts take. The names are the
+// capitals A, B and C of the templates.
 TEST_F(Formula, WorkedOutFromItsPlanAsFromItsText) {
   struct Template {
     const char* text;
@@ -200,9 +200,13 @@ TEST_F(Formula, WorkedOutFromItsPlanAsFromItsText) {
       {"A*(B+C*(A-(B/C)))", true},
       {"2A", false},     // runs into the 2 before it
       {"A B", false},    // blanks go, the values run together
-      // A function name right before a value: only "(0-x)" makes a call.
-      {"sinA", true},
-      {"logA", true},
+      // A function name right before a value: only "(0-x)" makes a call, a
+      // plain number none, so no one plan holds for both.
+      {"sinA", false},
+      {"logA", false},
+      // A function's name could reach into the value: "log11.5)" calls log
+      // on 1.5, "log10.5)" log10 on 5.
+      {"log1A)", false},
       {"A>B", false},    // no operator between
       {"pd(A)", false},  // a function the evaluator does not know: shown
       {"A..", false},
@@ -233,8 +237,44 @@ TEST_F(Formula, WorkedOutFromItsPlanAsFromItsText) {
       }
     }
     EXPECT_EQ(planned, t.planned);
+    EXPECT_LE(work.PlansMade(), 1);
   }
   EXPECT_GT(by_plan, 500);
+}
+
+// Where a function's name could reach into the value that follows it, the
+// function called depends on the value's digits: "log11.5)" calls log on
+// 1.5, "log10.5)" log10 on 5. Such a formula is worked out from its text
+// every time, and a plan made from one value never serves the next.
+TEST_F(Formula, AFunctionNameReachingIntoAValueMakesNoPlan) {
+  const std::vector<NamePlace> places = {{4, 1}};
+  FormulaWork work;
+  for (double value : {1.5, 0.5, 2.5, 0.25, -1.5, 0.75}) {
+    const BothWays r = WorkOut("log1A)", places, work, [value](char) { return value; });
+    EXPECT_EQ(r.work_ok, r.text_ok) << r.text;
+    EXPECT_EQ(std::bit_cast<uint64_t>(r.work_value), std::bit_cast<uint64_t>(r.text_value)) << r.text;
+    EXPECT_EQ(r.work_boxes, r.text_boxes) << r.text;
+    EXPECT_FALSE(work.LastByPlan()) << r.text;
+  }
+}
+
+// A value whose text changes its form at every computation, "(0-1)" then
+// "0.0" then "(0-1)", costs no new plan: a sum of 83 mentions of it goes by
+// its first plan every time, and gives what its text gives.
+TEST_F(Formula, AValueChangingItsFormKeepsItsPlan) {
+  std::string formula = "A";
+  for (int k = 1; k < 83; ++k) formula += "+A";
+  std::vector<NamePlace> places;
+  for (size_t i = 0; i < formula.size(); i += 2) places.push_back({i, 1});
+  FormulaWork work;
+  const double values[] = {0, -1, 0, -1, 3, -7, 1e-25, -1, 5};
+  for (double value : values) {
+    const BothWays r = WorkOut(formula, places, work, [value](char) { return value; });
+    ASSERT_TRUE(r.text_ok) << r.text;
+    EXPECT_EQ(std::bit_cast<uint64_t>(r.work_value), std::bit_cast<uint64_t>(r.text_value)) << r.text;
+    EXPECT_TRUE(work.LastByPlan()) << r.text;
+  }
+  EXPECT_EQ(work.PlansMade(), 1);
 }
 
 // A value is put in as the text the evaluator always read, and where it is
@@ -276,9 +316,9 @@ TEST_F(Formula, AValuePutInIsItsTextAndTheNumberItReadsAs) {
 // gives what the text gives.
 TEST_F(Formula, RandomFormulasWorkedOutFromTheirPlansAsFromTheirTexts) {
   const char* const pieces[] = {"A", "B", "A", "B", "+", "-", "*", "/", "(", ")", "(", ")", "2", "0.5", "1e-3",
-                                "E+", "sin(", "pow(", ",", "sqrt(", "log", "10", " ", ".", "<", "abs"};
-  const double values[] = {1.5, -1.5, 2e12, -3e-7, 0, 7.538036, -1e300, 1e300, 0.25, -42};
-  uint32_t seed = 12345;
+                                "E+", "sin(", "pow(", ",", "sqrt(", "log", "10", " ", ".", "<", "abs", "log1", "0"};
+  const double values[] = {1.5, -1.5, 2e12, -3e-7, 0, 7.538036, -1e300, 1e300, 0.25, -42, 0.5, 1};
+  uint32_t seed = std::getenv("TORVANE_FORMULA_SEED") ? uint32_t(std::atoll(std::getenv("TORVANE_FORMULA_SEED"))) : 12345;
   const auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;

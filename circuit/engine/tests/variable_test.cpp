@@ -318,6 +318,40 @@ TEST_F(Formulas, ASumOfManyMentionsIsWorkedOutFromItsValuesNumbers) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// A formula given anew is worked out as the new text has it, not by the
+// plan the old text made, though its values take the forms they took.
+TEST_F(Formulas, ANewFormulaIsWorkedOutByANewPlan) {
+  Variable* u = User("U", "i_1_1+1");
+  Solve(4, 0);
+  Solve(4, 0);
+  EXPECT_EQ(u->GetValue(), 5);
+  EXPECT_TRUE(u->LastEvaluatedByPlan());
+  u->SetFormula(scene_, "i_1_1*3");
+  Solve(4, 0);
+  EXPECT_EQ(u->GetValue(), 12);
+  u->SetFormula(scene_, "i_1_1/i_2_1");
+  Solve(4, 2);
+  EXPECT_EQ(u->GetValue(), 2);
+}
+
+// A formula's own name is nobody's in it, bound alone or with every
+// formula of the scene at once: it puts in 0.0, and as the last name keeps
+// the formula unevaluated.
+TEST_F(Formulas, AFormulaNamingItselfReadsNothingThere) {
+  Variable* a = User("A", "i_1_1+A");
+  EXPECT_EQ(a->GetFormula(), "0");
+  Variable* b = User("B", "B+i_1_1*2");
+  for (const bool all_at_once : {false, true}) {
+    if (all_at_once) PlaceFormulaNames(scene_, true);
+    Solve(3, 0);
+    EXPECT_EQ(b->GetValue(), 6) << all_at_once;
+    Solve(4, 0);
+    EXPECT_EQ(b->GetValue(), 8) << all_at_once;
+    EXPECT_EQ(b->FormulaVariables(), std::vector<Variable*>{i1_});
+    EXPECT_EQ(a->GetFormula(), "0");
+  }
+}
+
 TEST_F(Formulas, NumbersAloneAreConstantsAndKeptAsWritten) {
   EXPECT_DOUBLE_EQ(User("A", "2.5")->GetValue(), 2.5);
   Variable* b = User("B", "2+3*4");

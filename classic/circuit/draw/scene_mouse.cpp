@@ -301,7 +301,9 @@ void SceneMouse::XorBand(WirePoint to) {
 }
 
 void SceneMouse::Resolve() {
-  // Drags solve at once, without the step's sound stop and event program.
+  // Drags solve at once, without the step's sound stop and event program;
+  // the solve itself tells the bound variables, and so the notes showing
+  // them, that they are behind (VoltScene::solves).
   player_.last_solve = SolveCircuit(S());
   Redraw();
 }
@@ -492,7 +494,7 @@ bool SceneMouse::PressLeft(int x, int y) {
 void SceneMouse::Image1MouseDown(SceneButton button, int x, int y) {
   VoltScene& s = S();
   MouseState& m = s.mouse;
-  m.dragging = m.slider_drag = m.magnet_drag = 0;
+  m.dragging = m.slider_drag = m.magnet_drag = m.level_drag = 0;
   m.wire_selected = m.selected_wire = 0;
   // What a closed box covers cannot be touched.
   for (int b = 0; b < kBlackBoxes && IsUsed(s.black_box_table[size_t(b)]); ++b) {

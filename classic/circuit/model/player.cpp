@@ -178,7 +178,6 @@ bool VoltPlayer::ProgramZeroRuns() const {
 int VoltPlayer::doing() {
   step_request = 0;
   last_solve = SolveCircuit(*scene_);
-  solved_since_update_ = true;
   host_.StopSound();
   host_.DrawScene();
   if (!host_.RunEventProgram() && !program_message_up_) {
@@ -195,10 +194,7 @@ int VoltPlayer::doing() {
   return 0;
 }
 
-void VoltPlayer::update_v() {
-  volt::update_v(*scene_, clock_last);
-  solved_since_update_ = false;
-}
+void VoltPlayer::update_v() { volt::update_v(*scene_, clock_last); }
 
 bool VoltPlayer::RunProgramZero() {
   if (program_stopped) return true;
@@ -215,8 +211,13 @@ bool VoltPlayer::RunProgramZero() {
 void VoltPlayer::Timer1Timer() {
   VoltScene& s = *scene_;
   const MouseState& m = s.mouse;
-  // During a gesture only the mouse handlers draw.
-  if ((m.wire_in_progress != 0 || m.left_down != 0) && m.slider_drag == 0 && m.magnet_drag == 0) return;
+  // During a gesture that draws an outline or a wire's band with an
+  // exclusive-or pen only the mouse handlers draw: a step's redraw would
+  // wipe it and the next move draw it twice. The drags that solve as they
+  // go (a slider, a magnet, a level) redraw the whole scene themselves, and
+  // ticks show meanwhile what they change, unless a wire is in progress.
+  const bool solving_drag = m.slider_drag != 0 || m.magnet_drag != 0 || m.level_drag != 0;
+  if (m.wire_in_progress != 0 || (m.left_down != 0 && !solving_drag)) return;
   const auto any_part = [&s](auto&& test) {
     for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i)
       if (test(s.part_table[size_t(i)])) return true;
@@ -258,8 +259,9 @@ bool VoltPlayer::NeedsTicks() const {
   if (step_request == 1) return true;
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
     if (s.graph_window_table[size_t(g)].state == 1) return true;
-  // A step leaves the bound variables to the next tick's update.
-  if (NotesShowFields() && (ProgramZeroRuns() || solved_since_update_ || NotesMayChange(s))) return true;
+  // Whatever solved (a step, a drag, a command) left the bound variables to
+  // the next tick's update.
+  if (NotesShowFields() && (ProgramZeroRuns() || BoundVariablesBehind(s) || NotesMayChange(s))) return true;
   for (int i = 0; i < kParts && IsUsed(s.part_table[size_t(i)]); ++i) {
     const PART_REC& p = s.part_table[size_t(i)];
     if (p.kind == kRodOnRails || (p.kind >= kAcGenerator && p.kind <= kDcGenerator)) return true;

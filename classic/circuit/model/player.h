@@ -177,9 +177,6 @@ class VoltPlayer {
 
   PlayerHost& host_;
   PictureMaker& maker_;
-  // A solve since the bound variables were last updated: what the notes
-  // show may change at the next tick.
-  bool solved_since_update_ = false;
   std::unique_ptr<VoltScene> scene_;
   EventPrograms programs_{*scene_};
   // A failing program fails in every step; while its message is up the

@@ -587,6 +587,13 @@ struct VoltScene {
 
   // Solver scratch: set when the scene needed more branches than the list holds.
   bool branch_overflow = false;
+  // Counts the solves, each of which may change every solved value. What is
+  // made from those values later (the bound variables, so the notes that
+  // show them) compares it with the count it last followed, so it learns it
+  // is behind whichever path solved: a step, a drag, a command.
+  uint64_t solves = 0;
+  // The count the bound variables were last brought up to (update_v).
+  uint64_t solves_followed = 0;
   EquationStore equations;
   SolverScratch scratch;
 

@@ -641,6 +641,8 @@ int SettleLamps(VoltScene& s) {
 
 SolveOutcome SolveCircuit(VoltScene& s) {
   SolveOutcome out;
+  // Even a refused solve clears values on its way.
+  ++s.solves;
   build_branches(s);
   tie_isolated_parts(s);
   if (build_node_equations(s) == 0) {

@@ -72,7 +72,7 @@ inline constexpr int kMaxLampIterations = 40;
 // The stages in order. Bulbs are settled within the same solve: their
 // resistance is iterated (Newton's method on the lamp law) until the
 // currents stop changing, so meters never show a current for a resistance
-// the bulb no longer has.
+// the bulb no longer has. Every call counts in scene.solves.
 SolveOutcome SolveCircuit(VoltScene& scene);
 
 }  // namespace volt

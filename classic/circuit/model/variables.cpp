@@ -61,6 +61,7 @@ void update_v(VoltScene& s, double& clock_last) {
   for (int g = 0; g < kGraphWindows && IsUsed(s.graph_window_table[size_t(g)]); ++g)
     s.graph_window_table[size_t(g)].elapsed += Seconds() - clock_last;
   clock_last = Seconds();
+  s.solves_followed = s.solves;
 
   // Every variable used to be compared with every object; one pass over the
   // objects by name gives the same winner without that cost. Only kinds that

@@ -28,6 +28,9 @@ std::string_view BindingWord(std::string_view binding);
 // voltmeters, dual ammeters, rheostats), and within one the later record,
 // wins.
 void update_v(VoltScene& scene, double& clock_last);
+// Some solve came after the last update_v: a bound variable, and so a note
+// showing it, may not yet hold what its object reads.
+inline bool BoundVariablesBehind(const VoltScene& scene) { return scene.solves != scene.solves_followed; }
 // Variable k's value as a number: the clock "t" and every bound variable
 // hold numbers; a text that is none reads 0.
 double VariableNumber(const ALLBL& table, int32_t k);

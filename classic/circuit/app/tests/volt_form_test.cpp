@@ -22,6 +22,8 @@
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/testing/scene_builder.h"
+#include "classic/circuit/model/variables.h"
+#include "platform/text/number.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -265,17 +267,18 @@ std::vector<uint8_t> BoundGraphWindow(int width, int height) {
   return Bound(*s, {});
 }
 
-// The left button pressed, moved with and released on the picture control,
-// as the mouse delivers them.
+// One mouse event on the picture control, as the mouse delivers it.
+void SendMouse(ui::Image& image, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+  const QPointF at(x, y);
+  QMouseEvent e(type, at, image.Widget()->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(image.Widget(), &e);
+}
+
+// The left button pressed, moved with and released on the picture control.
 void LeftDrag(ui::Image& image, int x, int y, int to_x, int to_y) {
-  const auto send = [&](QEvent::Type type, int px, int py, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF at(px, py);
-    QMouseEvent e(type, at, image.Widget()->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(image.Widget(), &e);
-  };
-  send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
-  if (to_x != x || to_y != y) send(QEvent::MouseMove, to_x, to_y, Qt::NoButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, to_x, to_y, Qt::LeftButton, Qt::NoButton);
+  SendMouse(image, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+  if (to_x != x || to_y != y) SendMouse(image, QEvent::MouseMove, to_x, to_y, Qt::NoButton, Qt::LeftButton);
+  SendMouse(image, QEvent::MouseButtonRelease, to_x, to_y, Qt::LeftButton, Qt::NoButton);
 }
 
 // A graph window smaller than the 240 x 240 square the first players
@@ -308,6 +311,247 @@ TEST_F(VoltWindow, GraphWindowIsFramedAndGrabbedWhereItIsDrawn) {
   LeftDrag(form.Image1, 330, bottom - 5, 330, bottom + 35);
   EXPECT_EQ(g.x, 300);
   EXPECT_EQ(g.y, 290);
+}
+
+// ---- notes following what changes the circuit ---------------------------------------
+
+// A 6 V supply driving, round one loop, a switch, the left part of a 20 ohm
+// rheostat (its slider half way), an ammeter, a multimeter on its current
+// range, a thermometer's and a water gauge's contacts and a fuse; a coil
+// whose magnet is pulled drives a galvanometer of its own. A note shows I,
+// bound to the ammeter's current, and one G, bound to the galvanometer's.
+std::unique_ptr<VoltScene> MeteredLoop(bool with_switch_wire = true) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  using testing::Place;
+  PART_REC& supply = Place(b.Part(kPowerSupply, 1, 6, "电源"), 100, 200);
+  PART_REC& key = Place(b.Part(kSwitch, 0, 0, "开关"), 260, 200);
+  RHEOSTAT_REC& rheostat = b.Rheostat(20, 0.5);
+  rheostat.x = 480;
+  rheostat.y = 200;
+  PART_REC& ammeter = Place(b.Part(kAmmeter, 0.01, 0, "电流表"), 680, 200);
+  PART_REC& multimeter = Place(b.Part(kMultimeter, 1e-50, 0, "多用表"), 520, 400);
+  multimeter.value[3] = 2;
+  PART_REC& thermometer = Place(b.Part(kThermometer, 0.001, 0, "温度计"), 300, 420);
+  thermometer.value[3] = 30;
+  PART_REC& gauge = Place(b.Part(kWaterLevelGauge, 0.001, 0, "水位计"), 150, 420);
+  gauge.value[3] = 20;
+  PART_REC& fuse = Place(b.Part(kFuse, 0.001, 0, "保险丝"), 60, 300);
+  fuse.value[2] = 10;
+  b.Wire(supply.node_b, key.node_a);
+  // Terminal 2 to terminal 1: the part of the coil left of the slider.
+  if (with_switch_wire) b.Wire(key.node_b, rheostat.terminal[2].id);
+  b.Wire(rheostat.terminal[1].id, ammeter.node_a);
+  b.Wire(ammeter.node_b, multimeter.node_a);
+  b.Wire(multimeter.node_b, thermometer.node_a);
+  b.Wire(thermometer.node_b, gauge.node_b);
+  b.Wire(gauge.node_a, fuse.node_b);
+  b.Wire(fuse.node_a, supply.node_a);
+  PART_REC& coil = Place(b.Part(kCoilAndMagnet, 10, 0, "线圈"), 740, 560);
+  coil.value[3] = 150;
+  coil.value[4] = 1;
+  coil.value[5] = 1;
+  PART_REC& meter = Place(b.Part(kGalvanometer, 100, 0, "灵敏电流计"), 740, 330);
+  meter.value[3] = 1;
+  b.Wire(coil.node_a, meter.node_a);
+  b.Wire(coil.node_b, meter.node_b);
+  for (const auto& [k, name, binding] : {std::tuple{1, "I", "电流表 电流"}, {2, "G", "灵敏电流计 电流"}}) {
+    const auto v = s->allbl.bl.Edit(size_t(k));
+    v->name = name;
+    v->binding = binding;
+  }
+  s->allbl.count = 3;
+  for (const auto& [n, line] : {std::pair{0, "I = {I} A"}, {1, "G = {G} A"}}) {
+    NOTE_REC& note = s->note_table[size_t(n)];
+    note.in_use = 1;
+    note.x = 20;
+    note.y = 20 + 24 * n;
+    note.font_height = -12;
+    note.font_size = 9;
+    note.font_name = "宋体";
+    note.lines = {line};
+  }
+  return s;
+}
+
+// A value as a note's field shows it: the variable holds the number's text,
+// the field at most three decimals of it.
+std::string FieldText(double value) {
+  double held = 0, rounded = 0;
+  EXPECT_TRUE(text::TryStrToFloat(text::FloatToStr(value), held));
+  EXPECT_TRUE(text::TryStrToFloat(NumToEffectNum(-3, held), rounded, '.'));
+  return text::FloatToStr(rounded);
+}
+
+const PART_REC& PartNamed(const VoltScene& s, const std::string& name) {
+  for (int i = 0; i < UsedCount(s.part_table); ++i)
+    if (s.part_table[size_t(i)].name == name) return s.part_table[size_t(i)];
+  ADD_FAILURE() << name;
+  return s.part_table[0];
+}
+
+// A window showing the metered loop (changed by `prepare`), its drawing
+// passes reported, ticked as its running timer would be ticked.
+class ShownNotes : public VoltWindow {
+ public:
+  void Open(const std::function<void(VoltScene&)>& prepare) {
+    auto s = MeteredLoop(!prepare_without_switch_wire_);
+    if (prepare) prepare(*s);
+    std::vector<int> pictures;
+    for (const PayloadPicture& p : PayloadPictures(*s)) pictures.push_back(p.slot);
+    ExperimentWriter w;
+    w.Scene(*s, 6);
+    io::PayloadWriter payload;
+    payload.Add(w.Bytes());
+    payload.Add(std::string_view("fuse"));
+    payload.Add(std::string_view("bell"));
+    for (int slot : pictures) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+    BeThePlayer(payload.Bind(std::vector<uint8_t>(100, 0x90)), "notes");
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    ASSERT_TRUE(ui_.messages.empty());
+    form_->player->shown = &shown_;
+    form_->DrawScene();
+    Ticks();
+  }
+  // What the event loop does while the timer runs: its ticks, until it
+  // stops (a clock shown keeps it going: then a few).
+  void Ticks() {
+    for (int k = 0; k < 8 && form_->Timer1.Enabled(); ++k) {
+      form_->Timer1.on_timer();
+      Saw();
+    }
+  }
+  void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+    SendMouse(form_->Image1, type, x, y, button, held);
+    Saw();
+    Ticks();
+  }
+  void Press(int x, int y) { Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); }
+  void MoveHeld(int x, int y) { Mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+  void Release(int x, int y) { Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
+  void Drag(int x, int y, int to_x, int to_y) {
+    Press(x, y);
+    MoveHeld((x + to_x) / 2, (y + to_y) / 2);
+    MoveHeld(to_x, to_y);
+    Release(to_x, to_y);
+  }
+  void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(QEvent::MouseButtonPress, x, y, button, button);
+    Mouse(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+  }
+  void DoubleClick(int x, int y) {
+    Click(x, y);
+    Mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+  }
+  // The line of the last drawing pass that begins so.
+  std::string Drawn(const std::string& start) const {
+    for (const std::string& t : shown_.texts)
+      if (t.starts_with(start)) return t;
+    return "(none)";
+  }
+  // Records every text the note of `watched_` showed, in turn.
+  void Saw() {
+    if (watched_.empty()) return;
+    const std::string now = Drawn(watched_);
+    if (seen_.empty() || seen_.back() != now) seen_.push_back(now);
+  }
+  const VoltScene& S() const { return form_->Scene(); }
+
+  ShownLog shown_;
+  std::unique_ptr<TForm1> form_;
+  std::string watched_;
+  std::vector<std::string> seen_;
+  bool prepare_without_switch_wire_ = false;
+};
+
+// Every way the current through the ammeter (or the galvanometer) changes,
+// each through the window's own events: the note showing it is drawn again
+// with the new value, at rest (the timer stopped, nothing else to show) and
+// while something keeps the player running (a clock shown), without a click
+// elsewhere. The slider and the levels once solved without telling the notes.
+// (The player takes no keys; its dialogs, the warning and a black box's
+// password, change no value.)
+TEST_F(ShownNotes, EveryChangeOfAShownValueRedrawsItsNote) {
+  struct Path {
+    const char* what;
+    std::function<void(VoltScene&)> prepare;
+    std::function<void(ShownNotes&)> act;
+    const char* note = "I = ";
+    bool loop_wired = true;
+  };
+  const auto clock = [](VoltScene& s) {
+    s.note_table[2] = s.note_table[1];
+    s.note_table[2].y = 68;
+    s.note_table[2].lines = {"t = {t} s"};
+  };
+  // The slider's handle at half way, taken to nine tenths.
+  const auto slide = [](ShownNotes& t) { t.Drag(480, 180, 518, 180); };
+  const Path paths[] = {
+      {"slider at rest", nullptr, slide},
+      {"slider while running", clock, slide},
+      {"water level at rest", nullptr, [](ShownNotes& t) { t.Drag(150, 420, 150, 460); }},
+      {"water level while running", clock, [](ShownNotes& t) { t.Drag(150, 420, 150, 460); }},
+      {"thermometer at rest", nullptr, [](ShownNotes& t) { t.Drag(286, 420, 286, 470); }},
+      {"magnet pulled", nullptr, [](ShownNotes& t) { t.Drag(712, 440, 712, 400); }, "G = "},
+      {"switch double-clicked", nullptr, [](ShownNotes& t) { t.DoubleClick(260, 200); }},
+      {"multimeter turned (right button)", nullptr, [](ShownNotes& t) { t.Click(508, 485, Qt::RightButton); }},
+      {"multimeter turned (left button)", nullptr, [](ShownNotes& t) { t.Click(508, 485); }},
+      {"switch deleted (删除)", nullptr,
+       [](ShownNotes& t) {
+         t.Click(260, 200, Qt::RightButton);
+         t.form_->N6.on_click();
+         t.Saw();
+         t.Ticks();
+       }},
+      {"fuse repaired (修复)",
+       [](VoltScene& s) {
+         for (PART_REC& p : s.part_table)
+           if (p.name == "保险丝") p.open = 1;
+       },
+       [](ShownNotes& t) {
+         t.Click(60, 300, Qt::RightButton);
+         t.form_->N5.on_click();
+         t.Saw();
+         t.Ticks();
+       }},
+      {"wire drawn", nullptr, [](ShownNotes& t) {
+         t.Click(293, 216);
+         t.Click(434, 219);
+       }, "I = ", false},
+      {"event program", [](VoltScene& s) {
+         const auto j = s.allbl.bl.Edit(3);
+         j->name = "J";
+         s.allbl.count = 4;
+         s.note_table[0].lines = {"J = {J} A"};
+         s.allcx.cx[0].lines = {"J=I*2"};
+         s.allcx.cx[0].line_count = 1;
+         s.allcx.count = 1;
+       }, slide, "J = "},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.what);
+    prepare_without_switch_wire_ = !path.loop_wired;
+    watched_ = path.note;
+    seen_.clear();
+    Open(path.prepare);
+    const std::string before = Drawn(path.note);
+    if (!path.prepare) {
+      EXPECT_FALSE(form_->Timer1.Enabled());
+    }
+    path.act(*this);
+    // What the meter reads now, shown by its note.
+    const double ammeter = -PartNamed(S(), "电流表").current;
+    const double galvanometer = -PartNamed(S(), "灵敏电流计").current;
+    const double value = std::string(path.note) == "G = " ? galvanometer
+                         : std::string(path.note) == "J = " ? 2 * ammeter
+                                                            : ammeter;
+    EXPECT_EQ(Drawn(path.note), path.note + FieldText(value) + " A");
+    EXPECT_GE(seen_.size(), 2u) << before;
+    form_->Close();
+    form_.reset();
+  }
 }
 
 std::string Bin(const char* program);

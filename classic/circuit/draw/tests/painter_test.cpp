@@ -332,6 +332,32 @@ TEST_F(LiveNotes, UnchangedValuesAreNotDrawnAgain) {
   EXPECT_EQ(shown.texts[0], "U = {U} V, I = {I} A");
 }
 
+// Whatever solves, not only a step (here the solver called as a drag calls
+// it), leaves the bound variables behind what their objects read: ticks are
+// wanted until one has brought them up and drawn the note anew.
+TEST_F(LiveNotes, ASolveOutsideAStepIsFollowedByTheNotes) {
+  SceneBuilder b = rig.Builder();
+  const PART_REC& cell = b.Part(kDryCell, 0, 1.5, "电池");
+  PART_REC& resistor = b.Part(kResistor, 10, 0, "电阻");
+  b.Wire(cell.node_b, resistor.node_a);
+  b.Wire(resistor.node_b, cell.node_a);
+  rig.S().allbl.bl.Edit(2)->binding = "电阻 电流";
+  Note({"I = {I} A"});
+  rig.Start();
+  std::vector<std::string> drawn = shown.texts;
+  for (int k = 0; k < 5 && rig.player.NeedsTicks(); ++k)
+    if (Tick()) drawn = shown.texts;
+  ASSERT_FALSE(rig.player.NeedsTicks());
+  EXPECT_EQ(drawn, std::vector<std::string>{"I = 0.15 A"});
+  resistor.value[0] = 5;
+  SolveCircuit(rig.S());
+  EXPECT_TRUE(rig.player.NeedsTicks());
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(shown.texts, std::vector<std::string>{"I = 0.3 A"});
+  EXPECT_FALSE(Tick());
+  EXPECT_FALSE(rig.player.NeedsTicks());
+}
+
 // The clock changes what its note shows at every tick: each tick draws what
 // replacing the fields afresh gives, on the very picture a fresh drawing makes.
 TEST_F(LiveNotes, ClockInANoteIsDrawnAtEveryTick) {

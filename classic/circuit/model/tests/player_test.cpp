@@ -446,16 +446,34 @@ TEST_F(PlayerTest, IdleTickOnlyScans) {
   EXPECT_EQ(host.draws, 3);
 }
 
-TEST_F(PlayerTest, GestureHoldsTheTickUnlessASliderOrMagnetIsDragged) {
+// A gesture that draws with an exclusive-or pen (a wire's band, an
+// object's outline) holds the tick; the drags that solve as they go (a
+// slider, a magnet, a level) let it run, so that what they change shows,
+// unless a wire is in progress meanwhile.
+TEST_F(PlayerTest, GestureHoldsTheTickUnlessItSolvesAsItGoes) {
   StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kAcGenerator, 5); });
-  scene.mouse.wire_in_progress = 1;
-  player.Timer1Timer();
-  EXPECT_EQ(host.variable_updates, 0);
-  scene.mouse.wire_in_progress = 0;
-  scene.mouse.left_down = 1;
-  scene.mouse.slider_drag = 1;
-  player.Timer1Timer();
-  EXPECT_EQ(host.variable_updates, 1);
+  struct Case {
+    const char* what;
+    void (*set)(MouseState&);
+    bool ticks;
+  };
+  const Case cases[] = {
+      {"nothing held", [](MouseState&) {}, true},
+      {"wire in progress", [](MouseState& m) { m.wire_in_progress = 1; }, false},
+      {"object dragged", [](MouseState& m) { m.left_down = m.dragging = 1; }, false},
+      {"slider", [](MouseState& m) { m.left_down = m.slider_drag = 1; }, true},
+      {"magnet", [](MouseState& m) { m.left_down = m.magnet_drag = 1; }, true},
+      {"level", [](MouseState& m) { m.left_down = m.level_drag = 1; }, true},
+      {"slider with a wire in progress", [](MouseState& m) { m.left_down = m.slider_drag = m.wire_in_progress = 1; },
+       false},
+  };
+  for (const Case& c : cases) {
+    scene.mouse = MouseState();
+    c.set(scene.mouse);
+    const int before = host.variable_updates;
+    player.Timer1Timer();
+    EXPECT_EQ(host.variable_updates - before, c.ticks ? 1 : 0) << c.what;
+  }
 }
 
 TEST_F(PlayerTest, ShortCircuitWarnsOnceWithTheLaterSourcesMessage) {
