@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/camera_photo.h"
 #include "bench/picture_block.h"
 #include "bench/web_animation.h"
 #include "mechanics/files/experiment_file.h"
@@ -29,52 +30,9 @@
 #include "mechanics/render/testing/pictures.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gif.h"
-#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 
 namespace {
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  return h ^ (h >> 15);
-}
-
-// Smooth noise of one octave, 0..1, on a lattice of `cell` pixels.
-double Smooth(int x, int y, int cell, uint32_t seed) {
-  const int cx = x / cell, cy = y / cell;
-  const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
-  auto at = [&](int i, int j) { return (Hash(uint32_t(cx + i), uint32_t(cy + j), seed) & 0xFFFF) / 65535.0; };
-  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx;
-  const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
-  return top + (bottom - top) * sy;
-}
-
-// A photo's rows: shading in several octaves, a few hard-edged shapes, and
-// a camera's grain.
-void PhotoRow(int w, int y, uint8_t* p) {
-  for (int x = 0; x < w; ++x, p += 3) {
-    const double base = 0.5 * Smooth(x, y, 512, 1) + 0.3 * Smooth(x, y, 97, 2) + 0.2 * Smooth(x, y, 13, 3);
-    const bool shape = ((x / 331 + y / 257) % 3 == 0) && Smooth(x, y, 61, 4) > 0.45;
-    for (int c = 0; c < 3; ++c) {
-      const double tint = 0.6 + 0.4 * Smooth(x + 1000 * c, y, 700, 5 + uint32_t(c));
-      const int grain = int(Hash(uint32_t(x), uint32_t(y), 9 + uint32_t(c)) % 25) - 12;
-      const int v = int(255 * base * tint) + (shape ? 60 - 40 * c : 0) + grain;
-      p[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-    }
-  }
-}
-
-std::vector<uint8_t> EncodePhoto(int w, int h, const std::string& kind) {
-  if (const auto file = io::ReadFile(kind)) return *file;
-  gfx::JpegShape shape{w, h};
-  shape.scans = kind.rfind("progressive", 0) == 0 ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline;
-  shape.full_chroma = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "444") == 0;
-  shape.quality = 90;
-  return gfx::EncodeTestJpeg(shape, [&](int y, uint8_t* row) { PhotoRow(w, y, row); });
-}
 
 // What the editor stores beside the GIF: its first frame as a bitmap file.
 std::vector<uint8_t> FirstFrameBmp(const std::vector<uint8_t>& gif) {
@@ -109,12 +67,6 @@ int Usage() {
   return 2;
 }
 
-bool Size(const char* a, const char* b, int& w, int& h) {
-  w = std::atoi(a);
-  h = std::atoi(b);
-  return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +87,7 @@ int main(int argc, char** argv) {
     } else if ((opt == "--ball" || opt == "--background") && k + 3 < argc) {
       const std::string kind = argv[k + 1];
       if (!known_kind(kind)) return Usage();
-      if (!Size(argv[k + 2], argv[k + 3], opt == "--ball" ? bw : sw, opt == "--ball" ? bh : sh)) return Usage();
+      if (!bench::PhotoSize(argv[k + 2], argv[k + 3], opt == "--ball" ? bw : sw, opt == "--ball" ? bh : sh)) return Usage();
       (opt == "--ball" ? ball_kind : background_kind) = kind;
       k += 4;
     } else if (opt == "--gif-file" && k + 1 < argc && io::FileExists(argv[k + 1])) {
@@ -144,7 +96,7 @@ int main(int argc, char** argv) {
       frames = 1;
       k += 2;
     } else if (opt == "--gif" && k + 3 < argc) {
-      if (!Size(argv[k + 1], argv[k + 2], gw, gh)) return Usage();
+      if (!bench::PhotoSize(argv[k + 1], argv[k + 2], gw, gh)) return Usage();
       frames = std::atoi(argv[k + 3]);
       if (frames < 1 || frames > 10000) return Usage();
       k += 4;
@@ -174,14 +126,14 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> background;
   if (!background_kind.empty()) {
-    background = EncodePhoto(sw, sh, background_kind);
+    background = bench::EncodePhoto(sw, sh, background_kind);
     media.background_mode = mech::kBackgroundTopLeft;
     media.background = background;
     std::cerr << "background: " << background.size() << " bytes\n";
   }
   std::vector<uint8_t> photo;
   if (!ball_kind.empty()) {
-    photo = EncodePhoto(bw, bh, ball_kind);
+    photo = bench::EncodePhoto(bw, bh, ball_kind);
     std::cerr << "ball photo: " << photo.size() << " bytes\n";
   }
   return bench::WriteWithPicture(out_path, mech::WriteExperiment(*m, media), placeholder, photo);

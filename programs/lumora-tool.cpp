@@ -2,7 +2,8 @@
 //   lumora-tool info FILE                       the objects, each with its class and name (JSON)
 //   lumora-tool trace FILE [--depth N]          every drawn ray segment, normal, extension and image label (JSON)
 //   lumora-tool render FILE OUT.png [--size WxH]  the running scene as Lumora draws it
-//   lumora-tool bind DOC.exo OUT                a copy of Lumora with the document appended
+//   lumora-tool bind DOC.exo OUT                a copy of Lumora with the document appended (DOC a
+//                                               bare document, a courseware or a compiled player)
 // FILE is a compiled player or a bare document. Exit 0 ok, 1 refused (the
 // reader's messages on stderr), 2 usage.
 #include <iostream>

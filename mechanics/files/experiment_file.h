@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "mechanics/files/byte_digest.h"
 #include "mechanics/files/experiment_media.h"
+#include "platform/base/byte_digest.h"
 #include "platform/io/stream.h"
 
 namespace mech {
+
+using base::ByteDigest;
+using base::DigestOf;
 
 class Model;
 

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "mechanics/files/byte_digest.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_media.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/picture.h"
+#include "platform/gfx/picture_share.h"
 
 namespace mech {
 
@@ -35,15 +36,18 @@ void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b) {
   }
 }
 
-void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces) {
+void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share) {
+  const auto load = [share](std::span<const uint8_t> bytes) {
+    return share ? share->Load(bytes) : gfx::LoadPicture(bytes);
+  };
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
     gfx::Bitmap& b = surfaces.obj_bitmap[i];
     surfaces.obj_gif[i].reset();
     bool has_picture = false;
     if (o.has_picture != 0 && !media.objects[i].bitmap.empty()) {
-      if (auto picture = gfx::LoadPicture(media.objects[i].bitmap)) {
-        b = *picture;
+      if (auto picture = load(media.objects[i].bitmap)) {
+        b = std::move(*picture);
         has_picture = true;
       }
     }
@@ -72,7 +76,7 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    if (auto picture = gfx::LoadPicture(media.background)) surfaces.background_picture = *picture;
+    if (auto picture = load(media.background)) surfaces.background_picture = std::move(*picture);
   }
   PrepareFunGraphPictures(model, media, surfaces);
 }

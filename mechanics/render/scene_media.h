@@ -8,12 +8,19 @@
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/render/scene_view.h"
 
+namespace gfx {
+class PictureShare;
+}
+
 namespace mech {
 
 // Fills `surfaces` from the model and its media as the window does after a
 // successful open. Objects whose picture cannot be decoded fall back to the
-// shaded ball.
-void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces);
+// shaded ball. With `share`, pictures are decoded through it, sharing their
+// pixels with every other experiment it has decoded the same picture file
+// for (the objects of one web page).
+void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces,
+                     gfx::PictureShare* share = nullptr);
 
 // Object i's picture `b` of an experiment just opened, made ready to draw as
 // every program that opens one makes it: an object without a picture gets

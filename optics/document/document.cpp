@@ -328,6 +328,31 @@ ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file) {
   return OpenAt(scene, file, file.size());
 }
 
+namespace {
+
+// Where the document of the file lies: after a compiled player's program or
+// at a courseware's start, up to its trailer, or the whole of a bare
+// document's file; the refusal when a trailer points outside the file.
+struct DocumentPlace {
+  uint64_t offset = 0, length = 0;
+  bool compiled = false;
+};
+std::optional<DocumentPlace> PlaceDocument(const io::FileReader& file, ReadResult& refused) {
+  const uint64_t size = file.Size();
+  const std::optional<std::vector<uint8_t>> trailer =
+      size >= kTrailerSize ? file.Read(size - kTrailerSize, kTrailerSize) : std::nullopt;
+  DocumentPlace place{0, size, trailer && HasMarker(*trailer)};
+  if (place.compiled) {
+    const std::optional<uint64_t> at = DocumentOffset(*trailer, size, refused);
+    if (!at) return std::nullopt;
+    place.offset = *at;
+    place.length = size - kTrailerSize - place.offset;
+  }
+  return place;
+}
+
+}  // namespace
+
 ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only) {
   const io::FileReader file(path);
   ReadResult unreadable;
@@ -336,27 +361,18 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
     unreadable.unreadable_reason = io::UnreadableReason(path);
     return unreadable;
   }
-  const uint64_t size = file.Size();
-  const std::optional<std::vector<uint8_t>> trailer =
-      size >= kTrailerSize ? file.Read(size - kTrailerSize, kTrailerSize) : std::nullopt;
-  const bool compiled = trailer && HasMarker(*trailer);
-  if (!compiled && compiled_only) return Refused(NoMarker());
-  uint64_t offset = 0, length = size;
-  if (compiled) {
-    ReadResult refused;
-    const std::optional<uint64_t> at = DocumentOffset(*trailer, size, refused);
-    if (!at) return refused;
-    offset = *at;
-    length = size - kTrailerSize - offset;
-  }
+  ReadResult refused;
+  const std::optional<DocumentPlace> place = PlaceDocument(file, refused);
+  if (!place) return refused;
+  if (!place->compiled && compiled_only) return Refused(NoMarker());
   // Only the document is read, and only when it can be one.
-  if (const std::optional<std::string> refusal = TooLong(length)) return Refused(*refusal);
-  const std::optional<std::vector<uint8_t>> doc = file.Read(offset, length);
+  if (const std::optional<std::string> refusal = TooLong(place->length)) return Refused(*refusal);
+  const std::optional<std::vector<uint8_t>> doc = file.Read(place->offset, place->length);
   if (!doc) {
     unreadable.unreadable_reason = "读取时出错";
     return unreadable;
   }
-  return OpenAt(scene, *doc, size);
+  return OpenAt(scene, *doc, file.Size());
 }
 
 std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {
@@ -397,12 +413,17 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
       bound.read.unreadable_reason = io::UnreadableReason(path);
       return bound;
     }
+    // The document alone, wherever the file holds it: a bare document, or
+    // one closed by its trailer as a courseware or a compiled player holds
+    // it (a teacher knows both as the lesson's file).
+    const std::optional<DocumentPlace> place = PlaceDocument(file, bound.read);
+    if (!place) return bound;
     // Refused by its length, unread, as the player refuses it.
-    if (const std::optional<std::string> refusal = TooLong(file.Size())) {
+    if (const std::optional<std::string> refusal = TooLong(place->length)) {
       bound.read = Refused(*refusal);
       return bound;
     }
-    const std::optional<std::vector<uint8_t>> doc = file.Read(0, file.Size());
+    const std::optional<std::vector<uint8_t>> doc = file.Read(place->offset, place->length);
     if (!doc) {
       bound.read.unreadable = true;
       bound.read.unreadable_reason = "读取时出错";

@@ -120,8 +120,10 @@ std::vector<uint8_t> WriteDocument(const OpticsScene& scene);
 // whole file's size, then the document offset and the marker.
 std::vector<uint8_t> BindDocument(std::span<const uint8_t> player, std::span<const uint8_t> document);
 
-// The player with the document file at `path` bound to it, when that player
-// would open the document whole at start: the bound bytes are read back by
+// The player with the document of the file at `path` bound to it (a bare
+// document, or the one a courseware or a compiled player closes with its
+// trailer), when that player would open the document whole at start: the
+// bound bytes are read back by
 // the very reading a player does of itself, and whatever it would say (or
 // that the file cannot be read) is the refusal, with nothing bound.
 struct BoundPlayer {

@@ -225,6 +225,12 @@ const uint8_t* Bitmap::ScanLine(int y) const {
 
 int64_t Bitmap::ContentKey() const { return QtImage(*this).cacheKey(); }
 
+bool Bitmap::SharesPixelsWith(const Bitmap& other) const {
+  return !Empty() && QtImage(*this).constBits() == QtImage(other).constBits();
+}
+
+bool Bitmap::PixelsShared() const { return !Empty() && !QtImage(*this).isDetached(); }
+
 Color Bitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return kInvalidColor;
   return raster::ReadPixel(QtImage(*this).constScanLine(y), data_->bits, x);

@@ -51,6 +51,11 @@ class Bitmap {
   // bitmaps showing the same number hold the same pixels, so a caller can
   // tell without reading them that pixels it has seen are still there.
   int64_t ContentKey() const;
+  // Whether `other` holds these very pixels: a copy shares its original's
+  // until either is written to, which then takes pixels of its own.
+  bool SharesPixelsWith(const Bitmap& other) const;
+  // Whether any other bitmap shares these pixels.
+  bool PixelsShared() const;
 
   // Out of range: Pixel gives kInvalidColor and SetPixel does nothing.
   Color Pixel(int x, int y) const;

@@ -22,19 +22,32 @@ struct HttpDownload::Impl {
   // and only them: the reply's own connections to the network thread carry
   // abort() there, and without them the connection stays open and read.
   std::unique_ptr<QObject> handlers;
-  QTimer deadline;
-  QByteArray body;
+  QTimer deadline;  // silence
+  QTimer whole;     // the whole download
+  // Received as it comes, in one block made at the announced length: a
+  // body of tens of megabytes is neither copied at its end nor regrown.
+  std::vector<uint8_t> body;
   bool connected = false;
+
+  // Appends what the reply holds unread; false, taking nothing, when the
+  // body would pass `max_bytes`.
+  bool Take(QNetworkReply* from, int64_t max_bytes) {
+    const QByteArray block = from->readAll();
+    if (static_cast<int64_t>(body.size()) + block.size() > max_bytes) return false;
+    body.insert(body.end(), block.begin(), block.end());
+    return true;
+  }
 
   void Drop() {
     deadline.stop();
+    whole.stop();
     handlers.reset();
     if (reply) {
       reply->abort();
       reply->deleteLater();
     }
     reply = nullptr;
-    body.clear();
+    body = {};
   }
 };
 
@@ -48,11 +61,13 @@ void Fire(const F& handler, A&&... args) {
 }  // namespace
 
 HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
-  impl_->deadline.setSingleShot(true);
-  QObject::connect(&impl_->deadline, &QTimer::timeout, [this] {
-    impl_->Drop();
-    Fire(on_failure, DownloadFailure::kTimedOut);
-  });
+  for (QTimer* timer : {&impl_->deadline, &impl_->whole}) {
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [this] {
+      impl_->Drop();
+      Fire(on_failure, DownloadFailure::kTimedOut);
+    });
+  }
 }
 
 HttpDownload::~HttpDownload() {
@@ -70,8 +85,11 @@ void HttpDownload::Abort() { impl_->Drop(); }
 void HttpDownload::Get(const std::string& url) {
   impl_->Drop();
   status_ = 0;
+  final_url_.clear();
   impl_->connected = false;
-  const QUrl address(QString::fromUtf8(url.c_str()), QUrl::StrictMode);
+  // Taken as a browser takes an address typed or put together by a page: a
+  // blank, a stray "%" or a name in Chinese is escaped, not refused.
+  const QUrl address(QString::fromUtf8(url.c_str()), QUrl::TolerantMode);
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
     // Reported from the loop like every other outcome.
@@ -87,6 +105,7 @@ void HttpDownload::Get(const std::string& url) {
   impl_->handlers = std::make_unique<QObject>();
   QObject* handlers = impl_->handlers.get();
   impl_->deadline.start(timeout_ms_);
+  impl_->whole.start(total_timeout_ms_);
 
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -95,18 +114,23 @@ void HttpDownload::Get(const std::string& url) {
       Fire(on_failure, DownloadFailure::kTooLarge);
       return;
     }
+    // Room for what is announced, which is within the cap: a server that
+    // says more than it sends leaves pages that were never touched.
+    if (length.isValid() && length.toLongLong() > 0 && impl_->body.empty())
+      impl_->body.reserve(static_cast<size_t>(length.toLongLong()));
+    impl_->deadline.start(timeout_ms_);
     if (!impl_->connected) {
       impl_->connected = true;
       Fire(on_connect);
     }
   });
   QObject::connect(reply, &QNetworkReply::readyRead, handlers, [this, reply] {
-    impl_->body += reply->readAll();
-    if (impl_->body.size() > max_bytes_) {
+    if (!impl_->Take(reply, max_bytes_)) {
       impl_->Drop();
       Fire(on_failure, DownloadFailure::kTooLarge);
       return;
     }
+    impl_->deadline.start(timeout_ms_);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     Fire(on_progress, static_cast<int64_t>(impl_->body.size()),
          static_cast<int64_t>(length.isValid() ? length.toLongLong() : -1));
@@ -114,13 +138,14 @@ void HttpDownload::Get(const std::string& url) {
   QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply] {
     if (impl_->reply != reply) return;
     impl_->deadline.stop();
-    impl_->body += reply->readAll();
+    impl_->whole.stop();
+    const bool too_large = !impl_->Take(reply, max_bytes_);
     status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
     const QNetworkReply::NetworkError error = reply->error();
-    std::vector<uint8_t> body(impl_->body.begin(), impl_->body.end());
-    const bool too_large = impl_->body.size() > max_bytes_;
+    std::vector<uint8_t> body = std::move(impl_->body);
+    impl_->body = {};
     impl_->reply = nullptr;
-    impl_->body.clear();
     reply->deleteLater();
     if (too_large) {
       Fire(on_failure, DownloadFailure::kTooLarge);
@@ -131,7 +156,7 @@ void HttpDownload::Get(const std::string& url) {
     } else if (error != QNetworkReply::NoError || status_ == 0) {
       Fire(on_failure, DownloadFailure::kConnection);
     } else {
-      Fire(on_success, body);
+      Fire(on_success, std::move(body));
     }
   });
 }

@@ -1,8 +1,11 @@
 #pragma once
 // An HTTP GET whose progress, success and failure arrive on the
 // user-interface thread. A reply counts only when its status is 2xx: an
-// error page is a failure, never a body. The body is capped in size and the
-// whole download in time, so a server cannot fill the disk or hang a page.
+// error page is a failure, never a body. The body is capped in size, and the
+// download in time twice: a server silent for the time-out fails it, and so
+// does one still sending when the whole download's time is up. A server
+// cannot fill memory or hold a page; a large courseware on a slow classroom
+// network still arrives, as long as it keeps arriving.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +26,9 @@ class HttpDownload {
  public:
   static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
   static constexpr int kDefaultTimeoutMs = 30000;
+  // A courseware as large as one may be (some 350 MB), at half a megabyte a
+  // second.
+  static constexpr int kDefaultTotalTimeoutMs = 12 * 60 * 1000;
 
   HttpDownload();
   ~HttpDownload();
@@ -31,7 +37,10 @@ class HttpDownload {
 
   void SetMaxBytes(int64_t bytes) { max_bytes_ = bytes; }
   int64_t MaxBytes() const { return max_bytes_; }
+  // How long the server may stay silent (before its answer or between two
+  // blocks of it), and how long the whole download may take.
   void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
+  void SetTotalTimeout(int milliseconds) { total_timeout_ms_ = milliseconds; }
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
@@ -41,12 +50,18 @@ class HttpDownload {
   bool Running() const;
   // The status of the last reply (0 before one arrived).
   int Status() const { return status_; }
+  // The address the last reply came from, after the redirects followed
+  // (empty before one arrived): what a page's own address is.
+  const std::string& FinalUrl() const { return final_url_; }
 
   // The server answered (its headers arrived).
   std::function<void()> on_connect;
   // After every received block: bytes so far and the announced total (-1 unknown).
   std::function<void(int64_t received, int64_t total)> on_progress;
-  std::function<void(const std::vector<uint8_t>& body)> on_success;
+  // The body is the handler's: it may keep it, or free it as soon as it has
+  // read what it needs, without a copy (a courseware of photos is tens of
+  // megabytes).
+  std::function<void(std::vector<uint8_t> body)> on_success;
   std::function<void(DownloadFailure failure)> on_failure;
 
   struct Impl;
@@ -56,7 +71,9 @@ class HttpDownload {
   std::unique_ptr<Impl> impl_;
   int64_t max_bytes_ = kDefaultMaxBytes;
   int timeout_ms_ = kDefaultTimeoutMs;
+  int total_timeout_ms_ = kDefaultTotalTimeoutMs;
   int status_ = 0;
+  std::string final_url_;
 };
 
 // Whether the text starts with "http://" or "https://" (any letter case).

@@ -4,7 +4,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "platform/io/files.h"
+#include "platform/text/percent.h"
 
 namespace net {
 
@@ -14,27 +19,34 @@ struct LoopbackHttpServer::Impl {
 
 namespace {
 
-std::string PercentDecoded(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
+std::string Head(int status, size_t length) {
+  const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+  return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n\r\n";
 }
 
-void Reply(QTcpSocket* s, int status, const std::string& body) {
-  const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
-  std::string head = "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-  s->write(head.data(), static_cast<qint64>(head.size()));
-  s->write(body.data(), static_cast<qint64>(body.size()));
+void Send(QTcpSocket* s, std::string_view bytes) {
+  s->write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void Reply(QTcpSocket* s, int status, std::string_view body) {
+  Send(s, Head(status, body.size()));
+  Send(s, body);
   s->disconnectFromHost();
+}
+
+// The file a request path names inside `folder`: plain names joined by "/",
+// none of them "." or "..".
+std::optional<std::string> ServedPath(const std::string& folder, const std::string& path) {
+  std::string served = folder;
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    if (!io::SafeName(path.substr(at, slash - at))) return std::nullopt;
+    served = io::JoinPath(served, path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return served;
 }
 
 }  // namespace
@@ -60,19 +72,20 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         request->clear();
         requests_.push_back(path);
         if (auto r = replies_.find(path); r != replies_.end()) {
-          Reply(s, r->second.first, r->second.second);
+          Send(s, r->second);
+          s->disconnectFromHost();
           return;
         }
-        path = PercentDecoded(path.substr(0, path.find('?')));
+        path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
         if (!path.empty() && path[0] == '/') path.erase(0, 1);
-        // One plain name inside the folder; nothing else is served.
+        // Plain names inside the folder; nothing else is served.
         std::optional<std::vector<uint8_t>> file;
-        if (io::SafeName(path)) file = io::ReadFile(io::JoinPath(folder_, path));
+        if (const std::optional<std::string> served = ServedPath(folder_, path)) file = io::ReadFile(*served);
         if (!file) {
           Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
           return;
         }
-        Reply(s, 200, std::string(file->begin(), file->end()));
+        Reply(s, 200, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
       });
     }
   });
@@ -89,7 +102,9 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 }
 
 void LoopbackHttpServer::SetReply(const std::string& path, int status, std::string body) {
-  replies_[path] = {status, std::move(body)};
+  replies_[path] = Head(status, body.size()) + body;
 }
+
+void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) { replies_[path] = std::move(bytes); }
 
 }  // namespace net

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP/1.0 server on 127.0.0.1 that serves the files of one folder
-// (GET only, one reply per connection, any number of connections at once).
+// and its subfolders (GET only, one reply per connection, any number of
+// connections at once).
 // Tests and the look at the web hosts run it; it is no server for the world.
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ class LoopbackHttpServer {
   const std::vector<std::string>& Requests() const { return requests_; }
   // Answers a path with this status and body instead of a file.
   void SetReply(const std::string& path, int status, std::string body);
+  // Answers a path with these bytes, head and all, as they are: a server
+  // that says what it likes (a redirect, a length it does not keep to).
+  void SetRawReply(const std::string& path, std::string bytes);
 
   struct Impl;
 
@@ -34,7 +38,7 @@ class LoopbackHttpServer {
   std::unique_ptr<Impl> impl_;
   std::string folder_;
   std::vector<std::string> requests_;
-  std::map<std::string, std::pair<int, std::string>> replies_;
+  std::map<std::string, std::string> replies_;  // whole replies, head and all
   friend struct Impl;
 };
 

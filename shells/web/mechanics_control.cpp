@@ -144,9 +144,12 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   Image1.on_dbl_click = [this] {
     if (on_dbl_click) on_dbl_click();
   };
+  // A courseware is an experiment with its sounds: as large as the reader
+  // takes one, photos and all.
+  NMHTTP1.SetMaxBytes(static_cast<int64_t>(mech::kMaxPayloadBytes));
   NMHTTP1.on_connect = [this] { NMHTTP1Connect(); };
   NMHTTP1.on_progress = [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); };
-  NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
+  NMHTTP1.on_success = [this](std::vector<uint8_t> body) { NMHTTP1Success(std::move(body)); };
   NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
 
   sound_folder = InstanceFolder("web");
@@ -197,11 +200,9 @@ void TQuillmarkVxActiveFormX::SetCaption(const std::string& caption) {
 void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   // Resolved against the page's address, which a redraw's caption does not
   // replace.
-  const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true);
-  if (!source) {
-    throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" +
-                                CoursewarePathTooLong(page_address_, name) + "）");
-  }
+  std::string why;
+  const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true, &why);
+  if (!source) throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" + why + "）");
   if (source->http) {
     NMHTTP1.Get(source->location);
   } else {
@@ -218,7 +219,7 @@ void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
   if (model->edit.scene_ready == 1) SpeedButton2Click();
 }
 
-void TQuillmarkVxActiveFormX::Button1Click() {
+void TQuillmarkVxActiveFormX::EmptyInstance() {
   // Empty the instance first: a file that cannot be read leaves it empty.
   if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
   model->ResetExperiment();
@@ -226,17 +227,28 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   model->engine.engine_running = 0;
   Label5.SetCaption("");
   model->engine.tick_enabled = 1;
+}
 
+void TQuillmarkVxActiveFormX::Button1Click() {
+  EmptyInstance();
   // A file larger than any experiment with its sounds is refused by its size
   // as a damaged one, without being read.
-  const io::LimitedFile file = io::ReadFileAtMost(courseware_file, mech::kMaxPayloadBytes);
+  io::LimitedFile file = io::ReadFileAtMost(courseware_file, mech::kMaxPayloadBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", "warning", sys::Buttons::OkCancel);
     return;
   }
+  ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
+}
+
+void TQuillmarkVxActiveFormX::ReadInto(std::vector<uint8_t> bytes, bool readable) {
   SpeedButton1.SetEnabled(true);
   mech::WebCourseware read;
-  if (file.status == io::LimitedRead::kRead) read = mech::ReadWebCourseware(file.bytes, model.get(), model, media);
+  if (readable) read = mech::ReadWebCourseware(bytes, model.get(), model, media);
+  // The model and its media hold what was read: the courseware's bytes go
+  // before its pictures are decoded, so a courseware of photos is held once
+  // at a time and not three times over.
+  bytes = {};
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
     // is shown, and the user is pointed to a newer control; a file past a
@@ -253,7 +265,9 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   }
   BindModel();
   // The reader left the scene ready for playing.
-  mech::PrepareSurfaces(*model, media, surfaces);
+  mech::PrepareSurfaces(*model, media, surfaces, picture_share);
+  for (mech::ObjectPicture& picture : media.objects) picture = {};
+  media.background = {};
   mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());
   static_cast<mech::ScriptedEngineHost&>(*host_).script().UpdateCycle();
   if (read.panel_flag == 1) Panel1.SetHeight(0);
@@ -298,20 +312,30 @@ void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total
                     std::to_string(total < 0 ? received : total) + "字节");
 }
 
-void TQuillmarkVxActiveFormX::NMHTTP1Success(const std::vector<uint8_t>& body) {
+void TQuillmarkVxActiveFormX::NMHTTP1Success(std::vector<uint8_t> body) {
   Label5.SetCaption("");
   if (download_file.empty() || !io::WriteFileAtomic(download_file, body)) {
     NMHTTP1Failure(net::DownloadFailure::kConnection);
     return;
   }
   courseware_file = download_file;
-  Button1Click();
+  // Read from the downloaded bytes themselves, as the file holds them, not
+  // a second copy read back from it.
+  EmptyInstance();
+  ReadInto(std::move(body), true);
 }
 
-void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure) {
-  Label5.SetCaption(kNetworkFailed);
+void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure failure) {
+  // A courseware longer than any the reader takes is too large, and says
+  // so: the network did not fail.
+  const std::string said =
+      failure == net::DownloadFailure::kTooLarge
+          ? std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
+                " 字节，比力学课件能有的还大）"
+          : std::string(kNetworkFailed);
+  Label5.SetCaption(said);
   const ui::Application* app = ui::Application::Instance();
-  sys::Ui().MessageBox(kNetworkFailed, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);
+  sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);
 }
 
 }  // namespace shells

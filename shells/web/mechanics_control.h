@@ -1,8 +1,10 @@
 #pragma once
 // TorvaneWeb's control: plays one mechanics courseware in a page. Each
-// instance owns its whole experiment (model, pictures, surfaces, engine
-// host) and its own private folder, so two controls on a page never share
-// anything. The page puts Caption (its address) and then FileName.
+// instance owns its whole experiment (model, surfaces, engine host) and its
+// own private folder, so two controls on a page play apart; only the pixels
+// of pictures decoded from the same picture file are shared through the
+// page, until a control draws on its copy. The page puts Caption (its
+// address) and then FileName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
 #include "mechanics/render/scene_view.h"
+#include "platform/gfx/picture_share.h"
 #include "platform/net/http_download.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -25,6 +28,7 @@ namespace shells {
 inline constexpr char kMakerSite[] = "www.quillmark.cn";
 inline constexpr char kWebCaptionPrefix[] = "Torvane   Ver 5.0 专业版     ";
 inline constexpr char kNetworkFailed[] = "网络连接失败";
+inline constexpr char kCoursewareTooLarge[] = "文件太大,不能打开";
 
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
@@ -64,9 +68,12 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   ui::MenuItem N1{"运行"}, N2{"停止"}, N3{"暂停\\继续"}, N4{"-"}, N5{"等势面"}, N6{"电力线"};
   net::HttpDownload NMHTTP1;
 
-  // What the instance owns.
+  // What the instance owns. The control plays and never saves: once its
+  // pictures are decoded, the picture files they came from are not kept.
   std::unique_ptr<mech::Model> model;
   mech::ExperimentMedia media;
+  // The page's decoded pictures, shared by its controls; none: decoded alone.
+  gfx::PictureShare* picture_share = nullptr;
   mech::RenderSurfaces surfaces;
   std::string courseware_file;
   std::string sound_folder;      // private to this instance
@@ -85,11 +92,16 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // The download's handlers.
   void NMHTTP1Connect();
   void NMHTTP1PacketRecvd(int64_t received, int64_t total);
-  void NMHTTP1Success(const std::vector<uint8_t>& body);
+  void NMHTTP1Success(std::vector<uint8_t> body);
   void NMHTTP1Failure(net::DownloadFailure failure);
 
  private:
   class ControlHost;
+  void EmptyInstance();
+  // Reads the courseware `bytes` into the emptied instance, freeing them as
+  // soon as they are read, before its pictures are decoded; `readable`
+  // false: refused as damaged, unread.
+  void ReadInto(std::vector<uint8_t> bytes, bool readable);
   void BindModel();
   void FitScene();
   std::unique_ptr<ControlHost> host_;

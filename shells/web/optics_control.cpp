@@ -132,8 +132,9 @@ void TLumoraEX::stopbtnClick() {
 
 void TLumoraEX::SetFileName(const std::string& name) {
   // The optics control's prefix test takes no blanks before "http".
-  const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false);
-  if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, CoursewarePathTooLong(caption_, name)));
+  std::string why;
+  const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false, &why);
+  if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, why));
   if (source->http) {
     NMHTTP1.Get(source->location);
     return;

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include "platform/net/http_download.h"
 #include "platform/text/cp936.h"
+#include "platform/text/percent.h"
 
 namespace shells {
 namespace {
@@ -187,53 +190,105 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
   return objects;
 }
 
-std::string PageAddress(const std::string& page) {
-  if (net::IsHttpUrl(page) || Lower(page).rfind("file://", 0) == 0) return page;
+bool IsFileAddress(std::string_view text) { return text.size() >= 5 && Lower(text.substr(0, 5)) == "file:"; }
+
+namespace {
+
+// A host a "file:" address may name for this computer: none, localhost, or
+// this computer's own name.
+bool IsThisComputer(std::string_view host) {
+  const std::string lower = Lower(host);
+  if (lower.empty() || lower == "localhost") return true;
+  char name[256] = {};
+  return gethostname(name, sizeof name - 1) == 0 && Lower(name) == lower;
+}
+
+// Text from outside, short and well formed, to be shown in a message.
+std::string Shown(std::string_view text) { return text::WellFormedUtf8(text.substr(0, 64)); }
+
+}  // namespace
+
+std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why) {
+  const auto refuse = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!IsFileAddress(address)) return refuse("这不是本机文件的地址");
+  std::string_view rest = address.substr(5);
+  // A "?" or "#" in a name is escaped: unescaped, it ends the path.
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t slash = std::min(rest.find('/'), rest.size());
+    if (!IsThisComputer(rest.substr(0, slash))) return refuse("地址指向另一台电脑上的文件：" + Shown(rest.substr(0, slash)));
+    rest.remove_prefix(slash);
+  }
+  if (!rest.starts_with('/')) return refuse("地址中没有文件的绝对路径");
+  const text::PercentDecoding decoded = text::PercentDecoded(rest);
+  if (strict && decoded.malformed) {
+    return refuse("地址中的“" + Shown(decoded.first_malformed) + "”不是转义：“%”后应是两位十六进制数字");
+  }
+  if (decoded.text.find('\0') != std::string::npos) return refuse("地址中的 %00 是空字符，文件名中不能有它");
+  return decoded.text;
+}
+
+std::string FileAddress(std::string_view path) { return "file://" + text::PercentEncodedPath(path); }
+
+std::optional<std::string> PageAddress(const std::string& page, std::string* why) {
+  if (net::IsHttpUrl(page)) return page;
+  std::string path = page;
+  if (IsFileAddress(page)) {
+    const std::optional<std::string> named = FileAddressPath(page, true, why);
+    if (!named) return std::nullopt;
+    path = *named;
+  }
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(page, ec);
-  return "file://" + (ec ? page : absolute.lexically_normal().string());
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return FileAddress(ec ? path : absolute.lexically_normal().string());
 }
 
 namespace {
 
-// The name joined to the folder of `base`, every "%20" made a blank.
-std::string JoinedPath(const std::string& base, const std::string& name) {
-  std::string path;
-  if (base.empty()) {
-    path = name;
-  } else {
-    const size_t slash = base.find_last_of("/\\");
-    path = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
-  }
-  for (size_t p = 0; (p = path.find("%20", p)) != std::string::npos; ++p) path.replace(p, 3, " ");
-  return path;
+// The name joined to the folder of `base`.
+std::string JoinedName(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  const size_t slash = base.find_last_of("/\\");
+  return (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
 }
+
+// The joined name's length as the bound counts it: its escapes undone, in
+// code page 936 bytes (two a Chinese character).
+size_t CountedLength(const std::string& joined) { return text::Cp936Length(text::PercentDecoded(joined).text); }
 
 }  // namespace
 
 std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
-  return "课件的路径有 " + std::to_string(text::Cp936Length(JoinedPath(base, name))) + " 字节，至多 " +
+  return "课件的路径有 " + std::to_string(CountedLength(JoinedName(base, name))) + " 字节，至多 " +
          std::to_string(kMaxCoursewarePath) + " 字节";
 }
 
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
-                                                      bool skip_blanks) {
-  const std::string path = JoinedPath(base, name);
-  if (text::Cp936Length(path) > kMaxCoursewarePath) return std::nullopt;
-
+                                                      bool skip_blanks, std::string* why) {
+  const std::string joined = JoinedName(base, name);
+  if (CountedLength(joined) > kMaxCoursewarePath) {
+    if (why) *why = CoursewarePathTooLong(base, name);
+    return std::nullopt;
+  }
   size_t first = 0;
-  if (skip_blanks) first = path.find_first_not_of(' ') == std::string::npos ? path.size() : path.find_first_not_of(' ');
-  const std::string_view rest = std::string_view(path).substr(first);
+  if (skip_blanks) first = std::min(joined.find_first_not_of(' '), joined.size());
+  const std::string_view rest = std::string_view(joined).substr(first);
   for (const char* word : {"http", "HTTP", "Http"}) {
     if (rest.rfind(word, 0) == 0) return CoursewareSource{true, std::string(rest)};
   }
-  // A page opened from disk: its address is "file://" and an absolute path
-  // (or "file://localhost" and one), and the path is kept whole.
-  std::string local = path;
-  if (Lower(local).rfind("file://", 0) == 0) {
-    local.erase(0, 7);
-    if (Lower(local).rfind("localhost/", 0) == 0) local.erase(0, 9);
+  // A page from disk: its address is a "file:" address of an absolute path,
+  // escaped as the desktop or the page's own address escapes it.
+  if (IsFileAddress(joined)) {
+    std::optional<std::string> path = FileAddressPath(joined, false, why);
+    if (!path) return std::nullopt;
+    return CoursewareSource{false, std::move(*path)};
   }
+  std::string local = joined;
+  for (size_t p = 0; (p = local.find("%20", p)) != std::string::npos; ++p) local.replace(p, 3, " ");
   return CoursewareSource{false, local};
 }
 

@@ -44,9 +44,29 @@ std::string PageText(std::string_view bytes);
 // file name given to an id counts.
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated = nullptr);
 
+// Whether the text is a "file:" address (any letter case).
+bool IsFileAddress(std::string_view text);
+
+// The local path a "file:" address names, as file managers, browsers and
+// the desktop's %u write one: "file:///p", "file://localhost/p" (or this
+// computer's name) and "file:/p", every "%XX" made the byte it writes (a
+// folder named in Chinese arrives as the escapes of its UTF-8 bytes), a
+// "?" or "#" and what follows left out. Nothing, with `why` in the user's
+// words, for an address of another computer, one without an absolute path,
+// one whose escapes write a NUL byte (no file has one in its name), and,
+// when `strict`, one with a "%" not followed by two hex digits (which a page
+// names leniently, the "%" standing for itself, as a browser takes it).
+std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why = nullptr);
+
+// The "file://" address of an absolute local path, every byte an address
+// cannot hold as it is escaped: FileAddressPath gives the path back whole.
+std::string FileAddress(std::string_view path);
+
 // The page's address as a browser's location.href gives it: an http(s)
-// address unchanged, a local path as an absolute "file://" address.
-std::string PageAddress(const std::string& page);
+// address unchanged, a local path or a "file:" address as the absolute
+// "file:///" address of its path (nothing, with `why`, for a "file:"
+// address that names no local path).
+std::optional<std::string> PageAddress(const std::string& page, std::string* why = nullptr);
 
 // Where a control's FileName leads.
 struct CoursewareSource {
@@ -60,14 +80,17 @@ struct CoursewareSource {
 inline constexpr size_t kMaxCoursewarePath = 499;
 
 // The name joined to the folder of `base` (the page's address; the name
-// alone when it is empty), every "%20" made a blank; an address starting
-// with "http" (after blanks when `skip_blanks`; as "http", "HTTP" or "Http")
-// is downloaded, anything else is a local path: a "file://" address keeps its
-// absolute path. Nothing when the result is longer than kMaxCoursewarePath.
+// alone when it is empty). An address starting with "http" (after blanks
+// when `skip_blanks`; as "http", "HTTP" or "Http") is downloaded as it is
+// (the download escapes what an address cannot hold); a "file:" address is
+// the local path FileAddressPath gives, its escapes undone leniently; any
+// other text is a local path with every "%20" made a blank. Nothing when
+// the address, its escapes undone, is longer than kMaxCoursewarePath, or is a
+// "file:" address that names no local path; `why` then says why, for a
+// control to say after its own message.
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
-                                                      bool skip_blanks);
-// Why ResolveCoursewareName gave nothing for the name: how long the path is
-// against the bound, for a control to say after its own message.
+                                                      bool skip_blanks, std::string* why = nullptr);
+// How long the name joined to `base` is against the bound.
 std::string CoursewarePathTooLong(const std::string& base, const std::string& name);
 
 }  // namespace shells

@@ -29,6 +29,9 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
   page_download.on_success = [this](const std::vector<uint8_t>& body) {
+    // The page's address is where it came from after its redirects, as a
+    // browser's location.href: its courseware is named relative to that.
+    if (!page_download.FinalUrl().empty()) page_address = page_download.FinalUrl();
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
   page_download.on_failure = [this](net::DownloadFailure) {
@@ -40,18 +43,27 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
 TWebPageForm::~TWebPageForm() = default;
 
 void TWebPageForm::OpenPage(const std::string& page) {
-  page_address = PageAddress(page);
-  SetCaption(title_ + " - " + page_address);
   if (net::IsHttpUrl(page)) {
+    page_address = page;
+    SetCaption(title_ + " - " + page_address);
     page_download.Get(page);
     return;
   }
-  std::string path = page;
-  if (page.size() >= 7 && std::equal(page.begin(), page.begin() + 7, "file://",
-                                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-    path = ResolveCoursewareName("", page, false)->location;
+  // A page from disk comes as a path, or as the "file:" address a file
+  // manager hands over (the desktop's %u), its names escaped.
+  std::string why;
+  const std::optional<std::string> address = PageAddress(page, &why);
+  const std::optional<std::string> path = address ? FileAddressPath(*address, true, &why) : std::nullopt;
+  if (!path) {
+    page_done = true;
+    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.（" + why + "）", title_, sys::Buttons::Ok);
+    return;
+  }
+  page_address = *address;
+  // The title shows the path as the teacher named it, not its escapes.
+  SetCaption(title_ + " - " + text::WellFormedUtf8(*path));
   // A page from disk is held to the size of one from the network.
-  const io::LimitedFile file = io::ReadFileAtMost(path, page_download.MaxBytes());
+  const io::LimitedFile file = io::ReadFileAtMost(*path, page_download.MaxBytes());
   if (file.status != io::LimitedRead::kRead) {
     page_done = true;
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", title_, sys::Buttons::Ok);
@@ -93,6 +105,7 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
     };
     if (o.class_id == kMechanicsClassId) {
       auto control = std::make_unique<TQuillmarkVxActiveFormX>(Box);
+      control->picture_share = &pictures;
       place(*control);
       TQuillmarkVxActiveFormX& c = *control;
       mechanics_controls.push_back(std::move(control));

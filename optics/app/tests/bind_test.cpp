@@ -112,6 +112,10 @@ class BindAsThePlayerStarts : public testing::Test {
     for (const auto& m : ui_.messages) said.push_back(m.text);
     return said;
   }
+  // What the bound player at `path` shows as it starts.
+  CommandResult Start(const std::string& path) {
+    return RunLines("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + path + "'", false);
+  }
   CommandResult Bind(const std::string& doc, const std::string& out) {
     return RunLines("'" + BuiltProgram("lumora-tool") + "' bind '" + doc + "' '" + out + "'", true);
   }
@@ -217,12 +221,53 @@ TEST_F(BindAsThePlayerStarts, BindsAPhotoAndAScanAndTheBoundPlayerStarts) {
   const CommandResult bind = Bind(path, out);
   EXPECT_EQ(bind.exit_code, 0);
   EXPECT_TRUE(bind.lines.empty()) << bind.lines[0];
-  const CommandResult started =
-      RunLines("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + out + "'", false);
+  const CommandResult started = Start(out);
   EXPECT_EQ(started.exit_code, 0);
   EXPECT_EQ(started.lines, (std::vector<std::string>{"caption: Torvane-光学 V5.0", "maximized: 1", "objects: 3",
                                                      "object: ReferenceFrame", "object: DrawImage",
                                                      "object: DrawImage"}));
+}
+
+// A lesson's .exo is a bare document or the courseware LumoraWeb reads, the
+// document closed by its trailer; a compiled player holds it after its
+// program. Bind takes the document out of each, and the bound player starts
+// showing it, saying nothing.
+TEST_F(BindAsThePlayerStarts, BindsTheDocumentACoursewareOrAPlayerHolds) {
+  const std::vector<uint8_t> doc = BindTestDocument([](OpticsScene& s) {
+    s.Append(CreateObjectByClassName(s, "FlatMirror"));
+    AddPictureBox(s, gfx::Bitmap(30, 20).ToBmpBytes());
+  });
+  const std::vector<uint8_t> small_program = {'E', 'L', 'F', 0, 1, 2, 3};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"a bare document", doc},
+      {"a courseware", BindDocument({}, doc)},
+      {"a compiled player", BindDocument(small_program, doc)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = io::JoinPath(folder_, "LumoraLesson");
+    std::filesystem::remove(out);
+    const CommandResult bind = Bind(Write("lesson.exo", c.file), out);
+    EXPECT_EQ(bind.exit_code, 0);
+    EXPECT_TRUE(bind.lines.empty()) << bind.lines[0];
+    const CommandResult started = Start(out);
+    EXPECT_EQ(started.exit_code, 0);
+    EXPECT_EQ(started.lines, (std::vector<std::string>{"caption: Torvane-光学 V5.0", "maximized: 1", "objects: 3",
+                                                       "object: ReferenceFrame", "object: FlatMirror",
+                                                       "object: DrawImage"}));
+  }
+  // A trailer pointing outside its file is refused in the player's words.
+  std::vector<uint8_t> lost = BindDocument({}, doc);
+  lost[lost.size() - kTrailerSize] = 0xFF;
+  lost[lost.size() - kTrailerSize + 3] = 0x7F;
+  const CommandResult refused = Bind(Write("lost.exo", lost), io::JoinPath(folder_, "LumoraLost"));
+  EXPECT_EQ(refused.exit_code, 1);
+  ASSERT_EQ(refused.lines.size(), 1u);
+  EXPECT_TRUE(refused.lines[0].starts_with("生成EXE有错误（文件末尾记下的文档位置 ")) << refused.lines[0];
+  EXPECT_FALSE(io::FileExists(io::JoinPath(folder_, "LumoraLost")));
 }
 
 }  // namespace

@@ -185,4 +185,73 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
   }
 }
 
+// A server that answers a 200 of `blocks` blocks of 1000 bytes, one every
+// `every_ms`, then closes: a large courseware on a slow classroom network.
+struct TricklingServer {
+  net::ServerSocket socket;
+  ui::Timer next;
+  int left = 0;
+  TricklingServer(int blocks, int every_ms) : left(blocks) {
+    next.SetEnabled(false);
+    next.SetInterval(every_ms);
+    next.on_timer = [this] {
+      if (!socket.HasPeer()) return;
+      if (left-- > 0) {
+        socket.Send(std::vector<uint8_t>(1000, 'x'));
+      } else {
+        next.SetEnabled(false);
+        socket.ClosePeer();
+      }
+    };
+    socket.on_read = [this, blocks] {
+      socket.ReceiveAll();
+      const std::string head =
+          "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(blocks * 1000) + "\r\n\r\n";
+      socket.Send(std::vector<uint8_t>(head.begin(), head.end()));
+      next.SetEnabled(true);
+    };
+  }
+};
+
+// The time-out is the server's silence: a download that keeps arriving for
+// longer than it is waited for, and fails only once the whole download's
+// time is up.
+TEST(HttpDownload, WaitsForAServerThatKeepsSending) {
+  for (const bool whole_time_up : {false, true}) {
+    SCOPED_TRACE(whole_time_up ? "the whole download's time is up" : "still sending");
+    TricklingServer server(12, 60);
+    ASSERT_TRUE(server.socket.Listen());
+    net::HttpDownload d;
+    d.SetTimeout(300);
+    if (whole_time_up) d.SetTotalTimeout(400);
+    Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
+    if (whole_time_up) {
+      EXPECT_EQ(out.failure, net::DownloadFailure::kTimedOut);
+    } else {
+      ASSERT_TRUE(out.body);
+      EXPECT_EQ(out.body->size(), 12000u);
+    }
+    EXPECT_EQ(out.events, 1);
+  }
+}
+
+// A page's address is where its redirects led, as a browser's location.href.
+TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
+  Served s;
+  std::filesystem::create_directories(s.folder / "课件");
+  std::ofstream(s.folder / "课件" / "page.htm", std::ios::binary) << "<html>moved</html>";
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/old.htm", "HTTP/1.0 301 Moved\r\nLocation: /%E8%AF%BE%E4%BB%B6/page.htm\r\n\r\n");
+  net::HttpDownload d;
+  Outcome out = Download(d, server.Url("old.htm"));
+  ASSERT_TRUE(out.body);
+  EXPECT_EQ(std::string(out.body->begin(), out.body->end()), "<html>moved</html>");
+  EXPECT_EQ(d.FinalUrl(), server.Url("%E8%AF%BE%E4%BB%B6/page.htm"));
+  // A name with a blank, as a page's script puts it, is escaped as it goes.
+  std::ofstream(s.folder / "my lab.htm", std::ios::binary) << "<html>blank</html>";
+  ASSERT_TRUE(Download(d, server.Url("my lab.htm")).body);
+  EXPECT_EQ(server.Requests().back(), "/my%20lab.htm");
+}
+
 }  // namespace

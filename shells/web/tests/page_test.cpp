@@ -125,4 +125,84 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
   EXPECT_EQ(shells::PageAddress("http://h/p.htm"), "http://h/p.htm");
 }
 
+// What a file manager, a browser or the desktop's %u hands over for a page
+// on disk, and the path it names; what names no file is refused in words.
+TEST(WebPage, TakesAPagesFileAddressAsTheDesktopWritesIt) {
+  const struct {
+    const char* address;
+    const char* path;  // nullptr: refused
+    const char* why = "";
+  } cases[] = {
+      {"file:///tmp/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm", "/tmp/课件/页面.htm"},
+      {"file://localhost/tmp/my%20lab/a.htm", "/tmp/my lab/a.htm"},
+      {"FILE:/tmp/a.htm", "/tmp/a.htm"},
+      {"file:///tmp/100%25/a%23b.htm", "/tmp/100%/a#b.htm"},
+      {"file:///tmp/a.htm#part2", "/tmp/a.htm"},
+      {"file:///tmp/%e8%af%be.htm?x=1", "/tmp/课.htm"},
+      {"file:///tmp/%E8%AF.htm", "/tmp/\xE8\xAF.htm"},  // a name the desktop escaped byte for byte
+      {"file:///tmp/%ZZ.htm", nullptr, "地址中的“%ZZ”不是转义：“%”后应是两位十六进制数字"},
+      {"file:///tmp/a.htm%", nullptr, "地址中的“%”不是转义：“%”后应是两位十六进制数字"},
+      {"file:///tmp/a%2", nullptr, "地址中的“%2”不是转义：“%”后应是两位十六进制数字"},
+      {"file:///tmp/a.htm%00.nxp", nullptr, "地址中的 %00 是空字符，文件名中不能有它"},
+      {"file://teachers-pc.invalid/tmp/a.htm", nullptr, "地址指向另一台电脑上的文件：teachers-pc.invalid"},
+      {"file:tmp/a.htm", nullptr, "地址中没有文件的绝对路径"},
+      {"file://", nullptr, "地址中没有文件的绝对路径"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    std::string why;
+    const std::optional<std::string> path = shells::FileAddressPath(c.address, true, &why);
+    EXPECT_EQ(path, c.path ? std::optional<std::string>(c.path) : std::nullopt);
+    EXPECT_EQ(why, c.why);
+    // The page's own address names the same path again.
+    const std::optional<std::string> address = shells::PageAddress(c.address);
+    ASSERT_EQ(address.has_value(), c.path != nullptr);
+    if (address) {
+      EXPECT_EQ(shells::FileAddressPath(*address, true), c.path);
+    }
+  }
+  // A path given as it is keeps every character, a "%" included.
+  for (const char* path : {"/tmp/课件 一/100%25 页面#1.htm", "/tmp/a%20b/p.htm"}) {
+    const std::optional<std::string> address = shells::PageAddress(path);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(shells::FileAddressPath(*address, true), path);
+  }
+}
+
+// The courseware a page names relative to its escaped address is found in
+// the page's folder; a page's own "%" not before two hex digits stands for
+// itself, as a browser takes it; an http address goes to the download
+// unchanged (a blank in it included).
+TEST(WebPage, FindsCoursewareBesideAPageWithAnEscapedAddress) {
+  const struct {
+    const char *base, *name, *location;
+    bool http = false;
+  } cases[] = {
+      {"file:///tmp/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm", "力学.nxp", "/tmp/课件/力学.nxp"},
+      {"file:///tmp/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm", "%E5%8A%9B.nxp", "/tmp/课件/力.nxp"},
+      {"file:///tmp/a%2520b/p.htm", "lab one.nxp", "/tmp/a%20b/lab one.nxp"},
+      {"file:///tmp/x/p.htm", "100%.nxp", "/tmp/x/100%.nxp"},
+      {"file:/tmp/x/p.htm", "a.nxp", "/tmp/x/a.nxp"},
+      {"http://h/my%20lab/p.htm", "lab one.nxp", "http://h/my%20lab/lab one.nxp", true},
+      {"http://h/%E8%AF%BE/p.htm", "力学.nxp", "http://h/%E8%AF%BE/力学.nxp", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " " + c.name);
+    const auto r = shells::ResolveCoursewareName(c.base, c.name, true);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->http, c.http);
+    EXPECT_EQ(r->location, c.location);
+  }
+  // Escapes count as what they write: a folder of 240 Chinese characters
+  // escaped takes 2160 bytes of address and 480 of the bound.
+  std::string folder = "file:///";
+  for (int i = 0; i < 120; ++i) folder += "%E8%AF%BE%E4%BB%B6";
+  EXPECT_TRUE(shells::ResolveCoursewareName(folder + "/p.htm", "a.exo", false));
+  std::string why;
+  EXPECT_FALSE(shells::ResolveCoursewareName("file:///tmp/p.htm", "a%00.nxp", false, &why));
+  EXPECT_EQ(why, "地址中的 %00 是空字符，文件名中不能有它");
+  EXPECT_FALSE(shells::ResolveCoursewareName(folder + "/p.htm", "abcdefghijk.exo", false, &why));
+  EXPECT_EQ(why, "课件的路径有 504 字节，至多 499 字节");
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/web_courseware.h"
@@ -25,6 +26,7 @@
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
@@ -739,6 +741,217 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
             optics::Because(optics::kMsgDocumentTooLarge,
                             "课件超过 " + std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
   EXPECT_EQ(o.scene->Objects.size(), 2u);
+}
+
+// A page in folders named in Chinese (and one named "100%"), opened by a
+// double click: the desktop hands the viewer the page's file address with
+// every name escaped, or its path; the courseware the page names beside it
+// opens in both kinds of control. An address that names no file says why.
+TEST(TorvaneWeb, OpensAPageTheDesktopHandsOverWithItsNamesEscaped) {
+  WebFixture f;
+  ExportBall(f.folder, "力学", 1);
+  const std::filesystem::path folder = f.folder.path / "课件 一" / "100%";
+  std::filesystem::create_directories(folder);
+  std::filesystem::rename(f.folder.path / "力学.nxp", folder / "力学.nxp");
+  std::ofstream(folder / "透镜.exo", std::ios::binary) << OpticsCourseware("converging_lens.exo");
+  std::ofstream(folder / "页面.htm", std::ios::binary)
+      << "<html><meta charset=\"utf-8\"><object id=m classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\">"
+         "</object>\n<object id=o classid=\"clsid:46065AA7-E4A8-4896-A815-2D842E62E802\"></object>\n<script>\n"
+         "m.caption=location.href\nm.filename=\"力学.nxp\"\no.caption=location.href\no.filename=\"透镜.exo\"\n"
+         "</script></html>\n";
+  const std::string root = f.folder.path.string();  // plain ASCII
+  const std::string escaped = "/%E8%AF%BE%E4%BB%B6%20%E4%B8%80/100%25/%E9%A1%B5%E9%9D%A2.htm";
+  for (const std::string& given : {"file://" + root + escaped, "file://localhost" + root + escaped,
+                                   "file:" + root + escaped, (folder / "页面.htm").string()}) {
+    SCOPED_TRACE(given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(given);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    ASSERT_EQ(form.mechanics_controls.size(), 1u);
+    ASSERT_EQ(form.optics_controls.size(), 1u);
+    EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "力学");
+    EXPECT_EQ(form.mechanics_controls[0]->courseware_file, (folder / "力学.nxp").string());
+    EXPECT_GT(form.optics_controls[0]->scene->Objects.size(), 1u);
+    EXPECT_EQ(form.Caption(), "TorvaneWeb - " + (folder / "页面.htm").string());
+  }
+  for (const char* bad : {"file:///tmp/%ZZ.htm", "file://another-pc.invalid/tmp/a.htm"}) {
+    SCOPED_TRACE(bad);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(bad);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_TRUE(f.scripted.messages[0].text.starts_with("不能打开这个文件,请检查这个文件是否存在.（地址"))
+        << f.scripted.messages[0].text;
+    EXPECT_TRUE(form.page_done);
+  }
+}
+
+// Both programs, started as the desktop starts them (Exec=PROGRAM %u) on a
+// page in a folder named in Chinese, play what it holds.
+TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
+  WebFixture f;
+  ExportBall(f.folder, "力学", 1);
+  const std::filesystem::path folder = f.folder.path / "课件";
+  std::filesystem::create_directories(folder);
+  std::filesystem::rename(f.folder.path / "力学.nxp", folder / "力学.nxp");
+  std::filesystem::rename(f.folder.path / "力学.htm", folder / "页面.htm");
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
+    SCOPED_TRACE(program);
+    const CommandOutcome run = RunCommand(
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + std::string(bin) + "/" +
+        program + "' 'file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm' 2>&1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("mechanics: scene 1 objects 1"), std::string::npos) << run.output;
+  }
+}
+
+// Over HTTP, a page in a folder named in Chinese and one in a folder with a
+// blank find their courseware, as does a page reached through a redirect,
+// whose courseware lies beside where it led.
+TEST(TorvaneWeb, APageOverHttpFindsItsCoursewareWhereverItsFolderIsAndWhereverItLed) {
+  WebFixture f;
+  ExportBall(f.folder, "lab one", 1);
+  for (const char* sub : {"课件", "my lab"}) {
+    std::filesystem::create_directories(f.folder.path / sub);
+    std::filesystem::copy_file(f.folder.path / "lab one.nxp", f.folder.path / sub / "lab one.nxp");
+    std::filesystem::copy_file(f.folder.path / "lab one.htm", f.folder.path / sub / "page.htm");
+  }
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/lesson", "HTTP/1.0 302 Found\r\nLocation: /my%20lab/page.htm\r\nContent-Length: 0\r\n\r\n");
+  for (const char* page : {"%E8%AF%BE%E4%BB%B6/page.htm", "my%20lab/page.htm", "lesson"}) {
+    SCOPED_TRACE(page);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(server.Url(page));
+    ASSERT_TRUE(PumpUntil([&] {
+      return !f.scripted.messages.empty() ||
+             (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1);
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  }
+  EXPECT_EQ(server.Requests().back(), "/my%20lab/lab%20one.nxp");
+}
+
+// A body carrying two phone photos, each kept as its 12-megapixel bitmap as
+// Torvane keeps a photo placed on a body: a courseware of more than 64 MiB
+// downloads whole and opens. A server announcing more than any courseware
+// holds is refused at once as too large, and says so; one that sends less
+// than it announced has failed: neither changes what plays. One that sends
+// more than it announced gives a courseware cut short, which the reader
+// refuses.
+TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
+  WebFixture f;
+  mech::ExperimentMedia media;
+  const std::vector<uint8_t> photo = [] {
+    gfx::Bitmap b(4032, 3024);
+    b.SetPixelFormat(24);
+    b.Fill(0x3060C0);
+    return b.ToBmpBytes();
+  }();
+  media.objects[0].bitmap = media.objects[1].bitmap = photo;
+  ExportBall(f.folder, "photos", 1, false, [](mech::Model& m) {
+    m.objects[1] = m.objects[0];
+    m.objects[1].name = "photos2";
+    m.objects[1].y0 = m.objects[1].y = 2;
+    mech::SUB_STRUCT a;
+    a.kind = mech::kMovingObject;
+    a.enable = a.visible = 1;
+    a.name = m.objects[1].name;
+    m.registry.Add(a);
+    for (int i : {0, 1}) mech::testing::CarryPicture(m.objects[i], 4032, 3024, "photo.jpg");
+  }, media);
+  const uint64_t size = std::filesystem::file_size(f.folder.path / "photos.nxp");
+  ASSERT_GT(size, uint64_t{64} << 20);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.SetCaption(server.Url("photos.htm"));
+  c.SetFileName("photos.nxp");
+  ASSERT_TRUE(PumpUntil([&] { return c.model->edit.scene_ready == 1 || !f.scripted.messages.empty(); }, 60000));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(c.surfaces.obj_bitmap[1].Width(), 4032);
+  EXPECT_EQ(c.surfaces.obj_bitmap[1].Pixel(4031, 3023), 0x3060C0u);
+  EXPECT_EQ(std::filesystem::file_size(c.download_file), size);
+
+  const uint64_t bound = mech::kMaxPayloadBytes;
+  server.SetRawReply("/huge.nxp", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bound + 1) + "\r\n\r\n");
+  server.SetRawReply("/short.nxp", "HTTP/1.0 200 OK\r\nContent-Length: 900\r\n\r\n       5.0");
+  server.SetRawReply("/cut.nxp", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n       5.0 and more");
+  const struct {
+    const char* name;
+    std::string said;
+    int plays_after;
+  } cases[] = {
+      {"huge.nxp", "文件太大,不能打开（课件超过 " + std::to_string(bound) + " 字节，比力学课件能有的还大）", 1},
+      {"short.nxp", "网络连接失败", 1},
+      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。", 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    f.scripted.messages.clear();
+    c.SetFileName(k.name);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    EXPECT_EQ(f.scripted.messages[0].text, k.said);
+    EXPECT_EQ(c.model->edit.scene_ready, k.plays_after);
+  }
+}
+
+// Ten objects of one courseware decode its pictures once: every control
+// shows the same pixels of the background and of the ball's photo, and
+// keeps them shared through a run, a stop and a page put again; a control
+// that draws on its background (the equipotential lines) takes pixels of
+// its own, and the others' stay as they were.
+TEST(TorvaneWeb, ObjectsOfOneCoursewareShareItsDecodedPictures) {
+  WebFixture f;
+  mech::ExperimentMedia media;
+  gfx::Bitmap background(640, 480);
+  background.Fill(0x204060);
+  media.background = background.ToBmpBytes();
+  media.background_mode = mech::kBackgroundTopLeft;
+  gfx::Bitmap photo(64, 48);
+  photo.Fill(0x80A0C0);
+  media.objects[0].bitmap = photo.ToBmpBytes();
+  ExportBall(f.folder, "lab", 1, false, [](mech::Model& m) {
+    mech::testing::CarryPicture(m.objects[0], 64, 48, "photo.jpg");
+    m.point_charges.rec[0] = {2, 1, 1e-6};
+    m.point_charges.names[0] = "q1";
+  }, media);
+  std::string page = "<html>\n";
+  for (int i = 0; i < 10; ++i)
+    page += "<object id=m" + std::to_string(i) + " classid=\"clsid:" + shells::kMechanicsClassId + "\"></object>\n";
+  page += "<script>\n";
+  for (int i = 0; i < 10; ++i)
+    page += "m" + std::to_string(i) + ".caption=location.href\nm" + std::to_string(i) + ".filename=\"lab.nxp\"\n";
+  page += "</script></html>\n";
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("ten.htm", page));
+  ASSERT_EQ(form.mechanics_controls.size(), 10u);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  const auto& controls = form.mechanics_controls;
+  shells::TQuillmarkVxActiveFormX &first = *controls[0], &drawn = *controls[1];
+  first.SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return first.model->settings.t > 0.02; }));
+  first.SpeedButton2.Click();
+  controls[2]->SetFileName("lab.nxp");
+  for (const auto& c : controls) {
+    EXPECT_TRUE(c->surfaces.background_picture.SharesPixelsWith(first.surfaces.background_picture));
+    EXPECT_TRUE(c->surfaces.obj_bitmap[0].SharesPixelsWith(first.surfaces.obj_bitmap[0]));
+    EXPECT_TRUE(c->media.background.empty());  // what the pictures were decoded from is not kept
+  }
+  const gfx::Bitmap before = drawn.surfaces.background_picture;
+  drawn.N5.Click();
+  drawn.surfaces.background_picture.Canvas().Rectangle(0, 0, 100, 100);
+  drawn.surfaces.background_picture.FlushCanvas();
+  EXPECT_FALSE(drawn.surfaces.background_picture.SharesPixelsWith(first.surfaces.background_picture));
+  EXPECT_EQ(ChangedPixels(before, first.surfaces.background_picture), 0);
+  EXPECT_GT(ChangedPixels(before, drawn.surfaces.background_picture), 0);
+  EXPECT_TRUE(controls[9]->surfaces.background_picture.SharesPixelsWith(first.surfaces.background_picture));
+  EXPECT_EQ(form.pictures.Held(), 2u);
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.

@@ -1,9 +1,9 @@
-#include "mechanics/files/byte_digest.h"
+#include "platform/base/byte_digest.h"
 
 #include <bit>
 #include <cstring>
 
-namespace mech {
+namespace base {
 
 namespace {
 
@@ -54,4 +54,4 @@ ByteDigest DigestOf(std::span<const uint8_t> bytes) {
   return d;
 }
 
-}  // namespace mech
+}  // namespace base
