@@ -2,7 +2,12 @@
 // start-up login with them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <chrono>
+#include <optional>
 
 #include "app_fixture.h"
 #include "mechanics/app/login_windows.h"
@@ -24,6 +29,14 @@ void Soon(ui::Timer& timer, std::function<void()> action, int ms = 20) {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// How far the middle of a window stands from the middle of the screen
+// (without its panels), in pixels along either axis.
+int OffTheScreensMiddle(const QRect& window) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  return std::max(std::abs(window.center().x() - screen.center().x()),
+                  std::abs(window.center().y() - screen.center().y()));
 }
 
 TEST(LoginWindows, SplashClosesItselfAfterTwoSecondsAndIgnoresClicks) {
@@ -151,7 +164,18 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
   w.secret_store = std::make_unique<sys::MemorySecretStore>();
   bool main_disabled_during_login = false;
   std::string label;
+  // Where the splash and the dialog stand, seen from the loop while each is
+  // open: both before the main window is up, in the middle of the screen.
+  std::optional<QRect> splash_at, dialog_at;
+  ui::Timer watch;
+  watch.SetInterval(10);
+  watch.on_timer = [&] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->size() == QSize(480, 360)) splash_at = modal->frameGeometry();
+  };
+  watch.SetEnabled(true);
   w.show_server_dialog = [&](mech::TSetSeverForm& d) {
+    dialog_at = d.Widget()->frameGeometry();
     main_disabled_during_login = !w.Enabled();
     label = d.Label1.Caption();
     EXPECT_EQ(d.Edit1.Text(), "127.0.0.1");
@@ -166,6 +190,10 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
   w.Show();
   EXPECT_TRUE(PumpUntil([&] { return w.window_activated == 1; }, 10000));
   EXPECT_GE(Seconds(start), 1.9);  // the splash's two seconds came first
+  watch.SetEnabled(false);
+  ASSERT_TRUE(splash_at && dialog_at);
+  EXPECT_LE(OffTheScreensMiddle(*splash_at), 1) << splash_at->x() << "," << splash_at->y();
+  EXPECT_LE(OffTheScreensMiddle(*dialog_at), 1) << dialog_at->x() << "," << dialog_at->y();
   EXPECT_TRUE(main_disabled_during_login);
   EXPECT_TRUE(w.Enabled());
   EXPECT_EQ(label, "已经连接到服务器,需要验证用户名和密码");
