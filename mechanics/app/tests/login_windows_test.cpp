@@ -47,8 +47,9 @@ TEST(LoginWindows, SplashClosesItselfAfterTwoSecondsAndIgnoresClicks) {
   Soon(click, [&] { splash.Image1.on_mouse_up(ui::MouseButton::Left, {}, 10, 10); });
   const auto start = std::chrono::steady_clock::now();
   splash.ShowModal();
+  EXPECT_EQ(splash.Timer1.Interval(), 2000);
   EXPECT_GE(Seconds(start), 1.9);
-  EXPECT_LT(Seconds(start), 6.0);
+  EXPECT_LT(Seconds(start), 20.0);  // a bound for a fault only: a loaded machine is slow
   EXPECT_EQ(splash.Image1.Picture().Width(), 480);
   EXPECT_EQ(splash.Image1.Picture().Height(), 360);
 }
@@ -58,13 +59,17 @@ TEST(LoginWindows, AboutBoxClosesOnAClickAndNotByItself) {
   EXPECT_EQ(about.Caption(), "关于 Torvane ");
   EXPECT_EQ(about.splash_mode, 0);
   ui::Timer click;
+  bool open_at_the_click = false;
+  int closed_by_the_click = ui::kMrNone;
   Soon(click, [&] {
     EXPECT_FALSE(about.Timer1.Enabled());
+    open_at_the_click = about.Modal() && about.ModalResult() == ui::kMrNone;
     about.Image1.on_mouse_up(ui::MouseButton::Right, {}, 5, 5);
+    closed_by_the_click = about.ModalResult();
   });
-  const auto start = std::chrono::steady_clock::now();
-  about.ShowModal();
-  EXPECT_LT(Seconds(start), 1.5);
+  EXPECT_EQ(about.ShowModal(), ui::kMrCancel);
+  EXPECT_TRUE(open_at_the_click);
+  EXPECT_EQ(closed_by_the_click, ui::kMrCancel);
 }
 
 struct DialogRig {
@@ -207,7 +212,7 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
 
   // The connection stays open; the server's "bye" is shown later.
   server.Send(std::vector<uint8_t>{'b', 'y', 'e', 0});
-  EXPECT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text, "服务器被关闭了");
 }
