@@ -2,6 +2,7 @@
 
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -268,10 +269,12 @@ void SocketLoginConnection::Wake() { loop_.Quit(); }
 bool WindowLoginPort::ShowServerDialog(ServerDialogState& state) {
   state.confirmed = 0;
   dialog_.Load(state);
+  // The login comes before the main window is up (and without an owner):
+  // the dialog opens in the middle of the screen.
   if (show_modal)
-    show_modal(dialog_);
+    ui::ShowModalOnScreen(dialog_, [this](ui::Form&) { return show_modal(dialog_); });
   else
-    dialog_.ShowModal();
+    ui::ShowModalOnScreen(dialog_);
   dialog_.Store(state);
   // A close by the window's close box is a cancel.
   return state.confirmed == 1;

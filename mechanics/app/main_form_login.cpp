@@ -3,6 +3,7 @@
 #include "mechanics/app/main_form.h"
 #include "platform/io/files.h"
 #include "platform/net/desktop_secret_store.h"
+#include "platform/ui/form_placement.h"
 
 namespace mech {
 
@@ -11,7 +12,8 @@ void TForm1::ShowSplash() {
   splash.SetBorderStyle(ui::BorderStyle::None);
   splash.SetClientSize(splash.Image1.Width(), splash.Image1.Height());
   splash.splash_mode = 1;
-  splash.ShowModal();
+  // In the middle of the screen: the main window is not up yet.
+  ui::ShowModalOnScreen(splash);
 }
 
 void TForm1::StartupLogin() {

@@ -5,6 +5,7 @@
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
+#include "mechanics/render/whole_label.h"
 
 namespace mech {
 
@@ -57,13 +58,15 @@ void SceneRenderer::AxisLabels() {
   if (!(step >= 1.0) || !std::isfinite(step)) return;
   // The format takes the magnitude itself, the most negative stored count too.
   const int p = s.digits;
+  // A label at the scene's edge is moved in, or left out, rather than cut.
+  const gfx::Rect scene{0, 0, SceneWidth(), SceneHeight()};
   auto label_x = [&](double k) {
-    c.TextOut(Trunc(at(s.origin_x, k) - 10), s.origin_y + 3,
-              text::FormatGeneral(k * s.scale * 100 / s.zoom, p));
+    TextOutWhole(c, Trunc(at(s.origin_x, k) - 10), s.origin_y + 3,
+                 text::FormatGeneral(k * s.scale * 100 / s.zoom, p), scene);
   };
   auto label_y = [&](double k) {
-    c.TextOut(s.origin_x + 3, Trunc(at(s.origin_y, k) - 8),
-              text::FormatGeneral(-k * s.scale * 100 / s.zoom, p));
+    TextOutWhole(c, s.origin_x + 3, Trunc(at(s.origin_y, k) - 8),
+                 text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), scene);
   };
   // Labels far outside the scene are skipped; a text is at most a few
   // hundred pixels wide.

@@ -5,6 +5,7 @@
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
+#include "mechanics/render/whole_label.h"
 #include "platform/text/number.h"
 
 namespace mech {
@@ -69,18 +70,20 @@ void SceneRenderer::DrawFunGraphFrame(gfx::Bitmap& bitmap, int i) {
   c.font = surfaces_.fun_graph_font;
   c.font.color = axis;
   c.brush.style = gfx::BrushStyle::Clear;
-  c.TextOut(Trunc(ox + 2), Trunc(x_axis_row), "0");
+  // A label at the plot's edge is moved in, or left out, rather than cut.
+  const gfx::Rect plot{0, 0, W, H};
+  TextOutWhole(c, Trunc(ox + 2), Trunc(x_axis_row), "0", plot);
   GridSteps(ox, +1, W, [&](double k, double x) {
-    if (x > 0 && x < W) c.TextOut(Trunc(x - 2), Trunc(x_axis_row), text::FloatToStr(k * f.x_scale));
+    if (x > 0 && x < W) TextOutWhole(c, Trunc(x - 2), Trunc(x_axis_row), text::FloatToStr(k * f.x_scale), plot);
   });
   GridSteps(ox, -1, W, [&](double k, double x) {
-    c.TextOut(Trunc(x - 2), Trunc(x_axis_row), text::FloatToStr(-k * f.x_scale));
+    TextOutWhole(c, Trunc(x - 2), Trunc(x_axis_row), text::FloatToStr(-k * f.x_scale), plot);
   });
   GridSteps(x_axis_row, -1, H, [&](double k, double y) {
-    if (y > 0 && y < H) c.TextOut(Trunc(ox + 3), Trunc(y - 8), text::FloatToStr(k * f.y_scale));
+    if (y > 0 && y < H) TextOutWhole(c, Trunc(ox + 3), Trunc(y - 8), text::FloatToStr(k * f.y_scale), plot);
   });
   GridSteps(x_axis_row, +1, H, [&](double k, double y) {
-    if (y > 0 && y < H) c.TextOut(Trunc(ox + 3), Trunc(y - 8), text::FloatToStr(-k * f.y_scale));
+    if (y > 0 && y < H) TextOutWhole(c, Trunc(ox + 3), Trunc(y - 8), text::FloatToStr(-k * f.y_scale), plot);
   });
   c.pen.width = 1;
 }

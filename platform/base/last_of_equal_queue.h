@@ -51,6 +51,8 @@ class LastOfEqualQueue {
   void Flush(Take&& take) {
     const size_t n = items_.size();
     if (n == 0) return;
+    // The queue may have moved since its last flush.
+    table_.SetHash(PositionHash{&items_, &hash_});
     table_.Clear();
     table_.Reserve(n);
     superseded_.assign(n, 0);
@@ -88,12 +90,21 @@ class LastOfEqualQueue {
   // low 16 bits: apart in any table of up to 65,536 entries.
   static uint64_t Spread(uint32_t hash) { return uint64_t{hash} << 32 | hash; }
 
+  // The table's own hash of a position is the one the flush probes with for
+  // it, so that growing the table or erasing from it would find each entry
+  // where the flush put it. The flush never calls it: it has the hashes.
+  struct PositionHash {
+    const std::vector<Item>* items = nullptr;
+    const Hash* hash = nullptr;
+    uint64_t operator()(uint32_t position) const { return Spread((*hash)((*items)[position])); }
+  };
+
   size_t bound_;
   [[no_unique_address]] Hash hash_;
   std::vector<Item> items_;
   std::vector<uint8_t> superseded_;  // per item at a flush: an equal one came later
   // Latest occurrences by position, with 16 bits of their hashes.
-  OpenTable<uint32_t, uint16_t, FibonacciHash, uint16_t> table_;
+  OpenTable<uint32_t, uint16_t, PositionHash, uint16_t> table_;
 };
 
 }  // namespace base

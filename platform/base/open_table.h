@@ -22,11 +22,19 @@
 // Probe and Fill let a caller whose keys are compared through something
 // else (an index into its own list, say) use the table without a Key of
 // that kind; Insert, Find and Erase hash and compare the keys themselves.
+// The hash such a caller probes with is the table's own hash of the key it
+// fills in (a Hash may read the caller's list: SetHash), since growing and
+// Erase place the entries again by the table's hash.
+//
+// Where the standard library checks its indexes (_GLIBCXX_ASSERTIONS, as
+// platform/base's tests build) or assertions are on, the table checks what
+// its callers promise, and a broken promise ends the program with its name.
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ratio>
 #include <type_traits>
@@ -36,6 +44,17 @@
 #include "platform/base/hash.h"
 
 namespace base {
+
+#if !defined(NDEBUG) || defined(_GLIBCXX_ASSERTIONS)
+inline constexpr bool kCheckedTables = true;
+#else
+inline constexpr bool kCheckedTables = false;
+#endif
+
+[[noreturn]] inline void BrokenTablePromise(const char* what) {
+  std::fprintf(stderr, "OpenTable: %s\n", what);
+  std::abort();
+}
 
 template <class Key, class Value, class Hash = FibonacciHash, class Generation = uint32_t,
           class MaxLoad = std::ratio<1, 2>>
@@ -143,7 +162,9 @@ class OpenTable {
   // an entry in use, and its key for one that hashes and compares alike.
   template <class Match>
   Entry& Probe(uint64_t hash, Match&& match) {
-    assert(!entries_.empty());
+    if constexpr (kCheckedTables) {
+      if (entries_.empty()) BrokenTablePromise("probed before it had entries (Reserve first)");
+    }
     const size_t mask = entries_.size() - 1;
     for (size_t i = Home(hash);; i = (i + 1) & mask) {
       Entry& e = entries_[i];
@@ -151,17 +172,33 @@ class OpenTable {
     }
   }
   bool InUse(const Entry& e) const { return e.generation == generation_; }
-  // Puts a key in the free entry Probe gave for its hash. The caller has
-  // made room for it (Reserve); nothing grows here.
+  // Puts a key in the free entry Probe gave for the table's hash of it. The
+  // caller has made room for it (Reserve); nothing grows here.
   void Fill(Entry& e, const Key& key, const Value& value) {
-    assert(!InUse(e) && Fits(size_ + 1, entries_.size()));
+    if constexpr (kCheckedTables) {
+      if (InUse(e) || !Fits(size_ + 1, entries_.size())) BrokenTablePromise("filled an entry in use or past its load");
+      // The entry lies where a probe for the key stops: from the home of the
+      // table's hash of it, over entries in use only.
+      const size_t mask = entries_.size() - 1;
+      for (size_t i = Home(hash_(key)); &entries_[i] != &e; i = (i + 1) & mask) {
+        if (!InUse(entries_[i])) BrokenTablePromise("filled an entry the table's hash of its key does not lead to");
+      }
+    }
     e.key = key;
     e.value = value;
     e.generation = generation_;
     ++size_;
   }
-  // Starts fetching the home entry of a hash probed soon.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&entries_[Home(hash)]); }
+  // Starts fetching the home entry of a hash probed soon; nothing while the
+  // table has no entries.
+  void Prefetch(uint64_t hash) const {
+    if (!entries_.empty()) __builtin_prefetch(&entries_[Home(hash)]);
+  }
+
+  // Replaces the hash of the keys. It must hash every key in use as the
+  // one it replaces did: a hash that reads its caller's data is given again
+  // when that data has moved.
+  void SetHash(Hash hash) { hash_ = std::move(hash); }
 
  private:
   static bool Fits(size_t keys, size_t capacity) { return MaxLoad::den * keys <= MaxLoad::num * capacity; }

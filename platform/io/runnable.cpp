@@ -45,7 +45,12 @@ bool HasProgramExtension(std::string_view path) {
       ".pyc", ".pl",   ".pm",   ".rb",  ".php",      ".lua",     ".tcl", ".tk",      ".awk", ".sed", ".expect",
       ".command", ".tool", ".out", ".cpl", ".hta", ".reg", ".elf", ".so", ".deb", ".rpm", ".apk", ".flatpakref",
       ".snap", ".x86_64", ".ko", ".service", ".kdelnk", ".application", ".gadget", ".msc", ".scf", ".url",
-      ".jnlp", ".flatpak", ".flatpakrepo", ".xdgapp", ".udeb"};
+      ".jnlp", ".flatpak", ".flatpakrepo", ".xdgapp", ".udeb",
+      // Installers, their patches and updates, and the extensions and apps
+      // an office suite, a browser, an editor or the app installer of a
+      // Windows desktop installs when one is opened.
+      ".msp", ".msu", ".appx", ".appxbundle", ".msix", ".msixbundle", ".appinstaller", ".appref-ms", ".xbap",
+      ".vsto", ".oxt", ".xpi", ".crx", ".vsix", ".ymp"};
   for (std::string_view ext : kPrograms)
     if (EndsWithNoCase(path, ext)) return true;
   return false;
@@ -62,7 +67,7 @@ constexpr std::string_view kProgramTypes[] = {
     "application/x-java-jnlp-file",  "application/vnd.flatpak",         "application/vnd.flatpak.ref",
     "application/vnd.flatpak.repo",  "application/vnd.debian.binary-package", "application/x-rpm",
     "application/vnd.snap",          "application/vnd.android.package-archive", "application/vnd.appimage",
-    "application/x-iso9660-appimage", "application/x-xpinstall"};
+    "application/x-iso9660-appimage", "application/x-xpinstall",   "application/vnd.openofficeorg.extension"};
 
 // Names the desktop shows as documents, should its database have no glob
 // list at all: text, pages, office documents, pictures, sound and video.

@@ -67,4 +67,9 @@ void CentreOnScreen(Form& form) {
                std::max(area.top, area.top + (area.Height() - size.height()) / 2));
 }
 
+int ShowModalOnScreen(Form& form, const std::function<int(Form&)>& show) {
+  CentreOnScreen(form);
+  return show ? show(form) : form.ShowModal();
+}
+
 }  // namespace ui

@@ -33,4 +33,9 @@ gfx::Rect AvailableScreenArea(const Form& form);
 // larger than the area is first made as large as the area.
 void CentreOnScreen(Form& form);
 
+// Centres `form` on the screen, then shows it modally or hands it to `show`,
+// as ShowModalOver does: for a window that belongs to no window on show (a
+// splash, a dialog before the main window is up). Returns the modal result.
+int ShowModalOnScreen(Form& form, const std::function<int(Form&)>& show = {});
+
 }  // namespace ui

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "platform/io/runnable.h"
@@ -28,50 +30,136 @@ namespace {
 // What a title bar takes beside its text: the window's icon and its buttons.
 constexpr int kTitleBarButtons = 120;
 
-// "Description (patterns)" as the toolkit reads it. A stored description
-// that names its patterns itself ("(实验文件 *.exp)") gives them up, so they
-// are shown once and the toolkit finds them in the last parentheses.
-std::string Described(std::string description, const std::string& patterns) {
-  bool names_them = true;
-  std::vector<std::string> tokens;
-  for (size_t at = 0; at < patterns.size();) {
-    const size_t end = std::min(patterns.find(' ', at), patterns.size());
-    if (end > at) tokens.push_back(patterns.substr(at, end - at));
-    at = end + 1;
+// Blanks, ';' and ',' part the patterns a description names.
+bool Parts(char c) { return c == ' ' || c == ';' || c == ','; }
+bool Bounds(char c) { return Parts(c) || c == '(' || c == ')'; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsPattern(std::string_view word) { return word.find_first_of("*?") != std::string_view::npos; }
+
+// A description's words, between its blanks, separators and parentheses.
+template <class F>
+void ForEachWord(std::string_view text, F&& f) {
+  for (size_t at = 0; at < text.size();) {
+    if (Bounds(text[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < text.size() && !Bounds(text[end])) ++end;
+    f(at, text.substr(at, end - at));
+    at = end;
   }
-  for (const std::string& t : tokens) names_them = names_them && description.find(t) != std::string::npos;
-  if (names_them && !tokens.empty()) {
-    for (const std::string& t : tokens)
-      for (size_t at; (at = description.find(t)) != std::string::npos;) description.erase(at, t.size());
-    auto trimmed = [](char c) { return c == ' ' || c == '(' || c == ')'; };
-    while (!description.empty() && trimmed(description.back())) description.pop_back();
+}
+
+// Of a description whose own patterns were taken out: parentheses that hold
+// only patterns or nothing go, the separators left around them too, and a
+// description wholly in parentheses loses them. No ";;" and no line break
+// stays: the toolkit would take either for the start of another filter.
+std::string Tidied(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  size_t open = 0;
+  while ((open = text.find('(', open)) != std::string::npos) {
+    const size_t close = text.find_first_of("()", open + 1);
+    if (close == std::string::npos) break;
+    if (text[close] == '(') {  // the inner one first
+      open = close;
+      continue;
+    }
+    bool patterns_only = true;
+    ForEachWord(std::string_view(text).substr(open + 1, close - open - 1),
+                [&](size_t, std::string_view word) { patterns_only = patterns_only && IsPattern(word); });
+    if (patterns_only) {
+      text.replace(open, close - open + 1, " ");
+      open = 0;  // what held it may now hold nothing
+      continue;
+    }
+    // "(实验文件 )" -> "(实验文件)"
+    size_t last = close;
+    while (last > open + 1 && Parts(text[last - 1])) --last;
+    text.erase(last, close - last);
+    size_t first = open + 1;
+    while (first < last && Parts(text[first])) ++first;
+    text.erase(open + 1, first - open - 1);
+    open = last - (first - open - 1) + 1;
+  }
+  std::string out;
+  for (char c : text) {
+    if (!out.empty() && ((c == ' ' && out.back() == ' ') || (c == ';' && out.back() == ';'))) continue;
+    out += c;
+  }
+  const auto trim = [](std::string& s) {
+    while (!s.empty() && Parts(s.back())) s.pop_back();
     size_t first = 0;
-    while (first < description.size() && trimmed(description[first])) ++first;
-    description.erase(0, first);
+    while (first < s.size() && Parts(s[first])) ++first;
+    s.erase(0, first);
+  };
+  trim(out);
+  if (out.size() >= 2 && out.front() == '(' && out.back() == ')' && out.find_first_of("()", 1) == out.size() - 1) {
+    out = out.substr(1, out.size() - 2);
+    trim(out);
   }
-  return description.empty() ? "(" + patterns + ")" : description + " (" + patterns + ")";
+  return out;
+}
+
+// "Description (patterns)" as the toolkit reads it: the patterns in the last
+// parentheses, between blanks. A stored description that names its patterns
+// itself ("(实验文件 *.exp)", "All Image (*.jpg;*.bmp)") gives them up, so they
+// are shown once, last.
+std::string Described(const std::string& description, const std::vector<std::string>& patterns) {
+  std::string listed;
+  for (const std::string& p : patterns) listed += (listed.empty() ? "" : " ") + p;
+  // A pair without patterns shows everything.
+  if (listed.empty()) listed = "*";
+  bool names_them = !patterns.empty();
+  for (const std::string& p : patterns) {
+    bool named = false;
+    ForEachWord(description, [&](size_t, std::string_view word) { named = named || SameLetters(word, p); });
+    names_them = names_them && named;
+  }
+  std::string kept = description;
+  if (names_them) {
+    kept.clear();
+    size_t copied = 0;
+    ForEachWord(description, [&](size_t at, std::string_view word) {
+      kept.append(description, copied, at - copied);
+      copied = at + word.size();
+      bool pattern = false;
+      for (const std::string& p : patterns) pattern = pattern || SameLetters(word, p);
+      if (!pattern) kept += word;
+    });
+    kept.append(description, copied, std::string::npos);
+  }
+  kept = Tidied(kept);
+  return kept.empty() ? "(" + listed + ")" : kept + " (" + listed + ")";
 }
 }  // namespace
 
 std::string ConvertFilter(const std::string& stored) {
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t bar = stored.find('|', start);
+  for (size_t start = 0;;) {
+    const size_t bar = stored.find('|', start);
     parts.push_back(stored.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
   std::string out;
+  // Description and patterns in pairs; a description left without its
+  // patterns at the end is left out, as the desktop's own dialogs leave it.
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::string patterns = parts[i + 1];
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
+    std::vector<std::string> patterns;
+    ForEachWord(parts[i + 1], [&](size_t, std::string_view word) { patterns.emplace_back(word); });
     if (!out.empty()) out += ";;";
     out += Described(parts[i], patterns);
   }
   // A filter with a description but no pattern part shows everything.
-  if (out.empty() && !stored.empty()) out = stored + " (*)";
+  if (out.empty() && !stored.empty()) out = Described(stored, {});
   return out;
 }
 

@@ -10,8 +10,10 @@
 
 namespace ui {
 
-// "(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*" -> "(实验文件 *.exp) (*.exp);;(所有文件 *.*) (*.*)":
-// stored filters are description|patterns pairs with ';' between patterns.
+// "(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*" -> "实验文件 (*.exp);;所有文件 (*.*)":
+// stored filters are description|patterns pairs with ';' between patterns;
+// a description may name its patterns itself, with ';', ',' or blanks
+// between them, and is then shown without them.
 std::string ConvertFilter(const std::string& stored);
 
 // What ShellOpen hands the desktop for a target: a web or mail address as

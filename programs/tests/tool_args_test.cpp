@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
+#include "programs/tool_args.h"
 
 // Named: the test sources compile together.
 namespace tool_args_test {
@@ -82,6 +85,69 @@ TEST(ToolArguments, HelpAndMisplacedOptionsWriteNothing) {
         EXPECT_NE(o.out.find(c.tool), std::string::npos) << o.out;
       }
       EXPECT_TRUE(fs::is_empty(folder.path)) << fs::directory_iterator(folder.path)->path();
+    }
+  }
+}
+
+// The options a usage shows with a value, and what asks for help: "--help"
+// or "-h" standing on its own, never the value of such an option.
+TEST(ToolArguments, AnOptionsValueNeverAsksForHelp) {
+  const auto options = tool_args::OptionsWithValues(
+      "usage: t run FILE --ticks N [--every K] [--stop]\n"
+      "       t compile FILE OUT [--template PLAYER] [--full-screen]\n"
+      "                  [--hide settings|run|time|exit]... [--size WxH]\n");
+  EXPECT_EQ(options, (std::set<std::string, std::less<>>{"--every", "--hide", "--size", "--template", "--ticks"}));
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"run", "a.exp", "--ticks", "5", "-h"}, true},
+      {{"run", "a.exp", "--stop", "--help"}, true},
+      {{"run", "a.exp", "--ticks", "-h"}, false},
+      {{"run", "a.exp", "--every", "--help"}, false},
+      {{"compile", "a.exp", "b", "--template", "-h", "--hide", "--help"}, false},
+      {{"compile", "a.exp", "b", "--template", "-h", "--hide", "run", "-h"}, true},
+      {{"run", "a.exp", "--ticks"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(tool_args::AsksForHelp(c.args, options), c.help) << shown;
+  }
+}
+
+// Each tool given "-h" or "--help" as an option's value goes on with the
+// command: it uses the value (a courseware's title) or refuses it as a value,
+// and never prints the usage asked for.
+TEST(ToolArguments, HelpAsAnOptionsValueIsTakenAsTheValue) {
+  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
+  io::testing::TempFolder logs;
+  const struct {
+    const char* tool;
+    std::string arguments;
+    int exit;
+  } cases[] = {
+      {"torvane-tool", "courseware '" + source + "/examples/free_fall.exp' lesson.nxp --title -h", 0},
+      {"torvane-tool", "run '" + source + "/examples/free_fall.exp' --ticks --help", 2},
+      {"lumora-tool", "trace '" + source + "/examples/optics/periscope.exo' --depth -h", 2},
+      {"circuit-tool", "solve '" + source + "/examples/circuit/ohms_law.ele' --repair-after --help", 2},
+      {"volt-tool", "solve '" + source + "/examples/classic_circuit/relay.txt' --ms -h", 2},
+      {"heat-tool", "run '" + source + "/examples/thermal/boyle_piston.scp' --ticks -h", 2},
+      {"light-tool", "render '" + source + "/examples/light/plane_mirror.txt' out.png --size --help", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
+    io::testing::TempFolder folder;
+    const Outcome o = RunTool(c.tool, c.arguments, folder.path, logs.path / "err");
+    ASSERT_TRUE(WIFEXITED(o.status)) << o.err;
+    EXPECT_EQ(WEXITSTATUS(o.status), c.exit) << o.err;
+    EXPECT_EQ(o.out.find("usage:"), std::string::npos) << o.out;
+    if (c.exit == 0) {
+      EXPECT_TRUE(fs::exists(folder.path / "lesson.nxp"));
     }
   }
 }

@@ -1,8 +1,9 @@
 #include "thermal/annotations/btext.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
+
+#include "platform/base/stamp.h"
 
 namespace thermal {
 
@@ -10,10 +11,7 @@ namespace {
 
 // Revisions are never given twice in a process, so that a note made where
 // a deleted one stood never passes for it.
-uint64_t NextRevision() {
-  static std::atomic<uint64_t> next{0};
-  return ++next;
-}
+uint64_t NextRevision() { return base::NewStamp(); }
 
 bool SameFont(const gfx::Font& a, const gfx::Font& b) {
   return a.name == b.name && a.style == b.style && a.color == b.color && a.charset == b.charset &&

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tests/loop_util.h"
@@ -106,18 +109,31 @@ TEST_F(CircuitWindow, ShowingLoadsTheExperimentSolvesItOnceAndPaintsTheBoard) {
 }
 
 TEST_F(CircuitWindow, TheExperimentsTimeStartsWhenTheBoardIsFirstShown) {
+  // The program's clock runs as the real one, but for a slow start of ten
+  // seconds that it skips instead of waiting them out.
+  uint32_t skipped = 0;
+  const auto began = std::chrono::steady_clock::now();
+  sys::SetClockForTests([&] {
+    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    return static_cast<uint32_t>(1000 + skipped + real.count());
+  });
+  struct RealClockAgain {
+    ~RealClockAgain() { sys::SetClockForTests(nullptr); }
+  } real_clock_again;
   TForm1 form;
   LoadCellAndResistor(form);
   const auto load = form.load_experiment;
-  form.load_experiment = [load](TForm1& f) {
+  form.load_experiment = [load, &skipped](TForm1& f) {
     load(f);
     // Reading a curve's variables starts the clock; a slow start follows.
     f.clock->ElapsedSeconds();
-    RunLoopFor(300);
+    skipped += 10'000;
   };
   form.Show();
   ASSERT_TRUE(RunLoopUntil([&] { return form.manager->ComputationCount() > 0; }));
-  EXPECT_LT(form.clock->ElapsedSeconds(), 0.25);
+  // Without the slow start: the bound is there for it alone, as a loaded
+  // machine may take seconds from the showing to the first computation.
+  EXPECT_LT(form.clock->ElapsedSeconds(), 5.0);
 }
 
 TEST_F(CircuitWindow, TheIdleLoopSolvesOncePerPassAndWaitsForAModalWindow) {
@@ -287,7 +303,8 @@ TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndK
   dialog.ShowModal();
   EXPECT_EQ(resistor->GetPosition().x, at.x + 1);
   // The popup's delete takes it with both its wires; the circuit is solved again.
-  RunLoopFor(50);  // the idle step enables the delete items
+  // The idle step enables the delete items.
+  ASSERT_TRUE(RunLoopUntil([&] { return form.Item("N36")->Enabled(); }));
   const int computed = form.manager->ComputationCount();
   form.Item("N36")->Click();
   EXPECT_EQ(form.manager->entities.size(), 1u);

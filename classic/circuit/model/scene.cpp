@@ -1,9 +1,9 @@
 #include "classic/circuit/model/scene.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
+#include "platform/base/stamp.h"
 #include "platform/text/number.h"
 
 namespace volt {
@@ -37,10 +37,7 @@ namespace {
 
 // Versions are taken from one count for every table of the process, so a
 // version recorded against one table never matches a slot it was not read from.
-uint64_t NextVersion() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
+uint64_t NextVersion() { return base::NewStamp(); }
 
 }  // namespace
 

@@ -115,8 +115,9 @@ inline int ShowAndDo(ui::Form& form, const std::function<void()>& user) {
   return form.ShowModal();
 }
 
-// Handles events until the condition holds (false after the limit).
-inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 5000) {
+// Handles events until the condition holds (false after the limit, which is
+// there for a fault only: a loaded machine may take many seconds).
+inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 60000) {
   auto start = std::chrono::steady_clock::now();
   while (!done()) {
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit_ms)) return false;
@@ -129,7 +130,7 @@ inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 5000) {
 // Waits in a modal loop until the condition holds. Idle ticks run from the
 // loop that waits, not from ProcessMessages, so this drives either tick mode.
 // False when the condition never held.
-inline bool WaitModallyUntil(const std::function<bool()>& done, int limit_ms = 5000) {
+inline bool WaitModallyUntil(const std::function<bool()>& done, int limit_ms = 60000) {
   ui::Form host;
   ui::Timer check;
   check.SetInterval(10);

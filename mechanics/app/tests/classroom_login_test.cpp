@@ -365,7 +365,7 @@ TEST(ClassroomLogin, UnsolicitedByeIsShownFromTheLoopAfterStartUp) {
   rig.server.answers = {Say(Z("nousepassword"))};
   EXPECT_EQ(rig.Run(), LoginStep::FinishedOnline);
   rig.server.socket.Send(Z("bye"));
-  EXPECT_TRUE(PumpUntil([&] { return !rig.user.message_keys.empty(); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return !rig.user.message_keys.empty(); }));
   EXPECT_EQ(rig.user.message_keys, std::vector<int>{107});
 }
 

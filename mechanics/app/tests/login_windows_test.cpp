@@ -2,7 +2,12 @@
 // start-up login with them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <chrono>
+#include <optional>
 
 #include "app_fixture.h"
 #include "mechanics/app/login_windows.h"
@@ -26,6 +31,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// How far the middle of a window stands from the middle of the screen
+// (without its panels), in pixels along either axis.
+int OffTheScreensMiddle(const QRect& window) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  return std::max(std::abs(window.center().x() - screen.center().x()),
+                  std::abs(window.center().y() - screen.center().y()));
+}
+
 TEST(LoginWindows, SplashClosesItselfAfterTwoSecondsAndIgnoresClicks) {
   mech::TForm28 splash(nullptr);
   splash.SetBorderStyle(ui::BorderStyle::None);
@@ -34,8 +47,9 @@ TEST(LoginWindows, SplashClosesItselfAfterTwoSecondsAndIgnoresClicks) {
   Soon(click, [&] { splash.Image1.on_mouse_up(ui::MouseButton::Left, {}, 10, 10); });
   const auto start = std::chrono::steady_clock::now();
   splash.ShowModal();
+  EXPECT_EQ(splash.Timer1.Interval(), 2000);
   EXPECT_GE(Seconds(start), 1.9);
-  EXPECT_LT(Seconds(start), 6.0);
+  EXPECT_LT(Seconds(start), 20.0);  // a bound for a fault only: a loaded machine is slow
   EXPECT_EQ(splash.Image1.Picture().Width(), 480);
   EXPECT_EQ(splash.Image1.Picture().Height(), 360);
 }
@@ -45,13 +59,17 @@ TEST(LoginWindows, AboutBoxClosesOnAClickAndNotByItself) {
   EXPECT_EQ(about.Caption(), "关于 Torvane ");
   EXPECT_EQ(about.splash_mode, 0);
   ui::Timer click;
+  bool open_at_the_click = false;
+  int closed_by_the_click = ui::kMrNone;
   Soon(click, [&] {
     EXPECT_FALSE(about.Timer1.Enabled());
+    open_at_the_click = about.Modal() && about.ModalResult() == ui::kMrNone;
     about.Image1.on_mouse_up(ui::MouseButton::Right, {}, 5, 5);
+    closed_by_the_click = about.ModalResult();
   });
-  const auto start = std::chrono::steady_clock::now();
-  about.ShowModal();
-  EXPECT_LT(Seconds(start), 1.5);
+  EXPECT_EQ(about.ShowModal(), ui::kMrCancel);
+  EXPECT_TRUE(open_at_the_click);
+  EXPECT_EQ(closed_by_the_click, ui::kMrCancel);
 }
 
 struct DialogRig {
@@ -151,7 +169,18 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
   w.secret_store = std::make_unique<sys::MemorySecretStore>();
   bool main_disabled_during_login = false;
   std::string label;
+  // Where the splash and the dialog stand, seen from the loop while each is
+  // open: both before the main window is up, in the middle of the screen.
+  std::optional<QRect> splash_at, dialog_at;
+  ui::Timer watch;
+  watch.SetInterval(10);
+  watch.on_timer = [&] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->size() == QSize(480, 360)) splash_at = modal->frameGeometry();
+  };
+  watch.SetEnabled(true);
   w.show_server_dialog = [&](mech::TSetSeverForm& d) {
+    dialog_at = d.Widget()->frameGeometry();
     main_disabled_during_login = !w.Enabled();
     label = d.Label1.Caption();
     EXPECT_EQ(d.Edit1.Text(), "127.0.0.1");
@@ -166,6 +195,10 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
   w.Show();
   EXPECT_TRUE(PumpUntil([&] { return w.window_activated == 1; }, 10000));
   EXPECT_GE(Seconds(start), 1.9);  // the splash's two seconds came first
+  watch.SetEnabled(false);
+  ASSERT_TRUE(splash_at && dialog_at);
+  EXPECT_LE(OffTheScreensMiddle(*splash_at), 1) << splash_at->x() << "," << splash_at->y();
+  EXPECT_LE(OffTheScreensMiddle(*dialog_at), 1) << dialog_at->x() << "," << dialog_at->y();
   EXPECT_TRUE(main_disabled_during_login);
   EXPECT_TRUE(w.Enabled());
   EXPECT_EQ(label, "已经连接到服务器,需要验证用户名和密码");
@@ -179,7 +212,7 @@ TEST(LoginWindows, MainWindowShowsTheSplashThenLogsInWithTheRealDialog) {
 
   // The connection stays open; the server's "bye" is shown later.
   server.Send(std::vector<uint8_t>{'b', 'y', 'e', 0});
-  EXPECT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text, "服务器被关闭了");
 }

@@ -437,7 +437,7 @@ TEST(AppRunControl, ResizingAPausedRunKeepsItWhereItStands) {
   const double x = w.model->objects[0].x, t = w.model->settings.t;
   ASSERT_GT(x, 1.5);
   w.SetClientSize(700, 520);
-  PumpUntil([&] { return w.Image1.Picture().Width() == w.Image1.Width() && w.Image1.Width() > 640; }, 500);
+  ASSERT_TRUE(PumpUntil([&] { return w.Image1.Picture().Width() == w.Image1.Width() && w.Image1.Width() > 640; }));
   EXPECT_EQ(w.model->objects[0].x, x);
   EXPECT_EQ(w.model->settings.t, t);
   // The picture shows the ball where it stopped, not at its start.

@@ -49,7 +49,7 @@ TEST(ScriptWindow, ClockProgramPausesOnceAtTwoSecondsWithoutSound) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start(Example("clock_pause.exp"));
   w.SpeedButton1.Click();
-  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return w.model->engine.engine_running == 0; }));
   EXPECT_NEAR(w.model->settings.t, 2.0, 1e-9);
   EXPECT_EQ(w.model->engine.snapshot_held, 1);
   EXPECT_TRUE(w.SpeedButton3.Down());

@@ -11,6 +11,7 @@
 #include "mechanics/model/model.h"
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
+#include "platform/sys/random.h"
 
 namespace mech::testing {
 
@@ -36,8 +37,13 @@ class SceneTest : public ::testing::Test {
  protected:
   explicit SceneTest(int w = 400, int h = 300) : model_(NewModel()), renderer_(*model_, surfaces_, host_) {
     model_->ResetExperiment();
+    // The reset seeds the process's generator from the calendar time, as the
+    // program does; what a test draws at random (a damping medium's dots)
+    // must not depend on the second it runs in.
+    sys::DefaultRandom().Seed(kSceneSeed);
     surfaces_.SetSceneSize(w, h);
   }
+  static constexpr uint32_t kSceneSeed = 1;
   Model& m() { return *model_; }
   ExperimentSettings& s() { return model_->settings; }
   gfx::Color Px(int x, int y) { return surfaces_.back_buffer.Pixel(x, y); }

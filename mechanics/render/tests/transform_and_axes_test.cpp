@@ -1,4 +1,5 @@
 #include "mechanics/render/tests/scene_fixture.h"
+#include "mechanics/render/whole_label.h"
 
 namespace mech::testing {
 namespace {
@@ -141,6 +142,92 @@ TEST_F(CoordinateSystem, AxisLabelsAreWrittenInTheAxisColour) {
   EXPECT_GT(Count(gfx::clLime, 290, 153, 310, 168), 0);
   // "-10" below the origin at y = 250 - 8, right of the y axis.
   EXPECT_GT(Count(gfx::clLime, 203, 242, 230, 256), 0);
+}
+
+// A label across an edge of its picture is moved in by as little as it
+// takes; one wholly outside, or larger than the picture, is left out.
+TEST(WholeLabels, AreMovedInOrLeftOut) {
+  const gfx::Rect area{0, 0, 100, 50};
+  struct Case {
+    gfx::Point at;
+    int width, height;
+    std::optional<gfx::Point> placed;
+  } cases[] = {
+      {{10, 10}, 20, 12, gfx::Point{10, 10}},  // inside: where it was
+      {{0, 0}, 20, 12, gfx::Point{0, 0}},      {{80, 38}, 20, 12, gfx::Point{80, 38}},
+      {{-6, 10}, 20, 12, gfx::Point{0, 10}},   // "-1.1" at the left edge
+      {{-19, 10}, 20, 12, gfx::Point{0, 10}},  {{90, 10}, 20, 12, gfx::Point{80, 10}},
+      {{10, -5}, 20, 12, gfx::Point{10, 0}},   {{10, 45}, 20, 12, gfx::Point{10, 38}},
+      {{-3, -3}, 20, 12, gfx::Point{0, 0}},    {{95, 45}, 20, 12, gfx::Point{80, 38}},
+      {{-20, 10}, 20, 12, std::nullopt},       {{100, 10}, 20, 12, std::nullopt},
+      {{10, -12}, 20, 12, std::nullopt},       {{10, 50}, 20, 12, std::nullopt},
+      {{-5, 10}, 101, 12, std::nullopt},       {{0, 0}, 100, 51, std::nullopt},
+      {{0, 0}, 100, 50, gfx::Point{0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceWhole(c.at, c.width, c.height, area), c.placed)
+        << c.at.x << "," << c.at.y << " " << c.width << "x" << c.height;
+  }
+}
+
+// The pixels of `text` in `font` written alone on black, in the rows from
+// `from_row` of its cell.
+int PixelsOfLabel(const std::string& text, const gfx::Font& font, gfx::Color colour, int from_row = 0) {
+  gfx::Bitmap alone(200, 60);
+  alone.Fill(colour == gfx::clBlack ? gfx::clWhite : gfx::clBlack);
+  gfx::Canvas& c = alone.Canvas();
+  c.font = font;
+  c.font.color = colour;
+  c.brush.style = gfx::BrushStyle::Clear;
+  c.TextOut(0, 0, text);
+  int n = 0;
+  for (int y = from_row; y < alone.Height(); ++y)
+    for (int x = 0; x < alone.Width(); ++x) n += alone.Pixel(x, y) == colour;
+  return n;
+}
+
+// A zoomed scene whose origin stands near the top-left corner: the label of
+// the grid line 4 pixels in from the left edge, "-1.1", and of the one 3
+// pixels below the top edge, "1.1", show whole, minus sign and all.
+TEST_F(CoordinateSystem, NumbersAtTheScenesEdgesShowWhole) {
+  s().show_grid = 0;
+  s().show_fine_grid = 0;
+  s().show_axes = 1;
+  s().axis_color = gfx::clLime;
+  s().zoom = 2;  // a grid line every 50 pixels
+  s().scale = 0.022;
+  s().digits = 3;
+  s().origin_x = 54;
+  s().origin_y = 53;
+  Clear();
+  renderer_.Draw_Cross(0);
+  const gfx::Font& font = surfaces_.axis_font;
+  const int height = canvas().TextHeight("-1.1");
+  ASSERT_GT(PixelsOfLabel("-1.1", font, gfx::clLime), PixelsOfLabel("1.1", font, gfx::clLime));
+  // Under the x axis, left of the y axis's own labels.
+  EXPECT_EQ(Count(gfx::clLime, 0, 56, 40, 56 + height), PixelsOfLabel("-1.1", font, gfx::clLime));
+  // Right of the y axis, above the x axis.
+  EXPECT_EQ(Count(gfx::clLime, 57, 0, 120, 45), PixelsOfLabel("1.1", font, gfx::clLime));
+}
+
+// The plot of a function object: the label of the grid line on its left
+// edge, "-4", shows whole as well (the picture the settings dialog previews).
+TEST_F(CoordinateSystem, NumbersAtAPlotsEdgeShowWhole) {
+  FUN_GRAPH& f = m().fun_graphs[0];
+  f.used = 1;
+  f.origin_px = 120;  // grid lines every 30 pixels: x = 120 - 4 · 30 = 0 is "-4"
+  f.origin_py = 120;
+  f.x_scale = f.y_scale = 1;
+  f.back_color = static_cast<int32_t>(gfx::clWhite);
+  f.axis_color = static_cast<int32_t>(gfx::clBlack);
+  gfx::Bitmap plot(240, 240);
+  renderer_.DrawFunGraphFrame(plot, 0);
+  const int height = plot.Canvas().TextHeight("-4");
+  int black = 0;
+  // Below the x axis's own two rows.
+  for (int y = 122; y < 120 + height; ++y)
+    for (int x = 0; x < 20; ++x) black += plot.Pixel(x, y) == gfx::clBlack;
+  EXPECT_EQ(black, PixelsOfLabel("-4", surfaces_.fun_graph_font, gfx::clBlack, 2));
 }
 
 }  // namespace

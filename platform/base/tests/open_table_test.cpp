@@ -254,5 +254,85 @@ TEST(OpenTable, MovedAndCopied) {
   EXPECT_EQ(copy.Size(), 50u);
 }
 
+// A table with no entries yet, new or moved from, is asked to fetch a home
+// ahead of a probe (a queue's first items are hashed before it reserves):
+// nothing is fetched, and nothing is read from the empty array.
+TEST(OpenTable, PrefetchingBeforeThereAreEntriesReadsNothing) {
+  OpenTable<uint64_t, int> table;
+  for (const uint64_t key : {uint64_t{0}, uint64_t{1}, ~uint64_t{0}}) table.Prefetch(FibonacciMix(key));
+  table.Insert(5, 5);
+  OpenTable<uint64_t, int> moved(std::move(table));
+  table.Prefetch(FibonacciMix(5));
+  moved.Prefetch(FibonacciMix(5));
+  EXPECT_EQ(table.Capacity(), 0u);
+  EXPECT_EQ(*moved.Find(5), 5);
+}
+
+// Keys that are positions in the caller's list, compared and hashed
+// through it: the table's hash reads the list, and the caller probes with
+// that same hash. Then growing the table and erasing from it find every
+// entry where the probes put it, whatever the hash does to the probes.
+struct WordAt {
+  const std::vector<std::string>* words = nullptr;
+  Spread spread = Spread::Good;
+  uint64_t operator()(uint32_t at) const { return TestHash{spread}(std::hash<std::string>{}((*words)[at])); }
+};
+
+TEST(OpenTable, ProbedWithItsOwnHashItFindsWhatWasFilledAfterGrowingAndErasing) {
+  for (const Spread spread : {Spread::Good, Spread::OneHome, Spread::LastHome, Spread::NearHomes}) {
+    SCOPED_TRACE(static_cast<int>(spread));
+    std::vector<std::string> words;
+    for (int i = 0; i < 300; ++i) words.push_back("word " + std::to_string(i * 7919 % 1000));
+    OpenTable<uint32_t, int, WordAt> table;
+    table.SetHash(WordAt{&words, spread});
+    const auto probe = [&](const std::string& word) -> auto& {
+      return table.Probe(WordAt{&words, spread}(static_cast<uint32_t>(&word - words.data())),
+                         [&](const auto& e) { return words[e.key] == word; });
+    };
+    table.Reserve(20);
+    for (uint32_t i = 0; i < words.size(); ++i) {
+      if (i % 20 == 0) table.Reserve(i + 20);  // grows with entries in use
+      auto& e = probe(words[i]);
+      ASSERT_FALSE(table.InUse(e));
+      table.Fill(e, i, static_cast<int>(i));
+    }
+    for (uint32_t i = 0; i < words.size(); i += 3) ASSERT_EQ(table.Erase(i), static_cast<int>(i));
+    // The list moves: the table is told where it is now.
+    std::vector<std::string> moved = std::move(words);
+    table.SetHash(WordAt{&moved, spread});
+    for (uint32_t i = 0; i < moved.size(); ++i) {
+      const auto hash = WordAt{&moved, spread}(i);
+      auto& e = table.Probe(hash, [&](const auto& x) { return moved[x.key] == moved[i]; });
+      ASSERT_EQ(table.InUse(e), i % 3 != 0) << i;
+      if (i % 3 != 0) {
+        ASSERT_EQ(e.value, static_cast<int>(i));
+      }
+    }
+  }
+}
+
+// What a caller promises and the table checks (these tests build with the
+// checks on): an entry filled where the table's hash of its key does not
+// lead, or a probe before there are entries, ends the program.
+TEST(OpenTableDeathTest, BrokenPromisesEndTheProgram) {
+  static_assert(kCheckedTables, "platform/base's tests build with the tables' checks");
+  OpenTable<uint64_t, int> table;
+  EXPECT_DEATH(table.Probe(FibonacciMix(1), [](const auto&) { return false; }), "before it had entries");
+  table.Reserve(2);
+  ASSERT_EQ(table.Capacity(), 8u);
+  // A home other than key 1's: the top three bits of its hash turned over.
+  const uint64_t elsewhere = FibonacciMix(1) ^ (uint64_t{4} << 61);
+  EXPECT_DEATH(
+      {
+        auto& e = table.Probe(elsewhere, [](const auto&) { return false; });
+        table.Fill(e, 1, 1);
+      },
+      "does not lead to");
+  // The key's own hash: filled, and found.
+  auto& e = table.Probe(FibonacciMix(1), [](const auto&) { return false; });
+  table.Fill(e, 1, 1);
+  EXPECT_EQ(*table.Find(1), 1);
+}
+
 }  // namespace
 }  // namespace base

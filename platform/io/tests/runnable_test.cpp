@@ -234,6 +234,54 @@ void WithAndWithoutADatabase(Check check) {
   }
 }
 
+// Installers, installer patches and updates, and the extensions and apps an
+// office suite, a browser, an editor or the app installer of a Windows
+// desktop installs when one is opened, with what leads them (a zip, the
+// compound file an installer and an old office document share): refused by
+// name, whether the desktop's database knows the name or not. The documents
+// beside them in a lesson, led alike, still open.
+TEST(Runnable, InstallersAndAddOnsAreRefusedByNameWithOrWithoutADatabase) {
+  const std::string zip = std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(16, '\0');
+  const std::string compound = std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(504, '\0');
+  using Kind = io::OpenTarget::Kind;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Kind kind;
+  } cases[] = {
+      {"lesson.oxt", zip + "description.xml", Kind::kRunnable},
+      {"lesson.msp", compound, Kind::kRunnable},
+      {"lesson.msi", compound, Kind::kRunnable},
+      {"lesson.xpi", zip + "manifest.json", Kind::kRunnable},
+      {"Lesson.OXT", zip, Kind::kRunnable},
+      {"lesson.msu", "MSCF\0\0\0\0", Kind::kRunnable},
+      {"lesson.appx", zip + "AppxManifest.xml", Kind::kRunnable},
+      {"lesson.appxbundle", zip, Kind::kRunnable},
+      {"lesson.msix", zip + "AppxManifest.xml", Kind::kRunnable},
+      {"lesson.msixbundle", zip, Kind::kRunnable},
+      {"lesson.appinstaller", "<?xml version=\"1.0\"?>\n<AppInstaller>", Kind::kRunnable},
+      {"lesson.appref-ms", "http://a.cn/lesson.application", Kind::kRunnable},
+      {"lesson.xbap", "<?xml version=\"1.0\"?>\n<asmv1:assembly>", Kind::kRunnable},
+      {"lesson.vsto", "<?xml version=\"1.0\"?>\n<asmv1:assembly>", Kind::kRunnable},
+      {"lesson.vsix", zip + "extension.vsixmanifest", Kind::kRunnable},
+      {"lesson.crx", "Cr24\x03\0\0\0", Kind::kRunnable},
+      {"lesson.ymp", "<metapackage>", Kind::kRunnable},
+      {"lesson.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", Kind::kDocument},
+      {"lesson.doc", compound, Kind::kDocument},
+      {"lesson.xls", compound, Kind::kDocument},
+      {"lesson.odt", zip + "mimetypeapplication/vnd.oasis.opendocument.text", Kind::kDocument},
+      {"lesson.docx", zip + "[Content_Types].xml", Kind::kDocument},
+      {"lesson.pptx", zip + "[Content_Types].xml", Kind::kDocument},
+  };
+  WithAndWithoutADatabase([&](const std::string& database) {
+    io::testing::TempFolder folder;
+    for (const auto& c : cases) {
+      folder.Write(c.name, c.bytes);
+      EXPECT_EQ(int(io::CheckOpenTarget(c.name, folder.path.string()).kind), int(c.kind)) << c.name << database;
+    }
+  });
+}
+
 // The database the desktop reads decides, with the types each type is a
 // kind of and the other names of types: an installer type or a script
 // language that a later database brings needs no new extension here.

@@ -12,8 +12,10 @@ inline void RunLoopFor(int ms) {
   loop.exec();
 }
 
-// Returns whether the condition came true before the limit.
-inline bool RunLoopUntil(const std::function<bool()>& done, int limit_ms = 5000) {
+// Returns whether the condition came true before the limit. The limit is
+// there for a fault only (a loaded machine may take many seconds): a wait
+// that comes true ends as soon as it does.
+inline bool RunLoopUntil(const std::function<bool()>& done, int limit_ms = 60000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 
 namespace {
 
+// Every form a stored filter takes, those the programs store among them.
 TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
   struct Case {
     const char* stored;
@@ -29,15 +31,65 @@ TEST(UiConvertFilter, StoredPairsBecomeToolkitFilters) {
   for (Case c : {
            // A description that names its patterns shows them once, last.
            Case{"(实验文件 *.exp)|*.exp", "实验文件 (*.exp)"},
+           Case{"(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*", "实验文件 (*.exp);;所有文件 (*.*)"},
            Case{"(*.bmp)|*.bmp", "(*.bmp)"},
+           Case{"*.bmp|*.bmp|*.jpg|*.jpg", "(*.bmp);;(*.jpg)"},
            Case{"图片文件 (*.bmp)|*.bmp|图片文件(*.jpg)|*.jpg", "图片文件 (*.bmp);;图片文件 (*.jpg)"},
+           Case{"(图象 *.Bmp)|*.bmp", "图象 (*.bmp)"},
+           // ... with ';', ',' or blanks between them, in any order.
+           Case{"All ImageAll (*.jpg;*.jpeg;*.bmp)|*.bmp;*.jpg;*.jpeg", "All ImageAll (*.bmp *.jpg *.jpeg)"},
+           Case{"Pictures (*.bmp, *.jpg)|*.jpg;*.bmp", "Pictures (*.jpg *.bmp)"},
+           Case{"图片 (*.bmp; *.jpg) 和动画|*.bmp;*.jpg", "图片 和动画 (*.bmp *.jpg)"},
+           Case{"图片|*.bmp;*.jpg;*.gif|图片bmp (*.bmp)|*.bmp|图片jpg(*.jpg)|*.jpg|动画图片Gif(*.gif)|*.gif",
+                "图片 (*.bmp *.jpg *.gif);;图片bmp (*.bmp);;图片jpg (*.jpg);;动画图片Gif (*.gif)"},
+           // One naming only some of them gives up its list for the whole one.
+           Case{"Pictures (*.bmp)|*.bmp;*.jpg", "Pictures (*.bmp *.jpg)"},
+           // A description that is a pattern other than its own stays one.
+           Case{"*.bmp|*.jpg", "*.bmp (*.jpg)"},
            Case{"编译程序|*", "编译程序 (*)"},
            Case{"图片|*.bmp;*.jpg|所有文件|*.*", "图片 (*.bmp *.jpg);;所有文件 (*.*)"},
+           Case{"图片|*.bmp; *.jpg;", "图片 (*.bmp *.jpg)"},
            Case{"文本文件|*.txt", "文本文件 (*.txt)"},
+           Case{"Files (x86)|*.txt", "Files (x86) (*.txt)"},
+           // Nothing in a description starts another filter.
+           Case{"甲;;乙|*.txt", "甲;乙 (*.txt)"},
+           Case{"甲\n乙|*.txt", "甲 乙 (*.txt)"},
+           // No patterns: everything; no description: the patterns alone.
+           Case{"文本文件", "文本文件 (*)"},
+           Case{"文本文件|", "文本文件 (*)"},
+           Case{"|*.txt", "(*.txt)"},
+           Case{"文本文件|*.txt|落单", "文本文件 (*.txt)"},
            Case{"", ""},
        }) {
     EXPECT_EQ(ui::ConvertFilter(c.stored), c.expected) << c.stored;
   }
+}
+
+// What the file dialog makes of them: one filter for each stored pair, and
+// the first lists the pictures it names.
+TEST(UiConvertFilter, TheFileDialogListsWhatEachFilterNames) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("filters_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* stored;
+    int filters;
+    QStringList first;
+  };
+  for (const Case& c : {
+           Case{"All ImageAll (*.jpg;*.jpeg;*.bmp)|*.bmp;*.jpg;*.jpeg", 1, {"*.bmp", "*.jpg", "*.jpeg"}},
+           Case{"(实验文件 *.exp)|*.exp|(所有文件 *.*)|*.*", 2, {"*.exp"}},
+           Case{"图片|*.bmp;*.jpg;*.gif|图片bmp (*.bmp)|*.bmp", 2, {"*.bmp", "*.jpg", "*.gif"}},
+       }) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(folder.string()));
+    dialog.setNameFilter(QString::fromStdString(ui::ConvertFilter(c.stored)));
+    EXPECT_EQ(dialog.nameFilters().size(), c.filters) << c.stored;
+    const auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), c.first) << c.stored;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(UiQtInteraction, AddressesReachTheDesktopOnlyAsAddresses) {

@@ -728,15 +728,18 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
   shells::TWebPageForm form("LumoraWeb");
   shells::TLumoraEX o(form.Box);
   o.SetCaption(server.Url("page.htm"));
+  // Bounds for a fault only, the download's own among them: on a loaded
+  // machine the 73 MB took more than its 30 s through the loopback server.
+  o.NMHTTP1.SetTimeout(120000);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }, 120000));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   ASSERT_EQ(o.scene->Objects.size(), 2u);
   EXPECT_EQ(static_cast<optics::DrawImage&>(*o.scene->Objects[1]).Picture->bitmap.Pixel(4031, 3023), 0x40A060u);
 
   o.NMHTTP1.SetMaxBytes(static_cast<int64_t>(bound.size()) - 1);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
   EXPECT_EQ(f.scripted.messages[0].text,
             optics::Because(optics::kMsgDocumentTooLarge,
                             "课件超过 " + std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
