@@ -7,6 +7,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/pixel_words.h"
 
 namespace mech {
 
@@ -89,10 +90,11 @@ uint64_t Sum(const ExperimentMedia& media, const Model* saved, const PictureChan
   return pixels;
 }
 
-// "…解码时要占 X 万像素，一张图片最多 6711 万像素", for a picture whose
+// "…解码时要占 X 万像素，一张图片最多 6710.8 万像素", for a picture whose
 // decode would hold more than any may.
 std::string DecodeWords(const std::string& what, uint64_t decoding) {
-  return what + "解码时要占 " + PixelWords(decoding) + "，一张图片最多 " + PixelWords(kMaxPictureDecodingPixels);
+  return what + "解码时要占 " + text::PixelWordsAgainst(decoding, kMaxPictureDecodingPixels) + "，一张图片最多 " +
+         text::PixelBoundWords(kMaxPictureDecodingPixels);
 }
 
 // What is refused of the pictures `EachPicture` visits, in words without
@@ -119,7 +121,8 @@ Refused Refusal(const ExperimentMedia& media, const Model* saved, const Model* n
     }
   });
   if (!r.decode && !PicturesFit(total))
-    r.words = "图片合计 " + PixelWords(total) + "，其中最大的是" + largest_what + "，有 " + PixelWords(largest);
+    r.words = "图片合计 " + text::PixelWordsAgainst(total, kMaxPicturePixels) + "，其中最大的是" + largest_what +
+              "，有 " + text::PixelPartWords(largest, kMaxPicturePixels);
   return r;
 }
 
@@ -149,7 +152,8 @@ PicturesCheck CheckChangedPictures(const Model& model, const ExperimentMedia& me
   if (decoding > kMaxPictureDecodingPixels) return {false, true, DecodeWords(what, decoding) + "。"};
   if (PicturesFit(total)) return {};
   return {false, false,
-          what + "有 " + PixelWords(taken) + "，实验中的其他图片已有 " + PixelWords(total - taken) + "。"};
+          what + "有 " + text::PixelPartWords(taken, kMaxPicturePixels) + "，实验中的其他图片已有 " +
+              text::PixelPartWords(total - taken, kMaxPicturePixels) + "。"};
 }
 
 PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media, int slot, const S_OBJ& record,
@@ -174,14 +178,7 @@ std::string PicturesRefusal(const ExperimentMedia& media, const Model* names) {
   return r.decode ? r.words + "。" : PictureBudgetWords() + "：" + r.words + "。";
 }
 
-std::string PictureBudgetWords() {
-  return "实验中所有图片合计不能超过 " + std::to_string(kMaxPicturePixels / 10000) + " 万像素";
-}
-
-std::string PixelWords(uint64_t pixels) {
-  if (pixels < 10000) return std::to_string(pixels) + " 像素";
-  return std::to_string((pixels + 9999) / 10000) + " 万像素";
-}
+std::string PictureBudgetWords() { return "实验中所有图片合计不能超过 " + text::PixelBoundWords(kMaxPicturePixels); }
 
 bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
                         const std::string& action) {

@@ -89,10 +89,6 @@ std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = n
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
 
-// A count of pixels as the user reads it: "640 像素", "1219 万像素"
-// (rounded up, so that a weight past a bound never reads as the bound).
-std::string PixelWords(uint64_t pixels);
-
 // Before a save, a compile or a courseware is written: when the pictures a
 // reader would find in it pass kMaxPicturePixels (or one of them what a
 // decode may hold), or the experiment would be larger than any experiment

@@ -41,8 +41,9 @@ struct PictureSize {
 inline constexpr int64_t kMaxPicturePixels = 32'000'000;
 inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 3200 万像素";
 
-// Pixels as a refusal names them: "1219.3 万像素".
-std::string TenThousandPixels(int64_t pixels);
+// Pixels as a refusal names them beside the budget they pass, one part of
+// the total (text::PixelPartWords): "1219.3 万像素".
+std::string PicturePartWords(int64_t pixels);
 
 class PixelBudget {
  public:

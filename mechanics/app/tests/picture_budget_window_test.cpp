@@ -70,7 +70,7 @@ TEST_F(PictureBudgetWindow, BackgroundPictureIsRefusedBeforeItsPlacementIsAskedF
   ASSERT_EQ(scripted.messages.size(), 1u);
   EXPECT_EQ(scripted.messages[0].text, "不能放置这个图片文件：" + wide +
                                            "\n实验中所有图片合计不能超过 4000 万像素。"
-                                           "\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。");
+                                           "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(scripted.messages[0].title, "提示");
   EXPECT_EQ(scripted.messages[0].buttons, sys::Buttons::Ok);
   EXPECT_EQ(dialogs, 0);
@@ -113,7 +113,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text,
             "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。\n"
-            "这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。");
+            "这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(said[0].title, "提示");
   EXPECT_EQ(said[0].buttons, sys::Buttons::Ok);
   ASSERT_EQ(w.model->objects[1].kind, kBall);
@@ -148,7 +148,7 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
 // and, after them, which picture passes which bound: opened from the
 // command line and with 打开 alike.
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
-  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。";
+  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。";
   auto write = [](const TempFolder& folder) {
     const std::vector<uint8_t> photo = gfx::ClaimingJpeg(6400, 6400);  // a progressive colour photo's header
     auto m = NewModel();

@@ -16,6 +16,7 @@
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/pixel_words.h"
 
 namespace mech {
 namespace {
@@ -88,16 +89,16 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   } cases[] = {
       {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, ""},
       {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false,
-       kObjectPictureTooLarge + "\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
+       kObjectPictureTooLarge + "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, ""},
       // The first frame as a bitmap (16), and the GIF.
       {"a GIF with its frames", "spin.gif", spin, 16 + spin_weight, false, ""},
       {"a GIF a pixel over", "spin.gif", spin, 16 + spin_weight - 1, false,
        kObjectPictureTooLarge + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
-           PixelWords(kMaxPicturePixels - 16 - spin_weight + 1) + "。"},
+           text::PixelPartWords(kMaxPicturePixels - 16 - spin_weight + 1, kMaxPicturePixels) + "。"},
       {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, ""},
       {"a progressive photo whose decode would hold 8192 万像素", "big.jpg", ProgressivePhoto(6400),
-       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,7 +191,7 @@ TEST(MovingObjectPictureBudget, ATextureCutToASizeIsWeighedAtConfirm) {
     if (!fits) {
       EXPECT_EQ(m.text,
                 "这个运动对象的贴图太大了,实验中所有图片合计不能超过 4000 万像素。\n"
-                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3993 万像素。");
+                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3992.1 万像素。");
       EXPECT_TRUE(m.picture);
       EXPECT_EQ(m.focus, "Edit19");
       EXPECT_EQ(plate.width, 1);
@@ -219,11 +220,11 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
       {"to the last pixel, over a placed background", PlainBmp(800, 730), true, nullptr},
       {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
-       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(6400), true,
-       "\n这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+       "\n这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
       {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
-       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3942 万像素。"},
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"no picture", {'B', 'M', 1, 2, 3}, true, ""},
   };
   for (const auto& c : cases) {

@@ -115,7 +115,7 @@ TEST_F(Commands, APasteWhosePicturesTheFileCouldNotHoldIsRefused) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text,
             "不能粘贴这个运动对象，实验中所有图片合计不能超过 4000 万像素。\n"
-            "这个运动对象的图片有 1972 万像素，实验中的其他图片已有 4000 万像素。");
+            "这个运动对象的图片有 1971.2 万像素，实验中的其他图片已有 4000 万像素。");
   EXPECT_EQ(ui.messages[0].title, "提示");
   EXPECT_EQ(m().MovingObjectCount(), 2);
   EXPECT_TRUE(media.objects[2].bitmap.empty());

@@ -13,6 +13,8 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
@@ -114,7 +116,7 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
     EXPECT_FALSE(c.write(*m, media, path));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, std::string("实验中所有图片合计不能超过 4000 万像素，不能") + c.action +
-                                       "。\n图片合计 4001 万像素，其中最大的是运动对象1（球0）的图片，有 3943 万像素。");
+                                       "。\n图片合计 4000.1 万像素，其中最大的是运动对象1（球0）的图片，有 3942.5 万像素。");
     EXPECT_EQ(ui.messages[0].title, "提示");
     EXPECT_EQ(*io::ReadFile(path), written);
   }

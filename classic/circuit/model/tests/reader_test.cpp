@@ -703,9 +703,9 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     const bool window = size_t(c.refused) < c.windows.size();
     EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 3200 万像素（第 " + At(item_lines[size_t(c.refused)]) +
                                  (window ? " 行的图表窗口 " : " 行起的图片 ") + std::to_string(width) + " × " +
-                                 std::to_string(height) + "，" + TenThousandPixels(int64_t{width} * height) +
+                                 std::to_string(height) + "，" + PicturePartWords(int64_t{width} * height) +
                                  "，之前的图片已有 " +
-                                 TenThousandPixels(before) + "）");
+                                 PicturePartWords(before) + "）");
   }
 }
 
