@@ -160,9 +160,13 @@ class FileIn {
 
 // The pictures an experiment carries, each weighed by its headers for what
 // its decode holds and all together for what they keep, before any is
-// decoded. `model` names the moving objects in the reason.
-void CheckPictures(const Model& model, const ExperimentMedia& media) {
-  if (const std::string refused = PicturesRefusal(media, &model); !refused.empty()) throw PictureError(refused);
+// decoded. A function-object slot after the first free one is never drawn
+// nor saved: it gets the fresh bitmap of a slot the file leaves out,
+// whatever size the file gives it, so that what is made of the file's
+// sizes is all in the weight.
+void CheckPictures(const Model& model, ExperimentMedia& media) {
+  for (int i = LeadingFunGraphs(model); i < kMaxFunGraphs; ++i) media.fun_graph_sizes[i] = FunGraphSize{};
+  if (const std::string refused = PicturesRefusal(model, media); !refused.empty()) throw PictureError(refused);
 }
 
 // A leading count and that many record images, into the start of `table`.

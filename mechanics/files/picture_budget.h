@@ -34,16 +34,19 @@ struct PictureChange {
 };
 
 // Every picture `media` hold, each by the size its headers claim
-// (gfx::ClaimedPixels), and every function-object slot's bitmap by its size:
-// what a reader weighs of the pictures it has just read.
-uint64_t PicturePixels(const ExperimentMedia& media);
+// (gfx::ClaimedPixels), and the bitmap of each function object of `model`
+// before its first free one by its size: what a reader weighs of the
+// pictures it has just read. The slots after those hold a fresh bitmap
+// (FunGraphSize) each whatever the file, kMaxFunGraphs of them at most, and
+// are no part of the weight.
+uint64_t PicturePixels(const Model& model, const ExperimentMedia& media);
 
 // The same weighing of what a save of `model` stores: the pictures of the
 // objects before the first free slot that show one (the GIF only under a GIF
-// name), the background while it is placed, each used function object's
-// bitmap and a fresh one for every other slot, as a reader of the file will
-// find them. A picture the save converts is weighed as it is held, which is
-// never less than what is written.
+// name), the background while it is placed and each used function object's
+// bitmap, as a reader of the file will find them. A picture the save
+// converts is weighed as it is held, which is never less than what is
+// written.
 uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media,
                             const PictureChange& change = {});
 
@@ -77,13 +80,12 @@ PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media
 // would not.
 std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what);
 
-// What a reader of `media` refuses of its pictures, in words for the user:
-// the first picture whose decode would hold more than
+// What a reader of `model` and `media` refuses of their pictures, in words
+// for the user: the first picture whose decode would hold more than
 // kMaxPictureDecodingPixels (which one, what it would hold and the bound),
 // or else pictures that pass kMaxPicturePixels together (the largest of
-// them, the total and the bound). Empty when the reader takes them. `names` numbers and names the
-// moving objects in the words; without it they are numbered only.
-std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = nullptr);
+// them, the total and the bound). Empty when the reader takes them.
+std::string PicturesRefusal(const Model& model, const ExperimentMedia& media);
 
 // "实验中所有图片合计不能超过 4000 万像素": what every refusal for the
 // pictures' weight tells the user.

@@ -18,9 +18,6 @@ namespace {
 
 using namespace mech;
 
-// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
-constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
-
 std::vector<uint8_t> PlainBmp(int w, int h) {
   gfx::Bitmap b(w, h);
   b.Fill(gfx::Rgb(0, 90, 200));
@@ -45,7 +42,7 @@ struct PictureBudgetWindow : MainWindowFixture, testing::Test {
     S_OBJ& ball = w.model->objects[0];
     ball.has_picture = 1;
     ball.picture_file = "heavy.bmp";
-    w.media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - kFreshFunGraphs - left));
+    w.media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - left));
   }
   // Saved and opened again: its pictures as the reader weighs them.
   uint64_t ReopenedWeight() {
@@ -53,8 +50,11 @@ struct PictureBudgetWindow : MainWindowFixture, testing::Test {
     EXPECT_TRUE(w.Save_Write(path));
     std::unique_ptr<Model> back;
     ExperimentMedia read;
-    EXPECT_TRUE(LoadExperiment(path, nullptr, back, read).Ok());
-    return PicturePixels(read);
+    if (!LoadExperiment(path, nullptr, back, read).Ok()) {
+      ADD_FAILURE() << "the saved experiment does not open";
+      return 0;
+    }
+    return PicturePixels(*back, read);
   }
 };
 
@@ -113,7 +113,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text,
             "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。\n"
-            "这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
+                "这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(said[0].title, "提示");
   EXPECT_EQ(said[0].buttons, sys::Buttons::Ok);
   ASSERT_EQ(w.model->objects[1].kind, kBall);
@@ -123,7 +123,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
 }
 
 TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlot) {
-  LeaveRoom(280 * 280 - 240 * 240);
+  LeaveRoom(280 * 280);
   user = [](ui::Form& dialog) {
     auto& curve = dynamic_cast<TF_fun_graph&>(dialog);
     return ShowModalAndDo(curve, [&] { curve.BitBtn1.Click(); });

@@ -21,9 +21,6 @@
 namespace mech {
 namespace {
 
-// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
-constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
-
 const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。";
 
 // A progressive colour photo's header claiming `side` x `side`: its decode
@@ -56,7 +53,7 @@ struct Budgeted : EditorRig {
     S_OBJ& heavy = Add(kBall, "重球", 0);
     heavy.has_picture = 1;
     heavy.picture_file = "heavy.bmp";
-    media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - kFreshFunGraphs - left));
+    media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - left));
   }
   // Saved and opened again: the experiment's pictures as its reader weighs
   // them, or nothing when it does not open.
@@ -66,7 +63,7 @@ struct Budgeted : EditorRig {
     std::unique_ptr<Model> back;
     ExperimentMedia read;
     if (!LoadExperiment(path, nullptr, back, read).Ok()) return std::nullopt;
-    return PicturePixels(read);
+    return PicturePixels(*back, read);
   }
 };
 
@@ -150,7 +147,7 @@ TEST(MovingObjectPictureBudget, WebAnimationsAreTakenBesidePhotos) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Budgeted doc(kMaxPicturePixels - kFreshFunGraphs);
+    Budgeted doc(kMaxPicturePixels);
     if (c.photos) {
       doc.media.objects[0].bitmap = gfx::ClaimingBmp(4032, 3024);
       doc.media.background = gfx::ClaimingJpeg(4032, 3024);
@@ -257,6 +254,40 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
   EXPECT_FALSE(ReadBackgroundPicture(huge, *doc.model, doc.media));
   ASSERT_EQ(doc.ui.messages.size(), 1u);
   EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge + "\n实验中的图片文件太大。");
+}
+
+// What the others already hold is what the teacher placed: in an experiment
+// without pictures, nothing, however many function-object slots wait with a
+// fresh bitmap; beside a curve object, its plot, said to be one. At the
+// bound exactly a picture passes the weighing, a row past it is refused.
+TEST(BackgroundPictureBudget, TheOthersAreThePicturesTheTeacherPlaced) {
+  const struct {
+    const char* what;
+    int curve_width, curve_height;  // 0: no curve object
+    int32_t rows;                   // of a 1000-pixel-wide background
+    const char* refusal;            // after the file's name; nullptr: only a header, it passes the weighing
+  } cases[] = {
+      {"no pictures, a photo at the bound", 0, 0, 40'000, nullptr},
+      {"no pictures, a row more", 0, 0, 40'001,
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 4000.1 万像素，实验中的其他图片已有 0 像素。"},
+      {"a curve object, a row past the bound", 500, 400, 39'801,
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 3980.1 万像素，实验中的其他图片已有 20 万像素（其中曲线对象的图 "
+       "20 万像素）。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Budgeted doc(kMaxPicturePixels);
+    doc.model->objects[0].has_picture = 0;
+    if (c.curve_width > 0) {
+      doc.model->fun_graphs[0].used = 1;
+      doc.media.fun_graph_sizes[0] = {c.curve_width, c.curve_height};
+    }
+    const std::string path = doc.folder.Write("scan.bmp", gfx::ClaimingBmp(1000, c.rows));
+    EXPECT_FALSE(ReadBackgroundPicture(path, *doc.model, doc.media));
+    ASSERT_EQ(doc.ui.messages.size(), 1u);
+    EXPECT_EQ(doc.ui.messages[0].text,
+              c.refusal ? "不能放置这个图片文件：" + path + c.refusal : "不能读取这个图片文件：" + path);
+  }
 }
 
 }  // namespace

@@ -373,15 +373,15 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
 }
 
 // The bitmap beside a 2.00 file is weighed by its header before it is
-// decoded, against the bound every other generation's pictures meet, and
-// with the rest of what the experiment holds once read (a fresh bitmap for
-// each of the ten function-object slots, 576,000 pixels): the file a save
-// makes of it is weighed so when it is opened again.
+// decoded, against the bound every other generation's pictures meet, with
+// the rest of what the experiment's teacher placed (here nothing: the fresh
+// bitmaps of the function-object slots no curve object uses are no part of
+// it): the file a save makes of it is weighed so when it is opened again.
 TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 4928, true}, {8001, 4928, false}};
+  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 5000, true}, {8001, 5000, false}};
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);

@@ -265,7 +265,7 @@ TEST(Tool, APictureRefusalNamesThePicture) {
   const std::string path = io::JoinPath(folder, "car.exp");
   ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
   const std::string reason =
-      "实验中所有图片合计不能超过 4000 万像素：图片合计 4957.6 万像素，其中最大的是运动对象1（小车）的图片，有 4900 万像素。";
+      "实验中所有图片合计不能超过 4000 万像素：图片合计 4900 万像素，其中最大的是运动对象1（小车）的图片，有 4900 万像素。";
   for (const char* command : {"info ", "render "}) {
     const Ran r = RunTool(command + Quoted(path) + (command[0] == 'r' ? " out.png" : ""));
     EXPECT_EQ(r.status, 1) << command;
