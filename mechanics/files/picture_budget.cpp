@@ -17,16 +17,17 @@ uint64_t Area(const FunGraphSize& f) {
   return uint64_t(std::max(f.width, 0)) * uint64_t(std::max(f.height, 0));
 }
 
-// One picture as a reader meets it: its file, or for a function object's
-// bitmap its size alone; What() says which it is to the user.
+// One picture as a reader meets it: its file, or its size alone for a
+// function object's bitmap and for a picture weighed before it is made;
+// What() says which it is to the user.
 struct FoundPicture {
   enum Kind { kObjectPicture, kObjectGif, kBackground, kFunGraph } kind;
   int index = 0;
   std::span<const uint8_t> bytes;
-  uint64_t area = 0;  // a function object's bitmap
+  uint64_t area = 0;  // without bytes
   bool changed = false;
   gfx::PictureWeights Weight() const {
-    return kind == kFunGraph ? gfx::PictureWeights{area, area} : gfx::WeighPicture(bytes);
+    return bytes.empty() ? gfx::PictureWeights{area, area} : gfx::WeighPicture(bytes);
   }
 };
 
@@ -62,16 +63,17 @@ void EachPicture(const Model& model, const ExperimentMedia& media, bool saved, c
   for (int i = 0; i < kMaxMovingObjects; ++i) {
     const bool changed = i == c.object && c.record;
     const std::span<const uint8_t> bitmap = changed ? c.bitmap : media.objects[i].bitmap;
+    const uint64_t bitmap_area = changed ? c.bitmap_pixels : 0;
     const std::span<const uint8_t> gif = changed ? c.gif : media.objects[i].gif;
     if (!saved) {
-      visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, 0, changed});
+      visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, bitmap_area, changed});
       visit(FoundPicture{FoundPicture::kObjectGif, i, gif, 0, changed});
       continue;
     }
     const S_OBJ& o = changed ? *c.record : model.objects[i];
     if (o.kind == 0) break;  // the file keeps the objects before the first free slot
     if (o.has_picture != 1) continue;
-    visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, 0, changed});
+    visit(FoundPicture{FoundPicture::kObjectPicture, i, bitmap, bitmap_area, changed});
     if (IsGifName(o.picture_file)) visit(FoundPicture{FoundPicture::kObjectGif, i, gif, 0, changed});
   }
   if (c.background)

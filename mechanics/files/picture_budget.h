@@ -22,10 +22,12 @@ inline constexpr int32_t kMaxFunGraphSide = 4096;
 // name is weighed as the model and the media hold it.
 struct PictureChange {
   // Moving object `object` becomes `record`, holding these pictures (their
-  // bytes as the media would hold them).
+  // bytes as the media would hold them). A picture file not yet decoded
+  // gives its bitmap's pixels instead of its bytes.
   int object = -1;
   const S_OBJ* record = nullptr;
   std::span<const uint8_t> bitmap, gif;
+  uint64_t bitmap_pixels = 0;  // with no bitmap bytes
   // A picture file placed as the background.
   const std::vector<uint8_t>* background = nullptr;
   // Function object `fun_graph`'s bitmap at another size.

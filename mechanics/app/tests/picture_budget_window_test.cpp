@@ -112,7 +112,8 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   // Told which picture and why, in a box titled as 放置底图's refusals are.
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text,
-            "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。\n"
+            "无法使用这个图片文件：" + wide +
+                "\n实验中所有图片合计不能超过 4000 万像素。\n"
                 "这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(said[0].title, "提示");
   EXPECT_EQ(said[0].buttons, sys::Buttons::Ok);
