@@ -145,9 +145,10 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
   EXPECT_EQ(ReopenedWeight(), kMaxPicturePixels);
 }
 
-// A file Torvane refuses for a picture says so with the refusal's own words
-// and, after them, which picture passes which bound: opened from the
-// command line and with 打开 alike.
+// A file Torvane refuses for a picture is whole: the message says first
+// which picture passes which bound, then that the file is not opened, and
+// does not call it invalid; opened from the command line and with 打开
+// alike.
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
   const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。";
   auto write = [](const TempFolder& folder) {
@@ -164,7 +165,7 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
     MainWindowFixture f;
     TForm1& w = f.Start(write(f.folder));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->edit.scene_ready, 0);
   }
@@ -175,7 +176,7 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
     f.scripted.file_answers.push_back(write(f.folder));
     w.N3.Click();
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->objects[0].name, "ball");
   }
