@@ -6,6 +6,7 @@
 #include "circuit/frames/builtin_frames.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
+#include "platform/text/pixel_words.h"
 
 namespace circuit {
 
@@ -24,8 +25,23 @@ std::vector<const gfx::Bitmap*> Range(const std::vector<std::unique_ptr<gfx::Bit
   return out;
 }
 
-[[noreturn]] void TooLarge(const std::string& file) {
-  throw FrameLoadError(std::string(kMsgPicturesTooLarge) + "（“" + file + "”）");
+// The refusal of `what` (a frame, or a component's copies of its type's
+// frames), naming it with what it takes and what the pictures before it
+// already take, as the other labs' refusals do.
+[[noreturn]] void TooLarge(const std::string& what, int64_t pixels, int64_t others) {
+  const auto words = [](int64_t n) {
+    return text::PixelPartWords(uint64_t(std::max<int64_t>(n, 0)), uint64_t(kMaxFramePixels));
+  };
+  throw FrameLoadError(std::string(kMsgPicturesTooLarge) + "（" + what + " " + words(pixels) + "，其他图片已有 " +
+                       words(others) + "）");
+}
+
+// Takes a frame of `width` x `height` named `file` into `pixels`, what the
+// frames read so far take, or refuses it.
+void Charge(const std::string& file, int width, int height, int64_t& pixels) {
+  const int64_t frame = int64_t{width} * height;
+  if (pixels + frame > kMaxFramePixels) TooLarge("“" + file + "”", frame, pixels);
+  pixels += frame;
 }
 
 // One frame, weighed by the size its file claims before it is decoded;
@@ -34,16 +50,14 @@ std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::str
   if (source.folder.empty()) {
     std::optional<gfx::Bitmap> built_in = BuiltInFrame(name);
     if (!built_in) throw FrameLoadError("Cannot open file \"" + name + ".bmp\"");
-    pixels += int64_t{built_in->Width()} * built_in->Height();
-    if (pixels > kMaxFramePixels) TooLarge(name + ".bmp");
+    Charge(name + ".bmp", built_in->Width(), built_in->Height(), pixels);
     return std::make_unique<gfx::Bitmap>(std::move(*built_in));
   }
   const std::string path = io::JoinPath(source.folder, name + ".bmp");
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
   const std::optional<gfx::BmpExtent> extent = bytes ? gfx::BmpFileExtent(*bytes) : std::nullopt;
   if (!extent) throw FrameLoadError("Cannot open file \"" + path + "\"");
-  pixels += int64_t{extent->width} * extent->height;
-  if (pixels > kMaxFramePixels) TooLarge(name + ".bmp");
+  Charge(name + ".bmp", extent->width, extent->height, pixels);
   auto frame = std::make_unique<gfx::Bitmap>();
   if (!frame->LoadFromBmpBytes(*bytes)) throw FrameLoadError("Cannot open file \"" + path + "\"");
   return frame;
@@ -118,8 +132,12 @@ void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const 
 void ChargeFrameCopies(FrameCache& cache, ComponentType code, double zoom) {
   const double scale = std::max(zoom, 1.0);
   const double copies = double(PixelsOf(cache.PictureRange(code)) + PixelsOf(cache.SymbolRange(code))) * scale * scale;
-  if (double(cache.frame_pixels + cache.copy_pixels) + copies > double(kMaxFramePixels))
-    TooLarge(ComponentTypeName(code));
+  const int64_t others = cache.frame_pixels + cache.copy_pixels;
+  if (double(others) + copies > double(kMaxFramePixels)) {
+    const CatalogueEntry* entry = FindCatalogueEntry(code);
+    TooLarge("一个" + std::string(entry ? entry->display_name : "器件") + "的图片副本", int64_t(std::min(copies, 1e18)),
+             others);
+  }
   cache.copy_pixels += static_cast<int64_t>(copies);
 }
 

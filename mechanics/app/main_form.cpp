@@ -692,7 +692,7 @@ void TForm1::FormActivate() {
       file_name.clear();
       model->ResetExperiment();
       ShowComponentBox();
-      sys::Ui().MessageBox(WithReason(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result),
+      sys::Ui().MessageBox(OpenFailureWords(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result),
                            sys::Tr(2, "提示"), sys::Buttons::Ok);
       MarkSaved();
       return;

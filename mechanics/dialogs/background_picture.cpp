@@ -1,8 +1,8 @@
 #include "mechanics/dialogs/background_picture.h"
 
+#include "mechanics/dialogs/picture_file.h"
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/picture.h"
-#include "platform/io/file_reader.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -10,25 +10,20 @@ namespace mech {
 
 std::optional<BackgroundPicture> ReadBackgroundPicture(const std::string& path, const Model& model,
                                                        const ExperimentMedia& media) {
-  const auto refuse = [&](const std::string& text) {
-    sys::Ui().MessageBox(text, sys::Tr(2, "提示"), sys::Buttons::Ok);
+  const auto refuse = [&](const std::string& why) {
+    sys::Ui().MessageBox(PictureFileRefusal("不能放置这个图片文件", path, why), sys::Tr(2, "提示"), sys::Buttons::Ok);
     return std::nullopt;
   };
-  const std::string cannot_place = "不能放置这个图片文件：" + path + "\n";
-  // No experiment file holds a picture file larger than all its pictures may be.
-  io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
-  if (file.status == io::LimitedRead::kTooLarge) return refuse(cannot_place + "实验中的图片文件太大。");
+  ChosenPictureFile file = ReadChosenPictureFile(path);
+  if (!file.refusal.empty()) return refuse(file.refusal);
   PictureChange placed;
   placed.background = &file.bytes;
   // Weighed by its headers before it is decoded: what its decode would hold,
   // then what it keeps with the other pictures.
-  if (file.status == io::LimitedRead::kRead) {
-    const PicturesCheck check = CheckChangedPictures(model, media, placed, "这个图片");
-    if (!check.fits) return refuse(cannot_place + check.Words());
-  }
-  std::optional<gfx::Bitmap> picture =
-      file.status == io::LimitedRead::kRead ? gfx::LoadPicture(file.bytes) : std::nullopt;
-  if (!picture) return refuse(sys::Tr(9607, "不能读取这个图片文件：") + path);
+  const PicturesCheck check = CheckChangedPictures(model, media, placed, "这个图片");
+  if (!check.fits) return refuse(check.Words());
+  std::optional<gfx::Bitmap> picture = gfx::LoadPicture(file.bytes);
+  if (!picture || picture->Empty()) return refuse(UndecodedPictureWords(file.type));
   return BackgroundPicture{std::move(file.bytes), std::move(*picture)};
 }
 

@@ -8,6 +8,7 @@
 #include "mechanics/dialogs/dialog_pieces.h"
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/picture_kind.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -288,25 +289,30 @@ PicturesCheck MovingObjectEditor::PicturesFitWith(const S_OBJ& record, std::span
 }
 
 bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) {
-  ChosenPicture read = ReadObjectPicture(path);
-  if (!read.error.empty()) {
-    m = {0, read.error, false, "", true};
+  const auto refuse = [&](const std::string& why) {
+    m = {0, PictureFileRefusal("无法使用这个图片文件", path, why), false, "", true};
     return false;
-  }
+  };
+  const ChosenPictureFile file = ReadChosenPictureFile(path);
+  if (!file.refusal.empty()) return refuse(file.refusal);
+  if (const std::string too_large = DecodeRefusal(file.bytes, "这个图片"); !too_large.empty()) return refuse(too_large);
   if (media) {
     S_OBJ shown = model_.objects[i_];
     shown.has_picture = 1;
     shown.picture_file = path;
-    // Stored as a bitmap file, the picture weighs what that file's header
-    // says: the rows are not made just to be weighed.
-    const std::vector<uint8_t> header = read.bitmap.BmpHeaderBytes();
-    const PicturesCheck check =
-        PicturesFitWith(shown, header, read.gif ? read.gif->Bytes() : std::span<const uint8_t>{}, "这个图片");
-    if (!check.fits) {
-      m = {0, "无法使用这个图片文件," + check.Words(), false, "", true};
-      return false;
-    }
+    // Weighed by its headers before anything of it is decoded, as the
+    // decode was: stored as a bitmap file, the picture weighs the pixels of
+    // the bitmap it makes.
+    PictureChange change;
+    change.object = i_;
+    change.record = &shown;
+    change.bitmap_pixels = gfx::FirstFramePixels(file.bytes);
+    if (file.type == gfx::PictureType::Gif) change.gif = file.bytes;
+    const PicturesCheck check = CheckChangedPictures(model_, *media, change, "这个图片");
+    if (!check.fits) return refuse(check.Words());
   }
+  ChosenPicture read = DecodeObjectPicture(file);
+  if (!read.error.empty()) return refuse(read.error);
   speed_shown = false;
   if (read.gif) {
     preview_gif = std::move(read.gif);

@@ -6,9 +6,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/region.h"
-#include "mechanics/files/file_limits.h"
 #include "mechanics/files/picture_budget.h"
-#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -161,36 +159,25 @@ int GifPreviewInterval(int first_delay, int speed) {
   return std::max(ms, 10);
 }
 
-ChosenPicture ReadObjectPicture(const std::string& path) {
+ChosenPicture DecodeObjectPicture(const ChosenPictureFile& file) {
   ChosenPicture out;
-  // No experiment file holds a picture file larger than all its pictures may be.
-  const io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
-  if (file.status != io::LimitedRead::kRead) {
-    out.error = file.status == io::LimitedRead::kTooLarge ? kPictureFileTooLarge : kPictureUnreadable;
-    return out;
-  }
   const std::vector<uint8_t>& bytes = file.bytes;
-  if (const std::string too_large = DecodeRefusal(bytes, "这个图片"); !too_large.empty()) {
-    out.error = "无法使用这个图片文件," + too_large;
-    return out;
-  }
-  const gfx::PictureType type = gfx::SniffPictureType(bytes);
-  if (type == gfx::PictureType::Gif) {
+  if (file.type == gfx::PictureType::Gif) {
     auto gif = std::make_unique<gfx::GifImage>();
     if (gif->LoadFromBytes(bytes) && gif->FrameCount() > 0 && !gif->Frame(0).Empty()) {
       out.bitmap = gif->Frame(0);
       out.gif = std::move(gif);
-      out.type = type;
+      out.type = file.type;
       return out;
     }
-  } else if (type == gfx::PictureType::Bmp || type == gfx::PictureType::Jpeg) {
+  } else if (file.type == gfx::PictureType::Bmp || file.type == gfx::PictureType::Jpeg) {
     if (auto picture = gfx::LoadPicture(bytes); picture && !picture->Empty()) {
       out.bitmap = std::move(*picture);
-      out.type = type;
+      out.type = file.type;
       return out;
     }
   }
-  out.error = kPictureUnreadable;
+  out.error = UndecodedPictureWords(file.type);
   return out;
 }
 

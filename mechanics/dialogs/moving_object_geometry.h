@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "mechanics/dialogs/picture_file.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
@@ -65,19 +66,18 @@ void DrawBallPreview(gfx::Bitmap& image, double radius, double scale, int r, int
 // never below 10 ms.
 int GifPreviewInterval(int first_delay, int speed);
 
-// A picture chosen for an object, read by its content (never by the last
+// A picture chosen for an object, decoded by its content (never by the last
 // letter of its name).
 struct ChosenPicture {
   gfx::PictureType type = gfx::PictureType::Unknown;
   gfx::Bitmap bitmap;                    // the picture, or a GIF's first frame
   std::unique_ptr<gfx::GifImage> gif;    // a GIF's frames
-  std::string error;                     // why nothing was read
+  std::string error;                     // why nothing was decoded
 };
-// BMP, JPEG or GIF by content; anything else, or bytes that do not decode,
-// gives an error text and no picture.
-ChosenPicture ReadObjectPicture(const std::string& path);
-inline constexpr char kPictureUnreadable[] = "无法读取这个图片文件,它不是有效的 BMP、JPEG 或 GIF 图片。";
-inline constexpr char kPictureFileTooLarge[] = "无法使用这个图片文件,实验中的图片文件太大。";
+// A picture file of a kind taken (ReadChosenPictureFile), decoded; an error
+// text and no picture when it does not decode. The decoders refuse what a
+// decode may not hold; the caller says why first (DecodeRefusal).
+ChosenPicture DecodeObjectPicture(const ChosenPictureFile& file);
 
 // ---- the scene picture ---------------------------------------------------------
 

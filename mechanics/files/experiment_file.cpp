@@ -160,9 +160,13 @@ class FileIn {
 
 // The pictures an experiment carries, each weighed by its headers for what
 // its decode holds and all together for what they keep, before any is
-// decoded. `model` names the moving objects in the reason.
-void CheckPictures(const Model& model, const ExperimentMedia& media) {
-  if (const std::string refused = PicturesRefusal(media, &model); !refused.empty()) throw PictureError(refused);
+// decoded. A function-object slot after the first free one is never drawn
+// nor saved: it gets the fresh bitmap of a slot the file leaves out,
+// whatever size the file gives it, so that what is made of the file's
+// sizes is all in the weight.
+void CheckPictures(const Model& model, ExperimentMedia& media) {
+  for (int i = LeadingFunGraphs(model); i < kMaxFunGraphs; ++i) media.fun_graph_sizes[i] = FunGraphSize{};
+  if (const std::string refused = PicturesRefusal(model, media); !refused.empty()) throw PictureError(refused);
 }
 
 // A leading count and that many record images, into the start of `table`.
@@ -210,14 +214,19 @@ void CheckRopePulleys(const RopePulleyList& p) {
     if (p.pulleys[i] < 0 || p.pulleys[i] >= kMaxPulleys) throw FormatError("pulley index out of range");
 }
 
-// Settings that multiply the work of every tick or frame.
+// Settings that multiply the work of every tick or frame: past their bound
+// a whole lesson holds more than is opened; below their range the file is
+// damaged.
 void CheckSettings(const ExperimentSettings& s) {
-  if (s.substeps < 1 || s.substeps > kMaxSubsteps)
-    throw BoundError("每脉扫描次数为 " + std::to_string(s.substeps) + "，应在 1 到 " + std::to_string(kMaxSubsteps) +
-                     " 之间。");
-  if (s.line_width < 0 || s.line_width > kMaxLineWidth)
-    throw BoundError("线宽为 " + std::to_string(s.line_width) + "，应在 0 到 " + std::to_string(kMaxLineWidth) +
-                     " 之间。");
+  const auto check = [](int32_t value, int32_t low, int32_t high, const char* what) {
+    if (value >= low && value <= high) return;
+    const std::string words = std::string(what) + "为 " + std::to_string(value) + "，应在 " + std::to_string(low) +
+                              " 到 " + std::to_string(high) + " 之间。";
+    if (value > high) throw BoundError(words);
+    throw RangeError(words);
+  };
+  check(s.substeps, 1, kMaxSubsteps, "每脉扫描次数");
+  check(s.line_width, 0, kMaxLineWidth, "线宽");
 }
 
 // Checks of values other modules use as indexes or as counts of work.

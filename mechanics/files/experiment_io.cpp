@@ -78,8 +78,10 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return result;
   }
   if (file.status == io::LimitedRead::kTooLarge) {
-    result.status = OpenStatus::kInvalidFile;
+    result.status = OpenStatus::kPastBound;
     result.detail = "larger than any experiment";
+    result.reason = "这个文件有 " + std::to_string(file.size) + " 字节，实验文件至多 " +
+                    std::to_string(kMaxExperimentFileBytes) + " 字节。";
     return result;
   }
   const std::vector<uint8_t>& bytes = file.bytes;
@@ -117,6 +119,10 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
         break;
     }
   } catch (const BoundError& e) {
+    result.status = OpenStatus::kPastBound;
+    result.detail = result.reason = e.what();
+    return result;
+  } catch (const RangeError& e) {
     result.status = OpenStatus::kInvalidFile;
     result.detail = result.reason = e.what();
     return result;
@@ -131,9 +137,12 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   return result;
 }
 
-std::string WithReason(const std::string& message, const OpenResult& result) {
-  return result.reason.empty() ? message : message + "\n" + result.reason;
+std::string OpenFailureWords(const std::string& invalid, const OpenResult& result) {
+  if (result.status == OpenStatus::kPastBound) return PastBoundWords(result.reason);
+  return result.reason.empty() ? invalid : invalid + "\n" + result.reason;
 }
+
+std::string PastBoundWords(const std::string& reason) { return reason + "\n因此不能打开这个实验。"; }
 
 void ShowOpenFailure(const OpenResult& result) {
   switch (result.status) {
@@ -145,8 +154,9 @@ void ShowOpenFailure(const OpenResult& result) {
       return;
     case OpenStatus::kUnknownGeneration:
     case OpenStatus::kInvalidFile:
+    case OpenStatus::kPastBound:
       sys::Ui().MessageBox(
-          WithReason(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."), result),
+          OpenFailureWords(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."), result),
           sys::Tr(2, "提示"), sys::Buttons::Ok);
       return;
   }

@@ -20,6 +20,7 @@ enum class OpenStatus {
   kCannotOpen,         // the file cannot be read
   kUnknownGeneration,  // the header names no generation this program reads
   kInvalidFile,        // the file ends early or a count, length, index or size is out of range
+  kPastBound,          // the file holds more than an experiment may (its size, its pictures, a note, a setting)
 };
 
 struct OpenResult {
@@ -27,15 +28,15 @@ struct OpenResult {
   FileGeneration generation = FileGeneration::kUnknown;
   bool sensor_variant = false;  // a 5.0 file with the sensor tables ("       5s0")
   std::string detail;  // what was wrong, for tools and logs
-  // Why the file is refused, in words for the user, shown after the
-  // refusal's own message: which picture passes which bound (empty for
-  // any other fault).
+  // In words for the user: for kPastBound, which bound the file passes and
+  // by how much; for kInvalidFile, a value no lesson holds (empty for any
+  // other damage).
   std::string reason;
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 
 // Reads the file into a new model, showing nothing. A file larger than
-// kMaxExperimentFileBytes is refused as invalid before it is read. The new model starts as
+// kMaxExperimentFileBytes is refused by its size before it is read. The new model starts as
 // a reset of `previous` (the settings a reset keeps carry over, as they do
 // when a model is reset in place); previous may be null. Older generations
 // are converted. On failure `model` and `media` are left untouched.
@@ -78,8 +79,13 @@ void CentreDrawnBalls(Model& model);
 
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);
-// A refusal's own message with the reason after it, on a line of its own,
-// when the result gives one.
-std::string WithReason(const std::string& message, const OpenResult& result);
+// What a refusal says: for a file past a bound, the bound and then that the
+// file cannot be opened (PastBoundWords); for any other, `invalid`, the
+// caller's message for a damaged or foreign file, with the reason on the
+// line after it when there is one.
+std::string OpenFailureWords(const std::string& invalid, const OpenResult& result);
+// The refusal of a whole file past a bound of what a lesson holds: `reason`
+// (which bound, and by how much) first, then that it is not opened.
+std::string PastBoundWords(const std::string& reason);
 
 }  // namespace mech

@@ -48,12 +48,14 @@ inline constexpr uint64_t kSoundAllowance = uint64_t{64} << 20;
 }  // namespace file_limits
 
 // The pictures of one experiment together, in pixels (moving objects' pictures
-// and every frame of their GIFs, the background, the function graphs'
-// bitmaps): a few kilobytes of run-length rows can claim hundreds of
-// megabytes, so they are weighed by their headers before any is decoded.
-// What a teacher puts in a lesson fits, a camera's 20 MP photo as the
-// background beside a phone's 12 MP photo on a ball (32.7 million with the
-// curve plots a reader adds), as on an optics page.
+// and every frame of their GIFs, the background, the curve objects' plots):
+// a few kilobytes of run-length rows can claim hundreds of megabytes, so
+// they are weighed by their headers before any is decoded. What a teacher
+// puts in a lesson fits, a camera's 20 MP photo as the background beside a
+// phone's 12 MP photo on a ball (32.2 million), as on an optics page. The
+// fresh plot a reader gives each curve slot no curve object uses (at most
+// kMaxFunGraphs of 240 x 240) is the same for every experiment and outside
+// this weight.
 inline constexpr uint64_t kMaxPicturePixels = 40'000'000;
 
 // What decoding one of them may hold at once (gfx::DecodingPixels), picture

@@ -22,10 +22,12 @@ inline constexpr int32_t kMaxFunGraphSide = 4096;
 // name is weighed as the model and the media hold it.
 struct PictureChange {
   // Moving object `object` becomes `record`, holding these pictures (their
-  // bytes as the media would hold them).
+  // bytes as the media would hold them). A picture file not yet decoded
+  // gives its bitmap's pixels instead of its bytes.
   int object = -1;
   const S_OBJ* record = nullptr;
   std::span<const uint8_t> bitmap, gif;
+  uint64_t bitmap_pixels = 0;  // with no bitmap bytes
   // A picture file placed as the background.
   const std::vector<uint8_t>* background = nullptr;
   // Function object `fun_graph`'s bitmap at another size.
@@ -34,16 +36,19 @@ struct PictureChange {
 };
 
 // Every picture `media` hold, each by the size its headers claim
-// (gfx::ClaimedPixels), and every function-object slot's bitmap by its size:
-// what a reader weighs of the pictures it has just read.
-uint64_t PicturePixels(const ExperimentMedia& media);
+// (gfx::ClaimedPixels), and the bitmap of each function object of `model`
+// before its first free one by its size: what a reader weighs of the
+// pictures it has just read. The slots after those hold a fresh bitmap
+// (FunGraphSize) each whatever the file, kMaxFunGraphs of them at most, and
+// are no part of the weight.
+uint64_t PicturePixels(const Model& model, const ExperimentMedia& media);
 
 // The same weighing of what a save of `model` stores: the pictures of the
 // objects before the first free slot that show one (the GIF only under a GIF
-// name), the background while it is placed, each used function object's
-// bitmap and a fresh one for every other slot, as a reader of the file will
-// find them. A picture the save converts is weighed as it is held, which is
-// never less than what is written.
+// name), the background while it is placed and each used function object's
+// bitmap, as a reader of the file will find them. A picture the save
+// converts is weighed as it is held, which is never less than what is
+// written.
 uint64_t SavedPicturePixels(const Model& model, const ExperimentMedia& media,
                             const PictureChange& change = {});
 
@@ -77,21 +82,16 @@ PicturesCheck ObjectPicturesFit(const Model& model, const ExperimentMedia& media
 // would not.
 std::string DecodeRefusal(std::span<const uint8_t> file, const std::string& what);
 
-// What a reader of `media` refuses of its pictures, in words for the user:
-// the first picture whose decode would hold more than
+// What a reader of `model` and `media` refuses of their pictures, in words
+// for the user: the first picture whose decode would hold more than
 // kMaxPictureDecodingPixels (which one, what it would hold and the bound),
 // or else pictures that pass kMaxPicturePixels together (the largest of
-// them, the total and the bound). Empty when the reader takes them. `names` numbers and names the
-// moving objects in the words; without it they are numbered only.
-std::string PicturesRefusal(const ExperimentMedia& media, const Model* names = nullptr);
+// them, the total and the bound). Empty when the reader takes them.
+std::string PicturesRefusal(const Model& model, const ExperimentMedia& media);
 
 // "实验中所有图片合计不能超过 4000 万像素": what every refusal for the
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
-
-// A count of pixels as the user reads it: "640 像素", "1219 万像素"
-// (rounded up, so that a weight past a bound never reads as the bound).
-std::string PixelWords(uint64_t pixels);
 
 // Before a save, a compile or a courseware is written: when the pictures a
 // reader would find in it pass kMaxPicturePixels (or one of them what a

@@ -65,6 +65,10 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
       make_name_in_old_version(*fresh);
     }
   } catch (const BoundError& e) {
+    result.status = WebCoursewareStatus::kPastBound;
+    result.detail = result.reason = e.what();
+    return result;
+  } catch (const RangeError& e) {
     result.status = WebCoursewareStatus::kInvalid;
     result.detail = result.reason = e.what();
     return result;

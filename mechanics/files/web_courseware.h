@@ -20,12 +20,15 @@ enum class WebCoursewareStatus {
   kOpened,
   kUnknownTag,  // none of the seven tags
   kInvalid,     // the file ends early or a count, length or size is out of range
+  kPastBound,   // the file holds more than a lesson may (its pictures, a note, a setting)
 };
 
 struct WebCourseware {
   WebCoursewareStatus status = WebCoursewareStatus::kInvalid;
   std::string detail;           // what was wrong, for logs
-  std::string reason;           // for a bound the file passes, what the user is told of it (BoundError)
+  // In words for the user: for kPastBound, the bound the file passes; for
+  // kInvalid, a value no lesson holds (empty for any other damage).
+  std::string reason;
   int32_t panel_flag = 0;       // 1: the tool panel gets no height
   std::vector<SoundFile> sounds;  // plain names only
   bool Ok() const { return status == WebCoursewareStatus::kOpened; }

@@ -16,6 +16,7 @@
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
+#include "platform/text/pixel_words.h"
 
 namespace optics {
 
@@ -263,13 +264,13 @@ std::string NoMarker() { return Because(kMsgBadExe, std::string("文件末尾没
 std::optional<std::string> TooLong(uint64_t length) {
   if (length <= kMaxDocumentBytes) return std::nullopt;
   return Because(kMsgDocumentTooLarge,
-                 text::CFormat("文档有 %llu 字节，光学文档至多 %llu 字节：图片合计 %llu 万像素、每像素至多 %llu "
-                               "字节，其余至多 %llu MB",
+                 text::CFormat("文档有 %llu 字节，光学文档至多 %llu 字节：图片合计 ",
                                static_cast<unsigned long long>(length),
-                               static_cast<unsigned long long>(kMaxDocumentBytes),
-                               static_cast<unsigned long long>(kMaxDocumentPicturePixels / 10000),
-                               static_cast<unsigned long long>(kMaxStoredBytesPerPixel),
-                               static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
+                               static_cast<unsigned long long>(kMaxDocumentBytes)) +
+                     text::PixelBoundWords(kMaxDocumentPicturePixels) +
+                     text::CFormat("、每像素至多 %llu 字节，其余至多 %llu MB",
+                                   static_cast<unsigned long long>(kMaxStoredBytesPerPixel),
+                                   static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
 }
 
 // Reads the document `doc` (header first, up to a trailer or the end of a

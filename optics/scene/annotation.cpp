@@ -10,6 +10,7 @@
 #include "platform/io/files.h"
 #include "platform/io/stream.h"
 #include "platform/text/number.h"
+#include "platform/text/pixel_words.h"
 #include "platform/text/string_list.h"
 
 namespace optics {
@@ -365,26 +366,21 @@ bool DrawString::LoadWithin(io::Reader& r, BoxTextAllowance& left) {
 
 // --- Picture ---------------------------------------------------------------------------
 
-std::string PixelWords(uint64_t pixels) {
-  if (pixels < 10000) return std::to_string(pixels) + " 像素";
-  std::string n = text::CFormat("%.1f", static_cast<double>(pixels) / 10000.0);
-  if (n.size() > 2 && n.compare(n.size() - 2, 2, ".0") == 0) n.resize(n.size() - 2);
-  return n + " 万像素";
-}
-
 std::string PictureDecodingTooLargeMessage() {
-  return "图片解码要用的内存太大：一张图片解码至多用 " + PixelWords(gfx::kMaxDecodingPixels);
+  return "图片解码要用的内存太大：一张图片解码至多用 " + text::PixelBoundWords(gfx::kMaxDecodingPixels);
 }
 
 std::optional<RecordRefused> PictureRefusal(std::span<const uint8_t> bytes, uint64_t pixels_left) {
   const gfx::PictureWeights weight = gfx::WeighPicture(bytes);
   if (weight.kept > pixels_left) {
-    return RecordRefused(kMsgPicturesTooLarge,
-                         "这张图片 " + PixelWords(weight.kept) + "，其他图片已有 " +
-                             PixelWords(kMaxDocumentPicturePixels - std::min(pixels_left, kMaxDocumentPicturePixels)));
+    const uint64_t others = kMaxDocumentPicturePixels - std::min(pixels_left, kMaxDocumentPicturePixels);
+    return RecordRefused(kMsgPicturesTooLarge, "这张图片 " + text::PixelPartWords(weight.kept, kMaxDocumentPicturePixels) +
+                                                   "，其他图片已有 " +
+                                                   text::PixelPartWords(others, kMaxDocumentPicturePixels));
   }
   if (weight.decoding > gfx::kMaxDecodingPixels) {
-    return RecordRefused(PictureDecodingTooLargeMessage(), "这张图片解码时要用 " + PixelWords(weight.decoding));
+    return RecordRefused(PictureDecodingTooLargeMessage(),
+                         "这张图片解码时要用 " + text::PixelWordsAgainst(weight.decoding, gfx::kMaxDecodingPixels));
   }
   return std::nullopt;
 }

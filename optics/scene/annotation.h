@@ -151,9 +151,6 @@ struct DocumentAllowance {
   uint64_t picture_rows = 0;
 };
 
-// A number of pixels as a message gives it: "9 像素", "1219.3 万像素".
-std::string PixelWords(uint64_t pixels);
-
 // Why a picture file (or, for a BMP, its headers) cannot join a document
 // whose other pictures leave `pixels_left`: the bound it passes (its kept
 // pixels, or what its decoding holds) and by how much; nothing when it can.

@@ -43,6 +43,7 @@ LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes) {
   LimitedFile out;
   const FileReader file(path);
   if (!file.IsOpen()) return out;
+  out.size = file.Size();
   if (file.Size() > max_bytes) {
     out.status = LimitedRead::kTooLarge;
     return out;

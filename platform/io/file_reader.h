@@ -33,6 +33,7 @@ enum class LimitedRead { kRead, kCannotOpen, kTooLarge };
 struct LimitedFile {
   LimitedRead status = LimitedRead::kCannotOpen;
   std::vector<uint8_t> bytes;  // the whole file when read
+  uint64_t size = 0;           // the file's length, once it is open (what a refusal by size gives)
 };
 
 // The whole file when it is at most `max_bytes` long; a longer one is

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "mechanics/files/experiment_io.h"
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/run_control.h"
@@ -251,11 +252,16 @@ void TQuillmarkVxActiveFormX::ReadInto(std::vector<uint8_t> bytes, bool readable
   bytes = {};
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
-    // is shown, and the user is pointed to a newer control; a file past a
-    // bound of what a lesson holds is told why on the line after.
+    // is shown, and the user is pointed to a newer control, with what is
+    // wrong on the line after when a value says it. A file past a bound of
+    // what a lesson holds is whole, and no newer control opens it: the
+    // bound comes first.
     SpeedButton1.SetEnabled(false);
     std::string message = std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
-    if (!read.reason.empty()) message += "\n" + read.reason;
+    if (read.status == mech::WebCoursewareStatus::kPastBound)
+      message = mech::PastBoundWords(read.reason);
+    else if (!read.reason.empty())
+      message += "\n" + read.reason;
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
   }

@@ -10,6 +10,7 @@
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/line_cursor.h"
+#include "platform/text/pixel_words.h"
 #include "platform/text/number.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/experiment_file.h"
@@ -151,7 +152,7 @@ class PictureBudget {
 
  private:
   [[noreturn]] static void TooLarge(Cursor& in, const std::string& what) {
-    in.FailFor(what, text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
+    in.FailFor(what, "实验的图片太大：合计超过 " + text::PixelBoundWords(uint64_t(kMaxScenePixels)));
   }
 
   int64_t left_ = kMaxScenePixels;

@@ -98,7 +98,7 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
 // The frames a bound experiment brings and the copies each component makes
 // of its type's frames share one budget of pixels; a frame is weighed by
 // the size its file claims before it is decoded, and what does not fit
-// changes nothing.
+// changes nothing and is refused with its size and what the others take.
 TEST(FrameCache, FramesAndTheirCopiesShareOnePixelBudget) {
   const std::string folder = io::JoinPath(io::TempFolder(), "frame_budget_test");
   std::filesystem::create_directories(folder);
@@ -114,7 +114,8 @@ TEST(FrameCache, FramesAndTheirCopiesShareOnePixelBudget) {
       LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
       ADD_FAILURE() << "a frame past the budget was taken";
     } catch (const FrameLoadError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string(kMsgPicturesTooLarge) + "（“二极管.bmp”）");
+      EXPECT_EQ(std::string(e.what()),
+                std::string(kMsgPicturesTooLarge) + "（“二极管.bmp” 3136 万像素，其他图片已有 0 像素）");
     }
     EXPECT_TRUE(cache.loadedTypes.empty());
     EXPECT_EQ(cache.frame_pixels, 0);
@@ -127,7 +128,14 @@ TEST(FrameCache, FramesAndTheirCopiesShareOnePixelBudget) {
   // 1 is weighed as 1.
   for (const double zoom : {1.0, 2.0, 1.0, 0.5}) ChargeFrameCopies(cache, 32, zoom);
   EXPECT_EQ(cache.copy_pixels, 14'000'000);
-  EXPECT_THROW(ChargeFrameCopies(cache, 32, 1.0), FrameLoadError);
+  try {
+    ChargeFrameCopies(cache, 32, 1.0);
+    ADD_FAILURE() << "copies past the budget were taken";
+  } catch (const FrameLoadError& e) {
+    // What the copy would take and what the frames and copies before it take.
+    EXPECT_EQ(std::string(e.what()),
+              std::string(kMsgPicturesTooLarge) + "（一个二极管的图片副本 200 万像素，其他图片已有 1600 万像素）");
+  }
   EXPECT_EQ(cache.copy_pixels, 14'000'000);
 }
 

@@ -121,7 +121,7 @@ std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) 
   const int64_t copies = Copies(slot);
   return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +
          std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "") + "共 " +
-         TenThousandPixels(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + TenThousandPixels(budget_.Spent()) +
+         PicturePartWords(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + PicturePartWords(budget_.Spent()) +
          "）";
 }
 

@@ -36,13 +36,15 @@ struct PictureSize {
 // pictures and the copy each component makes of its own. A few hundred
 // kilobytes of run-length bitmap can claim a gigabyte of pixels, so every
 // picture is held against what is left before it is decoded. The other labs'
-// 32 million: a 20-megapixel camera photo, or a phone's photo beside an A4
-// page scanned at 300 dpi, or two 3840 x 2160 screenshots.
-inline constexpr int64_t kMaxPicturePixels = 32'000'000;
-inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 3200 万像素";
+// 40 million: an A4 page scanned at 600 dpi (4960 x 7016, 34.8 million), a
+// 20-megapixel camera photo beside a phone's, or two 3840 x 2160
+// screenshots.
+inline constexpr int64_t kMaxPicturePixels = 40'000'000;
+inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 4000 万像素";
 
-// Pixels as a refusal names them: "1219.3 万像素".
-std::string TenThousandPixels(int64_t pixels);
+// Pixels as a refusal names them beside the budget they pass, one part of
+// the total (text::PixelPartWords): "1219.3 万像素".
+std::string PicturePartWords(int64_t pixels);
 
 class PixelBudget {
  public:

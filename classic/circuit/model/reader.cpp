@@ -11,6 +11,7 @@
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
+#include "platform/text/pixel_words.h"
 
 namespace volt {
 
@@ -198,8 +199,8 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string TenThousandPixels(int64_t pixels) {
-  return text::FormatFixed(static_cast<double>(pixels) / 10000.0, 1) + " 万像素";
+std::string PicturePartWords(int64_t pixels) {
+  return text::PixelPartWords(uint64_t(std::max<int64_t>(pixels, 0)), uint64_t(kMaxPicturePixels));
 }
 
 namespace {
@@ -208,8 +209,8 @@ namespace {
 // it is, its size and what the pictures before it already take.
 ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudget& budget) {
   return ReadError{std::string(kMsgPicturesTooLarge) + "（" + where + " " + std::to_string(size.width) + " × " +
-                   std::to_string(size.height) + "，" + TenThousandPixels(size.Pixels()) + "，之前的图片已有 " +
-                   TenThousandPixels(budget.Spent()) + "）"};
+                   std::to_string(size.height) + "，" + PicturePartWords(size.Pixels()) + "，之前的图片已有 " +
+                   PicturePartWords(budget.Spent()) + "）"};
 }
 
 // One picture block: the count of full lines, the byte count of the last

@@ -21,7 +21,7 @@ namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
-inline constexpr const char* kMsgTextTooLarge = "实验文件超过 288 MB，无法读取。";
+inline constexpr const char* kMsgTextTooLarge = "实验文件超过 338 MB，无法读取。";
 
 // The text stores its pictures as bitmap files in hexadecimal digits: at 32
 // bits a pixel, eight digits a pixel, in lines of 2048 digits that each end
@@ -32,9 +32,11 @@ inline constexpr const char* kMsgTextTooLarge = "实验文件超过 288 MB，无
 // passes that. A larger file is refused by its size before it is read.
 inline constexpr uint64_t kMaxPictureTextBytes = uint64_t(kMaxPicturePixels) * 8 / 2048 * 2050;
 inline constexpr uint64_t kMaxOtherTextBytes = uint64_t(32) << 20;
-inline constexpr uint64_t kMaxExperimentBytes = uint64_t(288) << 20;
+inline constexpr uint64_t kMaxExperimentBytes = uint64_t(338) << 20;
 static_assert(kMaxExperimentBytes >= kMaxPictureTextBytes + kMaxOtherTextBytes,
               "the text's cap leaves room for the pictures the pixel budget allows");
+static_assert(kMaxExperimentBytes < kMaxPictureTextBytes + kMaxOtherTextBytes + (uint64_t(1) << 20),
+              "the text's cap follows the pixel budget, to the MiB");
 
 // What one note holds at most: its lines, and the variable fields ("{name}")
 // in all of them, each looked up and drawn at every step. More is refused

@@ -18,9 +18,6 @@ namespace {
 
 using namespace mech;
 
-// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
-constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
-
 std::vector<uint8_t> PlainBmp(int w, int h) {
   gfx::Bitmap b(w, h);
   b.Fill(gfx::Rgb(0, 90, 200));
@@ -45,7 +42,7 @@ struct PictureBudgetWindow : MainWindowFixture, testing::Test {
     S_OBJ& ball = w.model->objects[0];
     ball.has_picture = 1;
     ball.picture_file = "heavy.bmp";
-    w.media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - kFreshFunGraphs - left));
+    w.media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - left));
   }
   // Saved and opened again: its pictures as the reader weighs them.
   uint64_t ReopenedWeight() {
@@ -53,8 +50,11 @@ struct PictureBudgetWindow : MainWindowFixture, testing::Test {
     EXPECT_TRUE(w.Save_Write(path));
     std::unique_ptr<Model> back;
     ExperimentMedia read;
-    EXPECT_TRUE(LoadExperiment(path, nullptr, back, read).Ok());
-    return PicturePixels(read);
+    if (!LoadExperiment(path, nullptr, back, read).Ok()) {
+      ADD_FAILURE() << "the saved experiment does not open";
+      return 0;
+    }
+    return PicturePixels(*back, read);
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(PictureBudgetWindow, BackgroundPictureIsRefusedBeforeItsPlacementIsAskedF
   ASSERT_EQ(scripted.messages.size(), 1u);
   EXPECT_EQ(scripted.messages[0].text, "不能放置这个图片文件：" + wide +
                                            "\n实验中所有图片合计不能超过 4000 万像素。"
-                                           "\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。");
+                                           "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(scripted.messages[0].title, "提示");
   EXPECT_EQ(scripted.messages[0].buttons, sys::Buttons::Ok);
   EXPECT_EQ(dialogs, 0);
@@ -112,8 +112,9 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
   // Told which picture and why, in a box titled as 放置底图's refusals are.
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text,
-            "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。\n"
-            "这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。");
+            "无法使用这个图片文件：" + wide +
+                "\n实验中所有图片合计不能超过 4000 万像素。\n"
+                "这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。");
   EXPECT_EQ(said[0].title, "提示");
   EXPECT_EQ(said[0].buttons, sys::Buttons::Ok);
   ASSERT_EQ(w.model->objects[1].kind, kBall);
@@ -123,7 +124,7 @@ TEST_F(PictureBudgetWindow, ObjectPictureIsRefusedInTheDialogOfABallPlacedWithTh
 }
 
 TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlot) {
-  LeaveRoom(280 * 280 - 240 * 240);
+  LeaveRoom(280 * 280);
   user = [](ui::Form& dialog) {
     auto& curve = dynamic_cast<TF_fun_graph&>(dialog);
     return ShowModalAndDo(curve, [&] { curve.BitBtn1.Click(); });
@@ -144,11 +145,12 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
   EXPECT_EQ(ReopenedWeight(), kMaxPicturePixels);
 }
 
-// A file Torvane refuses for a picture says so with the refusal's own words
-// and, after them, which picture passes which bound: opened from the
-// command line and with 打开 alike.
+// A file Torvane refuses for a picture is whole: the message says first
+// which picture passes which bound, then that the file is not opened, and
+// does not call it invalid; opened from the command line and with 打开
+// alike.
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
-  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。";
+  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。";
   auto write = [](const TempFolder& folder) {
     const std::vector<uint8_t> photo = gfx::ClaimingJpeg(6400, 6400);  // a progressive colour photo's header
     auto m = NewModel();
@@ -163,7 +165,7 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
     MainWindowFixture f;
     TForm1& w = f.Start(write(f.folder));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->edit.scene_ready, 0);
   }
@@ -174,7 +176,7 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
     f.scripted.file_answers.push_back(write(f.folder));
     w.N3.Click();
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason);
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->objects[0].name, "ball");
   }

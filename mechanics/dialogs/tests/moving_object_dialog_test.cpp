@@ -325,11 +325,13 @@ TEST_F(MovingObjectDialogTest, PictureThatDoesNotDecodeIsRefusedAndTheOldOneStay
   EXPECT_FALSE(f.TrackBar1.Visible());
   ChoosePicture(f, renamed);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kPictureUnreadable);
+  EXPECT_EQ(ui_.messages[0].text, "无法使用这个图片文件：" + renamed + "\n这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。");
   std::vector<uint8_t> cut = gfx::EncodeJpeg(five);
   cut.resize(cut.size() / 3);
-  ChoosePicture(f, folder.Write("cut.jpg", cut));
-  EXPECT_EQ(ui_.messages.size(), 2u) << "a damaged JPEG is refused too";
+  const std::string damaged = folder.Write("cut.jpg", cut);
+  ChoosePicture(f, damaged);
+  ASSERT_EQ(ui_.messages.size(), 2u) << "a damaged JPEG is refused too";
+  EXPECT_EQ(ui_.messages[1].text, "无法使用这个图片文件：" + damaged + "\n这个 JPEG 图片已经损坏，无法读取。");
   EXPECT_EQ(editor->edit_obj.picture_file, bmp);
   EXPECT_EQ(editor->preview_bitmap.Width(), 5);
   // The double-click places the object's centre at the clicked point.

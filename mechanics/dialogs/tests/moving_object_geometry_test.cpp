@@ -12,7 +12,9 @@
 
 #include "mechanics/dialogs/moving_object_variables.h"
 #include "mechanics/dialogs/tests/picture_folder.h"
+#include "mechanics/files/file_limits.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
@@ -170,6 +172,11 @@ gfx::Bitmap Checker(int w, int h) {
   return b;
 }
 
+// A picture file is taken by its content, whatever its name; what is not
+// taken says why in the words both picture commands use: a kind that is not
+// taken by its name, a damaged picture by its kind, a file that cannot be
+// opened, one that is empty, and one larger than any experiment's pictures
+// with its size and the bound.
 TEST(MovingObjectPicture, ReadByContentNotByName) {
   PictureFolder folder;
   const gfx::Bitmap bmp = Checker(5, 5);
@@ -177,29 +184,44 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
   const std::string jpg_path = folder.Write("ball.bmp", gfx::EncodeJpeg(Checker(8, 6)));
   const std::string gif_path =
       folder.Write("anim.jpg", gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}}));
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  const std::string png_path = folder.Write("renamed.jpg", png);
-  std::vector<uint8_t> broken = gfx::EncodeJpeg(Checker(8, 6));
-  broken.resize(broken.size() / 3);
-  const std::string broken_path = folder.Write("broken.jpg", broken);
+  const auto read = [](const std::string& path) { return DecodeObjectPicture(ReadChosenPictureFile(path)); };
 
-  ChosenPicture b = ReadObjectPicture(bmp_path);
+  ChosenPicture b = read(bmp_path);
   EXPECT_EQ(b.type, gfx::PictureType::Bmp);
   EXPECT_EQ(b.bitmap.Width(), 5);
   EXPECT_EQ(b.bitmap.Pixel(1, 0), gfx::Rgb(200, 120, 40));
-  ChosenPicture j = ReadObjectPicture(jpg_path);
+  ChosenPicture j = read(jpg_path);
   EXPECT_EQ(j.type, gfx::PictureType::Jpeg);
   EXPECT_EQ(j.bitmap.Width(), 8);
-  ChosenPicture g = ReadObjectPicture(gif_path);
+  ChosenPicture g = read(gif_path);
   EXPECT_EQ(g.type, gfx::PictureType::Gif);
   ASSERT_TRUE(g.gif);
   EXPECT_EQ(g.gif->FrameCount(), 2);
   EXPECT_EQ(GifPreviewInterval(g.gif->FirstDelay(), 10), 100);
-  for (const std::string& bad : {png_path, broken_path, (folder.path / "missing.bmp").string()}) {
-    ChosenPicture r = ReadObjectPicture(bad);
-    EXPECT_EQ(r.type, gfx::PictureType::Unknown) << bad;
-    EXPECT_TRUE(r.bitmap.Empty()) << bad;
-    EXPECT_EQ(r.error, kPictureUnreadable) << bad;
+
+  std::vector<uint8_t> broken = gfx::EncodeJpeg(Checker(8, 6));
+  broken.resize(broken.size() / 3);
+  const std::string huge = folder.Write("huge.bmp", std::string("BM"));
+  std::filesystem::resize_file(huge, file_limits::kPictureAllowance + 1);
+  const struct {
+    std::string path;
+    std::string why;
+  } refused[] = {
+      {folder.Write("renamed.jpg", std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',
+                                                        'H', 'D', 'R'}),
+       "这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+      {folder.Write("notes.bmp", std::string("some text")), "这不是 BMP、JPEG 或 GIF 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+      {folder.Write("empty.bmp", std::string()), "这个文件是空的，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+      {folder.Write("broken.jpg", broken), "这个 JPEG 图片已经损坏，无法读取。"},
+      {folder.Write("zero.bmp", gfx::ClaimingBmp(0, 0)), "这个 BMP 图片已经损坏，无法读取。"},
+      {(folder.path / "missing.bmp").string(), "无法打开这个文件。"},
+      {huge, "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。"},
+  };
+  for (const auto& c : refused) {
+    const ChosenPictureFile file = ReadChosenPictureFile(c.path);
+    const ChosenPicture r = file.refusal.empty() ? DecodeObjectPicture(file) : ChosenPicture{};
+    EXPECT_EQ(file.refusal.empty() ? r.error : file.refusal, c.why) << c.path;
+    EXPECT_TRUE(r.bitmap.Empty()) << c.path;
   }
 }
 

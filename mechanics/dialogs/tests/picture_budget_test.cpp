@@ -16,14 +16,12 @@
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/pixel_words.h"
 
 namespace mech {
 namespace {
 
-// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
-constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
-
-const std::string kObjectPictureTooLarge = "无法使用这个图片文件,实验中所有图片合计不能超过 4000 万像素。";
+const std::string kOverBudget = "\n实验中所有图片合计不能超过 4000 万像素。";
 
 // A progressive colour photo's header claiming `side` x `side`: its decode
 // would hold its pixels and about as much again in coefficients.
@@ -55,7 +53,7 @@ struct Budgeted : EditorRig {
     S_OBJ& heavy = Add(kBall, "重球", 0);
     heavy.has_picture = 1;
     heavy.picture_file = "heavy.bmp";
-    media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - kFreshFunGraphs - left));
+    media.objects[0].bitmap = gfx::ClaimingBmp(1, static_cast<int32_t>(kMaxPicturePixels - left));
   }
   // Saved and opened again: the experiment's pictures as its reader weighs
   // them, or nothing when it does not open.
@@ -65,16 +63,17 @@ struct Budgeted : EditorRig {
     std::unique_ptr<Model> back;
     ExperimentMedia read;
     if (!LoadExperiment(path, nullptr, back, read).Ok()) return std::nullopt;
-    return PicturePixels(read);
+    return PicturePixels(*back, read);
   }
 };
 
 // A chosen picture weighs as the file will store it: the picture as a
 // bitmap file and, under a GIF name only, the GIF as its decoder keeps it.
 // At the last pixel a reader opens it is taken, saved and opened again; one
-// pixel more and it is refused saying what it weighs beside the others, the
-// dialog keeping what it showed. A picture whose decode would hold more
-// than any may is refused before it is decoded.
+// pixel more and it is refused, naming the file and saying what it weighs
+// beside the others, the dialog keeping what it showed. It is weighed by
+// its headers before anything of it is decoded: a header claiming a 48
+// million pixel photo is refused for its weight, not as a damaged file.
 TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   const std::vector<uint8_t> spin = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
   const uint64_t spin_weight = gfx::ClaimedPixels(spin);
@@ -84,20 +83,23 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
     std::vector<uint8_t> bytes;
     uint64_t left;
     bool hidden_background;
-    std::string refusal;  // empty: taken
+    std::string refusal;  // after the file's name; empty: taken
   } cases[] = {
       {"to the last pixel", "exact.bmp", PlainBmp(800, 730), 800 * 730, false, ""},
       {"a column more", "wide.bmp", PlainBmp(801, 730), 800 * 730, false,
-       kObjectPictureTooLarge + "\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
+       kOverBudget + "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a hidden background is no part of the file", "exact.bmp", PlainBmp(800, 730), 800 * 730, true, ""},
       // The first frame as a bitmap (16), and the GIF.
       {"a GIF with its frames", "spin.gif", spin, 16 + spin_weight, false, ""},
       {"a GIF a pixel over", "spin.gif", spin, 16 + spin_weight - 1, false,
-       kObjectPictureTooLarge + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
-           PixelWords(kMaxPicturePixels - 16 - spin_weight + 1) + "。"},
+       kOverBudget + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
+           text::PixelPartWords(kMaxPicturePixels - 16 - spin_weight + 1, kMaxPicturePixels) + "。"},
       {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, ""},
       {"a progressive photo whose decode would hold 8192 万像素", "big.jpg", ProgressivePhoto(6400),
-       kMaxPicturePixels, false, "无法使用这个图片文件,这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+       kMaxPicturePixels, false, "\n这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
+      {"a 48 million pixel photo's header alone, weighed before it is decoded", "photo.jpg",
+       gfx::ClaimingJpeg(8000, 6000, gfx::JpegScans::kBaseline), 800 * 730, false,
+       kOverBudget + "\n这个图片有 4800 万像素，实验中的其他图片已有 3941.6 万像素。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +113,7 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
     EditorMessage m;
     ASSERT_EQ(e->LoadPicture(path, m), c.refusal.empty()) << m.text;
     if (!c.refusal.empty()) {
-      EXPECT_EQ(m.text, c.refusal);
+      EXPECT_EQ(m.text, "无法使用这个图片文件：" + path + c.refusal);
       EXPECT_TRUE(m.picture);
       EXPECT_TRUE(e->edit_obj.picture_file.empty());
       EXPECT_TRUE(e->preview_bitmap.Empty());
@@ -129,8 +131,10 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   auto e = doc.Open(1);
   e->media = &doc.media;
   EditorMessage m;
-  EXPECT_FALSE(e->LoadPicture(HugeFile(doc.folder), m));
-  EXPECT_EQ(m.text, "无法使用这个图片文件,实验中的图片文件太大。");
+  const std::string huge = HugeFile(doc.folder);
+  EXPECT_FALSE(e->LoadPicture(huge, m));
+  EXPECT_EQ(m.text, "无法使用这个图片文件：" + huge +
+                        "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。");
   EXPECT_TRUE(m.picture);
 }
 
@@ -149,7 +153,7 @@ TEST(MovingObjectPictureBudget, WebAnimationsAreTakenBesidePhotos) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Budgeted doc(kMaxPicturePixels - kFreshFunGraphs);
+    Budgeted doc(kMaxPicturePixels);
     if (c.photos) {
       doc.media.objects[0].bitmap = gfx::ClaimingBmp(4032, 3024);
       doc.media.background = gfx::ClaimingJpeg(4032, 3024);
@@ -190,7 +194,7 @@ TEST(MovingObjectPictureBudget, ATextureCutToASizeIsWeighedAtConfirm) {
     if (!fits) {
       EXPECT_EQ(m.text,
                 "这个运动对象的贴图太大了,实验中所有图片合计不能超过 4000 万像素。\n"
-                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3993 万像素。");
+                "这个运动对象的贴图有 8 万像素，实验中的其他图片已有 3992.1 万像素。");
       EXPECT_TRUE(m.picture);
       EXPECT_EQ(m.focus, "Edit19");
       EXPECT_EQ(plate.width, 1);
@@ -214,17 +218,19 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
     const char* what;
     std::vector<uint8_t> bytes;
     bool old_placed;
-    const char* refusal;  // after the file's name; nullptr: taken
+    std::string refusal;  // after the file's name; empty: taken
   } cases[] = {
-      {"to the last pixel, over a placed background", PlainBmp(800, 730), true, nullptr},
-      {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, nullptr},
+      {"to the last pixel, over a placed background", PlainBmp(800, 730), true, ""},
+      {"to the last pixel, over a hidden background", PlainBmp(800, 730), false, ""},
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
-       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 59 万像素，实验中的其他图片已有 3942 万像素。"},
+       kOverBudget + "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(6400), true,
-       "\n这个图片解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+       "\n这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
       {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
-       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 1600 万像素，实验中的其他图片已有 3942 万像素。"},
-      {"no picture", {'B', 'M', 1, 2, 3}, true, ""},
+       kOverBudget + "\n这个图片有 1600 万像素，实验中的其他图片已有 3941.6 万像素。"},
+      {"a damaged bitmap", {'B', 'M', 1, 2, 3}, true, "\n这个 BMP 图片已经损坏，无法读取。"},
+      {"a PNG picture", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, true,
+       "\n这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +242,7 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
     const std::string path = doc.folder.Write("back.bmp", c.bytes);
     const std::optional<BackgroundPicture> chosen = ReadBackgroundPicture(path, *doc.model, doc.media);
     EXPECT_EQ(doc.media.background, before);
-    if (!c.refusal) {
+    if (c.refusal.empty()) {
       ASSERT_TRUE(chosen);
       EXPECT_TRUE(doc.ui.messages.empty());
       EXPECT_EQ(chosen->picture.Width(), 800);
@@ -247,15 +253,49 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
     }
     EXPECT_FALSE(chosen);
     ASSERT_EQ(doc.ui.messages.size(), 1u);
-    EXPECT_EQ(doc.ui.messages[0].text,
-              *c.refusal ? "不能放置这个图片文件：" + path + c.refusal : "不能读取这个图片文件：" + path);
+    EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + path + c.refusal);
   }
-  // A file no experiment could carry is not read.
+  // A file no experiment could carry is not read: its size and the bound.
   Budgeted doc(800 * 730);
   const std::string huge = HugeFile(doc.folder);
   EXPECT_FALSE(ReadBackgroundPicture(huge, *doc.model, doc.media));
   ASSERT_EQ(doc.ui.messages.size(), 1u);
-  EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge + "\n实验中的图片文件太大。");
+  EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge +
+                                         "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。");
+}
+
+// What the others already hold is what the teacher placed: in an experiment
+// without pictures, nothing, however many function-object slots wait with a
+// fresh bitmap; beside a curve object, its plot, said to be one. At the
+// bound exactly a picture passes the weighing, a row past it is refused.
+TEST(BackgroundPictureBudget, TheOthersAreThePicturesTheTeacherPlaced) {
+  const struct {
+    const char* what;
+    int curve_width, curve_height;  // 0: no curve object
+    int32_t rows;                   // of a 1000-pixel-wide background
+    const char* refusal;            // after the file's name
+  } cases[] = {
+      // Only a header: it passes the weighing and is then refused undecoded.
+      {"no pictures, a photo at the bound", 0, 0, 40'000, "\n这个 BMP 图片已经损坏，无法读取。"},
+      {"no pictures, a row more", 0, 0, 40'001,
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 4000.1 万像素，实验中的其他图片已有 0 像素。"},
+      {"a curve object, a row past the bound", 500, 400, 39'801,
+       "\n实验中所有图片合计不能超过 4000 万像素。\n这个图片有 3980.1 万像素，实验中的其他图片已有 20 万像素（其中曲线对象的图 "
+       "20 万像素）。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Budgeted doc(kMaxPicturePixels);
+    doc.model->objects[0].has_picture = 0;
+    if (c.curve_width > 0) {
+      doc.model->fun_graphs[0].used = 1;
+      doc.media.fun_graph_sizes[0] = {c.curve_width, c.curve_height};
+    }
+    const std::string path = doc.folder.Write("scan.bmp", gfx::ClaimingBmp(1000, c.rows));
+    EXPECT_FALSE(ReadBackgroundPicture(path, *doc.model, doc.media));
+    ASSERT_EQ(doc.ui.messages.size(), 1u);
+    EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + path + c.refusal);
+  }
 }
 
 }  // namespace

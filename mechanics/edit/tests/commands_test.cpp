@@ -102,9 +102,8 @@ TEST_F(Commands, APasteWhosePicturesTheFileCouldNotHoldIsRefused) {
   const int i = Object(kBall, 100, 100);
   m().objects[i].has_picture = 1;
   m().objects[i].picture_file = "face.bmp";
-  // Two of them and every function-object slot's fresh 240 x 240 bitmap
-  // are exactly what a reader opens.
-  const int32_t rows = static_cast<int32_t>((kMaxPicturePixels - kMaxFunGraphs * 240 * 240) / 2 / 1000);
+  // Two of them are exactly what a reader opens.
+  const int32_t rows = static_cast<int32_t>(kMaxPicturePixels / 2 / 1000);
   media.objects[i].bitmap = gfx::ClaimingBmp(1000, rows);
   Select(m(), kMovingObject, i);
   editor.Copy();
@@ -115,7 +114,7 @@ TEST_F(Commands, APasteWhosePicturesTheFileCouldNotHoldIsRefused) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text,
             "不能粘贴这个运动对象，实验中所有图片合计不能超过 4000 万像素。\n"
-            "这个运动对象的图片有 1972 万像素，实验中的其他图片已有 4000 万像素。");
+            "这个运动对象的图片有 2000 万像素，实验中的其他图片已有 4000 万像素。");
   EXPECT_EQ(ui.messages[0].title, "提示");
   EXPECT_EQ(m().MovingObjectCount(), 2);
   EXPECT_TRUE(media.objects[2].bitmap.empty());
@@ -124,7 +123,7 @@ TEST_F(Commands, APasteWhosePicturesTheFileCouldNotHoldIsRefused) {
   auto back = NewModel();
   ExperimentMedia read;
   ReadExperiment5(WriteExperiment(m(), media), *back, read);
-  EXPECT_EQ(PicturePixels(read), kMaxPicturePixels);
+  EXPECT_EQ(PicturePixels(*back, read), kMaxPicturePixels);
 }
 
 TEST_F(Commands, AFullTableRefusesThePasteAndChangesNothing) {

@@ -315,7 +315,7 @@ TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
        false},
       {"a ball's baseline 5600 x 5600 picture", ClaimingJpeg(5600, 5600, JpegScans::kBaseline), {}, true},
       {"a ball's progressive 6400 x 6400 picture", ClaimingJpeg(6400, 6400, JpegScans::kProgressive), {}, false},
-      {"a baseline 6300 x 6300 background, its pixels past them all", {}, ClaimingJpeg(6300, 6300, JpegScans::kBaseline),
+      {"a baseline 6400 x 6300 background, its pixels past them all", {}, ClaimingJpeg(6400, 6300, JpegScans::kBaseline),
        false},
   };
   for (const auto& c : cases) {
@@ -334,12 +334,12 @@ TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
     const char* reason;
   } cases[] = {
       {"the background's decode", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive),
-       "底图解码时要占 8192 万像素，一张图片最多 6711 万像素。"},
+       "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
       {"a ball's decode", ClaimingJpeg(5000, 5000, JpegScans::kProgressive, true), {},
-       "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6711 万像素。"},
-      {"the pictures together", ClaimingJpeg(5000, 4000, JpegScans::kBaseline), ClaimingJpeg(5000, 4000, JpegScans::kBaseline),
-       "实验中所有图片合计不能超过 4000 万像素：图片合计 4058 万像素，其中最大的是运动对象1（小球）的图片，有 "
-       "2000 万像素。"},
+       "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6710.8 万像素。"},
+      {"the pictures together", ClaimingJpeg(5000, 4001, JpegScans::kBaseline), ClaimingJpeg(5000, 4000, JpegScans::kBaseline),
+       "实验中所有图片合计不能超过 4000 万像素：图片合计 4000.5 万像素，其中最大的是运动对象1（小球）的图片，有 "
+       "2000.5 万像素。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

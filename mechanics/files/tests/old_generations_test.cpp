@@ -308,7 +308,8 @@ std::vector<uint8_t> File200() {
 }
 
 // Every generation stores the sub-steps first and, from 2.50 on, the line
-// width at byte 45; each reader holds them to the current format's limits.
+// width at byte 45; each reader holds them to the current format's limits:
+// past them a file holds more than is opened, below them it is damaged.
 TEST(OldGenerations, SubStepsAndLineWidthPastTheirLimitsAreRefused) {
   const auto patched = [](std::vector<uint8_t> file, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) file.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
@@ -319,19 +320,26 @@ TEST(OldGenerations, SubStepsAndLineWidthPastTheirLimitsAreRefused) {
     const char* what;
     std::vector<uint8_t> file;
     const char* detail;
+    OpenStatus status;
   } cases[] = {
       {"3.2 sub-steps", patched(File32(false), kSubsteps, 2'000'000'000),
-       "每脉扫描次数为 2000000000，应在 1 到 10000 之间。"},
-      {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "线宽为 1000000000，应在 0 到 10 之间。"},
-      {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "每脉扫描次数为 0，应在 1 到 10000 之间。"},
-      {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "线宽为 11，应在 0 到 10 之间。"},
-      {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "每脉扫描次数为 10001，应在 1 到 10000 之间。"},
+       "每脉扫描次数为 2000000000，应在 1 到 10000 之间。", OpenStatus::kPastBound},
+      {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "线宽为 1000000000，应在 0 到 10 之间。",
+       OpenStatus::kPastBound},
+      {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "每脉扫描次数为 0，应在 1 到 10000 之间。",
+       OpenStatus::kInvalidFile},
+      {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "线宽为 11，应在 0 到 10 之间。",
+       OpenStatus::kPastBound},
+      {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "每脉扫描次数为 10001，应在 1 到 10000 之间。",
+       OpenStatus::kPastBound},
+      {"3.5 negative line width", patched(File32(true), kLineWidth, -1), "线宽为 -1，应在 0 到 10 之间。",
+       OpenStatus::kInvalidFile},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
     const Loaded l = Open(c.file);
-    EXPECT_EQ(l.result.status, OpenStatus::kInvalidFile) << c.what;
+    EXPECT_EQ(l.result.status, c.status) << c.what;
     EXPECT_EQ(l.result.detail, c.detail) << c.what;
   }
 }
@@ -373,15 +381,15 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
 }
 
 // The bitmap beside a 2.00 file is weighed by its header before it is
-// decoded, against the bound every other generation's pictures meet, and
-// with the rest of what the experiment holds once read (a fresh bitmap for
-// each of the ten function-object slots, 576,000 pixels): the file a save
-// makes of it is weighed so when it is opened again.
+// decoded, against the bound every other generation's pictures meet, with
+// the rest of what the experiment's teacher placed (here nothing: the fresh
+// bitmaps of the function-object slots no curve object uses are no part of
+// it): the file a save makes of it is weighed so when it is opened again.
 TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 4928, true}, {8001, 4928, false}};
+  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 5000, true}, {8001, 5000, false}};
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);

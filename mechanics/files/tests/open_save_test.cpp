@@ -165,8 +165,9 @@ TEST(MalformedFiles, AreRefusedWithTheMessageAndTheOpenExperimentKept) {
 
 // A count that multiplies the work of every tick or frame is read up to what
 // a lesson uses (a worksheet pasted into a note among them) and refused past
-// it with the setting or the note named, and the bound, after the reader's
-// message; the open experiment stays.
+// it with the setting or the note named, and the bound, before the words
+// that the experiment is not opened; a setting below its range is damage,
+// named after the reader's message; the open experiment stays.
 TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
   const auto note_lines = [](int n) {
     return [n](Model& m) { m.multi_notes[1].lines.assign(n, "行"); };
@@ -237,12 +238,18 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
       EXPECT_EQ(current->registry[0].lines, written->registry[0].lines);
       continue;
     }
-    EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
+    // A damaged count is only damage; a setting below its range is damage
+    // said in words after the reader's message; a bound passed is said in
+    // words for the user, first, and the file is not called invalid.
+    const bool damaged = std::string_view(c.refusal).starts_with("count of");
+    const bool below = std::string_view(c.refusal).find("为 -") != std::string_view::npos ||
+                       std::string_view(c.refusal).find("为 0，") != std::string_view::npos;
+    EXPECT_EQ(result.status, damaged || below ? OpenStatus::kInvalidFile : OpenStatus::kPastBound);
     EXPECT_EQ(result.detail, c.refusal);
     ASSERT_EQ(ui.messages.size(), 1u);
-    // A damaged count is only damage; a bound is said in words for the user.
-    const bool damaged = std::string_view(c.refusal).starts_with("count of");
-    EXPECT_EQ(ui.messages[0].text, damaged ? std::string(kInvalidMessage) : kInvalidMessage + std::string("\n") + c.refusal);
+    EXPECT_EQ(ui.messages[0].text, damaged  ? std::string(kInvalidMessage)
+                                   : below ? kInvalidMessage + std::string("\n") + c.refusal
+                                           : c.refusal + std::string("\n因此不能打开这个实验。"));
     EXPECT_EQ(current->objects[0].name, "留下");
   }
 }
@@ -302,8 +309,8 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   EXPECT_EQ(WriteExperiment(*current, media), file);
 }
 
-// A file larger than any experiment is refused by its size with the message
-// of an invalid file, before its bytes are read; the open experiment stays.
+// A file larger than any experiment is refused by its size, before its
+// bytes are read, saying its size and the bound; the open experiment stays.
 TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
   const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "huge.exp");
@@ -315,10 +322,11 @@ TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   const OpenResult result = OpenExperiment(path, current, media);
-  EXPECT_EQ(result.status, OpenStatus::kInvalidFile);
+  EXPECT_EQ(result.status, OpenStatus::kPastBound);
   EXPECT_EQ(result.detail, "larger than any experiment");
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, kInvalidMessage);
+  EXPECT_EQ(ui.messages[0].text, "这个文件有 1073741824 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
+                                     " 字节。\n因此不能打开这个实验。");
   EXPECT_EQ(current->objects[0].kind, kBall);
   // The largest an experiment can be: every table full, every text at its
   // longest, and room for its pictures; far below a gigabyte.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "mechanics/files/compile.h"
@@ -13,6 +14,8 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
@@ -20,9 +23,6 @@
 
 namespace mech {
 namespace {
-
-// Every function-object slot a reader gives a fresh 240 x 240 bitmap.
-constexpr uint64_t kFreshFunGraphs = kMaxFunGraphs * 240 * 240;
 
 S_OBJ& Ball(Model& m, int slot, int has_picture, const std::string& picture_file) {
   S_OBJ& o = m.objects[slot];
@@ -38,7 +38,8 @@ S_OBJ& Ball(Model& m, int slot, int has_picture, const std::string& picture_file
 // Pictures a save leaves out (an object that does not show its picture, a
 // GIF under another name, objects after a free slot, a hidden background, a
 // function object's size left in a slot it has gone from) count neither
-// before the save nor for the reader of the saved file.
+// before the save nor for the reader of the saved file; nor do the fresh
+// bitmaps of the function-object slots no curve object uses.
 TEST(PictureBudget, WhatASaveStoresWeighsWhatItsReaderFinds) {
   const std::vector<uint8_t> gif = gfx::MakeGif({{std::vector<int>(16, 0), 10}, {std::vector<int>(16, 1), 10}});
   gfx::Bitmap background(40, 30);
@@ -62,13 +63,46 @@ TEST(PictureBudget, WhatASaveStoresWeighsWhatItsReaderFinds) {
     media.fun_graph_sizes[1] = {4000, 4000};  // the size of a deleted one
 
     const uint64_t weighed = SavedPicturePixels(*m, media);
-    EXPECT_EQ(weighed, 1000 + gfx::ClaimedPixels(gif) + 200 + (placed ? 1200 : 0) + 500 * 400 + kFreshFunGraphs -
-                           240 * 240);
+    EXPECT_EQ(weighed, 1000 + gfx::ClaimedPixels(gif) + 200 + (placed ? 1200 : 0) + 500 * 400);
     auto back = NewModel();
     ExperimentMedia read;
     ReadExperiment5(WriteExperiment(*m, media), *back, read);
-    EXPECT_EQ(PicturePixels(read), weighed);
+    EXPECT_EQ(PicturePixels(*back, read), weighed);
   }
+}
+
+// A function-object slot no curve object of the file uses is never drawn
+// nor saved, whatever size the file gives it: the reader gives it the fresh
+// bitmap of an empty slot, outside the weight, so that the bitmaps it makes
+// are the weight and ten fresh ones at most. Here the second of three
+// stored curve objects is not in use: the first alone is weighed, and the
+// file opens though its three sizes together pass the bound.
+TEST(PictureBudget, UnusedFunctionObjectSlotsAreFreshWhateverTheFileSays) {
+  auto m = NewModel();
+  ExperimentMedia media;
+  for (int i = 0; i < 3; ++i) {
+    m->fun_graphs[i].used = 1;
+    m->fun_graphs[i].center_x = 7770 + i;
+    media.fun_graph_sizes[i] = {kMaxFunGraphSide, kMaxFunGraphSide};
+  }
+  std::vector<uint8_t> file = WriteExperiment(*m, media);
+  // The second record: its used flag, then its centre's x.
+  const uint8_t record[] = {1, 0, 0, 0, 7771 & 0xFF, 7771 >> 8, 0, 0};
+  const auto at = std::search(file.begin(), file.end(), std::begin(record), std::end(record));
+  ASSERT_NE(at, file.end());
+  *at = 0;
+  auto back = NewModel();
+  ExperimentMedia read;
+  ReadExperiment5(file, *back, read);
+  const uint64_t side = kMaxFunGraphSide;
+  EXPECT_EQ(PicturePixels(*back, read), side * side);
+  uint64_t made = 0;
+  for (int i = 0; i < kMaxFunGraphs; ++i) {
+    const FunGraphSize& size = read.fun_graph_sizes[i];
+    EXPECT_EQ(uint64_t(size.width) * uint64_t(size.height), i == 0 ? side * side : 240u * 240u) << i;
+    made += uint64_t(size.width) * uint64_t(size.height);
+  }
+  EXPECT_LE(made, PicturePixels(*back, read) + kMaxFunGraphs * 240 * 240);
 }
 
 // An experiment whose pictures pass what a reader opens (or that would come
@@ -103,18 +137,21 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
     auto m = NewModel();
     ExperimentMedia media;
     Ball(*m, 0, 1, "face.bmp");
-    // Exactly what a reader opens: written.
-    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - kFreshFunGraphs) / 1000));
+    // Exactly what a reader opens, beside a curve object: written.
+    m->fun_graphs[0].used = 1;
+    media.fun_graph_sizes[0] = {500, 400};
+    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - 500 * 400) / 1000));
     ASSERT_EQ(SavedPicturePixels(*m, media), kMaxPicturePixels);
     ASSERT_TRUE(c.write(*m, media, path));
     const std::vector<uint8_t> written = *io::ReadFile(path);
-    // One row more: refused, and what was written stays.
+    // One row more: refused, and what was written stays. The total a row
+    // past the bound never reads as the bound.
     ui.messages.clear();
-    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - kFreshFunGraphs) / 1000 + 1));
+    media.objects[0].bitmap = gfx::ClaimingBmp(1000, static_cast<int32_t>((kMaxPicturePixels - 500 * 400) / 1000 + 1));
     EXPECT_FALSE(c.write(*m, media, path));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, std::string("实验中所有图片合计不能超过 4000 万像素，不能") + c.action +
-                                       "。\n图片合计 4001 万像素，其中最大的是运动对象1（球0）的图片，有 3943 万像素。");
+                                       "。\n图片合计 4000.1 万像素，其中最大的是运动对象1（球0）的图片，有 3980.1 万像素。");
     EXPECT_EQ(ui.messages[0].title, "提示");
     EXPECT_EQ(*io::ReadFile(path), written);
   }

@@ -225,6 +225,7 @@ TEST(Tool, ExitCodes) {
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
       {"info " + Quoted(huge), 1, "larger than any experiment"},
+      {"info " + Quoted(huge), 1, "这个文件有 1073741824 字节，实验文件至多 "},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
       {"", 2, "usage"},
@@ -251,7 +252,8 @@ TEST(Tool, ExitCodes) {
 }
 
 // A file refused for its pictures: the tool says which picture, what it
-// weighs and the bound, after the message Torvane shows, once.
+// weighs and the bound, first and once, as Torvane does; it does not call
+// the file invalid.
 TEST(Tool, APictureRefusalNamesThePicture) {
   const std::string folder = testing::NewFolder("tool_");
   auto m = NewModel();
@@ -265,11 +267,11 @@ TEST(Tool, APictureRefusalNamesThePicture) {
   const std::string path = io::JoinPath(folder, "car.exp");
   ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(WriteExperiment(*m, media))));
   const std::string reason =
-      "实验中所有图片合计不能超过 4000 万像素：图片合计 4958 万像素，其中最大的是运动对象1（小车）的图片，有 4900 万像素。";
+      "实验中所有图片合计不能超过 4000 万像素：图片合计 4900 万像素，其中最大的是运动对象1（小车）的图片，有 4900 万像素。";
   for (const char* command : {"info ", "render "}) {
     const Ran r = RunTool(command + Quoted(path) + (command[0] == 'r' ? " out.png" : ""));
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_EQ(r.err, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.\n" + reason + "\n") << command;
+    EXPECT_EQ(r.err, reason + "\n因此不能打开这个实验。\n") << command;
   }
 }
 

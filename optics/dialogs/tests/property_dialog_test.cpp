@@ -287,10 +287,10 @@ TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
     std::string why;
   } cases[] = {
       {"a fourth phone photo", photo, true,
-       "文档的图片太大：合计超过 4000 万像素（这张图片 1219.3 万像素，其他图片已有 3657.8 万像素）"},
+       "文档的图片太大：合计超过 4000 万像素（这张图片 1219.3 万像素，其他图片已有 3657.9 万像素）"},
       {"a progressive 4:4:4 picture whose coefficients pass what a decode may hold",
        Claiming("large.jpg", 6000, 4000, true), false,
-       "图片解码要用的内存太大：一张图片解码至多用 6710.9 万像素（这张图片解码时要用 7200 万像素）"},
+       "图片解码要用的内存太大：一张图片解码至多用 6710.8 万像素（这张图片解码时要用 7200 万像素）"},
       {"a picture of more scans than are decoded", Jpeg("scans.jpg", scans), true,
        "它的扫描超过 100 次，是损坏的 JPEG 图片"},
       {"a file that is no picture", Jpeg("text.jpg", {'h', 'e', 'l', 'l', 'o'}), true,

@@ -312,7 +312,7 @@ TEST(AnnotatedDocument, PicturesAreBoundedTogetherBeforeTheyAreDecoded) {
       {"one picture over it", document_of({{10000, 4001}}), 1,
        "第 2 个物体 DrawImage：这张图片 4001 万像素，其他图片已有 0 像素"},
       {"four phone photos", document_of({{4032, 3024}, {4032, 3024}, {4032, 3024}, {4032, 3024}}), 4,
-       "第 5 个物体 DrawImage：这张图片 1219.3 万像素，其他图片已有 3657.8 万像素"},
+       "第 5 个物体 DrawImage：这张图片 1219.3 万像素，其他图片已有 3657.9 万像素"},
       {"one pixel, then a picture claiming more than is left", DocumentOfBmps({RunLengthBmp(1, 1), claiming}), 2,
        "第 3 个物体 DrawImage：这张图片 4001 万像素，其他图片已有 1 像素"},
   };

@@ -23,12 +23,15 @@ TEST(ReadFileAtMost, RefusesAFileLongerThanTheLimitByItsSize) {
   for (const Case& c : cases) {
     const io::LimitedFile read = io::ReadFileAtMost(small, c.limit);
     EXPECT_EQ(read.status, c.status) << c.limit;
+    EXPECT_EQ(read.size, 10u) << c.limit;  // refused or not, what a refusal says of it
     EXPECT_EQ(read.bytes, c.status == io::LimitedRead::kRead ? Bytes("0123456789") : std::vector<uint8_t>{});
   }
   // A sparse gigabyte: refused without its bytes being read or held.
   const std::string big = (folder.path / "big.exp").string();
   ASSERT_EQ(truncate(folder.Write("big.exp", "       5.0").c_str(), off_t{1} << 30), 0);
-  EXPECT_EQ(io::ReadFileAtMost(big, 64 << 20).status, io::LimitedRead::kTooLarge);
+  const io::LimitedFile refused = io::ReadFileAtMost(big, 64 << 20);
+  EXPECT_EQ(refused.status, io::LimitedRead::kTooLarge);
+  EXPECT_EQ(refused.size, uint64_t{1} << 30);
   // Nothing, a folder and a FIFO cannot be read as documents.
   ASSERT_EQ(mkfifo((folder.path / "fifo").c_str(), 0600), 0);
   for (const char* name : {"missing", "", "fifo"})

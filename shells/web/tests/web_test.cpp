@@ -376,12 +376,19 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
-  // A courseware past a bound of what a lesson holds says which and why.
+  // A courseware past a bound of what a lesson holds says which and why,
+  // first: no newer control would open it.
   ExportBall(f.folder, "steps", 4, false, [](mech::Model& m) { m.settings.substeps = 20000; });
   c.SetFileName((f.folder.path / "steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 3u);
-  EXPECT_EQ(f.scripted.messages[2].text,
-            "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。\n每脉扫描次数为 20000，应在 1 到 10000 之间。");
+  EXPECT_EQ(f.scripted.messages[2].text, "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。");
+  EXPECT_FALSE(c.SpeedButton1.Enabled());
+  // A value no lesson holds is damage, said after the control's words.
+  ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
+  c.SetFileName((f.folder.path / "zero_steps.nxp").string());
+  ASSERT_EQ(f.scripted.messages.size(), 4u);
+  EXPECT_EQ(f.scripted.messages[3].text,
+            "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。\n每脉扫描次数为 0，应在 1 到 10000 之间。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A name past what a control takes says so after the control's words.
   try {

@@ -707,7 +707,7 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
 
 // Files larger than any experiment are refused by their size before they are
 // read (each would take minutes and gigabytes otherwise): a sparse 1 GiB file,
-// a valid text with 200 MB after it, a bound player with 300 MB after it, and
+// a valid text with 400 MB after it, a bound player with 300 MB after it, and
 // the player with nothing bound.
 TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   const std::string folder = io::TempFolder();
@@ -725,7 +725,7 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   };
   const Case cases[] = {
       {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
-      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(300) << 20)), kMsgTextTooLarge},
+      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(400) << 20)), kMsgTextTooLarge},
       {grown("junk_player", bound, bound.size() + (uint64_t(300) << 20)), kMsgCannotOpenProgram},
       {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
   };
@@ -737,10 +737,11 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
 }
 
 // The pixel budget decides how large a text's pictures may be, not its
-// length: a photograph of 8 megapixels at 24 bits (a text of 48 MB) and two
-// 2560 x 1440 screenshots at 32 bits (59 MB) are read, drawn and bound, and
-// the bound player starts; a text past the cap is refused by bind as the
-// player refuses it.
+// length: a photograph of 8 megapixels at 24 bits (a text of 48 MB), two
+// 2560 x 1440 screenshots at 32 bits (59 MB) and an A4 page scanned at 600
+// dpi in black and white (4960 x 7016, 34.8 million pixels in a text of
+// 9 MB) are read, drawn and bound, and the bound player starts; a text past
+// the cap is refused by bind as the player refuses it.
 TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   const std::string folder = io::TempFolder();
   const auto write = [&](const std::string& name, const std::vector<testing::PictureOfSize>& pictures) {
@@ -751,10 +752,12 @@ TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   };
   const std::string photograph = write("photograph.txt", {{3264, 2448, 24}});
   const std::string screenshots = write("screenshots.txt", {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
+  const std::string scan = write("scan.txt", {{4960, 7016, 1}});
   const std::string bound = io::JoinPath(folder, "Photograph");
   for (const auto& [text, shown] :
        {std::pair{screenshots, std::string("\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 2560, \"h\": 1440}, "
                                            "{\"x\": 900, \"y\": 700, \"w\": 2560, \"h\": 1440}]")},
+        {scan, "\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 4960, \"h\": 7016}]"},
         {photograph, "\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 3264, \"h\": 2448}]"}}) {
     SCOPED_TRACE(text);
     ASSERT_EQ(Execute(Tool("bind '" + text + "' '" + bound + "' 2>&1")).out, "");
@@ -777,7 +780,7 @@ TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
     EXPECT_EQ(refused.out, std::string(kMsgTextTooLarge) + "\n") << command;
   }
   EXPECT_FALSE(io::FileExists(bound + "2"));
-  for (const std::string& file : {photograph, screenshots, bound, png}) std::filesystem::remove(file);
+  for (const std::string& file : {photograph, screenshots, scan, bound, png}) std::filesystem::remove(file);
 }
 
 // Bind makes no player that the player cannot read: two sounds of 50 MiB

@@ -227,25 +227,29 @@ class ExperimentWriter {
 };
 
 // A picture the text of WritePictureText holds: a bottom-up bitmap file of
-// width x height at 24 or 32 bits a pixel, placed at (x, y).
+// width x height at 1 or 8 bits a pixel (greys) or 24 or 32, placed at
+// (x, y).
 struct PictureOfSize {
   int width = 0, height = 0, bits = 24;
   int x = 400, y = 300;
 };
 
-// The bitmap file's first 54 bytes: the file header and an info header
-// without a palette; its pixel rows follow them.
+// The bitmap file up to its pixel rows: the file header, an info header and,
+// at 8 bits a pixel or fewer, a palette of greys.
 inline std::vector<uint8_t> BmpHeader(int width, int height, int bits) {
   const uint64_t row = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
-  const uint64_t size = 54 + row * uint64_t(height);
-  std::vector<uint8_t> b(54, 0);
+  const uint64_t colours = bits <= 8 ? uint64_t(1) << bits : 0;
+  const uint64_t offset = 54 + 4 * colours;
+  const uint64_t size = offset + row * uint64_t(height);
+  std::vector<uint8_t> b(offset, 0);
   const auto put = [&b](size_t at, uint64_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
   };
+  for (uint64_t c = 0; c < colours; ++c) put(size_t(54 + 4 * c), (c * 255 / (colours - 1)) * 0x010101, 4);
   b[0] = 'B';
   b[1] = 'M';
   put(2, size, 4);
-  put(10, 54, 4);
+  put(10, offset, 4);
   put(14, 40, 4);
   put(18, uint64_t(width), 4);
   put(22, uint64_t(height), 4);
@@ -281,15 +285,17 @@ inline void WritePictureText(std::ostream& out, const VoltScene& s, const std::v
   char line[2048 + 2];
   for (const PictureOfSize& p : pictures) {
     const std::vector<uint8_t> header = BmpHeader(p.width, p.height, p.bits);
-    const uint64_t size = 54 + (uint64_t(p.width) * uint64_t(p.bits) + 31) / 32 * 4 * uint64_t(p.height);
+    const uint64_t size =
+        header.size() + (uint64_t(p.width) * uint64_t(p.bits) + 31) / 32 * 4 * uint64_t(p.height);
     out << p.x << "\r\n" << p.y << "\r\n1\r\n" << size / 1024 << "\r\n" << size % 1024 << "\r\n";
     for (uint64_t from = 0; from <= size; from += 1024) {
-      if (from > 0 && from + 1024 <= size) {
+      if (from >= header.size() && from + 1024 <= size) {
         out << whole[(from >> 13) & 255];
         continue;
       }
       char* at = line;
-      for (uint64_t k = from; k < std::min(from + 1024, size); k++, at += 2) hex(k < 54 ? header[k] : byte(k), at);
+      for (uint64_t k = from; k < std::min(from + 1024, size); k++, at += 2)
+        hex(k < header.size() ? header[k] : byte(k), at);
       *at++ = '\r';
       *at++ = '\n';
       out.write(line, at - line);

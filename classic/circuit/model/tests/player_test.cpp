@@ -144,9 +144,9 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
     int resistors, side, window_side;
     bool fits;
   };
-  for (const Case c : {Case{1, 3900, 0, true}, Case{2, 3900, 0, false}, Case{1, 5700, 0, false},
-                       Case{200, 390, 0, true}, Case{200, 400, 0, false}, Case{1, 3800, 1000, true},
-                       Case{1, 3800, 2048, false}}) {
+  for (const Case c : {Case{1, 4400, 0, true}, Case{2, 4400, 0, false}, Case{1, 6400, 0, false},
+                       Case{200, 440, 0, true}, Case{200, 450, 0, false}, Case{1, 4300, 1000, true},
+                       Case{1, 4300, 2048, false}}) {
     SCOPED_TRACE(::testing::Message() << c.resistors << " × " << c.side << ", window " << c.window_side);
     auto s = MakeScene();
     SceneBuilder b(*s);

@@ -656,15 +656,16 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     int refused;  // the index (windows first, then pictures) refused; -1 for none
   };
   const Case cases[] = {
-      {"OnePictureOfTheWholeBudget", {}, {{8000, 4000}}, -1},
-      {"OnePictureOneRowMore", {}, {{8000, 4001}}, 0},
-      {"A20MegapixelPhoto", {}, {{5472, 3648}}, -1},
+      {"OnePictureOfTheWholeBudget", {}, {{10000, 4000}}, -1},
+      {"OnePictureOneRowMore", {}, {{10000, 4001}}, 0},
+      {"AnA4PageScannedAt600Dpi", {}, {{4960, 7016}}, -1},
+      {"A20MegapixelPhotoBesideAPhonePhoto", {}, {{5472, 3648}, {4032, 3024}}, -1},
       {"APhonePhotoBesideAnA4Scan", {}, {{4032, 3024}, {2480, 3508}}, -1},
       {"TwoUhdScreenshots", {}, {{3840, 2160}, {3840, 2160}}, -1},
       {"EightRunLengthSizedPictures", {}, std::vector<std::pair<int, int>>(8, {8000, 8000}), 0},
-      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(33, {1000, 1000}), 32},
-      {"EightLargestWindows", std::vector<std::pair<int, int>>(8, {2048, 2048}), {}, 7},
-      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{4898, 4898}, {100, 100}}, 3},
+      {"ManySmallPicturesTogether", {}, std::vector<std::pair<int, int>>(41, {1000, 1000}), 40},
+      {"TenLargestWindows", std::vector<std::pair<int, int>>(10, {2048, 2048}), {}, 9},
+      {"WindowsThenAPicture", {{2000, 2000}, {2000, 2000}}, {{5656, 5656}, {100, 100}}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -701,11 +702,11 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
     for (size_t k = 0; k < size_t(c.refused); ++k) before += int64_t{items(k).first} * items(k).second;
     const auto [width, height] = items(size_t(c.refused));
     const bool window = size_t(c.refused) < c.windows.size();
-    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 3200 万像素（第 " + At(item_lines[size_t(c.refused)]) +
+    EXPECT_EQ(r.messages[0], "实验的图片太大：合计超过 4000 万像素（第 " + At(item_lines[size_t(c.refused)]) +
                                  (window ? " 行的图表窗口 " : " 行起的图片 ") + std::to_string(width) + " × " +
-                                 std::to_string(height) + "，" + TenThousandPixels(int64_t{width} * height) +
+                                 std::to_string(height) + "，" + PicturePartWords(int64_t{width} * height) +
                                  "，之前的图片已有 " +
-                                 TenThousandPixels(before) + "）");
+                                 PicturePartWords(before) + "）");
   }
 }
 

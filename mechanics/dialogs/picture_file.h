@@ -1,0 +1,38 @@
+#pragma once
+// A picture file the teacher picks for the experiment (加载贴图 for a moving
+// object, 放置底图 for the background), read and told apart by its content
+// before anything of it is weighed or decoded, and the words that say why
+// one is not taken. Both commands take the same kinds and say so alike.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/picture.h"
+
+namespace mech {
+
+// The kinds of picture an experiment takes, as the refusals name them.
+inline constexpr char kPictureKindsWords[] = "BMP、JPEG 或 GIF";
+
+struct ChosenPictureFile {
+  std::vector<uint8_t> bytes;  // the whole file, when it is read
+  gfx::PictureType type = gfx::PictureType::Unknown;
+  // Why it is not taken, in words for the user after the file's name
+  // (which file could not be opened, its size beside the bound, or what
+  // kind of file it is); empty when it was read and is of a kind taken.
+  std::string refusal;
+};
+
+// The file at `path`, read only when it is no larger than an experiment's
+// pictures may be (file_limits::kPictureAllowance) and then taken only when
+// it begins as a BMP, a JPEG or a GIF, whatever its name.
+ChosenPictureFile ReadChosenPictureFile(const std::string& path);
+
+// Why a picture of a kind taken did not decode, in words for the user.
+std::string UndecodedPictureWords(gfx::PictureType type);
+
+// "<lead>：<path>" and the reason on the line after: how both commands
+// refuse a picture file.
+std::string PictureFileRefusal(const std::string& lead, const std::string& path, const std::string& why);
+
+}  // namespace mech

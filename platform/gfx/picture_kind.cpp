@@ -1,0 +1,47 @@
+#include "platform/gfx/picture_kind.h"
+
+#include <cstring>
+
+#include "platform/gfx/picture.h"
+
+namespace gfx {
+
+namespace {
+
+bool StartsWith(std::span<const uint8_t> bytes, size_t at, std::string_view s) {
+  return bytes.size() >= at + s.size() && std::memcmp(bytes.data() + at, s.data(), s.size()) == 0;
+}
+
+}  // namespace
+
+std::string_view PictureKindName(std::span<const uint8_t> bytes) {
+  switch (SniffPictureType(bytes)) {
+    case PictureType::Bmp:
+      return "BMP";
+    case PictureType::Jpeg:
+      return "JPEG";
+    case PictureType::Gif:
+      return "GIF";
+    case PictureType::Unknown:
+      break;
+  }
+  if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n")) return "PNG";
+  if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WEBP")) return "WebP";
+  if (StartsWith(bytes, 0, std::string_view("II*\0", 4)) || StartsWith(bytes, 0, std::string_view("MM\0*", 4)))
+    return "TIFF";
+  // An ISO media file: its first box is "ftyp", with the brand after it.
+  if (StartsWith(bytes, 4, "ftypavif") || StartsWith(bytes, 4, "ftypavis")) return "AVIF";
+  for (const std::string_view brand : {"ftypheic", "ftypheix", "ftyphevc", "ftypmif1", "ftypmsf1"})
+    if (StartsWith(bytes, 4, brand)) return "HEIF";
+  return {};
+}
+
+uint64_t FirstFramePixels(std::span<const uint8_t> bytes) {
+  if (SniffPictureType(bytes) != PictureType::Gif) return ClaimedPixels(bytes);
+  // The logical screen's width and height, after the six bytes of signature.
+  if (bytes.size() < 13) return 0;
+  const uint64_t width = bytes[6] | bytes[7] << 8, height = bytes[8] | bytes[9] << 8;
+  return width * height;
+}
+
+}  // namespace gfx
