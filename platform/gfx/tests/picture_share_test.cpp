@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
 
 namespace gfx {
 namespace {
