@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/gfx/picture.h"
@@ -19,24 +20,6 @@ namespace {
 void Set16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   v[at] = static_cast<uint8_t>(x);
   v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-
-// A BMP header (file header and 40-byte info header) followed by `data`.
-std::vector<uint8_t> BmpHeader(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t palette,
-                               const std::vector<uint8_t>& data) {
-  io::Writer v;
-  const uint32_t offset = 54 + 4 * palette;
-  v.WriteByte('B');
-  v.WriteByte('M');
-  for (uint32_t x : {offset + static_cast<uint32_t>(data.size()), 0u, offset, 40u}) v.WriteUInt32(x);
-  v.WriteInt32(w);
-  v.WriteInt32(h);
-  v.WriteUInt16(1);
-  v.WriteUInt16(static_cast<uint16_t>(bits));
-  for (uint32_t x : {compression, static_cast<uint32_t>(data.size()), 0u, 0u, palette, 0u}) v.WriteUInt32(x);
-  for (uint32_t i = 0; i < palette; ++i) v.WriteUInt32(i == 0 ? 0x00FF0000u : 0x0000FF00u);  // red, green
-  v.WriteBytes(data);
-  return v.Take();
 }
 
 // A 1 x 1 GIF: four-colour table, one image, LZW codes clear, 0, end.
