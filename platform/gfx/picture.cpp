@@ -1,13 +1,19 @@
 #include "platform/gfx/picture.h"
 
 #include <jpeglib.h>
+// (after jpeglib.h: libjpeg's message codes)
+#include <jerror.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <QImage>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gfx/qt_access.h"
 #include "platform/io/files.h"
 
 namespace gfx {
@@ -16,6 +22,12 @@ namespace {
 
 constexpr int kMaxSide = 32768;
 constexpr uint64_t kMaxPixels = kMaxDecodingPixels;
+
+// The pages the weighing counts a decode's memory in: what the system hands
+// out and takes back at once.
+constexpr uint64_t kWeighedPageBytes = 4096;
+// What of a coefficient array the output has passed is given back at once.
+constexpr size_t kReleaseBatchBytes = size_t{1} << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return:
 // it jumps back to the call that started the work. The working functions
@@ -44,10 +56,30 @@ JpegError* InitError(JpegError* err) {
   return err;
 }
 
+// Ends libjpeg's work with one of its own messages, as its own checks do.
+[[noreturn]] void JpegFail(j_common_ptr cinfo, int code) {
+  cinfo->err->msg_code = code;
+  (*cinfo->err->error_exit)(cinfo);
+  std::abort();  // error_exit jumps away
+}
+
 // A JPEG codes every block of its fullest component with at least one bit
 // (the first DC scan of a progressive file; two for a sequential one), so
 // no honest file holds more than 512 pixels a byte.
 constexpr uint64_t kMaxJpegPixelsPerByte = 512;
+
+// A whole-picture coefficient array, held in memory of its own instead of
+// libjpeg's pools, so that the rows the output has gone past can be given
+// back while the rest is still being decoded.
+struct CoefficientArray {
+  JDIMENSION blocks_per_row = 0;
+  JDIMENSION rows = 0;
+  JBLOCKROW* row_starts = nullptr;  // in libjpeg's pool for the picture
+  uint8_t* memory = nullptr;        // mapped, zero until written
+  size_t mapped = 0;                // bytes, whole pages
+  size_t released = 0;              // bytes given back from the start
+  JDIMENSION first_row = 0;         // the rows before it are given back
+};
 
 // Decoding runs in two steps so the bitmap is made between them, outside
 // the code that libjpeg may jump out of: the header (sizes checked), then
@@ -56,10 +88,92 @@ struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
   jpeg_progress_mgr progress;
+  void (*library_realize)(j_common_ptr) = nullptr;
+  CoefficientArray arrays[MAX_COMPONENTS];
+  int array_count = 0;
+  // Every scan is in and the rows are being output: rows the output has
+  // gone past are not read again.
+  bool output_started = false;
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
 };
+
+JpegDecoder* DecoderOf(j_common_ptr cinfo) { return static_cast<JpegDecoder*>(cinfo->client_data); }
+
+size_t SystemPageBytes() {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+size_t RoundUp(size_t v, size_t step) { return (v + step - 1) / step * step; }
+
+// libjpeg asks for a coefficient array for each component of a file of
+// several scans before it starts, and makes them all at once.
+jvirt_barray_ptr RequestCoefficients(j_common_ptr cinfo, int pool, boolean, JDIMENSION blocks_per_row,
+                                     JDIMENSION rows, JDIMENSION) {
+  JpegDecoder* d = DecoderOf(cinfo);
+  if (pool != JPOOL_IMAGE) JpegFail(cinfo, JERR_BAD_POOL_ID);
+  if (d->array_count == MAX_COMPONENTS) JpegFail(cinfo, JERR_COMPONENT_COUNT);
+  CoefficientArray& a = d->arrays[d->array_count++];
+  a = {};
+  a.blocks_per_row = blocks_per_row;
+  a.rows = rows;
+  return reinterpret_cast<jvirt_barray_ptr>(&a);
+}
+
+// Mapped memory comes zeroed, as the decoder wants its arrays.
+void RealizeCoefficients(j_common_ptr cinfo) {
+  JpegDecoder* d = DecoderOf(cinfo);
+  d->library_realize(cinfo);
+  for (int i = 0; i < d->array_count; ++i) {
+    CoefficientArray& a = d->arrays[i];
+    if (a.memory || a.rows == 0 || a.blocks_per_row == 0) continue;
+    const size_t row_bytes = size_t{a.blocks_per_row} * sizeof(JBLOCK);
+    const size_t bytes = RoundUp(row_bytes * a.rows, SystemPageBytes());
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) JpegFail(cinfo, JERR_OUT_OF_MEMORY);
+    a.memory = static_cast<uint8_t*>(memory);
+    a.mapped = bytes;
+    a.row_starts = static_cast<JBLOCKROW*>(
+        (*cinfo->mem->alloc_large)(cinfo, JPOOL_IMAGE, sizeof(JBLOCKROW) * size_t{a.rows}));
+    for (JDIMENSION r = 0; r < a.rows; ++r)
+      a.row_starts[r] = reinterpret_cast<JBLOCKROW>(a.memory + r * row_bytes);
+  }
+}
+
+// The rows before `row` are not read again: their whole pages go back, a
+// megabyte or more at a time (each giving back costs the system about as
+// much however much it gives back).
+void ReleaseRowsBefore(CoefficientArray& a, JDIMENSION row) {
+  a.first_row = row;
+  const size_t page = SystemPageBytes();
+  const size_t end = size_t{row} * a.blocks_per_row * sizeof(JBLOCK) / page * page;
+  if (end < a.released + kReleaseBatchBytes) return;
+  munmap(a.memory + a.released, end - a.released);
+  a.released = end;
+}
+
+// Scans write their rows; the output reads them in order, once every scan
+// is in, and never reads a row before the first it asks for again (block
+// smoothing reads the rows just before, which it asks for with them).
+JBLOCKARRAY AccessCoefficients(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION start, JDIMENSION count,
+                               boolean writable) {
+  JpegDecoder* d = DecoderOf(cinfo);
+  CoefficientArray& a = *reinterpret_cast<CoefficientArray*>(array);
+  if (!a.memory || start < a.first_row || count > a.rows || start > a.rows - count)
+    JpegFail(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+  if (!writable && d->output_started) ReleaseRowsBefore(a, start);
+  return a.row_starts + start;
+}
+
+void ReleaseCoefficients(JpegDecoder* d) {
+  for (int i = 0; i < d->array_count; ++i) {
+    CoefficientArray& a = d->arrays[i];
+    if (a.memory && a.mapped > a.released) munmap(a.memory + a.released, a.mapped - a.released);
+    a.memory = nullptr;
+  }
+}
 
 // libjpeg calls this between scans and after every row of blocks it takes
 // in. Every scan is a pass over all the blocks of its components, even one
@@ -75,29 +189,49 @@ void JpegScanBound(j_common_ptr common) {
   std::longjmp(err->jump, 1);
 }
 
-// What decoding the picture whose header `cinfo` holds takes, in pixels of
-// the 24-bit bitmap it is decoded into. A file of one scan is decoded a row
-// of blocks at a time, so its pixels are the whole of it. A file of several
-// (progressive, or its components in scans of their own) has every
-// coefficient of the picture kept until its last scan is in: 64 of two
-// bytes a block, each component's blocks rounded up to whole groups of its
-// sampling factors, and those bytes are counted as the pixels they would
-// make at three bytes each. Valid once the header is read.
+constexpr uint64_t PixelsOfBytes(uint64_t bytes) {
+  constexpr uint64_t kBitmapPixelBytes = 3;
+  return (bytes + kBitmapPixelBytes - 1) / kBitmapPixelBytes;
+}
+
+// The iMCU rows of coefficients a decode holds behind its output: block
+// smoothing reads the two before the row it outputs, and that row is held
+// while its pixels are written.
+constexpr uint64_t kRowsBehindOutput = 3;
+
+// What decoding the picture whose header `cinfo` holds takes at once, in
+// pixels of the 24-bit bitmap it is decoded into. A file of one scan is
+// decoded a row of blocks at a time into the bitmap, so its pixels are the
+// whole of it. A file of several (progressive, or its components in scans
+// of their own) has every coefficient of the picture kept until its last
+// scan is in: 64 of two bytes a block, each component's blocks rounded up
+// to whole groups of its sampling factors, counted as the pixels they would
+// make at three bytes each. The output then gives back the coefficients' pages as it passes
+// them while it fills the bitmap's, which the system hands out as they are
+// first written, so the decode holds the larger of the two and what lies
+// between: the rows of coefficients behind the output and what of each
+// array is given back at once, and the pixel rows being written. Never
+// more than both whole. Valid once the header is read.
 uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
   const uint64_t pixels = uint64_t{cinfo->output_width} * cinfo->output_height;
   if (!jpeg_has_multiple_scans(cinfo)) return pixels;
   constexpr uint64_t kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
-  constexpr uint64_t kBitmapPixelBytes = 3;
   auto round_up = [](uint64_t v, int step) {
     return (v + uint64_t(step) - 1) / uint64_t(step) * uint64_t(step);
   };
-  uint64_t bytes = 0;
+  uint64_t bytes = 0, behind = 0;
   for (int i = 0; i < cinfo->num_components; ++i) {
     const jpeg_component_info& c = cinfo->comp_info[i];
-    bytes += round_up(c.width_in_blocks, c.h_samp_factor) * round_up(c.height_in_blocks, c.v_samp_factor) *
-             kBlockBytes;
+    const uint64_t row_bytes = round_up(c.width_in_blocks, c.h_samp_factor) * kBlockBytes;
+    const uint64_t array_bytes = row_bytes * round_up(c.height_in_blocks, c.v_samp_factor);
+    bytes += array_bytes;
+    behind += std::min(array_bytes, row_bytes * uint64_t(c.v_samp_factor) * kRowsBehindOutput +
+                                        kReleaseBatchBytes + kWeighedPageBytes);
   }
-  return pixels + (bytes + kBitmapPixelBytes - 1) / kBitmapPixelBytes;
+  const uint64_t written_rows = uint64_t{cinfo->output_width} * uint64_t(cinfo->max_v_samp_factor) * DCTSIZE;
+  const uint64_t coefficients = PixelsOfBytes(bytes);
+  return std::min(pixels + coefficients,
+                  std::max(pixels, coefficients) + PixelsOfBytes(behind) + written_rows);
 }
 
 // The header as the decoder itself reads it, up to the first scan, with the
@@ -109,6 +243,11 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   cinfo.err = &InitError(&d->err)->mgr;
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
+  cinfo.client_data = d;
+  d->library_realize = cinfo.mem->realize_virt_arrays;
+  cinfo.mem->request_virt_barray = RequestCoefficients;
+  cinfo.mem->realize_virt_arrays = RealizeCoefficients;
+  cinfo.mem->access_virt_barray = AccessCoefficients;
   d->progress = {};
   d->progress.progress_monitor = JpegScanBound;
   cinfo.progress = &d->progress;
@@ -143,28 +282,53 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   return true;
 }
 
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    // Adobe writers store CMYK inverted.
+    const int k = cmyk[3];
+    bgr[0] = static_cast<uint8_t>(cmyk[2] * k / 255);
+    bgr[1] = static_cast<uint8_t>(cmyk[1] * k / 255);
+    bgr[2] = static_cast<uint8_t>(cmyk[0] * k / 255);
+  }
+}
+
 // rows: one pointer a scan line of a 24-bit bitmap of the output size;
 // cmyk_row: room for one CMYK scan line when the picture is CMYK.
 bool ReadJpegRows(JpegDecoder* d, uint8_t* const* rows, uint8_t* cmyk_row) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   if (setjmp(d->err.jump)) return false;
-  const int w = static_cast<int>(cinfo.output_width);
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION y = cinfo.output_scanline;
     JSAMPROW row[1] = {d->cmyk ? cmyk_row : rows[y]};
     if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-    if (!d->cmyk) continue;
-    uint8_t* dst = rows[y];
-    for (int x = 0; x < w; ++x) {
-      // Adobe writers store CMYK inverted.
-      const int k = cmyk_row[4 * x + 3];
-      dst[3 * x] = static_cast<uint8_t>(cmyk_row[4 * x + 2] * k / 255);
-      dst[3 * x + 1] = static_cast<uint8_t>(cmyk_row[4 * x + 1] * k / 255);
-      dst[3 * x + 2] = static_cast<uint8_t>(cmyk_row[4 * x] * k / 255);
-    }
+    if (d->cmyk) CmykToBgr(cmyk_row, rows[y], cinfo.output_width);
   }
   jpeg_finish_decompress(&cinfo);
   return true;
+}
+
+// The picture, decoded into `bitmap` once StartJpeg has taken in its
+// header (and every scan of a file of several).
+bool DecodeRows(JpegDecoder* d, Bitmap* bitmap) {
+  const jpeg_decompress_struct& cinfo = d->cinfo;
+  // Not filled first: the rows are written as they are decoded, so the
+  // bitmap's memory is taken as they come, while the coefficients behind
+  // them are given back.
+  QImage image(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+               QImage::Format_BGR888);
+  if (image.isNull()) {
+    std::snprintf(d->err.message, sizeof d->err.message, "No memory for the JPEG image");
+    d->err.kind = JpegFailure::kTooLarge;
+    return false;
+  }
+  bitmap->SetPixelFormat(24);
+  bitmap->Data().image = std::move(image);
+  QImage& pixels = bitmap->Data().image;
+  std::vector<uint8_t*> rows(cinfo.output_height);
+  for (JDIMENSION y = 0; y < cinfo.output_height; ++y) rows[y] = pixels.scanLine(static_cast<int>(y));
+  std::vector<uint8_t> cmyk_row(d->cmyk ? size_t{cinfo.output_width} * 4 : 0);
+  d->output_started = true;
+  return ReadJpegRows(d, rows.data(), cmyk_row.data());
 }
 
 bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std::vector<uint8_t>* row,
@@ -218,6 +382,7 @@ PictureWeights WeighPicture(std::span<const uint8_t> b) {
       const bool read = ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()));
       const PictureWeights w = read ? PictureWeights{d.pixels, d.weight} : PictureWeights{};
       jpeg_destroy_decompress(&d.cinfo);
+      ReleaseCoefficients(&d);
       return w;
     }
     case PictureType::Gif: {
@@ -249,17 +414,11 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
     return result;
   }
   JpegDecoder d{};
-  bool ok = StartJpeg(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
   Bitmap bitmap;
-  if (ok) {
-    bitmap.SetPixelFormat(24);
-    bitmap.SetSize(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height));
-    std::vector<uint8_t*> rows(d.cinfo.output_height);
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = bitmap.ScanLine(static_cast<int>(y));
-    std::vector<uint8_t> cmyk_row(d.cmyk ? size_t{d.cinfo.output_width} * 4 : 0);
-    ok = ReadJpegRows(&d, rows.data(), cmyk_row.data());
-  }
+  const bool ok =
+      StartJpeg(&d, bytes.data(), static_cast<unsigned long>(bytes.size())) && DecodeRows(&d, &bitmap);
   jpeg_destroy_decompress(&d.cinfo);
+  ReleaseCoefficients(&d);
   if (!ok) {
     result.error = d.err.message[0] ? d.err.message : "JPEG decoding failed";
     result.failure = d.err.kind;

@@ -56,12 +56,15 @@ uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
 
 // What decoding the file holds at once, in pixels, by the same header
 // reading: what ClaimedPixels gives, and for a JPEG of several scans
-// (progressive, or a scan for each component) also the coefficients libjpeg
-// keeps for the whole picture until its last scan is in: 128 bytes a block,
-// counted as pixels of three bytes, so that a progressive colour picture
-// weighs about twice its pixels. That memory is given back before the next
-// picture is decoded, so it is held to kMaxDecodingPixels picture by
-// picture, never summed with a document's other pictures.
+// (progressive, or a scan for each component) the larger of that and the
+// coefficients libjpeg keeps for the whole picture until its last scan is
+// in (128 bytes a block, counted as pixels of three bytes: about twice the
+// pixels of a colour picture in full colour, as many with its colour halved
+// both ways), with what lies between while the output gives back the
+// coefficients it has passed and fills the bitmap (a few rows of blocks).
+// That memory is given back before the next picture is decoded, so it is
+// held to kMaxDecodingPixels picture by picture, never summed with a
+// document's other pictures.
 uint64_t DecodingPixels(std::span<const uint8_t> bytes);
 
 // Both weights at once, from one reading of the headers.

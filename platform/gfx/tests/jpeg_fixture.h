@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/bitmap.h"
 
 namespace gfx {
 
@@ -221,6 +224,42 @@ inline std::vector<JpegTrick> JpegTricks() {
        false},
       {"the start marker twice", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0xFF, 0xD8}); }, false},
   };
+}
+
+// A picture as libjpeg decodes it on its own (its own memory for the
+// coefficients, nothing turned): rows of blue, green, red, top first.
+struct PlainDecode {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rows;  // 3 * width bytes a row
+};
+inline PlainDecode LibjpegDecode(const std::vector<uint8_t>& j) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  err.emit_message = [](j_common_ptr, int) {};
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, j.data(), static_cast<unsigned long>(j.size()));
+  jpeg_read_header(&c, TRUE);
+  c.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&c);
+  PlainDecode out{static_cast<int>(c.output_width), static_cast<int>(c.output_height), {}};
+  out.rows.resize(size_t{c.output_width} * 3 * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row[1] = {out.rows.data() + size_t{c.output_scanline} * c.output_width * 3};
+    jpeg_read_scanlines(&c, row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return out;
+}
+
+// Whether a decode holds the very pixels libjpeg gives on its own.
+inline bool SameAsLibjpeg(const Bitmap& b, const PlainDecode& plain) {
+  if (b.Width() != plain.width || b.Height() != plain.height || b.PixelFormat() != 24) return false;
+  const size_t row = size_t(plain.width) * 3;
+  for (int y = 0; y < plain.height; ++y)
+    if (std::memcmp(b.ScanLine(y), plain.rows.data() + row * size_t(y), row) != 0) return false;
+  return true;
 }
 
 }  // namespace gfx

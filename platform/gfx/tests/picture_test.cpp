@@ -251,6 +251,35 @@ TEST(Jpeg, ScansPastTheBoundRefuseTheFile) {
   }
 }
 
+// A file of several scans keeps its coefficients in arrays that give back
+// what the output has passed as it goes (with block smoothing reading the
+// rows before it): the pixels are libjpeg's own, pictures large enough for
+// their arrays to be given back in parts, of odd sizes, cut short.
+TEST(Jpeg, PicturesOfSeveralScansDecodeAsLibjpegDecodesThem) {
+  const struct {
+    const char* what;
+    JpegShape shape;
+    double kept;  // of the file's bytes
+  } cases[] = {
+      {"progressive colour, halved", {2048, 1536, JpegScans::kProgressive}, 1},
+      {"progressive colour in full, of odd size", {1601, 1203, JpegScans::kProgressive, false, true}, 1},
+      {"progressive grey", {3000, 700, JpegScans::kProgressive, true}, 1},
+      {"a scan for each component", {2048, 1536, JpegScans::kPerComponent}, 1},
+      {"progressive, cut short", {2048, 1536, JpegScans::kProgressive}, 0.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = EncodeTestJpeg(c.shape, [&](int y, uint8_t* row) {
+      const int channels = c.shape.grey ? 1 : 3;
+      for (int x = 0; x < c.shape.width * channels; ++x) row[x] = uint8_t((x * 7 + y * 3) ^ (x * y >> 6));
+    });
+    j.resize(static_cast<size_t>(double(j.size()) * c.kept));
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
+  }
+}
+
 TEST(Picture, SniffsTheTypeFromTheFirstBytes) {
   struct Case {
     std::vector<uint8_t> bytes;
