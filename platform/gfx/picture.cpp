@@ -97,6 +97,9 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
+  int scans_charged = 0;
+  uint64_t work = 0;          // ScanWork of the scans begun
+  uint64_t work_allowed = 0;  // JpegWorkAllowed, once the header is read
 };
 
 JpegDecoder* DecoderOf(j_common_ptr cinfo) { return static_cast<JpegDecoder*>(cinfo->client_data); }
@@ -175,18 +178,45 @@ void ReleaseCoefficients(JpegDecoder* d) {
   }
 }
 
+// What one scan costs: a pass over the blocks of its components, each
+// restart counted as kJpegRestartWork blocks besides.
+uint64_t ScanWork(const jpeg_decompress_struct* cinfo) {
+  const uint64_t mcus = uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan;
+  const uint64_t restarts = cinfo->restart_interval ? mcus / cinfo->restart_interval : 0;
+  return mcus * uint64_t(std::max(cinfo->blocks_in_MCU, 0)) + kJpegRestartWork * restarts;
+}
+
+// What the scans of the picture whose header `cinfo` holds may cost in all.
+uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->num_components; ++i)
+    blocks += uint64_t{cinfo->comp_info[i].width_in_blocks} * cinfo->comp_info[i].height_in_blocks;
+  return std::max(kMinJpegWork, blocks * kMaxJpegPasses);
+}
+
+[[noreturn]] void RefuseScans(j_common_ptr common, JpegFailure kind, const char* format, int bound) {
+  auto* err = reinterpret_cast<JpegError*>(common->err);
+  std::snprintf(err->message, sizeof err->message, format, bound);
+  err->kind = kind;
+  std::longjmp(err->jump, 1);
+}
+
 // libjpeg calls this between scans and after every row of blocks it takes
 // in. Every scan is a pass over all the blocks of its components, even one
-// that carries no data, so the count of scans, not the file's length,
-// decides how often the picture is gone over: past the bound the decoding
-// stops where it is.
+// that carries no data, so the scans, not the file's length, decide how
+// often the picture is gone over: a scan past either bound stops the
+// decoding before it begins.
 void JpegScanBound(j_common_ptr common) {
   const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
-  if (cinfo->input_scan_number <= kMaxJpegScans) return;
-  auto* err = reinterpret_cast<JpegError*>(common->err);
-  std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
-  err->kind = JpegFailure::kTooManyScans;
-  std::longjmp(err->jump, 1);
+  JpegDecoder* d = DecoderOf(common);
+  if (cinfo->input_scan_number == d->scans_charged) return;
+  if (cinfo->input_scan_number > kMaxJpegScans)
+    RefuseScans(common, JpegFailure::kTooManyScans, "JPEG has more than %d scans", kMaxJpegScans);
+  d->scans_charged = cinfo->input_scan_number;
+  d->work += ScanWork(cinfo);
+  if (d->work > d->work_allowed)
+    RefuseScans(common, JpegFailure::kTooMuchWork, "JPEG scans go over its blocks more than %d times",
+                kMaxJpegPasses);
 }
 
 constexpr uint64_t PixelsOfBytes(uint64_t bytes) {
@@ -259,6 +289,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_calc_output_dimensions(&cinfo);
   d->pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   d->weight = JpegDecodingWeight(&cinfo);
+  d->work_allowed = JpegWorkAllowed(&cinfo);
   return true;
 }
 

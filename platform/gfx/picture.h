@@ -27,8 +27,31 @@ PictureType SniffPictureType(std::span<const uint8_t> bytes);
 // damaged, having cost at most this many passes.
 inline constexpr int kMaxJpegScans = 100;
 
+// What a JPEG's scans may cost together, counted in blocks decoded: a scan
+// goes over every block of its components, and each restart it makes costs
+// about as much as decoding kJpegRestartWork blocks that hold no data. An
+// honest file goes over its blocks a few times (libjpeg's progressive
+// scripts at most 6, 18 with a restart at every block of a grey picture),
+// so the scans may cost kMaxJpegPasses passes over all the picture's
+// blocks, or kMinJpegWork blocks, whichever is more (a small picture may
+// have its hundred scans: they cost little). A file whose scans cost more
+// is refused as damaged before the scan that would pass the bound: a
+// picture of a few kilobytes whose scans hold nothing but restarts due at
+// every block costs a fraction of a second instead of seconds.
+inline constexpr int kMaxJpegPasses = 24;
+inline constexpr uint64_t kJpegRestartWork = 2;
+inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 16;
+
 // Why a JPEG was not decoded, for a caller to say in its own words.
-enum class JpegFailure { kNone, kNotJpeg, kTooLarge, kLargerThanItsData, kTooManyScans, kDamaged };
+enum class JpegFailure {
+  kNone,
+  kNotJpeg,
+  kTooLarge,
+  kLargerThanItsData,
+  kTooManyScans,
+  kTooMuchWork,
+  kDamaged
+};
 
 struct JpegResult {
   std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded

@@ -37,5 +37,22 @@ TEST(BackgroundPicture, AJpegOfMoreScansThanTheDecoderTakesIsLeftOut) {
   }
 }
 
+// A background whose empty scans make a restart due at every block is
+// left out once its scans pass what a picture's decode may cost: before
+// it has cost the decoder more than eight passes over its blocks.
+TEST(BackgroundPicture, AJpegWhoseScansCostTooMuchIsLeftOut) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  media.background_mode = kBackgroundTopLeft;
+  media.background = gfx::EmptyScansJpeg(1600, 1600, 100, 1);
+  auto opened = NewModel();
+  ExperimentMedia read;
+  ReadExperiment5(WriteExperiment(*model, media), *opened, read);
+  ASSERT_EQ(read.background, media.background);
+  RenderSurfaces surfaces;
+  PrepareSurfaces(*opened, read, surfaces);
+  EXPECT_TRUE(surfaces.background_picture.Empty());
+}
+
 }  // namespace
 }  // namespace mech

@@ -1,17 +1,20 @@
 #pragma once
 // JPEG files made by code for tests: honest baseline, progressive or
-// per-component files, scans without data put after their own, and the
-// header tricks a file may play on whatever weighs it before it is
-// decoded (bytes the decoder passes over, segments before the frame header,
-// a frame header of another type or a second one).
+// per-component files (with restarts, arithmetic coding), scans without
+// data put after their own or making up a whole file, and the header
+// tricks a file may play on whatever weighs it before it is decoded (bytes
+// the decoder passes over, segments before the frame header, a frame header
+// of another type or a second one).
 #include <cstddef>
 #include <cstdio>
 // (jpeglib.h needs size_t and FILE declared before it.)
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ struct JpegShape {
   bool grey = false;
   bool full_chroma = false;  // colour at full resolution instead of halved both ways
   int quality = 80;
+  int restart_interval = 0;  // in MCUs (a block in a scan of one component); 0: none
+  bool arithmetic = false;   // arithmetic coding instead of Huffman's
 };
 
 // A picture of the given shape whose rows `fill(y, row)` writes (one byte a
@@ -52,6 +57,8 @@ std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, shape.quality, TRUE);
   if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  c.restart_interval = static_cast<unsigned>(shape.restart_interval);
+  c.arith_code = shape.arithmetic ? TRUE : FALSE;
   jpeg_scan_info per_component[3];
   if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
   if (shape.scans == JpegScans::kPerComponent) {
@@ -224,6 +231,33 @@ inline std::vector<JpegTrick> JpegTricks() {
        false},
       {"the start marker twice", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0xFF, 0xD8}); }, false},
   };
+}
+
+// A grey progressive picture coded arithmetically whose `scans` scans (a
+// DC scan, then AC scans) hold no data at all, each still a pass over every
+// block, with a restart due every `restart_interval` blocks (0: none); the
+// frame header's size is padded out with comments to look as dense as a
+// photo's, so that only its scans can refuse it.
+inline std::vector<uint8_t> EmptyScansJpeg(int w, int h, int scans, int restart_interval) {
+  std::vector<uint8_t> j = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  j.insert(j.end(), 64, 1);  // a quantization table
+  j.insert(j.end(), {0xFF, 0xCA, 0x00, 0x0B, 0x08, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
+                     static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 0x01, 0x01, 0x11, 0x00});
+  if (restart_interval > 0)
+    j.insert(j.end(), {0xFF, 0xDD, 0x00, 0x04, static_cast<uint8_t>(restart_interval >> 8),
+                       static_cast<uint8_t>(restart_interval)});
+  // A byte for each 256 pixels, half of what the least a photo codes.
+  const size_t dense = static_cast<size_t>(w) * static_cast<size_t>(h) / 256;
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0x10, 0x02};
+  comment.resize(comment.size() + 0x1000, 'x');
+  while (j.size() < dense) j.insert(j.end(), comment.begin(), comment.end());
+  for (int i = 0; i < scans; ++i) {
+    const uint8_t end = i == 0 ? 0 : 63;  // spectral selection: DC first, then the AC coefficients
+    j.insert(j.end(),
+             {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, static_cast<uint8_t>(i == 0 ? 0 : 1), end, 0x00});
+  }
+  j.insert(j.end(), {0xFF, 0xD9});
+  return j;
 }
 
 // A picture as libjpeg decodes it on its own (its own memory for the
