@@ -68,6 +68,85 @@ JpegError* InitError(JpegError* err) {
 // no honest file holds more than 512 pixels a byte.
 constexpr uint64_t kMaxJpegPixelsPerByte = 512;
 
+// How the rows a JPEG stores make the picture it shows, as its Exif
+// orientation says: a stored row becomes a column (transpose), and then the
+// picture is read right to left (flip_x) or bottom to top (flip_y).
+struct Orientation {
+  bool transpose = false;
+  bool flip_x = false;
+  bool flip_y = false;
+};
+
+Orientation FromExif(int value) {
+  switch (value) {
+    case 2:  // stored mirrored
+      return {false, true, false};
+    case 3:  // upside down
+      return {false, true, true};
+    case 4:  // upside down, mirrored
+      return {false, false, true};
+    case 5:  // a stored row is a column from the top-left
+      return {true, false, false};
+    case 6:  // the camera turned a quarter to the right: rows are columns from the top-right
+      return {true, true, false};
+    case 7:
+      return {true, true, true};
+    case 8:  // a quarter to the left: rows are columns from the bottom-left
+      return {true, false, true};
+    default:
+      return {};
+  }
+}
+
+constexpr uint8_t kExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+
+bool IsExif(std::span<const uint8_t> block) {
+  return block.size() >= sizeof kExifSignature &&
+         std::memcmp(block.data(), kExifSignature, sizeof kExifSignature) == 0;
+}
+
+// The orientation an Exif block (an APP1 segment's data) gives its picture,
+// 1 to 8: the orientation tag of its first image directory. A block is
+// believed only within its own bytes: a header, offset or count that does
+// not fit them, the tag in another type or count, or a value outside 1 to 8
+// leaves the picture as stored (1). Only the first directory is read, so no
+// chain of offsets is followed and none can loop.
+int ExifOrientation(std::span<const uint8_t> block) {
+  if (!IsExif(block)) return 1;
+  const std::span<const uint8_t> tiff = block.subspan(sizeof kExifSignature);
+  if (tiff.size() < 8) return 1;
+  bool big_endian = false;
+  if (tiff[0] == 'M' && tiff[1] == 'M') {
+    big_endian = true;
+  } else if (tiff[0] != 'I' || tiff[1] != 'I') {
+    return 1;
+  }
+  // Every place read is checked to lie within `tiff` first.
+  const auto u16 = [&](uint64_t at) -> uint32_t {
+    const uint32_t a = tiff[at], b = tiff[at + 1];
+    return big_endian ? a << 8 | b : b << 8 | a;
+  };
+  const auto u32 = [&](uint64_t at) -> uint32_t {
+    const uint32_t a = u16(at), b = u16(at + 2);
+    return big_endian ? a << 16 | b : b << 16 | a;
+  };
+  constexpr uint32_t kTiffMagic = 42, kOrientationTag = 0x0112, kShortType = 3;
+  constexpr uint64_t kEntryBytes = 12;
+  if (u16(2) != kTiffMagic) return 1;
+  const uint64_t directory = u32(4);
+  if (directory < 8 || directory + 2 > tiff.size()) return 1;
+  const uint64_t entries = u16(directory);
+  if (directory + 2 + entries * kEntryBytes > tiff.size()) return 1;
+  for (uint64_t i = 0; i < entries; ++i) {
+    const uint64_t entry = directory + 2 + i * kEntryBytes;
+    if (u16(entry) != kOrientationTag) continue;
+    if (u16(entry + 2) != kShortType || u32(entry + 4) != 1) return 1;
+    const uint32_t value = u16(entry + 8);  // a short value stands first in its field
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+  }
+  return 1;
+}
+
 // A whole-picture coefficient array, held in memory of its own instead of
 // libjpeg's pools, so that the rows the output has gone past can be given
 // back while the rest is still being decoded.
@@ -94,6 +173,9 @@ struct JpegDecoder {
   // Every scan is in and the rows are being output: rows the output has
   // gone past are not read again.
   bool output_started = false;
+  bool header_read = false;
+  bool exif_seen = false;
+  int orientation = 1;  // the Exif value
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
@@ -178,6 +260,32 @@ void ReleaseCoefficients(JpegDecoder* d) {
   }
 }
 
+// libjpeg's reading of an APP1 segment, which it would otherwise pass
+// over: the first Exif block before the first scan gives the orientation.
+// One after that (between a progressive file's scans) is passed over, so
+// that what the headers are weighed by is what is decoded.
+boolean ReadApp1(j_decompress_ptr cinfo) {
+  JpegDecoder* d = DecoderOf(reinterpret_cast<j_common_ptr>(cinfo));
+  jpeg_source_mgr* src = cinfo->src;
+  size_t length = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (src->bytes_in_buffer == 0 && !(*src->fill_input_buffer)(cinfo)) return FALSE;
+    length = length << 8 | *src->next_input_byte++;
+    --src->bytes_in_buffer;
+  }
+  if (length <= 2) return TRUE;
+  const size_t data = length - 2;
+  if (!d->header_read && !d->exif_seen && data <= src->bytes_in_buffer) {
+    const std::span<const uint8_t> block(src->next_input_byte, data);
+    if (IsExif(block)) {
+      d->exif_seen = true;
+      d->orientation = ExifOrientation(block);
+    }
+  }
+  (*src->skip_input_data)(cinfo, static_cast<long>(data));
+  return TRUE;
+}
+
 // What one scan costs: a pass over the blocks of its components, each
 // restart counted as kJpegRestartWork blocks besides.
 uint64_t ScanWork(const jpeg_decompress_struct* cinfo) {
@@ -230,19 +338,22 @@ constexpr uint64_t PixelsOfBytes(uint64_t bytes) {
 constexpr uint64_t kRowsBehindOutput = 3;
 
 // What decoding the picture whose header `cinfo` holds takes at once, in
-// pixels of the 24-bit bitmap it is decoded into. A file of one scan is
-// decoded a row of blocks at a time into the bitmap, so its pixels are the
-// whole of it. A file of several (progressive, or its components in scans
-// of their own) has every coefficient of the picture kept until its last
-// scan is in: 64 of two bytes a block, each component's blocks rounded up
-// to whole groups of its sampling factors, counted as the pixels they would
-// make at three bytes each. The output then gives back the coefficients' pages as it passes
+// pixels of the 24-bit bitmap it is decoded into (`turned`: its rows
+// become columns). A file of one scan is decoded a row of blocks at a time
+// into the bitmap, so its pixels are the whole of it. A file of several
+// (progressive, or its components in scans of their own) has every
+// coefficient of the picture kept until its last scan is in: 64 of two
+// bytes a block, each component's blocks rounded up to whole groups of its
+// sampling factors, counted as the pixels they would make at three bytes
+// each. The output then gives back the coefficients' pages as it passes
 // them while it fills the bitmap's, which the system hands out as they are
 // first written, so the decode holds the larger of the two and what lies
 // between: the rows of coefficients behind the output and what of each
-// array is given back at once, and the pixel rows being written. Never
-// more than both whole. Valid once the header is read.
-uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
+// array is given back at once, the pixel rows being written, and for a
+// turned picture a page of each of its rows, which every strip of stored
+// rows writes into. Never more than both whole. Valid once the header is
+// read.
+uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo, bool turned) {
   const uint64_t pixels = uint64_t{cinfo->output_width} * cinfo->output_height;
   if (!jpeg_has_multiple_scans(cinfo)) return pixels;
   constexpr uint64_t kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
@@ -259,9 +370,11 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo) {
                                         kReleaseBatchBytes + kWeighedPageBytes);
   }
   const uint64_t written_rows = uint64_t{cinfo->output_width} * uint64_t(cinfo->max_v_samp_factor) * DCTSIZE;
+  const uint64_t turned_pages =
+      turned ? std::min(pixels, uint64_t{cinfo->output_width} * PixelsOfBytes(kWeighedPageBytes)) : 0;
   const uint64_t coefficients = PixelsOfBytes(bytes);
   return std::min(pixels + coefficients,
-                  std::max(pixels, coefficients) + PixelsOfBytes(behind) + written_rows);
+                  std::max(pixels, coefficients) + PixelsOfBytes(behind) + written_rows + turned_pages);
 }
 
 // The header as the decoder itself reads it, up to the first scan, with the
@@ -278,17 +391,19 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   cinfo.mem->request_virt_barray = RequestCoefficients;
   cinfo.mem->realize_virt_arrays = RealizeCoefficients;
   cinfo.mem->access_virt_barray = AccessCoefficients;
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
   d->progress = {};
   d->progress.progress_monitor = JpegScanBound;
   cinfo.progress = &d->progress;
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
+  d->header_read = true;
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.
   cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&cinfo);
   d->pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
-  d->weight = JpegDecodingWeight(&cinfo);
+  d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
   d->work_allowed = JpegWorkAllowed(&cinfo);
   return true;
 }
@@ -313,6 +428,10 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   return true;
 }
 
+// How many stored rows of a turned picture are decoded before they are
+// written out as columns: each column then takes them as one run.
+constexpr JDIMENSION kStripRows = 16;
+
 void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
     // Adobe writers store CMYK inverted.
@@ -323,43 +442,94 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-// rows: one pointer a scan line of a 24-bit bitmap of the output size;
-// cmyk_row: room for one CMYK scan line when the picture is CMYK.
-bool ReadJpegRows(JpegDecoder* d, uint8_t* const* rows, uint8_t* cmyk_row) {
+void ReversePixels(uint8_t* row, JDIMENSION width) {
+  for (uint8_t *a = row, *b = row + (size_t{width} - 1) * 3; a < b; a += 3, b -= 3) {
+    std::swap(a[0], b[0]);
+    std::swap(a[1], b[1]);
+    std::swap(a[2], b[2]);
+  }
+}
+
+// The stored rows first .. first + count - 1, decoded into `strip`, written
+// into the columns of `rows` they turn into (`width` and `height` stored).
+void PlaceStrip(const uint8_t* strip, JDIMENSION first, JDIMENSION count, Orientation o, JDIMENSION width,
+                JDIMENSION height, uint8_t* const* rows) {
+  const size_t stride = size_t{width} * 3;
+  for (JDIMENSION x = 0; x < width; ++x) {
+    uint8_t* column = rows[o.flip_y ? width - 1 - x : x];
+    const uint8_t* in = strip + size_t{x} * 3;
+    for (JDIMENSION k = 0; k < count; ++k, in += stride) {
+      const JDIMENSION y = first + k;
+      std::memcpy(column + size_t{o.flip_x ? height - 1 - y : y} * 3, in, 3);
+    }
+  }
+}
+
+// rows: one pointer a scan line of the 24-bit bitmap the picture is shown
+// in; cmyk_row: room for one stored CMYK scan line when the picture is
+// CMYK; strip: room for kStripRows stored rows of 24 bits when it is turned.
+bool ReadJpegRows(JpegDecoder* d, Orientation o, uint8_t* const* rows, uint8_t* cmyk_row, uint8_t* strip) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   if (setjmp(d->err.jump)) return false;
-  while (cinfo.output_scanline < cinfo.output_height) {
+  const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
+  while (cinfo.output_scanline < height) {
     const JDIMENSION y = cinfo.output_scanline;
-    JSAMPROW row[1] = {d->cmyk ? cmyk_row : rows[y]};
+    uint8_t* bgr =
+        o.transpose ? strip + size_t{y % kStripRows} * width * 3 : rows[o.flip_y ? height - 1 - y : y];
+    JSAMPROW row[1] = {d->cmyk ? cmyk_row : bgr};
     if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-    if (d->cmyk) CmykToBgr(cmyk_row, rows[y], cinfo.output_width);
+    if (d->cmyk) CmykToBgr(cmyk_row, bgr, width);
+    if (!o.transpose) {
+      if (o.flip_x) ReversePixels(bgr, width);
+    } else if ((y + 1) % kStripRows == 0 || y + 1 == height) {
+      PlaceStrip(strip, y - y % kStripRows, y % kStripRows + 1, o, width, height, rows);
+    }
   }
   jpeg_finish_decompress(&cinfo);
   return true;
 }
 
-// The picture, decoded into `bitmap` once StartJpeg has taken in its
+// A turned picture's strips write a few pixels into every row of the
+// bitmap at a time, so each row holds one page of it from the first strip
+// on; a page of two megabytes would take the whole bitmap at once.
+void KeepSmallPages(QImage& image) {
+#ifdef MADV_NOHUGEPAGE
+  const size_t page = SystemPageBytes();
+  const auto start = reinterpret_cast<uintptr_t>(image.bits());
+  const uintptr_t begin = RoundUp(start, page);
+  const uintptr_t end = (start + static_cast<uintptr_t>(image.sizeInBytes())) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+#else
+  (void)image;
+#endif
+}
+
+// The picture shown, decoded into `bitmap` once StartJpeg has taken in its
 // header (and every scan of a file of several).
 bool DecodeRows(JpegDecoder* d, Bitmap* bitmap) {
   const jpeg_decompress_struct& cinfo = d->cinfo;
+  const Orientation o = FromExif(d->orientation);
+  const JDIMENSION width = o.transpose ? cinfo.output_height : cinfo.output_width;
+  const JDIMENSION height = o.transpose ? cinfo.output_width : cinfo.output_height;
   // Not filled first: the rows are written as they are decoded, so the
   // bitmap's memory is taken as they come, while the coefficients behind
   // them are given back.
-  QImage image(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-               QImage::Format_BGR888);
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
   if (image.isNull()) {
     std::snprintf(d->err.message, sizeof d->err.message, "No memory for the JPEG image");
     d->err.kind = JpegFailure::kTooLarge;
     return false;
   }
+  if (o.transpose) KeepSmallPages(image);
   bitmap->SetPixelFormat(24);
   bitmap->Data().image = std::move(image);
   QImage& pixels = bitmap->Data().image;
-  std::vector<uint8_t*> rows(cinfo.output_height);
-  for (JDIMENSION y = 0; y < cinfo.output_height; ++y) rows[y] = pixels.scanLine(static_cast<int>(y));
+  std::vector<uint8_t*> rows(height);
+  for (JDIMENSION y = 0; y < height; ++y) rows[y] = pixels.scanLine(static_cast<int>(y));
   std::vector<uint8_t> cmyk_row(d->cmyk ? size_t{cinfo.output_width} * 4 : 0);
+  std::vector<uint8_t> strip(o.transpose ? size_t{cinfo.output_width} * 3 * kStripRows : 0);
   d->output_started = true;
-  return ReadJpegRows(d, rows.data(), cmyk_row.data());
+  return ReadJpegRows(d, o, rows.data(), cmyk_row.data(), strip.data());
 }
 
 bool EncodeRaw(const Bitmap* bitmap, int quality, std::vector<uint8_t>* out, std::vector<uint8_t>* row,

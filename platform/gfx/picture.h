@@ -54,11 +54,15 @@ enum class JpegFailure {
 };
 
 struct JpegResult {
-  std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded
+  std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded, upright
   std::string error;             // libjpeg's message otherwise
   JpegFailure failure = JpegFailure::kNone;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
+// The picture comes upright, as its Exif orientation says (a phone's
+// portrait photo stores its rows sideways): the first Exif block before the
+// first scan is read, within its own bytes; one that cannot be believed
+// leaves the picture as stored.
 JpegResult DecodeJpeg(std::span<const uint8_t> bytes);
 // Baseline JPEG, quality 1..100 (clamped). Empty bitmaps give no bytes.
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = 90);
@@ -84,10 +88,11 @@ uint64_t ClaimedPixels(std::span<const uint8_t> bytes);
 // in (128 bytes a block, counted as pixels of three bytes: about twice the
 // pixels of a colour picture in full colour, as many with its colour halved
 // both ways), with what lies between while the output gives back the
-// coefficients it has passed and fills the bitmap (a few rows of blocks).
-// That memory is given back before the next picture is decoded, so it is
-// held to kMaxDecodingPixels picture by picture, never summed with a
-// document's other pictures.
+// coefficients it has passed and fills the bitmap (a few rows of blocks, a
+// page of each row of a picture its Exif orientation turns). That memory is
+// given back before the next picture is decoded, so it is held to
+// kMaxDecodingPixels picture by picture, never summed with a document's
+// other pictures.
 uint64_t DecodingPixels(std::span<const uint8_t> bytes);
 
 // Both weights at once, from one reading of the headers.

@@ -272,8 +272,21 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
 // What cameras and scanners save is taken for a ball (加载贴图) and as the
 // background (放置底图): a 24 MP photo saved progressive in full colour and
 // an A4 page scanned at 600 dpi saved progressive, whose decodes hold the
-// larger of their pixels and their coefficients.
-TEST(ChosenPhotos, LargeProgressivePhotosAreTaken) {
+// larger of their pixels and their coefficients; and a phone's portrait
+// photo, whose rows are stored sideways, upright: on a ball it is stored
+// as an upright bitmap, as background as the bytes it came as.
+TEST(ChosenPhotos, LargeProgressiveAndPortraitPhotosAreTakenAsTheyAreShown) {
+  std::vector<uint8_t> portrait = gfx::EncodeTestJpeg({64, 48}, [](int y, uint8_t* row) {
+    for (int x = 0; x < 64; ++x) {
+      // The scene's top is at the stored picture's left: red there.
+      const bool top = x < 32;
+      row[3 * x] = top ? 230 : 20;
+      row[3 * x + 1] = 20;
+      row[3 * x + 2] = top ? 20 : 230;
+    }
+    (void)y;
+  });
+  gfx::InsertSegment(portrait, 0xE1, gfx::ExifOrientationBlock(6));
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -281,6 +294,10 @@ TEST(ChosenPhotos, LargeProgressivePhotosAreTaken) {
   } photos[] = {
       {"a 24 MP photo saved progressive in full colour", DecodableClaim(6000, 4000, true), 6000, 4000},
       {"an A4 page scanned at 600 dpi saved progressive", DecodableClaim(4960, 7016, false), 4960, 7016},
+      {"a phone's portrait photo", portrait, 48, 64},
+  };
+  auto upright = [](const gfx::Bitmap& b) {
+    return gfx::GetR(b.Pixel(24, 8)) > 200 && gfx::GetB(b.Pixel(24, 56)) > 200;
   };
   for (const auto& p : photos) {
     SCOPED_TRACE(p.what);
@@ -300,6 +317,9 @@ TEST(ChosenPhotos, LargeProgressivePhotosAreTaken) {
       ASSERT_TRUE(extent);
       EXPECT_EQ(extent->width, p.w);
       EXPECT_EQ(extent->height, p.h);
+      if (p.w < 100) {
+        EXPECT_TRUE(upright(*gfx::LoadPicture(stored)));
+      }
     }
     {
       Budgeted doc(36'000'000);
@@ -309,6 +329,9 @@ TEST(ChosenPhotos, LargeProgressivePhotosAreTaken) {
       EXPECT_EQ(chosen->picture.Width(), p.w);
       EXPECT_EQ(chosen->picture.Height(), p.h);
       EXPECT_EQ(chosen->bytes, p.bytes);
+      if (p.w < 100) {
+        EXPECT_TRUE(upright(chosen->picture));
+      }
     }
   }
 }

@@ -282,6 +282,15 @@ TEST_F(PictureSheet, TakesAPhotoEditorsAndAPhonesProgressivePhotos) {
     EXPECT_TRUE(Messages().empty()) << Messages()[0];
     EXPECT_EQ(large.Picture->bitmap.Width(), p.w);
   }
+  // A phone's portrait photo, its rows stored sideways as its Exif block
+  // says: taken upright, and so stored as the box's bitmap.
+  std::vector<uint8_t> portrait = gfx::TestJpeg({64, 48});
+  gfx::InsertSegment(portrait, 0xE1, gfx::ExifOrientationBlock(6));
+  scene_.Objects.clear();
+  DrawImage& phone = Box(6, 4, true);
+  ASSERT_TRUE(Choose(Jpeg("portrait.jpg", portrait)));
+  EXPECT_EQ(phone.Picture->bitmap.Width(), 48);
+  EXPECT_EQ(phone.Picture->bitmap.Height(), 64);
 }
 
 TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {

@@ -1,10 +1,10 @@
 #pragma once
 // JPEG files made by code for tests: honest baseline, progressive or
 // per-component files (with restarts, arithmetic coding), scans without
-// data put after their own or making up a whole file, and the header
-// tricks a file may play on whatever weighs it before it is decoded (bytes
-// the decoder passes over, segments before the frame header, a frame header
-// of another type or a second one).
+// data put after their own or making up a whole file, the header tricks a
+// file may play on whatever weighs it before it is decoded (bytes the
+// decoder passes over, segments before the frame header, a frame header of
+// another type or a second one), and Exif blocks.
 #include <cstddef>
 #include <cstdio>
 // (jpeglib.h needs size_t and FILE declared before it.)
@@ -231,6 +231,68 @@ inline std::vector<JpegTrick> JpegTricks() {
        false},
       {"the start marker twice", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0xFF, 0xD8}); }, false},
   };
+}
+
+// A segment of the given marker holding `data`, put right after the start
+// marker (where cameras write their Exif block).
+inline void InsertSegment(std::vector<uint8_t>& j, uint8_t marker, const std::vector<uint8_t>& data) {
+  const size_t length = data.size() + 2;
+  std::vector<uint8_t> segment = {0xFF, marker, static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length)};
+  segment.insert(segment.end(), data.begin(), data.end());
+  InsertBytes(j, 2, segment);
+}
+
+// One entry of an Exif image directory.
+struct ExifEntry {
+  uint16_t tag = 0;
+  uint16_t type = 0;  // 3: a 16-bit short, 4: a 32-bit long
+  uint32_t count = 0;
+  uint32_t value = 0;  // a short stands first in the four bytes of its field
+};
+inline constexpr uint16_t kExifOrientationTag = 0x0112;
+inline constexpr uint16_t kExifShort = 3, kExifLong = 4;
+
+// Exif data as cameras write it into an APP1 segment: the signature, a TIFF
+// header of either byte order, and at `directory` (from the TIFF header)
+// the first image directory with `entries` and the offset of the next.
+inline std::vector<uint8_t> ExifBlock(const std::vector<ExifEntry>& entries, bool big_endian,
+                                      uint32_t directory = 8, uint32_t next_directory = 0) {
+  std::vector<uint8_t> tiff;
+  auto put16 = [&](uint32_t v) {
+    const uint8_t hi = static_cast<uint8_t>(v >> 8), lo = static_cast<uint8_t>(v);
+    tiff.insert(tiff.end(),
+                big_endian ? std::initializer_list<uint8_t>{hi, lo} : std::initializer_list<uint8_t>{lo, hi});
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(big_endian ? v >> 16 : v & 0xFFFF);
+    put16(big_endian ? v & 0xFFFF : v >> 16);
+  };
+  tiff.insert(tiff.end(), big_endian ? std::initializer_list<uint8_t>{'M', 'M'}
+                                     : std::initializer_list<uint8_t>{'I', 'I'});
+  put16(42);
+  put32(directory);
+  tiff.resize(std::max<size_t>(tiff.size(), directory), 0);
+  put16(static_cast<uint32_t>(entries.size()));
+  for (const ExifEntry& e : entries) {
+    put16(e.tag);
+    put16(e.type);
+    put32(e.count);
+    if (e.type == kExifShort) {
+      put16(e.value);
+      put16(0);
+    } else {
+      put32(e.value);
+    }
+  }
+  put32(next_directory);
+  std::vector<uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+  block.insert(block.end(), tiff.begin(), tiff.end());
+  return block;
+}
+
+inline std::vector<uint8_t> ExifOrientationBlock(int orientation, bool big_endian = false) {
+  return ExifBlock({{kExifOrientationTag, kExifShort, 1, static_cast<uint32_t>(orientation)}}, big_endian);
 }
 
 // A grey progressive picture coded arithmetically whose `scans` scans (a

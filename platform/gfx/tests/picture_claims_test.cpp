@@ -290,7 +290,8 @@ TEST(DecodingPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
 // the output, what is given back at once): a camera's 24 MP photo saved
 // progressive in full colour and an A4 page scanned at 600 dpi saved
 // progressive are decoded, a progressive 6000 x 6000 photo in full colour
-// is not.
+// is not. A picture an Exif orientation turns holds besides a page of each
+// row it is shown in.
 TEST(DecodingPixels, AProgressiveDecodeHoldsTheLargerOfItsPixelsAndItsCoefficients) {
   constexpr uint64_t kBetween = 1'500'000;
   const struct {
@@ -321,9 +322,18 @@ TEST(DecodingPixels, AProgressiveDecodeHoldsTheLargerOfItsPixelsAndItsCoefficien
     EXPECT_LE(weight, c.larger + kBetween);
     EXPECT_EQ(weight <= kMaxDecodingPixels, c.decoded) << weight;
     EXPECT_EQ(ClaimedPixels(j), uint64_t(c.w) * uint64_t(c.h));
+
+    // Shown turned (a portrait photo), a page of each of its c.w rows.
+    InsertSegment(j, 0xE1, ExifOrientationBlock(6));
+    EXPECT_EQ(DecodingPixels(j), weight + uint64_t(c.w) * ((4096 + 2) / 3));
+    EXPECT_EQ(ClaimedPixels(j), uint64_t(c.w) * uint64_t(c.h));
   }
-  // A file of one scan is decoded into its bitmap row by row.
-  EXPECT_EQ(DecodingPixels(ClaimingJpeg(6000, 4000, JpegScans::kBaseline, true)), 6000u * 4000u);
+  // A file of one scan is decoded into its bitmap row by row, turned or not.
+  for (const int orientation : {1, 6}) {
+    std::vector<uint8_t> j = ClaimingJpeg(6000, 4000, JpegScans::kBaseline, true);
+    InsertSegment(j, 0xE1, ExifOrientationBlock(orientation));
+    EXPECT_EQ(DecodingPixels(j), 6000u * 4000u);
+  }
 }
 
 }  // namespace
