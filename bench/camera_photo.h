@@ -51,13 +51,21 @@ inline void PhotoRow(int w, int y, uint8_t* p) {
 // both ways, as cameras write), baseline444 or progressive444 (colour at full
 // resolution, as photo editors write at high quality), or a picture file's
 // path, whose bytes are taken as they are.
-inline std::vector<uint8_t> EncodePhoto(int w, int h, const std::string& kind) {
-  if (const auto file = io::ReadFile(kind)) return *file;
-  gfx::JpegShape shape{w, h};
-  shape.scans = kind.rfind("progressive", 0) == 0 ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline;
-  shape.full_chroma = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "444") == 0;
+// The photo as a camera or photo editor saves it at quality 90: baseline or
+// progressive, its colour halved both ways or in full.
+inline std::vector<uint8_t> CameraJpeg(int w, int h, gfx::JpegScans scans, bool full_chroma) {
+  gfx::JpegShape shape{w, h, scans};
+  shape.full_chroma = full_chroma;
   shape.quality = 90;
   return gfx::EncodeTestJpeg(shape, [&](int y, uint8_t* row) { PhotoRow(w, y, row); });
+}
+
+inline std::vector<uint8_t> EncodePhoto(int w, int h, const std::string& kind) {
+  if (const auto file = io::ReadFile(kind)) return *file;
+  const gfx::JpegScans scans =
+      kind.rfind("progressive", 0) == 0 ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline;
+  const bool full_chroma = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "444") == 0;
+  return CameraJpeg(w, h, scans, full_chroma);
 }
 
 // A photo's width and height from two arguments; false unless each is 1

@@ -60,13 +60,15 @@ inline constexpr uint64_t kMaxPicturePixels = 40'000'000;
 
 // What decoding one of them may hold at once (gfx::DecodingPixels), picture
 // by picture: what the decoder itself takes. A JPEG's decode holds three
-// bytes for each of these pixels at its peak (the bitmap it fills, and a
-// progressive file's coefficients besides), 201 MB at the bound, so that an
-// experiment is read and first drawn within about 300 MB. That takes a
-// progressive photo of 33 million pixels with its colour halved both ways
-// (as cameras write), and one of 22 million with full colour (a 20 MP
-// camera's photo as photo editors write it at high quality), and refuses a
-// progressive 6400 x 6400 colour photo, whose decode would hold 246 MB.
+// bytes for each of these pixels at its peak (the larger of the bitmap it
+// fills and a progressive file's coefficients, which its output gives back
+// as it fills the bitmap), 201 MB at the bound, so that an experiment is
+// read and first drawn within about 300 MB. That takes every progressive
+// photo with its colour halved both ways (as cameras write) that the
+// pictures' bound takes, and one of 33 million pixels in full colour (a 24
+// MP camera's photo as photo editors write it at high quality), and refuses
+// a progressive 6000 x 6000 photo in full colour, whose decode would hold
+// 220 MB.
 inline constexpr uint64_t kMaxPictureDecodingPixels = uint64_t{64} * 1024 * 1024;
 
 // An experiment file of any generation.

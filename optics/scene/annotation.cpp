@@ -189,6 +189,9 @@ std::string UndecodedJpegWords(gfx::JpegFailure failure) {
   switch (failure) {
     case gfx::JpegFailure::kTooManyScans:
       return "它的扫描超过 " + std::to_string(gfx::kMaxJpegScans) + " 次，是损坏的 JPEG 图片";
+    case gfx::JpegFailure::kTooMuchWork:
+      return "它的扫描要把整张图片解码超过 " + std::to_string(gfx::kMaxJpegPasses) +
+             " 遍，是损坏的 JPEG 图片";
     case gfx::JpegFailure::kLargerThanItsData:
       return "它的数据不足以构成它所说的大小，JPEG 文件不完整";
     case gfx::JpegFailure::kTooLarge:

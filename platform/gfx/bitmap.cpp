@@ -130,6 +130,17 @@ std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes) {
   return BmpClaim{bpp == 16 ? 16 : bpp == 32 ? 32 : 24, {static_cast<int>(w), static_cast<int>(h)}};
 }
 
+// Reads the picture into one made beforehand of its size in `format`, all
+// of it set to 0 (index 0 for a palette: what a run-length picture leaves
+// untouched). Qt reads into a picture of the size and form it would make
+// without weighing it against its own ceiling.
+bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QImage* img) {
+  *img = QImage(extent.width, extent.height, format);
+  if (img->isNull()) return false;
+  img->fill(0);
+  return reader.read(img) && !img->isNull();
+}
+
 }  // namespace
 
 std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) {
@@ -280,16 +291,27 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
-  // Qt's own ceiling (128 MB) is below what a decode may hold (four bytes a
-  // pixel as Qt decodes): a picture a reader weighed and let through must
-  // not be taken for damage.
-  QImageReader::setAllocationLimit(static_cast<int>(kMaxDecodingPixels * 4 >> 20));
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
   if (size.width() != claim->extent.width || std::abs(size.height()) != claim->extent.height) return false;
-  QImage img = reader.read();
-  if (img.isNull()) return false;
+  // Qt's own ceiling for what a read may allocate (128 MB, or whatever the
+  // process set) is below what a decode may hold (four bytes a pixel as Qt
+  // decodes), and it is one setting for every reader in the process. The
+  // picture is made here instead, in the form Qt reads it into, within the
+  // bound its claim was held to: Qt then reads into it as it stands, and
+  // its ceiling is left as it is for every other read. (Qt reads a 32-bit
+  // picture with an alpha mask but no bit fields into the alpha-carrying
+  // form, which it does not say it will: that read is tried once more.)
+  const QImage::Format format = reader.imageFormat();
+  QImage img;
+  bool read = ReadInto(reader, claim->extent, format, &img);
+  if (!read && claim->depth == 32 && format == QImage::Format_RGB32) {
+    buffer.seek(0);
+    reader.setDevice(&buffer);
+    read = ReadInto(reader, claim->extent, QImage::Format_ARGB32, &img);
+  }
+  if (!read) return false;
   // Alpha is not part of a bitmap's colour: the 32-bit form keeps the colour
   // channels as stored and sets the fourth byte. Qt converts in one pass
   // (the alpha-carrying form first, so nothing is blended when narrowing).

@@ -150,9 +150,10 @@ TEST_F(PictureBudgetWindow, CurveObjectCornerStopsWhereTheFileCouldNotHoldItsPlo
 // does not call it invalid; opened from the command line and with 打开
 // alike.
 TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
-  const std::string reason = "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。";
+  const std::string reason = "底图解码时要占 8333.2 万像素，一张图片最多 6710.8 万像素。";
   auto write = [](const TempFolder& folder) {
-    const std::vector<uint8_t> photo = gfx::ClaimingJpeg(6400, 6400);  // a progressive colour photo's header
+    // A progressive photo's header, its colour in full.
+    const std::vector<uint8_t> photo = gfx::ClaimingJpeg(6400, 6400, gfx::JpegScans::kProgressive, true);
     auto m = NewModel();
     ExperimentMedia media;
     media.background_mode = kBackgroundTopLeft;

@@ -23,9 +23,20 @@ namespace {
 
 const std::string kOverBudget = "\n实验中所有图片合计不能超过 4000 万像素。";
 
-// A progressive colour photo's header claiming `side` x `side`: its decode
-// would hold its pixels and about as much again in coefficients.
-std::vector<uint8_t> ProgressivePhoto(int side) { return gfx::ClaimingJpeg(side, side); }
+// A progressive photo's header claiming `side` x `side`, its colour in full
+// as photo editors save it: its decode would hold twice its pixels in
+// coefficients.
+std::vector<uint8_t> ProgressivePhoto(int side) {
+  return gfx::ClaimingJpeg(side, side, gfx::JpegScans::kProgressive, true);
+}
+
+// A progressive photo's header claiming w x h on a file as dense as such a
+// photo: it is decoded, its rows past the small picture's grey.
+std::vector<uint8_t> DecodableClaim(int w, int h, bool full_colour) {
+  std::vector<uint8_t> j = gfx::ClaimingJpeg(w, h, gfx::JpegScans::kProgressive, full_colour);
+  gfx::PadJpeg(j, static_cast<size_t>(w) * static_cast<size_t>(h) / 100);
+  return j;
+}
 
 // A file larger than all the pictures an experiment file may carry, made
 // without writing its bytes.
@@ -95,8 +106,8 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
        kOverBudget + "\n这个图片有 " + std::to_string(16 + spin_weight) + " 像素，实验中的其他图片已有 " +
            text::PixelPartWords(kMaxPicturePixels - 16 - spin_weight + 1, kMaxPicturePixels) + "。"},
       {"a GIF under another name keeps only its first frame", "spin.bmp", spin, 16, false, ""},
-      {"a progressive photo whose decode would hold 8192 万像素", "big.jpg", ProgressivePhoto(6400),
-       kMaxPicturePixels, false, "\n这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
+      {"a progressive photo whose decode would hold 8333.2 万像素", "big.jpg", ProgressivePhoto(6400),
+       kMaxPicturePixels, false, "\n这个图片解码时要占 8333.2 万像素，一张图片最多 6710.8 万像素。"},
       {"a 48 million pixel photo's header alone, weighed before it is decoded", "photo.jpg",
        gfx::ClaimingJpeg(8000, 6000, gfx::JpegScans::kBaseline), 800 * 730, false,
        kOverBudget + "\n这个图片有 4800 万像素，实验中的其他图片已有 3941.6 万像素。"},
@@ -225,7 +236,7 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
       {"a column more, only its header", gfx::ClaimingBmp(801, 730), true,
        kOverBudget + "\n这个图片有 58.5 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a progressive photo whose decode would hold more than any may", ProgressivePhoto(6400), true,
-       "\n这个图片解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
+       "\n这个图片解码时要占 8333.2 万像素，一张图片最多 6710.8 万像素。"},
       {"a progressive photo is weighed by the pixels it keeps", ProgressivePhoto(4000), false,
        kOverBudget + "\n这个图片有 1600 万像素，实验中的其他图片已有 3941.6 万像素。"},
       {"a damaged bitmap", {'B', 'M', 1, 2, 3}, true, "\n这个 BMP 图片已经损坏，无法读取。"},
@@ -295,6 +306,73 @@ TEST(BackgroundPictureBudget, TheOthersAreThePicturesTheTeacherPlaced) {
     EXPECT_FALSE(ReadBackgroundPicture(path, *doc.model, doc.media));
     ASSERT_EQ(doc.ui.messages.size(), 1u);
     EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + path + c.refusal);
+  }
+}
+
+// What cameras and scanners save is taken for a ball (加载贴图) and as the
+// background (放置底图): a 24 MP photo saved progressive in full colour and
+// an A4 page scanned at 600 dpi saved progressive, whose decodes hold the
+// larger of their pixels and their coefficients; and a phone's portrait
+// photo, whose rows are stored sideways, upright: on a ball it is stored
+// as an upright bitmap, as background as the bytes it came as.
+TEST(ChosenPhotos, LargeProgressiveAndPortraitPhotosAreTakenAsTheyAreShown) {
+  std::vector<uint8_t> portrait = gfx::EncodeTestJpeg({64, 48}, [](int y, uint8_t* row) {
+    for (int x = 0; x < 64; ++x) {
+      // The scene's top is at the stored picture's left: red there.
+      const bool top = x < 32;
+      row[3 * x] = top ? 230 : 20;
+      row[3 * x + 1] = 20;
+      row[3 * x + 2] = top ? 20 : 230;
+    }
+    (void)y;
+  });
+  gfx::InsertSegment(portrait, 0xE1, gfx::ExifOrientationBlock(6));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int w, h;
+  } photos[] = {
+      {"a 24 MP photo saved progressive in full colour", DecodableClaim(6000, 4000, true), 6000, 4000},
+      {"an A4 page scanned at 600 dpi saved progressive", DecodableClaim(4960, 7016, false), 4960, 7016},
+      {"a phone's portrait photo", portrait, 48, 64},
+  };
+  auto upright = [](const gfx::Bitmap& b) {
+    return gfx::GetR(b.Pixel(24, 8)) > 200 && gfx::GetB(b.Pixel(24, 56)) > 200;
+  };
+  for (const auto& p : photos) {
+    SCOPED_TRACE(p.what);
+    {
+      Budgeted doc(36'000'000);
+      doc.Add(kBall, "运动对象2", 1);
+      auto e = doc.Open(1);
+      e->media = &doc.media;
+      e->picture.picture_page = true;
+      EditorMessage m;
+      ASSERT_TRUE(e->LoadPicture(doc.folder.Write("photo.jpg", p.bytes), m)) << m.text;
+      EXPECT_EQ(e->preview_bitmap.Width(), p.w);
+      EXPECT_EQ(e->preview_bitmap.Height(), p.h);
+      ASSERT_TRUE(e->Apply(m)) << m.text;
+      const std::vector<uint8_t>& stored = doc.media.objects[1].bitmap;
+      const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(stored);
+      ASSERT_TRUE(extent);
+      EXPECT_EQ(extent->width, p.w);
+      EXPECT_EQ(extent->height, p.h);
+      if (p.w < 100) {
+        EXPECT_TRUE(upright(*gfx::LoadPicture(stored)));
+      }
+    }
+    {
+      Budgeted doc(36'000'000);
+      const std::string path = doc.folder.Write("photo.jpg", p.bytes);
+      const std::optional<BackgroundPicture> chosen = ReadBackgroundPicture(path, *doc.model, doc.media);
+      ASSERT_TRUE(chosen) << doc.ui.messages[0].text;
+      EXPECT_EQ(chosen->picture.Width(), p.w);
+      EXPECT_EQ(chosen->picture.Height(), p.h);
+      EXPECT_EQ(chosen->bytes, p.bytes);
+      if (p.w < 100) {
+        EXPECT_TRUE(upright(chosen->picture));
+      }
+    }
   }
 }
 

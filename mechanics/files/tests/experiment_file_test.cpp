@@ -286,10 +286,11 @@ std::vector<uint8_t> PhotoExperiment(const std::vector<uint8_t>& ball, const std
 // does; the coefficients its decoder holds meanwhile are given back before
 // the next picture is decoded, so they are held to what a single decode may
 // take and not summed with the others: a teacher's 12 million pixel photos
-// open whatever their scans, on a ball, as background or both, so does a
-// 20 MP camera's photo as a photo editor writes it (progressive, colour in
-// full), and a progressive 6400 x 6400 colour photo stays refused, for its
-// decode alone.
+// open whatever their scans, on a ball, as background or both, so do a 20
+// or 24 MP camera's photo as a photo editor writes it (progressive, colour
+// in full) and an A4 page scanned at 600 dpi saved progressive, and a
+// progressive 6000 x 6000 photo in full colour stays refused, for its decode
+// alone.
 TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
   using gfx::JpegScans;
   const std::vector<uint8_t> photo444 = ClaimingJpeg(4032, 3024, JpegScans::kProgressive, true);
@@ -312,6 +313,12 @@ TEST(ExperimentFile, ProgressivePicturesWeighThePixelsTheyKeep) {
       {"a progressive 5600 x 5600 background", {}, ClaimingJpeg(5600, 5600, JpegScans::kProgressive), true},
       {"a progressive 6400 x 6400 background", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive), false},
       {"a progressive 5600 x 5600 background in full colour", {}, ClaimingJpeg(5600, 5600, JpegScans::kProgressive, true),
+       true},
+      {"a 24 MP progressive photo in full colour as background", {}, ClaimingJpeg(6000, 4000, JpegScans::kProgressive, true),
+       true},
+      {"the same on a ball", ClaimingJpeg(6000, 4000, JpegScans::kProgressive, true), {}, true},
+      {"an A4 page at 600 dpi, progressive, as background", {}, ClaimingJpeg(4960, 7016, JpegScans::kProgressive), true},
+      {"a progressive 6000 x 6000 background in full colour", {}, ClaimingJpeg(6000, 6000, JpegScans::kProgressive, true),
        false},
       {"a ball's baseline 5600 x 5600 picture", ClaimingJpeg(5600, 5600, JpegScans::kBaseline), {}, true},
       {"a ball's progressive 6400 x 6400 picture", ClaimingJpeg(6400, 6400, JpegScans::kProgressive), {}, false},
@@ -333,10 +340,10 @@ TEST(ExperimentFile, ARefusedPictureIsNamedWithItsWeightAndTheBound) {
     std::vector<uint8_t> ball, background;
     const char* reason;
   } cases[] = {
-      {"the background's decode", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive),
-       "底图解码时要占 8192 万像素，一张图片最多 6710.8 万像素。"},
-      {"a ball's decode", ClaimingJpeg(5000, 5000, JpegScans::kProgressive, true), {},
-       "运动对象1（小球）的图片解码时要占 7500 万像素，一张图片最多 6710.8 万像素。"},
+      {"the background's decode", {}, ClaimingJpeg(6400, 6400, JpegScans::kProgressive, true),
+       "底图解码时要占 8333.2 万像素，一张图片最多 6710.8 万像素。"},
+      {"a ball's decode", ClaimingJpeg(6000, 6000, JpegScans::kProgressive, true), {},
+       "运动对象1（小球）的图片解码时要占 7338.9 万像素，一张图片最多 6710.8 万像素。"},
       {"the pictures together", ClaimingJpeg(5000, 4001, JpegScans::kBaseline), ClaimingJpeg(5000, 4000, JpegScans::kBaseline),
        "实验中所有图片合计不能超过 4000 万像素：图片合计 4000.5 万像素，其中最大的是运动对象1（小球）的图片，有 "
        "2000.5 万像素。"},

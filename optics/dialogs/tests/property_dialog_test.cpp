@@ -267,6 +267,30 @@ TEST_F(PictureSheet, TakesAPhotoEditorsAndAPhonesProgressivePhotos) {
   ASSERT_TRUE(Choose(Claiming("camera.jpg", 5472, 3648, false)));
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_EQ(camera.Picture->bitmap.Width(), 5472);
+  // A 24-megapixel camera's photo saved progressive in full colour, an A4
+  // page scanned at 600 dpi saved progressive: their decodes hold the
+  // larger of their pixels and their coefficients.
+  const struct {
+    int w, h;
+    bool full_colour;
+  } large_photos[] = {{6000, 4000, true}, {4960, 7016, false}};
+  for (const auto& p : large_photos) {
+    SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h));
+    scene_.Objects.clear();
+    DrawImage& large = Box(6, 4, true);
+    ASSERT_TRUE(Choose(Claiming("large.jpg", p.w, p.h, p.full_colour)));
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_EQ(large.Picture->bitmap.Width(), p.w);
+  }
+  // A phone's portrait photo, its rows stored sideways as its Exif block
+  // says: taken upright, and so stored as the box's bitmap.
+  std::vector<uint8_t> portrait = gfx::TestJpeg({64, 48});
+  gfx::InsertSegment(portrait, 0xE1, gfx::ExifOrientationBlock(6));
+  scene_.Objects.clear();
+  DrawImage& phone = Box(6, 4, true);
+  ASSERT_TRUE(Choose(Jpeg("portrait.jpg", portrait)));
+  EXPECT_EQ(phone.Picture->bitmap.Width(), 48);
+  EXPECT_EQ(phone.Picture->bitmap.Height(), 64);
 }
 
 TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
@@ -289,10 +313,13 @@ TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
       {"a fourth phone photo", photo, true,
        "文档的图片太大：合计超过 4000 万像素（这张图片 1219.3 万像素，其他图片已有 3657.9 万像素）"},
       {"a progressive 4:4:4 picture whose coefficients pass what a decode may hold",
-       Claiming("large.jpg", 6000, 4000, true), false,
-       "图片解码要用的内存太大：一张图片解码至多用 6710.8 万像素（这张图片解码时要用 7200 万像素）"},
+       Claiming("large.jpg", 7000, 5000, true), false,
+       "图片解码要用的内存太大：一张图片解码至多用 6710.8 万像素（这张图片解码时要用 7144.5 万像素）"},
       {"a picture of more scans than are decoded", Jpeg("scans.jpg", scans), true,
        "它的扫描超过 100 次，是损坏的 JPEG 图片"},
+      {"a picture whose empty scans make a restart at every block",
+       Jpeg("restarts.jpg", gfx::EmptyScansJpeg(1600, 1600, 20, 1)), true,
+       "它的扫描要把整张图片解码超过 24 遍，是损坏的 JPEG 图片"},
       {"a file that is no picture", Jpeg("text.jpg", {'h', 'e', 'l', 'l', 'o'}), true,
        "它不是能读取的 JPEG 图片，文件已经损坏"},
       {"a bitmap file that is no bitmap", Jpeg("text.bmp", {'B', 'M', 'l', 'l', 'o'}), true,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImageReader>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 
 namespace gfx {
 namespace {
@@ -338,6 +341,87 @@ TEST(Bitmap, ReadsOtherCommonBmpKinds) {
     EXPECT_EQ(b.Pixel(1, 0), clLime);
     EXPECT_EQ(b.Pixel(0, 1), clBlue);
     EXPECT_EQ(b.Pixel(1, 1), clWhite);
+  }
+}
+
+// A 32-bit BMP with the fifth version's header, its alpha in the fourth
+// byte as its mask says (as paint programs write pictures with alpha).
+std::vector<uint8_t> AlphaMaskBmp(int w, int h) {
+  std::vector<uint8_t> v;
+  auto put16 = [&](uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); };
+  auto put32 = [&](uint32_t x) {
+    put16(x & 0xFFFF);
+    put16(x >> 16);
+  };
+  const uint32_t offset = 14 + 124, rows = uint32_t(w) * uint32_t(h) * 4;
+  v.insert(v.end(), {'B', 'M'});
+  for (const uint32_t x : {offset + rows, 0u, offset, 124u, uint32_t(w), uint32_t(h)}) put32(x);
+  put16(1);
+  put16(32);
+  for (const uint32_t x :
+       {0u, rows, 2835u, 2835u, 0u, 0u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+    put32(x);
+  v.resize(offset, 0);
+  for (uint32_t i = 0; i < uint32_t(w) * uint32_t(h); ++i) v.insert(v.end(), {0x10, 0x80, 0xF0, 0xFF});
+  return v;
+}
+
+// Qt holds every read of a picture in the process to one ceiling: a bitmap
+// read is held to its own bounds without changing it, so a read elsewhere
+// that the ceiling refuses is refused after it as before, and a ceiling
+// below the bitmap does not refuse the bitmap.
+TEST(Bitmap, ABmpReadLeavesQtsCeilingForOtherReadsAsItIs) {
+  struct Restore {
+    int limit = QImageReader::allocationLimit();
+    ~Restore() { QImageReader::setAllocationLimit(limit); }
+  } restore;
+  QImageReader::setAllocationLimit(1);            // a megabyte, as some other part of the process wants it
+  QImage other(1024, 512, QImage::Format_RGB32);  // 2 MB
+  other.fill(Qt::gray);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(other.save(&png, "PNG"));
+  auto other_read = [&] {
+    QBuffer in(&png.buffer());
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in, "png");
+    return !reader.read().isNull();
+  };
+  ASSERT_FALSE(other_read());
+
+  // Two megabytes or more each as Qt reads them: 24 bits (read at 32), 8
+  // bits run-length (a byte a pixel), 32 bits with an alpha mask.
+  Bitmap wide(1024, 512);
+  wide.SetPixelFormat(24);
+  wide.Fill(clRed);
+  const std::vector<uint8_t> rle = [] {  // each row 8 x 256 green pixels, in runs of 255 and 1
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 1024; ++y) {
+      for (int i = 0; i < 8; ++i) rows.insert(rows.end(), {255, 1, 1, 1});
+      rows.insert(rows.end(), {0, 0});
+    }
+    rows.insert(rows.end(), {0, 1});
+    return rows;
+  }();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int w, h;
+    Color pixel;
+  } cases[] = {
+      {"24 bits", wide.ToBmpBytes(), 1024, 512, clRed},
+      {"8 bits run-length", BmpHeader(2048, 1024, 8, 1, 2, rle), 2048, 1024, clLime},
+      {"32 bits with an alpha mask", AlphaMaskBmp(1024, 512), 1024, 512, Rgb(0xF0, 0x80, 0x10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap b;
+    ASSERT_TRUE(b.LoadFromBmpBytes(c.bytes));
+    EXPECT_EQ(b.Width(), c.w);
+    EXPECT_EQ(b.Height(), c.h);
+    EXPECT_EQ(b.Pixel(c.w - 1, c.h - 1), c.pixel);
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+    EXPECT_FALSE(other_read());
   }
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 // JPEG files made by code for tests: honest baseline, progressive or
-// per-component files, scans without data put after their own, and the
-// header tricks a file may play on whatever weighs it before it is
-// decoded (bytes the decoder passes over, segments before the frame header,
-// a frame header of another type or a second one).
+// per-component files (with restarts, arithmetic coding), scans without
+// data put after their own or making up a whole file, the header tricks a
+// file may play on whatever weighs it before it is decoded (bytes the
+// decoder passes over, segments before the frame header, a frame header of
+// another type or a second one), and Exif blocks.
 #include <cstddef>
 #include <cstdio>
 // (jpeglib.h needs size_t and FILE declared before it.)
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/bitmap.h"
 
 namespace gfx {
 
@@ -29,6 +35,8 @@ struct JpegShape {
   bool grey = false;
   bool full_chroma = false;  // colour at full resolution instead of halved both ways
   int quality = 80;
+  int restart_interval = 0;  // in MCUs (a block in a scan of one component); 0: none
+  bool arithmetic = false;   // arithmetic coding instead of Huffman's
 };
 
 // A picture of the given shape whose rows `fill(y, row)` writes (one byte a
@@ -49,6 +57,8 @@ std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, shape.quality, TRUE);
   if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  c.restart_interval = static_cast<unsigned>(shape.restart_interval);
+  c.arith_code = shape.arithmetic ? TRUE : FALSE;
   jpeg_scan_info per_component[3];
   if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
   if (shape.scans == JpegScans::kPerComponent) {
@@ -221,6 +231,131 @@ inline std::vector<JpegTrick> JpegTricks() {
        false},
       {"the start marker twice", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0xFF, 0xD8}); }, false},
   };
+}
+
+// A segment of the given marker holding `data`, put right after the start
+// marker (where cameras write their Exif block).
+inline void InsertSegment(std::vector<uint8_t>& j, uint8_t marker, const std::vector<uint8_t>& data) {
+  const size_t length = data.size() + 2;
+  std::vector<uint8_t> segment = {0xFF, marker, static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length)};
+  segment.insert(segment.end(), data.begin(), data.end());
+  InsertBytes(j, 2, segment);
+}
+
+// One entry of an Exif image directory.
+struct ExifEntry {
+  uint16_t tag = 0;
+  uint16_t type = 0;  // 3: a 16-bit short, 4: a 32-bit long
+  uint32_t count = 0;
+  uint32_t value = 0;  // a short stands first in the four bytes of its field
+};
+inline constexpr uint16_t kExifOrientationTag = 0x0112;
+inline constexpr uint16_t kExifShort = 3, kExifLong = 4;
+
+// Exif data as cameras write it into an APP1 segment: the signature, a TIFF
+// header of either byte order, and at `directory` (from the TIFF header)
+// the first image directory with `entries` and the offset of the next.
+inline std::vector<uint8_t> ExifBlock(const std::vector<ExifEntry>& entries, bool big_endian,
+                                      uint32_t directory = 8, uint32_t next_directory = 0) {
+  std::vector<uint8_t> tiff;
+  auto put16 = [&](uint32_t v) {
+    const uint8_t hi = static_cast<uint8_t>(v >> 8), lo = static_cast<uint8_t>(v);
+    tiff.insert(tiff.end(),
+                big_endian ? std::initializer_list<uint8_t>{hi, lo} : std::initializer_list<uint8_t>{lo, hi});
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(big_endian ? v >> 16 : v & 0xFFFF);
+    put16(big_endian ? v & 0xFFFF : v >> 16);
+  };
+  tiff.insert(tiff.end(), big_endian ? std::initializer_list<uint8_t>{'M', 'M'}
+                                     : std::initializer_list<uint8_t>{'I', 'I'});
+  put16(42);
+  put32(directory);
+  tiff.resize(std::max<size_t>(tiff.size(), directory), 0);
+  put16(static_cast<uint32_t>(entries.size()));
+  for (const ExifEntry& e : entries) {
+    put16(e.tag);
+    put16(e.type);
+    put32(e.count);
+    if (e.type == kExifShort) {
+      put16(e.value);
+      put16(0);
+    } else {
+      put32(e.value);
+    }
+  }
+  put32(next_directory);
+  std::vector<uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+  block.insert(block.end(), tiff.begin(), tiff.end());
+  return block;
+}
+
+inline std::vector<uint8_t> ExifOrientationBlock(int orientation, bool big_endian = false) {
+  return ExifBlock({{kExifOrientationTag, kExifShort, 1, static_cast<uint32_t>(orientation)}}, big_endian);
+}
+
+// A grey progressive picture coded arithmetically whose `scans` scans (a
+// DC scan, then AC scans) hold no data at all, each still a pass over every
+// block, with a restart due every `restart_interval` blocks (0: none); the
+// frame header's size is padded out with comments to look as dense as a
+// photo's, so that only its scans can refuse it.
+inline std::vector<uint8_t> EmptyScansJpeg(int w, int h, int scans, int restart_interval) {
+  std::vector<uint8_t> j = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  j.insert(j.end(), 64, 1);  // a quantization table
+  j.insert(j.end(), {0xFF, 0xCA, 0x00, 0x0B, 0x08, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
+                     static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 0x01, 0x01, 0x11, 0x00});
+  if (restart_interval > 0)
+    j.insert(j.end(), {0xFF, 0xDD, 0x00, 0x04, static_cast<uint8_t>(restart_interval >> 8),
+                       static_cast<uint8_t>(restart_interval)});
+  // A byte for each 256 pixels, half of what the least a photo codes.
+  const size_t dense = static_cast<size_t>(w) * static_cast<size_t>(h) / 256;
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0x10, 0x02};
+  comment.resize(comment.size() + 0x1000, 'x');
+  while (j.size() < dense) j.insert(j.end(), comment.begin(), comment.end());
+  for (int i = 0; i < scans; ++i) {
+    const uint8_t end = i == 0 ? 0 : 63;  // spectral selection: DC first, then the AC coefficients
+    j.insert(j.end(),
+             {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, static_cast<uint8_t>(i == 0 ? 0 : 1), end, 0x00});
+  }
+  j.insert(j.end(), {0xFF, 0xD9});
+  return j;
+}
+
+// A picture as libjpeg decodes it on its own (its own memory for the
+// coefficients, nothing turned): rows of blue, green, red, top first.
+struct PlainDecode {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rows;  // 3 * width bytes a row
+};
+inline PlainDecode LibjpegDecode(const std::vector<uint8_t>& j) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  err.emit_message = [](j_common_ptr, int) {};
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, j.data(), static_cast<unsigned long>(j.size()));
+  jpeg_read_header(&c, TRUE);
+  c.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&c);
+  PlainDecode out{static_cast<int>(c.output_width), static_cast<int>(c.output_height), {}};
+  out.rows.resize(size_t{c.output_width} * 3 * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row[1] = {out.rows.data() + size_t{c.output_scanline} * c.output_width * 3};
+    jpeg_read_scanlines(&c, row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return out;
+}
+
+// Whether a decode holds the very pixels libjpeg gives on its own.
+inline bool SameAsLibjpeg(const Bitmap& b, const PlainDecode& plain) {
+  if (b.Width() != plain.width || b.Height() != plain.height || b.PixelFormat() != 24) return false;
+  const size_t row = size_t(plain.width) * 3;
+  for (int y = 0; y < plain.height; ++y)
+    if (std::memcmp(b.ScanLine(y), plain.rows.data() + row * size_t(y), row) != 0) return false;
+  return true;
 }
 
 }  // namespace gfx

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/gfx/picture.h"
@@ -19,24 +20,6 @@ namespace {
 void Set16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   v[at] = static_cast<uint8_t>(x);
   v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-
-// A BMP header (file header and 40-byte info header) followed by `data`.
-std::vector<uint8_t> BmpHeader(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t palette,
-                               const std::vector<uint8_t>& data) {
-  io::Writer v;
-  const uint32_t offset = 54 + 4 * palette;
-  v.WriteByte('B');
-  v.WriteByte('M');
-  for (uint32_t x : {offset + static_cast<uint32_t>(data.size()), 0u, offset, 40u}) v.WriteUInt32(x);
-  v.WriteInt32(w);
-  v.WriteInt32(h);
-  v.WriteUInt16(1);
-  v.WriteUInt16(static_cast<uint16_t>(bits));
-  for (uint32_t x : {compression, static_cast<uint32_t>(data.size()), 0u, 0u, palette, 0u}) v.WriteUInt32(x);
-  for (uint32_t i = 0; i < palette; ++i) v.WriteUInt32(i == 0 ? 0x00FF0000u : 0x0000FF00u);  // red, green
-  v.WriteBytes(data);
-  return v.Take();
 }
 
 // A 1 x 1 GIF: four-colour table, one image, LZW codes clear, 0, end.
@@ -200,10 +183,11 @@ TEST(ClaimedPixels, WhatTheHeadersSayWithoutDecoding) {
   EXPECT_LE(ClaimedPixels(frames), 16u + 3 * (4 + 64));
 }
 
-// What a progressive colour picture halved in colour keeps while it is
-// decoded besides its pixels: six blocks of 64 two-byte coefficients for
-// every 16 x 16 pixels, 768 bytes, as pixels of three bytes.
-uint64_t ProgressiveColourWeight(int w, int h) {
+// What a small progressive colour picture halved in colour holds while it
+// is decoded: its pixels and all its coefficients (six blocks of 64
+// two-byte coefficients for every 16 x 16 pixels, 768 bytes, as pixels of
+// three bytes), less than the decoder gives back at once.
+uint64_t SmallProgressiveColourWeight(int w, int h) {
   const uint64_t groups = uint64_t((w + 15) / 16) * uint64_t((h + 15) / 16);
   return uint64_t(w) * uint64_t(h) + groups * 768 / 3;
 }
@@ -216,7 +200,7 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
   for (const bool progressive : {false, true}) {
     const std::vector<uint8_t> honest = TestJpeg(40, 30, progressive);
     auto weight = [progressive](int w, int h) {
-      return progressive ? ProgressiveColourWeight(w, h) : uint64_t(w) * uint64_t(h);
+      return progressive ? SmallProgressiveColourWeight(w, h) : uint64_t(w) * uint64_t(h);
     };
     for (const JpegTrick& trick : JpegTricks()) {
       SCOPED_TRACE(std::string(progressive ? "progressive, " : "baseline, ") + trick.what);
@@ -232,14 +216,17 @@ TEST(ClaimedPixels, JpegsWeighAsTheirDecoderReadsThem) {
       EXPECT_EQ(LoadPicture(j).has_value(), trick.decodes);
 
       // The same header claiming 8000 x 8000, and the largest frame libjpeg
-      // reads: weighed from the header alone, without a pixel decoded.
+      // reads: weighed from the header alone, without a pixel decoded, as
+      // the header without the trick is.
       for (const int side : {8000, 65500}) {
         std::vector<uint8_t> big = honest;
         SetJpegFrameSize(big, side, side);
+        const uint64_t plain_weight = DecodingPixels(big);
         trick.apply(big);
         if (trick.decodes) {
           EXPECT_EQ(ClaimedPixels(big), uint64_t(side) * uint64_t(side)) << side;
-          EXPECT_EQ(DecodingPixels(big), weight(side, side)) << side;
+          EXPECT_EQ(DecodingPixels(big), plain_weight) << side;
+          EXPECT_GE(plain_weight, uint64_t(side) * uint64_t(side)) << side;
         }
         EXPECT_FALSE(LoadPicture(big).has_value()) << side;
       }
@@ -284,16 +271,69 @@ TEST(DecodingPixels, AJpegOfSeveralScansWeighsTheCoefficientsItsDecoderKeeps) {
   }
 
   // The decoder holds itself to the same weight: a progressive 6000 x 6000
-  // picture (36 million pixels, twice that with its coefficients), its
-  // header on a small file grown with a comment to look as dense as a real
-  // one, is refused before anything of it is decoded.
-  std::vector<uint8_t> padded = TestJpeg(40, 30, true);
+  // picture in full colour (36 million pixels, twice that in coefficients),
+  // its header on a small file grown with a comment to look as dense as a
+  // real one, is refused before anything of it is decoded.
+  std::vector<uint8_t> padded = TestJpeg({40, 30, JpegScans::kProgressive, false, true});
   SetJpegFrameSize(padded, 6000, 6000);
   PadJpeg(padded, 6000 * 6000 / 400);
-  ASSERT_EQ(DecodingPixels(padded), ProgressiveColourWeight(6000, 6000));
   ASSERT_GT(DecodingPixels(padded), kMaxDecodingPixels);
-  EXPECT_FALSE(DecodeJpeg(padded).bitmap);
+  const JpegResult refused = DecodeJpeg(padded);
+  EXPECT_FALSE(refused.bitmap);
+  EXPECT_EQ(refused.failure, JpegFailure::kTooLarge);
   EXPECT_FALSE(LoadPicture(padded).has_value());
+}
+
+// The output of a file of several scans gives back the coefficients it has
+// passed while it fills the bitmap, so a large picture's decode holds the
+// larger of the two, with a few megabytes between (rows of blocks around
+// the output, what is given back at once): a camera's 24 MP photo saved
+// progressive in full colour and an A4 page scanned at 600 dpi saved
+// progressive are decoded, a progressive 6000 x 6000 photo in full colour
+// is not. A picture an Exif orientation turns holds besides a page of each
+// row it is shown in.
+TEST(DecodingPixels, AProgressiveDecodeHoldsTheLargerOfItsPixelsAndItsCoefficients) {
+  constexpr uint64_t kBetween = 1'500'000;
+  const struct {
+    const char* what;
+    int w, h;
+    JpegScans scans;
+    bool full_chroma, grey;
+    uint64_t larger;  // pixels, or coefficients as pixels of three bytes
+    bool decoded;
+  } cases[] = {
+      {"a 24 MP photo in full colour", 6000, 4000, JpegScans::kProgressive, true, false,
+       3 * 750 * 500 * 128 / 3, true},
+      {"an A4 page at 600 dpi, colour halved", 4960, 7016, JpegScans::kProgressive, false, false,
+       310 * 439 * 768 / 3, true},
+      {"a grey picture, its coefficients two thirds of its pixels", 6400, 6152, JpegScans::kProgressive,
+       false, true, 6400 * 6152, true},
+      {"a scan for each component", 6000, 4000, JpegScans::kPerComponent, false, false, 375 * 250 * 768 / 3,
+       true},
+      {"a 6000 x 6000 photo in full colour", 6000, 6000, JpegScans::kProgressive, true, false,
+       3 * 750 * 750 * 128 / 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = TestJpeg({40, 32, c.scans, c.grey, c.full_chroma});
+    SetJpegFrameSize(j, c.w, c.h);
+    const uint64_t weight = DecodingPixels(j);
+    EXPECT_GE(weight, c.larger);
+    EXPECT_LE(weight, c.larger + kBetween);
+    EXPECT_EQ(weight <= kMaxDecodingPixels, c.decoded) << weight;
+    EXPECT_EQ(ClaimedPixels(j), uint64_t(c.w) * uint64_t(c.h));
+
+    // Shown turned (a portrait photo), a page of each of its c.w rows.
+    InsertSegment(j, 0xE1, ExifOrientationBlock(6));
+    EXPECT_EQ(DecodingPixels(j), weight + uint64_t(c.w) * ((4096 + 2) / 3));
+    EXPECT_EQ(ClaimedPixels(j), uint64_t(c.w) * uint64_t(c.h));
+  }
+  // A file of one scan is decoded into its bitmap row by row, turned or not.
+  for (const int orientation : {1, 6}) {
+    std::vector<uint8_t> j = ClaimingJpeg(6000, 4000, JpegScans::kBaseline, true);
+    InsertSegment(j, 0xE1, ExifOrientationBlock(orientation));
+    EXPECT_EQ(DecodingPixels(j), 6000u * 4000u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -247,6 +248,120 @@ TEST(Jpeg, ScansPastTheBoundRefuseTheFile) {
       if (r.bitmap) {
         EXPECT_EQ(r.bitmap->Pixel(40, 30), plain.bitmap->Pixel(40, 30));
       }
+    }
+  }
+}
+
+// Every pixel of two decodes is the same.
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.BytesPerLine())) != 0) return false;
+  return true;
+}
+
+// A file of several scans keeps its coefficients in arrays that give back
+// what the output has passed as it goes (with block smoothing reading the
+// rows before it): the pixels are libjpeg's own, pictures large enough for
+// their arrays to be given back in parts, of odd sizes, cut short.
+TEST(Jpeg, PicturesOfSeveralScansDecodeAsLibjpegDecodesThem) {
+  const struct {
+    const char* what;
+    JpegShape shape;
+    double kept;  // of the file's bytes
+  } cases[] = {
+      {"progressive colour, halved", {2048, 1536, JpegScans::kProgressive}, 1},
+      {"progressive colour in full, of odd size", {1601, 1203, JpegScans::kProgressive, false, true}, 1},
+      {"progressive grey", {3000, 700, JpegScans::kProgressive, true}, 1},
+      {"a scan for each component", {2048, 1536, JpegScans::kPerComponent}, 1},
+      {"progressive, arithmetic coding", {1500, 1100, JpegScans::kProgressive, false, false, 80, 0, true}, 1},
+      {"progressive, cut short", {2048, 1536, JpegScans::kProgressive}, 0.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = EncodeTestJpeg(c.shape, [&](int y, uint8_t* row) {
+      const int channels = c.shape.grey ? 1 : 3;
+      for (int x = 0; x < c.shape.width * channels; ++x) row[x] = uint8_t((x * 7 + y * 3) ^ (x * y >> 6));
+    });
+    j.resize(static_cast<size_t>(double(j.size()) * c.kept));
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
+  }
+}
+
+// A scan goes over all the blocks of its components however little it
+// holds, and each restart costs about two blocks more: a file's scans may
+// cost kMaxJpegPasses passes over its blocks (kMinJpegWork blocks for a
+// small picture), and the scan that would pass that is not begun.
+TEST(Jpeg, ScansAndRestartsAreHeldToPassesOverThePicture) {
+  // 512 x 512 grey is 4096 blocks, and libjpeg's script for it is six
+  // scans over all of them; what is added are passes without data.
+  const int side = 512;
+  ASSERT_GT(uint64_t{4096} * kMaxJpegPasses, kMinJpegWork);
+  const struct {
+    const char* what;
+    int restart_interval;
+    int passes_a_scan;
+  } cases[] = {
+      {"without restarts", 0, 1},
+      {"with a restart at every block", 1, 1 + int(kJpegRestartWork)},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> honest =
+        TestJpeg({side, side, JpegScans::kProgressive, true, false, 80, c.restart_interval});
+    ASSERT_EQ(JpegScanCount(honest), 6);
+    const int taken = kMaxJpegPasses / c.passes_a_scan;
+    for (const int scans : {taken, taken + 1}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(scans) + " scans");
+      std::vector<uint8_t> j = honest;
+      AppendEmptyScans(j, scans - 6, true);
+      const JpegResult r = DecodeJpeg(j);
+      EXPECT_EQ(r.bitmap.has_value(), scans == taken) << r.error;
+      EXPECT_EQ(r.failure, scans == taken ? JpegFailure::kNone : JpegFailure::kTooMuchWork);
+    }
+  }
+
+  // A file of nothing but empty scans with a restart due at every block:
+  // its eighth scan would pass the bound, whatever the count of scans it
+  // has after that; without restarts, 24 scans are decoded.
+  const struct {
+    int scans, restart_interval;
+    JpegFailure failure;
+  } files[] = {
+      {100, 1, JpegFailure::kTooMuchWork}, {8, 1, JpegFailure::kNone},
+      {9, 1, JpegFailure::kTooMuchWork},   {24, 0, JpegFailure::kNone},
+      {25, 0, JpegFailure::kTooMuchWork},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(std::to_string(f.scans) + " scans, a restart every " + std::to_string(f.restart_interval));
+    const JpegResult r = DecodeJpeg(EmptyScansJpeg(1600, 1600, f.scans, f.restart_interval));
+    EXPECT_EQ(r.failure, f.failure) << r.error;
+    if (r.bitmap) {
+      EXPECT_EQ(r.bitmap->Width(), 1600);
+    }
+  }
+}
+
+// Restart intervals as cameras and encoders write them (every MCU, every
+// row of MCUs) and arithmetic coding decode to the same pixels as the
+// picture coded without them.
+TEST(Jpeg, HonestRestartsAndArithmeticCodingDecode) {
+  for (const JpegScans scans : {JpegScans::kBaseline, JpegScans::kProgressive}) {
+    const JpegShape plain{1000, 750, scans};
+    const JpegResult reference = DecodeJpeg(TestJpeg(plain));
+    ASSERT_TRUE(reference.bitmap) << reference.error;
+    const int row_of_mcus = (1000 + 15) / 16;
+    for (const auto& [restart, arithmetic] :
+         {std::pair{1, false}, {row_of_mcus, false}, {0, true}, {1, true}}) {
+      SCOPED_TRACE(std::to_string(int(scans)) + ", a restart every " + std::to_string(restart) +
+                   (arithmetic ? ", arithmetic" : ""));
+      JpegShape shape = plain;
+      shape.restart_interval = restart;
+      shape.arithmetic = arithmetic;
+      const JpegResult r = DecodeJpeg(TestJpeg(shape));
+      ASSERT_TRUE(r.bitmap) << r.error;
+      EXPECT_TRUE(SamePixels(*r.bitmap, *reference.bitmap));
     }
   }
 }
