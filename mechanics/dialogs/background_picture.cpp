@@ -22,9 +22,9 @@ std::optional<BackgroundPicture> ReadBackgroundPicture(const std::string& path, 
   // then what it keeps with the other pictures.
   const PicturesCheck check = CheckChangedPictures(model, media, placed, "这个图片");
   if (!check.fits) return refuse(check.Words());
-  std::optional<gfx::Bitmap> picture = gfx::LoadPicture(file.bytes);
-  if (!picture || picture->Empty()) return refuse(UndecodedPictureWords(file.type));
-  return BackgroundPicture{std::move(file.bytes), std::move(*picture)};
+  DecodedStill picture = DecodeChosenStill(file);
+  if (!picture.bitmap) return refuse(picture.refusal);
+  return BackgroundPicture{std::move(file.bytes), std::move(*picture.bitmap)};
 }
 
 }  // namespace mech

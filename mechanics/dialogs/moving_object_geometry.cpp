@@ -170,14 +170,16 @@ ChosenPicture DecodeObjectPicture(const ChosenPictureFile& file) {
       out.type = file.type;
       return out;
     }
-  } else if (file.type == gfx::PictureType::Bmp || file.type == gfx::PictureType::Jpeg) {
-    if (auto picture = gfx::LoadPicture(bytes); picture && !picture->Empty()) {
-      out.bitmap = std::move(*picture);
-      out.type = file.type;
-      return out;
-    }
+    out.error = UndecodedPictureWords(file.type);
+    return out;
   }
-  out.error = UndecodedPictureWords(file.type);
+  DecodedStill still = DecodeChosenStill(file);
+  if (!still.bitmap) {
+    out.error = std::move(still.refusal);
+    return out;
+  }
+  out.bitmap = std::move(*still.bitmap);
+  out.type = file.type;
   return out;
 }
 

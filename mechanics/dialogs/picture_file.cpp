@@ -55,6 +55,33 @@ std::string UndecodedPictureWords(gfx::PictureType type) {
   return "这不是 " + std::string(kPictureKindsWords) + " 图片，" + KindsTaken() + "。";
 }
 
+DecodedStill DecodeChosenStill(const ChosenPictureFile& file) {
+  DecodedStill out;
+  if (file.type == gfx::PictureType::Jpeg) {
+    gfx::JpegResult jpeg = gfx::DecodeJpeg(file.bytes);
+    if (jpeg.bitmap && !jpeg.bitmap->Empty()) {
+      out.bitmap = std::move(jpeg.bitmap);
+      return out;
+    }
+    // A file the decoder found more to say of than that it is damaged
+    // (too many scans, too much work, cut short) says it.
+    const bool said = jpeg.failure == gfx::JpegFailure::kTooManyScans ||
+                      jpeg.failure == gfx::JpegFailure::kTooMuchWork ||
+                      jpeg.failure == gfx::JpegFailure::kLargerThanItsData || jpeg.failure == gfx::JpegFailure::kTooLarge;
+    out.refusal = said ? "这个 JPEG 图片无法读取：" + gfx::JpegFailureWords(jpeg.failure) + "。"
+                       : UndecodedPictureWords(file.type);
+    return out;
+  }
+  if (file.type == gfx::PictureType::Bmp) {
+    if (auto picture = gfx::LoadPicture(file.bytes); picture && !picture->Empty()) {
+      out.bitmap = std::move(picture);
+      return out;
+    }
+  }
+  out.refusal = UndecodedPictureWords(file.type);
+  return out;
+}
+
 std::string PictureFileRefusal(const std::string& lead, const std::string& path, const std::string& why) {
   return lead + "：" + path + "\n" + why;
 }

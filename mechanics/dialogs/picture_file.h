@@ -3,10 +3,12 @@
 // object, 放置底图 for the background), read and told apart by its content
 // before anything of it is weighed or decoded, and the words that say why
 // one is not taken. Both commands take the same kinds and say so alike.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 
 namespace mech {
@@ -27,6 +29,14 @@ struct ChosenPictureFile {
 // pictures may be (file_limits::kPictureAllowance) and then taken only when
 // it begins as a BMP, a JPEG or a GIF, whatever its name.
 ChosenPictureFile ReadChosenPictureFile(const std::string& path);
+
+// A BMP's or a JPEG's picture, decoded, or in `refusal` why it did not
+// decode, in words for the user (a JPEG says what the decoder found).
+struct DecodedStill {
+  std::optional<gfx::Bitmap> bitmap;
+  std::string refusal;
+};
+DecodedStill DecodeChosenStill(const ChosenPictureFile& file);
 
 // Why a picture of a kind taken did not decode, in words for the user.
 std::string UndecodedPictureWords(gfx::PictureType type);

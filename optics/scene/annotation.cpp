@@ -6,6 +6,7 @@
 
 #include "optics/scene/flat_mirror.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/stream.h"
@@ -183,23 +184,6 @@ DrawString::DrawString(gfx::Canvas* canvas) : AnnotationBox(canvas, "DrawString"
 std::string DrawString::Text() const { return text::StringList(Lines).Text(); }
 
 namespace {
-
-// Why a JPEG its headers let through was not decoded, in the user's words.
-std::string UndecodedJpegWords(gfx::JpegFailure failure) {
-  switch (failure) {
-    case gfx::JpegFailure::kTooManyScans:
-      return "它的扫描超过 " + std::to_string(gfx::kMaxJpegScans) + " 次，是损坏的 JPEG 图片";
-    case gfx::JpegFailure::kTooMuchWork:
-      return "它的扫描要把整张图片解码超过 " + std::to_string(gfx::kMaxJpegPasses) +
-             " 遍，是损坏的 JPEG 图片";
-    case gfx::JpegFailure::kLargerThanItsData:
-      return "它的数据不足以构成它所说的大小，JPEG 文件不完整";
-    case gfx::JpegFailure::kTooLarge:
-      return "这张 JPEG 图片太大";
-    default:
-      return "它不是能读取的 JPEG 图片，文件已经损坏";
-  }
-}
 
 // The lines of text split as a string list splits them (at CR, LF and
 // CR LF; a final line end adds no empty line), as many as `left` allows: the
@@ -421,7 +405,7 @@ bool DrawImage::LoadPictureFile(const std::string& path, uint64_t pixels_left, s
     if (!picture->bitmap.LoadFromBmpBytes(bytes)) return refuse("它不是能读取的 BMP 图片");
   } else {
     gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
-    if (!jpeg.bitmap) return refuse(UndecodedJpegWords(jpeg.failure));
+    if (!jpeg.bitmap) return refuse(gfx::JpegFailureWords(jpeg.failure));
     picture->bitmap = std::move(*jpeg.bitmap);
   }
   // Stored as the bitmap writes itself, so the picture is held once.

@@ -44,4 +44,19 @@ uint64_t FirstFramePixels(std::span<const uint8_t> bytes) {
   return width * height;
 }
 
+std::string JpegFailureWords(JpegFailure failure) {
+  switch (failure) {
+    case JpegFailure::kTooManyScans:
+      return "它的扫描超过 " + std::to_string(kMaxJpegScans) + " 次，是损坏的 JPEG 图片";
+    case JpegFailure::kTooMuchWork:
+      return "它的扫描要把整张图片解码超过 " + std::to_string(kMaxJpegPasses) + " 遍，是损坏的 JPEG 图片";
+    case JpegFailure::kLargerThanItsData:
+      return "它的数据不足以构成它所说的大小，JPEG 文件不完整";
+    case JpegFailure::kTooLarge:
+      return "这张 JPEG 图片太大";
+    default:
+      return "它不是能读取的 JPEG 图片，文件已经损坏";
+  }
+}
+
 }  // namespace gfx

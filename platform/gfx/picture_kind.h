@@ -4,7 +4,10 @@
 // in words before anything of it is decoded.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/gfx/picture.h"
 
 namespace gfx {
 
@@ -18,5 +21,9 @@ std::string_view PictureKindName(std::span<const uint8_t> bytes);
 // its screen, the size of the frame it shows first. 0 when the headers
 // cannot be read.
 uint64_t FirstFramePixels(std::span<const uint8_t> bytes);
+
+// Why a JPEG its headers let through was not decoded, in the user's words:
+// "它的扫描超过 100 次，是损坏的 JPEG 图片".
+std::string JpegFailureWords(JpegFailure failure);
 
 }  // namespace gfx

@@ -16,6 +16,7 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 
@@ -214,6 +215,10 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
       {folder.Write("empty.bmp", std::string()), "这个文件是空的，实验只能使用 BMP、JPEG 或 GIF 图片。"},
       {folder.Write("broken.jpg", broken), "这个 JPEG 图片已经损坏，无法读取。"},
       {folder.Write("zero.bmp", gfx::ClaimingBmp(0, 0)), "这个 BMP 图片已经损坏，无法读取。"},
+      {folder.Write("restarts.jpg", gfx::EmptyScansJpeg(1600, 1600, 20, 1)),
+       "这个 JPEG 图片无法读取：它的扫描要把整张图片解码超过 24 遍，是损坏的 JPEG 图片。"},
+      {folder.Write("scans.jpg", gfx::EmptyScansJpeg(64, 64, 101, 0)),
+       "这个 JPEG 图片无法读取：它的扫描超过 100 次，是损坏的 JPEG 图片。"},
       {(folder.path / "missing.bmp").string(), "无法打开这个文件。"},
       {huge, "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。"},
   };
