@@ -2,7 +2,8 @@
 // the scene on a screen-sized page as the player draws it: a worksheet of
 // ten notes, three paragraphs of 700 characters, and the most the reader
 // takes (a thousand lines and 64 KB, with as many lines showing values as it
-// allows, all at one place one over the other, or in rows down the page),
+// allows, all at one place one over the other, or in rows down the page), and
+// a class's table of readings (twenty notes of ten lines showing values),
 // while the values change at every tick and once they hold still. Each
 // first checks that the page shows exactly what drawing every note afresh
 // over the scene shows, and that the notes' values move.
@@ -113,6 +114,7 @@ enum class Scene {
   kLargestRows,
   kLargestShortFieldLines,
   kEarlierBound,
+  kReadings,
 };
 
 Doc Make(Scene s) {
@@ -134,6 +136,8 @@ Doc Make(Scene s) {
       for (size_t k = 0; k < 200; ++k) notes[k / 100].push_back(thermal::testing::Prose(8, k) + "{p}");
       return thermal::testing::NotesScene(notes, [](size_t i) { return std::pair<int, int>(240 + 400 * static_cast<int>(i), 0); });
     }
+    case Scene::kReadings:
+      return thermal::testing::ReadingsScene();
   }
   return {};
 }
@@ -183,7 +187,7 @@ void BM_NotesTick(benchmark::State& state) {
   for (const auto& note : manager.texts) lines += note->LineCount();
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_NotesTick)->ArgName("scene")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesTick)->ArgName("scene")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 void BM_NotesTickReference(benchmark::State& state) {
   Stage s(state);
@@ -204,7 +208,7 @@ void BM_NotesTickReference(benchmark::State& state) {
   }
   TimeTicks(state, manager, [&] { DrawEveryLine(manager, back, page); });
 }
-BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // Ticks once the piston has come to rest: nothing the notes show changes,
 // and no line of them is laid out or drawn.

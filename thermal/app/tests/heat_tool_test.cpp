@@ -170,6 +170,7 @@ TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
       {"worksheet", testing::WorksheetScene().Text(), 10},
       {"paragraphs", testing::ParagraphsScene().Text(), 3},
       {"largest", testing::LargestNotesScene(200, false).Text(), 100},
+      {"readings", testing::ReadingsScene().Text(), 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +196,29 @@ TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
     ASSERT_EQ(Tool("bind '" + doc + "' '" + player + "'").code, 0) << LastStderr();
     EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
   }
+}
+
+// What a page shows of lines showing values is what a player takes, and
+// bind takes exactly that: a byte more is refused by both, in the same words.
+TEST_F(HeatTool, BindTakesTheValueLinesThePlayerTakes) {
+  auto lines = [](size_t last) {
+    std::vector<std::vector<std::string>> notes{std::vector<std::string>(24, std::string(1624, 'x') + "{p}"),
+                                                {std::string(last, 'x') + "{p}"}};
+    return testing::NotesScene(notes, [](size_t i) { return std::pair<int, int>(240, 20 + 40 * static_cast<int>(i)); })
+        .Text();
+  };
+  const std::string full = Write("full.scp", lines(1634)), over = Write("over.scp", lines(1635));
+  const Outcome info = Tool("info '" + full + "'");
+  ASSERT_EQ(info.code, 0) << LastStderr();
+  const std::string player = io::JoinPath(dir_, "FullPlayer");
+  ASSERT_EQ(Tool("bind '" + full + "' '" + player + "'").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
+  EXPECT_EQ(Tool("info '" + over + "'").code, 1);
+  const std::string refusal = LastStderr();
+  EXPECT_NE(refusal.find("显示变量的注释行合计超过 40960 字节"), std::string::npos) << refusal;
+  EXPECT_EQ(Tool("bind '" + over + "' '" + dir_ + "/OverPlayer'").code, 1);
+  EXPECT_EQ(LastStderr(), refusal);
+  EXPECT_FALSE(io::FileExists(dir_ + "/OverPlayer"));
 }
 
 TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {

@@ -134,15 +134,30 @@ inline Doc ParagraphsScene() {
   return NotesScene(notes, [](size_t i) { return std::pair<int, int>(10, 650 + 30 * static_cast<int>(i)); });
 }
 
+// A class's table of readings: twenty notes of ten lines, each line showing
+// the pressure, the volume and the temperature of one group, in four
+// columns down the page.
+inline Doc ReadingsScene() {
+  std::vector<std::vector<std::string>> notes(20);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    for (size_t k = 0; k < 10; ++k) {
+      notes[i].push_back("第" + std::to_string(i * 10 + k + 1) + "组：p = {p} Pa，V = {V} m3，T = {T} K");
+    }
+  }
+  return NotesScene(notes, [](size_t i) {
+    return std::pair<int, int>(260 + 420 * static_cast<int>(i % 4), 10 + 200 * static_cast<int>(i / 4));
+  });
+}
+
 // The most the notes may hold: a thousand lines and 64 KB in all, a hundred
 // notes of ten lines. `field_lines` of the lines (200 at most), spread over
-// them, show the pressure, each as long as the 8 KB of lines showing values
+// them, show the pressure, each as long as the 40 KB of lines showing values
 // allow (a value counted at its widest, 14 bytes); the other lines share the
 // rest of the 64 KB. The notes stand in rows down the page, or all at one
 // place.
 inline Doc LargestNotesScene(size_t field_lines, bool stacked) {
   constexpr size_t kNotes = 100, kLines = 10, kAll = kNotes * kLines;
-  constexpr size_t kBytes = 64 * 1024, kFieldBytes = 8 * 1024, kWidest = 14;
+  constexpr size_t kBytes = 64 * 1024, kFieldBytes = 40 * 1024, kWidest = 14;
   // Two bytes a character, the field's text "{p}" three.
   const size_t field_chars = (kFieldBytes / field_lines - kWidest) / 2;
   const size_t static_chars = (kBytes - field_lines * (2 * field_chars + 3)) / (kAll - field_lines) / 2;

@@ -456,7 +456,7 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   const std::vector<std::string> one_long_line{std::string(1999, 'x')};
   const std::vector<std::string> five_hundred_lines = Repeated(500, "x");
   // Lines showing a value, each shown 1638 bytes long: the value counts 14.
-  const std::vector<std::string> long_values = Repeated(4, std::string(1624, 'x') + "{p}");
+  const std::vector<std::string> long_values = Repeated(24, std::string(1624, 'x') + "{p}");
   const struct {
     const char* what;
     Doc doc;
@@ -510,12 +510,13 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "注释合计超过 1000 行（第 1062 行）"},
       {"200 lines showing values", WithVariablesAndNotes({}, {Repeated(200, "p = {p}")}), ""},
       {"a line more", WithVariablesAndNotes({}, {Repeated(201, "p = {p}")}), "显示变量的注释行合计超过 200 行（第 249 行）"},
-      {"8 KB of lines showing values", WithVariablesAndNotes({}, {long_values, {std::string(1626, 'x') + "{p}"}}), ""},
-      {"a byte more", WithVariablesAndNotes({}, {long_values, {std::string(1627, 'x') + "{p}"}}),
-       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 66 行）"},
-      // 300 bytes as stored, 1400 as shown at the widest.
-      {"lines of many fields", WithVariablesAndNotes({}, {Repeated(6, Repeat("{p}", 100))}),
-       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 54 行）"},
+      // The second note's line follows the first's 24 and its own 13 of font.
+      {"40 KB of lines showing values", WithVariablesAndNotes({}, {long_values, {std::string(1634, 'x') + "{p}"}}), ""},
+      {"a byte more", WithVariablesAndNotes({}, {long_values, {std::string(1635, 'x') + "{p}"}}),
+       "显示变量的注释行合计超过 40960 字节（每个变量域按 14 字节计）（第 86 行）"},
+      // 300 bytes as stored, 1400 as shown at the widest: the 30th passes.
+      {"lines of many fields", WithVariablesAndNotes({}, {Repeated(30, Repeat("{p}", 100))}),
+       "显示变量的注释行合计超过 40960 字节（每个变量域按 14 字节计）（第 78 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
