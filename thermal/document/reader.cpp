@@ -104,7 +104,11 @@ class Cursor {
   [[noreturn]] void Fail(const std::string& what) const { FailAt(Line(), what); }
   // The same naming the object the last line belongs to.
   [[noreturn]] void FailFor(const std::string& object, const std::string& what) const {
-    throw DocumentError(what + Where(object, Line()));
+    FailFor(object, Line(), what);
+  }
+  // The same naming an object and its line (1-based).
+  [[noreturn]] void FailFor(const std::string& object, size_t line, const std::string& what) const {
+    throw DocumentError(what + Where(object, line));
   }
   // The same for an earlier line (1-based).
   [[noreturn]] void FailAt(size_t line, const std::string& what) const {
@@ -125,36 +129,81 @@ class Cursor {
   std::string line_;        // the last line read
 };
 
-// What the document's pictures have taken so far; a picture that would pass
-// the bound is refused before it is drawn, naming the picture (`what`).
+// A picture the document makes, as a refusal names it: whose it is, the
+// file it comes from as `bind` takes it ("" for one the player draws), the
+// line that names it, and its size.
+struct PictureName {
+  std::string object;
+  std::string file;
+  size_t line = 0;
+};
+struct PictureSize {
+  int64_t pixels = 0;
+  std::string said;  // after the file's name: "有 4000 × 4000 像素"
+  static PictureSize Of(int width, int height) {
+    return {int64_t{width} * height, text::CFormat("有 %d × %d 像素", width, height)};
+  }
+  static PictureSize Counted(int64_t pixels) {
+    return {pixels, text::CFormat("有 %lld 像素", static_cast<long long>(pixels))};
+  }
+  static PictureSize Claimed(uint64_t pixels) {
+    return {static_cast<int64_t>(std::min<uint64_t>(pixels, INT64_MAX)),
+            text::CFormat("的文件头写着 %llu 像素", static_cast<unsigned long long>(pixels))};
+  }
+};
+
+// What the document's pictures have taken so far. A picture that would pass
+// the bound is refused before it is drawn; the refusal names the largest
+// picture read, the one that passed the bound when none before was larger:
+// a photo of 16 million pixels taken for a cylinder was refused naming the
+// piston's small picture read after it.
 class PictureBudget {
  public:
-  void Spend(Cursor& in, int64_t pixels, const std::string& what) {
-    if (pixels <= 0) return;
-    if (pixels > left_) TooLarge(in, what);
-    left_ -= pixels;
+  // Takes `pixels` for the picture (less than its size when a part of it
+  // was taken before).
+  void Spend(Cursor& in, int64_t pixels, const PictureName& name, const PictureSize& size) {
+    if (pixels > left_) TooLarge(in, name, size);
+    if (pixels > 0) left_ -= pixels;
+    if (size.pixels > largest_size_.pixels) {
+      largest_ = name;
+      largest_size_ = size;
+    }
+  }
+  void Spend(Cursor& in, const PictureName& name, int width, int height) {
+    Spend(in, int64_t{width} * height, name, PictureSize::Of(width, height));
   }
   // A picture made for a predicted size: what it took beyond the prediction.
-  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const std::string& what) {
-    if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted, what);
+  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const PictureName& name) {
+    if (made) {
+      Spend(in, int64_t{made->Width()} * made->Height() - predicted, name,
+            PictureSize::Of(made->Width(), made->Height()));
+    }
   }
   // What `load` gives for the pixels left: a picture file it would have to
   // decode beyond them is refused before it is decoded.
   template <class Load>
-  auto Weighed(Cursor& in, const std::string& what, Load load) {
+  auto Weighed(Cursor& in, const PictureName& name, Load load) {
     try {
       return load(left_);
-    } catch (const PictureTooLarge&) {
-      TooLarge(in, what);
+    } catch (const PictureTooLarge& claim) {
+      TooLarge(in, name, PictureSize::Claimed(claim.pixels));
     }
   }
 
  private:
-  [[noreturn]] static void TooLarge(Cursor& in, const std::string& what) {
-    in.FailFor(what, text::CFormat("实验的图片太大：合计超过 %lld 万像素", static_cast<long long>(kMaxScenePixels / 10000)));
+  [[noreturn]] void TooLarge(Cursor& in, const PictureName& name, const PictureSize& size) const {
+    const bool earlier = largest_size_.pixels > size.pixels;
+    const PictureName& n = earlier ? largest_ : name;
+    const PictureSize& s = earlier ? largest_size_ : size;
+    in.FailFor(n.object, n.line,
+               text::CFormat("实验的图片太大：合计超过 %lld 万像素，最大的一张",
+                             static_cast<long long>(kMaxScenePixels / 10000)) +
+                   (n.file.empty() ? "" : QuotedName(n.file)) + s.said);
   }
 
   int64_t left_ = kMaxScenePixels;
+  PictureName largest_;
+  PictureSize largest_size_;
 };
 
 // The gases and partitions of the scene read so far by name, each name
@@ -241,14 +290,17 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                   PartitionCount& partitions, const VesselHead& h) {
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
-  const std::string what = h.Object() + "的图片";
-  budget.Spend(in, predicted, what);
-  // A file of the author's takes the place of the predicted picture.
+  const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kCylinder, h.picture),
+                         h.picture_line};
+  // A file of the author's takes the place of the built-in picture, which
+  // is weighed before it is drawn.
+  const int64_t taken = what.file.empty() ? predicted : 0;
+  budget.Spend(in, taken, what, PictureSize::Counted(taken));
   const std::optional<gfx::Bitmap> picture = budget.Weighed(in, what, [&](int64_t left) {
-    return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + predicted);
+    return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + taken);
   });
   if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
-  budget.Settle(in, picture, predicted, what);
+  budget.Settle(in, picture, taken, what);
   auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
   for (int i = 0; i < gases; ++i) {
@@ -271,7 +323,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const std::string object = "活塞" + QuotedName(name);
     // Each piston draws its own copies: a bound player must carry them all.
     const auto stock = [&](const char* picture) {
-      const std::string what = object + "的图片“quota:" + picture + ".bmp”";
+      const PictureName what{object + "的图片", std::string("quota:") + picture + ".bmp", in.Line()};
       std::optional<gfx::Bitmap> b =
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
       if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
@@ -311,18 +363,21 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
   // Built-in glass is drawn only when the scene is: its size is weighed now.
-  const std::string what = h.Object() + "的图片", mask_what = h.Object() + "的遮罩";
+  const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kGlass, h.picture),
+                         h.picture_line};
+  const PictureName mask_what{h.Object() + "的遮罩", pictures.FileLabel(PictureSource::Kind::kGlass, "M" + h.picture),
+                              h.picture_line};
   const std::optional<DeferredPicture> picture =
       budget.Weighed(in, what, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
   if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kGlass, h.picture, h.Object(), h.picture_line);
-  budget.Spend(in, int64_t{picture->Width()} * picture->Height(), what);
+  budget.Spend(in, what, picture->Width(), picture->Height());
   const std::optional<DeferredPicture> mask =
       budget.Weighed(in, mask_what, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });
   if (!mask) {
     throw PictureMissing(pictures, PictureSource::Kind::kGlass, "M" + h.picture, h.Object() + "的遮罩",
                          h.picture_line);
   }
-  budget.Spend(in, int64_t{mask->Width()} * mask->Height(), mask_what);
+  budget.Spend(in, mask_what, mask->Width(), mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
       if (!ParseOutlineLine(line)) in.Fail(text::QuotedValue(line) + " 不是有效的轮廓线");
@@ -347,7 +402,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     in.Real();
     const int first = in.Int(), last = in.Int();
     // Every column cuts itself out of its own copy of the mercury.
-    budget.Spend(in, int64_t{mask->Width()} * mask->Height(), "水银柱" + QuotedName(name) + "的图片");
+    budget.Spend(in, {"水银柱" + QuotedName(name) + "的图片", "", in.Line()}, mask->Width(), mask->Height());
     auto column = std::make_unique<Mercury>(glass.get(), *mask, h.x1, h.y1);
     column->SetName(name);
     column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
@@ -395,7 +450,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
   for (int i = 0; i < count; ++i) {
     const auto back_colour = static_cast<gfx::Color>(in.Int());
     // Each curve plots into a picture of its own, drawn at every tick.
-    budget.Spend(in, int64_t{kCurveSize} * kCurveSize, text::CFormat("第 %d 条曲线的图", i + 1));
+    budget.Spend(in, {text::CFormat("第 %d 条曲线的图", i + 1), "", in.Line()}, kCurveSize, kCurveSize);
     auto curve = std::make_unique<Curve>();
     curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
@@ -480,7 +535,9 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
     const size_t first_line = in.Line();
     const std::string picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
-    const std::string object = "连接杆" + QuotedName(name), what = object + "的图片";
+    const std::string object = "连接杆" + QuotedName(name);
+    const PictureName what{object + "的图片", pictures.FileLabel(PictureSource::Kind::kStock, picture_name),
+                           first_line + 1};
     std::optional<gfx::Bitmap> picture =
         budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture_name, left); });
     if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kStock, picture_name, object, first_line + 1);

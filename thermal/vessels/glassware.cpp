@@ -94,7 +94,7 @@ const gfx::Bitmap& GlassWare::Picture() const {
 }
 
 void GlassWare::Draw(gfx::Canvas& canvas) {
-  canvas.Draw(TruncToInt(x1), TruncToInt(y1), Picture());
+  shown.Draw(canvas, TruncToInt(x1), TruncToInt(y1), Picture());
   const gfx::Pen pen = canvas.pen;
   const gfx::Brush brush = canvas.brush;
   if (selected) gfx::FrameRegion(canvas, region, gfx::clRed, 2, 2);

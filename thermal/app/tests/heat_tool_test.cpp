@@ -11,6 +11,7 @@
 #include "platform/gfx/png.h"
 #include "platform/io/files.h"
 #include "thermal/document/tests/document_fixture.h"
+#include "thermal/document/tests/picture_fixture.h"
 
 namespace thermal {
 namespace {
@@ -303,10 +304,15 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   ASSERT_TRUE(gfx::Bitmap(20, 20).SaveToFile(io::JoinPath(dir_, "tube.bmp")));
   std::string all_pictures = " 'Cylinder:" + dir_ + "/cylinder.bmp'";
   ASSERT_TRUE(gfx::Bitmap(207, 500).SaveToFile(io::JoinPath(dir_, "cylinder.bmp")));
+  std::string pistons;
   for (const char* name : {"piston_hori", "arrow_down", "arrow_up"}) {
     ASSERT_TRUE(gfx::Bitmap(24, 10).SaveToFile(io::JoinPath(dir_, std::string(name) + ".bmp")));
-    all_pictures += " 'quota:" + dir_ + "/" + name + ".bmp'";
+    pistons += " 'quota:" + dir_ + "/" + name + ".bmp'";
   }
+  all_pictures += pistons;
+  // A photo of 16 million pixels put in for the cylinder: with the pistons'
+  // pictures the scene passes what a player draws.
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(dir_, "photo16.bmp"), testing::GreyRunLengthBmp(4000, 4000)));
   const std::string big1 = sparse("big1.bmp", "BM", uint64_t{40} << 20), big2 = sparse("big2.bmp", "BM", uint64_t{40} << 20);
   const struct {
     std::string arguments;
@@ -340,6 +346,9 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
        "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
+      {"bind '" + Write("photo.scp", Document("photo16")) + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/photo16.bmp'" +
+           pistons,
+       1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“c”的图片，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -9,6 +9,7 @@
 #include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/tests/document_fixture.h"
+#include "thermal/document/tests/picture_fixture.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -660,10 +661,11 @@ TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
     const char* error;
   } cases[] = {
       {"130 curves", 130, 0, ""},
-      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
       {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
-      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素（第 33 条曲线的图，"},
-      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
+      // The tube is named, whose picture is the largest, not the curve after it.
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素，最大的一张有 2000 × 2000 像素（玻璃管“g”的图片，第 7 行）"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -751,10 +753,12 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const char* picture;
     const char* error;
   } cases[] = {
-      {"Cylinder", "claims", "实验的图片太大：合计超过 1600 万像素（汽缸“v”的图片，第 12 行）"},
+      {"Cylinder", "claims",
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:claims.bmp”的文件头写着 25000000 像素（汽缸“v”的图片，第 7 行）"},
       {"Cylinder", "fits",
        "相关目录或文件被修改，无法打开：图片“Cylinder:fits.bmp”不是有效的 BMP 图片（汽缸“v”，第 7 行）"},
-      {"GlassWare", "claims", "实验的图片太大：合计超过 1600 万像素（玻璃管“v”的图片，第 14 行）"},
+      {"GlassWare", "claims",
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“GlassWare:claims.bmp”的文件头写着 25000000 像素（玻璃管“v”的图片，第 7 行）"},
       {"GlassWare", "fits",
        "相关目录或文件被修改，无法打开：图片“GlassWare:fits.bmp”不是有效的 BMP 图片（玻璃管“v”，第 7 行）"},
   };
@@ -767,6 +771,43 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const ReadResult r = LoadFromText(m, d.Text(), source, names);
     EXPECT_EQ(r.messages.empty() ? r.error : r.messages[0].Shown(), c.error);
     EXPECT_TRUE(m.vessels.empty());
+  }
+}
+
+// A refusal for the pictures' size names the largest picture read, its file
+// and its size, not the small one read after it that passed the bound: a
+// photo of 16 million pixels put in for a cylinder was refused naming the
+// piston's picture, or the first curve's.
+TEST_F(Reader, TooManyPixelsNameTheLargestPicture) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_largest");
+  std::filesystem::create_directories(root + "/resource/Cylinder");
+  ASSERT_TRUE(io::WriteFileAtomic(root + "/resource/Cylinder/photo16.bmp", testing::GreyRunLengthBmp(4000, 4000)));
+  ASSERT_TRUE(io::WriteFileAtomic(root + "/resource/Cylinder/photo9.bmp", testing::GreyRunLengthBmp(3000, 3000)));
+  const PictureSource source(root);
+  auto cylinder = [](const std::string& picture, int curves) {
+    Doc d;
+    UprightCylinder(d.Header(1), picture).Count(1).Gas("g", 1e5, 0.02, 300, 1);
+    d.Count(1).Piston("p", 116, 400, 116, 410).Count(1).SystemVariable("p", 1, "g").Count(curves);
+    for (int i = 0; i < curves; ++i)
+      d.Lines({"16777215", "0", "1", "0", "0", "10", "10", "0", "0", "0.00002", "3000"}).Count(0);
+    return d.Count(0).Count(0);
+  };
+  const struct {
+    const char* what;
+    Doc doc;
+    const char* error;
+  } cases[] = {
+      {"a photo of 16 million pixels and a piston", cylinder("photo16", 1),
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+      {"one of 9 million and 57 curves", cylinder("photo9", 57), ""},
+      {"and 58", cylinder("photo9", 58),
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo9.bmp”有 3000 × 3000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = LoadFromText(m, c.doc.Text(), source, names);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(m.vessels.size(), *c.error ? 0u : 1u);
   }
 }
 
