@@ -489,7 +489,9 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
     font.color = static_cast<gfx::Color>(in.Int());
     font.SetHeight(in.Int());
     font.pitch = in.Int();
-    font.SetSize(in.Int());
+    // A size past what the font dialog takes is drawn at its largest: the
+    // document opens as it did.
+    font.SetSize(NoteFontPoints(in.Int()));
     font.style = 0;
     const unsigned styles[] = {gfx::kFontBold, gfx::kFontItalic, gfx::kFontUnderline, gfx::kFontStrikeOut};
     for (unsigned style : styles) {

@@ -774,6 +774,31 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
   }
 }
 
+// A note's font is read within the sizes the font dialog takes: a larger
+// one, which took seconds to draw over a stack of notes, is drawn at the
+// largest, and the document opens as it did; a size past what an int holds
+// as pixels is no undefined conversion.
+TEST_F(Reader, NoteFontsAreReadWithinWhatTheFontDialogTakes) {
+  const struct {
+    const char* size;
+    int height;
+  } cases[] = {
+      {"12", -16},  {"512", -683},         {"600", -683},          {"-600", 683},
+      {"0", 0},     {"2147483647", -683},  {"-2147483648", 683},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Doc d;
+    UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(0);
+    d.Count(1).SystemVariable("p", 1, "g").Count(0).Count(1);
+    d.Lines({"20", "20", "134", "255", "-16", "0", c.size, "0", "0", "0", "0", "宋体", "1", "p={p}"}).Count(0);
+    const ReadResult r = Load(d);
+    ASSERT_TRUE(r.Complete()) << r.error;
+    ASSERT_EQ(m.texts.size(), 1u);
+    EXPECT_EQ(m.texts[0]->GetFont().Height(), c.height);
+  }
+}
+
 // A refusal for the pictures' size names the largest picture read, its file
 // and its size, not the small one read after it that passed the bound: a
 // photo of 16 million pixels put in for a cylinder was refused naming the
