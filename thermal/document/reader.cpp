@@ -88,6 +88,8 @@ class Cursor {
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
+  // A place on the scene, within kFarthestPlace of the page.
+  int Place() { return WithinReach(Int()); }
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
@@ -254,11 +256,27 @@ class PartitionCount {
   int64_t total_ = 0;
 };
 
+// How far to move two places together to bring both within kFarthestPlace
+// of the page: a vessel that far off keeps its shape (unless it is longer
+// than that allows).
+int64_t ShiftWithin(int a, int b) {
+  const int64_t most = std::max(a, b), least = std::min(a, b);
+  if (most > kFarthestPlace) return kFarthestPlace - most;
+  if (least < -kFarthestPlace) return -kFarthestPlace - least;
+  return 0;
+}
+
 struct VesselHead {
   std::string kind, name, picture;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // How far the vessel was moved to lie within reach; its pistons go along,
+  // and stay within twice that.
+  int64_t shift_x = 0, shift_y = 0;
   size_t picture_line = 0;
   std::string Object() const { return VesselObject(kind, name); }
+  static int Near(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -2 * int64_t{kFarthestPlace}, 2 * int64_t{kFarthestPlace})); }
+  int MovedX(int x) const { return Near(x + shift_x); }
+  int MovedY(int y) const { return Near(y + shift_y); }
 };
 
 std::unique_ptr<Air> ReadGas(Cursor& in) {
@@ -335,7 +353,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const gfx::Bitmap arrow2 = stock(second_arrow);
     const double length_step = in.Real();
     in.Real();  // a volume step nothing uses
-    const int px1 = in.Int(), py1 = in.Int(), px2 = in.Int(), py2 = in.Int();
+    const int px1 = h.MovedX(in.Int()), py1 = h.MovedY(in.Int()), px2 = h.MovedX(in.Int()), py2 = h.MovedY(in.Int());
     const double area = in.Real();
     const int order = in.Int();
     const int mode = in.Code(0, 2, "力的方向代码");
@@ -455,7 +473,7 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
     curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
-    const int x = in.Int(), y = in.Int();
+    const int x = in.Place(), y = in.Place();
     const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
     const int pairs = in.Count();
     if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("一条曲线最多 %d 对变量，这里有 %d 对", kCurveMaxPairs, pairs));
@@ -484,7 +502,7 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
   size_t all_lines = 0, all_bytes = 0, field_lines = 0, field_bytes = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
-    const int x = in.Int(), y = in.Int();
+    const int x = in.Place(), y = in.Place();
     font.charset = in.Int();
     font.color = static_cast<gfx::Color>(in.Int());
     font.SetHeight(in.Int());
@@ -585,10 +603,15 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.name = in.Text();
     h.picture = in.Text();
     h.picture_line = in.Line();
-    h.x1 = in.Int();
-    h.y1 = in.Int();
-    h.x2 = in.Int();
-    h.y2 = in.Int();
+    const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
+    // A glass vessel stands at its first end alone.
+    const bool glass = h.kind == "GlassWare";
+    h.shift_x = ShiftWithin(x1, glass ? x1 : x2);
+    h.shift_y = ShiftWithin(y1, glass ? y1 : y2);
+    h.x1 = WithinReach(h.MovedX(x1));
+    h.y1 = WithinReach(h.MovedY(y1));
+    h.x2 = WithinReach(h.MovedX(x2));
+    h.y2 = WithinReach(h.MovedY(y2));
     in.Flag();
     if (h.kind == "Cylinder") {
       ReadCylinder(in, manager, pictures, budget, partitions, h);

@@ -26,7 +26,7 @@ std::optional<Slice> ParseOutlineLine(const std::string& line) {
       !text::TryStrToInt(line.substr(c2 + 1), s.yb)) {
     return std::nullopt;
   }
-  return s;
+  return Slice{WithinReach(s.xa), WithinReach(s.ya), WithinReach(s.xb), WithinReach(s.yb)};
 }
 
 GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::string>& outline_lines, int x,

@@ -222,6 +222,22 @@ TEST_F(HeatTool, BindTakesTheValueLinesThePlayerTakes) {
   EXPECT_FALSE(io::FileExists(dir_ + "/OverPlayer"));
 }
 
+// A scene whose places lie as far off the page as an int reaches is read,
+// run and rendered: its sizes added to them once overflowed.
+TEST_F(HeatTool, PlacesAtTheEdgeOfAnIntAreReadRunAndRendered) {
+  constexpr int kMost = 2147483647;
+  testing::Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", kMost - 100, kMost - 700, kMost - 100, kMost - 200);
+  d.Count(1).Gas("air", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("p", kMost - 84, kMost - 400, kMost - 84, kMost - 390).Count(1).SystemVariable("p", 1, "air");
+  d.Count(1).Lines({"16777215", "0", "1", "0", "0", std::to_string(kMost - 5), std::to_string(kMost - 5), "0", "0", "1", "1"});
+  d.Count(0).Count(1).Annotation(kMost - 5, kMost - 5, {"0", "0", "0", "0"}, {"p={p}"}).Count(0);
+  const std::string doc = Write("far.scp", d.Text());
+  EXPECT_EQ(Tool("info '" + doc + "'").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("run '" + doc + "' --ticks 3").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("render '" + doc + "' '" + dir_ + "/far.png'").code, 0) << LastStderr();
+}
+
 TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {
   const Outcome rods = Tool("info '" + Example("coupled_cylinders") + "'");
   ASSERT_EQ(rods.code, 0) << LastStderr();

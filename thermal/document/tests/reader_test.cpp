@@ -799,6 +799,34 @@ TEST_F(Reader, NoteFontsAreReadWithinWhatTheFontDialogTakes) {
   }
 }
 
+// Places past a billion pixels off the page are taken at a billion: nothing
+// there is shown either way, and a size added to them stays an int (a note
+// at the largest int overflowed its extent, a curve its axis names). A
+// vessel is moved there whole, its pistons with it.
+TEST_F(Reader, PlacesFarOffThePageAreTakenWithinReach) {
+  constexpr int kMost = 2147483647, kLeast = -2147483647 - 1;
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", kMost - 100, kLeast + 100, kMost - 100, kLeast + 600);
+  d.Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(1).Piston("p", kMost - 84, kLeast + 400, kMost - 84, kLeast + 410);
+  d.Count(1).SystemVariable("p", 1, "g").Count(1);
+  d.Lines({"16777215", "0", "1", "0", "0", std::to_string(kMost), std::to_string(kLeast), "0", "0", "1", "1"}).Count(0);
+  d.Count(1).Annotation(kLeast, kMost, {"0", "0", "0", "0"}, {"p={p}"}).Count(0);
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  EXPECT_EQ(m.vessels[0]->x1, kFarthestPlace);
+  EXPECT_EQ(m.vessels[0]->y1, -kFarthestPlace);
+  EXPECT_EQ(m.vessels[0]->y2, -kFarthestPlace + 500);
+  EXPECT_EQ(m.vessels[0]->partitions[0]->x1, kFarthestPlace + 16);
+  EXPECT_EQ(m.vessels[0]->partitions[0]->y1, -kFarthestPlace + 300);
+  EXPECT_EQ(m.curves[0]->left, kFarthestPlace);
+  EXPECT_EQ(m.curves[0]->top, -kFarthestPlace);
+  EXPECT_EQ(m.texts[0]->x, -kFarthestPlace);
+  EXPECT_EQ(m.texts[0]->y, kFarthestPlace);
+  gfx::Bitmap page(200, 200);
+  m.Draw(page.Canvas());
+  EXPECT_GT(m.texts[0]->right, -kFarthestPlace);
+}
+
 // A refusal for the pictures' size names the largest picture read, its file
 // and its size, not the small one read after it that passed the bound: a
 // photo of 16 million pixels put in for a cylinder was refused naming the

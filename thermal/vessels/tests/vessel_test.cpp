@@ -23,6 +23,9 @@ TEST(OutlineLine, ParsesFourIntegers) {
       {"a,1-2,3", std::nullopt},
       {"1,2-3,", std::nullopt},
       {"", std::nullopt},
+      // Places past a billion pixels are taken at it: a wall's length
+      // added to them stays an int.
+      {"2147483647,-2147483648-1000000001,-5", Slice{1000000000, -1000000000, 1000000000, -5}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseOutlineLine(c.line), c.slice) << c.line;
 }
