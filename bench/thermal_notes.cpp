@@ -218,7 +218,9 @@ void BM_NotesTickReference(benchmark::State& state) {
   }
   TimeTicks(state, manager, [&] { DrawEveryLine(manager, back, page); });
 }
-BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+// Not the scenes in a huge size: the earlier way takes a good part of a
+// second a tick there, and its check as long again.
+BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // Ticks once the piston has come to rest: nothing the notes show changes,
 // and no line of them is laid out or drawn.
