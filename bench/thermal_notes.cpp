@@ -2,8 +2,11 @@
 // the scene on a screen-sized page as the player draws it: a worksheet of
 // ten notes, three paragraphs of 700 characters, and the most the reader
 // takes (a thousand lines and 64 KB, with as many lines showing values as it
-// allows, all at one place one over the other, or in rows down the page),
-// while the values change at every tick and once they hold still. Each
+// allows, all at one place one over the other, or in rows down the page), a
+// class's table of readings (twenty notes of ten lines showing values), and a
+// thousand notes over one another in 600 or 200 points, the value after the
+// words or before them, every one changing or one of two hundred, while the
+// values change at every tick and once they hold still. Each
 // first checks that the page shows exactly what drawing every note afresh
 // over the scene shows, and that the notes' values move.
 #include <benchmark/benchmark.h>
@@ -53,28 +56,24 @@ bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() && thermal::DifferingRows(a, b) == 0;
 }
 
-// Some ticks of a run: the first note showing a value shows another one, and
-// the page is what drawing the notes afresh gives.
+// What the notes show.
+std::vector<std::vector<std::string>> Shown(const thermal::TManager& manager) {
+  std::vector<std::vector<std::string>> shown;
+  for (const auto& note : manager.texts) shown.push_back(note->DisplayLines());
+  return shown;
+}
+
+// Some ticks of a run: a note showing a value shows another one, and the
+// page is what drawing the notes afresh gives.
 bool DrawsTheNotesAsTheyAre(benchmark::State& state, thermal::TManager& manager, gfx::Bitmap& back,
                             gfx::Bitmap& page) {
-  const thermal::BText* shows = nullptr;
-  for (const auto& note : manager.texts) {
-    if (!note->LinkedVariables().empty()) {
-      shows = note.get();
-      break;
-    }
-  }
-  if (!shows) {
-    state.SkipWithError("no note shows a value");
-    return false;
-  }
   manager.Run();
-  const std::vector<std::string> before = shows->DisplayLines();
+  const std::vector<std::vector<std::string>> before = Shown(manager);
   for (int i = 0; i < 20; ++i) Tick(manager, back, page);
   gfx::Bitmap afresh(page.Width(), page.Height());
   DrawAfresh(manager, back, afresh);
   const bool same = SamePixels(page, afresh);
-  const bool moved = shows->DisplayLines() != before;
+  const bool moved = Shown(manager) != before;
   manager.Stop();
   if (!same) state.SkipWithError("the page is not what drawing the notes afresh shows");
   if (!moved) state.SkipWithError("the values did not move");
@@ -113,6 +112,11 @@ enum class Scene {
   kLargestRows,
   kLargestShortFieldLines,
   kEarlierBound,
+  kReadings,
+  kHuge,
+  kHugeValuesFirst,
+  kHuge200,
+  kHugeOneValueFirst,
 };
 
 Doc Make(Scene s) {
@@ -134,6 +138,16 @@ Doc Make(Scene s) {
       for (size_t k = 0; k < 200; ++k) notes[k / 100].push_back(thermal::testing::Prose(8, k) + "{p}");
       return thermal::testing::NotesScene(notes, [](size_t i) { return std::pair<int, int>(240 + 400 * static_cast<int>(i), 0); });
     }
+    case Scene::kReadings:
+      return thermal::testing::ReadingsScene();
+    case Scene::kHuge:
+      return thermal::testing::HugeNotesScene(600, false);
+    case Scene::kHugeValuesFirst:
+      return thermal::testing::HugeNotesScene(600, true);
+    case Scene::kHuge200:
+      return thermal::testing::HugeNotesScene(200, false);
+    case Scene::kHugeOneValueFirst:
+      return thermal::testing::HugeNotesScene(600, true, true);
   }
   return {};
 }
@@ -183,7 +197,7 @@ void BM_NotesTick(benchmark::State& state) {
   for (const auto& note : manager.texts) lines += note->LineCount();
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_NotesTick)->ArgName("scene")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesTick)->ArgName("scene")->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 void BM_NotesTickReference(benchmark::State& state) {
   Stage s(state);
@@ -204,7 +218,9 @@ void BM_NotesTickReference(benchmark::State& state) {
   }
   TimeTicks(state, manager, [&] { DrawEveryLine(manager, back, page); });
 }
-BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+// Not the scenes in a huge size: the earlier way takes a good part of a
+// second a tick there, and its check as long again.
+BENCHMARK(BM_NotesTickReference)->ArgName("scene")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // Ticks once the piston has come to rest: nothing the notes show changes,
 // and no line of them is laid out or drawn.
@@ -222,7 +238,7 @@ void BM_NotesTickAtRest(benchmark::State& state) {
   for (auto _ : state) Tick(manager, back, page);
   if (manager.Notes().LinesDrawn() != drawn) state.SkipWithError("a line was drawn again at rest");
 }
-BENCHMARK(BM_NotesTickAtRest)->ArgName("scene")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesTickAtRest)->ArgName("scene")->Arg(0)->Arg(2)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // Reading the largest notes and drawing them the first time.
 void BM_NotesFirstDraw(benchmark::State& state) {
@@ -239,6 +255,6 @@ void BM_NotesFirstDraw(benchmark::State& state) {
     manager.Draw(page.Canvas());
   }
 }
-BENCHMARK(BM_NotesFirstDraw)->ArgName("scene")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotesFirstDraw)->ArgName("scene")->Arg(2)->Arg(4)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

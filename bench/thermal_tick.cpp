@@ -3,12 +3,14 @@
 // outlines, twenty variables and two curves, drawn on a screen-sized page;
 // and a classroom's sixteen cylinders on a projector's page; and a step of
 // the heaviest formulas the reader takes; and a step of a cylinder of 333
-// gases each heard by 667 variables. Each first checks that the scene moves
-// as the gas laws say and is drawn, or that the formulas follow it.
+// gases each heard by 667 variables; and the redraw of a cylinder whose
+// picture is a 12-million pixel photo. Each first checks that the scene
+// moves as the gas laws say and is drawn, or that the formulas follow it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/gfx/fonts.h"
 #include "thermal/document/reader.h"
 #include "thermal/document/tests/document_fixture.h"
+#include "thermal/vessels/cylinder.h"
 
 namespace {
 
@@ -214,6 +217,46 @@ void BM_ThermalTickWithRedraw(benchmark::State& state) {
   state.counters["variables"] = static_cast<double>(manager.variables.size());
 }
 BENCHMARK(BM_ThermalTickWithRedraw)->Unit(benchmark::kMillisecond);
+
+// A tick's redraw of a cylinder whose picture an author put in: a 12-million
+// pixel photo, 4000 × 3000, of which a 1920 × 1080 page shows what lies
+// below and right of the cylinder's corner. It draws from the part on the
+// page kept in the page's pixels; the earlier way (argument 1) turned each
+// of those pixels into the page's form and keyed it at every redraw. Each
+// first checks that the page shows the photo as the canvas draws it.
+void BM_PhotoCylinderRedraw(benchmark::State& state) {
+  gfx::EnsureGuiApplication();
+  gfx::Bitmap photo(4000, 3000);
+  photo.SetPixelFormat(24);
+  for (int y = 0; y < photo.Height(); ++y) {
+    uint8_t* row = photo.ScanLine(y);
+    for (int i = 0; i < 3 * photo.Width(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+  }
+  thermal::Cylinder cylinder(photo, 100, 100, 100, 600);
+  const bool earlier = state.range(0) == 1;
+  gfx::Bitmap back(1920, 1080), page(1920, 1080), expected(1920, 1080);
+  back.Fill(gfx::clWhite);
+  const gfx::Rect all{0, 0, page.Width(), page.Height()};
+  auto redraw = [&] {
+    page.Canvas().CopyRect(all, back.Canvas(), all);
+    if (earlier) {
+      page.Canvas().Draw(cylinder.Corner().x, cylinder.Corner().y, cylinder.picture);
+    } else {
+      cylinder.Draw(page.Canvas());
+    }
+  };
+  expected.Fill(gfx::clWhite);
+  expected.Canvas().Draw(cylinder.Corner().x, cylinder.Corner().y, cylinder.picture);
+  for (int i = 0; i < 3; ++i) redraw();
+  for (int y = 0; y < page.Height(); ++y) {
+    if (std::memcmp(page.ScanLine(y), expected.ScanLine(y), static_cast<size_t>(page.BytesPerLine())) != 0) {
+      state.SkipWithError("the page does not show the photo as the canvas draws it");
+      return;
+    }
+  }
+  for (auto _ : state) redraw();
+}
+BENCHMARK(BM_PhotoCylinderRedraw)->ArgName("earlier")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ThermalTickAlone(benchmark::State& state) {
   gfx::EnsureGuiApplication();

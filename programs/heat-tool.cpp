@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -304,8 +305,8 @@ int Render(const std::string& file, const std::string& out) {
   // whole scene.
   gfx::Bitmap probe(1, 1);
   manager.Draw(probe.Canvas());
-  int right = 800, bottom = 600;
-  auto extend = [&](int r, int b) {
+  int64_t right = 800, bottom = 600;
+  auto extend = [&](int64_t r, int64_t b) {
     right = std::max(right, r + 20);
     bottom = std::max(bottom, b + 20);
   };
@@ -313,13 +314,13 @@ int Render(const std::string& file, const std::string& out) {
     const gfx::Rect b = v->GetRegion().Bounds();
     extend(b.right, b.bottom);
     if (const gfx::Bitmap* p = v->GetPicture()) {
-      extend(text::TruncToInt(std::max(v->x1, v->x2)) + p->Width(),
-             text::TruncToInt(std::max(v->y1, v->y2)) + p->Height());
+      extend(int64_t{text::TruncToInt(std::max(v->x1, v->x2))} + p->Width(),
+             int64_t{text::TruncToInt(std::max(v->y1, v->y2))} + p->Height());
     }
   }
-  for (const auto& c : manager.curves) extend(c->left + thermal::kCurveSize, c->top + thermal::kCurveSize);
+  for (const auto& c : manager.curves) extend(int64_t{c->left} + thermal::kCurveSize, int64_t{c->top} + thermal::kCurveSize);
   for (const auto& t : manager.texts) extend(t->right, t->bottom);
-  gfx::Bitmap picture(std::min(right, 4096), std::min(bottom, 4096));
+  gfx::Bitmap picture(static_cast<int>(std::min<int64_t>(right, 4096)), static_cast<int>(std::min<int64_t>(bottom, 4096)));
   picture.Fill(gfx::clWhite);
   manager.Draw(picture.Canvas());
   if (!gfx::SavePngFile(picture, out)) {

@@ -20,6 +20,17 @@ bool SameFont(const gfx::Font& a, const gfx::Font& b) {
 
 }  // namespace
 
+int NoteFontPoints(int points) { return std::clamp(points, -kMaxNoteFontPoints, kMaxNoteFontPoints); }
+
+void BoundNoteFont(gfx::Font& font) {
+  // The height the largest size gives, either way.
+  gfx::Font largest;
+  largest.SetSize(kMaxNoteFontPoints);
+  const int most = -largest.Height();
+  if (font.Height() > most) font.SetHeight(most);
+  if (font.Height() < -most) font.SetHeight(-most);
+}
+
 std::unique_ptr<BText> BText::Clone(const BText& source, const std::vector<Variable*>& variables) {
   auto copy = std::make_unique<BText>();
   copy->SetContent(source.source_, variables, source.font);
@@ -30,6 +41,7 @@ void BText::SetContent(const std::vector<std::string>& lines, const std::vector<
                        const gfx::Font& text_font) {
   source_ = lines;
   font = text_font;
+  BoundNoteFont(font);
   LinkVariables(variables);
 }
 
@@ -97,6 +109,11 @@ std::vector<std::string> BText::DisplayLines() const {
     out.push_back(Composed(line, values));
   }
   return out;
+}
+
+std::string_view BText::TextBeforeValues(size_t line) const {
+  const Line& l = lines_[line];
+  return std::string_view(l.stripped).substr(0, l.points.empty() ? l.stripped.size() : std::min(l.points[0], l.stripped.size()));
 }
 
 size_t BText::BoundFields(size_t line) const { return line < lines_.size() ? lines_[line].points.size() : 0; }

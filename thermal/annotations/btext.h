@@ -9,12 +9,24 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/canvas.h"
 #include "thermal/variables/variable.h"
 
 namespace thermal {
+
+// The largest size of a note's font in points, as the font dialog takes
+// it: it lists sizes up to 72 and takes any typed in up to 512. A note is
+// drawn in at most that size, 683 pixels high, however large its document
+// or a script asks for; at 600 points a stack of notes took seconds to draw.
+inline constexpr int kMaxNoteFontPoints = 512;
+
+// The size as a note takes it: its points, or its pixels as the character
+// height or (positive) the cell height, within kMaxNoteFontPoints.
+int NoteFontPoints(int points);
+void BoundNoteFont(gfx::Font& font);
 
 class BText {
  public:
@@ -29,8 +41,9 @@ class BText {
   // The extent the last drawing found; with the position it is the hit box.
   int right = 0, bottom = 0;
 
-  // Lines and font are copied; the fields are bound against the variables
-  // (a name not among them stays as written).
+  // Lines and font are copied, the font's size bounded (BoundNoteFont); the
+  // fields are bound against the variables (a name not among them stays as
+  // written).
   void SetContent(const std::vector<std::string>& lines, const std::vector<Variable*>& variables,
                   const gfx::Font& text_font);
   void MoveBy(int dx, int dy) {
@@ -51,6 +64,8 @@ class BText {
   // without them.
   size_t BoundFields(size_t line) const;
   const std::string& StrippedLine(size_t line) const { return lines_[line].stripped; }
+  // The line's text before its first bound field: all of it when it has none.
+  std::string_view TextBeforeValues(size_t line) const;
 
   // Puts the variables' values as they read now into the lines that show
   // them: a line whose text changes is laid out at the next Layout. Each

@@ -60,10 +60,13 @@ ExperimentFile Read(const std::string& path, bool program) {
                                static_cast<unsigned long long>(kMaxPayloadBytes));
     return out;
   }
-  std::optional<std::vector<uint8_t>> payload = file.Read(offset, size - 4 - offset);
+  // The payload with the offset after it read as 0: where the payload now
+  // begins. Read at once, not grown by four bytes after: a payload of tens
+  // of megabytes was copied again for them.
+  std::optional<std::vector<uint8_t>> payload = file.Read(offset, size - offset);
   if (!payload) return out;
   out.bytes = std::move(*payload);
-  out.bytes.insert(out.bytes.end(), 4, 0);
+  std::fill(out.bytes.end() - 4, out.bytes.end(), 0);
   out.status = Status::kRead;
   out.reason.clear();
   return out;

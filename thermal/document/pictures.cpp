@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
@@ -22,16 +23,34 @@ std::string QuotedName(std::string_view name) {
   return "“" + quoted.substr(1, quoted.size() - 2) + "”";
 }
 
+namespace {
+
+// What of a BMP file its decoder can use, for the pixels its headers claim:
+// the headers, a palette and masks, and at most four bytes a pixel with
+// each row's padding. A file longer than this holds nothing a picture of
+// that size is made from: a header claiming a few pixels in front of a
+// gigabyte costs no more than those pixels.
+uint64_t BmpBytesFor(uint64_t pixels) {
+  constexpr uint64_t kHeaders = 64 * 1024;
+  return pixels > (UINT64_MAX - kHeaders) / 8 ? UINT64_MAX : kHeaders + 8 * pixels;
+}
+
+}  // namespace
+
 std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name,
                                                    int64_t pixels_left) const {
   if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
   const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
-  if (!io::FileExists(path)) return std::nullopt;
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+  // The headers are weighed before the rest is read, and the rest is read
+  // once, into the bytes the decoder takes.
+  const io::FileReader file(path);
+  if (!file.IsOpen()) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), 1024));
+  if (!head) return std::nullopt;
+  const uint64_t claimed = gfx::BmpHeaderPixels(*head);
+  if (claimed > static_cast<uint64_t>(std::max<int64_t>(pixels_left, 0))) throw PictureTooLarge{claimed};
+  const std::optional<std::vector<uint8_t>> bytes = file.Read(0, std::min(file.Size(), BmpBytesFor(claimed)));
   if (!bytes) return std::nullopt;
-  if (gfx::BmpHeaderPixels(*bytes) > static_cast<uint64_t>(std::max<int64_t>(pixels_left, 0))) {
-    throw PictureTooLarge{};
-  }
   gfx::Bitmap b;
   if (!b.LoadFromBmpBytes(*bytes) || b.Empty()) return std::nullopt;
   return b;
@@ -54,15 +73,28 @@ std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, con
   return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
 }
 
+namespace {
+
+constexpr const char* kKinds[] = {"quota", "Cylinder", "GlassWare"};
+constexpr const char* kFolders[] = {"resource", "resource/Cylinder", "user_data"};
+
+std::string Label(PictureSource::Kind kind, const std::string& name) {
+  return std::string(kKinds[static_cast<size_t>(kind)]) + ":" + name + ".bmp";
+}
+
+}  // namespace
+
 std::string PictureSource::WhyMissing(Kind kind, const std::string& name) const {
-  static constexpr const char* kKinds[] = {"quota", "Cylinder", "GlassWare"};
-  static constexpr const char* kFolders[] = {"resource", "resource/Cylinder", "user_data"};
-  const auto k = static_cast<size_t>(kind);
-  const std::string label = QuotedName(std::string(kKinds[k]) + ":" + name + ".bmp");
+  const std::string label = QuotedName(Label(kind, name));
   if (!IsPlainPictureName(name)) return "图片名" + label + "不是单纯的文件名";
-  if (!root_.empty() && io::FileExists(io::JoinPath(io::JoinPath(root_, kFolders[k]), name + ".bmp")))
-    return "图片" + label + "不是有效的 BMP 图片";
+  if (!FileLabel(kind, name).empty()) return "图片" + label + "不是有效的 BMP 图片";
   return "找不到图片" + label;
+}
+
+std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
+  if (!IsPlainPictureName(name) || root_.empty()) return "";
+  const std::string path = io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");
+  return io::FileExists(path) ? Label(kind, name) : "";
 }
 
 }  // namespace thermal

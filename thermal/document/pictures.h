@@ -26,7 +26,9 @@ std::string QuotedName(std::string_view name);
 
 // A picture file whose headers claim more pixels than its reader has left:
 // nothing of it was decoded.
-struct PictureTooLarge {};
+struct PictureTooLarge {
+  uint64_t pixels = 0;  // what the headers claim
+};
 
 // A picture file is weighed by its headers, as its loader reads them, before
 // it is decoded: one claiming more than `pixels_left` throws PictureTooLarge.
@@ -60,6 +62,9 @@ class PictureSource {
   // `bind` takes it ("Cylinder:green.bmp"): a name that is not one plain
   // file name, a file that is no BMP picture, or none (and no built-in one).
   std::string WhyMissing(Kind kind, const std::string& name) const;
+  // The picture of that kind and name as `bind` takes it ("Cylinder:green.bmp")
+  // when a file in the folders answers for it; "" when the built-in set does.
+  std::string FileLabel(Kind kind, const std::string& name) const;
 
  private:
   std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;

@@ -89,6 +89,8 @@ class Cursor {
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
+  // A place on the scene, within kFarthestPlace of the page.
+  int Place() { return WithinReach(Int()); }
   // A count of records that follow; each takes one line at least.
   int Count() {
     const int n = Int();
@@ -105,7 +107,11 @@ class Cursor {
   [[noreturn]] void Fail(const std::string& what) const { FailAt(Line(), what); }
   // The same naming the object the last line belongs to.
   [[noreturn]] void FailFor(const std::string& object, const std::string& what) const {
-    throw DocumentError(what + Where(object, Line()));
+    FailFor(object, Line(), what);
+  }
+  // The same naming an object and its line (1-based).
+  [[noreturn]] void FailFor(const std::string& object, size_t line, const std::string& what) const {
+    throw DocumentError(what + Where(object, line));
   }
   // The same for an earlier line (1-based).
   [[noreturn]] void FailAt(size_t line, const std::string& what) const {
@@ -126,36 +132,80 @@ class Cursor {
   std::string line_;        // the last line read
 };
 
-// What the document's pictures have taken so far; a picture that would pass
-// the bound is refused before it is drawn, naming the picture (`what`).
+// A picture the document makes, as a refusal names it: whose it is, the
+// file it comes from as `bind` takes it ("" for one the player draws), the
+// line that names it, and its size.
+struct PictureName {
+  std::string object;
+  std::string file;
+  size_t line = 0;
+};
+struct PictureSize {
+  int64_t pixels = 0;
+  std::string said;  // after the file's name: "有 4000 × 4000 像素"
+  static PictureSize Of(int width, int height) {
+    return {int64_t{width} * height, text::CFormat("有 %d × %d 像素", width, height)};
+  }
+  static PictureSize Counted(int64_t pixels) {
+    return {pixels, text::CFormat("有 %lld 像素", static_cast<long long>(pixels))};
+  }
+  static PictureSize Claimed(uint64_t pixels) {
+    return {static_cast<int64_t>(std::min<uint64_t>(pixels, INT64_MAX)),
+            text::CFormat("的文件头写着 %llu 像素", static_cast<unsigned long long>(pixels))};
+  }
+};
+
+// What the document's pictures have taken so far. A picture that would pass
+// the bound is refused before it is drawn; the refusal names the largest
+// picture read, the one that passed the bound when none before was larger:
+// a photo of 16 million pixels taken for a cylinder was refused naming the
+// piston's small picture read after it.
 class PictureBudget {
  public:
-  void Spend(Cursor& in, int64_t pixels, const std::string& what) {
-    if (pixels <= 0) return;
-    if (pixels > left_) TooLarge(in, what);
-    left_ -= pixels;
+  // Takes `pixels` for the picture (less than its size when a part of it
+  // was taken before).
+  void Spend(Cursor& in, int64_t pixels, const PictureName& name, const PictureSize& size) {
+    if (pixels > left_) TooLarge(in, name, size);
+    if (pixels > 0) left_ -= pixels;
+    if (size.pixels > largest_size_.pixels) {
+      largest_ = name;
+      largest_size_ = size;
+    }
+  }
+  void Spend(Cursor& in, const PictureName& name, int width, int height) {
+    Spend(in, int64_t{width} * height, name, PictureSize::Of(width, height));
   }
   // A picture made for a predicted size: what it took beyond the prediction.
-  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const std::string& what) {
-    if (made) Spend(in, int64_t{made->Width()} * made->Height() - predicted, what);
+  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const PictureName& name) {
+    if (made) {
+      Spend(in, int64_t{made->Width()} * made->Height() - predicted, name,
+            PictureSize::Of(made->Width(), made->Height()));
+    }
   }
   // What `load` gives for the pixels left: a picture file it would have to
   // decode beyond them is refused before it is decoded.
   template <class Load>
-  auto Weighed(Cursor& in, const std::string& what, Load load) {
+  auto Weighed(Cursor& in, const PictureName& name, Load load) {
     try {
       return load(left_);
-    } catch (const PictureTooLarge&) {
-      TooLarge(in, what);
+    } catch (const PictureTooLarge& claim) {
+      TooLarge(in, name, PictureSize::Claimed(claim.pixels));
     }
   }
 
  private:
-  [[noreturn]] static void TooLarge(Cursor& in, const std::string& what) {
-    in.FailFor(what, "实验的图片太大：合计超过 " + text::PixelBoundWords(uint64_t(kMaxScenePixels)));
+  [[noreturn]] void TooLarge(Cursor& in, const PictureName& name, const PictureSize& size) const {
+    const bool earlier = largest_size_.pixels > size.pixels;
+    const PictureName& n = earlier ? largest_ : name;
+    const PictureSize& s = earlier ? largest_size_ : size;
+    in.FailFor(n.object, n.line,
+               "实验的图片太大：合计超过 " + text::PixelBoundWords(uint64_t(kMaxScenePixels)) + "，最大的一张" +
+                   (n.file.empty() ? "" : QuotedName(n.file)) + s.said);
   }
 
   int64_t left_ = kMaxScenePixels;
+  PictureName largest_;
+  PictureSize largest_size_;
 };
 
 // The gases and partitions of the scene read so far by name, each name
@@ -206,11 +256,27 @@ class PartitionCount {
   int64_t total_ = 0;
 };
 
+// How far to move two places together to bring both within kFarthestPlace
+// of the page: a vessel that far off keeps its shape (unless it is longer
+// than that allows).
+int64_t ShiftWithin(int a, int b) {
+  const int64_t most = std::max(a, b), least = std::min(a, b);
+  if (most > kFarthestPlace) return kFarthestPlace - most;
+  if (least < -kFarthestPlace) return -kFarthestPlace - least;
+  return 0;
+}
+
 struct VesselHead {
   std::string kind, name, picture;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // How far the vessel was moved to lie within reach; its pistons go along,
+  // and stay within twice that.
+  int64_t shift_x = 0, shift_y = 0;
   size_t picture_line = 0;
   std::string Object() const { return VesselObject(kind, name); }
+  static int Near(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -2 * int64_t{kFarthestPlace}, 2 * int64_t{kFarthestPlace})); }
+  int MovedX(int x) const { return Near(x + shift_x); }
+  int MovedY(int y) const { return Near(y + shift_y); }
 };
 
 std::unique_ptr<Air> ReadGas(Cursor& in) {
@@ -242,14 +308,17 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                   PartitionCount& partitions, const VesselHead& h) {
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
-  const std::string what = h.Object() + "的图片";
-  budget.Spend(in, predicted, what);
-  // A file of the author's takes the place of the predicted picture.
+  const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kCylinder, h.picture),
+                         h.picture_line};
+  // A file of the author's takes the place of the built-in picture, which
+  // is weighed before it is drawn.
+  const int64_t taken = what.file.empty() ? predicted : 0;
+  budget.Spend(in, taken, what, PictureSize::Counted(taken));
   const std::optional<gfx::Bitmap> picture = budget.Weighed(in, what, [&](int64_t left) {
-    return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + predicted);
+    return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + taken);
   });
   if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
-  budget.Settle(in, picture, predicted, what);
+  budget.Settle(in, picture, taken, what);
   auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
   for (int i = 0; i < gases; ++i) {
@@ -272,7 +341,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const std::string object = "活塞" + QuotedName(name);
     // Each piston draws its own copies: a bound player must carry them all.
     const auto stock = [&](const char* picture) {
-      const std::string what = object + "的图片“quota:" + picture + ".bmp”";
+      const PictureName what{object + "的图片", std::string("quota:") + picture + ".bmp", in.Line()};
       std::optional<gfx::Bitmap> b =
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
       if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
@@ -284,7 +353,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const gfx::Bitmap arrow2 = stock(second_arrow);
     const double length_step = in.Real();
     in.Real();  // a volume step nothing uses
-    const int px1 = in.Int(), py1 = in.Int(), px2 = in.Int(), py2 = in.Int();
+    const int px1 = h.MovedX(in.Int()), py1 = h.MovedY(in.Int()), px2 = h.MovedX(in.Int()), py2 = h.MovedY(in.Int());
     const double area = in.Real();
     const int order = in.Int();
     const int mode = in.Code(0, 2, "力的方向代码");
@@ -312,18 +381,21 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
   }
   // Built-in glass is drawn only when the scene is: its size is weighed now.
-  const std::string what = h.Object() + "的图片", mask_what = h.Object() + "的遮罩";
+  const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kGlass, h.picture),
+                         h.picture_line};
+  const PictureName mask_what{h.Object() + "的遮罩", pictures.FileLabel(PictureSource::Kind::kGlass, "M" + h.picture),
+                              h.picture_line};
   const std::optional<DeferredPicture> picture =
       budget.Weighed(in, what, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
   if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kGlass, h.picture, h.Object(), h.picture_line);
-  budget.Spend(in, int64_t{picture->Width()} * picture->Height(), what);
+  budget.Spend(in, what, picture->Width(), picture->Height());
   const std::optional<DeferredPicture> mask =
       budget.Weighed(in, mask_what, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });
   if (!mask) {
     throw PictureMissing(pictures, PictureSource::Kind::kGlass, "M" + h.picture, h.Object() + "的遮罩",
                          h.picture_line);
   }
-  budget.Spend(in, int64_t{mask->Width()} * mask->Height(), mask_what);
+  budget.Spend(in, mask_what, mask->Width(), mask->Height());
   if (lines.size() <= kMaxOutlineLines && slices.size() != lines.size()) {
     for (const std::string& line : lines) {
       if (!ParseOutlineLine(line)) in.Fail(text::QuotedValue(line) + " 不是有效的轮廓线");
@@ -348,7 +420,7 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
     in.Real();
     const int first = in.Int(), last = in.Int();
     // Every column cuts itself out of its own copy of the mercury.
-    budget.Spend(in, int64_t{mask->Width()} * mask->Height(), "水银柱" + QuotedName(name) + "的图片");
+    budget.Spend(in, {"水银柱" + QuotedName(name) + "的图片", "", in.Line()}, mask->Width(), mask->Height());
     auto column = std::make_unique<Mercury>(glass.get(), *mask, h.x1, h.y1);
     column->SetName(name);
     column->SetSpan(&glass->outline, first, last);  // a span the outline cannot hold leaves none
@@ -396,12 +468,12 @@ void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
   for (int i = 0; i < count; ++i) {
     const auto back_colour = static_cast<gfx::Color>(in.Int());
     // Each curve plots into a picture of its own, drawn at every tick.
-    budget.Spend(in, int64_t{kCurveSize} * kCurveSize, text::CFormat("第 %d 条曲线的图", i + 1));
+    budget.Spend(in, {text::CFormat("第 %d 条曲线的图", i + 1), "", in.Line()}, kCurveSize, kCurveSize);
     auto curve = std::make_unique<Curve>();
     curve->back_colour = back_colour;
     curve->axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
-    const int x = in.Int(), y = in.Int();
+    const int x = in.Place(), y = in.Place();
     const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
     const int pairs = in.Count();
     if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("一条曲线最多 %d 对变量，这里有 %d 对", kCurveMaxPairs, pairs));
@@ -430,12 +502,14 @@ void ReadAnnotations(Cursor& in, TManager& manager) {
   size_t all_lines = 0, all_bytes = 0, field_lines = 0, field_bytes = 0;
   gfx::Font font;  // one working font for every record
   for (int i = 0; i < count; ++i) {
-    const int x = in.Int(), y = in.Int();
+    const int x = in.Place(), y = in.Place();
     font.charset = in.Int();
     font.color = static_cast<gfx::Color>(in.Int());
     font.SetHeight(in.Int());
     font.pitch = in.Int();
-    font.SetSize(in.Int());
+    // A size past what the font dialog takes is drawn at its largest: the
+    // document opens as it did.
+    font.SetSize(NoteFontPoints(in.Int()));
     font.style = 0;
     const unsigned styles[] = {gfx::kFontBold, gfx::kFontItalic, gfx::kFontUnderline, gfx::kFontStrikeOut};
     for (unsigned style : styles) {
@@ -481,7 +555,9 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
     const size_t first_line = in.Line();
     const std::string picture_name = in.Text();
     const std::string first = in.Text(), second = in.Text(), gas = in.Text();
-    const std::string object = "连接杆" + QuotedName(name), what = object + "的图片";
+    const std::string object = "连接杆" + QuotedName(name);
+    const PictureName what{object + "的图片", pictures.FileLabel(PictureSource::Kind::kStock, picture_name),
+                           first_line + 1};
     std::optional<gfx::Bitmap> picture =
         budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture_name, left); });
     if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kStock, picture_name, object, first_line + 1);
@@ -527,10 +603,15 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.name = in.Text();
     h.picture = in.Text();
     h.picture_line = in.Line();
-    h.x1 = in.Int();
-    h.y1 = in.Int();
-    h.x2 = in.Int();
-    h.y2 = in.Int();
+    const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
+    // A glass vessel stands at its first end alone.
+    const bool glass = h.kind == "GlassWare";
+    h.shift_x = ShiftWithin(x1, glass ? x1 : x2);
+    h.shift_y = ShiftWithin(y1, glass ? y1 : y2);
+    h.x1 = WithinReach(h.MovedX(x1));
+    h.y1 = WithinReach(h.MovedY(y1));
+    h.x2 = WithinReach(h.MovedX(x2));
+    h.y2 = WithinReach(h.MovedY(y2));
     in.Flag();
     if (h.kind == "Cylinder") {
       ReadCylinder(in, manager, pictures, budget, partitions, h);

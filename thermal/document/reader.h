@@ -45,12 +45,17 @@ inline constexpr size_t kMaxNoteLineBytes = 1999;  // as stored, in code page 93
 inline constexpr size_t kMaxNotesLines = 1000;
 inline constexpr size_t kMaxNotesBytes = 64 * 1024;
 // The lines that show values ({name} fields bound to a variable), and their
-// text as it shows with every value at its widest (kShownNumberWidest): when
-// every value changes at every step, each of these lines is laid out and
-// drawn again at every tick, which within these takes a few milliseconds of
-// the 50 ms, as the earlier bound of 200 lines did.
+// text as it shows with every value at its widest (kShownNumberWidest). A
+// line is laid out and drawn again only when its text changes, so what they
+// may hold follows what a page can show: a 1920 × 1080 screen in the
+// smallest size the font dialog lists, 6 points (8 pixels), holds 90 lines
+// of 10 pixels and the 2 between them, each of 240 Chinese characters (two
+// bytes each) or as many bytes of digits and Latin letters, 4 to 5 pixels
+// wide: about 43,000 bytes. When every value changes at every step, each of
+// these lines is laid out and drawn again at every tick, which within these
+// bounds takes some milliseconds of the 50.
 inline constexpr size_t kMaxFieldLines = 200;
-inline constexpr size_t kMaxFieldLinesBytes = 8 * 1024;
+inline constexpr size_t kMaxFieldLinesBytes = 40 * 1024;
 
 // Pistons and mercury columns in all: each is stepped and drawn at every
 // tick, a column cut out of its mercury again whenever it moves, at some

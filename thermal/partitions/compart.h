@@ -19,6 +19,12 @@ namespace thermal {
 class Cmpnt;
 class Bridge;
 
+// How far from the page a place of the scene may lie, in pixels: a place a
+// document gives beyond it is taken at it. Nothing that far is ever shown,
+// and a picture's or a text's size added to a place stays within an int.
+inline constexpr int kFarthestPlace = 1'000'000'000;
+inline int WithinReach(int v) { return v < -kFarthestPlace ? -kFarthestPlace : v > kFarthestPlace ? kFarthestPlace : v; }
+
 // One slice across a glass tube: a point on one wall and the point facing it
 // on the other, relative to the vessel's position.
 struct Slice {

@@ -47,7 +47,7 @@ void Cylinder::BuildOutline() {
 
 void Cylinder::Draw(gfx::Canvas& canvas) {
   const gfx::Point c = Corner();
-  canvas.Draw(c.x, c.y, picture);
+  shown.Draw(canvas, c.x, c.y, picture);
   if (selected) DrawSelectionFrame(canvas, c.x, c.y, picture.Width(), picture.Height());
   DrawContents(canvas);
 }

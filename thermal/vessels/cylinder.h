@@ -4,6 +4,7 @@
 // along one outer edge of the picture. Inside, the gas space is 175 pixels
 // across between side walls of 16 and a bottom wall of 17.
 #include "thermal/partitions/cmpnt.h"
+#include "thermal/partitions/shown_picture.h"
 
 namespace thermal {
 
@@ -15,6 +16,8 @@ class Cylinder : public Cmpnt {
   Cylinder(const gfx::Bitmap& picture, int x1, int y1, int x2, int y2);
 
   gfx::Bitmap picture;  // white drawn transparent
+  // The part of the picture on the page, kept for the next drawing.
+  ShownPicture shown;
 
   void Draw(gfx::Canvas& canvas) override;
   void BuildOutline() override;

@@ -26,7 +26,7 @@ std::optional<Slice> ParseOutlineLine(const std::string& line) {
       !text::TryStrToInt(line.substr(c2 + 1), s.yb)) {
     return std::nullopt;
   }
-  return s;
+  return Slice{WithinReach(s.xa), WithinReach(s.ya), WithinReach(s.xb), WithinReach(s.yb)};
 }
 
 GlassWare::GlassWare(const gfx::Bitmap& user_picture, const std::vector<std::string>& outline_lines, int x,
@@ -94,7 +94,7 @@ const gfx::Bitmap& GlassWare::Picture() const {
 }
 
 void GlassWare::Draw(gfx::Canvas& canvas) {
-  canvas.Draw(TruncToInt(x1), TruncToInt(y1), Picture());
+  shown.Draw(canvas, TruncToInt(x1), TruncToInt(y1), Picture());
   const gfx::Pen pen = canvas.pen;
   const gfx::Brush brush = canvas.brush;
   if (selected) gfx::FrameRegion(canvas, region, gfx::clRed, 2, 2);

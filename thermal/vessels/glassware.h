@@ -9,6 +9,7 @@
 
 #include "thermal/partitions/cmpnt.h"
 #include "thermal/partitions/deferred_picture.h"
+#include "thermal/partitions/shown_picture.h"
 
 namespace thermal {
 
@@ -28,6 +29,8 @@ class GlassWare : public Cmpnt {
   GlassWare(DeferredPicture picture, const std::vector<std::string>& outline_lines, int x, int y);
 
   DeferredPicture picture;  // 24 bits, white drawn transparent, once drawn
+  // The part of the picture on the page, kept for the next drawing.
+  ShownPicture shown;
   std::vector<Slice> outline;
 
   void Draw(gfx::Canvas& canvas) override;

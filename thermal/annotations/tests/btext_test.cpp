@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gfx/bitmap.h"
@@ -32,6 +33,23 @@ TEST(Annotation, FieldsNamingVariablesShowTheirValues) {
   auto copy = BText::Clone(t, {&v});
   EXPECT_EQ(copy->DisplayLines()[0], "U={U1} V");
   EXPECT_EQ(copy->DisplayLines()[1], "-2.25-2.25 and {W}");
+}
+
+// Whatever asks for it (a document, the font dialog's script, a copy), a
+// note takes a font of at most the largest size the font dialog gives.
+TEST(Annotation, TakesAFontOfAtMostTheDialogsLargestSize) {
+  for (const int height : {-16, -683, -684, -5000, 683, 5000, 0}) {
+    SCOPED_TRACE(height);
+    gfx::Font f;
+    f.SetHeight(height);
+    BText t;
+    t.SetContent({"x"}, {}, f);
+    EXPECT_EQ(t.GetFont().Height(), std::clamp(height, -683, 683));
+    EXPECT_EQ(BText::Clone(t, {})->GetFont().Height(), std::clamp(height, -683, 683));
+  }
+  gfx::Font largest;
+  largest.SetSize(kMaxNoteFontPoints);
+  EXPECT_EQ(largest.Height(), -683);
 }
 
 // The scene steps in single precision: a field shows seven significant

@@ -45,6 +45,31 @@ void DrawAfresh(const std::vector<std::unique_ptr<BText>>& notes, const std::vec
   DrawNotesAfresh(notes, variables, page.Canvas());
 }
 
+// The page with the notes as the picture draws them is what drawing each
+// note afresh shows.
+void ExpectShownAsAfresh(NotesPicture& picture, const std::vector<std::unique_ptr<BText>>& notes,
+                         const std::vector<Variable*>& variables, gfx::Bitmap& page, gfx::Bitmap& afresh) {
+  Background(page);
+  picture.Draw(notes, page.Canvas());
+  DrawAfresh(notes, variables, afresh);
+  EXPECT_EQ(DifferingRows(page, afresh), 0);
+}
+
+// `count` one-line notes over one another, each in its own colour; those
+// `shows_value` picks show U, the others their number.
+std::vector<std::unique_ptr<BText>> StackedNotes(int count, const std::vector<Variable*>& variables,
+                                                 const std::function<bool(int)>& shows_value) {
+  std::vector<std::unique_ptr<BText>> notes;
+  for (int i = 0; i < count; ++i) {
+    notes.push_back(std::make_unique<BText>());
+    const gfx::Color colour = gfx::Rgb(i * 7 % 256, i * 13 % 256, i * 29 % 256);
+    notes.back()->SetContent({shows_value(i) ? "U = {U}" : "静止 " + std::to_string(i)}, variables,
+                             FontOf("宋体", 12, 0, colour));
+    notes.back()->MoveBy(10 + i % 7, 10 + i % 5);
+  }
+  return notes;
+}
+
 // Through every kind of change a scene's notes go through, the picture
 // shows exactly what drawing each note afresh shows: overlapping notes in
 // their order, italic and underlined letters, a note in the layer's own key
@@ -117,22 +142,13 @@ TEST(NotesPicture, NotesOverOneAnotherKeepTheirOrder) {
   gfx::EnsureGuiApplication();
   Named u("U", 1);
   const std::vector<Variable*> vars{&u};
-  std::vector<std::unique_ptr<BText>> notes;
-  for (int i = 0; i < 300; ++i) {
-    notes.push_back(std::make_unique<BText>());
-    const gfx::Color colour = gfx::Rgb(i * 7 % 256, i * 13 % 256, i * 29 % 256);
-    notes.back()->SetContent({i % 3 ? "静止 " + std::to_string(i) : "U = {U}"}, vars, FontOf("宋体", 12, 0, colour));
-    notes.back()->MoveBy(10 + i % 7, 10 + i % 5);
-  }
+  const std::vector<std::unique_ptr<BText>> notes = StackedNotes(300, vars, [](int i) { return i % 3 == 0; });
   NotesPicture picture;
   gfx::Bitmap page(200, 60), afresh(200, 60);
   for (double value : {1.0, 22.0, 333.0, -4.5}) {
     SCOPED_TRACE(value);
     u.user_value = value;
-    Background(page);
-    picture.Draw(notes, page.Canvas());
-    DrawAfresh(notes, vars, afresh);
-    EXPECT_EQ(DifferingRows(page, afresh), 0);
+    ExpectShownAsAfresh(picture, notes, vars, page, afresh);
   }
 }
 
@@ -191,6 +207,139 @@ TEST(NotesPicture, ADraggedNoteKeepsItsLetters) {
   }
   DrawAfresh(notes, vars, afresh);
   EXPECT_EQ(DifferingRows(page, afresh), 0);
+}
+
+// A line whose value stands after some words: a new value composes the
+// layer again only from the words just before it on, and not at all when
+// that part lies beyond the page, as it does for a note in the largest size.
+TEST(NotesPicture, AValueComposesOnlyThePartOfItsLineFromTheWordsBeforeIt) {
+  gfx::EnsureGuiApplication();
+  Named u("U", 3);
+  const std::vector<Variable*> vars{&u};
+  std::vector<std::unique_ptr<BText>> notes(3);
+  notes[0] = std::make_unique<BText>();
+  notes[0]->SetContent({"二十个字的一行文字在值的前面写着：U = {U} 帕"}, vars, FontOf("宋体", 12, 0, gfx::clBlue));
+  notes[0]->MoveBy(10, 20);
+  notes[1] = std::make_unique<BText>();
+  notes[1]->SetContent({"很大的字写在值的前面：{U}"}, vars, FontOf("宋体", kMaxNoteFontPoints, 0, gfx::clRed));
+  notes[1]->MoveBy(5, 60);
+  // Over both, covering them where its letters are.
+  notes[2] = std::make_unique<BText>();
+  notes[2]->SetContent({"静止的字", "静止的字"}, vars, FontOf("宋体", 40, 0, gfx::clGreen));
+  notes[2]->MoveBy(0, 0);
+  NotesPicture picture;
+  gfx::Bitmap page(500, 300), afresh(500, 300);
+  Background(page);
+  picture.Draw(notes, page.Canvas());
+  const gfx::Rect cell = notes[0]->LineCell(0);
+  for (double value : {4.0, 55.5, -6.25, 123456.7}) {
+    SCOPED_TRACE(value);
+    const uint64_t composed = picture.PixelsComposed(), drawn = picture.LinesDrawn();
+    u.user_value = value;
+    Background(page);
+    picture.Draw(notes, page.Canvas());
+    // The small line's part from its value on; the large line, none.
+    EXPECT_EQ(picture.LinesDrawn() - drawn, 1u);
+    EXPECT_LT(picture.PixelsComposed() - composed, static_cast<uint64_t>(cell.Width() * cell.Height() / 2));
+    DrawAfresh(notes, vars, afresh);
+    EXPECT_EQ(DifferingRows(page, afresh), 0);
+  }
+}
+
+// Hundreds of notes without values over one another are kept as one
+// stretch of pixels, drawn once, with a line showing a value between them
+// and keeping its place in their order. A note moved, selected, set anew or
+// deleted among them shows as drawing each note afresh does; a moved note
+// is kept apart from the others after, and the line showing a value over it
+// is kept too, so that its next move draws nothing again.
+TEST(NotesPicture, NotesOverOneAnotherAreKeptAsOneStretch) {
+  gfx::EnsureGuiApplication();
+  Named u("U", 1);
+  const std::vector<Variable*> vars{&u};
+  std::vector<std::unique_ptr<BText>> notes = StackedNotes(301, vars, [](int i) { return i == 150; });
+  NotesPicture picture;
+  gfx::Bitmap page(200, 60), afresh(200, 60);
+  auto shows_as_afresh = [&] { ExpectShownAsAfresh(picture, notes, vars, page, afresh); };
+  shows_as_afresh();
+  EXPECT_EQ(picture.KeptStretches(), 2u);  // before the line showing a value and after it
+  uint64_t drawn = picture.LinesDrawn();
+  u.user_value = 22;
+  shows_as_afresh();
+  EXPECT_EQ(picture.LinesDrawn() - drawn, 1u);
+  notes[50]->MoveBy(3, 2);
+  shows_as_afresh();
+  EXPECT_EQ(picture.KeptStretches(), 4u);
+  // The line showing a value over it did not change: it was kept the first
+  // time, and nothing is drawn again.
+  drawn = picture.LinesDrawn();
+  notes[50]->MoveBy(-5, 1);
+  shows_as_afresh();
+  EXPECT_EQ(picture.LinesDrawn(), drawn);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"a selection among them", [&] { notes[200]->selected = true; }},
+      {"a value under it", [&] { u.user_value = -333.5; }},
+      {"a note deleted among them", [&] { notes.erase(notes.begin() + 100); }},
+      {"a note set anew among them", [&] {
+         notes[250]->SetContent({"新的 {U}", "两行"}, vars, FontOf("Arial", 14, gfx::kFontItalic, gfx::clPurple));
+       }},
+      {"the selection gone", [&] { notes[200]->selected = false; }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    shows_as_afresh();
+  }
+}
+
+// Notes of every kind, many over one another and some past the page's
+// edges, through a long run of changes drawn from a fixed seed: values,
+// moves of one note or back, selections, notes set anew, deleted and added.
+// After each the page shows what drawing every note afresh shows.
+TEST(NotesPicture, ThroughManyChangesShowsWhatDrawingAfreshShows) {
+  gfx::EnsureGuiApplication();
+  Named u("U", 1), v("V", 2);
+  const std::vector<Variable*> vars{&u, &v};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const char* const faces[] = {"宋体", "Arial"};
+  auto make = [&] {
+    auto note = std::make_unique<BText>();
+    std::vector<std::string> lines;
+    for (uint32_t k = 0, n = 1 + next(3); k < n; ++k) {
+      const uint32_t kind = next(4);
+      lines.push_back(kind == 0 ? "值 {U} 帕" : kind == 1 ? "静止的文字 " + std::to_string(next(100)) : kind == 2 ? "V={V}" : "");
+    }
+    const unsigned style = next(2) ? static_cast<unsigned>(gfx::kFontItalic) : 0u;
+    note->SetContent(lines, vars, FontOf(faces[next(2)], 8 + static_cast<int>(next(30)), style, gfx::Rgb(next(256), next(256), next(256))));
+    note->MoveBy(static_cast<int>(next(260)) - 40, static_cast<int>(next(200)) - 30);
+    return note;
+  };
+  std::vector<std::unique_ptr<BText>> notes;
+  for (int i = 0; i < 40; ++i) notes.push_back(make());
+  NotesPicture picture;
+  gfx::Bitmap page(240, 160), afresh(240, 160);
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE(step);
+    const uint32_t what = next(9);
+    BText& some = *notes[next(static_cast<uint32_t>(notes.size()))];
+    if (what <= 1) u.user_value = static_cast<double>(next(100000)) / 7;
+    if (what == 2) v.user_value = -static_cast<double>(next(1000));
+    if (what == 3) some.MoveBy(static_cast<int>(next(21)) - 10, static_cast<int>(next(21)) - 10);
+    if (what == 4) some.selected = !some.selected;
+    if (what == 5) some.SetContent({"新 {V}", "静止"}, vars, FontOf("宋体", 10 + static_cast<int>(next(20)), 0, gfx::clTeal));
+    if (what == 6 && notes.size() > 5) notes.erase(notes.begin() + next(static_cast<uint32_t>(notes.size())));
+    if (what == 7) notes.push_back(make());
+    Background(page);
+    picture.Draw(notes, page.Canvas());
+    DrawAfresh(notes, vars, afresh);
+    ASSERT_EQ(DifferingRows(page, afresh), 0);
+  }
 }
 
 }  // namespace

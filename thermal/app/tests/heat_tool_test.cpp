@@ -11,6 +11,7 @@
 #include "platform/gfx/png.h"
 #include "platform/io/files.h"
 #include "thermal/document/tests/document_fixture.h"
+#include "thermal/document/tests/picture_fixture.h"
 
 namespace thermal {
 namespace {
@@ -170,6 +171,7 @@ TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
       {"worksheet", testing::WorksheetScene().Text(), 10},
       {"paragraphs", testing::ParagraphsScene().Text(), 3},
       {"largest", testing::LargestNotesScene(200, false).Text(), 100},
+      {"readings", testing::ReadingsScene().Text(), 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +197,45 @@ TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {
     ASSERT_EQ(Tool("bind '" + doc + "' '" + player + "'").code, 0) << LastStderr();
     EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
   }
+}
+
+// What a page shows of lines showing values is what a player takes, and
+// bind takes exactly that: a byte more is refused by both, in the same words.
+TEST_F(HeatTool, BindTakesTheValueLinesThePlayerTakes) {
+  auto lines = [](size_t last) {
+    std::vector<std::vector<std::string>> notes{std::vector<std::string>(24, std::string(1624, 'x') + "{p}"),
+                                                {std::string(last, 'x') + "{p}"}};
+    return testing::NotesScene(notes, [](size_t i) { return std::pair<int, int>(240, 20 + 40 * static_cast<int>(i)); })
+        .Text();
+  };
+  const std::string full = Write("full.scp", lines(1634)), over = Write("over.scp", lines(1635));
+  const Outcome info = Tool("info '" + full + "'");
+  ASSERT_EQ(info.code, 0) << LastStderr();
+  const std::string player = io::JoinPath(dir_, "FullPlayer");
+  ASSERT_EQ(Tool("bind '" + full + "' '" + player + "'").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("info '" + player + "'").out, info.out);
+  EXPECT_EQ(Tool("info '" + over + "'").code, 1);
+  const std::string refusal = LastStderr();
+  EXPECT_NE(refusal.find("显示变量的注释行合计超过 40960 字节"), std::string::npos) << refusal;
+  EXPECT_EQ(Tool("bind '" + over + "' '" + dir_ + "/OverPlayer'").code, 1);
+  EXPECT_EQ(LastStderr(), refusal);
+  EXPECT_FALSE(io::FileExists(dir_ + "/OverPlayer"));
+}
+
+// A scene whose places lie as far off the page as an int reaches is read,
+// run and rendered: its sizes added to them once overflowed.
+TEST_F(HeatTool, PlacesAtTheEdgeOfAnIntAreReadRunAndRendered) {
+  constexpr int kMost = 2147483647;
+  testing::Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", kMost - 100, kMost - 700, kMost - 100, kMost - 200);
+  d.Count(1).Gas("air", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
+  d.Count(1).Piston("p", kMost - 84, kMost - 400, kMost - 84, kMost - 390).Count(1).SystemVariable("p", 1, "air");
+  d.Count(1).Lines({"16777215", "0", "1", "0", "0", std::to_string(kMost - 5), std::to_string(kMost - 5), "0", "0", "1", "1"});
+  d.Count(0).Count(1).Annotation(kMost - 5, kMost - 5, {"0", "0", "0", "0"}, {"p={p}"}).Count(0);
+  const std::string doc = Write("far.scp", d.Text());
+  EXPECT_EQ(Tool("info '" + doc + "'").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("run '" + doc + "' --ticks 3").code, 0) << LastStderr();
+  EXPECT_EQ(Tool("render '" + doc + "' '" + dir_ + "/far.png'").code, 0) << LastStderr();
 }
 
 TEST_F(HeatTool, InfoReportsRodsAndFormulaValues) {
@@ -279,10 +320,15 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   ASSERT_TRUE(gfx::Bitmap(20, 20).SaveToFile(io::JoinPath(dir_, "tube.bmp")));
   std::string all_pictures = " 'Cylinder:" + dir_ + "/cylinder.bmp'";
   ASSERT_TRUE(gfx::Bitmap(207, 500).SaveToFile(io::JoinPath(dir_, "cylinder.bmp")));
+  std::string pistons;
   for (const char* name : {"piston_hori", "arrow_down", "arrow_up"}) {
     ASSERT_TRUE(gfx::Bitmap(24, 10).SaveToFile(io::JoinPath(dir_, std::string(name) + ".bmp")));
-    all_pictures += " 'quota:" + dir_ + "/" + name + ".bmp'";
+    pistons += " 'quota:" + dir_ + "/" + name + ".bmp'";
   }
+  all_pictures += pistons;
+  // A photo of 16 million pixels put in for the cylinder: with the pistons'
+  // pictures the scene passes what a player draws.
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(dir_, "photo16.bmp"), testing::GreyRunLengthBmp(4000, 4000)));
   const std::string big1 = sparse("big1.bmp", "BM", uint64_t{40} << 20), big2 = sparse("big2.bmp", "BM", uint64_t{40} << 20);
   const struct {
     std::string arguments;
@@ -316,6 +362,9 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
        "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
+      {"bind '" + Write("photo.scp", Document("photo16")) + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/photo16.bmp'" +
+           pistons,
+       1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“c”的图片，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

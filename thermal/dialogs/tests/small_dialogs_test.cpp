@@ -213,14 +213,17 @@ TEST_F(Dialogs, AnAnnotationTakesTheLinesAndTheFont) {
   EXPECT_FALSE(d.edit);
   EXPECT_TRUE(d.lines.empty());
   // A font chosen, then 取消: the note keeps its own, and shows it next time.
+  auto choose = [&d](int points) {
+    ui::FontDialog::SetScript([points](gfx::Font& f) {
+      f.SetSize(points);
+      return true;
+    });
+    d.ChooseFont();
+  };
   d.edit = true;
   d.text = &note;
   d.Show();
-  ui::FontDialog::SetScript([](gfx::Font& f) {
-    f.SetSize(30);
-    return true;
-  });
-  d.ChooseFont();
+  choose(30);
   EXPECT_EQ(d.font.Size(), 30);
   d.Close();
   EXPECT_EQ(note.GetFont().Size(), 14);
@@ -236,6 +239,14 @@ TEST_F(Dialogs, AnAnnotationTakesTheLinesAndTheFont) {
   EXPECT_EQ(note.GetLines(), std::vector<std::string>{"T={T} K"});
   EXPECT_EQ(note.GetFont().Size(), 30);
   EXPECT_EQ(note.DisplayLines(), std::vector<std::string>{"T=300 K"});
+  // A size past what the font dialog takes comes out at its largest.
+  d.edit = true;
+  d.text = &note;
+  d.Show();
+  choose(1000);
+  d.Confirm();
+  d.Close();
+  EXPECT_EQ(note.GetFont().Size(), kMaxNoteFontPoints);
   // Without the edit mark nothing is filled or written.
   d.Show();
   EXPECT_TRUE(d.lines.empty());

@@ -60,9 +60,11 @@ class Doc {
   Doc& UserVariable(const std::string& name, const std::string& formula) {
     return Lines({name, "自定义变量", formula});
   }
-  // A note in 宋体 16 pixels high, red.
-  Doc& Annotation(int x, int y, const std::vector<std::string>& styles, const std::vector<std::string>& text) {
-    Lines({std::to_string(x), std::to_string(y), "134", "255", "-16", "0", "12"});
+  // A note in 宋体 of that size (12 points are 16 pixels high), red.
+  Doc& Annotation(int x, int y, const std::vector<std::string>& styles, const std::vector<std::string>& text,
+                  int points = 12) {
+    Lines({std::to_string(x), std::to_string(y), "134", "255", std::to_string(-(points * 96 + 36) / 72), "0",
+           std::to_string(points)});
     for (const std::string& s : styles) Line(s);
     Line("宋体");
     Count(static_cast<int>(text.size()));
@@ -101,7 +103,7 @@ inline std::string Prose(size_t n, size_t from = 0) {
 // temperature T as variables, and these notes, at the places `place` gives
 // note by note.
 template <class Place>
-Doc NotesScene(const std::vector<std::vector<std::string>>& notes, Place place) {
+Doc NotesScene(const std::vector<std::vector<std::string>>& notes, Place place, int points = 12) {
   Doc d;
   d.Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 600);
   d.Count(1).Gas("air", 2e5, 0.01, 300, 2e5 * 0.01 / (8.31441 * 300));
@@ -110,9 +112,25 @@ Doc NotesScene(const std::vector<std::vector<std::string>>& notes, Place place) 
   d.Count(0).Count(static_cast<int>(notes.size()));
   for (size_t i = 0; i < notes.size(); ++i) {
     const auto [x, y] = place(i);
-    d.Annotation(x, y, {"0", "0", "0", "0"}, notes[i]);
+    d.Annotation(x, y, {"0", "0", "0", "0"}, notes[i], points);
   }
   return d.Count(0);
+}
+
+// Notes over one another in a huge size, each line unlike the others (its
+// number first): 800 one-line notes of 30 characters, then 200 showing a
+// value after 13 characters or before them, all at one place in `points`
+// points. Every one of the 200 shows the pressure, or only the middle one
+// does and the others the temperature, which holds still.
+inline Doc HugeNotesScene(int points, bool values_first, bool one_moves = false) {
+  std::vector<std::vector<std::string>> notes;
+  for (size_t i = 0; i < 800; ++i) notes.push_back({std::to_string(i) + Prose(30, i)});
+  for (size_t i = 0; i < 200; ++i) {
+    const std::string field = one_moves && i != 100 ? "{T}" : "{p}";
+    const std::string words = std::to_string(800 + i) + Prose(13, i);
+    notes.push_back({values_first ? field + " " + words : words + field});
+  }
+  return NotesScene(notes, [](size_t) { return std::pair<int, int>(240, 20); }, points);
 }
 
 // A worksheet: ten notes of twelve lines of 25 characters, eight lines of
@@ -134,15 +152,30 @@ inline Doc ParagraphsScene() {
   return NotesScene(notes, [](size_t i) { return std::pair<int, int>(10, 650 + 30 * static_cast<int>(i)); });
 }
 
+// A class's table of readings: twenty notes of ten lines, each line showing
+// the pressure, the volume and the temperature of one group, in four
+// columns down the page.
+inline Doc ReadingsScene() {
+  std::vector<std::vector<std::string>> notes(20);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    for (size_t k = 0; k < 10; ++k) {
+      notes[i].push_back("第" + std::to_string(i * 10 + k + 1) + "组：p = {p} Pa，V = {V} m3，T = {T} K");
+    }
+  }
+  return NotesScene(notes, [](size_t i) {
+    return std::pair<int, int>(260 + 420 * static_cast<int>(i % 4), 10 + 200 * static_cast<int>(i / 4));
+  });
+}
+
 // The most the notes may hold: a thousand lines and 64 KB in all, a hundred
 // notes of ten lines. `field_lines` of the lines (200 at most), spread over
-// them, show the pressure, each as long as the 8 KB of lines showing values
+// them, show the pressure, each as long as the 40 KB of lines showing values
 // allow (a value counted at its widest, 14 bytes); the other lines share the
 // rest of the 64 KB. The notes stand in rows down the page, or all at one
 // place.
 inline Doc LargestNotesScene(size_t field_lines, bool stacked) {
   constexpr size_t kNotes = 100, kLines = 10, kAll = kNotes * kLines;
-  constexpr size_t kBytes = 64 * 1024, kFieldBytes = 8 * 1024, kWidest = 14;
+  constexpr size_t kBytes = 64 * 1024, kFieldBytes = 40 * 1024, kWidest = 14;
   // Two bytes a character, the field's text "{p}" three.
   const size_t field_chars = (kFieldBytes / field_lines - kWidest) / 2;
   const size_t static_chars = (kBytes - field_lines * (2 * field_chars + 3)) / (kAll - field_lines) / 2;

@@ -9,6 +9,7 @@
 #include "platform/text/conversion_message.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/tests/document_fixture.h"
+#include "thermal/document/tests/picture_fixture.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
@@ -456,7 +457,7 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
   const std::vector<std::string> one_long_line{std::string(1999, 'x')};
   const std::vector<std::string> five_hundred_lines = Repeated(500, "x");
   // Lines showing a value, each shown 1638 bytes long: the value counts 14.
-  const std::vector<std::string> long_values = Repeated(4, std::string(1624, 'x') + "{p}");
+  const std::vector<std::string> long_values = Repeated(24, std::string(1624, 'x') + "{p}");
   const struct {
     const char* what;
     Doc doc;
@@ -510,12 +511,13 @@ TEST_F(Reader, FormulasAndNotesBeyondTheirBoundsAreRefusedNamingTheLine) {
        "注释合计超过 1000 行（第 1062 行）"},
       {"200 lines showing values", WithVariablesAndNotes({}, {Repeated(200, "p = {p}")}), ""},
       {"a line more", WithVariablesAndNotes({}, {Repeated(201, "p = {p}")}), "显示变量的注释行合计超过 200 行（第 249 行）"},
-      {"8 KB of lines showing values", WithVariablesAndNotes({}, {long_values, {std::string(1626, 'x') + "{p}"}}), ""},
-      {"a byte more", WithVariablesAndNotes({}, {long_values, {std::string(1627, 'x') + "{p}"}}),
-       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 66 行）"},
-      // 300 bytes as stored, 1400 as shown at the widest.
-      {"lines of many fields", WithVariablesAndNotes({}, {Repeated(6, Repeat("{p}", 100))}),
-       "显示变量的注释行合计超过 8192 字节（每个变量域按 14 字节计）（第 54 行）"},
+      // The second note's line follows the first's 24 and its own 13 of font.
+      {"40 KB of lines showing values", WithVariablesAndNotes({}, {long_values, {std::string(1634, 'x') + "{p}"}}), ""},
+      {"a byte more", WithVariablesAndNotes({}, {long_values, {std::string(1635, 'x') + "{p}"}}),
+       "显示变量的注释行合计超过 40960 字节（每个变量域按 14 字节计）（第 86 行）"},
+      // 300 bytes as stored, 1400 as shown at the widest: the 30th passes.
+      {"lines of many fields", WithVariablesAndNotes({}, {Repeated(30, Repeat("{p}", 100))}),
+       "显示变量的注释行合计超过 40960 字节（每个变量域按 14 字节计）（第 78 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -659,10 +661,11 @@ TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
     const char* error;
   } cases[] = {
       {"130 curves", 130, 0, ""},
-      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
       {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
-      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素（第 33 条曲线的图，"},
-      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素（第 131 条曲线的图，第 1567 行）"},
+      // The tube is named, whose picture is the largest, not the curve after it.
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素，最大的一张有 2000 × 2000 像素（玻璃管“g”的图片，第 7 行）"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -750,10 +753,12 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const char* picture;
     const char* error;
   } cases[] = {
-      {"Cylinder", "claims", "实验的图片太大：合计超过 1600 万像素（汽缸“v”的图片，第 12 行）"},
+      {"Cylinder", "claims",
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:claims.bmp”的文件头写着 25000000 像素（汽缸“v”的图片，第 7 行）"},
       {"Cylinder", "fits",
        "相关目录或文件被修改，无法打开：图片“Cylinder:fits.bmp”不是有效的 BMP 图片（汽缸“v”，第 7 行）"},
-      {"GlassWare", "claims", "实验的图片太大：合计超过 1600 万像素（玻璃管“v”的图片，第 14 行）"},
+      {"GlassWare", "claims",
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“GlassWare:claims.bmp”的文件头写着 25000000 像素（玻璃管“v”的图片，第 7 行）"},
       {"GlassWare", "fits",
        "相关目录或文件被修改，无法打开：图片“GlassWare:fits.bmp”不是有效的 BMP 图片（玻璃管“v”，第 7 行）"},
   };
@@ -766,6 +771,96 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const ReadResult r = LoadFromText(m, d.Text(), source, names);
     EXPECT_EQ(r.messages.empty() ? r.error : r.messages[0].Shown(), c.error);
     EXPECT_TRUE(m.vessels.empty());
+  }
+}
+
+// A note's font is read within the sizes the font dialog takes: a larger
+// one, which took seconds to draw over a stack of notes, is drawn at the
+// largest, and the document opens as it did; a size past what an int holds
+// as pixels is no undefined conversion.
+TEST_F(Reader, NoteFontsAreReadWithinWhatTheFontDialogTakes) {
+  const struct {
+    const char* size;
+    int height;
+  } cases[] = {
+      {"12", -16},  {"512", -683},         {"600", -683},          {"-600", 683},
+      {"0", 0},     {"2147483647", -683},  {"-2147483648", 683},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Doc d;
+    UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(0);
+    d.Count(1).SystemVariable("p", 1, "g").Count(0).Count(1);
+    d.Lines({"20", "20", "134", "255", "-16", "0", c.size, "0", "0", "0", "0", "宋体", "1", "p={p}"}).Count(0);
+    const ReadResult r = Load(d);
+    ASSERT_TRUE(r.Complete()) << r.error;
+    ASSERT_EQ(m.texts.size(), 1u);
+    EXPECT_EQ(m.texts[0]->GetFont().Height(), c.height);
+  }
+}
+
+// Places past a billion pixels off the page are taken at a billion: nothing
+// there is shown either way, and a size added to them stays an int (a note
+// at the largest int overflowed its extent, a curve its axis names). A
+// vessel is moved there whole, its pistons with it.
+TEST_F(Reader, PlacesFarOffThePageAreTakenWithinReach) {
+  constexpr int kMost = 2147483647, kLeast = -2147483647 - 1;
+  Doc d;
+  d.Header(1).Vessel("Cylinder", "c", "cylinder", kMost - 100, kLeast + 100, kMost - 100, kLeast + 600);
+  d.Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(1).Piston("p", kMost - 84, kLeast + 400, kMost - 84, kLeast + 410);
+  d.Count(1).SystemVariable("p", 1, "g").Count(1);
+  d.Lines({"16777215", "0", "1", "0", "0", std::to_string(kMost), std::to_string(kLeast), "0", "0", "1", "1"}).Count(0);
+  d.Count(1).Annotation(kLeast, kMost, {"0", "0", "0", "0"}, {"p={p}"}).Count(0);
+  const ReadResult r = Load(d);
+  ASSERT_TRUE(r.Complete()) << r.error;
+  EXPECT_EQ(m.vessels[0]->x1, kFarthestPlace);
+  EXPECT_EQ(m.vessels[0]->y1, -kFarthestPlace);
+  EXPECT_EQ(m.vessels[0]->y2, -kFarthestPlace + 500);
+  EXPECT_EQ(m.vessels[0]->partitions[0]->x1, kFarthestPlace + 16);
+  EXPECT_EQ(m.vessels[0]->partitions[0]->y1, -kFarthestPlace + 300);
+  EXPECT_EQ(m.curves[0]->left, kFarthestPlace);
+  EXPECT_EQ(m.curves[0]->top, -kFarthestPlace);
+  EXPECT_EQ(m.texts[0]->x, -kFarthestPlace);
+  EXPECT_EQ(m.texts[0]->y, kFarthestPlace);
+  gfx::Bitmap page(200, 200);
+  m.Draw(page.Canvas());
+  EXPECT_GT(m.texts[0]->right, -kFarthestPlace);
+}
+
+// A refusal for the pictures' size names the largest picture read, its file
+// and its size, not the small one read after it that passed the bound: a
+// photo of 16 million pixels put in for a cylinder was refused naming the
+// piston's picture, or the first curve's.
+TEST_F(Reader, TooManyPixelsNameTheLargestPicture) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_largest");
+  std::filesystem::create_directories(root + "/resource/Cylinder");
+  ASSERT_TRUE(io::WriteFileAtomic(root + "/resource/Cylinder/photo16.bmp", testing::GreyRunLengthBmp(4000, 4000)));
+  ASSERT_TRUE(io::WriteFileAtomic(root + "/resource/Cylinder/photo9.bmp", testing::GreyRunLengthBmp(3000, 3000)));
+  const PictureSource source(root);
+  auto cylinder = [](const std::string& picture, int curves) {
+    Doc d;
+    UprightCylinder(d.Header(1), picture).Count(1).Gas("g", 1e5, 0.02, 300, 1);
+    d.Count(1).Piston("p", 116, 400, 116, 410).Count(1).SystemVariable("p", 1, "g").Count(curves);
+    for (int i = 0; i < curves; ++i)
+      d.Lines({"16777215", "0", "1", "0", "0", "10", "10", "0", "0", "0.00002", "3000"}).Count(0);
+    return d.Count(0).Count(0);
+  };
+  const struct {
+    const char* what;
+    Doc doc;
+    const char* error;
+  } cases[] = {
+      {"a photo of 16 million pixels and a piston", cylinder("photo16", 1),
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+      {"one of 9 million and 57 curves", cylinder("photo9", 57), ""},
+      {"and 58", cylinder("photo9", 58),
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo9.bmp”有 3000 × 3000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = LoadFromText(m, c.doc.Text(), source, names);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(m.vessels.size(), *c.error ? 0u : 1u);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "thermal/vessels/tests/fixture.h"
 
 namespace thermal {
@@ -20,6 +23,9 @@ TEST(OutlineLine, ParsesFourIntegers) {
       {"a,1-2,3", std::nullopt},
       {"1,2-3,", std::nullopt},
       {"", std::nullopt},
+      // Places past a billion pixels are taken at it: a wall's length
+      // added to them stays an int.
+      {"2147483647,-2147483648-1000000001,-5", Slice{1000000000, -1000000000, 1000000000, -5}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseOutlineLine(c.line), c.slice) << c.line;
 }
@@ -166,6 +172,79 @@ TEST(VesselDrawing, CylinderPictureWithItsFrameAndPistons) {
   EXPECT_EQ(scene.Pixel(200, 305), gfx::clGreen);
   EXPECT_EQ(scene.Pixel(96, 300), gfx::clRed);  // 4 pixels out
   EXPECT_EQ(scene.Pixel(90, 300), gfx::clYellow);
+}
+
+// Rows two 32-bit pages differ in, the byte no drawing writes too.
+int RowsApart(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  int rows = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    rows += std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.BytesPerLine())) != 0;
+  return rows;
+}
+
+// A picture larger than the page, a photo put in for a cylinder, is turned
+// into the page's pixels once and drawn from them at every redraw: each
+// drawing shows what the canvas draws, through moves, a changed pixel,
+// another key colour and pages of other sizes, a clip and another depth. It
+// is made when the picture is drawn a second time as it was (a rendering
+// draws it once, a drag at each place once), and not again until one of
+// those changes.
+TEST(VesselDrawing, APictureIsTurnedIntoThePagesPixelsOnce) {
+  for (const int depth : {24, 16, 32}) {
+    SCOPED_TRACE(depth);
+    gfx::Bitmap photo(900, 760);
+    photo.SetPixelFormat(depth);
+    for (int y = 0; y < photo.Height(); ++y)
+      for (int x = 0; x < photo.Width(); ++x)
+        photo.SetPixel(x, y, (x / 7 + y / 5) % 3 ? gfx::Rgb(x % 256, y % 256, (x * y) % 256) : gfx::clWhite);
+    Cylinder c(photo, 100, 100, 100, 600);
+    auto page_of = [](int w, int h) {
+      gfx::Bitmap page(w, h);
+      page.Fill(gfx::clYellow);
+      page.Canvas().brush = {gfx::clBlue, gfx::BrushStyle::Solid};
+      page.Canvas().FillRect({0, 0, w, h / 3});
+      return page;
+    };
+    const struct {
+      const char* what;
+      std::function<void()> change;
+      int width, height;
+    } steps[] = {
+        {"the first drawings", [] {}, 640, 480},
+        {"a move", [&] { c.MoveBy(-130, 17); }, 640, 480},
+        {"partly above and left of the page", [&] { c.MoveBy(-50, -300); }, 640, 480},
+        {"a changed pixel", [&] { c.picture.SetPixel(100, 350, gfx::clRed); }, 640, 480},
+        {"another key colour", [&] { c.picture.transparent_color = gfx::clBlue; }, 640, 480},
+        {"a larger page", [] {}, 1200, 900},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      const uint64_t made = c.shown.Made();
+      for (int drawing = 0; drawing < 3; ++drawing) {
+        gfx::Bitmap page = page_of(step.width, step.height), canvas_page = page_of(step.width, step.height);
+        c.Draw(page.Canvas());
+        canvas_page.Canvas().Draw(c.Corner().x, c.Corner().y, c.picture);
+        EXPECT_EQ(RowsApart(page, canvas_page), 0) << drawing;
+      }
+      EXPECT_EQ(c.shown.Made() - made, 1u);
+    }
+    // Within a clip, and on a page of 24 bits, as the canvas draws it.
+    gfx::Bitmap page = page_of(640, 480), canvas_page = page_of(640, 480);
+    c.Draw(page.Canvas());
+    page = page_of(640, 480);
+    page.Canvas().SetClipRect({30, 40, 300, 200});
+    canvas_page.Canvas().SetClipRect({30, 40, 300, 200});
+    c.Draw(page.Canvas());
+    canvas_page.Canvas().Draw(c.Corner().x, c.Corner().y, c.picture);
+    EXPECT_EQ(RowsApart(page, canvas_page), 0);
+    gfx::Bitmap shallow = page_of(640, 480), canvas_shallow = page_of(640, 480);
+    shallow.SetPixelFormat(24);
+    canvas_shallow.SetPixelFormat(24);
+    c.Draw(shallow.Canvas());
+    canvas_shallow.Canvas().Draw(c.Corner().x, c.Corner().y, c.picture);
+    EXPECT_EQ(RowsApart(shallow, canvas_shallow), 0);
+  }
 }
 
 }  // namespace
