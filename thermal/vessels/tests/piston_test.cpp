@@ -15,7 +15,7 @@ constexpr double kRT300 = 8.31441 * 300;  // J/mol at 300 K
 class UprightPiston : public ::testing::Test {
  protected:
   // One piston at y = 400 over gas A; its mouth side is open to 101325 Pa.
-  Piston& Setup(std::unique_ptr<Air> gas, double area, double length_step = 0.001) {
+  Piston& Place(std::unique_ptr<Air> gas, double area, double length_step = 0.001) {
     cylinder_->AddGas(std::move(gas));
     Piston& p = AddUprightPiston(*cylinder_, 400, area, length_step);
     LinkCylinder(*cylinder_);
@@ -27,7 +27,7 @@ class UprightPiston : public ::testing::Test {
 };
 
 TEST_F(UprightPiston, IsothermalGasExpandsToAmbientKeepingPVConstant) {
-  Piston& p = Setup(IdealGas("a", kRT300 / 2e5, 300, 1), 0.1);
+  Piston& p = Place(IdealGas("a", kRT300 / 2e5, 300, 1), 0.1);
   const double y0 = p.y1;
   for (int tick = 0; tick < 3000; ++tick) {
     cylinder_->Step();
@@ -42,7 +42,7 @@ TEST_F(UprightPiston, IsothermalGasExpandsToAmbientKeepingPVConstant) {
 }
 
 TEST_F(UprightPiston, InsulatedDiatomicGasExpandsAdiabatically) {
-  Setup(IdealGas("a", kRT300 / 2e5, 300, 1, false), 0.1);
+  Place(IdealGas("a", kRT300 / 2e5, 300, 1, false), 0.1);
   const double invariant = 300 * std::pow(kRT300 / 2e5, 0.4);
   for (int tick = 0; tick < 3000; ++tick) {
     cylinder_->Step();
@@ -54,7 +54,7 @@ TEST_F(UprightPiston, InsulatedDiatomicGasExpandsAdiabatically) {
 }
 
 TEST_F(UprightPiston, FirstTickMovesAThousandLengthStepsTowardTheMouth) {
-  Piston& p = Setup(IdealGas("a", kRT300 / 2e5, 300, 1), 0.1, 0.002);
+  Piston& p = Place(IdealGas("a", kRT300 / 2e5, 300, 1), 0.1, 0.002);
   const double v0 = GasA().GetVolume();
   cylinder_->Step();
   EXPECT_NEAR(p.y1, 398, 1e-6);  // 1000 x 0.002 pixels up
@@ -63,7 +63,7 @@ TEST_F(UprightPiston, FirstTickMovesAThousandLengthStepsTowardTheMouth) {
 
 TEST_F(UprightPiston, AForceOnThePistonAddsItsPressure) {
   // 101.325 N on 0.001 m² inward: the gas is squeezed to twice ambient.
-  Piston& p = Setup(IdealGas("a", 0.001 * kRT300 / 101325, 300, 0.001), 0.001);
+  Piston& p = Place(IdealGas("a", 0.001 * kRT300 / 101325, 300, 0.001), 0.001);
   p.SetForce(1, 101.325f);
   for (int tick = 0; tick < 2000; ++tick) cylinder_->Step();
   EXPECT_NEAR(GasA().GetPressure(), 202650, 0.1);
@@ -76,7 +76,7 @@ TEST_F(UprightPiston, AfterEachReversalTheStepHalvesAndAGrowingImbalanceSpeedsIt
   // reversal halves the step factor; where the imbalance came out larger
   // than before, the speed factor grows by a quarter. The path, tick by
   // tick, as the step rule gives it (y of point 1, F, H, pressure).
-  Piston& p = Setup(IdealGas("a", 0.01, 300, Moles(101325 * 1.0327, 0.01, 300)), 0.1);
+  Piston& p = Place(IdealGas("a", 0.01, 300, Moles(101325 * 1.0327, 0.01, 300)), 0.1);
   const struct {
     double y, step, speed, pressure;
   } path[] = {
@@ -103,7 +103,7 @@ TEST_F(UprightPiston, AfterEachReversalTheStepHalvesAndAGrowingImbalanceSpeedsIt
 TEST_F(UprightPiston, AFixedPistonOnlyNudgesTemperaturesTowardTheirTarget) {
   auto gas = IdealGas("a", 0.02, 300, 1);
   gas->SetTarget(true, 310);
-  Piston& p = Setup(std::move(gas), 0.1);
+  Piston& p = Place(std::move(gas), 0.1);
   p.free = false;
   for (int tick = 1; tick <= 10; ++tick) {
     cylinder_->Step();
@@ -114,7 +114,7 @@ TEST_F(UprightPiston, AFixedPistonOnlyNudgesTemperaturesTowardTheirTarget) {
 }
 
 TEST_F(UprightPiston, StopRestoresEveryQuantityAndPositionExactly) {
-  Piston& p = Setup(IdealGas("a", kRT300 / 2e5, 300, 1, false), 0.1);
+  Piston& p = Place(IdealGas("a", kRT300 / 2e5, 300, 1, false), 0.1);
   const double pr = GasA().GetPressure(), v = GasA().GetVolume(), t = GasA().GetTemperature();
   for (int tick = 0; tick < 50; ++tick) cylinder_->Step();
   ASSERT_NE(p.y1, 400);
@@ -129,7 +129,7 @@ TEST_F(UprightPiston, StopRestoresEveryQuantityAndPositionExactly) {
 
 TEST_F(UprightPiston, APistonThatLeavesTheMouthStopsItsVessel) {
   // So much gas that the piston runs out of the 300-pixel stroke.
-  Piston& p = Setup(IdealGas("a", 0.001, 300, 2), 0.001, 0.01);
+  Piston& p = Place(IdealGas("a", 0.001, 300, 2), 0.001, 0.01);
   int ticks = 0;
   while (cylinder_->stepping && ticks < 1000) {
     cylinder_->Step();
@@ -148,7 +148,7 @@ TEST_F(UprightPiston, APistonThatLeavesTheMouthStopsItsVessel) {
 TEST_F(UprightPiston, AStepNeverCarriesThePistonPastTheClosedEnd) {
   // A near vacuum under the piston: the surroundings push it down onto the
   // bottom, and no further.
-  Piston& p = Setup(IdealGas("a", 1.0, 300, 1e-6), 0.001, 0.01);
+  Piston& p = Place(IdealGas("a", 1.0, 300, 1e-6), 0.001, 0.01);
   for (int tick = 0; tick < 500; ++tick) {
     cylinder_->Step();
     ASSERT_LE(p.y2, 600) << tick;

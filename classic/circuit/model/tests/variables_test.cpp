@@ -120,7 +120,7 @@ TEST_F(Update, BoundVariablesReadTheirObjectByName) {
   r.potential_a = 3;
   r.potential_b = 1;
   r.current = -0.5;
-  PART_REC& key = b.Part(kSwitch, 0, 0, "K");
+  b.Part(kSwitch, 0, 0, "K");
   RHEOSTAT_REC& rheostat = b.Rheostat(10, 0);
   rheostat.name = "R1";  // the later table wins over the component
   rheostat.resistance_parts = {0, 0, 0, 10};
