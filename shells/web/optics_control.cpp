@@ -143,7 +143,10 @@ void TLumoraEX::SetFileName(const std::string& name) {
   OpenPageClick();
 }
 
-void TLumoraEX::OpenPageClick() { ShowOpened(optics::OpenDocumentPath(*scene, document_file, true)); }
+void TLumoraEX::OpenPageClick() {
+  scene->SharedPictures = picture_share;
+  ShowOpened(optics::OpenDocumentPath(*scene, document_file, true));
+}
 
 void TLumoraEX::ShowOpened(optics::ReadResult result) {
   // The reader of a compiled player, with this control's word for a file
@@ -176,6 +179,7 @@ void TLumoraEX::NMHTTP1Success(const std::vector<uint8_t>& body) {
   document_file = download_file;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
+  scene->SharedPictures = picture_share;
   ShowOpened(optics::OpenCompiledDocument(*scene, body));
 }
 

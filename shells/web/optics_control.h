@@ -1,7 +1,9 @@
 #pragma once
 // LumoraWeb's control: plays one optics courseware (an optics document
 // closed by the "VQSEXE" trailer) in a page, with its own scene, tracer runs
-// and mouse tools. The page puts Caption (its address) and then FileName.
+// and mouse tools. Only what never changes is shared through the page: the
+// pictures decoded from the same stored bytes. The page puts Caption (its
+// address) and then FileName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +47,8 @@ class TLumoraEX : public ui::Panel {
   std::unique_ptr<optics::OpticsScene> scene;
   std::string document_file;
   std::string download_file;  // in a folder private to this instance
+  // The page's decoded pictures, shared by its controls; none: decoded alone.
+  optics::BoxPictureShare* picture_share = nullptr;
 
   void ActiveFormCreate();
   void runbtnClick();

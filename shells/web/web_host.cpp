@@ -112,6 +112,7 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
       put(c);
     } else if (o.class_id == kOpticsClassId) {
       auto control = std::make_unique<TLumoraEX>(Box);
+      control->picture_share = &optics_pictures;
       place(*control);
       TLumoraEX& c = *control;
       optics_controls.push_back(std::move(control));

@@ -23,9 +23,10 @@ class TWebPageForm : public ui::Form {
   ~TWebPageForm() override;
 
   ui::ScrollBox Box{*this};
-  // The pictures the page's mechanics controls decode, each once: ten
-  // objects of one courseware hold its photos once, not ten times.
+  // The pictures the page's controls decode, each once: ten objects of one
+  // courseware hold its photos once, not ten times.
   gfx::PictureShare pictures;
+  optics::BoxPictureShare optics_pictures;
   std::vector<std::unique_ptr<TQuillmarkVxActiveFormX>> mechanics_controls;
   std::vector<std::unique_ptr<TLumoraEX>> optics_controls;
   net::HttpDownload page_download;

@@ -25,6 +25,7 @@
 #include "optics/document/document.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
+#include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
@@ -962,6 +963,121 @@ TEST(TorvaneWeb, ObjectsOfOneCoursewareShareItsDecodedPictures) {
   EXPECT_GT(ChangedPixels(before, drawn.surfaces.background_picture), 0);
   EXPECT_TRUE(controls[9]->surfaces.background_picture.SharesPixelsWith(first.surfaces.background_picture));
   EXPECT_EQ(form.pictures.Held(), 2u);
+}
+
+// A page of objects, object i of the kind objects[i].first putting the
+// page's address and then objects[i].second into its control.
+std::string PageOf(const std::vector<std::pair<const char*, std::string>>& objects) {
+  std::string page = "<html>\n", script = "<script>\n";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string id = "c" + std::to_string(i);
+    page += "<object id=" + id + " classid=\"clsid:" + objects[i].first + "\"></object>\n";
+    script += id + ".caption=location.href\n" + id + ".filename=\"" + objects[i].second + "\"\n";
+  }
+  return page + script + "</script></html>\n";
+}
+
+// A page of objects of one kind, object i naming names[i].
+std::string PageNaming(const char* kind, const std::vector<std::string>& names) {
+  std::vector<std::pair<const char*, std::string>> objects;
+  for (const std::string& name : names) objects.emplace_back(kind, name);
+  return PageOf(objects);
+}
+
+// Ten objects of one optics courseware of two pictures hold each picture
+// once: every control's picture box shows the same decoded picture, an
+// own-written one and one another editor wrote (kept as it was stored). Each box still draws with its own
+// transparency, and a box given a new picture changes no other.
+TEST(WebPage, OpticsObjectsOfOneCoursewareShareItsDecodedPictures) {
+  WebFixture f;
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  const gfx::Color own_colour = 0x2080C0, foreign_colour = 0x40A060;
+  for (const gfx::Color colour : {own_colour, foreign_colour}) {
+    auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+    const float left = colour == own_colour ? 10.0f : 500.0f;
+    image.Corners = {optics::BaseDataStruct{left, 10}, {left + 400, 10}, {left + 400, 310}, {left, 310}};
+    image.SkipNextDraw = 0;
+    image.Picture = std::make_shared<optics::BoxPicture>();
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.SetSize(63, 47);
+    image.Picture->bitmap.Fill(colour);
+    image.HasPicture = 1;
+    if (colour == foreign_colour) {
+      // Rows padded with what another writer left there: stored as it was.
+      image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+      image.Picture->bmp[54 + 63 * 3] = 0x55;
+    }
+  }
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  f.folder.Write("pictures.exo", std::string(bound.begin(), bound.end()));
+  const std::string page = f.folder.Write("page.htm", PageNaming(shells::kOpticsClassId, std::vector<std::string>(10, "pictures.exo")));
+  shells::TWebPageForm form("LumoraWeb");
+  form.OpenPage(page);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(form.optics_controls.size(), 10u);
+  const auto box = [&](size_t control, size_t k) -> optics::DrawImage& {
+    return static_cast<optics::DrawImage&>(*form.optics_controls[control]->scene->Objects.at(k));
+  };
+  for (size_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(form.optics_controls[i]->scene->Objects.size(), 2u);
+    for (size_t k : {0u, 1u}) EXPECT_EQ(box(i, k).Picture.get(), box(0, k).Picture.get()) << i << " " << k;
+  }
+  EXPECT_FALSE(box(0, 0).Picture->bitmap.SharesPixelsWith(box(0, 1).Picture->bitmap));
+  EXPECT_TRUE(box(0, 0).Picture->bmp.empty());
+  EXPECT_FALSE(box(0, 1).Picture->bmp.empty());
+  EXPECT_EQ(form.optics_pictures.Held(), 2u);
+
+  // One control leaves its first picture's colour out; the others show it.
+  const auto shown = [&](size_t control, int x) { return form.optics_controls[control]->scene->drawing.Pixel(x, 160); };
+  EXPECT_EQ(shown(1, 200), own_colour);
+  box(1, 0).Filled = 1;
+  box(1, 0).FillColor = own_colour;
+  form.optics_controls[1]->scene->RedrawScene();
+  form.optics_controls[0]->scene->RedrawScene();
+  EXPECT_NE(shown(1, 200), own_colour);
+  EXPECT_EQ(shown(0, 200), own_colour);
+  EXPECT_EQ(shown(1, 700), foreign_colour);
+
+  // Another control's box takes a picture file of its own.
+  gfx::Bitmap plain(8, 8);
+  plain.Fill(gfx::clBlack);
+  ASSERT_TRUE(box(2, 0).LoadPictureFile(f.folder.Write("plain.bmp", plain.ToBmpBytes())));
+  form.optics_controls[2]->scene->RedrawScene();
+  form.optics_controls[0]->scene->RedrawScene();
+  EXPECT_EQ(shown(2, 200), gfx::clBlack);
+  EXPECT_EQ(shown(0, 200), own_colour);
+  EXPECT_EQ(box(3, 0).Picture.get(), box(0, 0).Picture.get());
+  EXPECT_EQ(box(0, 0).Picture->bitmap.Pixel(62, 46), own_colour);
+}
+
+// Ten objects of one mechanics courseware whose ball plays an animated GIF
+// read the animation once: every control holds the same frames, and
+// composes its own, so one control's run moves no other's animation.
+TEST(WebPage, MechanicsObjectsOfOneCoursewareShareItsAnimation) {
+  WebFixture f;
+  mech::ExperimentMedia media;
+  const std::vector<int> red(16, 0), blue(16, 2);
+  media.objects[0].gif = gfx::MakeGif({{red, 1}, {blue, 1}});
+  ExportBall(f.folder, "flag", 1, false, [](mech::Model& m) {
+    mech::testing::CarryPicture(m.objects[0], 4, 4, "flag.gif");
+    m.objects[0].gif_mode = 1;
+    m.objects[0].anim_speed = 10;
+  }, media);
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, std::vector<std::string>(10, "flag.nxp"))));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(form.mechanics_controls.size(), 10u);
+  const auto& controls = form.mechanics_controls;
+  for (const auto& c : controls) {
+    ASSERT_TRUE(c->surfaces.obj_gif[0]);
+    EXPECT_TRUE(c->surfaces.obj_gif[0]->SharesFramesWith(*controls[0]->surfaces.obj_gif[0]));
+    EXPECT_EQ(c->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed);
+  }
+  controls[0]->SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return controls[0]->surfaces.obj_bitmap[0].Pixel(1, 1) == gfx::clBlue; }));
+  controls[0]->SpeedButton2.Click();
+  for (size_t i = 1; i < controls.size(); ++i) EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed) << i;
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
