@@ -3,13 +3,16 @@
 // (a smooth colour field with a grid) stored as the picture box stores what
 // it takes, a 24-bit bitmap, in a box of 400 x 300 beside the one before;
 // with --paint-header, with the header a paint program writes (96 dots an
-// inch, no image size) as a document another editor made holds it.
-//   optics_photo_document OUT.exo [--paint-header] WxH [WxH ...]
+// inch, no image size) as a document another editor made holds it; with
+// --courseware, closed by its trailer as LumoraWeb's courseware is.
+//   optics_photo_document OUT.exo [--paint-header] [--courseware] WxH [WxH ...]
 // A teacher's 12 MP phone photo beside an A4 page scanned at 300 dpi:
 //   optics_photo_document photo_and_scan.exo 4032x3024 2480x3508
 // A camera's 20 MP photo beside a phone's, and three phone photos:
 //   optics_photo_document camera_and_phone.exo 5472x3648 4032x3024
 //   optics_photo_document three_photos.exo --paint-header 4032x3024 4032x3024 4032x3024
+// A web page's courseware of two phone photos:
+//   optics_photo_document two_photos.exo --courseware 4032x3024 4032x3024
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -23,10 +26,20 @@
 #include "platform/text/size_argument.h"
 
 int main(int argc, char** argv) {
-  const bool paint_header = argc > 2 && std::string(argv[2]) == "--paint-header";
-  const int first = paint_header ? 3 : 2;
+  bool paint_header = false, courseware = false;
+  int first = 2;
+  for (; first < argc && std::string(argv[first]).starts_with("--"); ++first) {
+    const std::string option = argv[first];
+    if (option == "--paint-header") {
+      paint_header = true;
+    } else if (option == "--courseware") {
+      courseware = true;
+    } else {
+      first = argc;
+    }
+  }
   if (argc <= first) {
-    std::cerr << "usage: optics_photo_document OUT.exo [--paint-header] WxH [WxH ...]\n";
+    std::cerr << "usage: optics_photo_document OUT.exo [--paint-header] [--courseware] WxH [WxH ...]\n";
     return 2;
   }
   optics::OpticsScene scene(100, 100);
@@ -53,7 +66,8 @@ int main(int argc, char** argv) {
     image.Picture->bitmap = gfx::Bitmap();  // only the stored bytes are written
     image.HasPicture = 1;
   }
-  const std::vector<uint8_t> doc = optics::WriteDocument(scene);
+  std::vector<uint8_t> doc = optics::WriteDocument(scene);
+  if (courseware) doc = optics::BindDocument({}, doc);
   if (!io::WriteFileAtomic(argv[1], doc)) {
     std::cerr << "cannot write " << argv[1] << "\n";
     return 1;

@@ -110,20 +110,29 @@ std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> 
   return ReadCoursewarePayload(bytes, length, error);
 }
 
-std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, size_t length,
-                                                       std::string* error) {
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes, size_t length, std::string* error) {
   try {
     if (length > bytes.size()) throw FormatError("experiment length out of range");
     io::Reader r(bytes.subspan(length));
-    CoursewarePayload payload;
-    payload.experiment.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    payload.sounds = ReadSounds(r);
-    payload.full_screen = r.ReadInt32();
-    return payload;
+    CoursewareTail tail;
+    tail.sounds = ReadSounds(r);
+    tail.full_screen = r.ReadInt32();
+    return tail;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, size_t length,
+                                                       std::string* error) {
+  std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, error);
+  if (!tail) return std::nullopt;
+  CoursewarePayload payload;
+  payload.experiment.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  payload.sounds = std::move(tail->sounds);
+  payload.full_screen = tail->full_screen;
+  return payload;
 }
 
 }  // namespace mech

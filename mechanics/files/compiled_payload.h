@@ -55,5 +55,14 @@ std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> 
 // what ReadExperiment5 returned for these bytes (saves a second reading).
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,
                                                        size_t experiment_length, std::string* error = nullptr);
+// What follows the experiment (its sounds and the panel flag), without a
+// copy of the experiment: the web control reads the experiment from the
+// courseware's bytes themselves, tens of megabytes with photos.
+struct CoursewareTail {
+  std::vector<SoundFile> sounds;
+  int32_t full_screen = 0;
+};
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> courseware, size_t experiment_length,
+                                                 std::string* error = nullptr);
 
 }  // namespace mech

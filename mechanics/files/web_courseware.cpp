@@ -49,7 +49,7 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
       }
       const size_t length = ReadExperiment5(body, *fresh, *fresh_media);
       std::string error;
-      std::optional<CoursewarePayload> tail = ReadCoursewarePayload(bytes, length, &error);
+      std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error);
       if (!tail) throw FormatError(error);
       result.sounds = std::move(tail->sounds);
       result.panel_flag = tail->full_screen;

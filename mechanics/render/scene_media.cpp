@@ -1,7 +1,9 @@
 #include "mechanics/render/scene_media.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/gfx/gif.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/picture_share.h"
 
@@ -40,6 +42,12 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   const auto load = [share](std::span<const uint8_t> bytes) {
     return share ? share->Load(bytes) : gfx::LoadPicture(bytes);
   };
+  const auto load_gif = [share](std::span<const uint8_t> bytes) -> std::optional<gfx::GifImage> {
+    if (share) return share->LoadGif(bytes);
+    gfx::GifImage gif;
+    if (!gif.LoadFromBytes(bytes)) return std::nullopt;
+    return gif;
+  };
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
     gfx::Bitmap& b = surfaces.obj_bitmap[i];
@@ -52,8 +60,8 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
       }
     }
     if (o.has_picture != 0 && !media.objects[i].gif.empty()) {
-      auto gif = std::make_unique<gfx::GifImage>();
-      if (gif->LoadFromBytes(media.objects[i].gif)) {
+      if (std::optional<gfx::GifImage> read = load_gif(media.objects[i].gif)) {
+        auto gif = std::make_unique<gfx::GifImage>(std::move(*read));
         if (!has_picture && gif->FrameCount() > 0) {
           b = gif->Frame(0);
           has_picture = true;

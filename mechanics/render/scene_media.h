@@ -17,8 +17,8 @@ namespace mech {
 // Fills `surfaces` from the model and its media as the window does after a
 // successful open. Objects whose picture cannot be decoded fall back to the
 // shaded ball. With `share`, pictures are decoded through it, sharing their
-// pixels with every other experiment it has decoded the same picture file
-// for (the objects of one web page).
+// pixels (an animated GIF its frames) with every other experiment it has
+// decoded the same picture file for (the objects of one web page).
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces,
                      gfx::PictureShare* share = nullptr);
 

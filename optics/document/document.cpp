@@ -201,7 +201,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
       // A picture is weighed with those before it before it is decoded; a
       // text box keeps what the boxes before it left of the allowance.
       if (image)
-        image->LoadWithin(record, left);
+        image->LoadWithin(record, left, scene.SharedPictures);
       else if (auto* box = dynamic_cast<DrawString*>(object.get()))
         box->LoadWithin(record, text_left);
       else

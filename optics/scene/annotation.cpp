@@ -423,9 +423,13 @@ void DrawImage::Draw(int mode) {
   const gfx::Rect r = Box();
   Canvas->brush.style = gfx::BrushStyle::Clear;
   if (Picture && HasPicture) {
-    Picture->bitmap.transparent = Filled != 0;
-    Picture->bitmap.transparent_color = FillColor;
-    Canvas->StretchDraw(r, Picture->bitmap);
+    // The box's own transparency, on a copy sharing the pixels: the picture
+    // is shared (by clones, snapshots and a page's other controls) and
+    // never changed.
+    gfx::Bitmap shown = Picture->bitmap;
+    shown.transparent = Filled != 0;
+    shown.transparent_color = FillColor;
+    Canvas->StretchDraw(r, shown);
     return;
   }
   Canvas->font.color = Color;
@@ -569,7 +573,24 @@ std::optional<WrittenPicture> BitmapWrittenAs(std::span<const uint8_t> bmp) {
 
 }  // namespace
 
-bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left) {
+std::shared_ptr<BoxPicture> BoxPictureShare::Picture(std::span<const uint8_t> stored,
+                                                      const std::function<std::shared_ptr<BoxPicture>()>& decode) {
+  std::erase_if(held_, [](const Entry& e) { return e.picture.expired(); });
+  const base::ByteDigest key = base::DigestOf(stored);
+  for (const Entry& e : held_) {
+    if (e.key != key) continue;
+    if (std::shared_ptr<BoxPicture> held = e.picture.lock()) return held;
+  }
+  std::shared_ptr<BoxPicture> picture = decode();
+  held_.push_back(Entry{key, picture});
+  return picture;
+}
+
+size_t BoxPictureShare::Held() const {
+  return static_cast<size_t>(std::count_if(held_.begin(), held_.end(), [](const Entry& e) { return !e.picture.expired(); }));
+}
+
+bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left, BoxPictureShare* share) {
   LoadBase(r);
   ReadPoints(r, Corners);
   HasPicture = r.ReadByte();
@@ -601,15 +622,18 @@ bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left) {
     }
     const std::span<const uint8_t> stored = r.ReadView(n);
     if (!gfx::BmpFileExtent(stored)) throw RecordDamaged("图片无法解码");
-    auto picture = std::make_shared<BoxPicture>();
-    if (std::optional<WrittenPicture> written = BitmapWrittenAs(stored)) {
-      picture->bitmap = std::move(written->bitmap);
-      picture->header = std::move(written->header);
-    } else {
-      picture->bmp.assign(stored.begin(), stored.end());
-      if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw RecordDamaged("图片无法解码");
-    }
-    Picture = std::move(picture);
+    const auto decode = [stored] {
+      auto picture = std::make_shared<BoxPicture>();
+      if (std::optional<WrittenPicture> written = BitmapWrittenAs(stored)) {
+        picture->bitmap = std::move(written->bitmap);
+        picture->header = std::move(written->header);
+      } else {
+        picture->bmp.assign(stored.begin(), stored.end());
+        if (!picture->bitmap.LoadFromBmpBytes(picture->bmp)) throw RecordDamaged("图片无法解码");
+      }
+      return picture;
+    };
+    Picture = share ? share->Picture(stored, decode) : decode();
     left.picture_pixels -= kept;
     left.picture_rows += rows;
   }

@@ -6,6 +6,7 @@
 // nothing: rays pass through them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "optics/scene/draw_object_unit.h"
+#include "platform/base/byte_digest.h"
 #include "platform/gfx/bitmap.h"
 
 namespace optics {
@@ -114,6 +116,32 @@ struct BoxPicture {
   std::vector<uint8_t> header;
 };
 
+// The pictures of the documents one page's controls read, each stored
+// picture decoded once while a picture box holds it: ten objects of one
+// courseware of two phone photos hold them once, not ten times. A box
+// picture is never changed once made (a new picture replaces it whole, and
+// a box draws its own transparency on a copy), so every box showing the
+// same stored bytes may hold the same one, whatever its control does with
+// its own. A stored picture is known by its bytes' digest (their count and
+// 128 bits of them), nothing of them kept: a page built to make two of its
+// own pictures collide would show one for the other.
+class BoxPictureShare {
+ public:
+  // The picture a box holds that was decoded from these stored bytes, or
+  // `decode`'s (which may throw), held for the next box while a box holds it.
+  std::shared_ptr<BoxPicture> Picture(std::span<const uint8_t> stored,
+                                      const std::function<std::shared_ptr<BoxPicture>()>& decode);
+  // The pictures some box holds.
+  size_t Held() const;
+
+ private:
+  struct Entry {
+    base::ByteDigest key;
+    std::weak_ptr<BoxPicture> picture;
+  };
+  std::vector<Entry> held_;
+};
+
 // The pictures of one document together, in the pixels their bitmaps keep:
 // what a teacher puts on a page, a camera's 20-megapixel photo beside a
 // phone's 12-megapixel one, or three phone photos, or two beside an A4 page
@@ -190,7 +218,9 @@ class DrawImage : public AnnotationBox {
   // against what `left` allows, which it then uses up: one past it refuses
   // the record (RecordRefused) with nothing of it decoded; one that is not
   // a picture, or does not fit the document, is damage (RecordDamaged).
-  bool LoadWithin(io::Reader& r, DocumentAllowance& left);
+  // With `share`, a picture decoded for another box from the same stored
+  // bytes is taken instead of decoding them again.
+  bool LoadWithin(io::Reader& r, DocumentAllowance& left, BoxPictureShare* share = nullptr);
 };
 
 // What the pictures of `objects` other than `except`'s leave of a

@@ -39,6 +39,8 @@ using ObjectList = std::vector<ObjectPtr>;
 
 // The tool the drawing's mouse events go to: the default one (select and
 // drag), or the creation tool while PendingNode holds an object to be drawn.
+class BoxPictureShare;
+
 enum class MouseTool { Default, Creation };
 
 class OpticsScene {
@@ -65,6 +67,10 @@ class OpticsScene {
   std::vector<DrawBaseRayDataStruct> RayList;
   std::array<uint8_t, kDocumentHeaderSize> DocumentHeader{};
   AxisOrigin axes;
+  // Where the document reader takes pictures decoded for other scenes from
+  // the same stored bytes (the controls of one web page); none: each is
+  // decoded for this scene alone.
+  BoxPictureShare* SharedPictures = nullptr;
 
   // Mouse-tool state.
   MouseTool BoundTool = MouseTool::Default;

@@ -561,6 +561,8 @@ int GifImage::FrameCount() const { return frames_ ? static_cast<int>(frames_->fr
 int GifImage::FirstDelay() const { return frames_ ? frames_->first_delay : 0; }
 int GifImage::Width() const { return frames_ ? frames_->screen.width : 0; }
 int GifImage::Height() const { return frames_ ? frames_->screen.height : 0; }
+bool GifImage::SharesFramesWith(const GifImage& other) const { return frames_ && frames_ == other.frames_; }
+bool GifImage::FramesShared() const { return frames_ && frames_.use_count() > 1; }
 
 Bitmap GifImage::Frame(int i) const {
   Bitmap out;

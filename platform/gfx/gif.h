@@ -46,6 +46,11 @@ class GifImage {
   int FirstDelay() const;
   int Width() const;
   int Height() const;
+  // Whether `other` holds these very frames (a copy of this image, or of one
+  // it was copied from).
+  bool SharesFramesWith(const GifImage& other) const;
+  // Whether any other image holds these frames.
+  bool FramesShared() const;
 
  private:
   struct Frames;

@@ -6,16 +6,30 @@
 
 namespace gfx {
 
-std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
-  // A picture nobody holds any more goes, so that a page opening one
-  // courseware after another keeps only what it shows.
+void PictureShare::Prune() {
   std::erase_if(held_, [](const Entry& h) { return !h.picture.PixelsShared(); });
+  std::erase_if(held_gifs_, [](const GifEntry& h) { return !h.gif.FramesShared(); });
+}
+
+std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
+  Prune();
   const base::ByteDigest key = base::DigestOf(bytes);
   for (const Entry& h : held_)
     if (h.key == key) return h.picture;
   std::optional<Bitmap> picture = LoadPicture(bytes);
   if (picture && !picture->Empty()) held_.push_back(Entry{key, *picture});
   return picture;
+}
+
+std::optional<GifImage> PictureShare::LoadGif(std::span<const uint8_t> bytes) {
+  Prune();
+  const base::ByteDigest key = base::DigestOf(bytes);
+  for (const GifEntry& h : held_gifs_)
+    if (h.key == key) return h.gif;
+  GifImage gif;
+  if (!gif.LoadFromBytes(bytes)) return std::nullopt;
+  held_gifs_.push_back(GifEntry{key, gif});
+  return gif;
 }
 
 }  // namespace gfx

@@ -4,13 +4,15 @@
 // background, and each decoding it anew would hold 80 MB an object. A
 // picture handed out shares its pixels with every other copy until one of
 // them draws on it, which then takes pixels of its own (the bitmaps copy on
-// write), so a holder may treat its copy as its own.
+// write), so a holder may treat its copy as its own. An animated GIF handed
+// out shares the frames read (which never change) and composes its own.
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/base/byte_digest.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/gif.h"
 
 namespace gfx {
 
@@ -21,15 +23,25 @@ class PictureShare {
   // (their count and 128 bits of them), nothing of them kept: a page built
   // to make two of its own pictures collide would show one for the other.
   std::optional<Bitmap> Load(std::span<const uint8_t> bytes);
+  // GifImage::LoadFromBytes(bytes) the same way, sharing the frames.
+  std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes);
   // The pictures held for sharing: those somebody held at the last load.
-  size_t Held() const { return held_.size(); }
+  size_t Held() const { return held_.size() + held_gifs_.size(); }
 
  private:
+  // Lets go of what nobody holds any more, so that a page opening one
+  // courseware after another keeps only what it shows.
+  void Prune();
   struct Entry {
     base::ByteDigest key;
     Bitmap picture;
   };
+  struct GifEntry {
+    base::ByteDigest key;
+    GifImage gif;
+  };
   std::vector<Entry> held_;
+  std::vector<GifEntry> held_gifs_;
 };
 
 }  // namespace gfx

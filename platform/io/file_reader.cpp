@@ -19,6 +19,9 @@ FileReader::FileReader(const std::string& path) {
   }
   fd_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
+  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  stamp_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), size_, ns(st.st_mtim),
+            ns(st.st_ctim)};
 }
 
 FileReader::~FileReader() {

@@ -9,6 +9,19 @@
 
 namespace io {
 
+// Which file an open file is and the version of it: its device and inode
+// (whatever name led to it), its length, and the times of its last write
+// and last change, which every write moves and which cannot be set back.
+// The same stamp twice is the same bytes, but for a file written over in
+// place at its own length within one tick of the file system's clock (a few
+// milliseconds); a file replaced by another (as saving one does) is a new
+// inode.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified_ns = 0, changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // One regular file, open for reading (a FIFO or a folder is not).
 class FileReader {
  public:
@@ -19,6 +32,8 @@ class FileReader {
 
   bool IsOpen() const { return fd_ >= 0; }
   uint64_t Size() const { return size_; }
+  // As it was when it was opened.
+  const FileStamp& Stamp() const { return stamp_; }
   // `count` bytes from `offset`; nothing when the file does not hold them all
   // or they cannot be read.
   std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
@@ -26,6 +41,7 @@ class FileReader {
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
+  FileStamp stamp_;
 };
 
 enum class LimitedRead { kRead, kCannotOpen, kTooLarge };

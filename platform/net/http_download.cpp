@@ -172,4 +172,13 @@ bool IsHttpUrl(const std::string& text) {
   return starts("http://") || starts("https://");
 }
 
+std::string SameAddressKey(const std::string& url) {
+  QUrl address(QString::fromUtf8(url.c_str()), QUrl::TolerantMode);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != "http" && scheme != "https")) return url;
+  address = address.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment);
+  if (address.port() == (scheme == "http" ? 80 : 443)) address.setPort(-1);
+  return address.toString(QUrl::FullyEncoded).toStdString();
+}
+
 }  // namespace net

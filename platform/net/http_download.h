@@ -41,6 +41,8 @@ class HttpDownload {
   // blocks of it), and how long the whole download may take.
   void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
   void SetTotalTimeout(int milliseconds) { total_timeout_ms_ = milliseconds; }
+  int Timeout() const { return timeout_ms_; }
+  int TotalTimeout() const { return total_timeout_ms_; }
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
@@ -78,5 +80,13 @@ class HttpDownload {
 
 // Whether the text starts with "http://" or "https://" (any letter case).
 bool IsHttpUrl(const std::string& text);
+
+// One text for every spelling of an http(s) address that names the same
+// thing, as Get takes an address: scheme and host in lower case, the
+// scheme's own port left out, "." and ".." segments resolved, the escapes of
+// letters, digits and "-._~" undone and every other escape in upper-case
+// hex, a blank or a Chinese name escaped, a "#" and what follows left out.
+// Any other text comes back as it is.
+std::string SameAddressKey(const std::string& url);
 
 }  // namespace net

@@ -150,7 +150,9 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(mech::kMaxPayloadBytes));
   NMHTTP1.on_connect = [this] { NMHTTP1Connect(); };
   NMHTTP1.on_progress = [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); };
-  NMHTTP1.on_success = [this](std::vector<uint8_t> body) { NMHTTP1Success(std::move(body)); };
+  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
+    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
+  };
   NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
 
   sound_folder = InstanceFolder("web");
@@ -173,7 +175,7 @@ void TQuillmarkVxActiveFormX::SyncRunTimer() { Timer1.SetEnabled(mech::TicksWant
 
 TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
   Timer1.SetEnabled(false);
-  NMHTTP1.Abort();
+  ForgetDownload();
 }
 
 mech::EngineHost& TQuillmarkVxActiveFormX::Host() { return *host_; }
@@ -204,11 +206,29 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true, &why);
   if (!source) throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" + why + "）");
-  if (source->http) {
+  ForgetDownload();
+  if (source->http && page_courseware) {
+    download_waiting_ = page_courseware->Download(
+        source->location, NMHTTP1,
+        {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
+         [this](CoursewareBytes body) {
+           download_waiting_.reset();
+           NMHTTP1Success(std::move(body));
+         },
+         [this](net::DownloadFailure f, int) {
+           download_waiting_.reset();
+           NMHTTP1Failure(f);
+         }});
+  } else if (source->http) {
     NMHTTP1.Get(source->location);
   } else {
     OpenCoursewareFile(source->location);
   }
+}
+
+void TQuillmarkVxActiveFormX::ForgetDownload() {
+  NMHTTP1.Abort();
+  download_waiting_.reset();
 }
 
 void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
@@ -234,7 +254,8 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   EmptyInstance();
   // A file larger than any experiment with its sounds is refused by its size
   // as a damaged one, without being read.
-  io::LimitedFile file = io::ReadFileAtMost(courseware_file, mech::kMaxPayloadBytes);
+  SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
+                                          : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
     sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", "warning", sys::Buttons::OkCancel);
     return;
@@ -242,14 +263,14 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
 }
 
-void TQuillmarkVxActiveFormX::ReadInto(std::vector<uint8_t> bytes, bool readable) {
+void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable) {
   SpeedButton1.SetEnabled(true);
   mech::WebCourseware read;
-  if (readable) read = mech::ReadWebCourseware(bytes, model.get(), model, media);
+  if (readable && bytes) read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
   // The model and its media hold what was read: the courseware's bytes go
-  // before its pictures are decoded, so a courseware of photos is held once
-  // at a time and not three times over.
-  bytes = {};
+  // (unless the page keeps them for another control) before its pictures
+  // are decoded, so a courseware of photos is not held three times over.
+  bytes = nullptr;
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
     // is shown, and the user is pointed to a newer control, with what is
@@ -318,9 +339,12 @@ void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total
                     std::to_string(total < 0 ? received : total) + "字节");
 }
 
-void TQuillmarkVxActiveFormX::NMHTTP1Success(std::vector<uint8_t> body) {
+void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
   Label5.SetCaption("");
-  if (download_file.empty() || !io::WriteFileAtomic(download_file, body)) {
+  const bool kept = !download_file.empty() && body &&
+                    (page_courseware ? page_courseware->KeepDownloadAt(body, download_file)
+                                     : io::WriteFileAtomic(download_file, *body));
+  if (!kept) {
     NMHTTP1Failure(net::DownloadFailure::kConnection);
     return;
   }

@@ -3,8 +3,9 @@
 // instance owns its whole experiment (model, surfaces, engine host) and its
 // own private folder, so two controls on a page play apart; only the pixels
 // of pictures decoded from the same picture file are shared through the
-// page, until a control draws on its copy. The page puts Caption (its
-// address) and then FileName.
+// page, until a control draws on its copy, and the bytes of a courseware
+// file the page's objects name, which are read or downloaded once for all
+// of them. The page puts Caption (its address) and then FileName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
+#include "shells/web/page_courseware.h"
 
 namespace shells {
 
@@ -74,6 +76,9 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   mech::ExperimentMedia media;
   // The page's decoded pictures, shared by its controls; none: decoded alone.
   gfx::PictureShare* picture_share = nullptr;
+  // The page's courseware files, read or downloaded once for its controls;
+  // none: this control reads and downloads its own.
+  PageCourseware* page_courseware = nullptr;
   mech::RenderSurfaces surfaces;
   std::string courseware_file;
   std::string sound_folder;      // private to this instance
@@ -92,16 +97,20 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // The download's handlers.
   void NMHTTP1Connect();
   void NMHTTP1PacketRecvd(int64_t received, int64_t total);
-  void NMHTTP1Success(std::vector<uint8_t> body);
+  void NMHTTP1Success(CoursewareBytes body);
   void NMHTTP1Failure(net::DownloadFailure failure);
 
  private:
   class ControlHost;
   void EmptyInstance();
-  // Reads the courseware `bytes` into the emptied instance, freeing them as
-  // soon as they are read, before its pictures are decoded; `readable`
-  // false: refused as damaged, unread.
-  void ReadInto(std::vector<uint8_t> bytes, bool readable);
+  // Reads the courseware `bytes` into the emptied instance, letting go of
+  // them as soon as they are read, before its pictures are decoded;
+  // `readable` false: refused as damaged, unread.
+  void ReadInto(CoursewareBytes bytes, bool readable);
+  // Stops waiting for a download put before: a courseware put after it is
+  // what plays, whichever arrives last.
+  void ForgetDownload();
+  std::unique_ptr<PageCourseware::Waiting> download_waiting_;
   void BindModel();
   void FitScene();
   std::unique_ptr<ControlHost> host_;

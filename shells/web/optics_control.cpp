@@ -67,15 +67,22 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   // A courseware file is a document and its trailer: as large as a
   // document may be, pictures and all.
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(optics::kMaxDocumentBytes + optics::kTrailerSize));
-  NMHTTP1.on_success = [this](const std::vector<uint8_t>& body) { NMHTTP1Success(body); };
-  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
+  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
+    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
+  };
+  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f, NMHTTP1.Status()); };
   // Downloads go to a folder of this instance inside the private one.
   if (const std::string folder = InstanceFolder("optics"); !folder.empty())
     download_file = io::JoinPath(folder, "optgx.exo");
   ActiveFormCreate();
 }
 
-TLumoraEX::~TLumoraEX() { NMHTTP1.Abort(); }
+TLumoraEX::~TLumoraEX() { ForgetDownload(); }
+
+void TLumoraEX::ForgetDownload() {
+  NMHTTP1.Abort();
+  download_waiting_.reset();
+}
 
 void TLumoraEX::ShowMessage(const std::string& text) {
   const ui::Application* app = ui::Application::Instance();
@@ -135,6 +142,20 @@ void TLumoraEX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false, &why);
   if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, why));
+  ForgetDownload();
+  if (source->http && page_courseware) {
+    download_waiting_ = page_courseware->Download(source->location, NMHTTP1,
+                                                  {nullptr, nullptr,
+                                                   [this](CoursewareBytes body) {
+                                                     download_waiting_.reset();
+                                                     NMHTTP1Success(body);
+                                                   },
+                                                   [this](net::DownloadFailure f, int status) {
+                                                     download_waiting_.reset();
+                                                     NMHTTP1Failure(f, status);
+                                                   }});
+    return;
+  }
   if (source->http) {
     NMHTTP1.Get(source->location);
     return;
@@ -143,7 +164,22 @@ void TLumoraEX::SetFileName(const std::string& name) {
   OpenPageClick();
 }
 
-void TLumoraEX::OpenPageClick() { ShowOpened(optics::OpenDocumentPath(*scene, document_file, true)); }
+void TLumoraEX::OpenPageClick() {
+  scene->SharedPictures = picture_share;
+  if (page_courseware) {
+    // Read whole, as the page's other controls read it; a file past what a
+    // courseware may be, or one that cannot be read, is refused by the
+    // reader of the path, which says so in its own words without reading it.
+    SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
+    if (file.status == io::LimitedRead::kRead) {
+      optics::ReadResult read = optics::OpenCompiledDocument(*scene, *file.bytes);
+      file = {};
+      ShowOpened(std::move(read));
+      return;
+    }
+  }
+  ShowOpened(optics::OpenDocumentPath(*scene, document_file, true));
+}
 
 void TLumoraEX::ShowOpened(optics::ReadResult result) {
   // The reader of a compiled player, with this control's word for a file
@@ -168,18 +204,22 @@ void TLumoraEX::ShowOpened(optics::ReadResult result) {
   }
 }
 
-void TLumoraEX::NMHTTP1Success(const std::vector<uint8_t>& body) {
-  if (download_file.empty() || !io::WriteFileAtomic(download_file, body)) {
+void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
+  const bool kept = !download_file.empty() && body &&
+                    (page_courseware ? page_courseware->KeepDownloadAt(body, download_file)
+                                     : io::WriteFileAtomic(download_file, *body));
+  if (!kept) {
     ShowMessage(kOpticsCannotOpen);
     return;
   }
   document_file = download_file;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
-  ShowOpened(optics::OpenCompiledDocument(*scene, body));
+  scene->SharedPictures = picture_share;
+  ShowOpened(optics::OpenCompiledDocument(*scene, *body));
 }
 
-void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure) {
+void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure, int status) {
   // A server's error page (a 404) is no courseware; one longer than any
   // courseware is too large, as the reader says of such a file; anything
   // else never reached the server's answer.
@@ -189,7 +229,7 @@ void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure) {
     return;
   }
   if (failure == net::DownloadFailure::kHttpStatus) {
-    ShowMessage(optics::Because(kOpticsNotCourseware, "服务器回答 " + std::to_string(NMHTTP1.Status())));
+    ShowMessage(optics::Because(kOpticsNotCourseware, "服务器回答 " + std::to_string(status)));
     return;
   }
   ShowMessage(kNetworkFailed);

@@ -1,7 +1,10 @@
 #pragma once
 // LumoraWeb's control: plays one optics courseware (an optics document
 // closed by the "VQSEXE" trailer) in a page, with its own scene, tracer runs
-// and mouse tools. The page puts Caption (its address) and then FileName.
+// and mouse tools. Only what never changes is shared through the page: the
+// bytes of a courseware file its objects name, read or downloaded once for
+// all of them, and the pictures decoded from the same stored bytes. The page
+// puts Caption (its address) and then FileName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
+#include "shells/web/page_courseware.h"
 
 namespace shells {
 
@@ -45,15 +49,23 @@ class TLumoraEX : public ui::Panel {
   std::unique_ptr<optics::OpticsScene> scene;
   std::string document_file;
   std::string download_file;  // in a folder private to this instance
+  // The page's courseware files and decoded pictures, shared by its
+  // controls; none: this control reads, downloads and decodes its own.
+  PageCourseware* page_courseware = nullptr;
+  optics::BoxPictureShare* picture_share = nullptr;
 
   void ActiveFormCreate();
   void runbtnClick();
   void stopbtnClick();
   void OpenPageClick();
-  void NMHTTP1Success(const std::vector<uint8_t>& body);
-  void NMHTTP1Failure(net::DownloadFailure failure);
+  void NMHTTP1Success(const CoursewareBytes& body);
+  void NMHTTP1Failure(net::DownloadFailure failure, int status);
 
  private:
+  // Stops waiting for a download put before: a courseware put after it is
+  // what plays, whichever arrives last.
+  void ForgetDownload();
+  std::unique_ptr<PageCourseware::Waiting> download_waiting_;
   void ShowMessage(const std::string& text);
   // What reading a courseware gave: its messages, or the scene it read.
   void ShowOpened(optics::ReadResult result);

@@ -74,16 +74,32 @@ void TWebPageForm::OpenPage(const std::string& page) {
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
   bool more = false;
-  const std::vector<PageObject> objects = ReadPage(PageText(page_bytes), &more);
-  int top = kMargin, widest = 0;
+  std::vector<PageObject> objects = ReadPage(PageText(page_bytes), &more);
+  const auto known = [](const PageObject& o) {
+    return o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
+  };
+  // Only the first controls of a page are made.
   size_t made = 0;
-  for (const PageObject& o : objects) {
-    const bool known = o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
-    if (known && made == kMaxPageControls) {
+  for (auto o = objects.begin(); o != objects.end(); ++o) {
+    if (!known(*o)) continue;
+    if (made == kMaxPageControls) {
       more = true;
+      objects.erase(o, objects.end());
       break;
     }
-    made += known;
+    ++made;
+  }
+  // Every courseware file is read or downloaded once, for all the objects
+  // that name it, and kept until the last of them has taken it; each name
+  // is resolved as its control will resolve it.
+  for (const PageObject& o : objects) {
+    if (!known(o) || !o.file_name) continue;
+    const std::optional<CoursewareSource> source = ResolveCoursewareName(
+        o.caption_is_location ? address : std::string(), *o.file_name, o.class_id == kMechanicsClassId);
+    if (source) courseware.Expect(*source);
+  }
+  int top = kMargin, widest = 0;
+  for (const PageObject& o : objects) {
     const int width = std::clamp(o.width > 0 ? o.width : 700, 50, 1600);
     const int height = std::clamp(o.height > 0 ? o.height : 500, 50, 1200);
     auto place = [&](ui::Control& c) {
@@ -106,18 +122,22 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
     if (o.class_id == kMechanicsClassId) {
       auto control = std::make_unique<TQuillmarkVxActiveFormX>(Box);
       control->picture_share = &pictures;
+      control->page_courseware = &courseware;
       place(*control);
       TQuillmarkVxActiveFormX& c = *control;
       mechanics_controls.push_back(std::move(control));
       put(c);
     } else if (o.class_id == kOpticsClassId) {
       auto control = std::make_unique<TLumoraEX>(Box);
+      control->picture_share = &optics_pictures;
+      control->page_courseware = &courseware;
       place(*control);
       TLumoraEX& c = *control;
       optics_controls.push_back(std::move(control));
       put(c);
     }
   }
+  courseware.ExpectNoMore();
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
   if (more) sys::Ui().MessageBox(PageTooFullMessage(), title_, sys::Buttons::Ok);

@@ -14,6 +14,7 @@
 #include "platform/ui/scroll_box.h"
 #include "shells/web/mechanics_control.h"
 #include "shells/web/optics_control.h"
+#include "shells/web/page_courseware.h"
 
 namespace shells {
 
@@ -23,9 +24,13 @@ class TWebPageForm : public ui::Form {
   ~TWebPageForm() override;
 
   ui::ScrollBox Box{*this};
-  // The pictures the page's mechanics controls decode, each once: ten
-  // objects of one courseware hold its photos once, not ten times.
+  // The pictures the page's controls decode, each once: ten objects of one
+  // courseware hold its photos once, not ten times.
   gfx::PictureShare pictures;
+  optics::BoxPictureShare optics_pictures;
+  // The courseware files the page's objects name, each read or downloaded
+  // once for all of them. Before the controls, which wait on it.
+  PageCourseware courseware;
   std::vector<std::unique_ptr<TQuillmarkVxActiveFormX>> mechanics_controls;
   std::vector<std::unique_ptr<TLumoraEX>> optics_controls;
   net::HttpDownload page_download;

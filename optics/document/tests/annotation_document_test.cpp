@@ -349,6 +349,65 @@ TEST(AnnotatedDocument, PicturesStretchedOverTheDrawingWeighTheirRepaint) {
   }
 }
 
+// Scenes reading documents through one share (the controls of a web page)
+// hold each stored picture once, whichever box and scene it stands in, one
+// this system wrote and one another writer did alike; each box still draws
+// with its own transparency, nothing is written to the picture they share,
+// and each scene writes its document back byte for byte. A picture nobody
+// holds any more is let go.
+TEST(AnnotatedDocument, ScenesReadingThroughOneShareHoldEachStoredPictureOnce) {
+  const gfx::Color own = 0x2080C0, other = 0x40A060;
+  OpticsScene written(100, 100);
+  FillNewDocumentHeader(written.DocumentHeader, "2026-01-01 00:00:00");
+  for (const gfx::Color colour : {own, other, own}) {
+    auto& image = static_cast<DrawImage&>(written.Append(CreateObjectByClassName(written, "DrawImage")));
+    const float left = static_cast<float>(10 + 30 * written.CountObjects());
+    image.Corners = {BaseDataStruct{left, 10}, {left + 20, 10}, {left + 20, 40}, {left, 40}};
+    image.SkipNextDraw = 0;
+    image.Picture = std::make_shared<BoxPicture>();
+    image.Picture->bitmap = gfx::Bitmap(7, 5);
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.Fill(colour);
+    image.HasPicture = 1;
+    if (colour == other) {
+      image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+      image.Picture->bmp.back() = 0x01;  // the top row's padding, as another writer left it
+    }
+  }
+  const std::vector<uint8_t> doc = WriteDocument(written);
+  BoxPictureShare share;
+  std::vector<std::unique_ptr<OpticsScene>> scenes;
+  for (int i = 0; i < 3; ++i) {
+    scenes.push_back(std::make_unique<OpticsScene>(200, 100));
+    scenes.back()->SharedPictures = &share;
+    ASSERT_TRUE(OpenDocumentFile(*scenes.back(), doc).messages.empty());
+  }
+  const auto box = [&](int scene, int k) -> DrawImage& { return static_cast<DrawImage&>(*scenes[scene]->Objects[k]); };
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(box(i, k).Picture.get(), box(0, k % 2).Picture.get()) << i << " " << k;
+    EXPECT_EQ(WriteDocument(*scenes[i]), doc);
+  }
+  EXPECT_TRUE(box(0, 0).Picture->bmp.empty());
+  EXPECT_FALSE(box(0, 1).Picture->bmp.empty());
+  EXPECT_EQ(share.Held(), 2u);
+  OpticsScene alone(100, 100);
+  ASSERT_TRUE(OpenDocumentFile(alone, doc).messages.empty());
+  EXPECT_NE(static_cast<DrawImage&>(*alone.Objects[0]).Picture.get(), box(0, 0).Picture.get());
+
+  box(1, 0).Filled = 1;
+  box(1, 0).FillColor = own;
+  for (const auto& scene : scenes) scene->RedrawScene();
+  EXPECT_NE(scenes[1]->drawing.Pixel(50, 25), own);
+  EXPECT_EQ(scenes[0]->drawing.Pixel(50, 25), own);
+  EXPECT_EQ(scenes[1]->drawing.Pixel(110, 25), own);  // the third box, its own switch off
+  EXPECT_FALSE(box(0, 0).Picture->bitmap.transparent);
+
+  scenes.resize(1);
+  EXPECT_EQ(share.Held(), 2u);
+  scenes.clear();
+  EXPECT_EQ(share.Held(), 0u);
+}
+
 TEST(CorpusSeed, WritesTheAnnotationSeed) {
   const char* folder = std::getenv("TORVANE_WRITE_CORPUS");
   if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";

@@ -7,6 +7,8 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/gif.h"
+#include "platform/gfx/tests/gif_fixture.h"
 
 namespace gfx {
 namespace {
@@ -49,6 +51,39 @@ TEST(PictureShare, DecodesAPictureFileOnceWhileItIsHeld) {
   c.reset();
   EXPECT_FALSE(share.Load(std::vector<uint8_t>{'n', 'o'}));
   EXPECT_EQ(share.Held(), 0u);
+}
+
+// An animated GIF is read once while somebody holds it: every holder plays
+// the same frames, each composing its own, so one holder's place in the
+// animation is not another's; other bytes are read apart, and frames nobody
+// holds any more are let go.
+TEST(PictureShare, ReadsAnAnimationOnceWhileItIsHeld) {
+  PictureShare share;
+  const std::vector<int> red(16, 0), blue(16, 2);
+  const std::vector<uint8_t> flag = MakeGif({{red, 10}, {blue, 10}});
+  const std::vector<uint8_t> other = MakeGif({{blue, 10}, {red, 10}});
+  std::optional<GifImage> a = share.LoadGif(flag);
+  std::optional<GifImage> b = share.LoadGif(flag);
+  std::optional<GifImage> c = share.LoadGif(other);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_TRUE(a->SharesFramesWith(*b));
+  EXPECT_FALSE(a->SharesFramesWith(*c));
+  EXPECT_EQ(a->FrameCount(), 2);
+  EXPECT_EQ(a->Frame(1).Pixel(0, 0), clBlue);
+  EXPECT_EQ(b->Frame(0).Pixel(0, 0), clRed);
+  EXPECT_EQ(a->Frame(1).Pixel(3, 3), clBlue);
+  EXPECT_EQ(c->Frame(0).Pixel(0, 0), clBlue);
+  EXPECT_EQ(share.Held(), 2u);
+  EXPECT_FALSE(share.LoadGif(PictureFile(0x102030)));  // a BMP is no GIF
+
+  a.reset();
+  b.reset();
+  c.reset();
+  EXPECT_EQ(share.Held(), 2u);  // until the next load looks
+  std::optional<GifImage> again = share.LoadGif(flag);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(share.Held(), 1u);
+  EXPECT_EQ(again->Frame(1).Pixel(2, 2), clBlue);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/io/tests/temp_folder.h"
 
@@ -52,6 +55,34 @@ TEST(FileReader, ReadsOnlyWhatTheFileHolds) {
   const io::FileReader none((folder.path / "none").string());
   EXPECT_FALSE(none.IsOpen());
   EXPECT_EQ(none.Read(0, 0), std::nullopt);
+}
+
+// A file's stamp tells one file under any of its names from another, and
+// the bytes it held from what was written over them, however alike.
+TEST(FileReader, StampsTellAFileAndItsVersion) {
+  io::testing::TempFolder folder;
+  const std::string path = folder.Write("lab.nxp", "version one");
+  std::filesystem::create_symlink(path, folder.path / "link.nxp");
+  ASSERT_EQ(link(path.c_str(), (folder.path / "hard.nxp").c_str()), 0);  // a change of the file, its count of names
+  const io::FileStamp first = io::FileReader(path).Stamp();
+  EXPECT_EQ(first.size, 11u);
+  for (const char* other : {"link.nxp", "hard.nxp", "./lab.nxp"})
+    EXPECT_EQ(io::FileReader((folder.path / other).string()).Stamp(), first) << other;
+  EXPECT_NE(io::FileReader(folder.Write("twin.nxp", "version one")).Stamp(), first);
+  // The same length written in place, a tick of the file system's clock
+  // later, and a new file renamed over it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    std::fputs("version two", f);
+    std::fclose(f);
+  }
+  const io::FileStamp rewritten = io::FileReader(path).Stamp();
+  EXPECT_NE(rewritten, first);
+  std::filesystem::rename(folder.Write("new.nxp", "version one"), path);
+  EXPECT_NE(io::FileReader(path).Stamp(), rewritten);
+  EXPECT_EQ(io::FileReader((folder.path / "none").string()).Stamp(), io::FileStamp{});
 }
 
 }  // namespace

@@ -254,4 +254,25 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   EXPECT_EQ(server.Requests().back(), "/my%20lab.htm");
 }
 
+// Spellings a page may give one address by: each comes to one key, and
+// addresses of other things to others.
+TEST(HttpDownload, EverySpellingOfAnAddressHasOneKey) {
+  const std::string lab = "http://school.example/lessons/lab.nxp";
+  for (const char* same : {"http://school.example/lessons/lab.nxp", "HTTP://School.Example/lessons/lab.nxp",
+                           "http://school.example:80/lessons/lab.nxp", "http://school.example/lessons/./lab.nxp",
+                           "http://school.example/lessons/old/../lab.nxp", "http://school.example/lessons/lab%2Enxp",
+                           "http://school.example/lessons/%6cab.nxp", "http://school.example/lessons/lab.nxp#run"}) {
+    EXPECT_EQ(net::SameAddressKey(same), lab) << same;
+  }
+  EXPECT_EQ(net::SameAddressKey("http://school.example/课件 一.nxp"),
+            net::SameAddressKey("http://school.example/%e8%af%be%e4%bb%b6%20%E4%B8%80.nxp"));
+  EXPECT_EQ(net::SameAddressKey("https://school.example:443/a"), net::SameAddressKey("https://school.example/a"));
+  for (const char* other : {"http://school.example/lessons/Lab.nxp", "http://school.example:8080/lessons/lab.nxp",
+                            "https://school.example/lessons/lab.nxp", "http://school.example/lab.nxp",
+                            "http://school.example/lessons/lab.nxp?v=2", "http://school.example/lessons/lab%2Fnxp"}) {
+    EXPECT_NE(net::SameAddressKey(other), lab) << other;
+  }
+  EXPECT_EQ(net::SameAddressKey("/tmp/lab.nxp"), "/tmp/lab.nxp");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // downloads from a loopback HTTP server, pages opened from disk, failures,
 // and several controls on one page each playing on its own.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include "optics/document/document.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
+#include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
@@ -33,6 +36,7 @@
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
+#include "platform/ui/local_loop.h"
 #include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
@@ -962,6 +966,391 @@ TEST(TorvaneWeb, ObjectsOfOneCoursewareShareItsDecodedPictures) {
   EXPECT_GT(ChangedPixels(before, drawn.surfaces.background_picture), 0);
   EXPECT_TRUE(controls[9]->surfaces.background_picture.SharesPixelsWith(first.surfaces.background_picture));
   EXPECT_EQ(form.pictures.Held(), 2u);
+}
+
+// A page of objects, object i of the kind objects[i].first putting the
+// page's address and then objects[i].second into its control.
+std::string PageOf(const std::vector<std::pair<const char*, std::string>>& objects) {
+  std::string page = "<html>\n", script = "<script>\n";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string id = "c" + std::to_string(i);
+    page += "<object id=" + id + " classid=\"clsid:" + objects[i].first + "\"></object>\n";
+    script += id + ".caption=location.href\n" + id + ".filename=\"" + objects[i].second + "\"\n";
+  }
+  return page + script + "</script></html>\n";
+}
+
+// A page of objects of one kind, object i naming names[i].
+std::string PageNaming(const char* kind, const std::vector<std::string>& names) {
+  std::vector<std::pair<const char*, std::string>> objects;
+  for (const std::string& name : names) objects.emplace_back(kind, name);
+  return PageOf(objects);
+}
+
+// How many times the bytes of the file at `path` were read (through any of
+// its names) while `act` ran, as the kernel counts reads.
+int ReadsOf(const std::string& path, const std::function<void()>& act) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_ACCESS | IN_OPEN | IN_CLOSE), 0);
+  act();
+  int reads = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+    for (const char* e = events; e < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(e);
+      reads += (event->mask & IN_ACCESS) != 0;
+      e += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  return reads;
+}
+
+// A page whose objects name one courseware file, in whatever spelling of its
+// name, reads it once for all of them, and keeps nothing of it once they
+// have: ten spellings, links among them, and a hundred objects naming it
+// (of which the first ten get controls). Objects naming two files in turn
+// read each once.
+TEST(WebPage, ReadsEachCoursewareFileOnceForAllItsObjects) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  ExportBall(f.folder, "other", 2);
+  std::filesystem::create_directories(f.folder.path / "old");
+  std::filesystem::create_symlink(f.folder.path / "lab.nxp", f.folder.path / "link.nxp");
+  const std::string lab = (f.folder.path / "lab.nxp").string();
+  const std::string other = (f.folder.path / "other.nxp").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    int lab_reads, other_reads;
+  } cases[] = {
+      {"ten spellings",
+       {"lab.nxp", "./lab.nxp", "old/../lab.nxp", ".//lab.nxp", "lab%2Enxp", "%6Cab.nxp", "link.nxp", "./link.nxp",
+        "lab%2enxp", "lab.nxp"},
+       1, 0},
+      {"a hundred objects", std::vector<std::string>(100, "lab.nxp"), 1, 0},
+      {"two files in turn", {"lab.nxp", "other.nxp", "lab.nxp", "other.nxp", "lab.nxp", "other.nxp"}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.scripted.messages.clear();
+    const std::string page = f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, c.names));
+    shells::TWebPageForm form("TorvaneWeb");
+    int other_reads = 0;
+    const int lab_reads = ReadsOf(lab, [&] { other_reads = ReadsOf(other, [&] { form.OpenPage(page); }); });
+    EXPECT_EQ(lab_reads, c.lab_reads);
+    EXPECT_EQ(other_reads, c.other_reads);
+    ASSERT_EQ(form.mechanics_controls.size(), std::min<size_t>(c.names.size(), shells::kMaxPageControls));
+    for (size_t i = 0; i < form.mechanics_controls.size(); ++i) {
+      EXPECT_EQ(form.mechanics_controls[i]->model->objects[0].name, c.names[i].starts_with("other") ? "other" : "lab")
+          << i;
+    }
+    EXPECT_EQ(f.scripted.messages.size(), c.names.size() > shells::kMaxPageControls ? 1u : 0u);
+    EXPECT_EQ(form.courseware.Kept(), 0u);
+  }
+}
+
+// What the page keeps of a file is for the objects still to take it, and
+// only for them: a page naming A, B and A again keeps A between its two
+// objects (both get the very same bytes) and B not at all, and nothing once
+// the last has read; a file past a control's bound is refused by its size,
+// a read the page did not announce keeps nothing, and what the page's
+// objects never came for goes when the page says it has put every name.
+TEST(WebPage, KeepsACoursewareFileOnlyForTheObjectsStillToTakeIt) {
+  Folder folder;
+  const std::string a = folder.Write("a.nxp", "courseware A"), b = folder.Write("b.nxp", "courseware B");
+  shells::PageCourseware files;
+  for (const std::string& name : {a, b, a}) files.Expect({false, name});
+  shells::SharedCourseware first = files.Read(a, 100);
+  ASSERT_EQ(first.status, io::LimitedRead::kRead);
+  EXPECT_EQ(files.Kept(), 1u);
+  EXPECT_EQ(files.Read(b, 100).bytes->size(), 12u);
+  EXPECT_EQ(files.Kept(), 1u);
+  const std::weak_ptr<const std::vector<uint8_t>> held = first.bytes;
+  shells::SharedCourseware again = files.Read(a, 100);
+  EXPECT_EQ(again.bytes, first.bytes);
+  EXPECT_EQ(files.Kept(), 0u);
+  first = again = {};
+  EXPECT_TRUE(held.expired());
+
+  files.Expect({false, a});
+  const shells::SharedCourseware refused = files.Read(a, 5);
+  EXPECT_EQ(refused.status, io::LimitedRead::kTooLarge);
+  EXPECT_EQ(refused.size, 12u);
+  EXPECT_FALSE(refused.bytes);
+  EXPECT_EQ(files.Read(a, 100).status, io::LimitedRead::kRead);
+  EXPECT_EQ(files.Kept(), 0u);
+  EXPECT_EQ(files.Read((folder.path / "none.nxp").string(), 100).status, io::LimitedRead::kCannotOpen);
+
+  files.Expect({false, b});
+  files.Expect({false, (folder.path / "." / "b.nxp").string()});
+  EXPECT_EQ(files.Read(b, 100).status, io::LimitedRead::kRead);
+  EXPECT_EQ(files.Kept(), 1u);
+  files.ExpectNoMore();
+  EXPECT_EQ(files.Kept(), 0u);
+}
+
+// The interaction of a user who, at each message, changes what the page
+// names on disk.
+struct ChangingUi : sys::ScriptedInteraction {
+  std::function<void()> at_message;
+  int MessageBox(const std::string& text, const std::string& title, sys::Buttons buttons, sys::Icon icon) override {
+    if (at_message) at_message();
+    return ScriptedInteraction::MessageBox(text, title, buttons, icon);
+  }
+};
+
+// A courseware written anew on disk between two objects of a page (while
+// the message of an object between them is shown) is read anew: the
+// objects before it play the old one, those after it the new one, whether
+// it was written over in place or replaced.
+TEST(WebPage, ACoursewareChangedBetweenObjectsIsReadAnew) {
+  ChangingUi ui;
+  sys::ScopedUi scope{&ui};
+  Folder folder;
+  ExportBall(folder, "first", 1);
+  ExportBall(folder, "second", 2);
+  ExportBall(folder, "third", 3);
+  const std::string lab = (folder.path / "lab.nxp").string();
+  const std::vector<std::string> names = {"lab.nxp", "lab.nxp", "missing.nxp", "lab.nxp", "lab.nxp"};
+  const std::string page = folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written over in place" : "replaced");
+    std::filesystem::copy_file(folder.path / "first.nxp", lab, std::filesystem::copy_options::overwrite_existing);
+    const std::string next = in_place ? "third.nxp" : "second.nxp";
+    ui.at_message = [&] {
+      if (in_place) {
+        // A tick of the file system's clock later, as any save is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::ofstream(lab, std::ios::binary | std::ios::in | std::ios::out)
+            << std::ifstream(folder.path / next, std::ios::binary).rdbuf();
+      } else {
+        std::filesystem::copy_file(folder.path / next, folder.path / "new.nxp",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(folder.path / "new.nxp", lab);
+      }
+    };
+    ui.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(page);
+    ASSERT_EQ(form.mechanics_controls.size(), names.size());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string after = next.substr(0, next.size() - 4);
+    const std::vector<std::string> played = {"first", "first", "", after, after};
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(form.mechanics_controls[i]->model->objects[0].name, played[i]) << i;
+    EXPECT_EQ(form.courseware.Kept(), 0u);
+  }
+}
+
+// Objects of one page naming one address, in whatever spelling, download it
+// once for all of them (an optics control's and a mechanics control's each
+// once, as each takes its own kind); every control plays what came, and
+// keeps it as the file a download writes.
+TEST(WebPage, DownloadsEachAddressOnceForAllItsObjects) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
+  std::filesystem::create_directories(f.folder.path / "old");
+  const std::vector<std::string> labs = {"lab.nxp", "./lab.nxp", "old/../lab.nxp", "lab%2Enxp", "%6Cab.nxp"};
+  const std::vector<std::string> lenses = {"lens.exo", "./lens.exo", "old/../lens.exo", "lens%2eexo", "lens.exo"};
+  std::vector<std::pair<const char*, std::string>> objects;
+  for (const std::string& name : labs) objects.emplace_back(shells::kMechanicsClassId, name);
+  for (const std::string& name : lenses) objects.emplace_back(shells::kOpticsClassId, name);
+  const std::string page = PageOf(objects);
+  f.folder.Write("page.htm", page);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("LumoraWeb");
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    if (form.mechanics_controls.size() != labs.size() || form.optics_controls.size() != lenses.size()) return false;
+    for (const auto& c : form.mechanics_controls)
+      if (c->model->edit.scene_ready != 1) return false;
+    for (const auto& o : form.optics_controls)
+      if (o->scene->Objects.size() < 2) return false;
+    return true;
+  }));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/page.htm", "/lab.nxp", "/lens.exo"}));
+  // Each control keeps what came as its file, written once: the five
+  // files are five names of one, and no other copy is left.
+  const uint64_t size = std::filesystem::file_size(f.folder.path / "lab.nxp");
+  for (const auto& c : form.mechanics_controls) {
+    EXPECT_EQ(c->model->objects[0].name, "lab");
+    EXPECT_EQ(std::filesystem::file_size(c->download_file), size);
+    EXPECT_TRUE(std::filesystem::equivalent(c->download_file, form.mechanics_controls[0]->download_file));
+    EXPECT_EQ(std::filesystem::hard_link_count(c->download_file), labs.size());
+  }
+  for (const auto& o : form.optics_controls)
+    EXPECT_EQ(std::filesystem::hard_link_count(o->download_file), lenses.size());
+  EXPECT_EQ(form.courseware.Kept(), 0u);
+  EXPECT_EQ(form.courseware.DownloadsStarted(), 2);
+}
+
+// A download that fails halfway, or that the server refuses, fails for every
+// object of the page that named it, each saying so as it would alone; the
+// address was asked for once.
+TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/half.nxp", "HTTP/1.0 200 OK\r\nContent-Length: 900\r\n\r\n       5.0 and then nothing");
+  server.SetRawReply("/half.exo", "HTTP/1.0 200 OK\r\nContent-Length: 900\r\n\r\nVQSEXE and then nothing");
+  const struct {
+    const char* kind;
+    std::string name, said;
+    int objects;
+  } cases[] = {
+      {shells::kMechanicsClassId, "half.nxp", shells::kNetworkFailed, 4},
+      {shells::kMechanicsClassId, "refused.nxp", shells::kNetworkFailed, 3},
+      {shells::kOpticsClassId, "half.exo", shells::kNetworkFailed, 3},
+      {shells::kOpticsClassId, "refused.exo", "生成网络课件有错误（服务器回答 404）", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.scripted.messages.clear();
+    const size_t asked = server.Requests().size();
+    f.folder.Write("page.htm", PageNaming(c.kind, std::vector<std::string>(static_cast<size_t>(c.objects), c.name)));
+    shells::TWebPageForm form("LumoraWeb");
+    form.OpenPage(server.Url("page.htm"));
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() >= static_cast<size_t>(c.objects); }));
+    ui::LocalLoop().Run(100);  // nothing more comes
+    ASSERT_EQ(f.scripted.messages.size(), static_cast<size_t>(c.objects));
+    for (const auto& m : f.scripted.messages) EXPECT_EQ(m.text, c.said);
+    for (const auto& m : form.mechanics_controls) {
+      EXPECT_EQ(m->Label5.Caption(), c.said);
+      EXPECT_EQ(m->model->edit.scene_ready, 0);
+    }
+    EXPECT_EQ(server.Requests().size(), asked + 2) << "the page and the courseware, once";
+    EXPECT_EQ(server.Requests().back(), "/" + c.name);
+  }
+}
+
+// A control put another courseware while it still waits for a download
+// plays the one put last, whichever arrives last, alone or on a page.
+TEST(WebPage, ACoursewarePutAfterADownloadIsWhatPlays) {
+  WebFixture f;
+  ExportBall(f.folder, "far", 1);
+  ExportBall(f.folder, "near", 2);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"far.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1;
+  }));
+  shells::TQuillmarkVxActiveFormX alone(form.Box);
+  for (shells::TQuillmarkVxActiveFormX* c : {form.mechanics_controls[0].get(), &alone}) {
+    c->SetCaption(server.Url("page.htm"));
+    c->SetFileName("far.nxp");
+    c->SetCaption("");
+    c->SetFileName((f.folder.path / "near.nxp").string());
+    EXPECT_EQ(c->model->objects[0].name, "near");
+  }
+  // Long enough for both downloads to have come, had they gone on.
+  ui::LocalLoop().Run(500);
+  for (shells::TQuillmarkVxActiveFormX* c : {form.mechanics_controls[0].get(), &alone})
+    EXPECT_EQ(c->model->objects[0].name, "near");
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+}
+
+// Ten objects of one optics courseware of two pictures hold each picture
+// once: every control's picture box shows the same decoded picture, an
+// own-written one and one another editor wrote (kept as it was stored), and
+// the page reads the file once. Each box still draws with its own
+// transparency, and a box given a new picture changes no other.
+TEST(WebPage, OpticsObjectsOfOneCoursewareShareItsDecodedPictures) {
+  WebFixture f;
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  const gfx::Color own_colour = 0x2080C0, foreign_colour = 0x40A060;
+  for (const gfx::Color colour : {own_colour, foreign_colour}) {
+    auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+    const float left = colour == own_colour ? 10.0f : 500.0f;
+    image.Corners = {optics::BaseDataStruct{left, 10}, {left + 400, 10}, {left + 400, 310}, {left, 310}};
+    image.SkipNextDraw = 0;
+    image.Picture = std::make_shared<optics::BoxPicture>();
+    image.Picture->bitmap.SetPixelFormat(24);
+    image.Picture->bitmap.SetSize(63, 47);
+    image.Picture->bitmap.Fill(colour);
+    image.HasPicture = 1;
+    if (colour == foreign_colour) {
+      // Rows padded with what another writer left there: stored as it was.
+      image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+      image.Picture->bmp[54 + 63 * 3] = 0x55;
+    }
+  }
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  const std::string exo = f.folder.Write("pictures.exo", std::string(bound.begin(), bound.end()));
+  const std::string page = f.folder.Write("page.htm", PageNaming(shells::kOpticsClassId, std::vector<std::string>(10, "pictures.exo")));
+  shells::TWebPageForm form("LumoraWeb");
+  EXPECT_EQ(ReadsOf(exo, [&] { form.OpenPage(page); }), 1);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(form.optics_controls.size(), 10u);
+  const auto box = [&](size_t control, size_t k) -> optics::DrawImage& {
+    return static_cast<optics::DrawImage&>(*form.optics_controls[control]->scene->Objects.at(k));
+  };
+  for (size_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(form.optics_controls[i]->scene->Objects.size(), 2u);
+    for (size_t k : {0u, 1u}) EXPECT_EQ(box(i, k).Picture.get(), box(0, k).Picture.get()) << i << " " << k;
+  }
+  EXPECT_FALSE(box(0, 0).Picture->bitmap.SharesPixelsWith(box(0, 1).Picture->bitmap));
+  EXPECT_TRUE(box(0, 0).Picture->bmp.empty());
+  EXPECT_FALSE(box(0, 1).Picture->bmp.empty());
+  EXPECT_EQ(form.optics_pictures.Held(), 2u);
+
+  // One control leaves its first picture's colour out; the others show it.
+  const auto shown = [&](size_t control, int x) { return form.optics_controls[control]->scene->drawing.Pixel(x, 160); };
+  EXPECT_EQ(shown(1, 200), own_colour);
+  box(1, 0).Filled = 1;
+  box(1, 0).FillColor = own_colour;
+  form.optics_controls[1]->scene->RedrawScene();
+  form.optics_controls[0]->scene->RedrawScene();
+  EXPECT_NE(shown(1, 200), own_colour);
+  EXPECT_EQ(shown(0, 200), own_colour);
+  EXPECT_EQ(shown(1, 700), foreign_colour);
+
+  // Another control's box takes a picture file of its own.
+  gfx::Bitmap plain(8, 8);
+  plain.Fill(gfx::clBlack);
+  ASSERT_TRUE(box(2, 0).LoadPictureFile(f.folder.Write("plain.bmp", plain.ToBmpBytes())));
+  form.optics_controls[2]->scene->RedrawScene();
+  form.optics_controls[0]->scene->RedrawScene();
+  EXPECT_EQ(shown(2, 200), gfx::clBlack);
+  EXPECT_EQ(shown(0, 200), own_colour);
+  EXPECT_EQ(box(3, 0).Picture.get(), box(0, 0).Picture.get());
+  EXPECT_EQ(box(0, 0).Picture->bitmap.Pixel(62, 46), own_colour);
+}
+
+// Ten objects of one mechanics courseware whose ball plays an animated GIF
+// read the animation once: every control holds the same frames, and
+// composes its own, so one control's run moves no other's animation.
+TEST(WebPage, MechanicsObjectsOfOneCoursewareShareItsAnimation) {
+  WebFixture f;
+  mech::ExperimentMedia media;
+  const std::vector<int> red(16, 0), blue(16, 2);
+  media.objects[0].gif = gfx::MakeGif({{red, 1}, {blue, 1}});
+  ExportBall(f.folder, "flag", 1, false, [](mech::Model& m) {
+    mech::testing::CarryPicture(m.objects[0], 4, 4, "flag.gif");
+    m.objects[0].gif_mode = 1;
+    m.objects[0].anim_speed = 10;
+  }, media);
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, std::vector<std::string>(10, "flag.nxp"))));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  ASSERT_EQ(form.mechanics_controls.size(), 10u);
+  const auto& controls = form.mechanics_controls;
+  for (const auto& c : controls) {
+    ASSERT_TRUE(c->surfaces.obj_gif[0]);
+    EXPECT_TRUE(c->surfaces.obj_gif[0]->SharesFramesWith(*controls[0]->surfaces.obj_gif[0]));
+    EXPECT_EQ(c->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed);
+  }
+  controls[0]->SpeedButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return controls[0]->surfaces.obj_bitmap[0].Pixel(1, 1) == gfx::clBlue; }));
+  controls[0]->SpeedButton2.Click();
+  for (size_t i = 1; i < controls.size(); ++i) EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed) << i;
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.

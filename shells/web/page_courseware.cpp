@@ -1,0 +1,330 @@
+#include "shells/web/page_courseware.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include <unistd.h>
+
+#include "platform/io/files.h"
+#include "platform/ui/application.h"
+#include "platform/ui/local_loop.h"
+#include "shells/web/mechanics_control.h"
+
+namespace shells {
+
+SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes) {
+  io::LimitedFile file = io::ReadFileAtMost(path, max_bytes);
+  SharedCourseware out{file.status, nullptr, file.size};
+  if (file.status == io::LimitedRead::kRead)
+    out.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes));
+  return out;
+}
+
+namespace {
+
+// The one name of a local file whatever spelling led to it ("./", "..",
+// doubled slashes, links), as far as the file system says.
+std::string LocalKey(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return "file:" + path;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+  return "file:" + (ec ? absolute.lexically_normal() : canonical).string();
+}
+
+std::string HttpKey(const std::string& url) { return "http:" + net::SameAddressKey(url); }
+
+}  // namespace
+
+struct PageCourseware::State : std::enable_shared_from_this<State> {
+  // By key: how many more controls the page will put the file into.
+  std::map<std::string, int> expected;
+
+  // A local file's bytes kept for controls to come, with the version read.
+  struct Kept {
+    io::FileStamp stamp;
+    CoursewareBytes bytes;
+  };
+  std::map<std::string, Kept> kept_files;
+
+  struct Download {
+    std::string key;
+    int64_t max_bytes = 0;
+    net::HttpDownload http;
+    // By ticket, in the order the controls came.
+    std::map<int, DownloadHandlers> waiting;
+    bool done = false;
+    // Once done, while controls are expected: what each of them hears.
+    bool kept = false;
+    CoursewareBytes body;
+    net::DownloadFailure failure = net::DownloadFailure::kConnection;
+    int status = 0;
+  };
+  std::vector<std::shared_ptr<Download>> downloads;
+  int next_ticket = 0;
+  int started = 0;
+
+  // The one copy on disk of each download still held, in a folder of the
+  // page's that no control writes into, which the controls' files are
+  // further names of; removed once the download is let go.
+  struct Written {
+    std::weak_ptr<const std::vector<uint8_t>> body;
+    std::string path;
+  };
+  std::vector<Written> written;
+  std::string folder;
+  int copies = 0;
+
+  void ForgetWritten() {
+    std::erase_if(written, [](const Written& w) {
+      if (!w.body.expired()) return false;
+      io::RemoveFile(w.path);
+      return true;
+    });
+  }
+
+  // One control came for the file: true when the page expects more.
+  bool Take(const std::string& key) {
+    const auto it = expected.find(key);
+    if (it == expected.end()) return false;
+    if (--it->second > 0) return true;
+    expected.erase(it);
+    return false;
+  }
+  bool Expected(const std::string& key) const { return expected.count(key) != 0; }
+
+  // Downloads whose outcome every control has heard and nobody else will.
+  void Prune() {
+    std::erase_if(downloads, [this](const std::shared_ptr<Download>& d) {
+      return d->done && d->waiting.empty() && !(d->kept && Expected(d->key));
+    });
+  }
+
+  // Tells every control waiting for `d` its outcome, in the order they came.
+  // A control's handler may open a message box and so serve the loop:
+  // whoever leaves meanwhile is not told, and the download and this state
+  // stay alive until the last one has been told.
+  void Answer(const std::shared_ptr<Download>& d) {
+    const std::shared_ptr<State> self = shared_from_this();
+    std::vector<int> tickets;
+    for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
+    const CoursewareBytes body = d->body;
+    for (const int ticket : tickets) {
+      const auto it = d->waiting.find(ticket);
+      if (it == d->waiting.end()) continue;
+      DownloadHandlers handlers = std::move(it->second);
+      d->waiting.erase(it);
+      ui::Application::Guarded([&] {
+        if (body) {
+          if (handlers.on_success) handlers.on_success(body);
+        } else if (handlers.on_failure) {
+          handlers.on_failure(d->failure, d->status);
+        }
+      });
+    }
+    // Kept for controls the page has still to put the address into, and
+    // only for them.
+    d->kept = d->kept && Expected(d->key);
+    if (!d->kept) d->body = nullptr;
+  }
+
+  ~State() {
+    for (const Written& w : written) io::RemoveFile(w.path);
+  }
+
+  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, net::DownloadFailure failure) {
+    d->done = true;
+    d->kept = true;
+    d->body = std::move(body);
+    d->failure = failure;
+    d->status = d->http.Status();
+    Answer(d);
+    ForgetWritten();
+  }
+
+  template <class F>
+  void ToEveryone(const std::shared_ptr<Download>& d, F&& tell) {
+    const std::shared_ptr<State> self = shared_from_this();
+    std::vector<int> tickets;
+    for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
+    for (const int ticket : tickets) {
+      const auto it = d->waiting.find(ticket);
+      if (it == d->waiting.end()) continue;
+      DownloadHandlers handlers = it->second;  // its control may leave while it is told
+      ui::Application::Guarded([&] { tell(handlers); });
+    }
+  }
+
+  std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings) {
+    auto d = std::make_shared<Download>();
+    d->key = key;
+    d->max_bytes = settings.MaxBytes();
+    d->http.SetMaxBytes(settings.MaxBytes());
+    d->http.SetTimeout(settings.Timeout());
+    d->http.SetTotalTimeout(settings.TotalTimeout());
+    const std::weak_ptr<State> state = weak_from_this();
+    const std::weak_ptr<Download> weak = d;
+    // Each handler holds the download (and so its HTTP client) and this
+    // state alive while it runs.
+    d->http.on_connect = [state, weak] {
+      const std::shared_ptr<State> s = state.lock();
+      const std::shared_ptr<Download> held = weak.lock();
+      if (s && held) s->ToEveryone(held, [](DownloadHandlers& h) { if (h.on_connect) h.on_connect(); });
+    };
+    d->http.on_progress = [state, weak](int64_t received, int64_t total) {
+      const std::shared_ptr<State> s = state.lock();
+      const std::shared_ptr<Download> held = weak.lock();
+      if (s && held) {
+        s->ToEveryone(held, [&](DownloadHandlers& h) {
+          if (h.on_progress) h.on_progress(received, total);
+        });
+      }
+    };
+    d->http.on_success = [state, weak](std::vector<uint8_t> body) {
+      const std::shared_ptr<State> s = state.lock();
+      const std::shared_ptr<Download> held = weak.lock();
+      if (s && held) s->Finish(held, std::make_shared<const std::vector<uint8_t>>(std::move(body)), {});
+    };
+    d->http.on_failure = [state, weak](net::DownloadFailure failure) {
+      const std::shared_ptr<State> s = state.lock();
+      const std::shared_ptr<Download> held = weak.lock();
+      if (s && held) s->Finish(held, nullptr, failure);
+    };
+    downloads.push_back(d);
+    ++started;
+    d->http.Get(url);
+    return d;
+  }
+
+  void Leave(int ticket) {
+    for (const std::shared_ptr<Download>& d : downloads) {
+      if (d->waiting.erase(ticket) == 0) continue;
+      // Nobody to hear it: a download running for nobody is dropped.
+      if (d->waiting.empty() && !Expected(d->key) && d->http.Running()) {
+        d->http.Abort();
+        d->done = true;
+      }
+      return;
+    }
+  }
+};
+
+PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}
+
+PageCourseware::~PageCourseware() {
+  for (const auto& d : state_->downloads) d->http.Abort();
+}
+
+void PageCourseware::Expect(const CoursewareSource& source) {
+  ++state_->expected[source.http ? HttpKey(source.location) : LocalKey(source.location)];
+}
+
+void PageCourseware::ExpectNoMore() {
+  state_->expected.clear();
+  state_->kept_files.clear();
+  for (const auto& d : state_->downloads) {
+    if (d->done) {
+      d->kept = false;
+      d->body = nullptr;
+    } else if (d->waiting.empty()) {
+      // Started for a control that has left since, and kept going for one
+      // that never came.
+      d->http.Abort();
+      d->done = true;
+    }
+  }
+  state_->Prune();
+}
+
+SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_bytes) {
+  State& s = *state_;
+  const std::string key = LocalKey(path);
+  const bool more = s.Take(key);
+  SharedCourseware out;
+  const io::FileReader file(path);
+  if (file.IsOpen()) {
+    out.size = file.Size();
+    if (file.Size() > max_bytes) {
+      out.status = io::LimitedRead::kTooLarge;
+    } else if (const auto kept = s.kept_files.find(key);
+               kept != s.kept_files.end() && kept->second.stamp == file.Stamp()) {
+      out.status = io::LimitedRead::kRead;
+      out.bytes = kept->second.bytes;
+    } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
+      out.status = io::LimitedRead::kRead;
+      out.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    }
+  }
+  if (more && out.bytes) {
+    s.kept_files[key] = State::Kept{file.Stamp(), out.bytes};
+  } else {
+    s.kept_files.erase(key);
+  }
+  return out;
+}
+
+std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::string& url,
+                                                                  const net::HttpDownload& settings,
+                                                                  DownloadHandlers handlers) {
+  State& s = *state_;
+  const std::string key = HttpKey(url);
+  // Before this control is counted off: an outcome kept for it stays.
+  s.Prune();
+  s.Take(key);
+  std::shared_ptr<State::Download> d;
+  for (const auto& running : s.downloads) {
+    if (running->key == key && running->max_bytes == settings.MaxBytes() && (!running->done || running->kept)) {
+      d = running;
+      break;
+    }
+  }
+  const bool answered = d && d->done;
+  if (!d) d = s.Start(key, url, settings);
+  const int ticket = ++s.next_ticket;
+  d->waiting.emplace(ticket, std::move(handlers));
+  if (answered) {
+    // Told from the loop, as every download's outcome is (with any other
+    // control that came for it meanwhile).
+    ui::Post([state = std::weak_ptr<State>(state_), weak = std::weak_ptr<State::Download>(d)] {
+      const std::shared_ptr<State> held_state = state.lock();
+      const std::shared_ptr<State::Download> held = weak.lock();
+      if (!held_state || !held) return;
+      held_state->Answer(held);
+      held_state->ForgetWritten();
+    });
+  }
+  return std::unique_ptr<Waiting>(new Waiting(state_, ticket));
+}
+
+bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::string& path) {
+  State& s = *state_;
+  if (!body) return false;
+  s.ForgetWritten();
+  auto copy = std::find_if(s.written.begin(), s.written.end(),
+                           [&](const State::Written& w) { return w.body.lock() == body; });
+  if (copy == s.written.end()) {
+    if (s.folder.empty()) s.folder = InstanceFolder("page");
+    const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
+    if (file.empty() || !io::WriteFileAtomic(file, *body)) return io::WriteFileAtomic(path, *body);
+    copy = s.written.insert(s.written.end(), State::Written{body, file});
+  }
+  // A file the control kept before makes way; its new name is the copy's.
+  io::RemoveFile(path);
+  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, *body);
+}
+
+PageCourseware::Waiting::~Waiting() {
+  if (const std::shared_ptr<State> state = state_.lock()) state->Leave(id_);
+}
+
+int PageCourseware::DownloadsStarted() const { return state_->started; }
+
+size_t PageCourseware::Kept() const {
+  size_t n = state_->kept_files.size();
+  for (const auto& d : state_->downloads) n += d->done && d->kept && d->body ? 1 : 0;
+  return n;
+}
+
+}  // namespace shells

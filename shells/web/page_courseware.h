@@ -1,0 +1,105 @@
+#pragma once
+// The courseware files of one page, each read from disk or downloaded once
+// for every object of the page that names it: ten objects of one courseware
+// of photos read its 62 MB once, not ten times each into memory of its own.
+// The page says beforehand which files its objects will name; what is read
+// of one is kept only until the last control the page puts it into has
+// taken it, so a page naming ten different files holds one at a time. The
+// bytes handed out never change: a control reads from them and lets go.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/io/file_reader.h"
+#include "platform/net/http_download.h"
+#include "shells/web/page.h"
+
+namespace shells {
+
+using CoursewareBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A courseware file as io::ReadFileAtMost reads it, its bytes shared.
+struct SharedCourseware {
+  io::LimitedRead status = io::LimitedRead::kCannotOpen;
+  CoursewareBytes bytes;  // the whole file when read
+  uint64_t size = 0;      // the file's length, once it is open
+};
+
+// io::ReadFileAtMost for a control no page shares for.
+SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
+
+class PageCourseware {
+ public:
+  PageCourseware();
+  // Running downloads are dropped; no handler is called.
+  ~PageCourseware();
+  PageCourseware(const PageCourseware&) = delete;
+  PageCourseware& operator=(const PageCourseware&) = delete;
+
+  // ---- what the page says -----------------------------------------------
+  // It will put `source` into one more control's FileName: what is read or
+  // downloaded of it is kept until that control has taken it.
+  void Expect(const CoursewareSource& source);
+  // It has put every name: what was kept for a control that never came for
+  // it goes.
+  void ExpectNoMore();
+
+  // ---- what a control asks ----------------------------------------------
+  // The file at `path` as io::ReadFileAtMost(path, max_bytes) reads it. The
+  // bytes read of the same file for another control (whatever name led to
+  // it) are handed out again while the page still expects a control to take
+  // them, unless the file changed since (io::FileStamp): a courseware
+  // written anew between two objects is read anew.
+  SharedCourseware Read(const std::string& path, uint64_t max_bytes);
+
+  // What a control hears of a download, as net::HttpDownload tells it.
+  struct DownloadHandlers {
+    std::function<void()> on_connect;
+    std::function<void(int64_t received, int64_t total)> on_progress;
+    std::function<void(CoursewareBytes body)> on_success;
+    // With the status of the server's reply (0 before one arrived).
+    std::function<void(net::DownloadFailure failure, int status)> on_failure;
+  };
+  // A control's place among those waiting for a download: destroyed, the
+  // control hears nothing more of it, and a download nobody waits for any
+  // more, and that the page expects nobody to, is dropped.
+  struct State;
+  class Waiting {
+   public:
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    friend class PageCourseware;
+    Waiting(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
+    std::weak_ptr<State> state_;
+    int id_;
+  };
+  // Waits for the download of `url`: the one running for the same address
+  // (net::SameAddressKey) and bound, or one started with `settings`' bound
+  // and times. Every control waiting hears its connection and progress and
+  // then its one outcome, success or failure alike, from the loop, as
+  // net::HttpDownload answers; a control coming for an outcome kept for it
+  // hears it from the loop too.
+  std::unique_ptr<Waiting> Download(const std::string& url, const net::HttpDownload& settings,
+                                    DownloadHandlers handlers);
+  // Leaves the downloaded `body` at `path`, where a control keeps what it
+  // downloaded: the first control of a download writes it, the others get
+  // further names of that file (hard links), so that ten objects of one
+  // courseware of photos write its tens of megabytes once. False when it
+  // cannot be written there.
+  bool KeepDownloadAt(const CoursewareBytes& body, const std::string& path);
+
+  // For checks: how many downloads were started, and how many courseware
+  // files (read or downloaded) the page keeps for controls to come.
+  int DownloadsStarted() const;
+  size_t Kept() const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace shells
