@@ -545,7 +545,7 @@ int Bind(const std::vector<std::string>& args) {
       }
     }
     if (!picture.empty()) {
-      const std::optional<PictureSize> size = s.maker.BmpSize(picture);
+      const std::optional<PictureSize> size = s.maker.BmpSize(picture, picture.size());
       if (!budget.Take(p.slot, size.value_or(PictureSize{}))) {
         std::cerr << (name.empty() ? "" : "“" + name + "”：") << kMsgPicturesTooLarge
                   << budget.WhyNot(index, p.slot, size.value_or(PictureSize{})) << "。\n";

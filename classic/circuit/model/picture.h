@@ -66,9 +66,11 @@ class PictureMaker {
   virtual ~PictureMaker() = default;
   // The picture of a Windows bitmap file, or null when the bytes are not one.
   virtual PicturePtr FromBmp(std::span<const uint8_t> bytes) = 0;
-  // The size a Windows bitmap file claims, read from its header without
-  // decoding it; none when FromBmp would refuse the bytes.
-  virtual std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) = 0;
+  // The size a Windows bitmap file of `file_bytes` bytes claims, read from
+  // its header (`head`, the file's first bytes: 54 of them suffice) without
+  // decoding it or needing the rest; none when FromBmp would refuse every
+  // file of that length that begins so.
+  virtual std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) = 0;
   // A white picture of the given size (sizes below 0 count as 0).
   virtual PicturePtr Blank(int width, int height) = 0;
   // The player's own picture for a payload slot, for experiments that come

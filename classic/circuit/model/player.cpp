@@ -109,7 +109,7 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     if (!block) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
     if (block->empty()) continue;
-    const std::optional<PictureSize> size = maker_.BmpSize(*block);
+    const std::optional<PictureSize> size = maker_.BmpSize(*block, block->size());
     if (!size) return Start::kProgramUnreadable;
     if (!budget.Take(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
     PicturePtr picture = maker_.FromBmp(*block);

@@ -214,16 +214,18 @@ ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudg
 }
 
 // One picture block: the count of full lines, the byte count of the last
-// line, the full lines and the last line; the bytes form a bitmap file,
-// weighed against the pictures' budget before it is decoded.
+// line, the full lines and the last line; the bytes form a bitmap file. Its
+// header, in the first line, and the length the counts give weigh it
+// against the pictures' budget, and against what its block holds, before
+// the rest of the block is read: a header claiming more than either costs
+// a line.
 PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, bool& data_error) {
   const int first = in.Number();
   // Each full line holds its digits and a line end.
   const int32_t full = in.Count(int32_t(std::min<uint64_t>(in.BytesLeft() / (kHexLineDigits + 1), INT32_MAX)));
   const int32_t last = in.Count(kHexLineBytes);
   std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(full) * kHexLineBytes + size_t(last));
-  for (int32_t k = 0; k <= full; ++k) {
+  const auto take_line = [&](int32_t k) {
     const int at = in.Number();
     // Lengths are counted in the file's bytes, as the digits are.
     const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
@@ -236,13 +238,17 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget,
       if (hi < 0 || lo < 0) data_error = true;
       bytes.push_back(uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0)));
     }
-  }
-  const std::optional<PictureSize> size = maker.BmpSize(bytes);
+  };
+  take_line(0);
+  const uint64_t length = uint64_t(full) * kHexLineBytes + uint64_t(last);
+  const std::optional<PictureSize> size = maker.BmpSize(bytes, length);
   const auto unreadable = [first](const char* why) {
     return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
   };
   if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
   if (!budget.Spend(size->Pixels())) throw OverBudget("第 " + std::to_string(first) + " 行起的图片", *size, budget);
+  bytes.reserve(size_t(length));
+  for (int32_t k = 1; k <= full; ++k) take_line(k);
   PicturePtr picture = maker.FromBmp(bytes);
   if (!picture) throw unreadable("位图的像素数据无法解码");
   return picture;

@@ -45,8 +45,8 @@ PicturePtr BitmapPictureMaker::FromBmp(std::span<const uint8_t> bytes) {
   return std::make_unique<BitmapPicture>(std::move(b));
 }
 
-std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> bytes) {
-  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes);
+std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) {
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(head, file_bytes);
   if (!extent) return std::nullopt;
   return PictureSize{extent->width, extent->height};
 }

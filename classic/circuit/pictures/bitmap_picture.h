@@ -40,7 +40,7 @@ const gfx::Bitmap* BitmapOf(const Picture* picture);
 class BitmapPictureMaker : public PictureMaker {
  public:
   PicturePtr FromBmp(std::span<const uint8_t> bytes) override;
-  std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) override;
+  std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override;
   PicturePtr Blank(int width, int height) override;
   PicturePtr BuiltIn(int slot) override;
 };
