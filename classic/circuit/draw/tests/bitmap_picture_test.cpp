@@ -1,5 +1,6 @@
 // The player's pictures from bitmap files as its reader hands them over:
-// weighed by their header alone.
+// weighed by their header alone, and decoded as the pieces of a picture
+// block come, to the same pixels as from the whole file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,23 @@
 
 namespace volt {
 namespace {
+
+// A file's bytes handed over as asked, counting what was asked at once.
+class VectorPieces : public BmpPieces {
+ public:
+  explicit VectorPieces(const std::vector<uint8_t>& file) : file_(file) {}
+  bool Read(std::span<uint8_t> into) override {
+    largest = std::max(largest, into.size());
+    if (into.size() > file_.size() - at) return false;
+    std::copy_n(file_.begin() + long(at), into.size(), into.begin());
+    at += into.size();
+    return true;
+  }
+  size_t at = 0, largest = 0;
+
+ private:
+  const std::vector<uint8_t>& file_;
+};
 
 void PutLe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes = 4) {
   for (int k = 0; k < bytes; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
@@ -96,6 +114,34 @@ std::vector<File> Files() {
   }
   files.push_back({"not a bitmap", std::vector<uint8_t>(200, 'B')});
   return files;
+}
+
+// Whatever a file is, its pieces decode to what the whole file decodes to,
+// pixel for pixel, read to its end; plain rows are asked for a row at a
+// time, never the whole file.
+TEST(BitmapPictures, PiecesDecodeAsTheWholeFile) {
+  BitmapPictureMaker maker;
+  for (const File& f : Files()) {
+    SCOPED_TRACE(f.what);
+    const PicturePtr whole = maker.FromBmp(f.bytes);
+    VectorPieces pieces(f.bytes);
+    const PicturePtr read = maker.FromBmpPieces(f.bytes.size(), pieces);
+    ASSERT_EQ(read != nullptr, whole != nullptr);
+    if (!whole) continue;
+    EXPECT_EQ(pieces.at, f.bytes.size());
+    const gfx::Bitmap* a = BitmapOf(whole.get());
+    const gfx::Bitmap* b = BitmapOf(read.get());
+    ASSERT_EQ(b->Width(), a->Width());
+    ASSERT_EQ(b->Height(), a->Height());
+    ASSERT_EQ(b->PixelFormat(), a->PixelFormat());
+    for (int y = 0; y < a->Height(); ++y)
+      ASSERT_TRUE(std::equal(a->ScanLine(y), a->ScanLine(y) + a->BytesPerLine(), b->ScanLine(y))) << "row " << y;
+  }
+  // A picture of 400 rows is asked for its header and then a row at a time.
+  const std::vector<uint8_t> large = PatternBmp(300, 400, 24);
+  VectorPieces pieces(large);
+  ASSERT_TRUE(maker.FromBmpPieces(large.size(), pieces));
+  EXPECT_EQ(pieces.largest, size_t(900));
 }
 
 // The header weighs a file as the whole file does, before the rest is at

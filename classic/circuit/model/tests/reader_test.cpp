@@ -475,7 +475,8 @@ TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
 // may be: a photograph of 8 megapixels at 24 bits and two 2560 x 1440
 // screenshots at 32 bits take tens of megabytes of digits. The file is read
 // a piece at a time: what reading holds at once is one picture's bytes and a
-// few pieces of the text, never the text.
+// few pieces of the text, never the text; with a maker that decodes the
+// rows as they come, a few pieces and no picture's bytes.
 TEST(ExperimentReader, PicturesWithinTheBudgetAreReadFromTextsOfTensOfMegabytes) {
   const struct {
     const char* what;
@@ -511,6 +512,13 @@ TEST(ExperimentReader, PicturesWithinTheBudgetAreReadFromTextsOfTensOfMegabytes)
       EXPECT_EQ(u.x, c.pictures[k].x);
     }
     EXPECT_LT(held, largest + (int64_t(8) << 20)) << c.what;
+    testing::PiecewiseSizePictureMaker piecewise;
+    auto again = MakeScene();
+    ReadResult read_again;
+    const int64_t held_again = testing::PeakBytesOf([&] { read_again = ReadExperimentFile(*again, path, piecewise); });
+    EXPECT_TRUE(read_again.complete) << c.what;
+    EXPECT_EQ(piecewise.decoded, int(c.pictures.size()));
+    EXPECT_LT(held_again, int64_t(8) << 20) << c.what;
   }
   std::filesystem::remove(path);
 }

@@ -60,6 +60,23 @@ class SizePictureMaker : public PictureMaker {
   int decoded = 0;
 };
 
+// Takes a picture's pieces a part at a time, as a maker that decodes the
+// rows as they come does, holding no more of the file than a part.
+class PiecewiseSizePictureMaker : public SizePictureMaker {
+ public:
+  PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override {
+    std::vector<uint8_t> part(size_t(std::min<uint64_t>(file_bytes, 54)));
+    if (!pieces.Read(part)) return nullptr;
+    const std::optional<PictureSize> size = BmpSize(part, file_bytes);
+    for (uint64_t left = file_bytes - part.size(); left > 0; left -= part.size()) {
+      part.resize(size_t(std::min<uint64_t>(left, 64 << 10)));
+      if (!pieces.Read(part)) return nullptr;
+    }
+    ++decoded;
+    return size ? std::make_unique<SizePicture>(size->width, size->height) : nullptr;
+  }
+};
+
 // The first bytes of a bitmap file of the given size (enough for the maker
 // above), padded to `length`.
 inline std::vector<uint8_t> BmpOfSize(int w, int h, size_t length = 40) {
