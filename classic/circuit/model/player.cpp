@@ -59,6 +59,10 @@ ReadResult VoltPlayer::load(const std::string& path) {
   return AfterRead(ReadExperimentFile(*scene_, path, maker_));
 }
 
+ReadResult VoltPlayer::load(const io::FileReader& file, const std::string& path) {
+  return AfterRead(ReadExperimentFile(*scene_, file, path, maker_));
+}
+
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
   const Start read = UnpackProgram(program);
   return read == Start::kStarted ? FinishStart() : read;

@@ -729,6 +729,11 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
   const io::FileReader file(path);
+  return ReadExperimentFile(scene, file, path, maker);
+}
+
+ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
+                              PictureMaker& maker) {
   if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
     clear_scene(scene);
     ReadResult result;
