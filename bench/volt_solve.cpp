@@ -105,7 +105,7 @@ void BM_IdleTick(benchmark::State& state) {
   sys::ScopedUi scoped(&ui);
   class NoPictures : public volt::PictureMaker {
     volt::PicturePtr FromBmp(std::span<const uint8_t>) override { return nullptr; }
-    std::optional<volt::PictureSize> BmpSize(std::span<const uint8_t>) override { return std::nullopt; }
+    std::optional<volt::PictureSize> BmpSize(std::span<const uint8_t>, uint64_t) override { return std::nullopt; }
     volt::PicturePtr Blank(int, int) override { return nullptr; }
   } maker;
   volt::PlayerHost host;

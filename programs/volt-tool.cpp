@@ -106,11 +106,28 @@ class ToolHost : public PaintingHost {
   bool quit = false;
 };
 
+// The player's pictures. Bind only checks what it binds: with keep_pixels
+// off, each picture is decoded as the player decodes it and its pixels let
+// go at once, the picture keeping its size.
+class ToolPictureMaker : public BitmapPictureMaker {
+ public:
+  PicturePtr FromBmp(std::span<const uint8_t> bytes) override { return Kept(BitmapPictureMaker::FromBmp(bytes)); }
+  PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override {
+    return Kept(BitmapPictureMaker::FromBmpPieces(file_bytes, pieces));
+  }
+  bool keep_pixels = true;
+
+ private:
+  PicturePtr Kept(PicturePtr picture) {
+    return !picture || keep_pixels ? std::move(picture) : Blank(picture->Width(), picture->Height());
+  }
+};
+
 struct Session {
   Session() { host.AttachPainter(player, &host.surface); }
   sys::ScriptedInteraction ui;
   ToolHost host;
-  BitmapPictureMaker maker;
+  ToolPictureMaker maker;
   VoltPlayer player{host, maker};
   bool bound = false;
 };
@@ -479,8 +496,11 @@ int Bind(const std::vector<std::string>& args) {
     else
       return Usage();
   }
-  // The text is refused as the player refuses it, its size too.
-  if (io::FileReader(args[1]).Size() > kMaxExperimentBytes) {
+  // The files stay open from their check to their copy: what is bound is
+  // what was read, a piece at a time. The text is refused as the player
+  // refuses it, its size too.
+  const auto text = std::make_shared<const io::FileReader>(args[1]);
+  if (text->IsOpen() && text->Size() > kMaxExperimentBytes) {
     std::cerr << kMsgTextTooLarge << "\n";
     return 1;
   }
@@ -488,41 +508,42 @@ int Bind(const std::vector<std::string>& args) {
   // refused by its size, before it is read, when it would not fit in what
   // the parts before it left.
   uint64_t room = kMaxPayloadBytes;
-  io::PayloadWriter payload;
+  io::PayloadFileWriter payload;
   const auto fits = [&room](uint64_t bytes) { return bytes + 4 <= room; };
-  const auto add = [&](std::span<const uint8_t> block) {
-    payload.Add(block);
-    room -= block.size() + 4;
-  };
-  const auto read = [&](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-    io::LimitedFile file = io::ReadFileAtMost(path, fits(0) ? room - 4 : 0);
-    if (file.status == io::LimitedRead::kRead) return std::move(file.bytes);
-    if (file.status == io::LimitedRead::kTooLarge)
-      std::cerr << tool_messages::TooLargeToBind(path) << "\n";
-    else
+  const auto open_part = [&](const std::string& path) -> std::shared_ptr<const io::FileReader> {
+    auto file = path == args[1] ? text : std::make_shared<const io::FileReader>(path);
+    if (!file->IsOpen()) {
       std::cerr << tool_messages::CannotRead(path) << "\n";
-    return std::nullopt;
+      return nullptr;
+    }
+    if (!fits(file->Size())) {
+      std::cerr << tool_messages::TooLargeToBind(path) << "\n";
+      return nullptr;
+    }
+    room -= file->Size() + 4;
+    return file;
   };
-  std::optional<std::vector<uint8_t>> experiment = read(args[1]);
-  if (!experiment) return 1;
-  // What the scene needs decides which picture blocks follow.
+  if (!open_part(args[1])) return 1;
+  // Read as the player reads what it unpacked: its messages, and what the
+  // scene needs decides which picture blocks follow. Bind keeps none of the
+  // pictures' pixels, each decoded as the player decodes it.
   Session s;
   sys::ScopedUi scoped(&s.ui);
-  if (s.player.ReadText(*experiment, args[1]) != VoltPlayer::Start::kStarted || !s.player.last_read.header_ok) {
+  s.maker.keep_pixels = false;
+  s.player.load(*text, args[1]);
+  if (!s.player.last_read.header_ok || !s.player.last_read.complete) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return 1;
   }
-  add(*experiment);
-  // The payload holds it now: one copy of a text of pictures is enough.
-  experiment.reset();
+  payload.Add(text);
   for (const std::string& file : {fuse_file, bell_file}) {
-    std::vector<uint8_t> sound;
-    if (!file.empty()) {
-      std::optional<std::vector<uint8_t>> bytes = read(file);
-      if (!bytes) return 1;
-      sound = std::move(*bytes);
+    if (file.empty()) {
+      payload.Add(std::vector<uint8_t>());
+      continue;
     }
-    add(sound);
+    std::shared_ptr<const io::FileReader> sound = open_part(file);
+    if (!sound) return 1;
+    payload.Add(std::move(sound));
   }
   // The player weighs every picture against what the text left of the
   // budget before it decodes any: so does bind, and binds nothing it refuses.
@@ -531,11 +552,16 @@ int Bind(const std::vector<std::string>& args) {
   for (const PayloadPicture& p : PayloadPictures(s.player.Scene())) {
     ++index;
     std::vector<uint8_t> picture;
+    std::shared_ptr<const io::FileReader> file;
     std::string name;
     if (const auto given = slot_files.find(p.slot); given != slot_files.end()) {
-      std::optional<std::vector<uint8_t>> bytes = read(given->second);
-      if (!bytes) return 1;
       name = given->second;
+      file = open_part(name);
+      std::optional<std::vector<uint8_t>> bytes = file ? file->Read(0, file->Size()) : std::nullopt;
+      if (!bytes) {
+        if (file) std::cerr << tool_messages::CannotRead(name) << "\n";
+        return 1;
+      }
       picture = std::move(*bytes);
     } else {
       picture = BuiltInSlotBmp(p.slot);
@@ -543,12 +569,14 @@ int Bind(const std::vector<std::string>& args) {
         std::cerr << tool_messages::TooLargeToBind(args[1]) << "\n";
         return 1;
       }
+      room -= picture.size() + 4;
     }
     if (!picture.empty()) {
-      const std::optional<PictureSize> size = s.maker.BmpSize(picture);
+      const std::optional<PictureSize> size = s.maker.BmpSize(picture, picture.size());
       if (!budget.Take(p.slot, size.value_or(PictureSize{}))) {
-        std::cerr << (name.empty() ? "" : "“" + name + "”：") << kMsgPicturesTooLarge
-                  << budget.WhyNot(index, p.slot, size.value_or(PictureSize{})) << "。\n";
+        // A picture of the player's own is refused in the player's words.
+        const std::string why = kMsgPicturesTooLarge + budget.WhyNot(index, p.slot, size.value_or(PictureSize{}));
+        std::cerr << (name.empty() ? why : "“" + name + "”：" + why + "。") << "\n";
         return 1;
       }
       if (!size || !s.maker.FromBmp(picture)) {
@@ -556,14 +584,19 @@ int Bind(const std::vector<std::string>& args) {
         return 1;
       }
     }
-    add(picture);
+    if (file)
+      payload.Add(std::move(file));
+    else
+      payload.Add(std::move(picture));
   }
-  const std::optional<std::vector<uint8_t>> player = io::ReadFile(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"));
-  if (!player) std::cerr << tool_messages::CannotRead(io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer")) << "\n";
-  if (!player) return 1;
-  const std::vector<uint8_t> bound = payload.Bind(*player);
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
+  const io::FileReader player(player_path);
+  if (!player.IsOpen()) {
+    std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    return 1;
+  }
   std::string error;
-  if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
+  if (!payload.WriteExecutable(args[2], player, &error)) {
     std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }

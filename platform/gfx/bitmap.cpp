@@ -101,17 +101,18 @@ std::optional<BmpHeader> ReadBmpHeader(std::span<const uint8_t> bytes) {
   return h;
 }
 
-// The size a BMP header claims, held against the bytes the file has. Rows
-// stored plainly must all be there; a run-length picture cannot give more
-// than 255 pixels for each two bytes of its data.
-std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes) {
-  const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+// The size a BMP header claims, held against the bytes the file has
+// (`file_bytes` of them, of which `bytes` are the first). Rows stored
+// plainly must all be there; a run-length picture cannot give more than 255
+// pixels for each two bytes of its data.
+std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes, uint64_t file_bytes) {
+  const std::optional<BmpHeader> header = ReadBmpHeader(bytes.first(std::min<uint64_t>(bytes.size(), file_bytes)));
   if (!header) return std::nullopt;
   const auto [offset, header_size, bpp, compression, w, h] = *header;
   if (w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes) return std::nullopt;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
-  if (offset < uint64_t{14} + header_size || offset > bytes.size()) return std::nullopt;
-  const uint64_t data = bytes.size() - offset;
+  if (offset < uint64_t{14} + header_size || offset > file_bytes) return std::nullopt;
+  const uint64_t data = file_bytes - offset;
   switch (compression) {
     case 0:  // plain rows
     case 3:  // bit fields
@@ -143,8 +144,10 @@ bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QIm
 
 }  // namespace
 
-std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) {
-  const auto claim = CheckBmpClaim(bytes);
+std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) { return BmpFileExtent(bytes, bytes.size()); }
+
+std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t file_bytes) {
+  const auto claim = CheckBmpClaim(head, file_bytes);
   if (!claim) return std::nullopt;
   return claim->extent;
 }
@@ -282,7 +285,7 @@ bool Bitmap::LoadFromFile(const std::string& path) {
 bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   // Check what the header claims before a decoder sees it: a few bytes can
   // claim a picture of hundreds of megabytes.
-  const auto claim = CheckBmpClaim(bytes);
+  const auto claim = CheckBmpClaim(bytes, bytes.size());
   if (!claim) return false;
   // Qt reads the header again for itself: a picture it would size otherwise
   // than the claim that was weighed is refused before it takes any pixels.

@@ -102,6 +102,11 @@ struct BmpExtent {
   int width = 0, height = 0;
 };
 std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes);
+// The same for a file of `file_bytes` bytes that begins with `head`, before
+// the rest of it is at hand: its headers (54 bytes) are all it looks at, so
+// a picture can be weighed, and one whose header claims more than its length
+// holds refused, before its bytes are gathered.
+std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t file_bytes);
 // The width times the height a BMP file's headers give, read as the loader
 // reads them, whether or not the rest of the file then passes its checks;
 // 0 when the headers cannot be read (the loader refuses such a file too).

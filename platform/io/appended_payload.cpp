@@ -1,7 +1,11 @@
 #include "platform/io/appended_payload.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 
 namespace io {
@@ -58,6 +62,47 @@ std::vector<uint8_t> PayloadWriter::Bind(std::span<const uint8_t> program) const
   out.insert(out.end(), blocks_.begin(), blocks_.end());
   PutInt32(out, uint32_t(program.size()));
   return out;
+}
+
+void PayloadFileWriter::Add(std::vector<uint8_t> bytes) { blocks_.push_back({std::move(bytes), nullptr}); }
+
+void PayloadFileWriter::Add(std::shared_ptr<const FileReader> file) { blocks_.push_back({{}, std::move(file)}); }
+
+bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReader& program, std::string* error) const {
+  const auto size = [](const Block& b) { return b.file ? b.file->Size() : uint64_t(b.bytes.size()); };
+  constexpr uint64_t kMax = uint64_t(std::numeric_limits<int32_t>::max());
+  uint64_t total = program.Size() + 4;
+  for (const Block& b : blocks_) total += 4 + std::min(size(b), kMax);
+  if (total > kMax) {
+    if (error) *error = std::strerror(EFBIG);
+    return false;
+  }
+  // A file goes a piece at a time; one that no longer holds what it held
+  // when it was opened fails the write.
+  const auto copy = [](const FileReader& file, const WritePiece& write) {
+    constexpr uint64_t kPiece = uint64_t(1) << 20;
+    for (uint64_t at = 0; at < file.Size(); at += kPiece) {
+      const std::optional<std::vector<uint8_t>> piece = file.Read(at, std::min(kPiece, file.Size() - at));
+      if (!piece || !write(piece->data(), piece->size())) return false;
+    }
+    return true;
+  };
+  const auto count = [](uint64_t n, const WritePiece& write) {
+    std::vector<uint8_t> bytes;
+    PutInt32(bytes, uint32_t(n));
+    return write(bytes.data(), bytes.size());
+  };
+  return WriteFileAtomicBy(
+      path,
+      [&](const WritePiece& write) {
+        if (!copy(program, write)) return false;
+        for (const Block& b : blocks_) {
+          if (!count(size(b), write)) return false;
+          if (b.file ? !copy(*b.file, write) : !write(b.bytes.data(), b.bytes.size())) return false;
+        }
+        return count(program.Size(), write);
+      },
+      error, 0755);
 }
 
 bool WriteExecutable(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {

@@ -5,6 +5,7 @@
 // number, version or block count: each player knows its own block order.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace io {
+
+class FileReader;
 
 class PayloadReader {
  public:
@@ -49,6 +52,29 @@ class PayloadWriter {
 
  private:
   std::vector<uint8_t> blocks_;
+};
+
+// Binds blocks behind a program as PayloadWriter does, writing the bound
+// file a piece at a time: a block may be a whole open file, read as it is
+// written, so a payload of hundreds of megabytes is never held, and what is
+// bound is what a caller read from the same open file.
+class PayloadFileWriter {
+ public:
+  void Add(std::vector<uint8_t> bytes);
+  // All of the file, as long as it was when it was opened.
+  void Add(std::shared_ptr<const FileReader> file);
+  // The program, the blocks, then the program's length as the offset,
+  // written as WriteExecutable writes a file; false, with the reason, when
+  // the result would not fit the 32-bit offset, a file no longer holds what
+  // it held when it was opened, or the file cannot be written.
+  bool WriteExecutable(const std::string& path, const FileReader& program, std::string* error = nullptr) const;
+
+ private:
+  struct Block {
+    std::vector<uint8_t> bytes;
+    std::shared_ptr<const FileReader> file;
+  };
+  std::vector<Block> blocks_;
 };
 
 // Writes a bound program atomically, executable (rwxr-xr-x): whoever finds

@@ -31,6 +31,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
 }
 
+bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
+                       std::string* error, int mode) {
+  return text::detail::WriteFileBytesAtomicBy(path, produce, error, mode);
+}
+
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) return false;

@@ -2,6 +2,7 @@
 // Files and folders: whole-file reads, atomic writes, the stored path form,
 // safe single names, and the folders a program works in.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,14 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
                      int mode = -1);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// What a write made a piece at a time hands each piece to; false when the
+// piece could not be written.
+using WritePiece = std::function<bool(const void* data, size_t size)>;
+// The same, for a file too large to hold: `produce` hands its bytes to the
+// writer it is given, a piece at a time; its false fails the write as a
+// failed write does, leaving the old file as it was.
+bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
+                       std::string* error = nullptr, int mode = -1);
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
 bool FileExists(const std::string& path);  // a regular file (or a link to one)

@@ -175,6 +175,12 @@ void RemovePendingSaves() {
 }
 
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error, int mode) {
+  return WriteFileBytesAtomicBy(
+      path, [data, size](const WritePiece& write) { return write(data, size); }, error, mode);
+}
+
+bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
+                            std::string* error, int mode) {
   if (path.empty() || path.back() == '/') return Fail(error, "not a file name");
   const std::optional<std::string> target = SaveTarget(path, error);
   if (!target) return false;
@@ -199,7 +205,15 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
   struct stat old;
   const mode_t kept = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
   int reason = fchmod(fd, mode >= 0 ? mode_t(mode) : kept) == 0 ? 0 : errno;
-  if (!reason && !WriteAll(fd, static_cast<const char*>(data), size)) reason = errno;
+  if (!reason) {
+    int write_error = 0;
+    const WritePiece write = [fd, &write_error](const void* data, size_t size) {
+      if (WriteAll(fd, static_cast<const char*>(data), size)) return true;
+      write_error = errno;
+      return false;
+    };
+    if (!produce(write)) reason = write_error ? write_error : EIO;
+  }
   if (!reason && fsync(fd) != 0) reason = errno;
   if (!reason) {
     if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target->c_str());

@@ -3,6 +3,7 @@
 // live in this lowest library so that string lists can load and save without
 // text depending on io; everything else should use platform/io/files.h.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // never exists with the wrong one.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
                           int mode = -1);
+// What a save made a piece at a time hands each piece to; false when the
+// piece could not be written.
+using WritePiece = std::function<bool(const void* data, size_t size)>;
+// The same save, of the bytes `produce` hands to the writer it is given, a
+// piece at a time, for a file too large to hold: a false from `produce`
+// fails the save as a failed write does (with the write's reason, or an
+// input error when the write did not fail).
+bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
+                            std::string* error = nullptr, int mode = -1);
 // The temporary file of a save of NAME is ".NAME.XXXXXX" (six letters or
 // digits), locked while the save runs. The NAME a file name of that form
 // belongs to; nothing for any other name.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace volt {
 
@@ -61,14 +62,36 @@ class PixelBudget {
   int64_t left_ = kMaxPicturePixels;
 };
 
+// A bitmap file handed over a piece at a time, from its first byte, as its
+// reader takes it from where it is stored.
+class BmpPieces {
+ public:
+  virtual ~BmpPieces() = default;
+  // Fills `into` with the file's next bytes; false when they are not there
+  // to be had (the pieces know why).
+  virtual bool Read(std::span<uint8_t> into) = 0;
+};
+
 class PictureMaker {
  public:
   virtual ~PictureMaker() = default;
   // The picture of a Windows bitmap file, or null when the bytes are not one.
   virtual PicturePtr FromBmp(std::span<const uint8_t> bytes) = 0;
-  // The size a Windows bitmap file claims, read from its header without
-  // decoding it; none when FromBmp would refuse the bytes.
-  virtual std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) = 0;
+  // The same for a file of `file_bytes` bytes read from `pieces`, for a
+  // caller that need not hold the file: a maker may decode the rows as they
+  // come, so that the file and its picture are never held at once. Reads
+  // the file no further than its end; by default, reads it whole and
+  // decodes that.
+  virtual PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) {
+    std::vector<uint8_t> bytes(file_bytes);
+    if (!pieces.Read(bytes)) return nullptr;
+    return FromBmp(bytes);
+  }
+  // The size a Windows bitmap file of `file_bytes` bytes claims, read from
+  // its header (`head`, the file's first bytes: 54 of them suffice) without
+  // decoding it or needing the rest; none when FromBmp would refuse every
+  // file of that length that begins so.
+  virtual std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) = 0;
   // A white picture of the given size (sizes below 0 count as 0).
   virtual PicturePtr Blank(int width, int height) = 0;
   // The player's own picture for a payload slot, for experiments that come

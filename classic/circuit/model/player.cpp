@@ -59,6 +59,10 @@ ReadResult VoltPlayer::load(const std::string& path) {
   return AfterRead(ReadExperimentFile(*scene_, path, maker_));
 }
 
+ReadResult VoltPlayer::load(const io::FileReader& file, const std::string& path) {
+  return AfterRead(ReadExperimentFile(*scene_, file, path, maker_));
+}
+
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
   const Start read = UnpackProgram(program);
   return read == Start::kStarted ? FinishStart() : read;
@@ -109,7 +113,7 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     if (!block) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
     if (block->empty()) continue;
-    const std::optional<PictureSize> size = maker_.BmpSize(*block);
+    const std::optional<PictureSize> size = maker_.BmpSize(*block, block->size());
     if (!size) return Start::kProgramUnreadable;
     if (!budget.Take(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
     PicturePtr picture = maker_.FromBmp(*block);

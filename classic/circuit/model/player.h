@@ -139,6 +139,9 @@ class VoltPlayer {
   // Reads the experiment at path (TForm1::load), showing the reader's
   // messages; the reader's canvases are then painted by the host.
   ReadResult load(const std::string& path);
+  // The same from the file already open at `path` (what a tool that binds
+  // the file reads, to copy the same bytes).
+  ReadResult load(const io::FileReader& file, const std::string& path);
   // One step: solve, stop sounds, redraw, run the event program. Result 0.
   int doing();
   // The tick (TForm1::Timer1Timer).

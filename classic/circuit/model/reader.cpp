@@ -213,37 +213,102 @@ ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudg
                    PicturePartWords(budget.Spent()) + "）"};
 }
 
+// The bytes of a picture block, a line of digits at a time: the full lines
+// of kHexLineBytes, then the last line. Each line is checked for its length
+// as it is taken; a fault stops the pieces and is kept for the reader to
+// report.
+class HexLines : public BmpPieces {
+ public:
+  HexLines(Lines& in, int32_t full, int32_t last, bool& data_error)
+      : in_(in), full_(full), last_(last), data_error_(data_error) {}
+
+  uint64_t FileBytes() const { return uint64_t(full_) * kHexLineBytes + uint64_t(last_); }
+  // The bytes of the first line: the bitmap's header (or all of a file of
+  // fewer bytes).
+  std::span<const uint8_t> Head() {
+    if (taken_ == 0) Next();
+    return line_;
+  }
+  bool Read(std::span<uint8_t> into) override {
+    while (!into.empty() && !error_) {
+      if (at_ == line_.size() && !Next()) break;
+      const size_t n = std::min(into.size(), line_.size() - at_);
+      std::copy_n(line_.begin() + long(at_), n, into.begin());
+      at_ += n;
+      into = into.subspan(n);
+    }
+    return into.empty();
+  }
+  // The fault that stopped the pieces, if any, thrown.
+  void ThrowFault() const {
+    if (error_) throw *error_;
+  }
+  // Takes the lines the pieces were not read to, so that the text goes on
+  // after the block whatever its maker read, and throws a fault.
+  void Finish() {
+    while (Next()) {
+    }
+    ThrowFault();
+  }
+
+ private:
+  // Takes the next line; false after the last one or on a fault.
+  bool Next() {
+    if (error_ || taken_ > full_) return false;
+    const int at = in_.Number();
+    // Lengths are counted in the file's bytes, as the digits are.
+    const size_t digits = taken_ < full_ ? kHexLineDigits : size_t(last_) * 2;
+    try {
+      const std::optional<std::string_view> line = in_.Hex(digits);
+      if (!line)
+        throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对（应为 " +
+                        std::to_string(digits) + " 个十六进制数字）。"};
+      line_.resize(digits / 2);
+      for (size_t d = 0; d < digits; d += 2) {
+        const int hi = HexDigit((*line)[d]), lo = HexDigit((*line)[d + 1]);
+        if (hi < 0 || lo < 0) data_error_ = true;
+        line_[d / 2] = uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0));
+      }
+    } catch (const ReadError& e) {
+      error_ = e;
+      return false;
+    }
+    ++taken_;
+    at_ = 0;
+    return true;
+  }
+
+  Lines& in_;
+  const int32_t full_, last_;
+  bool& data_error_;
+  int32_t taken_ = 0;  // lines taken
+  std::vector<uint8_t> line_;
+  size_t at_ = 0;  // bytes of line_ read
+  std::optional<ReadError> error_;
+};
+
 // One picture block: the count of full lines, the byte count of the last
-// line, the full lines and the last line; the bytes form a bitmap file,
-// weighed against the pictures' budget before it is decoded.
+// line, the full lines and the last line; the bytes form a bitmap file. Its
+// header, in the first line, and the length the counts give weigh it
+// against the pictures' budget, and against what its block holds, before
+// the rest of the block is read: a header claiming more than either costs
+// a line. The maker then decodes the rest as it is read.
 PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, bool& data_error) {
   const int first = in.Number();
   // Each full line holds its digits and a line end.
   const int32_t full = in.Count(int32_t(std::min<uint64_t>(in.BytesLeft() / (kHexLineDigits + 1), INT32_MAX)));
   const int32_t last = in.Count(kHexLineBytes);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(full) * kHexLineBytes + size_t(last));
-  for (int32_t k = 0; k <= full; ++k) {
-    const int at = in.Number();
-    // Lengths are counted in the file's bytes, as the digits are.
-    const size_t digits = k < full ? kHexLineDigits : size_t(last) * 2;
-    const std::optional<std::string_view> line = in.Hex(digits);
-    if (!line)
-      throw ReadError{"实验文件第 " + std::to_string(at) + " 行的图片数据长度不对（应为 " + std::to_string(digits) +
-                      " 个十六进制数字）。"};
-    for (size_t d = 0; d < digits; d += 2) {
-      int hi = HexDigit((*line)[d]), lo = HexDigit((*line)[d + 1]);
-      if (hi < 0 || lo < 0) data_error = true;
-      bytes.push_back(uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0)));
-    }
-  }
-  const std::optional<PictureSize> size = maker.BmpSize(bytes);
+  HexLines block(in, full, last, data_error);
+  const std::span<const uint8_t> head = block.Head();
+  block.ThrowFault();
+  const std::optional<PictureSize> size = maker.BmpSize(head, block.FileBytes());
   const auto unreadable = [first](const char* why) {
     return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
   };
   if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
   if (!budget.Spend(size->Pixels())) throw OverBudget("第 " + std::to_string(first) + " 行起的图片", *size, budget);
-  PicturePtr picture = maker.FromBmp(bytes);
+  PicturePtr picture = maker.FromBmpPieces(block.FileBytes(), block);
+  block.Finish();
   if (!picture) throw unreadable("位图的像素数据无法解码");
   return picture;
 }
@@ -664,6 +729,11 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
   const io::FileReader file(path);
+  return ReadExperimentFile(scene, file, path, maker);
+}
+
+ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
+                              PictureMaker& maker) {
   if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
     clear_scene(scene);
     ReadResult result;

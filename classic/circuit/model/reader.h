@@ -17,6 +17,10 @@
 #include "classic/circuit/model/picture.h"
 #include "classic/circuit/model/scene.h"
 
+namespace io {
+class FileReader;
+}
+
 namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
@@ -68,5 +72,10 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 // A file that cannot be read, or is larger than any experiment, leaves the
 // scene empty with its message.
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker);
+// The same from a file already open at `path`, for a caller that then
+// copies the file: what it copies is what was read, whatever takes the
+// file's name meanwhile.
+ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
+                              PictureMaker& maker);
 
 }  // namespace volt

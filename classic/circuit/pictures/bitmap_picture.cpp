@@ -1,10 +1,48 @@
 #include "classic/circuit/pictures/bitmap_picture.h"
 
+#include <algorithm>
+
 #include "platform/gfx/canvas.h"
 
 namespace volt {
 
 namespace {
+
+uint32_t Le(std::span<const uint8_t> b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | b[at + size_t(k)];
+  return v;
+}
+
+// A bitmap file whose pixels are its rows as they stand: the 40-byte info
+// header, one plane, 24 or 32 bits a pixel without compression or palette,
+// the rows right after the headers. Its rows are a bitmap's rows of that
+// depth, but for the fourth byte of a 32-bit pixel, which a bitmap keeps
+// set. (54 bytes of header.)
+struct PlainRows {
+  int bits = 0;
+  bool top_down = false;
+};
+constexpr size_t kPlainHeaderBytes = 54;
+
+std::optional<PlainRows> PlainRowsOf(std::span<const uint8_t> head) {
+  if (head.size() < kPlainHeaderBytes || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+  const uint32_t bits = Le(head, 28, 2);
+  if (Le(head, 10, 4) != kPlainHeaderBytes || Le(head, 14, 4) != 40 || Le(head, 26, 2) != 1 ||
+      (bits != 24 && bits != 32) || Le(head, 30, 4) != 0 || Le(head, 46, 4) != 0)
+    return std::nullopt;
+  return PlainRows{int(bits), int32_t(Le(head, 22, 4)) < 0};
+}
+
+// Reads and drops `bytes` bytes of the pieces.
+bool Pass(BmpPieces& pieces, uint64_t bytes) {
+  std::vector<uint8_t> sink(size_t(std::min<uint64_t>(bytes, 64 << 10)));
+  for (; bytes > 0; bytes -= sink.size()) {
+    sink.resize(size_t(std::min<uint64_t>(bytes, sink.size())));
+    if (!pieces.Read(sink)) return false;
+  }
+  return true;
+}
 
 void SetTransparent(gfx::Bitmap& b, int32_t colour) {
   b.transparent = true;
@@ -45,8 +83,36 @@ PicturePtr BitmapPictureMaker::FromBmp(std::span<const uint8_t> bytes) {
   return std::make_unique<BitmapPicture>(std::move(b));
 }
 
-std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> bytes) {
-  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes);
+PicturePtr BitmapPictureMaker::FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) {
+  std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file_bytes, kPlainHeaderBytes)));
+  if (!pieces.Read(bytes)) return nullptr;
+  const std::optional<PlainRows> plain = PlainRowsOf(bytes);
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes, file_bytes);
+  if (!plain || !extent) {
+    const size_t head = bytes.size();
+    bytes.resize(size_t(file_bytes));
+    if (!pieces.Read(std::span(bytes).subspan(head))) return nullptr;
+    return FromBmp(bytes);
+  }
+  gfx::Bitmap b;
+  b.SetPixelFormat(plain->bits);
+  b.SetSize(extent->width, extent->height);
+  const size_t pixel_bytes = size_t(extent->width) * size_t(plain->bits / 8);
+  std::vector<uint8_t> row((pixel_bytes + 3) / 4 * 4);
+  for (int r = 0; r < extent->height; ++r) {
+    if (!pieces.Read(row)) return nullptr;
+    uint8_t* into = b.ScanLine(plain->top_down ? r : extent->height - 1 - r);
+    std::copy_n(row.begin(), pixel_bytes, into);
+    if (plain->bits == 32)
+      for (size_t x = 3; x < pixel_bytes; x += 4) into[x] = 0xFF;
+  }
+  // Whatever follows the rows (the extent held them to the file's length).
+  if (!Pass(pieces, file_bytes - kPlainHeaderBytes - uint64_t(row.size()) * uint64_t(extent->height))) return nullptr;
+  return std::make_unique<BitmapPicture>(std::move(b));
+}
+
+std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) {
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(head, file_bytes);
   if (!extent) return std::nullopt;
   return PictureSize{extent->width, extent->height};
 }

@@ -40,7 +40,12 @@ const gfx::Bitmap* BitmapOf(const Picture* picture);
 class BitmapPictureMaker : public PictureMaker {
  public:
   PicturePtr FromBmp(std::span<const uint8_t> bytes) override;
-  std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) override;
+  // A file of plain rows at 24 or 32 bits a pixel (as the editors write
+  // every picture) is decoded a row at a time as its pieces come; any other
+  // is read whole and decoded as FromBmp decodes it. Either way the pixels
+  // are what FromBmp makes of the same bytes.
+  PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override;
+  std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override;
   PicturePtr Blank(int width, int height) override;
   PicturePtr BuiltIn(int slot) override;
 };

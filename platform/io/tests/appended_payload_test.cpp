@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
@@ -84,6 +85,42 @@ TEST(AppendedPayload, WriteExecutableMakesARunnableFile) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_EQ(*io::ReadFile(path), Bytes("#!/bin/sh\n"));
+}
+
+// Bound a piece at a time, files read as they are written, a payload is the
+// file PayloadWriter binds in memory, and as runnable; a file that no longer
+// holds what it held when it was opened fails the write and leaves the old
+// bound file as it was.
+TEST(AppendedPayload, BoundFromOpenFilesAsInMemory) {
+  io::testing::TempFolder folder;
+  std::string large(3 << 20, 'x');
+  for (size_t k = 0; k < large.size(); k += 4099) large[k] = char(k >> 12);
+  const auto program = std::make_shared<io::FileReader>(folder.Write("player", "\x7f" "ELF-program"));
+  const auto text = std::make_shared<const io::FileReader>(folder.Write("text", large));
+  const auto empty = std::make_shared<const io::FileReader>(folder.Write("empty", ""));
+  io::PayloadFileWriter pieces;
+  io::PayloadWriter whole;
+  pieces.Add(text);
+  whole.Add(large);
+  pieces.Add(std::vector<uint8_t>());
+  whole.Add(std::string_view(""));
+  pieces.Add(Bytes("BM-picture"));
+  whole.Add(std::string_view("BM-picture"));
+  pieces.Add(empty);
+  whole.Add(std::string_view(""));
+  const std::string path = (folder.path / "bound").string();
+  std::string error;
+  ASSERT_TRUE(pieces.WriteExecutable(path, *program, &error)) << error;
+  EXPECT_EQ(*io::ReadFile(path), whole.Bind(*io::ReadFile((folder.path / "player").string())));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  std::filesystem::resize_file(folder.path / "text", large.size() - 1);
+  EXPECT_FALSE(pieces.WriteExecutable(path, *program, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(*io::ReadFile(path), whole.Bind(*io::ReadFile((folder.path / "player").string())));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 4);
 }
 
 // The mode the temporary has at the moment it takes the target's name, -1

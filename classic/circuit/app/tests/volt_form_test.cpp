@@ -23,6 +23,7 @@
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "classic/circuit/model/variables.h"
+#include "platform/base/sanitizer.h"
 #include "platform/text/number.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -806,6 +807,69 @@ TEST_F(VoltProgram, BindMakesNoPayloadThePlayerRefuses) {
   EXPECT_EQ(refused.out, "“" + huge + "”太大，无法绑定。\n");
   EXPECT_FALSE(io::FileExists(bound));
   for (const std::string& file : {fuse, bell, huge}) std::filesystem::remove(file);
+}
+
+// Bind holds what it binds a piece at a time, and the text's pictures no
+// longer than it checks each: two 2560 x 1440 screenshots at 32 bits (a
+// text of 59 MB) are bound within 220 MB of address space (it took 350:
+// the text, the payload and the bound file held at once, beside the
+// decoded pictures), or, checked by the address sanitizer, without one
+// block of more than 32 MB; the bound player reads them back.
+TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
+  const std::string folder = io::TempFolder();
+  const std::string text = io::JoinPath(folder, "held.txt"), bound = io::JoinPath(folder, "Held");
+  {
+    std::ofstream out(text, std::ios::binary);
+    testing::WritePictureText(out, *SeriesScene(), {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
+  }
+#ifdef TORVANE_ASAN
+  const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=32:allocator_may_return_null=1\"; ";
+#else
+  const std::string held = "ulimit -v 220000; ";
+#endif
+  const Outcome run = Execute("(" + held + "exec " + Tool("bind '" + text + "' '" + bound + "'") + ") 2>&1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
+  EXPECT_NE(info.out.find("\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 2560, \"h\": 1440}, "
+                          "{\"x\": 900, \"y\": 700, \"w\": 2560, \"h\": 1440}]"),
+            std::string::npos)
+      << info.out.substr(0, 500);
+  for (const std::string& file : {text, bound}) std::filesystem::remove(file);
+}
+
+// Bind weighs the pictures it binds, the ones given for a slot in place of
+// the player's own: graph windows that leave 8704 pixels of the budget
+// leave no room for the series circuit's own supply picture and its copy
+// (82 x 72, twice), which bind refuses as the player would, but room for
+// pictures of 1 x 1 given for both slots. (Bind refused those too: it
+// weighed the player's own pictures as well.)
+TEST_F(VoltProgram, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
+  const std::string folder = io::TempFolder();
+  auto s = SeriesScene();
+  BitmapPictureMaker maker;
+  for (int k = 0; k < kGraphWindows; ++k) {
+    s->graph_window_table[size_t(k)].in_use = 1;
+    s->graph_bitmaps[size_t(k)] = maker.Blank(2048, k < 9 ? 2048 : 1095);
+  }
+  ExperimentWriter w;
+  w.Scene(*s, 6);
+  const std::string text = io::JoinPath(folder, "windows.txt"), dot = io::JoinPath(folder, "dot.bmp");
+  const std::string bound = io::JoinPath(folder, "Windows");
+  ASSERT_TRUE(io::WriteFileAtomic(text, w.Bytes()));
+  ASSERT_TRUE(io::WriteFileAtomic(dot, gfx::Bitmap(1, 1).ToBmpBytes()));
+  const Outcome own = Execute(Tool("bind '" + text + "' '" + bound + "' 2>&1"));
+  EXPECT_EQ(own.status, 1);
+  EXPECT_EQ(own.out, std::string(kMsgPicturesTooLarge) + "（第 2 张器件图片 82 × 72，连同 1 个器件的副本共 " +
+                         PicturePartWords(2 * 82 * 72) + "，之前的图片已有 " +
+                         PicturePartWords(kMaxPicturePixels - 8704 + 2 * 58 * 20) + "）\n");
+  EXPECT_FALSE(io::FileExists(bound));
+  const Outcome given = Execute(Tool("bind '" + text + "' '" + bound + "' 2='" + dot + "' 12='" + dot + "' 2>&1"));
+  EXPECT_EQ(given.status, 0);
+  EXPECT_EQ(given.out, "");
+  const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
+  EXPECT_NE(info.out.find("{\"slot\": 12, \"w\": 1, \"h\": 1}"), std::string::npos) << info.out.substr(0, 300);
+  for (const std::string& file : {text, dot, bound}) std::filesystem::remove(file);
 }
 
 // ---- ending on a signal ------------------------------------------------------------

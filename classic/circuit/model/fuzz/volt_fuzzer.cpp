@@ -3,6 +3,7 @@
 // memory and from its file), started all the way to its first solved step. Nothing may crash, read or
 // write out of bounds or hang; what was read keeps every table's records a
 // prefix within its capacity, and no id read lies above last_node_id.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,9 +36,9 @@ class Maker : public volt::PictureMaker {
     if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return nullptr;
     return std::make_unique<SizePicture>(int(b.size()), 1);
   }
-  std::optional<volt::PictureSize> BmpSize(std::span<const uint8_t> b) override {
+  std::optional<volt::PictureSize> BmpSize(std::span<const uint8_t> b, uint64_t file_bytes) override {
     if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-    return volt::PictureSize{int(b.size()), 1};
+    return volt::PictureSize{int(std::min<uint64_t>(file_bytes, INT32_MAX)), 1};
   }
   volt::PicturePtr Blank(int w, int h) override { return std::make_unique<SizePicture>(w, h); }
 };

@@ -18,6 +18,7 @@ namespace {
 
 using testing::BmpOfSize;
 using testing::ExperimentWriter;
+using testing::Le32;
 using testing::SceneBuilder;
 using testing::SizePictureMaker;
 
@@ -413,6 +414,12 @@ INSTANTIATE_TEST_SUITE_P(
                "实验文件第 " + At(kPicture + 2) + " 行的图片数据长度不对（应为 2048 个十六进制数字）。", 2},
         Damage{"LongLastHexLine", [](auto& l) { l[kPicture + 4] += "00"; },
                "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 0 个十六进制数字）。", 2},
+        Damage{"OddDigitsInTheLastLine",
+               [](auto& l) {
+                 l[kPicture + 1] = "1";
+                 l[kPicture + 4] = "ABC";
+               },
+               "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 2 个十六进制数字）。", 2},
         Damage{"PictureIsNoBitmap", [](auto& l) { l[kPicture + 2].replace(0, 4, "0000"); },
                "实验文件第 " + At(kPicture) + " 行起的图片无法读取（不是可用的位图文件：文件头不对，或像素数据不全）。",
                2},
@@ -468,7 +475,8 @@ TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
 // may be: a photograph of 8 megapixels at 24 bits and two 2560 x 1440
 // screenshots at 32 bits take tens of megabytes of digits. The file is read
 // a piece at a time: what reading holds at once is one picture's bytes and a
-// few pieces of the text, never the text.
+// few pieces of the text, never the text; with a maker that decodes the
+// rows as they come, a few pieces and no picture's bytes.
 TEST(ExperimentReader, PicturesWithinTheBudgetAreReadFromTextsOfTensOfMegabytes) {
   const struct {
     const char* what;
@@ -504,6 +512,13 @@ TEST(ExperimentReader, PicturesWithinTheBudgetAreReadFromTextsOfTensOfMegabytes)
       EXPECT_EQ(u.x, c.pictures[k].x);
     }
     EXPECT_LT(held, largest + (int64_t(8) << 20)) << c.what;
+    testing::PiecewiseSizePictureMaker piecewise;
+    auto again = MakeScene();
+    ReadResult read_again;
+    const int64_t held_again = testing::PeakBytesOf([&] { read_again = ReadExperimentFile(*again, path, piecewise); });
+    EXPECT_TRUE(read_again.complete) << c.what;
+    EXPECT_EQ(piecewise.decoded, int(c.pictures.size()));
+    EXPECT_LT(held_again, int64_t(8) << 20) << c.what;
   }
   std::filesystem::remove(path);
 }
@@ -707,6 +722,81 @@ TEST(ExperimentReader, PicturesAndGraphWindowsShareOnePixelBudget) {
                                  std::to_string(height) + "，" + PicturePartWords(int64_t{width} * height) +
                                  "，之前的图片已有 " +
                                  PicturePartWords(before) + "）");
+  }
+}
+
+// A picture's header lies in the first line of its block, and the block's
+// counts give its length: a picture past the budget, or one whose header
+// claims more pixel rows than its digits give, is refused from that line,
+// holding no more of its block than the line. A header that claims less
+// than its digits give is read as before (its block within the text's
+// cap), and a block that passes its header is still held to its counts.
+TEST(ExperimentReader, PictureIsWeighedByItsHeaderBeforeItsBlockIsGathered) {
+  // The header of a bitmap of width x height at `bits` a pixel (0: no
+  // depth, weighed by its size alone), in a file of `length` bytes.
+  const auto bmp = [](int width, int height, int bits, size_t length) {
+    std::vector<uint8_t> b = BmpOfSize(width, height, length);
+    b[28] = uint8_t(bits);
+    return b;
+  };
+  constexpr size_t kBlock = size_t(4) << 20;
+  enum Outcome { kRead, kPastTheBudget, kUnreadable, kCutShort };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"PastTheBudget", bmp(10000, 4001, 0, kBlock), kPastTheBudget},
+      {"ClaimingMoreRowsThanItsDigits", bmp(2000, 1000, 24, kBlock), kUnreadable},
+      {"ClaimingOneByteMoreThanItsDigits", bmp(1024, 1365, 24, 54 + 1365 * 3072 - 1), kUnreadable},
+      {"ClaimingWhatItsDigitsHold", bmp(1024, 1365, 24, 54 + 1365 * 3072), kRead},
+      {"ClaimingLessThanItsDigits", bmp(100, 100, 24, kBlock), kRead},
+      {"ExactlyTheBudget", bmp(10000, 4000, 0, kBlock), kRead},
+      // Its counts promise one full line more than the text holds.
+      {"CutShortAfterItsHeader", bmp(100, 100, 24, kBlock), kCutShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto scene = MakeScene();
+    scene->user_picture_table[0].in_use = 1;
+    ExperimentWriter w;
+    w.Scene(*scene, 6, {c.file});
+    const size_t block = LineOf(w.lines, "图片") + 5;
+    if (c.outcome == kCutShort) {
+      w.lines[block] = std::to_string(kBlock / 1024 + 1);
+      ASSERT_EQ(w.lines.back(), "");  // the last line, of no bytes
+      w.lines.pop_back();
+    }
+    const std::vector<uint8_t> text = Bytes(w.Bytes());
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    ReadResult r;
+    const int64_t held = testing::PeakBytesOf([&] { r = ReadExperiment(*s, text, "x", maker); });
+    const PictureSize claim{Le32(c.file, 18), Le32(c.file, 22)};
+    if (c.outcome == kRead) {
+      EXPECT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+      ASSERT_TRUE(s->user_picture_table[0].bitmap);
+      EXPECT_EQ(s->user_picture_table[0].bitmap->Width(), claim.width);
+      EXPECT_EQ(maker.decoded, 1);
+      continue;
+    }
+    EXPECT_FALSE(r.complete);
+    EXPECT_FALSE(s->user_picture_table[0].bitmap);
+    EXPECT_EQ(maker.decoded, 0);
+    if (c.outcome == kCutShort) {
+      EXPECT_EQ(r.messages, std::vector<std::string>{"文件不完整：第 " + At(w.lines.size()) + " 行之前已到文件末尾"});
+      continue;
+    }
+    EXPECT_EQ(r.messages,
+              std::vector<std::string>{
+                  c.outcome == kPastTheBudget
+                      ? "实验的图片太大：合计超过 4000 万像素（第 " + At(block) + " 行起的图片 " +
+                            std::to_string(claim.width) + " × " + std::to_string(claim.height) + "，" +
+                            PicturePartWords(claim.Pixels()) + "，之前的图片已有 0 像素）"
+                      : "实验文件第 " + At(block) + " 行起的图片无法读取（不是可用的位图文件：文件头不对，或像素数据不全）。"});
+    // The header's line and the scene's records, not the block's megabytes.
+    EXPECT_LT(held, int64_t(256) << 10);
   }
 }
 

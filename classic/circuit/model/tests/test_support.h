@@ -3,9 +3,11 @@
 // a given size, and ngspice as the independent solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,21 +36,45 @@ inline int32_t Le32(std::span<const uint8_t> b, size_t at) {
 }
 
 // Takes anything that starts like a bitmap file with an info header, and
-// counts what it decodes.
+// counts what it decodes. A header that gives its bits a pixel is held to
+// the plain rows they take, as the player's maker holds it: a file shorter
+// than its claim is none.
 class SizePictureMaker : public PictureMaker {
  public:
   PicturePtr FromBmp(std::span<const uint8_t> bytes) override {
     ++decoded;
-    const std::optional<PictureSize> size = BmpSize(bytes);
+    const std::optional<PictureSize> size = BmpSize(bytes, bytes.size());
     if (!size) return nullptr;
     return std::make_unique<SizePicture>(size->width, size->height);
   }
-  std::optional<PictureSize> BmpSize(std::span<const uint8_t> bytes) override {
-    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-    return PictureSize{Le32(bytes, 18), Le32(bytes, 22)};
+  std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override {
+    if (head.size() < 26 || file_bytes < head.size() || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    const PictureSize size{Le32(head, 18), Le32(head, 22)};
+    const uint64_t bits = head.size() < 30 ? 0 : uint64_t(head[28]) | uint64_t(head[29]) << 8;
+    if (bits != 0 && (size.width < 0 || size.height < 0 ||
+                      54 + (uint64_t(size.width) * bits + 31) / 32 * 4 * uint64_t(size.height) > file_bytes))
+      return std::nullopt;
+    return size;
   }
   PicturePtr Blank(int w, int h) override { return std::make_unique<SizePicture>(w, h); }
   int decoded = 0;
+};
+
+// Takes a picture's pieces a part at a time, as a maker that decodes the
+// rows as they come does, holding no more of the file than a part.
+class PiecewiseSizePictureMaker : public SizePictureMaker {
+ public:
+  PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override {
+    std::vector<uint8_t> part(size_t(std::min<uint64_t>(file_bytes, 54)));
+    if (!pieces.Read(part)) return nullptr;
+    const std::optional<PictureSize> size = BmpSize(part, file_bytes);
+    for (uint64_t left = file_bytes - part.size(); left > 0; left -= part.size()) {
+      part.resize(size_t(std::min<uint64_t>(left, 64 << 10)));
+      if (!pieces.Read(part)) return nullptr;
+    }
+    ++decoded;
+    return size ? std::make_unique<SizePicture>(size->width, size->height) : nullptr;
+  }
 };
 
 // The first bytes of a bitmap file of the given size (enough for the maker
