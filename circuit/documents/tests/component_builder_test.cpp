@@ -127,10 +127,11 @@ TEST_F(Building, CapacitorsCoilsAndBulbs) {
 TEST_F(Building, SwitchesStandInTheirRecordedPosition) {
   // The contact's resistance as the file stores it, in single precision:
   // 1e-50 reads as 0, and closes the switch.
-  auto closed = Build(15, {1e-50f});
+  const float tiny = static_cast<float>(1e-50);
+  auto closed = Build(15, {tiny});
   auto open = Build(15, {1e15f});
   ExperimentText text;
-  text.records = {Record("开关1", 15, {1e-50f}), Record("开关2", 15, {1e15f}),
+  text.records = {Record("开关1", 15, {tiny}), Record("开关2", 15, {1e15f}),
                   Record("双掷1", 16, {0, 1e15f}), Record("双掷2", 16, {1e15f, 0}),
                   Record("双掷3", 16, {2, 3})};
   CircuitScene scene;
