@@ -159,14 +159,10 @@ void TManager::AddEntity(Graphics_Impl* picture, Circuit_Impl* model) {
   }
   // A formula that names a variable the component brings (one pasted,
   // created, or put back by an undo) reads it from now on; in a batch the
-  // formulas are looked at once, when it ends.
-  std::vector<std::string_view> brought;
-  for (size_t i = first; i < variables.size(); ++i) brought.push_back(variables[i]->GetName());
-  if (formula_batches_ > 0) {
-    held_names_.insert(held_names_.end(), brought.begin(), brought.end());
-    return;
-  }
-  if (FormulasGiveAnyOf(variables, brought)) PlaceFormulas();
+  // formulas are looked at once, when it ends (this one's, or the one that
+  // holds it).
+  const FormulaBatch batch(*this);
+  for (size_t i = first; i < variables.size(); ++i) held_names_.push_back(variables[i]->GetName());
 }
 
 TManager::FormulaBatch::~FormulaBatch() {

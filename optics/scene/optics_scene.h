@@ -37,10 +37,10 @@ void SyncHighQualityFlag(const TNewPage& page);
 constexpr size_t kDocumentHeaderSize = 120;
 using ObjectList = std::vector<ObjectPtr>;
 
-// The tool the drawing's mouse events go to: the default one (select and
-// drag), or the creation tool while PendingNode holds an object to be drawn.
 class BoxPictureShare;
 
+// The tool the drawing's mouse events go to: the default one (select and
+// drag), or the creation tool while PendingNode holds an object to be drawn.
 enum class MouseTool { Default, Creation };
 
 class OpticsScene {

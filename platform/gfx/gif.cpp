@@ -655,6 +655,8 @@ uint64_t GifPixels(std::span<const uint8_t> bytes) {
   return layout.images > 0 ? layout.kept : layout.screen.Area();
 }
 
+uint64_t GifScreenPixels(std::span<const uint8_t> bytes) { return bytes.size() < 13 ? 0 : ReadScreen(bytes).Area(); }
+
 std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes) {
   GifImage gif;
   if (!gif.Load(bytes, true)) return std::nullopt;

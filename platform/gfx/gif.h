@@ -70,6 +70,9 @@ class GifImage {
 // goes through. From the headers and the codes alone: nothing is decoded.
 // The screen when the file holds no image; 0 when it is no GIF.
 uint64_t GifPixels(std::span<const uint8_t> bytes);
+// The screen's pixels alone: the size of every frame the GIF shows, its
+// first included; 0 when the bytes are too short to give it.
+uint64_t GifScreenPixels(std::span<const uint8_t> bytes);
 
 // The first frame of a GIF, as GifImage::Frame(0) gives it, decoding only
 // the first image; nothing when a GifImage would refuse the bytes.

@@ -357,14 +357,11 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo, bool turned) {
   const uint64_t pixels = uint64_t{cinfo->output_width} * cinfo->output_height;
   if (!jpeg_has_multiple_scans(cinfo)) return pixels;
   constexpr uint64_t kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
-  auto round_up = [](uint64_t v, int step) {
-    return (v + uint64_t(step) - 1) / uint64_t(step) * uint64_t(step);
-  };
   uint64_t bytes = 0, behind = 0;
   for (int i = 0; i < cinfo->num_components; ++i) {
     const jpeg_component_info& c = cinfo->comp_info[i];
-    const uint64_t row_bytes = round_up(c.width_in_blocks, c.h_samp_factor) * kBlockBytes;
-    const uint64_t array_bytes = row_bytes * round_up(c.height_in_blocks, c.v_samp_factor);
+    const uint64_t row_bytes = RoundUp(c.width_in_blocks, size_t(c.h_samp_factor)) * kBlockBytes;
+    const uint64_t array_bytes = row_bytes * RoundUp(c.height_in_blocks, size_t(c.v_samp_factor));
     bytes += array_bytes;
     behind += std::min(array_bytes, row_bytes * uint64_t(c.v_samp_factor) * kRowsBehindOutput +
                                         kReleaseBatchBytes + kWeighedPageBytes);

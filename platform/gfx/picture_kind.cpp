@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/gif.h"
 #include "platform/gfx/picture.h"
 
 namespace gfx {
@@ -37,11 +38,7 @@ std::string_view PictureKindName(std::span<const uint8_t> bytes) {
 }
 
 uint64_t FirstFramePixels(std::span<const uint8_t> bytes) {
-  if (SniffPictureType(bytes) != PictureType::Gif) return ClaimedPixels(bytes);
-  // The logical screen's width and height, after the six bytes of signature.
-  if (bytes.size() < 13) return 0;
-  const uint64_t width = bytes[6] | bytes[7] << 8, height = bytes[8] | bytes[9] << 8;
-  return width * height;
+  return SniffPictureType(bytes) == PictureType::Gif ? GifScreenPixels(bytes) : ClaimedPixels(bytes);
 }
 
 std::string JpegFailureWords(JpegFailure failure) {

@@ -1,7 +1,5 @@
 #include "shells/web/mechanics_control.h"
 
-#include <atomic>
-#include <filesystem>
 #include <stdexcept>
 
 #include "mechanics/files/experiment_io.h"
@@ -28,16 +26,6 @@ constexpr int kPanelHeight = 33;
 constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
 }  // namespace
-
-std::string InstanceFolder(const std::string& name) {
-  static std::atomic<int> counter{0};
-  const std::string base = io::TempFolder();
-  if (base.empty()) return {};
-  const std::string folder = io::JoinPath(base, name + std::to_string(++counter));
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return ec ? std::string() : folder;
-}
 
 class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
  public:
@@ -341,10 +329,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total
 
 void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
   Label5.SetCaption("");
-  const bool kept = !download_file.empty() && body &&
-                    (page_courseware ? page_courseware->KeepDownloadAt(body, download_file)
-                                     : io::WriteFileAtomic(download_file, *body));
-  if (!kept) {
+  if (!KeepDownload(page_courseware, body, download_file)) {
     NMHTTP1Failure(net::DownloadFailure::kConnection);
     return;
   }

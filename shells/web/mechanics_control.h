@@ -32,10 +32,6 @@ inline constexpr char kWebCaptionPrefix[] = "Torvane   Ver 5.0 专业版     ";
 inline constexpr char kNetworkFailed[] = "网络连接失败";
 inline constexpr char kCoursewareTooLarge[] = "文件太大,不能打开";
 
-// A folder of one control instance's own inside the process's private
-// folder, NAME and a number unique in the process; "" when none can be made.
-std::string InstanceFolder(const std::string& name);
-
 class TQuillmarkVxActiveFormX : public ui::Panel {
  public:
   explicit TQuillmarkVxActiveFormX(ui::Control& parent);

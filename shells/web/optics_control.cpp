@@ -205,10 +205,7 @@ void TLumoraEX::ShowOpened(optics::ReadResult result) {
 }
 
 void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
-  const bool kept = !download_file.empty() && body &&
-                    (page_courseware ? page_courseware->KeepDownloadAt(body, download_file)
-                                     : io::WriteFileAtomic(download_file, *body));
-  if (!kept) {
+  if (!KeepDownload(page_courseware, body, download_file)) {
     ShowMessage(kOpticsCannotOpen);
     return;
   }

@@ -1,6 +1,7 @@
 #include "shells/web/page_courseware.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -10,9 +11,18 @@
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
-#include "shells/web/mechanics_control.h"
 
 namespace shells {
+
+std::string InstanceFolder(const std::string& name) {
+  static std::atomic<int> counter{0};
+  const std::string base = io::TempFolder();
+  if (base.empty()) return {};
+  const std::string folder = io::JoinPath(base, name + std::to_string(++counter));
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return ec ? std::string() : folder;
+}
 
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes) {
   io::LimitedFile file = io::ReadFileAtMost(path, max_bytes);
@@ -102,32 +112,51 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     });
   }
 
-  // Tells every control waiting for `d` its outcome, in the order they came.
-  // A control's handler may open a message box and so serve the loop:
-  // whoever leaves meanwhile is not told, and the download and this state
-  // stay alive until the last one has been told.
-  void Answer(const std::shared_ptr<Download>& d) {
+  // Calls `tell` with the handlers of each control waiting for `d` when the
+  // call begins, in the order they came, each on a copy of its own (its
+  // control may leave while it is told); `leaving` takes each out of the
+  // waiting first. A handler may open a message box and so serve the loop:
+  // whoever leaves meanwhile is not told, and this state stays alive until
+  // the last one has been told.
+  template <class F>
+  void Tell(const std::shared_ptr<Download>& d, bool leaving, F&& tell) {
     const std::shared_ptr<State> self = shared_from_this();
     std::vector<int> tickets;
     for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
-    const CoursewareBytes body = d->body;
     for (const int ticket : tickets) {
       const auto it = d->waiting.find(ticket);
       if (it == d->waiting.end()) continue;
-      DownloadHandlers handlers = std::move(it->second);
-      d->waiting.erase(it);
-      ui::Application::Guarded([&] {
-        if (body) {
-          if (handlers.on_success) handlers.on_success(body);
-        } else if (handlers.on_failure) {
-          handlers.on_failure(d->failure, d->status);
-        }
-      });
+      DownloadHandlers handlers = leaving ? std::move(it->second) : it->second;
+      if (leaving) d->waiting.erase(it);
+      ui::Application::Guarded([&] { tell(handlers); });
     }
+  }
+
+  // Tells every control waiting for `d` its outcome.
+  void Answer(const std::shared_ptr<Download>& d) {
+    const std::shared_ptr<State> self = shared_from_this();
+    const CoursewareBytes body = d->body;
+    Tell(d, true, [&](DownloadHandlers& h) {
+      if (body) {
+        if (h.on_success) h.on_success(body);
+      } else if (h.on_failure) {
+        h.on_failure(d->failure, d->status);
+      }
+    });
     // Kept for controls the page has still to put the address into, and
     // only for them.
     d->kept = d->kept && Expected(d->key);
     if (!d->kept) d->body = nullptr;
+  }
+
+  // A call of `f(state, download)` made later (from the loop), while both
+  // are still alive, holding them alive while it runs.
+  static auto Later(std::weak_ptr<State> state, std::weak_ptr<Download> download) {
+    return [state = std::move(state), download = std::move(download)](auto&& f) {
+      const std::shared_ptr<State> s = state.lock();
+      const std::shared_ptr<Download> d = download.lock();
+      if (s && d) f(*s, d);
+    };
   }
 
   ~State() {
@@ -144,19 +173,6 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     ForgetWritten();
   }
 
-  template <class F>
-  void ToEveryone(const std::shared_ptr<Download>& d, F&& tell) {
-    const std::shared_ptr<State> self = shared_from_this();
-    std::vector<int> tickets;
-    for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
-    for (const int ticket : tickets) {
-      const auto it = d->waiting.find(ticket);
-      if (it == d->waiting.end()) continue;
-      DownloadHandlers handlers = it->second;  // its control may leave while it is told
-      ui::Application::Guarded([&] { tell(handlers); });
-    }
-  }
-
   std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings) {
     auto d = std::make_shared<Download>();
     d->key = key;
@@ -164,33 +180,30 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->http.SetMaxBytes(settings.MaxBytes());
     d->http.SetTimeout(settings.Timeout());
     d->http.SetTotalTimeout(settings.TotalTimeout());
-    const std::weak_ptr<State> state = weak_from_this();
-    const std::weak_ptr<Download> weak = d;
     // Each handler holds the download (and so its HTTP client) and this
     // state alive while it runs.
-    d->http.on_connect = [state, weak] {
-      const std::shared_ptr<State> s = state.lock();
-      const std::shared_ptr<Download> held = weak.lock();
-      if (s && held) s->ToEveryone(held, [](DownloadHandlers& h) { if (h.on_connect) h.on_connect(); });
+    const auto later = Later(weak_from_this(), d);
+    d->http.on_connect = [later] {
+      later([](State& s, const std::shared_ptr<Download>& held) {
+        s.Tell(held, false, [](DownloadHandlers& h) {
+          if (h.on_connect) h.on_connect();
+        });
+      });
     };
-    d->http.on_progress = [state, weak](int64_t received, int64_t total) {
-      const std::shared_ptr<State> s = state.lock();
-      const std::shared_ptr<Download> held = weak.lock();
-      if (s && held) {
-        s->ToEveryone(held, [&](DownloadHandlers& h) {
+    d->http.on_progress = [later](int64_t received, int64_t total) {
+      later([&](State& s, const std::shared_ptr<Download>& held) {
+        s.Tell(held, false, [&](DownloadHandlers& h) {
           if (h.on_progress) h.on_progress(received, total);
         });
-      }
+      });
     };
-    d->http.on_success = [state, weak](std::vector<uint8_t> body) {
-      const std::shared_ptr<State> s = state.lock();
-      const std::shared_ptr<Download> held = weak.lock();
-      if (s && held) s->Finish(held, std::make_shared<const std::vector<uint8_t>>(std::move(body)), {});
+    d->http.on_success = [later](std::vector<uint8_t> body) {
+      later([&](State& s, const std::shared_ptr<Download>& held) {
+        s.Finish(held, std::make_shared<const std::vector<uint8_t>>(std::move(body)), {});
+      });
     };
-    d->http.on_failure = [state, weak](net::DownloadFailure failure) {
-      const std::shared_ptr<State> s = state.lock();
-      const std::shared_ptr<Download> held = weak.lock();
-      if (s && held) s->Finish(held, nullptr, failure);
+    d->http.on_failure = [later](net::DownloadFailure failure) {
+      later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, nullptr, failure); });
     };
     downloads.push_back(d);
     ++started;
@@ -287,12 +300,11 @@ std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::str
   if (answered) {
     // Told from the loop, as every download's outcome is (with any other
     // control that came for it meanwhile).
-    ui::Post([state = std::weak_ptr<State>(state_), weak = std::weak_ptr<State::Download>(d)] {
-      const std::shared_ptr<State> held_state = state.lock();
-      const std::shared_ptr<State::Download> held = weak.lock();
-      if (!held_state || !held) return;
-      held_state->Answer(held);
-      held_state->ForgetWritten();
+    ui::Post([later = State::Later(state_, d)] {
+      later([](State& s, const std::shared_ptr<State::Download>& held) {
+        s.Answer(held);
+        s.ForgetWritten();
+      });
     });
   }
   return std::unique_ptr<Waiting>(new Waiting(state_, ticket));
@@ -313,6 +325,11 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
   // A file the control kept before makes way; its new name is the copy's.
   io::RemoveFile(path);
   return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, *body);
+}
+
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path) {
+  if (path.empty() || !body) return false;
+  return page ? page->KeepDownloadAt(body, path) : io::WriteFileAtomic(path, *body);
 }
 
 PageCourseware::Waiting::~Waiting() {

@@ -20,6 +20,10 @@ namespace shells {
 
 using CoursewareBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
+// A folder of one control instance's own inside the process's private
+// folder, NAME and a number unique in the process; "" when none can be made.
+std::string InstanceFolder(const std::string& name);
+
 // A courseware file as io::ReadFileAtMost reads it, its bytes shared.
 struct SharedCourseware {
   io::LimitedRead status = io::LimitedRead::kCannotOpen;
@@ -29,6 +33,13 @@ struct SharedCourseware {
 
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
+
+class PageCourseware;
+// Leaves a control's downloaded courseware at `path`, where the control
+// keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
+// false when nothing was downloaded, the control has no such place, or it
+// cannot be written there.
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path);
 
 class PageCourseware {
  public:

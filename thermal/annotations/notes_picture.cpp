@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/gfx/raster.h"
+
 namespace thermal {
 
 namespace {
@@ -54,9 +56,6 @@ uint32_t Load(const uint8_t* p) {
 
 // A 32-bit row holds blue, green, red, then a byte nothing reads.
 constexpr uint32_t kColourBits = 0xFFFFFF;
-uint32_t RowValue(gfx::Color c) {
-  return static_cast<uint32_t>(gfx::GetB(c) | gfx::GetG(c) << 8 | gfx::GetR(c) << 16);
-}
 gfx::Color ColourOf(uint32_t pixel) { return gfx::Rgb((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 
 // How far past its cell a line's letters are looked for, by attempt: most
@@ -327,7 +326,7 @@ bool NotesPicture::Scan(const gfx::Bitmap& drawn, const Pending& p, bool& clash)
   const gfx::Rect bounds{0, 0, layer_.Width(), layer_.Height()};
   const gfx::Rect looked = AroundCells(p.members, p.attempt);
   const int w = p.area.Width(), rows = p.area.Height();
-  const uint32_t blank = RowValue(BlankUnder(p.members));
+  const uint32_t blank = gfx::raster::DeviceValue(32, BlankUnder(p.members));
   int left = w, right = 0, top = rows, bottom = 0;
   auto note_ink = [&](int y, int x0, int x1) {
     left = std::min(left, x0);
@@ -745,7 +744,7 @@ void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
   if (IsEmpty(area)) return;
   // Four pixels at a time: the copy runs at every tick over all the notes.
   using Four = uint32_t __attribute__((vector_size(16)));
-  const uint32_t key = RowValue(key_);
+  const uint32_t key = gfx::raster::DeviceValue(32, key_);
   const Four keys = {key, key, key, key}, colour = {kColourBits, kColourBits, kColourBits, kColourBits};
   const Four none = {0, 0, 0, 0};
   const uint64_t keys2 = key | uint64_t{key} << 32, colour2 = kColourBits | uint64_t{kColourBits} << 32;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/pixel_rows.h"
+#include "platform/gfx/raster.h"
 
 namespace thermal {
 
@@ -12,9 +13,6 @@ namespace {
 // A 32-bit row holds blue, green, red, then a byte no drawing writes.
 constexpr uint32_t kColourBits = 0xFFFFFF;
 
-uint32_t RowValue(gfx::Color c) {
-  return static_cast<uint32_t>(gfx::GetB(c) | gfx::GetG(c) << 8 | gfx::GetR(c) << 16);
-}
 
 // The colours of `count` pixels into a 32-bit row, its fourth bytes as they
 // were: four pixels at a time.
@@ -70,7 +68,7 @@ void ShownPicture::Make(const gfx::Bitmap& picture, int x, int y) {
   if (left >= right || top >= bottom) return;
   const auto count = static_cast<int>(right - left);
   const int bits = picture.PixelFormat();
-  const uint32_t key = RowValue(key_);
+  const uint32_t key = gfx::raster::DeviceValue(32, key_);
   auto shows = [&](uint32_t pixel) { return !transparent_ || (pixel & kColourBits) != key; };
   pixels_.resize(static_cast<size_t>(count) * static_cast<size_t>(bottom - top));
   size_t kept = 0;
