@@ -11,6 +11,7 @@
 #include "platform/sys/tr.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
+#include "platform/text/percent.h"
 
 namespace mech {
 namespace {
@@ -79,11 +80,16 @@ std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings&
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name) {
   const std::string title = HtmlEscape(settings.title);
+  const std::string class_id = "21644177-1BD9-4E69-B8D6-311AE59B0A14";
   // The page is written in code page 936: it says so before its first text,
-  // or a browser reads the title and the texts in its own default.
+  // or a browser reads the title and the texts in its own default. The
+  // desktop knows a courseware page by its control among the first 4096
+  // bytes, which a long title or introduction would push it past: it is
+  // named once more before them.
   const std::string lines[] = {
       "<HTML>",
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">",
+      "<meta name=\"torvane-courseware\" content=\"clsid:" + class_id + "\">",
       "<title>" + title + "</title>",
       "<H1 align=\"center\">" + title + "</H1>",
       "<p>" + HtmlEscape(settings.introduction),
@@ -92,7 +98,7 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
       "<P>",
       "<OBJECT",
       "  id=\"kvot1\"",
-      "    classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"",
+      "    classid=\"clsid:" + class_id + "\"",
       "    width=" + std::to_string(width),
       "    height=" + std::to_string(height),
       "    align=center",
@@ -101,7 +107,9 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
       "></OBJECT>",
       "<script>",
       "    kvot1.caption=location.href",
-      "    kvot1.filename=\"" + ScriptStringEscape(courseware_name) + "\"",
+      // The control takes the name as an address relative to the page, as
+      // a browser would: a "#" or "%" in the file's name is escaped.
+      "    kvot1.filename=\"" + ScriptStringEscape(text::PercentEncodedName(courseware_name)) + "\"",
       "</script>",
       "</HTML>",
   };

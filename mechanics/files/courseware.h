@@ -27,9 +27,11 @@ struct CoursewareSizeError {
 std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings);
 
 // The page as code page 936 bytes, every line ended by CR LF. Title,
-// introduction and author are HTML-escaped and the courseware name is
+// introduction and author are HTML-escaped and the courseware's file name
+// is written as an address relative to the page (text::PercentEncodedName)
 // escaped for the script's string, so no typed text can add markup or
-// script to the page. Width and height are the checked integers.
+// script to the page, and the name leads to the file whatever it holds.
+// Width and height are the checked integers.
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name);
 

@@ -30,13 +30,24 @@ PercentDecoding PercentDecoded(std::string_view text) {
       continue;
     }
     out.text += static_cast<char>(high * 16 + low);
+    if (out.text.back() == '/') out.escaped_slash = true;
     i += 2;
   }
   return out;
 }
 
-std::string PercentEncodedPath(std::string_view path) {
+namespace {
+
+void AppendEscape(std::string& out, unsigned char u) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[u >> 4];
+  out += kHex[u & 15];
+}
+
+}  // namespace
+
+std::string PercentEncodedPath(std::string_view path) {
   static constexpr std::string_view kKept = "-._~/!$&'()*+,;=:@";
   std::string out;
   out.reserve(path.size());
@@ -46,10 +57,20 @@ std::string PercentEncodedPath(std::string_view path) {
         kKept.find(c) != std::string_view::npos) {
       out += c;
     } else {
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      AppendEscape(out, u);
     }
+  }
+  return out;
+}
+
+std::string PercentEncodedName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    if (c == '%' || c == '?' || c == '#' || c == '\\')
+      AppendEscape(out, static_cast<unsigned char>(c));
+    else
+      out += c;
   }
   return out;
 }

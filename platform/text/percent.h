@@ -13,6 +13,9 @@ struct PercentDecoding {
   // the text, as browsers take it.
   bool malformed = false;
   std::string first_malformed;  // that "%" and at most two characters after it
+  // An escape wrote a "/" (as "%2F"): in a file's address that is no
+  // folder's end, and no file's name holds one.
+  bool escaped_slash = false;
 };
 // Every "%" and two hex digits made the byte they write.
 PercentDecoding PercentDecoded(std::string_view text);
@@ -21,5 +24,12 @@ PercentDecoding PercentDecoded(std::string_view text);
 // "-._~/!$&'()*+,;=:@" written as its escape, so that a "%" or "#" in a
 // name, or a name in Chinese, comes back whole from PercentDecoded.
 std::string PercentEncodedPath(std::string_view path);
+
+// A file's name as an address relative to its folder that leads back to it:
+// what an address reads otherwise ("%" an escape, "?" a query, "#" a
+// fragment, "\\" a folder's end, as browsers take it) written as its escape,
+// and nothing else, so that a name in Chinese or with blanks reads as it
+// stands.
+std::string PercentEncodedName(std::string_view name);
 
 }  // namespace text

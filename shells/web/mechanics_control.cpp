@@ -245,7 +245,8 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
                                           : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
-    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", "warning", sys::Buttons::OkCancel);
+    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file) + "）", "warning",
+                         sys::Buttons::OkCancel);
     return;
   }
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);

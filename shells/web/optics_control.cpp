@@ -178,7 +178,9 @@ void TLumoraEX::OpenPageClick() {
       return;
     }
   }
-  ShowOpened(optics::OpenDocumentPath(*scene, document_file, true));
+  optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, true);
+  if (read.unreadable) read.unreadable_reason = SoughtFile(document_file);
+  ShowOpened(std::move(read));
 }
 
 void TLumoraEX::ShowOpened(optics::ReadResult result) {

@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include "mechanics/files/web_courseware.h"
+#include "optics/document/document.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/files.h"
 #include "platform/net/http_download.h"
 #include "platform/text/cp936.h"
 #include "platform/text/percent.h"
@@ -190,6 +194,21 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
   return objects;
 }
 
+const char* CoursewareClassId(std::span<const uint8_t> head, std::span<const uint8_t> tail) {
+  if (mech::IsWebCoursewareTag(head)) return kMechanicsClassId;
+  if (optics::HasMarker(tail)) return kOpticsClassId;
+  return nullptr;
+}
+
+const char* CoursewareFileClassId(const std::string& path) {
+  const io::FileReader file(path);
+  constexpr uint64_t kEnds = 10;
+  if (!file.IsOpen() || file.Size() < kEnds) return nullptr;
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, kEnds);
+  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - kEnds, kEnds);
+  return head && tail ? CoursewareClassId(*head, *tail) : nullptr;
+}
+
 bool IsFileAddress(std::string_view text) { return text.size() >= 5 && Lower(text.substr(0, 5)) == "file:"; }
 
 namespace {
@@ -229,6 +248,8 @@ std::optional<std::string> FileAddressPath(std::string_view address, bool strict
     return refuse("地址中的“" + Shown(decoded.first_malformed) + "”不是转义：“%”后应是两位十六进制数字");
   }
   if (decoded.text.find('\0') != std::string::npos) return refuse("地址中的 %00 是空字符，文件名中不能有它");
+  // Undone, "%2F" would lead into a folder the address never named.
+  if (decoded.escaped_slash) return refuse("地址中的 %2F 是“/”，文件名中不能有它");
   return decoded.text;
 }
 
@@ -265,6 +286,10 @@ size_t CountedLength(const std::string& joined) { return text::Cp936Length(text:
 std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
   return "课件的路径有 " + std::to_string(CountedLength(JoinedName(base, name))) + " 字节，至多 " +
          std::to_string(kMaxCoursewarePath) + " 字节";
+}
+
+std::string SoughtFile(const std::string& path) {
+  return text::WellFormedUtf8(path) + "：" + io::UnreadableReason(path);
 }
 
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,

@@ -2,7 +2,9 @@
 // What a browser does with a courseware page, without the browser: find the
 // embedded objects and what the page's script puts into each, and resolve a
 // control's file name against the page's address.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,14 @@ struct PageObject {
 inline constexpr size_t kMaxPageControls = 10;
 // Objects of any kind a page is read for, known controls or not.
 inline constexpr size_t kMaxPageObjects = 1000;
+
+// The control that plays a file by itself, known by its bytes (its first and
+// its last ten, or more): a mechanics courseware by its generation's tag, an
+// optics one by the trailer that closes it. Nothing for any other file,
+// which is read as a page.
+const char* CoursewareClassId(std::span<const uint8_t> head, std::span<const uint8_t> tail);
+// The same of the file at `path` (nothing when it cannot be read).
+const char* CoursewareFileClassId(const std::string& path);
 
 // The text of a page's bytes, decoded as a browser decodes it: a byte-order
 // mark first, then a charset the page declares in its first kilobyte
@@ -53,9 +63,10 @@ bool IsFileAddress(std::string_view text);
 // folder named in Chinese arrives as the escapes of its UTF-8 bytes), a
 // "?" or "#" and what follows left out. Nothing, with `why` in the user's
 // words, for an address of another computer, one without an absolute path,
-// one whose escapes write a NUL byte (no file has one in its name), and,
-// when `strict`, one with a "%" not followed by two hex digits (which a page
-// names leniently, the "%" standing for itself, as a browser takes it).
+// one whose escapes write a NUL byte or a "/" (no file has either in its
+// name), and, when `strict`, one with a "%" not followed by two hex digits
+// (which a page names leniently, the "%" standing for itself, as a browser
+// takes it).
 std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why = nullptr);
 
 // The "file://" address of an absolute local path, every byte an address
@@ -92,5 +103,9 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
                                                       bool skip_blanks, std::string* why = nullptr);
 // How long the name joined to `base` is against the bound.
 std::string CoursewarePathTooLong(const std::string& base, const std::string& name);
+
+// The file that was sought and why it cannot be read, for a refusal to say
+// after its own words: "PATH：文件不存在".
+std::string SoughtFile(const std::string& path);
 
 }  // namespace shells

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/io/file_reader.h"
+#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -28,10 +29,15 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   // window opens, not in its corner.
   ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
-  page_download.on_success = [this](const std::vector<uint8_t>& body) {
+  page_download.on_success = [this](std::vector<uint8_t> body) {
     // The page's address is where it came from after its redirects, as a
     // browser's location.href: its courseware is named relative to that.
     if (!page_download.FinalUrl().empty()) page_address = page_download.FinalUrl();
+    // A courseware's own address plays it, from the bytes that came.
+    if (const char* class_id = CoursewareClassId(body, body)) {
+      ShowCourseware(class_id, page_address, std::make_shared<const std::vector<uint8_t>>(std::move(body)));
+      return;
+    }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
   page_download.on_failure = [this](net::DownloadFailure) {
@@ -62,11 +68,22 @@ void TWebPageForm::OpenPage(const std::string& page) {
   page_address = *address;
   // The title shows the path as the teacher named it, not its escapes.
   SetCaption(title_ + " - " + text::WellFormedUtf8(*path));
+  // A courseware double-clicked plays by itself, read by its control as
+  // any courseware a page names, whatever its size.
+  if (const char* class_id = CoursewareFileClassId(*path)) {
+    ShowCourseware(class_id, page_address, nullptr);
+    return;
+  }
   // A page from disk is held to the size of one from the network.
   const io::LimitedFile file = io::ReadFileAtMost(*path, page_download.MaxBytes());
   if (file.status != io::LimitedRead::kRead) {
     page_done = true;
-    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.", title_, sys::Buttons::Ok);
+    const std::string said =
+        file.status == io::LimitedRead::kTooLarge
+            ? std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(*path) + "：网页有 " +
+                  std::to_string(file.size) + " 字节，至多 " + std::to_string(page_download.MaxBytes()) + " 字节）"
+            : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path) + "）";
+    sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
     return;
   }
   ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
@@ -74,7 +91,25 @@ void TWebPageForm::OpenPage(const std::string& page) {
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
   bool more = false;
-  std::vector<PageObject> objects = ReadPage(PageText(page_bytes), &more);
+  ShowObjects(address, ReadPage(PageText(page_bytes), &more), more);
+}
+
+void TWebPageForm::ShowCourseware(const char* class_id, const std::string& address, CoursewareBytes downloaded) {
+  // A page of one object, named by the courseware's own address; what was
+  // downloaded already is handed to its control as its download.
+  PageObject object;
+  object.class_id = class_id;
+  object.caption_is_location = true;
+  if (!downloaded) object.file_name = address.substr(address.find_last_of('/') + 1);
+  ShowObjects(address, {object}, false);
+  if (!downloaded) return;
+  if (!mechanics_controls.empty())
+    mechanics_controls[0]->NMHTTP1Success(std::move(downloaded));
+  else if (!optics_controls.empty())
+    optics_controls[0]->NMHTTP1Success(downloaded);
+}
+
+void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more) {
   const auto known = [](const PageObject& o) {
     return o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
   };
@@ -140,6 +175,7 @@ void TWebPageForm::ShowPage(const std::string& address, std::string_view page_by
   courseware.ExpectNoMore();
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
+  if (made == 0) sys::Ui().MessageBox(kNothingToShow, title_, sys::Buttons::Ok);
   if (more) sys::Ui().MessageBox(PageTooFullMessage(), title_, sys::Buttons::Ok);
 }
 

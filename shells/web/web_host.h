@@ -41,12 +41,20 @@ class TWebPageForm : public ui::Form {
   void OpenPage(const std::string& page);
   // The page's bytes (code page 936, as the export writes them).
   void ShowPage(const std::string& address, std::string_view page_bytes);
+  // A courseware handed over by itself (`class_id` the control that plays
+  // it), as a page of one object: read from its address by its control, or
+  // given the bytes already downloaded.
+  void ShowCourseware(const char* class_id, const std::string& address, CoursewareBytes downloaded);
   // Set once a page was shown (or failed), for whoever waits on it.
   bool page_done = false;
 
  private:
+  void ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more);
   std::string title_;
 };
+
+// What the viewer says of a file that holds no courseware it can show.
+inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的网络课件：它既不是网络课件，也不是嵌入了课件的网页。";
 
 // What the viewer says when a page holds more objects than it shows.
 std::string PageTooFullMessage();

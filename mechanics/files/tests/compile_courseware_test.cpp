@@ -371,6 +371,7 @@ TEST(Courseware, DefaultsGiveTheDocumentedFiles) {
   const std::string page = Page({
       "<HTML>",
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">",
+      "<meta name=\"torvane-courseware\" content=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\">",
       "<title>Torvane 网络课件</title>",
       "<H1 align=\"center\">Torvane 网络课件</H1>",
       "<p>课件简介:",

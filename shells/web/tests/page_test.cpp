@@ -144,6 +144,9 @@ TEST(WebPage, TakesAPagesFileAddressAsTheDesktopWritesIt) {
       {"file:///tmp/a.htm%", nullptr, "地址中的“%”不是转义：“%”后应是两位十六进制数字"},
       {"file:///tmp/a%2", nullptr, "地址中的“%2”不是转义：“%”后应是两位十六进制数字"},
       {"file:///tmp/a.htm%00.nxp", nullptr, "地址中的 %00 是空字符，文件名中不能有它"},
+      {"file:///tmp/s%2Ft.htm", nullptr, "地址中的 %2F 是“/”，文件名中不能有它"},
+      {"file:///tmp/s%2ft.htm", nullptr, "地址中的 %2F 是“/”，文件名中不能有它"},
+      {"file:///tmp/s%252Ft.htm", "/tmp/s%2Ft.htm"},
       {"file://teachers-pc.invalid/tmp/a.htm", nullptr, "地址指向另一台电脑上的文件：teachers-pc.invalid"},
       {"file:tmp/a.htm", nullptr, "地址中没有文件的绝对路径"},
       {"file://", nullptr, "地址中没有文件的绝对路径"},
@@ -166,6 +169,33 @@ TEST(WebPage, TakesAPagesFileAddressAsTheDesktopWritesIt) {
     const std::optional<std::string> address = shells::PageAddress(path);
     ASSERT_TRUE(address);
     EXPECT_EQ(shells::FileAddressPath(*address, true), path);
+  }
+}
+
+// The exported page names its courseware so that the name, read as the
+// controls read it (an address relative to the page), leads back to the
+// file whatever the name holds; a plain or Chinese name stays as it stands.
+TEST(WebPage, TheExportedPageNamesItsCoursewareSoThatItLeadsBack) {
+  const struct {
+    const char *name, *written;
+  } cases[] = {
+      {"lab.nxp", "lab.nxp"},           {"课 1.nxp", "课 1.nxp"},           {"课#1.nxp", "课%231.nxp"},
+      {"a?b.nxp", "a%3Fb.nxp"},         {"50%25off.nxp", "50%2525off.nxp"}, {"x%20y.nxp", "x%2520y.nxp"},
+      {"a\\b.nxp", "a%5Cb.nxp"},
+  };
+  const std::string folder = "/tmp/课 件%/";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<shells::PageObject> objects =
+        shells::ReadPage(shells::PageText(mech::BuildCoursewarePage({}, 700, 500, c.name)));
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_TRUE(objects[0].caption_is_location);
+    EXPECT_EQ(objects[0].file_name, c.written);
+    const std::optional<std::string> page = shells::PageAddress(folder + "page.htm");
+    ASSERT_TRUE(page);
+    const auto found = shells::ResolveCoursewareName(*page, *objects[0].file_name, true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->location, folder + c.name);
   }
 }
 

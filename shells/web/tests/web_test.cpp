@@ -34,6 +34,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
+#include "platform/text/percent.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/local_loop.h"
@@ -374,7 +375,8 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   f.scripted.messages.clear();
   c.SetFileName((f.folder.path / "none.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.");
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "不能打开这个文件,请检查这个文件是否存在.（" + (f.folder.path / "none.nxp").string() + "：文件不存在）");
   EXPECT_EQ(f.scripted.messages[0].title, "warning");
   c.SetFileName(f.folder.Write("bad.nxp", "<html>not found</html>"));
   ASSERT_EQ(f.scripted.messages.size(), 2u);
@@ -438,9 +440,11 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
     return path;
   };
   shells::TWebPageForm form("TorvaneWeb");
-  form.OpenPage(huge("page.htm"));
+  const std::string page = huge("page.htm");
+  std::fstream(page, std::ios::in | std::ios::out | std::ios::binary) << "<html>";
+  form.OpenPage(page);
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.");
+  EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + page + "：网页有 1073741824 字节，至多 67108864 字节）");
   EXPECT_TRUE(form.page_done);
   shells::TQuillmarkVxActiveFormX m(form.Box);
   m.SetFileName(huge("lab.nxp"));
@@ -684,7 +688,7 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.SetCaption("");
   o.SetFileName((f.folder.path / "none.exo").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1（文件不存在）");
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件1（" + (f.folder.path / "none.exo").string() + "：文件不存在）");
   try {
     o.SetFileName(std::string(600, 'a'));
     ADD_FAILURE() << "a name past the bound was taken";
@@ -820,6 +824,175 @@ TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1"), std::string::npos) << run.output;
   }
+}
+
+// A page of objects of one kind, object i naming names[i] (below).
+std::string PageNaming(const char* kind, const std::vector<std::string>& names);
+
+// Courseware saved under names an address reads otherwise ("#" a fragment,
+// "?" a query, "%" an escape) opens from the page its save wrote, from disk
+// (as a path and as the desktop's escaped address) and over HTTP, in both
+// hosts, beside files of the names such a page led to before, each another
+// lesson.
+TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
+  WebFixture f;
+  const struct {
+    const char *saved, *decoy;
+  } cases[] = {{"课#1", "课"}, {"a?b", "a"}, {"50%25off", "50%off.nxp"}, {"x%20y", "x y.nxp"}};
+  for (const auto& c : cases) {
+    ExportBall(f.folder, c.saved, 1);
+    ExportBall(f.folder, "decoy", 2);
+    std::filesystem::rename(f.folder.path / "decoy.nxp", f.folder.path / c.decoy);
+  }
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
+    for (const auto& c : cases) {
+      const std::string page = std::string(c.saved) + ".htm";
+      const std::string path = (f.folder.path / page).string();
+      for (const std::string& given : {path, shells::FileAddress(path), server.Url(text::PercentEncodedPath(page))}) {
+        SCOPED_TRACE(std::string(title) + " " + given);
+        f.scripted.messages.clear();
+        shells::TWebPageForm form(title);
+        form.OpenPage(given);
+        ASSERT_TRUE(PumpUntil([&] {
+          return !f.scripted.messages.empty() ||
+                 (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1);
+        }));
+        EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+        EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, c.saved);
+      }
+    }
+  }
+  // A page naming a courseware that is not there says which file it sought.
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("gone.htm", PageNaming(shells::kMechanicsClassId, {"gone%231.nxp"})));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.（" +
+                                             (f.folder.path / "gone#1.nxp").string() + "：文件不存在）");
+}
+
+// Started as the desktop starts them (Exec=PROGRAM %u) on the escaped
+// address of a page saved as "课#1", both programs play the courseware of
+// that name, not the lesson named "课" beside it.
+TEST(WebHosts, StartOnTheEscapedAddressOfAPageWithAHashInItsName) {
+  WebFixture f;
+  ExportBall(f.folder, "课#1", 1);
+  ExportBall(f.folder, "课", 2);
+  std::filesystem::rename(f.folder.path / "课.nxp", f.folder.path / "课");
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
+    SCOPED_TRACE(program);
+    const CommandOutcome run = RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+                                          std::string(bin) + "/" + program + "' '" +
+                                          shells::FileAddress((f.folder.path / "课#1.htm").string()) + "' 2>&1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("mechanics: scene 1 objects 1 caption " + std::string(shells::kWebCaptionPrefix) +
+                              (f.folder.path / "课#1.nxp").string() + "\n"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
+// A courseware double-clicked comes by itself, as its path or its escaped
+// address: it plays as a page of one object (the page's own bound is not
+// a courseware's), the mechanics one and the optics one in either host.
+// Its http address plays from the one download. A file with nothing to play
+// says so.
+TEST(WebHosts, PlayACoursewareHandedOverByItself) {
+  WebFixture f;
+  ExportBall(f.folder, "阿特 伍德", 1);
+  const std::string nxp = (f.folder.path / "阿特 伍德.nxp").string();
+  const std::string exo = f.folder.Write("透镜.exo", OpticsCourseware("converging_lens.exo"));
+  for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
+    for (const std::string& given : {nxp, shells::FileAddress(nxp), exo, shells::FileAddress(exo)}) {
+      SCOPED_TRACE(std::string(title) + " " + given);
+      f.scripted.messages.clear();
+      shells::TWebPageForm form(title);
+      form.page_download.SetMaxBytes(100);
+      form.OpenPage(given);
+      EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+      EXPECT_TRUE(form.page_done);
+      if (given.ends_with(".nxp")) {
+        ASSERT_EQ(form.mechanics_controls.size(), 1u);
+        EXPECT_TRUE(form.optics_controls.empty());
+        EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "阿特 伍德");
+        EXPECT_EQ(form.mechanics_controls[0]->courseware_file, nxp);
+      } else {
+        ASSERT_EQ(form.optics_controls.size(), 1u);
+        EXPECT_TRUE(form.mechanics_controls.empty());
+        EXPECT_GT(form.optics_controls[0]->scene->Objects.size(), 1u);
+      }
+    }
+  }
+  std::filesystem::copy_file(nxp, f.folder.path / "lab.nxp");
+  std::filesystem::copy_file(exo, f.folder.path / "lens.exo");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(server.Url("lab.nxp"));
+    ASSERT_TRUE(PumpUntil([&] {
+      return !f.scripted.messages.empty() ||
+             (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1);
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "阿特 伍德");
+  }
+  {
+    shells::TWebPageForm form("LumoraWeb");
+    form.OpenPage(server.Url("lens.exo"));
+    ASSERT_TRUE(PumpUntil([&] {
+      return !f.scripted.messages.empty() ||
+             (form.optics_controls.size() == 1 && form.optics_controls[0]->scene->Objects.size() > 1);
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  }
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/lab.nxp", "/lens.exo"}));
+
+  for (const std::string& content :
+       {std::string("<html><p>课件简介</p></html>"),
+        std::string("<html><object id=u classid=\"clsid:00000000-0000-0000-0000-000000000000\"></object></html>"),
+        std::string("just text")}) {
+    SCOPED_TRACE(content);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(f.folder.Write("empty.htm", content));
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, shells::kNothingToShow);
+    EXPECT_EQ(f.scripted.messages[0].title, "TorvaneWeb");
+    EXPECT_TRUE(form.mechanics_controls.empty());
+    EXPECT_TRUE(form.page_done);
+  }
+}
+
+// No file's name holds a "/": an escaped one in a page's address or in the
+// courseware's name opens nothing, not the file in a folder of that name,
+// and says why.
+TEST(WebHosts, AnEscapedSlashInAFileAddressOpensNothingAndSaysWhy) {
+  WebFixture f;
+  ExportBall(f.folder, "t", 1);
+  std::filesystem::create_directories(f.folder.path / "s");
+  std::filesystem::rename(f.folder.path / "t.nxp", f.folder.path / "s" / "t.nxp");
+  std::filesystem::rename(f.folder.path / "t.htm", f.folder.path / "s" / "t.htm");
+  const std::string root = shells::FileAddress(f.folder.path.string());
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(root + "/s%2Ft.htm");
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.（地址中的 %2F 是“/”，文件名中不能有它）");
+    EXPECT_TRUE(form.mechanics_controls.empty());
+    EXPECT_TRUE(form.page_done);
+  }
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("p.htm", PageNaming(shells::kMechanicsClassId, {"s%2ft.nxp"})));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.（地址中的 %2F 是“/”，文件名中不能有它）");
+  ASSERT_EQ(form.mechanics_controls.size(), 1u);
+  EXPECT_EQ(form.mechanics_controls[0]->model->edit.scene_ready, 0);
 }
 
 // Over HTTP, a page in a folder named in Chinese and one in a folder with a
