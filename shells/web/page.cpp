@@ -209,6 +209,14 @@ const char* CoursewareFileClassId(const std::string& path) {
   return head && tail ? CoursewareClassId(*head, *tail) : nullptr;
 }
 
+const char* CoursewareAddressClassId(std::string_view url) {
+  if (url.find_first_of("?#") != std::string_view::npos) return nullptr;
+  const std::string name = Lower(url.substr(url.find_last_of('/') + 1));
+  if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
+  if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
+  return nullptr;
+}
+
 bool IsFileAddress(std::string_view text) { return text.size() >= 5 && Lower(text.substr(0, 5)) == "file:"; }
 
 namespace {

@@ -37,6 +37,10 @@ inline constexpr size_t kMaxPageObjects = 1000;
 const char* CoursewareClassId(std::span<const uint8_t> head, std::span<const uint8_t> tail);
 // The same of the file at `path` (nothing when it cannot be read).
 const char* CoursewareFileClassId(const std::string& path);
+// The control that plays the file an http address names by itself, known by
+// its name (a courseware's extension, no query or fragment after it), so
+// that it downloads within its control's bound rather than a page's.
+const char* CoursewareAddressClassId(std::string_view url);
 
 // The text of a page's bytes, decoded as a browser decodes it: a byte-order
 // mark first, then a charset the page declares in its first kilobyte

@@ -52,6 +52,12 @@ void TWebPageForm::OpenPage(const std::string& page) {
   if (net::IsHttpUrl(page)) {
     page_address = page;
     SetCaption(title_ + " - " + page_address);
+    // A courseware's own address is downloaded by its control, as large as
+    // its reader takes one; a page's download stops at a page's size.
+    if (const char* class_id = CoursewareAddressClassId(page)) {
+      ShowCourseware(class_id, page_address, nullptr);
+      return;
+    }
     page_download.Get(page);
     return;
   }

@@ -931,8 +931,10 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   std::filesystem::copy_file(exo, f.folder.path / "lens.exo");
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
+  // Named by its address, a courseware larger than any page still plays.
   {
     shells::TWebPageForm form("TorvaneWeb");
+    form.page_download.SetMaxBytes(100);
     form.OpenPage(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
@@ -943,6 +945,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   }
   {
     shells::TWebPageForm form("LumoraWeb");
+    form.page_download.SetMaxBytes(100);
     form.OpenPage(server.Url("lens.exo"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
