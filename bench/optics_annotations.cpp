@@ -39,12 +39,13 @@ void Fill(optics::OpticsScene& scene) {
   auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
   image.Corners = {BaseDataStruct{0, 0}, {640, 0}, {640, 1024}, {0, 1024}};
   image.SkipNextDraw = 0;
-  image.Picture = std::make_shared<optics::BoxPicture>();
-  image.Picture->bitmap = gfx::Bitmap(800, 600);
-  image.Picture->bitmap.SetPixelFormat(24);
+  auto picture = std::make_shared<optics::BoxPicture>();
+  image.Picture = picture;
+  picture->bitmap = gfx::Bitmap(800, 600);
+  picture->bitmap.SetPixelFormat(24);
   for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) image.Picture->bitmap.SetPixel(x, y, static_cast<gfx::Color>(x * 7 + y * 13));
-  image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+    for (int x = 0; x < 800; ++x) picture->bitmap.SetPixel(x, y, static_cast<gfx::Color>(x * 7 + y * 13));
+  picture->bmp = picture->bitmap.ToBmpBytes();
   image.HasPicture = 1;
   image.Filled = 1;
   image.FillColor = 0;

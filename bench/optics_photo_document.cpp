@@ -55,15 +55,16 @@ int main(int argc, char** argv) {
     const float left = 20.0f + 420.0f * static_cast<float>(k - first);
     image.Corners = {optics::BaseDataStruct{left, 20}, {left + 400, 20}, {left + 400, 320}, {left, 320}};
     image.SkipNextDraw = 0;
-    image.Picture = std::make_shared<optics::BoxPicture>();
-    image.Picture->bitmap = bench::Photograph(w, h);
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+    auto picture = std::make_shared<optics::BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap = bench::Photograph(w, h);
+    picture->bitmap.SetPixelFormat(24);
+    picture->bmp = picture->bitmap.ToBmpBytes();
     if (paint_header) {
-      for (const size_t at : {38, 42}) std::memcpy(image.Picture->bmp.data() + at, "\xC4\x0E\0\0", 4);
-      std::memset(image.Picture->bmp.data() + 34, 0, 4);
+      for (const size_t at : {38, 42}) std::memcpy(picture->bmp.data() + at, "\xC4\x0E\0\0", 4);
+      std::memset(picture->bmp.data() + 34, 0, 4);
     }
-    image.Picture->bitmap = gfx::Bitmap();  // only the stored bytes are written
+    picture->bitmap = gfx::Bitmap();  // only the stored bytes are written
     image.HasPicture = 1;
   }
   std::vector<uint8_t> doc = optics::WriteDocument(scene);

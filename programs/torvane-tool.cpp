@@ -601,8 +601,12 @@ static int Main(const std::vector<std::string>& args) {
     if (!Open(args[1], ui, o)) return 1;
     gfx::EnsureGuiApplication();
     std::string error;
-    const bool ok =
-        mech::RenderExperimentPng(*o.model, o.media, args[2], static_cast<int>(ticks), width, height, &error);
+    // A picture left out is said, as the editor says it cannot read one;
+    // the rest of the scene is still drawn and written.
+    std::vector<std::string> left_out;
+    const bool ok = mech::RenderExperimentPng(*o.model, o.media, args[2], static_cast<int>(ticks), width, height,
+                                              &error, &left_out);
+    for (const std::string& words : left_out) std::cerr << args[1] << ": " << words << "\n";
     PrintMessages(ui);
     if (!ok) {
       std::cerr << error << "\n";

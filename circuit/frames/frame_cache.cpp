@@ -36,9 +36,9 @@ std::vector<const gfx::Bitmap*> Range(const std::vector<std::unique_ptr<gfx::Bit
                        words(others) + "）");
 }
 
-// Takes a frame of `width` x `height` named `file` into `pixels`, what the
-// frames read so far take, or refuses it.
-void Charge(const std::string& file, int width, int height, int64_t& pixels) {
+// Adds a frame of `width` x `height` named `file` to `pixels`, what the
+// frames read so far take, or refuses it when the sum would pass the bound.
+void AddFramePixelsWithinBound(const std::string& file, int width, int height, int64_t& pixels) {
   const int64_t frame = int64_t{width} * height;
   if (pixels + frame > kMaxFramePixels) TooLarge("“" + file + "”", frame, pixels);
   pixels += frame;
@@ -50,14 +50,14 @@ std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::str
   if (source.folder.empty()) {
     std::optional<gfx::Bitmap> built_in = BuiltInFrame(name);
     if (!built_in) throw FrameLoadError("Cannot open file \"" + name + ".bmp\"");
-    Charge(name + ".bmp", built_in->Width(), built_in->Height(), pixels);
+    AddFramePixelsWithinBound(name + ".bmp", built_in->Width(), built_in->Height(), pixels);
     return std::make_unique<gfx::Bitmap>(std::move(*built_in));
   }
   const std::string path = io::JoinPath(source.folder, name + ".bmp");
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
   const std::optional<gfx::BmpExtent> extent = bytes ? gfx::BmpFileExtent(*bytes) : std::nullopt;
   if (!extent) throw FrameLoadError("Cannot open file \"" + path + "\"");
-  Charge(name + ".bmp", extent->width, extent->height, pixels);
+  AddFramePixelsWithinBound(name + ".bmp", extent->width, extent->height, pixels);
   auto frame = std::make_unique<gfx::Bitmap>();
   if (!frame->LoadFromBmpBytes(*bytes)) throw FrameLoadError("Cannot open file \"" + path + "\"");
   return frame;

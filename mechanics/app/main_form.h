@@ -12,6 +12,7 @@
 #include "mechanics/app/board_window.h"
 #include "mechanics/app/login_windows.h"
 #include "mechanics/app/command_availability.h"
+#include "mechanics/dialogs/picture_file.h"
 #include "mechanics/dialogs/scene_line_dialogs.h"
 #include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
@@ -314,7 +315,7 @@ class TForm1 : public ui::Form {
   void N32Click();
   // The background placement as the drawing and the next save see it.
   void SetBackgroundMode(int mode);
-  ui::OpenDialog OpenPictureDialog1{"放置底图", "(*.bmp)|*.bmp", "bmp"};
+  ui::OpenDialog OpenPictureDialog1{"放置底图", kBackgroundPictureFilter, "bmp"};
   // Made at the first 放置底图 and kept: its choice carries over.
   std::unique_ptr<TForm36> Form36;
   void N71Click();

@@ -82,8 +82,7 @@ class TForm4 : public ui::Form {
   ui::CheckBox CheckBox46, CheckBox47;
   ui::BitBtn BitBtn2, BitBtn3;
 
-  ui::OpenDialog OpenPictureDialog1{
-      "打开", "图片|*.bmp;*.jpg;*.gif|图片bmp (*.bmp)|*.bmp|图片jpg(*.jpg)|*.jpg|动画图片Gif(*.gif)|*.gif", ""};
+  ui::OpenDialog OpenPictureDialog1{"打开", kObjectPictureFilter, ""};
   ui::Timer Timer1;
 
   // The control of that name ("Edit2"), or nullptr.

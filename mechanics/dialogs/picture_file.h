@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "mechanics/files/picture_words.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 
 namespace mech {
 
-// The kinds of picture an experiment takes, as the refusals name them.
-inline constexpr char kPictureKindsWords[] = "BMP、JPEG 或 GIF";
+// What the file dialogs of 放置底图 and 加载贴图 offer: first every kind
+// both commands take (a teacher's photo is a JPEG, named .jpg or .jpeg, as
+// often as a bitmap), then each command's own filters as they were, with
+// the kinds they left out beside them.
+inline constexpr char kBackgroundPictureFilter[] =
+    "图片|*.bmp;*.jpg;*.jpeg;*.gif|(*.bmp)|*.bmp|(*.jpg;*.jpeg)|*.jpg;*.jpeg|(*.gif)|*.gif";
+inline constexpr char kObjectPictureFilter[] =
+    "图片|*.bmp;*.jpg;*.jpeg;*.gif|图片bmp (*.bmp)|*.bmp|图片jpg(*.jpg)|*.jpg;*.jpeg|动画图片Gif(*.gif)|*.gif";
 
 struct ChosenPictureFile {
   std::vector<uint8_t> bytes;  // the whole file, when it is read
@@ -37,9 +44,6 @@ struct DecodedStill {
   std::string refusal;
 };
 DecodedStill DecodeChosenStill(const ChosenPictureFile& file);
-
-// Why a picture of a kind taken did not decode, in words for the user.
-std::string UndecodedPictureWords(gfx::PictureType type);
 
 // "<lead>：<path>" and the reason on the line after: how both commands
 // refuse a picture file.

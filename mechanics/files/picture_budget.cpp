@@ -31,18 +31,12 @@ struct FoundPicture {
   }
 };
 
-std::string ObjectWords(int slot, const Model& model) {
-  std::string words = "运动对象" + std::to_string(slot + 1);
-  if (!model.objects[slot].name.empty()) words += "（" + model.objects[slot].name + "）";
-  return words;
-}
-
 std::string What(const FoundPicture& p, const Model& model) {
   switch (p.kind) {
     case FoundPicture::kObjectPicture:
-      return ObjectWords(p.index, model) + "的图片";
+      return MovingObjectWords(p.index, model) + "的图片";
     case FoundPicture::kObjectGif:
-      return ObjectWords(p.index, model) + "的 GIF 动画";
+      return MovingObjectWords(p.index, model) + "的 GIF 动画";
     case FoundPicture::kBackground:
       return "底图";
     case FoundPicture::kFunGraph:
@@ -130,6 +124,12 @@ Refused Refusal(const Model& model, const ExperimentMedia& media, bool saved) {
 }
 
 }  // namespace
+
+std::string MovingObjectWords(int slot, const Model& model) {
+  std::string words = "运动对象" + std::to_string(slot + 1);
+  if (!model.objects[slot].name.empty()) words += "（" + model.objects[slot].name + "）";
+  return words;
+}
 
 std::string PicturesCheck::Words() const {
   if (fits) return {};

@@ -15,6 +15,9 @@
 
 namespace mech {
 
+// Moving object `slot` as the user is told of its pictures: "运动对象2（小车）".
+std::string MovingObjectWords(int slot, const Model& model);
+
 // The largest function-object bitmap a file may give, each way.
 inline constexpr int32_t kMaxFunGraphSide = 4096;
 

@@ -12,14 +12,14 @@ bool RenderExperimentPng(Model& model, const std::string& out_png, int ticks, in
 }
 
 bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::string& out_png, int ticks,
-                         int width, int height, std::string* error) {
+                         int width, int height, std::string* error, std::vector<std::string>* left_out) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     if (error) *error = "bad picture size";
     return false;
   }
   RenderSurfaces surfaces;
   surfaces.SetSceneSize(width, height);
-  PrepareSurfaces(model, media, surfaces);
+  PrepareSurfaces(model, media, surfaces, nullptr, left_out);
   EngineSceneHost host(model, surfaces);
   host.timer_mode = 1;
   host.Renderer().ResetFunGraphs();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "mechanics/files/picture_budget.h"
+#include "mechanics/files/picture_words.h"
 #include "platform/gfx/gif.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/picture_share.h"
@@ -19,6 +21,17 @@ void ShadedBall(Model& model, int i, gfx::Bitmap& b) {
   o.transparent = 1;
   b.transparent = true;
   b.transparent_color = gfx::clBlack;
+}
+
+// Why a picture the experiment carries was not decoded: not a kind it
+// takes, more than a decode may hold, or damaged (a JPEG as its decoder
+// found it).
+std::string LeftOutWords(std::span<const uint8_t> bytes, std::optional<gfx::JpegFailure> jpeg_failure) {
+  if (std::string why = KindNotTakenWords(bytes); !why.empty()) return why;
+  if (std::string why = DecodeRefusal(bytes, "这个图片"); !why.empty()) return why;
+  const gfx::PictureType type = gfx::SniffPictureType(bytes);
+  if (type == gfx::PictureType::Jpeg && jpeg_failure) return UndecodedJpegWords(*jpeg_failure);
+  return UndecodedPictureWords(type);
 }
 
 }  // namespace
@@ -38,9 +51,19 @@ void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b) {
   }
 }
 
-void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share) {
-  const auto load = [share](std::span<const uint8_t> bytes) {
-    return share ? share->Load(bytes) : gfx::LoadPicture(bytes);
+void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share,
+                     std::vector<std::string>* left_out) {
+  // A JPEG decoded here keeps what its decoder found, for the words of one
+  // left out.
+  struct Loaded {
+    std::optional<gfx::Bitmap> picture;
+    std::optional<gfx::JpegFailure> jpeg_failure;
+  };
+  const auto load = [share](std::span<const uint8_t> bytes) -> Loaded {
+    if (share) return {share->Load(bytes), std::nullopt};
+    if (gfx::SniffPictureType(bytes) != gfx::PictureType::Jpeg) return {gfx::LoadPicture(bytes), std::nullopt};
+    gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
+    return {std::move(jpeg.bitmap), jpeg.failure};
   };
   const auto load_gif = [share](std::span<const uint8_t> bytes) -> std::optional<gfx::GifImage> {
     if (share) return share->LoadGif(bytes);
@@ -48,15 +71,21 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
     if (!gif.LoadFromBytes(bytes)) return std::nullopt;
     return gif;
   };
+  const auto tell = [left_out](const std::string& what, std::span<const uint8_t> bytes, const Loaded& loaded) {
+    if (left_out) left_out->push_back(what + "没有画出：" + LeftOutWords(bytes, loaded.jpeg_failure));
+  };
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
     gfx::Bitmap& b = surfaces.obj_bitmap[i];
     surfaces.obj_gif[i].reset();
     bool has_picture = false;
     if (o.has_picture != 0 && !media.objects[i].bitmap.empty()) {
-      if (auto picture = load(media.objects[i].bitmap)) {
-        b = std::move(*picture);
+      Loaded loaded = load(media.objects[i].bitmap);
+      if (loaded.picture) {
+        b = std::move(*loaded.picture);
         has_picture = true;
+      } else {
+        tell(MovingObjectWords(i, model) + "的图片", media.objects[i].bitmap, loaded);
       }
     }
     if (o.has_picture != 0 && !media.objects[i].gif.empty()) {
@@ -67,6 +96,8 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
           has_picture = true;
         }
         surfaces.obj_gif[i] = std::move(gif);
+      } else {
+        tell(MovingObjectWords(i, model) + "的 GIF 动画", media.objects[i].gif, {});
       }
     }
     if (has_picture || o.has_picture == 0) {
@@ -84,7 +115,11 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    if (auto picture = load(media.background)) surfaces.background_picture = std::move(*picture);
+    Loaded loaded = load(media.background);
+    if (loaded.picture)
+      surfaces.background_picture = std::move(*loaded.picture);
+    else
+      tell("底图", media.background, loaded);
   }
   PrepareFunGraphPictures(model, media, surfaces);
 }

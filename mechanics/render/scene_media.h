@@ -4,6 +4,7 @@
 // for the objects without a picture, the background picture and the
 // function-object plots at their stored sizes.
 #include <string>
+#include <vector>
 
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/render/scene_view.h"
@@ -18,9 +19,11 @@ namespace mech {
 // successful open. Objects whose picture cannot be decoded fall back to the
 // shaded ball. With `share`, pictures are decoded through it, sharing their
 // pixels (an animated GIF its frames) with every other experiment it has
-// decoded the same picture file for (the objects of one web page).
+// decoded the same picture file for (the objects of one web page). With
+// `left_out`, each picture left out is told there, in words for the user:
+// which picture and why ("运动对象1的图片没有画出：这是 PNG 图片，…").
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces,
-                     gfx::PictureShare* share = nullptr);
+                     gfx::PictureShare* share = nullptr, std::vector<std::string>* left_out = nullptr);
 
 // Object i's picture `b` of an experiment just opened, made ready to draw as
 // every program that opens one makes it: an object without a picture gets
@@ -36,8 +39,9 @@ void PrepareFunGraphPictures(Model& model, const ExperimentMedia& media, RenderS
 // shows it (made by its dialog, changed by dragging its corners).
 void TakeFunGraphSizes(const Model& model, const RenderSurfaces& surfaces, ExperimentMedia& media);
 
-// RenderExperimentPng for an experiment that carries pictures.
+// RenderExperimentPng for an experiment that carries pictures; each picture
+// it leaves out is told in `left_out` (PrepareSurfaces).
 bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::string& out_png, int ticks,
-                         int width, int height, std::string* error);
+                         int width, int height, std::string* error, std::vector<std::string>* left_out = nullptr);
 
 }  // namespace mech

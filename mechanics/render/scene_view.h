@@ -232,6 +232,19 @@ class SceneRenderer {
   std::vector<std::string> nail_errors_shown_;
 };
 
+// A number written beside a function object's axis, and the box its text
+// cell takes on the plot.
+struct PlotLabel {
+  std::string text;
+  gfx::Rect box;
+};
+// The numbers of function object `f`'s axes on its W × H plot, measured in
+// `c`'s font, in the order they are written: "0" beside the origin, then
+// the x axis's and the y axis's at their grid lines. Each stands whole
+// within the plot and apart from the others; where the numbers are wider
+// than a grid cell, fewer are shown.
+std::vector<PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c);
+
 // Draws the design frame (ticks 0) or the run frame after `ticks` ticks of
 // the engine and writes it as a PNG file.
 bool RenderExperimentPng(Model& model, const std::string& out_png, int ticks, int width, int height,

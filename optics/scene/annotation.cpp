@@ -573,15 +573,15 @@ std::optional<WrittenPicture> BitmapWrittenAs(std::span<const uint8_t> bmp) {
 
 }  // namespace
 
-std::shared_ptr<BoxPicture> BoxPictureShare::Picture(std::span<const uint8_t> stored,
-                                                      const std::function<std::shared_ptr<BoxPicture>()>& decode) {
+std::shared_ptr<const BoxPicture> BoxPictureShare::Picture(
+    std::span<const uint8_t> stored, const std::function<std::shared_ptr<const BoxPicture>()>& decode) {
   std::erase_if(held_, [](const Entry& e) { return e.picture.expired(); });
   const base::ByteDigest key = base::DigestOf(stored);
   for (const Entry& e : held_) {
     if (e.key != key) continue;
-    if (std::shared_ptr<BoxPicture> held = e.picture.lock()) return held;
+    if (std::shared_ptr<const BoxPicture> held = e.picture.lock()) return held;
   }
-  std::shared_ptr<BoxPicture> picture = decode();
+  std::shared_ptr<const BoxPicture> picture = decode();
   held_.push_back(Entry{key, picture});
   return picture;
 }
@@ -622,7 +622,7 @@ bool DrawImage::LoadWithin(io::Reader& r, DocumentAllowance& left, BoxPictureSha
     }
     const std::span<const uint8_t> stored = r.ReadView(n);
     if (!gfx::BmpFileExtent(stored)) throw RecordDamaged("图片无法解码");
-    const auto decode = [stored] {
+    const auto decode = [stored]() -> std::shared_ptr<const BoxPicture> {
       auto picture = std::make_shared<BoxPicture>();
       if (std::optional<WrittenPicture> written = BitmapWrittenAs(stored)) {
         picture->bitmap = std::move(written->bitmap);

@@ -109,7 +109,7 @@ class DrawString : public AnnotationBox {
 // picture whose rows are the bitmap's own but whose header says more (a
 // paint program's resolution, no image size) keeps that header alone, and
 // is stored as it followed by the bitmap's rows. Shared by clones and
-// snapshots; a new picture replaces it whole.
+// snapshots, and so held as const: a new picture replaces it whole.
 struct BoxPicture {
   gfx::Bitmap bitmap;
   std::vector<uint8_t> bmp;
@@ -129,15 +129,15 @@ class BoxPictureShare {
  public:
   // The picture a box holds that was decoded from these stored bytes, or
   // `decode`'s (which may throw), held for the next box while a box holds it.
-  std::shared_ptr<BoxPicture> Picture(std::span<const uint8_t> stored,
-                                      const std::function<std::shared_ptr<BoxPicture>()>& decode);
+  std::shared_ptr<const BoxPicture> Picture(std::span<const uint8_t> stored,
+                                            const std::function<std::shared_ptr<const BoxPicture>()>& decode);
   // The pictures some box holds.
   size_t Held() const;
 
  private:
   struct Entry {
     base::ByteDigest key;
-    std::weak_ptr<BoxPicture> picture;
+    std::weak_ptr<const BoxPicture> picture;
   };
   std::vector<Entry> held_;
 };
@@ -188,7 +188,10 @@ std::optional<RecordRefused> PictureRefusal(std::span<const uint8_t> bytes, uint
 class DrawImage : public AnnotationBox {
  public:
   explicit DrawImage(gfx::Canvas* canvas);
-  std::shared_ptr<BoxPicture> Picture;
+  // Shared with clones, snapshots and the boxes of a page's other controls
+  // that show the same stored bytes: what the box shows differently (its
+  // transparency) goes on a copy, never into the picture.
+  std::shared_ptr<const BoxPicture> Picture;
   uint8_t HasPicture = 0;
   uint8_t SpareByte = 1;
 

@@ -2,6 +2,7 @@
 // What a picture file is, told from its first bytes, and what the picture
 // the loader makes of it holds, told from its headers: for refusing a file
 // in words before anything of it is decoded.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,10 @@
 #include "platform/gfx/picture.h"
 
 namespace gfx {
+
+// How many of a file's first bytes PictureKindName and SniffPictureType
+// look at: a reader may tell a file's kind from these before reading more.
+inline constexpr size_t kPictureKindBytes = 12;
 
 // The kind of picture the bytes begin as: "BMP", "JPEG" and "GIF", which
 // LoadPicture takes, or "PNG", "WebP", "TIFF", "HEIF" and "AVIF", which it

@@ -32,7 +32,8 @@ constexpr int kTitleBarButtons = 120;
 
 // Blanks, ';' and ',' part the patterns a description names.
 bool Parts(char c) { return c == ' ' || c == ';' || c == ','; }
-bool Bounds(char c) { return Parts(c) || c == '(' || c == ')'; }
+// Where a description's word ends: at a separator or a parenthesis.
+bool EndsWord(char c) { return Parts(c) || c == '(' || c == ')'; }
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -46,12 +47,12 @@ bool IsPattern(std::string_view word) { return word.find_first_of("*?") != std::
 template <class F>
 void ForEachWord(std::string_view text, F&& f) {
   for (size_t at = 0; at < text.size();) {
-    if (Bounds(text[at])) {
+    if (EndsWord(text[at])) {
       ++at;
       continue;
     }
     size_t end = at;
-    while (end < text.size() && !Bounds(text[end])) ++end;
+    while (end < text.size() && !EndsWord(text[end])) ++end;
     f(at, text.substr(at, end - at));
     at = end;
   }

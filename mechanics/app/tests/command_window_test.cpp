@@ -9,6 +9,7 @@
 #include "mechanics/app/scene_data_dialogs.h"
 #include "mechanics/app/settings_dialog.h"
 #include "mechanics/dialogs/scene_dialogs.h"
+#include "mechanics/dialogs/tests/picture_filter_check.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 
 namespace {
@@ -170,6 +171,8 @@ TEST(CommandWindow, BackgroundPictureIsPlacedDrawnSavedAndCleared) {
   f.scripted.file_answers = {bmp};
   place(&mech::TForm36::RadioButton3);
   EXPECT_EQ(f.scripted.file_requests.back().title, "放置底图");
+  // A photo is offered as well as a bitmap, beside the bitmap filter it had.
+  mech::ExpectEveryPictureKindListed(f.scripted.file_requests.back().filter, {"(*.bmp)"});
   EXPECT_EQ(w.background_mode, 3);
   EXPECT_EQ(w.background_picture_file, bmp);
   const gfx::Bitmap& scene = w.surfaces.back_buffer;

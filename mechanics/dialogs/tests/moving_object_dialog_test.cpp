@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mechanics/dialogs/tests/moving_object_rig.h"
+#include "mechanics/dialogs/tests/picture_filter_check.h"
 #include "mechanics/dialogs/tests/picture_folder.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "platform/gfx/canvas.h"
@@ -307,6 +308,20 @@ TEST_F(MovingObjectDialogTest, AnimatedGifLoadsPlaysAndIsKept) {
   g.Timer1Timer();
   g.Timer1Timer();
   EXPECT_EQ(g.Image2.Picture().Pixel(144, 130), gfx::Rgb(255, 0, 0));
+}
+
+// 加载贴图's file dialog lists every kind the command takes, a JPEG named
+// .jpeg among them, beside the filters it always offered.
+TEST_F(MovingObjectDialogTest, ThePictureFileDialogListsEveryKindTaken) {
+  Place(kBall, "运动对象1", 0);
+  auto editor = Editor(0);
+  TForm4 f(nullptr, *editor);
+  f.FormActivate();
+  ChoosePicture(f, "");
+  ASSERT_FALSE(ui_.file_requests.empty());
+  ExpectEveryPictureKindListed(ui_.file_requests.back().filter,
+                               {"图片bmp (*.bmp)", "动画图片Gif (*.gif)"});
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(MovingObjectDialogTest, PictureThatDoesNotDecodeIsRefusedAndTheOldOneStays) {

@@ -230,6 +230,57 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
   }
 }
 
+// The bytes this process has read from files so far (the kernel's count).
+uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// A file of a kind neither command takes is told from its first bytes: a
+// camera's 64 MB PNG, a WebP, a text under a picture's name are refused
+// having read only a header's worth of them; a file of a kind taken is read
+// whole.
+TEST(MovingObjectPicture, AFileOfAKindNotTakenIsRefusedFromItsFirstBytes) {
+  if (BytesReadSoFar() == 0) GTEST_SKIP() << "no count of the bytes read";
+  PictureFolder folder;
+  constexpr uint64_t kLarge = uint64_t{64} << 20;  // sparse: it takes no room on the disk
+  const auto large = [&](const std::string& name, std::string head) {
+    const std::string path = folder.Write(name, head);
+    std::filesystem::resize_file(path, kLarge);
+    return path;
+  };
+  const struct {
+    std::string path;
+    std::string why;
+  } refused[] = {
+      {large("photo.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)),
+       "这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+      {large("photo.jpg", std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "这是 WebP 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+      {large("notes.gif", "some text"), "这不是 BMP、JPEG 或 GIF 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"},
+  };
+  for (const auto& c : refused) {
+    const uint64_t before = BytesReadSoFar();
+    const ChosenPictureFile file = ReadChosenPictureFile(c.path);
+    const uint64_t read = BytesReadSoFar() - before;
+    EXPECT_EQ(file.refusal, c.why) << c.path;
+    EXPECT_TRUE(file.bytes.empty()) << c.path;
+    // The header and this count's own reading of /proc, not the file.
+    EXPECT_LT(read, uint64_t{64} << 10) << c.path;
+  }
+  // A BMP that large is read, and its bytes held for its decode.
+  const std::string bmp = large("wide.bmp", std::string("BM"));
+  const uint64_t before = BytesReadSoFar();
+  const ChosenPictureFile file = ReadChosenPictureFile(bmp);
+  EXPECT_GE(BytesReadSoFar() - before, kLarge);
+  EXPECT_TRUE(file.refusal.empty()) << file.refusal;
+  EXPECT_EQ(file.type, gfx::PictureType::Bmp);
+  EXPECT_EQ(file.bytes.size(), kLarge);
+}
+
 // ---- the scene picture ---------------------------------------------------------
 
 struct PictureRig {

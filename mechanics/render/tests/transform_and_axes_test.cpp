@@ -170,6 +170,29 @@ TEST(WholeLabels, AreMovedInOrLeftOut) {
   }
 }
 
+// Labels taken in turn keep their gap from every label taken before them,
+// after being moved in from an edge.
+TEST(WholeLabels, ApartLabelsLeaveOutOnesThatWouldTouch) {
+  ApartLabels apart({0, 0, 100, 50}, 3);
+  struct Step {
+    gfx::Point at;
+    int width, height;
+    std::optional<gfx::Rect> taken;
+  } steps[] = {
+      {{10, 10}, 20, 12, gfx::Rect{10, 10, 30, 22}},
+      {{32, 10}, 20, 12, std::nullopt},                 // 2 pixels after the first
+      {{33, 10}, 20, 12, gfx::Rect{33, 10, 53, 22}},    // 3 pixels after it
+      {{10, 24}, 20, 12, std::nullopt},                 // 2 rows under the first
+      {{10, 25}, 20, 12, gfx::Rect{10, 25, 30, 37}},
+      {{90, 10}, 20, 12, gfx::Rect{80, 10, 100, 22}},   // moved in from the right edge
+      {{95, 25}, 30, 12, gfx::Rect{70, 25, 100, 37}},
+      {{35, 40}, 20, 12, gfx::Rect{35, 38, 55, 50}},  // moved up from the bottom edge
+      {{100, 38}, 20, 12, std::nullopt},                // outside
+      {{60, 10}, 20, 12, std::nullopt},                 // touching the one moved in
+  };
+  for (const Step& s : steps) EXPECT_EQ(apart.Take(s.at, s.width, s.height), s.taken) << s.at.x << "," << s.at.y;
+}
+
 // The pixels of `text` in `font` written alone on black, in the rows from
 // `from_row` of its cell.
 int PixelsOfLabel(const std::string& text, const gfx::Font& font, gfx::Color colour, int from_row = 0) {
@@ -228,6 +251,96 @@ TEST_F(CoordinateSystem, NumbersAtAPlotsEdgeShowWhole) {
   for (int y = 122; y < 120 + height; ++y)
     for (int x = 0; x < 20; ++x) black += plot.Pixel(x, y) == gfx::clBlack;
   EXPECT_EQ(black, PixelsOfLabel("-4", surfaces_.fun_graph_font, gfx::clBlack, 2));
+}
+
+// The numbers of a function object's axes, for a table of scales, origins
+// and plot sizes: every number is one of its axis's values, keeps three
+// blank pixels from every other and from the plot's edges, and the plot
+// shows exactly the text of each where its box is (read back pixel by pixel:
+// a number run into by another, or cut, or drawn elsewhere, differs) and no
+// other text. At scales such as 0.002 and 10000 ("-0.008", "-30000") that
+// means every second grid line's number.
+TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
+  struct Case {
+    double x_scale, y_scale, ox, oy;
+    int width, height;
+    int every_x;  // grid lines per number shown on the x axis; 0: not checked
+  } cases[] = {
+      {0.002, 0.002, 120, 120, 240, 240, 2},  {0.001, 0.001, 120, 120, 240, 240, 2},
+      {10000, 10000, 120, 120, 240, 240, 2},  {-0.002, -10000, 120, 120, 240, 240, 2},
+      {1, 1, 120, 120, 240, 240, 1},          {0.5, 2.5, 0, 0, 240, 240, 0},
+      {1e-7, 123456.789, 239, 239, 240, 240, 0}, {1.0 / 3, 1e15, 60, 200, 400, 240, 0},
+      {25, 0.125, 30, 30, 120, 90, 0},       {0.002, 0.002, 120.5, 119.7, 241, 239, 2},
+      {3e-5, 7e8, -400, 500, 240, 240, 0},  // the axes far outside: no numbers
+      {12.5, 100, 1000, -50, 300, 200, 0},
+  };
+  const gfx::Color ink = gfx::clBlack;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.x_scale << " " << k.y_scale << " at " << k.ox << "," << k.oy << " on "
+                                    << k.width << "x" << k.height);
+    FUN_GRAPH& f = m().fun_graphs[0];
+    f.used = 1;
+    f.origin_px = k.ox;
+    f.origin_py = k.oy;
+    f.x_scale = k.x_scale;
+    f.y_scale = k.y_scale;
+    f.back_color = static_cast<int32_t>(gfx::clWhite);
+    f.axis_color = static_cast<int32_t>(ink);
+    gfx::Bitmap plot(k.width, k.height);
+    renderer_.DrawFunGraphFrame(plot, 0);
+
+    gfx::Bitmap alone(k.width, k.height);
+    alone.Fill(gfx::clWhite);
+    gfx::Canvas& c = alone.Canvas();
+    c.font = surfaces_.fun_graph_font;
+    c.font.color = ink;
+    c.brush.style = gfx::BrushStyle::Clear;
+    const std::vector<PlotLabel> labels = FunGraphLabels(f, k.width, k.height, c);
+    // "0" comes first where it stands inside the plot.
+    for (size_t i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i].text, "0");
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const gfx::Rect& a = labels[i].box;
+      EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= k.width && a.bottom <= k.height) << labels[i].text;
+      EXPECT_EQ(a.Width(), c.TextWidth(labels[i].text)) << labels[i].text;
+      for (size_t j = 0; j < i; ++j) {
+        const gfx::Rect& b = labels[j].box;
+        EXPECT_TRUE(a.right + 3 <= b.left || b.right + 3 <= a.left || a.bottom + 3 <= b.top || b.bottom + 3 <= a.top)
+            << labels[i].text << " runs into " << labels[j].text;
+      }
+      // A value of an axis: a whole number of its scale.
+      const auto whole = [&](double scale) {
+        const double cells = std::stod(labels[i].text) / scale;
+        return std::abs(cells - std::round(cells)) < 1e-6;
+      };
+      EXPECT_TRUE(whole(k.x_scale) || whole(k.y_scale)) << labels[i].text;
+      c.TextOut(a.left, a.top, labels[i].text);
+    }
+    // Of the x axis's numbers right of the origin, every `every_x`-th grid line's.
+    if (k.every_x > 0) {
+      std::vector<double> right;
+      for (const PlotLabel& l : labels)
+        if (l.box.top == Trunc(k.height - k.oy) && l.text != "0" && std::stod(l.text) / k.x_scale > 0)
+          right.push_back(std::stod(l.text) / k.x_scale);
+      ASSERT_FALSE(right.empty());
+      for (size_t i = 0; i < right.size(); ++i) EXPECT_NEAR(right[i], k.every_x * (i + 1.0), 1e-6);
+    }
+    // Read back, leaving out the axes' own lines.
+    const int axis_row = Trunc(k.height - k.oy), axis_column = Trunc(k.ox);
+    int differing = 0, text_pixels = 0;
+    for (int y = 0; y < k.height; ++y)
+      for (int x = 0; x < k.width; ++x) {
+        if (std::abs(y - axis_row) <= 1 || std::abs(x - axis_column) <= 1) continue;
+        const bool expected = alone.Pixel(x, y) == ink;
+        text_pixels += expected;
+        const bool inside = std::any_of(labels.begin(), labels.end(), [&](const PlotLabel& l) {
+          return x >= l.box.left && x < l.box.right && y >= l.box.top && y < l.box.bottom;
+        });
+        EXPECT_TRUE(!expected || inside) << "ink outside its number's box at " << x << "," << y;
+        differing += expected != (plot.Pixel(x, y) == ink);
+      }
+    EXPECT_EQ(text_pixels > 0, !labels.empty());
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ std::vector<uint8_t> BindTestDocument(const std::function<void(OpticsScene&)>& f
 DrawImage& AddPictureBox(OpticsScene& scene, std::vector<uint8_t> bmp) {
   auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
   image.Corners = {BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bmp = std::move(bmp);
+  auto picture = std::make_shared<BoxPicture>();
+  image.Picture = picture;
+  picture->bmp = std::move(bmp);
   image.HasPicture = 1;
   return image;
 }
@@ -209,10 +210,11 @@ TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
 TEST_F(BindAsThePlayerStarts, BindsAPhotoAndAScanAndTheBoundPlayerStarts) {
   const std::vector<uint8_t> doc = BindTestDocument([](OpticsScene& s) {
     for (const auto& [w, h] : {std::pair{4032, 3024}, std::pair{2480, 3508}}) {
-      DrawImage& image = AddPictureBox(s, {});
-      image.Picture->bitmap.SetPixelFormat(24);
-      image.Picture->bitmap.SetSize(w, h);
-      image.Picture->bitmap.Fill(0x3060C0);
+      auto picture = std::make_shared<BoxPicture>();
+      picture->bitmap.SetPixelFormat(24);
+      picture->bitmap.SetSize(w, h);
+      picture->bitmap.Fill(0x3060C0);
+      AddPictureBox(s, {}).Picture = picture;
     }
   });
   const std::string path = Write("photos.exo", doc);

@@ -214,9 +214,10 @@ class PictureSheet : public PageAndDialog {
   // A picture box already holding a w x h picture, selected when `select`.
   DrawImage& Box(int w, int h, bool select) {
     auto& image = Make<DrawImage>("DrawImage");
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bitmap.SetSize(w, h);
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(w, h);
     image.HasPicture = 1;
     if (select) scene_.SelectionList = {&image};
     return image;

@@ -115,10 +115,11 @@ TEST_F(SheetWindow, TextBoxIsEditedInTheTextEditorAndCancelKeepsTheText) {
   auto& image = Make<DrawImage>("DrawImage");
   image.Corners = {BaseDataStruct{450, 100}, {650, 100}, {650, 250}, {450, 250}};
   image.SkipNextDraw = 0;
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bitmap = gfx::Bitmap(4, 3);
+  auto picture = std::make_shared<BoxPicture>();
+  image.Picture = picture;
+  picture->bitmap = gfx::Bitmap(4, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) image.Picture->bitmap.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0x0000FF);
+    for (int x = 0; x < 4; ++x) picture->bitmap.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0x0000FF);
   image.HasPicture = 1;
   auto& empty = Make<DrawImage>("DrawImage");
   empty.Corners = {BaseDataStruct{700, 100}, {850, 100}, {850, 200}, {700, 200}};

@@ -25,10 +25,11 @@ std::vector<uint8_t> AnnotatedDocument() {
   mirror.Points[1] = {50, 50};
   auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
   image.Corners = {BaseDataStruct{10, 10}, {40, 10}, {40, 30}, {10, 30}};
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bitmap = gfx::Bitmap(3, 2);
-  image.Picture->bitmap.SetPixel(2, 1, 0x00FF00);
-  image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
+  auto picture = std::make_shared<BoxPicture>();
+  image.Picture = picture;
+  picture->bitmap = gfx::Bitmap(3, 2);
+  picture->bitmap.SetPixel(2, 1, 0x00FF00);
+  picture->bmp = picture->bitmap.ToBmpBytes();
   image.HasPicture = 1;
   auto& box = static_cast<DrawString&>(scene.Append(CreateObjectByClassName(scene, "DrawString")));
   box.Lines = {"凸透镜成像", "f = 100"};
@@ -60,8 +61,9 @@ TEST(AnnotatedDocument, PicturesThisSystemStoredAreHeldOnceAndWrittenBackAsRead)
     OpticsScene scene(100, 100);
     FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
     auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bmp = bmp;
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bmp = bmp;
     image.HasPicture = 1;
     return WriteDocument(scene);
   };
@@ -241,8 +243,9 @@ std::vector<uint8_t> DocumentOfBmps(const std::vector<std::vector<uint8_t>>& bmp
     auto& image = static_cast<DrawImage&>(scene.Append(CreateObjectByClassName(scene, "DrawImage")));
     image.Corners = {BaseDataStruct{-box_side, -box_side}, {box_side, -box_side}, {box_side, box_side},
                      {-box_side, box_side}};
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bmp = bmp;
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bmp = bmp;
     image.HasPicture = 1;
   }
   return WriteDocument(scene);
@@ -364,14 +367,15 @@ TEST(AnnotatedDocument, ScenesReadingThroughOneShareHoldEachStoredPictureOnce) {
     const float left = static_cast<float>(10 + 30 * written.CountObjects());
     image.Corners = {BaseDataStruct{left, 10}, {left + 20, 10}, {left + 20, 40}, {left, 40}};
     image.SkipNextDraw = 0;
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bitmap = gfx::Bitmap(7, 5);
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bitmap.Fill(colour);
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap = gfx::Bitmap(7, 5);
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.Fill(colour);
     image.HasPicture = 1;
     if (colour == other) {
-      image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
-      image.Picture->bmp.back() = 0x01;  // the top row's padding, as another writer left it
+      picture->bmp = picture->bitmap.ToBmpBytes();
+      picture->bmp.back() = 0x01;  // the top row's padding, as another writer left it
     }
   }
   const std::vector<uint8_t> doc = WriteDocument(written);

@@ -107,10 +107,11 @@ TEST(DocumentPath, TwoPhonePhotosStoredAsBitmapsAreRead) {
   FillNewDocumentHeader(photos.DocumentHeader, "2026-01-02 03:04:05");
   for (int i = 0; i < 2; ++i) {
     auto& image = static_cast<DrawImage&>(photos.Append(CreateObjectByClassName(photos, "DrawImage")));
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bitmap.SetSize(4032, 3024);
-    image.Picture->bitmap.Fill(0x102030 * static_cast<uint32_t>(i + 1));
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(4032, 3024);
+    picture->bitmap.Fill(0x102030 * static_cast<uint32_t>(i + 1));
     image.HasPicture = 1;
   }
   const std::vector<uint8_t> doc = WriteDocument(photos);

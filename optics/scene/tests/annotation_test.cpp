@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "optics/scene/factory.h"
@@ -16,6 +18,15 @@
 
 namespace optics {
 namespace {
+
+// A box's picture is shared by its clones, its snapshots and the boxes of a
+// page's other controls showing the same stored bytes: neither what a box
+// holds nor what the share hands out can be written through, so a box that
+// changed it (its transparency, say) would not compile.
+template <class Held>
+constexpr bool kReadOnly = std::is_const_v<std::remove_reference_t<decltype(*std::declval<Held>())>>;
+static_assert(kReadOnly<decltype(DrawImage::Picture)>);
+static_assert(kReadOnly<decltype(std::declval<BoxPictureShare&>().Picture({}, {}))>);
 
 size_t BaseSize(const DrawObjectUnit& o) {
   return 4 + o.ClassName.size() + 12 + o.DisplayName.size() + o.SecondName.size() + o.ThirdName.size() +
@@ -66,9 +77,10 @@ class TextAndPictureBoxes : public testing::Test {
   // A picture box holding the bitmap and its BMP bytes.
   DrawImage& MakePicture(const gfx::Bitmap& bitmap) {
     auto& image = Make<DrawImage>("DrawImage");
-    image.Picture = std::make_shared<BoxPicture>();
-    image.Picture->bitmap = bitmap;
-    image.Picture->bmp = bitmap.ToBmpBytes();
+    auto picture = std::make_shared<BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap = bitmap;
+    picture->bmp = bitmap.ToBmpBytes();
     image.HasPicture = 1;
     return image;
   }
@@ -288,10 +300,11 @@ TEST_F(TextAndPictureBoxes, PictureWithoutAPictureShowsItsLabelAndOutline) {
 
 TEST_F(TextAndPictureBoxes, PictureIsStretchedIntoItsOrderedBoxWithTheTransparentColourLeftOut) {
   auto& image = Make<DrawImage>("DrawImage");
-  image.Picture = std::make_shared<BoxPicture>();
-  image.Picture->bitmap = gfx::Bitmap(2, 1);
-  image.Picture->bitmap.SetPixel(0, 0, 0x0000FF);
-  image.Picture->bitmap.SetPixel(1, 0, 0x00FF00);
+  auto picture = std::make_shared<BoxPicture>();
+  image.Picture = picture;
+  picture->bitmap = gfx::Bitmap(2, 1);
+  picture->bitmap.SetPixel(0, 0, 0x0000FF);
+  picture->bitmap.SetPixel(1, 0, 0x00FF00);
   image.HasPicture = 1;
   image.SkipNextDraw = 0;
   // Corner 2 dragged left of and above corner 0.

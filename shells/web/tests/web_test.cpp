@@ -729,10 +729,11 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
   for (const gfx::Color colour : {0x2080C0u, 0x40A060u}) {
     auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
     image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
-    image.Picture = std::make_shared<optics::BoxPicture>();
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bitmap.SetSize(4032, 3024);
-    image.Picture->bitmap.Fill(colour);
+    auto picture = std::make_shared<optics::BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(4032, 3024);
+    picture->bitmap.Fill(colour);
     image.HasPicture = 1;
   }
   const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
@@ -1447,15 +1448,16 @@ TEST(WebPage, OpticsObjectsOfOneCoursewareShareItsDecodedPictures) {
     const float left = colour == own_colour ? 10.0f : 500.0f;
     image.Corners = {optics::BaseDataStruct{left, 10}, {left + 400, 10}, {left + 400, 310}, {left, 310}};
     image.SkipNextDraw = 0;
-    image.Picture = std::make_shared<optics::BoxPicture>();
-    image.Picture->bitmap.SetPixelFormat(24);
-    image.Picture->bitmap.SetSize(63, 47);
-    image.Picture->bitmap.Fill(colour);
+    auto picture = std::make_shared<optics::BoxPicture>();
+    image.Picture = picture;
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(63, 47);
+    picture->bitmap.Fill(colour);
     image.HasPicture = 1;
     if (colour == foreign_colour) {
       // Rows padded with what another writer left there: stored as it was.
-      image.Picture->bmp = image.Picture->bitmap.ToBmpBytes();
-      image.Picture->bmp[54 + 63 * 3] = 0x55;
+      picture->bmp = picture->bitmap.ToBmpBytes();
+      picture->bmp[54 + 63 * 3] = 0x55;
     }
   }
   const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));

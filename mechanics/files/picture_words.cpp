@@ -1,0 +1,44 @@
+#include "mechanics/files/picture_words.h"
+
+#include <string_view>
+
+#include "platform/gfx/picture_kind.h"
+
+namespace mech {
+
+namespace {
+
+std::string KindsTaken() { return std::string("实验只能使用 ") + kPictureKindsWords + " 图片"; }
+
+}  // namespace
+
+std::string KindNotTakenWords(std::span<const uint8_t> head) {
+  if (gfx::SniffPictureType(head) != gfx::PictureType::Unknown) return {};
+  const std::string_view kind = gfx::PictureKindName(head);
+  if (head.empty()) return "这个文件是空的，" + KindsTaken() + "。";
+  if (!kind.empty()) return "这是 " + std::string(kind) + " 图片，" + KindsTaken() + "。";
+  return "这不是 " + std::string(kPictureKindsWords) + " 图片，" + KindsTaken() + "。";
+}
+
+std::string UndecodedPictureWords(gfx::PictureType type) {
+  switch (type) {
+    case gfx::PictureType::Bmp:
+      return "这个 BMP 图片已经损坏，无法读取。";
+    case gfx::PictureType::Jpeg:
+      return "这个 JPEG 图片已经损坏，无法读取。";
+    case gfx::PictureType::Gif:
+      return "这个 GIF 图片已经损坏，无法读取。";
+    case gfx::PictureType::Unknown:
+      break;
+  }
+  return "这不是 " + std::string(kPictureKindsWords) + " 图片，" + KindsTaken() + "。";
+}
+
+std::string UndecodedJpegWords(gfx::JpegFailure failure) {
+  const bool said = failure == gfx::JpegFailure::kTooManyScans || failure == gfx::JpegFailure::kTooMuchWork ||
+                    failure == gfx::JpegFailure::kLargerThanItsData || failure == gfx::JpegFailure::kTooLarge;
+  return said ? "这个 JPEG 图片无法读取：" + gfx::JpegFailureWords(failure) + "。"
+              : UndecodedPictureWords(gfx::PictureType::Jpeg);
+}
+
+}  // namespace mech
