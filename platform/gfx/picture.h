@@ -44,13 +44,19 @@ inline constexpr int kMaxJpegScans = 100;
 // restart at every block, and a colour photo whose 44 scans split the
 // spectrum finely (its luminance in nine bands, four times over); libjpeg's
 // colour script uses about a quarter. The most a file within the bound
-// costs, 640 coefficients a block over the 1.4 million blocks of a
-// 5504 x 5504 full-colour picture (about the most whose coefficients a
-// decode may hold), decoded and shown as an experiment's background, took
-// 1.2 times what the 24 MP photo libjpeg writes progressive in full colour
-// took, under 2 s on an ordinary core. A file past the bound is refused as
-// damaged, from its scan headers before any scan is decoded where its
-// segments can be followed, so the refusal costs a reading of its markers.
+// may make its decoder do beyond what its bytes carry: 640 coefficients a
+// block over the 1.4 million blocks of a 5504 x 5504 full-colour picture
+// (about the most whose coefficients a decode may hold), every AC
+// coefficient refined in nine scans a component from 1.8 MB of
+// arithmetic-coded data. Shown as an experiment's background it took 1.3
+// to 1.6 times what the 24 MP photo libjpeg writes progressive in full
+// colour took (which has 0.8 times its pixels): 2 to 3 s against 1.5 to
+// 1.9 s with the machine shared, about what an honest photo of its size
+// costs, where the passes bound took 23 such scans a component (6.7 s).
+// A file past the bound is refused as damaged, from its scan headers
+// before any scan is decoded where its segments can be followed, so the
+// refusal costs a reading of its markers (0.03 ms for that picture with 69
+// scans).
 inline constexpr int kMaxJpegPasses = 10;
 inline constexpr uint64_t kJpegBlockWork = 6;
 inline constexpr uint64_t kJpegRestartWork = 24;
