@@ -2,10 +2,13 @@
 // photo saved progressive in full colour (6000 x 4000), the same photo as a
 // phone held upright stores it (its rows sideways, Exif orientation 6), and
 // an arithmetic-coded progressive 6400 x 6152 picture whose 100 scans hold
-// no data with a restart due at every block, within both pixel bounds.
+// no data with a restart due at every block, within both pixel bounds, and
+// an arithmetic-coded 5696 x 5696 full-colour picture of 69 scans, each of
+// one component refining every AC coefficient of every block (1.6 MB).
 // Each first checks its answer: the photo's pixels are libjpeg's own, the
-// upright photo's are the photo's turned, and the hostile file is refused
-// for its scans' work. held_bytes is what the decode is weighed to hold.
+// upright photo's are the photo's turned, and the hostile files are refused
+// for their scans' work before any scan is decoded (no coefficient memory
+// taken). held_bytes is what the decode is weighed to hold.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -39,6 +42,11 @@ const std::vector<uint8_t>& Hostile() {
   return hostile;
 }
 
+const std::vector<uint8_t>& EveryBit() {
+  static const std::vector<uint8_t> every_bit = gfx::EveryBitJpeg(5696, 23);
+  return every_bit;
+}
+
 std::string CheckPhoto() {
   const gfx::JpegResult r = gfx::DecodeJpeg(Photo());
   if (!r.bitmap) return "the photo is refused: " + r.error;
@@ -65,8 +73,17 @@ std::string CheckHostile() {
   if (gfx::DecodingPixels(Hostile()) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(Hostile()) > 40'000'000)
     return "the hostile file is refused by its pixels, not its scans";
   const gfx::JpegResult r = gfx::DecodeJpeg(Hostile());
-  if (r.failure != gfx::JpegFailure::kTooMuchWork)
-    return "the hostile file is not refused for its scans: " + r.error;
+  if (r.failure != gfx::JpegFailure::kTooMuchWork || r.held_bytes != 0)
+    return "the hostile file is not refused for its scans before decoding: " + r.error;
+  return {};
+}
+
+std::string CheckEveryBit() {
+  if (gfx::JpegScanCount(EveryBit()) != 69 || gfx::DecodingPixels(EveryBit()) > gfx::kMaxDecodingPixels)
+    return "the file of 69 scans is not one within the pixel bounds";
+  const gfx::JpegResult r = gfx::DecodeJpeg(EveryBit());
+  if (r.failure != gfx::JpegFailure::kTooMuchWork || r.held_bytes != 0)
+    return "the file of 69 scans is not refused for its scans before decoding: " + r.error;
   return {};
 }
 
@@ -97,5 +114,11 @@ void BM_EmptyScansRestartingAtEveryBlock(benchmark::State& state) {
   if (Checked(state, wrong)) Decode(state, Hostile());
 }
 BENCHMARK(BM_EmptyScansRestartingAtEveryBlock)->Unit(benchmark::kMillisecond);
+
+void BM_EveryCoefficientIn69Scans(benchmark::State& state) {
+  static const std::string wrong = CheckEveryBit();
+  if (Checked(state, wrong)) Decode(state, EveryBit());
+}
+BENCHMARK(BM_EveryCoefficientIn69Scans)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,9 +63,12 @@ JpegError* InitError(JpegError* err) {
   std::abort();  // error_exit jumps away
 }
 
-// A JPEG codes every block of its fullest component with at least one bit
-// (the first DC scan of a progressive file; two for a sequential one), so
-// no honest file holds more than 512 pixels a byte.
+// Huffman coding codes every block of the fullest component with at least
+// one bit (the first DC scan of a progressive file; two for a sequential
+// one), so no honest file so coded holds more than 512 pixels a byte.
+// Arithmetic coding has no such floor: a decision it expects costs a small
+// fraction of a bit, and a page of text holds 800 pixels a byte or more, so
+// such a file is held to its scans' work alone.
 constexpr uint64_t kMaxJpegPixelsPerByte = 512;
 
 // How the rows a JPEG stores make the picture it shows, as its Exif
@@ -182,6 +185,7 @@ struct JpegDecoder {
   int scans_charged = 0;
   uint64_t work = 0;          // ScanWork of the scans begun
   uint64_t work_allowed = 0;  // JpegWorkAllowed, once the header is read
+  uint64_t held_peak = 0;     // bytes, as JpegResult::held_bytes
 };
 
 JpegDecoder* DecoderOf(j_common_ptr cinfo) { return static_cast<JpegDecoder*>(cinfo->client_data); }
@@ -192,6 +196,23 @@ size_t SystemPageBytes() {
 }
 
 size_t RoundUp(size_t v, size_t step) { return (v + step - 1) / step * step; }
+
+// What the decode holds now, at its most: the coefficients not given back
+// and the bitmap's pages the output has written.
+void NoteHeld(JpegDecoder* d) {
+  uint64_t held = 0;
+  for (int i = 0; i < d->array_count; ++i)
+    held += d->arrays[i].memory ? d->arrays[i].mapped - d->arrays[i].released : 0;
+  const jpeg_decompress_struct& cinfo = d->cinfo;
+  if (d->output_started && cinfo.output_scanline > 0) {
+    const uint64_t row = uint64_t{cinfo.output_width} * 3;
+    const uint64_t whole = row * cinfo.output_height;
+    uint64_t written = row * cinfo.output_scanline;
+    if (FromExif(d->orientation).transpose) written += uint64_t{cinfo.output_width} * kWeighedPageBytes;
+    held += std::min(written, whole);
+  }
+  d->held_peak = std::max(d->held_peak, held);
+}
 
 // libjpeg asks for a coefficient array for each component of a file of
 // several scans before it starts, and makes them all at once.
@@ -225,6 +246,7 @@ void RealizeCoefficients(j_common_ptr cinfo) {
     for (JDIMENSION r = 0; r < a.rows; ++r)
       a.row_starts[r] = reinterpret_cast<JBLOCKROW>(a.memory + r * row_bytes);
   }
+  NoteHeld(d);
 }
 
 // The rows before `row` are not read again: their whole pages go back, a
@@ -248,7 +270,10 @@ JBLOCKARRAY AccessCoefficients(j_common_ptr cinfo, jvirt_barray_ptr array, JDIME
   CoefficientArray& a = *reinterpret_cast<CoefficientArray*>(array);
   if (!a.memory || start < a.first_row || count > a.rows || start > a.rows - count)
     JpegFail(cinfo, JERR_BAD_VIRTUAL_ACCESS);
-  if (!writable && d->output_started) ReleaseRowsBefore(a, start);
+  if (!writable && d->output_started) {
+    NoteHeld(d);
+    ReleaseRowsBefore(a, start);
+  }
   return a.row_starts + start;
 }
 
@@ -286,12 +311,29 @@ boolean ReadApp1(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
-// What one scan costs: a pass over the blocks of its components, each
-// restart counted as kJpegRestartWork blocks besides.
-uint64_t ScanWork(const jpeg_decompress_struct* cinfo) {
-  const uint64_t mcus = uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan;
-  const uint64_t restarts = cinfo->restart_interval ? mcus / cinfo->restart_interval : 0;
-  return mcus * uint64_t(std::max(cinfo->blocks_in_MCU, 0)) + kJpegRestartWork * restarts;
+// What one scan costs, by the weights picture.h gives: each block of its
+// components (a non-interleaved scan goes over a component's own blocks,
+// an interleaved one over whole MCUs) decodes the scan's spectral band,
+// and each restart is charged besides. `comps` are the scan's components.
+uint64_t ScanWork(const jpeg_decompress_struct* cinfo, const jpeg_component_info* const* comps, int count,
+                  int ss, int se, unsigned restart_interval) {
+  uint64_t mcus = 0, blocks = 0;
+  if (count == 1) {
+    mcus = blocks = uint64_t{comps[0]->width_in_blocks} * comps[0]->height_in_blocks;
+  } else {
+    const auto up = [](uint64_t v, uint64_t step) { return (v + step - 1) / step; };
+    mcus = up(cinfo->image_width, uint64_t(cinfo->max_h_samp_factor) * DCTSIZE) *
+           up(cinfo->image_height, uint64_t(cinfo->max_v_samp_factor) * DCTSIZE);
+    uint64_t in_mcu = 0;
+    for (int i = 0; i < count; ++i)
+      in_mcu += uint64_t(comps[i]->h_samp_factor) * uint64_t(comps[i]->v_samp_factor);
+    blocks = mcus * in_mcu;
+  }
+  // A sequential decoder decodes every coefficient of a block, whatever
+  // band the header names.
+  const uint64_t band = cinfo->progressive_mode ? uint64_t(std::max(se - ss, 0)) + 1 : DCTSIZE2;
+  const uint64_t restarts = restart_interval ? mcus / restart_interval : 0;
+  return blocks * (band + kJpegBlockWork) + restarts * kJpegRestartWork;
 }
 
 // What the scans of the picture whose header `cinfo` holds may cost in all.
@@ -299,32 +341,117 @@ uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo) {
   uint64_t blocks = 0;
   for (int i = 0; i < cinfo->num_components; ++i)
     blocks += uint64_t{cinfo->comp_info[i].width_in_blocks} * cinfo->comp_info[i].height_in_blocks;
-  return std::max(kMinJpegWork, blocks * kMaxJpegPasses);
+  return std::max(kMinJpegWork, blocks * DCTSIZE2 * kMaxJpegPasses);
 }
 
-[[noreturn]] void RefuseScans(j_common_ptr common, JpegFailure kind, const char* format, int bound) {
-  auto* err = reinterpret_cast<JpegError*>(common->err);
-  std::snprintf(err->message, sizeof err->message, format, bound);
+// The scans counted so far, in the order they come; both the reading of
+// the scan headers before decoding and the decoding itself go through it,
+// so both refuse a file at the same scan and for the same reason.
+struct ScanTally {
+  int scans = 0;
+  uint64_t work = 0;
+  uint64_t allowed = 0;
+  // The reason the scan just counted refuses the file, if it does.
+  JpegFailure Count(uint64_t scan_work) {
+    if (++scans > kMaxJpegScans) return JpegFailure::kTooManyScans;
+    work += scan_work;
+    return work > allowed ? JpegFailure::kTooMuchWork : JpegFailure::kNone;
+  }
+};
+
+void SayRefusal(JpegError* err, JpegFailure kind) {
+  if (kind == JpegFailure::kTooManyScans)
+    std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
+  else
+    std::snprintf(err->message, sizeof err->message, "JPEG scans decode its coefficients more than %d times",
+                  kMaxJpegPasses);
   err->kind = kind;
-  std::longjmp(err->jump, 1);
 }
 
 // libjpeg calls this between scans and after every row of blocks it takes
-// in. Every scan is a pass over all the blocks of its components, even one
-// that carries no data, so the scans, not the file's length, decide how
-// often the picture is gone over: a scan past either bound stops the
-// decoding before it begins.
+// in. Every scan goes over all the blocks of its components, even one that
+// carries no data, so the scans, not the file's length, decide what the
+// picture costs: a scan past either bound stops the decoding before it
+// begins. (The scan headers were weighed before decoding; this holds a
+// file whose segments could not be followed to them all.)
 void JpegScanBound(j_common_ptr common) {
   const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
   JpegDecoder* d = DecoderOf(common);
   if (cinfo->input_scan_number == d->scans_charged) return;
-  if (cinfo->input_scan_number > kMaxJpegScans)
-    RefuseScans(common, JpegFailure::kTooManyScans, "JPEG has more than %d scans", kMaxJpegScans);
   d->scans_charged = cinfo->input_scan_number;
-  d->work += ScanWork(cinfo);
-  if (d->work > d->work_allowed)
-    RefuseScans(common, JpegFailure::kTooMuchWork, "JPEG scans go over its blocks more than %d times",
-                kMaxJpegPasses);
+  ScanTally tally{d->scans_charged - 1, d->work, d->work_allowed};
+  const JpegFailure refused = tally.Count(ScanWork(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan,
+                                                   cinfo->Ss, cinfo->Se, cinfo->restart_interval));
+  d->work = tally.work;
+  if (refused != JpegFailure::kNone) {
+    SayRefusal(reinterpret_cast<JpegError*>(common->err), refused);
+    std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+  }
+}
+
+// Where the next marker after `pos` stands, as libjpeg finds it in coded
+// data: an FF followed by neither a stuffed 00 nor a restart marker (fill
+// FFs before a marker are passed over); the end of the bytes when none.
+size_t NextMarker(std::span<const uint8_t> b, size_t pos) {
+  while (pos < b.size()) {
+    const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
+    if (!ff) return b.size();
+    pos = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data());
+    size_t m = pos + 1;
+    while (m < b.size() && b[m] == 0xFF) ++m;
+    if (m == b.size()) return b.size();
+    if (b[m] != 0x00 && (b[m] < 0xD0 || b[m] > 0xD7)) return m - 1;
+    pos = m + 1;
+  }
+  return b.size();
+}
+
+// The scans after the first, weighed from their headers: from `pos` (just
+// past the first scan's header, where libjpeg's header reading stopped)
+// the coded data and segments are followed marker by marker, as libjpeg
+// reads them, to the end marker or the end of the bytes. A scan header or
+// restart interval libjpeg would refuse ends the reading there: the file
+// is refused when decoding comes to it. Gives the reason the scans refuse
+// the file, kNone when those read are within the bounds.
+JpegFailure WeighLaterScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
+                            ScanTally& tally) {
+  unsigned restart_interval = cinfo->restart_interval;
+  constexpr uint8_t kSos = 0xDA, kDri = 0xDD, kEoi = 0xD9, kTem = 0x01;
+  for (;;) {
+    pos = NextMarker(b, pos);
+    if (pos + 2 > b.size()) return JpegFailure::kNone;
+    const uint8_t marker = b[pos + 1];
+    pos += 2;
+    if (marker == kEoi) return JpegFailure::kNone;
+    if (marker == kTem || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (pos + 2 > b.size()) return JpegFailure::kNone;
+    const size_t length = size_t{b[pos]} << 8 | b[pos + 1];
+    if (length < 2 && marker != kSos && marker != kDri) {
+      pos += 2;  // libjpeg passes over the length alone
+      continue;
+    }
+    if (length < 2 || pos + length > b.size()) return JpegFailure::kNone;
+    const std::span<const uint8_t> segment = b.subspan(pos + 2, length - 2);
+    pos += length;
+    if (marker == kDri) {
+      if (segment.size() != 2) return JpegFailure::kNone;
+      restart_interval = unsigned{segment[0]} << 8 | segment[1];
+    } else if (marker == kSos) {
+      const size_t count = segment.empty() ? 0 : segment[0];
+      if (count < 1 || count > MAX_COMPS_IN_SCAN || segment.size() != 4 + 2 * count)
+        return JpegFailure::kNone;
+      const jpeg_component_info* comps[MAX_COMPS_IN_SCAN] = {};
+      for (size_t i = 0; i < count; ++i) {
+        const int id = segment[1 + 2 * i];
+        for (int c = 0; c < cinfo->num_components && !comps[i]; ++c)
+          if (cinfo->comp_info[c].component_id == id) comps[i] = &cinfo->comp_info[c];
+        if (!comps[i]) return JpegFailure::kNone;
+      }
+      const int ss = segment[1 + 2 * count], se = segment[2 + 2 * count];
+      const JpegFailure refused = tally.Count(ScanWork(cinfo, comps, int(count), ss, se, restart_interval));
+      if (refused != JpegFailure::kNone) return refused;
+    }
+  }
 }
 
 constexpr uint64_t PixelsOfBytes(uint64_t bytes) {
@@ -405,6 +532,21 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   return true;
 }
 
+// The scans' work by their headers, once ReadJpegHeader has read the
+// frame and the first scan's header: that scan, then those after it.
+JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWork* out) {
+  const jpeg_decompress_struct& cinfo = d->cinfo;
+  ScanTally tally{0, 0, d->work_allowed};
+  JpegFailure refused = tally.Count(
+      ScanWork(&cinfo, cinfo.cur_comp_info, cinfo.comps_in_scan, cinfo.Ss, cinfo.Se, cinfo.restart_interval));
+  if (refused == JpegFailure::kNone) {
+    const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
+    refused = WeighLaterScans(&cinfo, b, after_header, tally);
+  }
+  *out = {tally.work, tally.allowed, tally.scans};
+  return refused;
+}
+
 bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   if (!ReadJpegHeader(d, data, size)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
@@ -415,9 +557,14 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
     d->err.kind = JpegFailure::kTooLarge;
     return false;
   }
-  if (pixels > uint64_t{size} * kMaxJpegPixelsPerByte) {
+  if (!cinfo.arith_code && pixels > uint64_t{size} * kMaxJpegPixelsPerByte) {
     std::snprintf(d->err.message, sizeof d->err.message, "JPEG image larger than its data");
     d->err.kind = JpegFailure::kLargerThanItsData;
+    return false;
+  }
+  JpegWork work;
+  if (const JpegFailure refused = WeighScans(d, {data, size}, &work); refused != JpegFailure::kNone) {
+    SayRefusal(&d->err, refused);
     return false;
   }
   if (setjmp(d->err.jump)) return false;
@@ -433,9 +580,11 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
     // Adobe writers store CMYK inverted.
     const int k = cmyk[3];
-    bgr[0] = static_cast<uint8_t>(cmyk[2] * k / 255);
-    bgr[1] = static_cast<uint8_t>(cmyk[1] * k / 255);
-    bgr[2] = static_cast<uint8_t>(cmyk[0] * k / 255);
+    // Rounded to the nearest level: truncating put about half the pixels
+    // a level darker than the colour stored.
+    bgr[0] = static_cast<uint8_t>((cmyk[2] * k + 127) / 255);
+    bgr[1] = static_cast<uint8_t>((cmyk[1] * k + 127) / 255);
+    bgr[2] = static_cast<uint8_t>((cmyk[0] * k + 127) / 255);
   }
 }
 
@@ -482,6 +631,7 @@ bool ReadJpegRows(JpegDecoder* d, Orientation o, uint8_t* const* rows, uint8_t* 
       PlaceStrip(strip, y - y % kStripRows, y % kStripRows + 1, o, width, height, rows);
     }
   }
+  NoteHeld(d);
   jpeg_finish_decompress(&cinfo);
   return true;
 }
@@ -597,6 +747,16 @@ uint64_t ClaimedPixels(std::span<const uint8_t> b) { return WeighPicture(b).kept
 
 uint64_t DecodingPixels(std::span<const uint8_t> b) { return WeighPicture(b).decoding; }
 
+JpegWork WeighJpegScans(std::span<const uint8_t> b) {
+  JpegWork work;
+  if (SniffPictureType(b) != PictureType::Jpeg) return work;
+  JpegDecoder d{};
+  if (ReadJpegHeader(&d, b.data(), static_cast<unsigned long>(b.size()))) WeighScans(&d, b, &work);
+  jpeg_destroy_decompress(&d.cinfo);
+  ReleaseCoefficients(&d);
+  return work;
+}
+
 PictureType SniffPictureType(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureType::Bmp;
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return PictureType::Jpeg;
@@ -615,6 +775,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   Bitmap bitmap;
   const bool ok =
       StartJpeg(&d, bytes.data(), static_cast<unsigned long>(bytes.size())) && DecodeRows(&d, &bitmap);
+  result.held_bytes = d.held_peak;
   jpeg_destroy_decompress(&d.cinfo);
   ReleaseCoefficients(&d);
   if (!ok) {

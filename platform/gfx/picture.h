@@ -20,27 +20,58 @@ PictureType SniffPictureType(std::span<const uint8_t> bytes);
 
 // The most scans a JPEG is decoded through. Encoders write a handful: the
 // progressive script libjpeg writes has 10 for colour, 6 for grey and 18
-// for CMYK. Each scan is a pass over all the blocks of its components
-// however few bytes it takes, so the bound is what keeps a small file from
-// costing thousands of passes over a large picture; 100 leaves hand-made
-// scripts five times libjpeg's largest. A file with more is refused as
-// damaged, having cost at most this many passes.
+// for CMYK, and scripts that split the spectrum finely some 40. A file with
+// more is refused as damaged, from its scan headers before any is decoded
+// where its segments can be followed (otherwise when the scan past it
+// begins).
 inline constexpr int kMaxJpegScans = 100;
 
-// What a JPEG's scans may cost together, counted in blocks decoded: a scan
-// goes over every block of its components, and each restart it makes costs
-// about as much as decoding kJpegRestartWork blocks that hold no data. An
-// honest file goes over its blocks a few times (libjpeg's progressive
-// scripts at most 6, 18 with a restart at every block of a grey picture),
-// so the scans may cost kMaxJpegPasses passes over all the picture's
-// blocks, or kMinJpegWork blocks, whichever is more (a small picture may
-// have its hundred scans: they cost little). A file whose scans cost more
-// is refused as damaged before the scan that would pass the bound: a
-// picture of a few kilobytes whose scans hold nothing but restarts due at
-// every block costs a fraction of a second instead of seconds.
-inline constexpr int kMaxJpegPasses = 24;
-inline constexpr uint64_t kJpegRestartWork = 2;
-inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 16;
+// What a JPEG's scans cost, counted in coefficients decoded: a scan goes
+// over every block of its components (whole MCUs when it holds several),
+// decoding its spectral band of each (all 64 in a sequential file, whatever
+// its header says; a refinement as much as a first pass), and a block's
+// visit costs about kJpegBlockWork coefficients besides, a restart
+// kJpegRestartWork. What a coefficient costs depends on what is coded: on
+// libjpeg-turbo, 1 to 2 ns when its decisions take next to no bytes (a
+// refinement over whole bands of a picture whose blocks are all alike), up
+// to 40 ns for large values in arithmetic coding, which then take a bit of
+// the file or more each, so such work is paid for by the file's size; a
+// block's visit costs about 8 ns, a restart 20 to 45.
+// A picture's scans may cost kMaxJpegPasses decodes of every coefficient
+// of every block (64 coefficients a block), or kMinJpegWork (about 2 ms)
+// for a small picture, whichever is more. The most demanding honest files
+// use 60 % of it: grey coded by libjpeg's progressive script with a
+// restart at every block, and a colour photo whose 44 scans split the
+// spectrum finely (its luminance in nine bands, four times over); libjpeg's
+// colour script uses about a quarter. The most a file within the bound
+// may make its decoder do beyond what its bytes carry: 640 coefficients a
+// block over the 1.4 million blocks of a 5504 x 5504 full-colour picture
+// (about the most whose coefficients a decode may hold), every AC
+// coefficient refined in nine scans a component from 1.8 MB of
+// arithmetic-coded data. Shown as an experiment's background it took 1.3
+// to 1.6 times what the 24 MP photo libjpeg writes progressive in full
+// colour took (which has 0.8 times its pixels): 2 to 3 s against 1.5 to
+// 1.9 s with the machine shared, about what an honest photo of its size
+// costs, where the passes bound took 23 such scans a component (6.7 s).
+// A file past the bound is refused as damaged, from its scan headers
+// before any scan is decoded where its segments can be followed, so the
+// refusal costs a reading of its markers (0.03 ms for that picture with 69
+// scans).
+inline constexpr int kMaxJpegPasses = 10;
+inline constexpr uint64_t kJpegBlockWork = 6;
+inline constexpr uint64_t kJpegRestartWork = 24;
+inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
+
+// What a JPEG's scans cost by the weights above, read from its headers
+// alone: the frame header, then every scan header (and restart interval)
+// that following its segments and the coded data between them leads to,
+// in order, up to the first that passes a bound. Nothing is decoded.
+struct JpegWork {
+  uint64_t work = 0;     // of the scans read, the one that passes a bound included
+  uint64_t allowed = 0;  // what the picture's scans may cost
+  int scans = 0;         // scans read
+};
+JpegWork WeighJpegScans(std::span<const uint8_t> bytes);
 
 // Why a JPEG was not decoded, for a caller to say in its own words.
 enum class JpegFailure {
@@ -57,6 +88,11 @@ struct JpegResult {
   std::optional<Bitmap> bitmap;  // 24-bit bitmap when decoding succeeded, upright
   std::string error;             // libjpeg's message otherwise
   JpegFailure failure = JpegFailure::kNone;
+  // The most the decode held at once, in bytes: the coefficients of a file
+  // of several scans not yet given back and the bitmap's rows written (for
+  // a turned picture, a page of each of its rows besides). What
+  // DecodingPixels weighs the file by, as the decode found it.
+  uint64_t held_bytes = 0;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
 // The picture comes upright, as its Exif orientation says (a phone's

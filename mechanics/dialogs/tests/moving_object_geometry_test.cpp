@@ -216,7 +216,7 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
       {folder.Write("broken.jpg", broken), "这个 JPEG 图片已经损坏，无法读取。"},
       {folder.Write("zero.bmp", gfx::ClaimingBmp(0, 0)), "这个 BMP 图片已经损坏，无法读取。"},
       {folder.Write("restarts.jpg", gfx::EmptyScansJpeg(1600, 1600, 20, 1)),
-       "这个 JPEG 图片无法读取：它的扫描要把整张图片解码超过 24 遍，是损坏的 JPEG 图片。"},
+       "这个 JPEG 图片无法读取：它的扫描要把整张图片解码超过 10 遍，是损坏的 JPEG 图片。"},
       {folder.Write("scans.jpg", gfx::EmptyScansJpeg(64, 64, 101, 0)),
        "这个 JPEG 图片无法读取：它的扫描超过 100 次，是损坏的 JPEG 图片。"},
       {(folder.path / "missing.bmp").string(), "无法打开这个文件。"},

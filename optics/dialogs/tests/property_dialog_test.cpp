@@ -320,7 +320,7 @@ TEST_F(PictureSheet, RefusesWhatTheDocumentOrADecodeCannotHoldSayingWhy) {
        "它的扫描超过 100 次，是损坏的 JPEG 图片"},
       {"a picture whose empty scans make a restart at every block",
        Jpeg("restarts.jpg", gfx::EmptyScansJpeg(1600, 1600, 20, 1)), true,
-       "它的扫描要把整张图片解码超过 24 遍，是损坏的 JPEG 图片"},
+       "它的扫描要把整张图片解码超过 10 遍，是损坏的 JPEG 图片"},
       {"a file that is no picture", Jpeg("text.jpg", {'h', 'e', 'l', 'l', 'o'}), true,
        "它不是能读取的 JPEG 图片，文件已经损坏"},
       {"a bitmap file that is no bitmap", Jpeg("text.bmp", {'B', 'M', 'l', 'l', 'o'}), true,

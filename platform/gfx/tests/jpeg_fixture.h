@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -37,12 +38,18 @@ struct JpegShape {
   int quality = 80;
   int restart_interval = 0;  // in MCUs (a block in a scan of one component); 0: none
   bool arithmetic = false;   // arithmetic coding instead of Huffman's
+  // A script of scans of one's own in place of `scans` (progressive when its
+  // first scan is, as libjpeg decides), as jpegtran -scans takes one.
+  const jpeg_scan_info* script = nullptr;
+  int script_scans = 0;
 };
 
-// A picture of the given shape whose rows `fill(y, row)` writes (one byte a
-// pixel for grey, three for colour, red first).
-template <class Fill>
-std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
+// libjpeg's encoder over a w x h picture of `components` bytes a pixel in
+// `space`, whose rows `fill(y, row)` writes, after `set_up(c)` has chosen
+// how it is coded (libjpeg's defaults set).
+template <class SetUp, class Fill>
+std::vector<uint8_t> EncodeRows(int w, int h, int components, J_COLOR_SPACE space, SetUp&& set_up,
+                                Fill&& fill) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -50,24 +57,14 @@ std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = static_cast<JDIMENSION>(shape.width);
-  c.image_height = static_cast<JDIMENSION>(shape.height);
-  c.input_components = shape.grey ? 1 : 3;
-  c.in_color_space = shape.grey ? JCS_GRAYSCALE : JCS_RGB;
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = space;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, shape.quality, TRUE);
-  if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
-  c.restart_interval = static_cast<unsigned>(shape.restart_interval);
-  c.arith_code = shape.arithmetic ? TRUE : FALSE;
-  jpeg_scan_info per_component[3];
-  if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
-  if (shape.scans == JpegScans::kPerComponent) {
-    for (int i = 0; i < c.num_components; ++i) per_component[i] = {1, {i}, 0, 63, 0, 0};
-    c.scan_info = per_component;
-    c.num_scans = c.num_components;
-  }
+  set_up(c);
   jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(shape.width) * static_cast<size_t>(c.input_components));
+  std::vector<uint8_t> row(static_cast<size_t>(w) * static_cast<size_t>(components));
   while (c.next_scanline < c.image_height) {
     fill(static_cast<int>(c.next_scanline), row.data());
     JSAMPROW rows[1] = {row.data()};
@@ -78,6 +75,31 @@ std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
   jpeg_destroy_compress(&c);
   std::free(buffer);
   return out;
+}
+
+// A picture of the given shape whose rows `fill(y, row)` writes (one byte a
+// pixel for grey, three for colour, red first).
+template <class Fill>
+std::vector<uint8_t> EncodeTestJpeg(const JpegShape& shape, Fill&& fill) {
+  jpeg_scan_info per_component[3];
+  const auto set_up = [&](jpeg_compress_struct& c) {
+    jpeg_set_quality(&c, shape.quality, TRUE);
+    if (shape.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    c.restart_interval = static_cast<unsigned>(shape.restart_interval);
+    c.arith_code = shape.arithmetic ? TRUE : FALSE;
+    if (shape.scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
+    if (shape.scans == JpegScans::kPerComponent) {
+      for (int i = 0; i < c.num_components; ++i) per_component[i] = {1, {i}, 0, 63, 0, 0};
+      c.scan_info = per_component;
+      c.num_scans = c.num_components;
+    }
+    if (shape.script) {
+      c.scan_info = shape.script;
+      c.num_scans = shape.script_scans;
+    }
+  };
+  return EncodeRows(shape.width, shape.height, shape.grey ? 1 : 3, shape.grey ? JCS_GRAYSCALE : JCS_RGB,
+                    set_up, fill);
 }
 
 // A picture of soft colour ramps in the given shape.
@@ -121,6 +143,47 @@ inline int JpegScanCount(const std::vector<uint8_t>& j) {
     pos += 2 + (j[pos + 2] << 8 | j[pos + 3]);
   }
   return scans;
+}
+
+// Where each scan of a file lies: from its start-of-scan marker to the
+// marker after its coded data (restart markers belong to the data).
+struct JpegSpan {
+  size_t begin = 0, end = 0;
+};
+inline std::vector<JpegSpan> JpegScanSpans(const std::vector<uint8_t>& j) {
+  std::vector<JpegSpan> spans;
+  size_t pos = 2;
+  while (pos + 3 < j.size()) {
+    if (j[pos] != 0xFF || j[pos + 1] == 0xFF) {
+      ++pos;
+      continue;
+    }
+    const uint8_t m = j[pos + 1];
+    if (m == 0xD9) break;
+    const size_t next = pos + 2 + (j[pos + 2] << 8 | j[pos + 3]);
+    if (m != 0xDA) {
+      pos = next;
+      continue;
+    }
+    size_t end = next;
+    while (end + 1 < j.size() && !(j[end] == 0xFF && j[end + 1] != 0x00 && j[end + 1] != 0xFF &&
+                                   (j[end + 1] < 0xD0 || j[end + 1] > 0xD7)))
+      ++end;
+    spans.push_back({pos, end});
+    pos = end;
+  }
+  return spans;
+}
+
+// The file with scan `index` (from 0) repeated `copies` more times right
+// after itself, as a file spliced together would hold it: the same tables
+// are in force for each copy.
+inline void RepeatScan(std::vector<uint8_t>& j, size_t index, int copies) {
+  const JpegSpan s = JpegScanSpans(j).at(index);
+  const std::vector<uint8_t> scan(j.begin() + static_cast<std::ptrdiff_t>(s.begin),
+                                  j.begin() + static_cast<std::ptrdiff_t>(s.end));
+  for (int i = 0; i < copies; ++i)
+    j.insert(j.begin() + static_cast<std::ptrdiff_t>(s.end), scan.begin(), scan.end());
 }
 
 // `count` more scans put before the end marker, each a full pass over the
@@ -200,17 +263,26 @@ inline std::vector<JpegTrick> JpegTricks() {
       {"none", [](std::vector<uint8_t>&) {}, true},
       {"a byte after the start marker", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0x00}); }, true},
       {"stray bytes after the start marker",
-       [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0x12, 0x34, 0xD8, 0x00, 0xC0}); }, true},
+       [](std::vector<uint8_t>& j) {
+         InsertBytes(j, 2, {0x12, 0x34, 0xD8, 0x00, 0xC0});
+       },
+       true},
       {"stray bytes before the frame header",
-       [](std::vector<uint8_t>& j) { InsertBytes(j, JpegFrameMarker(j), {0x00, 0x01}); }, true},
+       [](std::vector<uint8_t>& j) {
+         InsertBytes(j, JpegFrameMarker(j), {0x00, 0x01});
+       },
+       true},
       {"fill bytes before the frame header",
-       [](std::vector<uint8_t>& j) { InsertBytes(j, JpegFrameMarker(j), {0xFF, 0xFF, 0xFF, 0xFF}); }, true},
+       [](std::vector<uint8_t>& j) {
+         InsertBytes(j, JpegFrameMarker(j), {0xFF, 0xFF, 0xFF, 0xFF});
+       },
+       true},
       {"segments before the frame header, one holding a decoy frame header",
        [](std::vector<uint8_t>& j) {
          InsertBytes(j, JpegFrameMarker(j),
                      {0xFF, 0xE1, 0x00, 0x0B, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x01, 0x00, 0x01,  // APP1
-                      0xFF, 0xEF, 0x00, 0x02,                                                         // APP15
-                      0xFF, 0xFE, 0x00, 0x04, 'h', 'i'});                                             // comment
+                      0xFF, 0xEF, 0x00, 0x02,                                                        // APP15
+                      0xFF, 0xFE, 0x00, 0x04, 'h',  'i'});  // comment
        },
        true},
       // (A progressive file's frame header is left as it is.)
@@ -229,7 +301,11 @@ inline std::vector<JpegTrick> JpegTricks() {
          InsertBytes(j, at + length, second);
        },
        false},
-      {"the start marker twice", [](std::vector<uint8_t>& j) { InsertBytes(j, 2, {0xFF, 0xD8}); }, false},
+      {"the start marker twice",
+       [](std::vector<uint8_t>& j) {
+         InsertBytes(j, 2, {0xFF, 0xD8});
+       },
+       false},
   };
 }
 
@@ -322,13 +398,93 @@ inline std::vector<uint8_t> EmptyScansJpeg(int w, int h, int scans, int restart_
   return j;
 }
 
+// A script that splits the spectrum finely, as jpegtran -scans takes one
+// for a colour picture (components 0, 1, 2): 44 scans, the luminance's AC
+// coefficients sent in nine bands four times over (three bits at a time,
+// then each bit), the colour's whole and refined in two bands. Every
+// coefficient ends exact, so the picture decodes as its baseline form.
+inline std::vector<jpeg_scan_info> FineSpectrumScript() {
+  std::vector<jpeg_scan_info> s;
+  const int luma[][2] = {{1, 3}, {4, 8}, {9, 14}, {15, 21}, {22, 29}, {30, 38}, {39, 47}, {48, 55}, {56, 63}};
+  s.push_back({3, {0, 1, 2}, 0, 0, 0, 1});
+  for (const auto& b : luma) s.push_back({1, {0}, b[0], b[1], 0, 3});
+  for (int c = 1; c <= 2; ++c) s.push_back({1, {c}, 1, 63, 0, 1});
+  for (int a = 3; a >= 1; --a)
+    for (const auto& b : luma) s.push_back({1, {0}, b[0], b[1], a, a - 1});
+  s.push_back({3, {0, 1, 2}, 0, 0, 1, 0});
+  for (int c = 1; c <= 2; ++c)
+    for (const auto& b : {std::pair{1, 14}, {15, 63}}) s.push_back({1, {c}, b.first, b.second, 1, 0});
+  return s;
+}
+
+// A script whose AC scans carry every coefficient of every block: for each
+// component of a colour picture its DC, then all 63 AC coefficients a bit
+// at a time from bit `top` (10, the eleventh, is the most libjpeg's encoder
+// takes), top + 2 scans a component.
+inline std::vector<jpeg_scan_info> EveryBitScript(int top = 10) {
+  std::vector<jpeg_scan_info> s;
+  for (int c = 0; c < 3; ++c) {
+    s.push_back({1, {c}, 0, 0, 0, 0});
+    s.push_back({1, {c}, 1, 63, 0, top});
+    for (int a = top; a >= 1; --a) s.push_back({1, {c}, 1, 63, a, a - 1});
+  }
+  return s;
+}
+
+// A full-colour picture coded arithmetically by EveryBitScript(top) whose
+// blocks are all alike and full of detail (a pixel checkerboard), so that
+// every AC coefficient of every block is decoded in every AC scan and its
+// decisions take next to no bytes; each component's last scan repeated so
+// that it has `scans_a_component` (top + 2 or more), as a file spliced
+// together may.
+inline std::vector<uint8_t> EveryBitJpeg(int side, int scans_a_component, int top = 10) {
+  const std::vector<jpeg_scan_info> script = EveryBitScript(top);
+  JpegShape shape{side, side, JpegScans::kBaseline, false, true, 100, 0, true};
+  shape.script = script.data();
+  shape.script_scans = static_cast<int>(script.size());
+  std::vector<uint8_t> j = EncodeTestJpeg(shape, [&](int y, uint8_t* row) {
+    for (int x = 0; x < side; ++x) std::memset(row + size_t(x) * 3, ((x + y) & 1) ? 230 : 20, 3);
+  });
+  const int own = static_cast<int>(script.size()) / 3;
+  for (int c = 2; c >= 0; --c) RepeatScan(j, static_cast<size_t>(c * own + own - 1), scans_a_component - own);
+  return j;
+}
+
+// Fills a row of a worksheet page, one byte a pixel: white paper with a
+// few lines of a question at the top (dark strokes) and a box for the
+// answer below, as a scanner gives a page that is mostly blank.
+inline void WorksheetRow(int w, int y, uint8_t* row) {
+  const int line = y % 64;
+  const bool question = y >= 128 && y < 320 && line >= 24 && line < 40;
+  const bool box_edge = y == 400 || y == 401 || y == 1600 || y == 1601;
+  const bool box_side = y > 400 && y < 1600;
+  for (int x = 0; x < w; ++x) {
+    uint8_t v = 255;
+    if (question && x >= 128 && x < w / 2 && (x % 11) < 2 && ((x / 11 + y / 64) % 5) != 0) v = 20;
+    if ((box_edge && x >= 128 && x < w - 128) || (box_side && (x == 128 || x == w - 129))) v = 40;
+    row[x] = v;
+  }
+}
+
+// A picture stored as CMYK (Adobe's inverted values, as libjpeg writes
+// them) or YCCK, whose rows `fill(y, row)` writes four bytes a pixel.
+template <class Fill>
+std::vector<uint8_t> EncodeCmykJpeg(int w, int h, bool ycck, Fill&& fill) {
+  const auto set_up = [&](jpeg_compress_struct& c) {
+    jpeg_set_colorspace(&c, ycck ? JCS_YCCK : JCS_CMYK);
+    jpeg_set_quality(&c, 90, TRUE);
+  };
+  return EncodeRows(w, h, 4, JCS_CMYK, set_up, fill);
+}
+
 // A picture as libjpeg decodes it on its own (its own memory for the
 // coefficients, nothing turned): rows of blue, green, red, top first.
 struct PlainDecode {
   int width = 0, height = 0;
   std::vector<uint8_t> rows;  // 3 * width bytes a row
 };
-inline PlainDecode LibjpegDecode(const std::vector<uint8_t>& j) {
+// (With `cmyk`, rows of the stored CMYK values, four bytes a pixel.)
+inline PlainDecode LibjpegDecode(const std::vector<uint8_t>& j, bool cmyk = false) {
   jpeg_decompress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -336,12 +492,13 @@ inline PlainDecode LibjpegDecode(const std::vector<uint8_t>& j) {
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, j.data(), static_cast<unsigned long>(j.size()));
   jpeg_read_header(&c, TRUE);
-  c.out_color_space = JCS_EXT_BGR;
+  c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  const size_t channels = cmyk ? 4 : 3;
   jpeg_start_decompress(&c);
   PlainDecode out{static_cast<int>(c.output_width), static_cast<int>(c.output_height), {}};
-  out.rows.resize(size_t{c.output_width} * 3 * c.output_height);
+  out.rows.resize(size_t{c.output_width} * channels * c.output_height);
   while (c.output_scanline < c.output_height) {
-    JSAMPROW row[1] = {out.rows.data() + size_t{c.output_scanline} * c.output_width * 3};
+    JSAMPROW row[1] = {out.rows.data() + size_t{c.output_scanline} * c.output_width * channels};
     jpeg_read_scanlines(&c, row, 1);
   }
   jpeg_finish_decompress(&c);

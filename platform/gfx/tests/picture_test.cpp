@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -290,57 +291,222 @@ TEST(Jpeg, PicturesOfSeveralScansDecodeAsLibjpegDecodesThem) {
   }
 }
 
-// A scan goes over all the blocks of its components however little it
-// holds, and each restart costs about two blocks more: a file's scans may
-// cost kMaxJpegPasses passes over its blocks (kMinJpegWork blocks for a
-// small picture), and the scan that would pass that is not begun.
-TEST(Jpeg, ScansAndRestartsAreHeldToPassesOverThePicture) {
-  // 512 x 512 grey is 4096 blocks, and libjpeg's script for it is six
-  // scans over all of them; what is added are passes without data.
-  const int side = 512;
-  ASSERT_GT(uint64_t{4096} * kMaxJpegPasses, kMinJpegWork);
-  const struct {
-    const char* what;
-    int restart_interval;
-    int passes_a_scan;
-  } cases[] = {
-      {"without restarts", 0, 1},
-      {"with a restart at every block", 1, 1 + int(kJpegRestartWork)},
-  };
-  for (const auto& c : cases) {
-    const std::vector<uint8_t> honest =
-        TestJpeg({side, side, JpegScans::kProgressive, true, false, 80, c.restart_interval});
-    ASSERT_EQ(JpegScanCount(honest), 6);
-    const int taken = kMaxJpegPasses / c.passes_a_scan;
+// A scan decodes its band of every block of its components however little
+// it holds, a block's visit and each restart costing more besides: a
+// file's scans may cost kMaxJpegPasses decodes of all its coefficients
+// (kMinJpegWork for a small picture), and one that would cost more is
+// refused from its scan headers, before decoding takes any memory.
+TEST(Jpeg, ScansAreHeldToTheCoefficientsTheyDecode) {
+  // 512 x 512 grey is 4096 blocks. libjpeg's script for it is six scans
+  // decoding 191 coefficients a block; what is added are refinements of all
+  // 63 AC coefficients without data.
+  const uint64_t blocks = 4096, honest_scans = 6, honest_band = 191, added_band = 63;
+  const uint64_t allowed = blocks * 64 * kMaxJpegPasses;
+  ASSERT_GT(allowed, kMinJpegWork);
+  for (const int restart_interval : {0, 1}) {
+    const uint64_t restart = restart_interval ? kJpegRestartWork : 0;
+    const uint64_t honest = blocks * (honest_band + honest_scans * (kJpegBlockWork + restart));
+    const uint64_t added = blocks * (added_band + kJpegBlockWork + restart);
+    const int taken = static_cast<int>(honest_scans + (allowed - honest) / added);
+    const std::vector<uint8_t> own =
+        TestJpeg({512, 512, JpegScans::kProgressive, true, false, 80, restart_interval});
+    ASSERT_EQ(JpegScanCount(own), int(honest_scans));
     for (const int scans : {taken, taken + 1}) {
-      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(scans) + " scans");
-      std::vector<uint8_t> j = honest;
-      AppendEmptyScans(j, scans - 6, true);
+      SCOPED_TRACE("a restart every " + std::to_string(restart_interval) + ", " + std::to_string(scans) +
+                   " scans");
+      std::vector<uint8_t> j = own;
+      AppendEmptyScans(j, scans - int(honest_scans), true);
+      const JpegWork w = WeighJpegScans(j);
+      EXPECT_EQ(w.allowed, allowed);
+      EXPECT_EQ(w.work, honest + (uint64_t(scans) - honest_scans) * added);
       const JpegResult r = DecodeJpeg(j);
-      EXPECT_EQ(r.bitmap.has_value(), scans == taken) << r.error;
-      EXPECT_EQ(r.failure, scans == taken ? JpegFailure::kNone : JpegFailure::kTooMuchWork);
+      EXPECT_EQ(r.failure, scans == taken ? JpegFailure::kNone : JpegFailure::kTooMuchWork) << r.error;
+      // Refused before decoding: no coefficient memory was taken.
+      EXPECT_EQ(r.held_bytes > 0, scans == taken);
     }
   }
 
-  // A file of nothing but empty scans with a restart due at every block:
-  // its eighth scan would pass the bound, whatever the count of scans it
-  // has after that; without restarts, 24 scans are decoded.
+  // Files of nothing but scans: empty ones restarting at every block (each
+  // AC scan costs 93 coefficients a block), and refinements over every AC
+  // coefficient of a full-colour picture (a checkerboard of pixels) a
+  // component at a time, 23 and 24 scans a component, as many of them as
+  // can be made a legal file (12), and a small picture of them (within
+  // kMinJpegWork). Each is refused from its headers or decoded.
   const struct {
-    int scans, restart_interval;
+    const char* what;
+    std::vector<uint8_t> file;
     JpegFailure failure;
   } files[] = {
-      {100, 1, JpegFailure::kTooMuchWork}, {8, 1, JpegFailure::kNone},
-      {9, 1, JpegFailure::kTooMuchWork},   {24, 0, JpegFailure::kNone},
-      {25, 0, JpegFailure::kTooMuchWork},
+      {"100 empty scans restarting at every block", EmptyScansJpeg(1600, 1600, 100, 1),
+       JpegFailure::kTooMuchWork},
+      {"7 empty scans restarting at every block", EmptyScansJpeg(1600, 1600, 7, 1), JpegFailure::kNone},
+      {"8 empty scans restarting at every block", EmptyScansJpeg(1600, 1600, 8, 1),
+       JpegFailure::kTooMuchWork},
+      {"10 empty scans", EmptyScansJpeg(1600, 1600, 10, 0), JpegFailure::kNone},
+      {"11 empty scans", EmptyScansJpeg(1600, 1600, 11, 0), JpegFailure::kTooMuchWork},
+      {"every AC bit, 23 scans a component", EveryBitJpeg(512, 23), JpegFailure::kTooMuchWork},
+      {"every AC bit, 24 scans a component", EveryBitJpeg(512, 24), JpegFailure::kTooMuchWork},
+      {"every AC bit, the legal 12 scans a component", EveryBitJpeg(512, 12), JpegFailure::kTooMuchWork},
+      {"every AC bit of a small picture, 23 scans a component", EveryBitJpeg(96, 23), JpegFailure::kNone},
   };
   for (const auto& f : files) {
-    SCOPED_TRACE(std::to_string(f.scans) + " scans, a restart every " + std::to_string(f.restart_interval));
-    const JpegResult r = DecodeJpeg(EmptyScansJpeg(1600, 1600, f.scans, f.restart_interval));
+    SCOPED_TRACE(f.what);
+    const JpegResult r = DecodeJpeg(f.file);
     EXPECT_EQ(r.failure, f.failure) << r.error;
-    if (r.bitmap) {
-      EXPECT_EQ(r.bitmap->Width(), 1600);
-    }
+    EXPECT_EQ(r.bitmap.has_value(), f.failure == JpegFailure::kNone);
+    EXPECT_EQ(r.held_bytes > 0, f.failure == JpegFailure::kNone);
   }
+}
+
+// The bound sits well above what honest files need (at most 60 % of it):
+// photos and scans at
+// the largest sizes a decode may hold, coded by libjpeg's scripts, a script
+// splitting the spectrum into 44 scans, and restarts as cameras write
+// them (every row of MCUs, every MCU), weighed from their headers (a small
+// picture's file claiming the size).
+TEST(Jpeg, OrdinaryPicturesUpToThePixelBoundsAreWithinTheirWork) {
+  const std::vector<jpeg_scan_info> fine = FineSpectrumScript();
+  const struct {
+    const char* what;
+    JpegShape shape;  // of the small picture, whose frame then claims the size
+    int width, height;
+  } cases[] = {
+      {"24 MP progressive in full colour", {48, 32, JpegScans::kProgressive, false, true}, 6000, 4000},
+      {"progressive in full colour at the bound", {48, 32, JpegScans::kProgressive, false, true}, 6400, 4800},
+      {"progressive, colour halved, at the bound", {48, 32, JpegScans::kProgressive}, 8192, 7936},
+      {"A4 at 600 dpi, progressive grey", {48, 32, JpegScans::kProgressive, true}, 4961, 7016},
+      {"progressive grey at the bound", {48, 32, JpegScans::kProgressive, true}, 8192, 7936},
+      {"progressive grey, a restart every block",
+       {48, 32, JpegScans::kProgressive, true, false, 80, 1},
+       8192,
+       7936},
+      {"12 MP baseline, a restart every MCU",
+       {48, 32, JpegScans::kBaseline, false, false, 80, 1},
+       4000,
+       3000},
+      {"baseline in full colour at the bound, a restart every MCU",
+       {48, 32, JpegScans::kBaseline, false, true, 80, 1},
+       8192,
+       8192},
+      {"a scan for each component at the bound", {48, 32, JpegScans::kPerComponent}, 8192, 7936},
+      {"44 scans splitting the spectrum, 12 MP",
+       {48, 32, JpegScans::kBaseline, false, false, 80, 0, false, fine.data(), int(fine.size())},
+       4000,
+       3000},
+      {"44 scans splitting the spectrum at the bound",
+       {48, 32, JpegScans::kBaseline, false, false, 80, 0, false, fine.data(), int(fine.size())},
+       8192,
+       7936},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = TestJpeg(c.shape);
+    if (c.shape.restart_interval == 1 && c.shape.scans == JpegScans::kBaseline) {
+      // A row of MCUs as the interval, as most cameras write it, is weighed too.
+      ASSERT_LE(WeighJpegScans(j).work, WeighJpegScans(j).allowed);
+    }
+    SetJpegFrameSize(j, c.width, c.height);
+    EXPECT_LE(DecodingPixels(j), kMaxDecodingPixels);
+    const JpegWork w = WeighJpegScans(j);
+    EXPECT_EQ(w.scans, JpegScanCount(j));
+    EXPECT_LE(w.work, w.allowed / 5 * 3) << double(w.work) / double(w.allowed);
+  }
+}
+
+// Files that are valid and unusual draw exactly as the same coefficients
+// coded the ordinary way: a worksheet page arithmetic-coded (more pixels a
+// byte than Huffman coding can hold), and a photo whose 44 scans split the
+// spectrum finely (more passes over its blocks than the old bound took).
+TEST(Jpeg, ValidPicturesCodedUnusuallyDrawAsTheirOrdinaryForms) {
+  const std::vector<jpeg_scan_info> fine = FineSpectrumScript();
+  const auto photo = [](int w) {
+    return [w](int y, uint8_t* row) {
+      for (int x = 0; x < w * 3; ++x) row[x] = uint8_t((x * 7 + y * 3) ^ (x * y >> 6));
+    };
+  };
+  const auto page = [](int w) { return [w](int y, uint8_t* row) { WorksheetRow(w, y, row); }; };
+  const struct {
+    const char* what;
+    JpegShape ordinary, unusual;
+    bool photo;
+  } cases[] = {
+      {"an A4 page at 300 dpi, arithmetic coding",
+       {2480, 3508, JpegScans::kBaseline, true, false, 75},
+       {2480, 3508, JpegScans::kBaseline, true, false, 75, 0, true},
+       false},
+      {"a photo in 44 scans",
+       {1600, 1200, JpegScans::kBaseline},
+       {1600, 1200, JpegScans::kBaseline, false, false, 80, 0, false, fine.data(), int(fine.size())},
+       true},
+      {"a photo in 44 scans, arithmetic coding",
+       {1600, 1200, JpegScans::kBaseline},
+       {1600, 1200, JpegScans::kBaseline, false, false, 80, 0, true, fine.data(), int(fine.size())},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int w = c.ordinary.width;
+    const std::vector<uint8_t> ordinary =
+        c.photo ? EncodeTestJpeg(c.ordinary, photo(w)) : EncodeTestJpeg(c.ordinary, page(w));
+    const std::vector<uint8_t> unusual =
+        c.photo ? EncodeTestJpeg(c.unusual, photo(w)) : EncodeTestJpeg(c.unusual, page(w));
+    if (!c.photo) {
+      ASSERT_GT(uint64_t(w) * uint64_t(c.ordinary.height), unusual.size() * 512);
+    } else {
+      ASSERT_EQ(JpegScanCount(unusual), 44);
+    }
+    const JpegResult a = DecodeJpeg(ordinary), b = DecodeJpeg(unusual);
+    ASSERT_TRUE(a.bitmap) << a.error;
+    ASSERT_TRUE(b.bitmap) << b.error;
+    EXPECT_TRUE(SamePixels(*a.bitmap, *b.bitmap));
+  }
+}
+
+// A CMYK or YCCK picture shows each colour as its ink times its black to
+// the nearest of the 256 levels.
+TEST(Jpeg, CmykAndYcckPicturesRoundToTheNearestLevel) {
+  const int w = 96, h = 64;
+  for (const bool ycck : {false, true}) {
+    SCOPED_TRACE(ycck ? "YCCK" : "CMYK");
+    const std::vector<uint8_t> j = EncodeCmykJpeg(w, h, ycck, [&](int y, uint8_t* row) {
+      for (int x = 0; x < w; ++x) {
+        row[4 * x] = uint8_t(x * 2 + 40);
+        row[4 * x + 1] = uint8_t(y * 3 + 20);
+        row[4 * x + 2] = uint8_t((x * y) & 0xFF);
+        row[4 * x + 3] = uint8_t(128 + x - y);
+      }
+    });
+    const PlainDecode stored = LibjpegDecode(j, true);
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = stored.rows.data() + (size_t(y) * w + size_t(x)) * 4;
+        const auto level = [&](int c) { return int(std::lround(p[c] * p[3] / 255.0)); };
+        const Color c = r.bitmap->Pixel(x, y);
+        wrong += GetR(c) != level(0) || GetG(c) != level(1) || GetB(c) != level(2);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A file of several scans holds every coefficient until its last scan is
+// in; the output then gives back the coefficients it has passed while it
+// fills the bitmap, so the decode never holds both whole, and holds at most
+// what DecodingPixels weighed it by.
+TEST(Jpeg, CoefficientsBehindTheOutputAreGivenBack) {
+  const int w = 2048, h = 1536;
+  const std::vector<uint8_t> j =
+      EncodeTestJpeg({w, h, JpegScans::kProgressive, false, true}, [&](int y, uint8_t* row) {
+        for (int x = 0; x < w * 3; ++x) row[x] = uint8_t(x ^ y);
+      });
+  const uint64_t coefficients = uint64_t{w / 8} * (h / 8) * 3 * 128, bitmap = uint64_t{w} * h * 3;
+  const JpegResult r = DecodeJpeg(j);
+  ASSERT_TRUE(r.bitmap) << r.error;
+  EXPECT_GE(r.held_bytes, coefficients);
+  EXPECT_LE(r.held_bytes, DecodingPixels(j) * 3);
+  EXPECT_LT(r.held_bytes, (coefficients + bitmap) * 9 / 10);
 }
 
 // Restart intervals as cameras and encoders write them (every MCU, every
