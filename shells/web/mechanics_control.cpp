@@ -136,12 +136,6 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   // A courseware is an experiment with its sounds: as large as the reader
   // takes one, photos and all.
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(mech::kMaxPayloadBytes));
-  NMHTTP1.on_connect = [this] { NMHTTP1Connect(); };
-  NMHTTP1.on_progress = [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); };
-  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
-    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
-  };
-  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
 
   sound_folder = InstanceFolder("web");
   download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");
@@ -163,7 +157,7 @@ void TQuillmarkVxActiveFormX::SyncRunTimer() { Timer1.SetEnabled(mech::TicksWant
 
 TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
   Timer1.SetEnabled(false);
-  ForgetDownload();
+  download_.Forget();
 }
 
 mech::EngineHost& TQuillmarkVxActiveFormX::Host() { return *host_; }
@@ -194,29 +188,16 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true, &why);
   if (!source) throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" + why + "）");
-  ForgetDownload();
-  if (source->http && page_courseware) {
-    download_waiting_ = page_courseware->Download(
-        source->location, NMHTTP1,
-        {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
-         [this](CoursewareBytes body) {
-           download_waiting_.reset();
-           NMHTTP1Success(std::move(body));
-         },
-         [this](net::DownloadFailure f, int) {
-           download_waiting_.reset();
-           NMHTTP1Failure(f);
-         }});
-  } else if (source->http) {
-    NMHTTP1.Get(source->location);
+  // A courseware put after a download is what plays, whichever arrives last.
+  download_.Forget();
+  if (source->http) {
+    download_.Start(page_courseware, source->location,
+                    {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
+                     [this](CoursewareBytes body) { NMHTTP1Success(std::move(body)); },
+                     [this](net::DownloadFailure f, int) { NMHTTP1Failure(f); }});
   } else {
     OpenCoursewareFile(source->location);
   }
-}
-
-void TQuillmarkVxActiveFormX::ForgetDownload() {
-  NMHTTP1.Abort();
-  download_waiting_.reset();
 }
 
 void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
@@ -343,11 +324,12 @@ void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
 void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure failure) {
   // A courseware longer than any the reader takes is too large, and says
   // so: the network did not fail.
-  const std::string said =
-      failure == net::DownloadFailure::kTooLarge
-          ? std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
-                " 字节，比力学课件能有的还大）"
-          : std::string(kNetworkFailed);
+  std::string said = kNetworkFailed;
+  if (failure == net::DownloadFailure::kTooLarge)
+    said = std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
+           " 字节，比力学课件能有的还大）";
+  else if (failure == net::DownloadFailure::kNoMemory)
+    said = kDownloadNoMemory;
   Label5.SetCaption(said);
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);

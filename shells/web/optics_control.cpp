@@ -67,22 +67,13 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   // A courseware file is a document and its trailer: as large as a
   // document may be, pictures and all.
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(optics::kMaxDocumentBytes + optics::kTrailerSize));
-  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
-    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
-  };
-  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f, NMHTTP1.Status()); };
   // Downloads go to a folder of this instance inside the private one.
   if (const std::string folder = InstanceFolder("optics"); !folder.empty())
     download_file = io::JoinPath(folder, "optgx.exo");
   ActiveFormCreate();
 }
 
-TLumoraEX::~TLumoraEX() { ForgetDownload(); }
-
-void TLumoraEX::ForgetDownload() {
-  NMHTTP1.Abort();
-  download_waiting_.reset();
-}
+TLumoraEX::~TLumoraEX() { download_.Forget(); }
 
 void TLumoraEX::ShowMessage(const std::string& text) {
   const ui::Application* app = ui::Application::Instance();
@@ -142,22 +133,12 @@ void TLumoraEX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false, &why);
   if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, why));
-  ForgetDownload();
-  if (source->http && page_courseware) {
-    download_waiting_ = page_courseware->Download(source->location, NMHTTP1,
-                                                  {nullptr, nullptr,
-                                                   [this](CoursewareBytes body) {
-                                                     download_waiting_.reset();
-                                                     NMHTTP1Success(body);
-                                                   },
-                                                   [this](net::DownloadFailure f, int status) {
-                                                     download_waiting_.reset();
-                                                     NMHTTP1Failure(f, status);
-                                                   }});
-    return;
-  }
+  // A courseware put after a download is what plays, whichever arrives last.
+  download_.Forget();
   if (source->http) {
-    NMHTTP1.Get(source->location);
+    download_.Start(page_courseware, source->location,
+                    {nullptr, nullptr, [this](CoursewareBytes body) { NMHTTP1Success(body); },
+                     [this](net::DownloadFailure f, int status) { NMHTTP1Failure(f, status); }});
     return;
   }
   document_file = source->location;
@@ -223,6 +204,10 @@ void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure, int status) {
   if (failure == net::DownloadFailure::kTooLarge) {
     ShowMessage(optics::Because(optics::kMsgDocumentTooLarge,
                                 "课件超过 " + std::to_string(NMHTTP1.MaxBytes()) + " 字节，比光学文档能有的还大"));
+    return;
+  }
+  if (failure == net::DownloadFailure::kNoMemory) {
+    ShowMessage(kDownloadNoMemory);
     return;
   }
   if (failure == net::DownloadFailure::kHttpStatus) {

@@ -62,10 +62,7 @@ class TLumoraEX : public ui::Panel {
   void NMHTTP1Failure(net::DownloadFailure failure, int status);
 
  private:
-  // Stops waiting for a download put before: a courseware put after it is
-  // what plays, whichever arrives last.
-  void ForgetDownload();
-  std::unique_ptr<PageCourseware::Waiting> download_waiting_;
+  CoursewareDownload download_{NMHTTP1};
   void ShowMessage(const std::string& text);
   // What reading a courseware gave: its messages, or the scene it read.
   void ShowOpened(optics::ReadResult result);

@@ -28,7 +28,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   // window opens, not in its corner.
   ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
-  page_download.on_success = [this](const std::vector<uint8_t>& body) {
+  page_download.on_success = [this](const net::Body& body) {
     // The page's address is where it came from after its redirects, as a
     // browser's location.href: its courseware is named relative to that.
     if (!page_download.FinalUrl().empty()) page_address = page_download.FinalUrl();

@@ -32,6 +32,7 @@
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/net/server_socket.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -1067,7 +1068,7 @@ TEST(WebPage, KeepsACoursewareFileOnlyForTheObjectsStillToTakeIt) {
   EXPECT_EQ(files.Kept(), 1u);
   EXPECT_EQ(files.Read(b, 100).bytes->size(), 12u);
   EXPECT_EQ(files.Kept(), 1u);
-  const std::weak_ptr<const std::vector<uint8_t>> held = first.bytes;
+  const std::weak_ptr<const net::Body> held = first.bytes;
   shells::SharedCourseware again = files.Read(a, 100);
   EXPECT_EQ(again.bytes, first.bytes);
   EXPECT_EQ(files.Kept(), 0u);
@@ -1224,6 +1225,83 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
     }
     EXPECT_EQ(server.Requests().size(), asked + 2) << "the page and the courseware, once";
     EXPECT_EQ(server.Requests().back(), "/" + c.name);
+  }
+}
+
+// An object that comes for a download after it has finished for another
+// object of the page (while a third object's message kept the page from
+// going on) plays what came, as the first does; the page keeps nothing of
+// it once both have it, and asked for it once.
+TEST(WebPage, AnObjectComingForAFinishedDownloadPlaysWhatCame) {
+  ChangingUi ui;
+  sys::ScopedUi scope{&ui};
+  Folder folder;
+  ExportBall(folder, "lab", 1);
+  net::LoopbackHttpServer server(folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"lab.nxp", std::string(600, 'x'), "lab.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  const auto& controls = form.mechanics_controls;
+  // The message stays on screen, its box serving the loop, until the first
+  // object has what came.
+  ui.at_message = [&] {
+    PumpUntil([&] { return !controls.empty() && controls[0]->model->edit.scene_ready == 1; });
+  };
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return ui.messages.size() > 1 || (controls.size() == 3 && controls[2]->model->edit.scene_ready == 1);
+  }));
+  ui::LocalLoop().Run(50);  // nothing more comes
+  ASSERT_EQ(ui.messages.size(), 1u) << ui.messages.back().text;
+  EXPECT_TRUE(ui.messages[0].text.starts_with("不能打开这个文件")) << ui.messages[0].text;
+  for (const size_t i : {0u, 2u}) {
+    EXPECT_EQ(controls[i]->model->objects[0].name, "lab") << i;
+    EXPECT_EQ(controls[i]->Label5.Caption(), "") << i;
+  }
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/page.htm", "/lab.nxp"}));
+  EXPECT_EQ(form.courseware.Kept(), 0u);
+}
+
+// A download nobody waits for any more, and that the page expects nobody
+// to, is dropped at once: the server sees its connection closed, long
+// before the download's time-out, and nobody hears of it. So it goes when
+// the one object waiting for it is put another courseware or is closed.
+TEST(WebPage, ADownloadNobodyWaitsForAnyMoreIsDropped) {
+  WebFixture f;
+  ExportBall(f.folder, "near", 2);
+  const struct {
+    const char* what;
+    std::function<void(std::unique_ptr<shells::TQuillmarkVxActiveFormX>&)> leave;
+  } cases[] = {
+      {"put another courseware", [&](auto& c) { c->SetFileName((f.folder.path / "near.nxp").string()); }},
+      {"closed", [](auto& c) { c.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net::ServerSocket silent;  // takes the request and never answers
+    ASSERT_TRUE(silent.Listen());
+    bool asked = false, closed = false;
+    silent.on_read = [&] {
+      silent.ReceiveAll();
+      asked = true;
+    };
+    silent.on_peer_closed = [&] { closed = true; };
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/far.nxp";
+    ui::Form host;
+    shells::PageCourseware page;
+    page.Expect({true, url});
+    auto control = std::make_unique<shells::TQuillmarkVxActiveFormX>(host);
+    control->page_courseware = &page;
+    control->SetFileName(url);
+    page.ExpectNoMore();
+    ASSERT_TRUE(PumpUntil([&] { return asked; }));
+    c.leave(control);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000));
+    ui::LocalLoop().Run(50);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    if (control) {
+      EXPECT_EQ(control->model->objects[0].name, "near");
+    }
   }
 }
 
