@@ -1,5 +1,6 @@
 #include "shells/web/mechanics_control.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "mechanics/files/experiment_io.h"
@@ -12,6 +13,8 @@
 #include "mechanics/render/field_lines.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/scripted_host.h"
+#include "platform/base/byte_digest.h"
+#include "platform/gfx/picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -25,6 +28,32 @@ namespace {
 constexpr int kPanelHeight = 33;
 constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
+
+// The pictures PrepareSurfaces decodes of a courseware just read, in the
+// order it decodes them, and the curve objects' plots it makes, which are
+// this control's own (keyed by `holder`, no picture's bytes).
+std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media,
+                                          const void* holder) {
+  std::vector<PagePicture> pictures;
+  const auto add = [&](std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    const gfx::PictureWeights weight = gfx::WeighPicture(bytes);
+    pictures.push_back({base::DigestOf(bytes), weight.kept, weight.decoding, bytes.size()});
+  };
+  for (int i = 0; i < mech::kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    if (model.objects[i].has_picture == 0) continue;
+    add(media.objects[i].bitmap);
+    add(media.objects[i].gif);
+  }
+  add(media.background);
+  for (int i = 0; i < mech::kMaxFunGraphs; ++i) {
+    if (model.fun_graphs[i].used == 0) continue;
+    const mech::FunGraphSize& size = media.fun_graph_sizes[i];
+    const uint64_t area = uint64_t(std::clamp(size.width, 0, 4096)) * uint64_t(std::clamp(size.height, 0, 4096));
+    pictures.push_back({base::ByteDigest{0, reinterpret_cast<uintptr_t>(holder), uint64_t(i)}, area, area, 0});
+  }
+  return pictures;
+}
 }  // namespace
 
 class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
@@ -158,6 +187,7 @@ void TQuillmarkVxActiveFormX::SyncRunTimer() { Timer1.SetEnabled(mech::TicksWant
 TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
   Timer1.SetEnabled(false);
   download_.Forget();
+  if (page_courseware) page_courseware->Pictures().Release(this);
 }
 
 mech::EngineHost& TQuillmarkVxActiveFormX::Host() { return *host_; }
@@ -210,9 +240,16 @@ void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
 }
 
 void TQuillmarkVxActiveFormX::EmptyInstance() {
-  // Empty the instance first: a file that cannot be read leaves it empty.
+  // Empty the instance first: a file that cannot be read leaves it empty,
+  // and holds none of the pictures of the courseware before.
   if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
   model->ResetExperiment();
+  for (int i = 0; i < mech::kMaxMovingObjects; ++i) {
+    surfaces.obj_bitmap[i] = gfx::Bitmap();
+    surfaces.obj_gif[i].reset();
+  }
+  surfaces.background_picture = gfx::Bitmap();
+  if (page_courseware) page_courseware->Pictures().Release(this);
   model->edit.scene_ready = 0;
   model->engine.engine_running = 0;
   Label5.SetCaption("");
@@ -253,6 +290,19 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable) {
     else if (!read.reason.empty())
       message += "\n" + read.reason;
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
+    return;
+  }
+  // The page holds its controls' pictures together to one budget: a
+  // courseware past what the others leave is not shown, and says why.
+  std::string past_budget;
+  if (page_courseware && !page_courseware->Pictures().Take(this, PicturesToDecode(*model, media, this), &past_budget)) {
+    // The reader gave the instance a new model: its host follows it.
+    BindModel();
+    EmptyInstance();
+    media = {};
+    SpeedButton1.SetEnabled(false);
+    Label5.SetCaption(past_budget.substr(0, past_budget.find('\n')));
+    sys::Ui().MessageBox(past_budget, "提示", sys::Buttons::Ok);
     return;
   }
   for (const mech::SoundFile& sound : read.sounds) {

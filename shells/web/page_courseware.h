@@ -15,6 +15,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/net/http_download.h"
 #include "shells/web/page.h"
+#include "shells/web/page_budget.h"
 
 namespace shells {
 
@@ -109,8 +110,12 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
+  // What the pictures the page's controls decode hold together.
+  PageBudget& Pictures() { return pictures_; }
+
  private:
   std::shared_ptr<State> state_;
+  PageBudget pictures_;
 };
 
 // A control's wait for the download of its courseware: through its page,

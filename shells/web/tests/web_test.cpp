@@ -1431,6 +1431,65 @@ TEST(WebPage, MechanicsObjectsOfOneCoursewareShareItsAnimation) {
   for (size_t i = 1; i < controls.size(); ++i) EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed) << i;
 }
 
+// A ball carrying a w x h photo of one colour, stored as its bitmap (as
+// Torvane stores a photo placed on a body), exported as courseware NAME.nxp.
+void ExportPhotoBall(const Folder& folder, const std::string& name, gfx::Color colour, int w, int h) {
+  gfx::Bitmap photo(w, h);
+  photo.SetPixelFormat(24);
+  photo.Fill(colour);
+  mech::ExperimentMedia media;
+  media.objects[0].bitmap = photo.ToBmpBytes();
+  ExportBall(folder, name, 1, false, [&](mech::Model& m) { mech::testing::CarryPicture(m.objects[0], w, h); }, media);
+}
+
+// The objects of a page hold their pictures together to one budget: an
+// object whose courseware's pictures would pass what the others leave is
+// not shown and says why, in its box and its status line, while an object
+// of a courseware already shown costs nothing more and is shown. An object
+// that lets go of its courseware gives its share back. (A bound of a few
+// hundred thousand pixels stands for the page's, on pictures as small.)
+TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
+  WebFixture f;
+  const std::vector<std::pair<std::string, gfx::Color>> coursewares = {
+      {"red", gfx::clRed}, {"green", gfx::clLime}, {"blue", gfx::clBlue}, {"black", gfx::clBlack}};
+  for (const auto& [name, colour] : coursewares) ExportPhotoBall(f.folder, name, colour, 300, 200);
+  const std::string page = f.folder.Write(
+      "page.htm", PageNaming(shells::kMechanicsClassId, {"red.nxp", "green.nxp", "blue.nxp", "red.nxp", "black.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  // Each photo keeps 60,000 pixels, and is decoded from 180,000 stored
+  // bytes (counted as 60,000 pixels): two fit beside each other, a third not.
+  form.courseware.Pictures().SetBound(200'000);
+  form.OpenPage(page);
+  const auto& controls = form.mechanics_controls;
+  ASSERT_EQ(controls.size(), 5u);
+  const std::vector<std::string> shown = {"red", "green", "", "red", ""};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(controls[i]->model->objects[0].name, shown[i]);
+    EXPECT_EQ(controls[i]->model->edit.scene_ready, shown[i].empty() ? 0 : 1);
+    EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), shown[i].empty());
+    EXPECT_EQ(controls[i]->Label5.Caption().starts_with("网页中课件的图片合计不能超过 20 万像素"), shown[i].empty())
+        << controls[i]->Label5.Caption();
+  }
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "网页中课件的图片合计不能超过 20 万像素，这个课件不能显示。\n"
+            "这个课件的图片解码时要占 12.1 万像素，网页中其他课件的图片已有 12 万像素。");
+  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+
+  // The green object is put a courseware that is not there: it shows
+  // nothing any more, and the blue one is then shown in its place.
+  controls[1]->SetFileName("missing.nxp");
+  EXPECT_TRUE(controls[1]->surfaces.obj_bitmap[0].Empty());
+  EXPECT_EQ(form.courseware.Pictures().Held(), 60'000u);
+  controls[2]->SetFileName("blue.nxp");
+  EXPECT_EQ(controls[2]->model->objects[0].name, "blue");
+  EXPECT_EQ(controls[2]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
+  EXPECT_TRUE(f.scripted.messages[2].text.starts_with("不能打开这个文件")) << f.scripted.messages[2].text;
+  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+}
+
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
 TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
   if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
