@@ -9,6 +9,7 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
+#include "platform/base/byte_digest.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -73,7 +74,29 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   ActiveFormCreate();
 }
 
-TLumoraEX::~TLumoraEX() { download_.Forget(); }
+TLumoraEX::~TLumoraEX() {
+  download_.Forget();
+  if (page_courseware) page_courseware->Pictures().Release(this);
+}
+
+bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
+  if (!page_courseware) return true;
+  // A document stores its pictures as bitmaps, which decode to about their
+  // stored bytes: the courseware is weighed by its length, before it is
+  // read, as pixels of three bytes, held while it is read and kept after.
+  // Objects of one courseware hold its pictures once, and so count once.
+  const uint64_t pixels = (bytes.size() + 2) / 3;
+  std::string why;
+  if (page_courseware->Pictures().Take(this, {{base::DigestOf(bytes), pixels, pixels, bytes.size()}}, &why))
+    return true;
+  scene->ResetScene();
+  scene->RedrawScene();
+  DrawUintWorkAroundImage.Invalidate();
+  runbtn.SetEnabled(false);
+  stopbtn.SetEnabled(false);
+  ShowMessage(why);
+  return false;
+}
 
 void TLumoraEX::ShowMessage(const std::string& text) {
   const ui::Application* app = ui::Application::Instance();
@@ -153,6 +176,7 @@ void TLumoraEX::OpenPageClick() {
     // reader of the path, which says so in its own words without reading it.
     SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
     if (file.status == io::LimitedRead::kRead) {
+      if (!PageTakes(file.bytes->Bytes())) return;
       optics::ReadResult read = optics::OpenCompiledDocument(*scene, *file.bytes);
       file = {};
       ShowOpened(std::move(read));
@@ -191,6 +215,7 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
     return;
   }
   document_file = download_file;
+  if (!PageTakes(body->Bytes())) return;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;

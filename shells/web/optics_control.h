@@ -66,6 +66,10 @@ class TLumoraEX : public ui::Panel {
   void ShowMessage(const std::string& text);
   // What reading a courseware gave: its messages, or the scene it read.
   void ShowOpened(optics::ReadResult result);
+  // Whether the page's budget for its controls' pictures takes the
+  // courseware `bytes` in place of what this control shows; when not, the
+  // control shows nothing any more and says why.
+  bool PageTakes(std::span<const uint8_t> bytes);
   void BindMouse();
   std::string caption_;
 };

@@ -46,7 +46,9 @@ bool PageBudget::Take(const void* holder, std::vector<PagePicture> pictures, std
     kept += p.kept;
   }
   most = std::max(most, kept);
-  if (others + most > bound_) {
+  // A courseware alone on the page is held by its own bounds, whatever it
+  // weighs here.
+  if (others > 0 && others + most > bound_) {
     if (why) {
       *why = "网页中课件的图片合计不能超过 " + text::PixelBoundWords(bound_) + "，这个课件不能显示。\n这个课件的图片" +
              (most > kept ? "解码时要占 " : "有 ") + text::PixelPartWords(most, bound_) +

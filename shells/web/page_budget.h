@@ -44,7 +44,8 @@ class PageBudget {
   // counted for `holder`; when not, `holder` holds nothing any more and
   // `why` says, in words for the user, what they need and what the others
   // hold. A picture that no other holder holds, or that comes again, is
-  // decoded once.
+  // decoded once. What the first holder takes on a page holding nothing is
+  // held by its courseware's own bounds, and taken whatever it weighs.
   bool Take(const void* holder, std::vector<PagePicture> pictures, std::string* why);
   // `holder` let go of its pictures.
   void Release(const void* holder) { held_.erase(holder); }

@@ -78,6 +78,10 @@ TEST(PageBudget, SaysWhyAndGivesBackWhatIsLetGo) {
   // Taking anew puts the new pictures in place of the old.
   EXPECT_TRUE(page.Take(&b, {Photo(3, 90, 90, 0)}, &why));
   EXPECT_EQ(page.Held(), 90u);
+  // A courseware alone on the page is held by its own bounds.
+  page.Release(&b);
+  EXPECT_TRUE(page.Take(&a, {Photo(4, 150, 300, 0)}, &why));
+  EXPECT_FALSE(page.Take(&b, {Photo(5, 1, 1, 0)}, &why));
 }
 
 }  // namespace

@@ -1490,6 +1490,36 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
 }
 
+// Optics objects are held to the same budget, each courseware weighed by
+// its length (a document stores its pictures as bitmaps, which decode to
+// about their stored bytes) before it is read: a third courseware past what
+// the first two leave shows nothing and says why, and an object of one
+// already shown costs nothing more.
+TEST(WebPage, OpticsObjectsAreHeldToThePagesBudgetToo) {
+  WebFixture f;
+  std::vector<uint64_t> weights;
+  for (const char* example : {"converging_lens", "mirror_image", "periscope"}) {
+    const std::string bytes = OpticsCourseware(std::string(example) + ".exo");
+    f.folder.Write(std::string(example) + ".exo", bytes);
+    weights.push_back((bytes.size() + 2) / 3);
+  }
+  const std::string page = f.folder.Write(
+      "page.htm", PageNaming(shells::kOpticsClassId,
+                             {"converging_lens.exo", "mirror_image.exo", "periscope.exo", "converging_lens.exo"}));
+  shells::TWebPageForm form("LumoraWeb");
+  // Room for the lens kept beside the mirror being read, not for the
+  // periscope being read beside both.
+  form.courseware.Pictures().SetBound(weights[0] + 2 * weights[1]);
+  form.OpenPage(page);
+  ASSERT_EQ(form.optics_controls.size(), 4u);
+  for (const size_t i : {0u, 1u, 3u}) EXPECT_GE(form.optics_controls[i]->scene->Objects.size(), 2u) << i;
+  EXPECT_TRUE(form.optics_controls[2]->scene->Objects.empty());
+  EXPECT_FALSE(form.optics_controls[2]->runbtn.Enabled());
+  ASSERT_EQ(f.scripted.messages.size(), 1u) << f.scripted.messages.back().text;
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过")) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.courseware.Pictures().Held(), weights[0] + weights[1]);
+}
+
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
 TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
   if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
