@@ -1,10 +1,12 @@
 #pragma once
 // The bytes of a download, held in one block that grows where it lies as
-// they arrive. A block of megabytes is a mapping of its own, which the
-// kernel grows by moving its pages (realloc through mremap), so a body of
-// hundreds of megabytes is never copied while it grows and never needs
-// twice its size on the way. The bytes of a file read whole may be adopted
-// as their vector holds them, so that both are handed out alike.
+// they arrive. A block of tens of megabytes is a mapping of its own (the C
+// library's, past its threshold of 32 MiB at the most), which realloc grows
+// by having the kernel move its pages (mremap), so a body of hundreds of
+// megabytes is not copied as it grows and never needs twice its size on
+// the way; only its first megabytes may be. The bytes of a file read whole
+// may be adopted as their vector holds them, so that both are handed out
+// alike.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -25,9 +25,11 @@ struct HttpDownload::Impl {
   QTimer silence;  // restarted by everything the server sends
   QTimer whole;    // the whole download
   // Received as it comes, read straight into one block that grows with it
-  // where it lies (net::Body), never past the cap: the body is not copied
-  // while it grows nor at its end, and a server that announces more than
-  // it sends, or sends without end, has room made only for what came.
+  // where it lies (net::Body) and never past the cap: once it is tens of
+  // megabytes long it grows by the kernel moving its pages, not by a copy,
+  // and it is handed over as it is, not copied at its end. A server that
+  // announces more than it sends, or sends without end, has room made only
+  // for what came.
   Body body;
   bool connected = false;
 
