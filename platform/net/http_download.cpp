@@ -22,24 +22,36 @@ struct HttpDownload::Impl {
   // and only them: the reply's own connections to the network thread carry
   // abort() there, and without them the connection stays open and read.
   std::unique_ptr<QObject> handlers;
-  QTimer deadline;  // silence
-  QTimer whole;     // the whole download
-  // Received as it comes, in one block made at the announced length: a
-  // body of tens of megabytes is neither copied at its end nor regrown.
-  std::vector<uint8_t> body;
+  QTimer silence;  // restarted by everything the server sends
+  QTimer whole;    // the whole download
+  // Received as it comes, read straight into one block that grows with it
+  // where it lies (net::Body) and never past the cap: once it is tens of
+  // megabytes long it grows by the kernel moving its pages, not by a copy,
+  // and it is handed over as it is, not copied at its end. A server that
+  // announces more than it sends, or sends without end, has room made only
+  // for what came.
+  Body body;
   bool connected = false;
 
-  // Appends what the reply holds unread; false, taking nothing, when the
-  // body would pass `max_bytes`.
-  bool Take(QNetworkReply* from, int64_t max_bytes) {
-    const QByteArray block = from->readAll();
-    if (static_cast<int64_t>(body.size()) + block.size() > max_bytes) return false;
-    body.insert(body.end(), block.begin(), block.end());
-    return true;
+  enum class Taken { kAll, kTooLarge, kNoMemory };
+  // Appends what the reply holds unread; taking nothing more once the body
+  // would pass `max_bytes` or cannot grow.
+  Taken Take(QNetworkReply* from, int64_t max_bytes) {
+    const size_t limit = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
+    for (qint64 available; (available = from->bytesAvailable()) > 0;) {
+      const size_t count = static_cast<size_t>(available);
+      if (count > limit || body.size() > limit - count) return Taken::kTooLarge;
+      uint8_t* room = body.Room(count, limit);
+      if (room == nullptr) return Taken::kNoMemory;
+      const qint64 read = from->read(reinterpret_cast<char*>(room), available);
+      if (read <= 0) break;
+      body.Wrote(static_cast<size_t>(read));
+    }
+    return Taken::kAll;
   }
 
   void Drop() {
-    deadline.stop();
+    silence.stop();
     whole.stop();
     handlers.reset();
     if (reply) {
@@ -58,10 +70,14 @@ void Fire(const F& handler, A&&... args) {
   if (handler) ui::Application::Guarded([&] { handler(std::forward<A>(args)...); });
 }
 
+DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
+  return taken == HttpDownload::Impl::Taken::kNoMemory ? DownloadFailure::kNoMemory : DownloadFailure::kTooLarge;
+}
+
 }  // namespace
 
 HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
-  for (QTimer* timer : {&impl_->deadline, &impl_->whole}) {
+  for (QTimer* timer : {&impl_->silence, &impl_->whole}) {
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, [this] {
       impl_->Drop();
@@ -79,6 +95,8 @@ HttpDownload::~HttpDownload() {
 }
 
 bool HttpDownload::Running() const { return impl_->reply != nullptr; }
+
+size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
 
 void HttpDownload::Abort() { impl_->Drop(); }
 
@@ -104,60 +122,76 @@ void HttpDownload::Get(const std::string& url) {
   impl_->reply = reply;
   impl_->handlers = std::make_unique<QObject>();
   QObject* handlers = impl_->handlers.get();
-  impl_->deadline.start(timeout_ms_);
+  impl_->silence.start(timeout_ms_);
   impl_->whole.start(total_timeout_ms_);
 
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > max_bytes_) {
+  // Every handler runs inside Qt's delivery of the reply's signals, where
+  // nothing may be thrown: a handler that cannot go on (memory short for a
+  // header or an address) ends the download as failed.
+  const auto guarded = [this](auto&& handler) {
+    try {
+      handler();
+    } catch (...) {
       impl_->Drop();
-      Fire(on_failure, DownloadFailure::kTooLarge);
-      return;
+      Fire(on_failure, DownloadFailure::kNoMemory);
     }
-    // Room for what is announced, which is within the cap: a server that
-    // says more than it sends leaves pages that were never touched.
-    if (length.isValid() && length.toLongLong() > 0 && impl_->body.empty())
-      impl_->body.reserve(static_cast<size_t>(length.toLongLong()));
-    impl_->deadline.start(timeout_ms_);
-    if (!impl_->connected) {
-      impl_->connected = true;
-      Fire(on_connect);
-    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
+    guarded([&] {
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (length.isValid() && length.toLongLong() > max_bytes_) {
+        impl_->Drop();
+        Fire(on_failure, DownloadFailure::kTooLarge);
+        return;
+      }
+      // Nothing is made ready for what is announced: room comes with what
+      // arrives.
+      impl_->silence.start(timeout_ms_);
+      if (!impl_->connected) {
+        impl_->connected = true;
+        Fire(on_connect);
+      }
+    });
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, handlers, [this, reply] {
-    if (!impl_->Take(reply, max_bytes_)) {
-      impl_->Drop();
-      Fire(on_failure, DownloadFailure::kTooLarge);
-      return;
-    }
-    impl_->deadline.start(timeout_ms_);
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    Fire(on_progress, static_cast<int64_t>(impl_->body.size()),
-         static_cast<int64_t>(length.isValid() ? length.toLongLong() : -1));
+  QObject::connect(reply, &QNetworkReply::readyRead, handlers, [this, reply, guarded] {
+    guarded([&] {
+      if (const Impl::Taken taken = impl_->Take(reply, max_bytes_); taken != Impl::Taken::kAll) {
+        impl_->Drop();
+        Fire(on_failure, FailureOf(taken));
+        return;
+      }
+      impl_->silence.start(timeout_ms_);
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      Fire(on_progress, static_cast<int64_t>(impl_->body.size()),
+           static_cast<int64_t>(length.isValid() ? length.toLongLong() : -1));
+    });
   });
-  QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply] {
-    if (impl_->reply != reply) return;
-    impl_->deadline.stop();
-    impl_->whole.stop();
-    const bool too_large = !impl_->Take(reply, max_bytes_);
-    status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
-    const QNetworkReply::NetworkError error = reply->error();
-    std::vector<uint8_t> body = std::move(impl_->body);
-    impl_->body = {};
-    impl_->reply = nullptr;
-    reply->deleteLater();
-    if (too_large) {
-      Fire(on_failure, DownloadFailure::kTooLarge);
-    } else if (status_ != 0 && (status_ < 200 || status_ > 299)) {
-      Fire(on_failure, DownloadFailure::kHttpStatus);
-    } else if (error == QNetworkReply::HostNotFoundError) {
-      Fire(on_failure, DownloadFailure::kInvalidHost);
-    } else if (error != QNetworkReply::NoError || status_ == 0) {
-      Fire(on_failure, DownloadFailure::kConnection);
-    } else {
-      Fire(on_success, std::move(body));
-    }
+  QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply, guarded] {
+    guarded([&] {
+      if (impl_->reply != reply) return;
+      impl_->silence.stop();
+      impl_->whole.stop();
+      const Impl::Taken taken = impl_->Take(reply, max_bytes_);
+      status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      const QNetworkReply::NetworkError error = reply->error();
+      Body body = std::move(impl_->body);
+      impl_->reply = nullptr;
+      reply->deleteLater();
+      if (taken != Impl::Taken::kAll) {
+        body = {};
+        Fire(on_failure, FailureOf(taken));
+      } else if (status_ != 0 && (status_ < 200 || status_ > 299)) {
+        Fire(on_failure, DownloadFailure::kHttpStatus);
+      } else if (error == QNetworkReply::HostNotFoundError) {
+        Fire(on_failure, DownloadFailure::kInvalidHost);
+      } else if (error != QNetworkReply::NoError || status_ == 0) {
+        Fire(on_failure, DownloadFailure::kConnection);
+      } else {
+        body.Fit();
+        Fire(on_success, std::move(body));
+      }
+    });
   });
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/download_body.h"
+
 namespace net {
 
 enum class DownloadFailure {
@@ -20,6 +22,7 @@ enum class DownloadFailure {
   kHttpStatus,   // the server answered with a status other than 2xx
   kTooLarge,     // more bytes than the cap, announced or received
   kTimedOut,
+  kNoMemory,     // the body could not be given room for what came
 };
 
 class HttpDownload {
@@ -55,6 +58,10 @@ class HttpDownload {
   // The address the last reply came from, after the redirects followed
   // (empty before one arrived): what a page's own address is.
   const std::string& FinalUrl() const { return final_url_; }
+  // What the running download holds of its body, room not yet written
+  // included: at most MaxBytes, however long the server goes on, and
+  // nothing once it ended.
+  size_t Holding() const;
 
   // The server answered (its headers arrived).
   std::function<void()> on_connect;
@@ -63,7 +70,7 @@ class HttpDownload {
   // The body is the handler's: it may keep it, or free it as soon as it has
   // read what it needs, without a copy (a courseware of photos is tens of
   // megabytes).
-  std::function<void(std::vector<uint8_t> body)> on_success;
+  std::function<void(Body body)> on_success;
   std::function<void(DownloadFailure failure)> on_failure;
 
   struct Impl;

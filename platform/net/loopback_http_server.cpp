@@ -3,8 +3,10 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +51,30 @@ std::optional<std::string> ServedPath(const std::string& folder, const std::stri
   return served;
 }
 
+// What is queued on the socket before the next block waits for the client.
+constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
+
+// Feeds chunks of `block_bytes` to `s` as it drains, `blocks` of them at
+// most and for `most_ms` at most, then cuts the connection.
+void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_ms) {
+  Send(s, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
+          "Connection: close\r\n\r\n");
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", block_bytes);
+  const auto chunk = std::make_shared<const std::string>(size + std::string(block_bytes, 'x') + "\r\n");
+  const auto left = std::make_shared<int64_t>(blocks);
+  const auto feed = [s, chunk, left] {
+    while (*left > 0 && s->bytesToWrite() < kQueuedBytes) {
+      Send(s, *chunk);
+      --*left;
+    }
+    if (*left == 0) s->abort();
+  };
+  QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
+  QTimer::singleShot(most_ms, s, [s] { s->abort(); });
+  feed();
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(std::string folder)
@@ -71,6 +97,10 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         std::string path = request->substr(first + 1, second - first - 1);
         request->clear();
         requests_.push_back(path);
+        if (auto e = endless_.find(path); e != endless_.end()) {
+          SendWithoutEnd(s, e->second.block_bytes, e->second.most_blocks, e->second.most_ms);
+          return;
+        }
         if (auto r = replies_.find(path); r != replies_.end()) {
           Send(s, r->second);
           s->disconnectFromHost();
@@ -106,5 +136,10 @@ void LoopbackHttpServer::SetReply(const std::string& path, int status, std::stri
 }
 
 void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) { replies_[path] = std::move(bytes); }
+
+void LoopbackHttpServer::SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks,
+                                         int most_ms) {
+  endless_[path] = Endless{block_bytes, most_blocks, most_ms};
+}
 
 }  // namespace net

@@ -31,6 +31,12 @@ class LoopbackHttpServer {
   // Answers a path with these bytes, head and all, as they are: a server
   // that says what it likes (a redirect, a length it does not keep to).
   void SetRawReply(const std::string& path, std::string bytes);
+  // Answers a path with a 200 of unknown length, chunked, that goes on
+  // without end: blocks of `block_bytes` as fast as the client takes them,
+  // `most_blocks` at most and for `most_ms` at most, then the connection is
+  // cut (no last chunk). A server that never stops sending, held to what a
+  // test can bear.
+  void SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks, int most_ms);
 
   struct Impl;
 
@@ -39,6 +45,12 @@ class LoopbackHttpServer {
   std::string folder_;
   std::vector<std::string> requests_;
   std::map<std::string, std::string> replies_;  // whole replies, head and all
+  struct Endless {
+    size_t block_bytes = 0;
+    int64_t most_blocks = 0;
+    int most_ms = 0;
+  };
+  std::map<std::string, Endless> endless_;
   friend struct Impl;
 };
 

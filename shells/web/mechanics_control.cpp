@@ -1,5 +1,6 @@
 #include "shells/web/mechanics_control.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "mechanics/files/experiment_io.h"
@@ -12,6 +13,8 @@
 #include "mechanics/render/field_lines.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/scripted_host.h"
+#include "platform/base/byte_digest.h"
+#include "platform/gfx/picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
@@ -25,6 +28,32 @@ namespace {
 constexpr int kPanelHeight = 33;
 constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
+
+// The pictures PrepareSurfaces decodes of a courseware just read, in the
+// order it decodes them, and the curve objects' plots it makes, which are
+// this control's own (keyed by `holder`, no picture's bytes).
+std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media,
+                                          const void* holder) {
+  std::vector<PagePicture> pictures;
+  const auto add = [&](std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    const gfx::PictureWeights weight = gfx::WeighPicture(bytes);
+    pictures.push_back({base::DigestOf(bytes), weight.kept, weight.decoding, bytes.size()});
+  };
+  for (int i = 0; i < mech::kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    if (model.objects[i].has_picture == 0) continue;
+    add(media.objects[i].bitmap);
+    add(media.objects[i].gif);
+  }
+  add(media.background);
+  for (int i = 0; i < mech::kMaxFunGraphs; ++i) {
+    if (model.fun_graphs[i].used == 0) continue;
+    const mech::FunGraphSize& size = media.fun_graph_sizes[i];
+    const uint64_t area = uint64_t(std::clamp(size.width, 0, 4096)) * uint64_t(std::clamp(size.height, 0, 4096));
+    pictures.push_back({base::ByteDigest{0, reinterpret_cast<uintptr_t>(holder), uint64_t(i)}, area, area, 0});
+  }
+  return pictures;
+}
 }  // namespace
 
 class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
@@ -136,12 +165,6 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   // A courseware is an experiment with its sounds: as large as the reader
   // takes one, photos and all.
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(mech::kMaxPayloadBytes));
-  NMHTTP1.on_connect = [this] { NMHTTP1Connect(); };
-  NMHTTP1.on_progress = [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); };
-  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
-    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
-  };
-  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f); };
 
   sound_folder = InstanceFolder("web");
   download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");
@@ -163,7 +186,8 @@ void TQuillmarkVxActiveFormX::SyncRunTimer() { Timer1.SetEnabled(mech::TicksWant
 
 TQuillmarkVxActiveFormX::~TQuillmarkVxActiveFormX() {
   Timer1.SetEnabled(false);
-  ForgetDownload();
+  download_.Forget();
+  if (page_courseware) page_courseware->Pictures().Release(this);
 }
 
 mech::EngineHost& TQuillmarkVxActiveFormX::Host() { return *host_; }
@@ -194,29 +218,16 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true, &why);
   if (!source) throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" + why + "）");
-  ForgetDownload();
-  if (source->http && page_courseware) {
-    download_waiting_ = page_courseware->Download(
-        source->location, NMHTTP1,
-        {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
-         [this](CoursewareBytes body) {
-           download_waiting_.reset();
-           NMHTTP1Success(std::move(body));
-         },
-         [this](net::DownloadFailure f, int) {
-           download_waiting_.reset();
-           NMHTTP1Failure(f);
-         }});
-  } else if (source->http) {
-    NMHTTP1.Get(source->location);
+  // A courseware put after a download is what plays, whichever arrives last.
+  download_.Forget();
+  if (source->http) {
+    download_.Start(page_courseware, source->location,
+                    {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
+                     [this](CoursewareBytes body) { NMHTTP1Success(std::move(body)); },
+                     [this](net::DownloadFailure f, int) { NMHTTP1Failure(f); }});
   } else {
     OpenCoursewareFile(source->location);
   }
-}
-
-void TQuillmarkVxActiveFormX::ForgetDownload() {
-  NMHTTP1.Abort();
-  download_waiting_.reset();
 }
 
 void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
@@ -229,9 +240,16 @@ void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
 }
 
 void TQuillmarkVxActiveFormX::EmptyInstance() {
-  // Empty the instance first: a file that cannot be read leaves it empty.
+  // Empty the instance first: a file that cannot be read leaves it empty,
+  // and holds none of the pictures of the courseware before.
   if (model->engine.snapshot_held == 1) mech::SpeedButton2Click(*model, Host());
   model->ResetExperiment();
+  for (int i = 0; i < mech::kMaxMovingObjects; ++i) {
+    surfaces.obj_bitmap[i] = gfx::Bitmap();
+    surfaces.obj_gif[i].reset();
+  }
+  surfaces.background_picture = gfx::Bitmap();
+  if (page_courseware) page_courseware->Pictures().Release(this);
   model->edit.scene_ready = 0;
   model->engine.engine_running = 0;
   Label5.SetCaption("");
@@ -273,6 +291,19 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable) {
     else if (!read.reason.empty())
       message += "\n" + read.reason;
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
+    return;
+  }
+  // The page holds its controls' pictures together to one budget: a
+  // courseware past what the others leave is not shown, and says why.
+  std::string past_budget;
+  if (page_courseware && !page_courseware->Pictures().Take(this, PicturesToDecode(*model, media, this), &past_budget)) {
+    // The reader gave the instance a new model: its host follows it.
+    BindModel();
+    EmptyInstance();
+    media = {};
+    SpeedButton1.SetEnabled(false);
+    Label5.SetCaption(past_budget.substr(0, past_budget.find('\n')));
+    sys::Ui().MessageBox(past_budget, "提示", sys::Buttons::Ok);
     return;
   }
   for (const mech::SoundFile& sound : read.sounds) {
@@ -344,11 +375,12 @@ void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
 void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure failure) {
   // A courseware longer than any the reader takes is too large, and says
   // so: the network did not fail.
-  const std::string said =
-      failure == net::DownloadFailure::kTooLarge
-          ? std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
-                " 字节，比力学课件能有的还大）"
-          : std::string(kNetworkFailed);
+  std::string said = kNetworkFailed;
+  if (failure == net::DownloadFailure::kTooLarge)
+    said = std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
+           " 字节，比力学课件能有的还大）";
+  else if (failure == net::DownloadFailure::kNoMemory)
+    said = kDownloadNoMemory;
   Label5.SetCaption(said);
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);

@@ -31,6 +31,8 @@ inline constexpr char kMakerSite[] = "www.quillmark.cn";
 inline constexpr char kWebCaptionPrefix[] = "Torvane   Ver 5.0 专业版     ";
 inline constexpr char kNetworkFailed[] = "网络连接失败";
 inline constexpr char kCoursewareTooLarge[] = "文件太大,不能打开";
+// A download the memory left could not hold.
+inline constexpr char kDownloadNoMemory[] = "内存不足,不能收下这个课件";
 
 class TQuillmarkVxActiveFormX : public ui::Panel {
  public:
@@ -103,10 +105,7 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // them as soon as they are read, before its pictures are decoded;
   // `readable` false: refused as damaged, unread.
   void ReadInto(CoursewareBytes bytes, bool readable);
-  // Stops waiting for a download put before: a courseware put after it is
-  // what plays, whichever arrives last.
-  void ForgetDownload();
-  std::unique_ptr<PageCourseware::Waiting> download_waiting_;
+  CoursewareDownload download_{NMHTTP1};
   void BindModel();
   void FitScene();
   std::unique_ptr<ControlHost> host_;

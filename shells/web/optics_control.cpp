@@ -9,6 +9,7 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
+#include "platform/base/byte_digest.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -67,21 +68,34 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   // A courseware file is a document and its trailer: as large as a
   // document may be, pictures and all.
   NMHTTP1.SetMaxBytes(static_cast<int64_t>(optics::kMaxDocumentBytes + optics::kTrailerSize));
-  NMHTTP1.on_success = [this](std::vector<uint8_t> body) {
-    NMHTTP1Success(std::make_shared<const std::vector<uint8_t>>(std::move(body)));
-  };
-  NMHTTP1.on_failure = [this](net::DownloadFailure f) { NMHTTP1Failure(f, NMHTTP1.Status()); };
   // Downloads go to a folder of this instance inside the private one.
   if (const std::string folder = InstanceFolder("optics"); !folder.empty())
     download_file = io::JoinPath(folder, "optgx.exo");
   ActiveFormCreate();
 }
 
-TLumoraEX::~TLumoraEX() { ForgetDownload(); }
+TLumoraEX::~TLumoraEX() {
+  download_.Forget();
+  if (page_courseware) page_courseware->Pictures().Release(this);
+}
 
-void TLumoraEX::ForgetDownload() {
-  NMHTTP1.Abort();
-  download_waiting_.reset();
+bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
+  if (!page_courseware) return true;
+  // A document stores its pictures as bitmaps, which decode to about their
+  // stored bytes: the courseware is weighed by its length, before it is
+  // read, as pixels of three bytes, held while it is read and kept after.
+  // Objects of one courseware hold its pictures once, and so count once.
+  const uint64_t pixels = (bytes.size() + 2) / 3;
+  std::string why;
+  if (page_courseware->Pictures().Take(this, {{base::DigestOf(bytes), pixels, pixels, bytes.size()}}, &why))
+    return true;
+  scene->ResetScene();
+  scene->RedrawScene();
+  DrawUintWorkAroundImage.Invalidate();
+  runbtn.SetEnabled(false);
+  stopbtn.SetEnabled(false);
+  ShowMessage(why);
+  return false;
 }
 
 void TLumoraEX::ShowMessage(const std::string& text) {
@@ -142,22 +156,12 @@ void TLumoraEX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false, &why);
   if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, why));
-  ForgetDownload();
-  if (source->http && page_courseware) {
-    download_waiting_ = page_courseware->Download(source->location, NMHTTP1,
-                                                  {nullptr, nullptr,
-                                                   [this](CoursewareBytes body) {
-                                                     download_waiting_.reset();
-                                                     NMHTTP1Success(body);
-                                                   },
-                                                   [this](net::DownloadFailure f, int status) {
-                                                     download_waiting_.reset();
-                                                     NMHTTP1Failure(f, status);
-                                                   }});
-    return;
-  }
+  // A courseware put after a download is what plays, whichever arrives last.
+  download_.Forget();
   if (source->http) {
-    NMHTTP1.Get(source->location);
+    download_.Start(page_courseware, source->location,
+                    {nullptr, nullptr, [this](CoursewareBytes body) { NMHTTP1Success(body); },
+                     [this](net::DownloadFailure f, int status) { NMHTTP1Failure(f, status); }});
     return;
   }
   document_file = source->location;
@@ -172,6 +176,7 @@ void TLumoraEX::OpenPageClick() {
     // reader of the path, which says so in its own words without reading it.
     SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
     if (file.status == io::LimitedRead::kRead) {
+      if (!PageTakes(file.bytes->Bytes())) return;
       optics::ReadResult read = optics::OpenCompiledDocument(*scene, *file.bytes);
       file = {};
       ShowOpened(std::move(read));
@@ -212,6 +217,7 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
     return;
   }
   document_file = download_file;
+  if (!PageTakes(body->Bytes())) return;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
@@ -225,6 +231,10 @@ void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure, int status) {
   if (failure == net::DownloadFailure::kTooLarge) {
     ShowMessage(optics::Because(optics::kMsgDocumentTooLarge,
                                 "课件超过 " + std::to_string(NMHTTP1.MaxBytes()) + " 字节，比光学文档能有的还大"));
+    return;
+  }
+  if (failure == net::DownloadFailure::kNoMemory) {
+    ShowMessage(kDownloadNoMemory);
     return;
   }
   if (failure == net::DownloadFailure::kHttpStatus) {

@@ -62,13 +62,14 @@ class TLumoraEX : public ui::Panel {
   void NMHTTP1Failure(net::DownloadFailure failure, int status);
 
  private:
-  // Stops waiting for a download put before: a courseware put after it is
-  // what plays, whichever arrives last.
-  void ForgetDownload();
-  std::unique_ptr<PageCourseware::Waiting> download_waiting_;
+  CoursewareDownload download_{NMHTTP1};
   void ShowMessage(const std::string& text);
   // What reading a courseware gave: its messages, or the scene it read.
   void ShowOpened(optics::ReadResult result);
+  // Whether the page's budget for its controls' pictures takes the
+  // courseware `bytes` in place of what this control shows; when not, the
+  // control shows nothing any more and says why.
+  bool PageTakes(std::span<const uint8_t> bytes);
   void BindMouse();
   std::string caption_;
 };

@@ -27,8 +27,7 @@ std::string InstanceFolder(const std::string& name) {
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes) {
   io::LimitedFile file = io::ReadFileAtMost(path, max_bytes);
   SharedCourseware out{file.status, nullptr, file.size};
-  if (file.status == io::LimitedRead::kRead)
-    out.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes));
+  if (file.status == io::LimitedRead::kRead) out.bytes = std::make_shared<const net::Body>(std::move(file.bytes));
   return out;
 }
 
@@ -80,7 +79,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   // page's that no control writes into, which the controls' files are
   // further names of; removed once the download is let go.
   struct Written {
-    std::weak_ptr<const std::vector<uint8_t>> body;
+    std::weak_ptr<const net::Body> body;
     std::string path;
   };
   std::vector<Written> written;
@@ -112,22 +111,27 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     });
   }
 
+  // After a control is told: whether it waits on for more of the download
+  // (its connection and progress) or has heard the last of it (the outcome).
+  enum class Then { kWaitsOn, kStopsWaiting };
+
   // Calls `tell` with the handlers of each control waiting for `d` when the
   // call begins, in the order they came, each on a copy of its own (its
-  // control may leave while it is told); `leaving` takes each out of the
-  // waiting first. A handler may open a message box and so serve the loop:
-  // whoever leaves meanwhile is not told, and this state stays alive until
-  // the last one has been told.
+  // control may leave while it is told); a control that stops waiting is
+  // taken out of the waiting before it is told. A handler may open a message
+  // box and so serve the loop: whoever leaves meanwhile is not told, and
+  // this state stays alive until the last one has been told.
   template <class F>
-  void Tell(const std::shared_ptr<Download>& d, bool leaving, F&& tell) {
+  void Tell(const std::shared_ptr<Download>& d, Then then, F&& tell) {
     const std::shared_ptr<State> self = shared_from_this();
     std::vector<int> tickets;
     for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
     for (const int ticket : tickets) {
       const auto it = d->waiting.find(ticket);
       if (it == d->waiting.end()) continue;
-      DownloadHandlers handlers = leaving ? std::move(it->second) : it->second;
-      if (leaving) d->waiting.erase(it);
+      const bool last = then == Then::kStopsWaiting;
+      DownloadHandlers handlers = last ? std::move(it->second) : it->second;
+      if (last) d->waiting.erase(it);
       ui::Application::Guarded([&] { tell(handlers); });
     }
   }
@@ -136,7 +140,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   void Answer(const std::shared_ptr<Download>& d) {
     const std::shared_ptr<State> self = shared_from_this();
     const CoursewareBytes body = d->body;
-    Tell(d, true, [&](DownloadHandlers& h) {
+    Tell(d, Then::kStopsWaiting, [&](DownloadHandlers& h) {
       if (body) {
         if (h.on_success) h.on_success(body);
       } else if (h.on_failure) {
@@ -185,21 +189,21 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     const auto later = Later(weak_from_this(), d);
     d->http.on_connect = [later] {
       later([](State& s, const std::shared_ptr<Download>& held) {
-        s.Tell(held, false, [](DownloadHandlers& h) {
+        s.Tell(held, Then::kWaitsOn, [](DownloadHandlers& h) {
           if (h.on_connect) h.on_connect();
         });
       });
     };
     d->http.on_progress = [later](int64_t received, int64_t total) {
       later([&](State& s, const std::shared_ptr<Download>& held) {
-        s.Tell(held, false, [&](DownloadHandlers& h) {
+        s.Tell(held, Then::kWaitsOn, [&](DownloadHandlers& h) {
           if (h.on_progress) h.on_progress(received, total);
         });
       });
     };
-    d->http.on_success = [later](std::vector<uint8_t> body) {
+    d->http.on_success = [later](net::Body body) {
       later([&](State& s, const std::shared_ptr<Download>& held) {
-        s.Finish(held, std::make_shared<const std::vector<uint8_t>>(std::move(body)), {});
+        s.Finish(held, std::make_shared<const net::Body>(std::move(body)), {});
       });
     };
     d->http.on_failure = [later](net::DownloadFailure failure) {
@@ -239,8 +243,11 @@ void PageCourseware::ExpectNoMore() {
   state_->kept_files.clear();
   for (const auto& d : state_->downloads) {
     if (d->done) {
+      // No control is to come for it any more; those that came already
+      // and wait for its outcome, on its way to them from the loop, hear
+      // it, and it goes once they have.
       d->kept = false;
-      d->body = nullptr;
+      if (d->waiting.empty()) d->body = nullptr;
     } else if (d->waiting.empty()) {
       // Started for a control that has left since, and kept going for one
       // that never came.
@@ -267,7 +274,7 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
       out.bytes = kept->second.bytes;
     } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
       out.status = io::LimitedRead::kRead;
-      out.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+      out.bytes = std::make_shared<const net::Body>(std::move(*bytes));
     }
   }
   if (more && out.bytes) {
@@ -319,21 +326,53 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
   if (copy == s.written.end()) {
     if (s.folder.empty()) s.folder = InstanceFolder("page");
     const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
-    if (file.empty() || !io::WriteFileAtomic(file, *body)) return io::WriteFileAtomic(path, *body);
+    if (file.empty() || !io::WriteFileAtomic(file, body->Bytes())) return io::WriteFileAtomic(path, body->Bytes());
     copy = s.written.insert(s.written.end(), State::Written{body, file});
   }
   // A file the control kept before makes way; its new name is the copy's.
   io::RemoveFile(path);
-  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, *body);
+  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, body->Bytes());
 }
 
 bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path) {
   if (path.empty() || !body) return false;
-  return page ? page->KeepDownloadAt(body, path) : io::WriteFileAtomic(path, *body);
+  return page ? page->KeepDownloadAt(body, path) : io::WriteFileAtomic(path, body->Bytes());
 }
 
 PageCourseware::Waiting::~Waiting() {
   if (const std::shared_ptr<State> state = state_.lock()) state->Leave(id_);
+}
+
+void CoursewareDownload::Start(PageCourseware* page, const std::string& url,
+                               PageCourseware::DownloadHandlers handlers) {
+  Forget();
+  if (page) {
+    waiting_ = page->Download(url, client_,
+                              {std::move(handlers.on_connect), std::move(handlers.on_progress),
+                               [this, done = std::move(handlers.on_success)](CoursewareBytes body) {
+                                 waiting_.reset();
+                                 if (done) done(std::move(body));
+                               },
+                               [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f, int status) {
+                                 waiting_.reset();
+                                 if (failed) failed(f, status);
+                               }});
+    return;
+  }
+  client_.on_connect = std::move(handlers.on_connect);
+  client_.on_progress = std::move(handlers.on_progress);
+  client_.on_success = [done = std::move(handlers.on_success)](net::Body body) {
+    if (done) done(std::make_shared<const net::Body>(std::move(body)));
+  };
+  client_.on_failure = [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f) {
+    if (failed) failed(f, client_.Status());
+  };
+  client_.Get(url);
+}
+
+void CoursewareDownload::Forget() {
+  client_.Abort();
+  waiting_.reset();
 }
 
 int PageCourseware::DownloadsStarted() const { return state_->started; }

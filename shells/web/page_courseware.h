@@ -15,10 +15,11 @@
 #include "platform/io/file_reader.h"
 #include "platform/net/http_download.h"
 #include "shells/web/page.h"
+#include "shells/web/page_budget.h"
 
 namespace shells {
 
-using CoursewareBytes = std::shared_ptr<const std::vector<uint8_t>>;
+using CoursewareBytes = std::shared_ptr<const net::Body>;
 
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
@@ -109,8 +110,36 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
+  // What the pictures the page's controls decode hold together.
+  PageBudget& Pictures() { return pictures_; }
+
  private:
   std::shared_ptr<State> state_;
+  PageBudget pictures_;
+};
+
+// A control's wait for the download of its courseware: through its page,
+// one download for every object of the page naming the address, or with
+// the control's own client when it has no page. Either way the control
+// hears its handlers as net::HttpDownload answers, within its client's
+// bound and times, and a new start or Forget ends the wait before it: the
+// courseware put last is what the control plays, whichever arrives last.
+class CoursewareDownload {
+ public:
+  // `client`: the control's own, whose bound and times every download takes.
+  explicit CoursewareDownload(net::HttpDownload& client) : client_(client) {}
+  ~CoursewareDownload() { Forget(); }
+  CoursewareDownload(const CoursewareDownload&) = delete;
+  CoursewareDownload& operator=(const CoursewareDownload&) = delete;
+
+  // `page` may be null. The outcome ends the wait before it is told.
+  void Start(PageCourseware* page, const std::string& url, PageCourseware::DownloadHandlers handlers);
+  // No handler is called after.
+  void Forget();
+
+ private:
+  net::HttpDownload& client_;
+  std::unique_ptr<PageCourseware::Waiting> waiting_;
 };
 
 }  // namespace shells

@@ -29,13 +29,13 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   // window opens, not in its corner.
   ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
-  page_download.on_success = [this](std::vector<uint8_t> body) {
+  page_download.on_success = [this](net::Body body) {
     // The page's address is where it came from after its redirects, as a
     // browser's location.href: its courseware is named relative to that.
     if (!page_download.FinalUrl().empty()) page_address = page_download.FinalUrl();
     // A courseware's own address plays it, from the bytes that came.
     if (const char* class_id = CoursewareClassId(body, body)) {
-      ShowCourseware(class_id, page_address, std::make_shared<const std::vector<uint8_t>>(std::move(body)));
+      ShowCourseware(class_id, page_address, std::make_shared<const net::Body>(std::move(body)));
       return;
     }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));

@@ -2,6 +2,7 @@
 // 2xx reply, and each way a download can fail reported once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,8 +45,8 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
     out.last_received = r;
     out.last_total = t;
   };
-  d.on_success = [&](const std::vector<uint8_t>& body) {
-    out.body = body;
+  d.on_success = [&](const net::Body& body) {
+    out.body = std::vector<uint8_t>(body.begin(), body.end());
     ++out.events;
     loop.Quit();
   };
@@ -232,6 +233,51 @@ TEST(HttpDownload, WaitsForAServerThatKeepsSending) {
       EXPECT_EQ(out.body->size(), 12000u);
     }
     EXPECT_EQ(out.events, 1);
+  }
+}
+
+// What a download holds grows with what comes, never past its cap, and is
+// given back when it fails: a server sending without end is refused at the
+// cap holding no more than it, and one announcing a courseware it never
+// sends has room made only for what came.
+TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  const int64_t cap = 5 * 1024 * 1024 + 123;
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  server.SetRawReply("/announced.nxp", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(cap) +
+                                           "\r\n\r\n" + std::string(1000, 'x'));
+  const struct {
+    const char* path;
+    net::DownloadFailure failure;
+    int64_t most_held;
+  } cases[] = {
+      {"endless.nxp", net::DownloadFailure::kTooLarge, cap},
+      {"announced.nxp", net::DownloadFailure::kConnection, 64 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    net::HttpDownload d;
+    d.SetMaxBytes(cap);
+    size_t held = 0;
+    Outcome out;
+    ui::LocalLoop loop;
+    d.on_progress = [&](int64_t received, int64_t) {
+      out.last_received = received;
+      held = std::max(held, d.Holding());
+    };
+    d.on_success = [&](const net::Body&) { loop.Quit(); };
+    d.on_failure = [&](net::DownloadFailure f) {
+      out.failure = f;
+      loop.Quit();
+    };
+    d.Get(server.Url(c.path));
+    ASSERT_TRUE(loop.Run(10000));
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_GT(out.last_received, 0);
+    EXPECT_LE(held, static_cast<size_t>(c.most_held));
+    EXPECT_EQ(d.Holding(), 0u);
   }
 }
 

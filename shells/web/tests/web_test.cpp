@@ -32,6 +32,7 @@
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/net/server_socket.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/text/percent.h"
@@ -1244,7 +1245,7 @@ TEST(WebPage, KeepsACoursewareFileOnlyForTheObjectsStillToTakeIt) {
   EXPECT_EQ(files.Kept(), 1u);
   EXPECT_EQ(files.Read(b, 100).bytes->size(), 12u);
   EXPECT_EQ(files.Kept(), 1u);
-  const std::weak_ptr<const std::vector<uint8_t>> held = first.bytes;
+  const std::weak_ptr<const net::Body> held = first.bytes;
   shells::SharedCourseware again = files.Read(a, 100);
   EXPECT_EQ(again.bytes, first.bytes);
   EXPECT_EQ(files.Kept(), 0u);
@@ -1404,6 +1405,83 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
   }
 }
 
+// An object that comes for a download after it has finished for another
+// object of the page (while a third object's message kept the page from
+// going on) plays what came, as the first does; the page keeps nothing of
+// it once both have it, and asked for it once.
+TEST(WebPage, AnObjectComingForAFinishedDownloadPlaysWhatCame) {
+  ChangingUi ui;
+  sys::ScopedUi scope{&ui};
+  Folder folder;
+  ExportBall(folder, "lab", 1);
+  net::LoopbackHttpServer server(folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"lab.nxp", std::string(600, 'x'), "lab.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  const auto& controls = form.mechanics_controls;
+  // The message stays on screen, its box serving the loop, until the first
+  // object has what came.
+  ui.at_message = [&] {
+    PumpUntil([&] { return !controls.empty() && controls[0]->model->edit.scene_ready == 1; });
+  };
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return ui.messages.size() > 1 || (controls.size() == 3 && controls[2]->model->edit.scene_ready == 1);
+  }));
+  ui::LocalLoop().Run(50);  // nothing more comes
+  ASSERT_EQ(ui.messages.size(), 1u) << ui.messages.back().text;
+  EXPECT_TRUE(ui.messages[0].text.starts_with("不能打开这个文件")) << ui.messages[0].text;
+  for (const size_t i : {0u, 2u}) {
+    EXPECT_EQ(controls[i]->model->objects[0].name, "lab") << i;
+    EXPECT_EQ(controls[i]->Label5.Caption(), "") << i;
+  }
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/page.htm", "/lab.nxp"}));
+  EXPECT_EQ(form.courseware.Kept(), 0u);
+}
+
+// A download nobody waits for any more, and that the page expects nobody
+// to, is dropped at once: the server sees its connection closed, long
+// before the download's time-out, and nobody hears of it. So it goes when
+// the one object waiting for it is put another courseware or is closed.
+TEST(WebPage, ADownloadNobodyWaitsForAnyMoreIsDropped) {
+  WebFixture f;
+  ExportBall(f.folder, "near", 2);
+  const struct {
+    const char* what;
+    std::function<void(std::unique_ptr<shells::TQuillmarkVxActiveFormX>&)> leave;
+  } cases[] = {
+      {"put another courseware", [&](auto& c) { c->SetFileName((f.folder.path / "near.nxp").string()); }},
+      {"closed", [](auto& c) { c.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net::ServerSocket silent;  // takes the request and never answers
+    ASSERT_TRUE(silent.Listen());
+    bool asked = false, closed = false;
+    silent.on_read = [&] {
+      silent.ReceiveAll();
+      asked = true;
+    };
+    silent.on_peer_closed = [&] { closed = true; };
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/far.nxp";
+    ui::Form host;
+    shells::PageCourseware page;
+    page.Expect({true, url});
+    auto control = std::make_unique<shells::TQuillmarkVxActiveFormX>(host);
+    control->page_courseware = &page;
+    control->SetFileName(url);
+    page.ExpectNoMore();
+    ASSERT_TRUE(PumpUntil([&] { return asked; }));
+    c.leave(control);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000));
+    ui::LocalLoop().Run(50);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    if (control) {
+      EXPECT_EQ(control->model->objects[0].name, "near");
+    }
+  }
+}
+
 // A control put another courseware while it still waits for a download
 // plays the one put last, whichever arrives last, alone or on a page.
 TEST(WebPage, ACoursewarePutAfterADownloadIsWhatPlays) {
@@ -1529,6 +1607,95 @@ TEST(WebPage, MechanicsObjectsOfOneCoursewareShareItsAnimation) {
   ASSERT_TRUE(PumpUntil([&] { return controls[0]->surfaces.obj_bitmap[0].Pixel(1, 1) == gfx::clBlue; }));
   controls[0]->SpeedButton2.Click();
   for (size_t i = 1; i < controls.size(); ++i) EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Pixel(1, 1), gfx::clRed) << i;
+}
+
+// A ball carrying a w x h photo of one colour, stored as its bitmap (as
+// Torvane stores a photo placed on a body), exported as courseware NAME.nxp.
+void ExportPhotoBall(const Folder& folder, const std::string& name, gfx::Color colour, int w, int h) {
+  gfx::Bitmap photo(w, h);
+  photo.SetPixelFormat(24);
+  photo.Fill(colour);
+  mech::ExperimentMedia media;
+  media.objects[0].bitmap = photo.ToBmpBytes();
+  ExportBall(folder, name, 1, false, [&](mech::Model& m) { mech::testing::CarryPicture(m.objects[0], w, h); }, media);
+}
+
+// The objects of a page hold their pictures together to one budget: an
+// object whose courseware's pictures would pass what the others leave is
+// not shown and says why, in its box and its status line, while an object
+// of a courseware already shown costs nothing more and is shown. An object
+// that lets go of its courseware gives its share back. (A bound of a few
+// hundred thousand pixels stands for the page's, on pictures as small.)
+TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
+  WebFixture f;
+  const std::vector<std::pair<std::string, gfx::Color>> coursewares = {
+      {"red", gfx::clRed}, {"green", gfx::clLime}, {"blue", gfx::clBlue}, {"black", gfx::clBlack}};
+  for (const auto& [name, colour] : coursewares) ExportPhotoBall(f.folder, name, colour, 300, 200);
+  const std::string page = f.folder.Write(
+      "page.htm", PageNaming(shells::kMechanicsClassId, {"red.nxp", "green.nxp", "blue.nxp", "red.nxp", "black.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  // Each photo keeps 60,000 pixels, and is decoded from 180,000 stored
+  // bytes (counted as 60,000 pixels): two fit beside each other, a third not.
+  form.courseware.Pictures().SetBound(200'000);
+  form.OpenPage(page);
+  const auto& controls = form.mechanics_controls;
+  ASSERT_EQ(controls.size(), 5u);
+  const std::vector<std::string> shown = {"red", "green", "", "red", ""};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(controls[i]->model->objects[0].name, shown[i]);
+    EXPECT_EQ(controls[i]->model->edit.scene_ready, shown[i].empty() ? 0 : 1);
+    EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), shown[i].empty());
+    EXPECT_EQ(controls[i]->Label5.Caption().starts_with("网页中课件的图片合计不能超过 20 万像素"), shown[i].empty())
+        << controls[i]->Label5.Caption();
+  }
+  ASSERT_EQ(f.scripted.messages.size(), 2u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "网页中课件的图片合计不能超过 20 万像素，这个课件不能显示。\n"
+            "这个课件的图片解码时要占 12.1 万像素，网页中其他课件的图片已有 12 万像素。");
+  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+
+  // The green object is put a courseware that is not there: it shows
+  // nothing any more, and the blue one is then shown in its place.
+  controls[1]->SetFileName("missing.nxp");
+  EXPECT_TRUE(controls[1]->surfaces.obj_bitmap[0].Empty());
+  EXPECT_EQ(form.courseware.Pictures().Held(), 60'000u);
+  controls[2]->SetFileName("blue.nxp");
+  EXPECT_EQ(controls[2]->model->objects[0].name, "blue");
+  EXPECT_EQ(controls[2]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
+  EXPECT_TRUE(f.scripted.messages[2].text.starts_with("不能打开这个文件")) << f.scripted.messages[2].text;
+  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+}
+
+// Optics objects are held to the same budget, each courseware weighed by
+// its length (a document stores its pictures as bitmaps, which decode to
+// about their stored bytes) before it is read: a third courseware past what
+// the first two leave shows nothing and says why, and an object of one
+// already shown costs nothing more.
+TEST(WebPage, OpticsObjectsAreHeldToThePagesBudgetToo) {
+  WebFixture f;
+  std::vector<uint64_t> weights;
+  for (const char* example : {"converging_lens", "mirror_image", "periscope"}) {
+    const std::string bytes = OpticsCourseware(std::string(example) + ".exo");
+    f.folder.Write(std::string(example) + ".exo", bytes);
+    weights.push_back((bytes.size() + 2) / 3);
+  }
+  const std::string page = f.folder.Write(
+      "page.htm", PageNaming(shells::kOpticsClassId,
+                             {"converging_lens.exo", "mirror_image.exo", "periscope.exo", "converging_lens.exo"}));
+  shells::TWebPageForm form("LumoraWeb");
+  // Room for the lens kept beside the mirror being read, not for the
+  // periscope being read beside both.
+  form.courseware.Pictures().SetBound(weights[0] + 2 * weights[1]);
+  form.OpenPage(page);
+  ASSERT_EQ(form.optics_controls.size(), 4u);
+  for (const size_t i : {0u, 1u, 3u}) EXPECT_GE(form.optics_controls[i]->scene->Objects.size(), 2u) << i;
+  EXPECT_TRUE(form.optics_controls[2]->scene->Objects.empty());
+  EXPECT_FALSE(form.optics_controls[2]->runbtn.Enabled());
+  ASSERT_EQ(f.scripted.messages.size(), 1u) << f.scripted.messages.back().text;
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过")) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.courseware.Pictures().Held(), weights[0] + weights[1]);
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
