@@ -32,22 +32,41 @@ struct HttpDownload::Impl {
   // for what came.
   Body body;
   bool connected = false;
+  DownloadShare* share = nullptr;
+  size_t shared = 0;  // what the body holds, as counted in the share
 
-  enum class Taken { kAll, kTooLarge, kNoMemory };
+  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull };
   // Appends what the reply holds unread; taking nothing more once the body
-  // would pass `max_bytes` or cannot grow.
+  // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
-    const size_t limit = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
+    const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
+    const uint64_t room_in_share = share ? shared + share->Left() : own;
+    const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     for (qint64 available; (available = from->bytesAvailable()) > 0;) {
       const size_t count = static_cast<size_t>(available);
-      if (count > limit || body.size() > limit - count) return Taken::kTooLarge;
+      if (count > limit || body.size() > limit - count) return limit < own ? Taken::kShareFull : Taken::kTooLarge;
       uint8_t* room = body.Room(count, limit);
       if (room == nullptr) return Taken::kNoMemory;
+      Count();
       const qint64 read = from->read(reinterpret_cast<char*>(room), available);
       if (read <= 0) break;
       body.Wrote(static_cast<size_t>(read));
     }
     return Taken::kAll;
+  }
+
+  // The share holds what the body holds, room not yet written included.
+  void Count() {
+    if (share == nullptr) return;
+    const size_t holding = body.Capacity();
+    if (holding > shared) share->Hold(holding - shared);
+    else share->Release(shared - holding);
+    shared = holding;
+  }
+  // The body is gone, or handed over.
+  void Uncount() {
+    if (share != nullptr && shared > 0) share->Release(shared);
+    shared = 0;
   }
 
   void Drop() {
@@ -60,6 +79,7 @@ struct HttpDownload::Impl {
     }
     reply = nullptr;
     body = {};
+    Uncount();
   }
 };
 
@@ -71,7 +91,19 @@ void Fire(const F& handler, A&&... args) {
 }
 
 DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
-  return taken == HttpDownload::Impl::Taken::kNoMemory ? DownloadFailure::kNoMemory : DownloadFailure::kTooLarge;
+  switch (taken) {
+    case HttpDownload::Impl::Taken::kNoMemory:
+      return DownloadFailure::kNoMemory;
+    case HttpDownload::Impl::Taken::kShareFull:
+      return DownloadFailure::kShareFull;
+    default:
+      return DownloadFailure::kTooLarge;
+  }
+}
+
+bool ShortOfItsLength(QNetworkReply* reply, size_t received) {
+  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+  return length.isValid() && length.toLongLong() >= 0 && static_cast<uint64_t>(length.toLongLong()) != received;
 }
 
 }  // namespace
@@ -99,6 +131,11 @@ bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
 
 void HttpDownload::Abort() { impl_->Drop(); }
+
+void HttpDownload::SetShare(DownloadShare* share) {
+  impl_->Uncount();
+  impl_->share = share;
+}
 
 void HttpDownload::Get(const std::string& url) {
   impl_->Drop();
@@ -176,6 +213,7 @@ void HttpDownload::Get(const std::string& url) {
       final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
       const QNetworkReply::NetworkError error = reply->error();
       Body body = std::move(impl_->body);
+      impl_->Uncount();
       impl_->reply = nullptr;
       reply->deleteLater();
       if (taken != Impl::Taken::kAll) {
@@ -185,7 +223,9 @@ void HttpDownload::Get(const std::string& url) {
         Fire(on_failure, DownloadFailure::kHttpStatus);
       } else if (error == QNetworkReply::HostNotFoundError) {
         Fire(on_failure, DownloadFailure::kInvalidHost);
-      } else if (error != QNetworkReply::NoError || status_ == 0) {
+      } else if (error != QNetworkReply::NoError || status_ == 0 || ShortOfItsLength(reply, body.size())) {
+        // A reply cut before the length it announced is no body, whether
+        // or not the network layer noticed the connection closing early.
         Fire(on_failure, DownloadFailure::kConnection);
       } else {
         body.Fit();

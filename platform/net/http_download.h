@@ -23,6 +23,27 @@ enum class DownloadFailure {
   kTooLarge,     // more bytes than the cap, announced or received
   kTimedOut,
   kNoMemory,     // the body could not be given room for what came
+  kShareFull,    // more than the downloads it shares room with leave it
+};
+
+// Room that several downloads hold together, the courseware downloads of one
+// page: each holds what has come of its body, and none grows past what the
+// others leave, so ten endless replies hold what one may, not ten times it.
+// What a download handed over on success no longer counts. It must outlive
+// the downloads given it, or they must be dropped first.
+class DownloadShare {
+ public:
+  explicit DownloadShare(uint64_t bytes) : bytes_(bytes) {}
+  uint64_t Bytes() const { return bytes_; }
+  void SetBytes(uint64_t bytes) { bytes_ = bytes; }
+  uint64_t Held() const { return held_; }
+  uint64_t Left() const { return held_ < bytes_ ? bytes_ - held_ : 0; }
+  void Hold(uint64_t more) { held_ += more; }
+  void Release(uint64_t less) { held_ -= less < held_ ? less : held_; }
+
+ private:
+  uint64_t bytes_;
+  uint64_t held_ = 0;
 };
 
 class HttpDownload {
@@ -39,6 +60,9 @@ class HttpDownload {
   HttpDownload& operator=(const HttpDownload&) = delete;
 
   void SetMaxBytes(int64_t bytes) { max_bytes_ = bytes; }
+  // Room shared with other downloads (null: none), besides MaxBytes; set
+  // before Get.
+  void SetShare(DownloadShare* share);
   int64_t MaxBytes() const { return max_bytes_; }
   // How long the server may stay silent (before its answer or between two
   // blocks of it), and how long the whole download may take.

@@ -381,6 +381,8 @@ void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure failure) {
            " 字节，比力学课件能有的还大）";
   else if (failure == net::DownloadFailure::kNoMemory)
     said = kDownloadNoMemory;
+  else if (failure == net::DownloadFailure::kShareFull)
+    said = PageDownloadsFullMessage(page_courseware);
   Label5.SetCaption(said);
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);

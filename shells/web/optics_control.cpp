@@ -237,6 +237,10 @@ void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure, int status) {
     ShowMessage(kDownloadNoMemory);
     return;
   }
+  if (failure == net::DownloadFailure::kShareFull) {
+    ShowMessage(PageDownloadsFullMessage(page_courseware));
+    return;
+  }
   if (failure == net::DownloadFailure::kHttpStatus) {
     ShowMessage(optics::Because(kOpticsNotCourseware, "服务器回答 " + std::to_string(status)));
     return;

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "mechanics/files/file_limits.h"
+#include "optics/document/document.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
@@ -71,6 +73,11 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     net::DownloadFailure failure = net::DownloadFailure::kConnection;
     int status = 0;
   };
+  // What the page's running downloads hold together: what the largest
+  // courseware a control takes may be, so that one such courseware comes
+  // whole while a page of endless or huge addresses holds no more than it.
+  // Declared before the downloads, which give their part back as they go.
+  net::DownloadShare share{PageDownloadBytes()};
   std::vector<std::shared_ptr<Download>> downloads;
   int next_ticket = 0;
   int started = 0;
@@ -182,6 +189,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->key = key;
     d->max_bytes = settings.MaxBytes();
     d->http.SetMaxBytes(settings.MaxBytes());
+    d->http.SetShare(&share);
     d->http.SetTimeout(settings.Timeout());
     d->http.SetTotalTimeout(settings.TotalTimeout());
     // Each handler holds the download (and so its HTTP client) and this
@@ -228,11 +236,26 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   }
 };
 
+uint64_t PageDownloadBytes() {
+  return std::max<uint64_t>(mech::kMaxPayloadBytes, optics::kMaxDocumentBytes + optics::kTrailerSize);
+}
+
+std::string PageDownloadsFullMessage(const PageCourseware* page) {
+  const uint64_t bytes = page ? page->state_->share.Bytes() : PageDownloadBytes();
+  return "网页中同时下载的课件合计不能超过 " + std::to_string(bytes) +
+         " 字节，这个课件下载不下，不能显示。";
+}
+
 PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}
 
 PageCourseware::~PageCourseware() {
-  for (const auto& d : state_->downloads) d->http.Abort();
+  for (const auto& d : state_->downloads) {
+    d->http.Abort();
+    d->http.SetShare(nullptr);
+  }
 }
+
+net::DownloadShare& PageCourseware::Downloading() { return state_->share; }
 
 void PageCourseware::Expect(const CoursewareSource& source) {
   ++state_->expected[source.http ? HttpKey(source.location) : LocalKey(source.location)];

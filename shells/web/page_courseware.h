@@ -21,6 +21,13 @@ namespace shells {
 
 using CoursewareBytes = std::shared_ptr<const net::Body>;
 
+// What the running courseware downloads of one page may hold together: the
+// largest courseware either control takes.
+uint64_t PageDownloadBytes();
+class PageCourseware;
+// What a control says when the page's other downloads leave its own no room.
+std::string PageDownloadsFullMessage(const PageCourseware* page);
+
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
 std::string InstanceFolder(const std::string& name);
@@ -35,7 +42,6 @@ struct SharedCourseware {
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
 
-class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
 // false when nothing was downloaded, the control has no such place, or it
@@ -110,10 +116,14 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
+  // What the page's running downloads hold together, within its bytes.
+  net::DownloadShare& Downloading();
+
   // What the pictures the page's controls decode hold together.
   PageBudget& Pictures() { return pictures_; }
 
  private:
+  friend std::string PageDownloadsFullMessage(const PageCourseware* page);
   std::shared_ptr<State> state_;
   PageBudget pictures_;
 };

@@ -322,3 +322,65 @@ TEST(HttpDownload, EverySpellingOfAnAddressHasOneKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Downloads that share room hold no more together than it, however long
+// their servers go on, and give their part back as they end; what fits
+// arrives whole, and once handed over counts no more.
+TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
+  Served s;
+  std::ofstream(s.folder / "one.nxp", std::ios::binary) << std::string(1024 * 1024, 'a');
+  std::ofstream(s.folder / "two.nxp", std::ios::binary) << std::string(1024 * 1024, 'b');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless1.nxp", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/endless2.nxp", 64 * 1024, 4096, 20000);
+  const uint64_t room = 3 * 1024 * 1024;
+  struct Case {
+    const char* first;
+    const char* second;
+    std::optional<net::DownloadFailure> failure;  // of each; none: both arrive
+  } cases[] = {
+      {"endless1.nxp", "endless2.nxp", net::DownloadFailure::kShareFull},
+      {"one.nxp", "two.nxp", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    net::DownloadShare share(room);
+    net::HttpDownload downloads[2];
+    const char* paths[2] = {c.first, c.second};
+    uint64_t most_held = 0;
+    int ended = 0;
+    std::vector<std::optional<net::DownloadFailure>> failures(2);
+    std::vector<size_t> sizes(2, 0);
+    ui::LocalLoop loop;
+    for (int i = 0; i < 2; ++i) {
+      net::HttpDownload& d = downloads[i];
+      d.SetMaxBytes(5 * 1024 * 1024);
+      d.SetShare(&share);
+      d.on_progress = [&](int64_t, int64_t) { most_held = std::max(most_held, share.Held()); };
+      d.on_success = [&, i](const net::Body& body) {
+        sizes[size_t(i)] = body.size();
+        EXPECT_EQ(share.Held(), downloads[1 - i].Holding());
+        if (++ended == 2) loop.Quit();
+      };
+      d.on_failure = [&, i](net::DownloadFailure f) {
+        failures[size_t(i)] = f;
+        if (++ended == 2) loop.Quit();
+      };
+    }
+    for (int i = 0; i < 2; ++i) downloads[i].Get(server.Url(paths[i]));
+    ASSERT_TRUE(loop.Run(20000));
+    EXPECT_GT(most_held, 0u);
+    EXPECT_LE(most_held, room);
+    EXPECT_EQ(share.Held(), 0u);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(failures[size_t(i)], c.failure) << i;
+      EXPECT_EQ(downloads[i].Holding(), 0u);
+      if (!c.failure) EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
+    }
+  }
+}
+
+}  // namespace

@@ -1739,3 +1739,33 @@ TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
 }
 
 }  // namespace
+
+// The objects of a page naming addresses that never stop sending hold no
+// more together than the page's room for downloads: each says so when the
+// others leave it none, and the page holds nothing after.
+TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/c.exo", 64 * 1024, 4096, 20000);
+  f.folder.Write("page.htm", PageOf({{shells::kMechanicsClassId, "a.nxp"},
+                                     {shells::kMechanicsClassId, "b.nxp"},
+                                     {shells::kOpticsClassId, "c.exo"}}));
+  shells::TWebPageForm form("TorvaneWeb");
+  const uint64_t room = 3 * 1024 * 1024;
+  form.courseware.Downloading().SetBytes(room);
+  uint64_t most_held = 0;
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    most_held = std::max(most_held, form.courseware.Downloading().Held());
+    return f.scripted.messages.size() >= 3;
+  }));
+  ASSERT_EQ(form.mechanics_controls.size(), 2u);
+  ASSERT_EQ(form.optics_controls.size(), 1u);
+  for (const auto& m : f.scripted.messages) EXPECT_EQ(m.text, shells::PageDownloadsFullMessage(&form.courseware));
+  EXPECT_GT(most_held, 0u);
+  EXPECT_LE(most_held, room);
+  EXPECT_EQ(form.courseware.Downloading().Held(), 0u);
+}
