@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -337,10 +338,12 @@ bool EndsWithBmp(const std::string& s) {
   return ext == ".bmp";
 }
 
-// What the player takes after its program: a payload beyond this it refuses.
-std::string PayloadTooLarge(const std::string& file) {
+// What the player takes after its program: a payload beyond this it
+// refuses, naming the file that passes it with its own size.
+std::string PayloadTooLarge(const std::string& file, uint64_t size) {
   return tool_messages::TooLargeToBind(file) +
-         text::CFormat("（图片和实验文档合计最多 %llu 字节）", static_cast<unsigned long long>(thermal::kMaxPayloadBytes));
+         text::CFormat("（它有 %llu 字节，图片和实验文档合计最多 %llu 字节）", static_cast<unsigned long long>(size),
+                       static_cast<unsigned long long>(thermal::kMaxPayloadBytes));
 }
 
 int Bind(const std::vector<std::string>& args) {
@@ -382,52 +385,60 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
-  const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
-  if (!player) {
+  const io::FileReader player(player_path);
+  if (!player.IsOpen()) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
   // The player refuses a payload larger than it reads: what it would refuse
-  // is not bound. Each file is read only within what is left of it.
+  // is not bound. Each file is weighed by its size, unread; the files stay
+  // open from their check to their copy, so that what is bound is what was
+  // checked, and each is read a piece at a time, never held whole.
   const std::string list = thermal::DirectoryListText(entries);
   uint64_t payload = 4 + list.size() + 4 + doc.bytes.size();
-  std::vector<std::vector<uint8_t>> blocks;
+  std::vector<std::shared_ptr<const io::FileReader>> opened;
   for (size_t k = 0; k < files.size(); ++k) {
     const std::string& f = files[k];
-    payload += 4;
-    const uint64_t left = payload < thermal::kMaxPayloadBytes ? thermal::kMaxPayloadBytes - payload : 0;
-    io::LimitedFile bytes = io::ReadFileAtMost(f, left);
-    if (bytes.status != io::LimitedRead::kRead) {
-      std::cerr << (bytes.status == io::LimitedRead::kTooLarge
-                        ? PayloadTooLarge(f)
-                        : tool_messages::CannotRead(f) +
-                              (masks[k].empty() ? "" : "（" + thermal::QuotedName(masks[k]) + "的遮罩）"))
+    auto file = std::make_shared<const io::FileReader>(f);
+    if (!file->IsOpen()) {
+      std::cerr << tool_messages::CannotRead(f) + (masks[k].empty() ? "" : "（" + thermal::QuotedName(masks[k]) + "的遮罩）")
                 << "\n";
       return 1;
     }
-    payload += bytes.bytes.size();
-    blocks.push_back(std::move(bytes.bytes));
+    payload += 4 + file->Size();
+    if (payload > thermal::kMaxPayloadBytes) {
+      std::cerr << PayloadTooLarge(f, file->Size()) << "\n";
+      return 1;
+    }
+    opened.push_back(std::move(file));
   }
-  if (payload > thermal::kMaxPayloadBytes) {
-    std::cerr << PayloadTooLarge(args[1]) << "\n";
-    return 1;
-  }
-  const std::vector<uint8_t> bound = thermal::BindPayload(
-      *player, entries, blocks, std::string_view(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size()));
   // The player will read it with this very reader: what it would refuse is
-  // refused now, with its message, rather than in front of a class.
-  if (!bound.empty()) {
-    thermal::ExperimentFile check;
-    check.status = thermal::ExperimentFile::Status::kRead;
-    check.bound = true;
-    check.bytes = bound;
+  // refused now, with its message, rather than in front of a class, and
+  // before a picture it refuses by its header is read whole.
+  {
+    const std::string folder = PayloadFolder("bind");
+    std::vector<const io::FileReader*> readers;
+    for (const auto& f : opened) readers.push_back(f.get());
+    thermal::UnpackResult unpacked;
+    if (folder.empty()) {
+      unpacked.error = thermal::kMsgOpenError;
+      unpacked.reason = thermal::kReasonNoFolder;
+    } else {
+      unpacked = thermal::UnpackFiles(entries, readers, doc.bytes, folder);
+    }
     TManager manager;
     thermal::VariableNames names;
     bool loaded = false;
-    if (!Report(thermal::OpenExperiment(check, "", PayloadFolder("bind"), manager, names), loaded)) return 1;
+    const thermal::OpenedExperiment check = thermal::ReadUnpacked(std::move(unpacked), folder, manager, names);
+    thermal::RemoveUnpacked(check.unpacked);
+    if (!Report(check, loaded)) return 1;
   }
-  std::string error = bound.empty() ? "程序和附带的数据超出了程序末尾能记下的位置" : "";
-  if (bound.empty() || !io::WriteExecutable(args[2], bound, &error)) {
+  io::PayloadFileWriter bound;
+  bound.Add(std::vector<uint8_t>(list.begin(), list.end()));
+  for (auto& file : opened) bound.Add(std::move(file));
+  bound.Add(doc.bytes);
+  std::string error;
+  if (!bound.WriteExecutable(args[2], player, &error)) {
     std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }

@@ -10,6 +10,7 @@
 // (the player's message on stderr), 2 usage. Anything unpacked goes into a
 // private temporary folder.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -479,6 +480,20 @@ int Render(const std::vector<std::string>& args) {
 
 // ---- bind ------------------------------------------------------------------------------
 
+// The pixels the scene's pictures hold decoded: a picture made by its size
+// alone holds none until it is drawn.
+int64_t HeldPixels(const VoltScene& scene) {
+  int64_t pixels = 0;
+  const auto add = [&pixels](const PicturePtr& picture) {
+    const auto* b = dynamic_cast<const BitmapPicture*>(picture.get());
+    if (b && b->HoldsPixels()) pixels += int64_t{b->Width()} * b->Height();
+  };
+  for (const USER_PICTURE_REC& u : scene.user_picture_table) add(u.bitmap);
+  for (const PicturePtr& p : scene.picture_slots) add(p);
+  for (const PicturePtr& p : scene.graph_bitmaps) add(p);
+  return pixels;
+}
+
 int Bind(const std::vector<std::string>& args) {
   std::map<int, std::string> slot_files;
   std::string fuse_file, bell_file;
@@ -530,7 +545,21 @@ int Bind(const std::vector<std::string>& args) {
   Session s;
   sys::ScopedUi scoped(&s.ui);
   s.maker.keep_pixels = false;
-  s.player.load(*text, args[1]);
+  // The pictures bind will carry for the components (a slot's file given,
+  // or the player's own) weigh the text's pictures with them, by their
+  // headers, before any of the text's is decoded.
+  s.player.load(*text, args[1], [&](const VoltScene& scene) {
+    return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
+      const auto given = slot_files.find(p.slot);
+      if (given == slot_files.end()) {
+        const PicturePtr own = s.maker.BuiltIn(p.slot);
+        return own ? std::optional(PictureSize{own->Width(), own->Height()}) : std::nullopt;
+      }
+      const io::FileReader file(given->second);
+      const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), kBmpHeadBytes));
+      return head ? s.maker.BmpSize(*head, file.Size()) : std::nullopt;
+    });
+  });
   if (!s.player.last_read.header_ok || !s.player.last_read.complete) {
     for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
     return 1;
@@ -573,7 +602,7 @@ int Bind(const std::vector<std::string>& args) {
     }
     if (!picture.empty()) {
       const std::optional<PictureSize> size = s.maker.BmpSize(picture, picture.size());
-      if (!budget.Take(p.slot, size.value_or(PictureSize{}))) {
+      if (!budget.Spend(p.slot, size.value_or(PictureSize{}))) {
         // A picture of the player's own is refused in the player's words.
         const std::string why = kMsgPicturesTooLarge + budget.WhyNot(index, p.slot, size.value_or(PictureSize{}));
         std::cerr << (name.empty() ? why : "“" + name + "”：" + why + "。") << "\n";
@@ -600,6 +629,9 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }
+  // What the tests read of a bind that checked its pictures: the pixels
+  // the pictures it read still hold decoded.
+  if (std::getenv("TORVANE_REPORT_PICTURES")) std::cerr << "decoded pixels held: " << HeldPixels(s.player.Scene()) << "\n";
   return 0;
 }
 

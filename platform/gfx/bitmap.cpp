@@ -71,44 +71,16 @@ struct BmpClaim {
   BmpExtent extent;
 };
 
-// The fields of a BMP header that the decoder sizes its picture by, read as
-// it reads them: the old core header's 16-bit sizes, or any later header's
-// 32-bit ones (a negative height stores the rows top-down).
-struct BmpHeader {
-  uint32_t offset = 0, header_size = 0, bpp = 0, compression = 0;
-  int64_t width = 0, height = 0;  // height without its sign
-};
-
-std::optional<BmpHeader> ReadBmpHeader(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-  BmpHeader h;
-  h.offset = Le32(&bytes[10]);
-  h.header_size = Le32(&bytes[14]);
-  if (h.header_size == 12) {
-    h.width = bytes[18] | (bytes[19] << 8);
-    h.height = bytes[20] | (bytes[21] << 8);
-    h.bpp = bytes[24] | (bytes[25] << 8);
-  } else if (h.header_size >= 40 && bytes.size() >= 54) {
-    h.width = static_cast<int32_t>(Le32(&bytes[18]));
-    h.height = static_cast<int32_t>(Le32(&bytes[22]));
-    if (h.height < 0) h.height = -h.height;
-    h.bpp = bytes[28] | (bytes[29] << 8);
-    h.compression = Le32(&bytes[30]);
-  } else {
-    return std::nullopt;
-  }
-  if (h.width <= 0 || h.height == 0) return std::nullopt;
-  return h;
-}
-
 // The size a BMP header claims, held against the bytes the file has
 // (`file_bytes` of them, of which `bytes` are the first). Rows stored
 // plainly must all be there; a run-length picture cannot give more than 255
 // pixels for each two bytes of its data.
 std::optional<BmpClaim> CheckBmpClaim(std::span<const uint8_t> bytes, uint64_t file_bytes) {
-  const std::optional<BmpHeader> header = ReadBmpHeader(bytes.first(std::min<uint64_t>(bytes.size(), file_bytes)));
+  const std::optional<BmpHeaderFields> header = ReadBmpHeader(bytes.first(std::min<uint64_t>(bytes.size(), file_bytes)));
   if (!header) return std::nullopt;
-  const auto [offset, header_size, bpp, compression, w, h] = *header;
+  const uint32_t offset = header->offset, header_size = header->header_size, bpp = header->bpp,
+                 compression = header->compression;
+  const int64_t w = header->width, h = header->height;
   if (w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes) return std::nullopt;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
   if (offset < uint64_t{14} + header_size || offset > file_bytes) return std::nullopt;
@@ -144,6 +116,32 @@ bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QIm
 
 }  // namespace
 
+std::optional<BmpHeaderFields> ReadBmpHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  BmpHeaderFields h;
+  h.offset = Le32(&bytes[10]);
+  h.header_size = Le32(&bytes[14]);
+  if (h.header_size == 12) {
+    h.width = bytes[18] | (bytes[19] << 8);
+    h.height = bytes[20] | (bytes[21] << 8);
+    h.planes = bytes[22] | (bytes[23] << 8);
+    h.bpp = bytes[24] | (bytes[25] << 8);
+  } else if (h.header_size >= 40 && bytes.size() >= 54) {
+    h.width = static_cast<int32_t>(Le32(&bytes[18]));
+    h.height = static_cast<int32_t>(Le32(&bytes[22]));
+    h.top_down = h.height < 0;
+    if (h.height < 0) h.height = -h.height;
+    h.planes = bytes[26] | (bytes[27] << 8);
+    h.bpp = bytes[28] | (bytes[29] << 8);
+    h.compression = Le32(&bytes[30]);
+    h.colours_used = Le32(&bytes[46]);
+  } else {
+    return std::nullopt;
+  }
+  if (h.width <= 0 || h.height == 0) return std::nullopt;
+  return h;
+}
+
 std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> bytes) { return BmpFileExtent(bytes, bytes.size()); }
 
 std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t file_bytes) {
@@ -153,7 +151,7 @@ std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t f
 }
 
 uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes) {
-  const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+  const std::optional<BmpHeaderFields> header = ReadBmpHeader(bytes);
   return header ? static_cast<uint64_t>(header->width) * static_cast<uint64_t>(header->height) : 0;
 }
 

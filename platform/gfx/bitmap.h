@@ -95,6 +95,19 @@ class Bitmap {
   std::unique_ptr<gfx::Canvas> canvas_;
 };
 
+// The fields of a BMP file's headers that its decoder sizes its picture by,
+// read as it reads them: the old core header's 16-bit sizes, or any later
+// header's 32-bit ones (a negative height stores the rows top-down). Nothing
+// when the signature or a header's length is wrong, or the size is empty;
+// nothing else is checked (BmpFileExtent holds the size to the file).
+struct BmpHeaderFields {
+  uint32_t offset = 0, header_size = 0, planes = 0, bpp = 0, compression = 0;
+  uint32_t colours_used = 0;      // of the palette; 0 (all) in a core header
+  int64_t width = 0, height = 0;  // height without its sign
+  bool top_down = false;
+};
+std::optional<BmpHeaderFields> ReadBmpHeader(std::span<const uint8_t> bytes);
+
 // The size a BMP file claims, when its header and length pass the checks
 // LoadFromBmpBytes makes before decoding; nothing when they do not. Lets a
 // reader weigh a picture before any pixel of it exists.

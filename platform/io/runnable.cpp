@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/text/hex_digit.h"
 
 namespace io {
 
@@ -469,18 +470,15 @@ bool HasProgramContent(const std::string& path, bool named, const DesktopTypes& 
   return false;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char lower = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-// A mail program reads "%61ttach" as "attach": compare what it decodes.
-std::string PercentDecoded(std::string_view s) {
+// A mail program reads "%61ttach" as "attach", and a "+" in a field as a
+// blank: compare what it decodes.
+std::string MailFieldDecoded(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
-      out += char(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+    const int high = i + 2 < s.size() ? text::HexDigitValue(s[i + 1]) : -1;
+    const int low = i + 2 < s.size() ? text::HexDigitValue(s[i + 2]) : -1;
+    if (s[i] == '%' && high >= 0 && low >= 0) {
+      out += char(high * 16 + low);
       i += 2;
     } else {
       out += s[i] == '+' ? ' ' : s[i];
@@ -506,8 +504,8 @@ bool MailAddressNamesLocalFile(std::string_view target) {
     const std::string_view field = rest.substr(0, amp);
     rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
     const size_t eq = field.find('=');
-    std::string name = PercentDecoded(field.substr(0, eq));
-    std::string value = eq == std::string_view::npos ? std::string() : PercentDecoded(field.substr(eq + 1));
+    std::string name = MailFieldDecoded(field.substr(0, eq));
+    std::string value = eq == std::string_view::npos ? std::string() : MailFieldDecoded(field.substr(eq + 1));
     std::erase_if(name, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     value.erase(0, std::min(value.size(), value.find_first_not_of(" \t\r\n\f\v")));
     // Mail programs attach under several names ("attach", "attachment",

@@ -1,17 +1,8 @@
 #include "platform/text/percent.h"
 
+#include "platform/text/hex_digit.h"
+
 namespace text {
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 PercentDecoding PercentDecoded(std::string_view text) {
   PercentDecoding out;
@@ -21,8 +12,8 @@ PercentDecoding PercentDecoded(std::string_view text) {
       out.text += text[i];
       continue;
     }
-    const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
     if (high < 0 || low < 0) {
       if (!out.malformed) out.first_malformed = std::string(text.substr(i, 3));
       out.malformed = true;

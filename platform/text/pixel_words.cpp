@@ -32,9 +32,9 @@ std::string PixelWordsAgainst(uint64_t pixels, uint64_t bound) {
 
 std::string PixelPartWords(uint64_t part, uint64_t bound) {
   if (part > bound || part < 10 * kPixelsATenth) return PixelWords(part, PixelRounding::kUp);
-  // Up, but not past what the bound reads as.
-  const uint64_t up = Tenths(part, PixelRounding::kUp), cap = Tenths(bound, PixelRounding::kDown);
-  return up > cap ? PixelBoundWords(bound) : TenthsWords(up);
+  // Up, unless that reads as the bound or past it: then down, away from it.
+  const uint64_t up = Tenths(part, PixelRounding::kUp);
+  return up * kPixelsATenth >= bound ? PixelWords(part, PixelRounding::kDown) : TenthsWords(up);
 }
 
 }  // namespace text

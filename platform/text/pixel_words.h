@@ -25,7 +25,11 @@ std::string PixelWordsAgainst(uint64_t pixels, uint64_t bound);
 
 // One part of a total that passes `bound` (the picture refused, what the
 // others already hold): rounded up, so that the parts as shown add up past
-// the bound, yet a part within the bound never reads as past it.
+// the bound, yet a part within the bound never reads as past it, nor, when
+// it is less, as the bound itself: a part within a tenth of 万 below the
+// bound is rounded down, away from it ("3999.9 万像素" for 39,999,300
+// beside 4000 万; its parts may then read as adding up to less, which the
+// refusal's "合计超过" corrects).
 std::string PixelPartWords(uint64_t part, uint64_t bound);
 
 }  // namespace text

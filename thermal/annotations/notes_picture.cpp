@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/gfx/raster.h"
+#include "thermal/gases/row_pixels.h"
 
 namespace thermal {
 
@@ -54,8 +55,6 @@ uint32_t Load(const uint8_t* p) {
   return v;
 }
 
-// A 32-bit row holds blue, green, red, then a byte nothing reads.
-constexpr uint32_t kColourBits = 0xFFFFFF;
 gfx::Color ColourOf(uint32_t pixel) { return gfx::Rgb((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 
 // How far past its cell a line's letters are looked for, by attempt: most
@@ -145,21 +144,15 @@ std::string_view WithoutLast(std::string_view s, int n) {
   return s;
 }
 
-// The bits of a row's pixels that hold their colour, four at a time.
-using Four = uint32_t __attribute__((vector_size(16)));
-
 // Calls `ink(x0, x1, pixel)` for each run of one colour within [from, to)
 // of a 32-bit row whose pixels are not `blank`.
 template <class Ink>
 void RunsOfRow(const uint8_t* row, int from, int to, uint32_t blank, Ink ink) {
-  const Four blanks = {blank, blank, blank, blank}, colour = {kColourBits, kColourBits, kColourBits, kColourBits};
-  const Four none = {0, 0, 0, 0};
+  const FourPixels blanks = FourOf(blank), colour = FourOf(kColourBits), none = FourOf(0);
   for (int x = from; x < to;) {
     // Mostly blank: four pixels at a time.
     if (x + 4 <= to) {
-      Four four;
-      std::memcpy(&four, row + 4 * x, sizeof four);
-      const Four differs = ((four ^ blanks) & colour) != none;
+      const auto differs = ((LoadFour(row + 4 * x) ^ blanks) & colour) != none;
       if (!(differs[0] | differs[1] | differs[2] | differs[3])) {
         x += 4;
         continue;
@@ -742,34 +735,12 @@ void NotesPicture::Draw(const std::vector<std::unique_ptr<BText>>& notes, gfx::C
 
 void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
   if (IsEmpty(area)) return;
-  // Four pixels at a time: the copy runs at every tick over all the notes.
-  using Four = uint32_t __attribute__((vector_size(16)));
+  // Four pixels at a time: the copy runs at every tick over all the notes,
+  // most of whose box lies between letters, where the page stays as it is.
   const uint32_t key = gfx::raster::DeviceValue(32, key_);
-  const Four keys = {key, key, key, key}, colour = {kColourBits, kColourBits, kColourBits, kColourBits};
-  const Four none = {0, 0, 0, 0};
-  const uint64_t keys2 = key | uint64_t{key} << 32, colour2 = kColourBits | uint64_t{kColourBits} << 32;
   const auto first = static_cast<size_t>(area.left), count = static_cast<size_t>(area.Width());
-  for (int y = area.top; y < area.bottom; ++y) {
-    const uint8_t* from = layer_.ScanLine(y) + 4 * first;
-    uint8_t* to = page.ScanLine(y) + 4 * first;
-    size_t x = 0;
-    for (; x + 4 <= count; x += 4) {
-      // Most of the notes' box lies between letters: the page stays as it is.
-      uint64_t two[2];
-      std::memcpy(two, from + 4 * x, sizeof two);
-      if ((((two[0] ^ keys2) | (two[1] ^ keys2)) & colour2) == 0) continue;
-      Four pixels, under;
-      std::memcpy(&pixels, from + 4 * x, sizeof pixels);
-      const Four blank = ((pixels ^ keys) & colour) == none;
-      std::memcpy(&under, to + 4 * x, sizeof under);
-      const Four out = (under & blank) | (pixels & ~blank);
-      std::memcpy(to + 4 * x, &out, sizeof out);
-    }
-    for (; x < count; ++x) {
-      const uint32_t pixel = Load(from + 4 * x);
-      if ((pixel ^ key) & kColourBits) std::memcpy(to + 4 * x, &pixel, 4);
-    }
-  }
+  for (int y = area.top; y < area.bottom; ++y)
+    CopyPixels<true>(layer_.ScanLine(y) + 4 * first, page.ScanLine(y) + 4 * first, count, ~uint32_t{0}, key);
 }
 
 }  // namespace thermal

@@ -105,7 +105,13 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
     out.refusal = WithReason(kMsgOpenError, kReasonNoFolder);
     return out;
   }
-  out.unpacked = UnpackPayload(file.bytes, payload_folder);
+  return ReadUnpacked(UnpackPayload(file.bytes, payload_folder), payload_folder, manager, names);
+}
+
+OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,
+                              VariableNames& names) {
+  OpenedExperiment out;
+  out.unpacked = std::move(unpacked);
   if (!out.unpacked.ok) {
     out.refusal = WithReason(out.unpacked.error, out.unpacked.reason);
     return out;

@@ -53,5 +53,10 @@ struct OpenedExperiment {
 };
 OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& bare_root,
                                 const std::string& payload_folder, TManager& manager, VariableNames& names);
+// The second half of opening a bound player: the document a payload was
+// unpacked into `payload_folder` as (a refusal when it was not), read with
+// the pictures it brought.
+OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,
+                              VariableNames& names);
 
 }  // namespace thermal

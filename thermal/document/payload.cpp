@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -69,6 +70,30 @@ std::vector<std::string> EntryFiles(const DirectoryEntry& entry) {
   return {};
 }
 
+namespace {
+
+// Makes the picture folders under `folder` that are not there yet, noting
+// each in the result; false, with the reason, when one cannot be made.
+bool MakeFolders(UnpackResult& r, const std::string& folder) {
+  for (const char* f : kFolders) {
+    const std::string path = io::JoinPath(folder, f);
+    if (!io::FolderExists(path)) {
+      if (mkdir(path.c_str(), 0700) != 0) {
+        Refused(r, "无法建立文件夹" + QuotedName(path));
+        return false;
+      }
+      r.folders.push_back(path);
+    }
+  }
+  return true;
+}
+
+void NoteFile(UnpackResult& r, const std::string& path) {
+  if (std::find(r.files.begin(), r.files.end(), path) == r.files.end()) r.files.push_back(path);
+}
+
+}  // namespace
+
 UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder) {
   UnpackResult r;
   r.error = kMsgOpenError;
@@ -77,7 +102,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
     const std::string path = io::JoinPath(folder, relative);
     if (!io::WriteFileAtomic(path, bytes)) return false;
-    if (std::find(r.files.begin(), r.files.end(), path) == r.files.end()) r.files.push_back(path);
+    NoteFile(r, path);
     return true;
   };
   const std::optional<std::span<const uint8_t>> list = reader->Next();
@@ -90,13 +115,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   for (const DirectoryEntry& e : *entries) {
     if (!IsPlainPictureName(e.name)) return Refused(r, "图片名" + QuotedName(e.name) + "不是单纯的文件名");
   }
-  for (const char* f : kFolders) {
-    const std::string path = io::JoinPath(folder, f);
-    if (!io::FolderExists(path)) {
-      if (mkdir(path.c_str(), 0700) != 0) return Refused(r, "无法建立文件夹" + QuotedName(path));
-      r.folders.push_back(path);
-    }
-  }
+  if (!MakeFolders(r, folder)) return r;
   for (const DirectoryEntry& e : *entries) {
     for (const std::string& file : EntryFiles(e)) {
       const std::optional<std::span<const uint8_t>> block = reader->Next();
@@ -112,6 +131,38 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   r.ok = true;
   r.error.clear();
   r.reason.clear();
+  return r;
+}
+
+UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::vector<const io::FileReader*>& files,
+                         std::span<const uint8_t> document, const std::string& folder) {
+  UnpackResult r;
+  r.error = kMsgOpenError;
+  if (!MakeFolders(r, folder)) return r;
+  size_t next = 0;
+  for (const DirectoryEntry& e : entries) {
+    for (const std::string& relative : EntryFiles(e)) {
+      const std::string path = io::JoinPath(folder, relative);
+      const io::FileReader* file = next < files.size() ? files[next++] : nullptr;
+      if (!file) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
+      // Written afresh, as unpacking writes each block.
+      bool written = io::WriteFileAtomic(path, std::span<const uint8_t>());
+      constexpr uint64_t kPiece = uint64_t{1} << 20;
+      for (uint64_t done = 0; written && done < file->Size(); done += kPiece) {
+        const std::optional<std::vector<uint8_t>> piece = file->Read(done, std::min(kPiece, file->Size() - done));
+        written = piece && io::AppendFile(path, *piece);
+      }
+      if (!written) return Refused(r, CannotWrite(folder, relative));
+      NoteFile(r, path);
+      r.carries_pictures = true;
+    }
+  }
+  const std::string text = io::JoinPath(folder, kTextFile);
+  if (!io::WriteFileAtomic(text, document)) return Refused(r, CannotWrite(folder, kTextFile));
+  NoteFile(r, text);
+  r.document = text;
+  r.ok = true;
+  r.error.clear();
   return r;
 }
 

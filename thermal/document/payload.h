@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace io {
+class FileReader;
+}
+
 namespace thermal {
 
 inline constexpr char kMsgCannotOpenProgram[] = "不能打开这个程序文件 ,请检查您的文件系统。";
@@ -47,6 +51,13 @@ struct UnpackResult {
 // name that is not one plain file name refuses the payload. What was
 // written before a refusal is listed in the result all the same.
 UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder);
+// What UnpackPayload writes of the payload that these entries, their files
+// (one for each of the entries' EntryFiles, in that order) and the document
+// would make, without making it: each file copied from where it is open a
+// piece at a time, so that bind reads a lesson as its player will before
+// it holds any of it, and refuses it before a picture is read whole.
+UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::vector<const io::FileReader*>& files,
+                         std::span<const uint8_t> document, const std::string& folder);
 // Deletes exactly what the unpacking wrote, then its folders where empty.
 void RemoveUnpacked(const UnpackResult& unpacked);
 

@@ -142,17 +142,17 @@ struct PictureName {
 };
 struct PictureSize {
   int64_t pixels = 0;
-  std::string said;  // after the file's name: "有 4000 × 4000 像素"
+  std::string said;  // after the file's name: "有 4000 × 4000，共 1600 万像素"
   static PictureSize Of(int width, int height) {
-    return {int64_t{width} * height, text::CFormat("有 %d × %d 像素", width, height)};
+    const int64_t pixels = int64_t{width} * height;
+    return {pixels, text::CFormat("有 %d × %d，共 ", width, height) + Words(pixels)};
   }
-  static PictureSize Counted(int64_t pixels) {
-    return {pixels, text::CFormat("有 %lld 像素", static_cast<long long>(pixels))};
-  }
+  static PictureSize Counted(int64_t pixels) { return {pixels, "有 " + Words(pixels)}; }
   static PictureSize Claimed(uint64_t pixels) {
-    return {static_cast<int64_t>(std::min<uint64_t>(pixels, INT64_MAX)),
-            text::CFormat("的文件头写着 %llu 像素", static_cast<unsigned long long>(pixels))};
+    return {static_cast<int64_t>(std::min<uint64_t>(pixels, INT64_MAX)), "的文件头写着 " + Words(pixels)};
   }
+  // As every lab's refusals give a picture that helps pass the bound.
+  static std::string Words(uint64_t pixels) { return text::PixelPartWords(pixels, uint64_t(kMaxScenePixels)); }
 };
 
 // What the document's pictures have taken so far. A picture that would pass

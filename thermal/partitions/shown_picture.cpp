@@ -5,37 +5,9 @@
 
 #include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/raster.h"
+#include "thermal/gases/row_pixels.h"
 
 namespace thermal {
-
-namespace {
-
-// A 32-bit row holds blue, green, red, then a byte no drawing writes.
-constexpr uint32_t kColourBits = 0xFFFFFF;
-
-
-// The colours of `count` pixels into a 32-bit row, its fourth bytes as they
-// were: four pixels at a time.
-void CopyColours(const uint32_t* from, uint8_t* to, size_t count) {
-  using Four = uint32_t __attribute__((vector_size(16)));
-  const Four colour = {kColourBits, kColourBits, kColourBits, kColourBits};
-  size_t x = 0;
-  for (; x + 4 <= count; x += 4) {
-    Four in, out;
-    std::memcpy(&in, from + x, sizeof in);
-    std::memcpy(&out, to + 4 * x, sizeof out);
-    out = (in & colour) | (out & ~colour);
-    std::memcpy(to + 4 * x, &out, sizeof out);
-  }
-  for (; x < count; ++x) {
-    uint32_t out;
-    std::memcpy(&out, to + 4 * x, sizeof out);
-    out = (from[x] & kColourBits) | (out & ~kColourBits);
-    std::memcpy(to + 4 * x, &out, sizeof out);
-  }
-}
-
-}  // namespace
 
 bool ShownPicture::Same(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page) const {
   return source_ == &picture && content_ == picture.ContentKey() && transparent_ == picture.transparent &&
@@ -43,7 +15,7 @@ bool ShownPicture::Same(const gfx::Bitmap& picture, int x, int y, const gfx::Bit
          page_width_ == page.Width() && page_height_ == page.Height();
 }
 
-void ShownPicture::Note(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page) {
+void ShownPicture::Remember(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page) {
   source_ = &picture;
   content_ = picture.ContentKey();
   transparent_ = picture.transparent;
@@ -97,7 +69,7 @@ void ShownPicture::Make(const gfx::Bitmap& picture, int x, int y) {
 void ShownPicture::Draw(gfx::Canvas& canvas, int x, int y, const gfx::Bitmap& picture) {
   gfx::Bitmap& page = canvas.Target();
   const bool same = Same(picture, x, y, page);
-  if (!same) Note(picture, x, y, page);
+  if (!same) Remember(picture, x, y, page);
   if (page.PixelFormat() != 32 || gfx::PaintingOff() || picture.Empty() || page.Empty() || !same) {
     canvas.Draw(x, y, picture);
     return;
@@ -112,8 +84,8 @@ void ShownPicture::Draw(gfx::Canvas& canvas, int x, int y, const gfx::Bitmap& pi
   for (; run != runs_.end() && run->row < clip.bottom; ++run) {
     const int x0 = std::max(run->x0, clip.left), x1 = std::min(run->x1, clip.right);
     if (x0 >= x1) continue;
-    CopyColours(pixels_.data() + run->at + (x0 - run->x0), first_row + stride * run->row + 4 * x0,
-                static_cast<size_t>(x1 - x0));
+    CopyPixels<false>(reinterpret_cast<const uint8_t*>(pixels_.data() + run->at + (x0 - run->x0)),
+                      first_row + stride * run->row + 4 * x0, static_cast<size_t>(x1 - x0), kColourBits);
   }
 }
 

@@ -25,10 +25,15 @@ class ShownPicture {
   ShownPicture(const ShownPicture&) {}
   ShownPicture& operator=(const ShownPicture&) { return *this; }
 
-  // Draws the picture with its top-left corner at (x, y) exactly as
-  // canvas.Draw does: leaving out its transparent colour when its switch is
-  // on, within the canvas's clip. A page other than a 32-bit one gets the
-  // picture through the canvas.
+  // Draws the picture with its top-left corner at (x, y) onto the canvas's
+  // page: the pixels canvas.Draw sets there on a 32-bit page, leaving out
+  // its transparent colour when its switch is on, within the canvas's clip.
+  // A page other than a 32-bit one, painting turned off, and the first
+  // drawing of a picture where it stands go through canvas.Draw itself.
+  // Otherwise it is not canvas.Draw: a canvas counting what it would paint
+  // (CountInto) gets the pixels, not a count, and (x, y) are not held to
+  // canvas.Draw's billion a side (a picture that far off misses the page
+  // either way).
   void Draw(gfx::Canvas& canvas, int x, int y, const gfx::Bitmap& picture);
   // How many times the part on a page was made.
   uint64_t Made() const { return made_; }
@@ -43,7 +48,8 @@ class ShownPicture {
   };
   // Whether the picture is drawn as it was last time.
   bool Same(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page) const;
-  void Note(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page);
+  // Keeps how the picture is drawn now, letting the runs of another go.
+  void Remember(const gfx::Bitmap& picture, int x, int y, const gfx::Bitmap& page);
   void Make(const gfx::Bitmap& picture, int x, int y);
 
   // How the picture was last drawn, and whether the runs are of that.

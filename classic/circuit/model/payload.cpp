@@ -115,7 +115,20 @@ int64_t PayloadPictureBudget::Copies(int slot) const {
   return 0;
 }
 
-bool PayloadPictureBudget::Take(int slot, PictureSize size) { return budget_.Spend(size.Pixels() * (1 + Copies(slot))); }
+int64_t PayloadPictureBudget::Weight(int slot, PictureSize size) const { return size.Pixels() * (1 + Copies(slot)); }
+
+bool PayloadPictureBudget::Spend(int slot, PictureSize size) { return budget_.Spend(Weight(slot, size)); }
+
+int64_t PayloadPicturePixels(const VoltScene& scene,
+                             const std::function<std::optional<PictureSize>(const PayloadPicture&)>& size_of) {
+  const PayloadPictureBudget weigher(scene, 0);
+  int64_t pixels = 0;
+  for (const PayloadPicture& p : PayloadPictures(scene)) {
+    if (const std::optional<PictureSize> size = size_of(p))
+      pixels = std::min(pixels + std::min(weigher.Weight(p.slot, *size), kMaxPicturePixels + 1), kMaxPicturePixels + 1);
+  }
+  return pixels;
+}
 
 std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
   const int64_t copies = Copies(slot);
@@ -183,13 +196,27 @@ std::optional<std::vector<uint8_t>> MemoryPayloadBlocks::Next() {
   return std::vector<uint8_t>(block->begin(), block->end());
 }
 
+std::optional<PayloadBlocks::Head> MemoryPayloadBlocks::NextHead(size_t most) {
+  if (!reader_) return std::nullopt;
+  const std::optional<std::span<const uint8_t>> block = reader_->Next();
+  if (!block) return std::nullopt;
+  const std::span<const uint8_t> head = block->first(std::min(most, block->size()));
+  return Head{std::vector<uint8_t>(head.begin(), head.end()), block->size()};
+}
+
+std::unique_ptr<PayloadBlocks> MemoryPayloadBlocks::Ahead() const {
+  std::unique_ptr<MemoryPayloadBlocks> ahead(new MemoryPayloadBlocks());
+  ahead->reader_ = reader_;
+  return ahead;
+}
+
 bool MemoryPayloadBlocks::NextToFile(const std::string& path) {
   if (!reader_) return false;
   const std::optional<std::span<const uint8_t>> block = reader_->Next();
   return block && io::WriteScratchFile(path, *block);
 }
 
-std::optional<std::pair<uint64_t, uint64_t>> FilePayloadBlocks::Take() {
+std::optional<std::pair<uint64_t, uint64_t>> FilePayloadBlocks::NextExtent() {
   if (!file_ || end_ < at_ || end_ - at_ < 4) return std::nullopt;
   const std::optional<std::vector<uint8_t>> count = file_->Read(at_, 4);
   if (!count) return std::nullopt;
@@ -203,14 +230,30 @@ std::optional<std::pair<uint64_t, uint64_t>> FilePayloadBlocks::Take() {
 }
 
 std::optional<std::vector<uint8_t>> FilePayloadBlocks::Next() {
-  const auto block = Take();
+  const auto block = NextExtent();
   if (!block) return std::nullopt;
   return file_->Read(block->first, block->second);
 }
 
+std::optional<PayloadBlocks::Head> FilePayloadBlocks::NextHead(size_t most) {
+  const auto block = NextExtent();
+  if (!block) return std::nullopt;
+  std::optional<std::vector<uint8_t>> head = file_->Read(block->first, std::min<uint64_t>(most, block->second));
+  if (!head) return std::nullopt;
+  return Head{std::move(*head), block->second};
+}
+
+std::unique_ptr<PayloadBlocks> FilePayloadBlocks::Ahead() const {
+  ProgramPayload from;
+  from.file = file_;
+  from.offset = at_;
+  from.end = end_;
+  return std::make_unique<FilePayloadBlocks>(from);
+}
+
 bool FilePayloadBlocks::NextToFile(const std::string& path) {
   constexpr uint64_t kPiece = uint64_t(1) << 20;
-  const auto block = Take();
+  const auto block = NextExtent();
   if (!block || !io::WriteScratchFile(path, std::span<const uint8_t>())) return false;
   for (uint64_t done = 0; done < block->second;) {
     const uint64_t n = std::min(kPiece, block->second - done);

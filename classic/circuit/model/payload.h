@@ -4,6 +4,7 @@
 // row by row in a fixed order of kinds (a row the scene does not need
 // carries no block). The container itself is io::PayloadReader's.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,7 +45,9 @@ class PayloadPictureBudget {
  public:
   PayloadPictureBudget(const VoltScene& scene, int64_t spent_by_text);
   // False (nothing taken) when the slot's picture does not fit.
-  bool Take(int slot, PictureSize size);
+  bool Spend(int slot, PictureSize size);
+  // What the slot's picture takes: its own pixels and its copies'.
+  int64_t Weight(int slot, PictureSize size) const;
   // What the user is told of the component picture `index` (from 1, in
   // block order) that did not fit: its size, the copies the components
   // make of it, and what the text's pictures and those before it took.
@@ -55,6 +58,13 @@ class PayloadPictureBudget {
   const VoltScene& scene_;
   PixelBudget budget_;
 };
+
+// What the component pictures of the scene take together (PayloadPictures,
+// each weighed as PayloadPictureBudget weighs it), for the reader's
+// ComponentPicturePixels: `size_of` gives each one's size from its header,
+// none for one that is no bitmap (which weighs nothing).
+int64_t PayloadPicturePixels(const VoltScene& scene,
+                             const std::function<std::optional<PictureSize>(const PayloadPicture&)>& size_of);
 
 // The largest experiment text, and 64 MiB for its two sounds and the
 // component pictures (which share the text's pixel budget); a larger
@@ -83,6 +93,15 @@ class PayloadBlocks {
   virtual ~PayloadBlocks() = default;
   // The next block's bytes; nothing when there is none.
   virtual std::optional<std::vector<uint8_t>> Next() = 0;
+  // The first `most` bytes of the next block (all of a shorter one) and its
+  // length, the rest passed over unread; nothing when there is none.
+  struct Head {
+    std::vector<uint8_t> bytes;
+    uint64_t length = 0;
+  };
+  virtual std::optional<Head> NextHead(size_t most) = 0;
+  // These blocks from where they stand, to read ahead without moving on.
+  virtual std::unique_ptr<PayloadBlocks> Ahead() const = 0;
   // The next block written to the file at `path`, which it replaces; false
   // when there is none or the file cannot be written. A block in a program
   // file goes a piece at a time, never held whole.
@@ -96,9 +115,12 @@ class MemoryPayloadBlocks : public PayloadBlocks {
   // False when the program's stored offset lies outside it.
   bool IsOpen() const { return reader_.has_value(); }
   std::optional<std::vector<uint8_t>> Next() override;
+  std::optional<Head> NextHead(size_t most) override;
+  std::unique_ptr<PayloadBlocks> Ahead() const override;
   bool NextToFile(const std::string& path) override;
 
  private:
+  MemoryPayloadBlocks() = default;
   std::optional<io::PayloadReader> reader_;
 };
 
@@ -108,11 +130,14 @@ class FilePayloadBlocks : public PayloadBlocks {
   explicit FilePayloadBlocks(const ProgramPayload& payload)
       : file_(payload.file), at_(payload.offset), end_(payload.end) {}
   std::optional<std::vector<uint8_t>> Next() override;
+  std::optional<Head> NextHead(size_t most) override;
+  std::unique_ptr<PayloadBlocks> Ahead() const override;
   bool NextToFile(const std::string& path) override;
 
  private:
-  // The next block's bytes lie at [at, at + count): nothing when there is none.
-  std::optional<std::pair<uint64_t, uint64_t>> Take();
+  // Moves past the next block, whose bytes lie at [at, at + count): nothing
+  // when there is none.
+  std::optional<std::pair<uint64_t, uint64_t>> NextExtent();
 
   std::shared_ptr<const io::FileReader> file_;
   uint64_t at_, end_;

@@ -72,6 +72,9 @@ class BmpPieces {
   virtual bool Read(std::span<uint8_t> into) = 0;
 };
 
+// What of a bitmap file's first bytes BmpSize needs: its two headers.
+inline constexpr size_t kBmpHeadBytes = 54;
+
 class PictureMaker {
  public:
   virtual ~PictureMaker() = default;

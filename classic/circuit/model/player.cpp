@@ -55,12 +55,13 @@ void VoltPlayer::RemoveUnpackFolder() {
   if (!io::RemoveTempFolderNow()) sys::Ui().MessageBox(kMsgTempRemoveFailed, "", sys::Buttons::Ok);
 }
 
-ReadResult VoltPlayer::load(const std::string& path) {
-  return AfterRead(ReadExperimentFile(*scene_, path, maker_));
+ReadResult VoltPlayer::load(const std::string& path, const ComponentPicturePixels& components) {
+  return AfterRead(ReadExperimentFile(*scene_, path, maker_, components));
 }
 
-ReadResult VoltPlayer::load(const io::FileReader& file, const std::string& path) {
-  return AfterRead(ReadExperimentFile(*scene_, file, path, maker_));
+ReadResult VoltPlayer::load(const io::FileReader& file, const std::string& path,
+                            const ComponentPicturePixels& components) {
+  return AfterRead(ReadExperimentFile(*scene_, file, path, maker_, components));
 }
 
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
@@ -99,7 +100,16 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   };
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
   if (!unpack(text_path)) return Start::kProgramUnreadable;
-  load(text_path);
+  // The component pictures follow the two sounds; their headers weigh them
+  // before the text's own pictures are decoded.
+  const std::unique_ptr<PayloadBlocks> ahead = payload->Ahead();
+  load(text_path, [&ahead, this](const VoltScene& scene) {
+    if (!ahead->NextHead(0) || !ahead->NextHead(0)) return int64_t{0};
+    return PayloadPicturePixels(scene, [&ahead, this](const PayloadPicture&) -> std::optional<PictureSize> {
+      const std::optional<PayloadBlocks::Head> head = ahead->NextHead(kBmpHeadBytes);
+      return head ? maker_.BmpSize(head->bytes, head->length) : std::nullopt;
+    });
+  });
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
@@ -115,7 +125,7 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     if (block->empty()) continue;
     const std::optional<PictureSize> size = maker_.BmpSize(*block, block->size());
     if (!size) return Start::kProgramUnreadable;
-    if (!budget.Take(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
+    if (!budget.Spend(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
     PicturePtr picture = maker_.FromBmp(*block);
     if (!picture) return Start::kProgramUnreadable;
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
@@ -124,12 +134,22 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   return Start::kStarted;
 }
 
+ComponentPicturePixels VoltPlayer::BuiltInPicturePixels() {
+  return [this](const VoltScene& scene) {
+    return PayloadPicturePixels(scene, [this](const PayloadPicture& p) -> std::optional<PictureSize> {
+      const PicturePtr picture = maker_.BuiltIn(p.slot);
+      if (!picture) return std::nullopt;
+      return PictureSize{picture->Width(), picture->Height()};
+    });
+  };
+}
+
 VoltPlayer::Start VoltPlayer::ReadText(std::span<const uint8_t> text, const std::string& path) {
-  return ReadBare([&] { return ReadExperiment(*scene_, text, path, maker_); });
+  return ReadBare([&] { return ReadExperiment(*scene_, text, path, maker_, BuiltInPicturePixels()); });
 }
 
 VoltPlayer::Start VoltPlayer::ReadTextFile(const std::string& path) {
-  return ReadBare([&] { return ReadExperimentFile(*scene_, path, maker_); });
+  return ReadBare([&] { return ReadExperimentFile(*scene_, path, maker_, BuiltInPicturePixels()); });
 }
 
 VoltPlayer::Start VoltPlayer::ReadBare(const std::function<ReadResult()>& read) {
@@ -145,7 +165,7 @@ VoltPlayer::Start VoltPlayer::ReadBare(const std::function<ReadResult()>& read) 
     PicturePtr picture = maker_.BuiltIn(p.slot);
     if (!picture) continue;
     const PictureSize size{picture->Width(), picture->Height()};
-    if (!budget.Take(p.slot, size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, size));
+    if (!budget.Spend(p.slot, size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, size));
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }

@@ -138,10 +138,11 @@ class VoltPlayer {
 
   // Reads the experiment at path (TForm1::load), showing the reader's
   // messages; the reader's canvases are then painted by the host.
-  ReadResult load(const std::string& path);
+  // `components` weighs the component pictures that will follow the text.
+  ReadResult load(const std::string& path, const ComponentPicturePixels& components = {});
   // The same from the file already open at `path` (what a tool that binds
   // the file reads, to copy the same bytes).
-  ReadResult load(const io::FileReader& file, const std::string& path);
+  ReadResult load(const io::FileReader& file, const std::string& path, const ComponentPicturePixels& components = {});
   // One step: solve, stop sounds, redraw, run the event program. Result 0.
   int doing();
   // The tick (TForm1::Timer1Timer).
@@ -170,6 +171,8 @@ class VoltPlayer {
   Start Unpack(PayloadBlocks* payload);
   // A bare text read by `read`, then the player's own pictures its scene needs.
   Start ReadBare(const std::function<ReadResult()>& read);
+  // The weight of the player's own pictures for what a scene needs.
+  ComponentPicturePixels BuiltInPicturePixels();
   // Says so in last_read, before any picture beyond the budget is decoded.
   Start PicturesTooLarge(const std::string& why);
 

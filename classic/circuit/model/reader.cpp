@@ -10,6 +10,7 @@
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
 
@@ -191,12 +192,6 @@ class Lines {
   uint64_t other_left_ = kMaxOtherTextBytes;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string PicturePartWords(int64_t pixels) {
@@ -207,10 +202,12 @@ namespace {
 
 // The refusal of a picture or graph window the budget has no room for: where
 // it is, its size and what the pictures before it already take.
-ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudget& budget) {
+// `components` is what the component pictures will take after the text.
+ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudget& budget, int64_t components = 0) {
   return ReadError{std::string(kMsgPicturesTooLarge) + "（" + where + " " + std::to_string(size.width) + " × " +
                    std::to_string(size.height) + "，" + PicturePartWords(size.Pixels()) + "，之前的图片已有 " +
-                   PicturePartWords(budget.Spent()) + "）"};
+                   PicturePartWords(budget.Spent()) +
+                   (components > 0 ? "，器件图片要用 " + PicturePartWords(components) : "") + "）"};
 }
 
 // The bytes of a picture block, a line of digits at a time: the full lines
@@ -219,8 +216,7 @@ ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudg
 // report.
 class HexLines : public BmpPieces {
  public:
-  HexLines(Lines& in, int32_t full, int32_t last, bool& data_error)
-      : in_(in), full_(full), last_(last), data_error_(data_error) {}
+  HexLines(Lines& in, int32_t full, int32_t last) : in_(in), full_(full), last_(last) {}
 
   uint64_t FileBytes() const { return uint64_t(full_) * kHexLineBytes + uint64_t(last_); }
   // The bytes of the first line: the bitmap's header (or all of a file of
@@ -265,9 +261,11 @@ class HexLines : public BmpPieces {
                         std::to_string(digits) + " 个十六进制数字）。"};
       line_.resize(digits / 2);
       for (size_t d = 0; d < digits; d += 2) {
-        const int hi = HexDigit((*line)[d]), lo = HexDigit((*line)[d + 1]);
-        if (hi < 0 || lo < 0) data_error_ = true;
-        line_[d / 2] = uint8_t(std::max(hi, 0) << 4 | std::max(lo, 0));
+        const int hi = text::kHexDigitValues[uint8_t((*line)[d])], lo = text::kHexDigitValues[uint8_t((*line)[d + 1])];
+        // Read as some other digit, a character would draw pixels the
+        // picture never had.
+        if (hi < 0 || lo < 0) throw NotADigit(at, *line, hi < 0 ? d : d + 1);
+        line_[d / 2] = uint8_t(hi << 4 | lo);
       }
     } catch (const ReadError& e) {
       error_ = e;
@@ -278,9 +276,16 @@ class HexLines : public BmpPieces {
     return true;
   }
 
+  // The refusal of a picture line whose character at `at` is no digit.
+  static ReadError NotADigit(int line_number, std::string_view line, size_t at) {
+    const auto c = uint8_t(line[at]);
+    const std::string shown = c > 0x20 && c < 0x7F ? "'" + std::string(1, char(c)) + "'" : text::CFormat("0x%02X", c);
+    return ReadError{std::string(kMsgHexDataError) + "（实验文件第 " + std::to_string(line_number) + " 行第 " +
+                     std::to_string(at + 1) + " 个字符 " + shown + " 不是十六进制数字）"};
+  }
+
   Lines& in_;
   const int32_t full_, last_;
-  bool& data_error_;
   int32_t taken_ = 0;  // lines taken
   std::vector<uint8_t> line_;
   size_t at_ = 0;  // bytes of line_ read
@@ -293,12 +298,12 @@ class HexLines : public BmpPieces {
 // against the pictures' budget, and against what its block holds, before
 // the rest of the block is read: a header claiming more than either costs
 // a line. The maker then decodes the rest as it is read.
-PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, bool& data_error) {
+PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget, int64_t components) {
   const int first = in.Number();
   // Each full line holds its digits and a line end.
   const int32_t full = in.Count(int32_t(std::min<uint64_t>(in.BytesLeft() / (kHexLineDigits + 1), INT32_MAX)));
   const int32_t last = in.Count(kHexLineBytes);
-  HexLines block(in, full, last, data_error);
+  HexLines block(in, full, last);
   const std::span<const uint8_t> head = block.Head();
   block.ThrowFault();
   const std::optional<PictureSize> size = maker.BmpSize(head, block.FileBytes());
@@ -306,7 +311,9 @@ PicturePtr ReadPictureBlock(Lines& in, PictureMaker& maker, PixelBudget& budget,
     return ReadError{"实验文件第 " + std::to_string(first) + " 行起的图片无法读取（" + why + "）。"};
   };
   if (!size) throw unreadable("不是可用的位图文件：文件头不对，或像素数据不全");
-  if (!budget.Spend(size->Pixels())) throw OverBudget("第 " + std::to_string(first) + " 行起的图片", *size, budget);
+  // The component pictures come after the text: what they take stays free.
+  if (size->Pixels() > kMaxPicturePixels - budget.Spent() - components || !budget.Spend(size->Pixels()))
+    throw OverBudget("第 " + std::to_string(first) + " 行起的图片", *size, budget, components);
   PicturePtr picture = maker.FromBmpPieces(block.FileBytes(), block);
   block.Finish();
   if (!picture) throw unreadable("位图的像素数据无法解码");
@@ -335,7 +342,8 @@ void ReadPins(Lines& in, std::array<Offset, 8>& pins) {
 
 class ExperimentReader {
  public:
-  ExperimentReader(VoltScene& s, Lines& in, PictureMaker& maker) : s_(s), in_(in), maker_(maker) {}
+  ExperimentReader(VoltScene& s, Lines& in, PictureMaker& maker, const ComponentPicturePixels& components)
+      : s_(s), in_(in), maker_(maker), components_(components) {}
 
   void Read(int32_t format) {
     ReadParts();
@@ -356,7 +364,6 @@ class ExperimentReader {
   }
 
   int32_t max_id = 0;
-  bool picture_data_error = false;
   PixelBudget budget;
 
  private:
@@ -633,9 +640,11 @@ class ExperimentReader {
 
   void ReadUserPictures() {
     const int32_t n = in_.Count(kUserPictures);
+    // The components were read before the pictures.
+    const int64_t components = n > 0 && components_ ? std::clamp<int64_t>(components_(s_), 0, kMaxPicturePixels) : 0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = in_.Int(), y = in_.Int(), in_use = in_.Int();
-      PicturePtr picture = ReadPictureBlock(in_, maker_, budget, picture_data_error);
+      PicturePtr picture = ReadPictureBlock(in_, maker_, budget, components);
       USER_PICTURE_REC& u = s_.user_picture_table[size_t(i)];
       u.x = x;
       u.y = y;
@@ -673,6 +682,7 @@ class ExperimentReader {
   VoltScene& s_;
   Lines& in_;
   PictureMaker& maker_;
+  const ComponentPicturePixels& components_;
   int32_t note_lines_ = 0;
 };
 
@@ -686,7 +696,8 @@ int32_t FormatCodeOfHeader(std::string_view line) {
 
 namespace {
 
-ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMaker& maker) {
+ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMaker& maker,
+                const ComponentPicturePixels& components) {
   ReadResult result;
   clear_scene(scene);
   const std::optional<std::string_view> header = in.Peek(kLongestHeaderBytes);
@@ -702,7 +713,7 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   scene.format_code = format;
   scene.experiment_file_name = path;
   in.Skip();
-  ExperimentReader reader(scene, in, maker);
+  ExperimentReader reader(scene, in, maker, components);
   std::string stop;
   try {
     reader.Read(format);
@@ -710,8 +721,6 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   } catch (const ReadError& e) {
     stop = e.message;
   }
-  // One report for a picture's bad digits, not one per character.
-  if (reader.picture_data_error) result.messages.push_back(kMsgHexDataError);
   if (!stop.empty()) result.messages.push_back(stop);
   result.picture_pixels = reader.budget.Spent();
   // Also after a refusal: new wires must not reuse an id of what was read.
@@ -722,18 +731,19 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
 }  // namespace
 
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
-                          PictureMaker& maker) {
+                          PictureMaker& maker, const ComponentPicturePixels& components) {
   Lines in(bytes);
-  return Read(scene, in, path, maker);
+  return Read(scene, in, path, maker, components);
 }
 
-ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker) {
+ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
+                              const ComponentPicturePixels& components) {
   const io::FileReader file(path);
-  return ReadExperimentFile(scene, file, path, maker);
+  return ReadExperimentFile(scene, file, path, maker, components);
 }
 
 ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
-                              PictureMaker& maker) {
+                              PictureMaker& maker, const ComponentPicturePixels& components) {
   if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
     clear_scene(scene);
     ReadResult result;
@@ -743,7 +753,7 @@ ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, cons
   }
   try {
     Lines in(file, path);
-    return Read(scene, in, path, maker);
+    return Read(scene, in, path, maker, components);
   } catch (const ReadError& e) {
     // The header's line could not be read.
     clear_scene(scene);

@@ -9,6 +9,7 @@
 // decoded; a record is stored only once all of its lines were read, so a
 // refused file leaves the records before the fault and nothing half-read.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,26 +57,37 @@ int32_t FormatCodeOfHeader(std::string_view line);
 struct ReadResult {
   bool header_ok = false;  // the first line named a known version
   bool complete = false;   // every section was read
-  // What the player shows, in order: the header refusal, a picture's data
-  // error, the reason the reading stopped.
+  // What the player shows: the header refusal, or the reason the reading
+  // stopped (a picture's character that is no hexadecimal digit among them).
   std::vector<std::string> messages;
   // What the text's pictures and graph windows took of the experiment's
   // pixel budget (kMaxPicturePixels); the payload's pictures share the rest.
   int64_t picture_pixels = 0;
 };
 
+// What the component pictures will take of the pixel budget once the text
+// is read (the pictures the payload or the player brings for the scene's
+// kinds, each with its components' copies), asked of a scene whose
+// components are read, before the first picture in the text: a picture
+// that leaves them no room is refused by its header, before its digits are
+// read, where it was read whole only for a component picture to be refused
+// after it. Unreadable component pictures weigh nothing here; what reads
+// them after the text refuses them.
+using ComponentPicturePixels = std::function<int64_t(const VoltScene&)>;
+
 // Reads the text (code page 936 bytes) into the scene; `path` becomes the
 // experiment's file name. Pictures stored in the text are made by `maker`.
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
-                          PictureMaker& maker);
+                          PictureMaker& maker, const ComponentPicturePixels& components = {});
 // The same from a file, read a piece at a time: the text is never held whole.
 // A file that cannot be read, or is larger than any experiment, leaves the
 // scene empty with its message.
-ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker);
+ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
+                              const ComponentPicturePixels& components = {});
 // The same from a file already open at `path`, for a caller that then
 // copies the file: what it copies is what was read, whatever takes the
 // file's name meanwhile.
 ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
-                              PictureMaker& maker);
+                              PictureMaker& maker, const ComponentPicturePixels& components = {});
 
 }  // namespace volt

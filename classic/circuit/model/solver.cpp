@@ -600,7 +600,9 @@ void ForEachSettlingBulb(VoltScene& s, F&& f) {
   }
 }
 
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-12 + 1e-10 * std::fabs(b); }
+// Whether a bulb's value has settled on the one it is held against: equal
+// to 1e-12 and ten significant digits.
+bool SettledOn(double a, double b) { return std::fabs(a - b) <= 1e-12 + 1e-10 * std::fabs(b); }
 
 // After the first solve every bulb has the resistance its current asks for;
 // if that differs from what the solve used, the bulbs are iterated: each
@@ -610,7 +612,7 @@ bool Near(double a, double b) { return std::fabs(a - b) <= 1e-12 + 1e-10 * std::
 int SettleLamps(VoltScene& s) {
   bool settled = true;
   ForEachSettlingBulb(s, [&](int, PART_REC& p, BRANCH_REC& br, const LampLaw&) {
-    if (!Near(p.value[0], br.r)) settled = false;
+    if (!SettledOn(p.value[0], br.r)) settled = false;
   });
   if (settled) return 0;
   for (int iteration = 1; iteration <= kMaxLampIterations; ++iteration) {
@@ -630,7 +632,7 @@ int SettleLamps(VoltScene& s) {
     apply_solution(s);
     bool converged = true;
     ForEachSettlingBulb(s, [&](int i, PART_REC& p, BRANCH_REC&, const LampLaw&) {
-      if (!Near(p.current, s.scratch.lamp_current[size_t(i)])) converged = false;
+      if (!SettledOn(p.current, s.scratch.lamp_current[size_t(i)])) converged = false;
     });
     if (converged) return iteration;
   }

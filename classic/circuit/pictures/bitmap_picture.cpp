@@ -8,12 +8,6 @@ namespace volt {
 
 namespace {
 
-uint32_t Le(std::span<const uint8_t> b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | b[at + size_t(k)];
-  return v;
-}
-
 // A bitmap file whose pixels are its rows as they stand: the 40-byte info
 // header, one plane, 24 or 32 bits a pixel without compression or palette,
 // the rows right after the headers. Its rows are a bitmap's rows of that
@@ -24,18 +18,18 @@ struct PlainRows {
   bool top_down = false;
 };
 constexpr size_t kPlainHeaderBytes = 54;
+static_assert(kPlainHeaderBytes == kBmpHeadBytes);
 
 std::optional<PlainRows> PlainRowsOf(std::span<const uint8_t> head) {
-  if (head.size() < kPlainHeaderBytes || head[0] != 'B' || head[1] != 'M') return std::nullopt;
-  const uint32_t bits = Le(head, 28, 2);
-  if (Le(head, 10, 4) != kPlainHeaderBytes || Le(head, 14, 4) != 40 || Le(head, 26, 2) != 1 ||
-      (bits != 24 && bits != 32) || Le(head, 30, 4) != 0 || Le(head, 46, 4) != 0)
+  const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(head);
+  if (!h || h->offset != kPlainHeaderBytes || h->header_size != 40 || h->planes != 1 ||
+      (h->bpp != 24 && h->bpp != 32) || h->compression != 0 || h->colours_used != 0)
     return std::nullopt;
-  return PlainRows{int(bits), int32_t(Le(head, 22, 4)) < 0};
+  return PlainRows{int(h->bpp), h->top_down};
 }
 
 // Reads and drops `bytes` bytes of the pieces.
-bool Pass(BmpPieces& pieces, uint64_t bytes) {
+bool SkipPieces(BmpPieces& pieces, uint64_t bytes) {
   std::vector<uint8_t> sink(size_t(std::min<uint64_t>(bytes, 64 << 10)));
   for (; bytes > 0; bytes -= sink.size()) {
     sink.resize(size_t(std::min<uint64_t>(bytes, sink.size())));
@@ -107,7 +101,7 @@ PicturePtr BitmapPictureMaker::FromBmpPieces(uint64_t file_bytes, BmpPieces& pie
       for (size_t x = 3; x < pixel_bytes; x += 4) into[x] = 0xFF;
   }
   // Whatever follows the rows (the extent held them to the file's length).
-  if (!Pass(pieces, file_bytes - kPlainHeaderBytes - uint64_t(row.size()) * uint64_t(extent->height))) return nullptr;
+  if (!SkipPieces(pieces, file_bytes - kPlainHeaderBytes - uint64_t(row.size()) * uint64_t(extent->height))) return nullptr;
   return std::make_unique<BitmapPicture>(std::move(b));
 }
 

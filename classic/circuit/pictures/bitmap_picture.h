@@ -23,6 +23,8 @@ class BitmapPicture : public Picture {
   int Width() const override { return bitmap_ ? bitmap_->Width() : width_; }
   int Height() const override { return bitmap_ ? bitmap_->Height() : height_; }
   void MakeTransparent(int32_t colour) override;
+  // Whether the pixels were made (a picture known by its size holds none).
+  bool HoldsPixels() const { return bitmap_.has_value(); }
   // The pixels, made now if they were not yet.
   gfx::Bitmap& Pixels();
 

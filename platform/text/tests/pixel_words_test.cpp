@@ -73,10 +73,19 @@ TEST(PixelWords, PartsOfATotalPastItsBoundAddUpPastIt) {
         ASSERT_LE(shown_others, shown_bound) << others;
       }
     }
+    // A part just under the bound never reads as the bound itself (a
+    // picture of 6325 x 6324 beside 4000 万 read "4000 万像素").
+    for (uint64_t part = bound - 3000; part < bound; ++part) {
+      const uint64_t shown = Read(PixelPartWords(part, bound));
+      ASSERT_LT(shown, bound) << part;
+      ASSERT_LE(shown, shown_bound) << part;
+    }
+    EXPECT_LE(Read(PixelPartWords(bound, bound)), shown_bound);
     // A part past the bound alone reads past it.
     EXPECT_GT(Read(PixelPartWords(bound + 1, bound)), shown_bound);
     EXPECT_EQ(PixelPartWords(0, bound), "0 像素");
   }
+  EXPECT_EQ(PixelPartWords(6325 * 6324, 40'000'000), "3999.9 万像素");
 }
 
 }  // namespace

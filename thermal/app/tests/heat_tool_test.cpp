@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/png.h"
+#include "platform/base/sanitizer.h"
 #include "platform/io/files.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/document/tests/picture_fixture.h"
@@ -158,6 +160,59 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
                 "caption: Torvane-热学\nmaximized: 1\nrunning: 0\nvessels: 1\npiston: p 116.000 400.000"),
             std::string::npos)
       << shown.out;
+}
+
+// A plain picture of w x h at `bits` a pixel whose rows are all black,
+// written sparse: a photo's length on disk costs nothing to make.
+std::string SparsePhoto(const std::string& path, int32_t w, int32_t h, int bits) {
+  std::ofstream out(path, std::ios::binary);
+  const std::vector<uint8_t> header = gfx::BmpHeader(w, h, bits, 0, 0, {});
+  out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  out.close();
+  std::filesystem::resize_file(path, header.size() + (uint64_t(w) * uint64_t(bits) + 31) / 32 * 4 * uint64_t(h));
+  return path;
+}
+
+// Bind reads the pictures it binds a piece at a time, after reading the
+// lesson as the player will, which weighs each by its header first: a
+// cylinder's photo a row past what a scene draws is refused without being
+// read whole, and a 12-megapixel photo at 32 bits is bound holding it once,
+// for the reader to decode (bind read each file whole, then held it again
+// in the payload, in the bound player and in the player's copy it checked:
+// 266 MB for this one, and one past the bound was refused only after all
+// that). Checked by the address sanitizer, the refusal makes no block of
+// more than 32 MB; otherwise both run within 240 MB of address space (bind
+// needs some 185).
+TEST_F(HeatTool, BindReadsThePicturesItBindsAPieceAtATime) {
+  const std::string doc = Write("photo.scp", Document("photo"));
+  std::string pistons;
+  for (const char* name : {"piston_hori", "arrow_down", "arrow_up"}) {
+    ASSERT_TRUE(gfx::Bitmap(24, 10).SaveToFile(io::JoinPath(dir_, std::string(name) + ".bmp")));
+    pistons += " 'quota:" + dir_ + "/" + name + ".bmp'";
+  }
+  std::filesystem::create_directories(dir_ + "/past");
+  const std::string past = SparsePhoto(io::JoinPath(dir_, "past/photo.bmp"), 4000, 4001, 24);
+  const std::string photo = SparsePhoto(io::JoinPath(dir_, "photo.bmp"), 4000, 3000, 32);
+  const std::string bound = io::JoinPath(dir_, "PhotoPlayer");
+#ifdef TORVANE_ASAN
+  const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=32:allocator_may_return_null=1\"; ";
+#else
+  const std::string held = "ulimit -v 240000; ";
+#endif
+  // Held so, a tool that asks for more than it is given may wait for ever.
+  const std::string tool = "timeout 60 '" + BinFolder() + "/heat-tool' bind '" + doc + "' '" + bound + "' ";
+  const Outcome refused = Shell("(" + held + "exec " + tool + "'Cylinder:" + past + "'" + pistons + ") 2>&1");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out,
+            "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo.bmp”的文件头写着 1600.4 万像素"
+            "（汽缸“c”的图片，第 7 行）\n");
+  EXPECT_FALSE(io::FileExists(bound));
+#ifndef TORVANE_ASAN
+  const Outcome made = Shell("(" + held + "exec " + tool + "'Cylinder:" + photo + "'" + pistons + ") 2>&1");
+  EXPECT_EQ(made.code, 0);
+  EXPECT_EQ(made.out, "");
+  ASSERT_EQ(Tool("info '" + bound + "'").code, 0) << LastStderr();
+#endif
 }
 
 // Worksheets larger than notes could once be: each is read, run, rendered
@@ -353,7 +408,7 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + good + "' '" + dir_ + "/out' 'GlassWare:" + dir_ + "/tube.bmp'", 1,
        "无法打开文件“" + dir_ + "/Mtube.bmp”。（“GlassWare:" + dir_ + "/tube.bmp”的遮罩）"},
       {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures + " 'quota:" + big1 + "' 'quota:" + big2 + "'", 1,
-       "“" + big2 + "”太大，无法绑定。（图片和实验文档合计最多 67108864 字节）"},
+       "“" + big2 + "”太大，无法绑定。（它有 41943040 字节，图片和实验文档合计最多 67108864 字节）"},
       {"info '" + huge + "'", 1, "文件太大，不是一个热学实验：“" + huge + "”有 1073741824 字节，一个实验文档最多 4194304 字节"},
       {"run '" + junk + "' --ticks 1", 1, "文件太大"},
       {"info '" + huge_player + "'", 1, "文件太大，不是一个热学实验：“" + huge_player + "”附带的实验数据有"},
@@ -364,7 +419,7 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
        "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
       {"bind '" + Write("photo.scp", Document("photo16")) + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/photo16.bmp'" +
            pistons,
-       1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“c”的图片，第 7 行）"},
+       1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000，共 1600 万像素（汽缸“c”的图片，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

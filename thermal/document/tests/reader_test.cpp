@@ -661,11 +661,11 @@ TEST_F(Reader, EveryCurvePlotsIntoAPictureThatIsWeighedWithTheOthers) {
     const char* error;
   } cases[] = {
       {"130 curves", 130, 0, ""},
-      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
+      {"131 curves", 131, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350，共 12.3 万像素（第 131 条曲线的图，第 1567 行）"},
       {"a tube of 12 million pixels and 32 curves", 32, 1992, ""},
       // The tube is named, whose picture is the largest, not the curve after it.
-      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素，最大的一张有 2000 × 2000 像素（玻璃管“g”的图片，第 7 行）"},
-      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350 像素（第 131 条曲线的图，第 1567 行）"},
+      {"and 33", 33, 1992, "实验的图片太大：合计超过 1600 万像素，最大的一张有 2000 × 2000，共 400 万像素（玻璃管“g”的图片，第 7 行）"},
+      {"a thousand curves", 1000, 0, "实验的图片太大：合计超过 1600 万像素，最大的一张有 350 × 350，共 12.3 万像素（第 131 条曲线的图，第 1567 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -754,11 +754,11 @@ TEST_F(Reader, PictureFilesAreWeighedBeforeTheyAreDecoded) {
     const char* error;
   } cases[] = {
       {"Cylinder", "claims",
-       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:claims.bmp”的文件头写着 25000000 像素（汽缸“v”的图片，第 7 行）"},
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:claims.bmp”的文件头写着 2500 万像素（汽缸“v”的图片，第 7 行）"},
       {"Cylinder", "fits",
        "相关目录或文件被修改，无法打开：图片“Cylinder:fits.bmp”不是有效的 BMP 图片（汽缸“v”，第 7 行）"},
       {"GlassWare", "claims",
-       "实验的图片太大：合计超过 1600 万像素，最大的一张“GlassWare:claims.bmp”的文件头写着 25000000 像素（玻璃管“v”的图片，第 7 行）"},
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“GlassWare:claims.bmp”的文件头写着 2500 万像素（玻璃管“v”的图片，第 7 行）"},
       {"GlassWare", "fits",
        "相关目录或文件被修改，无法打开：图片“GlassWare:fits.bmp”不是有效的 BMP 图片（玻璃管“v”，第 7 行）"},
   };
@@ -851,10 +851,10 @@ TEST_F(Reader, TooManyPixelsNameTheLargestPicture) {
     const char* error;
   } cases[] = {
       {"a photo of 16 million pixels and a piston", cylinder("photo16", 1),
-       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000，共 1600 万像素（汽缸“汽缸1”的图片，第 7 行）"},
       {"one of 9 million and 57 curves", cylinder("photo9", 57), ""},
       {"and 58", cylinder("photo9", 58),
-       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo9.bmp”有 3000 × 3000 像素（汽缸“汽缸1”的图片，第 7 行）"},
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo9.bmp”有 3000 × 3000，共 900 万像素（汽缸“汽缸1”的图片，第 7 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -838,6 +838,28 @@ TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
   for (const std::string& file : {text, bound}) std::filesystem::remove(file);
 }
 
+// Bind decodes each of the text's pictures as the player will, to check it,
+// and keeps none of their pixels: the text's pictures it read hold none
+// when it ends (it kept them all, as info does, when nothing asked it not
+// to).
+TEST_F(VoltProgram, BindKeepsNoDecodedPixels) {
+  const std::string folder = io::TempFolder();
+  const std::string text = io::JoinPath(folder, "kept.txt"), bound = io::JoinPath(folder, "Kept");
+  {
+    std::ofstream out(text, std::ios::binary);
+    testing::WritePictureText(out, *SeriesScene(), {{640, 480, 24}, {320, 200, 32, 900, 700}});
+  }
+  const Outcome run = Execute("TORVANE_REPORT_PICTURES=1 " + Tool("bind '" + text + "' '" + bound + "' 2>&1"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "decoded pixels held: 0\n");
+  const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
+  EXPECT_NE(info.out.find("\"user_pictures\": [{\"x\": 400, \"y\": 300, \"w\": 640, \"h\": 480}, "
+                          "{\"x\": 900, \"y\": 700, \"w\": 320, \"h\": 200}]"),
+            std::string::npos)
+      << info.out.substr(0, 500);
+  for (const std::string& file : {text, bound}) std::filesystem::remove(file);
+}
+
 // Bind weighs the pictures it binds, the ones given for a slot in place of
 // the player's own: graph windows that leave 8704 pixels of the budget
 // leave no room for the series circuit's own supply picture and its copy

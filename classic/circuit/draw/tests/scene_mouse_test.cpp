@@ -398,6 +398,29 @@ TEST_F(Mouse, MagnetAndGaugeDragsStopAtTheirEnds) {
   EXPECT_EQ(host.cursor, SceneCursor::kSizeNS);
 }
 
+// A level dragged with its release lost (the button let go outside the
+// window) stays dragged, and any move would carry it on; the next press,
+// with either button and on nothing, ends the drag first.
+TEST_F(Mouse, APressEndsALevelDragWhoseReleaseWasLost) {
+  PART_REC& gauge = Place(b.Part(kWaterLevelGauge, 1), 800, 300);
+  gauge.value[3] = 30;
+  gauge.value[4] = 20;
+  rig.Start();
+  for (const SceneButton button : {SceneButton::kLeft, SceneButton::kRight}) {
+    SCOPED_TRACE(button == SceneButton::kLeft ? "left" : "right");
+    gauge.value[4] = 20;
+    Press({800, 320});
+    ASSERT_EQ(s.mouse.level_drag, 1);
+    Move({800, 330});
+    ASSERT_EQ(gauge.value[4], 30);
+    Press({100, 500}, button);
+    EXPECT_EQ(s.mouse.level_drag, 0);
+    Move({800, 400}, button == SceneButton::kLeft);
+    EXPECT_EQ(gauge.value[4], 30);
+    Release({800, 400}, button);
+  }
+}
+
 TEST_F(Mouse, GraphWindowButtonsAndOrigin) {
   GRAPH_WINDOW_REC& g = s.graph_window_table[0];
   g.in_use = 1;

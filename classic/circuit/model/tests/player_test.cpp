@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sys/wait.h>
@@ -178,6 +179,60 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
               std::string::npos)
         << said;
     EXPECT_EQ(host.draws, 0);
+  }
+}
+
+// The component pictures follow the text, so a picture in the text that
+// left them no room was read and decoded whole, and only then a component
+// picture refused. They are weighed first, by their headers (the payload's
+// blocks, or the player's own pictures for a bare text), and the text's
+// picture is refused by its header, its block unread: here a resistor's
+// picture of 100 x 100 with its copy, 20,000 pixels, beside a picture of
+// 10000 x 3999.
+TEST(PayloadPictureBudget, TextPictureLeavingNoRoomForComponentPicturesIsRefusedByItsHeader) {
+  class OwnPictures : public SizePictureMaker {
+   public:
+    PicturePtr BuiltIn(int slot) override { return slot == 2 ? Blank(100, 100) : nullptr; }
+  };
+  enum class From { kProgram, kProgramFile, kBareText };
+  for (const int height : {3999, 3997}) {
+    for (const From from : {From::kProgram, From::kProgramFile, From::kBareText}) {
+      SCOPED_TRACE(::testing::Message() << "10000 × " << height << " from " << int(from));
+      auto s = MakeScene();
+      SceneBuilder(*s).Part(kResistor, 10);
+      s->user_picture_table[0].in_use = 1;
+      ExperimentWriter w;
+      w.Scene(*s, 6, {BmpOfSize(10000, height, size_t(1) << 20)});
+      const size_t block = size_t(std::find(w.lines.begin(), w.lines.end(), "图片") - w.lines.begin()) + 5;
+      const std::vector<uint8_t> program = Program({Bytes(w.Bytes()), {}, {}, BmpOfSize(100, 100)});
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      RecordingHost host;
+      OwnPictures maker;
+      VoltPlayer player(host, maker);
+      VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
+      if (from == From::kProgram) {
+        start = player.StartFromProgram(program);
+      } else if (from == From::kProgramFile) {
+        const std::string path = io::JoinPath(io::TempFolder(), "bound");
+        ASSERT_TRUE(io::WriteFileAtomic(path, program));
+        FilePayloadBlocks blocks(ReadProgramPayload(path));
+        start = player.StartFromProgram(blocks);
+      } else {
+        start = player.StartFromText(Bytes(w.Bytes()), "x");
+      }
+      if (height == 3997) {
+        EXPECT_EQ(start, VoltPlayer::Start::kStarted);
+        EXPECT_EQ(player.Scene().picture_slots[2]->Width(), 100);
+        EXPECT_EQ(player.Scene().user_picture_table[0].bitmap->Height(), height);
+        continue;
+      }
+      EXPECT_EQ(start, VoltPlayer::Start::kExperimentRefused);
+      EXPECT_EQ(maker.decoded, 0);
+      EXPECT_EQ(player.last_read.messages,
+                std::vector<std::string>{std::string(kMsgPicturesTooLarge) + "（第 " + std::to_string(block + 1) +
+                                         " 行起的图片 10000 × 3999，3999 万像素，之前的图片已有 0 像素，器件图片要用 2 万像素）"});
+    }
   }
 }
 

@@ -420,6 +420,21 @@ INSTANTIATE_TEST_SUITE_P(
                  l[kPicture + 4] = "ABC";
                },
                "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 2 个十六进制数字）。", 2},
+        // A character that is no digit was read as 0 and drawn so, the
+        // picture refused by nothing: an "A" mistyped "G" deep in its rows,
+        // a byte of a Chinese character, one in the header's line.
+        Damage{"LetterPastFInThePicturesRows", [](auto& l) { l[kPicture + 3].replace(300, 1, "G"); },
+               std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 3) +
+                   " 行第 301 个字符 'G' 不是十六进制数字）",
+               2},
+        Damage{"ChineseByteInThePicturesRows", [](auto& l) { l[kPicture + 3].replace(1000, 2, "啊"); },
+               std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 3) +
+                   " 行第 1001 个字符 0xB0 不是十六进制数字）",
+               2},
+        Damage{"BlankInTheHeadersLine", [](auto& l) { l[kPicture + 2].replace(61, 1, " "); },
+               std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 2) +
+                   " 行第 62 个字符 0x20 不是十六进制数字）",
+               2},
         Damage{"PictureIsNoBitmap", [](auto& l) { l[kPicture + 2].replace(0, 4, "0000"); },
                "实验文件第 " + At(kPicture) + " 行起的图片无法读取（不是可用的位图文件：文件头不对，或像素数据不全）。",
                2},
@@ -457,16 +472,32 @@ TEST(ExperimentReader, HeaderMustMatchExactly) {
   EXPECT_EQ(empty.messages, std::vector<std::string>{std::string(kMsgBadHeader) + "（第 1 行：文件是空的）"});
 }
 
-TEST(ExperimentReader, LowerCaseHexIsReportedOnceAndTheReadingGoesOn) {
+// Keeps the bytes of every picture file it is given.
+class FileKeepingMaker : public SizePictureMaker {
+ public:
+  PicturePtr FromBmp(std::span<const uint8_t> bytes) override {
+    files.emplace_back(bytes.begin(), bytes.end());
+    return SizePictureMaker::FromBmp(bytes);
+  }
+  std::vector<std::vector<uint8_t>> files;
+};
+
+// Digits in lower case are the same digits: the picture is the one its
+// upper-case text gives (they were read as 0s, beside a data error).
+TEST(ExperimentReader, LowerCaseHexDigitsReadAsTheirValues) {
   std::vector<std::string> lines = kRich;
-  // The bitmap's signature stays intact; lower case further on.
-  lines[kPicture + 2].replace(100, 8, "abcdefab");
-  SizePictureMaker maker;
-  auto s = MakeScene();
-  const ReadResult r = ReadLines(*s, lines, maker);
+  lines[kPicture + 3].replace(100, 8, "ABCDEF12");
+  FileKeepingMaker upper_maker, lower_maker;
+  auto upper = MakeScene();
+  ASSERT_TRUE(ReadLines(*upper, lines, upper_maker).complete);
+  lines[kPicture + 3].replace(100, 8, "abcdef12");
+  auto lower = MakeScene();
+  const ReadResult r = ReadLines(*lower, lines, lower_maker);
   EXPECT_TRUE(r.complete);
-  EXPECT_EQ(r.messages, std::vector<std::string>{kMsgHexDataError});
-  EXPECT_TRUE(IsUsed(s->user_picture_table[0]));
+  EXPECT_EQ(r.messages, std::vector<std::string>{});
+  ASSERT_EQ(lower_maker.files.size(), 1u);
+  EXPECT_EQ(lower_maker.files, upper_maker.files);
+  EXPECT_EQ(lower_maker.files[0][1024 + 50], 0xAB);
 }
 
 // ---- texts of large pictures -------------------------------------------------------
