@@ -840,7 +840,10 @@ TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
   WebFixture f;
   const struct {
     const char *saved, *decoy;
-  } cases[] = {{"课#1", "课"}, {"a?b", "a"}, {"50%25off", "50%off.nxp"}, {"x%20y", "x y.nxp"}};
+  } cases[] = {{"课#1", "课"}, {"a?b", "a"}, {"50%25off", "50%off.nxp"}, {"x%20y", "x y.nxp"},
+               {"第1课 自由落体", "第1课"}, {"a&b", "a&amp;b.nxp"}, {"it's", "it"}, {"a+b", "a b.nxp"},
+               {"100%", "100"}, {"[实验]1", "[实验]"}, {"a\"b", "a%22b.nxp"}, {"#1", "index.nxp"},
+               {"a;b=c", "a"}, {"~x", "x.nxp"}, {"a%", "a%25.nxp"}};
   for (const auto& c : cases) {
     ExportBall(f.folder, c.saved, 1);
     ExportBall(f.folder, "decoy", 2);
