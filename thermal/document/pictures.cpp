@@ -91,6 +91,10 @@ std::string PictureSource::WhyMissing(Kind kind, const std::string& name) const 
   return "找不到图片" + label;
 }
 
+bool PictureSource::MayHave(Kind kind, const std::string& name) const {
+  return (builtin_ && IsPlainPictureName(name)) || !FileLabel(kind, name).empty();
+}
+
 std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
   if (!IsPlainPictureName(name) || root_.empty()) return "";
   const std::string path = io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");

@@ -62,6 +62,9 @@ class PictureSource {
   // `bind` takes it ("Cylinder:green.bmp"): a name that is not one plain
   // file name, a file that is no BMP picture, or none (and no built-in one).
   std::string WhyMissing(Kind kind, const std::string& name) const;
+  // False when no picture of that kind and name can be given: no file in
+  // the folders and no built-in one. Looks at no file's bytes.
+  bool MayHave(Kind kind, const std::string& name) const;
   // The picture of that kind and name as `bind` takes it ("Cylinder:green.bmp")
   // when a file in the folders answers for it; "" when the built-in set does.
   std::string FileLabel(Kind kind, const std::string& name) const;

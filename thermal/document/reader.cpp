@@ -1,6 +1,7 @@
 #include "thermal/document/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -119,6 +120,16 @@ class Cursor {
   }
   // The last line read (1-based); 0 before the first.
   size_t Line() const { return lines_.Taken(); }
+  // Where the reading stands, to read ahead and come back.
+  struct Mark {
+    text::LineCursor lines;
+    std::string line;
+  };
+  Mark Here() const { return {lines_, line_}; }
+  void Back(Mark mark) {
+    lines_ = mark.lines;
+    line_ = std::move(mark.line);
+  }
   // Its text.
   const std::string& Last() const { return line_; }
 
@@ -305,8 +316,43 @@ void Finish(TManager& manager, std::unique_ptr<Cmpnt> vessel, const VesselHead& 
   manager.AddVessel(std::move(vessel));
 }
 
+// The stock pictures each piston of a cylinder draws: the piston across the
+// cylinder's axis and the arrows along it, the first pointing inwards.
+std::array<const char*, 3> PistonPictures(const VesselHead& h) {
+  const bool upright = h.x1 == h.x2;
+  const bool forward = upright ? h.y1 < h.y2 : h.x1 < h.x2;
+  if (upright) return {"piston_hori", forward ? "arrow_down" : "arrow_up", forward ? "arrow_up" : "arrow_down"};
+  return {"piston_vert", forward ? "arrow_right" : "arrow_left", forward ? "arrow_left" : "arrow_right"};
+}
+
+// A cylinder whose pistons need a picture the player cannot have is refused,
+// as its first piston would be, before the cylinder's own picture (a photo
+// of millions of pixels) is decoded: the reading looks ahead to it.
+void RefuseMissingPistonPictures(Cursor& in, const PictureSource& pictures, const VesselHead& h) {
+  if (h.x1 != h.x2 && h.y1 != h.y2) return;  // a slanted cylinder takes no pistons, and says so
+  const std::array<const char*, 3> needed = PistonPictures(h);
+  const bool all = std::all_of(needed.begin(), needed.end(), [&](const char* picture) {
+    return pictures.MayHave(PictureSource::Kind::kStock, picture);
+  });
+  if (all) return;
+  Cursor::Mark mark = in.Here();
+  const int gases = in.Count();
+  for (int i = 0; i < gases; ++i) {
+    if (in.Text() == kGasMarker) ReadGas(in);
+  }
+  if (in.Count() > 0) {
+    const std::string object = "活塞" + QuotedName(in.Text());
+    for (const char* picture : needed) {
+      if (!pictures.MayHave(PictureSource::Kind::kStock, picture))
+        in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+    }
+  }
+  in.Back(std::move(mark));
+}
+
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                   PartitionCount& partitions, const VesselHead& h) {
+  RefuseMissingPistonPictures(in, pictures, h);
   const int64_t predicted = BuiltinCylinderArea(h.picture, h.x1, h.y1, h.x2, h.y2);
   const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kCylinder, h.picture),
                          h.picture_line};
@@ -330,12 +376,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   const bool upright = h.x1 == h.x2;
   if (pistons > 0 && !upright && h.y1 != h.y2)
     in.Fail("斜放的汽缸不能装活塞");
-  const char* piston_name = upright ? "piston_hori" : "piston_vert";
-  const bool forward = upright ? h.y1 < h.y2 : h.x1 < h.x2;
-  const char* first_arrow =
-      upright ? (forward ? "arrow_down" : "arrow_up") : (forward ? "arrow_right" : "arrow_left");
-  const char* second_arrow =
-      upright ? (forward ? "arrow_up" : "arrow_down") : (forward ? "arrow_left" : "arrow_right");
+  const auto [piston_name, first_arrow, second_arrow] = PistonPictures(h);
   for (int i = 0; i < pistons; ++i) {
     const std::string name = in.Text();
     const std::string object = "活塞" + QuotedName(name);

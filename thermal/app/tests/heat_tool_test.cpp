@@ -426,7 +426,9 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
     const Outcome o = Tool(c.arguments);
     EXPECT_EQ(o.code, c.code);
     // A usage error says only the usage.
-    if (!c.message.empty()) EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
+    if (!c.message.empty()) {
+      EXPECT_NE(LastStderr().find(c.message), std::string::npos) << LastStderr();
+    }
   }
   EXPECT_FALSE(io::FileExists(dir_ + "/out"));
 }
