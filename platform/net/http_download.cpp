@@ -55,13 +55,12 @@ struct HttpDownload::Impl {
     return Taken::kAll;
   }
 
-  // The share holds what the body holds, room not yet written included.
+  // The share holds what the body holds, room not yet written included;
+  // a body only grows while it is received.
   void Count() {
     if (share == nullptr) return;
-    const size_t holding = body.Capacity();
-    if (holding > shared) share->Hold(holding - shared);
-    else share->Release(shared - holding);
-    shared = holding;
+    share->Hold(body.Capacity() - shared);
+    shared = body.Capacity();
   }
   // The body is gone, or handed over.
   void Uncount() {

@@ -131,12 +131,12 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   template <class F>
   void Tell(const std::shared_ptr<Download>& d, Then then, F&& tell) {
     const std::shared_ptr<State> self = shared_from_this();
+    const bool last = then == Then::kStopsWaiting;
     std::vector<int> tickets;
     for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
     for (const int ticket : tickets) {
       const auto it = d->waiting.find(ticket);
       if (it == d->waiting.end()) continue;
-      const bool last = then == Then::kStopsWaiting;
       DownloadHandlers handlers = last ? std::move(it->second) : it->second;
       if (last) d->waiting.erase(it);
       ui::Application::Guarded([&] { tell(handlers); });
@@ -240,8 +240,8 @@ uint64_t PageDownloadBytes() {
   return std::max<uint64_t>(mech::kMaxPayloadBytes, optics::kMaxDocumentBytes + optics::kTrailerSize);
 }
 
-std::string PageDownloadsFullMessage(const PageCourseware* page) {
-  const uint64_t bytes = page ? page->state_->share.Bytes() : PageDownloadBytes();
+std::string PageDownloadsFullMessage(PageCourseware* page) {
+  const uint64_t bytes = page ? page->Downloading().Bytes() : PageDownloadBytes();
   return "网页中同时下载的课件合计不能超过 " + std::to_string(bytes) +
          " 字节，这个课件下载不下，不能显示。";
 }

@@ -24,9 +24,6 @@ using CoursewareBytes = std::shared_ptr<const net::Body>;
 // What the running courseware downloads of one page may hold together: the
 // largest courseware either control takes.
 uint64_t PageDownloadBytes();
-class PageCourseware;
-// What a control says when the page's other downloads leave its own no room.
-std::string PageDownloadsFullMessage(const PageCourseware* page);
 
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
@@ -42,6 +39,7 @@ struct SharedCourseware {
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
 
+class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
 // false when nothing was downloaded, the control has no such place, or it
@@ -123,10 +121,13 @@ class PageCourseware {
   PageBudget& Pictures() { return pictures_; }
 
  private:
-  friend std::string PageDownloadsFullMessage(const PageCourseware* page);
   std::shared_ptr<State> state_;
   PageBudget pictures_;
 };
+
+// What a control says when the other downloads of its page (null: none)
+// leave its own no room.
+std::string PageDownloadsFullMessage(PageCourseware* page);
 
 // A control's wait for the download of its courseware: through its page,
 // one download for every object of the page naming the address, or with
