@@ -16,6 +16,10 @@ bool Holds(const std::vector<base::ByteDigest>& keys, const base::ByteDigest& ke
 
 uint64_t PageBudget::Held() const {
   std::vector<base::ByteDigest> counted;
+  return Kept(counted);
+}
+
+uint64_t PageBudget::Kept(std::vector<base::ByteDigest>& counted) const {
   uint64_t pixels = 0;
   for (const auto& [holder, pictures] : held_) {
     for (const PagePicture& p : pictures) {
@@ -29,10 +33,8 @@ uint64_t PageBudget::Held() const {
 
 bool PageBudget::Take(const void* holder, std::vector<PagePicture> pictures, std::string* why) {
   held_.erase(holder);
-  const uint64_t others = Held();
   std::vector<base::ByteDigest> decoded;
-  for (const auto& [other, held] : held_)
-    for (const PagePicture& p : held) decoded.push_back(p.key);
+  const uint64_t others = Kept(decoded);
   // What the stored bytes of the pictures to decode hold while they are
   // decoded (counted as pixels of three bytes, as a decode's are), then
   // each decode in turn beside what the ones before it keep.

@@ -53,6 +53,9 @@ class PageBudget {
   uint64_t Held() const;
 
  private:
+  // Held(), with the pictures counted put into `counted`.
+  uint64_t Kept(std::vector<base::ByteDigest>& counted) const;
+
   uint64_t bound_;
   std::map<const void*, std::vector<PagePicture>> held_;
 };
