@@ -80,7 +80,7 @@ std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings&
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name) {
   const std::string title = HtmlEscape(settings.title);
-  const std::string class_id = "21644177-1BD9-4E69-B8D6-311AE59B0A14";
+  const std::string class_id = kCoursewareControlId;
   // The page is written in code page 936: it says so before its first text,
   // or a browser reads the title and the texts in its own default. The
   // desktop knows a courseware page by its control among the first 4096

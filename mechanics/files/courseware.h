@@ -6,6 +6,10 @@
 
 namespace mech {
 
+// The class identifier of the web control that plays a courseware, as its
+// page names it.
+inline constexpr char kCoursewareControlId[] = "21644177-1BD9-4E69-B8D6-311AE59B0A14";
+
 class Model;
 struct ExperimentMedia;
 

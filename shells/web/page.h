@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "mechanics/files/courseware.h"
+
 namespace shells {
 
 // The class identifiers of the two web controls, as the pages write them.
-inline constexpr char kMechanicsClassId[] = "21644177-1BD9-4E69-B8D6-311AE59B0A14";
+inline constexpr const char* kMechanicsClassId = mech::kCoursewareControlId;
 inline constexpr char kOpticsClassId[] = "46065AA7-E4A8-4896-A815-2D842E62E802";
 
 struct PageObject {
