@@ -551,10 +551,7 @@ int Bind(const std::vector<std::string>& args) {
   s.player.load(*text, args[1], [&](const VoltScene& scene) {
     return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
       const auto given = slot_files.find(p.slot);
-      if (given == slot_files.end()) {
-        const PicturePtr own = s.maker.BuiltIn(p.slot);
-        return own ? std::optional(PictureSize{own->Width(), own->Height()}) : std::nullopt;
-      }
+      if (given == slot_files.end()) return BuiltInPictureSize(s.maker, p.slot);
       const io::FileReader file(given->second);
       const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), kBmpHeadBytes));
       return head ? s.maker.BmpSize(*head, file.Size()) : std::nullopt;

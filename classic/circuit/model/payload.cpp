@@ -130,6 +130,12 @@ int64_t PayloadPicturePixels(const VoltScene& scene,
   return pixels;
 }
 
+std::optional<PictureSize> BuiltInPictureSize(PictureMaker& maker, int slot) {
+  const PicturePtr picture = maker.BuiltIn(slot);
+  if (!picture) return std::nullopt;
+  return PictureSize{picture->Width(), picture->Height()};
+}
+
 std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
   const int64_t copies = Copies(slot);
   return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +

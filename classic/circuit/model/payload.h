@@ -65,6 +65,8 @@ class PayloadPictureBudget {
 // none for one that is no bitmap (which weighs nothing).
 int64_t PayloadPicturePixels(const VoltScene& scene,
                              const std::function<std::optional<PictureSize>(const PayloadPicture&)>& size_of);
+// The size of the player's own picture for the slot; none when it has none.
+std::optional<PictureSize> BuiltInPictureSize(PictureMaker& maker, int slot);
 
 // The largest experiment text, and 64 MiB for its two sounds and the
 // component pictures (which share the text's pixel budget); a larger

@@ -136,11 +136,7 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
 
 ComponentPicturePixels VoltPlayer::BuiltInPicturePixels() {
   return [this](const VoltScene& scene) {
-    return PayloadPicturePixels(scene, [this](const PayloadPicture& p) -> std::optional<PictureSize> {
-      const PicturePtr picture = maker_.BuiltIn(p.slot);
-      if (!picture) return std::nullopt;
-      return PictureSize{picture->Width(), picture->Height()};
-    });
+    return PayloadPicturePixels(scene, [this](const PayloadPicture& p) { return BuiltInPictureSize(maker_, p.slot); });
   };
 }
 

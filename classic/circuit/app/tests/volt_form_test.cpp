@@ -737,6 +737,13 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   }
 }
 
+// The series circuit as a text at `path` holding pictures of these sizes.
+std::string WriteSeriesPictureText(const std::string& path, const std::vector<testing::PictureOfSize>& pictures) {
+  std::ofstream out(path, std::ios::binary);
+  testing::WritePictureText(out, *SeriesScene(), pictures);
+  return path;
+}
+
 // The pixel budget decides how large a text's pictures may be, not its
 // length: a photograph of 8 megapixels at 24 bits (a text of 48 MB), two
 // 2560 x 1440 screenshots at 32 bits (59 MB) and an A4 page scanned at 600
@@ -746,10 +753,7 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
 TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   const std::string folder = io::TempFolder();
   const auto write = [&](const std::string& name, const std::vector<testing::PictureOfSize>& pictures) {
-    const std::string path = io::JoinPath(folder, name);
-    std::ofstream out(path, std::ios::binary);
-    testing::WritePictureText(out, *SeriesScene(), pictures);
-    return path;
+    return WriteSeriesPictureText(io::JoinPath(folder, name), pictures);
   };
   const std::string photograph = write("photograph.txt", {{3264, 2448, 24}});
   const std::string screenshots = write("screenshots.txt", {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
@@ -817,11 +821,8 @@ TEST_F(VoltProgram, BindMakesNoPayloadThePlayerRefuses) {
 // block of more than 32 MB; the bound player reads them back.
 TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
   const std::string folder = io::TempFolder();
-  const std::string text = io::JoinPath(folder, "held.txt"), bound = io::JoinPath(folder, "Held");
-  {
-    std::ofstream out(text, std::ios::binary);
-    testing::WritePictureText(out, *SeriesScene(), {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
-  }
+  const std::string text = WriteSeriesPictureText(io::JoinPath(folder, "held.txt"), {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
+  const std::string bound = io::JoinPath(folder, "Held");
 #ifdef TORVANE_ASAN
   const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=32:allocator_may_return_null=1\"; ";
 #else
@@ -844,11 +845,8 @@ TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
 // to).
 TEST_F(VoltProgram, BindKeepsNoDecodedPixels) {
   const std::string folder = io::TempFolder();
-  const std::string text = io::JoinPath(folder, "kept.txt"), bound = io::JoinPath(folder, "Kept");
-  {
-    std::ofstream out(text, std::ios::binary);
-    testing::WritePictureText(out, *SeriesScene(), {{640, 480, 24}, {320, 200, 32, 900, 700}});
-  }
+  const std::string text = WriteSeriesPictureText(io::JoinPath(folder, "kept.txt"), {{640, 480, 24}, {320, 200, 32, 900, 700}});
+  const std::string bound = io::JoinPath(folder, "Kept");
   const Outcome run = Execute("TORVANE_REPORT_PICTURES=1 " + Tool("bind '" + text + "' '" + bound + "' 2>&1"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "decoded pixels held: 0\n");
