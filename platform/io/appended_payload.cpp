@@ -80,12 +80,8 @@ bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReade
   // A file goes a piece at a time; one that no longer holds what it held
   // when it was opened fails the write.
   const auto copy = [](const FileReader& file, const WritePiece& write) {
-    constexpr uint64_t kPiece = uint64_t(1) << 20;
-    for (uint64_t at = 0; at < file.Size(); at += kPiece) {
-      const std::optional<std::vector<uint8_t>> piece = file.Read(at, std::min(kPiece, file.Size() - at));
-      if (!piece || !write(piece->data(), piece->size())) return false;
-    }
-    return true;
+    return file.ReadInPieces(0, file.Size(),
+                             [&](std::span<const uint8_t> piece) { return write(piece.data(), piece.size()); });
   };
   const auto count = [](uint64_t n, const WritePiece& write) {
     std::vector<uint8_t> bytes;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace io {
@@ -40,6 +41,19 @@ std::optional<std::vector<uint8_t>> FileReader::Read(uint64_t offset, uint64_t c
     done += static_cast<uint64_t>(n);
   }
   return bytes;
+}
+
+bool FileReader::ReadInPieces(uint64_t offset, uint64_t count,
+                              const std::function<bool(std::span<const uint8_t> piece)>& take) const {
+  constexpr uint64_t kPiece = uint64_t(1) << 20;
+  if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
+  for (uint64_t done = 0; done < count;) {
+    const uint64_t n = std::min(kPiece, count - done);
+    const std::optional<std::vector<uint8_t>> piece = Read(offset + done, n);
+    if (!piece || !take(*piece)) return false;
+    done += n;
+  }
+  return true;
 }
 
 LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes) {

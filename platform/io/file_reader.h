@@ -3,7 +3,9 @@
 // before its bytes are read, and a player reads the payload at its end
 // without its program bytes.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ class FileReader {
   // `count` bytes from `offset`; nothing when the file does not hold them all
   // or they cannot be read.
   std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
+  // The same `count` bytes handed to `take` a megabyte at a time, so that a
+  // large block is copied without being held whole; false once a piece
+  // cannot be read or `take` refuses one.
+  bool ReadInPieces(uint64_t offset, uint64_t count,
+                    const std::function<bool(std::span<const uint8_t> piece)>& take) const;
 
  private:
   int fd_ = -1;

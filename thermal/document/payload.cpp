@@ -146,12 +146,9 @@ UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::
       const io::FileReader* file = next < files.size() ? files[next++] : nullptr;
       if (!file) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
       // Written afresh, as unpacking writes each block.
-      bool written = io::WriteFileAtomic(path, std::span<const uint8_t>());
-      constexpr uint64_t kPiece = uint64_t{1} << 20;
-      for (uint64_t done = 0; written && done < file->Size(); done += kPiece) {
-        const std::optional<std::vector<uint8_t>> piece = file->Read(done, std::min(kPiece, file->Size() - done));
-        written = piece && io::AppendFile(path, *piece);
-      }
+      const bool written =
+          io::WriteFileAtomic(path, std::span<const uint8_t>()) &&
+          file->ReadInPieces(0, file->Size(), [&](std::span<const uint8_t> piece) { return io::AppendFile(path, piece); });
       if (!written) return Refused(r, CannotWrite(folder, relative));
       NoteFile(r, path);
       r.carries_pictures = true;

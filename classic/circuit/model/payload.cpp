@@ -258,16 +258,10 @@ std::unique_ptr<PayloadBlocks> FilePayloadBlocks::Ahead() const {
 }
 
 bool FilePayloadBlocks::NextToFile(const std::string& path) {
-  constexpr uint64_t kPiece = uint64_t(1) << 20;
   const auto block = NextExtent();
-  if (!block || !io::WriteScratchFile(path, std::span<const uint8_t>())) return false;
-  for (uint64_t done = 0; done < block->second;) {
-    const uint64_t n = std::min(kPiece, block->second - done);
-    const std::optional<std::vector<uint8_t>> piece = file_->Read(block->first + done, n);
-    if (!piece || !io::AppendFile(path, *piece)) return false;
-    done += n;
-  }
-  return true;
+  return block && io::WriteScratchFile(path, std::span<const uint8_t>()) &&
+         file_->ReadInPieces(block->first, block->second,
+                             [&](std::span<const uint8_t> piece) { return io::AppendFile(path, piece); });
 }
 
 }  // namespace volt
