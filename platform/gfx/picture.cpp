@@ -163,6 +163,21 @@ struct CoefficientArray {
   JDIMENSION first_row = 0;         // the rows before it are given back
 };
 
+// The scans counted so far, in the order they come; both the reading of
+// the scan headers before decoding and the decoding itself go through it,
+// so both refuse a file at the same scan and for the same reason.
+struct ScanTally {
+  int scans = 0;
+  uint64_t work = 0;
+  uint64_t allowed = 0;
+  // The reason the scan just counted refuses the file, if it does.
+  JpegFailure Count(uint64_t scan_work) {
+    if (++scans > kMaxJpegScans) return JpegFailure::kTooManyScans;
+    work += scan_work;
+    return work > allowed ? JpegFailure::kTooMuchWork : JpegFailure::kNone;
+  }
+};
+
 // Decoding runs in two steps so the bitmap is made between them, outside
 // the code that libjpeg may jump out of: the header (sizes checked), then
 // the rows straight into the bitmap's own scan lines.
@@ -182,10 +197,8 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
-  int scans_charged = 0;
-  uint64_t work = 0;          // ScanWork of the scans begun
-  uint64_t work_allowed = 0;  // JpegWorkAllowed, once the header is read
-  uint64_t held_peak = 0;     // bytes, as JpegResult::held_bytes
+  ScanTally scans;  // the scans begun; allowed is JpegWorkAllowed once the header is read
+  uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
 
 JpegDecoder* DecoderOf(j_common_ptr cinfo) { return static_cast<JpegDecoder*>(cinfo->client_data); }
@@ -344,21 +357,6 @@ uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo) {
   return std::max(kMinJpegWork, blocks * DCTSIZE2 * kMaxJpegPasses);
 }
 
-// The scans counted so far, in the order they come; both the reading of
-// the scan headers before decoding and the decoding itself go through it,
-// so both refuse a file at the same scan and for the same reason.
-struct ScanTally {
-  int scans = 0;
-  uint64_t work = 0;
-  uint64_t allowed = 0;
-  // The reason the scan just counted refuses the file, if it does.
-  JpegFailure Count(uint64_t scan_work) {
-    if (++scans > kMaxJpegScans) return JpegFailure::kTooManyScans;
-    work += scan_work;
-    return work > allowed ? JpegFailure::kTooMuchWork : JpegFailure::kNone;
-  }
-};
-
 void SayRefusal(JpegError* err, JpegFailure kind) {
   if (kind == JpegFailure::kTooManyScans)
     std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
@@ -377,12 +375,11 @@ void SayRefusal(JpegError* err, JpegFailure kind) {
 void JpegScanBound(j_common_ptr common) {
   const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
   JpegDecoder* d = DecoderOf(common);
-  if (cinfo->input_scan_number == d->scans_charged) return;
-  d->scans_charged = cinfo->input_scan_number;
-  ScanTally tally{d->scans_charged - 1, d->work, d->work_allowed};
-  const JpegFailure refused = tally.Count(ScanWork(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan,
-                                                   cinfo->Ss, cinfo->Se, cinfo->restart_interval));
-  d->work = tally.work;
+  if (cinfo->input_scan_number == d->scans.scans) return;
+  // libjpeg's own count of the scans is the one held to the bound.
+  d->scans.scans = cinfo->input_scan_number - 1;
+  const JpegFailure refused = d->scans.Count(ScanWork(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan,
+                                                      cinfo->Ss, cinfo->Se, cinfo->restart_interval));
   if (refused != JpegFailure::kNone) {
     SayRefusal(reinterpret_cast<JpegError*>(common->err), refused);
     std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
@@ -528,7 +525,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_calc_output_dimensions(&cinfo);
   d->pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
-  d->work_allowed = JpegWorkAllowed(&cinfo);
+  d->scans.allowed = JpegWorkAllowed(&cinfo);
   return true;
 }
 
@@ -536,7 +533,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
 // frame and the first scan's header: that scan, then those after it.
 JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWork* out) {
   const jpeg_decompress_struct& cinfo = d->cinfo;
-  ScanTally tally{0, 0, d->work_allowed};
+  ScanTally tally{0, 0, d->scans.allowed};
   JpegFailure refused = tally.Count(
       ScanWork(&cinfo, cinfo.cur_comp_info, cinfo.comps_in_scan, cinfo.Ss, cinfo.Se, cinfo.restart_interval));
   if (refused == JpegFailure::kNone) {
