@@ -213,12 +213,12 @@ void HttpDownload::Get(const std::string& url) {
         Fire(on_failure, DownloadFailure::kTooLarge);
         return;
       }
-      // A redirect's head comes first and says nothing of the body.
-      const ContentCoding coding = ContentCodingOf(reply->rawHeader("Content-Encoding").toStdString());
-      if (coding == ContentCoding::kIdentity) {
-        impl_->inflater.reset();
-      } else if (impl_->body.empty()) {
-        impl_->inflater = std::make_unique<Inflater>(coding);
+      // How the body comes is decided before its first byte: a redirect's
+      // head, which came first, says nothing of it, and a head told again
+      // changes nothing of a stream begun.
+      if (impl_->wire_bytes == 0) {
+        const ContentCoding coding = ContentCodingOf(reply->rawHeader("Content-Encoding").toStdString());
+        impl_->inflater = coding == ContentCoding::kIdentity ? nullptr : std::make_unique<Inflater>(coding);
       }
       // Nothing is made ready for what is announced: room comes with what
       // arrives.
