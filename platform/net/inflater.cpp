@@ -38,13 +38,27 @@ Inflater::~Inflater() = default;
 
 Inflater::Outcome Inflater::Inflate(std::span<const uint8_t> in, Body& body, size_t limit) noexcept {
   z_stream& z = stream_->z;
+  // The header is told by its first two bytes, which may come apart.
+  uint8_t joined[2];
+  if (!stream_->open && head_count_ + in.size() < 2) {
+    if (!in.empty()) head_[head_count_++] = in[0];
+    return Outcome::kTaken;
+  }
+  if (!stream_->open && head_count_ > 0) {
+    joined[0] = head_[0];
+    joined[1] = in[0];
+    head_count_ = 0;
+    if (const Outcome first = Inflate(std::span<const uint8_t>(joined, 2), body, limit); first != Outcome::kTaken)
+      return first;
+    in = in.subspan(1);
+  }
   if (!stream_->open) {
-    // "deflate" is meant as a zlib stream; some servers send it raw, which
-    // its first two bytes tell apart.
-    int bits = coding_ == ContentCoding::kGzip ? 15 + 16 : 15;
-    if (coding_ == ContentCoding::kDeflate && !in.empty() && (in.size() < 2 || (in[0] & 0x0F) != 8 ||
-                                                              ((in[0] << 8) | in[1]) % 31 != 0))
-      bits = -15;
+    // "deflate" is meant as a zlib stream; some servers send it raw, and
+    // some send gzip under either name: the first two bytes tell them
+    // apart, and zlib's own detection takes a zlib or a gzip header.
+    const bool gzip_head = in.size() >= 2 && in[0] == 0x1F && in[1] == 0x8B;
+    const bool zlib_head = in.size() >= 2 && (in[0] & 0x0F) == 8 && ((in[0] << 8) | in[1]) % 31 == 0;
+    const int bits = coding_ == ContentCoding::kDeflate && !gzip_head && !zlib_head ? -15 : 15 + 32;
     if (coding_ == ContentCoding::kUnknown || inflateInit2(&z, bits) != Z_OK) return Outcome::kBad;
     stream_->open = true;
   }

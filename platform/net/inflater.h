@@ -40,8 +40,9 @@ class Inflater {
   struct Stream;
   std::unique_ptr<Stream> stream_;
   ContentCoding coding_;
-  bool started_ = false;
   bool ended_ = false;
+  uint8_t head_[1] = {};  // a first byte that came alone
+  size_t head_count_ = 0;
 };
 
 }  // namespace net

@@ -427,6 +427,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
   server.SetRawReply("/x-gzip", EncodedReply("X-GZIP", gzip));
   server.SetRawReply("/zlib", EncodedReply("deflate", Compressed(text, 15)));
   server.SetRawReply("/raw", EncodedReply("deflate", Compressed(text, -15)));
+  server.SetRawReply("/gzip-as-deflate", EncodedReply("deflate", gzip));
   server.SetRawReply("/members", EncodedReply("gzip", Compressed(text.substr(0, 1000), 31) +
                                                           Compressed(text.substr(1000), 31)));
   const std::string bomb = Compressed(std::string(64 << 20, '\0'), 31);
@@ -446,6 +447,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
       {"/x-gzip", std::nullopt},
       {"/zlib", std::nullopt},
       {"/raw", std::nullopt},
+      {"/gzip-as-deflate", std::nullopt},
       {"/members", std::nullopt},
       {"/bomb", net::DownloadFailure::kTooLarge},
       {"/truncated", net::DownloadFailure::kCutShort},
