@@ -215,8 +215,9 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
     TWebPageForm form(title);
     app.SetMainForm(&form);
     form.Show();
-    if (argc > 1) form.OpenPage(argv[1]);
-    // For checks that start the program and need it to end by itself.
+    // For checks that start the program and need it to end by itself; armed
+    // before the page is opened, whose refusal is a message box that waits
+    // for its answer there.
     auto quit = ui::CloseAfterFromEnvironment(form, [&] {
       for (const auto& c : form.mechanics_controls)
         std::printf("mechanics: scene %d objects %d caption %s\n", c->model->edit.scene_ready,
@@ -224,6 +225,7 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
       for (const auto& c : form.optics_controls)
         std::printf("optics: objects %zu\n", c->scene->Objects.size());
     });
+    if (argc > 1) form.OpenPage(argv[1]);
     app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());

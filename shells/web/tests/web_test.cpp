@@ -2040,3 +2040,23 @@ TEST(WebPage, ADownloadLeftForAControlThatNeverCameIsDroppedWhenThePageSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started in the self-closing check mode on a file they refuse at once (a
+// message box waiting for its answer before the window runs), both
+// programs still end by themselves.
+TEST(WebHosts, EndByThemselvesAfterRefusingWhatTheyWereStartedOn) {
+  WebFixture f;
+  const std::string text = f.folder.Write("notes.htm", "just text");
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
+    SCOPED_TRACE(program);
+    const CommandOutcome run = RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen '" +
+                                          std::string(bin) + "/" + program + "' '" + text + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+}  // namespace
