@@ -1,25 +1,29 @@
 // Serves a folder over HTTP on 127.0.0.1, as the tests' loopback server
 // does, for timing the web hosts on pages and courseware that come over the
 // network; with --endless, one path answers a chunked reply without end
-// (held to BLOCKS blocks of a megabyte and SECONDS seconds a connection).
-//   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--for SECONDS]
+// (held to BLOCKS blocks of a megabyte and SECONDS seconds a connection);
+// with --gzip, one path answers the bytes of a gzip file as a reply
+// compressed on the way (Content-Encoding: gzip), as a server compressing
+// what it sends does.
+//   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--gzip PATH FILE.gz] [--for SECONDS]
 // Prints the address of the folder ("http://127.0.0.1:PORT/") and serves
 // until killed, or for the given seconds.
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/io/files.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/net/serving_loop.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--for SECONDS]\n");
+    std::fprintf(stderr, "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--gzip PATH FILE.gz] [--for SECONDS]\n");
     return 2;
   }
-  QCoreApplication app(argc, argv);
+  net::ServingLoop loop(argc, argv);
   net::LoopbackHttpServer server(argv[1]);
   int seconds = 0;
   for (int i = 2; i < argc; ++i) {
@@ -28,6 +32,16 @@ int main(int argc, char** argv) {
       server.SetEndlessReply(std::string("/") + argv[i + 1], 1024 * 1024, std::atoll(argv[i + 2]),
                              std::atoi(argv[i + 3]) * 1000);
       i += 3;
+    } else if (option == "--gzip" && i + 2 < argc) {
+      const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(argv[i + 2]);
+      if (!bytes) {
+        std::fprintf(stderr, "web_server: cannot read %s\n", argv[i + 2]);
+        return 1;
+      }
+      server.SetRawReply(std::string("/") + argv[i + 1],
+                         "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bytes->size()) +
+                             "\r\n\r\n" + std::string(bytes->begin(), bytes->end()));
+      i += 2;
     } else if (option == "--for" && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
     } else {
@@ -41,6 +55,5 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", server.Url("").c_str());
   std::fflush(stdout);
-  if (seconds > 0) QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
-  return app.exec();
+  return loop.Run(seconds);
 }

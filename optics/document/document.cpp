@@ -250,6 +250,10 @@ bool HasMarker(std::span<const uint8_t> file) {
   return TrimControls(FieldText(file.subspan(file.size() - 10))) == kMarker;
 }
 
+bool StartsWithDocumentHeader(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kDocumentHeaderSize && ProductMatches(bytes.first(kDocumentHeaderSize));
+}
+
 namespace {
 
 ReadResult Refused(std::string message) {

@@ -113,6 +113,9 @@ ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
 ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only);
 // Is there a marker in the last 10 bytes?
 bool HasMarker(std::span<const uint8_t> file);
+// Do the bytes begin with a document's header (its product text in place),
+// as a bare document does?
+bool StartsWithDocumentHeader(std::span<const uint8_t> bytes);
 
 // The scene as a bare document (its size field holds its own size).
 std::vector<uint8_t> WriteDocument(const OpticsScene& scene);

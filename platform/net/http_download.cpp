@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/net/inflater.h"
 #include "platform/ui/application.h"
 
 namespace net {
@@ -34,33 +35,52 @@ struct HttpDownload::Impl {
   bool connected = false;
   DownloadShare* share = nullptr;
   size_t shared = 0;  // what the body holds, as counted in the share
+  // A compressed reply's bytes go through this on their way into the body;
+  // none: they are the body.
+  std::unique_ptr<Inflater> inflater;
+  uint64_t wire_bytes = 0;  // as sent, what an announced length counts
 
-  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull };
+  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding };
   // Appends what the reply holds unread; taking nothing more once the body
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
     const uint64_t room_in_share = share ? shared + share->Left() : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
+    const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
     for (qint64 available; (available = from->bytesAvailable()) > 0;) {
+      if (inflater) {
+        uint8_t in[64 * 1024];
+        const qint64 read = from->read(reinterpret_cast<char*>(in), std::min<qint64>(available, sizeof in));
+        if (read <= 0) break;
+        wire_bytes += static_cast<uint64_t>(read);
+        const Inflater::Outcome outcome =
+            inflater->Inflate(std::span<const uint8_t>(in, static_cast<size_t>(read)), body, limit);
+        Count();
+        if (outcome == Inflater::Outcome::kTooLarge) return too_large;
+        if (outcome == Inflater::Outcome::kNoMemory) return Taken::kNoMemory;
+        if (outcome == Inflater::Outcome::kBad) return Taken::kBadEncoding;
+        continue;
+      }
       const size_t count = static_cast<size_t>(available);
-      if (count > limit || body.size() > limit - count) return limit < own ? Taken::kShareFull : Taken::kTooLarge;
+      if (count > limit || body.size() > limit - count) return too_large;
       uint8_t* room = body.Room(count, limit);
       if (room == nullptr) return Taken::kNoMemory;
-      Count();
       const qint64 read = from->read(reinterpret_cast<char*>(room), available);
       if (read <= 0) break;
       body.Wrote(static_cast<size_t>(read));
+      wire_bytes += static_cast<uint64_t>(read);
+      Count();
     }
     return Taken::kAll;
   }
 
-  // The share holds what the body holds, room not yet written included;
-  // a body only grows while it is received.
+  // The share is charged what the body holds written; a body only grows
+  // while it is received.
   void Count() {
     if (share == nullptr) return;
-    share->Hold(body.Capacity() - shared);
-    shared = body.Capacity();
+    share->Hold(body.size() - shared);
+    shared = body.size();
   }
   // The body is gone, or handed over.
   void Uncount() {
@@ -78,6 +98,7 @@ struct HttpDownload::Impl {
     }
     reply = nullptr;
     body = {};
+    inflater.reset();
     Uncount();
   }
 };
@@ -95,14 +116,18 @@ DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
       return DownloadFailure::kNoMemory;
     case HttpDownload::Impl::Taken::kShareFull:
       return DownloadFailure::kShareFull;
+    case HttpDownload::Impl::Taken::kBadEncoding:
+      return DownloadFailure::kBadEncoding;
     default:
       return DownloadFailure::kTooLarge;
   }
 }
 
-bool ShortOfItsLength(QNetworkReply* reply, size_t received) {
+// The length a reply announced, as it is sent (compressed, when it is);
+// -1 when it announced none.
+int64_t AnnouncedLength(QNetworkReply* reply) {
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-  return length.isValid() && length.toLongLong() >= 0 && static_cast<uint64_t>(length.toLongLong()) != received;
+  return length.isValid() ? std::max<int64_t>(length.toLongLong(), -1) : -1;
 }
 
 }  // namespace
@@ -110,9 +135,10 @@ bool ShortOfItsLength(QNetworkReply* reply, size_t received) {
 HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
   for (QTimer* timer : {&impl_->silence, &impl_->whole}) {
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [this] {
+    const DownloadFailure failure = timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
+    QObject::connect(timer, &QTimer::timeout, [this, failure] {
       impl_->Drop();
-      Fire(on_failure, DownloadFailure::kTimedOut);
+      Fire(on_failure, failure);
     });
   }
 }
@@ -139,8 +165,10 @@ void HttpDownload::SetShare(DownloadShare* share) {
 void HttpDownload::Get(const std::string& url) {
   impl_->Drop();
   status_ = 0;
+  status_text_.clear();
   final_url_.clear();
   impl_->connected = false;
+  impl_->wire_bytes = 0;
   // Taken as a browser takes an address typed or put together by a page: a
   // blank, a stray "%" or a name in Chinese is escaped, not refused.
   const QUrl address(QString::fromUtf8(url.c_str()), QUrl::TolerantMode);
@@ -153,6 +181,11 @@ void HttpDownload::Get(const std::string& url) {
   QNetworkRequest request(address);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
+  // Asked for by name, a compressed reply comes as it was sent and is
+  // inflated by Take within the cap. Left to the network layer, the cap
+  // would see only what it had inflated already, and a reply it suspects of
+  // inflating without end stalls it while a read buffer is set.
+  request.setRawHeader("Accept-Encoding", "gzip, deflate");
   QNetworkReply* reply = impl_->manager.get(request);
   reply->setReadBufferSize(kReadBufferBytes);
   impl_->reply = reply;
@@ -180,6 +213,13 @@ void HttpDownload::Get(const std::string& url) {
         Fire(on_failure, DownloadFailure::kTooLarge);
         return;
       }
+      // How the body comes is decided before its first byte: a redirect's
+      // head, which came first, says nothing of it, and a head told again
+      // changes nothing of a stream begun.
+      if (impl_->wire_bytes == 0) {
+        const ContentCoding coding = ContentCodingOf(reply->rawHeader("Content-Encoding").toStdString());
+        impl_->inflater = coding == ContentCoding::kIdentity ? nullptr : std::make_unique<Inflater>(coding);
+      }
       // Nothing is made ready for what is announced: room comes with what
       // arrives.
       impl_->silence.start(timeout_ms_);
@@ -197,9 +237,9 @@ void HttpDownload::Get(const std::string& url) {
         return;
       }
       impl_->silence.start(timeout_ms_);
-      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      Fire(on_progress, static_cast<int64_t>(impl_->body.size()),
-           static_cast<int64_t>(length.isValid() ? length.toLongLong() : -1));
+      // An announced length counts the bytes as sent, which say nothing
+      // of a compressed reply's inflated total.
+      Fire(on_progress, static_cast<int64_t>(impl_->body.size()), impl_->inflater ? int64_t{-1} : AnnouncedLength(reply));
     });
   });
   QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply, guarded] {
@@ -209,8 +249,15 @@ void HttpDownload::Get(const std::string& url) {
       impl_->whole.stop();
       const Impl::Taken taken = impl_->Take(reply, max_bytes_);
       status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      status_text_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
       final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
       const QNetworkReply::NetworkError error = reply->error();
+      const int64_t announced = AnnouncedLength(reply);
+      // A compressed stream that did not come to its end was cut, whatever
+      // the network layer says.
+      const bool cut = (announced >= 0 && static_cast<uint64_t>(announced) != impl_->wire_bytes) ||
+                       (impl_->inflater && !impl_->inflater->Ended());
+      impl_->inflater.reset();
       Body body = std::move(impl_->body);
       impl_->Uncount();
       impl_->reply = nullptr;
@@ -222,10 +269,15 @@ void HttpDownload::Get(const std::string& url) {
         Fire(on_failure, DownloadFailure::kHttpStatus);
       } else if (error == QNetworkReply::HostNotFoundError) {
         Fire(on_failure, DownloadFailure::kInvalidHost);
-      } else if (error != QNetworkReply::NoError || status_ == 0 || ShortOfItsLength(reply, body.size())) {
+      } else if (error == QNetworkReply::ConnectionRefusedError) {
+        Fire(on_failure, DownloadFailure::kRefused);
+      } else if (error != QNetworkReply::NoError || status_ == 0) {
+        Fire(on_failure, cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
+                                                                               : DownloadFailure::kConnection);
+      } else if (cut) {
         // A reply cut before the length it announced is no body, whether
         // or not the network layer noticed the connection closing early.
-        Fire(on_failure, DownloadFailure::kConnection);
+        Fire(on_failure, DownloadFailure::kCutShort);
       } else {
         body.Fit();
         Fire(on_success, std::move(body));

@@ -5,7 +5,10 @@
 // download in time twice: a server silent for the time-out fails it, and so
 // does one still sending when the whole download's time is up. A server
 // cannot fill memory or hold a page; a large courseware on a slow classroom
-// network still arrives, as long as it keeps arriving.
+// network still arrives, as long as it keeps arriving. A compressed reply
+// (gzip or deflate) is inflated here as it comes, and the cap holds on what
+// it inflates to: three megabytes that inflate to gigabytes are refused as
+// too large once they pass it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,37 +16,22 @@
 #include <vector>
 
 #include "platform/net/download_body.h"
+#include "platform/net/download_share.h"
 
 namespace net {
 
 enum class DownloadFailure {
   kInvalidHost,  // the host name does not resolve, or the address is not http(s)
-  kConnection,   // refused, reset, or another transport error
+  kRefused,      // nobody takes connections at the address's port
+  kConnection,   // reset, or another transport error
+  kCutShort,     // the reply ended before the length it announced, or mid-stream
   kHttpStatus,   // the server answered with a status other than 2xx
-  kTooLarge,     // more bytes than the cap, announced or received
-  kTimedOut,
+  kTooLarge,     // more bytes than the cap, announced, received or inflated
+  kBadEncoding,  // a compressed reply that does not inflate
+  kTimedOut,     // the server was silent for the time-out
+  kTookTooLong,  // the whole download's time was up
   kNoMemory,     // the body could not be given room for what came
   kShareFull,    // more than the downloads it shares room with leave it
-};
-
-// Room that several downloads hold together, the courseware downloads of one
-// page: each holds what has come of its body, and none grows past what the
-// others leave, so ten endless replies hold what one may, not ten times it.
-// What a download handed over on success no longer counts. It must outlive
-// the downloads given it, or they must be dropped first.
-class DownloadShare {
- public:
-  explicit DownloadShare(uint64_t bytes) : bytes_(bytes) {}
-  uint64_t Bytes() const { return bytes_; }
-  void SetBytes(uint64_t bytes) { bytes_ = bytes; }
-  uint64_t Held() const { return held_; }
-  uint64_t Left() const { return held_ < bytes_ ? bytes_ - held_ : 0; }
-  void Hold(uint64_t more) { held_ += more; }
-  void Release(uint64_t less) { held_ -= less < held_ ? less : held_; }
-
- private:
-  uint64_t bytes_;
-  uint64_t held_ = 0;
 };
 
 class HttpDownload {
@@ -77,14 +65,17 @@ class HttpDownload {
   // Drops a running download; no event follows.
   void Abort();
   bool Running() const;
-  // The status of the last reply (0 before one arrived).
+  // The status of the last reply (0 before one arrived), and the words the
+  // server gave with it ("Not Found").
   int Status() const { return status_; }
+  const std::string& StatusText() const { return status_text_; }
   // The address the last reply came from, after the redirects followed
   // (empty before one arrived): what a page's own address is.
   const std::string& FinalUrl() const { return final_url_; }
   // What the running download holds of its body, room not yet written
   // included: at most MaxBytes, however long the server goes on, and
-  // nothing once it ended.
+  // nothing once it ended. Its room shared with others is charged the
+  // bytes written (net::DownloadShare).
   size_t Holding() const;
 
   // The server answered (its headers arrived).
@@ -106,6 +97,7 @@ class HttpDownload {
   int timeout_ms_ = kDefaultTimeoutMs;
   int total_timeout_ms_ = kDefaultTotalTimeoutMs;
   int status_ = 0;
+  std::string status_text_;
   std::string final_url_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 #include "shells/web/page.h"
@@ -80,7 +81,7 @@ class TQuillmarkVxActiveFormX::ControlHost : public mech::EngineSceneHost {
   }
   // The programs' sounds and files are found beside the courseware.
   std::string FileName() const override { return c_.courseware_file; }
-  void SetCaption(const std::string&) override { c_.caption_ = kWebCaptionPrefix + c_.courseware_file; }
+  void SetCaption(const std::string&) override { c_.caption_ = kWebCaptionPrefix + c_.courseware_shown; }
   // The tick whose program pauses the run draws no frame of its own: the
   // paused scene, with the measurements of that tick, is drawn once the
   // tick is over, as Torvane and the player draw it.
@@ -224,7 +225,7 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
     download_.Start(page_courseware, source->location,
                     {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
                      [this](CoursewareBytes body) { NMHTTP1Success(std::move(body)); },
-                     [this](net::DownloadFailure f, int) { NMHTTP1Failure(f); }});
+                     [this](const DownloadFailed& f) { NMHTTP1Failure(f); }});
   } else {
     OpenCoursewareFile(source->location);
   }
@@ -232,6 +233,7 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
 
 void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
   courseware_file = path;
+  courseware_shown = path;
   Label5.SetCaption(path);
   Button1Click();
   // The stop shows the loaded scene in its initial state; after a refused
@@ -270,8 +272,20 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
 }
 
-void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable) {
+void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why) {
   SpeedButton1.SetEnabled(true);
+  // What came over the network that is no courseware at all (an error page
+  // served as 200, a folder's listing, a text) says what was sought and
+  // that it is not courseware; handed over by itself, that there is
+  // nothing to play, as the same file on disk says.
+  if (!downloaded_why.empty() && bytes && CoursewareClassId(*bytes) != kMechanicsClassId) {
+    SpeedButton1.SetEnabled(false);
+    const std::string words = plays_file_alone ? std::string(kNothingToShow)
+                                               : std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
+    Label5.SetCaption(downloaded_why);
+    sys::Ui().MessageBox(words + "（" + downloaded_why + "）", "提示", sys::Buttons::Ok);
+    return;
+  }
   mech::WebCourseware read;
   if (readable && bytes) read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
   // The model and its media hold what was read: the courseware's bytes go
@@ -362,27 +376,41 @@ void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total
 void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
   Label5.SetCaption("");
   if (!KeepDownload(page_courseware, body, download_file)) {
-    NMHTTP1Failure(net::DownloadFailure::kConnection);
+    ShowDownloadFailure(std::string(kNetworkFailed) + "（" + download_.Sought() + "：收到的课件写不进 " +
+                        text::WellFormedUtf8(download_file) + "）");
     return;
   }
   courseware_file = download_file;
+  // The caption names where the courseware came from; the file it was
+  // written to is private.
+  courseware_shown = download_.Sought();
   // Read from the downloaded bytes themselves, as the file holds them, not
   // a second copy read back from it.
   EmptyInstance();
-  ReadInto(std::move(body), true);
+  ReadInto(std::move(body), true, download_.NotCoursewareWhy("力学"));
 }
 
-void TQuillmarkVxActiveFormX::NMHTTP1Failure(net::DownloadFailure failure) {
+void TQuillmarkVxActiveFormX::PlayDownloaded(const std::string& url, CoursewareBytes body) {
+  download_.Took(url);
+  NMHTTP1Success(std::move(body));
+}
+
+void TQuillmarkVxActiveFormX::NMHTTP1Failure(const DownloadFailed& failed) {
   // A courseware longer than any the reader takes is too large, and says
-  // so: the network did not fail.
-  std::string said = kNetworkFailed;
-  if (failure == net::DownloadFailure::kTooLarge)
-    said = std::string(kCoursewareTooLarge) + "（课件超过 " + std::to_string(NMHTTP1.MaxBytes()) +
-           " 字节，比力学课件能有的还大）";
-  else if (failure == net::DownloadFailure::kNoMemory)
+  // so: the network did not fail. Otherwise the control's own words, and
+  // what it sought and why it did not come, as a file on disk is named.
+  std::string said = std::string(kNetworkFailed) + "（" + download_.FailedWhy(failed) + "）";
+  if (failed.failure == net::DownloadFailure::kTooLarge)
+    said = std::string(kCoursewareTooLarge) + "（" + download_.Sought() + "：课件超过 " +
+           std::to_string(NMHTTP1.MaxBytes()) + " 字节，比力学课件能有的还大）";
+  else if (failed.failure == net::DownloadFailure::kNoMemory)
     said = kDownloadNoMemory;
-  else if (failure == net::DownloadFailure::kShareFull)
+  else if (failed.failure == net::DownloadFailure::kShareFull)
     said = PageDownloadsFullMessage(page_courseware);
+  ShowDownloadFailure(said);
+}
+
+void TQuillmarkVxActiveFormX::ShowDownloadFailure(const std::string& said) {
   Label5.SetCaption(said);
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);

@@ -23,6 +23,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/timer.h"
+#include "shells/web/courseware_download.h"
 #include "shells/web/page_courseware.h"
 
 namespace shells {
@@ -77,10 +78,17 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // The page's courseware files, read or downloaded once for its controls;
   // none: this control reads and downloads its own.
   PageCourseware* page_courseware = nullptr;
+  // The viewer was handed the courseware itself, not a page: downloaded
+  // bytes that are no mechanics courseware say there is nothing to play, as
+  // the viewer says of such a file on disk.
+  bool plays_file_alone = false;
   mech::RenderSurfaces surfaces;
   std::string courseware_file;
   std::string sound_folder;      // private to this instance
   std::string download_file;     // where a download is written, in sound_folder
+  // What the caption names: the courseware's path, or the address it was
+  // downloaded from (not the private file it was written to).
+  std::string courseware_shown;
 
   void OpenCoursewareFile(const std::string& path);
   // The courseware reader: empties the instance and reads courseware_file.
@@ -96,7 +104,9 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   void NMHTTP1Connect();
   void NMHTTP1PacketRecvd(int64_t received, int64_t total);
   void NMHTTP1Success(CoursewareBytes body);
-  void NMHTTP1Failure(net::DownloadFailure failure);
+  // Plays what was downloaded from `url` for it (by the viewer).
+  void PlayDownloaded(const std::string& url, CoursewareBytes body);
+  void NMHTTP1Failure(const DownloadFailed& failed);
 
  private:
   class ControlHost;
@@ -104,7 +114,10 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   // Reads the courseware `bytes` into the emptied instance, letting go of
   // them as soon as they are read, before its pictures are decoded;
   // `readable` false: refused as damaged, unread.
-  void ReadInto(CoursewareBytes bytes, bool readable);
+  // `readable` false: refused as damaged, unread; `downloaded_why`: what a
+  // refusal of downloaded bytes says of where they came from.
+  void ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why = {});
+  void ShowDownloadFailure(const std::string& said);
   CoursewareDownload download_{NMHTTP1};
   void BindModel();
   void FitScene();

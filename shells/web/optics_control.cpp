@@ -161,7 +161,7 @@ void TLumoraEX::SetFileName(const std::string& name) {
   if (source->http) {
     download_.Start(page_courseware, source->location,
                     {nullptr, nullptr, [this](CoursewareBytes body) { NMHTTP1Success(body); },
-                     [this](net::DownloadFailure f, int status) { NMHTTP1Failure(f, status); }});
+                     [this](const DownloadFailed& f) { NMHTTP1Failure(f); }});
     return;
   }
   document_file = source->location;
@@ -177,13 +177,14 @@ void TLumoraEX::OpenPageClick() {
     SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
     if (file.status == io::LimitedRead::kRead) {
       if (!PageTakes(file.bytes->Bytes())) return;
-      optics::ReadResult read = optics::OpenCompiledDocument(*scene, *file.bytes);
+      optics::ReadResult read = plays_file_alone ? optics::OpenDocumentFile(*scene, *file.bytes)
+                                                 : optics::OpenCompiledDocument(*scene, *file.bytes);
       file = {};
       ShowOpened(std::move(read));
       return;
     }
   }
-  optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, true);
+  optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
   if (read.unreadable) read.unreadable_reason = SoughtFile(document_file);
   ShowOpened(std::move(read));
 }
@@ -212,6 +213,13 @@ void TLumoraEX::ShowOpened(optics::ReadResult result) {
 }
 
 void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
+  // Handed over by itself, what came that is no optics courseware or
+  // document says what was sought and that there is nothing to play, as the
+  // same file on disk says.
+  if (plays_file_alone && CoursewareClassId(*body) != kOpticsClassId) {
+    ShowMessage(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）");
+    return;
+  }
   if (!KeepDownload(page_courseware, body, download_file)) {
     ShowMessage(kOpticsCannotOpen);
     return;
@@ -221,31 +229,35 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  ShowOpened(optics::OpenCompiledDocument(*scene, *body));
+  ShowOpened(plays_file_alone ? optics::OpenDocumentFile(*scene, *body) : optics::OpenCompiledDocument(*scene, *body));
 }
 
-void TLumoraEX::NMHTTP1Failure(net::DownloadFailure failure, int status) {
-  // A server's error page (a 404) is no courseware; one longer than any
-  // courseware is too large, as the reader says of such a file; anything
-  // else never reached the server's answer.
-  if (failure == net::DownloadFailure::kTooLarge) {
-    ShowMessage(optics::Because(optics::kMsgDocumentTooLarge,
-                                "课件超过 " + std::to_string(NMHTTP1.MaxBytes()) + " 字节，比光学文档能有的还大"));
+void TLumoraEX::PlayDownloaded(const std::string& url, const CoursewareBytes& body) {
+  download_.Took(url);
+  NMHTTP1Success(body);
+}
+
+void TLumoraEX::NMHTTP1Failure(const DownloadFailed& failed) {
+  // A server's error page (a 404) is no courseware, as the reader would
+  // find it; one longer than any courseware is too large, as the reader
+  // says of such a file; anything else never reached the server's answer.
+  // Each names the address sought and why.
+  if (failed.failure == net::DownloadFailure::kTooLarge) {
+    ShowMessage(optics::Because(optics::kMsgDocumentTooLarge, download_.Sought() + "：课件超过 " +
+                                                                  std::to_string(NMHTTP1.MaxBytes()) +
+                                                                  " 字节，比光学文档能有的还大"));
     return;
   }
-  if (failure == net::DownloadFailure::kNoMemory) {
+  if (failed.failure == net::DownloadFailure::kNoMemory) {
     ShowMessage(kDownloadNoMemory);
     return;
   }
-  if (failure == net::DownloadFailure::kShareFull) {
+  if (failed.failure == net::DownloadFailure::kShareFull) {
     ShowMessage(PageDownloadsFullMessage(page_courseware));
     return;
   }
-  if (failure == net::DownloadFailure::kHttpStatus) {
-    ShowMessage(optics::Because(kOpticsNotCourseware, "服务器回答 " + std::to_string(status)));
-    return;
-  }
-  ShowMessage(kNetworkFailed);
+  const char* words = failed.failure == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;
+  ShowMessage(optics::Because(words, download_.FailedWhy(failed)));
 }
 
 }  // namespace shells

@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
+#include "shells/web/courseware_download.h"
 #include "shells/web/page_courseware.h"
 
 namespace shells {
@@ -53,13 +54,20 @@ class TLumoraEX : public ui::Panel {
   // controls; none: this control reads, downloads and decodes its own.
   PageCourseware* page_courseware = nullptr;
   optics::BoxPictureShare* picture_share = nullptr;
+  // The viewer was handed the file itself, not a page: a bare optics
+  // document plays too (what an optics editor saves, double-clicked), and
+  // downloaded bytes that are neither say there is nothing to play, as the
+  // viewer says of such a file on disk.
+  bool plays_file_alone = false;
 
   void ActiveFormCreate();
   void runbtnClick();
   void stopbtnClick();
   void OpenPageClick();
   void NMHTTP1Success(const CoursewareBytes& body);
-  void NMHTTP1Failure(net::DownloadFailure failure, int status);
+  void NMHTTP1Failure(const DownloadFailed& failed);
+  // Plays what was downloaded from `url` for it (by the viewer).
+  void PlayDownloaded(const std::string& url, const CoursewareBytes& body);
 
  private:
   CoursewareDownload download_{NMHTTP1};

@@ -194,27 +194,65 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
   return objects;
 }
 
-const char* CoursewareClassId(std::span<const uint8_t> head, std::span<const uint8_t> tail) {
+namespace {
+
+// How much of a file's start and end tells what it is: an optics
+// document's header is the longest of what is looked for.
+constexpr uint64_t kHeadBytes = optics::kDocumentHeaderSize;
+constexpr uint64_t kTailBytes = 10;
+
+const char* ClassIdOfEnds(std::span<const uint8_t> head, std::span<const uint8_t> tail) {
   if (mech::IsWebCoursewareTag(head)) return kMechanicsClassId;
-  if (optics::HasMarker(tail)) return kOpticsClassId;
+  if (optics::HasMarker(tail) || optics::StartsWithDocumentHeader(head)) return kOpticsClassId;
   return nullptr;
+}
+
+}  // namespace
+
+const char* CoursewareClassId(std::span<const uint8_t> file) {
+  return ClassIdOfEnds(file.first(std::min<size_t>(file.size(), kHeadBytes)),
+                       file.last(std::min<size_t>(file.size(), kTailBytes)));
 }
 
 const char* CoursewareFileClassId(const std::string& path) {
   const io::FileReader file(path);
-  constexpr uint64_t kEnds = 10;
-  if (!file.IsOpen() || file.Size() < kEnds) return nullptr;
-  const std::optional<std::vector<uint8_t>> head = file.Read(0, kEnds);
-  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - kEnds, kEnds);
-  return head && tail ? CoursewareClassId(*head, *tail) : nullptr;
+  if (!file.IsOpen() || file.Size() < kTailBytes) return nullptr;
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min(file.Size(), kHeadBytes));
+  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - kTailBytes, kTailBytes);
+  return head && tail ? ClassIdOfEnds(*head, *tail) : nullptr;
 }
 
 const char* CoursewareAddressClassId(std::string_view url) {
-  if (url.find_first_of("?#") != std::string_view::npos) return nullptr;
-  const std::string name = Lower(url.substr(url.find_last_of('/') + 1));
+  // A courseware is known by its path: a query or fragment after it (a
+  // site's cache-busting "?v=2") names the same file.
+  const std::string name = Lower(NameInFolder(url.substr(0, AddressPathEnd(url))));
   if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
   if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
   return nullptr;
+}
+
+size_t AddressPathEnd(std::string_view address) {
+  // Only an address has a query or fragment: in a plain path, "?" and "#"
+  // are letters of a name.
+  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address)) return address.size();
+  return std::min(address.find_first_of("?#"), address.size());
+}
+
+std::string FolderOfAddress(std::string_view address) {
+  const size_t end = AddressPathEnd(address);
+  const std::string_view path = address.substr(0, end);
+  if (net::IsHttpUrl(std::string(path.substr(0, 8)))) {
+    // The host's own root when the address names no path ("http://h").
+    const size_t authority = path.find("//") + 2;
+    if (path.find_first_of("/\\", authority) == std::string_view::npos) return std::string(path) + "/";
+  }
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string_view NameInFolder(std::string_view address) {
+  const std::string folder = FolderOfAddress(address);
+  return folder.size() < address.size() ? address.substr(folder.size()) : std::string_view();
 }
 
 bool IsFileAddress(std::string_view text) { return text.size() >= 5 && Lower(text.substr(0, 5)) == "file:"; }
@@ -280,9 +318,7 @@ namespace {
 
 // The name joined to the folder of `base`.
 std::string JoinedName(const std::string& base, const std::string& name) {
-  if (base.empty()) return name;
-  const size_t slash = base.find_last_of("/\\");
-  return (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
+  return base.empty() ? name : FolderOfAddress(base) + name;
 }
 
 // The joined name's length as the bound counts it: its escapes undone, in

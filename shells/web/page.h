@@ -32,17 +32,32 @@ inline constexpr size_t kMaxPageControls = 10;
 // Objects of any kind a page is read for, known controls or not.
 inline constexpr size_t kMaxPageObjects = 1000;
 
-// The control that plays a file by itself, known by its bytes (its first and
-// its last ten, or more): a mechanics courseware by its generation's tag, an
-// optics one by the trailer that closes it. Nothing for any other file,
-// which is read as a page.
-const char* CoursewareClassId(std::span<const uint8_t> head, std::span<const uint8_t> tail);
+// The control that plays a file by itself, known by its bytes (the whole
+// file, or its first 120 bytes and its last ten): a mechanics
+// courseware by its generation's tag, an optics one by the trailer that
+// closes it or, a bare optics document, by the header it starts with.
+// Nothing for any other file, which is read as a page.
+const char* CoursewareClassId(std::span<const uint8_t> file);
 // The same of the file at `path` (nothing when it cannot be read).
 const char* CoursewareFileClassId(const std::string& path);
 // The control that plays the file an http address names by itself, known by
-// its name (a courseware's extension, no query or fragment after it), so
-// that it downloads within its control's bound rather than a page's.
+// the name its path ends in (a courseware's extension, whatever query or
+// fragment follows), so that it downloads within its control's bound rather
+// than a page's.
 const char* CoursewareAddressClassId(std::string_view url);
+
+// Where the path of an http(s) or "file:" address ends: at its first "?" or
+// "#", which begin its query and fragment. The whole text of anything else
+// (a local path, whose names may hold either).
+size_t AddressPathEnd(std::string_view address);
+// The address up to and including the last "/" (or "\") of its path, as a
+// browser resolves a relative name against a page: a "/" in the query or
+// fragment is no folder. An http address naming no path has its host's
+// root ("http://h/"); a text with no "/" has none ("").
+std::string FolderOfAddress(std::string_view address);
+// What follows FolderOfAddress: the last name of the path, with its query
+// and fragment.
+std::string_view NameInFolder(std::string_view address);
 
 // The text of a page's bytes, decoded as a browser decodes it: a byte-order
 // mark first, then a charset the page declares in its first kilobyte
@@ -52,6 +67,9 @@ const char* CoursewareAddressClassId(std::string_view url);
 // the pages the courseware export writes. Malformed UTF-8 in a page taken
 // as UTF-8 reads as U+FFFD.
 std::string PageText(std::string_view bytes);
+
+// What the viewer says of a file that holds no courseware it can show.
+inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的网络课件：它既不是网络课件，也不是嵌入了课件的网页。";
 
 // The objects of a page (UTF-8 text) in page order, at most kMaxPageObjects
 // (`truncated` says whether more followed). Script lines are
@@ -96,9 +114,10 @@ struct CoursewareSource {
 // takes two a character, as it did there, not the three of UTF-8.
 inline constexpr size_t kMaxCoursewarePath = 499;
 
-// The name joined to the folder of `base` (the page's address; the name
-// alone when it is empty). An address starting with "http" (after blanks
-// when `skip_blanks`; as "http", "HTTP" or "Http") is downloaded as it is
+// The name joined to the folder of `base` (the page's address, its
+// FolderOfAddress; the name alone when it is empty). An address starting
+// with "http" (after blanks when `skip_blanks`; as "http", "HTTP" or
+// "Http") is downloaded as it is
 // (the download escapes what an address cannot hold); a "file:" address is
 // the local path FileAddressPath gives, its escapes undone leniently; any
 // other text is a local path with every "%20" made a blank. Nothing when

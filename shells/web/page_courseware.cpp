@@ -70,8 +70,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     // Once done, while controls are expected: what each of them hears.
     bool kept = false;
     CoursewareBytes body;
-    net::DownloadFailure failure = net::DownloadFailure::kConnection;
-    int status = 0;
+    DownloadFailed failed;
   };
   // What the page's running downloads hold together: what the largest
   // courseware a control takes may be, so that one such courseware comes
@@ -151,7 +150,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       if (body) {
         if (h.on_success) h.on_success(body);
       } else if (h.on_failure) {
-        h.on_failure(d->failure, d->status);
+        h.on_failure(d->failed);
       }
     });
     // Kept for controls the page has still to put the address into, and
@@ -178,8 +177,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->done = true;
     d->kept = true;
     d->body = std::move(body);
-    d->failure = failure;
-    d->status = d->http.Status();
+    d->failed = DownloadFailed{failure, d->http.Status(), d->http.StatusText()};
     Answer(d);
     ForgetWritten();
   }
@@ -241,7 +239,7 @@ uint64_t PageDownloadBytes() {
 }
 
 std::string PageDownloadsFullMessage(PageCourseware* page) {
-  const uint64_t bytes = page ? page->Downloading().Bytes() : PageDownloadBytes();
+  const uint64_t bytes = page ? page->DownloadRoom().Bytes() : PageDownloadBytes();
   return "网页中同时下载的课件合计不能超过 " + std::to_string(bytes) +
          " 字节，这个课件下载不下，不能显示。";
 }
@@ -255,7 +253,7 @@ PageCourseware::~PageCourseware() {
   }
 }
 
-net::DownloadShare& PageCourseware::Downloading() { return state_->share; }
+net::DownloadShare& PageCourseware::DownloadRoom() { return state_->share; }
 
 void PageCourseware::Expect(const CoursewareSource& source) {
   ++state_->expected[source.http ? HttpKey(source.location) : LocalKey(source.location)];
@@ -364,38 +362,6 @@ bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::
 
 PageCourseware::Waiting::~Waiting() {
   if (const std::shared_ptr<State> state = state_.lock()) state->Leave(id_);
-}
-
-void CoursewareDownload::Start(PageCourseware* page, const std::string& url,
-                               PageCourseware::DownloadHandlers handlers) {
-  Forget();
-  if (page) {
-    waiting_ = page->Download(url, client_,
-                              {std::move(handlers.on_connect), std::move(handlers.on_progress),
-                               [this, done = std::move(handlers.on_success)](CoursewareBytes body) {
-                                 waiting_.reset();
-                                 if (done) done(std::move(body));
-                               },
-                               [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f, int status) {
-                                 waiting_.reset();
-                                 if (failed) failed(f, status);
-                               }});
-    return;
-  }
-  client_.on_connect = std::move(handlers.on_connect);
-  client_.on_progress = std::move(handlers.on_progress);
-  client_.on_success = [done = std::move(handlers.on_success)](net::Body body) {
-    if (done) done(std::make_shared<const net::Body>(std::move(body)));
-  };
-  client_.on_failure = [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f) {
-    if (failed) failed(f, client_.Status());
-  };
-  client_.Get(url);
-}
-
-void CoursewareDownload::Forget() {
-  client_.Abort();
-  waiting_.reset();
 }
 
 int PageCourseware::DownloadsStarted() const { return state_->started; }

@@ -39,6 +39,14 @@ struct SharedCourseware {
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
 
+// How a download failed: what net::HttpDownload said, and the server's
+// answer when one came.
+struct DownloadFailed {
+  net::DownloadFailure failure = net::DownloadFailure::kConnection;
+  int status = 0;      // the reply's status (0 before one arrived)
+  std::string reason;  // and the words the server gave with it
+};
+
 class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
@@ -75,8 +83,7 @@ class PageCourseware {
     std::function<void()> on_connect;
     std::function<void(int64_t received, int64_t total)> on_progress;
     std::function<void(CoursewareBytes body)> on_success;
-    // With the status of the server's reply (0 before one arrived).
-    std::function<void(net::DownloadFailure failure, int status)> on_failure;
+    std::function<void(const DownloadFailed& failed)> on_failure;
   };
   // A control's place among those waiting for a download: destroyed, the
   // control hears nothing more of it, and a download nobody waits for any
@@ -114,8 +121,9 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
-  // What the page's running downloads hold together, within its bytes.
-  net::DownloadShare& Downloading();
+  // The room the page's running downloads share: what they hold together,
+  // within its bytes.
+  net::DownloadShare& DownloadRoom();
 
   // What the pictures the page's controls decode hold together.
   PageBudget& Pictures() { return pictures_; }
@@ -128,29 +136,5 @@ class PageCourseware {
 // What a control says when the other downloads of its page (null: none)
 // leave its own no room.
 std::string PageDownloadsFullMessage(PageCourseware* page);
-
-// A control's wait for the download of its courseware: through its page,
-// one download for every object of the page naming the address, or with
-// the control's own client when it has no page. Either way the control
-// hears its handlers as net::HttpDownload answers, within its client's
-// bound and times, and a new start or Forget ends the wait before it: the
-// courseware put last is what the control plays, whichever arrives last.
-class CoursewareDownload {
- public:
-  // `client`: the control's own, whose bound and times every download takes.
-  explicit CoursewareDownload(net::HttpDownload& client) : client_(client) {}
-  ~CoursewareDownload() { Forget(); }
-  CoursewareDownload(const CoursewareDownload&) = delete;
-  CoursewareDownload& operator=(const CoursewareDownload&) = delete;
-
-  // `page` may be null. The outcome ends the wait before it is told.
-  void Start(PageCourseware* page, const std::string& url, PageCourseware::DownloadHandlers handlers);
-  // No handler is called after.
-  void Forget();
-
- private:
-  net::HttpDownload& client_;
-  std::unique_ptr<PageCourseware::Waiting> waiting_;
-};
 
 }  // namespace shells

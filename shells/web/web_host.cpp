@@ -14,6 +14,7 @@
 #include "platform/ui/form_placement.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
+#include "shells/web/courseware_download.h"
 #include "shells/web/page.h"
 
 namespace shells {
@@ -34,15 +35,26 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     // browser's location.href: its courseware is named relative to that.
     if (!page_download.FinalUrl().empty()) page_address = page_download.FinalUrl();
     // A courseware's own address plays it, from the bytes that came.
-    if (const char* class_id = CoursewareClassId(body, body)) {
+    if (const char* class_id = CoursewareClassId(body)) {
       ShowCourseware(class_id, page_address, std::make_shared<const net::Body>(std::move(body)));
       return;
     }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
-  page_download.on_failure = [this](net::DownloadFailure) {
+  page_download.on_failure = [this](net::DownloadFailure failure) {
     page_done = true;
-    sys::Ui().MessageBox(kNetworkFailed, title_, sys::Buttons::Ok);
+    // What was sought and why it did not come; a page past the bound is too
+    // large, as one on disk is, however little of it was sent compressed.
+    const std::string sought = page_address;
+    const std::string said =
+        failure == net::DownloadFailure::kTooLarge
+            ? std::string(kCoursewareTooLarge) + "（" + ShownAddress(sought) + "：网页超过 " +
+                  std::to_string(page_download.MaxBytes()) + " 字节）"
+            : std::string(kNetworkFailed) + "（" +
+                  DownloadFailedWhy(sought, {failure, page_download.Status(), page_download.StatusText()},
+                                    page_download) +
+                  "）";
+    sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
   };
 }
 
@@ -106,16 +118,17 @@ void TWebPageForm::ShowCourseware(const char* class_id, const std::string& addre
   PageObject object;
   object.class_id = class_id;
   object.caption_is_location = true;
-  if (!downloaded) object.file_name = address.substr(address.find_last_of('/') + 1);
-  ShowObjects(address, {object}, false);
+  // Its name in its folder, with any query or fragment the address gives.
+  if (!downloaded) object.file_name = std::string(NameInFolder(address));
+  ShowObjects(address, {object}, false, true);
   if (!downloaded) return;
   if (!mechanics_controls.empty())
-    mechanics_controls[0]->NMHTTP1Success(std::move(downloaded));
+    mechanics_controls[0]->PlayDownloaded(address, std::move(downloaded));
   else if (!optics_controls.empty())
-    optics_controls[0]->NMHTTP1Success(downloaded);
+    optics_controls[0]->PlayDownloaded(address, downloaded);
 }
 
-void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more) {
+void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more, bool file_alone) {
   const auto known = [](const PageObject& o) {
     return o.class_id == kMechanicsClassId || o.class_id == kOpticsClassId;
   };
@@ -162,6 +175,7 @@ void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObjec
     };
     if (o.class_id == kMechanicsClassId) {
       auto control = std::make_unique<TQuillmarkVxActiveFormX>(Box);
+      control->plays_file_alone = file_alone;
       control->picture_share = &pictures;
       control->page_courseware = &courseware;
       place(*control);
@@ -170,6 +184,7 @@ void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObjec
       put(c);
     } else if (o.class_id == kOpticsClassId) {
       auto control = std::make_unique<TLumoraEX>(Box);
+      control->plays_file_alone = file_alone;
       control->picture_share = &optics_pictures;
       control->page_courseware = &courseware;
       place(*control);
@@ -200,8 +215,9 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
     TWebPageForm form(title);
     app.SetMainForm(&form);
     form.Show();
-    if (argc > 1) form.OpenPage(argv[1]);
-    // For checks that start the program and need it to end by itself.
+    // For checks that start the program and need it to end by itself; armed
+    // before the page is opened, whose refusal is a message box that waits
+    // for its answer there.
     auto quit = ui::CloseAfterFromEnvironment(form, [&] {
       for (const auto& c : form.mechanics_controls)
         std::printf("mechanics: scene %d objects %d caption %s\n", c->model->edit.scene_ready,
@@ -209,6 +225,7 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
       for (const auto& c : form.optics_controls)
         std::printf("optics: objects %zu\n", c->scene->Objects.size());
     });
+    if (argc > 1) form.OpenPage(argv[1]);
     app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());

@@ -49,12 +49,10 @@ class TWebPageForm : public ui::Form {
   bool page_done = false;
 
  private:
-  void ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more);
+  // `file_alone`: the objects play a file handed over by itself.
+  void ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more, bool file_alone = false);
   std::string title_;
 };
-
-// What the viewer says of a file that holds no courseware it can show.
-inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的网络课件：它既不是网络课件，也不是嵌入了课件的网页。";
 
 // What the viewer says when a page holds more objects than it shows.
 std::string PageTooFullMessage();

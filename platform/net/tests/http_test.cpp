@@ -2,7 +2,11 @@
 // 2xx reply, and each way a download can fail reported once.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,7 +110,7 @@ TEST(HttpDownload, ReportsEachFailureOnce) {
   const int port = silent.Port();
   silent.Shut();
   EXPECT_EQ(Download(d, "http://127.0.0.1:" + std::to_string(port) + "/x").failure,
-            net::DownloadFailure::kConnection);
+            net::DownloadFailure::kRefused);
   for (const char* bad : {"ftp://127.0.0.1/x", "http://", "not a url"})
     EXPECT_EQ(Download(d, bad).failure, net::DownloadFailure::kInvalidHost) << bad;
   EXPECT_TRUE(net::IsHttpUrl("HTTP://a/b"));
@@ -227,7 +231,7 @@ TEST(HttpDownload, WaitsForAServerThatKeepsSending) {
     if (whole_time_up) d.SetTotalTimeout(400);
     Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
     if (whole_time_up) {
-      EXPECT_EQ(out.failure, net::DownloadFailure::kTimedOut);
+      EXPECT_EQ(out.failure, net::DownloadFailure::kTookTooLong);
     } else {
       ASSERT_TRUE(out.body);
       EXPECT_EQ(out.body->size(), 12000u);
@@ -254,7 +258,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
     int64_t most_held;
   } cases[] = {
       {"endless.nxp", net::DownloadFailure::kTooLarge, cap},
-      {"announced.nxp", net::DownloadFailure::kConnection, 64 * 1024},
+      {"announced.nxp", net::DownloadFailure::kCutShort, 64 * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -381,6 +385,165 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
       if (!c.failure) EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of `text` compressed as an HTTP reply carries them: "gzip"
+// (`bits` 31), "deflate" as a zlib stream (15) or raw (-15).
+std::string Compressed(const std::string& text, int bits) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, bits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string EncodedReply(const char* coding, const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Encoding: " + std::string(coding) +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A compressed reply is inflated as it comes, and the cap holds on what it
+// inflates to: a few kilobytes that would inflate to 64 MiB are refused at
+// a cap of one, holding no more than it, long before the server's silence
+// would end them. What is not a whole compressed stream is no body.
+TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of a page\n";
+  const std::string gzip = Compressed(text, 31);
+  server.SetRawReply("/gzip", EncodedReply("gzip", gzip));
+  server.SetRawReply("/x-gzip", EncodedReply("X-GZIP", gzip));
+  server.SetRawReply("/zlib", EncodedReply("deflate", Compressed(text, 15)));
+  server.SetRawReply("/raw", EncodedReply("deflate", Compressed(text, -15)));
+  server.SetRawReply("/gzip-as-deflate", EncodedReply("deflate", gzip));
+  server.SetRawReply("/members", EncodedReply("gzip", Compressed(text.substr(0, 1000), 31) +
+                                                          Compressed(text.substr(1000), 31)));
+  const std::string bomb = Compressed(std::string(64 << 20, '\0'), 31);
+  ASSERT_LT(bomb.size(), 100u * 1024);
+  server.SetRawReply("/bomb", EncodedReply("gzip", bomb));
+  server.SetRawReply("/truncated", EncodedReply("gzip", gzip.substr(0, gzip.size() / 2)));
+  std::string corrupt = gzip;
+  corrupt[corrupt.size() / 2] ^= 0x55;
+  corrupt[corrupt.size() / 2 + 1] ^= 0x55;
+  server.SetRawReply("/corrupt", EncodedReply("gzip", corrupt));
+  server.SetRawReply("/unknown", EncodedReply("br", gzip));
+  const struct {
+    const char* path;
+    std::optional<net::DownloadFailure> failure;  // none: the text arrives
+  } cases[] = {
+      {"/gzip", std::nullopt},
+      {"/x-gzip", std::nullopt},
+      {"/zlib", std::nullopt},
+      {"/raw", std::nullopt},
+      {"/gzip-as-deflate", std::nullopt},
+      {"/members", std::nullopt},
+      {"/bomb", net::DownloadFailure::kTooLarge},
+      {"/truncated", net::DownloadFailure::kCutShort},
+      {"/corrupt", net::DownloadFailure::kBadEncoding},
+      {"/unknown", net::DownloadFailure::kBadEncoding},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    net::HttpDownload d;
+    d.SetMaxBytes(1 << 20);
+    d.SetTimeout(5000);
+    size_t held = 0;
+    d.on_progress = [&](int64_t, int64_t total) {
+      held = std::max(held, d.Holding());
+      EXPECT_EQ(total, -1) << "a compressed length says nothing of the inflated one";
+    };
+    const auto start = std::chrono::steady_clock::now();
+    Outcome out = Download(d, server.Url(c.path + 1));
+    EXPECT_EQ(out.failure, c.failure);
+    if (!c.failure) {
+      ASSERT_TRUE(out.body);
+      EXPECT_TRUE(std::string(out.body->begin(), out.body->end()) == text);
+    }
+    EXPECT_LE(held, size_t{1} << 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  }
+  EXPECT_EQ(server.Requests().size(), std::size(cases));
+}
+
+// A server that announces a length and ends its reply early in a way the
+// network layer takes as whole (its chunks end it, the length it announced
+// unkept): no body, as a reply cut before its length.
+TEST(HttpDownload, AReplyShortOfItsAnnouncedLengthIsNoBodyThoughTheNetworkLayerTakesItWhole) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/short.nxp",
+                     "HTTP/1.1 200 OK\r\nContent-Length: 900\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                     "a\r\n       5.0\r\n0\r\n\r\n");
+  net::HttpDownload d;
+  const Outcome out = Download(d, server.Url("short.nxp"));
+  EXPECT_FALSE(out.body);
+  EXPECT_EQ(out.failure, net::DownloadFailure::kCutShort);
+  EXPECT_EQ(out.last_received, 10);
+}
+
+// A server that sends `bytes` of a reply announced longer and then stays
+// silent: a download that holds what came, neither growing nor ending.
+struct StalledServer {
+  net::ServerSocket socket;
+  explicit StalledServer(size_t bytes) {
+    socket.on_read = [this, bytes] {
+      socket.ReceiveAll();
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n";
+      std::vector<uint8_t> reply(head.begin(), head.end());
+      reply.resize(reply.size() + bytes, 'x');
+      socket.Send(reply);
+    };
+  }
+};
+
+// A download beside one holding much of the room is charged what it holds,
+// not the room its growing block was given beyond that: a courseware that
+// fits beside what the other holds arrives whole.
+TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
+  Served s;
+  const size_t fits = 1536 * 1024;
+  std::ofstream(s.folder / "fits.nxp", std::ios::binary) << std::string(fits, 'f');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  StalledServer stalled(1100 * 1024);
+  ASSERT_TRUE(stalled.socket.Listen());
+  net::DownloadShare share(3 * 1024 * 1024);
+  net::HttpDownload held;
+  held.SetShare(&share);
+  held.SetTimeout(20000);
+  int64_t came = 0;
+  held.on_progress = [&](int64_t received, int64_t) { came = received; };
+  held.on_failure = [](net::DownloadFailure f) { ADD_FAILURE() << "the held download failed: " << int(f); };
+  held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
+  ui::LocalLoop wait;
+  ui::Timer poll;
+  poll.SetInterval(10);
+  poll.on_timer = [&] {
+    if (came == 1100 * 1024) wait.Quit();
+  };
+  ASSERT_TRUE(wait.Run(10000));
+  EXPECT_EQ(share.Held(), 1100u * 1024);
+  net::HttpDownload d;
+  d.SetShare(&share);
+  const Outcome out = Download(d, server.Url("fits.nxp"));
+  ASSERT_TRUE(out.body) << int(*out.failure);
+  EXPECT_EQ(out.body->size(), fits);
+  EXPECT_EQ(share.Held(), 1100u * 1024);
+  held.Abort();
+  EXPECT_EQ(share.Held(), 0u);
 }
 
 }  // namespace

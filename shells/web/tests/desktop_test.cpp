@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/io/tests/run_command.h"
+#include "shells/web/page.h"
 
 namespace {
 
@@ -116,6 +117,109 @@ TEST(DesktopFiles, TheDesktopTypesAnExportedPageWhateverItsIntroduction) {
     EXPECT_EQ(type_of(root / "长.htm"), "text/x-torvane-courseware-page");
     EXPECT_EQ(type_of(nxp), "application/x-torvane-courseware");
   }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// A private share folder holding the system's MIME types and ours, and our
+// desktop entries, with the caches the desktop reads built over them, as
+// an installed system has them.
+struct PrivateDesktop {
+  std::filesystem::path root, share;
+  bool ok = false;
+  PrivateDesktop() {
+    char pattern[] = "/tmp/torvane-open-XXXXXX";
+    root = mkdtemp(pattern);
+    share = root / "share";
+    const std::filesystem::path system_types = "/usr/share/mime/packages/freedesktop.org.xml";
+    if (!std::filesystem::exists(system_types) ||
+        std::system("command -v gio >/dev/null && command -v update-mime-database >/dev/null && "
+                    "command -v update-desktop-database >/dev/null") != 0)
+      return;
+    const std::filesystem::path desktop = std::filesystem::path(std::getenv("TORVANE_SOURCE")) / "shells/desktop";
+    std::filesystem::create_directories(share / "mime/packages");
+    std::filesystem::create_directories(share / "applications");
+    std::filesystem::copy_file(system_types, share / "mime/packages/freedesktop.org.xml");
+    std::filesystem::copy_file(desktop / "torvane-mime.xml", share / "mime/packages/torvane-mime.xml");
+    for (const char* entry : {"torvane.desktop", "torvane-web.desktop", "lumora-web.desktop"})
+      std::filesystem::copy_file(desktop / entry, share / "applications" / entry);
+    ok = RunCommand("update-mime-database '" + (share / "mime").string() + "' && update-desktop-database '" +
+                    (share / "applications").string() + "' 2>&1")
+             .status == 0;
+  }
+  ~PrivateDesktop() { std::filesystem::remove_all(root); }
+  // GIO's answer with only this folder's types and entries in its view, and
+  // the built programs on the path, where an entry's program is looked for.
+  std::string Gio(const std::string& arguments) const {
+    return RunCommand("env PATH=\"" + std::string(std::getenv("TORVANE_BIN")) + ":$PATH\" XDG_DATA_HOME='" +
+                      share.string() + "' XDG_DATA_DIRS='" + share.string() +
+                      "' XDG_CONFIG_HOME='" + root.string() + "' gio " + arguments + " 2>&1")
+        .output;
+  }
+};
+
+// An optics file double-clicked, in either of its forms (a bare document as
+// an optics editor saves it, and an optics courseware), is typed by its
+// name, the desktop names LumoraWeb to open it, and LumoraWeb, started as
+// the entry's Exec line starts it (%u: the file's escaped address), plays it.
+TEST(DesktopFiles, AnOpticsFileOpensInTheProgramItsEntryNames) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(source && bin);
+  const PrivateDesktop desktop;
+  if (!desktop.ok) GTEST_SKIP() << "no shared MIME database, desktop database or GIO to open files with";
+  const std::filesystem::path bare = desktop.root / "凹面 镜.exo";
+  std::filesystem::copy_file(std::filesystem::path(source) / "examples/optics/concave_mirror.exo", bare);
+  const std::filesystem::path courseware = desktop.root / "透镜#1.exo";
+  const CommandOutcome bound = RunCommand("'" + std::string(bin) + "/lumora-tool' bind '" + source +
+                                          "/examples/optics/converging_lens.exo' '" + courseware.string() + "' 2>&1");
+  ASSERT_EQ(bound.status, 0) << bound.output;
+  EXPECT_NE(desktop.Gio("mime application/x-lumora-document").find("lumora-web.desktop"), std::string::npos)
+      << desktop.Gio("mime application/x-lumora-document");
+  const std::string entry = Read(std::filesystem::path(source) / "shells/desktop/lumora-web.desktop");
+  const std::string exec = Value(entry, "Exec");
+  ASSERT_EQ(exec.substr(exec.find(' ')), " %u");
+  for (const std::filesystem::path& file : {bare, courseware}) {
+    SCOPED_TRACE(file.string());
+    const std::string info = desktop.Gio("info -a standard::content-type '" + file.string() + "'");
+    EXPECT_NE(info.find("standard::content-type: application/x-lumora-document"), std::string::npos) << info;
+    const CommandOutcome run = RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 '" +
+                                          std::string(bin) + "/" + exec.substr(0, exec.find(' ')) + "' '" +
+                                          shells::FileAddress(file.string()) + "' 2>&1");
+    EXPECT_EQ(run.status, 0);
+    const size_t at = run.output.find("optics: objects ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_GT(std::atoi(run.output.c_str() + at + 16), 1) << run.output;
+  }
+}
+
+// `cmake --install` builds the desktop's caches over the share folders it
+// installed into, so that the desktop offers the suite's programs for its
+// files at once; a staged install (DESTDIR) leaves them to the package.
+TEST(DesktopFiles, TheInstallUpdatesTheDesktopsDatabasesUnlessStaged) {
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  if (std::system("command -v update-mime-database >/dev/null && command -v update-desktop-database >/dev/null") != 0)
+    GTEST_SKIP() << "no update-mime-database or update-desktop-database";
+  char pattern[] = "/tmp/torvane-install-XXXXXX";
+  const std::filesystem::path root = mkdtemp(pattern);
+  const std::string build = (std::filesystem::path(bin) / "..").string();
+  const CommandOutcome installed = RunCommand("cmake --install '" + build + "' --component desktop --prefix '" +
+                                              (root / "usr").string() + "' 2>&1");
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  EXPECT_TRUE(std::filesystem::exists(root / "usr/share/mime/mime.cache"));
+  EXPECT_NE(Read(root / "usr/share/mime/globs2").find("application/x-lumora-document:*.exo"), std::string::npos);
+  EXPECT_NE(Read(root / "usr/share/applications/mimeinfo.cache").find("application/x-lumora-document=lumora-web.desktop"),
+            std::string::npos);
+  const CommandOutcome staged = RunCommand("env DESTDIR='" + (root / "stage").string() + "' cmake --install '" + build +
+                                           "' --component desktop --prefix /usr 2>&1");
+  ASSERT_EQ(staged.status, 0) << staged.output;
+  EXPECT_TRUE(std::filesystem::exists(root / "stage/usr/share/applications/lumora-web.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(root / "stage/usr/share/mime/mime.cache"));
+  EXPECT_FALSE(std::filesystem::exists(root / "stage/usr/share/applications/mimeinfo.cache"));
   std::filesystem::remove_all(root);
 }
 

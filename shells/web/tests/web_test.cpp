@@ -3,6 +3,7 @@
 // and several controls on one page each playing on its own.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -209,7 +210,8 @@ TEST(TorvaneWeb, PlaysCoursewareDownloadedFromThePagesServer) {
   EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/lab.htm", "/lab.nxp"}));
   EXPECT_EQ(c.model->objects[0].name, "lab");
   EXPECT_EQ(c.courseware_file, c.download_file);
-  EXPECT_EQ(c.Caption(), std::string(shells::kWebCaptionPrefix) + c.download_file);
+  // The caption names where it came from, not the private file it went to.
+  EXPECT_EQ(c.Caption(), std::string(shells::kWebCaptionPrefix) + server.Url("lab.nxp"));
   EXPECT_EQ(c.Panel1.Height(), 33);
   EXPECT_EQ(c.surfaces.back_buffer.Height(), 735);
   // It runs, and stop puts the ball back; its timer goes only while it runs.
@@ -359,19 +361,21 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   ASSERT_TRUE(server.Listen());
   shells::TWebPageForm form("TorvaneWeb");
   shells::TQuillmarkVxActiveFormX c(form.Box);
-  // A 404 is a failure, not courseware.
+  // A 404 is a failure, not courseware: the address sought and the
+  // server's answer follow the control's words.
   c.SetCaption(server.Url("page.htm"));
   c.SetFileName("missing.nxp");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败");
-  EXPECT_EQ(c.Label5.Caption(), "网络连接失败");
+  const std::string missing = "网络连接失败（" + server.Url("missing.nxp") + "：服务器回答 404 Not Found）";
+  EXPECT_EQ(f.scripted.messages[0].text, missing);
+  EXPECT_EQ(c.Label5.Caption(), missing);
   EXPECT_EQ(c.model->edit.scene_ready, 0);
   // A host that does not resolve.
   f.scripted.messages.clear();
   c.SetCaption("");
   c.SetFileName("http://no-such-host.invalid/lab.nxp");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
-  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败");
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（http://no-such-host.invalid/lab.nxp：找不到这个服务器，或这不是 http 地址）");
   // A local file that is missing, and one of no known generation.
   f.scripted.messages.clear();
   c.SetFileName((f.folder.path / "none.nxp").string());
@@ -682,7 +686,7 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   const size_t objects = o.scene->Objects.size();
   o.SetFileName("missing.exo");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误（服务器回答 404）");
+  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误（" + server.Url("missing.exo") + "：服务器回答 404 Not Found）");
   EXPECT_EQ(o.scene->Objects.size(), objects);
   // A file that is not there, and one whose size field is off.
   f.scripted.messages.clear();
@@ -758,8 +762,8 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
   o.SetFileName("photos.exo");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
   EXPECT_EQ(f.scripted.messages[0].text,
-            optics::Because(optics::kMsgDocumentTooLarge,
-                            "课件超过 " + std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
+            optics::Because(optics::kMsgDocumentTooLarge, server.Url("photos.exo") + "：课件超过 " +
+                                                              std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
   EXPECT_EQ(o.scene->Objects.size(), 2u);
 }
 
@@ -1082,8 +1086,9 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
     std::string said;
     int plays_after;
   } cases[] = {
-      {"huge.nxp", "文件太大,不能打开（课件超过 " + std::to_string(bound) + " 字节，比力学课件能有的还大）", 1},
-      {"short.nxp", "网络连接失败", 1},
+      {"huge.nxp", "文件太大,不能打开（" + server.Url("huge.nxp") + "：课件超过 " + std::to_string(bound) +
+                       " 字节，比力学课件能有的还大）", 1},
+      {"short.nxp", "网络连接失败（" + server.Url("short.nxp") + "：服务器送来的比它说的少，连接就断了）", 1},
       {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。", 0},
   };
   for (const auto& k : cases) {
@@ -1378,15 +1383,17 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
   ASSERT_TRUE(server.Listen());
   server.SetRawReply("/half.nxp", "HTTP/1.0 200 OK\r\nContent-Length: 900\r\n\r\n       5.0 and then nothing");
   server.SetRawReply("/half.exo", "HTTP/1.0 200 OK\r\nContent-Length: 900\r\n\r\nVQSEXE and then nothing");
+  const std::string cut = "：服务器送来的比它说的少，连接就断了）";
+  const std::string refused = "：服务器回答 404 Not Found）";
   const struct {
     const char* kind;
     std::string name, said;
     int objects;
   } cases[] = {
-      {shells::kMechanicsClassId, "half.nxp", shells::kNetworkFailed, 4},
-      {shells::kMechanicsClassId, "refused.nxp", shells::kNetworkFailed, 3},
-      {shells::kOpticsClassId, "half.exo", shells::kNetworkFailed, 3},
-      {shells::kOpticsClassId, "refused.exo", "生成网络课件有错误（服务器回答 404）", 4},
+      {shells::kMechanicsClassId, "half.nxp", "网络连接失败（" + server.Url("half.nxp") + cut, 4},
+      {shells::kMechanicsClassId, "refused.nxp", "网络连接失败（" + server.Url("refused.nxp") + refused, 3},
+      {shells::kOpticsClassId, "half.exo", "网络连接失败（" + server.Url("half.exo") + cut, 3},
+      {shells::kOpticsClassId, "refused.exo", "生成网络课件有错误（" + server.Url("refused.exo") + refused, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1442,6 +1449,21 @@ TEST(WebPage, AnObjectComingForAFinishedDownloadPlaysWhatCame) {
   EXPECT_EQ(form.courseware.Kept(), 0u);
 }
 
+// A server that takes a request and never answers, and sees its
+// connection closed.
+struct SilentServer {
+  net::ServerSocket socket;
+  bool asked = false, closed = false;
+  SilentServer() {
+    socket.on_read = [this] {
+      socket.ReceiveAll();
+      asked = true;
+    };
+    socket.on_peer_closed = [this] { closed = true; };
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(socket.Port()) + "/" + path; }
+};
+
 // A download nobody waits for any more, and that the page expects nobody
 // to, is dropped at once: the server sees its connection closed, long
 // before the download's time-out, and nobody hears of it. So it goes when
@@ -1458,15 +1480,11 @@ TEST(WebPage, ADownloadNobodyWaitsForAnyMoreIsDropped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    net::ServerSocket silent;  // takes the request and never answers
-    ASSERT_TRUE(silent.Listen());
-    bool asked = false, closed = false;
-    silent.on_read = [&] {
-      silent.ReceiveAll();
-      asked = true;
-    };
-    silent.on_peer_closed = [&] { closed = true; };
-    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/far.nxp";
+    SilentServer silent;
+    ASSERT_TRUE(silent.socket.Listen());
+    const bool& asked = silent.asked;
+    const bool& closed = silent.closed;
+    const std::string url = silent.Url("far.nxp");
     ui::Form host;
     shells::PageCourseware page;
     page.Expect({true, url});
@@ -1758,11 +1776,11 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
                                      {shells::kOpticsClassId, "c.exo"}}));
   shells::TWebPageForm form("TorvaneWeb");
   const uint64_t room = 3 * 1024 * 1024;
-  form.courseware.Downloading().SetBytes(room);
+  form.courseware.DownloadRoom().SetBytes(room);
   uint64_t most_held = 0;
   form.OpenPage(server.Url("page.htm"));
   ASSERT_TRUE(PumpUntil([&] {
-    most_held = std::max(most_held, form.courseware.Downloading().Held());
+    most_held = std::max(most_held, form.courseware.DownloadRoom().Held());
     return f.scripted.messages.size() >= 3;
   }));
   ASSERT_EQ(form.mechanics_controls.size(), 2u);
@@ -1770,5 +1788,275 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   for (const auto& m : f.scripted.messages) EXPECT_EQ(m.text, shells::PageDownloadsFullMessage(&form.courseware));
   EXPECT_GT(most_held, 0u);
   EXPECT_LE(most_held, room);
-  EXPECT_EQ(form.courseware.Downloading().Held(), 0u);
+  EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
+
+namespace {
+
+// True once the page shows its courseware (or says something).
+bool PlaysOrSays(shells::TWebPageForm& form, const sys::ScriptedInteraction& ui) {
+  return PumpUntil([&] {
+    if (!ui.messages.empty()) return true;
+    if (!form.mechanics_controls.empty()) return form.mechanics_controls[0]->model->edit.scene_ready == 1;
+    return !form.optics_controls.empty() && form.optics_controls[0]->scene->Objects.size() > 1;
+  });
+}
+
+// A courseware's address with a query or fragment after its name (a site's
+// cache-busting "?v=2") is still the courseware's: it downloads within its
+// control's bound, far past a page's, in either host and of either kind.
+TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
+    for (const char* given : {"lab.nxp?v=2", "lab.nxp#run", "lens.exo?v=2&a=b/c", "lens.exo#part/2"}) {
+      SCOPED_TRACE(std::string(title) + " " + given);
+      f.scripted.messages.clear();
+      shells::TWebPageForm form(title);
+      form.page_download.SetMaxBytes(100);
+      form.OpenPage(server.Url(given));
+      ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+      EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+      EXPECT_EQ(form.courseware.DownloadsStarted(), 1);
+    }
+  }
+  const struct {
+    const char* url;
+    const char* class_id;
+  } named[] = {
+      {"http://h/a/photos.nxp?v=2", shells::kMechanicsClassId},
+      {"http://h/a/photos.Nxp#x/y.htm", shells::kMechanicsClassId},
+      {"http://h/lens.exo?", shells::kOpticsClassId},
+      {"http://h/page.htm?file=lab.nxp", nullptr},
+      {"http://h/page.htm#lab.exo", nullptr},
+      {"http://h/lab.nxp/", nullptr},
+      {"http://h/.nxp", nullptr},
+      {"http://lab.nxp", nullptr},
+  };
+  for (const auto& n : named) EXPECT_EQ(shells::CoursewareAddressClassId(n.url), n.class_id) << n.url;
+}
+
+// A page whose address has a "/" in its query or fragment, as its own
+// address or where its redirect led, finds its courseware beside it, as a
+// browser resolves a name against the page's path alone; from disk too.
+TEST(TorvaneWeb, APageWhoseQueryOrFragmentHoldsASlashFindsItsCourseware) {
+  WebFixture f;
+  std::filesystem::create_directories(f.folder.path / "long");
+  ExportBall(f.folder, "long", 1);
+  std::filesystem::rename(f.folder.path / "long.nxp", f.folder.path / "long" / "long.nxp");
+  std::filesystem::rename(f.folder.path / "long.htm", f.folder.path / "long" / "long.htm");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/moved", "HTTP/1.0 302 Found\r\nLocation: /long/long.htm?from=/moved/x\r\nContent-Length: 0\r\n\r\n");
+  const std::string path = (f.folder.path / "long" / "long.htm").string();
+  for (const std::string& given :
+       {server.Url("long/long.htm?a=b/c"), server.Url("long/long.htm#part/2"), server.Url("moved"),
+        shells::FileAddress(path) + "?a=b/c", shells::FileAddress(path) + "#part/2"}) {
+    SCOPED_TRACE(given);
+    f.scripted.messages.clear();
+    const size_t asked = server.Requests().size();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(given);
+    ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    if (server.Requests().size() > asked) EXPECT_EQ(server.Requests().back(), "/long/long.nxp");
+  }
+  const struct {
+    const char *base, *name, *location;
+  } cases[] = {
+      {"http://h/long/long.htm?a=b/c", "lab.nxp", "http://h/long/lab.nxp"},
+      {"http://h/long/long.htm#part/2", "lab.nxp", "http://h/long/lab.nxp"},
+      {"http://h/long/long.htm?a=b/c#d/e", "lab.nxp?v=2/3", "http://h/long/lab.nxp?v=2/3"},
+      {"http://h", "lab.nxp", "http://h/lab.nxp"},
+      {"http://h?a=/b", "lab.nxp", "http://h/lab.nxp"},
+      {"file:///tmp/x/p.htm?q=a/b", "lab.nxp", "/tmp/x/lab.nxp"},
+      {"file:///tmp/x/p.htm#a/b", "lab.nxp#run", "/tmp/x/lab.nxp"},
+      // A path is no address: its names may hold "?" and "#".
+      {"/tmp/a?b/p#q/page.htm", "lab.nxp", "/tmp/a?b/p#q/lab.nxp"},
+  };
+  for (const auto& c : cases) {
+    const auto r = shells::ResolveCoursewareName(c.base, c.name, true);
+    ASSERT_TRUE(r) << c.base;
+    EXPECT_EQ(r->location, c.location) << c.base;
+  }
+}
+
+// Over HTTP as on disk, a refusal names what was sought and why after the
+// control's own words: a refused connection, a server's silence, a server's
+// answer with its words, and what came that is no courseware, which,
+// handed over by itself, has nothing to play, as the same file on disk says.
+TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
+  WebFixture f;
+  f.folder.Write("notes.nxp", "<html>目录</html>");
+  f.folder.Write("notes.exo", "<html>目录</html>");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetReply("/gone.nxp", 410, "gone");
+  SilentServer silent;
+  ASSERT_TRUE(silent.socket.Listen());
+  net::ServerSocket closed;
+  ASSERT_TRUE(closed.Listen());
+  const std::string nobody = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/lab.nxp";
+  closed.Shut();
+  const std::string quiet = silent.Url("lab.nxp");
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  shells::TLumoraEX o(form.Box);
+  c.NMHTTP1.SetTimeout(1000);
+  o.NMHTTP1.SetTimeout(1000);
+  const struct {
+    bool optics;
+    std::string name, said;
+  } cases[] = {
+      {false, nobody, "网络连接失败（" + nobody + "：服务器拒绝连接）"},
+      {true, nobody, "网络连接失败（" + nobody + "：服务器拒绝连接）"},
+      {false, quiet, "网络连接失败（" + quiet + "：服务器 1 秒没有送来任何数据）"},
+      {false, server.Url("gone.nxp"), "网络连接失败（" + server.Url("gone.nxp") + "：服务器回答 410 Error）"},
+      {false, server.Url("notes.nxp"),
+       "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("notes.nxp") +
+           "：服务器送来的不是力学网络课件）"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.said);
+    f.scripted.messages.clear();
+    if (k.optics)
+      o.SetFileName(k.name);
+    else
+      c.SetFileName(k.name);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    EXPECT_EQ(f.scripted.messages[0].text, k.said);
+    if (!k.optics) EXPECT_EQ(c.Label5.Caption().empty(), false);
+  }
+  // Handed over by itself: what came is no courseware, so there is nothing
+  // to play, in either host and of either kind.
+  for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
+    for (const char* name : {"notes.nxp", "notes.exo"}) {
+      SCOPED_TRACE(std::string(title) + " " + name);
+      f.scripted.messages.clear();
+      shells::TWebPageForm alone(title);
+      alone.OpenPage(server.Url(name));
+      ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+      ui::LocalLoop().Run(30);
+      ASSERT_EQ(f.scripted.messages.size(), 1u);
+      EXPECT_EQ(f.scripted.messages[0].text, std::string(shells::kNothingToShow) + "（" + server.Url(name) +
+                                                 "：服务器送来的不是" +
+                                                 (std::string_view(name).ends_with(".nxp") ? "力学" : "光学") +
+                                                 "网络课件）");
+    }
+  }
+  // A page that does not come says where it was sought and why.
+  f.scripted.messages.clear();
+  shells::TWebPageForm page("TorvaneWeb");
+  page.OpenPage(server.Url("missing.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("missing.htm") + "：服务器回答 404 Not Found）");
+}
+
+// Compressed by the server, a page or a courseware is inflated as it comes
+// and held to its bound on what it inflates to: a few kilobytes that would
+// inflate to far more are refused as too large at once, saying so, and one
+// that fits plays.
+TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  const auto gzip = [](const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+  };
+  const auto served = [](const std::string& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+  };
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const std::string bomb = gzip(std::string(32 << 20, ' '));
+  server.SetRawReply("/bomb.htm", served(bomb));
+  server.SetRawReply("/bomb.nxp", served(bomb));
+  server.SetRawReply("/page.htm", served(gzip(PageNaming(shells::kMechanicsClassId, {"zipped.nxp"}))));
+  std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
+  server.SetRawReply("/zipped.nxp", served(gzip(std::string(std::istreambuf_iterator<char>(nxp), {}))));
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.page_download.SetMaxBytes(1 << 20);
+    form.OpenPage(server.Url("bomb.htm"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.htm") + "：网页超过 1048576 字节）");
+  }
+  f.scripted.messages.clear();
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    shells::TQuillmarkVxActiveFormX c(form.Box);
+    c.NMHTTP1.SetMaxBytes(1 << 20);
+    c.SetFileName(server.Url("bomb.nxp"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.nxp") +
+                                               "：课件超过 1048576 字节，比力学课件能有的还大）");
+  }
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "lab");
+}
+
+// The page's word that it expects no more controls drops a download
+// started for a control that has left while the page still expected
+// another to come for it: nobody will, and the server sees its connection
+// closed long before the download's time-out.
+TEST(WebPage, ADownloadLeftForAControlThatNeverCameIsDroppedWhenThePageSaysSo) {
+  WebFixture f;
+  SilentServer silent;
+  ASSERT_TRUE(silent.socket.Listen());
+  const std::string url = silent.Url("far.nxp");
+  shells::PageCourseware page;
+  ui::Form host;
+  page.Expect({true, url});
+  page.Expect({true, url});
+  {
+    shells::TQuillmarkVxActiveFormX first(host);
+    first.page_courseware = &page;
+    first.SetFileName(url);
+    ASSERT_TRUE(PumpUntil([&] { return silent.asked; }));
+  }
+  // The control left; the page still expects another for the address.
+  ui::LocalLoop().Run(100);
+  EXPECT_FALSE(silent.closed);
+  page.ExpectNoMore();
+  EXPECT_TRUE(PumpUntil([&] { return silent.closed; }, 3000));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+// Started in the self-closing check mode on a file they refuse at once (a
+// message box waiting for its answer before the window runs), both
+// programs still end by themselves.
+TEST(WebHosts, EndByThemselvesAfterRefusingWhatTheyWereStartedOn) {
+  WebFixture f;
+  const std::string text = f.folder.Write("notes.htm", "just text");
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
+    SCOPED_TRACE(program);
+    const CommandOutcome run = RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen '" +
+                                          std::string(bin) + "/" + program + "' '" + text + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+}  // namespace

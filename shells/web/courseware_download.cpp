@@ -1,0 +1,103 @@
+#include "shells/web/courseware_download.h"
+
+#include "platform/text/cp936.h"
+
+namespace shells {
+
+void CoursewareDownload::Start(PageCourseware* page, const std::string& url,
+                               PageCourseware::DownloadHandlers handlers) {
+  Forget();
+  url_ = url;
+  if (page) {
+    waiting_ = page->Download(url, client_,
+                              {std::move(handlers.on_connect), std::move(handlers.on_progress),
+                               [this, done = std::move(handlers.on_success)](CoursewareBytes body) {
+                                 waiting_.reset();
+                                 if (done) done(std::move(body));
+                               },
+                               [this, failed = std::move(handlers.on_failure)](const DownloadFailed& f) {
+                                 waiting_.reset();
+                                 if (failed) failed(f);
+                               }});
+    return;
+  }
+  client_.on_connect = std::move(handlers.on_connect);
+  client_.on_progress = std::move(handlers.on_progress);
+  client_.on_success = [done = std::move(handlers.on_success)](net::Body body) {
+    if (done) done(std::make_shared<const net::Body>(std::move(body)));
+  };
+  client_.on_failure = [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f) {
+    if (failed) failed(DownloadFailed{f, client_.Status(), client_.StatusText()});
+  };
+  client_.Get(url);
+}
+
+void CoursewareDownload::Forget() {
+  client_.Abort();
+  waiting_.reset();
+}
+
+namespace {
+
+// An address or a server's words, as a message shows them: well formed and
+// at most a line long.
+std::string Shown(const std::string& text, size_t most) {
+  std::string shown = text::WellFormedUtf8(text);
+  if (shown.size() > most) {
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "…";
+  }
+  return shown;
+}
+
+std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
+  switch (failed.failure) {
+    case net::DownloadFailure::kHttpStatus: {
+      std::string said = "服务器回答 " + std::to_string(failed.status);
+      if (!failed.reason.empty()) said += " " + Shown(failed.reason, 80);
+      return said;
+    }
+    case net::DownloadFailure::kRefused:
+      return "服务器拒绝连接";
+    case net::DownloadFailure::kInvalidHost:
+      return "找不到这个服务器，或这不是 http 地址";
+    case net::DownloadFailure::kTimedOut:
+      return "服务器 " + std::to_string(client.Timeout() / 1000) + " 秒没有送来任何数据";
+    case net::DownloadFailure::kTookTooLong:
+      return "下载超过了 " + std::to_string(client.TotalTimeout() / 60000) + " 分钟，还没有送完";
+    case net::DownloadFailure::kBadEncoding:
+      return "服务器送来的压缩数据解不开";
+    case net::DownloadFailure::kCutShort:
+      return "服务器送来的比它说的少，连接就断了";
+    case net::DownloadFailure::kTooLarge:
+      return "超过 " + std::to_string(client.MaxBytes()) + " 字节";
+    case net::DownloadFailure::kNoMemory:
+      return "内存不足";
+    case net::DownloadFailure::kShareFull:
+      return "网页中同时下载的课件太多";
+    case net::DownloadFailure::kConnection:
+      break;
+  }
+  return "连接中断";
+}
+
+}  // namespace
+
+std::string ShownAddress(const std::string& url) { return Shown(url, 300); }
+
+std::string DownloadFailedWhy(const std::string& url, const DownloadFailed& failed, const net::HttpDownload& client) {
+  return ShownAddress(url) + "：" + Why(failed, client);
+}
+
+std::string CoursewareDownload::Sought() const { return ShownAddress(url_); }
+
+std::string CoursewareDownload::FailedWhy(const DownloadFailed& failed) const {
+  return DownloadFailedWhy(url_, failed, client_);
+}
+
+std::string CoursewareDownload::NotCoursewareWhy(const char* kind) const {
+  return Sought() + "：服务器送来的不是" + kind + "网络课件";
+}
+
+}  // namespace shells
