@@ -10,9 +10,10 @@
 //   before its first restart marker (which the decoder passes over):
 //   refused from its scan headers too (for the passes its scans take);
 // - arithmetic coding's costliest values: one sequential scan with every
-//   AC value at -32768 (6320 x 6320, 20 MB), and the DC scan of the largest
-//   differences 91 times (5696 x 5696, 3 KB): refused while decoding, at
-//   the bound, and from the headers (its scans' visits alone pass it);
+//   AC value at -32768 in every third block of a 3320 x 3320 picture
+//   (refused while decoding, at the bound), and the DC scan of the largest
+//   differences 91 times (5696 x 5696, 3 KB: refused from its headers, its
+//   scans' visits alone passing the bound);
 //   the largest such files decoded (1760 x 1760, and 5 DC scans
 //   at 5696 x 5696);
 // - every AC coefficient refined, 9 scans a component (the most the
@@ -196,7 +197,7 @@ void BM_StrayMarkersIn101Scans(benchmark::State& state) {
 BENCHMARK(BM_StrayMarkersIn101Scans)->Unit(benchmark::kMillisecond);
 
 void BM_LargestAcValuesPastTheBound(benchmark::State& state) {
-  static const std::vector<uint8_t> j = LargestValues(6320, 1);
+  static const std::vector<uint8_t> j = LargestValues(3320, 3);
   static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
   if (Checked(state, wrong)) Decode(state, j);
 }
