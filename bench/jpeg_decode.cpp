@@ -6,9 +6,9 @@
 // - an arithmetic-coded 6400 x 6152 picture whose 100 scans hold no data
 //   with a restart due at every block, and a 5696 x 5696 one of 69 scans
 //   each refining every AC coefficient: refused from their scan headers;
-// - a progressive picture of 101 scans, each with a stray FF 02 FF FF
+// - a 5600 x 5600 picture of 101 short scans, each with a stray FF 02 FF FF
 //   before its first restart marker (which the decoder passes over):
-//   refused from its scan headers too (for the passes its scans take);
+//   refused from its scan headers too, for its scans;
 // - arithmetic coding's costliest values: one sequential scan with every
 //   AC value at -32768 in every third block of a 3320 x 3320 picture
 //   (refused while decoding, at the bound), and the DC scan of the largest
@@ -64,16 +64,19 @@ const std::vector<uint8_t>& EveryBit() {
   return every_bit;
 }
 
-// A progressive grey 4000 x 4000 photo with a restart at every block, its
-// last scan repeated to make 101, a stray marker before each scan's first
-// restart.
+// A 5600 x 5600 picture, colour halved, arithmetic-coded with a restart
+// every 200 MCUs: the DC of its luminance, then of its blue 99 times (the
+// largest differences), then of its red, a stray marker before each scan's
+// first restart, so that the scans are short and the stray marker's length
+// would reach past dozens of them.
 const std::vector<uint8_t>& StrayMarkers() {
   static const std::vector<uint8_t> stray = [] {
+    static const jpeg_scan_info script[] = {{1, {0}, 0, 0, 0, 0}, {1, {1}, 0, 0, 0, 0}, {1, {2}, 0, 0, 0, 0}};
     std::vector<uint8_t> j =
-        gfx::EncodeTestJpeg({4000, 4000, gfx::JpegScans::kProgressive, true, false, 90, 1},
-                            [](int y, uint8_t* row) { gfx::WorksheetRow(4000, y, row); });
-    const int own = gfx::JpegScanCount(j);
-    gfx::RepeatScan(j, static_cast<size_t>(own - 1), gfx::kMaxJpegScans + 1 - own);
+        gfx::CoefficientJpeg({5600, 5600, 3, true, true, 200, script, 3}, [](int c, int bx, int, JCOEF* b) {
+          if (c == 1) b[0] = bx % 2 ? 16384 : -16384;
+        });
+    gfx::RepeatScan(j, 1, gfx::kMaxJpegScans - 2);
     gfx::InsertBeforeFirstRestarts(j, {0xFF, 0x02, 0xFF, 0xFF});
     return j;
   }();
@@ -128,17 +131,13 @@ std::string CheckPortrait() {
   return {};
 }
 
-// The file is within the pixel bounds, and refused for `reason` (kNone:
-// for any of the scans' bounds), before any scan is decoded when
-// `from_headers`.
+// The file is within the pixel bounds, and refused for `reason` (before any
+// scan is decoded when `from_headers`).
 std::string CheckRefused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
   if (gfx::DecodingPixels(j) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(j) > 40'000'000)
     return "the file is refused by its pixels";
   const gfx::JpegResult r = gfx::DecodeJpeg(j);
-  const bool bound = r.failure == gfx::JpegFailure::kTooManyScans || r.failure == gfx::JpegFailure::kTooMuchWork ||
-                     r.failure == gfx::JpegFailure::kTooMuchDecoding;
-  if (reason == gfx::JpegFailure::kNone ? !bound : r.failure != reason)
-    return "the file is not refused for its work: " + r.error;
+  if (r.failure != reason) return "the file is not refused for its work: " + r.error;
   if (from_headers && r.held_bytes != 0) return "the file is refused only after decoding began";
   return {};
 }
@@ -191,7 +190,7 @@ void BM_EveryCoefficientIn69Scans(benchmark::State& state) {
 BENCHMARK(BM_EveryCoefficientIn69Scans)->Unit(benchmark::kMillisecond);
 
 void BM_StrayMarkersIn101Scans(benchmark::State& state) {
-  static const std::string wrong = CheckRefused(StrayMarkers(), gfx::JpegFailure::kNone, true);
+  static const std::string wrong = CheckRefused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true);
   if (Checked(state, wrong)) Decode(state, StrayMarkers());
 }
 BENCHMARK(BM_StrayMarkersIn101Scans)->Unit(benchmark::kMillisecond);

@@ -66,13 +66,15 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most (about 1.3 s of decoding). Honest photos
-// are well within it: the 24 MP photo saved progressive in full colour
-// takes 0.34 G, the same coded arithmetically 0.6 G, a 64 MP baseline
-// photo 0.86 G. A file past the bound is refused as damaged, from its scan
-// headers when its scans' passes and visits alone pass it, else at the MCU
-// that passes it, so no file decoded or refused costs much more than the
-// bound's worth of work and its output: the worst of each kind taken costs
-// at most about twice the 24 MP photo (bench/jpeg_decode).
+// are within it: the 24 MP photo saved progressive in full colour takes
+// 0.34 G, a 64 MP baseline photo 0.51 G, the 24 MP photo coded
+// arithmetically 0.70 G (twice the Huffman-coded photo's time: a 64 MP
+// arithmetic-coded photo, 1.7 G, is refused). A file past the bound is
+// refused as damaged, from its scan headers when its scans' passes and
+// visits alone pass it, else at the MCU that passes it, so no file decoded
+// or refused costs much more than the bound's worth of work and its
+// output: the worst of each kind taken costs at most about twice the 24 MP
+// photo (bench/jpeg_decode).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
 inline constexpr uint64_t kJpegScanBlockWork = 12;
