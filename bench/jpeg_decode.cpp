@@ -1,14 +1,31 @@
 // JPEG decodes at the sizes teachers bring and a hostile file's: a 24 MP
 // photo saved progressive in full colour (6000 x 4000), the same photo as a
 // phone held upright stores it (its rows sideways, Exif orientation 6), and
-// an arithmetic-coded progressive 6400 x 6152 picture whose 100 scans hold
-// no data with a restart due at every block, within both pixel bounds, and
-// an arithmetic-coded 5696 x 5696 full-colour picture of 69 scans, each of
-// one component refining every AC coefficient of every block (1.6 MB).
+// for each way a file can make its decoder work, the worst file of that
+// kind that is still decoded, and files past the bounds:
+// - an arithmetic-coded 6400 x 6152 picture whose 100 scans hold no data
+//   with a restart due at every block, and a 5696 x 5696 one of 69 scans
+//   each refining every AC coefficient: refused from their scan headers;
+// - a 5600 x 5600 picture of 101 short scans, each with a stray FF 02 FF FF
+//   before its first restart marker (which the decoder passes over):
+//   refused from its scan headers too, for its scans;
+// - arithmetic coding's costliest values: one sequential scan with every
+//   AC value at -32768 in every third block of a 3320 x 3320 picture
+//   (refused while decoding, at the bound), and the DC scan of the largest
+//   differences 91 times (5696 x 5696, 3 KB: refused from its headers, its
+//   scans' visits alone passing the bound);
+//   the largest such files decoded (1760 x 1760, and 5 DC scans
+//   at 5696 x 5696);
+// - every AC coefficient refined, 9 scans a component (the most the
+//   passes' bound takes), at the largest size decoded (4350 x 4350);
+// - Huffman coding's densest codes, every AC value 1 in one scan at the
+//   pixel bound (8192 x 8192).
 // Each first checks its answer: the photo's pixels are libjpeg's own, the
-// upright photo's are the photo's turned, and the hostile files are refused
-// for their scans' work before any scan is decoded (no coefficient memory
-// taken). held_bytes is what the decode is weighed to hold.
+// upright photo's are the photo's turned, the files past a bound are
+// refused for it (before any scan is decoded where their headers show it,
+// no coefficient memory taken), and the worst files decoded are decoded,
+// each within the work a decode may take and near it. held_bytes is what
+// the decode is weighed to hold; work what it took by the JPEG weights.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,6 +64,51 @@ const std::vector<uint8_t>& EveryBit() {
   return every_bit;
 }
 
+// A 5600 x 5600 picture, colour halved, arithmetic-coded with a restart
+// every 200 MCUs: the DC of its luminance, then of its blue 99 times (the
+// largest differences), then of its red, a stray marker before each scan's
+// first restart, so that the scans are short and the stray marker's length
+// would reach past dozens of them.
+const std::vector<uint8_t>& StrayMarkers() {
+  static const std::vector<uint8_t> stray = [] {
+    static const jpeg_scan_info script[] = {{1, {0}, 0, 0, 0, 0}, {1, {1}, 0, 0, 0, 0}, {1, {2}, 0, 0, 0, 0}};
+    std::vector<uint8_t> j =
+        gfx::CoefficientJpeg({5600, 5600, 3, true, true, 200, script, 3}, [](int c, int bx, int, JCOEF* b) {
+          if (c == 1) b[0] = bx % 2 ? 16384 : -16384;
+        });
+    gfx::RepeatScan(j, 1, gfx::kMaxJpegScans - 2);
+    gfx::InsertBeforeFirstRestarts(j, {0xFF, 0x02, 0xFF, 0xFF});
+    return j;
+  }();
+  return stray;
+}
+
+// Full colour arithmetic-coded, one sequential scan, every AC value -32768
+// in every `every`-th block of a row, the others empty.
+std::vector<uint8_t> LargestValues(int side, int every) {
+  return gfx::CoefficientJpeg({side, side, 3, false, true}, [every](int, int bx, int, JCOEF* b) {
+    if (bx % every == 0)
+      for (int k = 1; k < DCTSIZE2; ++k) b[k] = -32768;
+  });
+}
+
+// Full colour arithmetic-coded, its DC alone, the differences from block to
+// block 32768, in `scans` copies of the one DC scan.
+std::vector<uint8_t> LargestDifferences(int side, int scans) {
+  static const jpeg_scan_info dc[] = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+  std::vector<uint8_t> j = gfx::CoefficientJpeg(
+      {side, side, 3, false, true, 0, dc, 1}, [](int, int bx, int, JCOEF* b) { b[0] = bx % 2 ? 16384 : -16384; });
+  gfx::RepeatScan(j, 0, scans - 1);
+  return j;
+}
+
+// Full colour Huffman-coded, one sequential scan, every AC value 1.
+std::vector<uint8_t> DensestCodes(int side) {
+  return gfx::CoefficientJpeg({side, side, 3, false, false}, [](int, int, int, JCOEF* b) {
+    for (int k = 1; k < DCTSIZE2; ++k) b[k] = 1;
+  });
+}
+
 std::string CheckPhoto() {
   const gfx::JpegResult r = gfx::DecodeJpeg(Photo());
   if (!r.bitmap) return "the photo is refused: " + r.error;
@@ -69,21 +131,23 @@ std::string CheckPortrait() {
   return {};
 }
 
-std::string CheckHostile() {
-  if (gfx::DecodingPixels(Hostile()) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(Hostile()) > 40'000'000)
-    return "the hostile file is refused by its pixels, not its scans";
-  const gfx::JpegResult r = gfx::DecodeJpeg(Hostile());
-  if (r.failure != gfx::JpegFailure::kTooMuchWork || r.held_bytes != 0)
-    return "the hostile file is not refused for its scans before decoding: " + r.error;
+// The file is within the pixel bounds, and refused for `reason` (before any
+// scan is decoded when `from_headers`).
+std::string CheckRefused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
+  if (gfx::DecodingPixels(j) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(j) > 40'000'000)
+    return "the file is refused by its pixels";
+  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+  if (r.failure != reason) return "the file is not refused for its work: " + r.error;
+  if (from_headers && r.held_bytes != 0) return "the file is refused only after decoding began";
   return {};
 }
 
-std::string CheckEveryBit() {
-  if (gfx::JpegScanCount(EveryBit()) != 69 || gfx::DecodingPixels(EveryBit()) > gfx::kMaxDecodingPixels)
-    return "the file of 69 scans is not one within the pixel bounds";
-  const gfx::JpegResult r = gfx::DecodeJpeg(EveryBit());
-  if (r.failure != gfx::JpegFailure::kTooMuchWork || r.held_bytes != 0)
-    return "the file of 69 scans is not refused for its scans before decoding: " + r.error;
+// The file is decoded, within the work a decode may take and near it.
+std::string CheckWorstTaken(const std::vector<uint8_t>& j, uint64_t near) {
+  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+  if (!r.bitmap) return "the file is refused: " + r.error;
+  if (r.work > gfx::kMaxJpegWork || r.work < near)
+    return "the file's work is " + std::to_string(r.work) + ", not near the bound";
   return {};
 }
 
@@ -93,8 +157,10 @@ bool Checked(benchmark::State& state, const std::string& wrong) {
 }
 
 void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-  for (auto _ : state) benchmark::DoNotOptimize(gfx::DecodeJpeg(bytes));
+  uint64_t work = 0;
+  for (auto _ : state) work = gfx::DecodeJpeg(bytes).work;
   state.counters["held_bytes"] = double(gfx::DecodingPixels(bytes) * 3);
+  state.counters["work"] = double(work);
 }
 
 void BM_ProgressivePhotoInFullColour(benchmark::State& state) {
@@ -110,15 +176,65 @@ void BM_PortraitPhoto(benchmark::State& state) {
 BENCHMARK(BM_PortraitPhoto)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyScansRestartingAtEveryBlock(benchmark::State& state) {
-  static const std::string wrong = CheckHostile();
+  static const std::string wrong = CheckRefused(Hostile(), gfx::JpegFailure::kTooMuchWork, true);
   if (Checked(state, wrong)) Decode(state, Hostile());
 }
 BENCHMARK(BM_EmptyScansRestartingAtEveryBlock)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientIn69Scans(benchmark::State& state) {
-  static const std::string wrong = CheckEveryBit();
+  static const std::string wrong = gfx::JpegScanCount(EveryBit()) != 69
+                                       ? "the file does not have 69 scans"
+                                       : CheckRefused(EveryBit(), gfx::JpegFailure::kTooMuchWork, true);
   if (Checked(state, wrong)) Decode(state, EveryBit());
 }
 BENCHMARK(BM_EveryCoefficientIn69Scans)->Unit(benchmark::kMillisecond);
+
+void BM_StrayMarkersIn101Scans(benchmark::State& state) {
+  static const std::string wrong = CheckRefused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true);
+  if (Checked(state, wrong)) Decode(state, StrayMarkers());
+}
+BENCHMARK(BM_StrayMarkersIn101Scans)->Unit(benchmark::kMillisecond);
+
+void BM_LargestAcValuesPastTheBound(benchmark::State& state) {
+  static const std::vector<uint8_t> j = LargestValues(3320, 3);
+  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_LargestAcValuesPastTheBound)->Unit(benchmark::kMillisecond);
+
+void BM_LargestAcValuesTaken(benchmark::State& state) {
+  static const std::vector<uint8_t> j = LargestValues(3320, 4);
+  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_LargestAcValuesTaken)->Unit(benchmark::kMillisecond);
+
+void BM_LargestDcDifferences91Times(benchmark::State& state) {
+  static const std::vector<uint8_t> j = LargestDifferences(5696, 91);
+  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_LargestDcDifferences91Times)->Unit(benchmark::kMillisecond);
+
+void BM_LargestDcDifferencesTaken(benchmark::State& state) {
+  static const std::vector<uint8_t> j = LargestDifferences(5696, 3);
+  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_LargestDcDifferencesTaken)->Unit(benchmark::kMillisecond);
+
+void BM_EveryCoefficientRefinedTaken(benchmark::State& state) {
+  static const std::vector<uint8_t> j = gfx::EveryBitJpeg(4350, 9, 7);
+  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_EveryCoefficientRefinedTaken)->Unit(benchmark::kMillisecond);
+
+void BM_DensestHuffmanCodesTaken(benchmark::State& state) {
+  static const std::vector<uint8_t> j = DensestCodes(8192);
+  static const std::string wrong = CheckWorstTaken(j, 0);
+  if (Checked(state, wrong)) Decode(state, j);
+}
+BENCHMARK(BM_DensestHuffmanCodesTaken)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gfx/jpeg_decode_bound.h"
+#include "platform/gfx/jpeg_scans.h"
 #include "platform/gfx/qt_access.h"
 #include "platform/io/files.h"
 
@@ -45,7 +47,12 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-void JpegSilent(j_common_ptr, int) {}
+// Warnings (a short stream, a damaged restart) are not failures; they are
+// counted as libjpeg's own reporter counts them, which is how the decode
+// bound sees a bad arithmetic code.
+void JpegSilent(j_common_ptr cinfo, int level) {
+  if (level < 0) ++cinfo->err->num_warnings;
+}
 
 JpegError* InitError(JpegError* err) {
   jpeg_std_error(&err->mgr);
@@ -68,7 +75,7 @@ JpegError* InitError(JpegError* err) {
 // one), so no honest file so coded holds more than 512 pixels a byte.
 // Arithmetic coding has no such floor: a decision it expects costs a small
 // fraction of a bit, and a page of text holds 800 pixels a byte or more, so
-// such a file is held to its scans' work alone.
+// such a file is held to the work its decoding takes alone.
 constexpr uint64_t kMaxJpegPixelsPerByte = 512;
 
 // How the rows a JPEG stores make the picture it shows, as its Exif
@@ -163,28 +170,13 @@ struct CoefficientArray {
   JDIMENSION first_row = 0;         // the rows before it are given back
 };
 
-// The scans counted so far, in the order they come; both the reading of
-// the scan headers before decoding and the decoding itself go through it,
-// so both refuse a file at the same scan and for the same reason.
-struct ScanTally {
-  int scans = 0;
-  uint64_t work = 0;
-  uint64_t allowed = 0;
-  // The reason the scan just counted refuses the file, if it does.
-  JpegFailure Count(uint64_t scan_work) {
-    if (++scans > kMaxJpegScans) return JpegFailure::kTooManyScans;
-    work += scan_work;
-    return work > allowed ? JpegFailure::kTooMuchWork : JpegFailure::kNone;
-  }
-};
-
 // Decoding runs in two steps so the bitmap is made between them, outside
 // the code that libjpeg may jump out of: the header (sizes checked), then
 // the rows straight into the bitmap's own scan lines.
 struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
-  jpeg_progress_mgr progress;
+  jpeg::DecodeBound bound;  // its tally counts the scans begun and the decoding's work
   void (*library_realize)(j_common_ptr) = nullptr;
   CoefficientArray arrays[MAX_COMPONENTS];
   int array_count = 0;
@@ -197,7 +189,6 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
-  ScanTally scans;  // the scans begun; allowed is JpegWorkAllowed once the header is read
   uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
 
@@ -324,131 +315,23 @@ boolean ReadApp1(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
-// What one scan costs, by the weights picture.h gives: each block of its
-// components (a non-interleaved scan goes over a component's own blocks,
-// an interleaved one over whole MCUs) decodes the scan's spectral band,
-// and each restart is charged besides. `comps` are the scan's components.
-uint64_t ScanWork(const jpeg_decompress_struct* cinfo, const jpeg_component_info* const* comps, int count,
-                  int ss, int se, unsigned restart_interval) {
-  uint64_t mcus = 0, blocks = 0;
-  if (count == 1) {
-    mcus = blocks = uint64_t{comps[0]->width_in_blocks} * comps[0]->height_in_blocks;
-  } else {
-    const auto up = [](uint64_t v, uint64_t step) { return (v + step - 1) / step; };
-    mcus = up(cinfo->image_width, uint64_t(cinfo->max_h_samp_factor) * DCTSIZE) *
-           up(cinfo->image_height, uint64_t(cinfo->max_v_samp_factor) * DCTSIZE);
-    uint64_t in_mcu = 0;
-    for (int i = 0; i < count; ++i)
-      in_mcu += uint64_t(comps[i]->h_samp_factor) * uint64_t(comps[i]->v_samp_factor);
-    blocks = mcus * in_mcu;
-  }
-  // A sequential decoder decodes every coefficient of a block, whatever
-  // band the header names.
-  const uint64_t band = cinfo->progressive_mode ? uint64_t(std::max(se - ss, 0)) + 1 : DCTSIZE2;
-  const uint64_t restarts = restart_interval ? mcus / restart_interval : 0;
-  return blocks * (band + kJpegBlockWork) + restarts * kJpegRestartWork;
-}
-
-// What the scans of the picture whose header `cinfo` holds may cost in all.
-uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo) {
-  uint64_t blocks = 0;
-  for (int i = 0; i < cinfo->num_components; ++i)
-    blocks += uint64_t{cinfo->comp_info[i].width_in_blocks} * cinfo->comp_info[i].height_in_blocks;
-  return std::max(kMinJpegWork, blocks * DCTSIZE2 * kMaxJpegPasses);
-}
-
 void SayRefusal(JpegError* err, JpegFailure kind) {
   if (kind == JpegFailure::kTooManyScans)
     std::snprintf(err->message, sizeof err->message, "JPEG has more than %d scans", kMaxJpegScans);
-  else
+  else if (kind == JpegFailure::kTooMuchWork)
     std::snprintf(err->message, sizeof err->message, "JPEG scans decode its coefficients more than %d times",
                   kMaxJpegPasses);
+  else
+    std::snprintf(err->message, sizeof err->message, "JPEG data takes more work to decode than its size allows");
   err->kind = kind;
 }
 
-// libjpeg calls this between scans and after every row of blocks it takes
-// in. Every scan goes over all the blocks of its components, even one that
-// carries no data, so the scans, not the file's length, decide what the
-// picture costs: a scan past either bound stops the decoding before it
-// begins. (The scan headers were weighed before decoding; this holds a
-// file whose segments could not be followed to them all.)
-void JpegScanBound(j_common_ptr common) {
-  const auto* cinfo = reinterpret_cast<const jpeg_decompress_struct*>(common);
-  JpegDecoder* d = DecoderOf(common);
-  if (cinfo->input_scan_number == d->scans.scans) return;
-  // libjpeg's own count of the scans is the one held to the bound.
-  d->scans.scans = cinfo->input_scan_number - 1;
-  const JpegFailure refused = d->scans.Count(ScanWork(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan,
-                                                      cinfo->Ss, cinfo->Se, cinfo->restart_interval));
-  if (refused != JpegFailure::kNone) {
-    SayRefusal(reinterpret_cast<JpegError*>(common->err), refused);
-    std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
-  }
-}
-
-// Where the next marker after `pos` stands, as libjpeg finds it in coded
-// data: an FF followed by neither a stuffed 00 nor a restart marker (fill
-// FFs before a marker are passed over); the end of the bytes when none.
-size_t NextMarker(std::span<const uint8_t> b, size_t pos) {
-  while (pos < b.size()) {
-    const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
-    if (!ff) return b.size();
-    pos = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data());
-    size_t m = pos + 1;
-    while (m < b.size() && b[m] == 0xFF) ++m;
-    if (m == b.size()) return b.size();
-    if (b[m] != 0x00 && (b[m] < 0xD0 || b[m] > 0xD7)) return m - 1;
-    pos = m + 1;
-  }
-  return b.size();
-}
-
-// The scans after the first, weighed from their headers: from `pos` (just
-// past the first scan's header, where libjpeg's header reading stopped)
-// the coded data and segments are followed marker by marker, as libjpeg
-// reads them, to the end marker or the end of the bytes. A scan header or
-// restart interval libjpeg would refuse ends the reading there: the file
-// is refused when decoding comes to it. Gives the reason the scans refuse
-// the file, kNone when those read are within the bounds.
-JpegFailure WeighLaterScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
-                            ScanTally& tally) {
-  unsigned restart_interval = cinfo->restart_interval;
-  constexpr uint8_t kSos = 0xDA, kDri = 0xDD, kEoi = 0xD9, kTem = 0x01;
-  for (;;) {
-    pos = NextMarker(b, pos);
-    if (pos + 2 > b.size()) return JpegFailure::kNone;
-    const uint8_t marker = b[pos + 1];
-    pos += 2;
-    if (marker == kEoi) return JpegFailure::kNone;
-    if (marker == kTem || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (pos + 2 > b.size()) return JpegFailure::kNone;
-    const size_t length = size_t{b[pos]} << 8 | b[pos + 1];
-    if (length < 2 && marker != kSos && marker != kDri) {
-      pos += 2;  // libjpeg passes over the length alone
-      continue;
-    }
-    if (length < 2 || pos + length > b.size()) return JpegFailure::kNone;
-    const std::span<const uint8_t> segment = b.subspan(pos + 2, length - 2);
-    pos += length;
-    if (marker == kDri) {
-      if (segment.size() != 2) return JpegFailure::kNone;
-      restart_interval = unsigned{segment[0]} << 8 | segment[1];
-    } else if (marker == kSos) {
-      const size_t count = segment.empty() ? 0 : segment[0];
-      if (count < 1 || count > MAX_COMPS_IN_SCAN || segment.size() != 4 + 2 * count)
-        return JpegFailure::kNone;
-      const jpeg_component_info* comps[MAX_COMPS_IN_SCAN] = {};
-      for (size_t i = 0; i < count; ++i) {
-        const int id = segment[1 + 2 * i];
-        for (int c = 0; c < cinfo->num_components && !comps[i]; ++c)
-          if (cinfo->comp_info[c].component_id == id) comps[i] = &cinfo->comp_info[c];
-        if (!comps[i]) return JpegFailure::kNone;
-      }
-      const int ss = segment[1 + 2 * count], se = segment[2 + 2 * count];
-      const JpegFailure refused = tally.Count(ScanWork(cinfo, comps, int(count), ss, se, restart_interval));
-      if (refused != JpegFailure::kNone) return refused;
-    }
-  }
+// The decode bound's refusal, made where libjpeg's own errors are: the
+// decode jumps back to the call that started the work.
+[[noreturn]] void RefuseDecoding(j_common_ptr cinfo, JpegFailure kind) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  SayRefusal(err, kind);
+  std::longjmp(err->jump, 1);
 }
 
 constexpr uint64_t PixelsOfBytes(uint64_t bytes) {
@@ -513,9 +396,8 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   cinfo.mem->realize_virt_arrays = RealizeCoefficients;
   cinfo.mem->access_virt_barray = AccessCoefficients;
   jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
-  d->progress = {};
-  d->progress.progress_monitor = JpegScanBound;
-  cinfo.progress = &d->progress;
+  jpeg::WatchDecoding(&cinfo, &d->bound);
+  d->bound.refuse = RefuseDecoding;
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   d->header_read = true;
@@ -525,22 +407,22 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_calc_output_dimensions(&cinfo);
   d->pixels = uint64_t{cinfo.output_width} * cinfo.output_height;
   d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
-  d->scans.allowed = JpegWorkAllowed(&cinfo);
+  d->bound.tally.passes_allowed = jpeg::JpegPassesAllowed(&cinfo);
+  d->bound.tally.work_allowed = jpeg::JpegWorkAllowed(&cinfo);
   return true;
 }
 
-// The scans' work by their headers, once ReadJpegHeader has read the
-// frame and the first scan's header: that scan, then those after it.
+// The scans' passes by their headers, once ReadJpegHeader has read the
+// frame and the first scan's header. A tally of its own: the decode's
+// counts the scans again as it reaches them, with what their data takes.
 JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWork* out) {
   const jpeg_decompress_struct& cinfo = d->cinfo;
-  ScanTally tally{0, 0, d->scans.allowed};
-  JpegFailure refused = tally.Count(
-      ScanWork(&cinfo, cinfo.cur_comp_info, cinfo.comps_in_scan, cinfo.Ss, cinfo.Se, cinfo.restart_interval));
-  if (refused == JpegFailure::kNone) {
-    const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
-    refused = WeighLaterScans(&cinfo, b, after_header, tally);
-  }
-  *out = {tally.work, tally.allowed, tally.scans};
+  jpeg::ScanTally tally;
+  tally.passes_allowed = d->bound.tally.passes_allowed;
+  tally.work_allowed = d->bound.tally.work_allowed;
+  const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
+  const JpegFailure refused = jpeg::WeighScans(&cinfo, b, after_header, tally);
+  *out = {tally.passes, tally.passes_allowed, tally.scans};
   return refused;
 }
 
@@ -773,6 +655,8 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   const bool ok =
       StartJpeg(&d, bytes.data(), static_cast<unsigned long>(bytes.size())) && DecodeRows(&d, &bitmap);
   result.held_bytes = d.held_peak;
+  result.work = d.bound.tally.work;
+  result.scans = d.bound.tally.scans;
   jpeg_destroy_decompress(&d.cinfo);
   ReleaseCoefficients(&d);
   if (!ok) {

@@ -31,41 +31,63 @@ inline constexpr int kMaxJpegScans = 100;
 // decoding its spectral band of each (all 64 in a sequential file, whatever
 // its header says; a refinement as much as a first pass), and a block's
 // visit costs about kJpegBlockWork coefficients besides, a restart
-// kJpegRestartWork. What a coefficient costs depends on what is coded: on
-// libjpeg-turbo, 1 to 2 ns when its decisions take next to no bytes (a
-// refinement over whole bands of a picture whose blocks are all alike), up
-// to 40 ns for large values in arithmetic coding, which then take a bit of
-// the file or more each, so such work is paid for by the file's size; a
-// block's visit costs about 8 ns, a restart 20 to 45.
+// kJpegRestartWork (a coefficient's place about 1 ns, a block's visit about
+// 8, a restart 20 to 45, on libjpeg-turbo).
 // A picture's scans may cost kMaxJpegPasses decodes of every coefficient
 // of every block (64 coefficients a block), or kMinJpegWork (about 2 ms)
 // for a small picture, whichever is more. The most demanding honest files
 // use 60 % of it: grey coded by libjpeg's progressive script with a
 // restart at every block, and a colour photo whose 44 scans split the
 // spectrum finely (its luminance in nine bands, four times over); libjpeg's
-// colour script uses about a quarter. The most a file within the bound
-// may make its decoder do beyond what its bytes carry: 640 coefficients a
-// block over the 1.4 million blocks of a 5504 x 5504 full-colour picture
-// (about the most whose coefficients a decode may hold), every AC
-// coefficient refined in nine scans a component from 1.8 MB of
-// arithmetic-coded data. Shown as an experiment's background it took 1.3
-// to 1.6 times what the 24 MP photo libjpeg writes progressive in full
-// colour took (which has 0.8 times its pixels): 2 to 3 s against 1.5 to
-// 1.9 s with the machine shared, about what an honest photo of its size
-// costs, where the passes bound took 23 such scans a component (6.7 s).
-// A file past the bound is refused as damaged, from its scan headers
-// before any scan is decoded where its segments can be followed, so the
-// refusal costs a reading of its markers (0.03 ms for that picture with 69
-// scans).
+// colour script uses about a quarter. A file past the bound is refused as
+// damaged, from its scan headers before any scan is decoded where its
+// segments can be followed, so the refusal costs a reading of its markers
+// (0.03 ms for a 5696 x 5696 picture of 69 scans).
 inline constexpr int kMaxJpegPasses = 10;
 inline constexpr uint64_t kJpegBlockWork = 6;
 inline constexpr uint64_t kJpegRestartWork = 24;
 inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 
-// What a JPEG's scans cost by the weights above, read from its headers
-// alone: the frame header, then every scan header (and restart interval)
-// that following its segments and the coded data between them leads to,
-// in order, up to the first that passes a bound. Nothing is decoded.
+// What the decoding costs in all, in the same units: the scans' passes,
+// kJpegScanBlockWork more for each block a scan goes over (a scan reads
+// and writes each of its blocks in memory: 10 to 20 ns for a DC scan's
+// visit), and what the data takes, counted MCU by MCU as it is decoded.
+// What a value costs depends on its coding. Huffman coding reads a code of
+// at least a bit for each value, so its values are weighed by the bytes
+// read, kJpegByteWork each (a byte of the densest codes, four values of 1,
+// takes about 8 ns). Arithmetic coding decides each value's magnitude bit
+// by bit, and with adaptive probabilities decisions that go the expected
+// way take next to none of the file: a 15-bit value takes some 30
+// decisions of about 4 ns whatever it costs in bytes, a 400 KB file can
+// hold 100 DC scans of such differences and a valid 20 MB one a 6320 x
+// 6320 picture of such values, 18 to 20 s of decoding either. So the
+// decisions each MCU's values took are counted from the values decoded,
+// kJpegDecisionWork each (twice for a DC's).
+// A picture's decode may cost kMaxJpegWorkPerBlock a block, or
+// kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
+// more, and kMaxJpegWork at most (about 1.3 s of decoding). Honest photos
+// are within it: the 24 MP photo saved progressive in full colour takes
+// 0.34 G, a 64 MP baseline photo 0.51 G, the 24 MP photo coded
+// arithmetically 0.70 G (twice the Huffman-coded photo's time: a 64 MP
+// arithmetic-coded photo, 1.7 G, is refused). A file past the bound is
+// refused as damaged, from its scan headers when its scans' passes and
+// visits alone pass it, else at the MCU that passes it, so no file decoded
+// or refused costs much more than the bound's worth of work and its
+// output: the worst of each kind taken costs at most about twice the 24 MP
+// photo (bench/jpeg_decode).
+inline constexpr uint64_t kJpegDecisionWork = 4;
+inline constexpr uint64_t kJpegByteWork = 8;
+inline constexpr uint64_t kJpegScanBlockWork = 12;
+inline constexpr uint64_t kMaxJpegWorkPerBlock = 4096;
+inline constexpr uint64_t kMinJpegWorkAllowed = uint64_t{1} << 24;
+inline constexpr uint64_t kMaxJpegWork = uint64_t{5} << 28;
+
+// What a JPEG's scans' passes cost by the weights above, read from its
+// headers alone: the frame header, then every scan header (and restart
+// interval) the decoder reaches, its markers read as libjpeg reads them
+// (inside coded data, a stray marker is passed over as the decoder
+// resynchronizes at the next restart), in order, up to the first that
+// passes a bound. Nothing is decoded.
 struct JpegWork {
   uint64_t work = 0;     // of the scans read, the one that passes a bound included
   uint64_t allowed = 0;  // what the picture's scans may cost
@@ -81,6 +103,7 @@ enum class JpegFailure {
   kLargerThanItsData,
   kTooManyScans,
   kTooMuchWork,
+  kTooMuchDecoding,
   kDamaged
 };
 
@@ -93,6 +116,10 @@ struct JpegResult {
   // a turned picture, a page of each of its rows besides). What
   // DecodingPixels weighs the file by, as the decode found it.
   uint64_t held_bytes = 0;
+  // What decoding took by the JPEG weights above: the scans' passes and
+  // what their data took besides, up to the refusal when there is one.
+  uint64_t work = 0;
+  int scans = 0;  // the scans the decoder began
 };
 // A corrupt or truncated stream is reported in error, never fatal.
 // The picture comes upright, as its Exif orientation says (a phone's

@@ -47,6 +47,8 @@ std::string JpegFailureWords(JpegFailure failure) {
       return "它的扫描超过 " + std::to_string(kMaxJpegScans) + " 次，是损坏的 JPEG 图片";
     case JpegFailure::kTooMuchWork:
       return "它的扫描要把整张图片解码超过 " + std::to_string(kMaxJpegPasses) + " 遍，是损坏的 JPEG 图片";
+    case JpegFailure::kTooMuchDecoding:
+      return "它的数据解码所需的运算超过它的大小所允许的，是损坏的 JPEG 图片";
     case JpegFailure::kLargerThanItsData:
       return "它的数据不足以构成它所说的大小，JPEG 文件不完整";
     case JpegFailure::kTooLarge:

@@ -47,21 +47,41 @@ struct JpegShape {
 // libjpeg's encoder over a w x h picture of `components` bytes a pixel in
 // `space`, whose rows `fill(y, row)` writes, after `set_up(c)` has chosen
 // how it is coded (libjpeg's defaults set).
+// libjpeg's encoder writing into memory, set up for a w x h picture of
+// `components` in `space` with libjpeg's defaults.
+struct MemoryEncoder {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  MemoryEncoder(int w, int h, int components, J_COLOR_SPACE space) {
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+  }
+  MemoryEncoder(const MemoryEncoder&) = delete;
+  MemoryEncoder& operator=(const MemoryEncoder&) = delete;
+  // The file, once everything is written.
+  std::vector<uint8_t> Finish() {
+    jpeg_finish_compress(&c);
+    return std::vector<uint8_t>(buffer, buffer + size);
+  }
+  ~MemoryEncoder() {
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+  }
+};
+
 template <class SetUp, class Fill>
 std::vector<uint8_t> EncodeRows(int w, int h, int components, J_COLOR_SPACE space, SetUp&& set_up,
                                 Fill&& fill) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = components;
-  c.in_color_space = space;
-  jpeg_set_defaults(&c);
+  MemoryEncoder e(w, h, components, space);
+  jpeg_compress_struct& c = e.c;
   set_up(c);
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w) * static_cast<size_t>(components));
@@ -70,11 +90,7 @@ std::vector<uint8_t> EncodeRows(int w, int h, int components, J_COLOR_SPACE spac
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&c);
-  std::free(buffer);
-  return out;
+  return e.Finish();
 }
 
 // A picture of the given shape whose rows `fill(y, row)` writes (one byte a
@@ -448,6 +464,84 @@ inline std::vector<uint8_t> EveryBitJpeg(int side, int scans_a_component, int to
   const int own = static_cast<int>(script.size()) / 3;
   for (int c = 2; c >= 0; --c) RepeatScan(j, static_cast<size_t>(c * own + own - 1), scans_a_component - own);
   return j;
+}
+
+// A picture whose quantized coefficients are set one by one, as libjpeg's
+// encoder writes coefficients it is given: `fill(component, bx, by,
+// block)` sets each block's 64 (natural order, zero on entry; the blocks
+// that pad a component out to whole MCUs included). Quality 100, so each
+// coefficient stands for itself. Colour is YCbCr, in full unless
+// `halved`; the scans are those of `script` (one sequential scan without).
+struct CoefficientShape {
+  int width = 0, height = 0;
+  int components = 3;  // 1: grey
+  bool halved = false;  // colour halved both ways
+  bool arithmetic = false;
+  int restart_interval = 0;
+  const jpeg_scan_info* script = nullptr;
+  int script_scans = 0;
+};
+template <class Fill>
+std::vector<uint8_t> CoefficientJpeg(const CoefficientShape& shape, Fill&& fill) {
+  MemoryEncoder e(shape.width, shape.height, shape.components, shape.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr);
+  jpeg_compress_struct& c = e.c;
+  jpeg_set_quality(&c, 100, TRUE);
+  if (shape.components == 3 && !shape.halved) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  c.arith_code = shape.arithmetic ? TRUE : FALSE;
+  c.restart_interval = static_cast<unsigned>(shape.restart_interval);
+  if (shape.script) {
+    c.scan_info = shape.script;
+    c.num_scans = shape.script_scans;
+  }
+  const int h_max = c.comp_info[0].h_samp_factor, v_max = c.comp_info[0].v_samp_factor;
+  jvirt_barray_ptr arrays[MAX_COMPONENTS];
+  JDIMENSION wide[MAX_COMPONENTS], high[MAX_COMPONENTS];
+  for (int i = 0; i < shape.components; ++i) {
+    const int h = c.comp_info[i].h_samp_factor, v = c.comp_info[i].v_samp_factor;
+    const auto blocks = [](int pixels, int samp, int max, int group) {
+      const int own = ((pixels * samp + max - 1) / max + DCTSIZE - 1) / DCTSIZE;
+      return static_cast<JDIMENSION>((own + group - 1) / group * group);
+    };
+    wide[i] = blocks(shape.width, h, h_max, h);
+    high[i] = blocks(shape.height, v, v_max, v);
+    arrays[i] = c.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, TRUE, wide[i], high[i],
+                                           static_cast<JDIMENSION>(v));
+  }
+  jpeg_write_coefficients(&c, arrays);
+  for (int i = 0; i < shape.components; ++i)
+    for (JDIMENSION by = 0; by < high[i]; ++by) {
+      JBLOCKARRAY row = c.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&c), arrays[i], by, 1, TRUE);
+      for (JDIMENSION bx = 0; bx < wide[i]; ++bx) {
+        std::memset(row[0][bx], 0, sizeof(JBLOCK));
+        fill(i, int(bx), int(by), row[0][bx]);
+      }
+    }
+  return e.Finish();
+}
+
+// The point transform (the low nibble of a scan header's last byte) of
+// scan `index` set to `al`, as a writer of its own could code it: the
+// coded data of a first pass is the same whatever the shift, so the values
+// decoded are those coded, each shifted left by `al` as it is stored.
+inline void SetPointTransform(std::vector<uint8_t>& j, size_t index, int al) {
+  const JpegSpan s = JpegScanSpans(j).at(index);
+  const size_t length = size_t{j[s.begin + 2]} << 8 | j[s.begin + 3];
+  uint8_t& ah_al = j[s.begin + 2 + length - 1];
+  ah_al = static_cast<uint8_t>((ah_al & 0xF0) | al);
+}
+
+// `bytes` put into every scan of the file right before its first restart
+// marker (a scan without restarts is left as it is).
+inline void InsertBeforeFirstRestarts(std::vector<uint8_t>& j, const std::vector<uint8_t>& bytes) {
+  const std::vector<JpegSpan> spans = JpegScanSpans(j);
+  for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
+    const size_t data = s->begin + 2 + (size_t{j[s->begin + 2]} << 8 | j[s->begin + 3]);
+    for (size_t at = data; at + 1 < s->end; ++at)
+      if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
+        InsertBytes(j, at, bytes);
+        break;
+      }
+  }
 }
 
 // Fills a row of a worksheet page, one byte a pixel: white paper with a

@@ -1,0 +1,248 @@
+#include "platform/gfx/jpeg_decode_bound.h"
+
+// (after jpeglib.h: libjpeg's message codes)
+#include <jerror.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace gfx::jpeg {
+
+namespace {
+
+DecodeBound* BoundOf(j_decompress_ptr cinfo) { return reinterpret_cast<DecodeBound*>(cinfo->progress); }
+
+// The natural place in a block of each zigzag position.
+constexpr int kNatural[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// What the arithmetic decoder decides for a nonzero value it decodes, at
+// most: its sign, then its magnitude's category (a decision for each bit
+// of the magnitude and one to stop) and the bits below the top one. With adaptive probabilities a decision
+// that goes the expected way takes next to none of the file, so neither
+// the file's length nor a count of coefficients bounds these: a
+// magnitude of 15 bits takes some 30 decisions, each costing more than a
+// coefficient's visit.
+uint64_t NonzeroDecisions(int value) {
+  return 1 + 2 * uint64_t(std::bit_width(static_cast<unsigned>(value < 0 ? -value : value)));
+}
+
+// A DC difference: whether it is zero, then the value. Each of a DC's
+// decisions is counted twice: each block's is taken in a context chosen by
+// the last difference, and the largest differences cost about twice what
+// the largest AC values do, decision for decision.
+uint64_t DcDecisions(int difference) { return 2 * (difference == 0 ? 1 : 1 + NonzeroDecisions(difference)); }
+
+// The last zigzag position from `start` to `end` that holds a nonzero
+// coefficient, start - 1 when none does.
+int LastNonzero(const JCOEF* block, int start, int end) {
+  int k = end;
+  while (k >= start && block[kNatural[k]] == 0) --k;
+  return k;
+}
+
+// The AC band from `start` to `end` of a first pass (or of a sequential
+// scan): a decision whether each position up to the last nonzero one is
+// zero, an end-of-band decision before each nonzero value and at the end,
+// and each nonzero value.
+uint64_t AcFirstDecisions(const JCOEF* block, int start, int end) {
+  const int last = LastNonzero(block, start, end);
+  uint64_t decisions = uint64_t(last - start + 1) + 1;
+  for (int k = start; k <= last; ++k)
+    if (const int v = block[kNatural[k]]; v != 0) decisions += 1 + NonzeroDecisions(v);
+  return decisions;
+}
+
+// A refinement of the band by the bit `bit` (1 << Al): a decision at each
+// position up to the last nonzero one (a value's correction bit, or
+// whether a zero becomes nonzero), and for each value made nonzero, which
+// is then +-bit, its sign and the end-of-band decision before it; and the
+// end of the band. (A value refined before is larger than `bit`.)
+uint64_t AcRefineDecisions(const JCOEF* block, int start, int end, int bit) {
+  const int last = LastNonzero(block, start, end);
+  uint64_t decisions = uint64_t(last - start + 1) + 1;
+  for (int k = start; k <= last; ++k)
+    if (const int v = block[kNatural[k]]; v == bit || v == -bit) decisions += 2;
+  return decisions;
+}
+
+// A first pass's values are stored shifted left by its point transform,
+// cut to 16 bits, which can hide a magnitude's top bits, and so its cost:
+// while the MCU is decoded the shift is taken away (the decoder reads it
+// at every value it stores) and put back after, where libjpeg would have
+// put it, so the values read are the ones decoded.
+JCOEF Shifted(JCOEF v, int shift) {
+  return static_cast<JCOEF>(static_cast<unsigned>(static_cast<int>(v)) << shift);
+}
+
+using Kind = DecodeBound::Kind;
+
+int ComponentOf(j_decompress_ptr cinfo, int block) {
+  return cinfo->cur_comp_info[cinfo->MCU_membership[block]]->component_index;
+}
+
+// The band of each block of the MCU is kept and cleared, so that what the
+// decoder writes (it writes only nonzero values of an AC band, and the
+// value of every DC it decodes) can be told from what it left.
+void KeepBands(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu) {
+  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) {
+    JCOEF* block = mcu[i][0];
+    for (int k = b->band_start; k <= b->band_end; ++k) {
+      b->kept[i][kNatural[k]] = block[kNatural[k]];
+      if (b->kind == Kind::kAcFirst) block[kNatural[k]] = 0;
+    }
+  }
+}
+
+// After the MCU: the values decoded are shifted as libjpeg shifts them,
+// and what the decoder left is put back. A DC the decoder left (the rest of
+// an MCU after a bad arithmetic code) cannot be told from one decoded as
+// the same value, so only a changed DC is taken as decoded: a damaged
+// file's pixels may then differ from libjpeg's own, never an intact one's.
+void ShiftBands(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu, bool bad_code) {
+  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) {
+    JCOEF* block = mcu[i][0];
+    for (int k = b->band_start; k <= b->band_end; ++k) {
+      JCOEF& v = block[kNatural[k]];
+      const JCOEF kept = b->kept[i][kNatural[k]];
+      const bool decoded = b->kind == Kind::kAcFirst ? v != 0 : !bad_code || v != kept;
+      v = decoded ? Shifted(v, b->point_shift) : kept;
+    }
+  }
+}
+
+// The decisions the MCU's values took, by the kind of scan.
+uint64_t McuDecisions(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu) {
+  uint64_t decisions = 0;
+  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) {
+    const JCOEF* block = mcu[i][0];
+    switch (b->kind) {
+      case Kind::kSequential:
+      case Kind::kDcFirst: {
+        int& last = b->last_dc[ComponentOf(cinfo, i)];
+        decisions += DcDecisions(block[0] - last);
+        last = block[0];
+        if (b->kind == Kind::kSequential) decisions += AcFirstDecisions(block, 1, DCTSIZE2 - 1);
+        break;
+      }
+      case Kind::kDcRefine:
+        decisions += 1;
+        break;
+      case Kind::kAcFirst:
+        decisions += AcFirstDecisions(block, b->band_start, b->band_end);
+        break;
+      case Kind::kAcRefine:
+        decisions += AcRefineDecisions(block, b->band_start, b->band_end, 1 << cinfo->Al);
+        break;
+    }
+  }
+  return decisions;
+}
+
+boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
+  DecodeBound* b = BoundOf(cinfo);
+  // The entropy decoder restarts before every restart_interval-th MCU,
+  // each component's DC then taken from 0 again.
+  if (cinfo->restart_interval) {
+    if (b->restarts_to_go == 0) {
+      b->restarts_to_go = cinfo->restart_interval;
+      std::fill(std::begin(b->last_dc), std::end(b->last_dc), 0);
+    }
+    --b->restarts_to_go;
+  }
+  const size_t bytes_before = cinfo->src->bytes_in_buffer;
+  const long warnings = cinfo->err->num_warnings;
+  if (b->point_shift) {
+    KeepBands(cinfo, b, mcu);
+    cinfo->Al = 0;
+  }
+  const boolean done = b->decode_mcu(cinfo, mcu);
+  // A bad code ends the decoding of the scan's data up to the next
+  // restart, so it is the last message of the MCU.
+  const bool bad_code =
+      cinfo->err->num_warnings != warnings && cinfo->err->msg_code == JWRN_ARITH_BAD_CODE;
+  uint64_t decisions = 0;
+  if (b->arithmetic) {
+    decisions = McuDecisions(cinfo, b, mcu);
+    // A bad code (a value past the largest, a band run past its end) ends
+    // the MCU after decisions its values do not show: each position of the
+    // band is taken as decided three times over.
+    if (bad_code) decisions += uint64_t(cinfo->blocks_in_MCU) * 3 * uint64_t(b->band_end - b->band_start + 1);
+  }
+  if (b->point_shift) {
+    cinfo->Al = b->point_shift;
+    ShiftBands(cinfo, b, mcu, bad_code);
+  }
+  const size_t bytes_after = cinfo->src->bytes_in_buffer;
+  const uint64_t bytes = bytes_after < bytes_before ? bytes_before - bytes_after : 0;
+  const uint64_t read = b->arithmetic ? 0 : bytes * kJpegByteWork;
+  const JpegFailure refused = b->tally.CountEffort(decisions * kJpegDecisionWork + read);
+  if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
+  return done;
+}
+
+// A scan begins: its passes are counted (a scan past a bound is not
+// decoded), and its MCUs are counted through CountedMcu.
+void BeginScan(j_decompress_ptr cinfo, DecodeBound* b) {
+  const JpegFailure refused = b->tally.CountScan(
+      ScanPasses(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan, cinfo->Ss, cinfo->Se, cinfo->restart_interval),
+      SizeOfScan(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan).blocks);
+  if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
+}
+
+void WrapScan(j_decompress_ptr cinfo, DecodeBound* b) {
+  if (b->entropy->decode_mcu != CountedMcu) {
+    b->decode_mcu = b->entropy->decode_mcu;
+    b->entropy->decode_mcu = CountedMcu;
+  }
+  b->arithmetic = cinfo->arith_code;
+  if (!cinfo->progressive_mode) {
+    b->kind = Kind::kSequential;
+    b->band_start = 0;
+    b->band_end = DCTSIZE2 - 1;
+  } else {
+    const bool dc = cinfo->Ss == 0, first = cinfo->Ah == 0;
+    b->kind = dc ? (first ? Kind::kDcFirst : Kind::kDcRefine) : (first ? Kind::kAcFirst : Kind::kAcRefine);
+    // The decoder has refused a band out of order or past the block.
+    b->band_start = cinfo->Ss;
+    b->band_end = dc ? 0 : cinfo->Se;
+  }
+  const bool first_pass = b->kind == Kind::kDcFirst || b->kind == Kind::kAcFirst;
+  b->point_shift = b->arithmetic && first_pass ? cinfo->Al : 0;
+  b->restarts_to_go = cinfo->restart_interval;
+  std::fill(std::begin(b->last_dc), std::end(b->last_dc), 0);
+}
+
+void CountedStartPass(j_decompress_ptr cinfo) {
+  DecodeBound* b = BoundOf(cinfo);
+  BeginScan(cinfo, b);
+  b->start_pass(cinfo);
+  WrapScan(cinfo, b);
+}
+
+// libjpeg calls this between scans and rows of blocks, and first once it
+// has made its modules and begun the first scan, before decoding any of
+// it: the entropy decoder's functions are then put behind ours.
+void Monitor(j_common_ptr common) {
+  const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  DecodeBound* b = BoundOf(cinfo);
+  if (b->entropy || !cinfo->entropy) return;
+  b->entropy = reinterpret_cast<EntropyDecoder*>(cinfo->entropy);
+  b->start_pass = b->entropy->start_pass;
+  b->entropy->start_pass = CountedStartPass;
+  BeginScan(cinfo, b);
+  WrapScan(cinfo, b);
+}
+
+}  // namespace
+
+void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound) {
+  bound->progress = {};
+  bound->progress.progress_monitor = Monitor;
+  cinfo->progress = &bound->progress;
+}
+
+}  // namespace gfx::jpeg

@@ -1,0 +1,62 @@
+#pragma once
+// What decoding a JPEG takes, counted as libjpeg does it and held to the
+// picture's bounds (jpeg_scans.h): each scan's passes as it begins, and
+// what each MCU's data took besides, read from the coefficients the MCU
+// decoded and the bytes it read. A scan header or an MCU past a bound ends
+// the decode there. Deterministic: the same file is refused at the same
+// MCU on any machine. Internal to the JPEG decoder.
+#include <cstddef>
+#include <cstdio>
+// (jpeglib.h needs size_t and FILE declared before it.)
+#include <jpeglib.h>
+
+#include <cstdint>
+
+#include "platform/gfx/jpeg_scans.h"
+
+namespace gfx::jpeg {
+
+// libjpeg's entropy decoder as it stands behind cinfo->entropy, a layout
+// fixed since libjpeg 6b: the coefficient controller calls decode_mcu for
+// each MCU of a scan, after start_pass has begun the scan (and chosen the
+// decode_mcu for its kind).
+struct EntropyDecoder {
+  void (*start_pass)(j_decompress_ptr cinfo);
+  boolean (*decode_mcu)(j_decompress_ptr cinfo, JBLOCKROW* mcu);
+  boolean insufficient_data;
+};
+
+// The count of one decode. Made the decoder's progress manager by
+// WatchDecoding, which is how libjpeg's callbacks find it again.
+struct DecodeBound {
+  jpeg_progress_mgr progress;  // first, so that cinfo->progress leads here
+  ScanTally tally;             // its bounds set by whoever starts the decode
+  // Ends the decode with the reason the bound gives, as libjpeg's own
+  // errors end it: never returns.
+  void (*refuse)(j_common_ptr cinfo, JpegFailure reason) = nullptr;
+
+  // The entropy decoder's own functions, called from the ones put in
+  // their place once the decoder has made it.
+  EntropyDecoder* entropy = nullptr;
+  void (*start_pass)(j_decompress_ptr) = nullptr;
+  boolean (*decode_mcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+
+  // The scan being decoded.
+  enum class Kind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine } kind = Kind::kSequential;
+  bool arithmetic = false;
+  int band_start = 0, band_end = 63;  // zigzag positions
+  int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
+  unsigned restarts_to_go = 0;        // as the entropy decoder counts them
+  // The DC value each component's last block decoded, as a DC scan's
+  // differences are taken from (0 at a scan's start and at each restart).
+  int last_dc[MAX_COMPONENTS] = {};
+  // The coefficients of the MCU's blocks before the MCU, where the point
+  // shift is undone.
+  JBLOCK kept[D_MAX_BLOCKS_IN_MCU];
+};
+
+// Counts `cinfo`'s decoding in `bound` from now on. Call before
+// jpeg_start_decompress.
+void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound);
+
+}  // namespace gfx::jpeg

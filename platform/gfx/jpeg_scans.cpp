@@ -1,0 +1,199 @@
+#include "platform/gfx/jpeg_scans.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace gfx::jpeg {
+
+JpegFailure ScanTally::CountScan(uint64_t scan_passes, uint64_t scan_blocks) {
+  if (++scans > kMaxJpegScans) return JpegFailure::kTooManyScans;
+  passes += scan_passes;
+  if (passes > passes_allowed) return JpegFailure::kTooMuchWork;
+  return CountEffort(scan_passes + scan_blocks * kJpegScanBlockWork);
+}
+
+JpegFailure ScanTally::CountEffort(uint64_t effort) {
+  work += effort;
+  return work > work_allowed ? JpegFailure::kTooMuchDecoding : JpegFailure::kNone;
+}
+
+ScanSize SizeOfScan(const jpeg_decompress_struct* cinfo, const jpeg_component_info* const* comps, int count) {
+  if (count == 1) {
+    const uint64_t blocks = uint64_t{comps[0]->width_in_blocks} * comps[0]->height_in_blocks;
+    return {blocks, blocks};
+  }
+  const auto up = [](uint64_t v, uint64_t step) { return (v + step - 1) / step; };
+  const uint64_t mcus = up(cinfo->image_width, uint64_t(cinfo->max_h_samp_factor) * DCTSIZE) *
+                        up(cinfo->image_height, uint64_t(cinfo->max_v_samp_factor) * DCTSIZE);
+  uint64_t in_mcu = 0;
+  for (int i = 0; i < count; ++i) in_mcu += uint64_t(comps[i]->h_samp_factor) * uint64_t(comps[i]->v_samp_factor);
+  return {mcus, mcus * in_mcu};
+}
+
+uint64_t ScanPasses(const jpeg_decompress_struct* cinfo, const jpeg_component_info* const* comps, int count,
+                    int ss, int se, unsigned restart_interval) {
+  const ScanSize size = SizeOfScan(cinfo, comps, count);
+  // A sequential decoder decodes every coefficient of a block, whatever
+  // band the header names.
+  const uint64_t band = cinfo->progressive_mode ? uint64_t(std::max(se - ss, 0)) + 1 : DCTSIZE2;
+  const uint64_t restarts = restart_interval ? size.mcus / restart_interval : 0;
+  return size.blocks * (band + kJpegBlockWork) + restarts * kJpegRestartWork;
+}
+
+namespace {
+
+uint64_t Blocks(const jpeg_decompress_struct* cinfo) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->num_components; ++i)
+    blocks += uint64_t{cinfo->comp_info[i].width_in_blocks} * cinfo->comp_info[i].height_in_blocks;
+  return blocks;
+}
+
+}  // namespace
+
+uint64_t JpegPassesAllowed(const jpeg_decompress_struct* cinfo) {
+  return std::max(kMinJpegWork, Blocks(cinfo) * DCTSIZE2 * kMaxJpegPasses);
+}
+
+uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo) {
+  return std::min(kMaxJpegWork, std::max(kMinJpegWorkAllowed, Blocks(cinfo) * kMaxJpegWorkPerBlock));
+}
+
+namespace {
+
+constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 0xD7, kEoi = 0xD9, kSos = 0xDA,
+                  kDqt = 0xDB, kDnl = 0xDC, kDri = 0xDD, kApp0 = 0xE0, kApp15 = 0xEF, kCom = 0xFE, kTem = 0x01;
+
+bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
+
+// libjpeg's reading of markers, byte for byte. Inside coded data and
+// between segments alike, a marker is an FF, any number of fill FFs, and a
+// code other than 00 (FF 00 is a coded FF, passed over between segments);
+// other bytes are passed over. At the end of the bytes the source hands
+// the decoder an end marker, again and again. A marker the decoder has
+// found but not yet acted on is held, as libjpeg holds it.
+class MarkerWalk {
+ public:
+  MarkerWalk(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
+
+  uint8_t Take() {
+    if (held_) return std::exchange(held_, 0);
+    while (pos_ < b_.size()) {
+      const void* ff = std::memchr(b_.data() + pos_, 0xFF, b_.size() - pos_);
+      if (!ff) break;
+      pos_ = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data()) + 1;
+      while (pos_ < b_.size() && b_[pos_] == 0xFF) ++pos_;
+      if (pos_ == b_.size()) break;
+      if (const uint8_t code = b_[pos_++]; code != 0) return code;
+    }
+    pos_ = b_.size();
+    return kEoi;
+  }
+
+  // What the decoder does at a scan's `points` restarts (the decoder
+  // processes one before every restart_interval-th MCU after the first).
+  // At each it takes the next marker: the restart it expects (numbered
+  // from 0 in every scan) goes; otherwise it resynchronizes as libjpeg's
+  // source manager does: it passes over a marker no frame could hold (below
+  // FF C0: FF 01, FF 02, ...) and a restart one or two behind, and looks
+  // again; it holds one or two restarts ahead, or any other marker, with
+  // the rest of the scan decoded as zeros; a restart further off is
+  // dropped and decoding goes on. A held marker other than a restart is
+  // held through every later restart, so the scan ends there.
+  void PassRestarts(uint64_t points) {
+    for (uint64_t k = 0; k < points; ++k) {
+      const int expected = static_cast<int>(k & 7);
+      for (uint8_t m = Take();; m = Take()) {
+        if (m == kRst0 + expected) break;
+        if (m < kSof0) continue;
+        if (!IsRestart(m)) {
+          held_ = m;
+          return;
+        }
+        const int ahead = (m - kRst0 - expected) & 7;
+        if (ahead == 6 || ahead == 7) continue;
+        if (ahead == 1 || ahead == 2) held_ = m;
+        break;
+      }
+    }
+  }
+
+  // The markers after a scan as libjpeg's marker reader takes them, up to
+  // the next scan's header, whose segment (after its length) is given in
+  // `sos`; the restart interval is changed as a DRI segment on the way
+  // says. False when the decoder goes no further: the end marker, the end
+  // of the bytes (a segment whose length runs past them included), or a
+  // marker or segment it refuses (a second frame or start marker, a marker
+  // it does not know, a table segment shorter than its length field).
+  bool ToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
+    for (;;) {
+      const uint8_t m = Take();
+      if (m == kEoi) return false;
+      if (IsRestart(m) || m == kTem) continue;  // no segment: passed over
+      const bool passed_over = (m >= kApp0 && m <= kApp15) || m == kCom || m == kDnl;
+      if (!passed_over && m != kDht && m != kDqt && m != kDac && m != kDri && m != kSos) return false;
+      if (pos_ + 2 > b_.size()) return false;
+      const size_t length = size_t{b_[pos_]} << 8 | b_[pos_ + 1];
+      if (length < 2 && passed_over) {
+        pos_ += 2;  // libjpeg passes over the length alone
+        continue;
+      }
+      if (length < 2 || pos_ + length > b_.size()) return false;
+      const std::span<const uint8_t> segment = b_.subspan(pos_ + 2, length - 2);
+      pos_ += length;
+      if (m == kDri) {
+        if (segment.size() != 2) return false;
+        restart_interval = unsigned{segment[0]} << 8 | segment[1];
+      } else if (m == kSos) {
+        sos = segment;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::span<const uint8_t> b_;
+  size_t pos_;
+  uint8_t held_ = 0;
+};
+
+uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
+  return restart_interval && mcus ? (mcus - 1) / restart_interval : 0;
+}
+
+}  // namespace
+
+JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
+                       ScanTally& tally) {
+  unsigned restart_interval = cinfo->restart_interval;
+  const jpeg_component_info* comps[MAX_COMPS_IN_SCAN] = {};
+  int count = cinfo->comps_in_scan;
+  std::copy(cinfo->cur_comp_info, cinfo->cur_comp_info + count, comps);
+  int ss = cinfo->Ss, se = cinfo->Se;
+  MarkerWalk walk(b, pos);
+  for (;;) {
+    const ScanSize size = SizeOfScan(cinfo, comps, count);
+    const JpegFailure refused =
+        tally.CountScan(ScanPasses(cinfo, comps, count, ss, se, restart_interval), size.blocks);
+    if (refused != JpegFailure::kNone) return refused;
+    walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
+    std::span<const uint8_t> sos;
+    if (!walk.ToNextScan(restart_interval, sos)) return JpegFailure::kNone;
+    // A scan header libjpeg refuses ends the reading there: the file is
+    // refused when decoding comes to it.
+    count = sos.empty() ? 0 : sos[0];
+    if (count < 1 || count > MAX_COMPS_IN_SCAN || sos.size() != 4 + 2 * size_t(count)) return JpegFailure::kNone;
+    for (int i = 0; i < count; ++i) {
+      const int id = sos[1 + 2 * i];
+      comps[i] = nullptr;
+      for (int c = 0; c < cinfo->num_components && !comps[i]; ++c)
+        if (cinfo->comp_info[c].component_id == id) comps[i] = &cinfo->comp_info[c];
+      if (!comps[i]) return JpegFailure::kNone;
+    }
+    ss = sos[1 + 2 * count];
+    se = sos[2 + 2 * count];
+  }
+}
+
+}  // namespace gfx::jpeg
