@@ -36,6 +36,7 @@ std::string UndecodedPictureWords(gfx::PictureType type) {
 
 std::string UndecodedJpegWords(gfx::JpegFailure failure) {
   const bool said = failure == gfx::JpegFailure::kTooManyScans || failure == gfx::JpegFailure::kTooMuchWork ||
+                    failure == gfx::JpegFailure::kTooMuchDecoding ||
                     failure == gfx::JpegFailure::kLargerThanItsData || failure == gfx::JpegFailure::kTooLarge;
   return said ? "这个 JPEG 图片无法读取：" + gfx::JpegFailureWords(failure) + "。"
               : UndecodedPictureWords(gfx::PictureType::Jpeg);

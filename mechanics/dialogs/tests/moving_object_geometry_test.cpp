@@ -219,6 +219,11 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
        "这个 JPEG 图片无法读取：它的扫描要把整张图片解码超过 10 遍，是损坏的 JPEG 图片。"},
       {folder.Write("scans.jpg", gfx::EmptyScansJpeg(64, 64, 101, 0)),
        "这个 JPEG 图片无法读取：它的扫描超过 100 次，是损坏的 JPEG 图片。"},
+      {folder.Write("decisions.jpg", gfx::CoefficientJpeg({512, 512, 1, false, true},
+                                                          [](int, int, int, JCOEF* b) {
+                                                            for (int k = 1; k < DCTSIZE2; ++k) b[k] = -32768;
+                                                          })),
+       "这个 JPEG 图片无法读取：它的数据解码所需的运算超过它的大小所允许的，是损坏的 JPEG 图片。"},
       {(folder.path / "missing.bmp").string(), "无法打开这个文件。"},
       {huge, "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。"},
   };
