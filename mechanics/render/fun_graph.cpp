@@ -134,9 +134,14 @@ void SceneRenderer::DrawFunGraphFrame(gfx::Bitmap& bitmap, int i) {
   c.pen.width = 1;
 }
 
-void SceneRenderer::ResetFunGraphs() {
-  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i) {
+void SceneRenderer::DrawFunGraphFrames() {
+  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i)
     DrawFunGraphFrame(surfaces_.fun_bitmap[i], i);
+}
+
+void SceneRenderer::ResetFunGraphs() {
+  DrawFunGraphFrames();
+  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i) {
     FUN_GRAPH& f = model_.fun_graphs[i];
     for (int s = 0; s < kFunGraphCurves; ++s) {
       if (EmptyCurve(f, s)) continue;

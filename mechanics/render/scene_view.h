@@ -191,6 +191,8 @@ class SceneRenderer {
   // ---- function-object plots ----------------------------------------------
   void DrawFunGraphFrame(gfx::Bitmap& bitmap, int i);
   void ResetFunGraphs();
+  // The frames alone, the curves' points untouched.
+  void DrawFunGraphFrames();
   void DrawFunGraphSegments();
 
   gfx::Canvas& BackCanvas() { return surfaces_.back_buffer.Canvas(); }
