@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mechanics/render/scene_transform.h"
 #include "mechanics/render/whole_label.h"
 
 namespace mech {
@@ -68,11 +69,13 @@ int Across(int preferred, int other, int size, int low, int high) {
 
 }  // namespace
 
+// An axis stored as far off the picture as an int goes keeps the numbers
+// beside it as far off, without overflowing them.
 AxisNumbers::AxisNumbers(const gfx::Rect& area, int row, int column, double step)
     : area_(area),
       inner_{area.left + kFrameGap, area.top + kFrameGap, area.right - kFrameGap, area.bottom - kFrameGap},
-      row_(row),
-      column_(column),
+      row_(Clip(row)),
+      column_(Clip(column)),
       step_(step) {}
 
 void AxisNumbers::AlongX(double k, int left, std::string text, int drop) {

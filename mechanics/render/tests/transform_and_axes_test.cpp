@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "mechanics/render/tests/scene_fixture.h"
 #include "mechanics/render/plot_label.h"
 #include "mechanics/render/whole_label.h"
@@ -552,6 +555,44 @@ TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
     for (double line : lines) EXPECT_EQ(std::fmod(line, every), 0) << line;
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), every) != lines.end());
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), -every) != lines.end());
+  }
+}
+
+
+// What a file can hold for the axes: origins as far as an int or a double
+// goes, scales of 0, below 0, not a number or past every number, a plot of
+// one pixel or at the largest size. The numbers laid out, if any, stand
+// inside their picture, and nothing overflows (the sanitizer build says so).
+TEST_F(SceneNumbers, WhateverTheFileHoldsTheNumbersStayInTheirPicture) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const int int_max = std::numeric_limits<int32_t>::max(), int_min = std::numeric_limits<int32_t>::min();
+  gfx::Bitmap measure(1, 1);
+  gfx::Canvas& c = measure.Canvas();
+  c.font = surfaces_.axis_font;
+  for (const int origin : {int_min, int_min + 1, -(1 << 28) - 5, -3, 0, 640, 1 << 28, int_max - 1, int_max}) {
+    for (const double scale : {0.0, -0.1, 1e-300, 1e300, nan, inf}) {
+      for (const double zoom : {1.0, 1e-9, 99.9, 1e300}) {
+        SCOPED_TRACE(::testing::Message() << origin << " " << scale << " " << zoom);
+        s().origin_x = origin;
+        s().origin_y = origin == int_min ? int_max : -origin / 2;
+        s().scale = scale;
+        s().zoom = zoom;
+        s().digits = int_min;
+        for (const PlotLabel& l : SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c))
+          EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= 1280 && l.box.bottom <= 600) << l.text;
+      }
+    }
+  }
+  for (const double origin : {-1e300, -inf, nan, -2147483649.0, -0.5, 0.0, 1.5, 2147483648.0, 1e300, inf}) {
+    for (const double scale : {0.0, -0.002, 1e-320, 1e308, nan, -inf}) {
+      for (const gfx::Point size : {gfx::Point{1, 1}, gfx::Point{3, 240}, gfx::Point{240, 180}, gfx::Point{4096, 7}}) {
+        SCOPED_TRACE(::testing::Message() << origin << " " << scale << " " << size.x << "x" << size.y);
+        const FUN_GRAPH& f = BlackOnWhitePlot(m(), scale, -scale, origin, -origin);
+        for (const PlotLabel& l : FunGraphLabels(f, size.x, size.y, c))
+          EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= size.x && l.box.bottom <= size.y)
+              << l.text;
+      }
+    }
   }
 }
 
