@@ -2,6 +2,7 @@
 // one that was opened or saved, whatever the run drew, wound, moved or
 // wrote on the way, so 新建 asks nothing and 保存 writes the same bytes.
 // Driven through the main window's own buttons, with mouse events.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,18 @@ const std::vector<BuiltLesson>& BuiltLessons() {
          m.objects[ball].strobe_period = 0.1;
          m.settings.output_object = ball;
          LessonCurveObject(m, media);
+       }},
+      {"a curve object whose points are no numbers and whose variables are gone",
+       [](mech::Model& m, mech::ExperimentMedia& media) {
+         Builder b(m);
+         LessonFallingBall(b, m);
+         LessonCurveObject(m, media);
+         mech::FUN_GRAPH& f = m.fun_graphs[0];
+         f.x_vars[2] = "gone";
+         f.y_vars[2] = "ball.y";
+         f.prev_x[2] = std::nan("");
+         f.cur_y[2] = -HUGE_VAL;
+         f.prev_y[4] = 1e308;
        }},
       {"strobes and trails",
        [](mech::Model& m, mech::ExperimentMedia&) {
