@@ -69,10 +69,15 @@ void LessonCurveObject(mech::Model& m, mech::ExperimentMedia& media) {
   media.fun_graph_sizes[0] = {200, 150};
 }
 
+// The scene's origin and scale, with gravity.
+void LessonGravityView(Builder& b, mech::Model& m, int origin_x, int origin_y, double metres_per_pixel) {
+  b.View(origin_x, origin_y, metres_per_pixel);
+  m.settings.use_gravity = 1;
+}
+
 // A ball falling from 3 m and moving to the right.
 int LessonFallingBall(Builder& b, mech::Model& m) {
-  b.View(100, 400, 0.01);
-  m.settings.use_gravity = 1;
+  LessonGravityView(b, m, 100, 400, 0.01);
   return b.Ball("ball", 0, 3, 1, 0, 1, 0.1, 255, 0, 0);
 }
 
@@ -146,8 +151,7 @@ const std::vector<BuiltLesson>& BuiltLessons() {
       {"a program that moves a nail and a pulley during the run",
        [](mech::Model& m, mech::ExperimentMedia&) {
          Builder b(m);
-         b.View(200, 350, 0.02);
-         m.settings.use_gravity = 1;
+         LessonGravityView(b, m, 200, 350, 0.02);
          b.Ball("ball", 0, 3, 0, 0, 1, 0.1, 255, 80, 80);
          LessonNail(m, "nail", 2, 2);
          b.Pulley("pulley", -2, 2);
@@ -160,8 +164,7 @@ const std::vector<BuiltLesson>& BuiltLessons() {
       {"a string winding round a nail",
        [](mech::Model& m, mech::ExperimentMedia&) {
          Builder b(m);
-         b.View(300, 300, 0.01);
-         m.settings.use_gravity = 1;
+         LessonGravityView(b, m, 300, 300, 0.01);
          const int ball = b.Ball("ball", 1.5, 2, 0, 0, 1, 0.1, 255, 0, 0);
          LessonNail(m, "nail", 0, 1.5);
          b.Element(m.hanging_strings, mech::HangingString{0, 2, 1.5, 1, 0, double(ball)}, "string");
@@ -170,8 +173,7 @@ const std::vector<BuiltLesson>& BuiltLessons() {
       {"a slider fastened to a plate",
        [](mech::Model& m, mech::ExperimentMedia&) {
          Builder b(m);
-         b.View(300, 300, 0.01);
-         m.settings.use_gravity = 1;
+         LessonGravityView(b, m, 300, 300, 0.01);
          const int plate = b.Ball("plate", 0, 0, 1, 0, 2, 0.1, 200, 200, 0);
          m.objects[plate].kind = mech::kPlate;
          m.objects[plate].width = 2;
@@ -191,8 +193,7 @@ const std::vector<BuiltLesson>& BuiltLessons() {
       {"every kind of element",
        [](mech::Model& m, mech::ExperimentMedia& media) {
          Builder b(m);
-         b.View(300, 300, 0.01);
-         m.settings.use_gravity = 1;
+         LessonGravityView(b, m, 300, 300, 0.01);
          const int b0 = b.Ball("b0", -1, 1, 0.5, 0, 1, 0.1, 255, 0, 0);
          const int b1 = b.Ball("b1", 1, 1, 0, 0, 1, 0.1, 0, 255, 0);
          const int b2 = b.Ball("b2", 0, -1, 0, 0.3, 1, 0.1, 0, 0, 255);
