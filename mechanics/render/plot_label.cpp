@@ -54,8 +54,6 @@ int Before(int line, int offset, int size) {
   return line - kAxisBefore - blank - size;
 }
 
-bool Within(int from, int size, int low, int high) { return from >= low && from + size <= high; }
-
 // Of a cell's two places across its axis, `preferred` and `other`, the one
 // that lies within [low, high), the preferred one first; when neither does,
 // the one that a move into the range moves least, moved in.
@@ -131,19 +129,16 @@ std::vector<PlotLabel> AxisNumbers::LayOut(gfx::Canvas& c) {
     if (box && apart.TakeBox(*box)) out.push_back({text, *box});
   };
 
-  // The origin's number in the first corner by the origin that has room.
-  const auto corner = [&] {
+  // The origin's number in the corner by the origin that has room for it,
+  // under and right of the axes first, and first of all numbers.
+  if (origin_) {
     const gfx::Canvas::Size size = c.TextExtent(origin_->text);
-    for (const int top : {After(row_, origin_->drop), Before(row_, origin_->drop, size.cy)}) {
-      for (const int left : {After(column_, origin_->shift), Before(column_, origin_->shift, size.cx)}) {
-        if (!Within(top, size.cy, inner_.top, inner_.bottom) || !Within(left, size.cx, inner_.left, inner_.right))
-          continue;
-        const gfx::Rect box{left, top, left + size.cx, top + size.cy};
-        if (apart.TakeBox(box)) return out.push_back({origin_->text, box});
-      }
-    }
-  };
-  if (origin_) corner();
+    const int top = Across(After(row_, origin_->drop), Before(row_, origin_->drop, size.cy), size.cy, inner_.top,
+                           inner_.bottom);
+    const int left = Across(After(column_, origin_->shift), Before(column_, origin_->shift, size.cx), size.cx,
+                            inner_.left, inner_.right);
+    add(origin_->text, gfx::Rect{left, top, left + size.cx, top + size.cy});
+  }
 
   const double x_every = Every(along_x_, false, c), y_every = Every(along_y_, true, c);
   for (Number& n : along_x_)

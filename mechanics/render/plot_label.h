@@ -77,7 +77,8 @@ class AxisNumbers {
   void AlongY(double k, int top, std::string text, int shift);
   // The number at the origin, its cell's top-left corner `drop` rows under
   // the axis row and `shift` columns right of the axis column; in whichever
-  // corner by the origin has room for it, that one first.
+  // corner by the origin has room for it, that one first, and moved in
+  // from an edge the origin stands on.
   void AtOrigin(std::string text, int drop, int shift);
 
   // The numbers to write, measured in `c`'s font: the origin's, then the x
@@ -87,8 +88,8 @@ class AxisNumbers {
  private:
   struct Number {
     double k;
-    int at;  // the cell's left (x axis) or top (y axis)
-    int offset;
+    int at;      // the cell's left (x axis) or top (y axis)
+    int offset;  // its drop (x axis) or shift (y axis)
     std::string text;
     std::optional<gfx::Canvas::Size> size;
   };

@@ -443,10 +443,11 @@ size_t ExpectLabelsAsDrawn(const gfx::Bitmap& drawn, const std::vector<PlotLabel
 
 // A curve object's numbers with its origin by each edge and corner of the
 // plot, in the middle, and on and past the edges: none stands across an
-// axis line or on the frame, and the axis by the bottom or right edge is
-// numbered on its other side. "20000" under an x axis 5 pixels above the
-// bottom edge was drawn across the line; the y numbers of an axis 5 pixels
-// from the right edge had the line through them.
+// axis line or on the frame, the axis by the bottom or right edge is
+// numbered on its other side, and the origin's "0" shows whenever the
+// origin is on the plot. "20000" under an x axis 5 pixels above the bottom
+// edge was drawn across the line; the y numbers of an axis 5 pixels from
+// the right edge had the line through them.
 TEST_F(CoordinateSystem, PlotNumbersStandClearOfTheAxesAndTheFrameWithTheOriginAnywhere) {
   enum Side { kAny, kUnder, kOver };
   enum Beside { kEither, kRight, kLeft };
@@ -497,6 +498,10 @@ TEST_F(CoordinateSystem, PlotNumbersStandClearOfTheAxesAndTheFrameWithTheOriginA
           EXPECT_EQ(l.box.left > column, k.y_numbers == kRight) << l.text;
         }
       }
+    }
+    // The origin's "0" on the plot or on its edge, in from the edge.
+    if (k.ox >= 0 && k.ox <= W && k.oy >= 0 && k.oy <= H) {
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlotLabel& l) { return l.text == "0"; }));
     }
     if (k.x_numbers != kAny) {
       EXPECT_GE(on_x, 2);
