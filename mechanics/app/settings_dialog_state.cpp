@@ -90,7 +90,10 @@ std::optional<SettingsRefusal> SettingsDialogState::BitBtn1Click() {
   const SettingsEdit digits_edit = e.significant ? SettingsEdit::Edit10 : SettingsEdit::Edit4;
   int digits = 0;
   if (!text::TryStrToInt(Text(e, digits_edit), digits) || digits < 1 || digits > 10)
-    return SettingsRefusal{sys::Tr(156, "请输入一个小于10的正整数。"), "", sys::Buttons::Ok, digits_edit};
+    // The message says what the check takes: 1 to 10 digits, 10 too. Its
+    // own key, so that a language file's words for the old text, which
+    // asked for fewer than 10, do not come back.
+    return SettingsRefusal{sys::Tr(9620, "请输入一个不大于10的正整数。"), "", sys::Buttons::Ok, digits_edit};
 
   double dt = 0, pause = 0;
   int substeps = 0;
@@ -101,7 +104,8 @@ std::optional<SettingsRefusal> SettingsDialogState::BitBtn1Click() {
   }
   if (!text::TryStrToFloat(Text(e, SettingsEdit::Edit3), pause)) return NotReal(Text(e, SettingsEdit::Edit3), SettingsEdit::Edit3);
   if (!(dt > 0)) return Prompt(158, "实验最小扫描时间必须大于零。", SettingsEdit::Edit1);
-  if (substeps < 1) return Prompt(159, "每脉扫描次数必须大于1。", SettingsEdit::Edit2);
+  // One sub-step a tick is taken, as the message says.
+  if (substeps < 1) return Prompt(9621, "每脉扫描次数不能小于1。", SettingsEdit::Edit2);
   if (substeps > kMaxSubsteps)
     return Prompt(9616, "每脉扫描次数不能大于" + std::to_string(kMaxSubsteps) + "。", SettingsEdit::Edit2);
   if (!(pause >= 0)) return Prompt(160, "暂停时刻必须大于或等于零，等于零时不考虑暂停。", SettingsEdit::Edit3);

@@ -614,6 +614,10 @@ void SceneEditor::CreateMultiLineNote(int X, int Y) {
   note.font_color = NoteTextColour(model_);
   e.current_element = n;
   note.name = DefaultName(model_, kMultiLineNote, 0, n);
+  // The hint has done its work once the place is chosen, as every placing
+  // hint has; the tool stays until the dialog is over (it tells a new text
+  // box by it).
+  host_.SetPrompt("");
   if (dialogs_.Run(kMultiLineNote, model_, n) == DialogOutcome::NoDialog) {
     note.used = 1;
     note.lines = {note.name};
@@ -622,6 +626,7 @@ void SceneEditor::CreateMultiLineNote(int X, int Y) {
   }
   host_.RebuildScene();
   e.current_tool = 0;
+  host_.ToolboxActivate();
 }
 
 void SceneEditor::CreateFunGraph(int X, int Y) {
@@ -636,6 +641,9 @@ void SceneEditor::CreateFunGraph(int X, int Y) {
   f.used = 1;
   f.center_x = X, f.center_y = Y;
   e.current_element = n;
+  // As for a text box: the hint goes, the tool tells the dialog the object
+  // is new.
+  host_.SetPrompt("");
   if (dialogs_.Run(kFunGraph, model_, n) == DialogOutcome::NoDialog) {
     gfx::Bitmap& b = surfaces_.fun_bitmap[n];
     if (b.Empty()) b.SetSize(200, 150);
@@ -651,6 +659,7 @@ void SceneEditor::CreateFunGraph(int X, int Y) {
   }
   host_.RebuildScene();
   e.current_tool = 0;
+  host_.ToolboxActivate();
 }
 
 void SceneEditor::PickOutputObject(int X, int Y) {

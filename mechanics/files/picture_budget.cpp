@@ -127,7 +127,10 @@ Refused Refusal(const Model& model, const ExperimentMedia& media, bool saved) {
 
 std::string MovingObjectWords(int slot, const Model& model) {
   std::string words = "运动对象" + std::to_string(slot + 1);
-  if (!model.objects[slot].name.empty()) words += "（" + model.objects[slot].name + "）";
+  // The editor names the objects it makes by their place: such a name is
+  // said once.
+  const std::string& name = model.objects[slot].name;
+  if (!name.empty() && name != words) words += "（" + name + "）";
   return words;
 }
 

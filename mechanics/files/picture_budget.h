@@ -15,7 +15,8 @@
 
 namespace mech {
 
-// Moving object `slot` as the user is told of its pictures: "运动对象2（小车）".
+// Moving object `slot` as the user is told of its pictures: "运动对象2（小车）",
+// or "运动对象2" when that is its name too.
 std::string MovingObjectWords(int slot, const Model& model);
 
 // The largest function-object bitmap a file may give, each way.

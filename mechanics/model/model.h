@@ -43,6 +43,17 @@ struct PROTECT {
   // enable and visible of the first kMaxRegistry registry entries.
   std::array<int32_t, kMaxRegistry> enable{};
   std::array<int32_t, kMaxRegistry> visible{};
+  // Beside the motion, what a run changes that a save keeps: the strings'
+  // windings, the nails and pulleys a program moved, and the points each
+  // curve object plotted last. Given back at Stop with the rest, so that a
+  // stopped run leaves the lesson as it was.
+  std::array<StringWrapRecord, kMaxElements> string_wraps{};
+  std::array<DING_ZI, kMaxNails> nails{};
+  std::array<HUA_LUN, kMaxPulleys> pulleys{};
+  struct CurvePoints {
+    std::array<double, kFunGraphCurves> prev_x{}, cur_x{}, prev_y{}, cur_y{};
+  };
+  std::array<CurvePoints, kMaxFunGraphs> curve_points{};
 };
 
 // The thirteen element tables of a model or of its snapshot, in stored order

@@ -13,7 +13,7 @@ namespace mech {
 namespace {
 
 // The numbers of every slot of the thirteen element tables; names, name
-// counters, windings and pulley lists are not part of the snapshot.
+// counters and pulley lists are not part of the snapshot.
 template <class Source, class Target>
 void CopyElementNumbers(Source& from, Target& to) {
   const auto source = ElementTablesOf(from);
@@ -47,6 +47,13 @@ void TakeSnapshot(Model& model) {
     p.visible[i] = model.registry[i].visible;
   }
   model.engine.snapshot_registry_count = n;
+  p.string_wraps = model.string_wraps;
+  p.nails = model.nails;
+  p.pulleys = model.pulleys;
+  for (int i = 0; i < kMaxFunGraphs; ++i) {
+    const FUN_GRAPH& f = model.fun_graphs[i];
+    p.curve_points[i] = {f.prev_x, f.cur_x, f.prev_y, f.cur_y};
+  }
 }
 
 void RestoreSnapshot(Model& model) {
@@ -54,6 +61,14 @@ void RestoreSnapshot(Model& model) {
   model.objects = p.objects;
   model.points = p.points;
   CopyElementNumbers(p, model);
+  model.string_wraps = p.string_wraps;
+  model.nails = p.nails;
+  model.pulleys = p.pulleys;
+  for (int i = 0; i < kMaxFunGraphs; ++i) {
+    FUN_GRAPH& f = model.fun_graphs[i];
+    const PROTECT::CurvePoints& c = p.curve_points[i];
+    f.prev_x = c.prev_x, f.cur_x = c.cur_x, f.prev_y = c.prev_y, f.cur_y = c.cur_y;
+  }
   const int n = std::min(model.registry.Count(), model.engine.snapshot_registry_count);
   for (int i = 0; i < n; ++i) {
     // Written only where it differs: every write counts as a registry change.
@@ -127,13 +142,20 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
   host.ShowRunAppearance(true);
   host.SetPauseButtonDown(false);
   host.CloseDrawingBoard();
+  if (eng.snapshot_held == 0) {
+    eng.snapshot_held = 1;
+    TakeSnapshot(model);
+  } else {
+    RestoreSnapshot(model);
+  }
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     host.ResetObjectAnimation(i);
     eng.slope_normal_force[i] = 0;
     eng.slope_friction_force[i] = 0;
     eng.block_vertical_force[i] = 0;
     // A slider fastened to a plate rides at its starting offset from it; the
-    // run carries it there (the design placement measures only x).
+    // run carries it there (the design placement measures only x). Set after
+    // the snapshot: the offset is the run's, the lesson keeps what it holds.
     S_OBJ& o = model.objects[i];
     if (o.kind == kSlider && o.fixed == 1 && o.support >= 0 && o.support < kMaxMovingObjects &&
         model.objects[o.support].kind == kPlate) {
@@ -141,12 +163,6 @@ bool SpeedButton1Click(Model& model, EngineHost& host) {
       o.fixed_dx = o.x0 - plate.x0;
       o.fixed_dy = o.y0 - plate.y0;
     }
-  }
-  if (eng.snapshot_held == 0) {
-    eng.snapshot_held = 1;
-    TakeSnapshot(model);
-  } else {
-    RestoreSnapshot(model);
   }
   ResetVariables(model);
   model.RefreshHangingLengths();
@@ -181,7 +197,9 @@ void SpeedButton2Click(Model& model, EngineHost& host) {
   if (model.edit.toolbox_shown == 1) host.ShowToolbox();
   // The design frame copies the curve objects' plots into the scene: they
   // are made fresh first, or the scene keeps the run's curves after 停止.
-  host.ResetFunGraphs();
+  // Their points stay as the snapshot gave them back: a run sets its own
+  // starting points when it starts.
+  host.DrawFunGraphFrames();
   host.prepar_obj();
   // The next export numbers from 0 again, also after one that a failed
   // frame ended.

@@ -25,7 +25,8 @@ void SpeedButton3Click(Model& model, EngineHost& host);
 
 // The snapshot: moving objects, auxiliary points, the numbers of the
 // thirteen element tables, and the enable and visible switches of the
-// registry entries.
+// registry entries; and what else a run changes that a save keeps (the
+// strings' windings, nails, pulleys, the curve objects' points).
 void TakeSnapshot(Model& model);
 void RestoreSnapshot(Model& model);
 

@@ -81,7 +81,10 @@ class EngineHost {
   }
   // The design frame (rebuilds the static layer, resets the moving objects).
   virtual void prepar_obj() {}
+  // Fresh frames of the curve objects and each curve's starting point from
+  // its variables (a run starts); DrawFunGraphFrames only the frames.
   virtual void ResetFunGraphs() {}
+  virtual void DrawFunGraphFrames() {}
   // The drawing board is armed or in the middle of a stroke.
   virtual bool DrawingBoardBusy() { return false; }
 

@@ -5,7 +5,6 @@
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
-#include "mechanics/render/whole_label.h"
 
 namespace mech {
 
@@ -49,24 +48,24 @@ void SceneRenderer::GridLines(double cell) {
   run(s.origin_y, WindowHeight(), W, false);
 }
 
-void SceneRenderer::AxisLabels() {
-  gfx::Canvas& c = BackCanvas();
-  const ExperimentSettings& s = model_.settings;
-  double step = 100.0 / s.zoom;
+std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
+                                       int window_height, gfx::Canvas& c) {
+  const double step = 100.0 / s.zoom;
   auto at = [&](double origin, double k) { return origin + 100 * k / s.zoom; };
-  // Labels closer than a pixel apart cannot be read; they are left out.
-  if (!(step >= 1.0) || !std::isfinite(step)) return;
+  // Grid lines closer than a pixel apart fill the scene; they carry no
+  // numbers.
+  if (!(step >= 1.0) || !std::isfinite(step)) return {};
   // The format takes the magnitude itself, the most negative stored count too.
   const int p = s.digits;
-  // A label at the scene's edge is moved in, or left out, rather than cut.
-  const gfx::Rect scene{0, 0, SceneWidth(), SceneHeight()};
+  // x numbers 10 pixels left of their grid line and 3 under the axis, y
+  // numbers 3 right of the axis and 8 above their line; the x axis's
+  // include the origin's "0".
+  AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
   auto label_x = [&](double k) {
-    TextOutWhole(c, Trunc(at(s.origin_x, k) - 10), s.origin_y + 3,
-                 text::FormatGeneral(k * s.scale * 100 / s.zoom, p), scene);
+    numbers.AlongX(k, Trunc(at(s.origin_x, k) - 10), text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
   };
   auto label_y = [&](double k) {
-    TextOutWhole(c, s.origin_x + 3, Trunc(at(s.origin_y, k) - 8),
-                 text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), scene);
+    numbers.AlongY(k, Trunc(at(s.origin_y, k) - 8), text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
   };
   // Labels far outside the scene are skipped; a text is at most a few
   // hundred pixels wide.
@@ -78,8 +77,16 @@ void SceneRenderer::AxisLabels() {
     for (double k = std::max(1.0, std::ceil(-origin / step) - margin); at(origin, k) <= limit; k += 1)
       label(k);
   };
-  run(s.origin_x, WindowWidth(), 0.0, label_x);
-  run(s.origin_y, WindowHeight(), -1.0, label_y);
+  run(s.origin_x, window_width, 0.0, label_x);
+  run(s.origin_y, window_height, -1.0, label_y);
+  return numbers.LayOut(c);
+}
+
+void SceneRenderer::AxisLabels() {
+  gfx::Canvas& c = BackCanvas();
+  for (const PlotLabel& label :
+       SceneAxisLabels(model_.settings, {0, 0, SceneWidth(), SceneHeight()}, WindowWidth(), WindowHeight(), c))
+    c.TextOut(label.box.left, label.box.top, label.text);
 }
 
 void SceneRenderer::Draw_Cross(int mode) {

@@ -30,6 +30,7 @@ void EngineSceneHost::DrawFlash(Model&, gfx::Canvas&) { strobe_.draw_flash(); }
 void EngineSceneHost::ComposeRunFrame() { renderer_.ComposeRunFrame(); }
 void EngineSceneHost::prepar_obj() { renderer_.prepar_obj(); }
 void EngineSceneHost::ResetFunGraphs() { renderer_.ResetFunGraphs(); }
+void EngineSceneHost::DrawFunGraphFrames() { renderer_.DrawFunGraphFrames(); }
 
 // An exported frame goes into the picture folder beside the program, made
 // when it is missing; a frame that cannot be written ends the export with one

@@ -27,6 +27,7 @@ class EngineSceneHost : public ScriptedEngineHost, public RenderHost {
   void ComposeRunFrame() override;
   void prepar_obj() override;
   void ResetFunGraphs() override;
+  void DrawFunGraphFrames() override;
   void SaveAnimationFrame(int number) override;
   void ResetObjectAnimation(int slot) override;
   void SetTimeLabel(const std::string& text) override { ShowTime(text); }

@@ -2,13 +2,11 @@
 // segments, each drawn into the object's own bitmap.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
-#include "mechanics/render/whole_label.h"
 #include "platform/text/number.h"
 
 namespace mech {
@@ -37,63 +35,28 @@ void GridSteps(double origin, double sign, double limit, F&& f) {
   }
 }
 
-// Blank pixels kept between two numbers, so that each reads as one.
-constexpr int kLabelGap = 3;
-
-// Every how many grid lines an axis's numbers are written: 1, 2, 5, 10, 20,
-// 50, ... lines, the fewest that leave a number of `extent` pixels its room
-// and the gap. Numbers then stand at round multiples of the scale.
-double LabelEvery(int extent) {
-  for (double tens = 1; tens < 1e12; tens *= 10)
-    for (const double n : {1.0, 2.0, 5.0})
-      if (kGrid * n * tens >= extent + kLabelGap) return n * tens;
-  return 1e12;
-}
-
 }  // namespace
 
 std::vector<PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c) {
   const double ox = f.origin_px, x_axis_row = H - f.origin_py;
-  struct Number {
-    double k;
-    gfx::Point at;
-    std::string text;
-    gfx::Canvas::Size size;
-  };
-  std::vector<Number> along_x, along_y;
+  AxisNumbers numbers({0, 0, W, H}, Trunc(x_axis_row), Trunc(ox), kGrid);
+  // Where the numbers stand by their grid lines: an x axis's under the axis,
+  // 2 pixels left of its line, a y axis's 3 right of the axis, 8 above its
+  // line; "0" right under the origin.
+  numbers.AtOrigin("0", 0, 2);
   GridSteps(ox, +1, W, [&](double k, double x) {
-    if (x > 0 && x < W) along_x.push_back({k, {Trunc(x - 2), Trunc(x_axis_row)}, text::FloatToStr(k * f.x_scale), {}});
+    if (x > 0 && x < W) numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(k * f.x_scale), 0);
   });
   GridSteps(ox, -1, W, [&](double k, double x) {
-    along_x.push_back({k, {Trunc(x - 2), Trunc(x_axis_row)}, text::FloatToStr(-k * f.x_scale), {}});
+    numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(-k * f.x_scale), 0);
   });
   GridSteps(x_axis_row, -1, H, [&](double k, double y) {
-    if (y > 0 && y < H) along_y.push_back({k, {Trunc(ox + 3), Trunc(y - 8)}, text::FloatToStr(k * f.y_scale), {}});
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(k * f.y_scale), 3);
   });
   GridSteps(x_axis_row, +1, H, [&](double k, double y) {
-    if (y > 0 && y < H) along_y.push_back({k, {Trunc(ox + 3), Trunc(y - 8)}, text::FloatToStr(-k * f.y_scale), {}});
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(-k * f.y_scale), 3);
   });
-  // Numbers wider than a grid cell ("-0.008", "-30000") would run into
-  // their neighbours: each axis then shows every second, fifth, ... line's.
-  int widest = 0, tallest = 0;
-  for (Number& n : along_x) widest = std::max(widest, (n.size = c.TextExtent(n.text)).cx);
-  for (Number& n : along_y) tallest = std::max(tallest, (n.size = c.TextExtent(n.text)).cy);
-  const double x_every = LabelEvery(widest), y_every = LabelEvery(tallest);
-
-  // A number at the plot's edge is moved in rather than cut, and one that
-  // would still touch another (the "0", or a neighbour it was moved onto)
-  // is left out.
-  ApartLabels apart({0, 0, W, H}, kLabelGap);
-  std::vector<PlotLabel> out;
-  const auto add = [&](gfx::Point at, const std::string& text, gfx::Canvas::Size size) {
-    if (const std::optional<gfx::Rect> box = apart.Take(at, size.cx, size.cy)) out.push_back({text, *box});
-  };
-  add({Trunc(ox + 2), Trunc(x_axis_row)}, "0", c.TextExtent("0"));
-  for (const Number& n : along_x)
-    if (std::fmod(n.k, x_every) == 0) add(n.at, n.text, n.size);
-  for (const Number& n : along_y)
-    if (std::fmod(n.k, y_every) == 0) add(n.at, n.text, n.size);
-  return out;
+  return numbers.LayOut(c);
 }
 
 void SceneRenderer::DrawFunGraphFrame(gfx::Bitmap& bitmap, int i) {
@@ -134,9 +97,14 @@ void SceneRenderer::DrawFunGraphFrame(gfx::Bitmap& bitmap, int i) {
   c.pen.width = 1;
 }
 
-void SceneRenderer::ResetFunGraphs() {
-  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i) {
+void SceneRenderer::DrawFunGraphFrames() {
+  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i)
     DrawFunGraphFrame(surfaces_.fun_bitmap[i], i);
+}
+
+void SceneRenderer::ResetFunGraphs() {
+  DrawFunGraphFrames();
+  for (int i = 0; i < kMaxFunGraphsCreated && model_.fun_graphs[i].used != 0; ++i) {
     FUN_GRAPH& f = model_.fun_graphs[i];
     for (int s = 0; s < kFunGraphCurves; ++s) {
       if (EmptyCurve(f, s)) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mechanics/model/model.h"
+#include "mechanics/render/plot_label.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
@@ -191,6 +192,8 @@ class SceneRenderer {
   // ---- function-object plots ----------------------------------------------
   void DrawFunGraphFrame(gfx::Bitmap& bitmap, int i);
   void ResetFunGraphs();
+  // The frames alone, the curves' points untouched.
+  void DrawFunGraphFrames();
   void DrawFunGraphSegments();
 
   gfx::Canvas& BackCanvas() { return surfaces_.back_buffer.Canvas(); }
@@ -232,18 +235,16 @@ class SceneRenderer {
   std::vector<std::string> nail_errors_shown_;
 };
 
-// A number written beside a function object's axis, and the box its text
-// cell takes on the plot.
-struct PlotLabel {
-  std::string text;
-  gfx::Rect box;
-};
 // The numbers of function object `f`'s axes on its W × H plot, measured in
 // `c`'s font, in the order they are written: "0" beside the origin, then
-// the x axis's and the y axis's at their grid lines. Each stands whole
-// within the plot and apart from the others; where the numbers are wider
-// than a grid cell, fewer are shown.
+// the x axis's and the y axis's at their grid lines, laid out as
+// AxisNumbers lays them out.
 std::vector<PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c);
+// The numbers of the scene's own axes on the scene picture `scene`, which
+// the main window's area (window_width × window_height) may differ from, measured
+// in `c`'s font; laid out as AxisNumbers lays them out, with the grid.
+std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
+                                       int window_height, gfx::Canvas& c);
 
 // Draws the design frame (ticks 0) or the run frame after `ticks` ticks of
 // the engine and writes it as a PNG file.

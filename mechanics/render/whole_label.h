@@ -3,7 +3,6 @@
 // their picture, "-4" reads as "4" and "-1.1" as "1.1".
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/geometry.h"
@@ -31,33 +30,5 @@ inline void TextOutWhole(gfx::Canvas& c, int x, int y, std::string_view text, co
   const gfx::Canvas::Size size = c.TextExtent(text);
   if (const std::optional<gfx::Point> at = PlaceWhole({x, y}, size.cx, size.cy, area)) c.TextOut(at->x, at->y, text);
 }
-
-// Numbers written in a row each stand apart: one that would run into a
-// number already written ("-0.0080.006") is left out instead. Each is placed
-// whole within `area` (PlaceWhole) first, so one moved in from an edge is
-// kept apart too.
-class ApartLabels {
- public:
-  ApartLabels(const gfx::Rect& area, int gap) : area_(area), gap_(gap) {}
-  // The box a label of this size whose place is `at` takes, or none when it
-  // lies outside the area or within `gap` pixels of a label already taken.
-  std::optional<gfx::Rect> Take(gfx::Point at, int width, int height) {
-    const std::optional<gfx::Point> placed = PlaceWhole(at, width, height, area_);
-    if (!placed) return std::nullopt;
-    const gfx::Rect box{placed->x, placed->y, placed->x + width, placed->y + height};
-    for (const gfx::Rect& t : taken_) {
-      const bool apart = box.right + gap_ <= t.left || t.right + gap_ <= box.left || box.bottom + gap_ <= t.top ||
-                         t.bottom + gap_ <= box.top;
-      if (!apart) return std::nullopt;
-    }
-    taken_.push_back(box);
-    return box;
-  }
-
- private:
-  gfx::Rect area_;
-  int gap_;
-  std::vector<gfx::Rect> taken_;
-};
 
 }  // namespace mech

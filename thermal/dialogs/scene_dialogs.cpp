@@ -20,17 +20,12 @@ void EnvironmentDialog::Show() {
   focus = -1;
 }
 
-void EnvironmentDialog::PressureEdited(const std::string& typed) {
-  pressure_text = typed;
-  double v = 0;
-  if (!text::TryStrToFloat(typed, v)) Warn();
-}
+// A value typed key by key passes through texts that are no number ("-",
+// "1e"): a box opened at such a key would take the keys typed after it.
+// The texts are weighed at OK.
+void EnvironmentDialog::PressureEdited(const std::string& typed) { pressure_text = typed; }
 
-void EnvironmentDialog::TemperatureEdited(const std::string& typed) {
-  temperature_text = typed;
-  double v = 0;
-  if (!text::TryStrToFloat(typed, v)) Warn();
-}
+void EnvironmentDialog::TemperatureEdited(const std::string& typed) { temperature_text = typed; }
 
 bool EnvironmentDialog::Confirm() {
   double p = 0, t = 0;

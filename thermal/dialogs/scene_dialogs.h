@@ -30,12 +30,12 @@ class EnvironmentDialog {
   int focus = -1;
 
   void Show();
-  // The user's typing: a text that is no number is warned about and stays.
+  // The user's typing, kept as typed; nothing is said until OK.
   void PressureEdited(const std::string& typed);
   void TemperatureEdited(const std::string& typed);
-  // OK: both values or neither. A field that is no number, a pressure not
-  // above 0 Pa or a temperature not above 0 K is refused with the reason
-  // and the dialog stays (false).
+  // OK: both values or neither. A field that is no number ("请输入数值"),
+  // a pressure not above 0 Pa or a temperature not above 0 K is refused
+  // with the reason and the dialog stays (false), `focus` on the field.
   bool Confirm();
 
  private:

@@ -93,6 +93,39 @@ TEST(AppComponentBox, CreateMenuItemsPressTheBoxButtons) {
   EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "用鼠标确定放置注释段的位置.");
 }
 
+// A placing hint goes once its element is placed, from the moment its
+// dialog opens, and the box shows the select button again: a curve
+// object's and a text box's as a charge's, a point's and a note's do.
+TEST(AppComponentBox, EveryPlacingHintGoesOnceItsElementIsPlaced) {
+  MainWindowFixture f;
+  TForm1& w = f.Start();
+  TForm31& box = *w.Form31;
+  struct Tool {
+    int button, kind;
+    const char* hint;
+  } tools[] = {
+      {2, kPointCharge, "用鼠标初略确定放置点电荷的位置."}, {20, kAuxPoint, "用鼠标确定放置辅助点的位置."},
+      {17, kNote, "用鼠标确定放置注释的位置."},           {21, kMultiLineNote, "用鼠标确定放置注释段的位置."},
+      {22, kFunGraph, "用鼠标确定放置函数对象的位置."},
+  };
+  const int ox = w.model->settings.origin_x, oy = w.model->settings.origin_y;
+  int x = ox + 40;
+  for (const Tool& t : tools) {
+    SCOPED_TRACE(t.hint);
+    std::string during = "no dialog";
+    w.dialog_hooks = {};
+    w.dialog_hooks.Set(t.kind, [&](Model&, int) { during = w.StatusBar1.Panels(1).Text(); });
+    Click(box.SpeedButton(t.button));
+    ASSERT_EQ(w.StatusBar1.Panels(1).Text(), t.hint);
+    Click(w.Image1, x, oy - 40);
+    x += 60;
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(w.StatusBar1.Panels(1).Text(), "");
+    EXPECT_EQ(w.model->edit.current_tool, 0);
+    EXPECT_TRUE(box.SpeedButton(16).Down()) << "the box shows select again";
+  }
+}
+
 TEST(AppSceneMouse, Image1EventsCreateSelectAndReadOut) {
   MainWindowFixture f;
   TForm1& w = f.Start();

@@ -138,16 +138,16 @@ TEST(SettingsDialog, EveryRefusalWithItsMessageAndFocusAndNothingStored) {
       {SettingsEdit::Edit7, "", false, "  不是一个有效的实数!", "提示", SettingsEdit::Edit7},
       {SettingsEdit::Edit8, "abc", false, "abc  不是一个有效的实数!", "提示", SettingsEdit::Edit8},
       {SettingsEdit::Edit9, "3e8e", false, "3e8e  不是一个有效的实数!", "提示", SettingsEdit::Edit9},
-      {SettingsEdit::Edit10, "11", false, "请输入一个小于10的正整数。", "", SettingsEdit::Edit10},
-      {SettingsEdit::Edit10, "0", false, "请输入一个小于10的正整数。", "", SettingsEdit::Edit10},
-      {SettingsEdit::Edit10, "2.5", false, "请输入一个小于10的正整数。", "", SettingsEdit::Edit10},
-      {SettingsEdit::Edit4, "-1", true, "请输入一个小于10的正整数。", "", SettingsEdit::Edit4},
+      {SettingsEdit::Edit10, "11", false, "请输入一个不大于10的正整数。", "", SettingsEdit::Edit10},
+      {SettingsEdit::Edit10, "0", false, "请输入一个不大于10的正整数。", "", SettingsEdit::Edit10},
+      {SettingsEdit::Edit10, "2.5", false, "请输入一个不大于10的正整数。", "", SettingsEdit::Edit10},
+      {SettingsEdit::Edit4, "-1", true, "请输入一个不大于10的正整数。", "", SettingsEdit::Edit4},
       {SettingsEdit::Edit1, "fast", false, "fast  不是一个有效的实数!", "提示", SettingsEdit::Edit1},
       {SettingsEdit::Edit2, "1.5", false, "1.5  不是一个有效的整数!", "提示", SettingsEdit::Edit2},
       {SettingsEdit::Edit3, "later", false, "later  不是一个有效的实数!", "提示", SettingsEdit::Edit3},
       {SettingsEdit::Edit1, "0", false, "实验最小扫描时间必须大于零。", "提示", SettingsEdit::Edit1},
       {SettingsEdit::Edit1, "-1e-3", false, "实验最小扫描时间必须大于零。", "提示", SettingsEdit::Edit1},
-      {SettingsEdit::Edit2, "0", false, "每脉扫描次数必须大于1。", "提示", SettingsEdit::Edit2},
+      {SettingsEdit::Edit2, "0", false, "每脉扫描次数不能小于1。", "提示", SettingsEdit::Edit2},
       {SettingsEdit::Edit2, "10001", false, "每脉扫描次数不能大于10000。", "提示", SettingsEdit::Edit2},
       {SettingsEdit::Edit2, "2000000000", false, "每脉扫描次数不能大于10000。", "提示", SettingsEdit::Edit2},
       {SettingsEdit::Edit3, "-1", false, "暂停时刻必须大于或等于零，等于零时不考虑暂停。", "提示",
@@ -170,6 +170,33 @@ TEST(SettingsDialog, EveryRefusalWithItsMessageAndFocusAndNothingStored) {
     EXPECT_EQ(f.model->settings.digits, before.digits);
     EXPECT_EQ(f.model->settings.dt, before.dt);
     EXPECT_EQ(f.model->settings.substeps, before.substeps);
+  }
+}
+
+// What the messages ask for is what the dialog takes: display digits of 1
+// to 10, in either form, and at least one sub-step a tick; the bounds
+// themselves are stored.
+TEST(SettingsDialog, TheBoundsTheMessagesNameAreTaken) {
+  struct Case {
+    bool decimals;  // RadioButton2
+    const char* digits;
+    const char* substeps;
+    int stored_digits;
+  } cases[] = {
+      {false, "10", "1", 10},
+      {false, "1", "10000", 1},
+      {true, "10", "1", -10},
+      {true, "1", "2", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    SettingsFixture f;
+    if (c.decimals) f.dialog.RadioButton2Click();
+    E(f.dialog, c.decimals ? SettingsEdit::Edit4 : SettingsEdit::Edit10) = c.digits;
+    E(f.dialog, SettingsEdit::Edit2) = c.substeps;
+    ASSERT_FALSE(f.dialog.BitBtn1Click());
+    EXPECT_EQ(f.model->settings.digits, c.stored_digits);
+    EXPECT_EQ(f.model->settings.substeps, std::stoi(c.substeps));
   }
 }
 

@@ -35,6 +35,29 @@ S_OBJ& Ball(Model& m, int slot, int has_picture, const std::string& picture_file
   return o;
 }
 
+// A moving object as a message names it: its place, and its name beside it
+// unless the name says no more than the place ("运动对象2", as the editor
+// names the second object it makes).
+TEST(PictureWords, AMovingObjectIsNamedByItsPlaceAndItsOwnName) {
+  struct Case {
+    int slot;
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {0, "小车", "运动对象1（小车）"},
+      {1, "运动对象2", "运动对象2"},
+      {0, "运动对象2", "运动对象1（运动对象2）"},
+      {2, "", "运动对象3"},
+      {9, "运动对象10", "运动对象10"},
+      {0, "运动对象1 ", "运动对象1（运动对象1 ）"},
+  };
+  for (const Case& c : cases) {
+    auto m = NewModel();
+    m->objects[c.slot].name = c.name;
+    EXPECT_EQ(MovingObjectWords(c.slot, *m), c.words) << c.name;
+  }
+}
+
 // Pictures a save leaves out (an object that does not show its picture, a
 // GIF under another name, objects after a free slot, a hidden background, a
 // function object's size left in a slot it has gone from) count neither

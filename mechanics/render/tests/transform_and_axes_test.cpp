@@ -1,4 +1,8 @@
+#include <cmath>
+#include <limits>
+
 #include "mechanics/render/tests/scene_fixture.h"
+#include "mechanics/render/plot_label.h"
 #include "mechanics/render/whole_label.h"
 
 namespace mech::testing {
@@ -253,9 +257,22 @@ TEST_F(CoordinateSystem, NumbersAtAPlotsEdgeShowWhole) {
   EXPECT_EQ(black, PixelsOfLabel("-4", surfaces_.fun_graph_font, gfx::clBlack, 2));
 }
 
+// Function object 0 of `m`, black axes and numbers on white.
+const FUN_GRAPH& BlackOnWhitePlot(Model& m, double x_scale, double y_scale, double ox, double oy) {
+  FUN_GRAPH& f = m.fun_graphs[0];
+  f.used = 1;
+  f.origin_px = ox;
+  f.origin_py = oy;
+  f.x_scale = x_scale;
+  f.y_scale = y_scale;
+  f.back_color = static_cast<int32_t>(gfx::clWhite);
+  f.axis_color = static_cast<int32_t>(gfx::clBlack);
+  return f;
+}
+
 // The numbers of a function object's axes, for a table of scales, origins
 // and plot sizes: every number is one of its axis's values, keeps three
-// blank pixels from every other and from the plot's edges, and the plot
+// blank pixels from every other and two from the plot's edges, and the plot
 // shows exactly the text of each where its box is (read back pixel by pixel:
 // a number run into by another, or cut, or drawn elsewhere, differs) and no
 // other text. At scales such as 0.002 and 10000 ("-0.008", "-30000") that
@@ -278,14 +295,7 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.x_scale << " " << k.y_scale << " at " << k.ox << "," << k.oy << " on "
                                     << k.width << "x" << k.height);
-    FUN_GRAPH& f = m().fun_graphs[0];
-    f.used = 1;
-    f.origin_px = k.ox;
-    f.origin_py = k.oy;
-    f.x_scale = k.x_scale;
-    f.y_scale = k.y_scale;
-    f.back_color = static_cast<int32_t>(gfx::clWhite);
-    f.axis_color = static_cast<int32_t>(ink);
+    const FUN_GRAPH& f = BlackOnWhitePlot(m(), k.x_scale, k.y_scale, k.ox, k.oy);
     gfx::Bitmap plot(k.width, k.height);
     renderer_.DrawFunGraphFrame(plot, 0);
 
@@ -300,7 +310,9 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
     for (size_t i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i].text, "0");
     for (size_t i = 0; i < labels.size(); ++i) {
       const gfx::Rect& a = labels[i].box;
-      EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= k.width && a.bottom <= k.height) << labels[i].text;
+      EXPECT_TRUE(a.left >= kFrameGap && a.top >= kFrameGap && a.right <= k.width - kFrameGap &&
+                  a.bottom <= k.height - kFrameGap)
+          << labels[i].text;
       EXPECT_EQ(a.Width(), c.TextWidth(labels[i].text)) << labels[i].text;
       for (size_t j = 0; j < i; ++j) {
         const gfx::Rect& b = labels[j].box;
@@ -319,7 +331,7 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
     if (k.every_x > 0) {
       std::vector<double> right;
       for (const PlotLabel& l : labels)
-        if (l.box.top == Trunc(k.height - k.oy) && l.text != "0" && std::stod(l.text) / k.x_scale > 0)
+        if (l.box.top == Trunc(k.height - k.oy) + 1 && l.text != "0" && std::stod(l.text) / k.x_scale > 0)
           right.push_back(std::stod(l.text) / k.x_scale);
       ASSERT_FALSE(right.empty());
       for (size_t i = 0; i < right.size(); ++i) EXPECT_NEAR(right[i], k.every_x * (i + 1.0), 1e-6);
@@ -340,6 +352,252 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
       }
     EXPECT_EQ(text_pixels > 0, !labels.empty());
     EXPECT_EQ(differing, 0);
+  }
+}
+
+
+// Every how many grid lines an axis is numbered: the fewest of 1, 2, 5, 10,
+// ... whose numbers keep 3 pixels between them, asking only about counts
+// that leave room for the narrowest number.
+TEST(PlotLabels, EveryHowManyGridLinesAnAxisIsNumbered) {
+  struct Case {
+    double step;
+    int smallest;
+    std::function<int(double)> extent;
+    double every;
+    double narrowest_asked;  // the smallest count asked about
+  } cases[] = {
+      {30, 6, [](double) { return 27; }, 1, 1},
+      {30, 6, [](double) { return 28; }, 2, 1},  // 30 pixels hold 27 and the gap, not 28
+      {30, 6, [](double) { return 34; }, 2, 1},
+      {30, 6, [](double) { return 90; }, 5, 1},
+      {100, 7, [](double) { return 500; }, 10, 1},
+      // The numbers shown at every fifth line are narrower than all of them.
+      {10, 7, [](double n) { return n < 5 ? 60 : 40; }, 5, 1},
+      // Grid lines a pixel apart: counts below 10 are not asked about.
+      {1, 7, [](double) { return 20; }, 50, 10},
+      {27.9, 7, [](double) { return 24; }, 1, 1},
+      {27.9, 7, [](double) { return 25; }, 2, 1},
+  };
+  for (const Case& c : cases) {
+    double asked = 1e300;
+    const double every = LabelEvery(c.step, c.smallest, [&](double n) {
+      asked = std::min(asked, n);
+      return c.extent(n);
+    });
+    EXPECT_EQ(every, c.every) << c.step;
+    EXPECT_EQ(asked, c.narrowest_asked) << c.step;
+  }
+}
+
+// A blocked box keeps labels off it whatever the gap, and only off it.
+TEST(WholeLabels, ApartLabelsKeepOffBlockedBoxes) {
+  ApartLabels apart({0, 0, 100, 50}, 3);
+  apart.Block({0, 19, 100, 21});  // an axis line, rows 19 and 20
+  EXPECT_EQ(apart.Take({10, 8}, 20, 12), std::nullopt);  // its last row on the line
+  EXPECT_EQ(apart.Take({10, 7}, 20, 12), (gfx::Rect{10, 7, 30, 19}));
+  EXPECT_EQ(apart.Take({40, 21}, 20, 12), (gfx::Rect{40, 21, 60, 33}));
+  EXPECT_EQ(apart.TakeBox({70, 20, 90, 32}), std::nullopt);
+  EXPECT_EQ(apart.TakeBox({70, 40, 90, 52}), std::nullopt);  // past the area
+}
+
+// The axes of a picture as drawn: rows row - 1 and row, columns column - 1
+// and column.
+bool OnAxis(int x, int y, int row, int column) { return y == row - 1 || y == row || x == column - 1 || x == column; }
+
+// The labels of a picture checked by their boxes and by the pixels drawn:
+// each box inside the picture kFrameGap from its edges, apart from the
+// others and off both axis lines; and, the axis lines left aside, the
+// picture shows `ink` exactly where the labels' texts, written alone where
+// their boxes are, do. Returns how many labels were checked.
+size_t ExpectLabelsAsDrawn(const gfx::Bitmap& drawn, const std::vector<PlotLabel>& labels, const gfx::Font& font,
+                           gfx::Color ink, int row, int column) {
+  const int W = drawn.Width(), H = drawn.Height();
+  gfx::Bitmap alone(W, H);
+  alone.Fill(ink == gfx::clBlack ? gfx::clWhite : gfx::clBlack);
+  gfx::Canvas& c = alone.Canvas();
+  c.font = font;
+  c.font.color = ink;
+  c.brush.style = gfx::BrushStyle::Clear;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const gfx::Rect& a = labels[i].box;
+    EXPECT_TRUE(a.left >= kFrameGap && a.top >= kFrameGap && a.right <= W - kFrameGap && a.bottom <= H - kFrameGap)
+        << labels[i].text << " on the frame";
+    EXPECT_TRUE(a.bottom <= row - 1 || a.top > row) << labels[i].text << " across the x axis";
+    EXPECT_TRUE(a.right <= column - 1 || a.left > column) << labels[i].text << " across the y axis";
+    for (size_t j = 0; j < i; ++j) {
+      const gfx::Rect& b = labels[j].box;
+      EXPECT_TRUE(a.right + kLabelGap <= b.left || b.right + kLabelGap <= a.left || a.bottom + kLabelGap <= b.top ||
+                  b.bottom + kLabelGap <= a.top)
+          << labels[i].text << " runs into " << labels[j].text;
+    }
+    c.TextOut(a.left, a.top, labels[i].text);
+  }
+  int differing = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (!OnAxis(x, y, row, column)) differing += (alone.Pixel(x, y) == ink) != (drawn.Pixel(x, y) == ink);
+  EXPECT_EQ(differing, 0);
+  return labels.size();
+}
+
+// A curve object's numbers with its origin by each edge and corner of the
+// plot, in the middle, and on and past the edges: none stands across an
+// axis line or on the frame, the axis by the bottom or right edge is
+// numbered on its other side, and the origin's "0" shows whenever the
+// origin is on the plot. "20000" under an x axis 5 pixels above the bottom
+// edge was drawn across the line; the y numbers of an axis 5 pixels from
+// the right edge had the line through them.
+TEST_F(CoordinateSystem, PlotNumbersStandClearOfTheAxesAndTheFrameWithTheOriginAnywhere) {
+  enum Side { kAny, kUnder, kOver };
+  enum Beside { kEither, kRight, kLeft };
+  struct Case {
+    double x_scale, y_scale, ox, oy;
+    Side x_numbers;    // where the x axis's numbers stand
+    Beside y_numbers;  // where the y axis's numbers stand
+  } cases[] = {
+      {10000, 1, 20, 5, kOver, kRight},        {10000, 1, 20, 0, kOver, kRight},
+      {10000, 1, 20, 1, kOver, kRight},        {1, 10000, 235, 90, kUnder, kLeft},
+      {1, 10000, 240, 90, kUnder, kLeft},      {1, -10000, 229, 90, kUnder, kLeft},
+      {10000, 10, 5, 90, kUnder, kRight},      {10000, 10, 20, 90, kUnder, kRight},
+      {1, 100, 0, 90, kUnder, kRight},         {1, 100, 120, 175, kUnder, kRight},
+      {1, 100, 120, 180, kUnder, kRight},      {10000, 10, 120, 90, kUnder, kRight},
+      {0.002, 3, 236, 2, kOver, kLeft},        {0.002, 3, 3, 177, kUnder, kRight},
+      {0.002, 3, 237, 178, kUnder, kLeft},     {-0.002, 3, 2, 3, kOver, kRight},
+      {1e-7, 123456.789, 239, 179, kAny, kEither}, {1, 1, -15, 200, kAny, kEither},
+      {1, 1, 255, -15, kAny, kEither},
+  };
+  const int W = 240, H = 180;
+  const gfx::Color ink = gfx::clBlack;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.x_scale << " " << k.y_scale << " at " << k.ox << "," << k.oy);
+    const FUN_GRAPH& f = BlackOnWhitePlot(m(), k.x_scale, k.y_scale, k.ox, k.oy);
+    gfx::Bitmap plot(W, H);
+    renderer_.DrawFunGraphFrame(plot, 0);
+    gfx::Bitmap measure(1, 1);
+    gfx::Canvas& c = measure.Canvas();
+    c.font = surfaces_.fun_graph_font;
+    const std::vector<PlotLabel> labels = FunGraphLabels(f, W, H, c);
+    const int row = Trunc(H - k.oy), column = Trunc(k.ox);
+    ExpectLabelsAsDrawn(plot, labels, surfaces_.fun_graph_font, ink, row, column);
+    // Which side each axis is numbered on; both are numbered. The scales
+    // of an axis whose side is checked are ten times the other's or more,
+    // so that the size of a number tells its axis.
+    int on_x = 0, on_y = 0;
+    for (const PlotLabel& l : labels) {
+      if (l.text == "0") continue;
+      const double v = std::abs(std::stod(l.text));
+      if ((v > std::sqrt(std::abs(k.x_scale * k.y_scale))) == (std::abs(k.x_scale) > std::abs(k.y_scale))) {
+        ++on_x;
+        if (k.x_numbers != kAny) {
+          EXPECT_EQ(l.box.top > row, k.x_numbers == kUnder) << l.text;
+        }
+      } else {
+        ++on_y;
+        if (k.y_numbers != kEither) {
+          EXPECT_EQ(l.box.left > column, k.y_numbers == kRight) << l.text;
+        }
+      }
+    }
+    // The origin's "0" on the plot or on its edge, in from the edge.
+    if (k.ox >= 0 && k.ox <= W && k.oy >= 0 && k.oy <= H) {
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlotLabel& l) { return l.text == "0"; }));
+    }
+    if (k.x_numbers != kAny) {
+      EXPECT_GE(on_x, 2);
+    }
+    if (k.y_numbers != kEither) {
+      EXPECT_GE(on_y, 2);
+    }
+  }
+}
+
+// The scene's own numbers as the teacher zooms out (缩小 makes the grid 1.2
+// times finer each time): each stands apart from the others, off the axes
+// and the scene's edges, the axes numbered at round multiples of the grid
+// (every second, fifth, ... line once the numbers outgrow a cell), never
+// more sparsely than they need. Seven zoom-outs put "-220" against "-210";
+// twelve made the x axis a smear.
+class SceneNumbers : public SceneTest {
+ protected:
+  SceneNumbers() : SceneTest(1280, 600) {}
+};
+
+TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
+  for (int times = 0; times <= 16; ++times) {
+    SCOPED_TRACE(times);
+    s().show_grid = 1;
+    s().show_fine_grid = 0;
+    s().show_axes = 1;
+    s().axis_color = gfx::clLime;
+    s().zoom = std::pow(1.2, times);
+    s().scale = 0.1 * s().zoom;  // 10 m a grid line, whatever the zoom
+    s().digits = 3;
+    s().origin_x = 640;
+    s().origin_y = 300;
+    Clear();
+    renderer_.Draw_Cross(0);
+    gfx::Bitmap measure(1, 1);
+    gfx::Canvas& c = measure.Canvas();
+    c.font = surfaces_.axis_font;
+    const std::vector<PlotLabel> labels = SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c);
+    ExpectLabelsAsDrawn(surfaces_.back_buffer, labels, surfaces_.axis_font, gfx::clLime, 300, 640);
+    // The x axis's numbers, in grid lines from the origin: every grid line's
+    // unzoomed, then those of every second, fifth, tenth ... line, the ones
+    // nearest the origin on both sides among them.
+    std::vector<double> lines;
+    for (const PlotLabel& l : labels)
+      if (l.box.top == 303) lines.push_back(std::stod(l.text) / 10);
+    ASSERT_GE(lines.size(), 8u);
+    std::sort(lines.begin(), lines.end());
+    double every = 1e300;
+    for (size_t i = 1; i < lines.size(); ++i) every = std::min(every, lines[i] - lines[i - 1]);
+    const double tens = std::pow(10, std::floor(std::log10(every) + 1e-9));
+    EXPECT_TRUE(every == tens || every == 2 * tens || every == 5 * tens) << every;
+    if (times == 0) {
+      EXPECT_EQ(every, 1);
+    }
+    for (double line : lines) EXPECT_EQ(std::fmod(line, every), 0) << line;
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), every) != lines.end());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), -every) != lines.end());
+  }
+}
+
+
+// What a file can hold for the axes: origins as far as an int or a double
+// goes, scales of 0, below 0, not a number or past every number, a plot of
+// one pixel or at the largest size. The numbers laid out, if any, stand
+// inside their picture, and nothing overflows (the sanitizer build says so).
+TEST_F(SceneNumbers, WhateverTheFileHoldsTheNumbersStayInTheirPicture) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const int int_max = std::numeric_limits<int32_t>::max(), int_min = std::numeric_limits<int32_t>::min();
+  gfx::Bitmap measure(1, 1);
+  gfx::Canvas& c = measure.Canvas();
+  c.font = surfaces_.axis_font;
+  for (const int origin : {int_min, int_min + 1, -(1 << 28) - 5, -3, 0, 640, 1 << 28, int_max - 1, int_max}) {
+    for (const double scale : {0.0, -0.1, 1e-300, 1e300, nan, inf}) {
+      for (const double zoom : {1.0, 1e-9, 99.9, 1e300}) {
+        SCOPED_TRACE(::testing::Message() << origin << " " << scale << " " << zoom);
+        s().origin_x = origin;
+        s().origin_y = origin == int_min ? int_max : -origin / 2;
+        s().scale = scale;
+        s().zoom = zoom;
+        s().digits = int_min;
+        for (const PlotLabel& l : SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c))
+          EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= 1280 && l.box.bottom <= 600) << l.text;
+      }
+    }
+  }
+  for (const double origin : {-1e300, -inf, nan, -2147483649.0, -0.5, 0.0, 1.5, 2147483648.0, 1e300, inf}) {
+    for (const double scale : {0.0, -0.002, 1e-320, 1e308, nan, -inf}) {
+      for (const gfx::Point size : {gfx::Point{1, 1}, gfx::Point{3, 240}, gfx::Point{240, 180}, gfx::Point{4096, 7}}) {
+        SCOPED_TRACE(::testing::Message() << origin << " " << scale << " " << size.x << "x" << size.y);
+        const FUN_GRAPH& f = BlackOnWhitePlot(m(), scale, -scale, origin, -origin);
+        for (const PlotLabel& l : FunGraphLabels(f, size.x, size.y, c))
+          EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= size.x && l.box.bottom <= size.y)
+              << l.text;
+      }
+    }
   }
 }
 

@@ -52,8 +52,8 @@ TEST_F(Windows, EnvironmentWindowTakesBothNumbersOnOK) {
   });
   EXPECT_EQ(result, ui::kMrOk);
   EXPECT_TRUE(refused_stayed);
-  ASSERT_EQ(ui.messages.size(), 2u);  // the typing and the refused OK
-  EXPECT_EQ(ui.messages[1].text, "请输入数值");
+  ASSERT_EQ(ui.messages.size(), 1u);  // the refused OK, not the typing
+  EXPECT_EQ(ui.messages[0].text, "请输入数值");
   EXPECT_EQ(manager.environment.ambient_pressure, 90000);
   EXPECT_EQ(manager.environment.ambient_temperature, 280);
   // 取消 changes nothing.
@@ -64,6 +64,38 @@ TEST_F(Windows, EnvironmentWindowTakesBothNumbersOnOK) {
                            }),
             ui::kMrCancel);
   EXPECT_EQ(manager.environment.ambient_pressure, 90000);
+}
+
+// Typed key by key, a value passes through texts that are no number ("-",
+// "2.5e", "1e-"): no box opens while the user types, which would take the
+// next keys. OK says "请输入数值" of a field still no number and puts the
+// caret there; the value typed on is then taken.
+TEST_F(Windows, EnvironmentWindowChecksItsNumbersAtOKNotWhileTyping) {
+  TForm10 form(nullptr, manager.environment);
+  int while_typing = -1;
+  bool stayed = false, caret_in_temperature = false;
+  const int result = ShowModalAndDo(form, [&] {
+    TypeOver(form.Edit1, "-9.5e4");
+    TypeOver(form.Edit1, "1e-5x");
+    TypeOver(form.Edit1, "9.5e4");
+    TypeOver(form.Edit2, "2.5e2K");
+    while_typing = static_cast<int>(ui.messages.size());
+    PressKey(form.Edit1, Qt::Key_Return);
+    stayed = form.Modal();
+    caret_in_temperature = form.Edit2.Focused();
+    TypeOver(form.Edit2, "2.5e2");
+    PressKey(form.Edit2, Qt::Key_Return);
+  });
+  EXPECT_EQ(while_typing, 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(caret_in_temperature);
+  EXPECT_EQ(result, ui::kMrOk);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "请输入数值");
+  EXPECT_EQ(ui.messages[0].title, "警告");
+  EXPECT_EQ(ui.messages[0].icon, sys::Icon::Warning);
+  EXPECT_EQ(manager.environment.ambient_pressure, 95000);
+  EXPECT_EQ(manager.environment.ambient_temperature, 250);
 }
 
 // Keys as a user presses them: Enter is OK and is refused with the reason

@@ -131,18 +131,20 @@ TEST_F(Dialogs, TheEnvironmentTakesBothValuesOrNeither) {
   d.Show();
   EXPECT_EQ(d.pressure_text, "101325");
   EXPECT_EQ(d.temperature_text, "293.15");
-  // Every change to a text that is no number is warned about; it stays.
+  // A text that is no number stays as typed, without a word while typing;
+  // OK says so and points at it.
   d.TemperatureEdited("2");
   d.TemperatureEdited("2x");
   d.TemperatureEdited("2xy");
   EXPECT_EQ(d.temperature_text, "2xy");
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[0].text, "请输入数值");
-  EXPECT_EQ(ui.messages[0].title, "警告");
-  EXPECT_EQ(ui.messages[0].icon, sys::Icon::Warning);
+  EXPECT_TRUE(ui.messages.empty());
   d.PressureEdited("90000");
   EXPECT_FALSE(d.Confirm());
   EXPECT_EQ(d.focus, 1);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "请输入数值");
+  EXPECT_EQ(ui.messages[0].title, "警告");
+  EXPECT_EQ(ui.messages[0].icon, sys::Icon::Warning);
   EXPECT_EQ(manager.environment.ambient_pressure, 101325);  // not half taken
   EXPECT_EQ(manager.environment.ambient_temperature, 293.15);
   d.TemperatureEdited("280");
