@@ -139,7 +139,7 @@ std::optional<PictureSize> BuiltInPictureSize(PictureMaker& maker, int slot) {
 std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
   const int64_t copies = Copies(slot);
   return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +
-         std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "") + "共 " +
+         std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "，") + "共 " +
          PicturePartWords(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + PicturePartWords(budget_.Spent()) +
          "）";
 }

@@ -210,6 +210,26 @@ ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudg
                    (components > 0 ? "，器件图片要用 " + PicturePartWords(components) : "") + "）"};
 }
 
+// The character that starts at `at` of a line as stored, as a user reads
+// it: one that prints (a Chinese one decoded from code page 936) between
+// quotes, any other by its first byte's value.
+std::string CharacterAt(std::string_view line, size_t at) {
+  const auto c = uint8_t(line[at]);
+  if (c > 0x20 && c < 0x7F) return "'" + std::string(1, char(c)) + "'";
+  if (c >= 0x80) {
+    const std::string decoded = text::FromCp936(line.substr(at, 2));
+    // The first code point and its bytes; a byte that starts no character
+    // decodes to one of its own (text::kRawByteBase + the byte), which says
+    // nothing to a reader.
+    const auto lead = uint8_t(decoded[0]);
+    const size_t n = std::min(decoded.size(), size_t(lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4));
+    char32_t first = lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) first = first << 6 | (uint8_t(decoded[k]) & 0x3F);
+    if (first < text::kRawByteBase || first > text::kRawByteBase + 0xFF) return "'" + decoded.substr(0, n) + "'";
+  }
+  return text::CFormat("0x%02X", c);
+}
+
 // The bytes of a picture block, a line of digits at a time: the full lines
 // of kHexLineBytes, then the last line. Each line is checked for its length
 // as it is taken; a fault stops the pieces and is kept for the reader to
@@ -277,11 +297,11 @@ class HexLines : public BmpPieces {
   }
 
   // The refusal of a picture line whose character at `at` is no digit.
+  // Every byte before it is a digit, so it starts a character, and its
+  // place is counted in characters as in bytes.
   static ReadError NotADigit(int line_number, std::string_view line, size_t at) {
-    const auto c = uint8_t(line[at]);
-    const std::string shown = c > 0x20 && c < 0x7F ? "'" + std::string(1, char(c)) + "'" : text::CFormat("0x%02X", c);
     return ReadError{std::string(kMsgHexDataError) + "（实验文件第 " + std::to_string(line_number) + " 行第 " +
-                     std::to_string(at + 1) + " 个字符 " + shown + " 不是十六进制数字）"};
+                     std::to_string(at + 1) + " 个字符 " + CharacterAt(line, at) + " 不是十六进制数字）"};
   }
 
   Lines& in_;

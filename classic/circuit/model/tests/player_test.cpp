@@ -182,6 +182,23 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
   }
 }
 
+// A picture no component copies (a dual-range voltmeter's) is said as the
+// others of its family are, its size, then what it takes: "…，共 …".
+TEST(PayloadPictureBudget, APictureNothingCopiesIsSaidWithWhatItTakes) {
+  auto s = MakeScene();
+  SceneBuilder(*s).DualVoltmeter();
+  SizePictureMaker maker;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  RecordingHost host;
+  VoltPlayer player(host, maker);
+  ASSERT_EQ(player.StartFromProgram(Program({Bytes(TextOf(*s)), {}, {}, BmpOfSize(7000, 6000)})),
+            VoltPlayer::Start::kPicturesTooLarge);
+  EXPECT_EQ(player.last_read.messages,
+            std::vector<std::string>{std::string(kMsgPicturesTooLarge) +
+                                     "（第 1 张器件图片 7000 × 6000，共 4200 万像素，之前的图片已有 0 像素）"});
+}
+
 // The component pictures follow the text, so a picture in the text that
 // left them no room was read and decoded whole, and only then a component
 // picture refused. They are weighed first, by their headers (the payload's
