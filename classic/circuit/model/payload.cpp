@@ -216,6 +216,13 @@ std::unique_ptr<PayloadBlocks> MemoryPayloadBlocks::Ahead() const {
   return ahead;
 }
 
+std::optional<PayloadBlocks::Place> MemoryPayloadBlocks::NextPlace() {
+  if (!reader_) return std::nullopt;
+  const std::optional<std::span<const uint8_t>> block = reader_->Next();
+  if (!block) return std::nullopt;
+  return Place{*block};
+}
+
 bool MemoryPayloadBlocks::NextToFile(const std::string& path) {
   if (!reader_) return false;
   const std::optional<std::span<const uint8_t>> block = reader_->Next();
@@ -255,6 +262,12 @@ std::unique_ptr<PayloadBlocks> FilePayloadBlocks::Ahead() const {
   from.offset = at_;
   from.end = end_;
   return std::make_unique<FilePayloadBlocks>(from);
+}
+
+std::optional<PayloadBlocks::Place> FilePayloadBlocks::NextPlace() {
+  const auto block = NextExtent();
+  if (!block) return std::nullopt;
+  return Place{{}, file_.get(), block->first, block->second};
 }
 
 bool FilePayloadBlocks::NextToFile(const std::string& path) {

@@ -54,8 +54,8 @@ class Lines {
  public:
   explicit Lines(std::span<const uint8_t> bytes)
       : held_(reinterpret_cast<const char*>(bytes.data()), bytes.size()), size_(bytes.size()), read_(bytes.size()) {}
-  Lines(const io::FileReader& file, std::string path)
-      : file_(&file), path_(std::move(path)), size_(file.Size()), read_(0) {}
+  Lines(const TextInFile& text, std::string path)
+      : file_(&text.file), offset_(text.offset), copy_(text.copy), path_(std::move(path)), size_(text.length), read_(0) {}
 
   // Number (from 1) of the line taken next.
   int Number() const { return int(std::min<uint64_t>(taken_, INT32_MAX - 1)) + 1; }
@@ -168,8 +168,9 @@ class Lines {
     } else {
       std::copy_n(held_.data() + at_, kept, buffer_.data());
     }
-    const std::optional<std::vector<uint8_t>> piece = file_->Read(read_, want);
+    const std::optional<std::vector<uint8_t>> piece = file_->Read(offset_ + read_, want);
     if (!piece) throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行）。"};
+    if (copy_) copy_(*piece);
     std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
     read_ += want;
     held_ = std::string_view(buffer_.data(), kept + want);
@@ -179,6 +180,8 @@ class Lines {
   }
 
   const io::FileReader* file_ = nullptr;
+  uint64_t offset_ = 0;  // where the text starts in the file
+  std::function<void(std::span<const uint8_t>)> copy_;
   std::string path_;
   std::vector<char> buffer_;
   std::string_view held_;  // the bytes of the text at hand; those before at_ are taken
@@ -764,15 +767,25 @@ ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, Picture
 
 ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
                               PictureMaker& maker, const ComponentPicturePixels& components) {
-  if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
+  if (!file.IsOpen()) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back(file.IsOpen() ? kMsgTextTooLarge
-                                            : "无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
+    result.messages.push_back("无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
+    return result;
+  }
+  return ReadExperimentText(scene, {file, 0, file.Size(), {}}, path, maker, components);
+}
+
+ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const std::string& path, PictureMaker& maker,
+                              const ComponentPicturePixels& components) {
+  if (text.length > kMaxExperimentBytes) {
+    clear_scene(scene);
+    ReadResult result;
+    result.messages.push_back(kMsgTextTooLarge);
     return result;
   }
   try {
-    Lines in(file, path);
+    Lines in(text, path);
     return Read(scene, in, path, maker, components);
   } catch (const ReadError& e) {
     // The header's line could not be read.

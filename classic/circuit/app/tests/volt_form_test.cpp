@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <filesystem>
@@ -890,6 +891,38 @@ TEST_F(VoltProgram, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
   const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
   EXPECT_NE(info.out.find("{\"slot\": 12, \"w\": 1, \"h\": 1}"), std::string::npos) << info.out.substr(0, 300);
   for (const std::string& file : {text, dot, bound}) std::filesystem::remove(file);
+}
+
+// A picture given for a slot is weighed by its header before the rest of it
+// is read: a 7000 x 6000 photo (126 MB, written sparse here) was read whole
+// first, taking 2 s and 145 MB. Within 160 MB of address space (or, checked
+// by the address sanitizer, without a block of more than 32 MB) it is
+// refused, with the size its header gives.
+TEST_F(VoltProgram, BindWeighsAGivenPictureByItsHeaderBeforeReadingIt) {
+  const std::string folder = io::TempFolder();
+  const std::string photo = io::JoinPath(folder, "photo.bmp"), bound = io::JoinPath(folder, "Photo");
+  {
+    gfx::Bitmap one(1, 1);
+    one.SetPixelFormat(24);
+    std::vector<uint8_t> header = one.BmpHeaderBytes();
+    const int32_t w = 7000, h = 6000;
+    std::memcpy(header.data() + 18, &w, 4);
+    std::memcpy(header.data() + 22, &h, 4);
+    ASSERT_TRUE(io::WriteFileAtomic(photo, header));
+    std::filesystem::resize_file(photo, header.size() + uint64_t(w) * 3 * uint64_t(h));
+  }
+#ifdef TORVANE_ASAN
+  const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=32:allocator_may_return_null=1\"; ";
+#else
+  const std::string held = "ulimit -v 160000; ";
+#endif
+  const Outcome run =
+      Execute("(" + held + "exec " + Tool("bind '" + text_ + "' '" + bound + "' 2='" + photo + "'") + ") 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "“" + photo + "”：" + kMsgPicturesTooLarge + "（第 1 张器件图片 7000 × 6000，连同 1 个器件的副本共 " +
+                         PicturePartWords(2 * int64_t{7000 * 6000}) + "，之前的图片已有 0 像素）。\n");
+  EXPECT_FALSE(io::FileExists(bound));
+  std::filesystem::remove(photo);
 }
 
 // ---- ending on a signal ------------------------------------------------------------

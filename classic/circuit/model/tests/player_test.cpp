@@ -13,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "classic/circuit/model/binding.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "classic/circuit/model/tests/allocation_count.h"
 #include "classic/circuit/model/tests/test_support.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
@@ -300,6 +302,57 @@ TEST(PrivateFolder, MakingOrRemovingItFailsIsSaid) {
     GTEST_SKIP() << "no immutable files here: a folder that can't be removed is not tried";
   }
   EXPECT_EQ(seen, made + "\n删除临时文件失败。");
+}
+
+// ---- what bind checks and binds ---------------------------------------------------
+
+// Bind reads each file once and binds what it read: a text and a picture
+// given for the resistor's slot, rewritten in place once they were checked
+// (the picture made to claim 7000 x 6000), were read again for the bound
+// player, which then refused itself. The payload holds the bytes checked,
+// and the player it makes starts.
+TEST_F(PlayerTest, BindBindsTheBytesItCheckedWhateverBecomesOfTheFiles) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+  const PART_REC& r = b.Part(kResistor, 10);
+  b.Wire(cell.node_b, r.node_a);
+  b.Wire(r.node_b, cell.node_a);
+  const io::testing::TempFolder given;
+  const std::string text = TextOf(*s);
+  const std::vector<uint8_t> picture = BmpOfSize(13, 4, 600);
+  BindFiles files;
+  files.text = given.Write("lesson.txt", text);
+  files.slots[2] = given.Write("resistor.bmp", picture);
+  const std::string folder = io::JoinPath(given.path.string(), "bind");
+  std::filesystem::create_directories(folder);
+  CheckedBinding checked = CheckBinding(player, files, folder, [](int) { return BmpOfSize(5, 5); });
+  ASSERT_EQ(checked.outcome, CheckedBinding::Outcome::kChecked) << (checked.said.empty() ? checked.file : checked.said[0]);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));  // the copies are held open, not left behind
+  {
+    std::fstream rewrite(files.slots[2], std::ios::in | std::ios::out | std::ios::binary);
+    const std::vector<uint8_t> claim = BmpOfSize(7000, 6000);
+    rewrite.write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
+  }
+  given.Write("lesson.txt", std::string(text.size(), 'x'));
+  const std::string program = given.Write("player", std::string(333, '\x90'));
+  const std::string bound = io::JoinPath(given.path.string(), "Bound");
+  ASSERT_TRUE(checked.payload.WriteExecutable(bound, io::FileReader(program)));
+  const std::vector<uint8_t> written = io::ReadFile(bound).value();
+  std::optional<io::PayloadReader> blocks = io::PayloadReader::Open(written);
+  ASSERT_TRUE(blocks);
+  const auto next = [&blocks] {
+    const std::optional<std::span<const uint8_t>> block = blocks->Next();
+    return block ? std::vector<uint8_t>(block->begin(), block->end()) : std::vector<uint8_t>{'?'};
+  };
+  EXPECT_EQ(next(), Bytes(text));
+  EXPECT_EQ(next(), std::vector<uint8_t>());  // no fuse sound
+  EXPECT_EQ(next(), std::vector<uint8_t>());  // no bell sound
+  EXPECT_EQ(next(), picture);                 // the resistor's
+  EXPECT_EQ(next(), BmpOfSize(5, 5));         // the player's own for the cell
+  VoltPlayer started(host, maker);
+  EXPECT_EQ(started.StartFromProgram(written), VoltPlayer::Start::kStarted);
+  EXPECT_EQ(started.Scene().picture_slots[2]->Width(), 13);
 }
 
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {
