@@ -514,43 +514,28 @@ int Bind(const std::vector<std::string>& args) {
   }
   // Read as the player reads what it unpacks: its messages, and what the
   // scene needs decides which picture blocks follow. Bind keeps none of the
-  // pictures' pixels, each decoded as the player decodes it, and binds the
-  // bytes it read, each file read once.
+  // pictures' pixels, each decoded as the player decodes it, and writes the
+  // bound player as it reads each file, once.
   Session s;
   sys::ScopedUi scoped(&s.ui);
   s.maker.keep_pixels = false;
-  const std::string folder = io::TempFolder();
-  if (folder.empty()) {
-    std::cerr << kMsgTempCreateFailed << "\n";
-    return 1;
-  }
-  CheckedBinding checked = CheckBinding(s.player, files, folder, BuiltInSlotBmp);
-  switch (checked.outcome) {
-    case CheckedBinding::Outcome::kChecked:
+  const BoundPlayer bound =
+      BindPlayer(s.player, files, io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"), args[2], BuiltInSlotBmp);
+  switch (bound.outcome) {
+    case BoundPlayer::Outcome::kBound:
       break;
-    case CheckedBinding::Outcome::kRefused:
-      for (const std::string& m : checked.said) std::cerr << m << "\n";
+    case BoundPlayer::Outcome::kRefused:
+      for (const std::string& m : bound.said) std::cerr << m << "\n";
       return 1;
-    case CheckedBinding::Outcome::kCannotRead:
-      std::cerr << tool_messages::CannotRead(checked.file) << "\n";
+    case BoundPlayer::Outcome::kCannotRead:
+      std::cerr << tool_messages::CannotRead(bound.file) << "\n";
       return 1;
-    case CheckedBinding::Outcome::kTooLarge:
-      std::cerr << tool_messages::TooLargeToBind(checked.file) << "\n";
+    case BoundPlayer::Outcome::kTooLarge:
+      std::cerr << tool_messages::TooLargeToBind(bound.file) << "\n";
       return 1;
-    case CheckedBinding::Outcome::kCannotCopy:
-      std::cerr << tool_messages::CannotWrite(checked.file) << "\n";
+    case BoundPlayer::Outcome::kCannotWrite:
+      std::cerr << tool_messages::CannotWrite(bound.file, bound.said.empty() ? "" : bound.said[0]) << "\n";
       return 1;
-  }
-  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
-  const io::FileReader player(player_path);
-  if (!player.IsOpen()) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
-    return 1;
-  }
-  std::string error;
-  if (!checked.payload.WriteExecutable(args[2], player, &error)) {
-    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
-    return 1;
   }
   // What the tests read of a bind that checked its pictures: the pixels
   // the pictures it read still hold decoded.

@@ -1,6 +1,9 @@
 #include "classic/circuit/model/binding.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,31 +11,41 @@
 #include "classic/circuit/model/payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/io/scratch_file.h"
+#include "platform/text/number.h"
 
 namespace volt {
 
 namespace {
 
-using Outcome = CheckedBinding::Outcome;
+using Outcome = BoundPlayer::Outcome;
+
+// What is said of a file that bind opened and can no longer read whole:
+// that it changed meanwhile, as a file cut or rewritten shorter has.
+std::string Changed(const std::string& path, uint64_t opened) {
+  struct stat now;
+  if (stat(path.c_str(), &now) != 0 || static_cast<uint64_t>(now.st_size) == opened) return "";
+  return "“" + path + "”" +
+         text::CFormat("在绑定时变了（打开时有 %llu 字节，现在有 %llu 字节），无法绑定。",
+                       static_cast<unsigned long long>(opened), static_cast<unsigned long long>(now.st_size));
+}
 
 // A file given to bind, open once: the first bytes read to weigh it are
 // kept for what reads it whole after.
 struct Given {
   std::string path;
   std::shared_ptr<const io::FileReader> file;
-  std::vector<uint8_t> head;  // its first kBmpHeadBytes (all of a shorter file); none when it cannot be read
+  std::vector<uint8_t> head;  // its first kBmpHeadBytes (all of a shorter file); none when they cannot be read
 };
 
 // A given picture handed to a maker a piece at a time from its first byte:
 // the head already read, then the rest from the file, a megabyte at a time,
-// each piece written to the copy as it is read.
-class CopiedPieces : public BmpPieces {
+// each piece written to the bound player as it is read.
+class WrittenPieces : public BmpPieces {
  public:
-  CopiedPieces(const Given& given, std::string copy) : given_(given), copy_(std::move(copy)) {
-    written_ = io::WriteScratchFile(copy_, given.head);
+  WrittenPieces(const Given& given, const io::WritePiece& write) : given_(given), write_(write) {
     held_ = given.head;
     next_ = held_.size();
+    written_ = write_(held_.data(), held_.size());
   }
   bool Read(std::span<uint8_t> into) override {
     while (!into.empty()) {
@@ -44,8 +57,8 @@ class CopiedPieces : public BmpPieces {
     }
     return true;
   }
-  // Copies what the maker left unread: true when the copy holds all of
-  // the file as it was opened.
+  // Writes what the maker left unread: true when all of the file as it was
+  // opened is written.
   bool Finish() {
     while (next_ < given_.file->Size()) {
       if (!ReadOn()) return false;
@@ -65,7 +78,7 @@ class CopiedPieces : public BmpPieces {
       cut_ = true;
       return false;
     }
-    written_ = io::AppendFile(copy_, *piece);
+    written_ = write_(piece->data(), piece->size());
     held_ = std::move(*piece);
     at_ = 0;
     next_ += n;
@@ -73,7 +86,7 @@ class CopiedPieces : public BmpPieces {
   }
 
   const Given& given_;
-  std::string copy_;
+  const io::WritePiece& write_;
   std::vector<uint8_t> held_;
   size_t at_ = 0;
   uint64_t next_ = 0;  // where the file's next piece starts
@@ -82,13 +95,40 @@ class CopiedPieces : public BmpPieces {
 
 class Binder {
  public:
-  Binder(VoltPlayer& player, const BindFiles& files, const std::string& folder,
-         const std::function<std::vector<uint8_t>(int slot)>& own)
-      : player_(player), maker_(player.Maker()), files_(files), folder_(folder), own_(own) {}
+  Binder(VoltPlayer& player, const BindFiles& files, const std::function<std::vector<uint8_t>(int slot)>& own)
+      : player_(player), maker_(player.Maker()), files_(files), own_(own) {}
 
-  CheckedBinding Check() {
-    if (!Text() || !Sounds() || !Pictures()) return std::move(out_);
-    out_.outcome = Outcome::kChecked;
+  BoundPlayer Bind(const std::string& program_path, const std::string& out) {
+    // The text is weighed by its length before anything is written.
+    text_ = std::make_shared<const io::FileReader>(files_.text);
+    if (text_->IsOpen() && text_->Size() > kMaxExperimentBytes) {
+      Refuse({kMsgTextTooLarge});
+      return std::move(out_);
+    }
+    if (!text_->IsOpen()) {
+      Fail(Outcome::kCannotRead, files_.text);
+      return std::move(out_);
+    }
+    const io::FileReader program(program_path);
+    if (!program.IsOpen()) {
+      Fail(Outcome::kCannotRead, program_path);
+      return std::move(out_);
+    }
+    program_path_ = program_path;
+    out_.outcome = Outcome::kBound;
+    std::string error;
+    const bool written = io::WriteFileAtomicBy(
+        out,
+        [&](const io::WritePiece& write) {
+          write_ = &write;
+          return Program(program) && Text() && Sounds() && Pictures() && Count(uint32_t(program.Size()));
+        },
+        &error, 0755);
+    if (!written && out_.outcome == Outcome::kBound) {
+      out_.outcome = Outcome::kCannotWrite;
+      out_.file = out;
+      if (!error.empty()) out_.said = {error};
+    }
     return std::move(out_);
   }
 
@@ -103,63 +143,62 @@ class Binder {
     out_.said = std::move(said);
     return false;
   }
-  // Takes room in the payload for a part of `bytes`; false when it would not fit.
+  // A file opened whole that could not be read whole after.
+  bool Unreadable(const std::string& path, uint64_t opened) {
+    const std::string changed = Changed(path, opened);
+    return changed.empty() ? Fail(Outcome::kCannotRead, path) : Refuse({changed});
+  }
+  // Bytes of the bound player; a write that fails says so through
+  // WriteFileAtomicBy's reason.
+  bool Write(std::span<const uint8_t> bytes) { return (*write_)(bytes.data(), bytes.size()); }
+  bool Count(uint32_t n) {
+    const uint8_t le[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    return Write(le);
+  }
+  // Copies `count` bytes of the file from `offset` into the bound player.
+  bool Copy(const io::FileReader& file, const std::string& path, uint64_t offset, uint64_t count) {
+    bool written = true;
+    if (file.ReadInPieces(offset, count, [&](std::span<const uint8_t> piece) { return written = Write(piece); }))
+      return true;
+    return written ? Unreadable(path, file.Size()) : false;
+  }
+  // Room in the payload for a block of `bytes`; false when it would not fit.
   bool Fits(uint64_t bytes) {
     if (bytes + 4 > room_) return false;
     room_ -= bytes + 4;
-    return true;
-  }
-  // A file of the payload, open, its length taken from the room; null (and
-  // the outcome set) when it cannot be read or does not fit.
-  std::shared_ptr<const io::FileReader> OpenPart(const std::string& path) {
-    auto file = std::make_shared<const io::FileReader>(path);
-    if (!file->IsOpen()) {
-      Fail(Outcome::kCannotRead, path);
-      return nullptr;
-    }
-    if (!Fits(file->Size())) {
-      Fail(Outcome::kTooLarge, path);
-      return nullptr;
-    }
-    return file;
-  }
-  // A copy in the folder, kept open for the payload and removed.
-  bool AddCopy(const std::string& copy) {
-    auto kept = std::make_shared<const io::FileReader>(copy);
-    io::RemoveFile(copy);
-    if (!kept->IsOpen()) return Fail(Outcome::kCannotCopy, copy);
-    out_.payload.Add(std::move(kept));
     return true;
   }
   // The picture given for a slot, opened (and its head read) once.
   Given& GivenFor(int slot) {
     auto [it, added] = given_.try_emplace(slot);
     if (added) {
-      it->second.path = files_.slots.at(slot);
-      it->second.file = std::make_shared<const io::FileReader>(it->second.path);
-      const uint64_t size = it->second.file->Size();
-      it->second.head = it->second.file->Read(0, std::min<uint64_t>(size, kBmpHeadBytes)).value_or(std::vector<uint8_t>());
+      Given& g = it->second;
+      g.path = files_.slots.at(slot);
+      g.file = std::make_shared<const io::FileReader>(g.path);
+      g.head = g.file->Read(0, std::min<uint64_t>(g.file->Size(), kBmpHeadBytes)).value_or(std::vector<uint8_t>());
     }
     return it->second;
   }
 
+  bool Program(const io::FileReader& program) {
+    // The offset at the end is a signed 32-bit count, as is every block's.
+    if (program.Size() + room_ + 4 > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+    return Copy(program, program_path_, 0, program.Size());
+  }
+
   // The text, read as the player reads it (a piece at a time, never whole),
-  // each piece copied as it is read; the component pictures that bind will
+  // each piece written as it is read; the component pictures that bind will
   // carry (a slot's file given, or the player's own) weigh the text's
   // pictures with them, by their headers, before any of the text's is
   // decoded.
   bool Text() {
-    const auto text = std::make_shared<const io::FileReader>(files_.text);
-    if (text->IsOpen() && text->Size() > kMaxExperimentBytes) return Refuse({kMsgTextTooLarge});
-    if (!text->IsOpen()) return Fail(Outcome::kCannotRead, files_.text);
-    if (!Fits(text->Size())) return Fail(Outcome::kTooLarge, files_.text);
-    const std::string copy = io::JoinPath(folder_, "text");
-    if (!io::WriteScratchFile(copy, std::span<const uint8_t>())) return Fail(Outcome::kCannotCopy, copy);
-    bool copied = true;
+    if (!Fits(text_->Size())) return Fail(Outcome::kTooLarge, files_.text);
+    if (!Count(uint32_t(text_->Size()))) return false;
+    bool written = true;
     uint64_t read = 0;
-    player_.load({*text, 0, text->Size(),
+    player_.load({*text_, 0, text_->Size(),
                   [&](std::span<const uint8_t> piece) {
-                    copied = copied && io::AppendFile(copy, piece);
+                    written = written && Write(piece);
                     read += piece.size();
                   }},
                  files_.text, [&](const VoltScene& scene) {
@@ -169,29 +208,25 @@ class Binder {
                      return maker_.BmpSize(given.head, given.file->Size());
                    });
                  });
+    if (!written) return false;
     const ReadResult& r = player_.last_read;
     if (!r.header_ok || !r.complete) return Refuse(r.messages);
-    // Whatever follows where the reading ended, which the player reads no further either.
-    if (read < text->Size() &&
-        !text->ReadInPieces(read, text->Size() - read, [&](std::span<const uint8_t> piece) {
-          return copied = io::AppendFile(copy, piece);
-        })) {
-      return copied ? Fail(Outcome::kCannotRead, files_.text) : Fail(Outcome::kCannotCopy, copy);
-    }
-    if (!copied) return Fail(Outcome::kCannotCopy, copy);
-    return AddCopy(copy);
+    // Whatever follows where the reading ended, which the player reads no
+    // further either.
+    return Copy(*text_, files_.text, read, text_->Size() - read);
   }
 
   // The sounds, which nothing checks, bound as they are read.
   bool Sounds() {
-    for (const std::string& file : {files_.fuse, files_.bell}) {
-      if (file.empty()) {
-        out_.payload.Add(std::vector<uint8_t>());
+    for (const std::string& path : {files_.fuse, files_.bell}) {
+      if (path.empty()) {
+        if (!Count(0)) return false;
         continue;
       }
-      std::shared_ptr<const io::FileReader> sound = OpenPart(file);
-      if (!sound) return false;
-      out_.payload.Add(std::move(sound));
+      const io::FileReader sound(path);
+      if (!sound.IsOpen()) return Fail(Outcome::kCannotRead, path);
+      if (!Fits(sound.Size())) return Fail(Outcome::kTooLarge, path);
+      if (!Count(uint32_t(sound.Size())) || !Copy(sound, path, 0, sound.Size())) return false;
     }
     return true;
   }
@@ -209,39 +244,33 @@ class Binder {
     return true;
   }
 
-  // A picture given for a slot: weighed by its header, before the rest of
-  // it is read; then decoded as it is read, a piece at a time, into its copy.
+  // A picture given for a slot: weighed by the header read when the text's
+  // pictures were weighed, before the rest of it is read; then decoded as it
+  // is read, a piece at a time, each piece written as it is read.
   bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
     const Given& given = GivenFor(slot);
     if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
     if (!Fits(given.file->Size())) return Fail(Outcome::kTooLarge, given.path);
+    if (given.file->Size() == 0) return Count(0);  // an empty block leaves the slot empty
+    if (given.head.empty()) return Unreadable(given.path, given.file->Size());
     const std::string not_a_bitmap = "“" + given.path + "”不是位图文件。";
-    if (given.file->Size() == 0) {
-      out_.payload.Add(std::vector<uint8_t>());
-      return true;
-    }
-    if (given.head.empty()) return Fail(Outcome::kCannotRead, given.path);
     const std::optional<PictureSize> size = maker_.BmpSize(given.head, given.file->Size());
     if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
       return Refuse({"“" + given.path + "”：" + kMsgPicturesTooLarge +
                      budget.WhyNot(index, slot, size.value_or(PictureSize{})) + "。"});
     }
     if (!size) return Refuse({not_a_bitmap});
-    const std::string copy = io::JoinPath(folder_, "slot" + std::to_string(slot) + ".bmp");
-    CopiedPieces pieces(given, copy);
+    if (!Count(uint32_t(given.file->Size()))) return false;
+    WrittenPieces pieces(given, *write_);
     const bool decoded = maker_.FromBmpPieces(given.file->Size(), pieces) != nullptr;
-    if (!pieces.Finish()) {
-      if (pieces.Cut()) return Fail(Outcome::kCannotRead, given.path);
-      if (!pieces.Written()) return Fail(Outcome::kCannotCopy, copy);
-    }
-    if (!decoded) return Refuse({not_a_bitmap});
-    return AddCopy(copy);
+    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
+    return decoded || Refuse({not_a_bitmap});
   }
 
   // The player's own picture for a slot, weighed and decoded as the player
-  // will, bound from memory.
+  // will.
   bool OwnPicture(PayloadPictureBudget& budget, int index, int slot) {
-    std::vector<uint8_t> picture = own_(slot);
+    const std::vector<uint8_t> picture = own_(slot);
     if (!Fits(picture.size())) return Fail(Outcome::kTooLarge, files_.text);
     if (!picture.empty()) {
       const std::optional<PictureSize> size = maker_.BmpSize(picture, picture.size());
@@ -250,25 +279,26 @@ class Binder {
       }
       if (!size || !maker_.FromBmp(picture)) return Refuse({"“”不是位图文件。"});
     }
-    out_.payload.Add(std::move(picture));
-    return true;
+    return Count(uint32_t(picture.size())) && Write(picture);
   }
 
   VoltPlayer& player_;
   PictureMaker& maker_;
   const BindFiles& files_;
-  const std::string& folder_;
   const std::function<std::vector<uint8_t>(int slot)>& own_;
+  const io::WritePiece* write_ = nullptr;
+  std::string program_path_;
+  std::shared_ptr<const io::FileReader> text_;
   std::map<int, Given> given_;
   uint64_t room_ = kMaxPayloadBytes;
-  CheckedBinding out_;
+  BoundPlayer out_;
 };
 
 }  // namespace
 
-CheckedBinding CheckBinding(VoltPlayer& player, const BindFiles& files, const std::string& folder,
-                            const std::function<std::vector<uint8_t>(int slot)>& own) {
-  return Binder(player, files, folder, own).Check();
+BoundPlayer BindPlayer(VoltPlayer& player, const BindFiles& files, const std::string& program, const std::string& out,
+                       const std::function<std::vector<uint8_t>(int slot)>& own) {
+  return Binder(player, files, own).Bind(program, out);
 }
 
 }  // namespace volt
