@@ -682,10 +682,6 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
   ReadRods(in, manager, pictures, budget);
 }
 
-}  // namespace
-
-namespace {
-
 ReadResult ReadOnce(TManager& manager, std::string text, const PictureSource& pictures, VariableNames& names) {
   ReadResult result;
   manager.Clear();
