@@ -510,33 +510,41 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   }
 }
 
-void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
+void ReadCurves(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
     const auto back_colour = static_cast<gfx::Color>(in.Int());
     // Each curve plots into a picture of its own, drawn at every tick.
     budget.Spend(in, {text::CFormat("第 %d 条曲线的图", i + 1), "", in.Line()}, kCurveSize, kCurveSize);
-    auto curve = std::make_unique<Curve>();
-    curve->back_colour = back_colour;
-    curve->axis_colour = static_cast<gfx::Color>(in.Int());
+    const auto axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
     const int x = in.Place(), y = in.Place();
     const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
     const int pairs = in.Count();
     if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("一条曲线最多 %d 对变量，这里有 %d 对", kCurveMaxPairs, pairs));
+    std::vector<gfx::Color> colours;
+    std::vector<std::pair<Variable*, Variable*>> plotted;
+    for (int k = 0; k < pairs; ++k) {
+      colours.push_back(static_cast<gfx::Color>(in.Int()));
+      Variable* xv = manager.FindVariable(in.Text());
+      Variable* yv = manager.FindVariable(in.Text());
+      if (xv && yv) plotted.emplace_back(xv, yv);
+    }
+    // A curve draws its picture as it is made: a document only weighed
+    // makes none.
+    if (pictures.Weighs()) continue;
+    auto curve = std::make_unique<Curve>();
+    curve->back_colour = back_colour;
+    curve->axis_colour = axis_colour;
     curve->MoveBy(x, y);
     curve->SetGrid(grid);
     curve->SetTransparent(transparent);
     curve->SetRanges(x_start, x_start + kCurveRange * x_scale, y_start, y_start + kCurveRange * y_scale);
     curve->SetAutoRange(automatic);
-    for (int k = 0; k < pairs; ++k) {
-      curve->pair_colour[static_cast<size_t>(k)] = static_cast<gfx::Color>(in.Int());
-      Variable* xv = manager.FindVariable(in.Text());
-      Variable* yv = manager.FindVariable(in.Text());
-      if (xv && yv) {
-        curve->AddXVariable(xv);
-        curve->AddYVariable(yv);
-      }
+    for (size_t k = 0; k < colours.size(); ++k) curve->pair_colour[k] = colours[k];
+    for (const auto& [xv, yv] : plotted) {
+      curve->AddXVariable(xv);
+      curve->AddYVariable(yv);
     }
     curve->SampleValues();
     manager.AddCurve(std::move(curve));
@@ -677,7 +685,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     }
   }
   ReadVariables(in, manager, names);
-  ReadCurves(in, manager, budget);
+  ReadCurves(in, manager, pictures, budget);
   ReadAnnotations(in, manager);
   ReadRods(in, manager, pictures, budget);
 }
