@@ -391,12 +391,10 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   // The player refuses a payload larger than it reads: what it would refuse
-  // is not bound. Each file is weighed by its size, unread; the files stay
-  // open from their check to their copy, so that what is bound is what was
-  // checked, and each is read a piece at a time, never held whole.
+  // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);
   uint64_t payload = 4 + list.size() + 4 + doc.bytes.size();
-  std::vector<std::shared_ptr<const io::FileReader>> opened;
+  std::vector<thermal::GivenFile> given;
   for (size_t k = 0; k < files.size(); ++k) {
     const std::string& f = files[k];
     auto file = std::make_shared<const io::FileReader>(f);
@@ -410,35 +408,22 @@ int Bind(const std::vector<std::string>& args) {
       std::cerr << PayloadTooLarge(f, file->Size()) << "\n";
       return 1;
     }
-    opened.push_back(std::move(file));
+    given.push_back({std::move(file), f});
   }
   // The player will read it with this very reader: what it would refuse is
-  // refused now, with its message, rather than in front of a class, and
-  // before a picture it refuses by its header is read whole.
-  {
-    const std::string folder = PayloadFolder("bind");
-    std::vector<const io::FileReader*> readers;
-    for (const auto& f : opened) readers.push_back(f.get());
-    thermal::UnpackResult unpacked;
-    if (folder.empty()) {
-      unpacked.error = thermal::kMsgOpenError;
-      unpacked.reason = thermal::kReasonNoFolder;
-    } else {
-      unpacked = thermal::UnpackFiles(entries, readers, doc.bytes, folder);
-    }
-    TManager manager;
-    thermal::VariableNames names;
-    bool loaded = false;
-    const thermal::OpenedExperiment check = thermal::ReadUnpacked(std::move(unpacked), folder, manager, names);
-    thermal::RemoveUnpacked(check.unpacked);
-    if (!Report(check, loaded)) return 1;
+  // refused now, with its message, rather than in front of a class. Each
+  // file is read once, and what is bound is what was read and checked.
+  const std::string folder = PayloadFolder("bind");
+  thermal::CheckedBinding binding;
+  if (folder.empty()) {
+    binding.check.refusal = thermal::WithReason(thermal::kMsgOpenError, thermal::kReasonNoFolder);
+  } else {
+    binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
   }
-  io::PayloadFileWriter bound;
-  bound.Add(std::vector<uint8_t>(list.begin(), list.end()));
-  for (auto& file : opened) bound.Add(std::move(file));
-  bound.Add(doc.bytes);
+  bool loaded = false;
+  if (!Report(binding.check, loaded)) return 1;
   std::string error;
-  if (!bound.WriteExecutable(args[2], player, &error)) {
+  if (!binding.payload.WriteExecutable(args[2], player, &error)) {
     std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     return 1;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "classic/circuit/draw/painter.h"
+#include "classic/circuit/model/binding.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/quantities.h"
@@ -495,136 +496,46 @@ int64_t HeldPixels(const VoltScene& scene) {
 }
 
 int Bind(const std::vector<std::string>& args) {
-  std::map<int, std::string> slot_files;
-  std::string fuse_file, bell_file;
+  BindFiles files;
+  files.text = args[1];
   for (size_t i = 3; i < args.size(); ++i) {
     const size_t eq = args[i].find('=');
     if (eq == std::string::npos || eq + 1 == args[i].size()) return Usage();
     const std::string key = args[i].substr(0, eq), file = args[i].substr(eq + 1);
     int slot = 0;
     if (key == "fuse")
-      fuse_file = file;
+      files.fuse = file;
     else if (key == "bell")
-      bell_file = file;
+      files.bell = file;
     else if (text::TryStrToInt(key, slot) && slot >= 0 && slot < kPictureSlots)
-      slot_files[slot] = file;
+      files.slots[slot] = file;
     else
       return Usage();
   }
-  // The files stay open from their check to their copy: what is bound is
-  // what was read, a piece at a time. The text is refused as the player
-  // refuses it, its size too.
-  const auto text = std::make_shared<const io::FileReader>(args[1]);
-  if (text->IsOpen() && text->Size() > kMaxExperimentBytes) {
-    std::cerr << kMsgTextTooLarge << "\n";
-    return 1;
-  }
-  // The player reads a payload of kMaxPayloadBytes at most: each part is
-  // refused by its size, before it is read, when it would not fit in what
-  // the parts before it left.
-  uint64_t room = kMaxPayloadBytes;
-  io::PayloadFileWriter payload;
-  const auto fits = [&room](uint64_t bytes) { return bytes + 4 <= room; };
-  const auto open_part = [&](const std::string& path) -> std::shared_ptr<const io::FileReader> {
-    auto file = path == args[1] ? text : std::make_shared<const io::FileReader>(path);
-    if (!file->IsOpen()) {
-      std::cerr << tool_messages::CannotRead(path) << "\n";
-      return nullptr;
-    }
-    if (!fits(file->Size())) {
-      std::cerr << tool_messages::TooLargeToBind(path) << "\n";
-      return nullptr;
-    }
-    room -= file->Size() + 4;
-    return file;
-  };
-  if (!open_part(args[1])) return 1;
-  // Read as the player reads what it unpacked: its messages, and what the
+  // Read as the player reads what it unpacks: its messages, and what the
   // scene needs decides which picture blocks follow. Bind keeps none of the
-  // pictures' pixels, each decoded as the player decodes it.
+  // pictures' pixels, each decoded as the player decodes it, and writes the
+  // bound player as it reads each file, once.
   Session s;
   sys::ScopedUi scoped(&s.ui);
   s.maker.keep_pixels = false;
-  // The pictures bind will carry for the components (a slot's file given,
-  // or the player's own) weigh the text's pictures with them, by their
-  // headers, before any of the text's is decoded.
-  s.player.load(*text, args[1], [&](const VoltScene& scene) {
-    return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
-      const auto given = slot_files.find(p.slot);
-      if (given == slot_files.end()) return BuiltInPictureSize(s.maker, p.slot);
-      const io::FileReader file(given->second);
-      const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), kBmpHeadBytes));
-      return head ? s.maker.BmpSize(*head, file.Size()) : std::nullopt;
-    });
-  });
-  if (!s.player.last_read.header_ok || !s.player.last_read.complete) {
-    for (const std::string& m : s.player.last_read.messages) std::cerr << m << "\n";
-    return 1;
-  }
-  payload.Add(text);
-  for (const std::string& file : {fuse_file, bell_file}) {
-    if (file.empty()) {
-      payload.Add(std::vector<uint8_t>());
-      continue;
-    }
-    std::shared_ptr<const io::FileReader> sound = open_part(file);
-    if (!sound) return 1;
-    payload.Add(std::move(sound));
-  }
-  // The player weighs every picture against what the text left of the
-  // budget before it decodes any: so does bind, and binds nothing it refuses.
-  PayloadPictureBudget budget(s.player.Scene(), s.player.last_read.picture_pixels);
-  int index = 0;
-  for (const PayloadPicture& p : PayloadPictures(s.player.Scene())) {
-    ++index;
-    std::vector<uint8_t> picture;
-    std::shared_ptr<const io::FileReader> file;
-    std::string name;
-    if (const auto given = slot_files.find(p.slot); given != slot_files.end()) {
-      name = given->second;
-      file = open_part(name);
-      std::optional<std::vector<uint8_t>> bytes = file ? file->Read(0, file->Size()) : std::nullopt;
-      if (!bytes) {
-        if (file) std::cerr << tool_messages::CannotRead(name) << "\n";
-        return 1;
-      }
-      picture = std::move(*bytes);
-    } else {
-      picture = BuiltInSlotBmp(p.slot);
-      if (!fits(picture.size())) {
-        std::cerr << tool_messages::TooLargeToBind(args[1]) << "\n";
-        return 1;
-      }
-      room -= picture.size() + 4;
-    }
-    if (!picture.empty()) {
-      const std::optional<PictureSize> size = s.maker.BmpSize(picture, picture.size());
-      if (!budget.Spend(p.slot, size.value_or(PictureSize{}))) {
-        // A picture of the player's own is refused in the player's words.
-        const std::string why = kMsgPicturesTooLarge + budget.WhyNot(index, p.slot, size.value_or(PictureSize{}));
-        std::cerr << (name.empty() ? why : "“" + name + "”：" + why + "。") << "\n";
-        return 1;
-      }
-      if (!size || !s.maker.FromBmp(picture)) {
-        std::cerr << "“" << name << "”不是位图文件。\n";
-        return 1;
-      }
-    }
-    if (file)
-      payload.Add(std::move(file));
-    else
-      payload.Add(std::move(picture));
-  }
-  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
-  const io::FileReader player(player_path);
-  if (!player.IsOpen()) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
-    return 1;
-  }
-  std::string error;
-  if (!payload.WriteExecutable(args[2], player, &error)) {
-    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
-    return 1;
+  const BoundPlayer bound =
+      BindPlayer(s.player, files, io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"), args[2], BuiltInSlotBmp);
+  switch (bound.outcome) {
+    case BoundPlayer::Outcome::kBound:
+      break;
+    case BoundPlayer::Outcome::kRefused:
+      for (const std::string& m : bound.said) std::cerr << m << "\n";
+      return 1;
+    case BoundPlayer::Outcome::kCannotRead:
+      std::cerr << tool_messages::CannotRead(bound.file) << "\n";
+      return 1;
+    case BoundPlayer::Outcome::kTooLarge:
+      std::cerr << tool_messages::TooLargeToBind(bound.file) << "\n";
+      return 1;
+    case BoundPlayer::Outcome::kCannotWrite:
+      std::cerr << tool_messages::CannotWrite(bound.file, bound.said.empty() ? "" : bound.said[0]) << "\n";
+      return 1;
   }
   // What the tests read of a bind that checked its pictures: the pixels
   // the pictures it read still hold decoded.

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "platform/gfx/raster.h"
-#include "thermal/gases/row_pixels.h"
+#include "platform/gfx/row_pixels.h"
 
 namespace thermal {
 
@@ -78,7 +78,7 @@ gfx::Color BlankUnder(const std::vector<std::pair<const BText*, size_t>>& member
     return std::any_of(members.begin(), members.end(),
                        [c](const auto& m) { return gfx::ColorToRgb(m.first->font.color) == c; });
   };
-  gfx::Color c = gfx::ColorToRgb(members.front().first->font.color) ^ kColourBits;
+  gfx::Color c = gfx::ColorToRgb(members.front().first->font.color) ^ gfx::kColourBits;
   while (used(c)) c = (c + 0x030507) & 0xFFFFFF;
   return c;
 }
@@ -148,18 +148,19 @@ std::string_view WithoutLast(std::string_view s, int n) {
 // of a 32-bit row whose pixels are not `blank`.
 template <class Ink>
 void RunsOfRow(const uint8_t* row, int from, int to, uint32_t blank, Ink ink) {
-  const FourPixels blanks = FourOf(blank), colour = FourOf(kColourBits), none = FourOf(0);
+  const gfx::FourPixels blanks = gfx::FourOf(blank), colour = gfx::FourOf(gfx::kColourBits);
+  const gfx::FourPixels none = gfx::FourOf(0);
   for (int x = from; x < to;) {
     // Mostly blank: four pixels at a time.
     if (x + 4 <= to) {
-      const auto differs = ((LoadFour(row + 4 * x) ^ blanks) & colour) != none;
+      const auto differs = ((gfx::LoadFour(row + 4 * x) ^ blanks) & colour) != none;
       if (!(differs[0] | differs[1] | differs[2] | differs[3])) {
         x += 4;
         continue;
       }
     }
     const uint32_t pixel = Load(row + 4 * x);
-    if ((pixel & kColourBits) == blank) {
+    if ((pixel & gfx::kColourBits) == blank) {
       ++x;
       continue;
     }
@@ -740,7 +741,7 @@ void NotesPicture::CopyOnto(gfx::Bitmap& page, const gfx::Rect& area) const {
   const uint32_t key = gfx::raster::DeviceValue(32, key_);
   const auto first = static_cast<size_t>(area.left), count = static_cast<size_t>(area.Width());
   for (int y = area.top; y < area.bottom; ++y)
-    CopyPixels<true>(layer_.ScanLine(y) + 4 * first, page.ScanLine(y) + 4 * first, count, ~uint32_t{0}, key);
+    gfx::CopyPixels<true>(layer_.ScanLine(y) + 4 * first, page.ScanLine(y) + 4 * first, count, ~uint32_t{0}, key);
 }
 
 }  // namespace thermal

@@ -238,6 +238,7 @@ void TForm1::FormShow() {
   const std::string folder = temp.empty() ? "" : io::JoinPath(temp, "payload");
   if (folder.empty() || (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0)) {
     ShowText(WithReason(kMsgOpenError, kReasonNoFolder), "提示");
+    Close();
     return;
   }
   picture_root_ = folder;
@@ -245,6 +246,7 @@ void TForm1::FormShow() {
   unpacked_ = std::move(opened.unpacked);
   if (!opened.refusal.empty()) {
     ShowText(opened.refusal, "提示");
+    Close();
     return;
   }
   const ReadResult& r = opened.read;
@@ -255,6 +257,13 @@ void TForm1::FormShow() {
     } else {
       ShowText(r.error, "");
     }
+  }
+  // A refused lesson leaves nothing to play, whatever was read before the
+  // refusal: once its message is shown the window closes, as a player with
+  // nothing bound does.
+  if (!opened.Complete()) {
+    Close();
+    return;
   }
   Repaint();
 }
@@ -370,7 +379,11 @@ void TForm1::SpeedButton10Click() { ShowDialog(*Form10); }
 void TForm1::N30Click() {
   const PictureSource pictures(picture_root_);
   const std::string error = manager->ConnectSelectedPistons(
-      rod_counter, [&pictures](const std::string& name) { return pictures.Stock(name); });
+      rod_counter, [&pictures](const std::string& name) -> std::optional<gfx::Bitmap> {
+        const std::optional<DeferredPicture> picture = pictures.Stock(name);
+        if (!picture) return std::nullopt;
+        return picture->Get();
+      });
   Repaint();
   if (error.empty()) return;
   if (ui::Application* app = ui::Application::Instance()) {

@@ -231,6 +231,16 @@ std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x
   return Kept().Get(key, [&] { return DrawCylinder(length, upright, mouth_first); });
 }
 
+std::optional<DeferredPicture> BuiltinCylinderPictureDeferred(const std::string& name, int x1, int y1, int x2, int y2) {
+  const int length = CylinderLength(name, x1, y1, x2, y2);
+  if (length == 0) return std::nullopt;
+  const bool upright = x1 == x2;
+  return DeferredPicture(upright ? kCylinderAcross : length, upright ? length : kCylinderAcross, [=] {
+    std::optional<gfx::Bitmap> drawn = BuiltinCylinderPicture(name, x1, y1, x2, y2);
+    return drawn ? std::move(*drawn) : gfx::Bitmap();
+  });
+}
+
 std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline) {
   const auto size = GlassSize(name, outline);
   if (!size) return std::nullopt;

@@ -32,6 +32,8 @@ int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int
 
 // The ends are the document's cylinder ends.
 std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2);
+// The same, drawn only when first looked at: its size is known at once.
+std::optional<DeferredPicture> BuiltinCylinderPictureDeferred(const std::string& name, int x1, int y1, int x2, int y2);
 // The outline is the vessel's, relative to the picture's top-left corner.
 std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline);
 // The same, drawn only when first looked at: its size is known at once.

@@ -121,6 +121,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
       const std::optional<std::span<const uint8_t>> block = reader->Next();
       if (!block) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(file)) + "的数据，或它超出了文件");
       if (!write(file, *block)) return Refused(r, CannotWrite(folder, file));
+      r.pictures.push_back(io::JoinPath(folder, file));
       r.carries_pictures = true;
     }
   }
@@ -134,7 +135,24 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   return r;
 }
 
-UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::vector<const io::FileReader*>& files,
+namespace {
+
+// Why a file bind was given no longer holds what it held when it was
+// opened, or cannot be read.
+std::string CannotRead(const GivenFile& given) {
+  struct stat now;
+  if (stat(given.path.c_str(), &now) == 0 && static_cast<uint64_t>(now.st_size) != given.file->Size()) {
+    return "图片文件" + QuotedName(given.path) +
+           text::CFormat("在绑定时变了（打开时有 %llu 字节，现在有 %llu 字节）",
+                         static_cast<unsigned long long>(given.file->Size()),
+                         static_cast<unsigned long long>(now.st_size));
+  }
+  return "无法读取图片文件" + QuotedName(given.path);
+}
+
+}  // namespace
+
+UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                          std::span<const uint8_t> document, const std::string& folder) {
   UnpackResult r;
   r.error = kMsgOpenError;
@@ -142,15 +160,17 @@ UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::
   size_t next = 0;
   for (const DirectoryEntry& e : entries) {
     for (const std::string& relative : EntryFiles(e)) {
+      if (next == files.size()) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
+      const GivenFile& given = files[next++];
       const std::string path = io::JoinPath(folder, relative);
-      const io::FileReader* file = next < files.size() ? files[next++] : nullptr;
-      if (!file) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
+      const std::optional<std::vector<uint8_t>> head =
+          given.file->Read(0, std::min(given.file->Size(), kPictureHeadBytes));
+      if (!head) return Refused(r, CannotRead(given));
       // Written afresh, as unpacking writes each block.
-      const bool written =
-          io::WriteFileAtomic(path, std::span<const uint8_t>()) &&
-          file->ReadInPieces(0, file->Size(), [&](std::span<const uint8_t> piece) { return io::AppendFile(path, piece); });
-      if (!written) return Refused(r, CannotWrite(folder, relative));
+      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(given.file->Size())) != 0)
+        return Refused(r, CannotWrite(folder, relative));
       NoteFile(r, path);
+      r.pictures.push_back(path);
       r.carries_pictures = true;
     }
   }
@@ -161,6 +181,32 @@ UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::
   r.ok = true;
   r.error.clear();
   return r;
+}
+
+bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
+  for (size_t k = 0; k < unpacked.pictures.size() && k < files.size(); ++k) {
+    const GivenFile& given = files[k];
+    const std::string& path = unpacked.pictures[k];
+    const uint64_t head = std::min(given.file->Size(), kPictureHeadBytes);
+    // The hole behind the headers goes; what is appended is what is read.
+    if (truncate(path.c_str(), static_cast<off_t>(head)) != 0) {
+      unpacked.ok = false;
+      unpacked.error = kMsgOpenError;
+      unpacked.reason = CannotWrite(io::FolderOf(path), io::NameOf(path));
+      return false;
+    }
+    bool written = true;
+    const bool read = given.file->ReadInPieces(head, given.file->Size() - head, [&](std::span<const uint8_t> piece) {
+      return written = io::AppendFile(path, piece);
+    });
+    if (!read) {
+      unpacked.ok = false;
+      unpacked.error = kMsgOpenError;
+      unpacked.reason = written ? CannotRead(given) : CannotWrite(io::FolderOf(path), io::NameOf(path));
+      return false;
+    }
+  }
+  return true;
 }
 
 void RemoveUnpacked(const UnpackResult& unpacked) {

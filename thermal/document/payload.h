@@ -5,6 +5,7 @@
 // mask, then the picture; "quota": one; anything else: none), then the
 // experiment text.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,7 @@ struct UnpackResult {
   std::vector<std::string> files;    // every file written, each once
   std::vector<std::string> folders;  // every folder made, innermost last
   bool carries_pictures = false;     // some entry brought a picture block
+  std::vector<std::string> pictures;  // the picture files written, in block order
 };
 
 // Unpacks a bound player's payload into `folder` (which the caller made
@@ -51,13 +53,25 @@ struct UnpackResult {
 // name that is not one plain file name refuses the payload. What was
 // written before a refusal is listed in the result all the same.
 UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder);
+// A picture file bind is given, open since it was weighed by its length.
+struct GivenFile {
+  std::shared_ptr<const io::FileReader> file;
+  std::string path;  // as it was given, to name it
+};
+
 // What UnpackPayload writes of the payload that these entries, their files
 // (one for each of the entries' EntryFiles, in that order) and the document
-// would make, without making it: each file copied from where it is open a
-// piece at a time, so that bind reads a lesson as its player will before
-// it holds any of it, and refuses it before a picture is read whole.
-UnpackResult UnpackFiles(const std::vector<DirectoryEntry>& entries, const std::vector<const io::FileReader*>& files,
+// would make, without making it, each file read once and in two steps, so
+// that bind reads a lesson as its player will and weighs its pictures before
+// it copies any. UnpackHeads writes the document and each file's headers
+// (kPictureHeadBytes) in a file of the whole one's length, the rest a hole:
+// all that weighing the pictures reads. UnpackRest then copies the rest of
+// each, a piece at a time. A file that no longer holds what it held when it
+// was opened is refused, saying so.
+UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                          std::span<const uint8_t> document, const std::string& folder);
+// False, with the reason in `unpacked`, when the rest of a file cannot be read or written.
+bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked);
 // Deletes exactly what the unpacking wrote, then its folders where empty.
 void RemoveUnpacked(const UnpackResult& unpacked);
 

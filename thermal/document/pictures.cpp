@@ -37,39 +37,48 @@ uint64_t BmpBytesFor(uint64_t pixels) {
 
 }  // namespace
 
-std::optional<gfx::Bitmap> PictureSource::FromFile(const char* folder, const std::string& name,
-                                                   int64_t pixels_left) const {
+std::optional<DeferredPicture> PictureSource::FromFile(const char* folder, const std::string& name,
+                                                       int64_t pixels_left) const {
   if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
   const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
   // The headers are weighed before the rest is read, and the rest is read
   // once, into the bytes the decoder takes.
   const io::FileReader file(path);
   if (!file.IsOpen()) return std::nullopt;
-  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), 1024));
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min(file.Size(), kPictureHeadBytes));
   if (!head) return std::nullopt;
   const uint64_t claimed = gfx::BmpHeaderPixels(*head);
   if (claimed > static_cast<uint64_t>(std::max<int64_t>(pixels_left, 0))) throw PictureTooLarge{claimed};
+  if (weighing_) {
+    const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(*head, file.Size());
+    if (!extent) return std::nullopt;
+    return DeferredPicture(extent->width, extent->height, nullptr);
+  }
   const std::optional<std::vector<uint8_t>> bytes = file.Read(0, std::min(file.Size(), BmpBytesFor(claimed)));
   if (!bytes) return std::nullopt;
   gfx::Bitmap b;
   if (!b.LoadFromBmpBytes(*bytes) || b.Empty()) return std::nullopt;
-  return b;
+  return DeferredPicture(std::move(b));
 }
 
-std::optional<gfx::Bitmap> PictureSource::Stock(const std::string& name, int64_t pixels_left) const {
+std::optional<DeferredPicture> PictureSource::Stock(const std::string& name, int64_t pixels_left) const {
   if (auto b = FromFile("resource", name, pixels_left)) return b;
-  return builtin_ && IsPlainPictureName(name) ? BuiltinStockPicture(name) : std::nullopt;
+  if (!builtin_ || !IsPlainPictureName(name)) return std::nullopt;
+  // A few hundred pixels each, drawn once for every piston of every document.
+  std::optional<gfx::Bitmap> drawn = BuiltinStockPicture(name);
+  if (!drawn) return std::nullopt;
+  return DeferredPicture(std::move(*drawn));
 }
 
-std::optional<gfx::Bitmap> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
-                                                   int64_t pixels_left) const {
+std::optional<DeferredPicture> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
+                                                       int64_t pixels_left) const {
   if (auto b = FromFile("resource/Cylinder", name, pixels_left)) return b;
-  return builtin_ && IsPlainPictureName(name) ? BuiltinCylinderPicture(name, x1, y1, x2, y2) : std::nullopt;
+  return builtin_ && IsPlainPictureName(name) ? BuiltinCylinderPictureDeferred(name, x1, y1, x2, y2) : std::nullopt;
 }
 
 std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline,
                                                     int64_t pixels_left) const {
-  if (auto b = FromFile("user_data", name, pixels_left)) return DeferredPicture(std::move(*b));
+  if (auto b = FromFile("user_data", name, pixels_left)) return b;
   return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
 }
 

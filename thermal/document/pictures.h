@@ -24,6 +24,10 @@ bool IsPlainPictureName(std::string_view name);
 // messages show it: between “ and ”, control bytes written out, a long one cut.
 std::string QuotedName(std::string_view name);
 
+// What weighing a picture file reads of it: its headers, palette and masks
+// (a BMP's size is in its first 26 or 54 bytes).
+inline constexpr uint64_t kPictureHeadBytes = 1024;
+
 // A picture file whose headers claim more pixels than its reader has left:
 // nothing of it was decoded.
 struct PictureTooLarge {
@@ -33,7 +37,8 @@ struct PictureTooLarge {
 // A picture file is weighed by its headers, as its loader reads them, before
 // it is decoded: one claiming more than `pixels_left` throws PictureTooLarge.
 // The built-in set draws only pictures the document's own sizes call for,
-// which the reader weighs itself.
+// which the reader weighs itself. Every picture comes with its size; a
+// built-in cylinder or glass is drawn when first looked at.
 class PictureSource {
  public:
   static constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
@@ -47,14 +52,24 @@ class PictureSource {
   explicit PictureSource(std::string root, bool builtin = true) : root_(std::move(root)), builtin_(builtin) {}
   const std::string& Root() const { return root_; }
 
+  // The same folders and set giving each picture's size alone, a file's
+  // read from its headers, and no pixels (nothing is decoded or drawn): a
+  // document is weighed so, whole, before any picture of it is decoded. A
+  // file whose headers a decoder would refuse answers as no picture.
+  PictureSource Weighing() const {
+    PictureSource weighing = *this;
+    weighing.weighing_ = true;
+    return weighing;
+  }
+  bool Weighs() const { return weighing_; }
+
   // "resource/" + name + ".bmp": pistons, arrows, rods.
-  std::optional<gfx::Bitmap> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
+  std::optional<DeferredPicture> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
   // "resource/Cylinder/" + name + ".bmp"; the ends size a built-in picture.
-  std::optional<gfx::Bitmap> Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
-                                      int64_t pixels_left = kNoBound) const;
+  std::optional<DeferredPicture> Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
+                                          int64_t pixels_left = kNoBound) const;
   // "user_data/" + name + ".bmp" (a mask is asked for as "M" + name); the
   // outline sizes a built-in picture.
-  // A built-in one is drawn when first looked at.
   std::optional<DeferredPicture> Glass(const std::string& name, const std::vector<Slice>& outline,
                                        int64_t pixels_left = kNoBound) const;
 
@@ -70,9 +85,10 @@ class PictureSource {
   std::string FileLabel(Kind kind, const std::string& name) const;
 
  private:
-  std::optional<gfx::Bitmap> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;
+  std::optional<DeferredPicture> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;
   std::string root_;
   bool builtin_ = true;
+  bool weighing_ = false;
 };
 
 }  // namespace thermal

@@ -55,6 +55,12 @@ StopReading PictureMissing(const PictureSource& pictures, PictureSource::Kind ki
   return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error, pictures.WhyMissing(kind, name) + Where(object, line)}};
 }
 
+// The pixels an object of the scene is made with: none while the document
+// is only weighed (its pictures have their sizes alone).
+gfx::Bitmap Pixels(const PictureSource& pictures, const DeferredPicture& picture) {
+  return pictures.Weighs() ? gfx::Bitmap() : picture.Get();
+}
+
 // The lines of the document, read one after the other. Every refusal names
 // the line (1-based) it met. A line ends at CR LF, LF or CR; lines are cut
 // from the text as they are read, so that a document of millions of empty
@@ -187,11 +193,11 @@ class PictureBudget {
     Spend(in, int64_t{width} * height, name, PictureSize::Of(width, height));
   }
   // A picture made for a predicted size: what it took beyond the prediction.
-  void Settle(Cursor& in, const std::optional<gfx::Bitmap>& made, int64_t predicted, const PictureName& name) {
-    if (made) {
-      Spend(in, int64_t{made->Width()} * made->Height() - predicted, name,
-            PictureSize::Of(made->Width(), made->Height()));
-    }
+  void Settle(Cursor& in, int width, int height, int64_t predicted, const PictureName& name) {
+    Spend(in, int64_t{width} * height - predicted, name, PictureSize::Of(width, height));
+  }
+  void Settle(Cursor& in, const DeferredPicture& made, int64_t predicted, const PictureName& name) {
+    Settle(in, made.Width(), made.Height(), predicted, name);
   }
   // What `load` gives for the pixels left: a picture file it would have to
   // decode beyond them is refused before it is decoded.
@@ -360,12 +366,12 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   // is weighed before it is drawn.
   const int64_t taken = what.file.empty() ? predicted : 0;
   budget.Spend(in, taken, what, PictureSize::Counted(taken));
-  const std::optional<gfx::Bitmap> picture = budget.Weighed(in, what, [&](int64_t left) {
+  const std::optional<DeferredPicture> picture = budget.Weighed(in, what, [&](int64_t left) {
     return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + taken);
   });
   if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
-  budget.Settle(in, picture, taken, what);
-  auto cylinder = std::make_unique<Cylinder>(*picture, h.x1, h.y1, h.x2, h.y2);
+  budget.Settle(in, *picture, taken, what);
+  auto cylinder = std::make_unique<Cylinder>(Pixels(pictures, *picture), h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
   for (int i = 0; i < gases; ++i) {
     if (in.Text() == kGasMarker) cylinder->AddGas(ReadGas(in));
@@ -383,11 +389,11 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     // Each piston draws its own copies: a bound player must carry them all.
     const auto stock = [&](const char* picture) {
       const PictureName what{object + "的图片", std::string("quota:") + picture + ".bmp", in.Line()};
-      std::optional<gfx::Bitmap> b =
+      const std::optional<DeferredPicture> b =
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
       if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
-      budget.Settle(in, b, 0, what);
-      return std::move(*b);
+      budget.Settle(in, *b, 0, what);
+      return Pixels(pictures, *b);
     };
     const gfx::Bitmap piston = stock(piston_name);
     const gfx::Bitmap arrow1 = stock(first_arrow);
@@ -504,33 +510,41 @@ void ReadVariables(Cursor& in, TManager& manager, VariableNames& names) {
   }
 }
 
-void ReadCurves(Cursor& in, TManager& manager, PictureBudget& budget) {
+void ReadCurves(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget) {
   const int count = in.Count();
   for (int i = 0; i < count; ++i) {
     const auto back_colour = static_cast<gfx::Color>(in.Int());
     // Each curve plots into a picture of its own, drawn at every tick.
     budget.Spend(in, {text::CFormat("第 %d 条曲线的图", i + 1), "", in.Line()}, kCurveSize, kCurveSize);
-    auto curve = std::make_unique<Curve>();
-    curve->back_colour = back_colour;
-    curve->axis_colour = static_cast<gfx::Color>(in.Int());
+    const auto axis_colour = static_cast<gfx::Color>(in.Int());
     const bool grid = in.Flag(), transparent = in.Flag(), automatic = in.Flag();
     const int x = in.Place(), y = in.Place();
     const double x_start = in.Real(), y_start = in.Real(), x_scale = in.Real(), y_scale = in.Real();
     const int pairs = in.Count();
     if (pairs > kCurveMaxPairs) in.Fail(text::CFormat("一条曲线最多 %d 对变量，这里有 %d 对", kCurveMaxPairs, pairs));
+    std::vector<gfx::Color> colours;
+    std::vector<std::pair<Variable*, Variable*>> plotted;
+    for (int k = 0; k < pairs; ++k) {
+      colours.push_back(static_cast<gfx::Color>(in.Int()));
+      Variable* xv = manager.FindVariable(in.Text());
+      Variable* yv = manager.FindVariable(in.Text());
+      if (xv && yv) plotted.emplace_back(xv, yv);
+    }
+    // A curve draws its picture as it is made: a document only weighed
+    // makes none.
+    if (pictures.Weighs()) continue;
+    auto curve = std::make_unique<Curve>();
+    curve->back_colour = back_colour;
+    curve->axis_colour = axis_colour;
     curve->MoveBy(x, y);
     curve->SetGrid(grid);
     curve->SetTransparent(transparent);
     curve->SetRanges(x_start, x_start + kCurveRange * x_scale, y_start, y_start + kCurveRange * y_scale);
     curve->SetAutoRange(automatic);
-    for (int k = 0; k < pairs; ++k) {
-      curve->pair_colour[static_cast<size_t>(k)] = static_cast<gfx::Color>(in.Int());
-      Variable* xv = manager.FindVariable(in.Text());
-      Variable* yv = manager.FindVariable(in.Text());
-      if (xv && yv) {
-        curve->AddXVariable(xv);
-        curve->AddYVariable(yv);
-      }
+    for (size_t k = 0; k < colours.size(); ++k) curve->pair_colour[k] = colours[k];
+    for (const auto& [xv, yv] : plotted) {
+      curve->AddXVariable(xv);
+      curve->AddYVariable(yv);
     }
     curve->SampleValues();
     manager.AddCurve(std::move(curve));
@@ -599,7 +613,7 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
     const std::string object = "连接杆" + QuotedName(name);
     const PictureName what{object + "的图片", pictures.FileLabel(PictureSource::Kind::kStock, picture_name),
                            first_line + 1};
-    std::optional<gfx::Bitmap> picture =
+    const std::optional<DeferredPicture> picture =
         budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture_name, left); });
     if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kStock, picture_name, object, first_line + 1);
     const SceneNames::Part part1 = scene.Partition(first), part2 = scene.Partition(second);
@@ -611,10 +625,18 @@ void ReadRods(Cursor& in, TManager& manager, const PictureSource& pictures, Pict
                          "找不到它连接的活塞" + QuotedName(first_missing ? first : second) +
                              Where(object, first_line + (first_missing ? 2 : 3))}};
     }
-    if (p1->x1 == p1->x2) SizeRodPicture(*picture, true, TruncToInt(std::fabs(p1->y1 - p2->y1) - 7));
-    if (p1->y1 == p1->y2) SizeRodPicture(*picture, false, TruncToInt(std::fabs(p1->x1 - p2->x1) - 7));
-    budget.Settle(in, picture, 0, what);
-    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : scene.Gas(gas), *picture);
+    // Sized to the gap between the pistons, as weighed.
+    gfx::Bitmap rod_picture = Pixels(pictures, *picture);
+    int width = picture->Width(), height = picture->Height();
+    const auto size_to = [&](bool upright, double gap) {
+      const int length = TruncToInt(gap - 7);
+      (upright ? height : width) = RodPictureLength(length);
+      if (!pictures.Weighs()) SizeRodPicture(rod_picture, upright, length);
+    };
+    if (p1->x1 == p1->x2) size_to(true, std::fabs(p1->y1 - p2->y1));
+    if (p1->y1 == p1->y2) size_to(false, std::fabs(p1->x1 - p2->x1));
+    budget.Settle(in, width, height, 0, what);
+    auto rod = std::make_unique<Pole>(gas == kNoGas ? nullptr : scene.Gas(gas), rod_picture);
     rod->picture_name = picture_name;
     rod->SetName(name);
     // A rod its pistons cannot take would hang in the scene joined to
@@ -663,19 +685,16 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     }
   }
   ReadVariables(in, manager, names);
-  ReadCurves(in, manager, budget);
+  ReadCurves(in, manager, pictures, budget);
   ReadAnnotations(in, manager);
   ReadRods(in, manager, pictures, budget);
 }
 
-}  // namespace
-
-ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
-                        VariableNames& names) {
+ReadResult ReadOnce(TManager& manager, std::string text, const PictureSource& pictures, VariableNames& names) {
   ReadResult result;
   manager.Clear();
   const size_t names_before = names.Count();
-  Cursor in(text::FromCp936(cp936_text));
+  Cursor in(std::move(text));
   try {
     Read(in, manager, pictures, names);
   } catch (const StopReading& stop) {
@@ -686,6 +705,24 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
     result.error = e.what();
   }
   return result;
+}
+
+}  // namespace
+
+ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
+                        VariableNames& names) {
+  std::string text = text::FromCp936(cp936_text);
+  if (!pictures.Weighs()) {
+    // The whole document is first read with its pictures weighed, none
+    // decoded or drawn: a photo a cylinder takes was decoded whole before a
+    // piston after it passed the bound. What that reading refuses is
+    // refused so; whatever it reads is read again, its pictures made.
+    const size_t names_before = names.Count();
+    const ReadResult weighed = ReadOnce(manager, text, pictures.Weighing(), names);
+    if (!weighed.error.empty()) return weighed;
+    names.Truncate(names_before);
+  }
+  return ReadOnce(manager, std::move(text), pictures, names);
 }
 
 ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,

@@ -32,7 +32,7 @@ bool StrictlyBetween(int64_t e, int64_t a, int64_t b) { return (e - a) * (e - b)
 }  // namespace
 
 void SizeRodPicture(gfx::Bitmap& picture, bool upright, int length) {
-  length = std::clamp(length, 1, kMaxRodLength);
+  length = RodPictureLength(length);
   const int had = upright ? picture.Height() : picture.Width();
   // The first row (or column) is what a longer rod repeats.
   gfx::Bitmap first(upright ? picture.Width() : 1, upright ? 1 : picture.Height());

@@ -23,6 +23,8 @@ inline constexpr int kMaxRodLength = 8192;
 // get a picture), lengthened by repeating its first row (upright) or column,
 // or cut.
 void SizeRodPicture(gfx::Bitmap& picture, bool upright, int length);
+// What SizeRodPicture makes of `length`: the picture's pixels along the rod.
+inline int RodPictureLength(int length) { return length < 1 ? 1 : length > kMaxRodLength ? kMaxRodLength : length; }
 
 class Pole : public Bridge {
  public:

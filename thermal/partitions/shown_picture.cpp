@@ -5,7 +5,7 @@
 
 #include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/raster.h"
-#include "thermal/gases/row_pixels.h"
+#include "platform/gfx/row_pixels.h"
 
 namespace thermal {
 
@@ -41,7 +41,7 @@ void ShownPicture::Make(const gfx::Bitmap& picture, int x, int y) {
   const auto count = static_cast<int>(right - left);
   const int bits = picture.PixelFormat();
   const uint32_t key = gfx::raster::DeviceValue(32, key_);
-  auto shows = [&](uint32_t pixel) { return !transparent_ || (pixel & kColourBits) != key; };
+  auto shows = [&](uint32_t pixel) { return !transparent_ || (pixel & gfx::kColourBits) != key; };
   pixels_.resize(static_cast<size_t>(count) * static_cast<size_t>(bottom - top));
   size_t kept = 0;
   for (int64_t py = top; py < bottom; ++py) {
@@ -84,8 +84,8 @@ void ShownPicture::Draw(gfx::Canvas& canvas, int x, int y, const gfx::Bitmap& pi
   for (; run != runs_.end() && run->row < clip.bottom; ++run) {
     const int x0 = std::max(run->x0, clip.left), x1 = std::min(run->x1, clip.right);
     if (x0 >= x1) continue;
-    CopyPixels<false>(reinterpret_cast<const uint8_t*>(pixels_.data() + run->at + (x0 - run->x0)),
-                      first_row + stride * run->row + 4 * x0, static_cast<size_t>(x1 - x0), kColourBits);
+    gfx::CopyPixels<false>(reinterpret_cast<const uint8_t*>(pixels_.data() + run->at + (x0 - run->x0)),
+                      first_row + stride * run->row + 4 * x0, static_cast<size_t>(x1 - x0), gfx::kColourBits);
   }
 }
 

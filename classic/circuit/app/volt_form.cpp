@@ -113,6 +113,14 @@ void TForm1::FormShow() {
     Close();
     return;
   }
+  // A lesson whose text was refused (its header, a line, a picture's digit
+  // or size) leaves nothing to play, whatever was read before the refusal:
+  // its message was shown as it was read, and the window closes as it does
+  // for pictures past the budget.
+  if (start == VoltPlayer::Start::kExperimentRefused || !player->last_read.header_ok) {
+    Close();
+    return;
+  }
   UpdateTimer();
 }
 

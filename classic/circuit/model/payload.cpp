@@ -139,7 +139,7 @@ std::optional<PictureSize> BuiltInPictureSize(PictureMaker& maker, int slot) {
 std::string PayloadPictureBudget::WhyNot(int index, int slot, PictureSize size) const {
   const int64_t copies = Copies(slot);
   return "（第 " + std::to_string(index) + " 张器件图片 " + std::to_string(size.width) + " × " +
-         std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "") + "共 " +
+         std::to_string(size.height) + (copies > 0 ? "，连同 " + std::to_string(copies) + " 个器件的副本" : "，") + "共 " +
          PicturePartWords(size.Pixels() * (1 + copies)) + "，之前的图片已有 " + PicturePartWords(budget_.Spent()) +
          "）";
 }
@@ -216,6 +216,13 @@ std::unique_ptr<PayloadBlocks> MemoryPayloadBlocks::Ahead() const {
   return ahead;
 }
 
+std::optional<PayloadBlocks::Place> MemoryPayloadBlocks::NextPlace() {
+  if (!reader_) return std::nullopt;
+  const std::optional<std::span<const uint8_t>> block = reader_->Next();
+  if (!block) return std::nullopt;
+  return Place{*block};
+}
+
 bool MemoryPayloadBlocks::NextToFile(const std::string& path) {
   if (!reader_) return false;
   const std::optional<std::span<const uint8_t>> block = reader_->Next();
@@ -255,6 +262,12 @@ std::unique_ptr<PayloadBlocks> FilePayloadBlocks::Ahead() const {
   from.offset = at_;
   from.end = end_;
   return std::make_unique<FilePayloadBlocks>(from);
+}
+
+std::optional<PayloadBlocks::Place> FilePayloadBlocks::NextPlace() {
+  const auto block = NextExtent();
+  if (!block) return std::nullopt;
+  return Place{{}, file_.get(), block->first, block->second};
 }
 
 bool FilePayloadBlocks::NextToFile(const std::string& path) {

@@ -104,6 +104,14 @@ class PayloadBlocks {
   virtual std::optional<Head> NextHead(size_t most) = 0;
   // These blocks from where they stand, to read ahead without moving on.
   virtual std::unique_ptr<PayloadBlocks> Ahead() const = 0;
+  // Where the next block lies, to be read where it is (a text no further
+  // than its reading goes); nothing when there is none.
+  struct Place {
+    std::span<const uint8_t> bytes;        // in a program held in memory
+    const io::FileReader* file = nullptr;  // or in a program file: `length` bytes from `offset`
+    uint64_t offset = 0, length = 0;
+  };
+  virtual std::optional<Place> NextPlace() = 0;
   // The next block written to the file at `path`, which it replaces; false
   // when there is none or the file cannot be written. A block in a program
   // file goes a piece at a time, never held whole.
@@ -119,6 +127,7 @@ class MemoryPayloadBlocks : public PayloadBlocks {
   std::optional<std::vector<uint8_t>> Next() override;
   std::optional<Head> NextHead(size_t most) override;
   std::unique_ptr<PayloadBlocks> Ahead() const override;
+  std::optional<Place> NextPlace() override;
   bool NextToFile(const std::string& path) override;
 
  private:
@@ -134,6 +143,7 @@ class FilePayloadBlocks : public PayloadBlocks {
   std::optional<std::vector<uint8_t>> Next() override;
   std::optional<Head> NextHead(size_t most) override;
   std::unique_ptr<PayloadBlocks> Ahead() const override;
+  std::optional<Place> NextPlace() override;
   bool NextToFile(const std::string& path) override;
 
  private:

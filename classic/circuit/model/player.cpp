@@ -8,6 +8,7 @@
 #include "classic/circuit/model/variables.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
@@ -59,9 +60,8 @@ ReadResult VoltPlayer::load(const std::string& path, const ComponentPicturePixel
   return AfterRead(ReadExperimentFile(*scene_, path, maker_, components));
 }
 
-ReadResult VoltPlayer::load(const io::FileReader& file, const std::string& path,
-                            const ComponentPicturePixels& components) {
-  return AfterRead(ReadExperimentFile(*scene_, file, path, maker_, components));
+ReadResult VoltPlayer::load(const TextInFile& text, const std::string& path, const ComponentPicturePixels& components) {
+  return AfterRead(ReadExperimentText(*scene_, text, path, maker_, components));
 }
 
 VoltPlayer::Start VoltPlayer::StartFromProgram(std::span<const uint8_t> program) {
@@ -92,24 +92,40 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   // still serves.
   if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
-  // Each unpacked file is deleted before it is written again; the text goes
-  // to its file a piece at a time and is read from there the same way.
+  // Each unpacked file is deleted before it is written again.
   const auto unpack = [payload](const std::string& path) {
     io::RemoveFile(path);
     return payload->NextToFile(path);
   };
+  // The text is read where it lies, a piece at a time, as a bare text is,
+  // and goes to its file as it is read: one refused by its first lines (a
+  // picture past the budget) is read no further, where it was copied whole
+  // first, hundreds of megabytes.
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
-  if (!unpack(text_path)) return Start::kProgramUnreadable;
+  const std::optional<PayloadBlocks::Place> text = payload->NextPlace();
+  io::RemoveFile(text_path);
+  if (!text || !io::WriteScratchFile(text_path, std::span<const uint8_t>())) return Start::kProgramUnreadable;
+  bool copied = true;
+  const auto copy = [&copied, &text_path](std::span<const uint8_t> piece) {
+    copied = copied && io::AppendFile(text_path, piece);
+  };
   // The component pictures follow the two sounds; their headers weigh them
   // before the text's own pictures are decoded.
   const std::unique_ptr<PayloadBlocks> ahead = payload->Ahead();
-  load(text_path, [&ahead, this](const VoltScene& scene) {
+  const ComponentPicturePixels components = [&ahead, this](const VoltScene& scene) {
     if (!ahead->NextHead(0) || !ahead->NextHead(0)) return int64_t{0};
     return PayloadPicturePixels(scene, [&ahead, this](const PayloadPicture&) -> std::optional<PictureSize> {
       const std::optional<PayloadBlocks::Head> head = ahead->NextHead(kBmpHeadBytes);
       return head ? maker_.BmpSize(head->bytes, head->length) : std::nullopt;
     });
-  });
+  };
+  if (text->file) {
+    load({*text->file, text->offset, text->length, copy}, text_path, components);
+  } else {
+    copy(text->bytes);
+    AfterRead(ReadExperiment(*scene_, text->bytes, text_path, maker_, components));
+  }
+  if (!copied) return Start::kProgramUnreadable;
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);

@@ -140,9 +140,8 @@ class VoltPlayer {
   // messages; the reader's canvases are then painted by the host.
   // `components` weighs the component pictures that will follow the text.
   ReadResult load(const std::string& path, const ComponentPicturePixels& components = {});
-  // The same from the file already open at `path` (what a tool that binds
-  // the file reads, to copy the same bytes).
-  ReadResult load(const io::FileReader& file, const std::string& path, const ComponentPicturePixels& components = {});
+  // The same from a text where it lies in an open file (ReadExperimentText).
+  ReadResult load(const TextInFile& text, const std::string& path, const ComponentPicturePixels& components = {});
   // One step: solve, stop sounds, redraw, run the event program. Result 0.
   int doing();
   // The tick (TForm1::Timer1Timer).

@@ -54,8 +54,8 @@ class Lines {
  public:
   explicit Lines(std::span<const uint8_t> bytes)
       : held_(reinterpret_cast<const char*>(bytes.data()), bytes.size()), size_(bytes.size()), read_(bytes.size()) {}
-  Lines(const io::FileReader& file, std::string path)
-      : file_(&file), path_(std::move(path)), size_(file.Size()), read_(0) {}
+  Lines(const TextInFile& text, std::string path)
+      : file_(&text.file), offset_(text.offset), copy_(text.copy), path_(std::move(path)), size_(text.length), read_(0) {}
 
   // Number (from 1) of the line taken next.
   int Number() const { return int(std::min<uint64_t>(taken_, INT32_MAX - 1)) + 1; }
@@ -168,8 +168,9 @@ class Lines {
     } else {
       std::copy_n(held_.data() + at_, kept, buffer_.data());
     }
-    const std::optional<std::vector<uint8_t>> piece = file_->Read(read_, want);
+    const std::optional<std::vector<uint8_t>> piece = file_->Read(offset_ + read_, want);
     if (!piece) throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行）。"};
+    if (copy_) copy_(*piece);
     std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
     read_ += want;
     held_ = std::string_view(buffer_.data(), kept + want);
@@ -179,6 +180,8 @@ class Lines {
   }
 
   const io::FileReader* file_ = nullptr;
+  uint64_t offset_ = 0;  // where the text starts in the file
+  std::function<void(std::span<const uint8_t>)> copy_;
   std::string path_;
   std::vector<char> buffer_;
   std::string_view held_;  // the bytes of the text at hand; those before at_ are taken
@@ -208,6 +211,26 @@ ReadError OverBudget(const std::string& where, PictureSize size, const PixelBudg
                    std::to_string(size.height) + "，" + PicturePartWords(size.Pixels()) + "，之前的图片已有 " +
                    PicturePartWords(budget.Spent()) +
                    (components > 0 ? "，器件图片要用 " + PicturePartWords(components) : "") + "）"};
+}
+
+// The character that starts at `at` of a line as stored, as a user reads
+// it: one that prints (a Chinese one decoded from code page 936) between
+// quotes, any other by its first byte's value.
+std::string CharacterAt(std::string_view line, size_t at) {
+  const auto c = uint8_t(line[at]);
+  if (c > 0x20 && c < 0x7F) return "'" + std::string(1, char(c)) + "'";
+  if (c >= 0x80) {
+    const std::string decoded = text::FromCp936(line.substr(at, 2));
+    // The first code point and its bytes; a byte that starts no character
+    // decodes to one of its own (text::kRawByteBase + the byte), which says
+    // nothing to a reader.
+    const auto lead = uint8_t(decoded[0]);
+    const size_t n = std::min(decoded.size(), size_t(lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4));
+    char32_t first = lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) first = first << 6 | (uint8_t(decoded[k]) & 0x3F);
+    if (first < text::kRawByteBase || first > text::kRawByteBase + 0xFF) return "'" + decoded.substr(0, n) + "'";
+  }
+  return text::CFormat("0x%02X", c);
 }
 
 // The bytes of a picture block, a line of digits at a time: the full lines
@@ -277,11 +300,11 @@ class HexLines : public BmpPieces {
   }
 
   // The refusal of a picture line whose character at `at` is no digit.
+  // Every byte before it is a digit, so it starts a character, and its
+  // place is counted in characters as in bytes.
   static ReadError NotADigit(int line_number, std::string_view line, size_t at) {
-    const auto c = uint8_t(line[at]);
-    const std::string shown = c > 0x20 && c < 0x7F ? "'" + std::string(1, char(c)) + "'" : text::CFormat("0x%02X", c);
     return ReadError{std::string(kMsgHexDataError) + "（实验文件第 " + std::to_string(line_number) + " 行第 " +
-                     std::to_string(at + 1) + " 个字符 " + shown + " 不是十六进制数字）"};
+                     std::to_string(at + 1) + " 个字符 " + CharacterAt(line, at) + " 不是十六进制数字）"};
   }
 
   Lines& in_;
@@ -744,15 +767,25 @@ ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, Picture
 
 ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
                               PictureMaker& maker, const ComponentPicturePixels& components) {
-  if (!file.IsOpen() || file.Size() > kMaxExperimentBytes) {
+  if (!file.IsOpen()) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back(file.IsOpen() ? kMsgTextTooLarge
-                                            : "无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
+    result.messages.push_back("无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
+    return result;
+  }
+  return ReadExperimentText(scene, {file, 0, file.Size(), {}}, path, maker, components);
+}
+
+ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const std::string& path, PictureMaker& maker,
+                              const ComponentPicturePixels& components) {
+  if (text.length > kMaxExperimentBytes) {
+    clear_scene(scene);
+    ReadResult result;
+    result.messages.push_back(kMsgTextTooLarge);
     return result;
   }
   try {
-    Lines in(file, path);
+    Lines in(text, path);
     return Read(scene, in, path, maker, components);
   } catch (const ReadError& e) {
     // The header's line could not be read.

@@ -84,10 +84,23 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 // scene empty with its message.
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
                               const ComponentPicturePixels& components = {});
-// The same from a file already open at `path`, for a caller that then
-// copies the file: what it copies is what was read, whatever takes the
-// file's name meanwhile.
+// The same from a file already open at `path`.
 ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
                               PictureMaker& maker, const ComponentPicturePixels& components = {});
+
+// A text where it lies in an open file: `length` bytes from `offset` (a
+// bound player's payload holds its text so), read a piece at a time, each
+// piece handed to `copy` (when given) as it is read, for a caller that
+// keeps what the reading read: a text refused at its first lines is read,
+// and copied, no further than them.
+struct TextInFile {
+  const io::FileReader& file;
+  uint64_t offset = 0, length = 0;
+  std::function<void(std::span<const uint8_t> piece)> copy;
+};
+// Reads such a text into the scene as ReadExperimentFile reads a file; one
+// longer than any experiment is refused by its length, unread.
+ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const std::string& path, PictureMaker& maker,
+                              const ComponentPicturePixels& components = {});
 
 }  // namespace volt

@@ -13,6 +13,7 @@
 #include "classic/optics/tests/text_builder.h"
 #include "platform/gfx/png.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/text/cp936.h"
 
 namespace light {
@@ -27,7 +28,7 @@ std::string Bin() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   return io::JoinPath(io::FolderOf(io::FolderOf(self)), "bin");
 }
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+constexpr auto Quoted = &io::testing::ShellWord;
 
 struct Ran {
   int status = -1;

@@ -18,6 +18,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 
 namespace mech {
 namespace {
@@ -33,7 +34,7 @@ std::string Source() {
   const char* source = std::getenv("TORVANE_SOURCE");
   return source ? source : "../../..";
 }
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+constexpr auto Quoted = &io::testing::ShellWord;
 
 struct Ran {
   int status = -1;

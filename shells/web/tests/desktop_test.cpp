@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "shells/web/page.h"
 
@@ -62,11 +63,7 @@ TEST(DesktopFiles, EntriesStartBuiltProgramsForDefinedTypes) {
 }
 
 // A shell word of any text.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+constexpr auto Quoted = &io::testing::ShellWord;
 
 // The pages `torvane-tool courseware` writes, typed by the desktop's shared
 // MIME database (the system's types and ours, compiled into a private

@@ -210,6 +210,42 @@ TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
   EXPECT_FALSE(form.Unpacked().ok);
 }
 
+// A refused lesson leaves nothing to play: the player says why and closes,
+// as a player with nothing bound does, where it stayed on an empty page (or
+// on the vessels read before a missing picture) with every command working.
+TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
+  std::string not_a_number = PistonDocument();
+  not_a_number.replace(not_a_number.find("\r\n100\r\n"), 7, "\r\n1OO\r\n");
+  Doc tubes;
+  tubes.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(2).Lines({"10,10-30,10", "10,20-7992,7992"});
+  tubes.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+  std::vector<uint8_t> damaged = Bound(PistonDocument());
+  damaged.resize(damaged.size() - 10);
+  damaged.insert(damaged.end(), {64, 0, 0, 0});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> program;
+    std::string said;
+  } cases[] = {
+      {"a line that is no number", Bound(not_a_number), "'1OO' 不是有效的整数值（第 8 行）"},
+      {"pictures past the bound", Bound(tubes.Text()), "实验的图片太大：合计超过 1600 万像素"},
+      {"an old version", Bound(PistonDocument("cylinder").replace(0, 3, "1.5")), kMsgOldVersion},
+      {"a missing picture", Bound(PistonDocument("nowhere")), kMsgPictureMissing},
+      {"a damaged payload", damaged, kMsgOpenError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    BeThePlayer(c.program);
+    TForm1 form;
+    form.Show();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form.Timer1.Enabled());
+  }
+}
+
 TEST_F(HeatWindow, ShowsTheReadersBoxes) {
   BeThePlayer(Bound(PistonDocument("nowhere")));
   TForm1 form;

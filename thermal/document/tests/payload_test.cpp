@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <tuple>
 
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
@@ -177,6 +182,123 @@ TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
   EXPECT_TRUE(plain.read.messages.empty());
   EXPECT_EQ(manager.vessels.size(), 1u);
   RemoveUnpacked(plain.unpacked);
+}
+
+// What bind is given: a cylinder of the author's with a piston, and the
+// picture files for it, open as bind opens them before it checks them.
+class Binding : public Payload {
+ protected:
+  void SetUp() override {
+    Payload::SetUp();
+    given_ = io::JoinPath(folder_, "given");
+    std::filesystem::create_directories(given_);
+    const auto picture = [&](const std::string& name, int w, int h) {
+      gfx::Bitmap b(w, h);
+      b.Fill(gfx::clLime);
+      const std::string path = io::JoinPath(given_, name + ".bmp");
+      EXPECT_TRUE(b.SaveToFile(path));
+      return path;
+    };
+    for (const auto& [kind, name, w, h] : {std::tuple{"Cylinder", "mine", 207, 500}, {"quota", "piston_hori", 175, 10},
+                                          {"quota", "arrow_down", 24, 48}, {"quota", "arrow_up", 24, 48}}) {
+      entries_.push_back({kind, name});
+      paths_.push_back(picture(name, w, h));
+    }
+    testing::Doc d;
+    d.Header(1).Vessel("Cylinder", "c", "mine", 100, 100, 100, 600);
+    d.Count(1).Gas("g", 1e5, 0.01, 300, 0.4).Count(1).Piston("p", 116, 400, 116, 410);
+    document_ = Bytes(d.Count(0).Count(0).Count(0).Count(0).Text());
+  }
+  // The files as bind opens them, before it reads them.
+  std::vector<GivenFile> Open() const {
+    std::vector<GivenFile> files;
+    for (const std::string& path : paths_) files.push_back({std::make_shared<const io::FileReader>(path), path});
+    return files;
+  }
+  CheckedBinding Check(const std::vector<GivenFile>& files) {
+    const std::string unpacked = io::JoinPath(folder_, "bind");
+    std::filesystem::create_directories(unpacked);
+    CheckedBinding checked = CheckBinding(entries_, files, document_, unpacked);
+    // Nothing of what it unpacked is left.
+    EXPECT_TRUE(std::filesystem::is_empty(unpacked));
+    return checked;
+  }
+  std::string given_;
+  std::vector<DirectoryEntry> entries_;
+  std::vector<std::string> paths_;
+  std::vector<uint8_t> document_;
+};
+
+// What bind checked is what it binds: a cylinder picture rewritten once it
+// was checked (its height made to claim 40,010 rows) was read again for the
+// bound player, which then refused itself. The payload holds the bytes
+// read, and the player it makes reads them whole.
+TEST_F(Binding, BindsTheBytesItCheckedWhateverBecomesOfTheFiles) {
+  const std::vector<uint8_t> original = io::ReadFile(paths_[0]).value();
+  CheckedBinding checked = Check(Open());
+  ASSERT_TRUE(checked.check.Complete()) << checked.check.refusal << checked.check.read.error;
+  {
+    std::fstream rewrite(paths_[0], std::ios::in | std::ios::out | std::ios::binary);
+    rewrite.seekp(22);
+    const int32_t rows = 40010;
+    rewrite.write(reinterpret_cast<const char*>(&rows), 4);
+  }
+  const std::string program = io::JoinPath(folder_, "program"), bound = io::JoinPath(folder_, "Bound");
+  ASSERT_TRUE(io::WriteFileAtomic(program, kProgram));
+  ASSERT_TRUE(checked.payload.WriteExecutable(bound, io::FileReader(program)));
+  const std::vector<uint8_t> file = io::ReadFile(bound).value();
+  std::optional<io::PayloadReader> blocks = io::PayloadReader::Open(file);
+  ASSERT_TRUE(blocks);
+  ASSERT_TRUE(blocks->Next());  // the directory list
+  const std::optional<std::span<const uint8_t>> cylinder = blocks->Next();
+  ASSERT_TRUE(cylinder);
+  EXPECT_TRUE(std::equal(cylinder->begin(), cylinder->end(), original.begin(), original.end()));
+  TManager manager;
+  VariableNames names;
+  const std::string player_folder = io::JoinPath(folder_, "player");
+  std::filesystem::create_directories(player_folder);
+  const OpenedExperiment opened = OpenExperiment(ReadPlayerPayload(bound), "", player_folder, manager, names);
+  EXPECT_TRUE(opened.Complete()) << opened.refusal << opened.read.error;
+  EXPECT_EQ(manager.vessels.size(), 1u);
+  RemoveUnpacked(opened.unpacked);
+}
+
+// A file cut once bind opened it is said to have changed, naming it and its
+// lengths, where bind said it could not write its own copy; cut inside its
+// headers or after them alike.
+TEST_F(Binding, AFileCutUnderItIsSaidToHaveChanged) {
+  for (const uint64_t cut : {uint64_t{10}, uint64_t{2000}}) {
+    SCOPED_TRACE(cut);
+    const std::vector<GivenFile> files = Open();
+    const uint64_t size = files[0].file->Size();
+    std::filesystem::resize_file(paths_[0], cut);
+    const CheckedBinding checked = Check(files);
+    EXPECT_EQ(checked.check.refusal, "打开时出错：图片文件“" + paths_[0] + "”在绑定时变了（打开时有 " +
+                                         std::to_string(size) + " 字节，现在有 " + std::to_string(cut) + " 字节）");
+    std::filesystem::resize_file(paths_[0], size);
+  }
+}
+
+// A picture's headers are weighed, with the whole document, before any more
+// of it is read: a photo a row past the bound was copied whole first. Here
+// it is cut to what weighing reads of it once opened, so that a bind that
+// copied it before weighing it would find it cut, not too large.
+TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
+  const std::vector<uint8_t> header = gfx::Bitmap(1, 1).BmpHeaderBytes();
+  {
+    std::vector<uint8_t> past = header;
+    const int32_t w = 4000, h = 4001;
+    std::memcpy(past.data() + 18, &w, 4);
+    std::memcpy(past.data() + 22, &h, 4);
+    ASSERT_TRUE(io::WriteFileAtomic(paths_[0], past));
+    std::filesystem::resize_file(paths_[0], past.size() + uint64_t{4000} * 4 * 4001);
+  }
+  const std::vector<GivenFile> files = Open();
+  std::filesystem::resize_file(paths_[0], kPictureHeadBytes);
+  const CheckedBinding checked = Check(files);
+  EXPECT_EQ(checked.check.read.error,
+            "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:mine.bmp”的文件头写着 1600.4 万像素"
+            "（汽缸“c”的图片，第 7 行）");
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {

@@ -709,14 +709,14 @@ TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {
   own.Fill(gfx::clLime);
   ASSERT_TRUE(own.SaveToFile(root + "/resource/Cylinder/mine.bmp"));
   const PictureSource source(root);
-  const std::optional<gfx::Bitmap> loaded = source.Cylinder("mine", 0, 0, 0, 500);
+  const std::optional<DeferredPicture> loaded = source.Cylinder("mine", 0, 0, 0, 500);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->Height(), 300);
-  EXPECT_EQ(loaded->Pixel(5, 5), gfx::clLime);
-  const std::optional<gfx::Bitmap> drawn = source.Cylinder("cylinder", 0, 0, 0, 500);
+  EXPECT_EQ(loaded->Get().Height(), 300);
+  EXPECT_EQ(loaded->Get().Pixel(5, 5), gfx::clLime);
+  const std::optional<DeferredPicture> drawn = source.Cylinder("cylinder", 0, 0, 0, 500);
   ASSERT_TRUE(drawn);
-  EXPECT_EQ(drawn->Height(), 500);
-  EXPECT_EQ(drawn->Width(), 207);
+  EXPECT_EQ(drawn->Get().Height(), 500);
+  EXPECT_EQ(drawn->Get().Width(), 207);
   for (const char* bad : {"../Cylinder/mine", "..", "a/b", "a\\b", "c:mine", "mi\x01ne", ""}) {
     EXPECT_FALSE(source.Cylinder(bad, 0, 0, 0, 500)) << bad;
     EXPECT_FALSE(IsPlainPictureName(bad)) << bad;
@@ -825,6 +825,57 @@ TEST_F(Reader, PlacesFarOffThePageAreTakenWithinReach) {
   gfx::Bitmap page(200, 200);
   m.Draw(page.Canvas());
   EXPECT_GT(m.texts[0]->right, -kFarthestPlace);
+}
+
+// A photo whose headers a decoder takes, its rows all there (a sparse file
+// of zeros), but whose pixels none decodes (its headers give it no planes).
+void UndecodablePhoto(const std::string& path, int32_t w, int32_t h) {
+  std::vector<uint8_t> header = gfx::BmpHeader(w, h, 24, 0, 0, {});
+  header[26] = 0;
+  ASSERT_TRUE(io::WriteFileAtomic(path, header));
+  std::filesystem::resize_file(path, header.size() + (uint64_t(w) * 3 + 3) / 4 * 4 * uint64_t(h));
+}
+
+// Every picture of a document is weighed, from its headers, before any is
+// decoded: a photo of 16 million pixels was decoded whole (a second and
+// 127 MB) before the piston, the mask or the curve after it passed the
+// bound. Here the photo cannot be decoded at all: a reading that decoded
+// it first would stop there, naming it no picture, and not refuse the
+// document for its size.
+TEST_F(Reader, EveryPictureIsWeighedBeforeAnyIsDecoded) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_weighed");
+  for (const char* f : {"/resource/Cylinder", "/user_data"}) std::filesystem::create_directories(root + f);
+  UndecodablePhoto(root + "/resource/Cylinder/photo.bmp", 4000, 4000);
+  UndecodablePhoto(root + "/user_data/photo.bmp", 4000, 4000);
+  ASSERT_TRUE(gfx::Bitmap(10, 10).SaveToFile(root + "/user_data/Mphoto.bmp"));
+  const PictureSource source(root);
+  Doc piston, curve, mask;
+  UprightCylinder(piston.Header(1), "photo").Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(1).Piston("p", 116, 400, 116, 410);
+  piston.Count(0).Count(0).Count(0).Count(0);
+  UprightCylinder(curve.Header(1), "photo").Count(0).Count(0).Count(0).Count(1);
+  curve.Lines({"16777215", "0", "1", "0", "0", "10", "10", "0", "0", "0.00002", "3000"}).Count(0).Count(0).Count(0);
+  mask.Header(1).Vessel("GlassWare", "g", "photo", 0, 0, 0, 0).Count(1).Lines({"10,10-30,10"});
+  mask.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+  const std::string too_large = "实验的图片太大：合计超过 1600 万像素，最大的一张";
+  const struct {
+    const char* what;
+    const Doc& doc;
+    std::string error;
+  } cases[] = {
+      {"a cylinder's photo, then its piston", piston,
+       too_large + "“Cylinder:photo.bmp”有 4000 × 4000，共 1600 万像素（汽缸“汽缸1”的图片，第 7 行）"},
+      {"a cylinder's photo, then a curve", curve,
+       too_large + "“Cylinder:photo.bmp”有 4000 × 4000，共 1600 万像素（汽缸“汽缸1”的图片，第 7 行）"},
+      {"a glass's photo, then its mask", mask,
+       too_large + "“GlassWare:photo.bmp”有 4000 × 4000，共 1600 万像素（玻璃管“g”的图片，第 7 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = LoadFromText(m, c.doc.Text(), source, names);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_TRUE(r.messages.empty()) << r.messages[0].Shown();
+    EXPECT_TRUE(m.vessels.empty());
+  }
 }
 
 // A refusal for the pictures' size names the largest picture read, its file

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <filesystem>
@@ -235,6 +236,114 @@ TEST_F(VoltWindow, DamagedPayloadIsReportedAndTheWindowCloses) {
   EXPECT_EQ(ui_.messages[0].title, "提示");
   EXPECT_EQ(ui_.messages[0].buttons, sys::Buttons::OkCancel);
   EXPECT_FALSE(form.Visible());
+}
+
+// A player bound to this text, carrying the series circuit's pictures.
+std::vector<uint8_t> BoundText(const std::string& text) {
+  io::PayloadWriter payload;
+  payload.Add(text);
+  payload.Add(std::string_view("fuse"));
+  payload.Add(std::string_view("bell"));
+  for (int slot : {2, 12}) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+}
+
+// The series circuit's text with a small picture of the experiment's own;
+// `lines` are its lines, the picture's first line of digits at `first_digits`.
+std::vector<std::string> SeriesLinesWithAPicture(size_t& first_digits) {
+  auto s = SeriesScene();
+  s->user_picture_table[0].in_use = 1;
+  ExperimentWriter w;
+  w.Scene(*s, 6, {gfx::Bitmap(4, 4).ToBmpBytes()});
+  // The marker, the count, x, y, in use, the two counts of the block.
+  first_digits = size_t(std::find(w.lines.begin(), w.lines.end(), "图片") - w.lines.begin()) + 7;
+  return w.lines;
+}
+
+std::string TextOfLines(const std::vector<std::string>& lines) {
+  ExperimentWriter w;
+  w.lines = lines;
+  return w.Bytes();
+}
+
+// A lesson whose text is refused leaves nothing to play: the player says
+// why and closes, as it does for pictures past the budget and as a player
+// with nothing bound does, where it stayed open on what it had read before
+// the refusal, every command working.
+TEST_F(VoltWindow, ARefusedTextIsSaidAndTheWindowCloses) {
+  size_t digits = 0;
+  std::vector<std::string> not_hexadecimal = SeriesLinesWithAPicture(digits);
+  not_hexadecimal[digits][10] = 'G';
+  std::string not_a_number = SeriesText();
+  not_a_number.replace(not_a_number.find("\r\n5\r\n"), 5, "\r\n5O\r\n");
+  const struct {
+    const char* what;
+    std::string text, said;
+  } cases[] = {
+      {"a picture's digit that is no hexadecimal digit", TextOfLines(not_hexadecimal),
+       std::string(kMsgHexDataError) + "（实验文件第 " + std::to_string(digits + 1) + " 行第 11 个字符 'G' 不是十六进制数字）"},
+      {"a line that is no number", not_a_number, "'5O' 不是有效的整数值（第 "},
+      {"a header of no version", "Torvane 电路部分 v9\r\n", kMsgBadHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    BeThePlayer(BoundText(c.text), "refused");
+    TForm1 form;
+    form.Show();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form.Timer1.Enabled());
+  }
+}
+
+// The player reads its text where it lies in its payload, as volt-tool
+// reads a bare text: a text of 320 MB whose picture passes the budget is
+// refused by that picture's header, its first lines read and copied, where
+// the player copied all of it before reading it (3 s). The text's digits
+// are a hole here: only its first line of them is written.
+TEST_F(VoltWindow, ATextIsRefusedByItsFirstLinesBeforeItIsCopiedWhole) {
+  size_t digits = 0;
+  std::vector<std::string> lines = SeriesLinesWithAPicture(digits);
+  gfx::Bitmap one(1, 1);
+  std::vector<uint8_t> header = one.BmpHeaderBytes();
+  const int32_t side = 6325;
+  std::memcpy(header.data() + 18, &side, 4);
+  std::memcpy(header.data() + 22, &side, 4);
+  const uint64_t picture_bytes = header.size() + uint64_t(side) * side * 4;
+  header.resize(1024);
+  ExperimentWriter head;
+  head.Picture(header);
+  lines[digits - 2] = std::to_string(picture_bytes / 1024);
+  lines[digits - 1] = std::to_string(picture_bytes % 1024);
+  lines[digits] = head.lines[2];
+  lines.resize(digits + 1);
+  const std::string start = TextOfLines(lines);
+  const uint64_t length = start.size() + picture_bytes * 2 + picture_bytes / 1024 * 2 + 64;
+  const std::string path = io::JoinPath(io::TempFolder(), "huge text");
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::vector<uint8_t> program(100, 0x90);
+    out.write(reinterpret_cast<const char*>(program.data()), std::streamsize(program.size()));
+    const auto count = [&out](uint32_t n) { out.write(reinterpret_cast<const char*>(&n), 4); };
+    count(uint32_t(length));
+    out << start;
+    out.seekp(std::streamoff(program.size() + 4 + length));
+    count(0);
+    count(0);
+    count(uint32_t(program.size()));
+  }
+  io::SetOwnExecutableForTests(path);
+  TForm1 form;
+  form.Show();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, std::string(kMsgPicturesTooLarge) + "（第 " + std::to_string(digits - 1) +
+                                      " 行起的图片 6325 × 6325，" + PicturePartWords(int64_t{side} * side) +
+                                      "，之前的图片已有 0 像素）");
+  EXPECT_FALSE(form.Visible());
+  EXPECT_LT(std::filesystem::file_size(io::JoinPath(io::TempFolder(), kExperimentTempName)), uint64_t(8) << 20);
+  std::filesystem::remove(path);
 }
 
 // A payload larger than any player carries is refused by the size its offset
@@ -890,6 +999,38 @@ TEST_F(VoltProgram, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
   const Outcome info = Execute(Tool("info '" + bound + "' 2>&1"));
   EXPECT_NE(info.out.find("{\"slot\": 12, \"w\": 1, \"h\": 1}"), std::string::npos) << info.out.substr(0, 300);
   for (const std::string& file : {text, dot, bound}) std::filesystem::remove(file);
+}
+
+// A picture given for a slot is weighed by its header before the rest of it
+// is read: a 7000 x 6000 photo (126 MB, written sparse here) was read whole
+// first, taking 2 s and 145 MB. Within 160 MB of address space (or, checked
+// by the address sanitizer, without a block of more than 32 MB) it is
+// refused, with the size its header gives.
+TEST_F(VoltProgram, BindWeighsAGivenPictureByItsHeaderBeforeReadingIt) {
+  const std::string folder = io::TempFolder();
+  const std::string photo = io::JoinPath(folder, "photo.bmp"), bound = io::JoinPath(folder, "Photo");
+  {
+    gfx::Bitmap one(1, 1);
+    one.SetPixelFormat(24);
+    std::vector<uint8_t> header = one.BmpHeaderBytes();
+    const int32_t w = 7000, h = 6000;
+    std::memcpy(header.data() + 18, &w, 4);
+    std::memcpy(header.data() + 22, &h, 4);
+    ASSERT_TRUE(io::WriteFileAtomic(photo, header));
+    std::filesystem::resize_file(photo, header.size() + uint64_t(w) * 3 * uint64_t(h));
+  }
+#ifdef TORVANE_ASAN
+  const std::string held = "export ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=32:allocator_may_return_null=1\"; ";
+#else
+  const std::string held = "ulimit -v 160000; ";
+#endif
+  const Outcome run =
+      Execute("(" + held + "exec " + Tool("bind '" + text_ + "' '" + bound + "' 2='" + photo + "'") + ") 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "“" + photo + "”：" + kMsgPicturesTooLarge + "（第 1 张器件图片 7000 × 6000，连同 1 个器件的副本共 " +
+                         PicturePartWords(2 * int64_t{7000 * 6000}) + "，之前的图片已有 0 像素）。\n");
+  EXPECT_FALSE(io::FileExists(bound));
+  std::filesystem::remove(photo);
 }
 
 // ---- ending on a signal ------------------------------------------------------------

@@ -13,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "classic/circuit/model/binding.h"
 #include "classic/circuit/model/payload.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 #include "classic/circuit/model/tests/allocation_count.h"
 #include "classic/circuit/model/tests/test_support.h"
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
@@ -182,6 +184,23 @@ TEST(PayloadPictureBudget, PictureIsWeighedWithItsCopiesBeforeItIsDecoded) {
   }
 }
 
+// A picture no component copies (a dual-range voltmeter's) is said as the
+// others of its family are, its size, then what it takes: "…，共 …".
+TEST(PayloadPictureBudget, APictureNothingCopiesIsSaidWithWhatItTakes) {
+  auto s = MakeScene();
+  SceneBuilder(*s).DualVoltmeter();
+  SizePictureMaker maker;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  RecordingHost host;
+  VoltPlayer player(host, maker);
+  ASSERT_EQ(player.StartFromProgram(Program({Bytes(TextOf(*s)), {}, {}, BmpOfSize(7000, 6000)})),
+            VoltPlayer::Start::kPicturesTooLarge);
+  EXPECT_EQ(player.last_read.messages,
+            std::vector<std::string>{std::string(kMsgPicturesTooLarge) +
+                                     "（第 1 张器件图片 7000 × 6000，共 4200 万像素，之前的图片已有 0 像素）"});
+}
+
 // The component pictures follow the text, so a picture in the text that
 // left them no room was read and decoded whole, and only then a component
 // picture refused. They are weighed first, by their headers (the payload's
@@ -283,6 +302,96 @@ TEST(PrivateFolder, MakingOrRemovingItFailsIsSaid) {
     GTEST_SKIP() << "no immutable files here: a folder that can't be removed is not tried";
   }
   EXPECT_EQ(seen, made + "\n删除临时文件失败。");
+}
+
+// ---- what bind checks and binds ---------------------------------------------------
+
+// A host that does something as the reading of a text ends (its graph
+// window read): for bind, after it opened a picture given for a slot to
+// weigh it with the text's own picture, before it reads the rest of it.
+class ReadEndingHost : public RecordingHost {
+ public:
+  void GraphWindowRead(int) override {
+    if (at_the_end) at_the_end();
+  }
+  std::function<void()> at_the_end;
+};
+
+// A lesson with a graph window and a picture of its own, its resistor's
+// picture given (13 x 4, 600 bytes): what bind is given, as files, and what
+// it makes of them.
+class Bind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = MakeScene();
+    SceneBuilder b(*s);
+    const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
+    const PART_REC& r = b.Part(kResistor, 10);
+    b.Wire(cell.node_b, r.node_a);
+    b.Wire(r.node_b, cell.node_a);
+    s->graph_window_table[0].in_use = 1;
+    s->graph_bitmaps[0] = maker.Blank(100, 100);
+    s->user_picture_table[0].in_use = 1;
+    ExperimentWriter w;
+    w.Scene(*s, 6, {BmpOfSize(3, 3, 100)});
+    files.text = folder.Write("lesson.txt", w.Bytes());
+    files.slots[2] = folder.Write("resistor.bmp", picture);
+  }
+  BoundPlayer BindIt() {
+    return BindPlayer(player, files, folder.Write("player", std::string(333, '\x90')), bound,
+                      [](int) { return BmpOfSize(5, 5); });
+  }
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped{&ui};
+  ReadEndingHost host;
+  SizePictureMaker maker;
+  VoltPlayer player{host, maker};
+  const io::testing::TempFolder folder;
+  const std::vector<uint8_t> picture = BmpOfSize(13, 4, 600);
+  BindFiles files;
+  const std::string bound = io::JoinPath(folder.path.string(), "Bound");
+};
+
+// Bind reads each file once and binds what it read and checked: a picture
+// given for the resistor, weighed by its header with the text's picture
+// and rewritten once weighed (made to claim 7000 x 6000), was read again
+// whole, and then refused (or, rewritten after that, bound as rewritten,
+// for the bound player to refuse itself). What is bound is the picture
+// that was weighed, and the bound player starts.
+TEST_F(Bind, BindsTheBytesItWeighedWhateverBecomesOfTheFiles) {
+  host.at_the_end = [&] {
+    std::fstream rewrite(files.slots.at(2), std::ios::in | std::ios::out | std::ios::binary);
+    const std::vector<uint8_t> claim = BmpOfSize(7000, 6000);
+    rewrite.write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
+  };
+  const BoundPlayer made = BindIt();
+  ASSERT_EQ(made.outcome, BoundPlayer::Outcome::kBound) << (made.said.empty() ? made.file : made.said[0]);
+  const std::vector<uint8_t> written = io::ReadFile(bound).value();
+  std::optional<io::PayloadReader> blocks = io::PayloadReader::Open(written);
+  ASSERT_TRUE(blocks);
+  const auto next = [&blocks] {
+    const std::optional<std::span<const uint8_t>> block = blocks->Next();
+    return block ? std::vector<uint8_t>(block->begin(), block->end()) : std::vector<uint8_t>{'?'};
+  };
+  EXPECT_EQ(next(), io::ReadFile(files.text).value());
+  EXPECT_EQ(next(), std::vector<uint8_t>());  // no fuse sound
+  EXPECT_EQ(next(), std::vector<uint8_t>());  // no bell sound
+  EXPECT_EQ(next(), picture);                 // the resistor's, as weighed
+  EXPECT_EQ(next(), BmpOfSize(5, 5));         // the player's own for the cell
+  VoltPlayer started(host, maker);
+  EXPECT_EQ(started.StartFromProgram(written), VoltPlayer::Start::kStarted);
+  EXPECT_EQ(started.Scene().picture_slots[2]->Width(), 13);
+}
+
+// A picture cut once bind has weighed its header is said to have changed,
+// not to be a file that cannot be opened, and nothing is written.
+TEST_F(Bind, AGivenPictureCutUnderItIsSaidToHaveChanged) {
+  host.at_the_end = [&] { std::filesystem::resize_file(files.slots.at(2), 40); };
+  const BoundPlayer made = BindIt();
+  EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
+  EXPECT_EQ(made.said,
+            std::vector<std::string>{"“" + files.slots.at(2) + "”在绑定时变了（打开时有 600 字节，现在有 40 字节），无法绑定。"});
+  EXPECT_FALSE(io::FileExists(bound));
 }
 
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {

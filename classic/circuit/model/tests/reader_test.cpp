@@ -365,6 +365,9 @@ TEST_P(Refused, StopsWithItsMessageKeepingWhatWasWhole) {
 std::string At(size_t index) { return std::to_string(index + 1); }
 
 const std::vector<std::string> kRich = RichLines();
+// What a line holds (UTF-8) where the text stores the byte 0xFF, which
+// starts no character of code page 936.
+const std::string kByteFF = "\xEF\x9F\xBF";
 const size_t kParts0 = LineOf(kRich, "元件") + 1;   // the component count
 const size_t kSecond = kParts0 + 1 + 65;            // the second component's name
 const size_t kWires0 = LineOf(kRich, "导线") + 1;   // the wire count
@@ -422,14 +425,20 @@ INSTANTIATE_TEST_SUITE_P(
                "实验文件第 " + At(kPicture + 4) + " 行的图片数据长度不对（应为 2 个十六进制数字）。", 2},
         // A character that is no digit was read as 0 and drawn so, the
         // picture refused by nothing: an "A" mistyped "G" deep in its rows,
-        // a byte of a Chinese character, one in the header's line.
+        // a Chinese character (named as the text holds it, not by its
+        // first byte), a byte that starts no character, a blank in the
+        // header's line.
         Damage{"LetterPastFInThePicturesRows", [](auto& l) { l[kPicture + 3].replace(300, 1, "G"); },
                std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 3) +
                    " 行第 301 个字符 'G' 不是十六进制数字）",
                2},
         Damage{"ChineseByteInThePicturesRows", [](auto& l) { l[kPicture + 3].replace(1000, 2, "啊"); },
                std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 3) +
-                   " 行第 1001 个字符 0xB0 不是十六进制数字）",
+                   " 行第 1001 个字符 '啊' 不是十六进制数字）",
+               2},
+        Damage{"ByteThatStartsNoCharacterInThePicturesRows", [](auto& l) { l[kPicture + 3].replace(1000, 1, kByteFF); },
+               std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 3) +
+                   " 行第 1001 个字符 0xFF 不是十六进制数字）",
                2},
         Damage{"BlankInTheHeadersLine", [](auto& l) { l[kPicture + 2].replace(61, 1, " "); },
                std::string(kMsgHexDataError) + "（实验文件第 " + At(kPicture + 2) +

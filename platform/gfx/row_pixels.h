@@ -1,11 +1,12 @@
 #pragma once
-// The pixels of a 32-bit page's rows, four at a time: what the vessels'
-// pictures and the notes' layer copy onto the page at every tick.
+// The pixels of 32-bit rows, four at a time: what a picture or a layer kept
+// in 32 bits copies onto a page of 32 bits at every tick (the gas-law
+// player's vessels and notes).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace thermal {
+namespace gfx {
 
 // A 32-bit row holds blue, green, red, then a byte no drawing writes.
 inline constexpr uint32_t kColourBits = 0xFFFFFF;
@@ -50,4 +51,4 @@ void CopyPixels(const uint8_t* from, uint8_t* to, size_t count, uint32_t taken, 
   }
 }
 
-}  // namespace thermal
+}  // namespace gfx

@@ -1,0 +1,304 @@
+#include "classic/circuit/model/binding.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "classic/circuit/model/payload.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/files.h"
+#include "platform/text/number.h"
+
+namespace volt {
+
+namespace {
+
+using Outcome = BoundPlayer::Outcome;
+
+// What is said of a file that bind opened and can no longer read whole:
+// that it changed meanwhile, as a file cut or rewritten shorter has.
+std::string Changed(const std::string& path, uint64_t opened) {
+  struct stat now;
+  if (stat(path.c_str(), &now) != 0 || static_cast<uint64_t>(now.st_size) == opened) return "";
+  return "“" + path + "”" +
+         text::CFormat("在绑定时变了（打开时有 %llu 字节，现在有 %llu 字节），无法绑定。",
+                       static_cast<unsigned long long>(opened), static_cast<unsigned long long>(now.st_size));
+}
+
+// A file given to bind, open once: the first bytes read to weigh it are
+// kept for what reads it whole after.
+struct Given {
+  std::string path;
+  std::shared_ptr<const io::FileReader> file;
+  std::vector<uint8_t> head;  // its first kBmpHeadBytes (all of a shorter file); none when they cannot be read
+};
+
+// A given picture handed to a maker a piece at a time from its first byte:
+// the head already read, then the rest from the file, a megabyte at a time,
+// each piece written to the bound player as it is read.
+class WrittenPieces : public BmpPieces {
+ public:
+  WrittenPieces(const Given& given, const io::WritePiece& write) : given_(given), write_(write) {
+    held_ = given.head;
+    next_ = held_.size();
+    written_ = write_(held_.data(), held_.size());
+  }
+  bool Read(std::span<uint8_t> into) override {
+    while (!into.empty()) {
+      if (at_ == held_.size() && !ReadOn()) return false;
+      const size_t n = std::min(into.size(), held_.size() - at_);
+      std::copy_n(held_.begin() + long(at_), n, into.begin());
+      at_ += n;
+      into = into.subspan(n);
+    }
+    return true;
+  }
+  // Writes what the maker left unread: true when all of the file as it was
+  // opened is written.
+  bool Finish() {
+    while (next_ < given_.file->Size()) {
+      if (!ReadOn()) return false;
+    }
+    return written_;
+  }
+  bool Cut() const { return cut_; }
+  bool Written() const { return written_; }
+
+ private:
+  bool ReadOn() {
+    constexpr uint64_t kPiece = uint64_t(1) << 20;
+    if (!written_ || next_ >= given_.file->Size()) return false;
+    const uint64_t n = std::min(kPiece, given_.file->Size() - next_);
+    std::optional<std::vector<uint8_t>> piece = given_.file->Read(next_, n);
+    if (!piece) {
+      cut_ = true;
+      return false;
+    }
+    written_ = write_(piece->data(), piece->size());
+    held_ = std::move(*piece);
+    at_ = 0;
+    next_ += n;
+    return written_;
+  }
+
+  const Given& given_;
+  const io::WritePiece& write_;
+  std::vector<uint8_t> held_;
+  size_t at_ = 0;
+  uint64_t next_ = 0;  // where the file's next piece starts
+  bool written_ = false, cut_ = false;
+};
+
+class Binder {
+ public:
+  Binder(VoltPlayer& player, const BindFiles& files, const std::function<std::vector<uint8_t>(int slot)>& own)
+      : player_(player), maker_(player.Maker()), files_(files), own_(own) {}
+
+  BoundPlayer Bind(const std::string& program_path, const std::string& out) {
+    // The text is weighed by its length before anything is written.
+    text_ = std::make_shared<const io::FileReader>(files_.text);
+    if (text_->IsOpen() && text_->Size() > kMaxExperimentBytes) {
+      Refuse({kMsgTextTooLarge});
+      return std::move(out_);
+    }
+    if (!text_->IsOpen()) {
+      Fail(Outcome::kCannotRead, files_.text);
+      return std::move(out_);
+    }
+    const io::FileReader program(program_path);
+    if (!program.IsOpen()) {
+      Fail(Outcome::kCannotRead, program_path);
+      return std::move(out_);
+    }
+    program_path_ = program_path;
+    out_.outcome = Outcome::kBound;
+    std::string error;
+    const bool written = io::WriteFileAtomicBy(
+        out,
+        [&](const io::WritePiece& write) {
+          write_ = &write;
+          return Program(program) && Text() && Sounds() && Pictures() && Count(uint32_t(program.Size()));
+        },
+        &error, 0755);
+    if (!written && out_.outcome == Outcome::kBound) {
+      out_.outcome = Outcome::kCannotWrite;
+      out_.file = out;
+      if (!error.empty()) out_.said = {error};
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool Fail(Outcome outcome, const std::string& file) {
+    out_.outcome = outcome;
+    out_.file = file;
+    return false;
+  }
+  bool Refuse(std::vector<std::string> said) {
+    out_.outcome = Outcome::kRefused;
+    out_.said = std::move(said);
+    return false;
+  }
+  // A file opened whole that could not be read whole after.
+  bool Unreadable(const std::string& path, uint64_t opened) {
+    const std::string changed = Changed(path, opened);
+    return changed.empty() ? Fail(Outcome::kCannotRead, path) : Refuse({changed});
+  }
+  // Bytes of the bound player; a write that fails says so through
+  // WriteFileAtomicBy's reason.
+  bool Write(std::span<const uint8_t> bytes) { return (*write_)(bytes.data(), bytes.size()); }
+  bool Count(uint32_t n) {
+    const uint8_t le[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    return Write(le);
+  }
+  // Copies `count` bytes of the file from `offset` into the bound player.
+  bool Copy(const io::FileReader& file, const std::string& path, uint64_t offset, uint64_t count) {
+    bool written = true;
+    if (file.ReadInPieces(offset, count, [&](std::span<const uint8_t> piece) { return written = Write(piece); }))
+      return true;
+    return written ? Unreadable(path, file.Size()) : false;
+  }
+  // Room in the payload for a block of `bytes`; false when it would not fit.
+  bool Fits(uint64_t bytes) {
+    if (bytes + 4 > room_) return false;
+    room_ -= bytes + 4;
+    return true;
+  }
+  // The picture given for a slot, opened (and its head read) once.
+  Given& GivenFor(int slot) {
+    auto [it, added] = given_.try_emplace(slot);
+    if (added) {
+      Given& g = it->second;
+      g.path = files_.slots.at(slot);
+      g.file = std::make_shared<const io::FileReader>(g.path);
+      g.head = g.file->Read(0, std::min<uint64_t>(g.file->Size(), kBmpHeadBytes)).value_or(std::vector<uint8_t>());
+    }
+    return it->second;
+  }
+
+  bool Program(const io::FileReader& program) {
+    // The offset at the end is a signed 32-bit count, as is every block's.
+    if (program.Size() + room_ + 4 > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+    return Copy(program, program_path_, 0, program.Size());
+  }
+
+  // The text, read as the player reads it (a piece at a time, never whole),
+  // each piece written as it is read; the component pictures that bind will
+  // carry (a slot's file given, or the player's own) weigh the text's
+  // pictures with them, by their headers, before any of the text's is
+  // decoded.
+  bool Text() {
+    if (!Fits(text_->Size())) return Fail(Outcome::kTooLarge, files_.text);
+    if (!Count(uint32_t(text_->Size()))) return false;
+    bool written = true;
+    uint64_t read = 0;
+    player_.load({*text_, 0, text_->Size(),
+                  [&](std::span<const uint8_t> piece) {
+                    written = written && Write(piece);
+                    read += piece.size();
+                  }},
+                 files_.text, [&](const VoltScene& scene) {
+                   return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
+                     if (!files_.slots.contains(p.slot)) return BuiltInPictureSize(maker_, p.slot);
+                     const Given& given = GivenFor(p.slot);
+                     return maker_.BmpSize(given.head, given.file->Size());
+                   });
+                 });
+    if (!written) return false;
+    const ReadResult& r = player_.last_read;
+    if (!r.header_ok || !r.complete) return Refuse(r.messages);
+    // Whatever follows where the reading ended, which the player reads no
+    // further either.
+    return Copy(*text_, files_.text, read, text_->Size() - read);
+  }
+
+  // The sounds, which nothing checks, bound as they are read.
+  bool Sounds() {
+    for (const std::string& path : {files_.fuse, files_.bell}) {
+      if (path.empty()) {
+        if (!Count(0)) return false;
+        continue;
+      }
+      const io::FileReader sound(path);
+      if (!sound.IsOpen()) return Fail(Outcome::kCannotRead, path);
+      if (!Fits(sound.Size())) return Fail(Outcome::kTooLarge, path);
+      if (!Count(uint32_t(sound.Size())) || !Copy(sound, path, 0, sound.Size())) return false;
+    }
+    return true;
+  }
+
+  // The player weighs every picture against what the text left of the
+  // budget before it decodes any: so does bind, and binds nothing it refuses.
+  bool Pictures() {
+    PayloadPictureBudget budget(player_.Scene(), player_.last_read.picture_pixels);
+    int index = 0;
+    for (const PayloadPicture& p : PayloadPictures(player_.Scene())) {
+      ++index;
+      if (!(files_.slots.contains(p.slot) ? GivenPicture(budget, index, p.slot) : OwnPicture(budget, index, p.slot)))
+        return false;
+    }
+    return true;
+  }
+
+  // A picture given for a slot: weighed by the header read when the text's
+  // pictures were weighed, before the rest of it is read; then decoded as it
+  // is read, a piece at a time, each piece written as it is read.
+  bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
+    const Given& given = GivenFor(slot);
+    if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
+    if (!Fits(given.file->Size())) return Fail(Outcome::kTooLarge, given.path);
+    if (given.file->Size() == 0) return Count(0);  // an empty block leaves the slot empty
+    if (given.head.empty()) return Unreadable(given.path, given.file->Size());
+    const std::string not_a_bitmap = "“" + given.path + "”不是位图文件。";
+    const std::optional<PictureSize> size = maker_.BmpSize(given.head, given.file->Size());
+    if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
+      return Refuse({"“" + given.path + "”：" + kMsgPicturesTooLarge +
+                     budget.WhyNot(index, slot, size.value_or(PictureSize{})) + "。"});
+    }
+    if (!size) return Refuse({not_a_bitmap});
+    if (!Count(uint32_t(given.file->Size()))) return false;
+    WrittenPieces pieces(given, *write_);
+    const bool decoded = maker_.FromBmpPieces(given.file->Size(), pieces) != nullptr;
+    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
+    return decoded || Refuse({not_a_bitmap});
+  }
+
+  // The player's own picture for a slot, weighed and decoded as the player
+  // will.
+  bool OwnPicture(PayloadPictureBudget& budget, int index, int slot) {
+    const std::vector<uint8_t> picture = own_(slot);
+    if (!Fits(picture.size())) return Fail(Outcome::kTooLarge, files_.text);
+    if (!picture.empty()) {
+      const std::optional<PictureSize> size = maker_.BmpSize(picture, picture.size());
+      if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
+        return Refuse({kMsgPicturesTooLarge + budget.WhyNot(index, slot, size.value_or(PictureSize{}))});
+      }
+      if (!size || !maker_.FromBmp(picture)) return Refuse({"“”不是位图文件。"});
+    }
+    return Count(uint32_t(picture.size())) && Write(picture);
+  }
+
+  VoltPlayer& player_;
+  PictureMaker& maker_;
+  const BindFiles& files_;
+  const std::function<std::vector<uint8_t>(int slot)>& own_;
+  const io::WritePiece* write_ = nullptr;
+  std::string program_path_;
+  std::shared_ptr<const io::FileReader> text_;
+  std::map<int, Given> given_;
+  uint64_t room_ = kMaxPayloadBytes;
+  BoundPlayer out_;
+};
+
+}  // namespace
+
+BoundPlayer BindPlayer(VoltPlayer& player, const BindFiles& files, const std::string& program, const std::string& out,
+                       const std::function<std::vector<uint8_t>(int slot)>& own) {
+  return Binder(player, files, own).Bind(program, out);
+}
+
+}  // namespace volt
