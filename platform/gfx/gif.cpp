@@ -655,6 +655,17 @@ uint64_t GifPixels(std::span<const uint8_t> bytes) {
   return layout.images > 0 ? layout.kept : layout.screen.Area();
 }
 
+GifHeld WeighGif(std::span<const uint8_t> bytes) {
+  GifHeld held;
+  if (bytes.size() < 13 || SniffPictureType(bytes) != PictureType::Gif) return held;
+  const GifLayout layout = ScanGif(bytes);
+  held.frames_bytes = bytes.size() + layout.indices + layout.images * kFrameRecordBytes;
+  held.screen_pixels = layout.screen.Area();
+  held.frames = static_cast<int>(std::min<uint64_t>(layout.images, INT32_MAX));
+  held.restores = layout.restores;
+  return held;
+}
+
 uint64_t GifScreenPixels(std::span<const uint8_t> bytes) { return bytes.size() < 13 ? 0 : ReadScreen(bytes).Area(); }
 
 std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes) {

@@ -74,6 +74,19 @@ uint64_t GifPixels(std::span<const uint8_t> bytes);
 // first included; 0 when the bytes are too short to give it.
 uint64_t GifScreenPixels(std::span<const uint8_t> bytes);
 
+// What a GifImage read from these bytes holds, from the headers and the
+// codes alone: the frames every copy shares (the file, every image's
+// indices that land on the screen, each frame's record), and for each
+// frame composed the screen in 32 bits, with as much again beside it where
+// a frame is put back as it was before it. All 0 when it is no GIF.
+struct GifHeld {
+  uint64_t frames_bytes = 0;
+  uint64_t screen_pixels = 0;
+  int frames = 0;
+  bool restores = false;
+};
+GifHeld WeighGif(std::span<const uint8_t> bytes);
+
 // The first frame of a GIF, as GifImage::Frame(0) gives it, decoding only
 // the first image; nothing when a GifImage would refuse the bytes.
 std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes);

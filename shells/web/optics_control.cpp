@@ -9,7 +9,8 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
-#include "platform/base/byte_digest.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture_key.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -79,21 +80,41 @@ TLumoraEX::~TLumoraEX() {
   if (page_courseware) page_courseware->Pictures().Release(this);
 }
 
+namespace {
+
+// What a picture box keeps of a stored picture: its bitmap, and the stored
+// BMP beside it unless the bitmap writes that BMP itself (a plain one of 16,
+// 24 or 32 bits, as this system stores every picture, whose rows are taken
+// as they stand); any other is read by Qt in 32 bits first.
+PagePicture BoxPictureWeight(std::span<const uint8_t> stored) {
+  const DecodedBytes decoded = WeighDecodedPicture(stored);
+  const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
+  const bool plain = h && h->header_size == 40 && (h->bpp == 24 || h->bpp == 32) && h->compression == 0 &&
+                     h->offset == 54 && !h->top_down && stored.size() == 54 + decoded.kept;
+  const uint64_t copy = plain ? 0 : stored.size();
+  return {gfx::PictureKeyOf(stored), decoded.kept + copy, decoded.decoding + copy, 0};
+}
+
+}  // namespace
+
 bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
   if (!page_courseware) return true;
-  // A document stores its pictures as bitmaps, which decode to about their
-  // stored bytes: the courseware is weighed by its length, before it is
-  // read, as pixels of three bytes, held while it is read and kept after.
-  // Objects of one courseware hold its pictures once, and so count once.
-  const uint64_t pixels = (bytes.size() + 2) / 3;
+  // Each picture the document stores is weighed by its headers, found by
+  // reading the document without decoding any (a 1-bit or run-length
+  // bitmap decodes to 24 or even hundreds of times its bytes); the
+  // courseware's bytes are held while it is read. Objects of one courseware
+  // hold its pictures once, and so count once.
+  std::vector<PagePicture> pictures = {{std::nullopt, 0, 0, bytes.size()}};
+  for (const std::span<const uint8_t> stored : optics::StoredPictures(bytes))
+    pictures.push_back(BoxPictureWeight(stored));
   std::string why;
-  if (page_courseware->Pictures().Take(this, {{base::DigestOf(bytes), pixels, pixels, bytes.size()}}, &why))
-    return true;
+  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why)) return true;
   scene->ResetScene();
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
   runbtn.SetEnabled(false);
   stopbtn.SetEnabled(false);
+  LumoraStatusBar.Panels(2).SetText(why.substr(0, why.find('\n')));
   ShowMessage(why);
   return false;
 }
