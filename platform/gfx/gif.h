@@ -37,10 +37,15 @@ class GifImage {
   int FrameCount() const;
   // Frame i (0 <= i < FrameCount()) as the GIF shows it: a 32-bit bitmap of
   // the screen's size, every image up to it drawn in turn and each put away
-  // as its disposal says. The frame composed last is kept: asking for it
-  // again costs nothing, and for the one after it costs that frame's
-  // rectangle (playback in order); any other frame is composed again from
-  // the first. Not for use from several threads at once.
+  // as its disposal says. A frame is composed once for every copy that
+  // shows it (the objects of a page playing one animation), and the bitmap
+  // given out shares its pixels: asking for a frame some copy shows costs
+  // nothing. The next one after the frame this copy shows costs that
+  // frame's rectangle (playback in order), drawn on the screen shown when
+  // nothing else holds it, and on a copy of it otherwise, so that a caller
+  // playing alone lets go of the bitmap it was given before it asks for the
+  // next; any other frame is composed again from the first. Not for use
+  // from several threads at once.
   Bitmap Frame(int i) const;
   // Delay of the first frame in hundredths of a second, as stored (0 when none).
   int FirstDelay() const;
@@ -54,7 +59,11 @@ class GifImage {
 
  private:
   struct Frames;
+  struct Composed;
   struct Composer;
+  // Frame i composed for this copy, from the frame it shows; null when there
+  // is no memory for the screen.
+  std::shared_ptr<const Composed> Compose(int i) const;
   bool Load(std::span<const uint8_t> bytes, bool first_frame_only);
   friend std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes);
 
