@@ -1,5 +1,6 @@
 #include "shells/web/optics_control.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "mechanics/render/button_glyphs.h"
@@ -82,16 +83,35 @@ TLumoraEX::~TLumoraEX() {
 
 namespace {
 
+// Whether a picture box keeps the stored BMP as its bitmap alone: a plain
+// one of 24 or 32 bits, as this system stores every picture, whose header
+// says of its pixels what the bitmap's own does and whose rows carry
+// nothing the bitmap would not write back (zero padding, a zero fourth
+// byte). Read from the bytes, as the box reads them, without decoding.
+bool KeptAsItsBitmap(std::span<const uint8_t> stored, uint64_t row_bytes) {
+  const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
+  if (!h || h->header_size != 40 || (h->bpp != 24 && h->bpp != 32) || h->compression != 0 || h->offset != 54 ||
+      h->top_down || h->planes != 1 || h->colours_used != 0 || stored.size() != 54 + row_bytes * uint64_t(h->height))
+    return false;
+  const uint64_t used = uint64_t(h->width) * (h->bpp / 8);
+  for (uint64_t y = 0; y < uint64_t(h->height); ++y) {
+    const uint8_t* row = stored.data() + 54 + y * row_bytes;
+    if (std::any_of(row + used, row + row_bytes, [](uint8_t v) { return v != 0; })) return false;
+    if (h->bpp == 32)
+      for (uint64_t x = 3; x < used; x += 4)
+        if (row[x] != 0) return false;
+  }
+  return true;
+}
+
 // What a picture box keeps of a stored picture: its bitmap, and the stored
-// BMP beside it unless the bitmap writes that BMP itself (a plain one of 16,
-// 24 or 32 bits, as this system stores every picture, whose rows are taken
-// as they stand); any other is read by Qt in 32 bits first.
+// BMP beside it unless the bitmap writes that BMP itself; any other is read
+// by Qt in 32 bits first.
 PagePicture BoxPictureWeight(std::span<const uint8_t> stored) {
   const DecodedBytes decoded = WeighDecodedPicture(stored);
   const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
-  const bool plain = h && h->header_size == 40 && (h->bpp == 24 || h->bpp == 32) && h->compression == 0 &&
-                     h->offset == 54 && !h->top_down && stored.size() == 54 + decoded.kept;
-  const uint64_t copy = plain ? 0 : stored.size();
+  const uint64_t row_bytes = h ? (uint64_t(h->width) * h->bpp + 31) / 32 * 4 : 0;
+  const uint64_t copy = decoded.kept > 0 && KeptAsItsBitmap(stored, row_bytes) ? 0 : stored.size();
   return {gfx::PictureKeyOf(stored), decoded.kept + copy, decoded.decoding + copy, 0};
 }
 

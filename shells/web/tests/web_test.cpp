@@ -1761,6 +1761,37 @@ TEST(WebPage, OpticsObjectsAreHeldToThePagesBudgetToo) {
   EXPECT_EQ(form.courseware.Pictures().Held(), 2 * (3 * 800u * 600 + 60'062));
 }
 
+// An optics picture is weighed as its box keeps it: a plain 24-bit bitmap
+// as its rows alone (the box writes it back itself), one whose rows carry
+// what another writer left in their padding with its stored bytes beside.
+TEST(WebPage, OpticsPicturesAreWeighedAsTheirBoxesKeepThem) {
+  WebFixture f;
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  for (const bool foreign : {false, true}) {
+    auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+    image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+    auto picture = std::make_shared<optics::BoxPicture>();
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(63, 47);
+    picture->bitmap.Fill(foreign ? gfx::clRed : gfx::clBlue);
+    if (foreign) {
+      picture->bmp = picture->bitmap.ToBmpBytes();
+      picture->bmp[54 + 63 * 3] = 0x55;
+    }
+    image.Picture = picture;
+    image.HasPicture = 1;
+  }
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  f.folder.Write("two.exo", std::string(bound.begin(), bound.end()));
+  shells::TWebPageForm form("LumoraWeb");
+  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kOpticsClassId, {"two.exo"})));
+  ASSERT_EQ(form.optics_controls.size(), 1u);
+  ASSERT_EQ(form.optics_controls[0]->scene->Objects.size(), 2u);
+  const uint64_t rows = 192 * 47;  // 63 pixels of 3 bytes padded to 192
+  EXPECT_EQ(form.courseware.Pictures().Held(), rows + rows + (54 + rows));
+}
+
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
 TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
   if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
