@@ -416,6 +416,12 @@ struct GifImage::Frames {
   // a screen each. What is composed never changes once shown; the frames
   // read never change at all, so the cache is all that a copy changes here.
   mutable std::vector<std::weak_ptr<const Composed>> composed;
+  // While there are several copies (a page's objects, or the page's share
+  // and one object), the two frames composed last are kept for them whether or not one shows them at that moment:
+  // copies playing a short loop out of step then take every frame as it
+  // is, never composing one again, where each would otherwise compose its
+  // next from the first frame or on a copy of the screen.
+  mutable std::shared_ptr<const Composed> recent[2];
 };
 
 // A frame composed on the screen.
@@ -588,6 +594,10 @@ Bitmap GifImage::Frame(int i) const {
     }
     if (!found) found = Compose(i);
     if (!found) return out;  // no memory for the screen
+    if (frames_.use_count() > 1 && f.recent[0] != found) {
+      f.recent[1] = std::move(f.recent[0]);
+      f.recent[0] = found;
+    }
     composer.shown = std::move(found);
   }
   SetQtImage(out, composer.shown->canvas);

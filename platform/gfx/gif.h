@@ -40,12 +40,13 @@ class GifImage {
   // as its disposal says. A frame is composed once for every copy that
   // shows it (the objects of a page playing one animation), and the bitmap
   // given out shares its pixels: asking for a frame some copy shows costs
-  // nothing. The next one after the frame this copy shows costs that
-  // frame's rectangle (playback in order), drawn on the screen shown when
-  // nothing else holds it, and on a copy of it otherwise, so that a caller
-  // playing alone lets go of the bitmap it was given before it asks for the
-  // next; any other frame is composed again from the first. Not for use
-  // from several threads at once.
+  // nothing, and while there are several copies, the two frames composed
+  // last are kept for them. The next one after the frame this copy shows costs
+  // that frame's rectangle (playback in order), drawn on the screen shown
+  // when nothing else holds it, and on a copy of it otherwise, so that a
+  // caller playing alone lets go of the bitmap it was given before it asks
+  // for the next; any other frame is composed again from the first. Not for
+  // use from several threads at once.
   Bitmap Frame(int i) const;
   // Delay of the first frame in hundredths of a second, as stored (0 when none).
   int FirstDelay() const;

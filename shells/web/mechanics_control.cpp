@@ -61,11 +61,12 @@ std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::
     // The frames are read once for the page, and every frame an object
     // shows is composed once for all of them (gfx::GifImage): a screen for
     // each frame shown, on every object of the page's controls that may
-    // carry it, besides the one being composed.
+    // carry it, besides the one being composed and the two composed last,
+    // which are kept for the objects playing it.
     const gfx::GifHeld held = gfx::WeighGif(gif);
     const uint64_t carriers = uint64_t(std::count(gif_keys.begin(), gif_keys.end(), gif_keys[size_t(i)]));
     const uint64_t screen = 4 * held.screen_pixels * (held.restores ? 2 : 1);
-    const uint64_t screens = std::min<uint64_t>(uint64_t(std::max(held.frames, 1)), carriers * kMaxPageControls + 1);
+    const uint64_t screens = std::min<uint64_t>(uint64_t(std::max(held.frames, 1)), carriers * kMaxPageControls + 3);
     pictures.push_back({gif_keys[size_t(i)], held.frames_bytes + screens * screen, held.frames_bytes + screen, gif.size()});
   }
   add(media.background, false);

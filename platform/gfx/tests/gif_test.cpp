@@ -253,6 +253,12 @@ TEST(GifFrames, CopiesShowingOneFrameShareItsScreen) {
   }
   EXPECT_FALSE(shown[0].SharesPixelsWith(shown[1]));
 
+  // Copies playing a short loop out of step keep taking the frames composed
+  // once, though the copy that composed one has moved on.
+  const Bitmap loop_start = copies[0].Frame(0);
+  for (GifImage& copy : copies) (void)copy.Frame(1);
+  for (GifImage& copy : copies) EXPECT_TRUE(copy.Frame(0).SharesPixelsWith(loop_start));
+
   // Alone, letting go of each frame before asking for the next.
   shown.clear();
   GifImage alone;
