@@ -7,7 +7,10 @@
 // rectangle that changed), or every frame whole with --gif-whole. A picture
 // file of one's own (a hostile one, say) takes the place of any of them.
 //   picture_document OUT.exp [--ball KIND W H] [--background KIND W H]
-//                            [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]
+//                            [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]
+// --gif-alone leaves out the still picture the editor stores beside the
+// GIF (a placeholder in its place), as a courseware of a large animation
+// whose still would not fit beside it.
 // KIND: baseline, progressive (colour halved both ways, as cameras write),
 // baseline444 or progressive444 (colour at full resolution, as photo
 // editors write at high quality), or a picture file's path, its bytes
@@ -62,7 +65,7 @@ void AddBall(mech::Model& m, int i, const char* name, double x0, const char* pic
 
 int Usage() {
   std::cerr << "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
-               "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE]\n"
+               "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]\n"
                "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
   return 2;
 }
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
   const std::string out_path = argv[1];
   std::string ball_kind, background_kind, gif_file;
   int bw = 0, bh = 0, gw = 0, gh = 0, frames = 0, sw = 0, sh = 0;
-  bool whole = false;
+  bool whole = false, gif_alone = false;
   const auto known_kind = [](const std::string& k) {
     return k == "baseline" || k == "progressive" || k == "baseline444" || k == "progressive444" ||
            io::FileExists(k);
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
     const std::string opt = argv[k];
     if (opt == "--gif-whole") {
       whole = true;
+      ++k;
+    } else if (opt == "--gif-alone") {
+      gif_alone = true;
       ++k;
     } else if ((opt == "--ball" || opt == "--background") && k + 3 < argc) {
       const std::string kind = argv[k + 1];
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   if (frames > 0) {
     AddBall(*m, next, "动画球", 1.0, "anim.gif", gw, gh);
     media.objects[next].gif = gif_file.empty() ? bench::WebAnimation(gw, gh, frames, whole) : *io::ReadFile(gif_file);
-    media.objects[next].bitmap = FirstFrameBmp(media.objects[next].gif);
+    if (!gif_alone) media.objects[next].bitmap = FirstFrameBmp(media.objects[next].gif);
     if (media.objects[next].bitmap.empty()) media.objects[next].bitmap = placeholder;
     ++next;
     std::cerr << "GIF: " << media.objects[next - 1].gif.size() << " bytes\n";

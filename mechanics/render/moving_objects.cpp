@@ -290,8 +290,11 @@ void SceneRenderer::DrawObjectPictures() {
       if (!(d >= e * o.anim_speed * 0.1)) {
         int& frame = surfaces_.gif_frame[i];
         if (frame >= gif->FrameCount() || frame < 0) frame = 0;
-        const gfx::Bitmap& f = gif->Frame(frame);
-        if (f.Width() != 0 && f.Height() != 0) b = f;
+        // The frame shown is let go first: the next is then drawn on its
+        // screen rather than on a copy of the whole of it, unless another
+        // object (of this scene or of a page's other controls) shows it.
+        b = gfx::Bitmap();
+        b = gif->Frame(frame);
         b.transparent = o.transparent != 0;
         b.transparent_color = static_cast<gfx::Color>(o.pic_back_color);
         ++frame;

@@ -245,6 +245,16 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
   }
 }
 
+std::vector<std::span<const uint8_t>> StoredPictures(std::span<const uint8_t> file) {
+  std::vector<std::span<const uint8_t>> stored;
+  BoxPictureShare collect;
+  collect.CollectInstead(&stored);
+  OpticsScene scene(1, 1);
+  scene.SharedPictures = &collect;
+  OpenCompiledDocument(scene, file);
+  return stored;
+}
+
 bool HasMarker(std::span<const uint8_t> file) {
   if (file.size() < 10) return false;
   return TrimControls(FieldText(file.subspan(file.size() - 10))) == kMarker;

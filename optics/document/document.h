@@ -111,6 +111,12 @@ ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
 // longer than kMaxDocumentBytes is refused by its size, unread, as too
 // large (as the other two refuse it).
 ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only);
+// The pictures the document of a compiled player stores, each as the bytes
+// of `file` it is stored in, in order: the document read as
+// OpenCompiledDocument reads it, within its own bounds, with none of its
+// pictures decoded. Those before the point where a damaged or refused
+// document stops; nothing when it is refused before its objects.
+std::vector<std::span<const uint8_t>> StoredPictures(std::span<const uint8_t> file);
 // Is there a marker in the last 10 bytes?
 bool HasMarker(std::span<const uint8_t> file);
 // Do the bytes begin with a document's header (its product text in place),

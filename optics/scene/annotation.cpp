@@ -575,8 +575,12 @@ std::optional<WrittenPicture> BitmapWrittenAs(std::span<const uint8_t> bmp) {
 
 std::shared_ptr<const BoxPicture> BoxPictureShare::Picture(
     std::span<const uint8_t> stored, const std::function<std::shared_ptr<const BoxPicture>()>& decode) {
+  if (collected_) {
+    collected_->push_back(stored);
+    return std::make_shared<const BoxPicture>();
+  }
   std::erase_if(held_, [](const Entry& e) { return e.picture.expired(); });
-  const base::ByteDigest key = base::DigestOf(stored);
+  const gfx::PictureKey key = gfx::PictureKeyOf(stored);
   for (const Entry& e : held_) {
     if (e.key != key) continue;
     if (std::shared_ptr<const BoxPicture> held = e.picture.lock()) return held;

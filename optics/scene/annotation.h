@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "optics/scene/draw_object_unit.h"
-#include "platform/base/byte_digest.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture_key.h"
 
 namespace optics {
 
@@ -122,9 +122,8 @@ struct BoxPicture {
 // picture is never changed once made (a new picture replaces it whole, and
 // a box draws its own transparency on a copy), so every box showing the
 // same stored bytes may hold the same one, whatever its control does with
-// its own. A stored picture is known by its bytes' digest (their count and
-// 128 bits of them), nothing of them kept: a page built to make two of its
-// own pictures collide would show one for the other.
+// its own. A stored picture is known by its gfx::PictureKey, nothing of its
+// bytes kept: no page can make two of its pictures share one.
 class BoxPictureShare {
  public:
   // The picture a box holds that was decoded from these stored bytes, or
@@ -133,10 +132,15 @@ class BoxPictureShare {
                                             const std::function<std::shared_ptr<const BoxPicture>()>& decode);
   // The pictures some box holds.
   size_t Held() const;
+  // Decodes nothing from now on: each picture asked for is put into
+  // `stored` (a view of the bytes the box reads it from) and given back
+  // empty, so that a document can be walked for its pictures as it is read.
+  void CollectInstead(std::vector<std::span<const uint8_t>>* stored) { collected_ = stored; }
 
  private:
+  std::vector<std::span<const uint8_t>>* collected_ = nullptr;
   struct Entry {
-    base::ByteDigest key;
+    gfx::PictureKey key;
     std::weak_ptr<const BoxPicture> picture;
   };
   std::vector<Entry> held_;

@@ -411,12 +411,28 @@ struct GifImage::Frames {
   bool opaque = false;
   std::vector<Frame> frames;
   std::vector<uint8_t> indices;  // every frame's that land on the screen, in their order
+  // The frames composed that some copy still shows, for every copy: the
+  // objects of a page playing one animation compose each frame once, not
+  // a screen each. What is composed never changes once shown; the frames
+  // read never change at all, so the cache is all that a copy changes here.
+  mutable std::vector<std::weak_ptr<const Composed>> composed;
+  // While there are several copies (a page's objects, or the page's share
+  // and one object), the two frames composed last are kept for them whether or not one shows them at that moment:
+  // copies playing a short loop out of step then take every frame as it
+  // is, never composing one again, where each would otherwise compose its
+  // next from the first frame or on a copy of the screen.
+  mutable std::shared_ptr<const Composed> recent[2];
+};
+
+// A frame composed on the screen.
+struct GifImage::Composed {
+  QImage canvas;  // the screen, 32 bits
+  int shown = -1;
+  std::vector<uint32_t> saved;  // the frame's rectangle as it was before it, when it is put back
 };
 
 struct GifImage::Composer {
-  QImage canvas;  // the screen, 32 bits
-  int shown = -1;
-  std::vector<uint32_t> saved;  // the shown frame's rectangle as it was before it, when it is put back
+  std::shared_ptr<const Composed> shown;
 };
 
 namespace {
@@ -568,13 +584,51 @@ Bitmap GifImage::Frame(int i) const {
   Bitmap out;
   if (!frames_ || i < 0 || i >= FrameCount()) return out;
   const Frames& f = *frames_;
+  Composer& composer = *composer_;
+  if (!composer.shown || composer.shown->shown != i) {
+    std::erase_if(f.composed, [](const std::weak_ptr<const Composed>& w) { return w.expired(); });
+    std::shared_ptr<const Composed> found;
+    for (const std::weak_ptr<const Composed>& w : f.composed) {
+      std::shared_ptr<const Composed> held = w.lock();
+      if (held && held->shown == i) found = std::move(held);
+    }
+    if (!found) found = Compose(i);
+    if (!found) return out;  // no memory for the screen
+    if (frames_.use_count() > 1 && f.recent[0] != found) {
+      f.recent[1] = std::move(f.recent[0]);
+      f.recent[0] = found;
+    }
+    composer.shown = std::move(found);
+  }
+  SetQtImage(out, composer.shown->canvas);
+  return out;
+}
+
+std::shared_ptr<const GifImage::Composed> GifImage::Compose(int i) const {
+  const Frames& f = *frames_;
   const GifScreen& s = f.screen;
-  Composer& c = *composer_;
   const std::span<const uint8_t> b(f.bytes);
   const uint32_t alpha = f.opaque ? kOpaque : 0;
-  if (c.shown < 0 || i < c.shown) c.shown = -1;
-  if (c.shown < 0 && c.canvas.isNull()) c.canvas = QImage(s.width, s.height, QImage::Format_RGB32);
-  if (c.canvas.isNull()) return out;  // no memory for the screen
+  // Drawn on from the frame this copy shows when it comes before: on that
+  // very screen when nothing else holds it (a copy, or a bitmap given out),
+  // else on a copy of it; from the first frame otherwise.
+  std::shared_ptr<const Composed> from = std::move(composer_->shown);
+  std::shared_ptr<Composed> made;
+  if (from && from->shown < i && from.use_count() == 1 && from->canvas.isDetached()) {
+    made = std::const_pointer_cast<Composed>(std::move(from));
+  } else {
+    made = std::make_shared<Composed>();
+    if (from && from->shown < i) {
+      made->canvas = from->canvas.copy();
+      made->shown = from->shown;
+      made->saved = from->saved;
+    }
+    from.reset();
+    if (made->shown < 0) made->canvas = QImage(s.width, s.height, QImage::Format_RGB32);
+    if (made->canvas.isNull()) return nullptr;
+    f.composed.push_back(made);
+  }
+  Composed& c = *made;
   while (c.shown < i) {
     uint32_t* bits = reinterpret_cast<uint32_t*>(c.canvas.bits());
     const qsizetype stride = c.canvas.bytesPerLine() / qsizetype(sizeof(uint32_t));
@@ -645,14 +699,24 @@ Bitmap GifImage::Frame(int i) const {
     }
     c.shown = k;
   }
-  SetQtImage(out, c.canvas);
-  return out;
+  return made;
 }
 
 uint64_t GifPixels(std::span<const uint8_t> bytes) {
   if (bytes.size() < 13) return 0;
   const GifLayout layout = ScanGif(bytes);
   return layout.images > 0 ? layout.kept : layout.screen.Area();
+}
+
+GifHeld WeighGif(std::span<const uint8_t> bytes) {
+  GifHeld held;
+  if (bytes.size() < 13 || SniffPictureType(bytes) != PictureType::Gif) return held;
+  const GifLayout layout = ScanGif(bytes);
+  held.frames_bytes = bytes.size() + layout.indices + layout.images * kFrameRecordBytes;
+  held.screen_pixels = layout.screen.Area();
+  held.frames = static_cast<int>(std::min<uint64_t>(layout.images, INT32_MAX));
+  held.restores = layout.restores;
+  return held;
 }
 
 uint64_t GifScreenPixels(std::span<const uint8_t> bytes) { return bytes.size() < 13 ? 0 : ReadScreen(bytes).Area(); }

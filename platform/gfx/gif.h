@@ -37,10 +37,16 @@ class GifImage {
   int FrameCount() const;
   // Frame i (0 <= i < FrameCount()) as the GIF shows it: a 32-bit bitmap of
   // the screen's size, every image up to it drawn in turn and each put away
-  // as its disposal says. The frame composed last is kept: asking for it
-  // again costs nothing, and for the one after it costs that frame's
-  // rectangle (playback in order); any other frame is composed again from
-  // the first. Not for use from several threads at once.
+  // as its disposal says. A frame is composed once for every copy that
+  // shows it (the objects of a page playing one animation), and the bitmap
+  // given out shares its pixels: asking for a frame some copy shows costs
+  // nothing, and while there are several copies, the two frames composed
+  // last are kept for them. The next one after the frame this copy shows costs
+  // that frame's rectangle (playback in order), drawn on the screen shown
+  // when nothing else holds it, and on a copy of it otherwise, so that a
+  // caller playing alone lets go of the bitmap it was given before it asks
+  // for the next; any other frame is composed again from the first. Not for
+  // use from several threads at once.
   Bitmap Frame(int i) const;
   // Delay of the first frame in hundredths of a second, as stored (0 when none).
   int FirstDelay() const;
@@ -54,7 +60,11 @@ class GifImage {
 
  private:
   struct Frames;
+  struct Composed;
   struct Composer;
+  // Frame i composed for this copy, from the frame it shows; null when there
+  // is no memory for the screen.
+  std::shared_ptr<const Composed> Compose(int i) const;
   bool Load(std::span<const uint8_t> bytes, bool first_frame_only);
   friend std::optional<Bitmap> GifFirstFrame(std::span<const uint8_t> bytes);
 
@@ -73,6 +83,19 @@ uint64_t GifPixels(std::span<const uint8_t> bytes);
 // The screen's pixels alone: the size of every frame the GIF shows, its
 // first included; 0 when the bytes are too short to give it.
 uint64_t GifScreenPixels(std::span<const uint8_t> bytes);
+
+// What a GifImage read from these bytes holds, from the headers and the
+// codes alone: the frames every copy shares (the file, every image's
+// indices that land on the screen, each frame's record), and for each
+// frame composed the screen in 32 bits, with as much again beside it where
+// a frame is put back as it was before it. All 0 when it is no GIF.
+struct GifHeld {
+  uint64_t frames_bytes = 0;
+  uint64_t screen_pixels = 0;
+  int frames = 0;
+  bool restores = false;
+};
+GifHeld WeighGif(std::span<const uint8_t> bytes);
 
 // The first frame of a GIF, as GifImage::Frame(0) gives it, decoding only
 // the first image; nothing when a GifImage would refuse the bytes.

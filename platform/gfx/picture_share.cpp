@@ -13,7 +13,7 @@ void PictureShare::Prune() {
 
 std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
   Prune();
-  const base::ByteDigest key = base::DigestOf(bytes);
+  const PictureKey key = PictureKeyOf(bytes);
   for (const Entry& h : held_)
     if (h.key == key) return h.picture;
   std::optional<Bitmap> picture = LoadPicture(bytes);
@@ -23,7 +23,7 @@ std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
 
 std::optional<GifImage> PictureShare::LoadGif(std::span<const uint8_t> bytes) {
   Prune();
-  const base::ByteDigest key = base::DigestOf(bytes);
+  const PictureKey key = PictureKeyOf(bytes);
   for (const GifEntry& h : held_gifs_)
     if (h.key == key) return h.gif;
   GifImage gif;

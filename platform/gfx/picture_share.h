@@ -10,18 +10,18 @@
 #include <span>
 #include <vector>
 
-#include "platform/base/byte_digest.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gif.h"
+#include "platform/gfx/picture_key.h"
 
 namespace gfx {
 
 class PictureShare {
  public:
   // LoadPicture(bytes), sharing the pixels of an earlier load of the same
-  // bytes that somebody still holds. A picture is known by its bytes' digest
-  // (their count and 128 bits of them), nothing of them kept: a page built
-  // to make two of its own pictures collide would show one for the other.
+  // bytes that somebody still holds. A picture is known by its PictureKey,
+  // nothing of its bytes kept: no page can make two of its pictures share
+  // one, so none shows what another decoded.
   std::optional<Bitmap> Load(std::span<const uint8_t> bytes);
   // GifImage::LoadFromBytes(bytes) the same way, sharing the frames.
   std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes);
@@ -33,11 +33,11 @@ class PictureShare {
   // courseware after another keeps only what it shows.
   void Prune();
   struct Entry {
-    base::ByteDigest key;
+    PictureKey key;
     Bitmap picture;
   };
   struct GifEntry {
-    base::ByteDigest key;
+    PictureKey key;
     GifImage gif;
   };
   std::vector<Entry> held_;

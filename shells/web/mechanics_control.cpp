@@ -13,7 +13,7 @@
 #include "mechanics/render/field_lines.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/scripted_host.h"
-#include "platform/base/byte_digest.h"
+#include "platform/gfx/gif.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -31,27 +31,51 @@ constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
 
 // The pictures PrepareSurfaces decodes of a courseware just read, in the
-// order it decodes them, and the curve objects' plots it makes, which are
-// this control's own (keyed by `holder`, no picture's bytes).
-std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media,
-                                          const void* holder) {
+// order it decodes them, in the bytes each keeps in the form the control
+// keeps it, and what is this control's own: a picture stretched to the size
+// its object is drawn at (at most the scene, in the picture's depth) and
+// the curve objects' plots (32 bits).
+std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media) {
   std::vector<PagePicture> pictures;
-  const auto add = [&](std::span<const uint8_t> bytes) {
+  constexpr uint64_t kScenePixels = uint64_t(kFormWidth) * uint64_t(kFormHeight - kPanelHeight);
+  const auto add = [&](std::span<const uint8_t> bytes, bool on_object) {
     if (bytes.empty()) return;
-    const gfx::PictureWeights weight = gfx::WeighPicture(bytes);
-    pictures.push_back({base::DigestOf(bytes), weight.kept, weight.decoding, bytes.size()});
+    const DecodedBytes weight = WeighDecodedPicture(bytes);
+    pictures.push_back({gfx::PictureKeyOf(bytes), weight.kept, weight.decoding, bytes.size()});
+    if (on_object) {
+      const uint64_t stretched = std::min(weight.kept, kScenePixels * uint64_t(weight.bytes_per_pixel));
+      pictures.push_back({std::nullopt, stretched, stretched, 0});
+    }
   };
-  for (int i = 0; i < mech::kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
-    if (model.objects[i].has_picture == 0) continue;
-    add(media.objects[i].bitmap);
-    add(media.objects[i].gif);
+  // Each animation's key, once: objects carrying the same one are counted.
+  std::vector<gfx::PictureKey> gif_keys;
+  const int count = model.MovingObjectCount();
+  for (int i = 0; i < count; ++i) {
+    const bool has = model.objects[i].has_picture != 0 && !media.objects[i].gif.empty();
+    gif_keys.push_back(has ? gfx::PictureKeyOf(media.objects[i].gif) : gfx::PictureKey{});
   }
-  add(media.background);
+  for (int i = 0; i < count; ++i) {
+    if (model.objects[i].has_picture == 0) continue;
+    add(media.objects[i].bitmap, true);
+    const std::span<const uint8_t> gif = media.objects[i].gif;
+    if (gif.empty()) continue;
+    // The frames are read once for the page, and every frame an object
+    // shows is composed once for all of them (gfx::GifImage): a screen for
+    // each frame shown, on every object of the page's controls that may
+    // carry it, besides the one being composed and the two composed last,
+    // which are kept for the objects playing it.
+    const gfx::GifHeld held = gfx::WeighGif(gif);
+    const uint64_t carriers = uint64_t(std::count(gif_keys.begin(), gif_keys.end(), gif_keys[size_t(i)]));
+    const uint64_t screen = 4 * held.screen_pixels * (held.restores ? 2 : 1);
+    const uint64_t screens = std::min<uint64_t>(uint64_t(std::max(held.frames, 1)), carriers * kMaxPageControls + 3);
+    pictures.push_back({gif_keys[size_t(i)], held.frames_bytes + screens * screen, held.frames_bytes + screen, gif.size()});
+  }
+  add(media.background, false);
   for (int i = 0; i < mech::kMaxFunGraphs; ++i) {
     if (model.fun_graphs[i].used == 0) continue;
     const mech::FunGraphSize& size = media.fun_graph_sizes[i];
     const uint64_t area = uint64_t(std::clamp(size.width, 0, 4096)) * uint64_t(std::clamp(size.height, 0, 4096));
-    pictures.push_back({base::ByteDigest{0, reinterpret_cast<uintptr_t>(holder), uint64_t(i)}, area, area, 0});
+    pictures.push_back({std::nullopt, 4 * area, 4 * area, 0});
   }
   return pictures;
 }
@@ -310,7 +334,8 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   // The page holds its controls' pictures together to one budget: a
   // courseware past what the others leave is not shown, and says why.
   std::string past_budget;
-  if (page_courseware && !page_courseware->Pictures().Take(this, PicturesToDecode(*model, media, this), &past_budget)) {
+  if (page_courseware &&
+      !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media), &past_budget)) {
     // The reader gave the instance a new model: its host follows it.
     BindModel();
     EmptyInstance();

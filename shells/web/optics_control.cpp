@@ -1,5 +1,6 @@
 #include "shells/web/optics_control.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "mechanics/render/button_glyphs.h"
@@ -9,7 +10,8 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/tool_images.h"
 #include "optics/tracer/tracer.h"
-#include "platform/base/byte_digest.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture_key.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
@@ -79,21 +81,60 @@ TLumoraEX::~TLumoraEX() {
   if (page_courseware) page_courseware->Pictures().Release(this);
 }
 
+namespace {
+
+// Whether a picture box keeps the stored BMP as its bitmap alone: a plain
+// one of 24 or 32 bits, as this system stores every picture, whose header
+// says of its pixels what the bitmap's own does and whose rows carry
+// nothing the bitmap would not write back (zero padding, a zero fourth
+// byte). Read from the bytes, as the box reads them, without decoding.
+bool KeptAsItsBitmap(std::span<const uint8_t> stored, uint64_t row_bytes) {
+  const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
+  if (!h || h->header_size != 40 || (h->bpp != 24 && h->bpp != 32) || h->compression != 0 || h->offset != 54 ||
+      h->top_down || h->planes != 1 || h->colours_used != 0 || stored.size() != 54 + row_bytes * uint64_t(h->height))
+    return false;
+  const uint64_t used = uint64_t(h->width) * (h->bpp / 8);
+  for (uint64_t y = 0; y < uint64_t(h->height); ++y) {
+    const uint8_t* row = stored.data() + 54 + y * row_bytes;
+    if (std::any_of(row + used, row + row_bytes, [](uint8_t v) { return v != 0; })) return false;
+    if (h->bpp == 32)
+      for (uint64_t x = 3; x < used; x += 4)
+        if (row[x] != 0) return false;
+  }
+  return true;
+}
+
+// What a picture box keeps of a stored picture: its bitmap, and the stored
+// BMP beside it unless the bitmap writes that BMP itself; any other is read
+// by Qt in 32 bits first.
+PagePicture BoxPictureWeight(std::span<const uint8_t> stored) {
+  const DecodedBytes decoded = WeighDecodedPicture(stored);
+  const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
+  const uint64_t row_bytes = h ? (uint64_t(h->width) * h->bpp + 31) / 32 * 4 : 0;
+  const uint64_t copy = decoded.kept > 0 && KeptAsItsBitmap(stored, row_bytes) ? 0 : stored.size();
+  return {gfx::PictureKeyOf(stored), decoded.kept + copy, decoded.decoding + copy, 0};
+}
+
+}  // namespace
+
 bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
   if (!page_courseware) return true;
-  // A document stores its pictures as bitmaps, which decode to about their
-  // stored bytes: the courseware is weighed by its length, before it is
-  // read, as pixels of three bytes, held while it is read and kept after.
-  // Objects of one courseware hold its pictures once, and so count once.
-  const uint64_t pixels = (bytes.size() + 2) / 3;
+  // Each picture the document stores is weighed by its headers, found by
+  // reading the document without decoding any (a 1-bit or run-length
+  // bitmap decodes to 24 or even hundreds of times its bytes); the
+  // courseware's bytes are held while it is read. Objects of one courseware
+  // hold its pictures once, and so count once.
+  std::vector<PagePicture> pictures = {{std::nullopt, 0, 0, bytes.size()}};
+  for (const std::span<const uint8_t> stored : optics::StoredPictures(bytes))
+    pictures.push_back(BoxPictureWeight(stored));
   std::string why;
-  if (page_courseware->Pictures().Take(this, {{base::DigestOf(bytes), pixels, pixels, bytes.size()}}, &why))
-    return true;
+  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why)) return true;
   scene->ResetScene();
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
   runbtn.SetEnabled(false);
   stopbtn.SetEnabled(false);
+  LumoraStatusBar.Panels(2).SetText(why.substr(0, why.find('\n')));
   ShowMessage(why);
   return false;
 }

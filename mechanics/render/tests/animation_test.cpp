@@ -1,4 +1,6 @@
 #include "mechanics/render/tests/scene_fixture.h"
+#include <utility>
+
 #include "platform/gfx/picture.h"
 #include "platform/gfx/testing/qt_gif_frames.h"
 #include "platform/gfx/tests/gif_fixture.h"
@@ -125,6 +127,25 @@ TEST_F(Animation, FramesAreDrawnAsQtComposedThem) {
       renderer_.DrawObjectPictures();
       ASSERT_TRUE(gfx::testing::SameFrame(played, surfaces_.back_buffer));
     }
+  }
+}
+
+// A scene playing an animation draws each frame after the first on the
+// screen the one before was composed on: the frame shown is let go before
+// the next is composed, so no frame copies the whole screen, and a large
+// animation costs its own rectangles at each frame, not a copy of the
+// screen.
+TEST_F(Animation, EachFrameIsComposedOnTheScreenOfTheOneBefore) {
+  auto gif = std::make_unique<gfx::GifImage>();
+  ASSERT_TRUE(gif->LoadFromBytes(TinyGif(4, 10)));
+  surfaces_.obj_gif[i_] = std::move(gif);
+  const uint8_t* screen = nullptr;
+  for (uint32_t k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(FrameAt(1000 * k), k % 2 == 1 ? gfx::clRed : gfx::clBlue);
+    const uint8_t* now = std::as_const(surfaces_.obj_bitmap[i_]).ScanLine(0);
+    if (screen) EXPECT_EQ(now, screen);
+    screen = now;
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include "optics/scene/factory.h"
 #include "optics/scene/optics_scene.h"
+#include "platform/base/byte_digest.h"
+#include "platform/base/testing/forged_digest.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/io/stream.h"
@@ -478,6 +480,31 @@ TEST_F(TextAndPictureBoxes, PictureSheetLoadsBmpAndJpegFilesAsBmpAndLeavesOtherN
     EXPECT_TRUE(image.ApplyProperties(list));
     EXPECT_EQ(image.Picture->bitmap.Width(), 8) << other;
   }
+}
+
+// Stored pictures of one length whose ByteDigest a page's author made
+// equal are decoded apart: a box of one never shows what the other holds.
+TEST(BoxPictureShare, StoredBytesWhoseDigestsWereMadeEqualAreDecodedApart) {
+  gfx::Bitmap red(16, 8), blue(16, 8);
+  red.Fill(gfx::clRed);
+  blue.Fill(gfx::clBlue);
+  const std::vector<uint8_t> stored = red.ToBmpBytes();
+  const std::vector<uint8_t> forged = base::testing::ForgeDigest(stored, blue.ToBmpBytes());
+  ASSERT_EQ(base::DigestOf(forged), base::DigestOf(stored));
+  const auto decoded = [](const std::vector<uint8_t>& bytes) {
+    return [&bytes] {
+      auto picture = std::make_shared<BoxPicture>();
+      picture->bitmap.LoadFromBmpBytes(bytes);
+      return std::shared_ptr<const BoxPicture>(std::move(picture));
+    };
+  };
+  BoxPictureShare share;
+  const std::shared_ptr<const BoxPicture> a = share.Picture(stored, decoded(stored));
+  const std::shared_ptr<const BoxPicture> b = share.Picture(forged, decoded(forged));
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(b->bitmap.Pixel(2, 6), gfx::clBlue);
+  EXPECT_EQ(share.Picture(stored, decoded(forged)).get(), a.get());
+  EXPECT_EQ(share.Held(), 2u);
 }
 
 }  // namespace

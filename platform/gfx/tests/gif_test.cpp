@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/picture.h"
@@ -228,6 +229,48 @@ TEST(GifFrames, AFrameHandedOutIsNotChangedByTheNext) {
   EXPECT_EQ(Difference(want[1], second), "");
   EXPECT_EQ(Difference(want[0], again), "");
   EXPECT_EQ(Difference(want[1], gif.Frame(1)), "");
+}
+
+// Copies of one animation (the objects of a page playing one courseware)
+// compose each frame once: every copy showing a frame shows the same
+// pixels, a copy moving on leaves the frames the others show as they were,
+// and a copy playing alone that let go of the frame it was given draws the
+// next on the same screen, not on a copy of it.
+TEST(GifFrames, CopiesShowingOneFrameShareItsScreen) {
+  GifSpec s{6, 4, Colours(4, 5), 0,
+            {Image(0, 0, 6, 4, 4, 1), Image(1, 1, 3, 2, 4, 2), Image(0, 0, 2, 2, 4, 3)}};
+  const std::vector<uint8_t> bytes = BuildGif(s);
+  const std::vector<Bitmap> want = QtGifFrames(bytes);
+  GifImage first;
+  ASSERT_TRUE(first.LoadFromBytes(bytes));
+  std::vector<GifImage> copies(10, first);
+  std::vector<Bitmap> shown;
+  for (size_t k = 0; k < copies.size(); ++k) shown.push_back(copies[k].Frame(int(k % 3)));
+  for (size_t k = 0; k < copies.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Difference(want[k % 3], shown[k]), "");
+    EXPECT_TRUE(shown[k].SharesPixelsWith(shown[k % 3]));
+  }
+  EXPECT_FALSE(shown[0].SharesPixelsWith(shown[1]));
+
+  // Copies playing a short loop out of step keep taking the frames composed
+  // once, though the copy that composed one has moved on.
+  const Bitmap loop_start = copies[0].Frame(0);
+  for (GifImage& copy : copies) (void)copy.Frame(1);
+  for (GifImage& copy : copies) EXPECT_TRUE(copy.Frame(0).SharesPixelsWith(loop_start));
+
+  // Alone, letting go of each frame before asking for the next.
+  shown.clear();
+  GifImage alone;
+  ASSERT_TRUE(alone.LoadFromBytes(bytes));
+  Bitmap frame = alone.Frame(0);
+  const uint8_t* screen = std::as_const(frame).ScanLine(0);
+  for (int i = 1; i < 3; ++i) {
+    frame = Bitmap();
+    frame = alone.Frame(i);
+    EXPECT_EQ(std::as_const(frame).ScanLine(0), screen) << i;
+    EXPECT_EQ(Difference(want[size_t(i)], frame), "") << i;
+  }
 }
 
 }  // namespace

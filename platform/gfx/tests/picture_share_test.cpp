@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "platform/base/byte_digest.h"
+#include "platform/base/testing/forged_digest.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/gif.h"
@@ -84,6 +87,54 @@ TEST(PictureShare, ReadsAnAnimationOnceWhileItIsHeld) {
   ASSERT_TRUE(again);
   EXPECT_EQ(share.Held(), 1u);
   EXPECT_EQ(again->Frame(1).Pixel(2, 2), clBlue);
+}
+
+// `gif` made `size` bytes long by a comment before its trailer, which no
+// decoder shows.
+std::vector<uint8_t> GifOfSize(std::vector<uint8_t> gif, size_t size) {
+  if (size < gif.size() + 4) return {};
+  std::vector<uint8_t> comment = {0x21, 0xFE};
+  for (size_t left = size - gif.size() - 3; left > 0;) {
+    const size_t n = std::min<size_t>(left - 1, 255);
+    comment.push_back(static_cast<uint8_t>(n));
+    comment.insert(comment.end(), n, 'x');
+    left -= n + 1;
+  }
+  comment.push_back(0);
+  gif.insert(gif.end() - 1, comment.begin(), comment.end());
+  return gif;
+}
+
+// Files of one length whose ByteDigest a page's author made equal are two
+// pictures all the same: each shows its own, a picture as an animation.
+TEST(PictureShare, FilesWhoseDigestsWereMadeEqualShareNothing) {
+  PictureShare share;
+  const std::vector<uint8_t> red = PictureFile(clRed);
+  // Blue but for the last bytes (its top row's end), which make the digest.
+  const std::vector<uint8_t> forged = base::testing::ForgeDigest(red, PictureFile(clBlue));
+  ASSERT_EQ(base::DigestOf(forged), base::DigestOf(red));
+  ASSERT_NE(forged, red);
+  std::optional<Bitmap> a = share.Load(red);
+  std::optional<Bitmap> b = share.Load(forged);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(a->SharesPixelsWith(*b));
+  EXPECT_EQ(a->Pixel(20, 20), clRed);
+  EXPECT_EQ(b->Pixel(20, 20), clBlue);
+
+  // A whole GIF of other frames, its trailer first, then bytes solved for
+  // and the rest of the one it is to be taken for, which no decoder reads.
+  const std::vector<int> red_frame(16, 0), blue_frame(16, 2);
+  const std::vector<uint8_t> blue_gif = GifOfSize(MakeGif({{blue_frame, 10}, {red_frame, 10}}), 512);
+  const std::vector<uint8_t> red_gif = GifOfSize(MakeGif({{red_frame, 10}, {blue_frame, 10}}), 1024);
+  ASSERT_EQ(blue_gif.size(), 512u);
+  const std::vector<uint8_t> forged_gif = base::testing::ForgeDigest(red_gif, blue_gif);
+  ASSERT_EQ(base::DigestOf(forged_gif), base::DigestOf(red_gif));
+  std::optional<GifImage> c = share.LoadGif(red_gif);
+  std::optional<GifImage> d = share.LoadGif(forged_gif);
+  ASSERT_TRUE(c && d);
+  EXPECT_FALSE(c->SharesFramesWith(*d));
+  EXPECT_EQ(c->Frame(0).Pixel(1, 1), clRed);
+  EXPECT_EQ(d->Frame(0).Pixel(1, 1), clBlue);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@
 #include "optics/document/document.h"
 #include "optics/scene/annotation.h"
 #include "optics/scene/factory.h"
+#include "platform/base/byte_digest.h"
+#include "platform/base/testing/forged_digest.h"
+#include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/run_command.h"
@@ -1655,9 +1658,11 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   const std::string page = f.folder.Write(
       "page.htm", PageNaming(shells::kMechanicsClassId, {"red.nxp", "green.nxp", "blue.nxp", "red.nxp", "black.nxp"}));
   shells::TWebPageForm form("TorvaneWeb");
-  // Each photo keeps 60,000 pixels, and is decoded from 180,000 stored
-  // bytes (counted as 60,000 pixels): two fit beside each other, a third not.
-  form.courseware.Pictures().SetBound(200'000);
+  // Each photo keeps 180,000 bytes in 24 bits, and its decode holds 240,000
+  // (Qt reads it in 32 bits) beside its 180,054 stored bytes; each object
+  // may keep as much again stretched for its own scene: two fit beside each
+  // other, a third not, and another object of the first only just.
+  form.courseware.Pictures().SetBound(1'100'000);
   form.OpenPage(page);
   const auto& controls = form.mechanics_controls;
   ASSERT_EQ(controls.size(), 5u);
@@ -1667,56 +1672,142 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
     EXPECT_EQ(controls[i]->model->objects[0].name, shown[i]);
     EXPECT_EQ(controls[i]->model->edit.scene_ready, shown[i].empty() ? 0 : 1);
     EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), shown[i].empty());
-    EXPECT_EQ(controls[i]->Label5.Caption().starts_with("网页中课件的图片合计不能超过 20 万像素"), shown[i].empty())
+    EXPECT_EQ(controls[i]->Label5.Caption().starts_with("网页中课件的图片合计不能超过 1.1 MB 内存"), shown[i].empty())
         << controls[i]->Label5.Caption();
   }
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_EQ(f.scripted.messages[0].text,
-            "网页中课件的图片合计不能超过 20 万像素，这个课件不能显示。\n"
-            "这个课件的图片解码时要占 12.1 万像素，网页中其他课件的图片已有 12 万像素。");
-  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+            "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
+            "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB。");
+  EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 
   // The green object is put a courseware that is not there: it shows
   // nothing any more, and the blue one is then shown in its place.
   controls[1]->SetFileName("missing.nxp");
   EXPECT_TRUE(controls[1]->surfaces.obj_bitmap[0].Empty());
-  EXPECT_EQ(form.courseware.Pictures().Held(), 60'000u);
+  EXPECT_EQ(form.courseware.Pictures().Held(), 540'000u);
   controls[2]->SetFileName("blue.nxp");
   EXPECT_EQ(controls[2]->model->objects[0].name, "blue");
   EXPECT_EQ(controls[2]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
   ASSERT_EQ(f.scripted.messages.size(), 3u);
   EXPECT_TRUE(f.scripted.messages[2].text.starts_with("不能打开这个文件")) << f.scripted.messages[2].text;
-  EXPECT_EQ(form.courseware.Pictures().Held(), 120'000u);
+  EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 }
 
-// Optics objects are held to the same budget, each courseware weighed by
-// its length (a document stores its pictures as bitmaps, which decode to
-// about their stored bytes) before it is read: a third courseware past what
-// the first two leave shows nothing and says why, and an object of one
-// already shown costs nothing more.
+// A page's author can pair any picture with another of the same length and
+// ByteDigest: a courseware whose ball carries a picture made to collide
+// with another courseware's is weighed and shown as the picture it is, not
+// as the one the page already holds.
+TEST(WebPage, PicturesWhoseDigestsWereMadeEqualAreWeighedAndShownApart) {
+  WebFixture f;
+  ExportPhotoBall(f.folder, "red", gfx::clRed, 300, 200);
+  gfx::Bitmap red(300, 200), blue(300, 200);
+  for (gfx::Bitmap* b : {&red, &blue}) b->SetPixelFormat(24);
+  red.Fill(gfx::clRed);
+  blue.Fill(gfx::clBlue);
+  // Blue but for its top row's last bytes, which make the digest.
+  const std::vector<uint8_t> forged = base::testing::ForgeDigest(red.ToBmpBytes(), blue.ToBmpBytes());
+  ASSERT_EQ(base::DigestOf(forged), base::DigestOf(red.ToBmpBytes()));
+  mech::ExperimentMedia media;
+  media.objects[0].bitmap = forged;
+  ExportBall(f.folder, "forged", 1, false, [](mech::Model& m) { mech::testing::CarryPicture(m.objects[0], 300, 200); },
+             media);
+  const std::string page = f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"red.nxp", "forged.nxp"}));
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(page);
+    ASSERT_EQ(form.mechanics_controls.size(), 2u);
+    EXPECT_EQ(form.mechanics_controls[0]->surfaces.obj_bitmap[0].Pixel(5, 100), gfx::clRed);
+    EXPECT_EQ(form.mechanics_controls[1]->surfaces.obj_bitmap[0].Pixel(5, 100), gfx::clBlue);
+    EXPECT_FALSE(form.mechanics_controls[1]->surfaces.obj_bitmap[0].SharesPixelsWith(
+        form.mechanics_controls[0]->surfaces.obj_bitmap[0]));
+  }
+  // Room for another object of the first courseware, not for a picture of
+  // its own (each keeps 180,000 bytes, and its decode holds 240,000).
+  shells::TWebPageForm form("TorvaneWeb");
+  form.courseware.Pictures().SetBound(750'000);
+  form.OpenPage(page);
+  ASSERT_EQ(form.mechanics_controls.size(), 2u);
+  EXPECT_EQ(form.mechanics_controls[1]->model->edit.scene_ready, 0);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过 0.7 MB 内存")) << f.scripted.messages[0].text;
+}
+
+// An optics courseware of one picture box holding a w x h 1-bit bitmap
+// (as a scanner writes a page), its rows the byte `pattern` over and over.
+std::string OneBitCourseware(int w, int h, uint8_t pattern) {
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+  image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+  auto picture = std::make_shared<optics::BoxPicture>();
+  const size_t row = size_t((w + 31) / 32 * 4);
+  picture->bmp = gfx::BmpHeader(w, h, 1, 0, 2, std::vector<uint8_t>(row * size_t(h), pattern));
+  picture->bitmap.LoadFromBmpBytes(picture->bmp);
+  image.Picture = picture;
+  image.HasPicture = 1;
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  return std::string(bound.begin(), bound.end());
+}
+
+// Optics objects are held to the same budget, each picture of a courseware
+// weighed by its headers (found by reading the document, decoding none):
+// a 1-bit bitmap keeps 24 bits a pixel and its stored bytes beside them,
+// which weighing the courseware by its length took for some 24 times less.
+// A third courseware past what the first two leave shows nothing and says
+// why, in a box and on its status line; an object of one already shown
+// costs nothing more.
 TEST(WebPage, OpticsObjectsAreHeldToThePagesBudgetToo) {
   WebFixture f;
-  std::vector<uint64_t> weights;
-  for (const char* example : {"converging_lens", "mirror_image", "periscope"}) {
-    const std::string bytes = OpticsCourseware(std::string(example) + ".exo");
-    f.folder.Write(std::string(example) + ".exo", bytes);
-    weights.push_back((bytes.size() + 2) / 3);
-  }
-  const std::string page = f.folder.Write(
-      "page.htm", PageNaming(shells::kOpticsClassId,
-                             {"converging_lens.exo", "mirror_image.exo", "periscope.exo", "converging_lens.exo"}));
+  for (const auto& [name, pattern] : {std::pair{"a.exo", 0x55}, {"b.exo", 0x0F}, {"c.exo", 0x33}})
+    f.folder.Write(name, OneBitCourseware(800, 600, uint8_t(pattern)));
+  const std::string page =
+      f.folder.Write("page.htm", PageNaming(shells::kOpticsClassId, {"a.exo", "b.exo", "c.exo", "a.exo"}));
   shells::TWebPageForm form("LumoraWeb");
-  // Room for the lens kept beside the mirror being read, not for the
-  // periscope being read beside both.
-  form.courseware.Pictures().SetBound(weights[0] + 2 * weights[1]);
+  // Each keeps 1,440,000 bytes of bitmap beside its 60,062 stored; its
+  // decode holds 2.5 MB: two fit beside each other, a third not.
+  form.courseware.Pictures().SetBound(5'000'000);
   form.OpenPage(page);
   ASSERT_EQ(form.optics_controls.size(), 4u);
-  for (const size_t i : {0u, 1u, 3u}) EXPECT_GE(form.optics_controls[i]->scene->Objects.size(), 2u) << i;
+  for (const size_t i : {0u, 1u, 3u}) EXPECT_EQ(form.optics_controls[i]->scene->Objects.size(), 1u) << i;
   EXPECT_TRUE(form.optics_controls[2]->scene->Objects.empty());
   EXPECT_FALSE(form.optics_controls[2]->runbtn.Enabled());
   ASSERT_EQ(f.scripted.messages.size(), 1u) << f.scripted.messages.back().text;
-  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过")) << f.scripted.messages[0].text;
-  EXPECT_EQ(form.courseware.Pictures().Held(), weights[0] + weights[1]);
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过 5 MB 内存")) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.optics_controls[2]->LumoraStatusBar.Panels(2).Text(),
+            f.scripted.messages[0].text.substr(0, f.scripted.messages[0].text.find('\n')));
+  EXPECT_EQ(form.courseware.Pictures().Held(), 2 * (3 * 800u * 600 + 60'062));
+}
+
+// An optics picture is weighed as its box keeps it: a plain 24-bit bitmap
+// as its rows alone (the box writes it back itself), one whose rows carry
+// what another writer left in their padding with its stored bytes beside.
+TEST(WebPage, OpticsPicturesAreWeighedAsTheirBoxesKeepThem) {
+  WebFixture f;
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  for (const bool foreign : {false, true}) {
+    auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+    image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+    auto picture = std::make_shared<optics::BoxPicture>();
+    picture->bitmap.SetPixelFormat(24);
+    picture->bitmap.SetSize(63, 47);
+    picture->bitmap.Fill(foreign ? gfx::clRed : gfx::clBlue);
+    if (foreign) {
+      picture->bmp = picture->bitmap.ToBmpBytes();
+      picture->bmp[54 + 63 * 3] = 0x55;
+    }
+    image.Picture = picture;
+    image.HasPicture = 1;
+  }
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  f.folder.Write("two.exo", std::string(bound.begin(), bound.end()));
+  shells::TWebPageForm form("LumoraWeb");
+  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kOpticsClassId, {"two.exo"})));
+  ASSERT_EQ(form.optics_controls.size(), 1u);
+  ASSERT_EQ(form.optics_controls[0]->scene->Objects.size(), 2u);
+  const uint64_t rows = 192 * 47;  // 63 pixels of 3 bytes padded to 192
+  EXPECT_EQ(form.courseware.Pictures().Held(), rows + rows + (54 + rows));
 }
 
 // Writes the fixtures above as the seeds of the payload and page fuzzers.
