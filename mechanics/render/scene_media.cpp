@@ -51,22 +51,43 @@ void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b) {
   }
 }
 
+namespace {
+
+// Whether PrepareSurfaces decodes the object's picture or animation.
+bool ObjectShowsPicture(const Model& model, const ExperimentMedia& media, int i, bool gif) {
+  const ObjectPicture& m = media.objects[i];
+  return model.objects[i].has_picture != 0 && !(gif ? m.gif : m.bitmap).empty();
+}
+
+}  // namespace
+
+MediaPictureKeys KeyMediaPictures(const Model& model, const ExperimentMedia& media) {
+  MediaPictureKeys keys;
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    if (ObjectShowsPicture(model, media, i, false)) keys.bitmaps[i] = gfx::PictureKeyOf(media.objects[i].bitmap);
+    if (ObjectShowsPicture(model, media, i, true)) keys.gifs[i] = gfx::PictureKeyOf(media.objects[i].gif);
+  }
+  if (!media.background.empty()) keys.background = gfx::PictureKeyOf(media.background);
+  return keys;
+}
+
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share,
-                     std::vector<std::string>* left_out) {
+                     std::vector<std::string>* left_out, const MediaPictureKeys* keys) {
   // A JPEG decoded here keeps what its decoder found, for the words of one
   // left out.
   struct Loaded {
     std::optional<gfx::Bitmap> picture;
     std::optional<gfx::JpegFailure> jpeg_failure;
   };
-  const auto load = [share](std::span<const uint8_t> bytes) -> Loaded {
-    if (share) return {share->Load(bytes), std::nullopt};
+  const auto load = [share](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key) -> Loaded {
+    if (share) return {key && *key ? share->Load(bytes, **key) : share->Load(bytes), std::nullopt};
     if (gfx::SniffPictureType(bytes) != gfx::PictureType::Jpeg) return {gfx::LoadPicture(bytes), std::nullopt};
     gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
     return {std::move(jpeg.bitmap), jpeg.failure};
   };
-  const auto load_gif = [share](std::span<const uint8_t> bytes) -> std::optional<gfx::GifImage> {
-    if (share) return share->LoadGif(bytes);
+  const auto load_gif = [share](std::span<const uint8_t> bytes,
+                                const std::optional<gfx::PictureKey>* key) -> std::optional<gfx::GifImage> {
+    if (share) return key && *key ? share->LoadGif(bytes, **key) : share->LoadGif(bytes);
     gfx::GifImage gif;
     if (!gif.LoadFromBytes(bytes)) return std::nullopt;
     return gif;
@@ -79,8 +100,8 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
     gfx::Bitmap& b = surfaces.obj_bitmap[i];
     surfaces.obj_gif[i].reset();
     bool has_picture = false;
-    if (o.has_picture != 0 && !media.objects[i].bitmap.empty()) {
-      Loaded loaded = load(media.objects[i].bitmap);
+    if (ObjectShowsPicture(model, media, i, false)) {
+      Loaded loaded = load(media.objects[i].bitmap, keys ? &keys->bitmaps[i] : nullptr);
       if (loaded.picture) {
         b = std::move(*loaded.picture);
         has_picture = true;
@@ -88,8 +109,8 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
         tell(MovingObjectWords(i, model) + "的图片", media.objects[i].bitmap, loaded);
       }
     }
-    if (o.has_picture != 0 && !media.objects[i].gif.empty()) {
-      if (std::optional<gfx::GifImage> read = load_gif(media.objects[i].gif)) {
+    if (ObjectShowsPicture(model, media, i, true)) {
+      if (std::optional<gfx::GifImage> read = load_gif(media.objects[i].gif, keys ? &keys->gifs[i] : nullptr)) {
         auto gif = std::make_unique<gfx::GifImage>(std::move(*read));
         if (!has_picture && gif->FrameCount() > 0) {
           b = gif->Frame(0);
@@ -115,7 +136,7 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    Loaded loaded = load(media.background);
+    Loaded loaded = load(media.background, keys ? &keys->background : nullptr);
     if (loaded.picture)
       surfaces.background_picture = std::move(*loaded.picture);
     else

@@ -3,11 +3,14 @@
 // animated pictures decoded from the bytes the file carried, shaded balls
 // for the objects without a picture, the background picture and the
 // function-object plots at their stored sizes.
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/render/scene_view.h"
+#include "platform/gfx/picture_key.h"
 
 namespace gfx {
 class PictureShare;
@@ -15,15 +18,28 @@ class PictureShare;
 
 namespace mech {
 
+// The keys (gfx::PictureKeyOf) of the picture files PrepareSurfaces decodes
+// of an experiment: each object's picture and animation, and the
+// background. Worked out once where a page weighs the pictures by them
+// before it shares their decoding by them.
+struct MediaPictureKeys {
+  std::array<std::optional<gfx::PictureKey>, kMaxMovingObjects> bitmaps, gifs;
+  std::optional<gfx::PictureKey> background;
+};
+MediaPictureKeys KeyMediaPictures(const Model& model, const ExperimentMedia& media);
+
 // Fills `surfaces` from the model and its media as the window does after a
 // successful open. Objects whose picture cannot be decoded fall back to the
 // shaded ball. With `share`, pictures are decoded through it, sharing their
 // pixels (an animated GIF its frames) with every other experiment it has
 // decoded the same picture file for (the objects of one web page). With
 // `left_out`, each picture left out is told there, in words for the user:
-// which picture and why ("运动对象1的图片没有画出：这是 PNG 图片，…").
+// which picture and why ("运动对象1的图片没有画出：这是 PNG 图片，…"). With
+// `keys` (KeyMediaPictures of the same model and media), the share takes
+// each picture's key from there.
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces,
-                     gfx::PictureShare* share = nullptr, std::vector<std::string>* left_out = nullptr);
+                     gfx::PictureShare* share = nullptr, std::vector<std::string>* left_out = nullptr,
+                     const MediaPictureKeys* keys = nullptr);
 
 // Object i's picture `b` of an experiment just opened, made ready to draw as
 // every program that opens one makes it: an object without a picture gets

@@ -580,7 +580,7 @@ std::shared_ptr<const BoxPicture> BoxPictureShare::Picture(
     return std::make_shared<const BoxPicture>();
   }
   std::erase_if(held_, [](const Entry& e) { return e.picture.expired(); });
-  const gfx::PictureKey key = gfx::PictureKeyOf(stored);
+  const gfx::PictureKey key = KeyOf(stored);
   for (const Entry& e : held_) {
     if (e.key != key) continue;
     if (std::shared_ptr<const BoxPicture> held = e.picture.lock()) return held;
@@ -588,6 +588,12 @@ std::shared_ptr<const BoxPicture> BoxPictureShare::Picture(
   std::shared_ptr<const BoxPicture> picture = decode();
   held_.push_back(Entry{key, picture});
   return picture;
+}
+
+gfx::PictureKey BoxPictureShare::KeyOf(std::span<const uint8_t> stored) const {
+  for (const KnownKey& k : known_)
+    if (k.stored.data() == stored.data() && k.stored.size() == stored.size()) return k.key;
+  return gfx::PictureKeyOf(stored);
 }
 
 size_t BoxPictureShare::Held() const {

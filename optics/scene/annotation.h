@@ -136,9 +136,21 @@ class BoxPictureShare {
   // `stored` (a view of the bytes the box reads it from) and given back
   // empty, so that a document can be walked for its pictures as it is read.
   void CollectInstead(std::vector<std::span<const uint8_t>>* stored) { collected_ = stored; }
+  // The keys of stored pictures worked out already (a page's budget weighs
+  // them by the same keys first), for views of the bytes of a document
+  // about to be read: a picture asked for through that very view takes its
+  // key from here instead of hashing the bytes again. Only while those
+  // bytes are held; an empty list forgets them.
+  struct KnownKey {
+    std::span<const uint8_t> stored;
+    gfx::PictureKey key;
+  };
+  void KnowKeys(std::vector<KnownKey> known) { known_ = std::move(known); }
 
  private:
+  gfx::PictureKey KeyOf(std::span<const uint8_t> stored) const;
   std::vector<std::span<const uint8_t>>* collected_ = nullptr;
+  std::vector<KnownKey> known_;
   struct Entry {
     gfx::PictureKey key;
     std::weak_ptr<const BoxPicture> picture;

@@ -1,25 +1,23 @@
 #include "platform/gfx/picture_key.h"
 
-#include <QCryptographicHash>
-#include <algorithm>
+#include <openssl/evp.h>
+
+#include <new>
 
 namespace gfx {
 
 PictureKey PictureKeyOf(std::span<const uint8_t> bytes) {
-  // BLAKE2b reads Qt's way at about 400 MB/s here, SHA-256 at 160: every
-  // picture a page's object shows is hashed once as it is read.
-  QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-  // Fed in pieces: a view holds at most a qsizetype, and a piece at a time
-  // keeps the whole in no buffer of Qt's.
-  constexpr size_t kPiece = size_t{1} << 24;
-  for (size_t at = 0; at < bytes.size(); at += kPiece) {
-    const size_t n = std::min(kPiece, bytes.size() - at);
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(bytes.data() + at), static_cast<qsizetype>(n)));
-  }
+  // SHA-256 through libcrypto, which uses the processor's SHA instructions
+  // where it has them: about 1.5 GB/s here, where Qt's own SHA-256 reads
+  // 160 MB/s and its BLAKE2b 400. Every picture a page's object shows is
+  // hashed as it is weighed and decoded, ten objects of a courseware of
+  // photos some 1.5 GB in all.
   PictureKey key;
   key.size = bytes.size();
-  const QByteArray result = hash.result();
-  std::copy_n(result.constData(), std::min<size_t>(key.hash.size(), size_t(result.size())), key.hash.begin());
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), key.hash.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != key.hash.size())
+    throw std::bad_alloc();  // libcrypto fails a digest only when it cannot allocate
   return key;
 }
 

@@ -11,9 +11,8 @@ void PictureShare::Prune() {
   std::erase_if(held_gifs_, [](const GifEntry& h) { return !h.gif.FramesShared(); });
 }
 
-std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
+std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes, const PictureKey& key) {
   Prune();
-  const PictureKey key = PictureKeyOf(bytes);
   for (const Entry& h : held_)
     if (h.key == key) return h.picture;
   std::optional<Bitmap> picture = LoadPicture(bytes);
@@ -21,9 +20,8 @@ std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes) {
   return picture;
 }
 
-std::optional<GifImage> PictureShare::LoadGif(std::span<const uint8_t> bytes) {
+std::optional<GifImage> PictureShare::LoadGif(std::span<const uint8_t> bytes, const PictureKey& key) {
   Prune();
-  const PictureKey key = PictureKeyOf(bytes);
   for (const GifEntry& h : held_gifs_)
     if (h.key == key) return h.gif;
   GifImage gif;

@@ -22,9 +22,13 @@ class PictureShare {
   // bytes that somebody still holds. A picture is known by its PictureKey,
   // nothing of its bytes kept: no page can make two of its pictures share
   // one, so none shows what another decoded.
-  std::optional<Bitmap> Load(std::span<const uint8_t> bytes);
+  std::optional<Bitmap> Load(std::span<const uint8_t> bytes) { return Load(bytes, PictureKeyOf(bytes)); }
   // GifImage::LoadFromBytes(bytes) the same way, sharing the frames.
-  std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes);
+  std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes) { return LoadGif(bytes, PictureKeyOf(bytes)); }
+  // The same, with `key` the bytes' own PictureKeyOf, worked out already (a
+  // page's budget weighs the pictures by it first): the bytes are hashed once.
+  std::optional<Bitmap> Load(std::span<const uint8_t> bytes, const PictureKey& key);
+  std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes, const PictureKey& key);
   // The pictures held for sharing: those somebody held at the last load.
   size_t Held() const { return held_.size() + held_gifs_.size(); }
 

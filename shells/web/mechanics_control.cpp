@@ -31,46 +31,41 @@ constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
 
 // The pictures PrepareSurfaces decodes of a courseware just read, in the
-// order it decodes them, in the bytes each keeps in the form the control
-// keeps it, and what is this control's own: a picture stretched to the size
-// its object is drawn at (at most the scene, in the picture's depth) and
-// the curve objects' plots (32 bits).
-std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media) {
+// order it decodes them, known by their `keys`, in the bytes each keeps in
+// the form the control keeps it, and what is this control's own: a picture
+// stretched to the size its object is drawn at (at most the scene, in the
+// picture's depth) and the curve objects' plots (32 bits).
+std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::ExperimentMedia& media,
+                                          const mech::MediaPictureKeys& keys) {
   std::vector<PagePicture> pictures;
   constexpr uint64_t kScenePixels = uint64_t(kFormWidth) * uint64_t(kFormHeight - kPanelHeight);
-  const auto add = [&](std::span<const uint8_t> bytes, bool on_object) {
-    if (bytes.empty()) return;
+  const auto add = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>& key, bool on_object) {
+    if (!key) return;
     const DecodedBytes weight = WeighDecodedPicture(bytes);
-    pictures.push_back({gfx::PictureKeyOf(bytes), weight.kept, weight.decoding, bytes.size()});
+    pictures.push_back({key, weight.kept, weight.decoding, bytes.size()});
     if (on_object) {
       const uint64_t stretched = std::min(weight.kept, kScenePixels * uint64_t(weight.bytes_per_pixel));
       pictures.push_back({std::nullopt, stretched, stretched, 0});
     }
   };
-  // Each animation's key, once: objects carrying the same one are counted.
-  std::vector<gfx::PictureKey> gif_keys;
   const int count = model.MovingObjectCount();
   for (int i = 0; i < count; ++i) {
-    const bool has = model.objects[i].has_picture != 0 && !media.objects[i].gif.empty();
-    gif_keys.push_back(has ? gfx::PictureKeyOf(media.objects[i].gif) : gfx::PictureKey{});
-  }
-  for (int i = 0; i < count; ++i) {
-    if (model.objects[i].has_picture == 0) continue;
-    add(media.objects[i].bitmap, true);
+    add(media.objects[i].bitmap, keys.bitmaps[i], true);
+    const std::optional<gfx::PictureKey>& gif_key = keys.gifs[i];
+    if (!gif_key) continue;
     const std::span<const uint8_t> gif = media.objects[i].gif;
-    if (gif.empty()) continue;
     // The frames are read once for the page, and every frame an object
     // shows is composed once for all of them (gfx::GifImage): a screen for
     // each frame shown, on every object of the page's controls that may
     // carry it, besides the one being composed and the two composed last,
     // which are kept for the objects playing it.
     const gfx::GifHeld held = gfx::WeighGif(gif);
-    const uint64_t carriers = uint64_t(std::count(gif_keys.begin(), gif_keys.end(), gif_keys[size_t(i)]));
+    const uint64_t carriers = uint64_t(std::count(keys.gifs.begin(), keys.gifs.begin() + count, gif_key));
     const uint64_t screen = 4 * held.screen_pixels * (held.restores ? 2 : 1);
     const uint64_t screens = std::min<uint64_t>(uint64_t(std::max(held.frames, 1)), carriers * kMaxPageControls + 3);
-    pictures.push_back({gif_keys[size_t(i)], held.frames_bytes + screens * screen, held.frames_bytes + screen, gif.size()});
+    pictures.push_back({gif_key, held.frames_bytes + screens * screen, held.frames_bytes + screen, gif.size()});
   }
-  add(media.background, false);
+  add(media.background, keys.background, false);
   for (int i = 0; i < mech::kMaxFunGraphs; ++i) {
     if (model.fun_graphs[i].used == 0) continue;
     const mech::FunGraphSize& size = media.fun_graph_sizes[i];
@@ -333,9 +328,13 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   }
   // The page holds its controls' pictures together to one budget: a
   // courseware past what the others leave is not shown, and says why.
+  // Each picture's key is worked out once, for the budget and the page's
+  // shared decoding alike.
+  const std::optional<mech::MediaPictureKeys> keys =
+      page_courseware || picture_share ? std::optional(mech::KeyMediaPictures(*model, media)) : std::nullopt;
   std::string past_budget;
   if (page_courseware &&
-      !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media), &past_budget)) {
+      !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media, *keys), &past_budget)) {
     // The reader gave the instance a new model: its host follows it.
     BindModel();
     EmptyInstance();
@@ -351,7 +350,7 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   }
   BindModel();
   // The reader left the scene ready for playing.
-  mech::PrepareSurfaces(*model, media, surfaces, picture_share);
+  mech::PrepareSurfaces(*model, media, surfaces, picture_share, nullptr, keys ? &*keys : nullptr);
   for (mech::ObjectPicture& picture : media.objects) picture = {};
   media.background = {};
   mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());

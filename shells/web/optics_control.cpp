@@ -107,17 +107,17 @@ bool KeptAsItsBitmap(std::span<const uint8_t> stored, uint64_t row_bytes) {
 // What a picture box keeps of a stored picture: its bitmap, and the stored
 // BMP beside it unless the bitmap writes that BMP itself; any other is read
 // by Qt in 32 bits first.
-PagePicture BoxPictureWeight(std::span<const uint8_t> stored) {
+PagePicture BoxPictureWeight(std::span<const uint8_t> stored, const gfx::PictureKey& key) {
   const DecodedBytes decoded = WeighDecodedPicture(stored);
   const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
   const uint64_t row_bytes = h ? (uint64_t(h->width) * h->bpp + 31) / 32 * 4 : 0;
   const uint64_t copy = decoded.kept > 0 && KeptAsItsBitmap(stored, row_bytes) ? 0 : stored.size();
-  return {gfx::PictureKeyOf(stored), decoded.kept + copy, decoded.decoding + copy, 0};
+  return {key, decoded.kept + copy, decoded.decoding + copy, 0};
 }
 
 }  // namespace
 
-bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
+bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys) {
   if (!page_courseware) return true;
   // Each picture the document stores is weighed by its headers, found by
   // reading the document without decoding any (a 1-bit or run-length
@@ -125,8 +125,10 @@ bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes) {
   // courseware's bytes are held while it is read. Objects of one courseware
   // hold its pictures once, and so count once.
   std::vector<PagePicture> pictures = {{std::nullopt, 0, 0, bytes.size()}};
-  for (const std::span<const uint8_t> stored : optics::StoredPictures(bytes))
-    pictures.push_back(BoxPictureWeight(stored));
+  for (const std::span<const uint8_t> stored : optics::StoredPictures(bytes)) {
+    keys.push_back({stored, gfx::PictureKeyOf(stored)});
+    pictures.push_back(BoxPictureWeight(stored, keys.back().key));
+  }
   std::string why;
   if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why)) return true;
   scene->ResetScene();
@@ -217,11 +219,9 @@ void TLumoraEX::OpenPageClick() {
     // reader of the path, which says so in its own words without reading it.
     SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
     if (file.status == io::LimitedRead::kRead) {
-      if (!PageTakes(file.bytes->Bytes())) return;
-      optics::ReadResult read = plays_file_alone ? optics::OpenDocumentFile(*scene, *file.bytes)
-                                                 : optics::OpenCompiledDocument(*scene, *file.bytes);
+      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes);
       file = {};
-      ShowOpened(std::move(read));
+      if (read) ShowOpened(std::move(*read));
       return;
     }
   }
@@ -266,11 +266,25 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
     return;
   }
   document_file = download_file;
-  if (!PageTakes(body->Bytes())) return;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  ShowOpened(plays_file_alone ? optics::OpenDocumentFile(*scene, *body) : optics::OpenCompiledDocument(*scene, *body));
+  if (std::optional<optics::ReadResult> read = ReadTaken(*body)) ShowOpened(std::move(*read));
+}
+
+std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes) {
+  std::vector<optics::BoxPictureShare::KnownKey> keys;
+  if (!PageTakes(bytes, keys)) return std::nullopt;
+  // The keys name views of `bytes`, held through the read and forgotten
+  // after it, whatever ends it.
+  struct Forget {
+    optics::BoxPictureShare* share;
+    ~Forget() {
+      if (share) share->KnowKeys({});
+    }
+  } forget{scene->SharedPictures};
+  if (scene->SharedPictures) scene->SharedPictures->KnowKeys(std::move(keys));
+  return plays_file_alone ? optics::OpenDocumentFile(*scene, bytes) : optics::OpenCompiledDocument(*scene, bytes);
 }
 
 void TLumoraEX::PlayDownloaded(const std::string& url, const CoursewareBytes& body) {

@@ -7,9 +7,13 @@
 // puts Caption (its address) and then FileName.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "optics/document/document.h"
+#include "optics/scene/annotation.h"
 #include "optics/scene/optics_scene.h"
 #include "platform/gfx/image_list.h"
 #include "platform/net/http_download.h"
@@ -76,8 +80,13 @@ class TLumoraEX : public ui::Panel {
   void ShowOpened(optics::ReadResult result);
   // Whether the page's budget for its controls' pictures takes the
   // courseware `bytes` in place of what this control shows; when not, the
-  // control shows nothing any more and says why.
-  bool PageTakes(std::span<const uint8_t> bytes);
+  // control shows nothing any more and says why. `keys`: the stored
+  // pictures' keys it weighed them by.
+  bool PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys);
+  // The courseware `bytes` read into the scene, when the page's budget takes
+  // them (PageTakes); the page's shared pictures take each stored picture's
+  // key as the budget worked it out.
+  std::optional<optics::ReadResult> ReadTaken(std::span<const uint8_t> bytes);
   void BindMouse();
   std::string caption_;
 };
