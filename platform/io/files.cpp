@@ -52,6 +52,12 @@ std::string UnreadableReason(const std::string& path) {
   return "没有读取它的权限，或读取时出错";
 }
 
+std::string ChangedLengthReason(const std::string& path, uint64_t opened) {
+  struct stat now;
+  if (stat(path.c_str(), &now) != 0 || static_cast<uint64_t>(now.st_size) == opened) return "";
+  return "打开时有 " + std::to_string(opened) + " 字节，现在有 " + std::to_string(now.st_size) + " 字节";
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

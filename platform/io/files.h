@@ -38,6 +38,11 @@ bool FileExists(const std::string& path);  // a regular file (or a link to one)
 // Why a file could not be opened for reading, in the programs' own words:
 // missing, not a plain file, or not readable.
 std::string UnreadableReason(const std::string& path);
+// How the file at `path` differs from the `opened` bytes it had when it was
+// opened, in words for the user ("打开时有 N 字节，现在有 M 字节"): a file
+// cut or rewritten under a program that read it. Empty when its length is
+// what it was (or it is gone, which UnreadableReason says).
+std::string ChangedLengthReason(const std::string& path, uint64_t opened);
 bool FolderExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 

@@ -140,14 +140,9 @@ namespace {
 // Why a file bind was given no longer holds what it held when it was
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
-  struct stat now;
-  if (stat(given.path.c_str(), &now) == 0 && static_cast<uint64_t>(now.st_size) != given.file->Size()) {
-    return "图片文件" + QuotedName(given.path) +
-           text::CFormat("在绑定时变了（打开时有 %llu 字节，现在有 %llu 字节）",
-                         static_cast<unsigned long long>(given.file->Size()),
-                         static_cast<unsigned long long>(now.st_size));
-  }
-  return "无法读取图片文件" + QuotedName(given.path);
+  const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
+  return how.empty() ? "无法读取图片文件" + QuotedName(given.path)
+                     : "图片文件" + QuotedName(given.path) + "在绑定时变了（" + how + "）";
 }
 
 }  // namespace

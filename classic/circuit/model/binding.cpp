@@ -1,7 +1,5 @@
 #include "classic/circuit/model/binding.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -11,7 +9,6 @@
 #include "classic/circuit/model/payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/text/number.h"
 
 namespace volt {
 
@@ -22,11 +19,8 @@ using Outcome = BoundPlayer::Outcome;
 // What is said of a file that bind opened and can no longer read whole:
 // that it changed meanwhile, as a file cut or rewritten shorter has.
 std::string Changed(const std::string& path, uint64_t opened) {
-  struct stat now;
-  if (stat(path.c_str(), &now) != 0 || static_cast<uint64_t>(now.st_size) == opened) return "";
-  return "“" + path + "”" +
-         text::CFormat("在绑定时变了（打开时有 %llu 字节，现在有 %llu 字节），无法绑定。",
-                       static_cast<unsigned long long>(opened), static_cast<unsigned long long>(now.st_size));
+  const std::string how = io::ChangedLengthReason(path, opened);
+  return how.empty() ? "" : "“" + path + "”在绑定时变了（" + how + "），无法绑定。";
 }
 
 // A file given to bind, open once: the first bytes read to weigh it are
