@@ -44,6 +44,13 @@ std::string UnreadableReason(const std::string& path);
 // what it was (or it is gone, which UnreadableReason says).
 std::string ChangedLengthReason(const std::string& path, uint64_t opened);
 bool FolderExists(const std::string& path);
+// True when the two paths name one file that exists: told by the file itself
+// (device and inode, through links, hard links, "..", other spellings), not
+// by how the names are written. A command that writes an output refuses one
+// that is any of its inputs, so a slip of the keyboard loses no lesson.
+bool SameFile(const std::string& a, const std::string& b);
+// The first of `inputs` that is the same file as `output`, or nothing.
+std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs);
 bool RemoveFile(const std::string& path);
 
 // Paths are stored with '\' separators; in memory they use '/'.

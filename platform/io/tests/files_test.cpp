@@ -202,6 +202,23 @@ TEST_F(Files, AtomicWriteFollowsLinksAndRefusesWhatIsNoRegularFile) {
   EXPECT_EQ(in_sub, (std::vector<std::string>{"new.exp", "real.exp"}));
 }
 
+TEST_F(Files, SameFileIsToldByTheFileNotItsName) {
+  Write("lesson.exp", "x");
+  Write("other.exp", "x");
+  fs::create_directory(Path("sub"));
+  fs::create_symlink(Path("lesson.exp"), Path("link.exp"));
+  fs::create_hard_link(Path("lesson.exp"), Path("hard.exp"));
+  const std::string lesson = Path("lesson.exp");
+  for (const std::string& same : {lesson, Path("sub/../lesson.exp"), Path("./lesson.exp"), Path("link.exp"),
+                                  Path("hard.exp"), folder_ + "//lesson.exp"})
+    EXPECT_TRUE(io::SameFile(lesson, same)) << same;
+  // Same bytes, another file; a missing output is no input.
+  EXPECT_FALSE(io::SameFile(lesson, Path("other.exp")));
+  EXPECT_FALSE(io::SameFile(Path("missing.exp"), Path("missing.exp")));
+  EXPECT_EQ(io::OutputIsAnInput(Path("link.exp"), {Path("other.exp"), lesson}), lesson);
+  EXPECT_EQ(io::OutputIsAnInput(Path("new.exp"), {Path("other.exp"), lesson}), std::nullopt);
+}
+
 TEST(SafeName, RefusesAnythingButOneComponent) {
   const char* refused[] = {"..\\x", "/etc/x", "a\\..\\b",         "C:\\x", "c:x", "C:", "..", ".", "", "a/b",
                            "a\\b",  "/",      "\\\\server\\share"};
