@@ -301,6 +301,11 @@ int Render(const std::string& path, const std::string& out) {
 // The text is read as the player will read it, and a text the player would
 // refuse is not bound.
 int Bind(const std::vector<std::string>& args) {
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
+  std::vector<std::string> inputs(args.begin() + 3, args.end());
+  inputs.push_back(args[1]);
+  inputs.push_back(player_path);
+  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
   const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
   if (!bytes) return 1;
   const std::string_view text_bytes = TextOf(*bytes);
@@ -333,7 +338,6 @@ int Bind(const std::vector<std::string>& args) {
   for (circuit::NamedPicture& ours : circuit::BuiltInPicturesFor(read))
     if (std::ranges::none_of(pictures, [&](const circuit::NamedPicture& p) { return p.name == ours.name; }))
       pictures.push_back(std::move(ours));
-  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";

@@ -272,13 +272,14 @@ int main(int argc, char** argv) {
     // The text is read as the player will read it, and a text the player
     // would refuse is refused here with the player's own message, before
     // a class opens the player and meets it.
+    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
+    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
       std::cerr << tool_messages::CannotRead(args[1]) << "\n";
       return 1;
     }
     if (!Loads(text)) return 1;
-    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   }
   if (command == "bind" && args.size() == 3) {
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "Lumora");
+    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
