@@ -22,7 +22,7 @@ inline std::string NotAPlainPictureName(const std::string& name) {
 // An output that is one of the files the command reads: written, it would
 // take the place of the lesson it was made from.
 inline std::string OutputIsAnInput(const std::string& output, const std::string& input) {
-  return "“" + output + "”就是要读的文件“" + input + "”，写出会毁掉它，无法绑定。";
+  return "“" + output + "”就是要读的文件“" + input + "”，写出会毁掉它，不能写在它上面。";
 }
 
 }  // namespace tool_messages

@@ -1,6 +1,7 @@
-// Every lab's bind refuses to write its player over a file it reads: a slip
-// of the keyboard (the lesson named twice, or a picture named where the
-// output belongs) replaced the lesson with the player, exit 0. The output is
+// Every lab's bind refuses to write its player over a file it reads, and
+// render its picture over the lesson: a slip of the keyboard (the lesson
+// named twice, or a picture named where the output belongs) replaced the
+// lesson with the player, exit 0. The output is
 // told by the file itself, whatever its name's spelling: the same name,
 // "./" before it, a symbolic link, a hard link. What is refused is left
 // byte for byte as it was, and the message names it.
@@ -118,6 +119,16 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
       for (const Picture& p : lab.pictures) EXPECT_TRUE(Slurp(folder.path / p.file) == SmallBmp()) << p.file;
       EXPECT_TRUE(fs::is_symlink(folder.path / "link"));
       EXPECT_EQ(fs::hard_link_count(folder.path / lesson), 2u);
+    }
+    // Nor does render write its picture over the lesson it shows.
+    for (const std::string& output : {lesson, "./" + lesson, std::string("link"), std::string("hard")}) {
+      SCOPED_TRACE("render " + output);
+      const CommandOutcome run =
+          RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                     ShellWord(bin + "/" + lab.tool) + " render " + ShellWord(lesson) + " " + ShellWord(output) + " 2>&1");
+      EXPECT_EQ(run.status, 1 << 8) << run.output;
+      EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+      EXPECT_TRUE(Slurp(folder.path / lesson) == kept) << "the lesson changed";
     }
     // Another name binds: what was refused was only where it would write.
     const CommandOutcome bound = bind("Bound");
