@@ -330,6 +330,12 @@ int Bind(const std::vector<std::string>& args) {
                 << "\n";
       return 1;
     }
+    // An empty picture would bind an empty frame (one caught empty while it
+    // was being rewritten would): refused, as one that is no bitmap is.
+    if (bytes.bytes.empty()) {
+      std::cerr << "“" << args[i] << "”是空文件，不是位图文件。\n";
+      return 1;
+    }
     pictures.push_back({name, bytes.bytes});
   }
   // The frames the given pictures leave out are ours, as with none given: a
