@@ -8,7 +8,8 @@
 // network still arrives, as long as it keeps arriving. A compressed reply
 // (gzip or deflate) is inflated here as it comes, and the cap holds on what
 // it inflates to: three megabytes that inflate to gigabytes are refused as
-// too large once they pass it.
+// too large once they pass it. What it sends is held to the cap too: a reply
+// can inflate to nothing for as long as it is sent.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ enum class DownloadFailure {
   kCutShort,     // the reply ended before the length it announced, or mid-stream
   kHttpStatus,   // the server answered with a status other than 2xx
   kTooLarge,     // more bytes than the cap, announced, received or inflated
+  kSentTooMuch,  // a compressed reply sent more than the cap, whatever it inflated to
   kBadEncoding,  // a compressed reply that does not inflate
   kTimedOut,     // the server was silent for the time-out
   kTookTooLong,  // the whole download's time was up

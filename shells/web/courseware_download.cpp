@@ -72,6 +72,8 @@ std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
       return "服务器送来的比它说的少，连接就断了";
     case net::DownloadFailure::kTooLarge:
       return "超过 " + std::to_string(client.MaxBytes()) + " 字节";
+    case net::DownloadFailure::kSentTooMuch:
+      return "服务器送来的压缩数据超过 " + std::to_string(client.MaxBytes()) + " 字节，还没有完";
     case net::DownloadFailure::kNoMemory:
       return "内存不足";
     case net::DownloadFailure::kShareFull:

@@ -433,6 +433,8 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
   const std::string bomb = Compressed(std::string(64 << 20, '\0'), 31);
   ASSERT_LT(bomb.size(), 100u * 1024);
   server.SetRawReply("/bomb", EncodedReply("gzip", bomb));
+  // Padded with zeros to a block's size, as gzip -d takes a file.
+  server.SetRawReply("/padded", EncodedReply("gzip", gzip + std::string(4096, '\0')));
   server.SetRawReply("/truncated", EncodedReply("gzip", gzip.substr(0, gzip.size() / 2)));
   std::string corrupt = gzip;
   corrupt[corrupt.size() / 2] ^= 0x55;
@@ -449,6 +451,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
       {"/raw", std::nullopt},
       {"/gzip-as-deflate", std::nullopt},
       {"/members", std::nullopt},
+      {"/padded", std::nullopt},
       {"/bomb", net::DownloadFailure::kTooLarge},
       {"/truncated", net::DownloadFailure::kCutShort},
       {"/corrupt", net::DownloadFailure::kBadEncoding},
@@ -475,6 +478,36 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
   EXPECT_EQ(server.Requests().size(), std::size(cases));
+}
+
+// A compressed reply that inflates to nothing however long it is sent is
+// held to the cap by what it sends, whichever of its forms: without that,
+// a blank page waited for as long as the server went on (gigabytes, the
+// whole download's time). The server here stops at 64 times the cap.
+TEST(HttpDownload, ACompressedReplyIsHeldToItsCapByWhatItSendsToo) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  using Form = net::LoopbackHttpServer::EmptyGzip;
+  const struct {
+    const char* path;
+    Form form;
+  } cases[] = {
+      {"/name", Form::kEndlessName},
+      {"/blocks", Form::kEmptyBlocks},
+      {"/members", Form::kEmptyMembers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.SetEndlessReply(c.path, c.form, 64 * 1024, 1024, 20000);
+    net::HttpDownload d;
+    d.SetMaxBytes(1 << 20);
+    int64_t inflated = 0;
+    d.on_progress = [&](int64_t received, int64_t) { inflated = received; };
+    const Outcome out = Download(d, server.Url(c.path + 1));
+    EXPECT_EQ(out.failure, net::DownloadFailure::kSentTooMuch);
+    EXPECT_EQ(inflated, 0);
+  }
 }
 
 // A server that announces a length and ends its reply early in a way the
