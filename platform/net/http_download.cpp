@@ -161,6 +161,10 @@ bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 
 size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
 
+std::span<const uint8_t> HttpDownload::Received() const { return impl_->body.Bytes(); }
+
+bool HttpDownload::Compressed() const { return impl_->inflater != nullptr; }
+
 void HttpDownload::Abort() { impl_->Drop(); }
 
 void HttpDownload::SetShare(DownloadShare* share) {
@@ -213,19 +217,25 @@ void HttpDownload::Get(const std::string& url) {
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
     guarded([&] {
+      impl_->silence.start(timeout_ms_);
+      // A redirect's head says nothing of the body: the head it leads to
+      // does, and names the address the body comes from.
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) return;
+      TakeHeadCoding(impl_->inflater, impl_->wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
+      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      if (!impl_->connected) {
+        impl_->connected = true;
+        Fire(on_connect);
+        if (impl_->reply != reply) return;
+      }
+      // Weighed after on_connect, which may set the cap by where the reply
+      // led. Nothing is made ready for what is announced: room comes with
+      // what arrives.
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid() && length.toLongLong() > max_bytes_) {
         impl_->Drop();
         Fire(on_failure, DownloadFailure::kTooLarge);
-        return;
-      }
-      TakeHeadCoding(impl_->inflater, impl_->wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
-      // Nothing is made ready for what is announced: room comes with what
-      // arrives.
-      impl_->silence.start(timeout_ms_);
-      if (!impl_->connected) {
-        impl_->connected = true;
-        Fire(on_connect);
       }
     });
   });

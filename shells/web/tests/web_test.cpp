@@ -923,7 +923,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
       SCOPED_TRACE(std::string(title) + " " + given);
       f.scripted.messages.clear();
       shells::TWebPageForm form(title);
-      form.page_download.SetMaxBytes(100);
+      form.page_max_bytes = 100;
       form.OpenPage(given);
       EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
       EXPECT_TRUE(form.page_done);
@@ -946,7 +946,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   // Named by its address, a courseware larger than any page still plays.
   {
     shells::TWebPageForm form("TorvaneWeb");
-    form.page_download.SetMaxBytes(100);
+    form.page_max_bytes = 100;
     form.OpenPage(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
@@ -957,7 +957,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   }
   {
     shells::TWebPageForm form("LumoraWeb");
-    form.page_download.SetMaxBytes(100);
+    form.page_max_bytes = 100;
     form.OpenPage(server.Url("lens.exo"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
@@ -976,7 +976,8 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
     shells::TWebPageForm form("TorvaneWeb");
     form.OpenPage(f.folder.Write("empty.htm", content));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, shells::kNothingToShow);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              std::string(shells::kNothingToShow) + "（" + (f.folder.path / "empty.htm").string() + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "TorvaneWeb");
     EXPECT_TRUE(form.mechanics_controls.empty());
     EXPECT_TRUE(form.page_done);
@@ -1907,7 +1908,7 @@ TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
       SCOPED_TRACE(std::string(title) + " " + given);
       f.scripted.messages.clear();
       shells::TWebPageForm form(title);
-      form.page_download.SetMaxBytes(100);
+      form.page_max_bytes = 100;
       form.OpenPage(server.Url(given));
       ASSERT_TRUE(PlaysOrSays(form, f.scripted));
       EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
@@ -1928,6 +1929,99 @@ TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
       {"http://lab.nxp", nullptr},
   };
   for (const auto& n : named) EXPECT_EQ(shells::CoursewareAddressClassId(n.url), n.class_id) << n.url;
+}
+
+// A short link to a courseware plays it however small a page's bound is:
+// a reply is known by where its redirects led, or, led to an address that
+// names no courseware, by its first bytes. A page stays held to a page's
+// bound, reached by a redirect or not.
+TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
+  f.folder.Write("big.htm", "<html>" + std::string(5000, ' ') + "</html>");
+  std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
+  const std::string lab(std::istreambuf_iterator<char>(nxp), {});
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const auto moved = [](const std::string& to) {
+    return "HTTP/1.0 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+  };
+  server.SetRawReply("/s/lab", moved("/lab.nxp?v=2"));
+  server.SetRawReply("/s/lens", moved("/lens.exo?v=2"));
+  server.SetRawReply("/get?id=5",
+                     "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(lab.size()) + "\r\n\r\n" + lab);
+  server.SetRawReply("/s/get", moved("/get?id=5"));
+  server.SetRawReply("/s/big", moved("/big.htm"));
+  const struct {
+    const char *title, *given;
+    std::string said;  // empty: it plays
+  } cases[] = {
+      {"TorvaneWeb", "s/lab", ""},
+      {"LumoraWeb", "s/lens", ""},
+      {"TorvaneWeb", "get?id=5", ""},
+      {"LumoraWeb", "s/get", ""},
+      {"TorvaneWeb", "big.htm", "文件太大,不能打开（" + server.Url("big.htm") + "：网页超过 100 字节）"},
+      {"LumoraWeb", "s/big", "文件太大,不能打开（" + server.Url("s/big") + "：网页超过 100 字节）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + c.given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form(c.title);
+    form.page_max_bytes = 100;
+    form.OpenPage(server.Url(c.given));
+    ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+    if (c.said.empty()) {
+      EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    } else {
+      ASSERT_EQ(f.scripted.messages.size(), 1u);
+      EXPECT_EQ(f.scripted.messages[0].text, c.said);
+    }
+  }
+}
+
+// What a page names that is no courseware, and a page that names nothing,
+// say where they were sought, over HTTP and from disk, in either host; a
+// name with "." and ".." segments is sought, and named, where they lead.
+TEST(WebHosts, WhatHoldsNoCoursewareIsNamedWhereItLed) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("notes.exo", "<html>目录</html>");
+  f.folder.Write("mixed/lab.htm", PageNaming(shells::kMechanicsClassId, {"./../lab.nxp"}));
+  f.folder.Write("mixed/notes.htm", PageNaming(shells::kOpticsClassId, {"../notes.exo"}));
+  f.folder.Write("list/index.htm", "<html><a href=\"lab.nxp\">lab.nxp</a></html>");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const std::string disk = f.folder.path.string();
+  const std::string not_courseware = std::string(shells::kOpticsNotCourseware) + "（";
+  const struct {
+    const char* title;
+    std::string given, said;  // said: how the message starts
+  } cases[] = {
+      {"LumoraWeb", server.Url("mixed/notes.htm"), not_courseware + server.Url("notes.exo") + "："},
+      {"LumoraWeb", disk + "/mixed/notes.htm", not_courseware + disk + "/notes.exo："},
+      {"TorvaneWeb", server.Url("list/index.htm"),
+       std::string(shells::kNothingToShow) + "（" + server.Url("list/index.htm") + "）"},
+      {"LumoraWeb", disk + "/list/index.htm",
+       std::string(shells::kNothingToShow) + "（" + disk + "/list/index.htm）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form(c.title);
+    form.OpenPage(c.given);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    EXPECT_EQ(f.scripted.messages[0].text.substr(0, c.said.size()), c.said) << f.scripted.messages[0].text;
+  }
+  // The caption names the courseware where the name led.
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(server.Url("mixed/lab.htm"));
+  ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.mechanics_controls[0]->Caption(),
+            std::string(shells::kWebCaptionPrefix) + server.Url("lab.nxp"));
+  EXPECT_EQ(server.Requests().back(), "/lab.nxp");
 }
 
 // A page whose address has a "/" in its query or fragment, as its own
@@ -2080,10 +2174,23 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
   server.SetRawReply("/zipped.nxp", served(gzip(std::string(std::istreambuf_iterator<char>(nxp), {}))));
   {
     shells::TWebPageForm form("TorvaneWeb");
-    form.page_download.SetMaxBytes(1 << 20);
+    form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("bomb.htm"));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.htm") + "：网页超过 1048576 字节）");
+  }
+  // Compressed data that inflates to nothing, sent without end, is refused
+  // once it passed the bound, in words (the server stops at 64 times it).
+  f.scripted.messages.clear();
+  server.SetEndlessReply("/empty.htm", net::LoopbackHttpServer::EmptyGzip::kEmptyMembers, 64 * 1024, 1024,
+                         20000);
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.page_max_bytes = 1 << 20;
+    form.OpenPage(server.Url("empty.htm"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("empty.htm") +
+                                               "：服务器送来的压缩数据超过 1048576 字节，还没有完）");
   }
   f.scripted.messages.clear();
   {
