@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "mechanics/render/button_glyphs.h"
+#include "optics/app/pointer_position.h"
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -166,6 +167,7 @@ void TLumoraEX::BindMouse() {
   };
   DrawUintWorkAroundImage.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
     optics::DefaultMouseMove(*scene, (s & ui::kLeft) != 0, x, y);
+    optics::ShowPointerPosition(LumoraStatusBar, x, y);
     DrawUintWorkAroundImage.Invalidate();
   };
   DrawUintWorkAroundImage.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {

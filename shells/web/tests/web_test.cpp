@@ -725,6 +725,13 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   EXPECT_FALSE(o.scene->Running);
   EXPECT_TRUE(o.runbtn.Enabled());
   EXPECT_FALSE(o.stopbtn.Enabled());
+  // The pointer's position over the scene shows in the status bar, as in
+  // Lumora, dragging or not.
+  for (const auto& [shift, x, y] : {std::tuple{ui::ShiftState{}, 120, 45}, std::tuple{ui::kLeft, 7, 300}}) {
+    o.DrawUintWorkAroundImage.on_mouse_move(shift, x, y);
+    EXPECT_EQ(o.LumoraStatusBar.Panels(0).Text(), "X:" + std::to_string(x));
+    EXPECT_EQ(o.LumoraStatusBar.Panels(1).Text(), "Y:" + std::to_string(y));
+  }
 }
 
 // A courseware of two phone photos is larger than 64 MB: it downloads as
