@@ -3,8 +3,8 @@
 // and several controls on one page each playing on its own.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +33,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
@@ -48,6 +49,7 @@
 
 namespace {
 
+using io::testing::ShellWord;
 using mech::testing::FileBytes;
 
 bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
@@ -835,8 +837,10 @@ TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
     const CommandOutcome run = RunCommand(
-        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + std::string(bin) + "/" +
-        program + "' 'file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm' 2>&1");
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        ShellWord(std::string(bin) + "/" + program) + " " +
+        ShellWord("file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm") +
+        " 2>&1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1"), std::string::npos) << run.output;
   }
@@ -904,9 +908,10 @@ TEST(WebHosts, StartOnTheEscapedAddressOfAPageWithAHashInItsName) {
   ASSERT_TRUE(bin);
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
-    const CommandOutcome run = RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
-                                          std::string(bin) + "/" + program + "' '" +
-                                          shells::FileAddress((f.folder.path / "课#1.htm").string()) + "' 2>&1");
+    const CommandOutcome run = RunCommand(
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        ShellWord(std::string(bin) + "/" + program) + " " +
+        ShellWord(shells::FileAddress((f.folder.path / "课#1.htm").string())) + " 2>&1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1 caption " + std::string(shells::kWebCaptionPrefix) +
                               (f.folder.path / "课#1.nxp").string() + "\n"),
@@ -2258,8 +2263,9 @@ TEST(WebHosts, EndByThemselvesAfterRefusingWhatTheyWereStartedOn) {
   ASSERT_TRUE(bin);
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
-    const CommandOutcome run = RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen '" +
-                                          std::string(bin) + "/" + program + "' '" + text + "' 2>&1");
+    const CommandOutcome run =
+        RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen " +
+                   ShellWord(std::string(bin) + "/" + program) + " " + ShellWord(text) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
   }
 }
