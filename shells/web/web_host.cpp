@@ -56,9 +56,10 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
       ShowCourseware(class_id, page_address, std::make_shared<const net::Body>(std::move(body)));
       return;
     }
-    // Shorter than its first bytes are weighed at, it was held to no page's
-    // bound on the way.
+    // Shorter than its first bytes are weighed at, or led to a courseware's
+    // name with none in it, it was held to no page's bound on the way.
     if (body.size() > static_cast<uint64_t>(page_max_bytes)) {
+      arriving_ = nullptr;
       PageTooLarge();
       return;
     }

@@ -1965,6 +1965,9 @@ TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
                      "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(lab.size()) + "\r\n\r\n" + lab);
   server.SetRawReply("/s/get", moved("/get?id=5"));
   server.SetRawReply("/s/big", moved("/big.htm"));
+  // A courseware's name, and a page in it.
+  f.folder.Write("big.nxp", "<html>" + std::string(5000, ' ') + "</html>");
+  server.SetRawReply("/s/fake", moved("/big.nxp?v=2"));
   const struct {
     const char *title, *given;
     std::string said;  // empty: it plays
@@ -1975,6 +1978,7 @@ TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
       {"LumoraWeb", "s/get", ""},
       {"TorvaneWeb", "big.htm", "文件太大,不能打开（" + server.Url("big.htm") + "：网页超过 100 字节）"},
       {"LumoraWeb", "s/big", "文件太大,不能打开（" + server.Url("s/big") + "：网页超过 100 字节）"},
+      {"TorvaneWeb", "s/fake", "文件太大,不能打开（" + server.Url("big.nxp?v=2") + "：网页超过 100 字节）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.title) + " " + c.given);
