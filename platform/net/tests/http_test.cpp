@@ -302,6 +302,29 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   std::ofstream(s.folder / "my lab.htm", std::ios::binary) << "<html>blank</html>";
   ASSERT_TRUE(Download(d, server.Url("my lab.htm")).body);
   EXPECT_EQ(server.Requests().back(), "/my%20lab.htm");
+  // on_connect is told of the head the redirects led to, where the address
+  // is known and a cap it sets holds the length that head announces; a
+  // redirect's own body is none of the download's.
+  server.SetRawReply("/far", "HTTP/1.0 302 Found\r\nLocation: /big.bin\r\nContent-Length: 900\r\n\r\n" +
+                                 std::string(900, 'r'));
+  net::HttpDownload capped;
+  capped.SetMaxBytes(100);
+  std::vector<std::string> told;
+  std::optional<size_t> size;
+  ui::LocalLoop loop;
+  capped.on_connect = [&] {
+    told.push_back(capped.FinalUrl());
+    capped.SetMaxBytes(5000);
+  };
+  capped.on_success = [&](net::Body b) {
+    size = b.size();
+    loop.Quit();
+  };
+  capped.on_failure = [&](net::DownloadFailure) { loop.Quit(); };
+  capped.Get(server.Url("far"));
+  ASSERT_TRUE(loop.Run(10000));
+  EXPECT_EQ(told, std::vector<std::string>{server.Url("big.bin")});
+  EXPECT_EQ(size, 5000u);
 }
 
 // Spellings a page may give one address by: each comes to one key, and

@@ -1943,6 +1943,27 @@ TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
   for (const auto& n : named) EXPECT_EQ(shells::CoursewareAddressClassId(n.url), n.class_id) << n.url;
 }
 
+// The bytes of `text` as gzip compresses them.
+std::string GzipOf(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A reply of gzip bytes, compressed on the way.
+std::string GzipReply(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
 // A short link to a courseware plays it however small a page's bound is:
 // a reply is known by where its redirects led, or, led to an address that
 // names no courseware, by its first bytes. A page stays held to a page's
@@ -1964,6 +1985,10 @@ TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
   server.SetRawReply("/get?id=5",
                      "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(lab.size()) + "\r\n\r\n" + lab);
   server.SetRawReply("/s/get", moved("/get?id=5"));
+  // Compressed, its first bytes tell nothing before they inflate: its name
+  // does.
+  server.SetRawReply("/zipped.nxp?v=2", GzipReply(GzipOf(lab)));
+  server.SetRawReply("/s/zipped", moved("/zipped.nxp?v=2"));
   server.SetRawReply("/s/big", moved("/big.htm"));
   // A courseware's name, and a page in it.
   f.folder.Write("big.nxp", "<html>" + std::string(5000, ' ') + "</html>");
@@ -1976,6 +2001,7 @@ TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
       {"LumoraWeb", "s/lens", ""},
       {"TorvaneWeb", "get?id=5", ""},
       {"LumoraWeb", "s/get", ""},
+      {"TorvaneWeb", "s/zipped", ""},
       {"TorvaneWeb", "big.htm", "文件太大,不能打开（" + server.Url("big.htm") + "：网页超过 100 字节）"},
       {"LumoraWeb", "s/big", "文件太大,不能打开（" + server.Url("s/big") + "：网页超过 100 字节）"},
       {"TorvaneWeb", "s/fake", "文件太大,不能打开（" + server.Url("big.nxp?v=2") + "：网页超过 100 字节）"},
@@ -2163,23 +2189,8 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
 TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
   WebFixture f;
   ExportBall(f.folder, "lab", 1);
-  const auto gzip = [](const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-  };
-  const auto served = [](const std::string& body) {
-    return "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-           body;
-  };
+  const auto gzip = &GzipOf;
+  const auto served = &GzipReply;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   const std::string bomb = gzip(std::string(32 << 20, ' '));
