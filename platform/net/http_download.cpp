@@ -40,7 +40,7 @@ struct HttpDownload::Impl {
   std::unique_ptr<Inflater> inflater;
   uint64_t wire_bytes = 0;  // as sent, what an announced length counts
 
-  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding };
+  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding, kSentTooMuch };
   // Appends what the reply holds unread; taking nothing more once the body
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
@@ -54,6 +54,10 @@ struct HttpDownload::Impl {
         const qint64 read = from->read(reinterpret_cast<char*>(in), std::min<qint64>(available, sizeof in));
         if (read <= 0) break;
         wire_bytes += static_cast<uint64_t>(read);
+        // A gzip header whose name never ends, empty blocks or empty members
+        // without end inflate to nothing: bounded only by what they inflate
+        // to, they would be read for as long as the server sends them.
+        if (wire_bytes > own) return Taken::kSentTooMuch;
         const Inflater::Outcome outcome =
             inflater->Inflate(std::span<const uint8_t>(in, static_cast<size_t>(read)), body, limit);
         Count();
@@ -118,6 +122,8 @@ DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
       return DownloadFailure::kShareFull;
     case HttpDownload::Impl::Taken::kBadEncoding:
       return DownloadFailure::kBadEncoding;
+    case HttpDownload::Impl::Taken::kSentTooMuch:
+      return DownloadFailure::kSentTooMuch;
     default:
       return DownloadFailure::kTooLarge;
   }
@@ -154,6 +160,10 @@ HttpDownload::~HttpDownload() {
 bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 
 size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
+
+std::span<const uint8_t> HttpDownload::Received() const { return impl_->body.Bytes(); }
+
+bool HttpDownload::Compressed() const { return impl_->inflater != nullptr; }
 
 void HttpDownload::Abort() { impl_->Drop(); }
 
@@ -207,25 +217,25 @@ void HttpDownload::Get(const std::string& url) {
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
     guarded([&] {
+      impl_->silence.start(timeout_ms_);
+      // A redirect's head says nothing of the body: the head it leads to
+      // does, and names the address the body comes from.
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) return;
+      TakeHeadCoding(impl_->inflater, impl_->wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
+      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      if (!impl_->connected) {
+        impl_->connected = true;
+        Fire(on_connect);
+        if (impl_->reply != reply) return;
+      }
+      // Weighed after on_connect, which may set the cap by where the reply
+      // led. Nothing is made ready for what is announced: room comes with
+      // what arrives.
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid() && length.toLongLong() > max_bytes_) {
         impl_->Drop();
         Fire(on_failure, DownloadFailure::kTooLarge);
-        return;
-      }
-      // How the body comes is decided before its first byte: a redirect's
-      // head, which came first, says nothing of it, and a head told again
-      // changes nothing of a stream begun.
-      if (impl_->wire_bytes == 0) {
-        const ContentCoding coding = ContentCodingOf(reply->rawHeader("Content-Encoding").toStdString());
-        impl_->inflater = coding == ContentCoding::kIdentity ? nullptr : std::make_unique<Inflater>(coding);
-      }
-      // Nothing is made ready for what is announced: room comes with what
-      // arrives.
-      impl_->silence.start(timeout_ms_);
-      if (!impl_->connected) {
-        impl_->connected = true;
-        Fire(on_connect);
       }
     });
   });
