@@ -21,6 +21,36 @@ std::vector<uint8_t> LessonBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A lesson as the library saves it, without what opening it in the window
+// works out afresh: for every moving object the forces and accelerations of
+// the update cycle, the step before them and the pixel it stands at, for a
+// measurement its value, for a note or a measurement the box its text takes
+// up. All else it stores comes back from an open and a save byte for byte.
+std::vector<uint8_t> StoredBytesButTheWorkedOutState(const std::string& path, const TempFolder& folder) {
+  std::unique_ptr<mech::Model> m;
+  mech::ExperimentMedia media;
+  if (!mech::LoadExperiment(path, nullptr, m, media).Ok()) return {};
+  for (mech::S_OBJ& o : m->objects) {
+    o.ax = o.ay = o.fx = o.fy = o.x_prev = o.y_prev = o.vx_prev = o.vy_prev = o.ax_est = o.ay_est = 0;
+    o.screen_x = o.screen_y = 0;
+  }
+  for (mech::ZHU_SHI& n : m->notes) n.width = n.height = 0;
+  for (mech::DU_LIANG& d : m->measurements) {
+    d.value = 0;
+    d.label_width = d.label_height = 0;
+  }
+  const std::string out = (folder.path / "compared.exp").string();
+  if (!mech::SaveExperiment(*m, media, out)) return {};
+  return LessonBytes(out);
+}
+
+// Where two saves of a lesson part, for the message of a failed comparison.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t first = 0;
+  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+  return first;
+}
+
 void LessonNail(mech::Model& m, const std::string& name, double x, double y) {
   int k = 0;
   while (m.nails[k].used) ++k;
@@ -263,9 +293,10 @@ std::vector<Lesson> AllLessons() {
 
 class RunAndStopKeepTheLesson : public testing::TestWithParam<Lesson> {};
 
-// Opened, saved, run and stopped, a lesson is given up by 新建 without a
-// question; opened again from that save, run and stopped, it saves the
-// bytes it was saved as.
+// Opened and saved, an example stores what it stored (its notes' fonts and
+// all); run and stopped, a lesson is given up by 新建 without a question;
+// opened again from that save, run and stopped, it saves the bytes it was
+// saved as.
 TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
   const Lesson& lesson = GetParam();
   // Idle ticks: a run gets where it matters in a fraction of a second.
@@ -306,10 +337,22 @@ TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
     ExpectDesignWindow(w);
   };
 
+  const std::string original = (f.folder.path / "original.exp").string();
+  std::filesystem::copy_file(path, original);
   open();
   Click(w.SpeedButton6);  // 保存
   const std::vector<uint8_t> before = LessonBytes(path);
   ASSERT_FALSE(before.empty());
+  if (!lesson.example.empty()) {
+    // The lessons built here store states an open puts right (a slider's
+    // offset, a measurement's value): only the examples are whole.
+    const std::vector<uint8_t> stored = StoredBytesButTheWorkedOutState(original, f.folder);
+    const std::vector<uint8_t> saved = StoredBytesButTheWorkedOutState(path, f.folder);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(saved.size(), stored.size());
+    EXPECT_TRUE(saved == stored) << "opened and saved, the example differs from byte "
+                                 << FirstDifference(saved, stored);
+  }
   run_and_stop();
   f.scripted.messages.clear();
   // Were it asked, the question is cancelled and the lesson stays.
@@ -323,9 +366,7 @@ TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
   Click(w.SpeedButton6);
   const std::vector<uint8_t> after = LessonBytes(path);
   ASSERT_EQ(after.size(), before.size());
-  size_t first = 0;
-  while (first < before.size() && before[first] == after[first]) ++first;
-  EXPECT_EQ(first, before.size()) << "the save after the run differs from byte " << first;
+  EXPECT_TRUE(after == before) << "the save after the run differs from byte " << FirstDifference(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(AppRunKeepsLesson, RunAndStopKeepTheLesson, testing::ValuesIn(AllLessons()),
