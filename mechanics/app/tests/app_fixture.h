@@ -27,6 +27,7 @@
 #include "platform/ui/timer.h"
 
 using io::testing::ReadSourceFile;
+using io::testing::SourceFolder;
 using io::testing::TempFolder;
 
 // The built programs' folder: TORVANE_BIN, or bin/ beside the folder of the
@@ -41,10 +42,9 @@ inline std::string BinFolder() {
 // until it closes itself, saying first what its window shows; standard error
 // is in the output too.
 inline CommandOutcome RunSelfClosing(const std::string& program, const std::string& arguments = "") {
-  const char* source = std::getenv("TORVANE_SOURCE");
   return RunCommand("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
                     "LSAN_OPTIONS=suppressions='" +
-                    std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + program + "' " + arguments +
+                    SourceFolder() + "/tools/lsan.supp' '" + program + "' " + arguments +
                     " 2>&1");
 }
 

@@ -11,6 +11,7 @@
 #include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "platform/io/testing/shell_word.h"
 
 namespace {
 
@@ -280,10 +281,8 @@ void PrintTo(const Lesson& l, std::ostream* os) { *os << l.name; }
 
 std::vector<Lesson> AllLessons() {
   std::vector<Lesson> all;
-  const char* source = std::getenv("TORVANE_SOURCE");
   std::vector<std::string> examples;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(source ? source : "../../..") / "examples"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SourceFolder()) / "examples"))
     if (entry.path().extension() == ".exp") examples.push_back(entry.path().filename().string());
   std::sort(examples.begin(), examples.end());
   for (const std::string& e : examples) all.push_back({e, e, 0});
@@ -371,5 +370,17 @@ TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
 
 INSTANTIATE_TEST_SUITE_P(AppRunKeepsLesson, RunAndStopKeepTheLesson, testing::ValuesIn(AllLessons()),
                          [](const testing::TestParamInfo<Lesson>& info) { return "Lesson" + std::to_string(info.index); });
+
+// The examples are found where the build says the source lies: the program
+// lists (and runs) these tests from any folder, not only from its tests/
+// folder with TORVANE_SOURCE set, as CTest starts it.
+TEST(AppRunKeepsLessonListing, EveryExampleIsListedFromAnyFolder) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const CommandOutcome out = RunCommand("cd / && env -u TORVANE_SOURCE " + io::testing::ShellWord(self) +
+                                        " --gtest_list_tests --gtest_filter='AppRunKeepsLesson/*' 2>&1");
+  ASSERT_TRUE(WIFEXITED(out.status) && WEXITSTATUS(out.status) == 0) << out.output;
+  for (const Lesson& lesson : AllLessons())
+    EXPECT_NE(out.output.find("GetParam() = " + lesson.name + "\n"), std::string::npos) << lesson.name;
+}
 
 }  // namespace

@@ -186,10 +186,8 @@ TEST(UnsavedQuestion, EveryBundledExampleTakesAClickWithoutBecomingModified) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
   f.scripted.messages.clear();
-  const char* source = std::getenv("TORVANE_SOURCE");
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source ? source : "../../..") /
-                                                               "examples"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SourceFolder()) / "examples"))
     if (entry.path().extension() == ".exp") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 10u);

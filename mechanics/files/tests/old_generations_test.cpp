@@ -14,6 +14,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -494,8 +495,7 @@ namespace {
 // TORVANE_WRITE_CORPUS=1 writes these fixtures into the reader's fuzz corpus.
 TEST(OldGenerations, FixturesSeedTheFuzzCorpus) {
   if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const std::string folder = io::JoinPath(source ? source : "../../..", "fuzz/corpus/experiment");
+  const std::string folder = io::JoinPath(io::testing::SourceFolder(), "fuzz/corpus/experiment");
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_32.exp"), File32(false)));
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_35.exp"), File32(true)));
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_250.exp"), File250("plox  2 50")));

@@ -18,6 +18,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
 
 namespace mech {
@@ -30,10 +31,7 @@ std::string Tool() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   return io::JoinPath(io::JoinPath(io::FolderOf(io::FolderOf(self)), "bin"), "torvane-tool");
 }
-std::string Source() {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  return source ? source : "../../..";
-}
+std::string Source() { return io::testing::SourceFolder(); }
 constexpr auto Quoted = &io::testing::ShellWord;
 
 struct Ran {
