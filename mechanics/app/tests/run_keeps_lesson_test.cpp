@@ -22,29 +22,6 @@ std::vector<uint8_t> LessonBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A lesson as the library saves it, without what opening it in the window
-// works out afresh: for every moving object the forces and accelerations of
-// the update cycle, the step before them and the pixel it stands at, for a
-// measurement its value, for a note or a measurement the box its text takes
-// up. All else it stores comes back from an open and a save byte for byte.
-std::vector<uint8_t> StoredBytesButTheWorkedOutState(const std::string& path, const TempFolder& folder) {
-  std::unique_ptr<mech::Model> m;
-  mech::ExperimentMedia media;
-  if (!mech::LoadExperiment(path, nullptr, m, media).Ok()) return {};
-  for (mech::S_OBJ& o : m->objects) {
-    o.ax = o.ay = o.fx = o.fy = o.x_prev = o.y_prev = o.vx_prev = o.vy_prev = o.ax_est = o.ay_est = 0;
-    o.screen_x = o.screen_y = 0;
-  }
-  for (mech::ZHU_SHI& n : m->notes) n.width = n.height = 0;
-  for (mech::DU_LIANG& d : m->measurements) {
-    d.value = 0;
-    d.label_width = d.label_height = 0;
-  }
-  const std::string out = (folder.path / "compared.exp").string();
-  if (!mech::SaveExperiment(*m, media, out)) return {};
-  return LessonBytes(out);
-}
-
 // Where two saves of a lesson part, for the message of a failed comparison.
 size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   size_t first = 0;
