@@ -48,7 +48,7 @@ void SceneRenderer::GridLines(double cell) {
   run(s.origin_y, WindowHeight(), W, false);
 }
 
-std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
+std::vector<gfx::PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
                                        int window_height, gfx::Canvas& c) {
   const double step = 100.0 / s.zoom;
   auto at = [&](double origin, double k) { return origin + 100 * k / s.zoom; };
@@ -60,7 +60,7 @@ std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::R
   // x numbers 10 pixels left of their grid line and 3 under the axis, y
   // numbers 3 right of the axis and 8 above their line; the x axis's
   // include the origin's "0".
-  AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
+  gfx::AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
   auto label_x = [&](double k) {
     numbers.AlongX(k, Trunc(at(s.origin_x, k) - 10), text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
   };
@@ -84,7 +84,7 @@ std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::R
 
 void SceneRenderer::AxisLabels() {
   gfx::Canvas& c = BackCanvas();
-  for (const PlotLabel& label :
+  for (const gfx::PlotLabel& label :
        SceneAxisLabels(model_.settings, {0, 0, SceneWidth(), SceneHeight()}, WindowWidth(), WindowHeight(), c))
     c.TextOut(label.box.left, label.box.top, label.text);
 }

@@ -18,12 +18,12 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/geometry.h"
 
-namespace mech {
+namespace gfx {
 
 // A number written beside an axis, and the box its text cell takes.
 struct PlotLabel {
   std::string text;
-  gfx::Rect box;
+  Rect box;
 };
 
 // Blank pixels kept between two numbers, so that each reads as one.
@@ -43,21 +43,21 @@ double LabelEvery(double step, int smallest, const std::function<int(double ever
 // blocked, is left out. Each is placed whole within `area` first.
 class ApartLabels {
  public:
-  ApartLabels(const gfx::Rect& area, int gap) : area_(area), gap_(gap) {}
+  ApartLabels(const Rect& area, int gap) : area_(area), gap_(gap) {}
   // No label may have a pixel in `box`.
-  void Block(const gfx::Rect& box) { blocked_.push_back(box); }
+  void Block(const Rect& box) { blocked_.push_back(box); }
   // The box a label of this size whose place is `at` (its top-left corner)
   // takes, moved in from an edge it stands across (PlaceWhole); none when
   // it lies outside the area or is kept out as above.
-  std::optional<gfx::Rect> Take(gfx::Point at, int width, int height);
+  std::optional<Rect> Take(Point at, int width, int height);
   // The same for a box already placed, which must lie within the area.
-  std::optional<gfx::Rect> TakeBox(const gfx::Rect& box);
+  std::optional<Rect> TakeBox(const Rect& box);
 
  private:
-  gfx::Rect area_;
+  Rect area_;
   int gap_;
-  std::vector<gfx::Rect> taken_;
-  std::vector<gfx::Rect> blocked_;
+  std::vector<Rect> taken_;
+  std::vector<Rect> blocked_;
 };
 
 // The numbers of a picture's two axes, laid out by the rules above. The
@@ -65,7 +65,7 @@ class ApartLabels {
 // (the y axis) of `area`, grid lines `step` pixels apart on both.
 class AxisNumbers {
  public:
-  AxisNumbers(const gfx::Rect& area, int row, int column, double step);
+  AxisNumbers(const Rect& area, int row, int column, double step);
 
   // A number of the x axis at grid line k, its cell's left edge at `left`;
   // `drop` is how many rows under the axis row its cell starts (at least
@@ -83,7 +83,7 @@ class AxisNumbers {
 
   // The numbers to write, measured in `c`'s font: the origin's, then the x
   // axis's and the y axis's, thinned and placed as above.
-  std::vector<PlotLabel> LayOut(gfx::Canvas& c);
+  std::vector<PlotLabel> LayOut(Canvas& c);
 
  private:
   struct Number {
@@ -91,14 +91,14 @@ class AxisNumbers {
     int at;      // the cell's left (x axis) or top (y axis)
     int offset;  // its drop (x axis) or shift (y axis)
     std::string text;
-    std::optional<gfx::Canvas::Size> size;
+    std::optional<Canvas::Size> size;
   };
-  static const gfx::Canvas::Size& SizeOf(Number& n, gfx::Canvas& c);
-  double Every(std::vector<Number>& numbers, bool across, gfx::Canvas& c) const;
-  std::optional<gfx::Rect> PlaceAlongX(const Number& n, gfx::Canvas::Size size) const;
-  std::optional<gfx::Rect> PlaceAlongY(const Number& n, gfx::Canvas::Size size) const;
+  static const Canvas::Size& SizeOf(Number& n, Canvas& c);
+  double Every(std::vector<Number>& numbers, bool across, Canvas& c) const;
+  std::optional<Rect> PlaceAlongX(const Number& n, Canvas::Size size) const;
+  std::optional<Rect> PlaceAlongY(const Number& n, Canvas::Size size) const;
 
-  gfx::Rect area_, inner_;
+  Rect area_, inner_;
   int row_, column_;
   double step_;
   struct Origin {
@@ -109,4 +109,4 @@ class AxisNumbers {
   std::optional<Origin> origin_;
 };
 
-}  // namespace mech
+}  // namespace gfx
