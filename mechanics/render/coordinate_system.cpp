@@ -62,20 +62,19 @@ std::vector<gfx::PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const g
   // include the origin's "0".
   gfx::AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
   auto label_x = [&](double k) {
-    numbers.AlongX(k, Trunc(at(s.origin_x, k) - 10), text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
+    numbers.AlongX(k, Trunc(at(s.origin_x, k)), Trunc(at(s.origin_x, k) - 10),
+                   text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
   };
   auto label_y = [&](double k) {
-    numbers.AlongY(k, Trunc(at(s.origin_y, k) - 8), text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
+    numbers.AlongY(k, Trunc(at(s.origin_y, k)), Trunc(at(s.origin_y, k) - 8),
+                   text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
   };
-  // Labels far outside the scene are skipped; a text is at most a few
-  // hundred pixels wide.
-  const double margin = std::ceil(400 / step) + 1;
+  // Only the lines that can be drawn are visited: the numbers of the others
+  // are left out, and an origin far off the scene costs nothing.
   auto run = [&](double origin, double limit, double k_high, auto&& label) {
-    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); at(origin, k) >= 0;
-         k -= 1)
+    for (double k = std::min(k_high, std::floor((limit - origin) / step) + 1); at(origin, k) >= 0; k -= 1)
       label(k);
-    for (double k = std::max(1.0, std::ceil(-origin / step) - margin); at(origin, k) <= limit; k += 1)
-      label(k);
+    for (double k = std::max(1.0, std::ceil(-origin / step) - 1); at(origin, k) <= limit; k += 1) label(k);
   };
   run(s.origin_x, window_width, 0.0, label_x);
   run(s.origin_y, window_height, -1.0, label_y);

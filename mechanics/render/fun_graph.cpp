@@ -45,16 +45,16 @@ std::vector<gfx::PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx
   // line; "0" right under the origin.
   numbers.AtOrigin("0", 0, 2);
   GridSteps(ox, +1, W, [&](double k, double x) {
-    if (x > 0 && x < W) numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(k * f.x_scale), 0);
+    if (x > 0 && x < W) numbers.AlongX(k, Trunc(x), Trunc(x - 2), text::FloatToStr(k * f.x_scale), 0);
   });
   GridSteps(ox, -1, W, [&](double k, double x) {
-    numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(-k * f.x_scale), 0);
+    numbers.AlongX(k, Trunc(x), Trunc(x - 2), text::FloatToStr(-k * f.x_scale), 0);
   });
   GridSteps(x_axis_row, -1, H, [&](double k, double y) {
-    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(k * f.y_scale), 3);
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y), Trunc(y - 8), text::FloatToStr(k * f.y_scale), 3);
   });
   GridSteps(x_axis_row, +1, H, [&](double k, double y) {
-    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(-k * f.y_scale), 3);
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y), Trunc(y - 8), text::FloatToStr(-k * f.y_scale), 3);
   });
   return numbers.LayOut(c);
 }

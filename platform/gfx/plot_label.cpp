@@ -80,11 +80,13 @@ AxisNumbers::AxisNumbers(const Rect& area, int row, int column, double step)
       column_(Clip(column)),
       step_(step) {}
 
-void AxisNumbers::AlongX(double k, int left, std::string text, int drop) {
+void AxisNumbers::AlongX(double k, int line, int left, std::string text, int drop) {
+  if (line < area_.left || line >= area_.right) return;
   along_x_.push_back({k, left, drop, std::move(text), {}});
 }
 
-void AxisNumbers::AlongY(double k, int top, std::string text, int shift) {
+void AxisNumbers::AlongY(double k, int line, int top, std::string text, int shift) {
+  if (line < area_.top || line >= area_.bottom) return;
   along_y_.push_back({k, top, shift, std::move(text), {}});
 }
 

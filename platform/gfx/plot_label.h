@@ -5,7 +5,8 @@
 // - Where numbers wider (or taller) than a grid cell would run into one
 //   another, an axis numbers every second, fifth, tenth, ... grid line only.
 // - A number stands whole inside its picture, a few pixels in from its
-//   edges, and on its side of its axis: under the x axis and right of the
+//   edges (moved in from one it would stand across, as long as its grid
+//   line is in the picture; left out when it is not), and on its side of its axis: under the x axis and right of the
 //   y axis, or over it and left of it where that side leaves it no room
 //   (an origin near the picture's bottom or right edge), never across an
 //   axis line.
@@ -67,14 +68,17 @@ class AxisNumbers {
  public:
   AxisNumbers(const Rect& area, int row, int column, double step);
 
-  // A number of the x axis at grid line k, its cell's left edge at `left`;
-  // `drop` is how many rows under the axis row its cell starts (at least
-  // the row after the axis line; over the axis, as far above it).
-  void AlongX(double k, int left, std::string text, int drop);
-  // A number of the y axis at grid line k, its cell's top edge at `top`;
-  // `shift` is how many columns right of the axis column its cell starts
-  // (left of the axis, as far from the line).
-  void AlongY(double k, int top, std::string text, int shift);
+  // A number of the x axis at grid line k, drawn at column `line`, its
+  // cell's left edge at `left`; `drop` is how many rows under the axis row
+  // its cell starts (at least the row after the axis line; over the axis,
+  // as far above it). A number whose line is off the picture is left out:
+  // moved in, it would stand where another line is.
+  void AlongX(double k, int line, int left, std::string text, int drop);
+  // A number of the y axis at grid line k, drawn at row `line`, its cell's
+  // top edge at `top`; `shift` is how many columns right of the axis column
+  // its cell starts (left of the axis, as far from the line). Left out as
+  // above.
+  void AlongY(double k, int line, int top, std::string text, int shift);
   // The number at the origin, its cell's top-left corner `drop` rows under
   // the axis row and `shift` columns right of the axis column; in whichever
   // corner by the origin has room for it, that one first, and moved in
