@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <string>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/whole_label.h"
 
 namespace gfx {
@@ -103,6 +106,84 @@ TEST(WholeLabels, ApartLabelsKeepOffBlockedBoxes) {
   EXPECT_EQ(apart.Take({40, 21}, 20, 12), (Rect{40, 21, 60, 33}));
   EXPECT_EQ(apart.TakeBox({70, 20, 90, 32}), std::nullopt);
   EXPECT_EQ(apart.TakeBox({70, 40, 90, 52}), std::nullopt);  // past the area
+}
+
+// The numbers of a picture's axes, 30 pixels a grid line, as the curve
+// object writes them: each x number 2 pixels left of its line and right
+// under the axis, each y number 8 above its line and 3 right of the axis,
+// "0" under and right of the origin.
+std::vector<PlotLabel> Numbers(int W, int H, int row, int column) {
+  Bitmap measure(1, 1);
+  Canvas& c = measure.Canvas();
+  c.font.SetSize(9);
+  AxisNumbers numbers({0, 0, W, H}, row, column, 30);
+  numbers.AtOrigin("0", 0, 2);
+  for (int k = -40; k <= 40; ++k) {
+    if (k == 0) continue;
+    const int64_t x = int64_t{column} + 30 * k, y = int64_t{row} + 30 * k;
+    if (x >= 0 && x < W) numbers.AlongX(k, int(x), int(x) - 2, std::to_string(10 * k), 0);
+    if (y >= 0 && y < H) numbers.AlongY(k, int(y), int(y) - 8, std::to_string(-10 * k), 3);
+  }
+  return numbers.LayOut(c);
+}
+
+// No number stands on an axis line (its two pixels, the row or column before
+// the one it is drawn at and that one), nor on the frame, even where neither
+// side of an axis has room for a number's cell: a plot shorter than two
+// cells, narrower than two numbers, or both. There the number is left out;
+// "0" in a plot 20 pixels high had the x axis through it.
+TEST(AxisNumbers, NoneStandsOnAnAxisLineWhereNeitherSideHasRoom) {
+  struct Case {
+    int W, H, row, column;
+    size_t at_least;  // numbers that do fit somewhere
+  } cases[] = {
+      {200, 20, 10, 100, 0}, {200, 24, 12, 40, 0}, {200, 44, 22, 100, 1},   {24, 200, 100, 12, 0},
+      {30, 200, 90, 15, 0},  {40, 40, 20, 20, 0},  {200, 200, 100, 100, 8}, {90, 60, 30, 45, 1},
+      {200, 20, 19, 100, 1}, {200, 20, 1, 100, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << k.W << "x" << k.H << " axes at row " << k.row << ", column " << k.column);
+    const std::vector<PlotLabel> labels = Numbers(k.W, k.H, k.row, k.column);
+    EXPECT_GE(labels.size(), k.at_least);
+    for (const PlotLabel& l : labels) {
+      const Rect& b = l.box;
+      EXPECT_TRUE(b.bottom <= k.row - 1 || b.top > k.row)
+          << l.text << " on the x axis, rows " << b.top << "-" << b.bottom;
+      EXPECT_TRUE(b.right <= k.column - 1 || b.left > k.column)
+          << l.text << " on the y axis, columns " << b.left << "-" << b.right;
+      EXPECT_TRUE(b.left >= kFrameGap && b.top >= kFrameGap && b.right <= k.W - kFrameGap &&
+                  b.bottom <= k.H - kFrameGap)
+          << l.text;
+    }
+  }
+}
+
+// An axis as far off the picture as an int goes: its numbers stand by the
+// edge nearest it (under an axis above the picture, over one below it,
+// right of one left of it, left of one right of it), whole and within the
+// frame. Without
+// keeping the axis's place within reach of an int, the cell's place beside
+// it wrapped round and numbers of an axis far below stood at the top.
+TEST(AxisNumbers, AnAxisAsFarOffAsAnIntGoesIsNumberedFromTheNearestEdge) {
+  constexpr int W = 300, H = 200;
+  const int far[] = {INT_MIN, INT_MIN + 1, -(1 << 28) - 1, -5000, 5000, (1 << 28) + 1, INT_MAX - 1, INT_MAX};
+  // The y axis far off while the x axis runs through the middle, and the
+  // other way round.
+  for (const int off : far) {
+    SCOPED_TRACE(off);
+    const std::vector<PlotLabel> far_y = Numbers(W, H, 100, off), far_x = Numbers(W, H, off, 150);
+    ASSERT_FALSE(far_y.empty());
+    ASSERT_FALSE(far_x.empty());
+    for (const PlotLabel& l : far_y) {
+      if (l.box.top <= 100 && l.box.bottom > 99) continue;  // an x number
+      EXPECT_EQ(l.box.left, off < 0 ? kFrameGap : W - kFrameGap - (l.box.right - l.box.left)) << l.text;
+    }
+    for (const PlotLabel& l : far_x) {
+      if (l.box.left <= 150 && l.box.right > 149) continue;  // a y number
+      EXPECT_EQ(l.box.top, off < 0 ? kFrameGap : H - kFrameGap - (l.box.bottom - l.box.top)) << l.text;
+    }
+  }
 }
 
 }  // namespace
