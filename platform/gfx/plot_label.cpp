@@ -132,6 +132,7 @@ std::vector<PlotLabel> AxisNumbers::LayOut(Canvas& c) {
   ApartLabels apart(inner_, kLabelGap);
   apart.Block({area_.left, row_ - kAxisBefore, area_.right, row_ + kAxisAfter});
   apart.Block({column_ - kAxisBefore, area_.top, column_ + kAxisAfter, area_.bottom});
+  for (const Rect& b : blocked_) apart.Block(b);
   std::vector<PlotLabel> out;
   const auto add = [&](const std::string& text, const std::optional<Rect>& box) {
     if (box && apart.TakeBox(*box)) out.push_back({text, *box});

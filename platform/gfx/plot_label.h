@@ -6,10 +6,9 @@
 //   another, an axis numbers every second, fifth, tenth, ... grid line only.
 // - A number stands whole inside its picture, a few pixels in from its
 //   edges (moved in from one it would stand across, as long as its grid
-//   line is in the picture; left out when it is not), and on its side of its axis: under the x axis and right of the
-//   y axis, or over it and left of it where that side leaves it no room
-//   (an origin near the picture's bottom or right edge), never across an
-//   axis line.
+//   line is in the picture; left out when it is not), and on its side of its axis: under the x axis and right
+//   of the y axis, or over it and left of it where that side leaves it no room (an origin near the picture's
+//   bottom or right edge), never across an axis line.
 // - A number that would still touch another, or an axis line, is left out.
 #include <functional>
 #include <optional>
@@ -85,6 +84,9 @@ class AxisNumbers {
   // from an edge the origin stands on.
   void AtOrigin(std::string text, int drop, int shift);
 
+  // No number may have a pixel in `box` (a caption written beside the axes).
+  void Block(const Rect& box) { blocked_.push_back(box); }
+
   // The numbers to write, measured in `c`'s font: the origin's, then the x
   // axis's and the y axis's, thinned and placed as above.
   std::vector<PlotLabel> LayOut(Canvas& c);
@@ -111,6 +113,7 @@ class AxisNumbers {
   };
   std::vector<Number> along_x_, along_y_;
   std::optional<Origin> origin_;
+  std::vector<Rect> blocked_;
 };
 
 }  // namespace gfx
