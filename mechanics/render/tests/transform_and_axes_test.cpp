@@ -471,11 +471,12 @@ TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
 
 // Zoomed out, each number the scene shows stands at its own grid line's
 // place, 10 pixels left of an x line and 8 above a y line; only one whose
-// cell would cross the picture's edge is moved in, by less than its size,
-// and then only when its line is in the picture. At 缩小 ×16 the top y
-// number, its line above the picture, was pulled in 16 pixels above the
-// next where every other step was 27. Origins in and above, left of and
-// right of the picture; 10 m a grid line, so a number's text gives its line.
+// cell would cross the picture's edge is moved in, and then by no more than
+// a quarter of the room between two numbers, its line in the picture, so
+// the steps between the numbers stay even. At 缩小 ×16 on free_fall the top
+// y number, its line a pixel from the top, was pulled in 16 pixels above
+// the next where every other step was 27. Origins in, above, left and right
+// of the picture; 10 m a grid line, so a number's text gives its line.
 TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
   constexpr int W = 1280, H = 600;
   gfx::Bitmap measure(1, 1);
@@ -484,8 +485,8 @@ TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
   struct Origin {
     int x, y;
   };
-  for (const Origin o : {Origin{640, 300}, Origin{120, 13}, Origin{1270, -3}, Origin{-17, 590}, Origin{300, -40},
-                         Origin{1300, 640}, Origin{5, 2}}) {
+  for (const Origin o : {Origin{640, 300}, Origin{150, 461}, Origin{120, 13}, Origin{1270, -3}, Origin{-17, 590},
+                         Origin{300, -40}, Origin{1300, 640}, Origin{5, 2}}) {
     for (const int times : {7, 10, 13, 16, 19, 22, 25}) {
       SCOPED_TRACE(::testing::Message() << o.x << "," << o.y << " x" << times);
       s().zoom = std::pow(1.2, times);
@@ -496,22 +497,33 @@ TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
       const double step = 100 / s().zoom;
       const std::vector<gfx::PlotLabel> labels = SceneAxisLabels(s(), {0, 0, W, H}, W, H, c);
       ASSERT_FALSE(labels.empty());
+      // Each number's line, its place along its axis and where it stands.
+      struct Shown {
+        const gfx::PlotLabel* label;
+        bool x;
+        double k, line;
+        int place, at;
+      };
+      std::vector<Shown> shown;
       for (const gfx::PlotLabel& l : labels) {
         const double k = std::round(std::stod(l.text) / 10);
         const double x_line = o.x + k * step, y_line = o.y - k * step;
         const int x_place = Trunc(x_line - 10), y_place = Trunc(y_line - 8);
-        const int w = l.box.right - l.box.left, h = l.box.bottom - l.box.top;
-        // Where it stands along its axis, or moved in from an edge it crossed.
-        const auto at_line = [](int shown, int place, int size, int extent, double line) {
-          if (!(line >= 0 && line < extent)) return false;
-          if (shown == place) return true;
-          const bool crossing = place < gfx::kFrameGap || place + size > extent - gfx::kFrameGap;
-          return crossing && std::abs(shown - place) < size;
-        };
-        const bool as_x = at_line(l.box.left, x_place, w, W, x_line);
-        const bool as_y = at_line(l.box.top, y_place, h, H, y_line);
-        EXPECT_TRUE(as_x || as_y) << '"' << l.text << "\" at " << l.box.left << "," << l.box.top << ", lines "
-                                  << x_line << " / " << y_line;
+        // Along the axis whose place it is nearer.
+        const bool x = std::abs(l.box.left - x_place) <= std::abs(l.box.top - y_place);
+        shown.push_back(x ? Shown{&l, true, k, x_line, x_place, l.box.left}
+                          : Shown{&l, false, k, y_line, y_place, l.box.top});
+      }
+      // Every how many lines each axis is numbered: the least step of k.
+      double every[2] = {1e300, 1e300};
+      for (const Shown& a : shown)
+        for (const Shown& b : shown)
+          if (a.x == b.x && a.k != b.k) every[a.x] = std::min(every[a.x], std::fabs(a.k - b.k));
+      for (const Shown& n : shown) {
+        const int extent = n.x ? W : H;
+        EXPECT_TRUE(n.line >= 0 && n.line < extent) << '"' << n.label->text << "\" of a line off the picture";
+        EXPECT_LE(4.0 * std::abs(n.at - n.place), every[n.x] * step + 1)
+            << '"' << n.label->text << "\" at " << n.at << ", its place " << n.place;
       }
     }
   }
