@@ -289,18 +289,18 @@ std::vector<gfx::PlotLabel> Curve::AxisLabels() {
   gfx::Canvas& c = picture_.Canvas();
   c.font.SetSize(kCurveAxisTextSize);
   // Numbers of the grid lines in the picture, thinned where they would run
-  // together ("10.00020.000" at 10 s a cell): x numbers under the axis, 2
-  // pixels left of their line; y numbers right of the axis and clear of its
-  // ticks, level with their line. The origin carries only its y number.
+  // together ("10.00020.000" at 10 s a cell): x numbers under the axis,
+  // right of their line, y numbers right of the axis and clear of its ticks,
+  // under their line, so that no grid line crosses one. The origin carries
+  // only its y number.
   gfx::AxisNumbers numbers({0, 0, w, h}, AxisRow(), AxisColumn(), kGridStep);
-  const int half = c.TextHeight("0") / 2;
   const auto y_number = [&](int gy) {
     const double k = static_cast<double>((oy - gy) / kGridStep);
-    numbers.AlongY(k, gy, gy - half, AxisNumber((oy - gy) * y_scale_ + y_offset), 6);
+    numbers.AlongY(k, gy, gy + 1, AxisNumber((oy - gy) * y_scale_ + y_offset), 6);
   };
   const auto x_number = [&](int gx) {
     const double k = static_cast<double>((gx - ox) / kGridStep);
-    numbers.AlongX(k, gx, gx - 2, AxisNumber((gx - ox) * x_scale_ + x_offset), 2);
+    numbers.AlongX(k, gx, gx + 1, AxisNumber((gx - ox) * x_scale_ + x_offset), 2);
   };
   if (oy >= 0 && oy < h) {
     if (ox >= 0 && ox < w) {

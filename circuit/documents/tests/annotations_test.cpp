@@ -257,9 +257,8 @@ TEST_F(CurveTest, AxisNumbersAndCaptionsAreLargeEnoughToReadAndStayInside) {
   c->DrawGrid();
   c->DrawAxisLabels();
   const gfx::Bitmap& p = c->Picture();
-  // "1.000" beside the y axis, level with its line 100 pixels up; "2.000"
-  // under the x axis.
-  EXPECT_GE(InkExtent(p, 46, 186, 110, 214).rows, 9);
+  // "1.000" beside the y axis, 100 pixels up; "2.000" under the x axis.
+  EXPECT_GE(InkExtent(p, 46, 200, 100, 240).rows, 9);
   EXPECT_GE(InkExtent(p, 141, 302, 190, 340).rows, 9);
   // The captions by the arrow heads.
   EXPECT_GE(InkExtent(p, 46, 8, 120, 40).rows, 9);
