@@ -153,19 +153,19 @@ std::vector<PlotLabel> AxisNumbers::LayOut(Canvas& c) {
   // line only while the move is small beside the room between two numbers:
   // moved further, the steps between the numbers look uneven ("93.5" 16
   // pixels above "88" where every other step was 27), and it is left out.
-  const auto near_its_place = [](const std::optional<Rect>& box, int placed, int at, double room) {
-    return box && 4.0 * std::abs(static_cast<double>(placed) - at) <= room;
+  const auto near_its_place = [&](int placed, int at, double every) {
+    return 4.0 * std::abs(static_cast<double>(placed) - at) <= every * step_;
   };
   const double x_every = Every(along_x_, false, c), y_every = Every(along_y_, true, c);
   for (Number& n : along_x_) {
     if (std::fmod(n.k, x_every) != 0) continue;
     const std::optional<Rect> box = PlaceAlongX(n, SizeOf(n, c));
-    if (near_its_place(box, box ? box->left : 0, n.at, x_every * step_)) add(n.text, box);
+    if (box && near_its_place(box->left, n.at, x_every)) add(n.text, box);
   }
   for (Number& n : along_y_) {
     if (std::fmod(n.k, y_every) != 0) continue;
     const std::optional<Rect> box = PlaceAlongY(n, SizeOf(n, c));
-    if (near_its_place(box, box ? box->top : 0, n.at, y_every * step_)) add(n.text, box);
+    if (box && near_its_place(box->top, n.at, y_every)) add(n.text, box);
   }
   return out;
 }

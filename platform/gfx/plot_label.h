@@ -1,15 +1,20 @@
 #pragma once
-// The numbers written along two axes: the scene's coordinate system and a
-// curve object's plot lay theirs out by the same rules.
+// The numbers written along two axes: the scene's coordinate system, a
+// curve object's plot and the circuit player's curve lay theirs out by the
+// same rules.
 //
 // - Where numbers wider (or taller) than a grid cell would run into one
 //   another, an axis numbers every second, fifth, tenth, ... grid line only.
 // - A number stands whole inside its picture, a few pixels in from its
-//   edges (moved in from one it would stand across, as long as its grid
-//   line is in the picture; left out when it is not), and on its side of its axis: under the x axis and right
-//   of the y axis, or over it and left of it where that side leaves it no room (an origin near the picture's
-//   bottom or right edge), never across an axis line.
-// - A number that would still touch another, or an axis line, is left out.
+//   edges, and on its side of its axis: under the x axis and right of the
+//   y axis, or over it and left of it where that side leaves it no room (an
+//   origin near the picture's bottom or right edge), never across an axis
+//   line.
+// - A number stands at its own grid line: one whose cell crosses an edge
+//   is moved in, by at most a quarter of the room between two numbers; one
+//   that would move further, or whose line is off the picture, is left out.
+// - A number that would still touch another, an axis line or a blocked
+//   box, is left out.
 #include <functional>
 #include <optional>
 #include <string>
