@@ -151,6 +151,14 @@ TEST_F(PropertiesTest, TheRheostatDialogConfirmedUnchangedLeavesTheSliderWhereIt
     EXPECT_EQ(current->GetValue(), amperes);
     EXPECT_EQ(picture->picture_slider.x, slider_x);
 
+    // Reopened with its bar where it stands: the label says so too.
+    user_ = [&](PropertyDialog& d) {
+      EXPECT_EQ(d.Text("Label2"), std::to_string(p));
+      EXPECT_EQ(d.Control("TrackBar1").position, p);
+      d.SpeedButton2Click();
+    };
+    EXPECT_EQ(Run(), PropertiesOutcome::Cancelled);
+
     user_ = [&](PropertyDialog& d) {
       d.UserMove("TrackBar1", 40);
       EXPECT_EQ(d.Text("Label2"), "40");
