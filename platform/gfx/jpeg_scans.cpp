@@ -77,6 +77,9 @@ class MarkerWalk {
  public:
   MarkerWalk(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
 
+  // How far the decoder has read its source by now.
+  size_t Position() const { return pos_; }
+
   uint8_t Take() {
     if (held_) return std::exchange(held_, 0);
     while (pos_ < b_.size()) {
@@ -172,6 +175,16 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
   std::copy(cinfo->cur_comp_info, cinfo->cur_comp_info + count, comps);
   int ss = cinfo->Ss, se = cinfo->Se;
   MarkerWalk walk(b, pos);
+  // Every byte the decoder takes, whatever it makes of it, costs it at
+  // least what passing over it does: a scan's data, and what lies between
+  // scans and after restart markers, counted up to the next scan's header.
+  size_t counted = pos;
+  const auto count_bytes = [&] {
+    const size_t at = walk.Position();
+    const uint64_t bytes = at > counted ? at - counted : 0;
+    counted = at;
+    return tally.CountEffort(bytes * kJpegPassedByteWork);
+  };
   for (;;) {
     const ScanSize size = SizeOfScan(cinfo, comps, count);
     const JpegFailure refused =
@@ -179,7 +192,9 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     if (refused != JpegFailure::kNone) return refused;
     walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
     std::span<const uint8_t> sos;
-    if (!walk.ToNextScan(restart_interval, sos)) return JpegFailure::kNone;
+    const bool more = walk.ToNextScan(restart_interval, sos);
+    if (const JpegFailure passed = count_bytes(); passed != JpegFailure::kNone) return passed;
+    if (!more) return JpegFailure::kNone;
     // A scan header libjpeg refuses ends the reading there: the file is
     // refused when decoding comes to it.
     count = sos.empty() ? 0 : sos[0];

@@ -58,8 +58,11 @@ uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo);
 // stopped at `pos`, just past it: that scan, then each scan header the
 // decoder reaches after it, found as libjpeg reads markers (see the .cpp),
 // up to the end of the picture, a marker or segment the decoder refuses,
-// or the first scan that passes a bound. Gives the reason the scans refuse
-// the file, kNone when those read are within the bounds.
+// or the first scan that passes a bound; and with them every byte the
+// decoder takes on the way (coded data, and what it passes over after
+// restart markers and between scans), at kJpegPassedByteWork. Gives the
+// reason the scans refuse the file, kNone when those read are within the
+// bounds.
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
                        ScanTally& tally);
 
