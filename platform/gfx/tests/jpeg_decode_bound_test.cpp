@@ -138,6 +138,13 @@ std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size
   return j;
 }
 
+// `bytes` zero bytes before the frame header, which the header reading
+// passes over a byte at a time.
+std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes) {
+  j.insert(j.begin() + std::ptrdiff_t(JpegFrameMarker(j)), bytes, uint8_t{0});
+  return j;
+}
+
 // Huffman-coded blocks whose every AC value lies between 256 and 511,
 // first sent to bit 8, then refined bit by bit: each refinement reads one
 // bit for every coefficient of every block, bits as random as a photo's.
@@ -164,7 +171,8 @@ uint64_t ScanBytes(const std::vector<uint8_t>& j, size_t first) {
 }
 
 // What decoding takes that no value decoded shows is counted too: the
-// bytes the decoder passes over (after a restart marker, between scans),
+// bytes the decoder passes over (after a restart marker, between scans,
+// before the frame header),
 // the search libjpeg's arithmetic refinement makes of each block before
 // it decodes it (from the band's end down, whatever the band), and a
 // Huffman refinement's bits, each read on its own. A file whose work so
@@ -192,6 +200,10 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
        0},
       {"1 MB passed over between scans", BeforeScanHeader(OnePositionRefined(1, 4), 3, zeros(1)), true, false,
        zeros(1) * kJpegPassedByteWork},
+      {"9 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9)), false,
+       true, 0},
+      {"1 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1)), true,
+       false, zeros(1) * kJpegPassedByteWork},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
