@@ -72,10 +72,11 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // places looked at, kJpegSearchWork each.
 // Every other byte the decoder takes costs kJpegPassedByteWork: what
 // arithmetic coding reads, and what the decoder passes over a byte at a
-// time to the next marker, after a restart marker and between scans (200
-// MB of them 0.42 G, whatever the scans around them). The header weighing
-// counts them too, as it walks from scan to scan, so a file whose bytes
-// alone pass the bound is refused before any scan is decoded.
+// time to the next marker, after a restart marker, between scans and
+// before the frame header (200 MB of them 0.42 G, whatever the scans
+// around them). The header weighing counts them too, as it walks from scan
+// to scan, so a file whose bytes alone pass the bound is refused before
+// any scan is decoded. (Segments the decoder skips whole cost nothing.)
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
