@@ -76,7 +76,9 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // before the frame header (200 MB of them 0.42 G, whatever the scans
 // around them). The header weighing counts them too, as it walks from scan
 // to scan, so a file whose bytes alone pass the bound is refused before
-// any scan is decoded. (Segments the decoder skips whole cost nothing.)
+// any scan is decoded. (Before the first scan only the bytes passed over
+// one at a time count: segments there, a camera's metadata, are skipped
+// whole.)
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
@@ -91,7 +93,9 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // from its scan headers when its scans' passes and visits and the bytes
 // it holds pass it, else at the MCU that passes it, so no file decoded or
 // refused costs much more than the bound's worth of honest arithmetic
-// decoding and its output (bench/jpeg_decode).
+// decoding and its output: the costliest measured, the quality 100 photo
+// refused, 0.84 to 0.89 times the progressive quality 95 one taken
+// (bench/jpeg_decode).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
 inline constexpr uint64_t kJpegRefineByteWork = 24;
