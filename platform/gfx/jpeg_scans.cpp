@@ -161,11 +161,37 @@ class MarkerWalk {
   uint8_t held_ = 0;
 };
 
+constexpr uint8_t kSoi = 0xD8;
+
 uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
   return restart_interval && mcus ? (mcus - 1) / restart_interval : 0;
 }
 
 }  // namespace
+
+uint64_t HeaderPassedOver(std::span<const uint8_t> b) {
+  uint64_t passed = 0;
+  size_t pos = 2;  // past the start marker
+  while (pos < b.size()) {
+    // Up to an FF passed over, then fill FFs; FF 00 is passed over whole.
+    const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
+    const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
+    passed += at - pos;
+    pos = at + 1;
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos >= b.size()) break;
+    const uint8_t code = b[pos++];
+    if (code == 0) {
+      passed += 2;
+      continue;
+    }
+    if (code == kSos || code == kEoi) break;
+    if (IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
+    if (pos + 2 > b.size()) break;
+    pos += std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+  }
+  return passed;
+}
 
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
                        ScanTally& tally) {

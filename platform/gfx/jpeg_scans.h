@@ -53,6 +53,12 @@ uint64_t ScanPasses(const jpeg_decompress_struct* cinfo, const jpeg_component_in
 uint64_t JpegPassesAllowed(const jpeg_decompress_struct* cinfo);
 uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo);
 
+// The bytes libjpeg's header reading passes over one at a time in the file
+// `b`, from its start marker to its first scan's header: what lies between
+// segments (each followed by its length), read as its marker reader reads
+// it. Found without libjpeg, at the speed of a search for FF.
+uint64_t HeaderPassedOver(std::span<const uint8_t> b);
+
 // The scans of the file `b` weighed from their headers, once libjpeg's
 // header reading has read the frame and the first scan's header and
 // stopped at `pos`, just past it: that scan, then each scan header the

@@ -395,6 +395,14 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo, bool turned) {
 bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   cinfo.err = &InitError(&d->err)->mgr;
+  // libjpeg passes over stray bytes before the first scan a byte at a
+  // time, before any bound is known, and a picture's header is read several
+  // times before it is decoded: more of them than the smallest picture's
+  // decode may take and the file is refused before libjpeg reads it.
+  if (jpeg::HeaderPassedOver({data, size}) * kJpegPassedByteWork > kMinJpegWorkAllowed) {
+    SayRefusal(&d->err, JpegFailure::kTooMuchDecoding);
+    return false;
+  }
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   cinfo.client_data = d;

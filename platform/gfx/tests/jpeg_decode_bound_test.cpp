@@ -218,6 +218,12 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
     ASSERT_TRUE(r.bitmap);
     EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(c.file)));
   }
+  // Stray bytes before the frame header are found before libjpeg reads
+  // them, so every reading of the header (a lesson's weighing of its
+  // pictures too) refuses a file of more than any picture's decode may
+  // pass over.
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9))), 0u);
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1))), 512u * 512u);
   // The refinements' bytes are their bits.
   const std::vector<uint8_t> refined = RefinedBitByBit();
   const JpegResult r = DecodeJpeg(refined);
