@@ -78,7 +78,9 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // to scan, so a file whose bytes alone pass the bound is refused before
 // any scan is decoded. (Before the first scan only the bytes passed over
 // one at a time count: segments there, a camera's metadata, are skipped
-// whole.)
+// whole. More of them than the smallest picture's decode may take, 8 MB,
+// and the file is refused before libjpeg reads its header, which is read
+// several times before a picture is decoded.)
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
