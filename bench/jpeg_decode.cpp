@@ -17,10 +17,22 @@
 //   the largest such files decoded (1760 x 1760, and 5 DC scans
 //   at 5696 x 5696);
 // - every AC coefficient refined, 9 scans a component (the most the
-//   passes' bound takes), at the largest size decoded (4350 x 4350);
+//   passes' bound takes), at the largest size decoded (3900 x 3900);
 // - Huffman coding's densest codes, every AC value 1 in one scan at the
-//   pixel bound (8192 x 8192).
-// Each first checks its answer: the photo's pixels are libjpeg's own, the
+//   pixel bound (8192 x 8192);
+// - arithmetic refinements of one position of empty blocks, 100 scans of
+//   a 7000 x 4680 picture in full colour (a 2 KB file): of the last
+//   position, which libjpeg searches each block for from the band's end
+//   down, refused at the bound; of the first, taken;
+// - 200 MB passed over after a restart marker of such a file: refused from
+//   its headers, and taken beside 50 scans of the first position;
+// - Huffman refinements reading a random bit for every coefficient, eight
+//   of the full band a component: the largest taken (3300 x 3300) and one
+//   past the bound (3600 x 3600).
+// The photo coded arithmetically in full colour at quality 95, sequential
+// and progressive, are the costliest honest codings, what any file may
+// cost is set by; at quality 100 it is refused at the bound.
+// Each first checks its answer: the photos' pixels are libjpeg's own, the
 // upright photo's are the photo's turned, the files past a bound are
 // refused for it (before any scan is decoded where their headers show it,
 // no coefficient memory taken), and the worst files decoded are decoded,
@@ -28,7 +40,10 @@
 // the decode is weighed to hold; work what it took by the JPEG weights.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/camera_photo.h"
@@ -109,13 +124,75 @@ std::vector<uint8_t> DensestCodes(int side) {
   });
 }
 
-std::string CheckPhoto() {
-  const gfx::JpegResult r = gfx::DecodeJpeg(Photo());
-  if (!r.bitmap) return "the photo is refused: " + r.error;
-  if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(Photo())))
-    return "the photo's pixels are not libjpeg's";
+// The photo coded arithmetically in full colour at `quality`, one
+// sequential scan or libjpeg's progressive script, as cjpeg -arithmetic
+// -sample 1x1 writes it: the costliest codings of an honest photo.
+std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive) {
+  gfx::JpegShape shape{kWidth, kHeight, progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
+  shape.full_chroma = true;
+  shape.quality = quality;
+  shape.arithmetic = true;
+  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+}
+
+// A 7000 x 4680 picture in full colour (the most coefficient memory a
+// decode may hold), arithmetic-coded, every block empty: its DC, then the
+// luminance's AC coefficient at `position` sent and refined again and
+// again, `scans` scans in all, a restart every `restart_interval` blocks.
+// libjpeg's refinement looks for each block's last nonzero coefficient
+// from the band's end down before it decodes it.
+std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_interval = 0) {
+  static const jpeg_scan_info dc = {3, {0, 1, 2}, 0, 0, 0, 0};
+  const jpeg_scan_info script[] = {dc, {1, {0}, position, position, 0, 1}, {1, {0}, position, position, 1, 0}};
+  std::vector<uint8_t> j = gfx::CoefficientJpeg({7000, 4680, 3, false, true, restart_interval, script, 3},
+                                                [](int, int, int, JCOEF*) {});
+  gfx::RepeatScan(j, 2, scans - 3);
+  return j;
+}
+
+// The file with `megabytes` of zero bytes right after the last scan's first
+// restart marker: the decoder reads on in them as data, then passes over
+// the rest a byte at a time to the next marker.
+std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes) {
+  const gfx::JpegSpan s = gfx::JpegScanSpans(j).back();
+  for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
+    if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
+      j.insert(j.begin() + std::ptrdiff_t(at + 2), megabytes << 20, uint8_t{0});
+      break;
+    }
+  return j;
+}
+
+// Huffman-coded, full colour `side` x `side`, every AC value between 256
+// and 511 in magnitude, sent to bit 8 and refined bit by bit: eight
+// refinements of the full band a component, each reading a bit as random
+// as a photo's for every coefficient.
+std::vector<uint8_t> RefinedBitByBit(int side) {
+  std::vector<jpeg_scan_info> script;
+  for (int c = 0; c < 3; ++c) {
+    script.push_back({1, {c}, 0, 0, 0, 0});
+    script.push_back({1, {c}, 1, 63, 0, 8});
+    for (int a = 8; a >= 1; --a) script.push_back({1, {c}, 1, 63, a, a - 1});
+  }
+  return gfx::CoefficientJpeg({side, side, 3, false, false, 0, script.data(), int(script.size())},
+                              [](int, int bx, int by, JCOEF* b) {
+                                for (int k = 1; k < DCTSIZE2; ++k) {
+                                  const uint32_t h = bench::PhotoHash(uint32_t(bx), uint32_t(by), uint32_t(k));
+                                  const int v = 256 + int(h % 256);
+                                  b[k] = static_cast<JCOEF>((h >> 20) & 1 ? v : -v);
+                                }
+                              });
+}
+
+// The file is decoded into libjpeg's own pixels.
+std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j) {
+  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+  if (!r.bitmap) return "the file is refused: " + r.error;
+  if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(j))) return "the file's pixels are not libjpeg's";
   return {};
 }
+
+std::string CheckPhoto() { return CheckSameAsLibjpeg(Photo()); }
 
 std::string CheckPortrait() {
   const gfx::JpegResult stored = gfx::DecodeJpeg(Photo());
@@ -224,11 +301,66 @@ void BM_LargestDcDifferencesTaken(benchmark::State& state) {
 BENCHMARK(BM_LargestDcDifferencesTaken)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientRefinedTaken(benchmark::State& state) {
-  static const std::vector<uint8_t> j = gfx::EveryBitJpeg(4350, 9, 7);
+  static const std::vector<uint8_t> j = gfx::EveryBitJpeg(3900, 9, 7);
   static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
   if (Checked(state, wrong)) Decode(state, j);
 }
 BENCHMARK(BM_EveryCoefficientRefinedTaken)->Unit(benchmark::kMillisecond);
+
+// The honest codings that set what any file may cost, and the files that
+// try to cost more in ways no value decoded shows, each made and checked
+// once.
+struct Case {
+  const char* name;
+  std::vector<uint8_t> (*make)();
+  enum Expect { kLibjpegPixels, kTakenNearTheBound, kRefusedDecoding, kRefusedFromHeaders } expect;
+};
+
+std::string Check(const Case& c, const std::vector<uint8_t>& j) {
+  switch (c.expect) {
+    case Case::kLibjpegPixels:
+      return CheckSameAsLibjpeg(j);
+    case Case::kTakenNearTheBound:
+      return CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 7);
+    case Case::kRefusedDecoding:
+      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
+    case Case::kRefusedFromHeaders:
+      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
+  }
+  return "no such check";
+}
+
+const Case kCases[] = {
+    {"BM_ArithmeticPhotoAtQuality95", [] { return ArithmeticPhoto(95, false); }, Case::kLibjpegPixels},
+    {"BM_ArithmeticProgressivePhotoAtQuality95", [] { return ArithmeticPhoto(95, true); }, Case::kLibjpegPixels},
+    // At quality 100 libjpeg takes over twice quality 95's time: refused at
+    // the bound rather than the bound doubled for every file.
+    {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false); }, Case::kRefusedDecoding},
+    {"BM_LastPositionRefined100TimesRefused", [] { return OnePositionRefined(63, 100); }, Case::kRefusedDecoding},
+    {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
+    {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
+     Case::kRefusedFromHeaders},
+    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 50, 60000), 200); },
+     Case::kTakenNearTheBound},
+    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3300); }, Case::kTakenNearTheBound},
+    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3600); }, Case::kRefusedDecoding},
+};
+
+void BM_Case(benchmark::State& state, const Case* c) {
+  static std::map<const Case*, std::pair<std::vector<uint8_t>, std::string>> made;
+  auto [at, fresh] = made.try_emplace(c);
+  auto& [j, wrong] = at->second;
+  if (fresh) {
+    j = c->make();
+    wrong = Check(*c, j);
+  }
+  if (Checked(state, wrong)) Decode(state, j);
+}
+
+const bool kCasesRegistered = [] {
+  for (const Case& c : kCases) benchmark::RegisterBenchmark(c.name, BM_Case, &c)->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 void BM_DensestHuffmanCodesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = DensestCodes(8192);

@@ -293,6 +293,10 @@ void SceneRenderer::DrawObjectPictures() {
         // The frame shown is let go first: the next is then drawn on its
         // screen rather than on a copy of the whole of it, unless another
         // object (of this scene or of a page's other controls) shows it.
+        // So a frame that cannot be composed (no memory for a screen) leaves
+        // the object without a picture until one can: keeping the last frame
+        // through the composing would hold its screen, and every frame would
+        // then be drawn on a copy of the whole screen.
         b = gfx::Bitmap();
         b = gif->Frame(frame);
         b.transparent = o.transparent != 0;

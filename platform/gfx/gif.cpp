@@ -427,12 +427,12 @@ struct GifImage::Frames {
 // A frame composed on the screen.
 struct GifImage::Composed {
   QImage canvas;  // the screen, 32 bits
-  int shown = -1;
+  int frame = -1;  // the frame the screen holds composed, -1 before the first
   std::vector<uint32_t> saved;  // the frame's rectangle as it was before it, when it is put back
 };
 
 struct GifImage::Composer {
-  std::shared_ptr<const Composed> shown;
+  std::shared_ptr<const Composed> showing;  // the screen this copy shows
 };
 
 namespace {
@@ -585,12 +585,12 @@ Bitmap GifImage::Frame(int i) const {
   if (!frames_ || i < 0 || i >= FrameCount()) return out;
   const Frames& f = *frames_;
   Composer& composer = *composer_;
-  if (!composer.shown || composer.shown->shown != i) {
+  if (!composer.showing || composer.showing->frame != i) {
     std::erase_if(f.composed, [](const std::weak_ptr<const Composed>& w) { return w.expired(); });
     std::shared_ptr<const Composed> found;
     for (const std::weak_ptr<const Composed>& w : f.composed) {
       std::shared_ptr<const Composed> held = w.lock();
-      if (held && held->shown == i) found = std::move(held);
+      if (held && held->frame == i) found = std::move(held);
     }
     if (!found) found = Compose(i);
     if (!found) return out;  // no memory for the screen
@@ -598,9 +598,9 @@ Bitmap GifImage::Frame(int i) const {
       f.recent[1] = std::move(f.recent[0]);
       f.recent[0] = found;
     }
-    composer.shown = std::move(found);
+    composer.showing = std::move(found);
   }
-  SetQtImage(out, composer.shown->canvas);
+  SetQtImage(out, composer.showing->canvas);
   return out;
 }
 
@@ -612,30 +612,30 @@ std::shared_ptr<const GifImage::Composed> GifImage::Compose(int i) const {
   // Drawn on from the frame this copy shows when it comes before: on that
   // very screen when nothing else holds it (a copy, or a bitmap given out),
   // else on a copy of it; from the first frame otherwise.
-  std::shared_ptr<const Composed> from = std::move(composer_->shown);
+  std::shared_ptr<const Composed> from = std::move(composer_->showing);
   std::shared_ptr<Composed> made;
-  if (from && from->shown < i && from.use_count() == 1 && from->canvas.isDetached()) {
+  if (from && from->frame < i && from.use_count() == 1 && from->canvas.isDetached()) {
     made = std::const_pointer_cast<Composed>(std::move(from));
   } else {
     made = std::make_shared<Composed>();
-    if (from && from->shown < i) {
+    if (from && from->frame < i) {
       made->canvas = from->canvas.copy();
-      made->shown = from->shown;
+      made->frame = from->frame;
       made->saved = from->saved;
     }
     from.reset();
-    if (made->shown < 0) made->canvas = QImage(s.width, s.height, QImage::Format_RGB32);
+    if (made->frame < 0) made->canvas = QImage(s.width, s.height, QImage::Format_RGB32);
     if (made->canvas.isNull()) return nullptr;
     f.composed.push_back(made);
   }
   Composed& c = *made;
-  while (c.shown < i) {
+  while (c.frame < i) {
     uint32_t* bits = reinterpret_cast<uint32_t*>(c.canvas.bits());
     const qsizetype stride = c.canvas.bytesPerLine() / qsizetype(sizeof(uint32_t));
     auto fill = [&](const FrameRect& g, uint32_t v) {
       for (int y = g.t; y <= g.b; ++y) std::fill(bits + y * stride + g.l, bits + y * stride + g.r + 1, v);
     };
-    const int k = c.shown + 1;
+    const int k = c.frame + 1;
     const Frames::Frame& frame = f.frames[size_t(k)];
     const GifImageBlock& im = frame.image;
     if (k == 0) {
@@ -651,7 +651,7 @@ std::shared_ptr<const GifImage::Composed> GifImage::Compose(int i) const {
       }
     } else {
       // The frame shown goes as its disposal says.
-      const GifImageBlock& was = f.frames[size_t(c.shown)].image;
+      const GifImageBlock& was = f.frames[size_t(c.frame)].image;
       const FrameRect g = RegionOf(s, was);
       if (was.disposal == 2) {
         uint32_t v = bits[0];
@@ -697,7 +697,7 @@ std::shared_ptr<const GifImage::Composed> GifImage::Compose(int i) const {
         if (n < row || !walk.Next()) break;
       }
     }
-    c.shown = k;
+    c.frame = k;
   }
   return made;
 }

@@ -69,6 +69,17 @@ uint64_t AcRefineDecisions(const JCOEF* block, int start, int end, int bit) {
   return decisions;
 }
 
+// The positions libjpeg's arithmetic refinement looks at before it
+// decodes a block: it finds the last coefficient made nonzero by earlier
+// scans by looking from the band's end down to the first AC place,
+// whatever the band's start, so an empty block costs the band's end in
+// loads even for a band of one position.
+uint64_t RefineSearch(const JCOEF* block, int end) {
+  int k = end;
+  while (k > 0 && block[kNatural[k]] == 0) --k;
+  return uint64_t(end - k);
+}
+
 // A first pass's values are stored shifted left by its point transform,
 // cut to 16 bits, which can hide a magnitude's top bits, and so its cost:
 // while the MCU is decoded the shift is taken away (the decoder reads it
@@ -142,8 +153,21 @@ uint64_t McuDecisions(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu) {
   return decisions;
 }
 
+// The bytes taken from the source since they were last counted.
+uint64_t TakenBytes(j_decompress_ptr cinfo, DecodeBound* b) {
+  const size_t left = cinfo->src->bytes_in_buffer;
+  const uint64_t taken = left < b->bytes_left ? b->bytes_left - left : 0;
+  b->bytes_left = left;
+  return taken;
+}
+
 boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
   DecodeBound* b = BoundOf(cinfo);
+  // What the decoder passed over since the last MCU (the markers between
+  // scans) is counted before this MCU's work.
+  uint64_t effort = TakenBytes(cinfo, b) * kJpegPassedByteWork;
+  if (b->arithmetic && b->kind == Kind::kAcRefine)
+    for (int i = 0; i < cinfo->blocks_in_MCU; ++i) effort += RefineSearch(mcu[i][0], b->band_end) * kJpegSearchWork;
   // The entropy decoder restarts before every restart_interval-th MCU,
   // each component's DC then taken from 0 again.
   if (cinfo->restart_interval) {
@@ -153,7 +177,6 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
     }
     --b->restarts_to_go;
   }
-  const size_t bytes_before = cinfo->src->bytes_in_buffer;
   const long warnings = cinfo->err->num_warnings;
   if (b->point_shift) {
     KeepBands(cinfo, b, mcu);
@@ -176,10 +199,15 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
     cinfo->Al = b->point_shift;
     ShiftBands(cinfo, b, mcu, bad_code);
   }
-  const size_t bytes_after = cinfo->src->bytes_in_buffer;
-  const uint64_t bytes = bytes_after < bytes_before ? bytes_before - bytes_after : 0;
-  const uint64_t read = b->arithmetic ? 0 : bytes * kJpegByteWork;
-  const JpegFailure refused = b->tally.CountEffort(decisions * kJpegDecisionWork + read);
+  // Every byte the MCU took: the data Huffman coding reads (a
+  // refinement's bit by bit), or what arithmetic coding reads and what a
+  // restart passes over to its marker.
+  const uint64_t bytes = TakenBytes(cinfo, b);
+  const uint64_t byte_work = b->arithmetic                ? kJpegPassedByteWork
+                             : b->kind == Kind::kAcRefine ? kJpegRefineByteWork
+                                                          : kJpegByteWork;
+  effort += decisions * kJpegDecisionWork + bytes * byte_work;
+  const JpegFailure refused = b->tally.CountEffort(effort);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
   return done;
 }
@@ -187,7 +215,10 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
 // A scan begins: its passes are counted (a scan past a bound is not
 // decoded), and its MCUs are counted through CountedMcu.
 void BeginScan(j_decompress_ptr cinfo, DecodeBound* b) {
-  const JpegFailure refused = b->tally.CountScan(
+  // The markers and bytes passed over on the way to the scan first.
+  JpegFailure refused = b->tally.CountEffort(TakenBytes(cinfo, b) * kJpegPassedByteWork);
+  if (refused == JpegFailure::kNone)
+    refused = b->tally.CountScan(
       ScanPasses(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan, cinfo->Ss, cinfo->Se, cinfo->restart_interval),
       SizeOfScan(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan).blocks);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
@@ -233,6 +264,9 @@ void Monitor(j_common_ptr common) {
   b->entropy = reinterpret_cast<EntropyDecoder*>(cinfo->entropy);
   b->start_pass = b->entropy->start_pass;
   b->entropy->start_pass = CountedStartPass;
+  // Counted from the first scan's data on: the headers before it are the
+  // header reading's.
+  b->bytes_left = cinfo->src->bytes_in_buffer;
   BeginScan(cinfo, b);
   WrapScan(cinfo, b);
 }

@@ -47,6 +47,10 @@ struct DecodeBound {
   int band_start = 0, band_end = 63;  // zigzag positions
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
+  // The bytes the source had left when they were last counted: what the
+  // decoder takes from it between MCUs (markers, segments, bytes it passes
+  // over between scans) is counted as the next scan or MCU begins.
+  size_t bytes_left = 0;
   // The DC value each component's last block decoded, as a DC scan's
   // differences are taken from (0 at a scan's start and at each restart).
   int last_dc[MAX_COMPONENTS] = {};

@@ -77,6 +77,9 @@ class MarkerWalk {
  public:
   MarkerWalk(std::span<const uint8_t> b, size_t pos) : b_(b), pos_(pos) {}
 
+  // How far the decoder has read its source by now.
+  size_t Position() const { return pos_; }
+
   uint8_t Take() {
     if (held_) return std::exchange(held_, 0);
     while (pos_ < b_.size()) {
@@ -158,11 +161,37 @@ class MarkerWalk {
   uint8_t held_ = 0;
 };
 
+constexpr uint8_t kSoi = 0xD8;
+
 uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
   return restart_interval && mcus ? (mcus - 1) / restart_interval : 0;
 }
 
 }  // namespace
+
+uint64_t HeaderPassedOver(std::span<const uint8_t> b) {
+  uint64_t passed = 0;
+  size_t pos = 2;  // past the start marker
+  while (pos < b.size()) {
+    // Up to an FF passed over, then fill FFs; FF 00 is passed over whole.
+    const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
+    const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
+    passed += at - pos;
+    pos = at + 1;
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos >= b.size()) break;
+    const uint8_t code = b[pos++];
+    if (code == 0) {
+      passed += 2;
+      continue;
+    }
+    if (code == kSos || code == kEoi) break;
+    if (IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
+    if (pos + 2 > b.size()) break;
+    pos += std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+  }
+  return passed;
+}
 
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
                        ScanTally& tally) {
@@ -172,6 +201,16 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
   std::copy(cinfo->cur_comp_info, cinfo->cur_comp_info + count, comps);
   int ss = cinfo->Ss, se = cinfo->Se;
   MarkerWalk walk(b, pos);
+  // Every byte the decoder takes, whatever it makes of it, costs it at
+  // least what passing over it does: a scan's data, and what lies between
+  // scans and after restart markers, counted up to the next scan's header.
+  size_t counted = pos;
+  const auto count_bytes = [&] {
+    const size_t at = walk.Position();
+    const uint64_t bytes = at > counted ? at - counted : 0;
+    counted = at;
+    return tally.CountEffort(bytes * kJpegPassedByteWork);
+  };
   for (;;) {
     const ScanSize size = SizeOfScan(cinfo, comps, count);
     const JpegFailure refused =
@@ -179,7 +218,9 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     if (refused != JpegFailure::kNone) return refused;
     walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
     std::span<const uint8_t> sos;
-    if (!walk.ToNextScan(restart_interval, sos)) return JpegFailure::kNone;
+    const bool more = walk.ToNextScan(restart_interval, sos);
+    if (const JpegFailure passed = count_bytes(); passed != JpegFailure::kNone) return passed;
+    if (!more) return JpegFailure::kNone;
     // A scan header libjpeg refuses ends the reading there: the file is
     // refused when decoding comes to it.
     count = sos.empty() ? 0 : sos[0];

@@ -53,13 +53,22 @@ uint64_t ScanPasses(const jpeg_decompress_struct* cinfo, const jpeg_component_in
 uint64_t JpegPassesAllowed(const jpeg_decompress_struct* cinfo);
 uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo);
 
+// The bytes libjpeg's header reading passes over one at a time in the file
+// `b`, from its start marker to its first scan's header: what lies between
+// segments (each followed by its length), read as its marker reader reads
+// it. Found without libjpeg, at the speed of a search for FF.
+uint64_t HeaderPassedOver(std::span<const uint8_t> b);
+
 // The scans of the file `b` weighed from their headers, once libjpeg's
 // header reading has read the frame and the first scan's header and
 // stopped at `pos`, just past it: that scan, then each scan header the
 // decoder reaches after it, found as libjpeg reads markers (see the .cpp),
 // up to the end of the picture, a marker or segment the decoder refuses,
-// or the first scan that passes a bound. Gives the reason the scans refuse
-// the file, kNone when those read are within the bounds.
+// or the first scan that passes a bound; and with them every byte the
+// decoder takes on the way (coded data, and what it passes over after
+// restart markers and between scans), at kJpegPassedByteWork. Gives the
+// reason the scans refuse the file, kNone when those read are within the
+// bounds.
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
                        ScanTally& tally);
 

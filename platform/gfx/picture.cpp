@@ -39,6 +39,9 @@ struct JpegError {
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
   JpegFailure kind;
+  // The bytes libjpeg's marker reader has passed over a byte at a time
+  // looking for a marker, as its warnings give them.
+  uint64_t passed_over = 0;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -51,7 +54,10 @@ void JpegErrorExit(j_common_ptr cinfo) {
 // counted as libjpeg's own reporter counts them, which is how the decode
 // bound sees a bad arithmetic code.
 void JpegSilent(j_common_ptr cinfo, int level) {
-  if (level < 0) ++cinfo->err->num_warnings;
+  if (level >= 0) return;
+  ++cinfo->err->num_warnings;
+  if (cinfo->err->msg_code == JWRN_EXTRANEOUS_DATA && cinfo->err->msg_parm.i[0] > 0)
+    reinterpret_cast<JpegError*>(cinfo->err)->passed_over += static_cast<uint64_t>(cinfo->err->msg_parm.i[0]);
 }
 
 JpegError* InitError(JpegError* err) {
@@ -189,6 +195,7 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
+  uint64_t header_work = 0;  // what reading the header passed over, weighed
   uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
 
@@ -388,6 +395,14 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo, bool turned) {
 bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   cinfo.err = &InitError(&d->err)->mgr;
+  // libjpeg passes over stray bytes before the first scan a byte at a
+  // time, before any bound is known, and a picture's header is read several
+  // times before it is decoded: more of them than the smallest picture's
+  // decode may take and the file is refused before libjpeg reads it.
+  if (jpeg::HeaderPassedOver({data, size}) * kJpegPassedByteWork > kMinJpegWorkAllowed) {
+    SayRefusal(&d->err, JpegFailure::kTooMuchDecoding);
+    return false;
+  }
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   cinfo.client_data = d;
@@ -409,6 +424,11 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
   d->bound.tally.passes_allowed = jpeg::JpegPassesAllowed(&cinfo);
   d->bound.tally.work_allowed = jpeg::JpegWorkAllowed(&cinfo);
+  // What the header reading passed over before the first scan (bytes
+  // before the frame header, say) is the decode's first work; the segments
+  // it skipped whole cost it nothing.
+  d->header_work = d->err.passed_over * kJpegPassedByteWork;
+  d->bound.tally.CountEffort(d->header_work);
   return true;
 }
 
@@ -420,6 +440,7 @@ JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWor
   jpeg::ScanTally tally;
   tally.passes_allowed = d->bound.tally.passes_allowed;
   tally.work_allowed = d->bound.tally.work_allowed;
+  if (tally.CountEffort(d->header_work) != JpegFailure::kNone) return JpegFailure::kTooMuchDecoding;
   const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
   const JpegFailure refused = jpeg::WeighScans(&cinfo, b, after_header, tally);
   *out = {tally.passes, tally.passes_allowed, tally.scans};

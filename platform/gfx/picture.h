@@ -55,28 +55,54 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // What a value costs depends on its coding. Huffman coding reads a code of
 // at least a bit for each value, so its values are weighed by the bytes
 // read, kJpegByteWork each (a byte of the densest codes, four values of 1,
-// takes about 8 ns). Arithmetic coding decides each value's magnitude bit
+// takes about 8 ns). A Huffman refinement reads a bit of its own for every
+// coefficient an earlier scan made nonzero, each a branch as random as the
+// picture, so its bytes weigh kJpegRefineByteWork (3 a bit).
+// Arithmetic coding decides each value's magnitude bit
 // by bit, and with adaptive probabilities decisions that go the expected
 // way take next to none of the file: a 15-bit value takes some 30
 // decisions of about 4 ns whatever it costs in bytes, a 400 KB file can
 // hold 100 DC scans of such differences and a valid 20 MB one a 6320 x
 // 6320 picture of such values, 18 to 20 s of decoding either. So the
 // decisions each MCU's values took are counted from the values decoded,
-// kJpegDecisionWork each (twice for a DC's).
+// kJpegDecisionWork each (twice for a DC's). Before an arithmetic
+// refinement decodes a block, libjpeg looks for its last nonzero
+// coefficient from the band's end down to the first AC place, whatever
+// the band's start: an empty block refined at position 63 alone is 63
+// places looked at, kJpegSearchWork each.
+// Every other byte the decoder takes costs kJpegPassedByteWork: what
+// arithmetic coding reads, and what the decoder passes over a byte at a
+// time to the next marker, after a restart marker, between scans and
+// before the frame header (200 MB of them 0.42 G, whatever the scans
+// around them). The header weighing counts them too, as it walks from scan
+// to scan, so a file whose bytes alone pass the bound is refused before
+// any scan is decoded. (Before the first scan only the bytes passed over
+// one at a time count: segments there, a camera's metadata, are skipped
+// whole. More of them than the smallest picture's decode may take, 8 MB,
+// and the file is refused before libjpeg reads its header, which is read
+// several times before a picture is decoded.)
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
-// more, and kMaxJpegWork at most (about 1.3 s of decoding). Honest photos
-// are within it: the 24 MP photo saved progressive in full colour takes
-// 0.34 G, a 64 MP baseline photo 0.51 G, the 24 MP photo coded
-// arithmetically 0.70 G (twice the Huffman-coded photo's time: a 64 MP
-// arithmetic-coded photo, 1.7 G, is refused). A file past the bound is
-// refused as damaged, from its scan headers when its scans' passes and
-// visits alone pass it, else at the MCU that passes it, so no file decoded
-// or refused costs much more than the bound's worth of work and its
-// output: the worst of each kind taken costs at most about twice the 24 MP
-// photo (bench/jpeg_decode).
+// more, and kMaxJpegWork at most. What a unit costs differs with what is
+// decoded, and is the most for an honest photo's arithmetic decisions, so
+// the bound is set by the costliest honest codings of a 24 MP photo: coded
+// arithmetically in full colour at quality 95 it takes 1.09 G sequential
+// and 1.13 G progressive (where the 24 MP progressive photo of quality 90
+// takes 0.46 G, a 64 MP baseline photo 0.51 G), and it is taken; at
+// quality 100 (41 MB) libjpeg decodes it in over twice the time of quality
+// 95's, and it is refused at the bound rather than the bound doubled for
+// every file. A file past the bound is refused as damaged,
+// from its scan headers when its scans' passes and visits and the bytes
+// it holds pass it, else at the MCU that passes it, so no file decoded or
+// refused costs much more than the bound's worth of honest arithmetic
+// decoding and its output: the costliest measured, the quality 100 photo
+// refused, 0.84 to 0.89 times the progressive quality 95 one taken
+// (bench/jpeg_decode).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
+inline constexpr uint64_t kJpegRefineByteWork = 24;
+inline constexpr uint64_t kJpegPassedByteWork = 2;
+inline constexpr uint64_t kJpegSearchWork = 1;
 inline constexpr uint64_t kJpegScanBlockWork = 12;
 inline constexpr uint64_t kMaxJpegWorkPerBlock = 4096;
 inline constexpr uint64_t kMinJpegWorkAllowed = uint64_t{1} << 24;

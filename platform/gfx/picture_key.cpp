@@ -10,8 +10,8 @@ PictureKey PictureKeyOf(std::span<const uint8_t> bytes) {
   // SHA-256 through libcrypto, which uses the processor's SHA instructions
   // where it has them: about 1.5 GB/s here, where Qt's own SHA-256 reads
   // 160 MB/s and its BLAKE2b 400. Every picture a page's object shows is
-  // hashed as it is weighed and decoded, ten objects of a courseware of
-  // photos some 1.5 GB in all.
+  // hashed once, the one key serving both the weighing and the shared
+  // decoding: ten objects of a 73 MB courseware of photos, 730 MB in all.
   PictureKey key;
   key.size = bytes.size();
   unsigned int length = 0;

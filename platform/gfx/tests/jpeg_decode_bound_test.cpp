@@ -98,5 +98,139 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
   }
 }
 
+// A grey 512 x 512 picture (4096 blocks: the work it may take is
+// kMinJpegWorkAllowed) coded as `script` gives, its blocks as `fill` sets
+// them, then its last scan repeated until there are `scans`.
+template <class Fill>
+std::vector<uint8_t> GreyScans(const std::vector<jpeg_scan_info>& script, bool arithmetic, int scans,
+                               int restart_interval, Fill&& fill) {
+  std::vector<uint8_t> j = CoefficientJpeg(
+      {512, 512, 1, false, arithmetic, restart_interval, script.data(), int(script.size())}, fill);
+  RepeatScan(j, script.size() - 1, scans - int(script.size()));
+  return j;
+}
+
+// Arithmetic-coded empty blocks refined at the one position `position`,
+// in `scans` scans in all.
+std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_interval = 0) {
+  const std::vector<jpeg_scan_info> script = {
+      {1, {0}, 0, 0, 0, 0}, {1, {0}, position, position, 0, 1}, {1, {0}, position, position, 1, 0}};
+  return GreyScans(script, true, scans, restart_interval, [](int, int, int, JCOEF*) {});
+}
+
+// `bytes` zero bytes put right after scan `index`'s first restart marker:
+// the decoder reads on in them as data, then passes over the rest at the
+// next marker.
+std::vector<uint8_t> AfterRestart(std::vector<uint8_t> j, size_t index, size_t bytes) {
+  const JpegSpan s = JpegScanSpans(j).at(index);
+  for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
+    if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
+      j.insert(j.begin() + std::ptrdiff_t(at + 2), bytes, uint8_t{0});
+      break;
+    }
+  return j;
+}
+
+// `bytes` zero bytes before scan `index`'s header, which the decoder passes
+// over a byte at a time as it looks for the marker.
+std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size_t bytes) {
+  j.insert(j.begin() + std::ptrdiff_t(JpegScanSpans(j).at(index).begin), bytes, uint8_t{0});
+  return j;
+}
+
+// `bytes` zero bytes before the frame header, which the header reading
+// passes over a byte at a time.
+std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes) {
+  j.insert(j.begin() + std::ptrdiff_t(JpegFrameMarker(j)), bytes, uint8_t{0});
+  return j;
+}
+
+// Huffman-coded blocks whose every AC value lies between 256 and 511,
+// first sent to bit 8, then refined bit by bit: each refinement reads one
+// bit for every coefficient of every block, bits as random as a photo's.
+std::vector<uint8_t> RefinedBitByBit() {
+  std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 8}};
+  for (int a = 8; a >= 1; --a) script.push_back({1, {0}, 1, 63, a, a - 1});
+  return GreyScans(script, false, int(script.size()), 0, [](int, int bx, int by, JCOEF* b) {
+    for (int k = 1; k < DCTSIZE2; ++k) {
+      uint32_t h = uint32_t(k) * 0x9E3779B1u ^ uint32_t(bx) * 0x85EBCA77u ^ uint32_t(by) * 0xC2B2AE3Du;
+      h ^= h >> 15;
+      h *= 0x2C1B3C6Du;
+      h ^= h >> 12;
+      b[k] = static_cast<JCOEF>((h >> 20) & 1 ? 256 + int(h % 256) : -256 - int(h % 256));
+    }
+  });
+}
+
+// The bytes of the scans from `first` on.
+uint64_t ScanBytes(const std::vector<uint8_t>& j, size_t first) {
+  uint64_t bytes = 0;
+  const std::vector<JpegSpan> spans = JpegScanSpans(j);
+  for (size_t i = first; i < spans.size(); ++i) bytes += spans[i].end - spans[i].begin;
+  return bytes;
+}
+
+// What decoding takes that no value decoded shows is counted too: the
+// bytes the decoder passes over (after a restart marker, between scans,
+// before the frame header),
+// the search libjpeg's arithmetic refinement makes of each block before
+// it decodes it (from the band's end down, whatever the band), and a
+// Huffman refinement's bits, each read on its own. A file whose work so
+// counted passes its bound is refused (from its headers where they show
+// it, before any coefficient memory is taken); one within it is decoded,
+// at least that work counted, into libjpeg's own pixels.
+TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
+  const auto zeros = [](size_t megabytes) { return megabytes << 20; };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool taken;
+    bool from_headers;  // refused before decoding began
+    uint64_t at_least;  // the work a taken file is counted
+  } cases[] = {
+      {"60 arithmetic refinements of the last position of empty blocks", OnePositionRefined(63, 60), false,
+       false, 0},
+      {"20 of them", OnePositionRefined(63, 20), true, false, 18 * 4096 * 63 * kJpegSearchWork},
+      {"60 refinements of the first AC position", OnePositionRefined(1, 60), true, false, 0},
+      {"9 MB passed over after a restart marker", AfterRestart(OnePositionRefined(1, 4, 64), 3, zeros(9)), false,
+       true, 0},
+      {"1 MB passed over after a restart marker", AfterRestart(OnePositionRefined(1, 4, 64), 3, zeros(1)), true,
+       false, zeros(1) * kJpegPassedByteWork},
+      {"9 MB passed over between scans", BeforeScanHeader(OnePositionRefined(1, 4), 3, zeros(9)), false, true,
+       0},
+      {"1 MB passed over between scans", BeforeScanHeader(OnePositionRefined(1, 4), 3, zeros(1)), true, false,
+       zeros(1) * kJpegPassedByteWork},
+      {"9 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9)), false,
+       true, 0},
+      {"1 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1)), true,
+       false, zeros(1) * kJpegPassedByteWork},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JpegResult r = DecodeJpeg(c.file);
+    EXPECT_EQ(r.bitmap.has_value(), c.taken) << r.error;
+    if (!c.taken) {
+      EXPECT_EQ(r.failure, JpegFailure::kTooMuchDecoding);
+      EXPECT_EQ(r.held_bytes == 0, c.from_headers);
+      continue;
+    }
+    EXPECT_GE(r.work, c.at_least);
+    ASSERT_TRUE(r.bitmap);
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(c.file)));
+  }
+  // Stray bytes before the frame header are found before libjpeg reads
+  // them, so every reading of the header (a lesson's weighing of its
+  // pictures too) refuses a file of more than any picture's decode may
+  // pass over.
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9))), 0u);
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1))), 512u * 512u);
+  // The refinements' bytes are their bits.
+  const std::vector<uint8_t> refined = RefinedBitByBit();
+  const JpegResult r = DecodeJpeg(refined);
+  ASSERT_TRUE(r.bitmap) << r.error;
+  EXPECT_GE(r.work, ScanBytes(refined, 2) * kJpegRefineByteWork);
+  EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(refined)));
+}
+
 }  // namespace
 }  // namespace gfx
