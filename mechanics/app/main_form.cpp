@@ -557,12 +557,14 @@ void TForm1::PreparePictures() {
     picture.SetPixelFormat(32);
     KeyOpenedPicture(*model, i, picture);
   }
-  // The background picture the file carries, placed as it was saved.
+  // The background picture the file carries, placed as it was saved. One
+  // that does not decode draws nothing but stays the lesson's, placement
+  // and bytes, as the file reader and torvane-tool keep it.
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
     if (auto loaded = gfx::LoadPicture(media.background)) surfaces.background_picture = std::move(*loaded);
   }
-  SetBackgroundMode(surfaces.background_picture.Empty() ? kNoBackground : media.background_mode);
+  SetBackgroundMode(media.background_mode);
   PrepareFunGraphPictures(*model, media, surfaces);
 }
 

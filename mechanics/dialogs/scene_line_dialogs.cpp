@@ -35,8 +35,10 @@ void PlaceChoices(ui::Label& caption, const char* text, ui::Panel& box, int top,
 }  // namespace
 
 void PrepareLineBackground(const Model& model, RenderSurfaces& surfaces) {
-  if (surfaces.background_mode != 0) return;
   gfx::Bitmap& picture = surfaces.background_picture;
+  // A placed picture takes the lines; one that never decoded has no pixels
+  // to take them, so they go on the scene's own background as without one.
+  if (surfaces.background_mode != 0 && !picture.Empty()) return;
   // A background picture that was never loaded has no pixels; lines drawn
   // "as background" need one the size of the scene.
   if (picture.Empty()) picture.SetSize(surfaces.back_buffer.Width(), surfaces.back_buffer.Height());

@@ -34,6 +34,7 @@ std::unique_ptr<Model> FreshModel(const Model* previous) {
 void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, std::unique_ptr<Model> read,
                          ExperimentMedia& read_media) {
   CentreDrawnBalls(*read);
+  KeyDrawnBalls(*read);
   read->edit.scene_mode = 0;
   read->edit.scene_ready = 1;
   read->edit.current_tool = 0;
@@ -56,6 +57,18 @@ void CentreDrawnBalls(Model& model) {
     if (o.pixel_r < 3) o.pixel_r = ScreenRadius(model.settings, o.r);
     o.pic_left = o.pic_top = -o.pixel_r;
     o.pic_right = o.pic_bottom = o.pixel_r;
+  }
+}
+
+// The object dialog keys every drawn ball this way; a file written
+// otherwise gets it here, on every path that opens one, so that the window
+// and torvane-tool save the same lesson.
+void KeyDrawnBalls(Model& model) {
+  for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
+    S_OBJ& o = model.objects[i];
+    if (o.has_picture != 0) continue;
+    o.pic_back_color = 0;
+    o.transparent = 1;
   }
 }
 

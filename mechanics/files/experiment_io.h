@@ -76,6 +76,10 @@ void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, 
 // Gives drawn balls stored without a picture rectangle the one their
 // dialog would (every reader's last step).
 void CentreDrawnBalls(Model& model);
+// Makes every object stored without a picture one drawn as the shaded ball
+// with its black surround left out: background colour black, transparency
+// on (every reader's last step, as the openers of the format do it).
+void KeyDrawnBalls(Model& model);
 
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);

@@ -124,6 +124,24 @@ TEST_F(LineDialogsTest, FieldLineOkStoresTheControlsAndAPlacedBackgroundStays) {
   });
 }
 
+// A lesson keeps the placement of a background picture that does not
+// decode; with no pixels to take the lines, they go on the scene's own
+// background, as in a lesson without a picture.
+TEST_F(LineDialogsTest, APlacedPictureThatNeverDecodedTakesNoLines) {
+  surfaces_.background_mode = 2;
+  FieldLineSettings settings;
+  TForm42 dialog(nullptr, *model_, settings, surfaces_);
+  ShowModalAndDo(dialog, [&] {
+    dialog.CheckBox1.Click();
+    dialog.BitBtn2.Click();
+  });
+  EXPECT_EQ(settings.fieldline_as_background, 1);
+  EXPECT_EQ(surfaces_.background_mode, 1);
+  ASSERT_EQ(surfaces_.background_picture.Width(), 80);
+  ASSERT_EQ(surfaces_.background_picture.Height(), 50);
+  EXPECT_EQ(surfaces_.background_picture.Pixel(79, 49), gfx::Rgb(0, 0, 64));
+}
+
 TEST_F(LineDialogsTest, FieldLineCancelStoresNothing) {
   FieldLineSettings settings;
   settings.fieldline_width = 1;

@@ -159,6 +159,7 @@ inline void BuildRichExperiment(Model& m, ExperimentMedia& media) {
   m.objects[0].picture_file = "D:\\图片\\球.GiF";
   m.objects[1].has_picture = 1;
   m.objects[1].picture_file = "block.bmp";
+  m.objects[2].transparent = 1;  // drawn without a picture: keyed as every opener keys it
   media.objects[0] = {FakeBmp(), FakeGif()};
   media.objects[1] = {FakeBmp(), {}};
   m.object_name_counter = 3;
