@@ -25,6 +25,10 @@ struct HttpDownload::Impl {
   std::unique_ptr<QObject> handlers;
   QTimer silence;  // restarted by everything the server sends
   QTimer whole;    // the whole download
+  QTimer pace;     // each window of the lowest rate
+  HttpDownload* owner = nullptr;
+  uint64_t paced_bytes = 0;  // wire_bytes as the window began
+  int refusals = 0;          // refusals for room told later, of downloads since dropped or started anew
   // Received as it comes, read straight into one block that grows with it
   // where it lies (net::Body) and never past the cap: once it is tens of
   // megabytes long it grows by the kernel moving its pages, not by a copy,
@@ -45,7 +49,8 @@ struct HttpDownload::Impl {
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
-    const uint64_t room_in_share = share ? shared + share->Left() : own;
+    if (share) share->MakeRoom(owner, body.size() + static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0)));
+    const uint64_t room_in_share = share ? share->RoomFor(owner) : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
     for (qint64 available; (available = from->bytesAvailable()) > 0;) {
@@ -79,18 +84,20 @@ struct HttpDownload::Impl {
   // while it is received.
   void Count() {
     if (share == nullptr) return;
-    share->Hold(body.size() - shared);
     shared = body.size();
+    share->Charge(owner, shared);
   }
   // The body is gone, or handed over.
   void Uncount() {
-    if (share != nullptr && shared > 0) share->Release(shared);
+    if (share != nullptr && shared > 0) share->Charge(owner, 0);
     shared = 0;
   }
 
   void Drop() {
     silence.stop();
     whole.stop();
+    pace.stop();
+    ++refusals;
     handlers.reset();
     if (reply) {
       reply->abort();
@@ -133,6 +140,17 @@ int64_t AnnouncedLength(QNetworkReply* reply) {
 }  // namespace
 
 HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  // A window that brought less than the lowest rate ends the download; one
+  // that brought more begins the next.
+  QObject::connect(&impl_->pace, &QTimer::timeout, [this] {
+    if (impl_->wire_bytes - impl_->paced_bytes >= static_cast<uint64_t>(lowest_bytes_)) {
+      impl_->paced_bytes = impl_->wire_bytes;
+      return;
+    }
+    impl_->Drop();
+    Fire(on_failure, DownloadFailure::kTooSlow);
+  });
   for (QTimer* timer : {&impl_->silence, &impl_->whole}) {
     timer->setSingleShot(true);
     const DownloadFailure failure = timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
@@ -153,13 +171,24 @@ HttpDownload::~HttpDownload() {
 
 bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 
-size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
+size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
+
+size_t HttpDownload::Received() const { return impl_->body.size(); }
+
+void HttpDownload::RefuseForRoom() {
+  impl_->Drop();
+  // Told from the loop: the room is made inside another download's handler.
+  QTimer::singleShot(0, &impl_->manager, [this, told = impl_->refusals] {
+    if (impl_->refusals == told && !Running()) Fire(on_failure, DownloadFailure::kShareFull);
+  });
+}
 
 void HttpDownload::Abort() { impl_->Drop(); }
 
 void HttpDownload::SetShare(DownloadShare* share) {
   impl_->Uncount();
   impl_->share = share;
+  impl_->Count();
 }
 
 void HttpDownload::Get(const std::string& url) {
@@ -225,6 +254,10 @@ void HttpDownload::Get(const std::string& url) {
       impl_->silence.start(timeout_ms_);
       if (!impl_->connected) {
         impl_->connected = true;
+        if (lowest_bytes_ > 0) {
+          impl_->paced_bytes = impl_->wire_bytes;
+          impl_->pace.start(lowest_window_ms_);
+        }
         Fire(on_connect);
       }
     });
@@ -247,6 +280,7 @@ void HttpDownload::Get(const std::string& url) {
       if (impl_->reply != reply) return;
       impl_->silence.stop();
       impl_->whole.stop();
+      impl_->pace.stop();
       const Impl::Taken taken = impl_->Take(reply, max_bytes_);
       status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       status_text_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();

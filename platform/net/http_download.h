@@ -2,7 +2,9 @@
 // An HTTP GET whose progress, success and failure arrive on the
 // user-interface thread. A reply counts only when its status is 2xx: an
 // error page is a failure, never a body. The body is capped in size, and the
-// download in time twice: a server silent for the time-out fails it, and so
+// download in time three ways: a server silent for the time-out fails it,
+// so does one sending less than the lowest rate over a window of it (a byte
+// every 20 s would hold its room for the whole download's time), and so
 // does one still sending when the whole download's time is up. A server
 // cannot fill memory or hold a page; a large courseware on a slow classroom
 // network still arrives, as long as it keeps arriving. A compressed reply
@@ -31,7 +33,8 @@ enum class DownloadFailure {
   kTimedOut,     // the server was silent for the time-out
   kTookTooLong,  // the whole download's time was up
   kNoMemory,     // the body could not be given room for what came
-  kShareFull,    // more than the downloads it shares room with leave it
+  kShareFull,    // more than the room it shares with others leaves it
+  kTooSlow,      // less than the lowest rate over a window of it
 };
 
 class HttpDownload {
@@ -41,6 +44,11 @@ class HttpDownload {
   // A courseware as large as one may be (some 350 MB), at half a megabyte a
   // second.
   static constexpr int kDefaultTotalTimeoutMs = 12 * 60 * 1000;
+  // The lowest rate, as download tools hold one: a classroom's slowest
+  // network brings more than 4 KB a second, and a server that sends less
+  // for half a minute has stalled.
+  static constexpr int64_t kDefaultLowestBytes = 30 * 4 * 1024;
+  static constexpr int kDefaultLowestRateWindowMs = 30000;
 
   HttpDownload();
   ~HttpDownload();
@@ -58,6 +66,14 @@ class HttpDownload {
   void SetTotalTimeout(int milliseconds) { total_timeout_ms_ = milliseconds; }
   int Timeout() const { return timeout_ms_; }
   int TotalTimeout() const { return total_timeout_ms_; }
+  // Fewer than `bytes` received (as sent) in any window of `milliseconds`
+  // from the server's answer on fails the download; 0 bytes: no lowest rate.
+  void SetLowestRate(int64_t bytes, int milliseconds) {
+    lowest_bytes_ = bytes;
+    lowest_window_ms_ = milliseconds;
+  }
+  int64_t LowestBytes() const { return lowest_bytes_; }
+  int LowestRateWindow() const { return lowest_window_ms_; }
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
@@ -72,11 +88,13 @@ class HttpDownload {
   // The address the last reply came from, after the redirects followed
   // (empty before one arrived): what a page's own address is.
   const std::string& FinalUrl() const { return final_url_; }
-  // What the running download holds of its body, room not yet written
-  // included: at most MaxBytes, however long the server goes on, and
-  // nothing once it ended. Its room shared with others is charged the
-  // bytes written (net::DownloadShare).
-  size_t Holding() const;
+  // The block the running download has reserved for its body, room not yet
+  // written included: at most MaxBytes, however long the server goes on,
+  // and nothing once it ended. Its room shared with others is charged the
+  // bytes written, Received().
+  size_t Reserved() const;
+  // The bytes of its body written so far (inflated, when it is compressed).
+  size_t Received() const;
 
   // The server answered (its headers arrived).
   std::function<void()> on_connect;
@@ -92,10 +110,15 @@ class HttpDownload {
 
  private:
   friend struct Impl;
+  friend class DownloadShare;
+  // Its share has no room for it: dropped, and told so from the loop.
+  void RefuseForRoom();
   std::unique_ptr<Impl> impl_;
   int64_t max_bytes_ = kDefaultMaxBytes;
   int timeout_ms_ = kDefaultTimeoutMs;
   int total_timeout_ms_ = kDefaultTotalTimeoutMs;
+  int64_t lowest_bytes_ = kDefaultLowestBytes;
+  int lowest_window_ms_ = kDefaultLowestRateWindowMs;
   int status_ = 0;
   std::string status_text_;
   std::string final_url_;

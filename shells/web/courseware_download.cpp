@@ -76,6 +76,9 @@ std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
       return "内存不足";
     case net::DownloadFailure::kShareFull:
       return "网页中同时下载的课件太多";
+    case net::DownloadFailure::kTooSlow:
+      return "服务器 " + std::to_string(client.LowestRateWindow() / 1000) + " 秒送来的不到 " +
+             std::to_string(client.LowestBytes()) + " 字节，下载停住了";
     case net::DownloadFailure::kConnection:
       break;
   }

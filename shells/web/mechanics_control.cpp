@@ -430,7 +430,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1Failure(const DownloadFailed& failed) {
   else if (failed.failure == net::DownloadFailure::kNoMemory)
     said = kDownloadNoMemory;
   else if (failed.failure == net::DownloadFailure::kShareFull)
-    said = PageDownloadsFullMessage(page_courseware);
+    said = PageDownloadsFullMessage(page_courseware, download_.Sought());
   ShowDownloadFailure(said);
 }
 

@@ -130,7 +130,7 @@ bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::Bo
     pictures.push_back(BoxPictureWeight(stored, keys.back().key));
   }
   std::string why;
-  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why)) return true;
+  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why, bytes.data())) return true;
   scene->ResetScene();
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
@@ -308,7 +308,7 @@ void TLumoraEX::NMHTTP1Failure(const DownloadFailed& failed) {
     return;
   }
   if (failed.failure == net::DownloadFailure::kShareFull) {
-    ShowMessage(PageDownloadsFullMessage(page_courseware));
+    ShowMessage(PageDownloadsFullMessage(page_courseware, download_.Sought()));
     return;
   }
   const char* words = failed.failure == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;

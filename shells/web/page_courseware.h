@@ -21,10 +21,6 @@ namespace shells {
 
 using CoursewareBytes = std::shared_ptr<const net::Body>;
 
-// What the running courseware downloads of one page may hold together: the
-// largest courseware either control takes.
-uint64_t PageDownloadBytes();
-
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
 std::string InstanceFolder(const std::string& name);
@@ -121,20 +117,20 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
-  // The room the page's running downloads share: what they hold together,
-  // within its bytes.
+  // The room the page's running downloads share: what the page's budget
+  // leaves them.
   net::DownloadShare& DownloadRoom();
 
-  // What the pictures the page's controls decode hold together.
-  PageBudget& Pictures() { return pictures_; }
+  // What the page holds together: the pictures its controls decode, the
+  // courseware bytes read or downloaded, the downloads arriving.
+  PageBudget& Pictures();
 
  private:
   std::shared_ptr<State> state_;
-  PageBudget pictures_;
 };
 
-// What a control says when the other downloads of its page (null: none)
-// leave its own no room.
-std::string PageDownloadsFullMessage(PageCourseware* page);
+// What a control says when the rest of its page (null: none) leaves its
+// download of `sought` (an address as messages show it) no room.
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);
 
 }  // namespace shells
