@@ -306,6 +306,9 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     return;
   }
   mech::WebCourseware read;
+  // The reader copies the courseware's pictures and sounds out of its
+  // bytes: what is still arriving makes way for the copy first.
+  if (page_courseware && readable && bytes) page_courseware->Pictures().MakeRoomFor(bytes->size());
   if (readable && bytes) read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
   // The model and its media hold what was read: the courseware's bytes go
   // (unless the page keeps them for another control) before its pictures

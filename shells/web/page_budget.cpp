@@ -112,6 +112,11 @@ void PageBudget::Release(const void* holder) {
   Beside();
 }
 
+void PageBudget::MakeRoomFor(uint64_t bytes) {
+  arriving_.SetBeside(Held() + bytes_held_ + bytes);
+  Beside();
+}
+
 void PageBudget::HoldBytes(const void* at, uint64_t bytes) {
   ReleaseBytes(at);
   bytes_[at] = bytes;

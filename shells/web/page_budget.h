@@ -35,11 +35,12 @@
 namespace shells {
 
 // Beside what the controls themselves take (some 150 MB for ten, their
-// scenes and surfaces): seven cameras' 20-megapixel photos, or five lessons
-// each of a phone's 12-megapixel photo on a ball over another as their
-// background, with the sixth being decoded.
-// Downloads arriving and coursewares read count in the same bytes.
-inline constexpr uint64_t kMaxPageBytes = 470'000'000;
+// scenes and surfaces) and the network's own buffers while ten downloads
+// run (some 25 MB): five cameras' 20-megapixel photos kept as bitmaps with
+// the sixth being decoded, or five lessons each of a phone's 12-megapixel
+// photo on a ball over another as their background. Downloads arriving and
+// coursewares read count in the same bytes.
+inline constexpr uint64_t kMaxPageBytes = 460'000'000;
 
 // One picture a control is to decode, by its headers.
 struct PagePicture {
@@ -82,6 +83,11 @@ class PageBudget {
   void HoldBytes(const void* at, uint64_t bytes);
   void ReleaseBytes(const void* at);
   uint64_t BytesHeld() const { return bytes_held_; }
+
+  // Makes room now for `bytes` more that a control is about to take beside
+  // what the page holds (the copy it reads of a courseware): the downloads
+  // arriving give way until they fit beside them.
+  void MakeRoomFor(uint64_t bytes);
 
   // The room the page's downloads arrive in, within the bound, beside the
   // rest.

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/io/files.h"
@@ -199,6 +200,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->failed = DownloadFailed{failure, d->http.Status(), d->http.StatusText()};
     Answer(d);
     ForgetWritten();
+    // What the network's threads freed of the download goes back to the
+    // system now, not when their arenas next shrink: ten downloads left
+    // some 10 MB behind.
+    malloc_trim(0);
   }
 
   std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings) {
