@@ -49,7 +49,8 @@ struct HttpDownload::Impl {
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
-    if (share) share->MakeRoom(owner, body.size() + static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0)));
+    const uint64_t available = static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0));
+    if (share) share->MakeRoom(owner, body.size() + available);
     const uint64_t room_in_share = share ? share->RoomFor(owner) : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
@@ -117,7 +118,7 @@ void Fire(const F& handler, A&&... args) {
   if (handler) ui::Application::Guarded([&] { handler(std::forward<A>(args)...); });
 }
 
-DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
+DownloadFailure::Kind FailureOf(HttpDownload::Impl::Taken taken) {
   switch (taken) {
     case HttpDownload::Impl::Taken::kNoMemory:
       return DownloadFailure::kNoMemory;
@@ -149,14 +150,15 @@ HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
       return;
     }
     impl_->Drop();
-    Fire(on_failure, DownloadFailure::kTooSlow);
+    Fail(DownloadFailure::kTooSlow);
   });
   for (QTimer* timer : {&impl_->silence, &impl_->whole}) {
     timer->setSingleShot(true);
-    const DownloadFailure failure = timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
+    const DownloadFailure::Kind failure =
+        timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
     QObject::connect(timer, &QTimer::timeout, [this, failure] {
       impl_->Drop();
-      Fire(on_failure, failure);
+      Fail(failure);
     });
   }
 }
@@ -171,6 +173,10 @@ HttpDownload::~HttpDownload() {
 
 bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 
+void HttpDownload::Fail(DownloadFailure::Kind kind) {
+  Fire(on_failure, DownloadFailure{kind, status_, status_text_});
+}
+
 size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
 
 size_t HttpDownload::Received() const { return impl_->body.size(); }
@@ -179,7 +185,7 @@ void HttpDownload::RefuseForRoom() {
   impl_->Drop();
   // Told from the loop: the room is made inside another download's handler.
   QTimer::singleShot(0, &impl_->manager, [this, told = impl_->refusals] {
-    if (impl_->refusals == told && !Running()) Fire(on_failure, DownloadFailure::kShareFull);
+    if (impl_->refusals == told && !Running()) Fail(DownloadFailure::kShareFull);
   });
 }
 
@@ -204,7 +210,7 @@ void HttpDownload::Get(const std::string& url) {
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
     // Reported from the loop like every other outcome.
-    QTimer::singleShot(0, &impl_->manager, [this] { Fire(on_failure, DownloadFailure::kInvalidHost); });
+    QTimer::singleShot(0, &impl_->manager, [this] { Fail(DownloadFailure::kInvalidHost); });
     return;
   }
   QNetworkRequest request(address);
@@ -231,7 +237,7 @@ void HttpDownload::Get(const std::string& url) {
       handler();
     } catch (...) {
       impl_->Drop();
-      Fire(on_failure, DownloadFailure::kNoMemory);
+      Fail(DownloadFailure::kNoMemory);
     }
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
@@ -239,7 +245,7 @@ void HttpDownload::Get(const std::string& url) {
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid() && length.toLongLong() > max_bytes_) {
         impl_->Drop();
-        Fire(on_failure, DownloadFailure::kTooLarge);
+        Fail(DownloadFailure::kTooLarge);
         return;
       }
       // How the body comes is decided before its first byte: a redirect's
@@ -266,7 +272,7 @@ void HttpDownload::Get(const std::string& url) {
     guarded([&] {
       if (const Impl::Taken taken = impl_->Take(reply, max_bytes_); taken != Impl::Taken::kAll) {
         impl_->Drop();
-        Fire(on_failure, FailureOf(taken));
+        Fail(FailureOf(taken));
         return;
       }
       impl_->silence.start(timeout_ms_);
@@ -298,20 +304,20 @@ void HttpDownload::Get(const std::string& url) {
       reply->deleteLater();
       if (taken != Impl::Taken::kAll) {
         body = {};
-        Fire(on_failure, FailureOf(taken));
+        Fail(FailureOf(taken));
       } else if (status_ != 0 && (status_ < 200 || status_ > 299)) {
-        Fire(on_failure, DownloadFailure::kHttpStatus);
+        Fail(DownloadFailure::kHttpStatus);
       } else if (error == QNetworkReply::HostNotFoundError) {
-        Fire(on_failure, DownloadFailure::kInvalidHost);
+        Fail(DownloadFailure::kInvalidHost);
       } else if (error == QNetworkReply::ConnectionRefusedError) {
-        Fire(on_failure, DownloadFailure::kRefused);
+        Fail(DownloadFailure::kRefused);
       } else if (error != QNetworkReply::NoError || status_ == 0) {
-        Fire(on_failure, cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
-                                                                               : DownloadFailure::kConnection);
+        Fail(cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
+                                                                  : DownloadFailure::kConnection);
       } else if (cut) {
         // A reply cut before the length it announced is no body, whether
         // or not the network layer noticed the connection closing early.
-        Fire(on_failure, DownloadFailure::kCutShort);
+        Fail(DownloadFailure::kCutShort);
       } else {
         body.Fit();
         Fire(on_success, std::move(body));

@@ -22,19 +22,27 @@
 
 namespace net {
 
-enum class DownloadFailure {
-  kInvalidHost,  // the host name does not resolve, or the address is not http(s)
-  kRefused,      // nobody takes connections at the address's port
-  kConnection,   // reset, or another transport error
-  kCutShort,     // the reply ended before the length it announced, or mid-stream
-  kHttpStatus,   // the server answered with a status other than 2xx
-  kTooLarge,     // more bytes than the cap, announced, received or inflated
-  kBadEncoding,  // a compressed reply that does not inflate
-  kTimedOut,     // the server was silent for the time-out
-  kTookTooLong,  // the whole download's time was up
-  kNoMemory,     // the body could not be given room for what came
-  kShareFull,    // more than the room it shares with others leaves it
-  kTooSlow,      // less than the lowest rate over a window of it
+// How a download failed: why, and the server's answer when one came.
+struct DownloadFailure {
+  enum Kind {
+    kInvalidHost,  // the host name does not resolve, or the address is not http(s)
+    kRefused,      // nobody takes connections at the address's port
+    kConnection,   // reset, or another transport error
+    kCutShort,     // the reply ended before the length it announced, or mid-stream
+    kHttpStatus,   // the server answered with a status other than 2xx
+    kTooLarge,     // more bytes than the cap, announced, received or inflated
+    kBadEncoding,  // a compressed reply that does not inflate
+    kTimedOut,     // the server was silent for the time-out
+    kTookTooLong,  // the whole download's time was up
+    kNoMemory,     // the body could not be given room for what came
+    kShareFull,    // more than the room it shares with others leaves it
+    kTooSlow,      // less than the lowest rate over a window of it
+  };
+  Kind kind = kConnection;
+  int status = 0;      // the reply's status (0 before one arrived)
+  std::string reason;  // and the words the server gave with it
+
+  bool operator==(Kind k) const { return kind == k; }
 };
 
 class HttpDownload {
@@ -104,7 +112,7 @@ class HttpDownload {
   // read what it needs, without a copy (a courseware of photos is tens of
   // megabytes).
   std::function<void(Body body)> on_success;
-  std::function<void(DownloadFailure failure)> on_failure;
+  std::function<void(const DownloadFailure& failure)> on_failure;
 
   struct Impl;
 
@@ -113,6 +121,8 @@ class HttpDownload {
   friend class DownloadShare;
   // Its share has no room for it: dropped, and told so from the loop.
   void RefuseForRoom();
+  // Tells on_failure, with the server's answer.
+  void Fail(DownloadFailure::Kind kind);
   std::unique_ptr<Impl> impl_;
   int64_t max_bytes_ = kDefaultMaxBytes;
   int timeout_ms_ = kDefaultTimeoutMs;

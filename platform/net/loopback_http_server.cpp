@@ -78,8 +78,9 @@ void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_
 // Sends `first_bytes` as one chunk, then a chunk of one byte every
 // `every_ms`, and cuts the connection after `most_ms`.
 void SendTrickling(QTcpSocket* s, size_t first_bytes, int every_ms, int most_ms) {
-  Send(s, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
-          "Connection: close\r\n\r\n");
+  Send(s,
+       "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
+       "Connection: close\r\n\r\n");
   char size[32];
   std::snprintf(size, sizeof size, "%zx\r\n", first_bytes);
   Send(s, size + std::string(first_bytes, 'x') + "\r\n");
@@ -160,7 +161,8 @@ void LoopbackHttpServer::SetEndlessReply(const std::string& path, size_t block_b
   endless_[path] = Endless{block_bytes, most_blocks, most_ms};
 }
 
-void LoopbackHttpServer::SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms, int most_ms) {
+void LoopbackHttpServer::SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms,
+                                           int most_ms) {
   trickling_[path] = Trickling{first_bytes, every_ms, most_ms};
 }
 

@@ -158,10 +158,11 @@ bool PageBudget::HoldIfRoom(const void* holder, std::vector<PagePicture> picture
   // weighs here.
   if (others > 0 && others + most > bound_) {
     if (why) {
-      *why = "网页中课件的图片合计不能超过 " + MegabyteWords(bound_) + " 内存，这个课件不能显示。\n这个课件的图片" +
-             (most > kept ? "解码时要占 " : "要占 ") + PartWords(most, bound_) + "，网页中其他课件的图片已占 " +
-             PartWords(pictures_held, bound_) +
-             (bytes_read > 0 ? "，收到还没读完的课件占 " + PartWords(bytes_read, bound_) : std::string()) + "。";
+      *why = "网页中课件的图片合计不能超过 " + MegabyteWords(bound_) +
+             " 内存，这个课件不能显示。\n这个课件的图片" + (most > kept ? "解码时要占 " : "要占 ") +
+             PartWords(most, bound_) + "，网页中其他课件的图片已占 " + PartWords(pictures_held, bound_) +
+             (bytes_read > 0 ? "，收到还没读完的课件占 " + PartWords(bytes_read, bound_) : std::string()) +
+             "。";
     }
     Beside();
     return false;

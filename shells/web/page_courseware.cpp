@@ -69,7 +69,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     // Once done, while controls are expected: what each of them hears.
     bool kept = false;
     CoursewareBytes body;
-    DownloadFailed failed;
+    net::DownloadFailure failed;
   };
   // What the page holds: its controls' pictures, the courseware bytes read
   // and downloaded, and the downloads arriving, in the room the rest
@@ -193,11 +193,11 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     for (const Written& w : written) io::RemoveFile(w.path);
   }
 
-  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, net::DownloadFailure failure) {
+  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, const net::DownloadFailure& failure) {
     d->done = true;
     d->kept = true;
     d->body = std::move(body);
-    d->failed = DownloadFailed{failure, d->http.Status(), d->http.StatusText()};
+    d->failed = failure;
     Answer(d);
     ForgetWritten();
     // What the network's threads freed of the download goes back to the
@@ -237,7 +237,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
         s.Finish(held, s.Charged(std::move(body)), {});
       });
     };
-    d->http.on_failure = [later](net::DownloadFailure failure) {
+    d->http.on_failure = [later](const net::DownloadFailure& failure) {
       later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, nullptr, failure); });
     };
     downloads.push_back(d);

@@ -35,14 +35,6 @@ struct SharedCourseware {
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
 
-// How a download failed: what net::HttpDownload said, and the server's
-// answer when one came.
-struct DownloadFailed {
-  net::DownloadFailure failure = net::DownloadFailure::kConnection;
-  int status = 0;      // the reply's status (0 before one arrived)
-  std::string reason;  // and the words the server gave with it
-};
-
 class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
@@ -79,7 +71,7 @@ class PageCourseware {
     std::function<void()> on_connect;
     std::function<void(int64_t received, int64_t total)> on_progress;
     std::function<void(CoursewareBytes body)> on_success;
-    std::function<void(const DownloadFailed& failed)> on_failure;
+    std::function<void(const net::DownloadFailure& failed)> on_failure;
   };
   // A control's place among those waiting for a download: destroyed, the
   // control hears nothing more of it, and a download nobody waits for any

@@ -41,7 +41,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
-  page_download.on_failure = [this](net::DownloadFailure failure) {
+  page_download.on_failure = [this](const net::DownloadFailure& failure) {
     page_done = true;
     // What was sought and why it did not come; a page past the bound is too
     // large, as one on disk is, however little of it was sent compressed.
@@ -50,10 +50,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
         failure == net::DownloadFailure::kTooLarge
             ? std::string(kCoursewareTooLarge) + "（" + ShownAddress(sought) + "：网页超过 " +
                   std::to_string(page_download.MaxBytes()) + " 字节）"
-            : std::string(kNetworkFailed) + "（" +
-                  DownloadFailedWhy(sought, {failure, page_download.Status(), page_download.StatusText()},
-                                    page_download) +
-                  "）";
+            : std::string(kNetworkFailed) + "（" + DownloadFailedWhy(sought, failure, page_download) + "）";
     sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
   };
 }

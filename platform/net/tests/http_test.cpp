@@ -36,7 +36,7 @@ struct Served {
 
 struct Outcome {
   std::optional<std::vector<uint8_t>> body;
-  std::optional<net::DownloadFailure> failure;
+  std::optional<net::DownloadFailure::Kind> failure;
   bool connected = false;
   int64_t last_received = 0, last_total = 0;
   int events = 0;
@@ -55,8 +55,8 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
     ++out.events;
     loop.Quit();
   };
-  d.on_failure = [&](net::DownloadFailure f) {
-    out.failure = f;
+  d.on_failure = [&](const net::DownloadFailure& f) {
+    out.failure = f.kind;
     ++out.events;
     loop.Quit();
   };
@@ -255,7 +255,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
                                            "\r\n\r\n" + std::string(1000, 'x'));
   const struct {
     const char* path;
-    net::DownloadFailure failure;
+    net::DownloadFailure::Kind failure;
     int64_t most_held;
   } cases[] = {
       {"endless.nxp", net::DownloadFailure::kTooLarge, cap},
@@ -273,8 +273,8 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
       held = std::max(held, d.Reserved());
     };
     d.on_success = [&](const net::Body&) { loop.Quit(); };
-    d.on_failure = [&](net::DownloadFailure f) {
-      out.failure = f;
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      out.failure = f.kind;
       loop.Quit();
     };
     d.Get(server.Url(c.path));
@@ -346,7 +346,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   struct Case {
     const char* first;
     const char* second;
-    std::vector<std::optional<net::DownloadFailure>> failures;  // in order; none: it arrives
+    std::vector<std::optional<net::DownloadFailure::Kind>> failures;  // in order; none: it arrives
   } cases[] = {
       {"endless1.nxp", "endless2.nxp", {net::DownloadFailure::kTooLarge, net::DownloadFailure::kShareFull}},
       {"one.nxp", "two.nxp", {std::nullopt, std::nullopt}},
@@ -358,7 +358,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
     const char* paths[2] = {c.first, c.second};
     uint64_t most_held = 0;
     int ended = 0;
-    std::vector<std::optional<net::DownloadFailure>> failures(2);
+    std::vector<std::optional<net::DownloadFailure::Kind>> failures(2);
     std::vector<size_t> sizes(2, 0);
     ui::LocalLoop loop;
     for (int i = 0; i < 2; ++i) {
@@ -373,8 +373,8 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
         EXPECT_EQ(share.Held(), downloads[1 - i].Received());
         if (++ended == 2) loop.Quit();
       };
-      d.on_failure = [&, i](net::DownloadFailure f) {
-        failures[size_t(i)] = f;
+      d.on_failure = [&, i](const net::DownloadFailure& f) {
+        failures[size_t(i)] = f.kind;
         if (++ended == 2) loop.Quit();
       };
     }
@@ -446,7 +446,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
   server.SetRawReply("/unknown", EncodedReply("br", gzip));
   const struct {
     const char* path;
-    std::optional<net::DownloadFailure> failure;  // none: the text arrives
+    std::optional<net::DownloadFailure::Kind> failure;  // none: the text arrives
   } cases[] = {
       {"/gzip", std::nullopt},
       {"/x-gzip", std::nullopt},
@@ -543,7 +543,9 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   held.SetTimeout(20000);
   int64_t came = 0;
   held.on_progress = [&](int64_t received, int64_t) { came = received; };
-  held.on_failure = [](net::DownloadFailure f) { ADD_FAILURE() << "the held download failed: " << int(f); };
+  held.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the held download failed: " << int(f.kind);
+  };
   held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
   ASSERT_TRUE(PumpUntilTrue([&] { return came == 1100 * 1024; }));
   EXPECT_EQ(share.Held(), 1100u * 1024);
@@ -556,7 +558,6 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   held.Abort();
   EXPECT_EQ(share.Held(), 0u);
 }
-
 
 // Of downloads sharing room, the one holding the most is refused when one
 // finds no room left, whichever asked: a courseware arrives whole beside a
@@ -574,9 +575,9 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   net::HttpDownload filled;
   filled.SetShare(&share);
   int64_t came = 0;
-  std::optional<net::DownloadFailure> refused;
+  std::optional<net::DownloadFailure::Kind> refused;
   filled.on_progress = [&](int64_t received, int64_t) { came = received; };
-  filled.on_failure = [&](net::DownloadFailure f) { refused = f; };
+  filled.on_failure = [&](const net::DownloadFailure& f) { refused = f.kind; };
   filled.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
   ASSERT_TRUE(PumpUntilTrue([&] { return came == 2048 * 1024; }));
   net::HttpDownload lesson;
@@ -600,7 +601,9 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   net::HttpDownload kept;
   kept.SetShare(&share);
   kept.on_progress = [&](int64_t received, int64_t) { small_came = received; };
-  kept.on_failure = [](net::DownloadFailure f) { ADD_FAILURE() << "the smaller download failed: " << int(f); };
+  kept.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the smaller download failed: " << int(f.kind);
+  };
   kept.Get("http://127.0.0.1:" + std::to_string(small.socket.Port()) + "/small.nxp");
   ASSERT_TRUE(PumpUntilTrue([&] { return small_came == 100 * 1024; }));
   share.SetBeside(2048 * 1024);

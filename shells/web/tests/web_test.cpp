@@ -1677,9 +1677,10 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
         << controls[i]->Label5.Caption();
   }
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
-            "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
+  EXPECT_EQ(
+      f.scripted.messages[0].text,
+      "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
+      "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 
   // The green object is put a courseware that is not there: it shows
@@ -1883,7 +1884,8 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   form.optics_controls[0]->SetFileName("c.exo");
   form.mechanics_controls[2]->SetFileName("b.nxp");
   ASSERT_TRUE(PumpUntil([&] {
-    most_held = std::max(most_held, form.courseware.DownloadRoom().Held() + form.courseware.Pictures().Held());
+    most_held =
+        std::max(most_held, form.courseware.DownloadRoom().Held() + form.courseware.Pictures().Held());
     return f.scripted.messages.size() >= 3;
   }));
   EXPECT_EQ(form.mechanics_controls[0]->model->edit.scene_ready, 1);
@@ -1910,8 +1912,11 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
-  const std::vector<std::pair<std::string, gfx::Color>> lessons = {
-      {"red", gfx::clRed}, {"green", gfx::clLime}, {"blue", gfx::clBlue}, {"black", gfx::clBlack}, {"white", gfx::clWhite}};
+  const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
+                                                                   {"green", gfx::clLime},
+                                                                   {"blue", gfx::clBlue},
+                                                                   {"black", gfx::clBlack},
+                                                                   {"white", gfx::clWhite}};
   std::vector<std::string> names;
   for (const auto& [name, colour] : lessons) {
     ExportPhotoBall(f.folder, name, colour, 300, 200);
@@ -1936,7 +1941,8 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
     return true;
   }));
   ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text, shells::PageDownloadsFullMessage(&form.courseware, server.Url("endless.nxp")));
+  EXPECT_EQ(f.scripted.messages[0].text,
+            shells::PageDownloadsFullMessage(&form.courseware, server.Url("endless.nxp")));
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, i == 2 ? 0 : 1);
@@ -1971,10 +1977,12 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
                                                       ++heard;
                                                       counted.push_back(page.Pictures().BytesHeld());
                                                       EXPECT_EQ(page.DownloadRoom().Beside(), body->size());
-                                                      if (keeps) kept = body;
-                                                      else holders_of_last = body.use_count();
+                                                      if (keeps)
+                                                        kept = body;
+                                                      else
+                                                        holders_of_last = body.use_count();
                                                     },
-                                                    [&](const shells::DownloadFailed&) { ADD_FAILURE(); }};
+                                                    [&](const net::DownloadFailure&) { ADD_FAILURE(); }};
   };
   const auto first = page.Download(url, settings, control(true));
   ASSERT_TRUE(PumpUntil([&] { return heard == 1; }));
@@ -2010,8 +2018,8 @@ TEST(WebPage, AStalledReplyGivesItsRoomBack) {
     return !f.scripted.messages.empty();
   }));
   EXPECT_GE(most_held, 512u * 1024);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "网络连接失败（" + server.Url("stalled.nxp") + "：服务器 1 秒送来的不到 65536 字节，下载停住了）");
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("stalled.nxp") +
+                                             "：服务器 1 秒送来的不到 65536 字节，下载停住了）");
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
 
