@@ -23,7 +23,7 @@ uint64_t DownloadShare::HeldBy(const HttpDownload* download) const {
 
 uint64_t DownloadShare::RoomFor(const HttpDownload* download) const {
   const uint64_t others = held_ - HeldBy(download);
-  if (beside_ == 0 && others == 0) return std::numeric_limits<uint64_t>::max();
+  if (alone_takes_cap_ && beside_ == 0 && others == 0) return std::numeric_limits<uint64_t>::max();
   const uint64_t rest = beside_ + others;
   return rest < bytes_ ? bytes_ - rest : 0;
 }
@@ -44,7 +44,7 @@ void DownloadShare::Refuse(const HttpDownload* asking, uint64_t more) {
     // own cap.
     int holding = 0;
     for (const auto& [d, bytes] : charged_) holding += bytes > 0 ? 1 : 0;
-    if (beside_ == 0 && holding + (asking && asked == 0 && more > 0 ? 1 : 0) <= 1) return;
+    if (alone_takes_cap_ && beside_ == 0 && holding + (asking && asked == 0 && more > 0 ? 1 : 0) <= 1) return;
     HttpDownload* most = nullptr;
     uint64_t most_bytes = 0;
     for (const auto& [d, bytes] : charged_) {

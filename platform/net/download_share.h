@@ -10,8 +10,9 @@
 // reply without end gives way before the coursewares arriving beside it
 // however fast it sends; and when what ranks before them grows, the
 // downloads holding the most are refused until they fit beside it. A
-// download alone in a room holding nothing else is held by its own cap, as
-// a page of one courseware takes as large a one as its control does. What
+// download alone in a room holding nothing else is held by its own cap,
+// unless the room says otherwise, as a page of one courseware takes as
+// large a one as its control does. What
 // a download handed over on success no longer counts. It must outlive the
 // downloads given it, or they must be dropped first.
 #include <cstdint>
@@ -29,6 +30,9 @@ class DownloadShare {
 
   uint64_t Bytes() const { return bytes_; }
   void SetBytes(uint64_t bytes);
+  // Whether a download alone in the room, holding nothing else, is held by
+  // its own cap (true) or by the room's bytes like any other.
+  void SetAloneTakesItsCap(bool takes) { alone_takes_cap_ = takes; }
   // What the room holds beside the downloads; those holding the most are
   // refused until what they hold fits beside it.
   void SetBeside(uint64_t bytes);
@@ -56,6 +60,7 @@ class DownloadShare {
   uint64_t bytes_;
   uint64_t beside_ = 0;
   uint64_t held_ = 0;
+  bool alone_takes_cap_ = true;
   std::map<HttpDownload*, uint64_t> charged_;
 };
 

@@ -79,6 +79,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   std::vector<std::shared_ptr<Download>> downloads;
   int next_ticket = 0;
   int started = 0;
+  int objects = 0;  // the page's objects naming a courseware, as it said
 
   // The one copy on disk of each download still held, in a folder of the
   // page's that no control writes into, which the controls' files are
@@ -280,6 +281,10 @@ PageBudget& PageCourseware::Pictures() { return state_->budget; }
 
 void PageCourseware::Expect(const CoursewareSource& source) {
   ++state_->expected[source.http ? HttpKey(source.location) : LocalKey(source.location)];
+  // A page of one courseware takes one as large as its control does; on a
+  // page of several, a download whose neighbours were refused is still
+  // held to the page's budget.
+  if (++state_->objects > 1) state_->budget.Arriving().SetAloneTakesItsCap(false);
 }
 
 void PageCourseware::ExpectNoMore() {

@@ -2023,6 +2023,31 @@ TEST(WebPage, AStalledReplyGivesItsRoomBack) {
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
 
+// A page of objects whose addresses never stop sending holds no more than
+// its budget: each is refused in turn, the last as the others, and none,
+// left alone once the others went, grows to what a courseware may be.
+TEST(WebPage, RepliesWithoutEndHoldNoMoreThanThePagesBudget) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  for (const char* path : {"/a.nxp", "/b.nxp", "/c.nxp"})
+    server.SetEndlessReply(path, 64 * 1024, 4096, 20000);
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"a.nxp", "b.nxp", "c.nxp"}));
+  shells::TWebPageForm form("TorvaneWeb");
+  const uint64_t bound = 3 * 1024 * 1024;
+  form.courseware.Pictures().SetBound(bound);
+  uint64_t most_held = 0;
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    most_held = std::max(most_held, form.courseware.DownloadRoom().Held());
+    return f.scripted.messages.size() >= 3;
+  }));
+  for (const auto& m : f.scripted.messages)
+    EXPECT_TRUE(m.text.starts_with("网页中的课件合计不能超过")) << m.text;
+  EXPECT_LE(most_held, bound);
+  EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+}
+
 namespace {
 
 // True once the page shows its courseware (or says something).
