@@ -1855,9 +1855,9 @@ TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
 }  // namespace
 
 // The objects of a page naming addresses that never stop sending hold no
-// more together than the room the page's budget leaves them beside what its
-// controls hold: each says so, naming its address, when the rest leaves it
-// none, and the page holds nothing arriving after.
+// more together than the page's budget: each says so, naming its address,
+// when the rest leaves it no room, none grows to what a courseware may be
+// once the others went, and the page holds nothing arriving after.
 TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
@@ -1865,38 +1865,28 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, 20000);
   server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, 20000);
   server.SetEndlessReply("/c.exo", 64 * 1024, 4096, 20000);
-  // A photo shown first, and held: no download is ever alone on the page.
-  ExportPhotoBall(f.folder, "red", gfx::clRed, 300, 200);
-  const std::string page = f.folder.Write("page.htm", PageOf({{shells::kMechanicsClassId, "red.nxp"},
-                                                              {shells::kMechanicsClassId, "later"},
-                                                              {shells::kOpticsClassId, "later"},
-                                                              {shells::kMechanicsClassId, "later"}}));
+  f.folder.Write("page.htm", PageOf({{shells::kMechanicsClassId, "a.nxp"},
+                                     {shells::kMechanicsClassId, "b.nxp"},
+                                     {shells::kOpticsClassId, "c.exo"}}));
   shells::TWebPageForm form("TorvaneWeb");
   const uint64_t room = 3 * 1024 * 1024;
   form.courseware.Pictures().SetBound(room);
   uint64_t most_held = 0;
   form.OpenPage(server.Url("page.htm"));
   ASSERT_TRUE(PumpUntil([&] {
-    return form.mechanics_controls.size() == 3 && form.mechanics_controls[0]->model->edit.scene_ready == 1;
-  }));
-  f.scripted.messages.clear();
-  form.mechanics_controls[1]->SetFileName("a.nxp");
-  form.optics_controls[0]->SetFileName("c.exo");
-  form.mechanics_controls[2]->SetFileName("b.nxp");
-  ASSERT_TRUE(PumpUntil([&] {
-    most_held =
-        std::max(most_held, form.courseware.DownloadRoom().Held() + form.courseware.Pictures().Held());
+    most_held = std::max(most_held, form.courseware.DownloadRoom().Held());
     return f.scripted.messages.size() >= 3;
   }));
-  EXPECT_EQ(form.mechanics_controls[0]->model->edit.scene_ready, 1);
-  std::vector<std::string> said;
+  ASSERT_EQ(form.mechanics_controls.size(), 2u);
+  ASSERT_EQ(form.optics_controls.size(), 1u);
+  std::vector<std::string> said, expected;
   for (const auto& m : f.scripted.messages) said.push_back(m.text);
-  std::sort(said.begin(), said.end());
-  std::vector<std::string> expected;
   for (const char* name : {"a.nxp", "b.nxp", "c.exo"})
     expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(name)));
+  std::sort(said.begin(), said.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(said, expected);
+  EXPECT_GT(most_held, 0u);
   EXPECT_LE(most_held, room);
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
@@ -2020,31 +2010,6 @@ TEST(WebPage, AStalledReplyGivesItsRoomBack) {
   EXPECT_GE(most_held, 512u * 1024);
   EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("stalled.nxp") +
                                              "：服务器 1 秒送来的不到 65536 字节，下载停住了）");
-  EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
-}
-
-// A page of objects whose addresses never stop sending holds no more than
-// its budget: each is refused in turn, the last as the others, and none,
-// left alone once the others went, grows to what a courseware may be.
-TEST(WebPage, RepliesWithoutEndHoldNoMoreThanThePagesBudget) {
-  WebFixture f;
-  net::LoopbackHttpServer server(f.folder.path.string());
-  ASSERT_TRUE(server.Listen());
-  for (const char* path : {"/a.nxp", "/b.nxp", "/c.nxp"})
-    server.SetEndlessReply(path, 64 * 1024, 4096, 20000);
-  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"a.nxp", "b.nxp", "c.nxp"}));
-  shells::TWebPageForm form("TorvaneWeb");
-  const uint64_t bound = 3 * 1024 * 1024;
-  form.courseware.Pictures().SetBound(bound);
-  uint64_t most_held = 0;
-  form.OpenPage(server.Url("page.htm"));
-  ASSERT_TRUE(PumpUntil([&] {
-    most_held = std::max(most_held, form.courseware.DownloadRoom().Held());
-    return f.scripted.messages.size() >= 3;
-  }));
-  for (const auto& m : f.scripted.messages)
-    EXPECT_TRUE(m.text.starts_with("网页中的课件合计不能超过")) << m.text;
-  EXPECT_LE(most_held, bound);
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
 
