@@ -4,8 +4,11 @@
 // (held to BLOCKS blocks of a megabyte and SECONDS seconds a connection);
 // with --gzip, one path answers the bytes of a gzip file as a reply
 // compressed on the way (Content-Encoding: gzip), as a server compressing
-// what it sends does.
-//   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--gzip PATH FILE.gz] [--for SECONDS]
+// what it sends does; with --endless-gzip, one path answers a gzip reply
+// without end that inflates to nothing (FORM: name, a header whose file
+// name never ends; blocks, empty stored blocks; members, empty members).
+//   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS]
+//              [--gzip PATH FILE.gz] [--for SECONDS]
 // Prints the address of the folder ("http://127.0.0.1:PORT/") and serves
 // until killed, or for the given seconds.
 #include <cstdio>
@@ -20,7 +23,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--gzip PATH FILE.gz] [--for SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS] "
+                 "[--gzip PATH FILE.gz] [--for SECONDS]\n");
     return 2;
   }
   net::ServingLoop loop(argc, argv);
@@ -32,6 +37,17 @@ int main(int argc, char** argv) {
       server.SetEndlessReply(std::string("/") + argv[i + 1], 1024 * 1024, std::atoll(argv[i + 2]),
                              std::atoi(argv[i + 3]) * 1000);
       i += 3;
+    } else if (option == "--endless-gzip" && i + 4 < argc) {
+      using Form = net::LoopbackHttpServer::EmptyGzip;
+      const std::string form = argv[i + 2];
+      if (form != "name" && form != "blocks" && form != "members") {
+        std::fprintf(stderr, "web_server: what form is %s?\n", argv[i + 2]);
+        return 2;
+      }
+      server.SetEndlessReply(std::string("/") + argv[i + 1],
+                             form == "name" ? Form::kEndlessName : form == "blocks" ? Form::kEmptyBlocks : Form::kEmptyMembers,
+                             1024 * 1024, std::atoll(argv[i + 3]), std::atoi(argv[i + 4]) * 1000);
+      i += 4;
     } else if (option == "--gzip" && i + 2 < argc) {
       const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(argv[i + 2]);
       if (!bytes) {

@@ -55,6 +55,16 @@ function(torvane_tests name)
   torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endfunction()
 
+# Lets the test program <target> find the source tree (examples, fixtures)
+# from its own place in the build, in whatever folder it is started: CTest
+# starts it in its tests/ folder and says where the source is, a developer
+# may list or run it from anywhere. The path is relative to the folder of the
+# test programs, so that builds in different checkouts compile alike.
+function(torvane_tests_find_source target)
+  file(RELATIVE_PATH from_tests ${PROJECT_BINARY_DIR}/tests ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE "TORVANE_SOURCE_FROM_TESTS=\"${from_tests}\"")
+endfunction()
+
 # Hands a GoogleTest program to CTest as one test per suite (see
 # TestGroups.cmake). The suites are listed as part of the build, once the
 # program is linked; CTest lists them itself if the list is missing or old.

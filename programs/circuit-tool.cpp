@@ -301,6 +301,11 @@ int Render(const std::string& path, const std::string& out) {
 // The text is read as the player will read it, and a text the player would
 // refuse is not bound.
 int Bind(const std::vector<std::string>& args) {
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
+  std::vector<std::string> inputs(args.begin() + 3, args.end());
+  inputs.push_back(args[1]);
+  inputs.push_back(player_path);
+  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
   const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
   if (!bytes) return 1;
   const std::string_view text_bytes = TextOf(*bytes);
@@ -325,6 +330,12 @@ int Bind(const std::vector<std::string>& args) {
                 << "\n";
       return 1;
     }
+    // An empty picture would bind an empty frame (one caught empty while it
+    // was being rewritten would): refused, as one that is no bitmap is.
+    if (bytes.bytes.empty()) {
+      std::cerr << "“" << args[i] << "”是空文件，不是位图文件。\n";
+      return 1;
+    }
     pictures.push_back({name, bytes.bytes});
   }
   // The frames the given pictures leave out are ours, as with none given: a
@@ -333,7 +344,6 @@ int Bind(const std::vector<std::string>& args) {
   for (circuit::NamedPicture& ours : circuit::BuiltInPicturesFor(read))
     if (std::ranges::none_of(pictures, [&](const circuit::NamedPicture& p) { return p.name == ours.name; }))
       pictures.push_back(std::move(ours));
-  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
@@ -380,6 +390,8 @@ int main(int argc, char** argv) {
   if (args.size() < 2) return Usage();
   if (args[0] == "info" || args[0] == "solve") gfx::SetPaintingOff(true);
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
+  // A picture written over the lesson it shows would lose the lesson.
+  if (args[0] == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
   if (args[0] == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (args[0] == "bind" && args.size() >= 3) return Bind(args);
   if (args[0] == "solve") {

@@ -25,6 +25,7 @@
 #include "platform/io/files.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
+#include "thermal/document/binding.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/payload.h"
 #include "thermal/document/reader.h"
@@ -373,6 +374,11 @@ int Bind(const std::vector<std::string>& args) {
     files.push_back(file);
     masks.emplace_back();
   }
+  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
+  std::vector<std::string> inputs = files;
+  inputs.push_back(args[1]);
+  inputs.push_back(player_path);
+  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge
@@ -384,7 +390,6 @@ int Bind(const std::vector<std::string>& args) {
               << "\n";
     return 1;
   }
-  const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
@@ -447,6 +452,8 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   if (command == "run" && args.size() >= 2) return Run(args);
+  // A picture written over the lesson it shows would lose the lesson.
+  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
   if (command == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (command == "bind" && args.size() >= 3) return Bind(args);
   return Usage();

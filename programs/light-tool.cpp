@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     return 0;
   }
+  // A picture written over the lesson it shows would lose the lesson.
+  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
   if (command == "render" && args.size() >= 3) {
     int width = 800, height = 600;
     for (size_t i = 3; i < args.size(); i += 2) {
@@ -272,13 +274,14 @@ int main(int argc, char** argv) {
     // The text is read as the player will read it, and a text the player
     // would refuse is refused here with the player's own message, before
     // a class opens the player and meets it.
+    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
+    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
       std::cerr << tool_messages::CannotRead(args[1]) << "\n";
       return 1;
     }
     if (!Loads(text)) return 1;
-    const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     WriteTraceJson(std::cout, log);
     return 0;
   }
+  // A picture written over the lesson it shows would lose the lesson.
+  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
   if (command == "render" && args.size() >= 3) {
     int width = 1024, height = 768;
     for (size_t i = 3; i < args.size(); i += 2) {
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   }
   if (command == "bind" && args.size() == 3) {
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "Lumora");
+    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";

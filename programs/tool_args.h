@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io/files.h"
+#include "programs/tool_messages.h"
+
 namespace tool_args {
 
 // The options a tool's usage shows with a value: "--ticks N", "[--size WxH]",
@@ -79,6 +82,15 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
     return 2;
   }
   return -1;
+}
+
+// Whether `output` may be written: not when it is one of the files the
+// command reads (told by the file, through links and other spellings of its
+// name), which is then said on standard error and left as it was.
+inline bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs) {
+  const std::optional<std::string> input = io::OutputIsAnInput(output, inputs);
+  if (input) std::cerr << tool_messages::OutputIsAnInput(output, *input) << "\n";
+  return !input;
 }
 
 }  // namespace tool_args

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
@@ -682,6 +683,9 @@ static int Main(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   io::EndOnSignals();
+  // An older file's elements go through their dialogs' normalisations, as
+  // in the programs: the tool converts a file as the window does.
+  mech::InstallElementDialogConversion();
   // Whatever the libraries throw (a picture too large for memory, a file
   // system error) ends the command with a message, never with an abort.
   try {

@@ -512,6 +512,10 @@ int Bind(const std::vector<std::string>& args) {
     else
       return Usage();
   }
+  const std::string program = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
+  std::vector<std::string> inputs = {files.text, files.fuse, files.bell, program};
+  for (const auto& [slot, file] : files.slots) inputs.push_back(file);
+  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
   // Read as the player reads what it unpacks: its messages, and what the
   // scene needs decides which picture blocks follow. Bind keeps none of the
   // pictures' pixels, each decoded as the player decodes it, and writes the
@@ -520,7 +524,7 @@ int Bind(const std::vector<std::string>& args) {
   sys::ScopedUi scoped(&s.ui);
   s.maker.keep_pixels = false;
   const BoundPlayer bound =
-      BindPlayer(s.player, files, io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer"), args[2], BuiltInSlotBmp);
+      BindPlayer(s.player, files, program, args[2], BuiltInSlotBmp);
   switch (bound.outcome) {
     case BoundPlayer::Outcome::kBound:
       break;
@@ -562,6 +566,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "solve" && args.size() >= 2) return Solve(args);
+  // A picture written over the lesson it shows would lose the lesson.
+  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
   if (command == "render" && args.size() == 3) return Render(args);
   if (command == "bind" && args.size() >= 3) return Bind(args);
   return Usage();

@@ -48,6 +48,9 @@ const CellKind* CellOf(int code) {
 
 // The dialogs hold single-precision members: every value passes through one.
 float Single(double v) { return static_cast<float>(v); }
+// What a dialog's float field gives back: the held double when the field
+// is still the float it was shown from.
+double Kept(float shown, double held) { return shown == Single(held) ? held : shown; }
 
 bool InRect(const gfx::Rect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -267,8 +270,15 @@ void Apply(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* pic
       }
       break;
     case 14:
-      if (auto* p = dynamic_cast<Potentiometer*>(model))
-        p->SetResistance(d.rheostat.totalResistance, d.rheostat.sliderRatio);
+      if (auto* p = dynamic_cast<Potentiometer*>(model)) {
+        // The dialog holds floats of what the element holds: one that is
+        // still what was read keeps the element's own value, so a dialog
+        // confirmed unchanged leaves the slider and the currents as they were.
+        const double total = Kept(d.rheostat.totalResistance, p->GetTotalResistance());
+        const double ratio = Kept(d.rheostat.sliderRatio, p->GetSliderRatio());
+        if (total == p->GetTotalResistance() && ratio == p->GetSliderRatio()) break;
+        p->SetResistance(total, ratio);
+      }
       if (auto* g = dynamic_cast<Graphics_Potentiometer*>(picture)) g->UpdateSlider();
       break;
     case 17:

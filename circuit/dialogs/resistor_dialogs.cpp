@@ -112,19 +112,35 @@ RheostatDialog::RheostatDialog() : PropertyDialog("TForm4", "滑动变阻器", k
   AddControl("Label2", ControlState::Kind::Label, "50");
 }
 
+namespace {
+
+// The bar's hundredths for a stored ratio: truncated, as the slider's own
+// percentage is, but a product that float arithmetic leaves a hair short of
+// a whole number (100 × 0.96f is 95.9999990) counts as that number.
+int BarPosition(float ratio, int max) {
+  const double v = max * static_cast<double>(ratio);
+  const double whole = std::round(v);
+  return text::TruncToInt(std::fabs(v - whole) < 1e-4 ? whole : v);
+}
+
+}  // namespace
+
 void RheostatDialog::Show() {
   PutValue("Edit1", totalResistance);
-  // The slider runs its change only when it really moves, so a ratio
-  // between two hundredths survives an opening where it already stands.
-  const ControlState& bar = Control("TrackBar1");
-  SetPosition("TrackBar1", text::TruncToInt(bar.max * static_cast<double>(sliderRatio)));
+  // Setting the bar runs its change when it moves, which would put the
+  // bar's hundredths in place of the stored ratio: the ratio changes only
+  // when the user moves the bar.
+  const float stored = sliderRatio;
+  SetPosition("TrackBar1", BarPosition(stored, Control("TrackBar1").max));
+  sliderRatio = stored;
+  Control("Label2").text = std::to_string(Control("TrackBar1").position);
 }
 
 void RheostatDialog::Moved(const std::string& id) {
   if (id != "TrackBar1") return;
   const ControlState& bar = Control(id);
   sliderRatio = static_cast<float>(bar.position) / static_cast<float>(bar.max);
-  Control("Label2").text = std::to_string(text::TruncToInt(static_cast<double>(sliderRatio) * 100));
+  Control("Label2").text = std::to_string(bar.position);
 }
 
 bool RheostatDialog::Confirm() {

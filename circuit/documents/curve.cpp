@@ -6,6 +6,7 @@
 
 #include "circuit/documents/text_annotation.h"
 #include "circuit/engine/variable.h"
+#include "platform/gfx/plot_label.h"
 #include "platform/text/number.h"
 
 namespace circuit {
@@ -151,7 +152,8 @@ void Curve::PlotStep() {
   c.pen.width = 2;
   c.pen.style = gfx::PenStyle::Solid;
   c.pen.mode = gfx::PenMode::Copy;
-  const size_t pairs = std::min({static_cast<size_t>(std::max(pair_count_, 0)), x_vars_.size(), y_vars_.size()});
+  const size_t pairs =
+      std::min({static_cast<size_t>(std::max(pair_count_, 0)), x_vars_.size(), y_vars_.size()});
   for (size_t i = 0; i < pairs; ++i) {
     const double xv = x_vars_[i]->GetValue(), yv = y_vars_[i]->GetValue();
     const double nx = xv / x_scale_ + origin_x, ny = origin_y - yv / y_scale_;
@@ -195,27 +197,50 @@ void Curve::DrawGrid() {
   c.font.SetSize(kCurveAxisTextSize);
   c.font.color = axis_color;
   c.brush.style = gfx::BrushStyle::Clear;
-  const int ax = origin_x < 0 ? 5 : (origin_x > w ? w - 5 : origin_x);
-  const int ay = origin_y < 0 ? 5 : (origin_y > h ? h - 5 : origin_y);
+  const int ax = AxisColumn(), ay = AxisRow();
   c.MoveTo(ax, h);
   c.LineTo(ax, 0);
   c.MoveTo(ax - 4, 9);
   c.LineTo(ax, 0);
   c.MoveTo(ax + 4, 9);
   c.LineTo(ax, 0);
-  c.TextOut(ax + 6, 9, y_caption);
+  const CaptionBoxes captions = Captions(c);
+  c.TextOut(captions.y.left, captions.y.top, y_caption);
   c.MoveTo(w, ay);
   c.LineTo(0, ay);
   c.MoveTo(w - 9, ay - 4);
   c.LineTo(w, ay);
   c.MoveTo(w - 9, ay + 4);
   c.LineTo(w, ay);
+  c.TextOut(captions.x.left, captions.x.top, x_caption);
+  c.brush.style = gfx::BrushStyle::Solid;
+}
+
+int Curve::AxisColumn() const {
+  const int w = Width();
+  return origin_x < 0 ? 5 : (origin_x > w ? w - 5 : origin_x);
+}
+
+int Curve::AxisRow() const {
+  const int h = Height();
+  return origin_y < 0 ? 5 : (origin_y > h ? h - 5 : origin_y);
+}
+
+Curve::CaptionBoxes Curve::Captions(gfx::Canvas& c) const {
+  const int w = Width();
+  const auto box = [&](int left, int top, const std::string& text) {
+    const gfx::Canvas::Size size = c.TextExtent(text);
+    return gfx::Rect{left, top, left + size.cx, top + size.cy};
+  };
+  CaptionBoxes captions;
+  captions.y = box(AxisColumn() + 6, 9, y_caption);
   // Above the axis and clear of its arrow, however long the caption.
   const int caption_x = std::min(w - 29, w - 12 - c.TextWidth(x_caption));
   const int caption_y = static_cast<int>(
-      std::clamp<int64_t>(oy - 4 - c.TextHeight(x_caption.empty() ? " " : x_caption), -kCurveMaxSide, 2 * kCurveMaxSide));
-  c.TextOut(caption_x, caption_y, x_caption);
-  c.brush.style = gfx::BrushStyle::Solid;
+      std::clamp<int64_t>(int64_t{origin_y} - 4 - c.TextHeight(x_caption.empty() ? " " : x_caption),
+                          -kCurveMaxSide, 2 * kCurveMaxSide));
+  captions.x = box(caption_x, caption_y, x_caption);
+  return captions;
 }
 
 void Curve::DrawAxisLabels() {
@@ -230,41 +255,69 @@ void Curve::DrawAxisLabels() {
     c.MoveTo(x1, y1);
     c.LineTo(x2, y2);
   };
+  // A tick at every grid line, on the axis or by the edge it is clamped to.
   const int64_t lx = ox + 4;
-  const auto y_number = [&](int gy) {
-    const std::string number = AxisNumber((oy - gy) * y_scale_ + y_offset);
+  const auto y_tick = [&](int gy) {
     if (lx > 0 && lx < w - 5) {
-      c.TextOut(static_cast<int>(lx), gy, number);
       tick(origin_x, gy, static_cast<int>(lx), gy);
     } else if (lx < 0) {
-      c.TextOut(4, gy, number);
       tick(1, gy, 3, gy);
     } else {
-      c.TextOut(std::min(w - 40, w - 11 - c.TextWidth(number)), gy, number);
       tick(w - 10, gy, w - 8, gy);
     }
   };
-  StepUp(oy, -kMargin, h, y_number);
-  StepDown(oy, h + kMargin, 0, y_number);
-  const auto x_number = [&](int gx) {
-    const std::string number = AxisNumber((gx - ox) * x_scale_ + x_offset);
-    // A number by the right edge moves in rather than being cut off.
-    const int nx = std::min(gx, w - 2 - c.TextWidth(number));
+  StepUp(oy, -kMargin, h, y_tick);
+  StepDown(oy, h + kMargin, 0, y_tick);
+  const auto x_tick = [&](int gx) {
     if (oy > 0 && oy < h) {
-      c.TextOut(nx, origin_y, number);
       tick(gx, origin_y, gx, origin_y - 4);
     } else if (oy < 0) {
-      c.TextOut(nx, 8, number);
       tick(gx, 6, gx, 4);
     } else {
-      c.TextOut(nx, std::min(h - 18, h - 9 - c.TextHeight(number)), number);
       tick(gx, h - 8, gx, h - 6);
     }
   };
-  // The origin carries only its y number.
-  StepUp(ox + kGridStep, -kMargin, w, x_number);
-  StepDown(ox - kGridStep, w + kMargin, 0, x_number);
+  StepUp(ox + kGridStep, -kMargin, w, x_tick);
+  StepDown(ox - kGridStep, w + kMargin, 0, x_tick);
+  for (const gfx::PlotLabel& label : AxisLabels()) c.TextOut(label.box.left, label.box.top, label.text);
   c.brush.style = gfx::BrushStyle::Solid;
+}
+
+std::vector<gfx::PlotLabel> Curve::AxisLabels() {
+  const int w = Width(), h = Height();
+  const int64_t ox = origin_x, oy = origin_y;
+  gfx::Canvas& c = picture_.Canvas();
+  c.font.SetSize(kCurveAxisTextSize);
+  // Numbers of the grid lines in the picture, thinned where they would run
+  // together ("10.00020.000" at 10 s a cell): x numbers under the axis,
+  // right of their line, y numbers right of the axis and clear of its ticks,
+  // under their line, so that no grid line crosses one. The origin carries
+  // only its y number.
+  gfx::AxisNumbers numbers({0, 0, w, h}, AxisRow(), AxisColumn(), kGridStep);
+  const auto y_number = [&](int gy) {
+    const double k = static_cast<double>((oy - gy) / kGridStep);
+    numbers.AlongY(k, gy, gy + 1, AxisNumber((oy - gy) * y_scale_ + y_offset), 6);
+  };
+  const auto x_number = [&](int gx) {
+    const double k = static_cast<double>((gx - ox) / kGridStep);
+    numbers.AlongX(k, gx, gx + 1, AxisNumber((gx - ox) * x_scale_ + x_offset), 2);
+  };
+  if (oy >= 0 && oy < h) {
+    if (ox >= 0 && ox < w) {
+      numbers.AtOrigin(AxisNumber(y_offset), 2, 6);
+    } else {
+      y_number(origin_y);
+    }
+  }
+  StepUp(oy + kGridStep, 0, h, y_number);
+  StepDown(oy - kGridStep, h - 1, -1, y_number);
+  StepUp(ox + kGridStep, 0, w, x_number);
+  StepDown(ox - kGridStep, w - 1, -1, x_number);
+  // Nor over a caption.
+  const CaptionBoxes captions = Captions(c);
+  if (!y_caption.empty()) numbers.Block(captions.y);
+  if (!x_caption.empty()) numbers.Block(captions.x);
+  return numbers.LayOut(c);
 }
 
 void Curve::Draw(gfx::Canvas& canvas) {
@@ -284,7 +337,8 @@ bool Curve::HitTest(int px, int py) {
   origin_drag = std::llabs(px - ax) < 10 || std::llabs(py - ay) < 10;
   const int64_t right = int64_t{x} + Width(), bottom = int64_t{y} + Height();
   selected = px >= x && px < right && py >= y && py < bottom;
-  resize = selected && !(px >= int64_t{x} + 40 && px < right - 40 && py >= int64_t{y} + 40 && py < bottom - 40);
+  resize =
+      selected && !(px >= int64_t{x} + 40 && px < right - 40 && py >= int64_t{y} + 40 && py < bottom - 40);
   return selected;
 }
 
@@ -359,7 +413,8 @@ void Curve::ApplyDialog(const CurveDialogState& state, const std::vector<Variabl
     return FindVariableNamed(variables, Cut(state.entries[static_cast<size_t>(k)]));
   };
   // Rows without both of their variables are left out; the rest close up.
-  for (int row = 0; row < 4; ++row) AddPair(chosen(2 * row), chosen(2 * row + 1), state.row_colors[static_cast<size_t>(row)]);
+  for (int row = 0; row < 4; ++row)
+    AddPair(chosen(2 * row), chosen(2 * row + 1), state.row_colors[static_cast<size_t>(row)]);
   x_caption = state.x_caption;
   y_caption = state.y_caption;
   DrawGrid();

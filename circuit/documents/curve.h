@@ -11,6 +11,7 @@
 #include "circuit/documents/experiment_text.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/plot_label.h"
 
 namespace circuit {
 
@@ -72,7 +73,12 @@ class Curve {
   // One segment per pair from its last point, when it has moved a pixel.
   virtual void PlotStep();
   void DrawGrid();
+  // Ticks at the grid lines and the numbers of AxisLabels.
   void DrawAxisLabels();
+  // The axis numbers and their boxes, measured in the picture's font: one
+  // at a grid line in the picture, thinned and placed as gfx::AxisNumbers
+  // does, clear of the axes and the captions.
+  std::vector<gfx::PlotLabel> AxisLabels();
   // The picture, white transparent, at its position; selected, a red frame.
   virtual void Draw(gfx::Canvas& canvas);
 
@@ -102,9 +108,9 @@ class Curve {
   int Width() const { return picture_.Width(); }
   int Height() const { return picture_.Height(); }
 
-  int x = 0, y = 0;                      // the picture's top-left corner on the board
-  int origin_x = 175, origin_y = 175;    // the axes' crossing in the picture
-  double x_offset = 0, y_offset = 0;     // the values at the origin
+  int x = 0, y = 0;                    // the picture's top-left corner on the board
+  int origin_x = 175, origin_y = 175;  // the axes' crossing in the picture
+  double x_offset = 0, y_offset = 0;   // the values at the origin
   gfx::Color background = 0;
   gfx::Color axis_color = 0;
   bool grid = true;
@@ -115,6 +121,17 @@ class Curve {
   std::string name;  // given to a pasted copy
 
  private:
+  // Where the axes are drawn: at the origin, or 5 pixels in from the edge
+  // it lies beyond.
+  int AxisColumn() const;
+  int AxisRow() const;
+  // Where the captions stand: the y caption right of the y axis's arrow
+  // head, the x caption over the x axis and clear of its arrow.
+  struct CaptionBoxes {
+    gfx::Rect x, y;
+  };
+  CaptionBoxes Captions(gfx::Canvas& c) const;
+
   gfx::Bitmap picture_;
   double x_scale_ = 1, y_scale_ = 1;
   std::vector<Variable*> x_vars_, y_vars_;

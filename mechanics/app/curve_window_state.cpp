@@ -1,7 +1,7 @@
 #include "mechanics/app/curve_window_state.h"
 
 #include "mechanics/app/real_time_window_state.h"
-#include "mechanics/render/whole_label.h"
+#include "platform/gfx/whole_label.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
 
@@ -91,14 +91,14 @@ void DrawCurveFrame(gfx::Bitmap& picture, const GRAPH_SET& g, const gfx::Font& f
   c.font.color = gfx::Rgb(200, 0, 0);
   // A number at the picture's edge is moved in, or left out, rather than cut.
   const gfx::Rect whole{0, 0, picture.Width(), picture.Height()};
-  TextOutWhole(c, x0 + 5, y0 + 2, "0", whole);
+  gfx::TextOutWhole(c, x0 + 5, y0 + 2, "0", whole);
   c.font.color = gfx::Rgb(120, 120, 120);
   for (int k = 0; k <= 4; ++k)
-    TextOutWhole(c, 25 + 40 * k, 230, text::FormatGeneral(g.x_origin + k * g.x_scale, 3), whole);
+    gfx::TextOutWhole(c, 25 + 40 * k, 230, text::FormatGeneral(g.x_origin + k * g.x_scale, 3), whole);
   c.brush.style = gfx::BrushStyle::Solid;
   c.brush.color = paper;
   for (int k = 0; k <= 5; ++k)
-    TextOutWhole(c, 8, 218 - 40 * k, text::FormatGeneral(g.y_origin + k * g.y_scale, 3), whole);
+    gfx::TextOutWhole(c, 8, 218 - 40 * k, text::FormatGeneral(g.y_origin + k * g.y_scale, 3), whole);
 }
 
 void PlotCurveDot(gfx::Bitmap& picture, int px, int py, int color) {

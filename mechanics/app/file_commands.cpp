@@ -323,7 +323,9 @@ void TForm1::N28Click() {
   if (RefusedDuringRun(*model)) return;
   Tnetbuilder_set dialog(this, netbuilder_set);
   dialog.confirmed = [this] {
-    SaveDialog3.settings.initial_dir = ".";
+    // Beside the lesson, as 另存为 opens: a courseware goes with its lesson.
+    const std::string folder = io::FolderOf(file_name);
+    SaveDialog3.settings.initial_dir = folder.empty() ? "." : folder;
     if (!SaveDialog3.Execute()) return;
     const std::string nxp = SaveDialog3.FileName();
     if (!ExportCourseware(*model, StoredMedia(), netbuilder_set, nxp, file_name)) return;

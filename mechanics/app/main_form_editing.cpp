@@ -111,9 +111,9 @@ void TForm1::BindEditor() {
   n.pitch = static_cast<uint8_t>(f.pitch);
   n.size = f.Size();
   n.style = static_cast<uint8_t>(f.style);
-  // A model read from a file or made new has notes without the start-up
-  // font in its free records; the ones it holds keep their own.
-  edit::ApplyNoteFonts(*model, n);
+  // A model read from a file or made new has no font in its free records,
+  // which new notes take theirs from; the ones it holds keep their own.
+  edit::FillFreeNoteFonts(*model, n);
 }
 
 void TForm1::Image1MouseDown(ui::MouseButton button, int x, int y) {

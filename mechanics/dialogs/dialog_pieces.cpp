@@ -7,7 +7,6 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
-#include "platform/ui/color_dialog.h"
 
 namespace mech {
 
@@ -80,14 +79,6 @@ bool ParseEdited(const std::string& text, const std::string& loaded_text, double
     return true;
   }
   return ParseNumber(text, out);
-}
-
-bool Swatch::Choose(bool preset) {
-  ui::ColorDialog dialog;
-  if (preset) dialog.color = color;
-  if (!dialog.Execute()) return false;
-  color = dialog.color;
-  return true;
 }
 
 std::vector<GridRow> VariableGridRows(int element_kind, const std::string& name_text, bool circular_region) {

@@ -765,9 +765,10 @@ int32_t* AttrField(SUB_STRUCT& a, Attr f) {
 
 bool StartsWith(const char* s, const char* prefix) { return std::string_view(s).starts_with(prefix); }
 
-bool ConvertHook(Model& model, int kind, int slot) {
-  if (!ElementDialogSpecOf(kind)) return true;
-  return ConfirmElementHidden(model, kind, slot);
+void ConvertHook(Model& model, int kind, int slot) {
+  if (!ElementDialogSpecOf(kind)) return;
+  CollectingSink unshown;
+  ConfirmElementHidden(model, kind, slot, unshown);
 }
 
 }  // namespace
@@ -1045,8 +1046,6 @@ void ElementDialog::EditChanged(const std::string& id, const std::string& new_te
   text[id] = new_text;
   if (spec_.edit_changed) spec_.edit_changed(*this, id);
 }
-
-void ElementDialog::ChooseColour(const std::string& id) { swatch[id].Choose(); }
 
 bool ConfirmElementHidden(Model& model, int kind, int slot, MessageSink& sink) {
   if (!ElementDialogSpecOf(kind) || slot < 0 || slot >= kMaxElements) return false;

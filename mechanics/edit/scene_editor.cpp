@@ -29,10 +29,13 @@ DialogOutcome DialogHooks::RunHidden(int kind, Model& model, int index) const {
   return DialogOutcome::Closed;
 }
 
-void ApplyNoteFonts(Model& model, const NoteFont& f) {
-  for (ZHU_SHI& r : model.notes) SetNoteFont(r, f, f.color);
-  for (ZHU_SHI_S& r : model.multi_notes) SetNoteFont(r, f, 0x00FF0000);  // blue
-  for (GU_DING_DIAN& r : model.points) SetNoteFont(r, f, f.color);
+void FillFreeNoteFonts(Model& model, const NoteFont& f) {
+  for (ZHU_SHI& r : model.notes)
+    if (r.frame == 0) SetNoteFont(r, f, f.color);
+  for (ZHU_SHI_S& r : model.multi_notes)
+    if (r.used == 0) SetNoteFont(r, f, 0x00FF0000);  // blue
+  for (GU_DING_DIAN& r : model.points)
+    if (r.used == 0) SetNoteFont(r, f, f.color);
 }
 
 std::string ApplyScaleText(Model& model, const std::string& distance_text) {

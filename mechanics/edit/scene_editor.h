@@ -165,8 +165,7 @@ std::string DefaultName(Model& model, int kind, int subkind, int slot);
 // scene_ready set); otherwise the message to show, and nothing is stored.
 std::string ApplyScaleText(Model& model, const std::string& distance_text);
 
-// Gives every note, multi-line note and auxiliary point record of a model
-// the start-up note font (a model read from a file or made new gets them too).
+// The start-up note font (the main window's hidden label 注释字体).
 struct NoteFont {
   std::string name;
   uint8_t charset = 0;
@@ -176,7 +175,10 @@ struct NoteFont {
   int32_t size = 0;
   uint8_t style = 0;
 };
-void ApplyNoteFonts(Model& model, const NoteFont& font);
+// The note font into the free records of the notes, multi-line notes and
+// auxiliary points, which a new one takes its font from; a held record
+// keeps the font its lesson stores.
+void FillFreeNoteFonts(Model& model, const NoteFont& font);
 // A record's font fields and font name from the note font, in `color`.
 template <class R>
 void SetNoteFont(R& r, const NoteFont& f, int32_t color) {

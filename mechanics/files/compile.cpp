@@ -80,6 +80,9 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   }
   if (player->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return fail();
   if (ReportMissingTargetFolder(exe_path)) return false;
+  std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
+  inputs.push_back({template_path, sys::Tr(9625, "播放器模板")});
+  if (ReportOutputOverAnInput({exe_path}, inputs)) return false;
   const int32_t template_size = static_cast<int32_t>(player->size());
 
   const std::vector<uint8_t> experiment = WriteExperiment(model, media);

@@ -134,6 +134,8 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
     sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }
+  if (ReportOutputOverAnInput({nxp_path, CoursewarePagePath(nxp_path)}, LessonInputs(model, experiment_file)))
+    return false;
   int width = 0, height = 0;
   text::TryStrToInt(settings.width_text, width);
   text::TryStrToInt(settings.height_text, height);

@@ -70,12 +70,14 @@ void WriteBlock(io::Writer& out, std::span<const uint8_t> bytes) {
 
 std::atomic<uint64_t> picture_conversions{0};
 
-// Conversions lately made, by the digests of their pictures and of what they
+// Conversions lately made, by the keys of their pictures and of what they
 // stored: a check after a save, or after a change it has weighed once, finds
 // them here. Each convertible block of a document twice (before and after).
+// Keyed by SHA-256, never by a digest whose rounds can be undone: a picture
+// made to collide with a converted one would be taken for it.
 struct Conversion {
   PictureBlock block;
-  ByteDigest source, stored;
+  gfx::PictureKey source, stored;
 };
 constexpr size_t kRememberedConversions = 2 * (kMaxMovingObjects + 1);
 std::mutex conversions_mutex;
@@ -511,22 +513,22 @@ std::vector<uint8_t> StoredPicture(const PictureSource& p) {
     stored = bitmap ? gfx::EncodeJpeg(*bitmap) : std::vector<uint8_t>{};
   else
     stored = bitmap ? bitmap->ToBmpBytes() : std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
-  Remember({p.block, DigestOf(p.bytes), DigestOf(stored)});
+  Remember({p.block, gfx::PictureKeyOf(p.bytes), gfx::PictureKeyOf(stored)});
   return stored;
 }
 
-std::optional<ByteDigest> KnownStoredPictureDigest(const PictureSource& p, const ByteDigest& source) {
+std::optional<gfx::PictureKey> KnownStoredPictureKey(const PictureSource& p, const gfx::PictureKey& source) {
   if (const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p))
-    return as_it_stands->empty() ? DigestOf({}) : source;
+    return as_it_stands->empty() ? gfx::PictureKeyOf({}) : source;
   const std::lock_guard<std::mutex> lock(conversions_mutex);
   for (const Conversion& c : conversions)
     if (c.block == p.block && c.source == source) return c.stored;
   return std::nullopt;
 }
 
-ByteDigest StoredPictureDigest(const PictureSource& p, const ByteDigest& source) {
-  if (const std::optional<ByteDigest> known = KnownStoredPictureDigest(p, source)) return *known;
-  return DigestOf(StoredPicture(p));
+gfx::PictureKey StoredPictureKey(const PictureSource& p, const gfx::PictureKey& source) {
+  if (const std::optional<gfx::PictureKey> known = KnownStoredPictureKey(p, source)) return *known;
+  return gfx::PictureKeyOf(StoredPicture(p));
 }
 
 uint64_t PictureConversions() { return picture_conversions.load(std::memory_order_relaxed); }

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "mechanics/files/experiment_media.h"
-#include "platform/base/byte_digest.h"
+#include "platform/gfx/picture_key.h"
 #include "platform/io/stream.h"
 
 namespace mech {
 
-using base::ByteDigest;
-using base::DigestOf;
 
 class Model;
 
@@ -84,13 +82,13 @@ std::vector<uint8_t> StoredPicture(const PictureSource& picture);
 // Those bytes when they are known without decoding anything (the source
 // itself, or none); nothing when the picture has to be converted.
 std::optional<std::span<const uint8_t>> StoredAsItStands(const PictureSource& picture);
-// The digest of what a save stores for a picture whose bytes have the digest
+// The key of what a save stores for a picture whose bytes have the key
 // `source`. A conversion is a function of the bytes, so the last conversions
-// made (by saves too) are remembered by their digests, as many as a document
+// made (by saves too) are remembered by their keys, as many as a document
 // can need twice over, and one of these is not converted again.
-ByteDigest StoredPictureDigest(const PictureSource& picture, const ByteDigest& source);
+gfx::PictureKey StoredPictureKey(const PictureSource& picture, const gfx::PictureKey& source);
 // The same when it is known without converting the picture now.
-std::optional<ByteDigest> KnownStoredPictureDigest(const PictureSource& picture, const ByteDigest& source);
+std::optional<gfx::PictureKey> KnownStoredPictureKey(const PictureSource& picture, const gfx::PictureKey& source);
 // How many pictures saves and checks have decoded and encoded again in this
 // process: what weighing a document's pictures costs is counted by it.
 uint64_t PictureConversions();

@@ -100,7 +100,7 @@ void make_name_in_old_version(Model& m) {
       m.edit.current_element = slot;
       // At most 260 records, into the list that an old file leaves empty.
       m.registry.Add(DefaultAttributes(c.kind, name));
-      if (convert_element_hook && !convert_element_hook(m, c.kind, slot)) continue;
+      if (convert_element_hook) convert_element_hook(m, c.kind, slot);
       const bool circular = c.kind == kMagneticField && IsCircularRegion(table.Value(slot, 4));
       RegisterElementVariables(m, c.kind, name, circular);
     }

@@ -19,11 +19,12 @@ SUB_STRUCT DefaultAttributes(int element_kind, const std::string& name);
 void make_name_in_old_version(Model& model);
 
 // The element dialogs take part in the conversion once they exist: the hook
-// runs the OK handler of the kind's dialog, unshown, on slot `slot` (its
-// checks and normalisations), and answers whether it accepted the values.
-// An element whose values are refused keeps its name and attribute record
-// but gets no variables. Without a hook the values are taken as they are.
-using ConvertElementHook = bool (*)(Model& model, int element_kind, int slot);
+// runs the OK handler of the kind's dialog, unshown, on slot `slot`, for its
+// normalisations. Values it refuses stay as the file has them, unspoken (no
+// dialog is on the screen to say it of), as without a hook; either way the
+// element is registered with the variables of its kind, so that the window
+// and the tool, which install the same hook, convert a file alike.
+using ConvertElementHook = void (*)(Model& model, int element_kind, int slot);
 void SetConvertElementHook(ConvertElementHook hook);
 
 }  // namespace mech

@@ -12,11 +12,11 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
   pictures_.clear();
   pictures_.reserve(pictures.size());
   for (const PictureSource& p : pictures) {
-    SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, DigestOf(p.bytes), {}, {}});
+    SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}});
     // After a save the conversion it made is known; after an open the
     // picture is kept as the file brought it, which for a photo is the
     // compressed file and not the bitmap a save would make of it.
-    saved.stored = KnownStoredPictureDigest(p, saved.source);
+    saved.stored = KnownStoredPictureKey(p, saved.source);
     if (!saved.stored) saved.kept.assign(p.bytes.begin(), p.bytes.end());
   }
   taken_ = true;
@@ -50,12 +50,12 @@ bool UnsavedChanges::Differs(Model& model, const ExperimentMedia& media) {
 
 bool UnsavedChanges::SameBlock(const SavedPicture& saved, const PictureSource& now) {
   if (saved.block != now.block) return false;
-  const ByteDigest source = DigestOf(now.bytes);
+  const gfx::PictureKey source = gfx::PictureKeyOf(now.bytes);
   if (saved.mode == now.mode && saved.source == source) return true;
   // The bytes or the placement changed; what counts is whether the file does.
-  const ByteDigest before =
-      saved.stored ? *saved.stored : StoredPictureDigest({saved.block, saved.mode, saved.kept}, saved.source);
-  const ByteDigest after = StoredPictureDigest(now, source);
+  const gfx::PictureKey before =
+      saved.stored ? *saved.stored : StoredPictureKey({saved.block, saved.mode, saved.kept}, saved.source);
+  const gfx::PictureKey after = StoredPictureKey(now, source);
   // A background that stores no picture is a placement byte of 0 and no
   // block, whatever its placement.
   if (now.block == PictureBlock::kBackground && before.size == 0 && after.size == 0) return true;

@@ -5,7 +5,7 @@
 // found without writing the pictures.
 //
 // The tables are kept as the bytes a save writes for them, each picture
-// block by a digest of what it is made from. A save converts a picture the
+// block by the key (SHA-256) of what it is made from. A save converts a picture the
 // same way every time, so a picture whose bytes are unchanged stores
 // unchanged, and the usual check costs one pass over the pictures' bytes,
 // never a decode or an encode. Only where a picture's bytes did change and a
@@ -38,10 +38,13 @@ class UnsavedChanges {
   struct SavedPicture {
     PictureBlock block;
     uint8_t mode;
-    ByteDigest source;
+    // By SHA-256, as a page keys pictures: a picture made to share a weaker
+    // digest with the one saved would pass for it, and 新建 give the lesson
+    // up without a question.
+    gfx::PictureKey source;
     // What a save stores, when that was known without converting; else the
     // source itself, converted only if a change has to be weighed against it.
-    std::optional<ByteDigest> stored;
+    std::optional<gfx::PictureKey> stored;
     std::vector<uint8_t> kept;
   };
   bool Differs(Model& model, const ExperimentMedia& media);

@@ -48,7 +48,7 @@ void SceneRenderer::GridLines(double cell) {
   run(s.origin_y, WindowHeight(), W, false);
 }
 
-std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
+std::vector<gfx::PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
                                        int window_height, gfx::Canvas& c) {
   const double step = 100.0 / s.zoom;
   auto at = [&](double origin, double k) { return origin + 100 * k / s.zoom; };
@@ -60,22 +60,21 @@ std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::R
   // x numbers 10 pixels left of their grid line and 3 under the axis, y
   // numbers 3 right of the axis and 8 above their line; the x axis's
   // include the origin's "0".
-  AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
+  gfx::AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
   auto label_x = [&](double k) {
-    numbers.AlongX(k, Trunc(at(s.origin_x, k) - 10), text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
+    numbers.AlongX(k, Trunc(at(s.origin_x, k)), Trunc(at(s.origin_x, k) - 10),
+                   text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
   };
   auto label_y = [&](double k) {
-    numbers.AlongY(k, Trunc(at(s.origin_y, k) - 8), text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
+    numbers.AlongY(k, Trunc(at(s.origin_y, k)), Trunc(at(s.origin_y, k) - 8),
+                   text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
   };
-  // Labels far outside the scene are skipped; a text is at most a few
-  // hundred pixels wide.
-  const double margin = std::ceil(400 / step) + 1;
+  // Only the lines that can be drawn are visited: the numbers of the others
+  // are left out, and an origin far off the scene costs nothing.
   auto run = [&](double origin, double limit, double k_high, auto&& label) {
-    for (double k = std::min(k_high, std::floor((limit - origin) / step) + margin); at(origin, k) >= 0;
-         k -= 1)
+    for (double k = std::min(k_high, std::floor((limit - origin) / step) + 1); at(origin, k) >= 0; k -= 1)
       label(k);
-    for (double k = std::max(1.0, std::ceil(-origin / step) - margin); at(origin, k) <= limit; k += 1)
-      label(k);
+    for (double k = std::max(1.0, std::ceil(-origin / step) - 1); at(origin, k) <= limit; k += 1) label(k);
   };
   run(s.origin_x, window_width, 0.0, label_x);
   run(s.origin_y, window_height, -1.0, label_y);
@@ -84,7 +83,7 @@ std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::R
 
 void SceneRenderer::AxisLabels() {
   gfx::Canvas& c = BackCanvas();
-  for (const PlotLabel& label :
+  for (const gfx::PlotLabel& label :
        SceneAxisLabels(model_.settings, {0, 0, SceneWidth(), SceneHeight()}, WindowWidth(), WindowHeight(), c))
     c.TextOut(label.box.left, label.box.top, label.text);
 }

@@ -37,24 +37,24 @@ void GridSteps(double origin, double sign, double limit, F&& f) {
 
 }  // namespace
 
-std::vector<PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c) {
+std::vector<gfx::PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c) {
   const double ox = f.origin_px, x_axis_row = H - f.origin_py;
-  AxisNumbers numbers({0, 0, W, H}, Trunc(x_axis_row), Trunc(ox), kGrid);
+  gfx::AxisNumbers numbers({0, 0, W, H}, Trunc(x_axis_row), Trunc(ox), kGrid);
   // Where the numbers stand by their grid lines: an x axis's under the axis,
   // 2 pixels left of its line, a y axis's 3 right of the axis, 8 above its
   // line; "0" right under the origin.
   numbers.AtOrigin("0", 0, 2);
   GridSteps(ox, +1, W, [&](double k, double x) {
-    if (x > 0 && x < W) numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(k * f.x_scale), 0);
+    if (x > 0 && x < W) numbers.AlongX(k, Trunc(x), Trunc(x - 2), text::FloatToStr(k * f.x_scale), 0);
   });
   GridSteps(ox, -1, W, [&](double k, double x) {
-    numbers.AlongX(k, Trunc(x - 2), text::FloatToStr(-k * f.x_scale), 0);
+    numbers.AlongX(k, Trunc(x), Trunc(x - 2), text::FloatToStr(-k * f.x_scale), 0);
   });
   GridSteps(x_axis_row, -1, H, [&](double k, double y) {
-    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(k * f.y_scale), 3);
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y), Trunc(y - 8), text::FloatToStr(k * f.y_scale), 3);
   });
   GridSteps(x_axis_row, +1, H, [&](double k, double y) {
-    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y - 8), text::FloatToStr(-k * f.y_scale), 3);
+    if (y > 0 && y < H) numbers.AlongY(k, Trunc(y), Trunc(y - 8), text::FloatToStr(-k * f.y_scale), 3);
   });
   return numbers.LayOut(c);
 }
@@ -93,7 +93,7 @@ void SceneRenderer::DrawFunGraphFrame(gfx::Bitmap& bitmap, int i) {
   c.font = surfaces_.fun_graph_font;
   c.font.color = axis;
   c.brush.style = gfx::BrushStyle::Clear;
-  for (const PlotLabel& label : FunGraphLabels(f, W, H, c)) c.TextOut(label.box.left, label.box.top, label.text);
+  for (const gfx::PlotLabel& label : FunGraphLabels(f, W, H, c)) c.TextOut(label.box.left, label.box.top, label.text);
   c.pen.width = 1;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mechanics/model/model.h"
-#include "mechanics/render/plot_label.h"
+#include "platform/gfx/plot_label.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
@@ -239,11 +239,11 @@ class SceneRenderer {
 // `c`'s font, in the order they are written: "0" beside the origin, then
 // the x axis's and the y axis's at their grid lines, laid out as
 // AxisNumbers lays them out.
-std::vector<PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c);
+std::vector<gfx::PlotLabel> FunGraphLabels(const FUN_GRAPH& f, int W, int H, gfx::Canvas& c);
 // The numbers of the scene's own axes on the scene picture `scene`, which
 // the main window's area (window_width × window_height) may differ from, measured
 // in `c`'s font; laid out as AxisNumbers lays them out, with the grid.
-std::vector<PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
+std::vector<gfx::PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const gfx::Rect& scene, int window_width,
                                        int window_height, gfx::Canvas& c);
 
 // Draws the design frame (ticks 0) or the run frame after `ticks` ticks of

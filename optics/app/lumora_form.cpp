@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "optics/app/pointer_position.h"
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -171,8 +172,7 @@ void TLumoraNetworkFrm::DefaultMouseDown(ui::MouseButton button, ui::ShiftState,
 }
 
 void TLumoraNetworkFrm::ShowMousePosition(int x, int y) {
-  LumoraStatusBar.Panels(0).SetText("X:" + std::to_string(x));
-  LumoraStatusBar.Panels(1).SetText("Y:" + std::to_string(y));
+  optics::ShowPointerPosition(LumoraStatusBar, x, y);
 }
 
 void TLumoraNetworkFrm::DefaultMouseMove(ui::ShiftState shift, int x, int y) {

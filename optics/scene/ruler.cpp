@@ -1,9 +1,11 @@
 #include "optics/scene/ruler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "optics/scene/flat_mirror.h"
 #include "optics/scene/object_pen.h"
+#include "platform/gfx/plot_label.h"
 #include "platform/io/stream.h"
 #include "platform/text/number.h"
 
@@ -99,6 +101,44 @@ int Ruler::TickCount() const {
   return n;
 }
 
+int Ruler::NumberEvery(gfx::Canvas& c) const {
+  const float a = LineAngle(Segment.start, Segment.end);
+  const BaseDataStruct d = PointAtAngle(0, 0, a, 1);
+  const float spacing = std::isfinite(TickSpacing) && TickSpacing >= 1 ? TickSpacing : 50.0f;
+  const int count = TickCount();
+  // A number's room along the line is its box's extent along it.
+  const auto along = [&](int i) {
+    const gfx::Canvas::Size size = c.TextExtent(text::FloatToStr(spacing * static_cast<float>(i)));
+    return static_cast<int>(std::ceil(std::fabs(size.cx * d.x) + std::fabs(size.cy * d.y)));
+  };
+  const gfx::Canvas::Size zero = c.TextExtent("0");
+  const int smallest = static_cast<int>(std::fabs(zero.cx * d.x) + std::fabs(zero.cy * d.y));
+  const double every = gfx::LabelEvery(spacing, smallest, [&](double n) {
+    // The numbers of a long scale grow towards its end: the first and the
+    // last few stand for the rest, so a repaint measures a few dozen.
+    const int step = static_cast<int>(n);
+    const int numbered = (count - 1) / step + 1;
+    int widest = 0;
+    for (int j = 0; j < numbered; ++j) {
+      if (j == 16 && numbered > 48) j = numbered - 32;
+      widest = std::max(widest, along(j * step));
+    }
+    return widest;
+  });
+  return static_cast<int>(std::min<double>(every, kMaxTicks));
+}
+
+gfx::Rect Ruler::TotalLengthBox(gfx::Canvas& c) const {
+  const BaseDataStruct p = Segment.start, q = Segment.end;
+  const gfx::Canvas::Size size = c.TextExtent(TotalLengthText());
+  const BaseDataStruct n = PointAtAngle(0, 0, LineAngle(p, q) - 90, 1);
+  const double across = std::fabs(size.cx * n.x) + std::fabs(size.cy * n.y);
+  const double out = across / 2 + LineWidth / 2.0 + gfx::kLabelGap;
+  const double cx = (p.x + q.x) * 0.5 + n.x * out, cy = (p.y + q.y) * 0.5 + n.y * out;
+  const int left = Trunc(std::floor(cx - size.cx / 2.0)), top = Trunc(std::floor(cy - size.cy / 2.0));
+  return {left, top, left + size.cx, top + size.cy};
+}
+
 void Ruler::Draw(int mode) {
   if (!StartDraw(mode, SkipNextDraw)) return;
   gfx::Canvas& c = *Canvas;
@@ -116,20 +156,24 @@ void Ruler::Draw(int mode) {
   c.font.color = 0x008000;
   c.font.SetSize(8);
   c.brush.style = gfx::BrushStyle::Clear;
-  const BaseDataStruct m{(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f};
-  c.TextOut(Trunc(m.x), Trunc(m.y), "总长:" + LengthText());
+  const gfx::Rect total = TotalLengthBox(c);
+  c.TextOut(total.left, total.top, TotalLengthText());
   c.font.color = Color;
   // A mark and its text lie within a few dozen pixels of its place on the
   // line (and the mark within half the pen's width): one placed farther out
   // of what can show draws nothing, and is left out with its text unmade.
   const gfx::Rect clip = c.ClipRect();
   const double reach = 256.0 + std::fabs(static_cast<double>(LineWidth));
+  const int every = NumberEvery(c);
+  int n = 0;
   ForEachTick([&](float t, const BaseDataStruct& at, float a) {
+    const bool numbered = n++ % every == 0;
     if (at.x < clip.left - reach || at.x > clip.right + reach || at.y < clip.top - reach ||
         at.y > clip.bottom + reach) {
       return;
     }
     line(at, PointAtAngle(at, a + 90, 8));
+    if (!numbered) return;
     const BaseDataStruct label = PointAtAngle(at, a + 90, 20);
     c.TextOut(Trunc(label.x), Trunc(label.y), text::FloatToStr(t));
   });

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "optics/scene/draw_object_unit.h"
+#include "platform/gfx/canvas.h"
+#include "platform/gfx/geometry.h"
 
 namespace optics {
 
@@ -57,6 +59,15 @@ class Ruler : public TwoPointTool {
   // How many there are, without making them.
   int TickCount() const;
   static constexpr int kMaxTicks = 10000;
+  // Every how many marks a number is written, measured in `c`'s font: the
+  // fewest of 1, 2, 5, 10, ... marks whose numbers keep gfx::kLabelGap
+  // between them along the line (a mark still goes at every spacing).
+  int NumberEvery(gfx::Canvas& c) const;
+  // The box of the total length's text in `c`'s font: beside the middle of
+  // the line, on the side away from the marks and their numbers, clear of
+  // the line's width by gfx::kLabelGap.
+  gfx::Rect TotalLengthBox(gfx::Canvas& c) const;
+  std::string TotalLengthText() const { return "总长:" + LengthText(); }
 
   void Draw(int mode) override;
   void DrawHandles() override;

@@ -44,13 +44,13 @@ struct HttpDownload::Impl {
   std::unique_ptr<Inflater> inflater;
   uint64_t wire_bytes = 0;  // as sent, what an announced length counts
 
-  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding };
+  enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding, kSentTooMuch };
   // Appends what the reply holds unread; taking nothing more once the body
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
-    const uint64_t available = static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0));
-    if (share) share->MakeRoom(owner, body.size() + available);
+    const uint64_t waiting = static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0));
+    if (share) share->MakeRoom(owner, body.size() + waiting);
     const uint64_t room_in_share = share ? share->RoomFor(owner) : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
@@ -60,6 +60,10 @@ struct HttpDownload::Impl {
         const qint64 read = from->read(reinterpret_cast<char*>(in), std::min<qint64>(available, sizeof in));
         if (read <= 0) break;
         wire_bytes += static_cast<uint64_t>(read);
+        // A gzip header whose name never ends, empty blocks or empty members
+        // without end inflate to nothing: bounded only by what they inflate
+        // to, they would be read for as long as the server sends them.
+        if (wire_bytes > own) return Taken::kSentTooMuch;
         const Inflater::Outcome outcome =
             inflater->Inflate(std::span<const uint8_t>(in, static_cast<size_t>(read)), body, limit);
         Count();
@@ -126,6 +130,8 @@ DownloadFailure::Kind FailureOf(HttpDownload::Impl::Taken taken) {
       return DownloadFailure::kShareFull;
     case HttpDownload::Impl::Taken::kBadEncoding:
       return DownloadFailure::kBadEncoding;
+    case HttpDownload::Impl::Taken::kSentTooMuch:
+      return DownloadFailure::kSentTooMuch;
     default:
       return DownloadFailure::kTooLarge;
   }
@@ -179,8 +185,6 @@ void HttpDownload::Fail(DownloadFailure::Kind kind) {
 
 size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
 
-size_t HttpDownload::Received() const { return impl_->body.size(); }
-
 void HttpDownload::RefuseForRoom() {
   impl_->Drop();
   // Told from the loop: the room is made inside another download's handler.
@@ -188,6 +192,10 @@ void HttpDownload::RefuseForRoom() {
     if (impl_->refusals == told && !Running()) Fail(DownloadFailure::kShareFull);
   });
 }
+
+std::span<const uint8_t> HttpDownload::Received() const { return impl_->body.Bytes(); }
+
+bool HttpDownload::Compressed() const { return impl_->inflater != nullptr; }
 
 void HttpDownload::Abort() { impl_->Drop(); }
 
@@ -242,22 +250,13 @@ void HttpDownload::Get(const std::string& url) {
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
     guarded([&] {
-      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > max_bytes_) {
-        impl_->Drop();
-        Fail(DownloadFailure::kTooLarge);
-        return;
-      }
-      // How the body comes is decided before its first byte: a redirect's
-      // head, which came first, says nothing of it, and a head told again
-      // changes nothing of a stream begun.
-      if (impl_->wire_bytes == 0) {
-        const ContentCoding coding = ContentCodingOf(reply->rawHeader("Content-Encoding").toStdString());
-        impl_->inflater = coding == ContentCoding::kIdentity ? nullptr : std::make_unique<Inflater>(coding);
-      }
-      // Nothing is made ready for what is announced: room comes with what
-      // arrives.
       impl_->silence.start(timeout_ms_);
+      // A redirect's head says nothing of the body: the head it leads to
+      // does, and names the address the body comes from.
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) return;
+      TakeHeadCoding(impl_->inflater, impl_->wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
+      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
       if (!impl_->connected) {
         impl_->connected = true;
         if (lowest_bytes_ > 0) {
@@ -265,6 +264,15 @@ void HttpDownload::Get(const std::string& url) {
           impl_->pace.start(lowest_window_ms_);
         }
         Fire(on_connect);
+        if (impl_->reply != reply) return;
+      }
+      // Weighed after on_connect, which may set the cap by where the reply
+      // led. Nothing is made ready for what is announced: room comes with
+      // what arrives.
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (length.isValid() && length.toLongLong() > max_bytes_) {
+        impl_->Drop();
+        Fail(DownloadFailure::kTooLarge);
       }
     });
   });

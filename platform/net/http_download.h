@@ -10,10 +10,12 @@
 // network still arrives, as long as it keeps arriving. A compressed reply
 // (gzip or deflate) is inflated here as it comes, and the cap holds on what
 // it inflates to: three megabytes that inflate to gigabytes are refused as
-// too large once they pass it.
+// too large once they pass it. What it sends is held to the cap too: a reply
+// can inflate to nothing for as long as it is sent.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct DownloadFailure {
     kCutShort,     // the reply ended before the length it announced, or mid-stream
     kHttpStatus,   // the server answered with a status other than 2xx
     kTooLarge,     // more bytes than the cap, announced, received or inflated
+    kSentTooMuch,  // a compressed reply sent more than the cap, whatever it inflated to
     kBadEncoding,  // a compressed reply that does not inflate
     kTimedOut,     // the server was silent for the time-out
     kTookTooLong,  // the whole download's time was up
@@ -94,17 +97,22 @@ class HttpDownload {
   int Status() const { return status_; }
   const std::string& StatusText() const { return status_text_; }
   // The address the last reply came from, after the redirects followed
-  // (empty before one arrived): what a page's own address is.
+  // (empty before its head arrived): what a page's own address is.
   const std::string& FinalUrl() const { return final_url_; }
+  // The body of the running download as it has come so far (inflated,
+  // when it comes compressed), and whether it comes compressed: known
+  // from on_connect on.
+  std::span<const uint8_t> Received() const;
+  bool Compressed() const;
   // The block the running download has reserved for its body, room not yet
   // written included: at most MaxBytes, however long the server goes on,
   // and nothing once it ended. Its room shared with others is charged the
   // bytes written, Received().
   size_t Reserved() const;
-  // The bytes of its body written so far (inflated, when it is compressed).
-  size_t Received() const;
 
-  // The server answered (its headers arrived).
+  // The server answered (the head of its reply, after any redirects,
+  // arrived). It may set MaxBytes, which the length the head announces is
+  // then held to.
   std::function<void()> on_connect;
   // After every received block: bytes so far and the announced total (-1 unknown).
   std::function<void(int64_t received, int64_t total)> on_progress;

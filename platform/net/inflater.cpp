@@ -24,6 +24,12 @@ ContentCoding ContentCodingOf(std::string_view content_encoding) {
   return ContentCoding::kUnknown;
 }
 
+void TakeHeadCoding(std::unique_ptr<Inflater>& inflater, uint64_t wire_bytes, std::string_view content_encoding) {
+  if (wire_bytes > 0) return;
+  const ContentCoding coding = ContentCodingOf(content_encoding);
+  inflater = coding == ContentCoding::kIdentity ? nullptr : std::make_unique<Inflater>(coding);
+}
+
 struct Inflater::Stream {
   z_stream z{};
   bool open = false;
@@ -68,9 +74,17 @@ Inflater::Outcome Inflater::Inflate(std::span<const uint8_t> in, Body& body, siz
   // is taken may inflate to more than one step holds.
   for (bool more = z.avail_in > 0; more;) {
     if (ended_) {
-      // Another gzip member after the last; anything else after the end of
-      // a stream is no part of it.
-      if (coding_ != ContentCoding::kGzip || inflateReset(&z) != Z_OK) return Outcome::kBad;
+      // Another gzip member after the last, or the zeros a gzip file may be
+      // padded with to a block's size, which end it (gzip -d takes both);
+      // anything else after the end of a stream is no part of it.
+      if (coding_ != ContentCoding::kGzip) return Outcome::kBad;
+      if (padded_ || *z.next_in == 0) {
+        padded_ = true;
+        for (; z.avail_in > 0; ++z.next_in, --z.avail_in)
+          if (*z.next_in != 0) return Outcome::kBad;
+        break;
+      }
+      if (inflateReset(&z) != Z_OK) return Outcome::kBad;
       ended_ = false;
     }
     // Once the body holds its bound, one byte of room beside it tells

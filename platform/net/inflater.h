@@ -19,6 +19,13 @@ namespace net {
 enum class ContentCoding { kIdentity, kGzip, kDeflate, kUnknown };
 ContentCoding ContentCodingOf(std::string_view content_encoding);
 
+class Inflater;
+// Sets `inflater` as a reply's head says its body comes (null: as it is),
+// before the body's first byte only: once `wire_bytes` came, a head told
+// again changes nothing of the stream begun, and a redirect's head, which
+// came first, is replaced by the final one's.
+void TakeHeadCoding(std::unique_ptr<Inflater>& inflater, uint64_t wire_bytes, std::string_view content_encoding);
+
 class Inflater {
  public:
   explicit Inflater(ContentCoding coding);
@@ -30,7 +37,8 @@ class Inflater {
   // Inflates `in` onto the end of `body`, which may hold `limit` bytes at
   // most: kTooLarge as soon as what `in` inflates to would pass it. Gzip
   // members that follow one another are inflated one after the other, as
-  // a file of them unpacks. Nothing here throws.
+  // a file of them unpacks, and zeros after the last are padding. Nothing
+  // here throws.
   Outcome Inflate(std::span<const uint8_t> in, Body& body, size_t limit) noexcept;
   // Whether the compressed stream came to its end: a reply that finishes
   // before it was cut short.
@@ -41,6 +49,7 @@ class Inflater {
   std::unique_ptr<Stream> stream_;
   ContentCoding coding_;
   bool ended_ = false;
+  bool padded_ = false;  // zeros came after the last gzip member
   uint8_t head_[1] = {};  // a first byte that came alone
   size_t head_count_ = 0;
 };

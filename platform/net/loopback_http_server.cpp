@@ -54,14 +54,25 @@ std::optional<std::string> ServedPath(const std::string& folder, const std::stri
 // What is queued on the socket before the next block waits for the client.
 constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
-// Feeds chunks of `block_bytes` to `s` as it drains, `blocks` of them at
-// most and for `most_ms` at most, then cuts the connection.
-void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_ms) {
-  Send(s, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
-          "Connection: close\r\n\r\n");
+// One chunk of a chunked reply.
+std::string Chunk(std::string_view bytes) {
   char size[32];
-  std::snprintf(size, sizeof size, "%zx\r\n", block_bytes);
-  const auto chunk = std::make_shared<const std::string>(size + std::string(block_bytes, 'x') + "\r\n");
+  std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+  return size + std::string(bytes) + "\r\n";
+}
+
+// Feeds chunks of `block_bytes` to `s` as it drains, `blocks` of them at
+// most and for `most_ms` at most, then cuts the connection; `head_lines`
+// and `first` (a chunk of its own) go before them, and a block is `piece`
+// repeated.
+void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_ms, const std::string& head_lines,
+                    const std::string& first, const std::string& piece) {
+  Send(s, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n" +
+              head_lines + "Connection: close\r\n\r\n");
+  if (!first.empty()) Send(s, Chunk(first));
+  std::string block;
+  while (block.size() + piece.size() <= std::max(block_bytes, piece.size())) block += piece;
+  const auto chunk = std::make_shared<const std::string>(Chunk(block));
   const auto left = std::make_shared<int64_t>(blocks);
   const auto feed = [s, chunk, left] {
     while (*left > 0 && s->bytesToWrite() < kQueuedBytes) {
@@ -113,7 +124,8 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         request->clear();
         requests_.push_back(path);
         if (auto e = endless_.find(path); e != endless_.end()) {
-          SendWithoutEnd(s, e->second.block_bytes, e->second.most_blocks, e->second.most_ms);
+          const Endless& n = e->second;
+          SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
           return;
         }
         if (auto t = trickling_.find(path); t != trickling_.end()) {
@@ -159,6 +171,33 @@ void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes)
 void LoopbackHttpServer::SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks,
                                          int most_ms) {
   endless_[path] = Endless{block_bytes, most_blocks, most_ms};
+}
+
+void LoopbackHttpServer::SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes,
+                                         int64_t most_blocks, int most_ms) {
+  using namespace std::string_literals;
+  // A member's header: no flags, or a file name (which a zero ends).
+  const std::string header = "\x1f\x8b\x08\x00\0\0\0\0\0\x03"s;
+  std::string named = header;
+  named[3] = 0x08;
+  Endless e{block_bytes, most_blocks, most_ms, "Content-Encoding: gzip\r\n"};
+  switch (form) {
+    case EmptyGzip::kEndlessName:
+      e.first = named;
+      break;
+    case EmptyGzip::kEmptyBlocks:
+      // A stored block, not the last, of no bytes: its three bits padded
+      // to a byte, a length of 0 and that length's complement.
+      e.first = header;
+      e.piece = "\0\0\0\xff\xff"s;
+      break;
+    case EmptyGzip::kEmptyMembers:
+      // A last block of fixed codes holding its end alone, then the CRC
+      // and length of nothing.
+      e.piece = header + "\x03\0"s + std::string(8, '\0');
+      break;
+  }
+  endless_[path] = std::move(e);
 }
 
 void LoopbackHttpServer::SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms,

@@ -37,6 +37,14 @@ class LoopbackHttpServer {
   // cut (no last chunk). A server that never stops sending, held to what a
   // test can bear.
   void SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // The forms of a gzip reply that inflates to nothing however long it is
+  // sent: a header whose file name never ends, empty stored blocks, empty
+  // members.
+  enum class EmptyGzip { kEndlessName, kEmptyBlocks, kEmptyMembers };
+  // SetEndlessReply of a reply compressed on the way (Content-Encoding:
+  // gzip) in one of these forms, its blocks as near `block_bytes` as the
+  // form's repeated piece allows.
+  void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
   // Answers a path with a 200 of unknown length, chunked, that sends
   // `first_bytes` at once and then one byte every `every_ms`, for `most_ms`
   // at most, then cuts the connection: a server that fills its room and
@@ -54,6 +62,9 @@ class LoopbackHttpServer {
     size_t block_bytes = 0;
     int64_t most_blocks = 0;
     int most_ms = 0;
+    std::string head_lines;     // besides those every such reply has
+    std::string first;          // sent once before the blocks
+    std::string piece = "x";    // a block is this repeated
   };
   std::map<std::string, Endless> endless_;
   struct Trickling {

@@ -1,6 +1,6 @@
 #include "shells/web/courseware_download.h"
 
-#include "platform/text/cp936.h"
+#include "shells/web/address.h"
 
 namespace shells {
 
@@ -40,23 +40,11 @@ void CoursewareDownload::Forget() {
 
 namespace {
 
-// An address or a server's words, as a message shows them: well formed and
-// at most a line long.
-std::string Shown(const std::string& text, size_t most) {
-  std::string shown = text::WellFormedUtf8(text);
-  if (shown.size() > most) {
-    size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-    shown = shown.substr(0, cut) + "…";
-  }
-  return shown;
-}
-
 std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& client) {
   switch (failed.kind) {
     case net::DownloadFailure::kHttpStatus: {
       std::string said = "服务器回答 " + std::to_string(failed.status);
-      if (!failed.reason.empty()) said += " " + Shown(failed.reason, 80);
+      if (!failed.reason.empty()) said += " " + ShownText(failed.reason, 80);
       return said;
     }
     case net::DownloadFailure::kRefused:
@@ -73,6 +61,8 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
       return "服务器送来的比它说的少，连接就断了";
     case net::DownloadFailure::kTooLarge:
       return "超过 " + std::to_string(client.MaxBytes()) + " 字节";
+    case net::DownloadFailure::kSentTooMuch:
+      return "服务器送来的压缩数据超过 " + std::to_string(client.MaxBytes()) + " 字节，还没有完";
     case net::DownloadFailure::kNoMemory:
       return "内存不足";
     case net::DownloadFailure::kShareFull:
@@ -88,7 +78,7 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
 
 }  // namespace
 
-std::string ShownAddress(const std::string& url) { return Shown(url, 300); }
+std::string ShownAddress(const std::string& url) { return ShownText(url, 300); }
 
 std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
                               const net::HttpDownload& client) {

@@ -184,7 +184,7 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   };
   // A courseware is an experiment with its sounds: as large as the reader
   // takes one, photos and all.
-  NMHTTP1.SetMaxBytes(static_cast<int64_t>(mech::kMaxPayloadBytes));
+  NMHTTP1.SetMaxBytes(CoursewareMostBytes(kMechanicsClassId));
 
   sound_folder = InstanceFolder("web");
   download_file = sound_folder.empty() ? std::string() : io::JoinPath(sound_folder, "qmkmap.nxp");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "mechanics/render/button_glyphs.h"
+#include "optics/app/pointer_position.h"
 #include "optics/document/document.h"
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/factory.h"
@@ -14,6 +15,7 @@
 #include "platform/gfx/picture_key.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 #include "shells/web/mechanics_control.h"
@@ -67,9 +69,7 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   LumoraStatusBar.AddPanel(80);
   LumoraStatusBar.AddPanel(50, std::string("Quillmark  ") + kMakerSite);
   DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
-  // A courseware file is a document and its trailer: as large as a
-  // document may be, pictures and all.
-  NMHTTP1.SetMaxBytes(static_cast<int64_t>(optics::kMaxDocumentBytes + optics::kTrailerSize));
+  NMHTTP1.SetMaxBytes(CoursewareMostBytes(kOpticsClassId));
   // Downloads go to a folder of this instance inside the private one.
   if (const std::string folder = InstanceFolder("optics"); !folder.empty())
     download_file = io::JoinPath(folder, "optgx.exo");
@@ -167,6 +167,7 @@ void TLumoraEX::BindMouse() {
   };
   DrawUintWorkAroundImage.on_mouse_move = [this](ui::ShiftState s, int x, int y) {
     optics::DefaultMouseMove(*scene, (s & ui::kLeft) != 0, x, y);
+    optics::ShowPointerPosition(LumoraStatusBar, x, y);
     DrawUintWorkAroundImage.Invalidate();
   };
   DrawUintWorkAroundImage.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState, int x, int y) {
@@ -217,20 +218,21 @@ void TLumoraEX::OpenPageClick() {
     // Read whole, as the page's other controls read it; a file past what a
     // courseware may be, or one that cannot be read, is refused by the
     // reader of the path, which says so in its own words without reading it.
-    SharedCourseware file = page_courseware->Read(document_file, optics::kMaxDocumentBytes + optics::kTrailerSize);
+    SharedCourseware file =
+        page_courseware->Read(document_file, static_cast<uint64_t>(CoursewareMostBytes(kOpticsClassId)));
     if (file.status == io::LimitedRead::kRead) {
       std::optional<optics::ReadResult> read = ReadTaken(*file.bytes);
       file = {};
-      if (read) ShowOpened(std::move(*read));
+      if (read) ShowOpened(std::move(*read), text::WellFormedUtf8(document_file));
       return;
     }
   }
   optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
   if (read.unreadable) read.unreadable_reason = SoughtFile(document_file);
-  ShowOpened(std::move(read));
+  ShowOpened(std::move(read), text::WellFormedUtf8(document_file));
 }
 
-void TLumoraEX::ShowOpened(optics::ReadResult result) {
+void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) {
   // The reader of a compiled player, with this control's word for a file
   // that is no courseware. Its checks come before anything changes: a
   // refused file leaves the scene as it was, a running trace included; a
@@ -241,7 +243,15 @@ void TLumoraEX::ShowOpened(optics::ReadResult result) {
   }
   const std::string_view bad_exe = optics::kMsgBadExe;
   for (std::string& m : result.messages) {
-    if (optics::MessageIs(m, bad_exe)) m = kOpticsNotCourseware + m.substr(bad_exe.size());
+    if (optics::MessageIs(m, bad_exe)) {
+      // What is no courseware names where it came from, before why
+      // ("（WHY）" follows the reader's words).
+      const std::string_view open = "（";
+      const std::string_view why = std::string_view(m).substr(bad_exe.size());
+      m = why.starts_with(open)
+              ? std::string(kOpticsNotCourseware) + "（" + where + "：" + std::string(why.substr(open.size()))
+              : optics::Because(kOpticsNotCourseware, where);
+    }
     ShowMessage(m);
   }
   if (result.opened) {
@@ -269,7 +279,8 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  if (std::optional<optics::ReadResult> read = ReadTaken(*body)) ShowOpened(std::move(*read));
+  if (std::optional<optics::ReadResult> read = ReadTaken(*body))
+    ShowOpened(std::move(*read), download_.Sought());
 }
 
 std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes) {

@@ -76,8 +76,9 @@ class TLumoraEX : public ui::Panel {
  private:
   CoursewareDownload download_{NMHTTP1};
   void ShowMessage(const std::string& text);
-  // What reading a courseware gave: its messages, or the scene it read.
-  void ShowOpened(optics::ReadResult result);
+  // What reading a courseware gave: its messages, or the scene it read;
+  // `where` names the file or address read.
+  void ShowOpened(optics::ReadResult result, const std::string& where);
   // Whether the page's budget for its controls' pictures takes the
   // courseware `bytes` in place of what this control shows; when not, the
   // control shows nothing any more and says why. `keys`: the stored

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <unordered_map>
 
-#include <unistd.h>
-
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/web_courseware.h"
 #include "optics/document/document.h"
 #include "platform/io/file_reader.h"
@@ -17,12 +15,6 @@
 
 namespace shells {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // The value of attribute `name` inside a tag's text: quoted or bare.
 std::string Attribute(std::string_view tag, std::string_view lower_tag, const std::string& name) {
@@ -122,7 +114,7 @@ std::string PageText(std::string_view bytes) {
 }
 
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
-  const std::string lower = Lower(page);
+  const std::string lower = LowerAscii(page);
   std::vector<PageObject> objects;
   if (truncated) *truncated = false;
   size_t at = 0;
@@ -138,7 +130,7 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     PageObject o;
     o.id = Attribute(tag, lower_tag, "id");
     std::string class_id = Attribute(tag, lower_tag, "classid");
-    if (Lower(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
+    if (LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
     class_id.erase(std::remove_if(class_id.begin(), class_id.end(), [](char c) { return c == '{' || c == '}'; }),
                    class_id.end());
     std::transform(class_id.begin(), class_id.end(), class_id.begin(),
@@ -172,14 +164,14 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     const size_t eq = line.find('=');
     if (dot == std::string_view::npos || eq == std::string_view::npos || eq < dot) continue;
     const std::string id(line.substr(0, dot));
-    std::string property = Lower(line.substr(dot + 1, eq - dot - 1));
+    std::string property = LowerAscii(line.substr(dot + 1, eq - dot - 1));
     property.erase(std::remove_if(property.begin(), property.end(), [](unsigned char c) { return std::isspace(c); }),
                    property.end());
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
     const auto to = said.find(id);
     if (to == said.end()) continue;
-    if (property == "caption" && Lower(value) == "location.href") to->second.caption_is_location = true;
+    if (property == "caption" && LowerAscii(value) == "location.href") to->second.caption_is_location = true;
     if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       to->second.file_name = Unescaped(value.substr(1, value.size() - 2));
@@ -209,6 +201,22 @@ const char* ClassIdOfEnds(std::span<const uint8_t> head, std::span<const uint8_t
 
 }  // namespace
 
+static_assert(kCoursewareHeadBytes == kHeadBytes);
+
+const char* CoursewareHeadClassId(std::span<const uint8_t> head) {
+  if (head.size() < kHeadBytes) return nullptr;
+  head = head.first(kHeadBytes);
+  if (mech::IsWebCoursewareTag(head)) return kMechanicsClassId;
+  return optics::StartsWithDocumentHeader(head) ? kOpticsClassId : nullptr;
+}
+
+int64_t CoursewareMostBytes(const char* class_id) {
+  // An optics courseware is a document and its trailer.
+  return static_cast<int64_t>(class_id == kMechanicsClassId
+                                  ? mech::kMaxPayloadBytes
+                                  : optics::kMaxDocumentBytes + optics::kTrailerSize);
+}
+
 const char* CoursewareClassId(std::span<const uint8_t> file) {
   return ClassIdOfEnds(file.first(std::min<size_t>(file.size(), kHeadBytes)),
                        file.last(std::min<size_t>(file.size(), kTailBytes)));
@@ -225,101 +233,13 @@ const char* CoursewareFileClassId(const std::string& path) {
 const char* CoursewareAddressClassId(std::string_view url) {
   // A courseware is known by its path: a query or fragment after it (a
   // site's cache-busting "?v=2") names the same file.
-  const std::string name = Lower(NameInFolder(url.substr(0, AddressPathEnd(url))));
+  const std::string name = LowerAscii(NameInFolder(url.substr(0, AddressPathEnd(url))));
   if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
   if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
   return nullptr;
 }
 
-size_t AddressPathEnd(std::string_view address) {
-  // Only an address has a query or fragment: in a plain path, "?" and "#"
-  // are letters of a name.
-  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address)) return address.size();
-  return std::min(address.find_first_of("?#"), address.size());
-}
-
-std::string FolderOfAddress(std::string_view address) {
-  const size_t end = AddressPathEnd(address);
-  const std::string_view path = address.substr(0, end);
-  if (net::IsHttpUrl(std::string(path.substr(0, 8)))) {
-    // The host's own root when the address names no path ("http://h").
-    const size_t authority = path.find("//") + 2;
-    if (path.find_first_of("/\\", authority) == std::string_view::npos) return std::string(path) + "/";
-  }
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-std::string_view NameInFolder(std::string_view address) {
-  const std::string folder = FolderOfAddress(address);
-  return folder.size() < address.size() ? address.substr(folder.size()) : std::string_view();
-}
-
-bool IsFileAddress(std::string_view text) { return text.size() >= 5 && Lower(text.substr(0, 5)) == "file:"; }
-
 namespace {
-
-// A host a "file:" address may name for this computer: none, localhost, or
-// this computer's own name.
-bool IsThisComputer(std::string_view host) {
-  const std::string lower = Lower(host);
-  if (lower.empty() || lower == "localhost") return true;
-  char name[256] = {};
-  return gethostname(name, sizeof name - 1) == 0 && Lower(name) == lower;
-}
-
-// Text from outside, short and well formed, to be shown in a message.
-std::string Shown(std::string_view text) { return text::WellFormedUtf8(text.substr(0, 64)); }
-
-}  // namespace
-
-std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why) {
-  const auto refuse = [why](std::string reason) -> std::optional<std::string> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
-  if (!IsFileAddress(address)) return refuse("这不是本机文件的地址");
-  std::string_view rest = address.substr(5);
-  // A "?" or "#" in a name is escaped: unescaped, it ends the path.
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  if (rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    const size_t slash = std::min(rest.find('/'), rest.size());
-    if (!IsThisComputer(rest.substr(0, slash))) return refuse("地址指向另一台电脑上的文件：" + Shown(rest.substr(0, slash)));
-    rest.remove_prefix(slash);
-  }
-  if (!rest.starts_with('/')) return refuse("地址中没有文件的绝对路径");
-  const text::PercentDecoding decoded = text::PercentDecoded(rest);
-  if (strict && decoded.malformed) {
-    return refuse("地址中的“" + Shown(decoded.first_malformed) + "”不是转义：“%”后应是两位十六进制数字");
-  }
-  if (decoded.text.find('\0') != std::string::npos) return refuse("地址中的 %00 是空字符，文件名中不能有它");
-  // Undone, "%2F" would lead into a folder the address never named.
-  if (decoded.escaped_slash) return refuse("地址中的 %2F 是“/”，文件名中不能有它");
-  return decoded.text;
-}
-
-std::string FileAddress(std::string_view path) { return "file://" + text::PercentEncodedPath(path); }
-
-std::optional<std::string> PageAddress(const std::string& page, std::string* why) {
-  if (net::IsHttpUrl(page)) return page;
-  std::string path = page;
-  if (IsFileAddress(page)) {
-    const std::optional<std::string> named = FileAddressPath(page, true, why);
-    if (!named) return std::nullopt;
-    path = *named;
-  }
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return FileAddress(ec ? path : absolute.lexically_normal().string());
-}
-
-namespace {
-
-// The name joined to the folder of `base`.
-std::string JoinedName(const std::string& base, const std::string& name) {
-  return base.empty() ? name : FolderOfAddress(base) + name;
-}
 
 // The joined name's length as the bound counts it: its escapes undone, in
 // code page 936 bytes (two a Chinese character).
@@ -328,7 +248,7 @@ size_t CountedLength(const std::string& joined) { return text::Cp936Length(text:
 }  // namespace
 
 std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
-  return "课件的路径有 " + std::to_string(CountedLength(JoinedName(base, name))) + " 字节，至多 " +
+  return "课件的路径有 " + std::to_string(CountedLength(JoinAddress(base, name))) + " 字节，至多 " +
          std::to_string(kMaxCoursewarePath) + " 字节";
 }
 
@@ -338,7 +258,7 @@ std::string SoughtFile(const std::string& path) {
 
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
                                                       bool skip_blanks, std::string* why) {
-  const std::string joined = JoinedName(base, name);
+  const std::string joined = JoinAddress(base, name);
   if (CountedLength(joined) > kMaxCoursewarePath) {
     if (why) *why = CoursewarePathTooLong(base, name);
     return std::nullopt;

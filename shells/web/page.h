@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mechanics/files/courseware.h"
+#include "shells/web/address.h"
 
 namespace shells {
 
@@ -40,24 +41,21 @@ inline constexpr size_t kMaxPageObjects = 1000;
 const char* CoursewareClassId(std::span<const uint8_t> file);
 // The same of the file at `path` (nothing when it cannot be read).
 const char* CoursewareFileClassId(const std::string& path);
+// The control that plays a file known by its first bytes alone, as a
+// download's first bytes tell it before the rest has come: a mechanics
+// courseware by its generation's tag, an optics one by the document header
+// it starts with. Nothing when fewer than kCoursewareHeadBytes are given or
+// they start neither.
+inline constexpr size_t kCoursewareHeadBytes = 120;
+const char* CoursewareHeadClassId(std::span<const uint8_t> head);
+// The most bytes a courseware of the control `class_id` may have: its
+// reader's bound, which the control's download is held to.
+int64_t CoursewareMostBytes(const char* class_id);
 // The control that plays the file an http address names by itself, known by
 // the name its path ends in (a courseware's extension, whatever query or
 // fragment follows), so that it downloads within its control's bound rather
 // than a page's.
 const char* CoursewareAddressClassId(std::string_view url);
-
-// Where the path of an http(s) or "file:" address ends: at its first "?" or
-// "#", which begin its query and fragment. The whole text of anything else
-// (a local path, whose names may hold either).
-size_t AddressPathEnd(std::string_view address);
-// The address up to and including the last "/" (or "\") of its path, as a
-// browser resolves a relative name against a page: a "/" in the query or
-// fragment is no folder. An http address naming no path has its host's
-// root ("http://h/"); a text with no "/" has none ("").
-std::string FolderOfAddress(std::string_view address);
-// What follows FolderOfAddress: the last name of the path, with its query
-// and fragment.
-std::string_view NameInFolder(std::string_view address);
 
 // The text of a page's bytes, decoded as a browser decodes it: a byte-order
 // mark first, then a charset the page declares in its first kilobyte
@@ -77,31 +75,6 @@ inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的�
 // the string's backslash escapes \\, \", \' and \xNN are undone); the last
 // file name given to an id counts.
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated = nullptr);
-
-// Whether the text is a "file:" address (any letter case).
-bool IsFileAddress(std::string_view text);
-
-// The local path a "file:" address names, as file managers, browsers and
-// the desktop's %u write one: "file:///p", "file://localhost/p" (or this
-// computer's name) and "file:/p", every "%XX" made the byte it writes (a
-// folder named in Chinese arrives as the escapes of its UTF-8 bytes), a
-// "?" or "#" and what follows left out. Nothing, with `why` in the user's
-// words, for an address of another computer, one without an absolute path,
-// one whose escapes write a NUL byte or a "/" (no file has either in its
-// name), and, when `strict`, one with a "%" not followed by two hex digits
-// (which a page names leniently, the "%" standing for itself, as a browser
-// takes it).
-std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why = nullptr);
-
-// The "file://" address of an absolute local path, every byte an address
-// cannot hold as it is escaped: FileAddressPath gives the path back whole.
-std::string FileAddress(std::string_view path);
-
-// The page's address as a browser's location.href gives it: an http(s)
-// address unchanged, a local path or a "file:" address as the absolute
-// "file:///" address of its path (nothing, with `why`, for a "file:"
-// address that names no local path).
-std::optional<std::string> PageAddress(const std::string& page, std::string* why = nullptr);
 
 // Where a control's FileName leads.
 struct CoursewareSource {

@@ -21,7 +21,22 @@ namespace shells {
 
 namespace {
 constexpr int kMargin = 8;
+
+// The most a reply may announce before its head said where it led or its
+// first bytes what it is: a page's bound or any courseware's.
+int64_t MostOfAnyReply(int64_t page_max_bytes) {
+  return std::max(
+      {page_max_bytes, CoursewareMostBytes(kMechanicsClassId), CoursewareMostBytes(kOpticsClassId)});
 }
+// The page as a message names it: the path of one on disk, as the title
+// shows it, or its address.
+std::string ShownPage(const std::string& address) {
+  if (const std::optional<std::string> path =
+          IsFileAddress(address) ? FileAddressPath(address, false) : std::nullopt)
+    return text::WellFormedUtf8(*path);
+  return ShownAddress(address);
+}
+}  // namespace
 
 TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   SetCaption(title);
@@ -30,6 +45,8 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
   // window opens, not in its corner.
   ui::CentreOnScreen(*this);
   Box.SetAlign(ui::Align::Client);
+  page_download.on_connect = [this] { WeighPageHead(); };
+  page_download.on_progress = [this](int64_t received, int64_t total) { WeighPageStart(received, total); };
   page_download.on_success = [this](net::Body body) {
     // The page's address is where it came from after its redirects, as a
     // browser's location.href: its courseware is named relative to that.
@@ -39,20 +56,69 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
       ShowCourseware(class_id, page_address, std::make_shared<const net::Body>(std::move(body)));
       return;
     }
+    // Shorter than its first bytes are weighed at, or led to a courseware's
+    // name with none in it, it was held to no page's bound on the way.
+    if (body.size() > static_cast<uint64_t>(page_max_bytes)) {
+      arriving_ = nullptr;
+      PageTooLarge();
+      return;
+    }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
   page_download.on_failure = [this](const net::DownloadFailure& failure) {
+    if (failure == net::DownloadFailure::kTooLarge) {
+      PageTooLarge();
+      return;
+    }
     page_done = true;
-    // What was sought and why it did not come; a page past the bound is too
-    // large, as one on disk is, however little of it was sent compressed.
-    const std::string sought = page_address;
-    const std::string said =
-        failure == net::DownloadFailure::kTooLarge
-            ? std::string(kCoursewareTooLarge) + "（" + ShownAddress(sought) + "：网页超过 " +
-                  std::to_string(page_download.MaxBytes()) + " 字节）"
-            : std::string(kNetworkFailed) + "（" + DownloadFailedWhy(sought, failure, page_download) + "）";
-    sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
+    // What was sought and why it did not come.
+    sys::Ui().MessageBox(
+        std::string(kNetworkFailed) + "（" +
+            DownloadFailedWhy(page_address, failure, page_download) +
+            "）",
+        title_, sys::Buttons::Ok);
   };
+}
+
+// A short link may lead to a courseware far larger than any page: what the
+// download is held to is decided from where its redirects led and from what
+// its first bytes are, not from the address typed.
+void TWebPageForm::WeighPageHead() {
+  arriving_ = CoursewareAddressClassId(page_download.FinalUrl());
+  start_weighed_ = arriving_ != nullptr;
+  if (arriving_) {
+    page_download.SetMaxBytes(CoursewareMostBytes(arriving_));
+  } else if (page_download.Compressed()) {
+    // A block of compressed bytes may inflate to anything: held to a
+    // page's bound from its first.
+    page_download.SetMaxBytes(page_max_bytes);
+    start_weighed_ = true;
+  } else {
+    // A block as it is sent is at most a megabyte: the first is read under
+    // the larger bound, and the bytes themselves tell which holds.
+    page_download.SetMaxBytes(MostOfAnyReply(page_max_bytes));
+  }
+}
+
+void TWebPageForm::WeighPageStart(int64_t received, int64_t total) {
+  if (start_weighed_ || received < static_cast<int64_t>(kCoursewareHeadBytes)) return;
+  start_weighed_ = true;
+  arriving_ = CoursewareHeadClassId(page_download.Received());
+  page_download.SetMaxBytes(arriving_ ? CoursewareMostBytes(arriving_) : page_max_bytes);
+  if (!arriving_ && std::max(received, total) > page_max_bytes) {
+    page_download.Abort();
+    PageTooLarge();
+  }
+}
+
+void TWebPageForm::PageTooLarge() {
+  page_done = true;
+  // A page past the bound is too large, as one on disk is, however little
+  // of it was sent compressed; a courseware past its own says so.
+  const std::string why = arriving_ ? "：课件超过 " + std::to_string(CoursewareMostBytes(arriving_)) + " 字节"
+                                    : "：网页超过 " + std::to_string(page_max_bytes) + " 字节";
+  sys::Ui().MessageBox(std::string(kCoursewareTooLarge) + "（" + ShownAddress(page_address) + why + "）",
+                       title_, sys::Buttons::Ok);
 }
 
 TWebPageForm::~TWebPageForm() = default;
@@ -67,6 +133,11 @@ void TWebPageForm::OpenPage(const std::string& page) {
       ShowCourseware(class_id, page_address, nullptr);
       return;
     }
+    // Until the head says where the address led, the length it announces
+    // may be a courseware's.
+    arriving_ = nullptr;
+    start_weighed_ = false;
+    page_download.SetMaxBytes(MostOfAnyReply(page_max_bytes));
     page_download.Get(page);
     return;
   }
@@ -90,14 +161,14 @@ void TWebPageForm::OpenPage(const std::string& page) {
     return;
   }
   // A page from disk is held to the size of one from the network.
-  const io::LimitedFile file = io::ReadFileAtMost(*path, page_download.MaxBytes());
+  const io::LimitedFile file = io::ReadFileAtMost(*path, page_max_bytes);
   if (file.status != io::LimitedRead::kRead) {
     page_done = true;
-    const std::string said =
-        file.status == io::LimitedRead::kTooLarge
-            ? std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(*path) + "：网页有 " +
-                  std::to_string(file.size) + " 字节，至多 " + std::to_string(page_download.MaxBytes()) + " 字节）"
-            : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path) + "）";
+    const std::string said = file.status == io::LimitedRead::kTooLarge
+                                 ? std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(*path) +
+                                       "：网页有 " + std::to_string(file.size) + " 字节，至多 " +
+                                       std::to_string(page_max_bytes) + " 字节）"
+                                 : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path) + "）";
     sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
     return;
   }
@@ -193,7 +264,9 @@ void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObjec
   courseware.ExpectNoMore();
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
-  if (made == 0) sys::Ui().MessageBox(kNothingToShow, title_, sys::Buttons::Ok);
+  if (made == 0)
+    sys::Ui().MessageBox(std::string(kNothingToShow) + "（" + ShownPage(address) + "）", title_,
+                         sys::Buttons::Ok);
   if (more) sys::Ui().MessageBox(PageTooFullMessage(), title_, sys::Buttons::Ok);
 }
 

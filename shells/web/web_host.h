@@ -34,6 +34,10 @@ class TWebPageForm : public ui::Form {
   std::vector<std::unique_ptr<TQuillmarkVxActiveFormX>> mechanics_controls;
   std::vector<std::unique_ptr<TLumoraEX>> optics_controls;
   net::HttpDownload page_download;
+  // The most bytes a page may have, from disk or over HTTP. A reply found
+  // to be a courseware (by where its redirects led, or by its first bytes)
+  // is held to its control's bound instead.
+  int64_t page_max_bytes = net::HttpDownload::kDefaultMaxBytes;
   // The page's address as the controls are given it.
   std::string page_address;
 
@@ -51,7 +55,17 @@ class TWebPageForm : public ui::Form {
  private:
   // `file_alone`: the objects play a file handed over by itself.
   void ShowObjects(const std::string& address, std::vector<PageObject> objects, bool more, bool file_alone = false);
+  // What the page download holds it to once its head arrived, and once its
+  // first bytes did.
+  void WeighPageHead();
+  void WeighPageStart(int64_t received, int64_t total);
+  // The page download refused as too large.
+  void PageTooLarge();
   std::string title_;
+  // The control whose courseware the page download turned out to be; the
+  // download's first bytes were weighed.
+  const char* arriving_ = nullptr;
+  bool start_weighed_ = false;
 };
 
 // What the viewer says when a page holds more objects than it shows.

@@ -1,7 +1,6 @@
 #include "thermal/document/experiment_file.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/io/file_reader.h"
 #include "platform/text/number.h"
@@ -122,46 +121,6 @@ OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_
   out.read = LoadFromFile(manager, out.unpacked.document,
                           PictureSource(payload_folder, !out.unpacked.carries_pictures), names);
   return out;
-}
-
-CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
-                            std::span<const uint8_t> document, const std::string& folder) {
-  CheckedBinding out;
-  const auto done = [&out]() -> CheckedBinding {
-    RemoveUnpacked(out.check.unpacked);
-    out.check.unpacked = {};
-    return std::move(out);
-  };
-  UnpackResult unpacked = UnpackHeads(entries, files, document, folder);
-  if (unpacked.ok) {
-    TManager manager;
-    VariableNames names;
-    ReadResult weighed = LoadFromFile(manager, unpacked.document,
-                                      PictureSource(folder, !unpacked.carries_pictures).Weighing(), names);
-    if (!weighed.error.empty()) {
-      out.check.unpacked = std::move(unpacked);
-      out.check.read = std::move(weighed);
-      return done();
-    }
-    UnpackRest(files, unpacked);
-  }
-  TManager manager;
-  VariableNames names;
-  out.check = ReadUnpacked(std::move(unpacked), folder, manager, names);
-  if (!out.check.Complete()) return done();
-  // Opened before they are removed: the payload holds what was read.
-  const std::string list = DirectoryListText(entries);
-  out.payload.Add(std::vector<uint8_t>(list.begin(), list.end()));
-  for (const std::string& picture : out.check.unpacked.pictures) {
-    auto copy = std::make_shared<const io::FileReader>(picture);
-    if (!copy->IsOpen()) {
-      out.check.refusal = WithReason(kMsgOpenError, "无法读取" + QuotedName(picture));
-      return done();
-    }
-    out.payload.Add(std::move(copy));
-  }
-  out.payload.Add(std::vector<uint8_t>(document.begin(), document.end()));
-  return done();
 }
 
 }  // namespace thermal

@@ -4,11 +4,9 @@
 // by its size before a byte of it is read, so that a huge or sparse file is
 // refused at once.
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "platform/io/appended_payload.h"
 #include "thermal/document/payload.h"
 #include "thermal/document/reader.h"
 
@@ -60,23 +58,5 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
 // the pictures it brought.
 OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,
                               VariableNames& names);
-
-// What bind makes of a document (its bytes) and the picture files given for
-// it (one for each of the entries' EntryFiles, in that order): their
-// payload, read first as the player will read it. Each file is read once,
-// into `folder` (which the caller made private): its headers, which are
-// weighed with the whole document before any more of a file is read (one
-// past the bound is copied no further), then the rest; the copies are then
-// read, their pictures decoded, as the player reads what it unpacks, and
-// the payload binds those very copies, whatever becomes of the files
-// meanwhile. Nothing is left in the folder.
-struct CheckedBinding {
-  // What reading it said; it is bound only when the reading is complete.
-  OpenedExperiment check;
-  // Then: the directory list, the copies and the document, in block order.
-  io::PayloadFileWriter payload;
-};
-CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
-                            std::span<const uint8_t> document, const std::string& folder);
 
 }  // namespace thermal

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/io/appended_payload.h"
-#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -20,10 +19,6 @@ namespace {
 constexpr char kListFile[] = "qmkscpB.tmp";
 constexpr char kTextFile[] = "qmkscp.tmp";
 const char* const kFolders[] = {"resource", "resource/Cylinder", "user_data"};
-
-std::string CannotWrite(const std::string& folder, const std::string& file) {
-  return "无法写入" + QuotedName(io::JoinPath(folder, file));
-}
 
 UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
   r.reason = reason;
@@ -70,11 +65,13 @@ std::vector<std::string> EntryFiles(const DirectoryEntry& entry) {
   return {};
 }
 
-namespace {
+std::string CannotWriteUnpacked(const std::string& folder, const std::string& file) {
+  return "无法写入" + QuotedName(io::JoinPath(folder, file));
+}
 
-// Makes the picture folders under `folder` that are not there yet, noting
-// each in the result; false, with the reason, when one cannot be made.
-bool MakeFolders(UnpackResult& r, const std::string& folder) {
+std::string UnpackedDocumentPath(const std::string& folder) { return io::JoinPath(folder, kTextFile); }
+
+bool MakePictureFolders(UnpackResult& r, const std::string& folder) {
   for (const char* f : kFolders) {
     const std::string path = io::JoinPath(folder, f);
     if (!io::FolderExists(path)) {
@@ -88,11 +85,9 @@ bool MakeFolders(UnpackResult& r, const std::string& folder) {
   return true;
 }
 
-void NoteFile(UnpackResult& r, const std::string& path) {
+void NoteUnpackedFile(UnpackResult& r, const std::string& path) {
   if (std::find(r.files.begin(), r.files.end(), path) == r.files.end()) r.files.push_back(path);
 }
-
-}  // namespace
 
 UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder) {
   UnpackResult r;
@@ -102,12 +97,12 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
     const std::string path = io::JoinPath(folder, relative);
     if (!io::WriteFileAtomic(path, bytes)) return false;
-    NoteFile(r, path);
+    NoteUnpackedFile(r, path);
     return true;
   };
   const std::optional<std::span<const uint8_t>> list = reader->Next();
   if (!list) return Refused(r, "程序后没有图片目录表");
-  if (!write(kListFile, *list)) return Refused(r, CannotWrite(folder, kListFile));
+  if (!write(kListFile, *list)) return Refused(r, CannotWriteUnpacked(folder, kListFile));
   const std::optional<std::vector<DirectoryEntry>> entries =
       ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()), &r.reason);
   if (!entries) return r;
@@ -115,93 +110,24 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   for (const DirectoryEntry& e : *entries) {
     if (!IsPlainPictureName(e.name)) return Refused(r, "图片名" + QuotedName(e.name) + "不是单纯的文件名");
   }
-  if (!MakeFolders(r, folder)) return r;
+  if (!MakePictureFolders(r, folder)) return r;
   for (const DirectoryEntry& e : *entries) {
     for (const std::string& file : EntryFiles(e)) {
       const std::optional<std::span<const uint8_t>> block = reader->Next();
       if (!block) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(file)) + "的数据，或它超出了文件");
-      if (!write(file, *block)) return Refused(r, CannotWrite(folder, file));
+      if (!write(file, *block)) return Refused(r, CannotWriteUnpacked(folder, file));
       r.pictures.push_back(io::JoinPath(folder, file));
       r.carries_pictures = true;
     }
   }
   const std::optional<std::span<const uint8_t>> text = reader->Next();
   if (!text) return Refused(r, "图片之后缺少实验文档，或它超出了文件");
-  if (!write(kTextFile, *text)) return Refused(r, CannotWrite(folder, kTextFile));
-  r.document = io::JoinPath(folder, kTextFile);
+  if (!write(kTextFile, *text)) return Refused(r, CannotWriteUnpacked(folder, kTextFile));
+  r.document = UnpackedDocumentPath(folder);
   r.ok = true;
   r.error.clear();
   r.reason.clear();
   return r;
-}
-
-namespace {
-
-// Why a file bind was given no longer holds what it held when it was
-// opened, or cannot be read.
-std::string CannotRead(const GivenFile& given) {
-  const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
-  return how.empty() ? "无法读取图片文件" + QuotedName(given.path)
-                     : "图片文件" + QuotedName(given.path) + "在绑定时变了（" + how + "）";
-}
-
-}  // namespace
-
-UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
-                         std::span<const uint8_t> document, const std::string& folder) {
-  UnpackResult r;
-  r.error = kMsgOpenError;
-  if (!MakeFolders(r, folder)) return r;
-  size_t next = 0;
-  for (const DirectoryEntry& e : entries) {
-    for (const std::string& relative : EntryFiles(e)) {
-      if (next == files.size()) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
-      const GivenFile& given = files[next++];
-      const std::string path = io::JoinPath(folder, relative);
-      const std::optional<std::vector<uint8_t>> head =
-          given.file->Read(0, std::min(given.file->Size(), kPictureHeadBytes));
-      if (!head) return Refused(r, CannotRead(given));
-      // Written afresh, as unpacking writes each block.
-      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(given.file->Size())) != 0)
-        return Refused(r, CannotWrite(folder, relative));
-      NoteFile(r, path);
-      r.pictures.push_back(path);
-      r.carries_pictures = true;
-    }
-  }
-  const std::string text = io::JoinPath(folder, kTextFile);
-  if (!io::WriteFileAtomic(text, document)) return Refused(r, CannotWrite(folder, kTextFile));
-  NoteFile(r, text);
-  r.document = text;
-  r.ok = true;
-  r.error.clear();
-  return r;
-}
-
-bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
-  for (size_t k = 0; k < unpacked.pictures.size() && k < files.size(); ++k) {
-    const GivenFile& given = files[k];
-    const std::string& path = unpacked.pictures[k];
-    const uint64_t head = std::min(given.file->Size(), kPictureHeadBytes);
-    // The hole behind the headers goes; what is appended is what is read.
-    if (truncate(path.c_str(), static_cast<off_t>(head)) != 0) {
-      unpacked.ok = false;
-      unpacked.error = kMsgOpenError;
-      unpacked.reason = CannotWrite(io::FolderOf(path), io::NameOf(path));
-      return false;
-    }
-    bool written = true;
-    const bool read = given.file->ReadInPieces(head, given.file->Size() - head, [&](std::span<const uint8_t> piece) {
-      return written = io::AppendFile(path, piece);
-    });
-    if (!read) {
-      unpacked.ok = false;
-      unpacked.error = kMsgOpenError;
-      unpacked.reason = written ? CannotRead(given) : CannotWrite(io::FolderOf(path), io::NameOf(path));
-      return false;
-    }
-  }
-  return true;
 }
 
 void RemoveUnpacked(const UnpackResult& unpacked) {

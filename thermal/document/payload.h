@@ -5,16 +5,11 @@
 // mask, then the picture; "quota": one; anything else: none), then the
 // experiment text.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace io {
-class FileReader;
-}
 
 namespace thermal {
 
@@ -53,25 +48,15 @@ struct UnpackResult {
 // name that is not one plain file name refuses the payload. What was
 // written before a refusal is listed in the result all the same.
 UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& folder);
-// A picture file bind is given, open since it was weighed by its length.
-struct GivenFile {
-  std::shared_ptr<const io::FileReader> file;
-  std::string path;  // as it was given, to name it
-};
-
-// What UnpackPayload writes of the payload that these entries, their files
-// (one for each of the entries' EntryFiles, in that order) and the document
-// would make, without making it, each file read once and in two steps, so
-// that bind reads a lesson as its player will and weighs its pictures before
-// it copies any. UnpackHeads writes the document and each file's headers
-// (kPictureHeadBytes) in a file of the whole one's length, the rest a hole:
-// all that weighing the pictures reads. UnpackRest then copies the rest of
-// each, a piece at a time. A file that no longer holds what it held when it
-// was opened is refused, saying so.
-UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
-                         std::span<const uint8_t> document, const std::string& folder);
-// False, with the reason in `unpacked`, when the rest of a file cannot be read or written.
-bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked);
+// What a payload unpacks into, for what writes the same without a payload
+// (bind): the picture folders under `folder` that are not there yet, each
+// noted in `unpacked`, false with the reason when one cannot be made; a
+// file written, noted once; why a file there could not be written; and
+// where the document goes.
+bool MakePictureFolders(UnpackResult& unpacked, const std::string& folder);
+void NoteUnpackedFile(UnpackResult& unpacked, const std::string& path);
+std::string CannotWriteUnpacked(const std::string& folder, const std::string& file);
+std::string UnpackedDocumentPath(const std::string& folder);
 // Deletes exactly what the unpacking wrote, then its folders where empty.
 void RemoveUnpacked(const UnpackResult& unpacked);
 

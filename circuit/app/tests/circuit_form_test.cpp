@@ -11,12 +11,15 @@
 
 #include "circuit/app/own_payload.h"
 #include "circuit/app/tests/board_events.h"
+#include "circuit/dialog_forms/properties_windows.h"
 #include "circuit/dialogs/annotation_editing.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/testing/chained_formulas.h"
 #include "circuit/documents/tests/text_builder.h"
+#include "circuit/engine/rheostat.h"
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/device_sounds.h"
+#include "circuit/pictures/rheostat_picture.h"
 #include "circuit/scene/binding.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/placing.h"
@@ -30,6 +33,10 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "platform/ui/local_loop.h"
+#include "platform/ui/speed_button.h"
+#include "platform/ui/track_bar.h"
 #include "platform/ui/tests/loop_util.h"
 #include "platform/ui/timer.h"
 
@@ -471,6 +478,60 @@ QPoint PointOn(Graphics_Entity& picture) {
   if (!RunLoopUntil([&] { return m.ComputationCount() > computed; }))
     return ::testing::AssertionFailure() << "no computation followed the double click on " << name;
   return ::testing::AssertionSuccess();
+}
+
+// The rheostat example in the window: the slider dragged with the mouse to
+// 96 %, 属性 from the board's menu, the dialog's label and bar read off its
+// widgets and its 确定 clicked. The slider, its picture and the bulb's
+// current stay exactly as the drag left them (the dialog had moved the
+// slider to 95 % and the current from 0.1010101 A to 0.1016949 A).
+TEST_F(CircuitWindow, TheRheostatsDialogConfirmedUnchangedLeavesTheSliderWhereTheMouseLeftIt) {
+  TForm1 form;
+  ShowExample(form, testing::ExampleBytes("rheostat_bulb"));
+  TManager& m = *form.manager;
+  ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > 0; }));
+  Graphics_Potentiometer* picture = nullptr;
+  for (Graphics_Impl* e : m.entities)
+    if (auto* g = dynamic_cast<Graphics_Potentiometer*>(e)) picture = g;
+  ASSERT_NE(picture, nullptr);
+  auto* rheostat = dynamic_cast<Potentiometer*>(picture->GetModel());
+  Variable* current = m.FindVariable("I");
+  ASSERT_NE(current, nullptr);
+
+  QWidget* board = form.Image1.Widget();
+  const gfx::Point corner = picture->GetPosition();
+  const gfx::Point& slider = picture->IsSymbolView() ? picture->symbol_slider : picture->picture_slider;
+  QPoint at(corner.x + slider.x + 2, corner.y + slider.y + 8);
+  SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  for (int moves = 0; moves < 400 && rheostat->GetSliderRatio() < 0.96 - 1e-6; ++moves) {
+    at.rx() += 1;
+    SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  ASSERT_NEAR(rheostat->GetSliderRatio(), 0.96, 1e-6);
+  RunLoopFor(200);
+  const double ratio = rheostat->GetSliderRatio(), amperes = current->GetValue();
+  const int slider_x = picture->picture_slider.x, symbol_x = picture->symbol_slider.x;
+  EXPECT_NEAR(amperes, 0.1010101, 5e-8);
+
+  DialogForm& dialog = form.propertyWindows->FormOf(form.propertyWindows->dialogs.rheostat);
+  std::string label;
+  int bar = -1;
+  ui::Post([&] {
+    label = dynamic_cast<ui::Label*>(dialog.Widget("Label2"))->Caption();
+    bar = dynamic_cast<ui::TrackBar*>(dialog.Widget("TrackBar1"))->Position();
+    ::Click(*dialog.Widget("SpeedButton1"));
+  });
+  ASSERT_TRUE(RunLoopUntil([&] { return form.Item("N39")->Enabled(); }));
+  form.Item("N39")->Click();
+  EXPECT_EQ(label, "96");
+  EXPECT_EQ(bar, 96);
+  RunLoopFor(200);
+  EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
+  EXPECT_EQ(current->GetValue(), amperes);
+  EXPECT_EQ(picture->picture_slider.x, slider_x);
+  EXPECT_EQ(picture->symbol_slider.x, symbol_x);
 }
 
 // Ohm's law with chains of user variables that name one another opens with

@@ -244,22 +244,34 @@ TEST_F(DialogTest, TheResistanceWireComputesAndRefusesABadCrossSection) {
   EXPECT_NEAR(d.area, 2e-6, 1e-12);
 }
 
+// The bar stands at the stored ratio's hundredths (a float a hair short of
+// one, 0.29f or 0.96f, counts as it), the label says where the bar stands,
+// and only the user's move of the bar changes the ratio: an opening keeps
+// the stored one however far the bar has to move for it.
 TEST_F(DialogTest, TheRheostatSliderStoresHundredthsAndKeepsAnUnmovedRatio) {
   RheostatDialog d;
   d.FormShow();
   d.UserMove("TrackBar1", 29);
   EXPECT_FLOAT_EQ(d.sliderRatio, 0.29f);
-  EXPECT_EQ(d.Text("Label2"), "28");
+  EXPECT_EQ(d.Text("Label2"), "29");
 
-  d.UserMove("TrackBar1", 50);
-  d.sliderRatio = 0.505f;
-  d.FormShow();
-  ASSERT_TRUE(d.SpeedButton1Click());
-  EXPECT_FLOAT_EQ(d.sliderRatio, 0.505f);
-  d.UserMove("TrackBar1", 10);
-  d.sliderRatio = 0.505f;
-  d.FormShow();
-  EXPECT_FLOAT_EQ(d.sliderRatio, 0.5f);
+  struct Case {
+    float ratio;
+    int bar;
+  } cases[] = {{0.96f, 96}, {0.9f, 90}, {0.29f, 29}, {0.57f, 57}, {0.505f, 50}, {0.999f, 99},
+               {0.0f, 0},   {1.0f, 100}, {0.01f, 1}, {0.0099f, 0}, {0.96f, 96}};
+  for (const int from : {50, 10}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.ratio << " from " << from);
+      d.UserMove("TrackBar1", from);
+      d.sliderRatio = c.ratio;
+      d.FormShow();
+      EXPECT_EQ(d.Control("TrackBar1").position, c.bar);
+      EXPECT_EQ(d.Text("Label2"), std::to_string(c.bar));
+      ASSERT_TRUE(d.SpeedButton1Click());
+      EXPECT_EQ(d.sliderRatio, c.ratio);
+    }
+  }
 
   d.UserEdit("Edit1", "0");
   EXPECT_FALSE(d.SpeedButton1Click());

@@ -12,7 +12,9 @@
 
 #include "circuit/documents/component_builder.h"
 #include "circuit/engine/meters.h"
+#include "circuit/engine/rheostat.h"
 #include "circuit/pictures/meter_faces.h"
+#include "circuit/pictures/rheostat_picture.h"
 #include "circuit/scene/tests/scene_fixture.h"
 
 namespace circuit {
@@ -95,6 +97,76 @@ TEST_F(PropertiesTest, ChangingTheResistorTo20OhmChangesTheCurrentWithOneUndoEnt
   EXPECT_EQ(Run(), PropertiesOutcome::Cancelled);
   EXPECT_EQ(resistor->GetResistance(), 20.0);
   EXPECT_EQ(undo_.size(), 1u);
+}
+
+// The rheostat example's slider dragged pixel by pixel to p % (a pixel a
+// hundredth, as the board drags it), then 属性 opened: the label and the bar
+// say p, and 确定 with nothing edited leaves the slider, its picture and the
+// bulb's current exactly as they were. The dialog is one for every opening,
+// so each also reopens it where the last left its bar. At 96 % it showed
+// "94" with its bar at 95, and 确定 moved the slider to 95 % (0.1010101 A
+// became 0.1016949 A); 90 % showed 88. Moving the bar and cancelling
+// changes nothing either.
+TEST_F(PropertiesTest, TheRheostatDialogConfirmedUnchangedLeavesTheSliderWhereItWas) {
+  LoadExample("rheostat_bulb");
+  Graphics_Potentiometer* picture = nullptr;
+  for (Graphics_Impl* e : manager_->entities)
+    if (auto* g = dynamic_cast<Graphics_Potentiometer*>(e)) picture = g;
+  ASSERT_NE(picture, nullptr);
+  auto* rheostat = dynamic_cast<Potentiometer*>(picture->GetModel());
+  ASSERT_NE(rheostat, nullptr);
+  Variable* current = manager_->FindVariable("I");
+  ASSERT_NE(current, nullptr);
+  Pick(picture);
+  const auto settle = [&] {
+    for (int i = 0; i < 20; ++i) manager_->ComputeCircuit();
+  };
+  settle();
+  ASSERT_NEAR(rheostat->GetSliderRatio(), 0.25, 1e-9);
+  // The slider grabbed where it is drawn and dragged a pixel at a time (a
+  // hundredth over the zoom) until it stands at p %.
+  const auto drag_to = [&](int p) {
+    const gfx::Point corner = picture->GetPosition();
+    const gfx::Point& slider = picture->IsSymbolView() ? picture->symbol_slider : picture->picture_slider;
+    ASSERT_TRUE(picture->HitTest(corner.x + slider.x + 2, corner.y + slider.y + 8));
+    ASSERT_TRUE(picture->SliderGrabbed());
+    for (int moves = 0; moves < 1000 && std::fabs(rheostat->GetSliderRatio() - p / 100.0) > 1e-6; ++moves)
+      picture->MoveBy(rheostat->GetSliderRatio() < p / 100.0 ? 1 : -1, 0);
+    settle();
+  };
+  for (const int p : {96, 90, 29, 57, 58, 99, 58, 1, 70, 96}) {
+    SCOPED_TRACE(p);
+    drag_to(p);
+    ASSERT_NEAR(rheostat->GetSliderRatio(), p / 100.0, 1e-8);
+    const double ratio = rheostat->GetSliderRatio(), amperes = current->GetValue();
+    const int slider_x = picture->picture_slider.x;
+    user_ = [&](PropertyDialog& d) {
+      EXPECT_EQ(d.Text("Label2"), std::to_string(p));
+      EXPECT_EQ(d.Control("TrackBar1").position, p);
+      Confirm(d);
+    };
+    EXPECT_EQ(Run(), PropertiesOutcome::Applied);
+    settle();
+    EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
+    EXPECT_EQ(current->GetValue(), amperes);
+    EXPECT_EQ(picture->picture_slider.x, slider_x);
+
+    // Reopened with its bar where it stands: the label says so too.
+    user_ = [&](PropertyDialog& d) {
+      EXPECT_EQ(d.Text("Label2"), std::to_string(p));
+      EXPECT_EQ(d.Control("TrackBar1").position, p);
+      d.SpeedButton2Click();
+    };
+    EXPECT_EQ(Run(), PropertiesOutcome::Cancelled);
+
+    user_ = [&](PropertyDialog& d) {
+      d.UserMove("TrackBar1", 40);
+      EXPECT_EQ(d.Text("Label2"), "40");
+      d.SpeedButton2Click();
+    };
+    EXPECT_EQ(Run(), PropertiesOutcome::Cancelled);
+    EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
+  }
 }
 
 TEST_F(PropertiesTest, CellsShareADialogWhoseCaptionFollowsTheType) {

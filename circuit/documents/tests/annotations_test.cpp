@@ -268,6 +268,89 @@ TEST_F(CurveTest, AxisNumbersAndCaptionsAreLargeEnoughToReadAndStayInside) {
   EXPECT_GT(InkExtent(p, 300, 302, 349, 340).columns, 20);
 }
 
+// The axis numbers at every scale a teacher sets and wherever the origin is
+// dragged: each whole inside the picture, apart from every other, off both
+// axis lines and the captions, and written where its box is. At 10 s a cell
+// "10.000" filled its 50-pixel cell and the x axis read "10.00020.000…";
+// now every second line is numbered there.
+TEST_F(CurveTest, AxisNumbersStandApartAtEveryScaleAndOrigin) {
+  struct Scales {
+    double x_per_cell, y_per_cell;
+  } scales[] = {{10, 0.5}, {1, 1}, {0.001, 12345.678}, {1e-5, 2e-8}, {-250, 1000}, {50, 50}};
+  struct Place {
+    int w, h, ox, oy;
+  } places[] = {{350, 350, 175, 175}, {350, 350, 40, 300}, {350, 350, -80, 500}, {350, 350, 345, 5},
+                {350, 350, 2000000000, -2000000000}, {120, 90, 60, 45}, {800, 60, 0, 30}, {60, 400, 30, 399}};
+  for (const Scales& k : scales) {
+    for (const Place& at : places) {
+      SCOPED_TRACE(testing::Message() << k.x_per_cell << " / " << k.y_per_cell << " a cell, " << at.w << "x"
+                                      << at.h << " origin " << at.ox << "," << at.oy);
+      auto c = Make(k.x_per_cell / 50, k.y_per_cell / 50);
+      c->x_caption = "t/s";
+      c->y_caption = "I/A";
+      c->Resize(at.w, at.h);
+      c->origin_x = at.ox;
+      c->origin_y = at.oy;
+      c->DrawGrid();
+      c->DrawAxisLabels();
+      const std::vector<gfx::PlotLabel> labels = c->AxisLabels();
+      const int column = std::clamp(at.ox, 5, at.w - 5), row = std::clamp(at.oy, 5, at.h - 5);
+      gfx::Canvas& measure = const_cast<gfx::Bitmap&>(c->Picture()).Canvas();
+      const gfx::Canvas::Size y_caption = measure.TextExtent("I/A");
+      const gfx::Rect y_caption_box{column + 6, 9, column + 6 + y_caption.cx, 9 + y_caption.cy};
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const gfx::Rect& a = labels[i].box;
+        EXPECT_TRUE(a.left >= gfx::kFrameGap && a.top >= gfx::kFrameGap && a.right <= at.w - gfx::kFrameGap &&
+                    a.bottom <= at.h - gfx::kFrameGap)
+            << labels[i].text << " on the frame";
+        EXPECT_TRUE(a.bottom <= row - 1 || a.top > row) << labels[i].text << " across the x axis";
+        EXPECT_TRUE(a.right <= column - 1 || a.left > column) << labels[i].text << " across the y axis";
+        EXPECT_TRUE(gfx::IsEmpty(gfx::Intersect(a, y_caption_box))) << labels[i].text << " on the y caption";
+        for (size_t j = 0; j < i; ++j) {
+          const gfx::Rect& b = labels[j].box;
+          EXPECT_TRUE(a.right + gfx::kLabelGap <= b.left || b.right + gfx::kLabelGap <= a.left ||
+                      a.bottom + gfx::kLabelGap <= b.top || b.bottom + gfx::kLabelGap <= a.top)
+              << labels[i].text << " runs into " << labels[j].text;
+        }
+        // Written there: the axis colour inside its box.
+        EXPECT_GT(InkExtent(c->Picture(), a.left, a.top, a.right, a.bottom).rows, 5) << labels[i].text;
+      }
+      // A picture of a few cells shows numbers on both axes.
+      if (at.w >= 350 && at.h >= 350) EXPECT_GE(labels.size(), 4u);
+    }
+  }
+  // As the picture shows it: under the x axis, the runs of ink that blank
+  // columns (kLabelGap of them) part are each one number, never two run
+  // together; at 10 s a cell every second line is numbered.
+  for (const double x_per_cell : {10.0, 1.0, 0.001, 12345.678, -0.5}) {
+    SCOPED_TRACE(x_per_cell);
+    auto c = Make(x_per_cell / 50, 1.0 / 50);
+    const gfx::Bitmap& p = c->Picture();
+    gfx::Canvas& measure = const_cast<gfx::Bitmap&>(p).Canvas();
+    int widest = 0;
+    for (int k = -4; k <= 4; ++k) widest = std::max(widest, measure.TextWidth(AxisNumber(k * x_per_cell)));
+    const int top = 177, bottom = top + measure.TextHeight("0");
+    int run = 0, blank = 0, runs = 0;
+    for (int x = 0; x <= 350; ++x) {
+      const bool ink = x < 350 && InkExtent(p, x, top, x + 1, bottom).rows > 0;
+      if (ink) {
+        run += blank + 1;
+        blank = 0;
+      } else if (run > 0 && ++blank >= gfx::kLabelGap) {
+        EXPECT_LE(run, widest) << "ink running together up to column " << x - blank;
+        ++runs;
+        run = blank = 0;
+      }
+    }
+    EXPECT_GE(runs, 3);
+  }
+  auto c = Make(10.0 / 50, 1.0 / 50);
+  std::vector<std::string> x_numbers;
+  for (const gfx::PlotLabel& l : c->AxisLabels())
+    if (l.box.top > 175 && l.box.top < 190) x_numbers.push_back(l.text);
+  EXPECT_EQ(x_numbers, (std::vector<std::string>{"0.00", "20.000", "-20.000"}));
+}
+
 TEST_F(CurveTest, TraceAccumulatesBelowAPixelAndDrawsOneSegment) {
   auto c = Make(0.1, 0.1);
   Variable* x = values_.Make("x", 1);

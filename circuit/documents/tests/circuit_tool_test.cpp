@@ -456,10 +456,13 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   ASSERT_EQ(own_solved.exit_code, 0) << own_solved.errors;
   EXPECT_EQ(own_solved.lines, solved.lines);
   // What that player would refuse is not bound: a picture that is no bitmap,
-  // or a run-length one that claims pixels it does not hold.
+  // or a run-length one that claims pixels it does not hold; nor is an empty
+  // one, which bound an empty frame.
   const struct Refused {
     std::string bytes, said;
-  } refused[] = {{"BM", "Cannot open file"}, {ClaimingBmp(3000, 3000), "Cannot open file"}};
+  } refused[] = {{"BM", "Cannot open file"},
+                 {ClaimingBmp(3000, 3000), "Cannot open file"},
+                 {"", "普通电阻1.bmp”是空文件，不是位图文件。"}};
   for (const Refused& r : refused) {
     const std::string out = (folder_.path / "refused").string();
     const ToolRun run =

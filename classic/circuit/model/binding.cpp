@@ -23,12 +23,55 @@ std::string Changed(const std::string& path, uint64_t opened) {
   return how.empty() ? "" : "“" + path + "”在绑定时变了（" + how + "），无法绑定。";
 }
 
+uint32_t Le32(std::span<const uint8_t> b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The bytes of a bitmap file that are the picture, by its headers (`head`,
+// its first kBmpHeadBytes): plain rows end where the headers say they do;
+// run-length rows where the info header's packed length, or else the file
+// header's length, ends them. What a file holds beyond is no part of the
+// picture and is not bound: a small picture with a hundred megabytes after
+// it made a player of that size. Nothing when the headers say more than the
+// file holds, or cannot be read (BmpSize refuses such a file).
+std::optional<uint64_t> BmpOwnBytes(std::span<const uint8_t> head, uint64_t file_bytes) {
+  if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+  const uint64_t offset = Le32(head, 10), header = Le32(head, 14);
+  uint64_t w = 0, h = 0, bits = 0;
+  if (header == 12) {
+    w = uint64_t(head[18]) | uint64_t(head[19]) << 8;
+    h = uint64_t(head[20]) | uint64_t(head[21]) << 8;
+    bits = uint64_t(head[24]) | uint64_t(head[25]) << 8;
+  } else if (header >= 40 && head.size() >= 54) {
+    const int64_t width = int32_t(Le32(head, 18)), height = int32_t(Le32(head, 22));
+    if (width < 0) return std::nullopt;
+    w = uint64_t(width);
+    h = uint64_t(height < 0 ? -height : height);
+    bits = uint64_t(head[28]) | uint64_t(head[29]) << 8;
+    if (const uint32_t compression = Le32(head, 30); compression == 1 || compression == 2) {
+      const uint64_t packed = Le32(head, 34), stated = Le32(head, 2);
+      const uint64_t end = packed ? offset + packed : stated ? stated : file_bytes;
+      return end > offset && end <= file_bytes ? std::optional<uint64_t>(end) : std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (bits == 0 || bits > 32) return std::nullopt;
+  const uint64_t row = (w * bits + 31) / 32 * 4;
+  if (row != 0 && h > (file_bytes - std::min(offset, file_bytes)) / row) return std::nullopt;
+  const uint64_t end = offset + row * h;
+  return end <= file_bytes ? std::optional<uint64_t>(end) : std::nullopt;
+}
+
 // A file given to bind, open once: the first bytes read to weigh it are
 // kept for what reads it whole after.
 struct Given {
   std::string path;
   std::shared_ptr<const io::FileReader> file;
   std::vector<uint8_t> head;  // its first kBmpHeadBytes (all of a shorter file); none when they cannot be read
+  // The picture's own bytes, from the first (BmpOwnBytes): what is bound.
+  // The whole file when its headers cannot say, and it is then refused.
+  uint64_t Bytes() const { return BmpOwnBytes(head, file->Size()).value_or(file->Size()); }
 };
 
 // A given picture handed to a maker a piece at a time from its first byte:
@@ -36,8 +79,9 @@ struct Given {
 // each piece written to the bound player as it is read.
 class WrittenPieces : public BmpPieces {
  public:
-  WrittenPieces(const Given& given, const io::WritePiece& write) : given_(given), write_(write) {
-    held_ = given.head;
+  WrittenPieces(const Given& given, uint64_t bytes, const io::WritePiece& write)
+      : given_(given), bytes_(bytes), write_(write) {
+    held_.assign(given.head.begin(), given.head.begin() + long(std::min<uint64_t>(given.head.size(), bytes)));
     next_ = held_.size();
     written_ = write_(held_.data(), held_.size());
   }
@@ -51,10 +95,10 @@ class WrittenPieces : public BmpPieces {
     }
     return true;
   }
-  // Writes what the maker left unread: true when all of the file as it was
-  // opened is written.
+  // Writes what the maker left unread: true when all of the picture as the
+  // file held it when it was opened is written.
   bool Finish() {
-    while (next_ < given_.file->Size()) {
+    while (next_ < bytes_) {
       if (!ReadOn()) return false;
     }
     return written_;
@@ -65,8 +109,8 @@ class WrittenPieces : public BmpPieces {
  private:
   bool ReadOn() {
     constexpr uint64_t kPiece = uint64_t(1) << 20;
-    if (!written_ || next_ >= given_.file->Size()) return false;
-    const uint64_t n = std::min(kPiece, given_.file->Size() - next_);
+    if (!written_ || next_ >= bytes_) return false;
+    const uint64_t n = std::min(kPiece, bytes_ - next_);
     std::optional<std::vector<uint8_t>> piece = given_.file->Read(next_, n);
     if (!piece) {
       cut_ = true;
@@ -80,6 +124,7 @@ class WrittenPieces : public BmpPieces {
   }
 
   const Given& given_;
+  const uint64_t bytes_;  // the picture's own
   const io::WritePiece& write_;
   std::vector<uint8_t> held_;
   size_t at_ = 0;
@@ -199,12 +244,17 @@ class Binder {
                    return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
                      if (!files_.slots.contains(p.slot)) return BuiltInPictureSize(maker_, p.slot);
                      const Given& given = GivenFor(p.slot);
-                     return maker_.BmpSize(given.head, given.file->Size());
+                     return maker_.BmpSize(given.head, given.Bytes());
                    });
                  });
     if (!written) return false;
     const ReadResult& r = player_.last_read;
-    if (!r.header_ok || !r.complete) return Refuse(r.messages);
+    if (!r.header_ok || !r.complete) {
+      // A text cut or rewritten under bind reads as one that ends early:
+      // say what happened to it, as of a picture.
+      const std::string changed = Changed(files_.text, text_->Size());
+      return Refuse(changed.empty() ? r.messages : std::vector<std::string>{changed});
+    }
     // Whatever follows where the reading ended, which the player reads no
     // further either.
     return Copy(*text_, files_.text, read, text_->Size() - read);
@@ -228,9 +278,16 @@ class Binder {
   // The player weighs every picture against what the text left of the
   // budget before it decodes any: so does bind, and binds nothing it refuses.
   bool Pictures() {
+    const std::vector<PayloadPicture> pictures = PayloadPictures(player_.Scene());
+    // A picture given for a slot the scene never shows would be left out
+    // without a word, and the teacher would look for it in vain.
+    for (const auto& [slot, path] : files_.slots) {
+      if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; }))
+        return Refuse({"“" + path + "”是第 " + std::to_string(slot) + " 号器件图片，这个实验不用它，无法绑定。"});
+    }
     PayloadPictureBudget budget(player_.Scene(), player_.last_read.picture_pixels);
     int index = 0;
-    for (const PayloadPicture& p : PayloadPictures(player_.Scene())) {
+    for (const PayloadPicture& p : pictures) {
       ++index;
       if (!(files_.slots.contains(p.slot) ? GivenPicture(budget, index, p.slot) : OwnPicture(budget, index, p.slot)))
         return false;
@@ -244,19 +301,22 @@ class Binder {
   bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
     const Given& given = GivenFor(slot);
     if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
-    if (!Fits(given.file->Size())) return Fail(Outcome::kTooLarge, given.path);
-    if (given.file->Size() == 0) return Count(0);  // an empty block leaves the slot empty
+    // An empty block would leave the slot empty, as no picture given would
+    // not: a picture caught empty while it was being rewritten was bound so.
+    if (given.file->Size() == 0) return Refuse({"“" + given.path + "”是空文件，不是位图文件。"});
     if (given.head.empty()) return Unreadable(given.path, given.file->Size());
+    const uint64_t bytes = given.Bytes();
+    if (!Fits(bytes)) return Fail(Outcome::kTooLarge, given.path);
     const std::string not_a_bitmap = "“" + given.path + "”不是位图文件。";
-    const std::optional<PictureSize> size = maker_.BmpSize(given.head, given.file->Size());
+    const std::optional<PictureSize> size = maker_.BmpSize(given.head, bytes);
     if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
       return Refuse({"“" + given.path + "”：" + kMsgPicturesTooLarge +
                      budget.WhyNot(index, slot, size.value_or(PictureSize{})) + "。"});
     }
     if (!size) return Refuse({not_a_bitmap});
-    if (!Count(uint32_t(given.file->Size()))) return false;
-    WrittenPieces pieces(given, *write_);
-    const bool decoded = maker_.FromBmpPieces(given.file->Size(), pieces) != nullptr;
+    if (!Count(uint32_t(bytes))) return false;
+    WrittenPieces pieces(given, bytes, *write_);
+    const bool decoded = maker_.FromBmpPieces(bytes, pieces) != nullptr;
     if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
     return decoded || Refuse({not_a_bitmap});
   }

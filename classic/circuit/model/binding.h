@@ -5,7 +5,9 @@
 // what is bound is the bytes read: the bound player is written as they are
 // read and checked, a picture given for a slot weighed by its header before
 // the rest of it is read, so that nothing read again after its check (a
-// file changed meanwhile) can get past it.
+// file changed meanwhile) can get past it. Of a picture, what is bound is
+// the picture, as far as its headers say it goes, not what follows it in
+// its file.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,7 +20,8 @@ namespace volt {
 
 struct BindFiles {
   std::string text;
-  std::map<int, std::string> slots;  // a picture given for a slot, in place of the player's own
+  // A picture given for a slot the scene shows, in place of the player's own.
+  std::map<int, std::string> slots;
   std::string fuse, bell;            // the sounds; "" for none
 };
 

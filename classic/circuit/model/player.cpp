@@ -135,13 +135,20 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   int index = 0;
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
     ++index;
-    const std::optional<std::vector<uint8_t>> block = payload->Next();
-    if (!block) return Start::kProgramUnreadable;
+    // Weighed by its header before it is read: a block past the budget
+    // (126 MB) was read whole first, only to be refused.
+    const std::optional<PayloadBlocks::Head> head = payload->Ahead()->NextHead(kBmpHeadBytes);
+    if (!head) return Start::kProgramUnreadable;
     // An empty block leaves the slot empty; anything else must be a bitmap.
-    if (block->empty()) continue;
-    const std::optional<PictureSize> size = maker_.BmpSize(*block, block->size());
+    if (head->length == 0) {
+      payload->NextHead(0);
+      continue;
+    }
+    const std::optional<PictureSize> size = maker_.BmpSize(head->bytes, head->length);
     if (!size) return Start::kProgramUnreadable;
     if (!budget.Spend(p.slot, *size)) return PicturesTooLarge(budget.WhyNot(index, p.slot, *size));
+    const std::optional<std::vector<uint8_t>> block = payload->Next();
+    if (!block) return Start::kProgramUnreadable;
     PicturePtr picture = maker_.FromBmp(*block);
     if (!picture) return Start::kProgramUnreadable;
     picture->MakeTransparent(p.white_transparent ? kWhite : kAutomaticTransparentColour);

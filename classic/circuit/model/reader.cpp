@@ -762,11 +762,6 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
                               const ComponentPicturePixels& components) {
   const io::FileReader file(path);
-  return ReadExperimentFile(scene, file, path, maker, components);
-}
-
-ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
-                              PictureMaker& maker, const ComponentPicturePixels& components) {
   if (!file.IsOpen()) {
     clear_scene(scene);
     ReadResult result;

@@ -84,9 +84,6 @@ ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, cons
 // scene empty with its message.
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
                               const ComponentPicturePixels& components = {});
-// The same from a file already open at `path`.
-ReadResult ReadExperimentFile(VoltScene& scene, const io::FileReader& file, const std::string& path,
-                              PictureMaker& maker, const ComponentPicturePixels& components = {});
 
 // A text where it lies in an open file: `length` bytes from `offset` (a
 // bound player's payload holds its text so), read a piece at a time, each

@@ -27,6 +27,7 @@
 #include "platform/ui/timer.h"
 
 using io::testing::ReadSourceFile;
+using io::testing::SourceFolder;
 using io::testing::TempFolder;
 
 // The built programs' folder: TORVANE_BIN, or bin/ beside the folder of the
@@ -41,10 +42,9 @@ inline std::string BinFolder() {
 // until it closes itself, saying first what its window shows; standard error
 // is in the output too.
 inline CommandOutcome RunSelfClosing(const std::string& program, const std::string& arguments = "") {
-  const char* source = std::getenv("TORVANE_SOURCE");
   return RunCommand("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
                     "LSAN_OPTIONS=suppressions='" +
-                    std::string(source ? source : "../../..") + "/tools/lsan.supp' '" + program + "' " + arguments +
+                    SourceFolder() + "/tools/lsan.supp' '" + program + "' " + arguments +
                     " 2>&1");
 }
 
@@ -91,6 +91,29 @@ inline std::string SaveMovingBall(const TempFolder& folder, const std::string& n
   std::string path = (folder.path / name).string();
   EXPECT_TRUE(mech::SaveExperiment(*m, media, path));
   return path;
+}
+
+// A lesson as the library saves it, without what opening it in the window
+// works out afresh: for every moving object the forces and accelerations of
+// the update cycle, the step before them and the pixel it stands at, for a
+// measurement its value, for a note or a measurement the box its text takes
+// up. All else it stores comes back from an open and a save byte for byte.
+inline std::vector<uint8_t> StoredBytesButTheWorkedOutState(const std::string& path, const TempFolder& folder) {
+  std::unique_ptr<mech::Model> m;
+  mech::ExperimentMedia media;
+  if (!mech::LoadExperiment(path, nullptr, m, media).Ok()) return {};
+  for (mech::S_OBJ& o : m->objects) {
+    o.ax = o.ay = o.fx = o.fy = o.x_prev = o.y_prev = o.vx_prev = o.vy_prev = o.ax_est = o.ay_est = 0;
+    o.screen_x = o.screen_y = 0;
+  }
+  for (mech::ZHU_SHI& n : m->notes) n.width = n.height = 0;
+  for (mech::DU_LIANG& d : m->measurements) {
+    d.value = 0;
+    d.label_width = d.label_height = 0;
+  }
+  const std::string out = (folder.path / "compared.exp").string();
+  if (!mech::SaveExperiment(*m, media, out)) return {};
+  return io::ReadFile(out).value_or(std::vector<uint8_t>{});
 }
 
 // How long (experiment seconds) a window test lets a run go before it acts:

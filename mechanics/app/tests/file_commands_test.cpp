@@ -529,6 +529,44 @@ TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
   EXPECT_TRUE(f.folder.Exists("lab.htm"));
 }
 
+// 编译 and 生成网络课件 never write over the open lesson, whatever the name
+// chosen for it: the lesson is named, nothing is written, the lesson stays.
+TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
+  FileFixture f;
+  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  f.Open(f.example);
+  const std::string lesson = ReadAll(f.example);
+  const std::string other_spelling = (f.folder.path / "examples/../examples/projectile.exp").string();
+  for (const std::string& chosen : {f.example, other_spelling}) {
+    SCOPED_TRACE(chosen);
+    f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, chosen);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在要读取的文件上：" + chosen, 0), 0u)
+        << f.scripted.messages[0].text;
+    f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, chosen);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在要读取的文件上：" + chosen, 0), 0u)
+        << f.scripted.messages[0].text;
+    EXPECT_EQ(ReadAll(f.example), lesson);
+    EXPECT_FALSE(f.folder.Exists("examples/projectile.htm"));
+  }
+  EXPECT_EQ(f.w->file_name, f.example);
+}
+
+// 生成网络课件's save box opens in the lesson's folder, as 另存为's does, not
+// in the folder the program was started in; a lesson never saved has none.
+TEST(FileCommands, TheCoursewareSaveBoxOpensBesideTheLesson) {
+  FileFixture f;
+  f.Open(f.example);
+  f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, "");
+  ASSERT_FALSE(f.scripted.file_requests.empty());
+  EXPECT_EQ(f.scripted.file_requests.back().title, "保存网络课件");
+  EXPECT_EQ(f.scripted.file_requests.back().initial_dir, (f.folder.path / "examples").string());
+  f.w->file_name.clear();
+  f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, "");
+  EXPECT_EQ(f.scripted.file_requests.back().initial_dir, ".");
+}
+
 TEST(FileCommands, NewWithoutASceneSaysSoAndChangesNothing) {
   FileFixture f;
   mech::TForm1& w = *f.w;

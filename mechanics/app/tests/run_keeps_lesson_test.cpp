@@ -11,6 +11,7 @@
 #include "mechanics/app/tests/mouse_events.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "platform/io/testing/shell_word.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ using mech::examples::Builder;
 std::vector<uint8_t> LessonBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Where two saves of a lesson part, for the message of a failed comparison.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t first = 0;
+  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+  return first;
 }
 
 void LessonNail(mech::Model& m, const std::string& name, double x, double y) {
@@ -250,10 +258,8 @@ void PrintTo(const Lesson& l, std::ostream* os) { *os << l.name; }
 
 std::vector<Lesson> AllLessons() {
   std::vector<Lesson> all;
-  const char* source = std::getenv("TORVANE_SOURCE");
   std::vector<std::string> examples;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(source ? source : "../../..") / "examples"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SourceFolder()) / "examples"))
     if (entry.path().extension() == ".exp") examples.push_back(entry.path().filename().string());
   std::sort(examples.begin(), examples.end());
   for (const std::string& e : examples) all.push_back({e, e, 0});
@@ -263,9 +269,10 @@ std::vector<Lesson> AllLessons() {
 
 class RunAndStopKeepTheLesson : public testing::TestWithParam<Lesson> {};
 
-// Opened, saved, run and stopped, a lesson is given up by 新建 without a
-// question; opened again from that save, run and stopped, it saves the
-// bytes it was saved as.
+// Opened and saved, an example stores what it stored (its notes' fonts and
+// all); run and stopped, a lesson is given up by 新建 without a question;
+// opened again from that save, run and stopped, it saves the bytes it was
+// saved as.
 TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
   const Lesson& lesson = GetParam();
   // Idle ticks: a run gets where it matters in a fraction of a second.
@@ -306,10 +313,22 @@ TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
     ExpectDesignWindow(w);
   };
 
+  const std::string original = (f.folder.path / "original.exp").string();
+  std::filesystem::copy_file(path, original);
   open();
   Click(w.SpeedButton6);  // 保存
   const std::vector<uint8_t> before = LessonBytes(path);
   ASSERT_FALSE(before.empty());
+  if (!lesson.example.empty()) {
+    // The lessons built here store states an open puts right (a slider's
+    // offset, a measurement's value): only the examples are whole.
+    const std::vector<uint8_t> stored = StoredBytesButTheWorkedOutState(original, f.folder);
+    const std::vector<uint8_t> saved = StoredBytesButTheWorkedOutState(path, f.folder);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(saved.size(), stored.size());
+    EXPECT_TRUE(saved == stored) << "opened and saved, the example differs from byte "
+                                 << FirstDifference(saved, stored);
+  }
   run_and_stop();
   f.scripted.messages.clear();
   // Were it asked, the question is cancelled and the lesson stays.
@@ -323,12 +342,22 @@ TEST_P(RunAndStopKeepTheLesson, SaveWritesWhatItWroteBeforeAndNewAsksNothing) {
   Click(w.SpeedButton6);
   const std::vector<uint8_t> after = LessonBytes(path);
   ASSERT_EQ(after.size(), before.size());
-  size_t first = 0;
-  while (first < before.size() && before[first] == after[first]) ++first;
-  EXPECT_EQ(first, before.size()) << "the save after the run differs from byte " << first;
+  EXPECT_TRUE(after == before) << "the save after the run differs from byte " << FirstDifference(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(AppRunKeepsLesson, RunAndStopKeepTheLesson, testing::ValuesIn(AllLessons()),
                          [](const testing::TestParamInfo<Lesson>& info) { return "Lesson" + std::to_string(info.index); });
+
+// The examples are found where the build says the source lies: the program
+// lists (and runs) these tests from any folder, not only from its tests/
+// folder with TORVANE_SOURCE set, as CTest starts it.
+TEST(AppRunKeepsLessonListing, EveryExampleIsListedFromAnyFolder) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const CommandOutcome out = RunCommand("cd / && env -u TORVANE_SOURCE " + io::testing::ShellWord(self) +
+                                        " --gtest_list_tests --gtest_filter='AppRunKeepsLesson/*' 2>&1");
+  ASSERT_TRUE(WIFEXITED(out.status) && WEXITSTATUS(out.status) == 0) << out.output;
+  for (const Lesson& lesson : AllLessons())
+    EXPECT_NE(out.output.find("GetParam() = " + lesson.name + "\n"), std::string::npos) << lesson.name;
+}
 
 }  // namespace

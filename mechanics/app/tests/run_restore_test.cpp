@@ -281,9 +281,7 @@ TEST_P(RunAndStop, GiveTheSceneBackExactly) {
   MainWindowFixture f(c.set_txt);
   std::string path;
   if (c.experiment) {
-    const char* source = std::getenv("TORVANE_SOURCE");
-    ASSERT_NE(source, nullptr);
-    path = std::string(source) + "/examples/" + c.experiment;
+    path = SourceFolder() + "/examples/" + c.experiment;
   } else {
     path = SaveBusyScene(f.folder);
   }

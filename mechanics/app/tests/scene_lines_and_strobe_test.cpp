@@ -54,7 +54,7 @@ TEST(AppStrobe, RunFromTheWindowTakesImagesAtTheirInstantsAndEmptiesTheTextOnThe
   const int images = static_cast<int>(w.model->settings.t / 0.25 + 1e-9);
   ASSERT_GE(images, 2);
   const std::vector<std::string>& lines = w.StrobeImages().data_lines;
-  ASSERT_EQ(lines.size(), 6u * images) << testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 6u * images) << ::testing::PrintToString(lines);
   for (int k = 1; k <= images; ++k) {
     SCOPED_TRACE(k);
     const int at = 6 * (k - 1);
@@ -79,7 +79,7 @@ TEST(AppStrobe, RunFromTheWindowTakesImagesAtTheirInstantsAndEmptiesTheTextOnThe
   w.SpeedButton1.Click();
   ASSERT_TRUE(PumpUntil([&] { return w.model->settings.t > 0.3; }));
   w.SpeedButton2.Click();
-  ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
   EXPECT_NEAR(ValueAfter(lines[2], "T"), 0.25, 1e-9);
   EXPECT_NEAR(ValueAfter(lines[3], "x"), 2, 1e-6);
 }

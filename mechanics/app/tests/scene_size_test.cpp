@@ -13,8 +13,7 @@
 namespace {
 
 std::string ExamplePath(const std::string& name) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  return std::string(source ? source : "../../..") + "/examples/" + name;
+  return SourceFolder() + "/examples/" + name;
 }
 
 // The main window draws each ball of each example centred on the pixel of

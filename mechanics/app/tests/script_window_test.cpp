@@ -12,8 +12,7 @@
 namespace {
 
 std::string Example(const char* file) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  return io::JoinPath(io::JoinPath(source ? source : "../../../..", "examples"), file);
+  return io::JoinPath(io::JoinPath(SourceFolder(), "examples"), file);
 }
 
 // The note text as the drawing shows it.

@@ -18,6 +18,9 @@
 #include "mechanics/edit/scene_editor.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "platform/base/byte_digest.h"
+#include "platform/base/testing/forged_digest.h"
+#include "platform/gfx/picture.h"
 
 namespace {
 
@@ -186,10 +189,8 @@ TEST(UnsavedQuestion, EveryBundledExampleTakesAClickWithoutBecomingModified) {
   MainWindowFixture f;
   mech::TForm1& w = f.Start();
   f.scripted.messages.clear();
-  const char* source = std::getenv("TORVANE_SOURCE");
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source ? source : "../../..") /
-                                                               "examples"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SourceFolder()) / "examples"))
     if (entry.path().extension() == ".exp") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 10u);
@@ -308,6 +309,48 @@ TEST(UnsavedQuestion, APictureChangedInItsDialogIsAskedAboutAtCloseAndNotOnceSav
   EXPECT_TRUE(f.scripted.messages.empty()) << Texts(f.scripted);
   EXPECT_EQ(w.window_closing, 1);
   EXPECT_EQ(mech::PictureConversions(), conversions);
+}
+
+// A background put with 放置底图 that another picture was made to match in
+// length and in base::ByteDigest (whose rounds can be undone) is drawn and
+// is a change all the same: 新建 asks before it gives the lesson up.
+TEST(UnsavedQuestion, ABackgroundMadeToShareAWeakDigestIsAskedAbout) {
+  MainWindowFixture f;
+  const std::string lesson = SaveMovingBall(f.folder, "lesson.exp");
+  gfx::Bitmap picture(64, 48);
+  picture.Fill(gfx::clBlue);
+  const std::vector<uint8_t> saved = gfx::EncodeJpeg(picture);
+  // The same file but for its first quantiser (a darker blue) and the 24
+  // quantisers after it, which the forger makes up.
+  std::vector<uint8_t> other = saved;
+  other[25] ^= 0x0F;
+  const std::vector<uint8_t> forged = base::testing::ForgeDigest(saved, std::span(other).first(32));
+  ASSERT_NE(forged, saved);
+  ASSERT_EQ(base::DigestOf(forged), base::DigestOf(saved));
+  ASSERT_TRUE(gfx::LoadPicture(forged)) << "a picture that is drawn";
+  const std::string first = f.folder.Write("first.jpg", saved), second = f.folder.Write("second.jpg", forged);
+
+  mech::TForm1& w = f.Start(lesson);
+  ASSERT_EQ(w.file_name, lesson);
+  w.show_dialog = [&](ui::Form& dialog) {
+    dynamic_cast<mech::TForm36&>(dialog).RadioButton3.SetChecked(true);
+    return ui::kMrOk;
+  };
+  f.scripted.file_answers = {first};
+  w.N31.Click();  // 放置底图
+  Click(w.SpeedButton6);  // 保存
+  const gfx::Color before = w.surfaces.back_buffer.Pixel(2, 2);
+  f.scripted.file_answers = {second};
+  w.N31.Click();
+  ASSERT_EQ(w.background_mode, mech::kBackgroundStretched);
+  EXPECT_NE(w.surfaces.back_buffer.Pixel(2, 2), before) << "the other picture is drawn";
+
+  f.scripted.messages.clear();
+  f.scripted.answers = {sys::kCancel};
+  Click(w.SpeedButton7);  // 新建
+  ASSERT_EQ(f.scripted.messages.size(), 1u) << Texts(f.scripted);
+  EXPECT_EQ(f.scripted.messages[0].text, "当前实验已被修改，是否保存？");
+  EXPECT_EQ(w.file_name, lesson);
 }
 
 }  // namespace

@@ -519,10 +519,13 @@ TEST_F(ElementDialogTest, OldFileConversionRunsTheDialogsUnshown) {
   EXPECT_GE(model_->variables.find_bl("电场1.top"), 0);
   EXPECT_GE(model_->variables.find_bl("磁场1.r"), 0) << "a circle registers the circle's rows";
   EXPECT_GE(model_->variables.find_bl("悬挂弹簧1.k"), 0);
-  EXPECT_EQ(model_->variables.find_bl("圆弧轨道1.x"), -1) << "a refused element gets no variables";
+  // A value the dialog refuses stays as the file has it, unspoken (no dialog
+  // is on the screen), and the element has its variables all the same: the
+  // window converts as torvane-tool does.
   EXPECT_EQ(model_->arc_tracks.names[0], "圆弧轨道1");
-  ASSERT_FALSE(ui_.messages.empty());
-  EXPECT_EQ(ui_.messages.back().text, "摩擦系数不能小于零。");
+  EXPECT_EQ(model_->arc_tracks.rec[0].u, -1);
+  EXPECT_GE(model_->variables.find_bl("圆弧轨道1.x"), 0);
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
 }
 
 }  // namespace

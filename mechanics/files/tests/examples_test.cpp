@@ -16,6 +16,7 @@
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -25,8 +26,7 @@ constexpr double kG = 9.8;
 constexpr double kTick = 100 * 0.0005;  // sub-steps per tick times the sub-step
 
 std::string ExamplePath(const char* file) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  return io::JoinPath(io::JoinPath(source ? source : "../../..", "examples"), file);
+  return io::JoinPath(io::JoinPath(io::testing::SourceFolder(), "examples"), file);
 }
 
 std::vector<uint8_t> Generated(const examples::Example& e) {

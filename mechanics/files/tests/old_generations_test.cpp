@@ -14,6 +14,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -422,7 +423,7 @@ TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {
   EXPECT_EQ(ui.messages[0].text, "变量数量溢出。");
 }
 
-TEST(OldConversion, TheDialogHookNormalisesOrRefusesEachElement) {
+TEST(OldConversion, TheDialogHookNormalisesEachElementAndEveryOneGetsItsVariables) {
   auto m = NewModel();
   m->magnetic_fields.rec[0] = {2, 1, -2, -1, 7, 0.5};  // a circle stored with a code the dialog rewrites
   m->point_charges.rec[0].q = 1;
@@ -432,16 +433,17 @@ TEST(OldConversion, TheDialogHookNormalisesOrRefusesEachElement) {
   SetConvertElementHook([](Model& model, int kind, int slot) {
     calls.push_back({kind, slot});
     if (kind == kMagneticField) model.magnetic_fields.rec[slot].shape = 10;
-    return !(kind == kPointCharge && slot == 1);  // refuses the second charge
   });
   make_name_in_old_version(*m);
   SetConvertElementHook(nullptr);
   EXPECT_EQ(calls,
             (std::vector<std::pair<int, int>>{{kPointCharge, 0}, {kPointCharge, 1}, {kMagneticField, 0}}));
-  EXPECT_EQ(m->point_charges.Name(1), "点电荷2");  // kept, with its attributes
+  EXPECT_EQ(m->point_charges.Name(1), "点电荷2");
   EXPECT_EQ(m->registry.Count(), 3);
-  EXPECT_EQ(m->variables.count, 1 + 5 + 7);  // no rows for the refused charge; circle rows
-  EXPECT_EQ(m->variables[6].name, "磁场1.x");
+  // Whatever a dialog made of its values, each element has its rows; the
+  // field has the circle's, as the dialog left it a circle.
+  EXPECT_EQ(m->variables.count, 1 + 5 + 5 + 7);
+  EXPECT_EQ(m->variables[11].name, "磁场1.x");
 }
 
 TEST(ElementVariables, EveryKindListsItsDialogRows) {
@@ -494,8 +496,7 @@ namespace {
 // TORVANE_WRITE_CORPUS=1 writes these fixtures into the reader's fuzz corpus.
 TEST(OldGenerations, FixturesSeedTheFuzzCorpus) {
   if (std::getenv("TORVANE_WRITE_CORPUS") == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write";
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const std::string folder = io::JoinPath(source ? source : "../../..", "fuzz/corpus/experiment");
+  const std::string folder = io::JoinPath(io::testing::SourceFolder(), "fuzz/corpus/experiment");
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_32.exp"), File32(false)));
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_35.exp"), File32(true)));
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "old_250.exp"), File250("plox  2 50")));

@@ -12,12 +12,14 @@
 
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/example_experiments.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
 
 namespace mech {
@@ -30,10 +32,7 @@ std::string Tool() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   return io::JoinPath(io::JoinPath(io::FolderOf(io::FolderOf(self)), "bin"), "torvane-tool");
 }
-std::string Source() {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  return source ? source : "../../..";
-}
+std::string Source() { return io::testing::SourceFolder(); }
 constexpr auto Quoted = &io::testing::ShellWord;
 
 struct Ran {
@@ -443,6 +442,63 @@ TEST(Tool, SpecialFilesAsInputAndOutput) {
   ASSERT_EQ(through.status, 0) << through.err;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(io::ReadFile(target), io::ReadFile(example));
+}
+
+// compile and courseware never write over a file they read, told by the file
+// itself however its name is spelled: the lesson, a sound it plays, the
+// player template, and the page a courseware writes beside it. Refused with
+// the file named, exit 1, and every file as it was.
+TEST(Tool, CompileAndCoursewareNeverWriteOverWhatTheyRead) {
+  const std::string folder = testing::NewFolder("tool_");
+  auto m = NewModel();
+  m->programs[0].line_count = 1;
+  m->programs[0].MutableLine(0) = "播放声音(ding.wav)";
+  m->programs.count = 1;
+  ExperimentMedia media;
+  const std::string lesson = io::JoinPath(folder, "lesson.exp");
+  ASSERT_TRUE(SaveExperiment(*m, media, lesson));
+  const std::string page_lesson = io::JoinPath(folder, "page.htm");  // a lesson kept under a page's name
+  ASSERT_TRUE(SaveExperiment(*m, media, page_lesson));
+  const std::string sound = io::JoinPath(folder, "ding.wav");
+  ASSERT_TRUE(io::WriteFileAtomic(sound, std::string("RIFF....WAVE")));
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  const std::string hard = io::JoinPath(folder, "hard.exp"), soft = io::JoinPath(folder, "soft.exp");
+  std::filesystem::create_hard_link(lesson, hard);
+  std::filesystem::create_symlink("lesson.exp", soft);
+  std::filesystem::create_directory(io::JoinPath(folder, "sub"));
+  const std::string template_arg = " --template " + Quoted(player);
+  struct Case {
+    std::string in, out, more;
+  } cases[] = {
+      {lesson, lesson, template_arg},
+      {lesson, io::JoinPath(folder, "sub/../lesson.exp"), template_arg},
+      {lesson, hard, template_arg},
+      {lesson, soft, template_arg},
+      {lesson, sound, template_arg},
+      {lesson, player, template_arg},
+  };
+  std::vector<std::pair<std::string, std::optional<std::vector<uint8_t>>>> files;
+  for (const std::string& f : {lesson, page_lesson, sound, player}) files.push_back({f, io::ReadFile(f)});
+  const auto expect_refused = [&](const std::string& command, const std::string& out) {
+    SCOPED_TRACE(command);
+    const Ran r = RunTool(command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("不能写在要读取的文件上：" + out), std::string::npos) << r.err;
+    for (const auto& [f, bytes] : files) EXPECT_EQ(io::ReadFile(f), bytes) << f;
+  };
+  for (const Case& c : cases) expect_refused("compile " + Quoted(c.in) + " " + Quoted(c.out) + c.more, c.out);
+  expect_refused("courseware " + Quoted(lesson) + " " + Quoted(lesson), lesson);
+  expect_refused("courseware " + Quoted(lesson) + " " + Quoted(hard), hard);
+  expect_refused("courseware " + Quoted(lesson) + " " + Quoted(sound), sound);
+  // The page goes beside the courseware, named as it with .htm.
+  expect_refused("courseware " + Quoted(page_lesson) + " " + Quoted(io::JoinPath(folder, "page.nxp")),
+                 io::JoinPath(folder, "page.htm"));
+  EXPECT_FALSE(std::filesystem::exists(io::JoinPath(folder, "page.nxp")));
+  // Elsewhere they write as ever.
+  EXPECT_EQ(RunTool("compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) + template_arg).status,
+            0);
+  EXPECT_EQ(RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.nxp"))).status, 0);
 }
 
 }  // namespace

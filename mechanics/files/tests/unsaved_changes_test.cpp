@@ -11,6 +11,8 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
+#include "platform/base/byte_digest.h"
+#include "platform/base/testing/forged_digest.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 
@@ -207,6 +209,48 @@ TEST(UnsavedChanges, ACheckNeverConvertsAPictureThatDidNotChange) {
   back_media.objects[1].bitmap = gfx::EncodeJpeg(Plain(gfx::Rgb(7, 8, 9), 31, 13));
   for (int ask = 0; ask < 3; ++ask) EXPECT_TRUE(check.Modified(*back, back_media));
   EXPECT_EQ(PictureConversions(), saved + 1);
+}
+
+// A picture made to share its length and base::ByteDigest (whose rounds can
+// be undone) with the one saved is another picture all the same: a save
+// would store other bytes, so the check finds a change, for a picture
+// stored as it is and for one a save converts (whose conversion is
+// remembered by what it was made from).
+TEST(UnsavedChanges, APictureMadeToShareAWeakDigestIsAChange) {
+  using Picture = std::vector<uint8_t>& (*)(ExperimentMedia&);
+  struct Case {
+    const char* what;
+    Picture picture;
+  } cases[] = {
+      {"a JPEG background, stored as it is", [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.background; }},
+      {"an object's bitmap, stored as it is",
+       [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.objects[0].bitmap; }},
+      {"an object's photo, stored as the bitmap it decodes to",
+       [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.objects[1].bitmap; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = NewModel();
+    ExperimentMedia media;
+    BuildLesson(*m, media);
+    media.background = Jpeg(gfx::clBlue);
+    media.objects[0].bitmap = Bmp(gfx::clYellow);
+    const std::vector<uint8_t> file = WriteExperiment(*m, media);  // saved: its conversions known
+    UnsavedChanges check;
+    check.MarkSaved(*m, media);
+    std::vector<uint8_t>& picture = c.picture(media);
+    // Its own bytes with one changed in the first stripe (a JPEG's
+    // first quantiser, a bitmap's header), the last whole stripe made up.
+    std::vector<uint8_t> other = picture;
+    ASSERT_GT(other.size(), 96u);
+    other[25] ^= 0x0F;
+    const std::vector<uint8_t> forged = base::testing::ForgeDigest(picture, other);
+    ASSERT_NE(forged, picture);
+    ASSERT_EQ(base::DigestOf(forged), base::DigestOf(picture));
+    picture = forged;
+    ASSERT_NE(WriteExperiment(*m, media), file) << "a save stores the forged picture";
+    EXPECT_TRUE(check.Modified(*m, media));
+  }
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include "mechanics/render/png_file.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/render/tests/scene_fixture.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace mech::testing {
 namespace {
 
 std::string ExamplePath(const std::string& name) {
-  const char* root = std::getenv("TORVANE_SOURCE");
-  return std::string(root ? root : "../../..") + "/examples/" + name;
+  return io::testing::SourceFolder() + "/examples/" + name;
 }
 
 // Every example experiment opens and renders its design frame and a few run

@@ -2,8 +2,7 @@
 #include <limits>
 
 #include "mechanics/render/tests/scene_fixture.h"
-#include "mechanics/render/plot_label.h"
-#include "mechanics/render/whole_label.h"
+#include "platform/gfx/plot_label.h"
 
 namespace mech::testing {
 namespace {
@@ -148,55 +147,6 @@ TEST_F(CoordinateSystem, AxisLabelsAreWrittenInTheAxisColour) {
   EXPECT_GT(Count(gfx::clLime, 203, 242, 230, 256), 0);
 }
 
-// A label across an edge of its picture is moved in by as little as it
-// takes; one wholly outside, or larger than the picture, is left out.
-TEST(WholeLabels, AreMovedInOrLeftOut) {
-  const gfx::Rect area{0, 0, 100, 50};
-  struct Case {
-    gfx::Point at;
-    int width, height;
-    std::optional<gfx::Point> placed;
-  } cases[] = {
-      {{10, 10}, 20, 12, gfx::Point{10, 10}},  // inside: where it was
-      {{0, 0}, 20, 12, gfx::Point{0, 0}},      {{80, 38}, 20, 12, gfx::Point{80, 38}},
-      {{-6, 10}, 20, 12, gfx::Point{0, 10}},   // "-1.1" at the left edge
-      {{-19, 10}, 20, 12, gfx::Point{0, 10}},  {{90, 10}, 20, 12, gfx::Point{80, 10}},
-      {{10, -5}, 20, 12, gfx::Point{10, 0}},   {{10, 45}, 20, 12, gfx::Point{10, 38}},
-      {{-3, -3}, 20, 12, gfx::Point{0, 0}},    {{95, 45}, 20, 12, gfx::Point{80, 38}},
-      {{-20, 10}, 20, 12, std::nullopt},       {{100, 10}, 20, 12, std::nullopt},
-      {{10, -12}, 20, 12, std::nullopt},       {{10, 50}, 20, 12, std::nullopt},
-      {{-5, 10}, 101, 12, std::nullopt},       {{0, 0}, 100, 51, std::nullopt},
-      {{0, 0}, 100, 50, gfx::Point{0, 0}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PlaceWhole(c.at, c.width, c.height, area), c.placed)
-        << c.at.x << "," << c.at.y << " " << c.width << "x" << c.height;
-  }
-}
-
-// Labels taken in turn keep their gap from every label taken before them,
-// after being moved in from an edge.
-TEST(WholeLabels, ApartLabelsLeaveOutOnesThatWouldTouch) {
-  ApartLabels apart({0, 0, 100, 50}, 3);
-  struct Step {
-    gfx::Point at;
-    int width, height;
-    std::optional<gfx::Rect> taken;
-  } steps[] = {
-      {{10, 10}, 20, 12, gfx::Rect{10, 10, 30, 22}},
-      {{32, 10}, 20, 12, std::nullopt},                 // 2 pixels after the first
-      {{33, 10}, 20, 12, gfx::Rect{33, 10, 53, 22}},    // 3 pixels after it
-      {{10, 24}, 20, 12, std::nullopt},                 // 2 rows under the first
-      {{10, 25}, 20, 12, gfx::Rect{10, 25, 30, 37}},
-      {{90, 10}, 20, 12, gfx::Rect{80, 10, 100, 22}},   // moved in from the right edge
-      {{95, 25}, 30, 12, gfx::Rect{70, 25, 100, 37}},
-      {{35, 40}, 20, 12, gfx::Rect{35, 38, 55, 50}},  // moved up from the bottom edge
-      {{100, 38}, 20, 12, std::nullopt},                // outside
-      {{60, 10}, 20, 12, std::nullopt},                 // touching the one moved in
-  };
-  for (const Step& s : steps) EXPECT_EQ(apart.Take(s.at, s.width, s.height), s.taken) << s.at.x << "," << s.at.y;
-}
-
 // The pixels of `text` in `font` written alone on black, in the rows from
 // `from_row` of its cell.
 int PixelsOfLabel(const std::string& text, const gfx::Font& font, gfx::Color colour, int from_row = 0) {
@@ -305,13 +255,13 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
     c.font = surfaces_.fun_graph_font;
     c.font.color = ink;
     c.brush.style = gfx::BrushStyle::Clear;
-    const std::vector<PlotLabel> labels = FunGraphLabels(f, k.width, k.height, c);
+    const std::vector<gfx::PlotLabel> labels = FunGraphLabels(f, k.width, k.height, c);
     // "0" comes first where it stands inside the plot.
     for (size_t i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i].text, "0");
     for (size_t i = 0; i < labels.size(); ++i) {
       const gfx::Rect& a = labels[i].box;
-      EXPECT_TRUE(a.left >= kFrameGap && a.top >= kFrameGap && a.right <= k.width - kFrameGap &&
-                  a.bottom <= k.height - kFrameGap)
+      EXPECT_TRUE(a.left >= gfx::kFrameGap && a.top >= gfx::kFrameGap && a.right <= k.width - gfx::kFrameGap &&
+                  a.bottom <= k.height - gfx::kFrameGap)
           << labels[i].text;
       EXPECT_EQ(a.Width(), c.TextWidth(labels[i].text)) << labels[i].text;
       for (size_t j = 0; j < i; ++j) {
@@ -330,7 +280,7 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
     // Of the x axis's numbers right of the origin, every `every_x`-th grid line's.
     if (k.every_x > 0) {
       std::vector<double> right;
-      for (const PlotLabel& l : labels)
+      for (const gfx::PlotLabel& l : labels)
         if (l.box.top == Trunc(k.height - k.oy) + 1 && l.text != "0" && std::stod(l.text) / k.x_scale > 0)
           right.push_back(std::stod(l.text) / k.x_scale);
       ASSERT_FALSE(right.empty());
@@ -344,7 +294,7 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
         if (std::abs(y - axis_row) <= 1 || std::abs(x - axis_column) <= 1) continue;
         const bool expected = alone.Pixel(x, y) == ink;
         text_pixels += expected;
-        const bool inside = std::any_of(labels.begin(), labels.end(), [&](const PlotLabel& l) {
+        const bool inside = std::any_of(labels.begin(), labels.end(), [&](const gfx::PlotLabel& l) {
           return x >= l.box.left && x < l.box.right && y >= l.box.top && y < l.box.bottom;
         });
         EXPECT_TRUE(!expected || inside) << "ink outside its number's box at " << x << "," << y;
@@ -356,61 +306,16 @@ TEST_F(CoordinateSystem, PlotNumbersStandWholeAndApart) {
 }
 
 
-// Every how many grid lines an axis is numbered: the fewest of 1, 2, 5, 10,
-// ... whose numbers keep 3 pixels between them, asking only about counts
-// that leave room for the narrowest number.
-TEST(PlotLabels, EveryHowManyGridLinesAnAxisIsNumbered) {
-  struct Case {
-    double step;
-    int smallest;
-    std::function<int(double)> extent;
-    double every;
-    double narrowest_asked;  // the smallest count asked about
-  } cases[] = {
-      {30, 6, [](double) { return 27; }, 1, 1},
-      {30, 6, [](double) { return 28; }, 2, 1},  // 30 pixels hold 27 and the gap, not 28
-      {30, 6, [](double) { return 34; }, 2, 1},
-      {30, 6, [](double) { return 90; }, 5, 1},
-      {100, 7, [](double) { return 500; }, 10, 1},
-      // The numbers shown at every fifth line are narrower than all of them.
-      {10, 7, [](double n) { return n < 5 ? 60 : 40; }, 5, 1},
-      // Grid lines a pixel apart: counts below 10 are not asked about.
-      {1, 7, [](double) { return 20; }, 50, 10},
-      {27.9, 7, [](double) { return 24; }, 1, 1},
-      {27.9, 7, [](double) { return 25; }, 2, 1},
-  };
-  for (const Case& c : cases) {
-    double asked = 1e300;
-    const double every = LabelEvery(c.step, c.smallest, [&](double n) {
-      asked = std::min(asked, n);
-      return c.extent(n);
-    });
-    EXPECT_EQ(every, c.every) << c.step;
-    EXPECT_EQ(asked, c.narrowest_asked) << c.step;
-  }
-}
-
-// A blocked box keeps labels off it whatever the gap, and only off it.
-TEST(WholeLabels, ApartLabelsKeepOffBlockedBoxes) {
-  ApartLabels apart({0, 0, 100, 50}, 3);
-  apart.Block({0, 19, 100, 21});  // an axis line, rows 19 and 20
-  EXPECT_EQ(apart.Take({10, 8}, 20, 12), std::nullopt);  // its last row on the line
-  EXPECT_EQ(apart.Take({10, 7}, 20, 12), (gfx::Rect{10, 7, 30, 19}));
-  EXPECT_EQ(apart.Take({40, 21}, 20, 12), (gfx::Rect{40, 21, 60, 33}));
-  EXPECT_EQ(apart.TakeBox({70, 20, 90, 32}), std::nullopt);
-  EXPECT_EQ(apart.TakeBox({70, 40, 90, 52}), std::nullopt);  // past the area
-}
-
 // The axes of a picture as drawn: rows row - 1 and row, columns column - 1
 // and column.
 bool OnAxis(int x, int y, int row, int column) { return y == row - 1 || y == row || x == column - 1 || x == column; }
 
 // The labels of a picture checked by their boxes and by the pixels drawn:
-// each box inside the picture kFrameGap from its edges, apart from the
+// each box inside the picture gfx::kFrameGap from its edges, apart from the
 // others and off both axis lines; and, the axis lines left aside, the
 // picture shows `ink` exactly where the labels' texts, written alone where
 // their boxes are, do. Returns how many labels were checked.
-size_t ExpectLabelsAsDrawn(const gfx::Bitmap& drawn, const std::vector<PlotLabel>& labels, const gfx::Font& font,
+size_t ExpectLabelsAsDrawn(const gfx::Bitmap& drawn, const std::vector<gfx::PlotLabel>& labels, const gfx::Font& font,
                            gfx::Color ink, int row, int column) {
   const int W = drawn.Width(), H = drawn.Height();
   gfx::Bitmap alone(W, H);
@@ -421,14 +326,14 @@ size_t ExpectLabelsAsDrawn(const gfx::Bitmap& drawn, const std::vector<PlotLabel
   c.brush.style = gfx::BrushStyle::Clear;
   for (size_t i = 0; i < labels.size(); ++i) {
     const gfx::Rect& a = labels[i].box;
-    EXPECT_TRUE(a.left >= kFrameGap && a.top >= kFrameGap && a.right <= W - kFrameGap && a.bottom <= H - kFrameGap)
+    EXPECT_TRUE(a.left >= gfx::kFrameGap && a.top >= gfx::kFrameGap && a.right <= W - gfx::kFrameGap && a.bottom <= H - gfx::kFrameGap)
         << labels[i].text << " on the frame";
     EXPECT_TRUE(a.bottom <= row - 1 || a.top > row) << labels[i].text << " across the x axis";
     EXPECT_TRUE(a.right <= column - 1 || a.left > column) << labels[i].text << " across the y axis";
     for (size_t j = 0; j < i; ++j) {
       const gfx::Rect& b = labels[j].box;
-      EXPECT_TRUE(a.right + kLabelGap <= b.left || b.right + kLabelGap <= a.left || a.bottom + kLabelGap <= b.top ||
-                  b.bottom + kLabelGap <= a.top)
+      EXPECT_TRUE(a.right + gfx::kLabelGap <= b.left || b.right + gfx::kLabelGap <= a.left || a.bottom + gfx::kLabelGap <= b.top ||
+                  b.bottom + gfx::kLabelGap <= a.top)
           << labels[i].text << " runs into " << labels[j].text;
     }
     c.TextOut(a.left, a.top, labels[i].text);
@@ -477,14 +382,14 @@ TEST_F(CoordinateSystem, PlotNumbersStandClearOfTheAxesAndTheFrameWithTheOriginA
     gfx::Bitmap measure(1, 1);
     gfx::Canvas& c = measure.Canvas();
     c.font = surfaces_.fun_graph_font;
-    const std::vector<PlotLabel> labels = FunGraphLabels(f, W, H, c);
+    const std::vector<gfx::PlotLabel> labels = FunGraphLabels(f, W, H, c);
     const int row = Trunc(H - k.oy), column = Trunc(k.ox);
     ExpectLabelsAsDrawn(plot, labels, surfaces_.fun_graph_font, ink, row, column);
     // Which side each axis is numbered on; both are numbered. The scales
     // of an axis whose side is checked are ten times the other's or more,
     // so that the size of a number tells its axis.
     int on_x = 0, on_y = 0;
-    for (const PlotLabel& l : labels) {
+    for (const gfx::PlotLabel& l : labels) {
       if (l.text == "0") continue;
       const double v = std::abs(std::stod(l.text));
       if ((v > std::sqrt(std::abs(k.x_scale * k.y_scale))) == (std::abs(k.x_scale) > std::abs(k.y_scale))) {
@@ -501,7 +406,7 @@ TEST_F(CoordinateSystem, PlotNumbersStandClearOfTheAxesAndTheFrameWithTheOriginA
     }
     // The origin's "0" on the plot or on its edge, in from the edge.
     if (k.ox >= 0 && k.ox <= W && k.oy >= 0 && k.oy <= H) {
-      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlotLabel& l) { return l.text == "0"; }));
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const gfx::PlotLabel& l) { return l.text == "0"; }));
     }
     if (k.x_numbers != kAny) {
       EXPECT_GE(on_x, 2);
@@ -540,13 +445,13 @@ TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
     gfx::Bitmap measure(1, 1);
     gfx::Canvas& c = measure.Canvas();
     c.font = surfaces_.axis_font;
-    const std::vector<PlotLabel> labels = SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c);
+    const std::vector<gfx::PlotLabel> labels = SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c);
     ExpectLabelsAsDrawn(surfaces_.back_buffer, labels, surfaces_.axis_font, gfx::clLime, 300, 640);
     // The x axis's numbers, in grid lines from the origin: every grid line's
     // unzoomed, then those of every second, fifth, tenth ... line, the ones
     // nearest the origin on both sides among them.
     std::vector<double> lines;
-    for (const PlotLabel& l : labels)
+    for (const gfx::PlotLabel& l : labels)
       if (l.box.top == 303) lines.push_back(std::stod(l.text) / 10);
     ASSERT_GE(lines.size(), 8u);
     std::sort(lines.begin(), lines.end());
@@ -563,6 +468,66 @@ TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
   }
 }
 
+
+// Zoomed out, each number the scene shows stands at its own grid line's
+// place, 10 pixels left of an x line and 8 above a y line; only one whose
+// cell would cross the picture's edge is moved in, and then by no more than
+// a quarter of the room between two numbers, its line in the picture, so
+// the steps between the numbers stay even. At 缩小 ×16 on free_fall the top
+// y number, its line a pixel from the top, was pulled in 16 pixels above
+// the next where every other step was 27. Origins in, above, left and right
+// of the picture; 10 m a grid line, so a number's text gives its line.
+TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
+  constexpr int W = 1280, H = 600;
+  gfx::Bitmap measure(1, 1);
+  gfx::Canvas& c = measure.Canvas();
+  c.font = surfaces_.axis_font;
+  struct Origin {
+    int x, y;
+  };
+  for (const Origin o : {Origin{640, 300}, Origin{150, 461}, Origin{120, 13}, Origin{1270, -3}, Origin{-17, 590},
+                         Origin{300, -40}, Origin{1300, 640}, Origin{5, 2}}) {
+    for (const int times : {7, 10, 13, 16, 19, 22, 25}) {
+      SCOPED_TRACE(::testing::Message() << o.x << "," << o.y << " x" << times);
+      s().zoom = std::pow(1.2, times);
+      s().scale = 0.1 * s().zoom;
+      s().digits = 15;
+      s().origin_x = o.x;
+      s().origin_y = o.y;
+      const double step = 100 / s().zoom;
+      const std::vector<gfx::PlotLabel> labels = SceneAxisLabels(s(), {0, 0, W, H}, W, H, c);
+      ASSERT_FALSE(labels.empty());
+      // Each number's line, its place along its axis and where it stands.
+      struct Shown {
+        const gfx::PlotLabel* label;
+        bool x;
+        double k, line;
+        int place, at;
+      };
+      std::vector<Shown> shown;
+      for (const gfx::PlotLabel& l : labels) {
+        const double k = std::round(std::stod(l.text) / 10);
+        const double x_line = o.x + k * step, y_line = o.y - k * step;
+        const int x_place = Trunc(x_line - 10), y_place = Trunc(y_line - 8);
+        // Along the axis whose place it is nearer.
+        const bool x = std::abs(l.box.left - x_place) <= std::abs(l.box.top - y_place);
+        shown.push_back(x ? Shown{&l, true, k, x_line, x_place, l.box.left}
+                          : Shown{&l, false, k, y_line, y_place, l.box.top});
+      }
+      // Every how many lines each axis is numbered: the least step of k.
+      double every[2] = {1e300, 1e300};
+      for (const Shown& a : shown)
+        for (const Shown& b : shown)
+          if (a.x == b.x && a.k != b.k) every[a.x] = std::min(every[a.x], std::fabs(a.k - b.k));
+      for (const Shown& n : shown) {
+        const int extent = n.x ? W : H;
+        EXPECT_TRUE(n.line >= 0 && n.line < extent) << '"' << n.label->text << "\" of a line off the picture";
+        EXPECT_LE(4.0 * std::abs(n.at - n.place), every[n.x] * step + 1)
+            << '"' << n.label->text << "\" at " << n.at << ", its place " << n.place;
+      }
+    }
+  }
+}
 
 // What a file can hold for the axes: origins as far as an int or a double
 // goes, scales of 0, below 0, not a number or past every number, a plot of
@@ -583,7 +548,7 @@ TEST_F(SceneNumbers, WhateverTheFileHoldsTheNumbersStayInTheirPicture) {
         s().scale = scale;
         s().zoom = zoom;
         s().digits = int_min;
-        for (const PlotLabel& l : SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c))
+        for (const gfx::PlotLabel& l : SceneAxisLabels(s(), {0, 0, 1280, 600}, 1280, 600, c))
           EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= 1280 && l.box.bottom <= 600) << l.text;
       }
     }
@@ -593,7 +558,7 @@ TEST_F(SceneNumbers, WhateverTheFileHoldsTheNumbersStayInTheirPicture) {
       for (const gfx::Point size : {gfx::Point{1, 1}, gfx::Point{3, 240}, gfx::Point{240, 180}, gfx::Point{4096, 7}}) {
         SCOPED_TRACE(::testing::Message() << origin << " " << scale << " " << size.x << "x" << size.y);
         const FUN_GRAPH& f = BlackOnWhitePlot(m(), scale, -scale, origin, -origin);
-        for (const PlotLabel& l : FunGraphLabels(f, size.x, size.y, c))
+        for (const gfx::PlotLabel& l : FunGraphLabels(f, size.x, size.y, c))
           EXPECT_TRUE(l.box.left >= 0 && l.box.top >= 0 && l.box.right <= size.x && l.box.bottom <= size.y)
               << l.text;
       }

@@ -2,6 +2,7 @@
 // and write, how they are hit, moved and stored, and that rays pass them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "optics/scene/protractor.h"
 #include "optics/scene/ruler.h"
 #include "optics/tracer/tracer.h"
+#include "platform/gfx/plot_label.h"
 #include "platform/io/stream.h"
 #include "platform/text/number.h"
 
@@ -164,6 +166,107 @@ TEST_F(Drawing, RulerDrawsLineEndBarsMarksAndTexts) {
   r.Draw(1);
   r.Draw(1);
   EXPECT_EQ(Inked(bitmap, 0, 0, 500, 400), Inked(before, 0, 0, 500, 400));
+}
+
+// The total length written beside the middle of the ruler, on the side
+// away from its marks, never on its line, whatever the ruler's direction
+// and width: no pixel of its green text lies on or next to the line. It
+// was written with its corner at the middle, so the line ran along its top
+// or straight through it.
+TEST_F(Drawing, RulerWritesItsTotalLengthBesideItsLineNotOnIt) {
+  for (const float width : {1.0f, 5.0f}) {
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+      SCOPED_TRACE(::testing::Message() << degrees << " degrees, " << width << " px");
+      bitmap.Fill(gfx::clWhite);
+      const BaseDataStruct p = PointAtAngle(250, 200, static_cast<float>(degrees) + 180, 130);
+      const BaseDataStruct q = PointAtAngle(250, 200, static_cast<float>(degrees), 130);
+      Ruler r = MakeRuler(&bitmap.Canvas(), p, q);
+      r.LineWidth = width;
+      r.Draw(2);
+      // Distance from the ruler's line, signed towards the marks' side.
+      const BaseDataStruct n = PointAtAngle(0, 0, LineAngle(p, q) + 90, 1);
+      int green = 0;
+      float nearest = 1e9f, side = 0;
+      for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 500; ++x) {
+          if (bitmap.Pixel(x, y) != 0x008000) continue;
+          ++green;
+          const float off = (x - 250.0f) * n.x + (y - 200.0f) * n.y;
+          nearest = std::min(nearest, std::fabs(off));
+          side += off;
+        }
+      }
+      EXPECT_GT(green, 20);
+      EXPECT_GE(nearest, width / 2 + 2);
+      EXPECT_LT(side, 0) << "on the marks' side";
+      // And its box lies where it is written, off the line.
+      const gfx::Rect box = r.TotalLengthBox(bitmap.Canvas());
+      for (const gfx::Point corner : {gfx::Point{box.left, box.top}, gfx::Point{box.right, box.top},
+                                      gfx::Point{box.left, box.bottom}, gfx::Point{box.right, box.bottom}}) {
+        EXPECT_LE((corner.x - 250.0f) * n.x + (corner.y - 200.0f) * n.y, -width / 2) << corner.x << "," << corner.y;
+      }
+    }
+  }
+}
+
+// The scale's numbers, a mark every 10, 5 or 1 px: numbered every second,
+// fifth, ... mark where they would run together, a mark at every spacing
+// still. Along a level ruler the numbers' ink comes apart into runs each
+// no wider than one number; along a slanting one their boxes do not meet.
+TEST_F(Drawing, RulerNumbersStandApartWhereItsMarksAreClose) {
+  for (const float spacing : {50.0f, 20.0f, 10.0f, 5.0f, 1.0f, 2.5f}) {
+    SCOPED_TRACE(spacing);
+    bitmap.Fill(gfx::clWhite);
+    Ruler r = MakeRuler(&bitmap.Canvas(), {20, 200}, {480, 200});
+    r.LineWidth = 1;
+    r.TickSpacing = spacing;
+    r.Draw(2);
+    gfx::Canvas& c = bitmap.Canvas();
+    c.font.SetSize(8);
+    // Numbered as often as the widest number written leaves room for.
+    const int every = r.NumberEvery(c);
+    const std::vector<Ruler::Tick> ticks = r.Ticks();
+    int widest = 0;
+    for (size_t i = 0; i < ticks.size(); i += static_cast<size_t>(every))
+      widest = std::max(widest, c.TextWidth(ticks[i].text));
+    EXPECT_GE(every * spacing, widest + gfx::kLabelGap);
+    EXPECT_LT(every * spacing, 3 * (widest + gfx::kLabelGap));
+    // The numbers' band, above the marks (which end 8 px above the line).
+    int run = 0, blank = 0, runs = 0;
+    for (int x = 0; x <= 500; ++x) {
+      const bool ink = x < 500 && Inked(bitmap, x, 175, x + 1, 191) > 0;
+      if (ink) {
+        run += blank + 1;
+        blank = 0;
+      } else if (run > 0 && ++blank >= 2) {
+        EXPECT_LE(run, widest) << "numbers running together up to column " << x - blank;
+        ++runs;
+        run = blank = 0;
+      }
+    }
+    EXPECT_GE(runs, 5);
+    // Every mark is drawn, numbered or not.
+    for (const Ruler::Tick& t : r.Ticks()) EXPECT_EQ(bitmap.Pixel(Trunc(t.at.x), 196), r.Color) << t.text;
+  }
+  for (int degrees = 0; degrees < 360; degrees += 20) {
+    SCOPED_TRACE(degrees);
+    Ruler r = MakeRuler(&bitmap.Canvas(), {250, 200}, PointAtAngle(250, 200, static_cast<float>(degrees), 180));
+    gfx::Canvas& c = bitmap.Canvas();
+    c.font.SetSize(8);
+    for (const float spacing : {5.0f, 10.0f, 20.0f}) {
+      r.TickSpacing = spacing;
+      const int every = r.NumberEvery(c);
+      const std::vector<Ruler::Tick> ticks = r.Ticks();
+      std::vector<gfx::Rect> boxes;
+      for (size_t i = 0; i < ticks.size(); i += static_cast<size_t>(every)) {
+        const gfx::Canvas::Size size = c.TextExtent(ticks[i].text);
+        const int x = Trunc(ticks[i].label.x), y = Trunc(ticks[i].label.y);
+        boxes.push_back({x, y, x + size.cx, y + size.cy});
+      }
+      for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_TRUE(gfx::IsEmpty(gfx::Intersect(boxes[i], boxes[i - 1]))) << spacing << " #" << i;
+    }
+  }
 }
 
 TEST_F(Drawing, DottedAuxiliaryLineIsOnePixelWideAndShowsItsLength) {

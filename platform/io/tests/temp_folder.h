@@ -41,11 +41,23 @@ struct TempFolder {
   bool Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
 };
 
-// A file of the source tree (examples and the like), read whole; the tests
-// run in their own tests/ folder when TORVANE_SOURCE is not set.
-inline std::string ReadSourceFile(const std::string& relative) {
+// The source tree: TORVANE_SOURCE when set (CTest sets it); else where the
+// build says it lies from the test program (torvane_tests_find_source); else
+// three folders up, which is right in a test's own tests/ folder.
+inline std::string SourceFolder() {
   const char* source = std::getenv("TORVANE_SOURCE");
-  std::ifstream in(std::string(source ? source : "../../..") + "/" + relative, std::ios::binary);
+  if (source && *source) return source;
+#ifdef TORVANE_SOURCE_FROM_TESTS
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return (exe.parent_path() / TORVANE_SOURCE_FROM_TESTS).lexically_normal().string();
+#endif
+  return "../../..";
+}
+
+// A file of the source tree (examples and the like), read whole.
+inline std::string ReadSourceFile(const std::string& relative) {
+  std::ifstream in(SourceFolder() + "/" + relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

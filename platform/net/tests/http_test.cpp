@@ -303,6 +303,29 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   std::ofstream(s.folder / "my lab.htm", std::ios::binary) << "<html>blank</html>";
   ASSERT_TRUE(Download(d, server.Url("my lab.htm")).body);
   EXPECT_EQ(server.Requests().back(), "/my%20lab.htm");
+  // on_connect is told of the head the redirects led to, where the address
+  // is known and a cap it sets holds the length that head announces; a
+  // redirect's own body is none of the download's.
+  server.SetRawReply("/far", "HTTP/1.0 302 Found\r\nLocation: /big.bin\r\nContent-Length: 900\r\n\r\n" +
+                                 std::string(900, 'r'));
+  net::HttpDownload capped;
+  capped.SetMaxBytes(100);
+  std::vector<std::string> told;
+  std::optional<size_t> size;
+  ui::LocalLoop loop;
+  capped.on_connect = [&] {
+    told.push_back(capped.FinalUrl());
+    capped.SetMaxBytes(5000);
+  };
+  capped.on_success = [&](net::Body b) {
+    size = b.size();
+    loop.Quit();
+  };
+  capped.on_failure = [&](net::DownloadFailure) { loop.Quit(); };
+  capped.Get(server.Url("far"));
+  ASSERT_TRUE(loop.Run(10000));
+  EXPECT_EQ(told, std::vector<std::string>{server.Url("big.bin")});
+  EXPECT_EQ(size, 5000u);
 }
 
 // Spellings a page may give one address by: each comes to one key, and
@@ -370,7 +393,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
       };
       d.on_success = [&, i](const net::Body& body) {
         sizes[size_t(i)] = body.size();
-        EXPECT_EQ(share.Held(), downloads[1 - i].Received());
+        EXPECT_EQ(share.Held(), downloads[1 - i].Received().size());
         if (++ended == 2) loop.Quit();
       };
       d.on_failure = [&, i](const net::DownloadFailure& f) {
@@ -438,6 +461,8 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
   const std::string bomb = Compressed(std::string(64 << 20, '\0'), 31);
   ASSERT_LT(bomb.size(), 100u * 1024);
   server.SetRawReply("/bomb", EncodedReply("gzip", bomb));
+  // Padded with zeros to a block's size, as gzip -d takes a file.
+  server.SetRawReply("/padded", EncodedReply("gzip", gzip + std::string(4096, '\0')));
   server.SetRawReply("/truncated", EncodedReply("gzip", gzip.substr(0, gzip.size() / 2)));
   std::string corrupt = gzip;
   corrupt[corrupt.size() / 2] ^= 0x55;
@@ -454,6 +479,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
       {"/raw", std::nullopt},
       {"/gzip-as-deflate", std::nullopt},
       {"/members", std::nullopt},
+      {"/padded", std::nullopt},
       {"/bomb", net::DownloadFailure::kTooLarge},
       {"/truncated", net::DownloadFailure::kCutShort},
       {"/corrupt", net::DownloadFailure::kBadEncoding},
@@ -480,6 +506,36 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
   EXPECT_EQ(server.Requests().size(), std::size(cases));
+}
+
+// A compressed reply that inflates to nothing however long it is sent is
+// held to the cap by what it sends, whichever of its forms: without that,
+// a blank page waited for as long as the server went on (gigabytes, the
+// whole download's time). The server here stops at 64 times the cap.
+TEST(HttpDownload, ACompressedReplyIsHeldToItsCapByWhatItSendsToo) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  using Form = net::LoopbackHttpServer::EmptyGzip;
+  const struct {
+    const char* path;
+    Form form;
+  } cases[] = {
+      {"/name", Form::kEndlessName},
+      {"/blocks", Form::kEmptyBlocks},
+      {"/members", Form::kEmptyMembers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.SetEndlessReply(c.path, c.form, 64 * 1024, 1024, 20000);
+    net::HttpDownload d;
+    d.SetMaxBytes(1 << 20);
+    int64_t inflated = 0;
+    d.on_progress = [&](int64_t received, int64_t) { inflated = received; };
+    const Outcome out = Download(d, server.Url(c.path + 1));
+    EXPECT_EQ(out.failure, net::DownloadFailure::kSentTooMuch);
+    EXPECT_EQ(inflated, 0);
+  }
 }
 
 // A server that announces a length and ends its reply early in a way the

@@ -63,4 +63,70 @@ TEST(Inflater, InflatesEachFormHoweverItsBytesAreCut) {
   EXPECT_EQ(net::ContentCodingOf("gzip, gzip"), net::ContentCoding::kUnknown);
 }
 
+// Zeros after the last gzip member pad it, as gzip -d takes a file padded
+// to a block's size, whole or a byte at a time; anything after the zeros,
+// a member too, is no part of it, and a deflate stream has no padding.
+TEST(Inflater, ZerosAfterTheLastGzipMemberArePadding) {
+  const std::string text = "padded to a block\n";
+  const std::vector<uint8_t> member = Deflated(text, 31);
+  const auto sent = [&](std::vector<uint8_t> bytes, const std::vector<uint8_t>& after) {
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+  };
+  std::vector<uint8_t> padded = sent(member, std::vector<uint8_t>(600, 0));
+  const struct {
+    const char* what;
+    net::ContentCoding coding;
+    std::vector<uint8_t> bytes;
+    net::Inflater::Outcome outcome;
+  } cases[] = {
+      {"zeros", net::ContentCoding::kGzip, padded, net::Inflater::Outcome::kTaken},
+      {"a byte after the zeros", net::ContentCoding::kGzip, sent(padded, {1}), net::Inflater::Outcome::kBad},
+      {"a member after the zeros", net::ContentCoding::kGzip, sent(padded, member), net::Inflater::Outcome::kBad},
+      {"zeros after deflate", net::ContentCoding::kDeflate, sent(Deflated(text, 15), {0, 0}),
+       net::Inflater::Outcome::kBad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const size_t piece : {size_t{1}, c.bytes.size()}) {
+      net::Inflater inflater(c.coding);
+      net::Body body;
+      net::Inflater::Outcome outcome = net::Inflater::Outcome::kTaken;
+      for (size_t at = 0; at < c.bytes.size() && outcome == net::Inflater::Outcome::kTaken; at += piece)
+        outcome = inflater.Inflate(std::span<const uint8_t>(c.bytes.data() + at, std::min(piece, c.bytes.size() - at)),
+                                   body, 1 << 20);
+      EXPECT_EQ(outcome, c.outcome);
+      EXPECT_EQ(std::string(body.begin(), body.end()), text);
+      if (c.outcome == net::Inflater::Outcome::kTaken) {
+        EXPECT_TRUE(inflater.Ended());
+      }
+    }
+  }
+}
+
+// The coding a head names is taken before the body's first byte only: a
+// redirect's head gives way to the final one's, and a head told again once
+// the stream began leaves it inflating as it was (the network layer may
+// tell a head again, as trailers of a stream are told).
+TEST(Inflater, ABodysCodingIsTakenBeforeItsFirstByteOnly) {
+  const std::string text = "told once\n";
+  const std::vector<uint8_t> sent = Deflated(text, 31);
+  std::unique_ptr<net::Inflater> inflater;
+  net::TakeHeadCoding(inflater, 0, "deflate");
+  net::TakeHeadCoding(inflater, 0, "gzip");
+  ASSERT_TRUE(inflater);
+  net::Body body;
+  ASSERT_EQ(inflater->Inflate(std::span<const uint8_t>(sent).first(4), body, 1000), net::Inflater::Outcome::kTaken);
+  for (const char* again : {"", "identity", "gzip"}) {
+    net::Inflater* before = inflater.get();
+    net::TakeHeadCoding(inflater, 4, again);
+    EXPECT_EQ(inflater.get(), before) << again;
+  }
+  ASSERT_EQ(inflater->Inflate(std::span<const uint8_t>(sent).subspan(4), body, 1000), net::Inflater::Outcome::kTaken);
+  EXPECT_TRUE(inflater->Ended());
+  EXPECT_EQ(std::string(body.begin(), body.end()), text);
+  net::TakeHeadCoding(inflater, 0, "identity");
+  EXPECT_FALSE(inflater);
+}
+
 }  // namespace

@@ -21,6 +21,9 @@ std::string Read(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A shell word of any text.
+constexpr auto Quoted = &io::testing::ShellWord;
+
 std::string Value(const std::string& entry, const std::string& key) {
   std::istringstream lines(entry);
   for (std::string line; std::getline(lines, line);)
@@ -54,16 +57,13 @@ TEST(DesktopFiles, EntriesStartBuiltProgramsForDefinedTypes) {
   const std::filesystem::path db = mkdtemp(pattern);
   std::filesystem::create_directories(db / "packages");
   std::filesystem::copy_file(folder / "torvane-mime.xml", db / "packages/torvane-mime.xml");
-  ASSERT_EQ(std::system(("update-mime-database '" + db.string() + "' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("update-mime-database " + Quoted(db.string()) + " >/dev/null 2>&1").c_str()), 0);
   const std::string globs = Read(db / "globs2");
   EXPECT_NE(globs.find("application/x-torvane-experiment:*.exp"), std::string::npos) << globs;
   EXPECT_NE(globs.find("application/x-torvane-courseware:*.nxp"), std::string::npos) << globs;
   EXPECT_NE(Read(db / "magic").find("21644177-1BD9-4E69-B8D6-311AE59B0A14"), std::string::npos);
   std::filesystem::remove_all(db);
 }
-
-// A shell word of any text.
-constexpr auto Quoted = &io::testing::ShellWord;
 
 // The pages `torvane-tool courseware` writes, typed by the desktop's shared
 // MIME database (the system's types and ours, compiled into a private
@@ -143,17 +143,18 @@ struct PrivateDesktop {
     std::filesystem::copy_file(desktop / "torvane-mime.xml", share / "mime/packages/torvane-mime.xml");
     for (const char* entry : {"torvane.desktop", "torvane-web.desktop", "lumora-web.desktop"})
       std::filesystem::copy_file(desktop / entry, share / "applications" / entry);
-    ok = RunCommand("update-mime-database '" + (share / "mime").string() + "' && update-desktop-database '" +
-                    (share / "applications").string() + "' 2>&1")
+    ok = RunCommand("update-mime-database " + Quoted((share / "mime").string()) +
+                    " && update-desktop-database " + Quoted((share / "applications").string()) + " 2>&1")
              .status == 0;
   }
   ~PrivateDesktop() { std::filesystem::remove_all(root); }
   // GIO's answer with only this folder's types and entries in its view, and
   // the built programs on the path, where an entry's program is looked for.
   std::string Gio(const std::string& arguments) const {
-    return RunCommand("env PATH=\"" + std::string(std::getenv("TORVANE_BIN")) + ":$PATH\" XDG_DATA_HOME='" +
-                      share.string() + "' XDG_DATA_DIRS='" + share.string() +
-                      "' XDG_CONFIG_HOME='" + root.string() + "' gio " + arguments + " 2>&1")
+    return RunCommand("env PATH=" + Quoted(std::string(std::getenv("TORVANE_BIN"))) +
+                      "\":$PATH\" XDG_DATA_HOME=" + Quoted(share.string()) +
+                      " XDG_DATA_DIRS=" + Quoted(share.string()) +
+                      " XDG_CONFIG_HOME=" + Quoted(root.string()) + " gio " + arguments + " 2>&1")
         .output;
   }
 };
@@ -171,8 +172,10 @@ TEST(DesktopFiles, AnOpticsFileOpensInTheProgramItsEntryNames) {
   const std::filesystem::path bare = desktop.root / "凹面 镜.exo";
   std::filesystem::copy_file(std::filesystem::path(source) / "examples/optics/concave_mirror.exo", bare);
   const std::filesystem::path courseware = desktop.root / "透镜#1.exo";
-  const CommandOutcome bound = RunCommand("'" + std::string(bin) + "/lumora-tool' bind '" + source +
-                                          "/examples/optics/converging_lens.exo' '" + courseware.string() + "' 2>&1");
+  const CommandOutcome bound =
+      RunCommand(Quoted(std::string(bin) + "/lumora-tool") + " bind " +
+                 Quoted(std::string(source) + "/examples/optics/converging_lens.exo") + " " +
+                 Quoted(courseware.string()) + " 2>&1");
   ASSERT_EQ(bound.status, 0) << bound.output;
   EXPECT_NE(desktop.Gio("mime application/x-lumora-document").find("lumora-web.desktop"), std::string::npos)
       << desktop.Gio("mime application/x-lumora-document");
@@ -181,11 +184,12 @@ TEST(DesktopFiles, AnOpticsFileOpensInTheProgramItsEntryNames) {
   ASSERT_EQ(exec.substr(exec.find(' ')), " %u");
   for (const std::filesystem::path& file : {bare, courseware}) {
     SCOPED_TRACE(file.string());
-    const std::string info = desktop.Gio("info -a standard::content-type '" + file.string() + "'");
+    const std::string info = desktop.Gio("info -a standard::content-type " + Quoted(file.string()));
     EXPECT_NE(info.find("standard::content-type: application/x-lumora-document"), std::string::npos) << info;
-    const CommandOutcome run = RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 '" +
-                                          std::string(bin) + "/" + exec.substr(0, exec.find(' ')) + "' '" +
-                                          shells::FileAddress(file.string()) + "' 2>&1");
+    const CommandOutcome run =
+        RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 " +
+                   Quoted(std::string(bin) + "/" + exec.substr(0, exec.find(' '))) + " " +
+                   Quoted(shells::FileAddress(file.string())) + " 2>&1");
     EXPECT_EQ(run.status, 0);
     const size_t at = run.output.find("optics: objects ");
     ASSERT_NE(at, std::string::npos) << run.output;
@@ -204,15 +208,17 @@ TEST(DesktopFiles, TheInstallUpdatesTheDesktopsDatabasesUnlessStaged) {
   char pattern[] = "/tmp/torvane-install-XXXXXX";
   const std::filesystem::path root = mkdtemp(pattern);
   const std::string build = (std::filesystem::path(bin) / "..").string();
-  const CommandOutcome installed = RunCommand("cmake --install '" + build + "' --component desktop --prefix '" +
-                                              (root / "usr").string() + "' 2>&1");
+  const CommandOutcome installed =
+      RunCommand("cmake --install " + Quoted(build) + " --component desktop --prefix " +
+                 Quoted((root / "usr").string()) + " 2>&1");
   ASSERT_EQ(installed.status, 0) << installed.output;
   EXPECT_TRUE(std::filesystem::exists(root / "usr/share/mime/mime.cache"));
   EXPECT_NE(Read(root / "usr/share/mime/globs2").find("application/x-lumora-document:*.exo"), std::string::npos);
   EXPECT_NE(Read(root / "usr/share/applications/mimeinfo.cache").find("application/x-lumora-document=lumora-web.desktop"),
             std::string::npos);
-  const CommandOutcome staged = RunCommand("env DESTDIR='" + (root / "stage").string() + "' cmake --install '" + build +
-                                           "' --component desktop --prefix /usr 2>&1");
+  const CommandOutcome staged =
+      RunCommand("env DESTDIR=" + Quoted((root / "stage").string()) + " cmake --install " + Quoted(build) +
+                 " --component desktop --prefix /usr 2>&1");
   ASSERT_EQ(staged.status, 0) << staged.output;
   EXPECT_TRUE(std::filesystem::exists(root / "stage/usr/share/applications/lumora-web.desktop"));
   EXPECT_FALSE(std::filesystem::exists(root / "stage/usr/share/mime/mime.cache"));

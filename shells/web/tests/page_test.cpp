@@ -102,6 +102,14 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
       {"/tmp/x/page.htm", "a%2020.nxp", true, false, "/tmp/x/a 20.nxp"},
       {"", " http://h/a.nxp", true, true, "http://h/a.nxp"},
       {"", " http://h/a.exo", false, false, " http://h/a.exo"},  // the optics control takes no blanks
+      // "." and ".." lead where a browser takes them, in the path alone.
+      {"http://h/mixed/page.htm", "../lesson.nxp", true, true, "http://h/lesson.nxp"},
+      {"http://h/a/b/p.htm?x=/y/../z", "./c/../../d.nxp?v=../2#x/..", true, true,
+       "http://h/a/d.nxp?v=../2#x/.."},
+      {"http://h:8080/p.htm", "../../%2E%2e/x/.", true, true, "http://h:8080/x/"},
+      {"http://h/a/p.htm", "b/..", true, true, "http://h/a/"},
+      {"file:///tmp/mixed/page.htm", "../lesson.nxp", true, false, "/tmp/lesson.nxp"},
+      {"file:/tmp/mixed/page.htm", "../../../lesson.nxp", true, false, "/lesson.nxp"},
   };
   for (const Case& c : cases) {
     const auto r = shells::ResolveCoursewareName(c.base, c.name, c.skip_blanks);

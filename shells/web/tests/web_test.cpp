@@ -3,8 +3,8 @@
 // and several controls on one page each playing on its own.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +33,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
@@ -48,6 +49,7 @@
 
 namespace {
 
+using io::testing::ShellWord;
 using mech::testing::FileBytes;
 
 bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
@@ -725,6 +727,13 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   EXPECT_FALSE(o.scene->Running);
   EXPECT_TRUE(o.runbtn.Enabled());
   EXPECT_FALSE(o.stopbtn.Enabled());
+  // The pointer's position over the scene shows in the status bar, as in
+  // Lumora, dragging or not.
+  for (const auto& [shift, x, y] : {std::tuple{ui::ShiftState{}, 120, 45}, std::tuple{ui::kLeft, 7, 300}}) {
+    o.DrawUintWorkAroundImage.on_mouse_move(shift, x, y);
+    EXPECT_EQ(o.LumoraStatusBar.Panels(0).Text(), "X:" + std::to_string(x));
+    EXPECT_EQ(o.LumoraStatusBar.Panels(1).Text(), "Y:" + std::to_string(y));
+  }
 }
 
 // A courseware of two phone photos is larger than 64 MB: it downloads as
@@ -828,8 +837,10 @@ TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
     const CommandOutcome run = RunCommand(
-        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + std::string(bin) + "/" +
-        program + "' 'file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm' 2>&1");
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        ShellWord(std::string(bin) + "/" + program) + " " +
+        ShellWord("file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm") +
+        " 2>&1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1"), std::string::npos) << run.output;
   }
@@ -897,9 +908,10 @@ TEST(WebHosts, StartOnTheEscapedAddressOfAPageWithAHashInItsName) {
   ASSERT_TRUE(bin);
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
-    const CommandOutcome run = RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
-                                          std::string(bin) + "/" + program + "' '" +
-                                          shells::FileAddress((f.folder.path / "课#1.htm").string()) + "' 2>&1");
+    const CommandOutcome run = RunCommand(
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        ShellWord(std::string(bin) + "/" + program) + " " +
+        ShellWord(shells::FileAddress((f.folder.path / "课#1.htm").string())) + " 2>&1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1 caption " + std::string(shells::kWebCaptionPrefix) +
                               (f.folder.path / "课#1.nxp").string() + "\n"),
@@ -923,7 +935,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
       SCOPED_TRACE(std::string(title) + " " + given);
       f.scripted.messages.clear();
       shells::TWebPageForm form(title);
-      form.page_download.SetMaxBytes(100);
+      form.page_max_bytes = 100;
       form.OpenPage(given);
       EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
       EXPECT_TRUE(form.page_done);
@@ -946,7 +958,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   // Named by its address, a courseware larger than any page still plays.
   {
     shells::TWebPageForm form("TorvaneWeb");
-    form.page_download.SetMaxBytes(100);
+    form.page_max_bytes = 100;
     form.OpenPage(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
@@ -957,7 +969,7 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
   }
   {
     shells::TWebPageForm form("LumoraWeb");
-    form.page_download.SetMaxBytes(100);
+    form.page_max_bytes = 100;
     form.OpenPage(server.Url("lens.exo"));
     ASSERT_TRUE(PumpUntil([&] {
       return !f.scripted.messages.empty() ||
@@ -976,7 +988,8 @@ TEST(WebHosts, PlayACoursewareHandedOverByItself) {
     shells::TWebPageForm form("TorvaneWeb");
     form.OpenPage(f.folder.Write("empty.htm", content));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, shells::kNothingToShow);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              std::string(shells::kNothingToShow) + "（" + (f.folder.path / "empty.htm").string() + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "TorvaneWeb");
     EXPECT_TRUE(form.mechanics_controls.empty());
     EXPECT_TRUE(form.page_done);
@@ -2038,7 +2051,7 @@ TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
       SCOPED_TRACE(std::string(title) + " " + given);
       f.scripted.messages.clear();
       shells::TWebPageForm form(title);
-      form.page_download.SetMaxBytes(100);
+      form.page_max_bytes = 100;
       form.OpenPage(server.Url(given));
       ASSERT_TRUE(PlaysOrSays(form, f.scripted));
       EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
@@ -2059,6 +2072,129 @@ TEST(WebHosts, PlayACoursewareAddressWithAQueryOrFragment) {
       {"http://lab.nxp", nullptr},
   };
   for (const auto& n : named) EXPECT_EQ(shells::CoursewareAddressClassId(n.url), n.class_id) << n.url;
+}
+
+// The bytes of `text` as gzip compresses them.
+std::string GzipOf(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A reply of gzip bytes, compressed on the way.
+std::string GzipReply(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+// A short link to a courseware plays it however small a page's bound is:
+// a reply is known by where its redirects led, or, led to an address that
+// names no courseware, by its first bytes. A page stays held to a page's
+// bound, reached by a redirect or not.
+TEST(WebHosts, AShortLinkToACoursewarePlaysIt) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
+  f.folder.Write("big.htm", "<html>" + std::string(5000, ' ') + "</html>");
+  std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
+  const std::string lab(std::istreambuf_iterator<char>(nxp), {});
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const auto moved = [](const std::string& to) {
+    return "HTTP/1.0 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+  };
+  server.SetRawReply("/s/lab", moved("/lab.nxp?v=2"));
+  server.SetRawReply("/s/lens", moved("/lens.exo?v=2"));
+  server.SetRawReply("/get?id=5",
+                     "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(lab.size()) + "\r\n\r\n" + lab);
+  server.SetRawReply("/s/get", moved("/get?id=5"));
+  // Compressed, its first bytes tell nothing before they inflate: its name
+  // does.
+  server.SetRawReply("/zipped.nxp?v=2", GzipReply(GzipOf(lab)));
+  server.SetRawReply("/s/zipped", moved("/zipped.nxp?v=2"));
+  server.SetRawReply("/s/big", moved("/big.htm"));
+  // A courseware's name, and a page in it.
+  f.folder.Write("big.nxp", "<html>" + std::string(5000, ' ') + "</html>");
+  server.SetRawReply("/s/fake", moved("/big.nxp?v=2"));
+  const struct {
+    const char *title, *given;
+    std::string said;  // empty: it plays
+  } cases[] = {
+      {"TorvaneWeb", "s/lab", ""},
+      {"LumoraWeb", "s/lens", ""},
+      {"TorvaneWeb", "get?id=5", ""},
+      {"LumoraWeb", "s/get", ""},
+      {"TorvaneWeb", "s/zipped", ""},
+      {"TorvaneWeb", "big.htm", "文件太大,不能打开（" + server.Url("big.htm") + "：网页超过 100 字节）"},
+      {"LumoraWeb", "s/big", "文件太大,不能打开（" + server.Url("s/big") + "：网页超过 100 字节）"},
+      {"TorvaneWeb", "s/fake", "文件太大,不能打开（" + server.Url("big.nxp?v=2") + "：网页超过 100 字节）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + c.given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form(c.title);
+    form.page_max_bytes = 100;
+    form.OpenPage(server.Url(c.given));
+    ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+    if (c.said.empty()) {
+      EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    } else {
+      ASSERT_EQ(f.scripted.messages.size(), 1u);
+      EXPECT_EQ(f.scripted.messages[0].text, c.said);
+    }
+  }
+}
+
+// What a page names that is no courseware, and a page that names nothing,
+// say where they were sought, over HTTP and from disk, in either host; a
+// name with "." and ".." segments is sought, and named, where they lead.
+TEST(WebHosts, WhatHoldsNoCoursewareIsNamedWhereItLed) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  f.folder.Write("notes.exo", "<html>目录</html>");
+  f.folder.Write("mixed/lab.htm", PageNaming(shells::kMechanicsClassId, {"./../lab.nxp"}));
+  f.folder.Write("mixed/notes.htm", PageNaming(shells::kOpticsClassId, {"../notes.exo"}));
+  f.folder.Write("list/index.htm", "<html><a href=\"lab.nxp\">lab.nxp</a></html>");
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const std::string disk = f.folder.path.string();
+  const std::string not_courseware = std::string(shells::kOpticsNotCourseware) + "（";
+  const struct {
+    const char* title;
+    std::string given, said;  // said: how the message starts
+  } cases[] = {
+      {"LumoraWeb", server.Url("mixed/notes.htm"), not_courseware + server.Url("notes.exo") + "："},
+      {"LumoraWeb", disk + "/mixed/notes.htm", not_courseware + disk + "/notes.exo："},
+      {"TorvaneWeb", server.Url("list/index.htm"),
+       std::string(shells::kNothingToShow) + "（" + server.Url("list/index.htm") + "）"},
+      {"LumoraWeb", disk + "/list/index.htm",
+       std::string(shells::kNothingToShow) + "（" + disk + "/list/index.htm）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form(c.title);
+    form.OpenPage(c.given);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    EXPECT_EQ(f.scripted.messages[0].text.substr(0, c.said.size()), c.said) << f.scripted.messages[0].text;
+  }
+  // The caption names the courseware where the name led.
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(server.Url("mixed/lab.htm"));
+  ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.mechanics_controls[0]->Caption(),
+            std::string(shells::kWebCaptionPrefix) + server.Url("lab.nxp"));
+  EXPECT_EQ(server.Requests().back(), "/lab.nxp");
 }
 
 // A page whose address has a "/" in its query or fragment, as its own
@@ -2184,23 +2320,8 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
 TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
   WebFixture f;
   ExportBall(f.folder, "lab", 1);
-  const auto gzip = [](const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-  };
-  const auto served = [](const std::string& body) {
-    return "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-           body;
-  };
+  const auto gzip = &GzipOf;
+  const auto served = &GzipReply;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   const std::string bomb = gzip(std::string(32 << 20, ' '));
@@ -2211,10 +2332,23 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
   server.SetRawReply("/zipped.nxp", served(gzip(std::string(std::istreambuf_iterator<char>(nxp), {}))));
   {
     shells::TWebPageForm form("TorvaneWeb");
-    form.page_download.SetMaxBytes(1 << 20);
+    form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("bomb.htm"));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.htm") + "：网页超过 1048576 字节）");
+  }
+  // Compressed data that inflates to nothing, sent without end, is refused
+  // once it passed the bound, in words (the server stops at 64 times it).
+  f.scripted.messages.clear();
+  server.SetEndlessReply("/empty.htm", net::LoopbackHttpServer::EmptyGzip::kEmptyMembers, 64 * 1024, 1024,
+                         20000);
+  {
+    shells::TWebPageForm form("TorvaneWeb");
+    form.page_max_bytes = 1 << 20;
+    form.OpenPage(server.Url("empty.htm"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("empty.htm") +
+                                               "：服务器送来的压缩数据超过 1048576 字节，还没有完）");
   }
   f.scripted.messages.clear();
   {
@@ -2275,8 +2409,9 @@ TEST(WebHosts, EndByThemselvesAfterRefusingWhatTheyWereStartedOn) {
   ASSERT_TRUE(bin);
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
-    const CommandOutcome run = RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen '" +
-                                          std::string(bin) + "/" + program + "' '" + text + "' 2>&1");
+    const CommandOutcome run =
+        RunCommand("timeout 20 env TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen " +
+                   ShellWord(std::string(bin) + "/" + program) + " " + ShellWord(text) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
+#include "thermal/document/binding.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/tests/document_fixture.h"
 
@@ -267,6 +268,7 @@ TEST_F(Binding, BindsTheBytesItCheckedWhateverBecomesOfTheFiles) {
 // lengths, where bind said it could not write its own copy; cut inside its
 // headers or after them alike.
 TEST_F(Binding, AFileCutUnderItIsSaidToHaveChanged) {
+  const std::vector<uint8_t> original = io::ReadFile(paths_[0]).value();
   for (const uint64_t cut : {uint64_t{10}, uint64_t{2000}}) {
     SCOPED_TRACE(cut);
     const std::vector<GivenFile> files = Open();
@@ -275,7 +277,7 @@ TEST_F(Binding, AFileCutUnderItIsSaidToHaveChanged) {
     const CheckedBinding checked = Check(files);
     EXPECT_EQ(checked.check.refusal, "打开时出错：图片文件“" + paths_[0] + "”在绑定时变了（打开时有 " +
                                          std::to_string(size) + " 字节，现在有 " + std::to_string(cut) + " 字节）");
-    std::filesystem::resize_file(paths_[0], size);
+    ASSERT_TRUE(io::WriteFileAtomic(paths_[0], original));
   }
 }
 
@@ -299,6 +301,22 @@ TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
   EXPECT_EQ(checked.check.read.error,
             "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:mine.bmp”的文件头写着 1600.4 万像素"
             "（汽缸“c”的图片，第 7 行）");
+}
+
+// A lesson its pictures do not serve is refused before any more of them is
+// copied: the cylinder's photo given under another name was copied whole
+// (48 MB) before bind said the lesson's own was missing. Here the photo is
+// cut to what weighing reads of it once opened, so that a bind that copied
+// it first would find it cut, not the lesson's picture missing.
+TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
+  entries_[0].name = "other";
+  const std::vector<GivenFile> files = Open();
+  std::filesystem::resize_file(paths_[0], kPictureHeadBytes);
+  const CheckedBinding checked = Check(files);
+  EXPECT_EQ(checked.check.refusal, "");
+  ASSERT_EQ(checked.check.read.messages.size(), 1u);
+  EXPECT_EQ(checked.check.read.messages[0].Shown(),
+            std::string(kMsgPictureMissing) + "：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {

@@ -28,6 +28,7 @@
 #include "platform/text/number.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 
@@ -38,6 +39,7 @@
 namespace volt {
 namespace {
 
+using io::testing::ShellWord;
 using testing::ExperimentWriter;
 using testing::SceneBuilder;
 
@@ -1025,7 +1027,8 @@ TEST_F(VoltProgram, BindWeighsAGivenPictureByItsHeaderBeforeReadingIt) {
   const std::string held = "ulimit -v 160000; ";
 #endif
   const Outcome run =
-      Execute("(" + held + "exec " + Tool("bind '" + text_ + "' '" + bound + "' 2='" + photo + "'") + ") 2>&1");
+      Execute("(" + held + "exec " + Tool("bind " + ShellWord(text_) + " " + ShellWord(bound) + " " + ShellWord("2=" + photo)) +
+              ") 2>&1");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "“" + photo + "”：" + kMsgPicturesTooLarge + "（第 1 张器件图片 7000 × 6000，连同 1 个器件的副本共 " +
                          PicturePartWords(2 * int64_t{7000 * 6000}) + "，之前的图片已有 0 像素）。\n");

@@ -255,6 +255,36 @@ TEST(PayloadPictureBudget, TextPictureLeavingNoRoomForComponentPicturesIsRefused
   }
 }
 
+// A component picture past the budget is refused by its header, its block
+// unread: the player and info read a 126 MB block whole before they weighed
+// it (140-162 MB); here a 32 MB one, from memory and from the bound file.
+TEST(PayloadPictureBudget, AComponentPicturePastTheBudgetIsRefusedUnread) {
+  auto s = MakeScene();
+  SceneBuilder(*s).Part(kResistor, 10);
+  const std::vector<uint8_t> program = Program({Bytes(TextOf(*s)), {}, {}, BmpOfSize(7000, 6000, size_t(32) << 20)});
+  const std::string path = io::JoinPath(io::TempFolder(), "bound");
+  ASSERT_TRUE(io::WriteFileAtomic(path, program));
+  for (const bool from_file : {false, true}) {
+    SCOPED_TRACE(from_file ? "from the file" : "from memory");
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    RecordingHost host;
+    SizePictureMaker maker;
+    VoltPlayer player(host, maker);
+    VoltPlayer::Start start = VoltPlayer::Start::kStarted;
+    const int64_t held = testing::PeakBytesOf([&] {
+      if (from_file) {
+        FilePayloadBlocks blocks(ReadProgramPayload(path));
+        start = player.StartFromProgram(blocks);
+      } else {
+        start = player.StartFromProgram(program);
+      }
+    });
+    EXPECT_EQ(start, VoltPlayer::Start::kPicturesTooLarge);
+    EXPECT_LT(held, int64_t{4} << 20);
+  }
+}
+
 // Run as a separate process by PrivateFolder.MakingOrRemovingItFailsIsSaid,
 // so that its private folder is its own: $TMPDIR is a file, where no folder
 // can be made, and a file of the folder is made immutable before the end.
@@ -322,16 +352,21 @@ class ReadEndingHost : public RecordingHost {
 // it makes of them.
 class Bind : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // A cell and a resistor in a loop, with a picture of its own.
+  static std::unique_ptr<VoltScene> CellAndResistor() {
     auto s = MakeScene();
     SceneBuilder b(*s);
     const PART_REC& cell = b.Part(kDryCell, 0, 1.5);
     const PART_REC& r = b.Part(kResistor, 10);
     b.Wire(cell.node_b, r.node_a);
     b.Wire(r.node_b, cell.node_a);
+    s->user_picture_table[0].in_use = 1;
+    return s;
+  }
+  void SetUp() override {
+    auto s = CellAndResistor();
     s->graph_window_table[0].in_use = 1;
     s->graph_bitmaps[0] = maker.Blank(100, 100);
-    s->user_picture_table[0].in_use = 1;
     ExperimentWriter w;
     w.Scene(*s, 6, {BmpOfSize(3, 3, 100)});
     files.text = folder.Write("lesson.txt", w.Bytes());
@@ -341,10 +376,20 @@ class Bind : public ::testing::Test {
     return BindPlayer(player, files, folder.Write("player", std::string(333, '\x90')), bound,
                       [](int) { return BmpOfSize(5, 5); });
   }
+  // Calls `on_weighing` (once) when bind weighs a given picture by its
+  // header, which it does while the text is being read.
+  class WeighingMaker : public SizePictureMaker {
+   public:
+    std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override {
+      if (on_weighing) std::exchange(on_weighing, nullptr)();
+      return SizePictureMaker::BmpSize(head, file_bytes);
+    }
+    std::function<void()> on_weighing;
+  };
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped{&ui};
   ReadEndingHost host;
-  SizePictureMaker maker;
+  WeighingMaker maker;
   VoltPlayer player{host, maker};
   const io::testing::TempFolder folder;
   const std::vector<uint8_t> picture = BmpOfSize(13, 4, 600);
@@ -391,6 +436,68 @@ TEST_F(Bind, AGivenPictureCutUnderItIsSaidToHaveChanged) {
   EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
   EXPECT_EQ(made.said,
             std::vector<std::string>{"“" + files.slots.at(2) + "”在绑定时变了（打开时有 600 字节，现在有 40 字节），无法绑定。"});
+  EXPECT_FALSE(io::FileExists(bound));
+}
+
+// A picture bind cannot bind as given is refused, naming it, and nothing
+// is written: an empty file (one caught empty while it was being
+// rewritten), which bound an empty slot, and a picture for a slot the
+// lesson never shows, which was left out without a word.
+TEST_F(Bind, APictureItCannotBindAsGivenIsRefusedNamingIt) {
+  const std::string empty = folder.Write("empty.bmp", ""), dot = folder.Write("dot.bmp", picture);
+  struct Case {
+    int slot;
+    std::string file, said;
+  };
+  const Case cases[] = {
+      {2, empty, "“" + empty + "”是空文件，不是位图文件。"},
+      {45, dot, "“" + dot + "”是第 45 号器件图片，这个实验不用它，无法绑定。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    files.slots = {{c.slot, c.file}};
+    const BoundPlayer made = BindIt();
+    EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
+    EXPECT_EQ(made.said, std::vector<std::string>{c.said});
+    EXPECT_FALSE(io::FileExists(bound));
+  }
+}
+
+// What is bound of a picture is the picture: the rows its headers give, not
+// what the file holds after them (a 100 x 80 picture with 126 MB after it
+// made a player of 130 MB).
+TEST_F(Bind, APictureIsBoundWithoutWhatFollowsIt) {
+  std::vector<uint8_t> own = BmpOfSize(13, 4, 54 + 40 * 4);
+  own[10] = 54;  // the rows' offset
+  own[14] = 40;  // the info header's length
+  own[28] = 24;  // bits a pixel: rows of 40 bytes
+  std::vector<uint8_t> given = own;
+  given.resize(given.size() + 5000, 0xEE);
+  files.slots[2] = folder.Write("trailing.bmp", given);
+  const BoundPlayer made = BindIt();
+  ASSERT_EQ(made.outcome, BoundPlayer::Outcome::kBound) << (made.said.empty() ? made.file : made.said[0]);
+  const std::vector<uint8_t> written = io::ReadFile(bound).value();
+  std::optional<io::PayloadReader> blocks = io::PayloadReader::Open(written);
+  ASSERT_TRUE(blocks);
+  for (int k = 0; k < 3; ++k) blocks->Next();  // the text and the sounds
+  const std::optional<std::span<const uint8_t>> block = blocks->Next();
+  ASSERT_TRUE(block);
+  EXPECT_EQ(std::vector<uint8_t>(block->begin(), block->end()), own);
+}
+
+// A text cut while bind reads it is said to have changed, as a picture is,
+// not to have a line that cannot be read. It is cut once its first megabyte
+// is read, when bind weighs the picture given for the resistor.
+TEST_F(Bind, ATextCutUnderItIsSaidToHaveChanged) {
+  ExperimentWriter w;
+  w.Scene(*CellAndResistor(), 6, {BmpOfSize(3, 3, size_t(3) << 20)});
+  files.text = folder.Write("long.txt", w.Bytes());
+  const uint64_t size = std::filesystem::file_size(files.text);
+  maker.on_weighing = [&] { std::filesystem::resize_file(files.text, uint64_t(3) << 20); };
+  const BoundPlayer made = BindIt();
+  EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
+  EXPECT_EQ(made.said, std::vector<std::string>{"“" + files.text + "”在绑定时变了（打开时有 " + std::to_string(size) +
+                                                 " 字节，现在有 3145728 字节），无法绑定。"});
   EXPECT_FALSE(io::FileExists(bound));
 }
 

@@ -1,12 +1,11 @@
-#include "mechanics/render/plot_label.h"
+#include "platform/gfx/plot_label.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "mechanics/render/scene_transform.h"
-#include "mechanics/render/whole_label.h"
+#include "platform/gfx/whole_label.h"
 
-namespace mech {
+namespace gfx {
 
 double LabelEvery(double step, int smallest, const std::function<int(double every)>& extent) {
   for (double tens = 1; tens < 1e12; tens *= 10) {
@@ -19,21 +18,21 @@ double LabelEvery(double step, int smallest, const std::function<int(double ever
   return 1e12;
 }
 
-std::optional<gfx::Rect> ApartLabels::Take(gfx::Point at, int width, int height) {
-  const std::optional<gfx::Point> placed = PlaceWhole(at, width, height, area_);
+std::optional<Rect> ApartLabels::Take(Point at, int width, int height) {
+  const std::optional<Point> placed = PlaceWhole(at, width, height, area_);
   if (!placed) return std::nullopt;
   return TakeBox({placed->x, placed->y, placed->x + width, placed->y + height});
 }
 
-std::optional<gfx::Rect> ApartLabels::TakeBox(const gfx::Rect& box) {
+std::optional<Rect> ApartLabels::TakeBox(const Rect& box) {
   if (box.left < area_.left || box.top < area_.top || box.right > area_.right || box.bottom > area_.bottom)
     return std::nullopt;
-  for (const gfx::Rect& t : taken_) {
-    const bool apart = box.right + gap_ <= t.left || t.right + gap_ <= box.left || box.bottom + gap_ <= t.top ||
-                       t.bottom + gap_ <= box.top;
+  for (const Rect& t : taken_) {
+    const bool apart = box.right + gap_ <= t.left || t.right + gap_ <= box.left ||
+                       box.bottom + gap_ <= t.top || t.bottom + gap_ <= box.top;
     if (!apart) return std::nullopt;
   }
-  for (const gfx::Rect& b : blocked_)
+  for (const Rect& b : blocked_)
     if (!IsEmpty(Intersect(box, b))) return std::nullopt;
   taken_.push_back(box);
   return box;
@@ -65,87 +64,110 @@ int Across(int preferred, int other, int size, int low, int high) {
   return std::abs(a - preferred) <= std::abs(b - other) ? a : b;
 }
 
+// An axis line's place kept within +-2^28 pixels, where a cell's place
+// beside it (the line plus an offset and a text's size) stays an int.
+constexpr int kFar = 1 << 28;
+int Clip(int v) { return std::clamp(v, -kFar, kFar); }
+
 }  // namespace
 
 // An axis stored as far off the picture as an int goes keeps the numbers
 // beside it as far off, without overflowing them.
-AxisNumbers::AxisNumbers(const gfx::Rect& area, int row, int column, double step)
+AxisNumbers::AxisNumbers(const Rect& area, int row, int column, double step)
     : area_(area),
       inner_{area.left + kFrameGap, area.top + kFrameGap, area.right - kFrameGap, area.bottom - kFrameGap},
       row_(Clip(row)),
       column_(Clip(column)),
       step_(step) {}
 
-void AxisNumbers::AlongX(double k, int left, std::string text, int drop) {
+void AxisNumbers::AlongX(double k, int line, int left, std::string text, int drop) {
+  if (line < area_.left || line >= area_.right) return;
   along_x_.push_back({k, left, drop, std::move(text), {}});
 }
 
-void AxisNumbers::AlongY(double k, int top, std::string text, int shift) {
+void AxisNumbers::AlongY(double k, int line, int top, std::string text, int shift) {
+  if (line < area_.top || line >= area_.bottom) return;
   along_y_.push_back({k, top, shift, std::move(text), {}});
 }
 
-void AxisNumbers::AtOrigin(std::string text, int drop, int shift) { origin_ = Origin{std::move(text), drop, shift}; }
+void AxisNumbers::AtOrigin(std::string text, int drop, int shift) {
+  origin_ = Origin{std::move(text), drop, shift};
+}
 
-const gfx::Canvas::Size& AxisNumbers::SizeOf(Number& n, gfx::Canvas& c) {
+const Canvas::Size& AxisNumbers::SizeOf(Number& n, Canvas& c) {
   if (!n.size) n.size = c.TextExtent(n.text);
   return *n.size;
 }
 
-double AxisNumbers::Every(std::vector<Number>& numbers, bool across, gfx::Canvas& c) const {
-  const gfx::Canvas::Size zero = c.TextExtent("0");
+double AxisNumbers::Every(std::vector<Number>& numbers, bool across, Canvas& c) const {
+  const Canvas::Size zero = c.TextExtent("0");
   return LabelEvery(step_, across ? zero.cy : zero.cx, [&](double every) {
     int extent = 0;
     for (Number& n : numbers) {
       if (std::fmod(n.k, every) != 0) continue;
-      const gfx::Canvas::Size& size = SizeOf(n, c);
+      const Canvas::Size& size = SizeOf(n, c);
       extent = std::max(extent, across ? size.cy : size.cx);
     }
     return extent;
   });
 }
 
-std::optional<gfx::Rect> AxisNumbers::PlaceAlongX(const Number& n, gfx::Canvas::Size size) const {
+std::optional<Rect> AxisNumbers::PlaceAlongX(const Number& n, Canvas::Size size) const {
   const int top =
       Across(After(row_, n.offset), Before(row_, n.offset, size.cy), size.cy, inner_.top, inner_.bottom);
-  const std::optional<gfx::Point> at = PlaceWhole({n.at, top}, size.cx, size.cy, inner_);
+  const std::optional<Point> at = PlaceWhole({n.at, top}, size.cx, size.cy, inner_);
   if (!at) return std::nullopt;
-  return gfx::Rect{at->x, at->y, at->x + size.cx, at->y + size.cy};
+  return Rect{at->x, at->y, at->x + size.cx, at->y + size.cy};
 }
 
-std::optional<gfx::Rect> AxisNumbers::PlaceAlongY(const Number& n, gfx::Canvas::Size size) const {
-  const int left =
-      Across(After(column_, n.offset), Before(column_, n.offset, size.cx), size.cx, inner_.left, inner_.right);
-  const std::optional<gfx::Point> at = PlaceWhole({left, n.at}, size.cx, size.cy, inner_);
+std::optional<Rect> AxisNumbers::PlaceAlongY(const Number& n, Canvas::Size size) const {
+  const int left = Across(After(column_, n.offset), Before(column_, n.offset, size.cx), size.cx, inner_.left,
+                          inner_.right);
+  const std::optional<Point> at = PlaceWhole({left, n.at}, size.cx, size.cy, inner_);
   if (!at) return std::nullopt;
-  return gfx::Rect{at->x, at->y, at->x + size.cx, at->y + size.cy};
+  return Rect{at->x, at->y, at->x + size.cx, at->y + size.cy};
 }
 
-std::vector<PlotLabel> AxisNumbers::LayOut(gfx::Canvas& c) {
+std::vector<PlotLabel> AxisNumbers::LayOut(Canvas& c) {
   ApartLabels apart(inner_, kLabelGap);
   apart.Block({area_.left, row_ - kAxisBefore, area_.right, row_ + kAxisAfter});
   apart.Block({column_ - kAxisBefore, area_.top, column_ + kAxisAfter, area_.bottom});
+  for (const Rect& b : blocked_) apart.Block(b);
   std::vector<PlotLabel> out;
-  const auto add = [&](const std::string& text, const std::optional<gfx::Rect>& box) {
+  const auto add = [&](const std::string& text, const std::optional<Rect>& box) {
     if (box && apart.TakeBox(*box)) out.push_back({text, *box});
   };
 
   // The origin's number in the corner by the origin that has room for it,
   // under and right of the axes first, and first of all numbers.
   if (origin_) {
-    const gfx::Canvas::Size size = c.TextExtent(origin_->text);
-    const int top = Across(After(row_, origin_->drop), Before(row_, origin_->drop, size.cy), size.cy, inner_.top,
-                           inner_.bottom);
+    const Canvas::Size size = c.TextExtent(origin_->text);
+    const int top = Across(After(row_, origin_->drop), Before(row_, origin_->drop, size.cy), size.cy,
+                           inner_.top, inner_.bottom);
     const int left = Across(After(column_, origin_->shift), Before(column_, origin_->shift, size.cx), size.cx,
                             inner_.left, inner_.right);
-    add(origin_->text, gfx::Rect{left, top, left + size.cx, top + size.cy});
+    add(origin_->text, Rect{left, top, left + size.cx, top + size.cy});
   }
 
+  // A number moved in from an edge along its axis stands beside its own
+  // line only while the move is small beside the room between two numbers:
+  // moved further, the steps between the numbers look uneven ("93.5" 16
+  // pixels above "88" where every other step was 27), and it is left out.
+  const auto near_its_place = [&](int placed, int at, double every) {
+    return 4.0 * std::abs(static_cast<double>(placed) - at) <= every * step_;
+  };
   const double x_every = Every(along_x_, false, c), y_every = Every(along_y_, true, c);
-  for (Number& n : along_x_)
-    if (std::fmod(n.k, x_every) == 0) add(n.text, PlaceAlongX(n, SizeOf(n, c)));
-  for (Number& n : along_y_)
-    if (std::fmod(n.k, y_every) == 0) add(n.text, PlaceAlongY(n, SizeOf(n, c)));
+  for (Number& n : along_x_) {
+    if (std::fmod(n.k, x_every) != 0) continue;
+    const std::optional<Rect> box = PlaceAlongX(n, SizeOf(n, c));
+    if (box && near_its_place(box->left, n.at, x_every)) add(n.text, box);
+  }
+  for (Number& n : along_y_) {
+    if (std::fmod(n.k, y_every) != 0) continue;
+    const std::optional<Rect> box = PlaceAlongY(n, SizeOf(n, c));
+    if (box && near_its_place(box->top, n.at, y_every)) add(n.text, box);
+  }
   return out;
 }
 
-}  // namespace mech
+}  // namespace gfx

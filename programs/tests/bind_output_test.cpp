@@ -1,0 +1,140 @@
+// Every lab's bind refuses to write its player over a file it reads, and
+// render its picture over the lesson: a slip of the keyboard (the lesson
+// named twice, or a picture named where the output belongs) replaced the
+// lesson with the player, exit 0. The output is
+// told by the file itself, whatever its name's spelling: the same name,
+// "./" before it, a symbolic link, a hard link. What is refused is left
+// byte for byte as it was, and the message names it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/io/testing/shell_word.h"
+#include "platform/io/tests/run_command.h"
+#include "platform/io/tests/temp_folder.h"
+
+// Named: the test sources compile together.
+namespace bind_output_test {
+
+namespace fs = std::filesystem;
+using io::testing::ShellWord;
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A 2 x 2 bitmap of 24 bits, bottom-up: what every lab takes for a picture.
+std::string SmallBmp() {
+  std::string b = {'B', 'M'};
+  const auto le32 = [&b](uint32_t v) {
+    for (int k = 0; k < 4; ++k) b += char((v >> (8 * k)) & 0xFF);
+  };
+  const auto le16 = [&b](uint32_t v) {
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+  };
+  le32(54 + 16);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(2);
+  le32(2);
+  le16(1);
+  le16(24);
+  for (int k = 0; k < 6; ++k) le32(0);
+  b += std::string(16, '\x7F');
+  return b;
+}
+
+struct Picture {
+  const char* given;  // the word before the file's name on the command line
+  const char* file;
+};
+
+struct Lab {
+  const char* tool;
+  const char* example;  // under the source tree's examples/
+  std::vector<Picture> pictures;  // all the lesson takes; the first is written over
+};
+
+// The pictures: a slot the series circuit draws, those the Boyle lesson
+// names (carrying one, it must carry all), and a frame of the circuit
+// player's. The optics players take none.
+const Lab kLabs[] = {
+    {"volt-tool", "classic_circuit/series_meters.txt", {{"13=", "pic.bmp"}}},
+    {"heat-tool",
+     "thermal/boyle_piston.scp",
+     {{"Cylinder:", "cylinder.bmp"}, {"quota:", "piston_hori.bmp"}, {"quota:", "arrow_down.bmp"}, {"quota:", "arrow_up.bmp"}}},
+    {"circuit-tool", "circuit/ohms_law.ele", {{"", "pic.bmp"}}},
+    {"light-tool", "light/plane_mirror.txt", {}},
+    {"lumora-tool", "optics/periscope.exo", {}},
+};
+
+TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
+  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    io::testing::TempFolder folder;
+    const fs::path example = fs::path(source) / "examples" / lab.example;
+    const std::string lesson = "lesson" + example.extension().string();
+    fs::copy_file(example, folder.path / lesson);
+    fs::create_symlink(lesson, folder.path / "link");
+    fs::create_hard_link(folder.path / lesson, folder.path / "hard");
+    std::string pictures;
+    std::vector<std::string> outputs = {lesson, "./" + lesson, "link", "hard", folder.path.string() + "/../" +
+                                        folder.path.filename().string() + "/" + lesson};
+    for (const Picture& p : lab.pictures) {
+      std::ofstream(folder.path / p.file, std::ios::binary) << SmallBmp();
+      pictures += " " + ShellWord(std::string(p.given) + p.file);
+    }
+    if (!lab.pictures.empty()) outputs.push_back(lab.pictures[0].file);
+    const std::string kept = Slurp(folder.path / lesson);
+    const auto bind = [&](const std::string& output) {
+      return RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                        ShellWord(bin + "/" + lab.tool) + " bind " + ShellWord(lesson) + " " + ShellWord(output) +
+                        pictures + " 2>&1");
+    };
+    for (const std::string& output : outputs) {
+      SCOPED_TRACE(output);
+      const CommandOutcome run = bind(output);
+      ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+      EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+      // Compared, not shown: a player in the lesson's place is megabytes.
+      EXPECT_TRUE(Slurp(folder.path / lesson) == kept) << "the lesson changed";
+      for (const Picture& p : lab.pictures) EXPECT_TRUE(Slurp(folder.path / p.file) == SmallBmp()) << p.file;
+      EXPECT_TRUE(fs::is_symlink(folder.path / "link"));
+      EXPECT_EQ(fs::hard_link_count(folder.path / lesson), 2u);
+    }
+    // Nor does render write its picture over the lesson it shows.
+    for (const std::string& output : {lesson, "./" + lesson, std::string("link"), std::string("hard")}) {
+      SCOPED_TRACE("render " + output);
+      const CommandOutcome run =
+          RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                     ShellWord(bin + "/" + lab.tool) + " render " + ShellWord(lesson) + " " + ShellWord(output) + " 2>&1");
+      EXPECT_EQ(run.status, 1 << 8) << run.output;
+      EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+      EXPECT_TRUE(Slurp(folder.path / lesson) == kept) << "the lesson changed";
+    }
+    // Another name binds: what was refused was only where it would write.
+    const CommandOutcome bound = bind("Bound");
+    EXPECT_EQ(bound.status, 0) << bound.output;
+    EXPECT_GT(Slurp(folder.path / "Bound").size(), kept.size());
+  }
+}
+
+}  // namespace bind_output_test

@@ -1,0 +1,169 @@
+#include "shells/web/address.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "platform/net/http_download.h"
+#include "platform/text/cp936.h"
+#include "platform/text/percent.h"
+
+namespace shells {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+namespace {
+
+bool IsDot(std::string_view segment) { return segment == "." || LowerAscii(segment) == "%2e"; }
+
+bool IsDotDot(std::string_view segment) {
+  const std::string lower = LowerAscii(segment);
+  return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
+}
+
+// The address with the "." and ".." segments of its path resolved.
+std::string WithoutDotSegments(std::string_view address) {
+  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address))
+    return std::string(address);
+  const size_t end = AddressPathEnd(address);
+  // The path begins after the host of "scheme://host", or right after
+  // "file:" in "file:/p".
+  const size_t after_scheme = address.find(':') + 1;
+  size_t start = after_scheme;
+  if (address.substr(after_scheme, 2) == "//") start = std::min(address.find('/', after_scheme + 2), end);
+  if (start >= end || address[start] != '/') return std::string(address);
+  const std::string_view path = address.substr(start, end - start);
+  std::vector<std::string_view> kept;
+  bool folder = false;  // the path ends in a folder: "/" after the last kept
+  for (size_t at = 1;;) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    const std::string_view segment = path.substr(at, slash - at);
+    const bool last = slash == path.size();
+    if (IsDot(segment)) {
+      folder = last;
+    } else if (IsDotDot(segment)) {
+      if (!kept.empty()) kept.pop_back();
+      folder = last;
+    } else {
+      kept.push_back(segment);
+      folder = false;
+    }
+    if (last) break;
+    at = slash + 1;
+  }
+  std::string out(address.substr(0, start));
+  for (const std::string_view segment : kept) out += "/" + std::string(segment);
+  if (folder || kept.empty()) out += "/";
+  return out + std::string(address.substr(end));
+}
+
+}  // namespace
+
+size_t AddressPathEnd(std::string_view address) {
+  // Only an address has a query or fragment: in a plain path, "?" and "#"
+  // are letters of a name.
+  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address)) return address.size();
+  return std::min(address.find_first_of("?#"), address.size());
+}
+
+std::string FolderOfAddress(std::string_view address) {
+  const size_t end = AddressPathEnd(address);
+  const std::string_view path = address.substr(0, end);
+  if (net::IsHttpUrl(std::string(path.substr(0, 8)))) {
+    // The host's own root when the address names no path ("http://h").
+    const size_t authority = path.find("//") + 2;
+    if (path.find_first_of("/\\", authority) == std::string_view::npos) return std::string(path) + "/";
+  }
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string_view NameInFolder(std::string_view address) {
+  const std::string folder = FolderOfAddress(address);
+  return folder.size() < address.size() ? address.substr(folder.size()) : std::string_view();
+}
+
+bool IsFileAddress(std::string_view text) {
+  return text.size() >= 5 && LowerAscii(text.substr(0, 5)) == "file:";
+}
+
+std::string JoinAddress(const std::string& base, const std::string& name) {
+  return base.empty() ? name : WithoutDotSegments(FolderOfAddress(base) + name);
+}
+
+std::string ShownText(std::string_view text, size_t most) {
+  std::string shown = text::WellFormedUtf8(text);
+  if (shown.size() > most) {
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "…";
+  }
+  return shown;
+}
+
+namespace {
+
+// A host a "file:" address may name for this computer: none, localhost, or
+// this computer's own name.
+bool IsThisComputer(std::string_view host) {
+  const std::string lower = LowerAscii(host);
+  if (lower.empty() || lower == "localhost") return true;
+  char name[256] = {};
+  return gethostname(name, sizeof name - 1) == 0 && LowerAscii(name) == lower;
+}
+
+// A host or an escape of an address, as a message shows it.
+std::string Shown(std::string_view text) { return ShownText(text, 64); }
+
+}  // namespace
+
+std::optional<std::string> FileAddressPath(std::string_view address, bool strict, std::string* why) {
+  const auto refuse = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!IsFileAddress(address)) return refuse("这不是本机文件的地址");
+  std::string_view rest = address.substr(5);
+  // A "?" or "#" in a name is escaped: unescaped, it ends the path.
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t slash = std::min(rest.find('/'), rest.size());
+    if (!IsThisComputer(rest.substr(0, slash)))
+      return refuse("地址指向另一台电脑上的文件：" + Shown(rest.substr(0, slash)));
+    rest.remove_prefix(slash);
+  }
+  if (!rest.starts_with('/')) return refuse("地址中没有文件的绝对路径");
+  const text::PercentDecoding decoded = text::PercentDecoded(rest);
+  if (strict && decoded.malformed) {
+    return refuse("地址中的“" + Shown(decoded.first_malformed) + "”不是转义：“%”后应是两位十六进制数字");
+  }
+  if (decoded.text.find('\0') != std::string::npos) return refuse("地址中的 %00 是空字符，文件名中不能有它");
+  // Undone, "%2F" would lead into a folder the address never named.
+  if (decoded.escaped_slash) return refuse("地址中的 %2F 是“/”，文件名中不能有它");
+  return decoded.text;
+}
+
+std::string FileAddress(std::string_view path) { return "file://" + text::PercentEncodedPath(path); }
+
+std::optional<std::string> PageAddress(const std::string& page, std::string* why) {
+  if (net::IsHttpUrl(page)) return page;
+  std::string path = page;
+  if (IsFileAddress(page)) {
+    const std::optional<std::string> named = FileAddressPath(page, true, why);
+    if (!named) return std::nullopt;
+    path = *named;
+  }
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return FileAddress(ec ? path : absolute.lexically_normal().string());
+}
+
+}  // namespace shells

@@ -1,0 +1,141 @@
+#include "thermal/document/binding.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/io/file_reader.h"
+#include "platform/io/files.h"
+#include "thermal/document/pictures.h"
+
+namespace thermal {
+
+namespace {
+
+UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
+  r.ok = false;
+  r.error = kMsgOpenError;
+  r.reason = reason;
+  return r;
+}
+
+// Why a file bind was given no longer holds what it held when it was
+// opened, or cannot be read.
+std::string CannotRead(const GivenFile& given) {
+  const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
+  return how.empty() ? "无法读取图片文件" + QuotedName(given.path)
+                     : "图片文件" + QuotedName(given.path) + "在绑定时变了（" + how + "）";
+}
+
+// What UnpackPayload writes of the payload that these entries, their files
+// and the document would make, without making it: the document, and each
+// file's headers (kPictureHeadBytes) in a file of the whole one's length,
+// the rest a hole. That is all weighing the pictures reads, so that bind
+// weighs a lesson's pictures, as its player will, before it copies any.
+UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
+                         std::span<const uint8_t> document, const std::string& folder) {
+  UnpackResult r;
+  r.error = kMsgOpenError;
+  if (!MakePictureFolders(r, folder)) return r;
+  size_t next = 0;
+  for (const DirectoryEntry& e : entries) {
+    for (const std::string& relative : EntryFiles(e)) {
+      if (next == files.size()) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
+      const GivenFile& given = files[next++];
+      const std::string path = io::JoinPath(folder, relative);
+      const std::optional<std::vector<uint8_t>> head =
+          given.file->Read(0, std::min(given.file->Size(), kPictureHeadBytes));
+      if (!head) return Refused(r, CannotRead(given));
+      // Written afresh, as unpacking writes each block.
+      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(given.file->Size())) != 0)
+        return Refused(r, CannotWriteUnpacked(folder, relative));
+      NoteUnpackedFile(r, path);
+      r.pictures.push_back(path);
+      r.carries_pictures = true;
+    }
+  }
+  const std::string text = UnpackedDocumentPath(folder);
+  if (!io::WriteFileAtomic(text, document)) return Refused(r, CannotWriteUnpacked(io::FolderOf(text), io::NameOf(text)));
+  NoteUnpackedFile(r, text);
+  r.document = text;
+  r.ok = true;
+  r.error.clear();
+  return r;
+}
+
+// Then the rest of each file, a piece at a time, behind its headers; false,
+// with the reason in `unpacked`, when a file no longer holds what it held
+// when it was opened or its copy cannot be written.
+bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
+  for (size_t k = 0; k < unpacked.pictures.size() && k < files.size(); ++k) {
+    const GivenFile& given = files[k];
+    const std::string& path = unpacked.pictures[k];
+    const uint64_t head = std::min(given.file->Size(), kPictureHeadBytes);
+    // The hole behind the headers goes; what is appended is what is read.
+    if (truncate(path.c_str(), static_cast<off_t>(head)) != 0) {
+      Refused(unpacked, CannotWriteUnpacked(io::FolderOf(path), io::NameOf(path)));
+      return false;
+    }
+    bool written = true;
+    const bool read = given.file->ReadInPieces(head, given.file->Size() - head, [&](std::span<const uint8_t> piece) {
+      return written = io::AppendFile(path, piece);
+    });
+    if (!read) {
+      Refused(unpacked, written ? CannotRead(given) : CannotWriteUnpacked(io::FolderOf(path), io::NameOf(path)));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
+                            std::span<const uint8_t> document, const std::string& folder) {
+  CheckedBinding out;
+  const auto done = [&out]() -> CheckedBinding {
+    RemoveUnpacked(out.check.unpacked);
+    out.check.unpacked = {};
+    return std::move(out);
+  };
+  UnpackResult unpacked = UnpackHeads(entries, files, document, folder);
+  if (unpacked.ok) {
+    TManager manager;
+    VariableNames names;
+    ReadResult weighed = LoadFromFile(manager, unpacked.document,
+                                      PictureSource(folder, !unpacked.carries_pictures).Weighing(), names);
+    // Whatever stops the reading stops it before a file is copied: a
+    // picture missing is a message, not an error, and bind copied 48 MB of
+    // the pictures it was given before it said so.
+    if (!weighed.Complete()) {
+      out.check.unpacked = std::move(unpacked);
+      out.check.read = std::move(weighed);
+      return done();
+    }
+    if (!UnpackRest(files, unpacked)) {
+      out.check.unpacked = std::move(unpacked);
+      out.check.refusal = WithReason(out.check.unpacked.error, out.check.unpacked.reason);
+      return done();
+    }
+  }
+  TManager manager;
+  VariableNames names;
+  out.check = ReadUnpacked(std::move(unpacked), folder, manager, names);
+  if (!out.check.Complete()) return done();
+  // Opened before they are removed: the payload holds what was read.
+  const std::string list = DirectoryListText(entries);
+  out.payload.Add(std::vector<uint8_t>(list.begin(), list.end()));
+  for (const std::string& picture : out.check.unpacked.pictures) {
+    auto copy = std::make_shared<const io::FileReader>(picture);
+    if (!copy->IsOpen()) {
+      out.check.refusal = WithReason(kMsgOpenError, "无法读取" + QuotedName(picture));
+      return done();
+    }
+    out.payload.Add(std::move(copy));
+  }
+  out.payload.Add(std::vector<uint8_t>(document.begin(), document.end()));
+  return done();
+}
+
+}  // namespace thermal

@@ -1,0 +1,46 @@
+#pragma once
+// What heat-tool bind makes of a document and the picture files given for
+// it: the payload a copy of the player carries, read first as that player
+// will read it, so that nothing it would refuse is bound.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/io/appended_payload.h"
+#include "thermal/document/experiment_file.h"
+#include "thermal/document/payload.h"
+
+namespace io {
+class FileReader;
+}
+
+namespace thermal {
+
+// A picture file bind is given, open since it was weighed by its length.
+struct GivenFile {
+  std::shared_ptr<const io::FileReader> file;
+  std::string path;  // as it was given, to name it
+};
+
+// What bind makes of a document (its bytes) and the picture files given for
+// it (one for each of the entries' EntryFiles, in that order): their
+// payload, read first as the player will read it. Each file is read once,
+// into `folder` (which the caller made private): its headers, which are
+// weighed with the whole document before any more of a file is read (one
+// past the bound, or a document its pictures do not serve, is copied no
+// further), then the rest; the copies are then read, their pictures
+// decoded, as the player reads what it unpacks, and the payload binds those
+// very copies, whatever becomes of the files meanwhile. Nothing is left in
+// the folder.
+struct CheckedBinding {
+  // What reading it said; it is bound only when the reading is complete.
+  OpenedExperiment check;
+  // Then: the directory list, the copies and the document, in block order.
+  io::PayloadFileWriter payload;
+};
+CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
+                            std::span<const uint8_t> document, const std::string& folder);
+
+}  // namespace thermal
