@@ -25,6 +25,10 @@ struct HttpDownload::Impl {
   std::unique_ptr<QObject> handlers;
   QTimer silence;  // restarted by everything the server sends
   QTimer whole;    // the whole download
+  QTimer pace;     // each window of the lowest rate
+  HttpDownload* owner = nullptr;
+  uint64_t paced_bytes = 0;  // wire_bytes as the window began
+  int refusals = 0;          // refusals for room told later, of downloads since dropped or started anew
   // Received as it comes, read straight into one block that grows with it
   // where it lies (net::Body) and never past the cap: once it is tens of
   // megabytes long it grows by the kernel moving its pages, not by a copy,
@@ -45,7 +49,9 @@ struct HttpDownload::Impl {
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(QNetworkReply* from, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
-    const uint64_t room_in_share = share ? shared + share->Left() : own;
+    const uint64_t waiting = static_cast<uint64_t>(std::max<qint64>(from->bytesAvailable(), 0));
+    if (share) share->MakeRoom(owner, body.size() + waiting);
+    const uint64_t room_in_share = share ? share->RoomFor(owner) : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
     for (qint64 available; (available = from->bytesAvailable()) > 0;) {
@@ -83,18 +89,20 @@ struct HttpDownload::Impl {
   // while it is received.
   void Count() {
     if (share == nullptr) return;
-    share->Hold(body.size() - shared);
     shared = body.size();
+    share->Charge(owner, shared);
   }
   // The body is gone, or handed over.
   void Uncount() {
-    if (share != nullptr && shared > 0) share->Release(shared);
+    if (share != nullptr && shared > 0) share->Charge(owner, 0);
     shared = 0;
   }
 
   void Drop() {
     silence.stop();
     whole.stop();
+    pace.stop();
+    ++refusals;
     handlers.reset();
     if (reply) {
       reply->abort();
@@ -114,7 +122,7 @@ void Fire(const F& handler, A&&... args) {
   if (handler) ui::Application::Guarded([&] { handler(std::forward<A>(args)...); });
 }
 
-DownloadFailure FailureOf(HttpDownload::Impl::Taken taken) {
+DownloadFailure::Kind FailureOf(HttpDownload::Impl::Taken taken) {
   switch (taken) {
     case HttpDownload::Impl::Taken::kNoMemory:
       return DownloadFailure::kNoMemory;
@@ -139,12 +147,24 @@ int64_t AnnouncedLength(QNetworkReply* reply) {
 }  // namespace
 
 HttpDownload::HttpDownload() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  // A window that brought less than the lowest rate ends the download; one
+  // that brought more begins the next.
+  QObject::connect(&impl_->pace, &QTimer::timeout, [this] {
+    if (impl_->wire_bytes - impl_->paced_bytes >= static_cast<uint64_t>(lowest_bytes_)) {
+      impl_->paced_bytes = impl_->wire_bytes;
+      return;
+    }
+    impl_->Drop();
+    Fail(DownloadFailure::kTooSlow);
+  });
   for (QTimer* timer : {&impl_->silence, &impl_->whole}) {
     timer->setSingleShot(true);
-    const DownloadFailure failure = timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
+    const DownloadFailure::Kind failure =
+        timer == &impl_->silence ? DownloadFailure::kTimedOut : DownloadFailure::kTookTooLong;
     QObject::connect(timer, &QTimer::timeout, [this, failure] {
       impl_->Drop();
-      Fire(on_failure, failure);
+      Fail(failure);
     });
   }
 }
@@ -159,7 +179,19 @@ HttpDownload::~HttpDownload() {
 
 bool HttpDownload::Running() const { return impl_->reply != nullptr; }
 
-size_t HttpDownload::Holding() const { return impl_->body.Capacity(); }
+void HttpDownload::Fail(DownloadFailure::Kind kind) {
+  Fire(on_failure, DownloadFailure{kind, status_, status_text_});
+}
+
+size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
+
+void HttpDownload::RefuseForRoom() {
+  impl_->Drop();
+  // Told from the loop: the room is made inside another download's handler.
+  QTimer::singleShot(0, &impl_->manager, [this, told = impl_->refusals] {
+    if (impl_->refusals == told && !Running()) Fail(DownloadFailure::kShareFull);
+  });
+}
 
 std::span<const uint8_t> HttpDownload::Received() const { return impl_->body.Bytes(); }
 
@@ -170,6 +202,7 @@ void HttpDownload::Abort() { impl_->Drop(); }
 void HttpDownload::SetShare(DownloadShare* share) {
   impl_->Uncount();
   impl_->share = share;
+  impl_->Count();
 }
 
 void HttpDownload::Get(const std::string& url) {
@@ -185,7 +218,7 @@ void HttpDownload::Get(const std::string& url) {
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
     // Reported from the loop like every other outcome.
-    QTimer::singleShot(0, &impl_->manager, [this] { Fire(on_failure, DownloadFailure::kInvalidHost); });
+    QTimer::singleShot(0, &impl_->manager, [this] { Fail(DownloadFailure::kInvalidHost); });
     return;
   }
   QNetworkRequest request(address);
@@ -212,7 +245,7 @@ void HttpDownload::Get(const std::string& url) {
       handler();
     } catch (...) {
       impl_->Drop();
-      Fire(on_failure, DownloadFailure::kNoMemory);
+      Fail(DownloadFailure::kNoMemory);
     }
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
@@ -226,6 +259,10 @@ void HttpDownload::Get(const std::string& url) {
       final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
       if (!impl_->connected) {
         impl_->connected = true;
+        if (lowest_bytes_ > 0) {
+          impl_->paced_bytes = impl_->wire_bytes;
+          impl_->pace.start(lowest_window_ms_);
+        }
         Fire(on_connect);
         if (impl_->reply != reply) return;
       }
@@ -235,7 +272,7 @@ void HttpDownload::Get(const std::string& url) {
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid() && length.toLongLong() > max_bytes_) {
         impl_->Drop();
-        Fire(on_failure, DownloadFailure::kTooLarge);
+        Fail(DownloadFailure::kTooLarge);
       }
     });
   });
@@ -243,7 +280,7 @@ void HttpDownload::Get(const std::string& url) {
     guarded([&] {
       if (const Impl::Taken taken = impl_->Take(reply, max_bytes_); taken != Impl::Taken::kAll) {
         impl_->Drop();
-        Fire(on_failure, FailureOf(taken));
+        Fail(FailureOf(taken));
         return;
       }
       impl_->silence.start(timeout_ms_);
@@ -257,6 +294,7 @@ void HttpDownload::Get(const std::string& url) {
       if (impl_->reply != reply) return;
       impl_->silence.stop();
       impl_->whole.stop();
+      impl_->pace.stop();
       const Impl::Taken taken = impl_->Take(reply, max_bytes_);
       status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       status_text_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
@@ -274,20 +312,20 @@ void HttpDownload::Get(const std::string& url) {
       reply->deleteLater();
       if (taken != Impl::Taken::kAll) {
         body = {};
-        Fire(on_failure, FailureOf(taken));
+        Fail(FailureOf(taken));
       } else if (status_ != 0 && (status_ < 200 || status_ > 299)) {
-        Fire(on_failure, DownloadFailure::kHttpStatus);
+        Fail(DownloadFailure::kHttpStatus);
       } else if (error == QNetworkReply::HostNotFoundError) {
-        Fire(on_failure, DownloadFailure::kInvalidHost);
+        Fail(DownloadFailure::kInvalidHost);
       } else if (error == QNetworkReply::ConnectionRefusedError) {
-        Fire(on_failure, DownloadFailure::kRefused);
+        Fail(DownloadFailure::kRefused);
       } else if (error != QNetworkReply::NoError || status_ == 0) {
-        Fire(on_failure, cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
-                                                                               : DownloadFailure::kConnection);
+        Fail(cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
+                                                                  : DownloadFailure::kConnection);
       } else if (cut) {
         // A reply cut before the length it announced is no body, whether
         // or not the network layer noticed the connection closing early.
-        Fire(on_failure, DownloadFailure::kCutShort);
+        Fail(DownloadFailure::kCutShort);
       } else {
         body.Fit();
         Fire(on_success, std::move(body));

@@ -2,7 +2,9 @@
 // An HTTP GET whose progress, success and failure arrive on the
 // user-interface thread. A reply counts only when its status is 2xx: an
 // error page is a failure, never a body. The body is capped in size, and the
-// download in time twice: a server silent for the time-out fails it, and so
+// download in time three ways: a server silent for the time-out fails it,
+// so does one sending less than the lowest rate over a window of it (a byte
+// every 20 s would hold its room for the whole download's time), and so
 // does one still sending when the whole download's time is up. A server
 // cannot fill memory or hold a page; a large courseware on a slow classroom
 // network still arrives, as long as it keeps arriving. A compressed reply
@@ -22,19 +24,28 @@
 
 namespace net {
 
-enum class DownloadFailure {
-  kInvalidHost,  // the host name does not resolve, or the address is not http(s)
-  kRefused,      // nobody takes connections at the address's port
-  kConnection,   // reset, or another transport error
-  kCutShort,     // the reply ended before the length it announced, or mid-stream
-  kHttpStatus,   // the server answered with a status other than 2xx
-  kTooLarge,     // more bytes than the cap, announced, received or inflated
-  kSentTooMuch,  // a compressed reply sent more than the cap, whatever it inflated to
-  kBadEncoding,  // a compressed reply that does not inflate
-  kTimedOut,     // the server was silent for the time-out
-  kTookTooLong,  // the whole download's time was up
-  kNoMemory,     // the body could not be given room for what came
-  kShareFull,    // more than the downloads it shares room with leave it
+// How a download failed: why, and the server's answer when one came.
+struct DownloadFailure {
+  enum Kind {
+    kInvalidHost,  // the host name does not resolve, or the address is not http(s)
+    kRefused,      // nobody takes connections at the address's port
+    kConnection,   // reset, or another transport error
+    kCutShort,     // the reply ended before the length it announced, or mid-stream
+    kHttpStatus,   // the server answered with a status other than 2xx
+    kTooLarge,     // more bytes than the cap, announced, received or inflated
+    kSentTooMuch,  // a compressed reply sent more than the cap, whatever it inflated to
+    kBadEncoding,  // a compressed reply that does not inflate
+    kTimedOut,     // the server was silent for the time-out
+    kTookTooLong,  // the whole download's time was up
+    kNoMemory,     // the body could not be given room for what came
+    kShareFull,    // more than the room it shares with others leaves it
+    kTooSlow,      // less than the lowest rate over a window of it
+  };
+  Kind kind = kConnection;
+  int status = 0;      // the reply's status (0 before one arrived)
+  std::string reason;  // and the words the server gave with it
+
+  bool operator==(Kind k) const { return kind == k; }
 };
 
 class HttpDownload {
@@ -44,6 +55,11 @@ class HttpDownload {
   // A courseware as large as one may be (some 350 MB), at half a megabyte a
   // second.
   static constexpr int kDefaultTotalTimeoutMs = 12 * 60 * 1000;
+  // The lowest rate, as download tools hold one: a classroom's slowest
+  // network brings more than 4 KB a second, and a server that sends less
+  // for half a minute has stalled.
+  static constexpr int64_t kDefaultLowestBytes = 30 * 4 * 1024;
+  static constexpr int kDefaultLowestRateWindowMs = 30000;
 
   HttpDownload();
   ~HttpDownload();
@@ -61,6 +77,14 @@ class HttpDownload {
   void SetTotalTimeout(int milliseconds) { total_timeout_ms_ = milliseconds; }
   int Timeout() const { return timeout_ms_; }
   int TotalTimeout() const { return total_timeout_ms_; }
+  // Fewer than `bytes` received (as sent) in any window of `milliseconds`
+  // from the server's answer on fails the download; 0 bytes: no lowest rate.
+  void SetLowestRate(int64_t bytes, int milliseconds) {
+    lowest_bytes_ = bytes;
+    lowest_window_ms_ = milliseconds;
+  }
+  int64_t LowestBytes() const { return lowest_bytes_; }
+  int LowestRateWindow() const { return lowest_window_ms_; }
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
@@ -80,11 +104,11 @@ class HttpDownload {
   // from on_connect on.
   std::span<const uint8_t> Received() const;
   bool Compressed() const;
-  // What the running download holds of its body, room not yet written
-  // included: at most MaxBytes, however long the server goes on, and
-  // nothing once it ended. Its room shared with others is charged the
-  // bytes written (net::DownloadShare).
-  size_t Holding() const;
+  // The block the running download has reserved for its body, room not yet
+  // written included: at most MaxBytes, however long the server goes on,
+  // and nothing once it ended. Its room shared with others is charged the
+  // bytes written, Received().
+  size_t Reserved() const;
 
   // The server answered (the head of its reply, after any redirects,
   // arrived). It may set MaxBytes, which the length the head announces is
@@ -96,16 +120,23 @@ class HttpDownload {
   // read what it needs, without a copy (a courseware of photos is tens of
   // megabytes).
   std::function<void(Body body)> on_success;
-  std::function<void(DownloadFailure failure)> on_failure;
+  std::function<void(const DownloadFailure& failure)> on_failure;
 
   struct Impl;
 
  private:
   friend struct Impl;
+  friend class DownloadShare;
+  // Its share has no room for it: dropped, and told so from the loop.
+  void RefuseForRoom();
+  // Tells on_failure, with the server's answer.
+  void Fail(DownloadFailure::Kind kind);
   std::unique_ptr<Impl> impl_;
   int64_t max_bytes_ = kDefaultMaxBytes;
   int timeout_ms_ = kDefaultTimeoutMs;
   int total_timeout_ms_ = kDefaultTotalTimeoutMs;
+  int64_t lowest_bytes_ = kDefaultLowestBytes;
+  int lowest_window_ms_ = kDefaultLowestRateWindowMs;
   int status_ = 0;
   std::string status_text_;
   std::string final_url_;

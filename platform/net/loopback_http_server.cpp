@@ -86,6 +86,21 @@ void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_
   feed();
 }
 
+// Sends `first_bytes` as one chunk, then a chunk of one byte every
+// `every_ms`, and cuts the connection after `most_ms`.
+void SendTrickling(QTcpSocket* s, size_t first_bytes, int every_ms, int most_ms) {
+  Send(s,
+       "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
+       "Connection: close\r\n\r\n");
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", first_bytes);
+  Send(s, size + std::string(first_bytes, 'x') + "\r\n");
+  auto* next = new QTimer(s);
+  QObject::connect(next, &QTimer::timeout, s, [s] { Send(s, "1\r\nx\r\n"); });
+  next->start(every_ms);
+  QTimer::singleShot(most_ms, s, [s] { s->abort(); });
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(std::string folder)
@@ -111,6 +126,10 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         if (auto e = endless_.find(path); e != endless_.end()) {
           const Endless& n = e->second;
           SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+          return;
+        }
+        if (auto t = trickling_.find(path); t != trickling_.end()) {
+          SendTrickling(s, t->second.first_bytes, t->second.every_ms, t->second.most_ms);
           return;
         }
         if (auto r = replies_.find(path); r != replies_.end()) {
@@ -179,6 +198,11 @@ void LoopbackHttpServer::SetEndlessReply(const std::string& path, EmptyGzip form
       break;
   }
   endless_[path] = std::move(e);
+}
+
+void LoopbackHttpServer::SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms,
+                                           int most_ms) {
+  trickling_[path] = Trickling{first_bytes, every_ms, most_ms};
 }
 
 }  // namespace net

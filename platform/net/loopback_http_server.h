@@ -45,6 +45,11 @@ class LoopbackHttpServer {
   // gzip) in one of these forms, its blocks as near `block_bytes` as the
   // form's repeated piece allows.
   void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // Answers a path with a 200 of unknown length, chunked, that sends
+  // `first_bytes` at once and then one byte every `every_ms`, for `most_ms`
+  // at most, then cuts the connection: a server that fills its room and
+  // stalls without ever falling silent.
+  void SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms, int most_ms);
 
   struct Impl;
 
@@ -62,6 +67,12 @@ class LoopbackHttpServer {
     std::string piece = "x";    // a block is this repeated
   };
   std::map<std::string, Endless> endless_;
+  struct Trickling {
+    size_t first_bytes = 0;
+    int every_ms = 0;
+    int most_ms = 0;
+  };
+  std::map<std::string, Trickling> trickling_;
   friend struct Impl;
 };
 

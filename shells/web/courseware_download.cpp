@@ -9,16 +9,17 @@ void CoursewareDownload::Start(PageCourseware* page, const std::string& url,
   Forget();
   url_ = url;
   if (page) {
-    waiting_ = page->Download(url, client_,
-                              {std::move(handlers.on_connect), std::move(handlers.on_progress),
-                               [this, done = std::move(handlers.on_success)](CoursewareBytes body) {
-                                 waiting_.reset();
-                                 if (done) done(std::move(body));
-                               },
-                               [this, failed = std::move(handlers.on_failure)](const DownloadFailed& f) {
-                                 waiting_.reset();
-                                 if (failed) failed(f);
-                               }});
+    waiting_ =
+        page->Download(url, client_,
+                       {std::move(handlers.on_connect), std::move(handlers.on_progress),
+                        [this, done = std::move(handlers.on_success)](CoursewareBytes body) {
+                          waiting_.reset();
+                          if (done) done(std::move(body));
+                        },
+                        [this, failed = std::move(handlers.on_failure)](const net::DownloadFailure& f) {
+                          waiting_.reset();
+                          if (failed) failed(f);
+                        }});
     return;
   }
   client_.on_connect = std::move(handlers.on_connect);
@@ -26,8 +27,8 @@ void CoursewareDownload::Start(PageCourseware* page, const std::string& url,
   client_.on_success = [done = std::move(handlers.on_success)](net::Body body) {
     if (done) done(std::make_shared<const net::Body>(std::move(body)));
   };
-  client_.on_failure = [this, failed = std::move(handlers.on_failure)](net::DownloadFailure f) {
-    if (failed) failed(DownloadFailed{f, client_.Status(), client_.StatusText()});
+  client_.on_failure = [failed = std::move(handlers.on_failure)](const net::DownloadFailure& f) {
+    if (failed) failed(f);
   };
   client_.Get(url);
 }
@@ -39,8 +40,8 @@ void CoursewareDownload::Forget() {
 
 namespace {
 
-std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
-  switch (failed.failure) {
+std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& client) {
+  switch (failed.kind) {
     case net::DownloadFailure::kHttpStatus: {
       std::string said = "服务器回答 " + std::to_string(failed.status);
       if (!failed.reason.empty()) said += " " + ShownText(failed.reason, 80);
@@ -66,6 +67,9 @@ std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
       return "内存不足";
     case net::DownloadFailure::kShareFull:
       return "网页中同时下载的课件太多";
+    case net::DownloadFailure::kTooSlow:
+      return "服务器 " + std::to_string(client.LowestRateWindow() / 1000) + " 秒送来的不到 " +
+             std::to_string(client.LowestBytes()) + " 字节，下载停住了";
     case net::DownloadFailure::kConnection:
       break;
   }
@@ -76,13 +80,14 @@ std::string Why(const DownloadFailed& failed, const net::HttpDownload& client) {
 
 std::string ShownAddress(const std::string& url) { return ShownText(url, 300); }
 
-std::string DownloadFailedWhy(const std::string& url, const DownloadFailed& failed, const net::HttpDownload& client) {
+std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
+                              const net::HttpDownload& client) {
   return ShownAddress(url) + "：" + Why(failed, client);
 }
 
 std::string CoursewareDownload::Sought() const { return ShownAddress(url_); }
 
-std::string CoursewareDownload::FailedWhy(const DownloadFailed& failed) const {
+std::string CoursewareDownload::FailedWhy(const net::DownloadFailure& failed) const {
   return DownloadFailedWhy(url_, failed, client_);
 }
 

@@ -41,7 +41,7 @@ class CoursewareDownload {
   // own words as it names a file it could not read: "ADDRESS：服务器回答
   // 404 Not Found", "ADDRESS：服务器拒绝连接", … The address is shown as it
   // was asked for, at most a line of it.
-  std::string FailedWhy(const DownloadFailed& failed) const;
+  std::string FailedWhy(const net::DownloadFailure& failed) const;
   // The same of downloaded bytes that are no courseware of the control's
   // kind (`kind`: "力学" or "光学").
   std::string NotCoursewareWhy(const char* kind) const;
@@ -57,6 +57,7 @@ std::string ShownAddress(const std::string& url);
 
 // What was sought (`url`) and why `client`'s download of it failed, as
 // CoursewareDownload::FailedWhy says it.
-std::string DownloadFailedWhy(const std::string& url, const DownloadFailed& failed, const net::HttpDownload& client);
+std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
+                              const net::HttpDownload& client);
 
 }  // namespace shells

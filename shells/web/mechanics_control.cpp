@@ -244,7 +244,7 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
     download_.Start(page_courseware, source->location,
                     {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
                      [this](CoursewareBytes body) { NMHTTP1Success(std::move(body)); },
-                     [this](const DownloadFailed& f) { NMHTTP1Failure(f); }});
+                     [this](const net::DownloadFailure& f) { NMHTTP1Failure(f); }});
   } else {
     OpenCoursewareFile(source->location);
   }
@@ -306,6 +306,9 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     return;
   }
   mech::WebCourseware read;
+  // The reader copies the courseware's pictures and sounds out of its
+  // bytes: what is still arriving makes way for the copy first.
+  if (page_courseware && readable && bytes) page_courseware->Pictures().MakeRoomFor(bytes->size());
   if (readable && bytes) read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
   // The model and its media hold what was read: the courseware's bytes go
   // (unless the page keeps them for another control) before its pictures
@@ -419,18 +422,18 @@ void TQuillmarkVxActiveFormX::PlayDownloaded(const std::string& url, CoursewareB
   NMHTTP1Success(std::move(body));
 }
 
-void TQuillmarkVxActiveFormX::NMHTTP1Failure(const DownloadFailed& failed) {
+void TQuillmarkVxActiveFormX::NMHTTP1Failure(const net::DownloadFailure& failed) {
   // A courseware longer than any the reader takes is too large, and says
   // so: the network did not fail. Otherwise the control's own words, and
   // what it sought and why it did not come, as a file on disk is named.
   std::string said = std::string(kNetworkFailed) + "（" + download_.FailedWhy(failed) + "）";
-  if (failed.failure == net::DownloadFailure::kTooLarge)
+  if (failed.kind == net::DownloadFailure::kTooLarge)
     said = std::string(kCoursewareTooLarge) + "（" + download_.Sought() + "：课件超过 " +
            std::to_string(NMHTTP1.MaxBytes()) + " 字节，比力学课件能有的还大）";
-  else if (failed.failure == net::DownloadFailure::kNoMemory)
+  else if (failed.kind == net::DownloadFailure::kNoMemory)
     said = kDownloadNoMemory;
-  else if (failed.failure == net::DownloadFailure::kShareFull)
-    said = PageDownloadsFullMessage(page_courseware);
+  else if (failed.kind == net::DownloadFailure::kShareFull)
+    said = PageDownloadsFullMessage(page_courseware, download_.Sought());
   ShowDownloadFailure(said);
 }
 

@@ -106,7 +106,7 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   void NMHTTP1Success(CoursewareBytes body);
   // Plays what was downloaded from `url` for it (by the viewer).
   void PlayDownloaded(const std::string& url, CoursewareBytes body);
-  void NMHTTP1Failure(const DownloadFailed& failed);
+  void NMHTTP1Failure(const net::DownloadFailure& failed);
 
  private:
   class ControlHost;

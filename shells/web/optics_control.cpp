@@ -130,7 +130,7 @@ bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::Bo
     pictures.push_back(BoxPictureWeight(stored, keys.back().key));
   }
   std::string why;
-  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why)) return true;
+  if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why, bytes.data())) return true;
   scene->ResetScene();
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
@@ -205,7 +205,7 @@ void TLumoraEX::SetFileName(const std::string& name) {
   if (source->http) {
     download_.Start(page_courseware, source->location,
                     {nullptr, nullptr, [this](CoursewareBytes body) { NMHTTP1Success(body); },
-                     [this](const DownloadFailed& f) { NMHTTP1Failure(f); }});
+                     [this](const net::DownloadFailure& f) { NMHTTP1Failure(f); }});
     return;
   }
   document_file = source->location;
@@ -303,26 +303,27 @@ void TLumoraEX::PlayDownloaded(const std::string& url, const CoursewareBytes& bo
   NMHTTP1Success(body);
 }
 
-void TLumoraEX::NMHTTP1Failure(const DownloadFailed& failed) {
+void TLumoraEX::NMHTTP1Failure(const net::DownloadFailure& failed) {
   // A server's error page (a 404) is no courseware, as the reader would
   // find it; one longer than any courseware is too large, as the reader
   // says of such a file; anything else never reached the server's answer.
   // Each names the address sought and why.
-  if (failed.failure == net::DownloadFailure::kTooLarge) {
+  if (failed.kind == net::DownloadFailure::kTooLarge) {
     ShowMessage(optics::Because(optics::kMsgDocumentTooLarge, download_.Sought() + "：课件超过 " +
                                                                   std::to_string(NMHTTP1.MaxBytes()) +
                                                                   " 字节，比光学文档能有的还大"));
     return;
   }
-  if (failed.failure == net::DownloadFailure::kNoMemory) {
+  if (failed.kind == net::DownloadFailure::kNoMemory) {
     ShowMessage(kDownloadNoMemory);
     return;
   }
-  if (failed.failure == net::DownloadFailure::kShareFull) {
-    ShowMessage(PageDownloadsFullMessage(page_courseware));
+  if (failed.kind == net::DownloadFailure::kShareFull) {
+    ShowMessage(PageDownloadsFullMessage(page_courseware, download_.Sought()));
     return;
   }
-  const char* words = failed.failure == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;
+  const char* words =
+      failed.kind == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;
   ShowMessage(optics::Because(words, download_.FailedWhy(failed)));
 }
 

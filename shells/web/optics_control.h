@@ -69,7 +69,7 @@ class TLumoraEX : public ui::Panel {
   void stopbtnClick();
   void OpenPageClick();
   void NMHTTP1Success(const CoursewareBytes& body);
-  void NMHTTP1Failure(const DownloadFailed& failed);
+  void NMHTTP1Failure(const net::DownloadFailure& failed);
   // Plays what was downloaded from `url` for it (by the viewer).
   void PlayDownloaded(const std::string& url, const CoursewareBytes& body);
 

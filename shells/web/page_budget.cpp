@@ -102,10 +102,44 @@ uint64_t PageBudget::Kept(std::vector<gfx::PictureKey>& counted) const {
   return bytes;
 }
 
-bool PageBudget::HoldIfRoom(const void* holder, std::vector<PagePicture> pictures, std::string* why) {
+void PageBudget::SetBound(uint64_t bound) {
+  bound_ = bound;
+  arriving_.SetBytes(bound);
+}
+
+void PageBudget::Release(const void* holder) {
+  held_.erase(holder);
+  Beside();
+}
+
+void PageBudget::MakeRoomFor(uint64_t bytes) {
+  arriving_.SetBeside(Held() + bytes_held_ + bytes);
+  Beside();
+}
+
+void PageBudget::HoldBytes(const void* at, uint64_t bytes) {
+  ReleaseBytes(at);
+  bytes_[at] = bytes;
+  bytes_held_ += bytes;
+  Beside();
+}
+
+void PageBudget::ReleaseBytes(const void* at) {
+  const auto it = bytes_.find(at);
+  if (it == bytes_.end()) return;
+  bytes_held_ -= it->second;
+  bytes_.erase(it);
+  Beside();
+}
+
+bool PageBudget::HoldIfRoom(const void* holder, std::vector<PagePicture> pictures, std::string* why,
+                            const void* reading) {
   held_.erase(holder);
   std::vector<gfx::PictureKey> decoded;
-  const uint64_t others = Kept(decoded);
+  const uint64_t pictures_held = Kept(decoded);
+  const auto read = bytes_.find(reading);
+  const uint64_t bytes_read = bytes_held_ - (read == bytes_.end() ? 0 : read->second);
+  const uint64_t others = pictures_held + bytes_read;
   // The stored bytes of the pictures to decode are held while they are
   // decoded, each decode in turn beside what the ones before it keep.
   uint64_t stored = 0;
@@ -124,13 +158,20 @@ bool PageBudget::HoldIfRoom(const void* holder, std::vector<PagePicture> picture
   // weighs here.
   if (others > 0 && others + most > bound_) {
     if (why) {
-      *why = "网页中课件的图片合计不能超过 " + MegabyteWords(bound_) + " 内存，这个课件不能显示。\n这个课件的图片" +
-             (most > kept ? "解码时要占 " : "要占 ") + PartWords(most, bound_) + "，网页中其他课件的图片已占 " +
-             PartWords(others, bound_) + "。";
+      *why = "网页中课件的图片合计不能超过 " + MegabyteWords(bound_) +
+             " 内存，这个课件不能显示。\n这个课件的图片" + (most > kept ? "解码时要占 " : "要占 ") +
+             PartWords(most, bound_) + "，网页中其他课件的图片已占 " + PartWords(pictures_held, bound_) +
+             (bytes_read > 0 ? "，收到还没读完的课件占 " + PartWords(bytes_read, bound_) : std::string()) +
+             "。";
     }
+    Beside();
     return false;
   }
   held_[holder] = std::move(pictures);
+  // The downloads still arriving give way to the decodes, and then arrive
+  // beside what these keep.
+  arriving_.SetBeside(others + most);
+  Beside();
   return true;
 }
 

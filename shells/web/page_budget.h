@@ -1,6 +1,9 @@
 #pragma once
-// What the pictures of one page's courseware controls hold together,
-// TorvaneWeb's mechanics controls and LumoraWeb's optics controls alike.
+// What one page's courseware controls hold together, TorvaneWeb's mechanics
+// controls and LumoraWeb's optics controls alike: the pictures they keep,
+// the courseware bytes read or downloaded and not yet let go (waiting for
+// their controls to weigh them, or kept for controls to come), and the
+// bytes of the downloads arriving, all in one budget.
 // Each courseware is held to the pictures of a lesson, but a page shows up
 // to ten of them: ten coursewares of a 20-megapixel photo each held 770 MB
 // where one held 65 MB more than the controls themselves. The page holds
@@ -11,7 +14,14 @@
 // coursewares stays within about 640 MB; a courseware whose pictures would
 // pass it is not shown, and says why. A picture another control already
 // holds (the same bytes, which the page's controls decode once) costs
-// nothing more, so ten objects of one courseware take what one takes.
+// nothing more, so ten objects of one courseware take what one takes. What
+// a control holds, or has read, ranks before what is still arriving: the
+// downloads arrive in the room the rest leaves, and the one holding the
+// most gives way when a control's pictures need its room (a reply without
+// end, however fast it sends, never costs the page a courseware that came).
+// Everything is weighed by what is really held, the bytes that came and the
+// headers of pictures whose bytes are here, never by what a server says it
+// will send.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,14 +30,17 @@
 #include <vector>
 
 #include "platform/gfx/picture_key.h"
+#include "platform/net/download_share.h"
 
 namespace shells {
 
 // Beside what the controls themselves take (some 150 MB for ten, their
-// scenes and surfaces): seven cameras' 20-megapixel photos, or five lessons
-// each of a phone's 12-megapixel photo on a ball over another as their
-// background, with the sixth being decoded.
-inline constexpr uint64_t kMaxPagePictureBytes = 470'000'000;
+// scenes and surfaces) and the network's own buffers while ten downloads
+// run (some 25 MB): five cameras' 20-megapixel photos kept as bitmaps with
+// the sixth being decoded, or five lessons each of a phone's 12-megapixel
+// photo on a ball over another as their background. Downloads arriving and
+// coursewares read count in the same bytes.
+inline constexpr uint64_t kMaxPageBytes = 460'000'000;
 
 // One picture a control is to decode, by its headers.
 struct PagePicture {
@@ -41,9 +54,12 @@ struct PagePicture {
 
 class PageBudget {
  public:
-  explicit PageBudget(uint64_t bound = kMaxPagePictureBytes) : bound_(bound) {}
-  // For checks on small pictures: the bound in place of kMaxPagePictureBytes.
-  void SetBound(uint64_t bound) { bound_ = bound; }
+  explicit PageBudget(uint64_t bound = kMaxPageBytes) : bound_(bound), arriving_(bound) {}
+  PageBudget(const PageBudget&) = delete;
+  PageBudget& operator=(const PageBudget&) = delete;
+  // For checks on small pictures: the bound in place of kMaxPageBytes.
+  void SetBound(uint64_t bound);
+  uint64_t Bound() const { return bound_; }
 
   // Weighs `holder`'s pictures in place of what it held, and holds them for
   // it when they keep the page within its bound while each is decoded in
@@ -52,19 +68,43 @@ class PageBudget {
   // user, what they need and what the others hold. A picture that another
   // holder holds, or that comes again, is decoded once. What the first
   // holder takes on a page holding nothing is held by its courseware's own
-  // bounds, and held whatever it weighs.
-  bool HoldIfRoom(const void* holder, std::vector<PagePicture> pictures, std::string* why);
+  // bounds, and held whatever it weighs. `reading`: where the courseware
+  // bytes the pictures are read from lie, when the pictures count them as
+  // their stored bytes (HoldBytes counts them otherwise). Once held, the
+  // downloads arriving give way until the decodes fit beside them.
+  bool HoldIfRoom(const void* holder, std::vector<PagePicture> pictures, std::string* why,
+                  const void* reading = nullptr);
   // `holder` let go of its pictures.
-  void Release(const void* holder) { held_.erase(holder); }
+  void Release(const void* holder);
   // What the page's pictures keep, in bytes, each counted once.
   uint64_t Held() const;
+
+  // Courseware bytes read or downloaded, lying at `at`, held until let go.
+  void HoldBytes(const void* at, uint64_t bytes);
+  void ReleaseBytes(const void* at);
+  uint64_t BytesHeld() const { return bytes_held_; }
+
+  // Makes room now for `bytes` more that a control is about to take beside
+  // what the page holds (the copy it reads of a courseware): the downloads
+  // arriving give way until they fit beside them.
+  void MakeRoomFor(uint64_t bytes);
+
+  // The room the page's downloads arrive in, within the bound, beside the
+  // rest.
+  net::DownloadShare& Arriving() { return arriving_; }
 
  private:
   // Held(), with the pictures counted put into `counted`.
   uint64_t Kept(std::vector<gfx::PictureKey>& counted) const;
 
+  // Tells the arriving room what ranks before it.
+  void Beside() { arriving_.SetBeside(Held() + bytes_held_); }
+
   uint64_t bound_;
   std::map<const void*, std::vector<PagePicture>> held_;
+  std::map<const void*, uint64_t> bytes_;
+  uint64_t bytes_held_ = 0;
+  net::DownloadShare arriving_;
 };
 
 // What a picture file (BMP, JPEG, or a GIF's first frame) takes decoded

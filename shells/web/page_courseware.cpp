@@ -6,10 +6,9 @@
 #include <map>
 #include <utility>
 
+#include <malloc.h>
 #include <unistd.h>
 
-#include "mechanics/files/file_limits.h"
-#include "optics/document/document.h"
 #include "platform/io/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
@@ -70,16 +69,17 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     // Once done, while controls are expected: what each of them hears.
     bool kept = false;
     CoursewareBytes body;
-    DownloadFailed failed;
+    net::DownloadFailure failed;
   };
-  // What the page's running downloads hold together: what the largest
-  // courseware a control takes may be, so that one such courseware comes
-  // whole while a page of endless or huge addresses holds no more than it.
-  // Declared before the downloads, which give their part back as they go.
-  net::DownloadShare share{PageDownloadBytes()};
+  // What the page holds: its controls' pictures, the courseware bytes read
+  // and downloaded, and the downloads arriving, in the room the rest
+  // leaves. Declared before the downloads, which give their part back as
+  // they go.
+  PageBudget budget;
   std::vector<std::shared_ptr<Download>> downloads;
   int next_ticket = 0;
   int started = 0;
+  int objects = 0;  // the page's objects naming a courseware, as it said
 
   // The one copy on disk of each download still held, in a folder of the
   // page's that no control writes into, which the controls' files are
@@ -142,16 +142,37 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
   }
 
+  // Courseware bytes of the page's, held in its budget until the last
+  // control reading them lets them go.
+  CoursewareBytes Charged(net::Body body) {
+    const auto* held = new net::Body(std::move(body));
+    const void* at = held->data();
+    CoursewareBytes bytes(held, [state = weak_from_this(), at](const net::Body* b) {
+      if (const std::shared_ptr<State> s = state.lock()) s->budget.ReleaseBytes(at);
+      delete b;
+    });
+    if (held->Capacity() > 0) budget.HoldBytes(at, held->Capacity());
+    return bytes;
+  }
+
   // Tells every control waiting for `d` its outcome.
   void Answer(const std::shared_ptr<Download>& d) {
     const std::shared_ptr<State> self = shared_from_this();
-    const CoursewareBytes body = d->body;
+    const bool came = d->body != nullptr;
     Tell(d, Then::kStopsWaiting, [&](DownloadHandlers& h) {
-      if (body) {
-        if (h.on_success) h.on_success(body);
-      } else if (h.on_failure) {
-        h.on_failure(d->failed);
+      if (!came) {
+        if (h.on_failure) h.on_failure(d->failed);
+        return;
       }
+      // The last control to hear it, with none to come, holds its only
+      // copy: the bytes go once that control has read them, before its
+      // pictures are decoded.
+      CoursewareBytes body = d->body;
+      if (d->waiting.empty() && !Expected(d->key)) {
+        d->kept = false;
+        d->body = nullptr;
+      }
+      if (h.on_success) h.on_success(std::move(body));
     });
     // Kept for controls the page has still to put the address into, and
     // only for them.
@@ -173,13 +194,17 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     for (const Written& w : written) io::RemoveFile(w.path);
   }
 
-  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, net::DownloadFailure failure) {
+  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, const net::DownloadFailure& failure) {
     d->done = true;
     d->kept = true;
     d->body = std::move(body);
-    d->failed = DownloadFailed{failure, d->http.Status(), d->http.StatusText()};
+    d->failed = failure;
     Answer(d);
     ForgetWritten();
+    // What the network's threads freed of the download goes back to the
+    // system now, not when their arenas next shrink: ten downloads left
+    // some 10 MB behind.
+    malloc_trim(0);
   }
 
   std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings) {
@@ -187,9 +212,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->key = key;
     d->max_bytes = settings.MaxBytes();
     d->http.SetMaxBytes(settings.MaxBytes());
-    d->http.SetShare(&share);
+    d->http.SetShare(&budget.Arriving());
     d->http.SetTimeout(settings.Timeout());
     d->http.SetTotalTimeout(settings.TotalTimeout());
+    d->http.SetLowestRate(settings.LowestBytes(), settings.LowestRateWindow());
     // Each handler holds the download (and so its HTTP client) and this
     // state alive while it runs.
     const auto later = Later(weak_from_this(), d);
@@ -209,10 +235,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     };
     d->http.on_success = [later](net::Body body) {
       later([&](State& s, const std::shared_ptr<Download>& held) {
-        s.Finish(held, std::make_shared<const net::Body>(std::move(body)), {});
+        s.Finish(held, s.Charged(std::move(body)), {});
       });
     };
-    d->http.on_failure = [later](net::DownloadFailure failure) {
+    d->http.on_failure = [later](const net::DownloadFailure& failure) {
       later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, nullptr, failure); });
     };
     downloads.push_back(d);
@@ -234,14 +260,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   }
 };
 
-uint64_t PageDownloadBytes() {
-  return std::max<uint64_t>(mech::kMaxPayloadBytes, optics::kMaxDocumentBytes + optics::kTrailerSize);
-}
-
-std::string PageDownloadsFullMessage(PageCourseware* page) {
-  const uint64_t bytes = page ? page->DownloadRoom().Bytes() : PageDownloadBytes();
-  return "网页中同时下载的课件合计不能超过 " + std::to_string(bytes) +
-         " 字节，这个课件下载不下，不能显示。";
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
+  const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);
+  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件下载不下，不能显示。（" + sought +
+         "：收到的部分连同网页中其他课件超过了 " + bound + "）";
 }
 
 PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}
@@ -253,10 +275,16 @@ PageCourseware::~PageCourseware() {
   }
 }
 
-net::DownloadShare& PageCourseware::DownloadRoom() { return state_->share; }
+net::DownloadShare& PageCourseware::DownloadRoom() { return state_->budget.Arriving(); }
+
+PageBudget& PageCourseware::Pictures() { return state_->budget; }
 
 void PageCourseware::Expect(const CoursewareSource& source) {
   ++state_->expected[source.http ? HttpKey(source.location) : LocalKey(source.location)];
+  // A page of one courseware takes one as large as its control does; on a
+  // page of several, a download whose neighbours were refused is still
+  // held to the page's budget.
+  if (++state_->objects > 1) state_->budget.Arriving().SetAloneTakesItsCap(false);
 }
 
 void PageCourseware::ExpectNoMore() {
@@ -295,7 +323,7 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
       out.bytes = kept->second.bytes;
     } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
       out.status = io::LimitedRead::kRead;
-      out.bytes = std::make_shared<const net::Body>(std::move(*bytes));
+      out.bytes = s.Charged(net::Body(std::move(*bytes)));
     }
   }
   if (more && out.bytes) {

@@ -21,10 +21,6 @@ namespace shells {
 
 using CoursewareBytes = std::shared_ptr<const net::Body>;
 
-// What the running courseware downloads of one page may hold together: the
-// largest courseware either control takes.
-uint64_t PageDownloadBytes();
-
 // A folder of one control instance's own inside the process's private
 // folder, NAME and a number unique in the process; "" when none can be made.
 std::string InstanceFolder(const std::string& name);
@@ -38,14 +34,6 @@ struct SharedCourseware {
 
 // io::ReadFileAtMost for a control no page shares for.
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes);
-
-// How a download failed: what net::HttpDownload said, and the server's
-// answer when one came.
-struct DownloadFailed {
-  net::DownloadFailure failure = net::DownloadFailure::kConnection;
-  int status = 0;      // the reply's status (0 before one arrived)
-  std::string reason;  // and the words the server gave with it
-};
 
 class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
@@ -83,7 +71,7 @@ class PageCourseware {
     std::function<void()> on_connect;
     std::function<void(int64_t received, int64_t total)> on_progress;
     std::function<void(CoursewareBytes body)> on_success;
-    std::function<void(const DownloadFailed& failed)> on_failure;
+    std::function<void(const net::DownloadFailure& failed)> on_failure;
   };
   // A control's place among those waiting for a download: destroyed, the
   // control hears nothing more of it, and a download nobody waits for any
@@ -121,20 +109,20 @@ class PageCourseware {
   int DownloadsStarted() const;
   size_t Kept() const;
 
-  // The room the page's running downloads share: what they hold together,
-  // within its bytes.
+  // The room the page's running downloads share: what the page's budget
+  // leaves them.
   net::DownloadShare& DownloadRoom();
 
-  // What the pictures the page's controls decode hold together.
-  PageBudget& Pictures() { return pictures_; }
+  // What the page holds together: the pictures its controls decode, the
+  // courseware bytes read or downloaded, the downloads arriving.
+  PageBudget& Pictures();
 
  private:
   std::shared_ptr<State> state_;
-  PageBudget pictures_;
 };
 
-// What a control says when the other downloads of its page (null: none)
-// leave its own no room.
-std::string PageDownloadsFullMessage(PageCourseware* page);
+// What a control says when the rest of its page (null: none) leaves its
+// download of `sought` (an address as messages show it) no room.
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);
 
 }  // namespace shells

@@ -65,7 +65,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     }
     ShowPage(page_address, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   };
-  page_download.on_failure = [this](net::DownloadFailure failure) {
+  page_download.on_failure = [this](const net::DownloadFailure& failure) {
     if (failure == net::DownloadFailure::kTooLarge) {
       PageTooLarge();
       return;
@@ -74,8 +74,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     // What was sought and why it did not come.
     sys::Ui().MessageBox(
         std::string(kNetworkFailed) + "（" +
-            DownloadFailedWhy(page_address, {failure, page_download.Status(), page_download.StatusText()},
-                              page_download) +
+            DownloadFailedWhy(page_address, failure, page_download) +
             "）",
         title_, sys::Buttons::Ok);
   };

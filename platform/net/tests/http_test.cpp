@@ -9,6 +9,7 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ struct Served {
 
 struct Outcome {
   std::optional<std::vector<uint8_t>> body;
-  std::optional<net::DownloadFailure> failure;
+  std::optional<net::DownloadFailure::Kind> failure;
   bool connected = false;
   int64_t last_received = 0, last_total = 0;
   int events = 0;
@@ -54,8 +55,8 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
     ++out.events;
     loop.Quit();
   };
-  d.on_failure = [&](net::DownloadFailure f) {
-    out.failure = f;
+  d.on_failure = [&](const net::DownloadFailure& f) {
+    out.failure = f.kind;
     ++out.events;
     loop.Quit();
   };
@@ -254,7 +255,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
                                            "\r\n\r\n" + std::string(1000, 'x'));
   const struct {
     const char* path;
-    net::DownloadFailure failure;
+    net::DownloadFailure::Kind failure;
     int64_t most_held;
   } cases[] = {
       {"endless.nxp", net::DownloadFailure::kTooLarge, cap},
@@ -269,11 +270,11 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
     ui::LocalLoop loop;
     d.on_progress = [&](int64_t received, int64_t) {
       out.last_received = received;
-      held = std::max(held, d.Holding());
+      held = std::max(held, d.Reserved());
     };
     d.on_success = [&](const net::Body&) { loop.Quit(); };
-    d.on_failure = [&](net::DownloadFailure f) {
-      out.failure = f;
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      out.failure = f.kind;
       loop.Quit();
     };
     d.Get(server.Url(c.path));
@@ -281,7 +282,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
     EXPECT_EQ(out.failure, c.failure);
     EXPECT_GT(out.last_received, 0);
     EXPECT_LE(held, static_cast<size_t>(c.most_held));
-    EXPECT_EQ(d.Holding(), 0u);
+    EXPECT_EQ(d.Reserved(), 0u);
   }
 }
 
@@ -354,7 +355,8 @@ namespace {
 
 // Downloads that share room hold no more together than it, however long
 // their servers go on, and give their part back as they end; what fits
-// arrives whole, and once handed over counts no more.
+// arrives whole, and once handed over counts no more. Of two without end,
+// the one refused for room leaves the other alone, held by its own cap.
 TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   Served s;
   std::ofstream(s.folder / "one.nxp", std::ios::binary) << std::string(1024 * 1024, 'a');
@@ -367,10 +369,10 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   struct Case {
     const char* first;
     const char* second;
-    std::optional<net::DownloadFailure> failure;  // of each; none: both arrive
+    std::vector<std::optional<net::DownloadFailure::Kind>> failures;  // in order; none: it arrives
   } cases[] = {
-      {"endless1.nxp", "endless2.nxp", net::DownloadFailure::kShareFull},
-      {"one.nxp", "two.nxp", std::nullopt},
+      {"endless1.nxp", "endless2.nxp", {net::DownloadFailure::kTooLarge, net::DownloadFailure::kShareFull}},
+      {"one.nxp", "two.nxp", {std::nullopt, std::nullopt}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
@@ -379,21 +381,23 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
     const char* paths[2] = {c.first, c.second};
     uint64_t most_held = 0;
     int ended = 0;
-    std::vector<std::optional<net::DownloadFailure>> failures(2);
+    std::vector<std::optional<net::DownloadFailure::Kind>> failures(2);
     std::vector<size_t> sizes(2, 0);
     ui::LocalLoop loop;
     for (int i = 0; i < 2; ++i) {
       net::HttpDownload& d = downloads[i];
       d.SetMaxBytes(5 * 1024 * 1024);
       d.SetShare(&share);
-      d.on_progress = [&](int64_t, int64_t) { most_held = std::max(most_held, share.Held()); };
+      d.on_progress = [&](int64_t, int64_t) {
+        if (downloads[0].Running() && downloads[1].Running()) most_held = std::max(most_held, share.Held());
+      };
       d.on_success = [&, i](const net::Body& body) {
         sizes[size_t(i)] = body.size();
-        EXPECT_EQ(share.Held(), downloads[1 - i].Holding());
+        EXPECT_EQ(share.Held(), downloads[1 - i].Received().size());
         if (++ended == 2) loop.Quit();
       };
-      d.on_failure = [&, i](net::DownloadFailure f) {
-        failures[size_t(i)] = f;
+      d.on_failure = [&, i](const net::DownloadFailure& f) {
+        failures[size_t(i)] = f.kind;
         if (++ended == 2) loop.Quit();
       };
     }
@@ -402,10 +406,11 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
     EXPECT_GT(most_held, 0u);
     EXPECT_LE(most_held, room);
     EXPECT_EQ(share.Held(), 0u);
+    std::sort(failures.begin(), failures.end());
+    EXPECT_EQ(failures, c.failures);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(failures[size_t(i)], c.failure) << i;
-      EXPECT_EQ(downloads[i].Holding(), 0u);
-      if (!c.failure) EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
+      EXPECT_EQ(downloads[i].Reserved(), 0u);
+      if (!c.failures[0]) EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
     }
   }
 }
@@ -466,7 +471,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
   server.SetRawReply("/unknown", EncodedReply("br", gzip));
   const struct {
     const char* path;
-    std::optional<net::DownloadFailure> failure;  // none: the text arrives
+    std::optional<net::DownloadFailure::Kind> failure;  // none: the text arrives
   } cases[] = {
       {"/gzip", std::nullopt},
       {"/x-gzip", std::nullopt},
@@ -487,7 +492,7 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
     d.SetTimeout(5000);
     size_t held = 0;
     d.on_progress = [&](int64_t, int64_t total) {
-      held = std::max(held, d.Holding());
+      held = std::max(held, d.Reserved());
       EXPECT_EQ(total, -1) << "a compressed length says nothing of the inflated one";
     };
     const auto start = std::chrono::steady_clock::now();
@@ -565,6 +570,18 @@ struct StalledServer {
   }
 };
 
+// Serves the loop until `done`, for 10 s at most; true when it is.
+bool PumpUntilTrue(const std::function<bool()>& done) {
+  if (done()) return true;
+  ui::LocalLoop wait;
+  ui::Timer poll;
+  poll.SetInterval(5);
+  poll.on_timer = [&] {
+    if (done()) wait.Quit();
+  };
+  return wait.Run(10000);
+}
+
 // A download beside one holding much of the room is charged what it holds,
 // not the room its growing block was given beyond that: a courseware that
 // fits beside what the other holds arrives whole.
@@ -582,15 +599,11 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   held.SetTimeout(20000);
   int64_t came = 0;
   held.on_progress = [&](int64_t received, int64_t) { came = received; };
-  held.on_failure = [](net::DownloadFailure f) { ADD_FAILURE() << "the held download failed: " << int(f); };
-  held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
-  ui::LocalLoop wait;
-  ui::Timer poll;
-  poll.SetInterval(10);
-  poll.on_timer = [&] {
-    if (came == 1100 * 1024) wait.Quit();
+  held.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the held download failed: " << int(f.kind);
   };
-  ASSERT_TRUE(wait.Run(10000));
+  held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return came == 1100 * 1024; }));
   EXPECT_EQ(share.Held(), 1100u * 1024);
   net::HttpDownload d;
   d.SetShare(&share);
@@ -600,6 +613,80 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   EXPECT_EQ(share.Held(), 1100u * 1024);
   held.Abort();
   EXPECT_EQ(share.Held(), 0u);
+}
+
+// Of downloads sharing room, the one holding the most is refused when one
+// finds no room left, whichever asked: a courseware arrives whole beside a
+// reply that filled the room first. What ranks before them in the room
+// refuses them too as it grows, the one holding the most first.
+TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
+  Served s;
+  std::ofstream(s.folder / "lesson.nxp", std::ios::binary) << std::string(1024 * 1024, 'l');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  StalledServer stalled(2048 * 1024);
+  ASSERT_TRUE(stalled.socket.Listen());
+  net::DownloadShare share(2560 * 1024);
+  share.SetBeside(1);  // a page holding something: no download is alone in it
+  net::HttpDownload filled;
+  filled.SetShare(&share);
+  int64_t came = 0;
+  std::optional<net::DownloadFailure::Kind> refused;
+  filled.on_progress = [&](int64_t received, int64_t) { came = received; };
+  filled.on_failure = [&](const net::DownloadFailure& f) { refused = f.kind; };
+  filled.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return came == 2048 * 1024; }));
+  net::HttpDownload lesson;
+  lesson.SetShare(&share);
+  const Outcome out = Download(lesson, server.Url("lesson.nxp"));
+  ASSERT_TRUE(out.body) << int(*out.failure);
+  EXPECT_EQ(out.body->size(), 1024u * 1024);
+  ASSERT_TRUE(PumpUntilTrue([&] { return refused.has_value(); }));
+  EXPECT_EQ(*refused, net::DownloadFailure::kShareFull);
+  EXPECT_EQ(share.Held(), 0u);
+
+  // Grown beside them, the rest of the room leaves the one holding most
+  // none; the other fits, and stays.
+  refused.reset();
+  came = 0;
+  filled.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/endless.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return came == 2048 * 1024; }));
+  StalledServer small(100 * 1024);
+  ASSERT_TRUE(small.socket.Listen());
+  int64_t small_came = 0;
+  net::HttpDownload kept;
+  kept.SetShare(&share);
+  kept.on_progress = [&](int64_t received, int64_t) { small_came = received; };
+  kept.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the smaller download failed: " << int(f.kind);
+  };
+  kept.Get("http://127.0.0.1:" + std::to_string(small.socket.Port()) + "/small.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return small_came == 100 * 1024; }));
+  share.SetBeside(2048 * 1024);
+  EXPECT_FALSE(filled.Running());
+  EXPECT_TRUE(kept.Running());
+  EXPECT_EQ(share.Held(), 100u * 1024);
+  ASSERT_TRUE(PumpUntilTrue([&] { return refused.has_value(); }));
+  EXPECT_EQ(*refused, net::DownloadFailure::kShareFull);
+  kept.Abort();
+}
+
+// A server that goes on sending, too slowly, is refused at the end of the
+// first window that brought less than the lowest rate, though it is never
+// silent for the time-out; one that keeps the rate is not.
+TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
+  TricklingServer server(200, 50);
+  ASSERT_TRUE(server.socket.Listen());
+  net::HttpDownload d;
+  d.SetTimeout(10000);
+  // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
+  d.SetLowestRate(1024 * 1024, 200);
+  const Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
+  EXPECT_EQ(out.failure, net::DownloadFailure::kTooSlow);
+  EXPECT_GT(out.last_received, 0);
+  EXPECT_LT(out.last_received, 200'000);
+  EXPECT_EQ(out.events, 1);
+  EXPECT_FALSE(d.Running());
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST(ServingLoop, ServesWithoutADisplayUntilItsTimeIsUp) {
       body = std::string(b.begin(), b.end());
       loop.Quit();
     };
-    d.on_failure = [&](net::DownloadFailure f) {
-      ADD_FAILURE() << "download failed: " << static_cast<int>(f);
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      ADD_FAILURE() << "download failed: " << static_cast<int>(f.kind);
       loop.Quit();
     };
     d.Get(address + "lesson.htm");

@@ -117,6 +117,34 @@ TEST(PageBudget, SaysWhyAndGivesBackWhatIsLetGo) {
   EXPECT_NE(why.find("要占 10 MB，网页中其他课件的图片已占 94 MB"), std::string::npos) << why;
 }
 
+// Courseware bytes read or downloaded count beside the pictures until they
+// are let go, as others' are: a control is refused for what waits to be
+// read too, and says so; the bytes it reads its own pictures from count
+// once, as those pictures' stored bytes. All of it is what the room for
+// downloads arriving is left beside.
+TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
+  shells::PageBudget page(100'000'000);
+  int a, b, waiting, mine;
+  std::string why;
+  EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 40'000'000, 40'000'000, 0)}, &why));
+  page.HoldBytes(&waiting, 30'000'000);
+  page.HoldBytes(&mine, 25'000'000);
+  EXPECT_EQ(page.BytesHeld(), 55'000'000u);
+  EXPECT_EQ(page.Arriving().Beside(), 95'000'000u);
+  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 20'000'000, 20'000'000, 0)}, &why));
+  EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
+                 "这个课件的图片要占 20 MB，网页中其他课件的图片已占 40 MB，收到还没读完的课件占 55 MB。");
+  // Read from `mine`, whose bytes its pictures count as stored.
+  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 5'000'000, 5'000'000, 25'000'000)}, &why, &mine));
+  page.ReleaseBytes(&mine);
+  page.ReleaseBytes(&waiting);
+  EXPECT_EQ(page.BytesHeld(), 0u);
+  EXPECT_EQ(page.Arriving().Beside(), 45'000'000u);
+  page.Release(&a);
+  page.Release(&b);
+  EXPECT_EQ(page.Arriving().Beside(), 0u);
+}
+
 // A picture is weighed by its headers as what its bitmap then really keeps,
 // in the form the decoder leaves it in: the depth of a BMP (one of 1 bit
 // comes in as 24), 24 bits for a JPEG, a GIF's screen in 32; and its decode

@@ -1674,7 +1674,8 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   // Each photo keeps 180,000 bytes in 24 bits, and its decode holds 240,000
   // (Qt reads it in 32 bits) beside its 180,054 stored bytes; each object
   // may keep as much again stretched for its own scene: two fit beside each
-  // other, a third not, and another object of the first only just.
+  // other, a third not, and another object of the first only just. The
+  // first's courseware is kept for that other object meanwhile.
   form.courseware.Pictures().SetBound(1'100'000);
   form.OpenPage(page);
   const auto& controls = form.mechanics_controls;
@@ -1689,9 +1690,10 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
         << controls[i]->Label5.Caption();
   }
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
-            "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB。");
+  EXPECT_EQ(
+      f.scripted.messages[0].text,
+      "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
+      "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 
   // The green object is put a courseware that is not there: it shows
@@ -1866,8 +1868,9 @@ TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
 }  // namespace
 
 // The objects of a page naming addresses that never stop sending hold no
-// more together than the page's room for downloads: each says so when the
-// others leave it none, and the page holds nothing after.
+// more together than the page's budget: each says so, naming its address,
+// when the rest leaves it no room, none grows to what a courseware may be
+// once the others went, and the page holds nothing arriving after.
 TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
@@ -1880,7 +1883,7 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
                                      {shells::kOpticsClassId, "c.exo"}}));
   shells::TWebPageForm form("TorvaneWeb");
   const uint64_t room = 3 * 1024 * 1024;
-  form.courseware.DownloadRoom().SetBytes(room);
+  form.courseware.Pictures().SetBound(room);
   uint64_t most_held = 0;
   form.OpenPage(server.Url("page.htm"));
   ASSERT_TRUE(PumpUntil([&] {
@@ -1889,9 +1892,137 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   }));
   ASSERT_EQ(form.mechanics_controls.size(), 2u);
   ASSERT_EQ(form.optics_controls.size(), 1u);
-  for (const auto& m : f.scripted.messages) EXPECT_EQ(m.text, shells::PageDownloadsFullMessage(&form.courseware));
+  std::vector<std::string> said, expected;
+  for (const auto& m : f.scripted.messages) said.push_back(m.text);
+  for (const char* name : {"a.nxp", "b.nxp", "c.exo"})
+    expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(name)));
+  std::sort(said.begin(), said.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(said, expected);
   EXPECT_GT(most_held, 0u);
   EXPECT_LE(most_held, room);
+  EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+}
+
+// Everything a page holds is held to its one budget, whatever arrives: the
+// pictures its controls keep, the coursewares downloaded and waiting to be
+// read, and the bytes still arriving. What the controls hold ranks first: a
+// reply without end is the one refused, naming its address, and every photo
+// lesson beside it is shown; a body that came counts until its control has
+// read it.
+TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
+                                                                   {"green", gfx::clLime},
+                                                                   {"blue", gfx::clBlue},
+                                                                   {"black", gfx::clBlack},
+                                                                   {"white", gfx::clWhite}};
+  std::vector<std::string> names;
+  for (const auto& [name, colour] : lessons) {
+    ExportPhotoBall(f.folder, name, colour, 300, 200);
+    names.push_back(name + ".nxp");
+  }
+  names.insert(names.begin() + 2, "endless.nxp");
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+  shells::TWebPageForm form("TorvaneWeb");
+  // Each lesson keeps 360,000 bytes of pictures and sends 180,000 more: the
+  // five fit with their last decode, and the reply without end may take the
+  // rest while they come.
+  const uint64_t bound = 3'000'000;
+  form.courseware.Pictures().SetBound(bound);
+  uint64_t most_held = 0;
+  form.OpenPage(server.Url("page.htm"));
+  ASSERT_TRUE(PumpUntil([&] {
+    shells::PageBudget& page = form.courseware.Pictures();
+    most_held = std::max(most_held, page.Held() + page.BytesHeld() + form.courseware.DownloadRoom().Held());
+    if (form.mechanics_controls.size() < names.size() || f.scripted.messages.empty()) return false;
+    for (const auto& c : form.mechanics_controls)
+      if (c->model->edit.scene_ready != 1 && c.get() != form.mechanics_controls[2].get()) return false;
+    return true;
+  }));
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            shells::PageDownloadsFullMessage(&form.courseware, server.Url("endless.nxp")));
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, i == 2 ? 0 : 1);
+  }
+  EXPECT_LE(most_held, bound);
+  EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+  EXPECT_EQ(form.courseware.Pictures().BytesHeld(), 0u);
+  EXPECT_EQ(form.courseware.Pictures().Held(), 5 * 360'000u);
+}
+
+// A courseware that came counts in the page's budget, beside the downloads
+// still arriving, until the last control reading it lets it go; kept for a
+// control still to come, it counts until that one has read it too, and
+// then the page holds it no longer.
+TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
+  WebFixture f;
+  f.folder.Write("lesson.nxp", std::string(100'000, 'c'));
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::PageCourseware page;
+  const std::string url = server.Url("lesson.nxp");
+  page.Expect({true, url});
+  page.Expect({true, url});
+  net::HttpDownload settings;
+  std::vector<uint64_t> counted;  // as each control hears it
+  long holders_of_last = 0;       // of the bytes, as the last control reads them
+  shells::CoursewareBytes kept;
+  int heard = 0;
+  const auto control = [&](bool keeps) {
+    return shells::PageCourseware::DownloadHandlers{nullptr, nullptr,
+                                                    [&, keeps](shells::CoursewareBytes body) {
+                                                      ++heard;
+                                                      counted.push_back(page.Pictures().BytesHeld());
+                                                      EXPECT_EQ(page.DownloadRoom().Beside(), body->size());
+                                                      if (keeps)
+                                                        kept = body;
+                                                      else
+                                                        holders_of_last = body.use_count();
+                                                    },
+                                                    [&](const net::DownloadFailure&) { ADD_FAILURE(); }};
+  };
+  const auto first = page.Download(url, settings, control(true));
+  ASSERT_TRUE(PumpUntil([&] { return heard == 1; }));
+  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // kept for the one to come
+  const auto second = page.Download(url, settings, control(false));
+  ASSERT_TRUE(PumpUntil([&] { return heard == 2; }));
+  EXPECT_EQ(counted, (std::vector<uint64_t>{100'000, 100'000}));
+  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // the first control holds it still
+  // The page kept no copy of its own for the last: read, they go.
+  EXPECT_EQ(holders_of_last, 2);
+  kept = nullptr;
+  EXPECT_EQ(page.Pictures().BytesHeld(), 0u);
+  EXPECT_EQ(page.DownloadRoom().Beside(), 0u);
+}
+
+// A reply that fills part of the page's room and then sends a byte at a
+// time, never silent for the time-out, is refused once a window of the
+// lowest rate brought less, saying so and naming its address, and gives its
+// room back.
+TEST(WebPage, AStalledReplyGivesItsRoomBack) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetTricklingReply("/stalled.nxp", 512 * 1024, 100, 20000);
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.page_courseware = &form.courseware;
+  c.NMHTTP1.SetLowestRate(64 * 1024, 1000);
+  uint64_t most_held = 0;
+  c.SetFileName(server.Url("stalled.nxp"));
+  ASSERT_TRUE(PumpUntil([&] {
+    most_held = std::max(most_held, form.courseware.DownloadRoom().Held());
+    return !f.scripted.messages.empty();
+  }));
+  EXPECT_GE(most_held, 512u * 1024);
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("stalled.nxp") +
+                                             "：服务器 1 秒送来的不到 65536 字节，下载停住了）");
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
 }
 
