@@ -281,7 +281,8 @@ class Binder {
     const std::vector<PayloadPicture> pictures = PayloadPictures(player_.Scene());
     // A picture given for a slot the scene never shows would be left out
     // without a word, and the teacher would look for it in vain.
-    for (const auto& [slot, path] : files_.slots) {
+    for (const auto& [given, path] : files_.slots) {
+      const int slot = given;
       if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; }))
         return Refuse({"“" + path + "”是第 " + std::to_string(slot) + " 号器件图片，这个实验不用它，无法绑定。"});
     }
