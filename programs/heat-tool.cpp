@@ -28,6 +28,7 @@
 #include "thermal/document/binding.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/payload.h"
+#include "thermal/document/pictures.h"
 #include "thermal/document/reader.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/partitions/piston.h"
@@ -70,10 +71,17 @@ bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
 
 // Loads FILE into the manager. Answers whether it was read whole; every
 // message goes to stderr. `loaded` says whether there is a scene to show.
-bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded) {
+// Given an `output`, refuses one that is a picture a bare document may read
+// beside it, before reading any.
+bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded,
+          const std::string* output = nullptr) {
   const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";
+  if (output && !file.bound && !tool_args::OutputIsNoInput(*output, thermal::PictureSource(root).Files())) {
+    loaded = false;
+    return false;
+  }
   // Only ever into the private folder of this process, never beside FILE.
   const std::string folder = file.bound ? PayloadFolder("payload") : "";
   return Report(thermal::OpenExperiment(file, root, folder, manager, names), loaded);
@@ -302,7 +310,7 @@ int Render(const std::string& file, const std::string& out) {
   TManager manager;
   thermal::VariableNames names;
   bool loaded = false;
-  if (!Open(file, manager, names, loaded)) return 1;
+  if (!Open(file, manager, names, loaded, &out)) return 1;
   // A first drawing measures the annotations; the picture then takes in the
   // whole scene.
   gfx::Bitmap probe(1, 1);

@@ -35,6 +35,7 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/files/leading_counts.h"
+#include "mechanics/files/target_folder.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
@@ -44,6 +45,7 @@
 #include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
 #include "platform/text/number.h"
 #include "platform/text/json.h"
 #include "programs/tool_args.h"
@@ -597,6 +599,11 @@ static int Main(const std::vector<std::string>& args) {
       } else {
         return Usage();
       }
+    }
+    // A picture written over the lesson it shows would lose the lesson.
+    if (mech::ReportOutputOverAnInput({args[2]}, {{args[1], sys::Tr(9623, "实验文件")}})) {
+      PrintMessages(ui);
+      return 1;
     }
     Opened o;
     if (!Open(args[1], ui, o)) return 1;

@@ -503,14 +503,23 @@ int Bind(const std::vector<std::string>& args) {
     if (eq == std::string::npos || eq + 1 == args[i].size()) return Usage();
     const std::string key = args[i].substr(0, eq), file = args[i].substr(eq + 1);
     int slot = 0;
-    if (key == "fuse")
-      files.fuse = file;
-    else if (key == "bell")
-      files.bell = file;
-    else if (text::TryStrToInt(key, slot) && slot >= 0 && slot < kPictureSlots)
-      files.slots[slot] = file;
-    else
+    // A slot or a sound given twice would bind one of the files and leave
+    // the other out without a word.
+    const auto twice = [&](const std::string& what) {
+      std::cerr << what << "给了两次，只能绑定一个文件。\n";
       return Usage();
+    };
+    if (key == "fuse") {
+      if (!files.fuse.empty()) return twice("fuse");
+      files.fuse = file;
+    } else if (key == "bell") {
+      if (!files.bell.empty()) return twice("bell");
+      files.bell = file;
+    } else if (text::TryStrToInt(key, slot) && slot >= 0 && slot < kPictureSlots) {
+      if (!files.slots.emplace(slot, file).second) return twice("第 " + std::to_string(slot) + " 号器件图片");
+    } else {
+      return Usage();
+    }
   }
   const std::string program = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
   std::vector<std::string> inputs = {files.text, files.fuse, files.bell, program};

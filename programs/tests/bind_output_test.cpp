@@ -137,4 +137,32 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
   }
 }
 
+// A bare heat lesson reads its pictures from the folders beside it, and
+// render refuses to write over one of them as over the lesson: the next
+// opening would find a PNG where its picture was.
+TEST(BindOutput, RenderNeverWritesOverAPictureBesideTheLesson) {
+  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  io::testing::TempFolder folder;
+  fs::copy_file(fs::path(source) / "examples/thermal/boyle_piston.scp", folder.path / "lesson.scp");
+  fs::create_directories(folder.path / "resource/Cylinder");
+  const std::vector<std::string> pictures = {"resource/Cylinder/cylinder.bmp", "resource/piston_hori.bmp"};
+  for (const std::string& p : pictures) std::ofstream(folder.path / p, std::ios::binary) << SmallBmp();
+  fs::create_symlink("resource/Cylinder/cylinder.bmp", folder.path / "link");
+  const auto render = [&](const std::string& output) {
+    return RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                      ShellWord(bin + "/heat-tool") + " render lesson.scp " + ShellWord(output) + " 2>&1");
+  };
+  for (const std::string& output : {pictures[0], pictures[1], std::string("./resource/../") + pictures[1],
+                                    std::string("link")}) {
+    SCOPED_TRACE(output);
+    const CommandOutcome run = render(output);
+    EXPECT_EQ(run.status, 1 << 8) << run.output;
+    EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+    for (const std::string& p : pictures) EXPECT_TRUE(Slurp(folder.path / p) == SmallBmp()) << p;
+  }
+  const CommandOutcome drawn = render("lesson.png");
+  EXPECT_EQ(drawn.status, 0) << drawn.output;
+}
+
 }  // namespace bind_output_test

@@ -1,6 +1,8 @@
 #include "thermal/document/pictures.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/io/file_reader.h"
@@ -108,6 +110,20 @@ std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
   if (!IsPlainPictureName(name) || root_.empty()) return "";
   const std::string path = io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");
   return io::FileExists(path) ? Label(kind, name) : "";
+}
+
+std::vector<std::string> PictureSource::Files() const {
+  std::vector<std::string> files;
+  if (root_.empty()) return files;
+  for (const char* folder : kFolders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(io::JoinPath(root_, folder), error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() > 4 && name.ends_with(".bmp")) files.push_back(io::JoinPath(io::JoinPath(root_, folder), name));
+    }
+  }
+  return files;
 }
 
 }  // namespace thermal

@@ -83,6 +83,9 @@ class PictureSource {
   // The picture of that kind and name as `bind` takes it ("Cylinder:green.bmp")
   // when a file in the folders answers for it; "" when the built-in set does.
   std::string FileLabel(Kind kind, const std::string& name) const;
+  // Every file in the folders a picture may be read from (each "*.bmp" of
+  // the three): what a command showing the document must not write over.
+  std::vector<std::string> Files() const;
 
  private:
   std::optional<DeferredPicture> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;

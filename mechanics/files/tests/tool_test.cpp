@@ -444,11 +444,11 @@ TEST(Tool, SpecialFilesAsInputAndOutput) {
   EXPECT_EQ(io::ReadFile(target), io::ReadFile(example));
 }
 
-// compile and courseware never write over a file they read, told by the file
-// itself however its name is spelled: the lesson, a sound it plays, the
-// player template, and the page a courseware writes beside it. Refused with
-// the file named, exit 1, and every file as it was.
-TEST(Tool, CompileAndCoursewareNeverWriteOverWhatTheyRead) {
+// compile, courseware and render never write over a file they read, told by
+// the file itself however its name is spelled: the lesson, a sound it plays,
+// the player template, and the page a courseware writes beside it. Refused
+// with the file named, exit 1, and every file as it was.
+TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
   const std::string folder = testing::NewFolder("tool_");
   auto m = NewModel();
   m->programs[0].line_count = 1;
@@ -491,6 +491,10 @@ TEST(Tool, CompileAndCoursewareNeverWriteOverWhatTheyRead) {
   expect_refused("courseware " + Quoted(lesson) + " " + Quoted(lesson), lesson);
   expect_refused("courseware " + Quoted(lesson) + " " + Quoted(hard), hard);
   expect_refused("courseware " + Quoted(lesson) + " " + Quoted(sound), sound);
+  // A picture of the lesson in the lesson's place: through a link the write
+  // would go on to the lesson itself.
+  for (const std::string& out : {lesson, io::JoinPath(folder, "sub/../lesson.exp"), hard, soft})
+    expect_refused("render " + Quoted(lesson) + " " + Quoted(out), out);
   // The page goes beside the courseware, named as it with .htm.
   expect_refused("courseware " + Quoted(page_lesson) + " " + Quoted(io::JoinPath(folder, "page.nxp")),
                  io::JoinPath(folder, "page.htm"));
@@ -499,6 +503,7 @@ TEST(Tool, CompileAndCoursewareNeverWriteOverWhatTheyRead) {
   EXPECT_EQ(RunTool("compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) + template_arg).status,
             0);
   EXPECT_EQ(RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.nxp"))).status, 0);
+  EXPECT_EQ(RunTool("render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.png"))).status, 0);
 }
 
 }  // namespace

@@ -807,6 +807,18 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' 2>/dev/null").status, 2);
   EXPECT_EQ(Execute(Bin("volt-tool") + " render '" + text + "' '" + folder + "/x.png' 2>/dev/null").status, 1);
   EXPECT_FALSE(io::FileExists(folder + "/x.png"));
+  // Two pictures for one slot, or two of a sound: one of them would be
+  // left out without a word.
+  const std::string good = io::JoinPath(folder, "good.txt");
+  ASSERT_TRUE(io::WriteFileAtomic(good, SeriesText()));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "a.bmp"), gfx::Bitmap(2, 2).ToBmpBytes()));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "b.bmp"), gfx::Bitmap(3, 3).ToBmpBytes()));
+  for (const std::string twice : {"2=a.bmp 2=b.bmp", "2=a.bmp 02=b.bmp", "fuse=a.wav fuse=b.wav"}) {
+    const Outcome run = Execute("cd '" + folder + "' && " + Bin("volt-tool") + " bind good.txt y " + twice + " 2>&1");
+    EXPECT_EQ(run.status, 2) << twice << run.out;
+    EXPECT_NE(run.out.find("两次"), std::string::npos) << run.out;
+    EXPECT_FALSE(io::FileExists(folder + "/y")) << twice;
+  }
   // A bound player whose payload is damaged.
   const std::string damaged = io::JoinPath(folder, "damaged");
   std::string elf = "\x7F" "ELF....";
