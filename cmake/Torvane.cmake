@@ -105,8 +105,11 @@ function(torvane_fuzzer name)
 endfunction()
 
 # A Google Benchmark program; CI runs each once, briefly, as a smoke run.
+# SMOKE_PARTS names benchmark filters whose cases each run as a smoke run of
+# their own, beside one for the rest: a program whose cases make and check
+# large pictures then spreads over the cores instead of running last alone.
 function(torvane_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SMOKE_PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
@@ -119,10 +122,22 @@ function(torvane_benchmark name)
     endif()
     return()
   endif()
-  add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+  set(smoke_tests ${name}.smoke)
+  if(ARG_SMOKE_PARTS)
+    list(JOIN ARG_SMOKE_PARTS "|" parts)
+    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=-${parts}")
+    set(index 0)
+    foreach(part IN LISTS ARG_SMOKE_PARTS)
+      math(EXPR index "${index} + 1")
+      add_test(NAME ${name}.smoke.${index} COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=${part}")
+      list(APPEND smoke_tests ${name}.smoke.${index})
+    endforeach()
+  else()
+    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+  endif()
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.
-  set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  set_tests_properties(${smoke_tests} PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
