@@ -54,6 +54,12 @@ std::optional<std::string> ServedPath(const std::string& folder, const std::stri
 // What is queued on the socket before the next block waits for the client.
 constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
+// The head of a 200 of unknown length, chunked, with `head_lines` besides.
+std::string ChunkedHead(const std::string& head_lines) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n" +
+         head_lines + "Connection: close\r\n\r\n";
+}
+
 // One chunk of a chunked reply.
 std::string Chunk(std::string_view bytes) {
   char size[32];
@@ -67,8 +73,7 @@ std::string Chunk(std::string_view bytes) {
 // repeated.
 void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_ms, const std::string& head_lines,
                     const std::string& first, const std::string& piece) {
-  Send(s, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n" +
-              head_lines + "Connection: close\r\n\r\n");
+  Send(s, ChunkedHead(head_lines));
   if (!first.empty()) Send(s, Chunk(first));
   std::string block;
   while (block.size() + piece.size() <= std::max(block_bytes, piece.size())) block += piece;
@@ -89,14 +94,10 @@ void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_
 // Sends `first_bytes` as one chunk, then a chunk of one byte every
 // `every_ms`, and cuts the connection after `most_ms`.
 void SendTrickling(QTcpSocket* s, size_t first_bytes, int every_ms, int most_ms) {
-  Send(s,
-       "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
-       "Connection: close\r\n\r\n");
-  char size[32];
-  std::snprintf(size, sizeof size, "%zx\r\n", first_bytes);
-  Send(s, size + std::string(first_bytes, 'x') + "\r\n");
+  Send(s, ChunkedHead(""));
+  Send(s, Chunk(std::string(first_bytes, 'x')));
   auto* next = new QTimer(s);
-  QObject::connect(next, &QTimer::timeout, s, [s] { Send(s, "1\r\nx\r\n"); });
+  QObject::connect(next, &QTimer::timeout, s, [s] { Send(s, Chunk("x")); });
   next->start(every_ms);
   QTimer::singleShot(most_ms, s, [s] { s->abort(); });
 }
