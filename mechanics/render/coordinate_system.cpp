@@ -62,12 +62,12 @@ std::vector<gfx::PlotLabel> SceneAxisLabels(const ExperimentSettings& s, const g
   // include the origin's "0".
   gfx::AxisNumbers numbers(scene, s.origin_y, s.origin_x, step);
   auto label_x = [&](double k) {
-    numbers.AlongX(k, Trunc(at(s.origin_x, k)), Trunc(at(s.origin_x, k) - 10),
-                   text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
+    const double gx = at(s.origin_x, k);
+    numbers.AlongX(k, Trunc(gx), Trunc(gx - 10), text::FormatGeneral(k * s.scale * 100 / s.zoom, p), 3);
   };
   auto label_y = [&](double k) {
-    numbers.AlongY(k, Trunc(at(s.origin_y, k)), Trunc(at(s.origin_y, k) - 8),
-                   text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
+    const double gy = at(s.origin_y, k);
+    numbers.AlongY(k, Trunc(gy), Trunc(gy - 8), text::FormatGeneral(-k * s.scale * 100 / s.zoom, p), 3);
   };
   // Only the lines that can be drawn are visited: the numbers of the others
   // are left out, and an origin far off the scene costs nothing.
