@@ -12,10 +12,8 @@
 
 namespace mech {
 
-// Screen coordinates are kept within +-2^28 pixels: far outside any scene,
-// yet a sum of a few of them (a position, an offset, a radius) stays an int.
-inline constexpr int kFar = 1 << 28;
-inline int Clip(int64_t v) { return v < -kFar ? -kFar : (v > kFar ? kFar : static_cast<int>(v)); }
+using gfx::Clip;
+using gfx::kFar;
 // Truncation toward zero that never overflows (NaN gives 0).
 inline int Trunc(double v) { return Clip(text::TruncToInt(v)); }
 

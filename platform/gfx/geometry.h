@@ -2,10 +2,17 @@
 // Integer and float points and rectangles of the drawing calls. A rectangle's
 // right column and bottom row lie outside it, as in the original.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 namespace gfx {
+
+// Screen coordinates are kept within +-2^28 pixels: far outside any picture,
+// yet a sum of a few of them (a position, an offset, a text's size) stays an
+// int.
+inline constexpr int kFar = 1 << 28;
+inline int Clip(int64_t v) { return v < -kFar ? -kFar : (v > kFar ? kFar : static_cast<int>(v)); }
 
 struct Point {
   int x = 0;

@@ -64,11 +64,6 @@ int Across(int preferred, int other, int size, int low, int high) {
   return std::abs(a - preferred) <= std::abs(b - other) ? a : b;
 }
 
-// An axis line's place kept within +-2^28 pixels, where a cell's place
-// beside it (the line plus an offset and a text's size) stays an int.
-constexpr int kFar = 1 << 28;
-int Clip(int v) { return std::clamp(v, -kFar, kFar); }
-
 }  // namespace
 
 // An axis stored as far off the picture as an int goes keeps the numbers

@@ -410,7 +410,9 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
     EXPECT_EQ(failures, c.failures);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(downloads[i].Reserved(), 0u);
-      if (!c.failures[0]) EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
+      if (!c.failures[0]) {
+        EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
+      }
     }
   }
 }
