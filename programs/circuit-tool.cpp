@@ -390,8 +390,7 @@ int main(int argc, char** argv) {
   if (args.size() < 2) return Usage();
   if (args[0] == "info" || args[0] == "solve") gfx::SetPaintingOff(true);
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
-  // A picture written over the lesson it shows would lose the lesson.
-  if (args[0] == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
+  if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (args[0] == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (args[0] == "bind" && args.size() >= 3) return Bind(args);
   if (args[0] == "solve") {

@@ -460,8 +460,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   if (command == "run" && args.size() >= 2) return Run(args);
-  // A picture written over the lesson it shows would lose the lesson.
-  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
+  if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (command == "render" && args.size() == 3) return Render(args[1], args[2]);
   if (command == "bind" && args.size() >= 3) return Bind(args);
   return Usage();

@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
     WriteTraceJson(std::cout, log);
     return 0;
   }
-  // A picture written over the lesson it shows would lose the lesson.
-  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
+  if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (command == "render" && args.size() >= 3) {
     int width = 1024, height = 768;
     for (size_t i = 3; i < args.size(); i += 2) {

@@ -93,4 +93,10 @@ inline bool OutputIsNoInput(const std::string& output, const std::vector<std::st
   return !input;
 }
 
+// Whether `render LESSON PICTURE` (args[0] the command) may write its
+// picture: a picture written over the lesson it shows would lose the lesson.
+inline bool RenderOutputIsNoInput(const std::vector<std::string>& args) {
+  return !(args.size() >= 3 && args[0] == "render") || OutputIsNoInput(args[2], {args[1]});
+}
+
 }  // namespace tool_args

@@ -575,8 +575,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "solve" && args.size() >= 2) return Solve(args);
-  // A picture written over the lesson it shows would lose the lesson.
-  if (command == "render" && args.size() >= 3 && !tool_args::OutputIsNoInput(args[2], {args[1]})) return 1;
+  if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (command == "render" && args.size() == 3) return Render(args);
   if (command == "bind" && args.size() >= 3) return Bind(args);
   return Usage();

@@ -116,11 +116,11 @@ std::vector<std::string> PictureSource::Files() const {
   std::vector<std::string> files;
   if (root_.empty()) return files;
   for (const char* folder : kFolders) {
+    const std::string dir = io::JoinPath(root_, folder);
     std::error_code error;
-    for (std::filesystem::directory_iterator it(io::JoinPath(root_, folder), error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();
-      if (name.size() > 4 && name.ends_with(".bmp")) files.push_back(io::JoinPath(io::JoinPath(root_, folder), name));
+      if (name.size() > 4 && name.ends_with(".bmp")) files.push_back(io::JoinPath(dir, name));
     }
   }
   return files;
