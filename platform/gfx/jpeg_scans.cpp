@@ -80,17 +80,21 @@ class MarkerWalk {
   // How far the decoder has read its source by now.
   size_t Position() const { return pos_; }
 
+  // The walk looks for markers no further than `at`, as if the bytes ended
+  // there: past what the decode may still take, the rest need not be read.
+  void StopAt(size_t at) { end_ = std::min(at, b_.size()); }
+
   uint8_t Take() {
     if (held_) return std::exchange(held_, 0);
-    while (pos_ < b_.size()) {
-      const void* ff = std::memchr(b_.data() + pos_, 0xFF, b_.size() - pos_);
+    while (pos_ < end_) {
+      const void* ff = std::memchr(b_.data() + pos_, 0xFF, end_ - pos_);
       if (!ff) break;
       pos_ = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data()) + 1;
-      while (pos_ < b_.size() && b_[pos_] == 0xFF) ++pos_;
-      if (pos_ == b_.size()) break;
+      while (pos_ < end_ && b_[pos_] == 0xFF) ++pos_;
+      if (pos_ >= end_) break;
       if (const uint8_t code = b_[pos_++]; code != 0) return code;
     }
-    pos_ = b_.size();
+    pos_ = std::max(pos_, end_);
     return kEoi;
   }
 
@@ -158,6 +162,7 @@ class MarkerWalk {
  private:
   std::span<const uint8_t> b_;
   size_t pos_;
+  size_t end_ = b_.size();
   uint8_t held_ = 0;
 };
 
@@ -169,28 +174,32 @@ uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
 
 }  // namespace
 
-uint64_t HeaderPassedOver(std::span<const uint8_t> b) {
-  uint64_t passed = 0;
+uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
+  // Of a segment it passes over, libjpeg reads the length and at most the
+  // few bytes it looks at (a JFIF or Adobe header).
+  constexpr size_t kSkippedSegmentRead = 16;
+  uint64_t read = 0;
   size_t pos = 2;  // past the start marker
-  while (pos < b.size()) {
-    // Up to an FF passed over, then fill FFs; FF 00 is passed over whole.
+  while (pos < b.size() && read <= most) {
+    // Up to an FF passed over, then fill FFs and the code; FF 00 is passed
+    // over whole.
     const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
     const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
-    passed += at - pos;
+    read += at - pos;
     pos = at + 1;
     while (pos < b.size() && b[pos] == 0xFF) ++pos;
     if (pos >= b.size()) break;
     const uint8_t code = b[pos++];
-    if (code == 0) {
-      passed += 2;
-      continue;
-    }
+    read += pos - at;
     if (code == kSos || code == kEoi) break;
-    if (IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
+    if (code == 0 || IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
     if (pos + 2 > b.size()) break;
-    pos += std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+    const size_t length = std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+    const bool passed_over = (code >= kApp0 && code <= kApp15) || code == kCom || code == kDnl;
+    read += passed_over ? std::min(length, kSkippedSegmentRead) : length;
+    pos += length;
   }
-  return passed;
+  return read;
 }
 
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
@@ -209,6 +218,7 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     const size_t at = walk.Position();
     const uint64_t bytes = at > counted ? at - counted : 0;
     counted = at;
+    tally.bytes += bytes;
     return tally.CountEffort(bytes * kJpegPassedByteWork);
   };
   for (;;) {
@@ -216,6 +226,9 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     const JpegFailure refused =
         tally.CountScan(ScanPasses(cinfo, comps, count, ss, se, restart_interval), size.blocks);
     if (refused != JpegFailure::kNone) return refused;
+    // Bytes past what the work left allows refuse the file wherever the
+    // next marker is.
+    walk.StopAt(counted + (tally.work_allowed - tally.work) / kJpegPassedByteWork + 1);
     walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
     std::span<const uint8_t> sos;
     const bool more = walk.ToNextScan(restart_interval, sos);

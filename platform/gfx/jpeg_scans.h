@@ -27,6 +27,7 @@ struct ScanTally {
   uint64_t passes_allowed = 0;  // JpegPassesAllowed
   uint64_t work = 0;            // the passes and what decoding the data took besides
   uint64_t work_allowed = 0;    // JpegWorkAllowed
+  uint64_t bytes = 0;           // of the file from the first scan's data on, counted by WeighScans
   // The reason the scan just begun refuses the file, if it does: its
   // passes cost `size.blocks` blocks' visits besides.
   JpegFailure CountScan(uint64_t scan_passes, uint64_t scan_blocks);
@@ -53,11 +54,15 @@ uint64_t ScanPasses(const jpeg_decompress_struct* cinfo, const jpeg_component_in
 uint64_t JpegPassesAllowed(const jpeg_decompress_struct* cinfo);
 uint64_t JpegWorkAllowed(const jpeg_decompress_struct* cinfo);
 
-// The bytes libjpeg's header reading passes over one at a time in the file
-// `b`, from its start marker to its first scan's header: what lies between
-// segments (each followed by its length), read as its marker reader reads
-// it. Found without libjpeg, at the speed of a search for FF.
-uint64_t HeaderPassedOver(std::span<const uint8_t> b);
+// The bytes libjpeg's header reading takes one at a time in the file `b`,
+// from its start marker to its first scan's header: what lies between
+// segments (stray bytes, fill bytes, FF 00), every marker whether a segment
+// follows it or not, and the segments it reads (tables, the frame header);
+// of a segment it passes over (an APPn or comment segment: a camera's
+// metadata) only the length and what it looks at. Found without libjpeg,
+// at the speed of a search for FF; the count stops soon after it passes
+// `most`.
+uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most);
 
 // The scans of the file `b` weighed from their headers, once libjpeg's
 // header reading has read the frame and the first scan's header and
@@ -66,9 +71,9 @@ uint64_t HeaderPassedOver(std::span<const uint8_t> b);
 // up to the end of the picture, a marker or segment the decoder refuses,
 // or the first scan that passes a bound; and with them every byte the
 // decoder takes on the way (coded data, and what it passes over after
-// restart markers and between scans), at kJpegPassedByteWork. Gives the
-// reason the scans refuse the file, kNone when those read are within the
-// bounds.
+// restart markers and between scans), at kJpegPassedByteWork, counted in
+// `tally.bytes` too. Gives the reason the scans refuse the file, kNone when
+// those read are within the bounds.
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
                        ScanTally& tally);
 

@@ -76,8 +76,9 @@ TEST(JpegDecodeBound, ArithmeticValuesAreWeighedByTheirDecisions) {
 // Huffman coding reads a code of at least a bit for each value, so what it
 // decodes is weighed by the bytes it reads: a scan of a component read
 // again and again, each time every value at its largest, is refused while
-// it is decoded, long before it passes the passes' bound; read a few times
-// it is decoded.
+// it is decoded, long before it passes the passes' bound (and before its
+// bytes alone, counted as the file is weighed, pass the bound); read a few
+// times it is decoded.
 TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
   // Full colour 256 x 256, each component in a sequential scan of its own.
   const std::vector<jpeg_scan_info> script = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
@@ -85,7 +86,7 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
       CoefficientJpeg({256, 256, 3, false, false, 0, script.data(), int(script.size())}, [](int, int, int, JCOEF* b) {
         for (int k = 1; k < DCTSIZE2; ++k) b[k] = k % 2 ? 1023 : -1023;
       });
-  for (const auto& [copies, taken] : {std::pair{3, true}, {12, false}}) {
+  for (const auto& [copies, taken] : {std::pair{2, true}, {8, false}}) {
     SCOPED_TRACE(std::to_string(copies) + " more reads of the first component");
     std::vector<uint8_t> j = own;
     RepeatScan(j, 0, copies);
@@ -94,7 +95,59 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
     const JpegResult r = DecodeJpeg(j);
     EXPECT_EQ(r.bitmap.has_value(), taken) << r.error;
     EXPECT_EQ(r.failure, taken ? JpegFailure::kNone : JpegFailure::kTooMuchDecoding);
+    EXPECT_NE(r.held_bytes, 0u);  // decoding began
     EXPECT_GT(r.work, uint64_t(j.size() - own.size()) * kJpegByteWork / 2);
+  }
+}
+
+// Scans of restart markers alone, a restart at every MCU: libjpeg decodes
+// each MCU whole from the zero bits it puts in place of its data, every
+// pair of them a value with these tables (RestartsOnlyJpeg), so each block
+// decoded costs the values decoded, though no byte carries them: at least
+// its passes and visit, and every AC value at what the densest codes' share
+// of a byte costs (a refinement's at a bit's). The pixels stay libjpeg's.
+TEST(JpegDecodeBound, ValuesDecodedFromNoDataAreCounted) {
+  const std::vector<uint8_t> sampled = {0x22, 0x22, 0x22}, full = {0x11, 0x11, 0x11};
+  const struct {
+    const char* what;
+    uint8_t frame;
+    const std::vector<uint8_t>& samplings;
+    std::vector<jpeg_scan_info> script;
+  } cases[] = {
+      {"sequential, two components a scan, each sampled 2 x 2", 0xC1, sampled,
+       {{2, {0, 1}, 0, 63, 0, 0}, {2, {0, 1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}}},
+      {"sequential, a component a scan", 0xC1, full,
+       {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}, {1, {0}, 0, 63, 0, 0}}},
+      {"progressive: the DC, then each component's AC band in two", 0xC2, full,
+       {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 20, 0, 0}, {1, {0}, 21, 63, 0, 0}, {1, {1}, 1, 63, 0, 0},
+        {1, {2}, 1, 63, 0, 0}}},
+      {"progressive: the AC bands sent, then refined twice", 0xC2, full,
+       {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 1}, {1, {2}, 1, 63, 0, 1},
+        {1, {0}, 1, 63, 1, 0}, {1, {1}, 1, 63, 1, 0}, {1, {0}, 1, 63, 1, 0}}},
+  };
+  constexpr int kSide = 256;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartsOnlyShape shape;
+    shape.width = shape.height = kSide;
+    shape.frame = c.frame;
+    shape.samplings = c.samplings;
+    shape.script = c.script;
+    const std::vector<uint8_t> j = RestartsOnlyJpeg(shape);
+    uint64_t least = 0;
+    for (const jpeg_scan_info& s : c.script) {
+      // Every component is sampled as the others are, so as large as the picture.
+      const uint64_t blocks = uint64_t(s.comps_in_scan) * (kSide / DCTSIZE) * (kSide / DCTSIZE);
+      const bool sequential = c.frame == 0xC1;
+      const uint64_t band = sequential ? DCTSIZE2 : uint64_t(s.Se - s.Ss + 1);
+      const uint64_t values = s.Se == 0 ? 0 : sequential ? DCTSIZE2 - 1 : band;
+      const uint64_t value_work = s.Ah ? kJpegRefinedValueWork : kJpegValueWork;
+      least += blocks * (band + kJpegBlockWork + kJpegScanBlockWork + values * value_work);
+    }
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_GE(r.work, least);
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
   }
 }
 
@@ -138,11 +191,28 @@ std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size
   return j;
 }
 
-// `bytes` zero bytes before the frame header, which the header reading
-// passes over a byte at a time.
-std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes) {
-  j.insert(j.begin() + std::ptrdiff_t(JpegFrameMarker(j)), bytes, uint8_t{0});
+// `bytes` of `pattern` (zero bytes without one) before the frame header,
+// which the header reading reads a byte, a marker or a segment at a time.
+std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes,
+                                       const std::vector<uint8_t>& pattern = {0x00}) {
+  std::vector<uint8_t> before;
+  while (before.size() < bytes) before.insert(before.end(), pattern.begin(), pattern.end());
+  InsertBytes(j, JpegFrameMarker(j), before);
   return j;
+}
+
+// A comment segment of 64 KB, which libjpeg skips whole.
+std::vector<uint8_t> CommentSegment() {
+  std::vector<uint8_t> c = {0xFF, 0xFE, 0xFF, 0xFF};
+  c.resize(c.size() + 0xFFFD, 'x');
+  return c;
+}
+
+// A segment of quantization table 0, which libjpeg reads byte by byte.
+std::vector<uint8_t> QuantizationTable() {
+  std::vector<uint8_t> t = {0xFF, 0xDB, 0x00, 0x43, 0x00};
+  t.resize(t.size() + DCTSIZE2, 1);
+  return t;
 }
 
 // Huffman-coded blocks whose every AC value lies between 256 and 511,
@@ -171,8 +241,9 @@ uint64_t ScanBytes(const std::vector<uint8_t>& j, size_t first) {
 }
 
 // What decoding takes that no value decoded shows is counted too: the
-// bytes the decoder passes over (after a restart marker, between scans,
-// before the frame header),
+// bytes the file holds, and again those the decoder passes over (after a
+// restart marker, between scans, before the frame header, where markers,
+// segment or not, and tables count too),
 // the search libjpeg's arithmetic refinement makes of each block before
 // it decodes it (from the band's end down, whatever the band), and a
 // Huffman refinement's bits, each read on its own. A file whose work so
@@ -204,6 +275,18 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
        true, 0},
       {"1 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1)), true,
        false, zeros(1) * kJpegPassedByteWork},
+      {"9 MB of markers without a segment before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0x01}), false, true, 0},
+      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), {0xFF, 0xD3}), true, false,
+       zeros(1) * kJpegPassedByteWork},
+      {"9 MB of quantization tables before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), QuantizationTable()), false, true, 0},
+      // Held with the file, as every byte of it is, though the header
+      // reading skips them whole.
+      {"9 MB of comment segments before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), CommentSegment()), false, true, 0},
+      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), CommentSegment()), true, false,
+       zeros(1) * kJpegHeldByteWork},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,7 +306,14 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
   // pictures too) refuses a file of more than any picture's decode may
   // pass over.
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9))), 0u);
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0x01})), 0u);
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1))), 512u * 512u);
+  // The bytes a file holds count before any scan is decoded, wherever they
+  // lie: megabytes passed over before a late scan refuse the file before
+  // the scans ahead of them are decoded.
+  const JpegResult late = DecodeJpeg(BeforeScanHeader(OnePositionRefined(63, 20), 18, zeros(3)));
+  EXPECT_EQ(late.failure, JpegFailure::kTooMuchDecoding);
+  EXPECT_LT(late.scans, 18);
   // The refinements' bytes are their bits.
   const std::vector<uint8_t> refined = RefinedBitByBit();
   const JpegResult r = DecodeJpeg(refined);
