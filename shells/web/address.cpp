@@ -3,28 +3,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
 #include "platform/net/http_download.h"
-#include "platform/text/cp936.h"
+#include "platform/text/ascii.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/percent.h"
 
 namespace shells {
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 namespace {
 
-bool IsDot(std::string_view segment) { return segment == "." || LowerAscii(segment) == "%2e"; }
+bool IsDot(std::string_view segment) { return segment == "." || text::LowerAscii(segment) == "%2e"; }
 
 bool IsDotDot(std::string_view segment) {
-  const std::string lower = LowerAscii(segment);
+  const std::string lower = text::LowerAscii(segment);
   return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
@@ -91,21 +85,11 @@ std::string_view NameInFolder(std::string_view address) {
 }
 
 bool IsFileAddress(std::string_view text) {
-  return text.size() >= 5 && LowerAscii(text.substr(0, 5)) == "file:";
+  return text.size() >= 5 && text::LowerAscii(text.substr(0, 5)) == "file:";
 }
 
 std::string JoinAddress(const std::string& base, const std::string& name) {
   return base.empty() ? name : WithoutDotSegments(FolderOfAddress(base) + name);
-}
-
-std::string ShownText(std::string_view text, size_t most) {
-  std::string shown = text::WellFormedUtf8(text);
-  if (shown.size() > most) {
-    size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-    shown = shown.substr(0, cut) + "…";
-  }
-  return shown;
 }
 
 namespace {
@@ -113,14 +97,14 @@ namespace {
 // A host a "file:" address may name for this computer: none, localhost, or
 // this computer's own name.
 bool IsThisComputer(std::string_view host) {
-  const std::string lower = LowerAscii(host);
+  const std::string lower = text::LowerAscii(host);
   if (lower.empty() || lower == "localhost") return true;
   char name[256] = {};
-  return gethostname(name, sizeof name - 1) == 0 && LowerAscii(name) == lower;
+  return gethostname(name, sizeof name - 1) == 0 && text::LowerAscii(name) == lower;
 }
 
 // A host or an escape of an address, as a message shows it.
-std::string Shown(std::string_view text) { return ShownText(text, 64); }
+std::string Shown(std::string_view text) { return text::ShownText(text, 64); }
 
 }  // namespace
 

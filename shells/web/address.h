@@ -54,12 +54,4 @@ std::string FileAddress(std::string_view path);
 // address that names no local path).
 std::optional<std::string> PageAddress(const std::string& page, std::string* why = nullptr);
 
-// The text with its ASCII letters in lower case, as names in addresses and
-// pages compare.
-std::string LowerAscii(std::string_view text);
-
-// Text from outside (an address, a server's words), as a message shows it:
-// well formed, and past `most` bytes cut at a character and marked "…".
-std::string ShownText(std::string_view text, size_t most);
-
 }  // namespace shells

@@ -10,6 +10,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/net/http_download.h"
+#include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 #include "platform/text/percent.h"
 
@@ -114,7 +115,7 @@ std::string PageText(std::string_view bytes) {
 }
 
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
-  const std::string lower = LowerAscii(page);
+  const std::string lower = text::LowerAscii(page);
   std::vector<PageObject> objects;
   if (truncated) *truncated = false;
   size_t at = 0;
@@ -130,7 +131,7 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     PageObject o;
     o.id = Attribute(tag, lower_tag, "id");
     std::string class_id = Attribute(tag, lower_tag, "classid");
-    if (LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
+    if (text::LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
     class_id.erase(std::remove_if(class_id.begin(), class_id.end(), [](char c) { return c == '{' || c == '}'; }),
                    class_id.end());
     std::transform(class_id.begin(), class_id.end(), class_id.begin(),
@@ -164,14 +165,14 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     const size_t eq = line.find('=');
     if (dot == std::string_view::npos || eq == std::string_view::npos || eq < dot) continue;
     const std::string id(line.substr(0, dot));
-    std::string property = LowerAscii(line.substr(dot + 1, eq - dot - 1));
+    std::string property = text::LowerAscii(line.substr(dot + 1, eq - dot - 1));
     property.erase(std::remove_if(property.begin(), property.end(), [](unsigned char c) { return std::isspace(c); }),
                    property.end());
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
     const auto to = said.find(id);
     if (to == said.end()) continue;
-    if (property == "caption" && LowerAscii(value) == "location.href") to->second.caption_is_location = true;
+    if (property == "caption" && text::LowerAscii(value) == "location.href") to->second.caption_is_location = true;
     if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       to->second.file_name = Unescaped(value.substr(1, value.size() - 2));
@@ -233,7 +234,7 @@ const char* CoursewareFileClassId(const std::string& path) {
 const char* CoursewareAddressClassId(std::string_view url) {
   // A courseware is known by its path: a query or fragment after it (a
   // site's cache-busting "?v=2") names the same file.
-  const std::string name = LowerAscii(NameInFolder(url.substr(0, AddressPathEnd(url))));
+  const std::string name = text::LowerAscii(NameInFolder(url.substr(0, AddressPathEnd(url))));
   if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
   if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
   return nullptr;
