@@ -240,35 +240,19 @@ const char* CoursewareAddressClassId(std::string_view url) {
   return nullptr;
 }
 
-namespace {
-
-// The joined name's length as the bound counts it: its escapes undone, in
-// code page 936 bytes (two a Chinese character).
-size_t CountedLength(const std::string& joined) { return text::Cp936Length(text::PercentDecoded(joined).text); }
-
-}  // namespace
-
-std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
-  return "课件的路径有 " + std::to_string(CountedLength(JoinAddress(base, name))) + " 字节，至多 " +
-         std::to_string(kMaxCoursewarePath) + " 字节";
-}
-
 std::string SoughtFile(const std::string& path) {
   return text::WellFormedUtf8(path) + "：" + io::UnreadableReason(path);
 }
 
-std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
-                                                      bool skip_blanks, std::string* why) {
-  const std::string joined = JoinAddress(base, name);
-  if (CountedLength(joined) > kMaxCoursewarePath) {
-    if (why) *why = CoursewarePathTooLong(base, name);
-    return std::nullopt;
-  }
+namespace {
+
+// Where the joined name leads, before its length is weighed.
+std::optional<CoursewareSource> Located(const std::string& joined, bool skip_blanks, std::string* why) {
   size_t first = 0;
   if (skip_blanks) first = std::min(joined.find_first_not_of(' '), joined.size());
   const std::string_view rest = std::string_view(joined).substr(first);
   for (const char* word : {"http", "HTTP", "Http"}) {
-    if (rest.rfind(word, 0) == 0) return CoursewareSource{true, std::string(rest)};
+    if (rest.starts_with(word)) return CoursewareSource{true, std::string(rest)};
   }
   // A page from disk: its address is a "file:" address of an absolute path,
   // escaped as the desktop or the page's own address escapes it.
@@ -277,9 +261,37 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
     if (!path) return std::nullopt;
     return CoursewareSource{false, std::move(*path)};
   }
-  std::string local = joined;
-  for (size_t p = 0; (p = local.find("%20", p)) != std::string::npos; ++p) local.replace(p, 3, " ");
-  return CoursewareSource{false, local};
+  // Each "%20" a blank, scanning on after the blank it made.
+  std::string local;
+  local.reserve(joined.size());
+  for (size_t i = 0; i < joined.size(); ++i) {
+    if (joined.compare(i, 3, "%20") == 0) {
+      local += ' ';
+      i += 2;
+    } else {
+      local += joined[i];
+    }
+  }
+  return CoursewareSource{false, std::move(local)};
+}
+
+// How long the source is against kMaxCoursewarePath, in code page 936 bytes.
+size_t CoursewarePathLength(const CoursewareSource& source) {
+  return text::Cp936Length(source.http ? text::PercentDecoded(source.location).text : source.location);
+}
+
+}  // namespace
+
+std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
+                                                      bool skip_blanks, std::string* why) {
+  std::optional<CoursewareSource> source = Located(JoinAddress(base, name), skip_blanks, why);
+  if (!source) return std::nullopt;
+  if (const size_t length = CoursewarePathLength(*source); length > kMaxCoursewarePath) {
+    if (why)
+      *why = "课件的路径有 " + std::to_string(length) + " 字节，至多 " + std::to_string(kMaxCoursewarePath) + " 字节";
+    return std::nullopt;
+  }
+  return source;
 }
 
 }  // namespace shells
