@@ -79,7 +79,7 @@ void CentreDrawnBalls(Model& model);
 // Makes every object stored without a picture one drawn as the shaded ball
 // with its black surround left out: background colour black, transparency
 // on (every reader's last step, as the openers of the format do it).
-void KeyDrawnBalls(Model& model);
+void KeyObjectsWithoutPicture(Model& model);
 
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);
