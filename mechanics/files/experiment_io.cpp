@@ -82,6 +82,10 @@ void ClearSaveLeftovers(const std::string& path) {
 
 }  // namespace
 
+std::string BackgroundBesidePath(const std::string& path) {
+  return path.size() >= 3 ? path.substr(0, path.size() - 3) + "bmp" : std::string();
+}
+
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
   ClearSaveLeftovers(path);
@@ -121,9 +125,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
         break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
-        if (path.size() >= 3) {
-          io::LimitedFile bmp =
-              io::ReadFileAtMost(path.substr(0, path.size() - 3) + "bmp", file_limits::kPictureAllowance);
+        if (const std::string beside = BackgroundBesidePath(path); !beside.empty()) {
+          io::LimitedFile bmp = io::ReadFileAtMost(beside, file_limits::kPictureAllowance);
           if (bmp.status == io::LimitedRead::kRead) background = std::move(bmp.bytes);
         }
         ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background));
