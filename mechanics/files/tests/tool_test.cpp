@@ -13,6 +13,7 @@
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/tests/crafted_fonts.h"
 #include "mechanics/files/tests/example_experiments.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
@@ -546,6 +547,40 @@ TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
   EXPECT_EQ(render.status, 0) << render.err;
   EXPECT_NE(io::ReadFile(bmp), picture);
   EXPECT_TRUE(has_background());
+}
+
+// Notes, a text box and a point label whose stored fonts and places no
+// dialog makes (a height of -2^31, a size of 2^31-1 with no height, a
+// place near the end of the ints) are drawn as the scene clips them: render
+// writes the picture, and nothing overflows (the sanitizer build says so);
+// dump shows every stored field as it was.
+TEST(Tool, RenderDrawsNotesWhateverFontsAndPlacesTheyStore) {
+  const std::string folder = testing::NewFolder("tool_");
+  auto m = NewModel();
+  crafted::PutCraftedFonts(*m);
+  ExperimentMedia media;
+  const std::string lesson = io::JoinPath(folder, "fonts.exp");
+  ASSERT_TRUE(SaveExperiment(*m, media, lesson));
+  const std::string png = io::JoinPath(folder, "fonts.png");
+  for (const char* ticks : {"", " --ticks 3"}) {
+    const Ran r = RunTool("render " + Quoted(lesson) + " " + Quoted(png) + ticks);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("QFont"), std::string::npos) << r.err;  // a height out of Qt's range
+    EXPECT_EQ(io::ReadFile(png).value_or(std::vector<uint8_t>{}).size() > 24, true);
+  }
+  // Resaved, every note keeps what it stores.
+  const std::string resaved = io::JoinPath(folder, "resaved.exp");
+  ASSERT_EQ(RunTool("resave " + Quoted(lesson) + " " + Quoted(resaved)).status, 0);
+  std::unique_ptr<Model> back;
+  ASSERT_TRUE(LoadExperiment(resaved, nullptr, back, media).Ok());
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::tie(back->notes[i].x, back->notes[i].y, back->notes[i].font_height, back->notes[i].font_size),
+              std::tie(m->notes[i].x, m->notes[i].y, m->notes[i].font_height, m->notes[i].font_size));
+  }
+  EXPECT_EQ(back->multi_notes[0].font_height, crafted::kIntMin);
+  EXPECT_EQ(back->multi_notes[1].height, crafted::kIntMin);
+  EXPECT_EQ(back->points[0].font_height, crafted::kIntMin);
 }
 
 // An output that is a folder is refused by name before anything is
