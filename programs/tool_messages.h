@@ -19,10 +19,4 @@ inline std::string NotAPlainPictureName(const std::string& name) {
   return "图片名“" + name + "”不是单纯的文件名，无法绑定。";
 }
 
-// An output that is one of the files the command reads: written, it would
-// take the place of the lesson it was made from.
-inline std::string OutputIsAnInput(const std::string& output, const std::string& input) {
-  return "“" + output + "”就是要读的文件“" + input + "”，写出会毁掉它，不能写在它上面。";
-}
-
 }  // namespace tool_messages

@@ -13,6 +13,7 @@
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/record_images.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/picture.h"
 #include "platform/text/cp936.h"
 
@@ -1065,10 +1066,12 @@ void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   }
   for (int t = 9; t < 13; ++t) ReadOldNames(in, *tables[t]);
 
+  // The picture box about the stored radius, kept to what the drawing
+  // clips positions to (the radius itself is kept as stored).
   for (int i = 0; i < kMaxMovingObjects && m.objects[i].kind != 0; ++i) {
     S_OBJ& o = m.objects[i];
-    o.pic_left = o.pic_top = -o.pixel_r;
-    o.pic_right = o.pic_bottom = o.pixel_r;
+    o.pic_left = o.pic_top = gfx::Clip(-int64_t{o.pixel_r});
+    o.pic_right = o.pic_bottom = gfx::Clip(o.pixel_r);
   }
   CheckModel(m, objects);
 }

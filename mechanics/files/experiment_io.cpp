@@ -34,7 +34,7 @@ std::unique_ptr<Model> FreshModel(const Model* previous) {
 void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, std::unique_ptr<Model> read,
                          ExperimentMedia& read_media) {
   CentreDrawnBalls(*read);
-  KeyDrawnBalls(*read);
+  KeyObjectsWithoutPicture(*read);
   read->edit.scene_mode = 0;
   read->edit.scene_ready = 1;
   read->edit.current_tool = 0;
@@ -60,10 +60,11 @@ void CentreDrawnBalls(Model& model) {
   }
 }
 
-// The object dialog keys every drawn ball this way; a file written
-// otherwise gets it here, on every path that opens one, so that the window
-// and torvane-tool save the same lesson.
-void KeyDrawnBalls(Model& model) {
+// Every object stored without a picture, not only a ball, is keyed as the
+// object dialog keys a drawn ball; a file written otherwise gets it here, on
+// every path that opens one, so that the window and torvane-tool save the
+// same lesson.
+void KeyObjectsWithoutPicture(Model& model) {
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
     if (o.has_picture != 0) continue;
@@ -80,6 +81,10 @@ void ClearSaveLeftovers(const std::string& path) {
 }
 
 }  // namespace
+
+std::string BackgroundBesidePath(const std::string& path) {
+  return path.size() >= 3 ? path.substr(0, path.size() - 3) + "bmp" : std::string();
+}
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
@@ -120,9 +125,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
         break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
-        if (path.size() >= 3) {
-          io::LimitedFile bmp =
-              io::ReadFileAtMost(path.substr(0, path.size() - 3) + "bmp", file_limits::kPictureAllowance);
+        if (const std::string beside = BackgroundBesidePath(path); !beside.empty()) {
+          io::LimitedFile bmp = io::ReadFileAtMost(beside, file_limits::kPictureAllowance);
           if (bmp.status == io::LimitedRead::kRead) background = std::move(bmp.bytes);
         }
         ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background));
