@@ -38,7 +38,7 @@
 namespace {
 
 // What the editor stores beside the GIF: its first frame as a bitmap file.
-std::vector<uint8_t> FirstFrameBmp(const std::vector<uint8_t>& gif) {
+std::vector<uint8_t> FirstFrameBmp(std::span<const uint8_t> gif) {
   const std::optional<gfx::Bitmap> first = gfx::GifFirstFrame(gif);
   return first ? first->ToBmpBytes() : std::vector<uint8_t>();
 }
