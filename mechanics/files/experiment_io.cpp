@@ -90,7 +90,7 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
                           ExperimentMedia& media) {
   ClearSaveLeftovers(path);
   OpenResult result;
-  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
+  io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
     result.status = OpenStatus::kCannotOpen;
     return result;
@@ -102,7 +102,12 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
                     std::to_string(kMaxExperimentFileBytes) + " 字节。";
     return result;
   }
-  const std::vector<uint8_t>& bytes = file.bytes;
+  // The pictures read are parts of these bytes rather than copies, so a
+  // lesson whose background is most of its file holds it once. They keep the
+  // whole file (its tables' bytes too) for as long as the lesson is open,
+  // which is never more than the read itself held.
+  const io::SharedBytes held(std::move(file.bytes));
+  const std::span<const uint8_t> bytes = held;
   result.generation = RecogniseHeader(bytes);
   if (result.generation == FileGeneration::kUnknown) {
     result.status = OpenStatus::kUnknownGeneration;
@@ -115,13 +120,13 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   try {
     switch (result.generation) {
       case FileGeneration::k50:
-        ReadExperiment5(bytes, *fresh, *fresh_media);
+        ReadExperiment5(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k320:
-        ReadExperiment320(bytes, *fresh, *fresh_media);
+        ReadExperiment320(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k250:
-        ReadExperiment250(bytes, *fresh, *fresh_media);
+        ReadExperiment250(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
@@ -203,12 +208,19 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 }
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
-  const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  // Written a piece at a time, the pictures from where they are held, so a
+  // save holds a lesson's pictures once.
+  const ExperimentPieces pieces(model, media);
   // The old file stays rather than being replaced by one that cannot be opened.
-  if (RefusedForPictures(model, media, bytes.size(), "保存")) return false;
+  if (RefusedForPictures(model, media, pieces.Size(), "保存")) return false;
   ClearSaveLeftovers(path);
   std::string reason;
-  const bool saved = io::WriteFileAtomic(path, bytes, &reason);
+  const bool saved = io::WriteFileAtomicBy(
+      path,
+      [&](const io::WritePiece& put) {
+        return pieces.Write([&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); });
+      },
+      &reason);
   model.SeedRandom();
   if (saved) return true;
   // Which file and why, after the usual words, so the user can act on it.
