@@ -5,8 +5,8 @@
 // what is bound is the bytes read: the bound player is written as they are
 // read and checked, a picture given for a slot weighed by its header before
 // the rest of it is read, so that nothing read again after its check (a
-// file changed meanwhile) can get past it. Of a picture, what is bound is
-// the picture, as far as its headers say it goes, not what follows it in
+// file changed meanwhile) can get past it. Of a picture, what is bound
+// decodes to the picture its file decodes to, without what follows it in
 // its file.
 #include <cstdint>
 #include <functional>
