@@ -240,8 +240,10 @@ class Binder {
     // without a word, and the teacher would look for it in vain.
     for (const auto& [given, path] : files_.slots) {
       const int slot = given;
-      if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; }))
-        return Refuse({"“" + path + "”是第 " + std::to_string(slot) + " 号器件图片，这个实验不用它，无法绑定。"});
+      if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; })) {
+        out_.slot = slot;
+        return Fail(Outcome::kNotUsed, path);
+      }
     }
     PayloadPictureBudget budget(player_.Scene(), player_.last_read.picture_pixels);
     int index = 0;

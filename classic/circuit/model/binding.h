@@ -31,10 +31,12 @@ struct BoundPlayer {
     kRefused,      // the player would refuse it: `said` says why, line by line
     kCannotRead,   // `file` cannot be read
     kTooLarge,     // `file` would take the payload past what the player reads
+    kNotUsed,      // `file` was given for `slot`, which the scene never shows
     kCannotWrite,  // the bound player cannot be written: `said` holds the system's reason, if any
   };
   Outcome outcome = Outcome::kRefused;
   std::string file;
+  int slot = -1;
   std::vector<std::string> said;
 };
 

@@ -447,18 +447,24 @@ TEST_F(Bind, APictureItCannotBindAsGivenIsRefusedNamingIt) {
   const std::string empty = folder.Write("empty.bmp", ""), dot = folder.Write("dot.bmp", picture);
   struct Case {
     int slot;
-    std::string file, said;
+    std::string file;
+    BoundPlayer::Outcome outcome;
+    std::vector<std::string> said;
   };
   const Case cases[] = {
-      {2, empty, "“" + empty + "”是空文件，不是位图文件。"},
-      {45, dot, "“" + dot + "”是第 45 号器件图片，这个实验不用它，无法绑定。"},
+      {2, empty, BoundPlayer::Outcome::kRefused, {"“" + empty + "”是空文件，不是位图文件。"}},
+      {45, dot, BoundPlayer::Outcome::kNotUsed, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     files.slots = {{c.slot, c.file}};
     const BoundPlayer made = BindIt();
-    EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
-    EXPECT_EQ(made.said, std::vector<std::string>{c.said});
+    EXPECT_EQ(made.outcome, c.outcome);
+    EXPECT_EQ(made.said, c.said);
+    if (c.outcome == BoundPlayer::Outcome::kNotUsed) {
+      EXPECT_EQ(made.file, c.file);
+      EXPECT_EQ(made.slot, c.slot);
+    }
     EXPECT_FALSE(io::FileExists(bound));
   }
 }
