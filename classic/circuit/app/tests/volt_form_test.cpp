@@ -813,11 +813,22 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   ASSERT_TRUE(io::WriteFileAtomic(good, SeriesText()));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "a.bmp"), gfx::Bitmap(2, 2).ToBmpBytes()));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "b.bmp"), gfx::Bitmap(3, 3).ToBmpBytes()));
-  for (const std::string twice : {"2=a.bmp 2=b.bmp", "2=a.bmp 02=b.bmp", "fuse=a.wav fuse=b.wav"}) {
-    const Outcome run = Execute("cd '" + folder + "' && " + Bin("volt-tool") + " bind good.txt y " + twice + " 2>&1");
-    EXPECT_EQ(run.status, 2) << twice << run.out;
-    EXPECT_NE(run.out.find("两次"), std::string::npos) << run.out;
-    EXPECT_FALSE(io::FileExists(folder + "/y")) << twice;
+  const struct {
+    std::string given;
+    int status;
+    std::string said;
+  } refused_binds[] = {
+      {"2=a.bmp 2=b.bmp", 2, "第 2 号器件图片给了两次（“a.bmp”和“b.bmp”），只能绑定一个文件。"},
+      {"2=a.bmp 02=b.bmp", 2, "第 2 号器件图片给了两次（“a.bmp”和“b.bmp”），只能绑定一个文件。"},
+      {"fuse=a.wav fuse=b.wav", 2, "fuse给了两次（“a.wav”和“b.wav”），只能绑定一个文件。"},
+      // A picture for a slot the lesson never shows.
+      {"45=a.bmp", 1, "“a.bmp”是第 45 号器件图片，这个实验不用它，无法绑定。"},
+  };
+  for (const auto& r : refused_binds) {
+    const Outcome run = Execute("cd '" + folder + "' && " + Bin("volt-tool") + " bind good.txt y " + r.given + " 2>&1");
+    EXPECT_EQ(run.status, r.status) << r.given << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), r.said) << run.out;
+    EXPECT_FALSE(io::FileExists(folder + "/y")) << r.given;
   }
   // A bound player whose payload is damaged.
   const std::string damaged = io::JoinPath(folder, "damaged");
