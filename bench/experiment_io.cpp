@@ -40,7 +40,9 @@ using WriteFn = std::vector<uint8_t> (*)(mech::Model&, const mech::ExperimentMed
 using ReadFn = size_t (*)(std::span<const uint8_t>, mech::Model&, mech::ExperimentMedia&);
 
 const WriteFn kWrite = mech::WriteExperiment;
-const ReadFn kRead = mech::ReadExperiment5;
+const ReadFn kRead = [](std::span<const uint8_t> file, mech::Model& model, mech::ExperimentMedia& media) {
+  return mech::ReadExperiment5(file, model, media);
+};
 const WriteFn kWriteReference = mech::reference::WriteExperimentReference;
 const ReadFn kReadReference = mech::reference::ReadExperiment5Reference;
 

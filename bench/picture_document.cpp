@@ -8,9 +8,14 @@
 // file of one's own (a hostile one, say) takes the place of any of them.
 //   picture_document OUT.exp [--ball KIND W H] [--background KIND W H]
 //                            [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]
+//                            [--stray BYTES] [--comments BYTES]
 // --gif-alone leaves out the still picture the editor stores beside the
 // GIF (a placeholder in its place), as a courseware of a large animation
 // whose still would not fit beside it.
+// --stray puts that many zero bytes after the background's JPEG, as a tool
+// that cuts nothing off leaves them; --comments that many bytes of comment
+// segments straight after its start marker, as a photo carrying a large note
+// would. Either way the background is still the photo it was.
 // KIND: baseline, progressive (colour halved both ways, as cameras write),
 // baseline444 or progressive444 (colour at full resolution, as photo
 // editors write at high quality), or a picture file's path, its bytes
@@ -38,7 +43,7 @@
 namespace {
 
 // What the editor stores beside the GIF: its first frame as a bitmap file.
-std::vector<uint8_t> FirstFrameBmp(const std::vector<uint8_t>& gif) {
+std::vector<uint8_t> FirstFrameBmp(std::span<const uint8_t> gif) {
   const std::optional<gfx::Bitmap> first = gfx::GifFirstFrame(gif);
   return first ? first->ToBmpBytes() : std::vector<uint8_t>();
 }
@@ -63,9 +68,32 @@ void AddBall(mech::Model& m, int i, const char* name, double x0, const char* pic
   m.registry.Add(a);
 }
 
+// A count of bytes up to a gigabyte.
+bool ByteCount(const char* text, size_t& n) {
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  n = static_cast<size_t>(v);
+  return *text != 0 && *end == 0 && v <= (1ull << 30);
+}
+
+// `bytes` of comment segments (FF FE, a length, at most 65,533 bytes each)
+// put after the JPEG's start marker.
+void AddComments(std::vector<uint8_t>& jpeg, size_t bytes) {
+  std::vector<uint8_t> comments;
+  comments.reserve(bytes + bytes / 65533 * 4 + 4);
+  while (bytes > 0) {
+    const size_t n = std::min<size_t>(bytes, 65533);
+    comments.insert(comments.end(), {0xFF, 0xFE, static_cast<uint8_t>((n + 2) >> 8), static_cast<uint8_t>(n + 2)});
+    comments.insert(comments.end(), n, 'C');
+    bytes -= n;
+  }
+  jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
+}
+
 int Usage() {
   std::cerr << "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
                "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]\n"
+               "                        [--stray BYTES] [--comments BYTES]\n"
                "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
   return 2;
 }
@@ -78,6 +106,7 @@ int main(int argc, char** argv) {
   std::string ball_kind, background_kind, gif_file;
   int bw = 0, bh = 0, gw = 0, gh = 0, frames = 0, sw = 0, sh = 0;
   bool whole = false, gif_alone = false;
+  size_t stray = 0, comments = 0;
   const auto known_kind = [](const std::string& k) {
     return k == "baseline" || k == "progressive" || k == "baseline444" || k == "progressive444" ||
            io::FileExists(k);
@@ -100,6 +129,9 @@ int main(int argc, char** argv) {
       gif_file = argv[k + 1];
       gw = gh = 1;
       frames = 1;
+      k += 2;
+    } else if ((opt == "--stray" || opt == "--comments") && k + 1 < argc) {
+      if (!ByteCount(argv[k + 1], opt == "--stray" ? stray : comments)) return Usage();
       k += 2;
     } else if (opt == "--gif" && k + 3 < argc) {
       if (!bench::PhotoSize(argv[k + 1], argv[k + 2], gw, gh)) return Usage();
@@ -133,6 +165,8 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> background;
   if (!background_kind.empty()) {
     background = bench::EncodePhoto(sw, sh, background_kind);
+    if (comments > 0) AddComments(background, comments);
+    background.resize(background.size() + stray, 0);
     media.background_mode = mech::kBackgroundTopLeft;
     media.background = background;
     std::cerr << "background: " << background.size() << " bytes\n";

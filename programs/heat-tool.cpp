@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,8 +359,13 @@ std::string PayloadTooLarge(const std::string& file, uint64_t size) {
 
 int Bind(const std::vector<std::string>& args) {
   std::vector<thermal::DirectoryEntry> entries;
+  std::vector<std::string> entry_files;  // each entry's FILE
   std::vector<std::string> files;  // in block order
   std::vector<std::string> masks;  // for a glass's mask, the argument that brought it
+  // Where each file unpacks, and the file given for it: two files for one
+  // picture would both unpack there, the one leaving the other out without
+  // a word.
+  std::map<std::string, std::string> unpacked;
   for (size_t i = 3; i < args.size(); ++i) {
     const size_t colon = args[i].find(':');
     const std::string kind = colon == std::string::npos ? "" : args[i].substr(0, colon);
@@ -375,12 +382,23 @@ int Bind(const std::vector<std::string>& args) {
       return 1;
     }
     entries.push_back({kind, name});
+    entry_files.push_back(file);
     if (kind == "GlassWare") {
       files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
       masks.push_back(args[i]);
     }
     files.push_back(file);
     masks.emplace_back();
+    const std::vector<std::string> to = thermal::EntryFiles(entries.back());
+    for (size_t k = 0; k < to.size(); ++k) {
+      const std::string& from = files[files.size() - to.size() + k];
+      const auto [there, added] = unpacked.emplace(to[k], from);
+      if (!added) {
+        const std::string picture = "图片" + thermal::QuotedName(kind + ":" + io::NameOf(to[k]));
+        std::cerr << tool_messages::GivenTwice(picture, there->second, from) << "\n";
+        return Usage();
+      }
+    }
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
   std::vector<std::string> inputs = files;
@@ -432,6 +450,12 @@ int Bind(const std::vector<std::string>& args) {
     binding.check.refusal = thermal::WithReason(thermal::kMsgOpenError, thermal::kReasonNoFolder);
   } else {
     binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
+  }
+  if (const std::optional<size_t> unused = binding.unused_entry) {
+    const thermal::DirectoryEntry& e = entries[*unused];
+    const std::string picture = "图片" + thermal::QuotedName(e.kind + ":" + e.name + ".bmp");
+    std::cerr << tool_messages::NotUsedByTheLesson(entry_files[*unused], picture) << "\n";
+    return 1;
   }
   bool loaded = false;
   if (!Report(binding.check, loaded)) return 1;

@@ -65,7 +65,9 @@ inline std::string OptionWhereFileBelongs(const std::vector<std::string>& args) 
 }
 
 // -1 to go on; otherwise the exit status: 0 after printing the usage asked
-// for, 2 after saying which option stands where a file belongs.
+// for, 2 after saying which option stands where a file belongs, 1 after
+// saying that the output named is a folder (written through, a save would
+// fail at its end and say less).
 // `usage(out)` prints the tool's usage to `out`; the options it shows with
 // a value are the ones whose values are never taken for a request for help.
 template <class Usage>
@@ -81,6 +83,10 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
     usage(std::cerr);
     return 2;
   }
+  if (args.size() > 2 && FileArguments(args[0]) == 2 && io::FolderExists(args[2])) {
+    std::cerr << io::OutputIsAFolderWords(args[2]) << "\n";
+    return 1;
+  }
   return -1;
 }
 
@@ -89,7 +95,7 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
 // name), which is then said on standard error and left as it was.
 inline bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs) {
   const std::optional<std::string> input = io::OutputIsAnInput(output, inputs);
-  if (input) std::cerr << tool_messages::OutputIsAnInput(output, *input) << "\n";
+  if (input) std::cerr << io::OutputIsAnInputWords(output, *input) << "\n";
   return !input;
 }
 

@@ -19,10 +19,16 @@ inline std::string NotAPlainPictureName(const std::string& name) {
   return "图片名“" + name + "”不是单纯的文件名，无法绑定。";
 }
 
-// An output that is one of the files the command reads: written, it would
-// take the place of the lesson it was made from.
-inline std::string OutputIsAnInput(const std::string& output, const std::string& input) {
-  return "“" + output + "”就是要读的文件“" + input + "”，写出会毁掉它，不能写在它上面。";
+// Two files given for one picture (`what`): one would be bound and the
+// other left out without a word.
+inline std::string GivenTwice(const std::string& what, const std::string& first, const std::string& second) {
+  return what + "给了两次（“" + first + "”和“" + second + "”），只能绑定一个文件。";
+}
+
+// A file given for a picture (`what`) the lesson never shows: it would be
+// bound for nothing, and the teacher would look for it in vain.
+inline std::string NotUsedByTheLesson(const std::string& path, const std::string& what) {
+  return "“" + path + "”是" + what + "，这个实验不用它，无法绑定。";
 }
 
 }  // namespace tool_messages

@@ -35,7 +35,7 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/files/leading_counts.h"
-#include "mechanics/files/target_folder.h"
+#include "mechanics/files/lesson_inputs.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/model/tick.h"
@@ -546,7 +546,11 @@ static int Main(const std::vector<std::string>& args) {
   if (command == "resave" && args.size() == 3) {
     Opened o;
     if (!Open(args[1], ui, o)) return 1;
-    if (!mech::SaveExperiment(*o.model, o.media, args[2])) {
+    // The lesson may be written over with itself in the current format, which
+    // holds all it read; not what else it reads (a 2.00 lesson's background).
+    std::vector<mech::CommandInput> inputs = mech::LessonInputs(*o.model, args[1]);
+    inputs.erase(inputs.begin());
+    if (mech::ReportRefusedOutput({args[2]}, inputs) || !mech::SaveExperiment(*o.model, o.media, args[2])) {
       PrintMessages(ui);
       return 1;
     }
@@ -600,13 +604,14 @@ static int Main(const std::vector<std::string>& args) {
         return Usage();
       }
     }
-    // A picture written over the lesson it shows would lose the lesson.
-    if (mech::ReportOutputOverAnInput({args[2]}, {{args[1], sys::Tr(9623, "实验文件")}})) {
+    Opened o;
+    if (!Open(args[1], ui, o)) return 1;
+    // A picture written over the lesson it shows, or over what the lesson
+    // reads, would lose the lesson.
+    if (mech::ReportRefusedOutput({args[2]}, mech::LessonInputs(*o.model, args[1]))) {
       PrintMessages(ui);
       return 1;
     }
-    Opened o;
-    if (!Open(args[1], ui, o)) return 1;
     gfx::EnsureGuiApplication();
     std::string error;
     // A picture left out is said, as the editor says it cannot read one;

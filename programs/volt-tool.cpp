@@ -117,6 +117,9 @@ class ToolPictureMaker : public BitmapPictureMaker {
   PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override {
     return Kept(BitmapPictureMaker::FromBmpPieces(file_bytes, pieces));
   }
+  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) override {
+    return Kept(BitmapPictureMaker::FromOwnBmpBytes(file_bytes, pull, own));
+  }
   bool keep_pixels = true;
 
  private:
@@ -495,6 +498,9 @@ int64_t HeldPixels(const VoltScene& scene) {
   return pixels;
 }
 
+// A slot's picture as bind's messages name it.
+std::string SlotPicture(int slot) { return "第 " + std::to_string(slot) + " 号器件图片"; }
+
 int Bind(const std::vector<std::string>& args) {
   BindFiles files;
   files.text = args[1];
@@ -505,18 +511,19 @@ int Bind(const std::vector<std::string>& args) {
     int slot = 0;
     // A slot or a sound given twice would bind one of the files and leave
     // the other out without a word.
-    const auto twice = [&](const std::string& what) {
-      std::cerr << what << "给了两次，只能绑定一个文件。\n";
+    const auto twice = [&](const std::string& what, const std::string& first) {
+      std::cerr << tool_messages::GivenTwice(what, first, file) << "\n";
       return Usage();
     };
     if (key == "fuse") {
-      if (!files.fuse.empty()) return twice("fuse");
+      if (!files.fuse.empty()) return twice("fuse", files.fuse);
       files.fuse = file;
     } else if (key == "bell") {
-      if (!files.bell.empty()) return twice("bell");
+      if (!files.bell.empty()) return twice("bell", files.bell);
       files.bell = file;
     } else if (text::TryStrToInt(key, slot) && slot >= 0 && slot < kPictureSlots) {
-      if (!files.slots.emplace(slot, file).second) return twice("第 " + std::to_string(slot) + " 号器件图片");
+      const auto [given, added] = files.slots.emplace(slot, file);
+      if (!added) return twice(SlotPicture(slot), given->second);
     } else {
       return Usage();
     }
@@ -545,6 +552,9 @@ int Bind(const std::vector<std::string>& args) {
       return 1;
     case BoundPlayer::Outcome::kTooLarge:
       std::cerr << tool_messages::TooLargeToBind(bound.file) << "\n";
+      return 1;
+    case BoundPlayer::Outcome::kNotUsed:
+      std::cerr << tool_messages::NotUsedByTheLesson(bound.file, SlotPicture(bound.slot)) << "\n";
       return 1;
     case BoundPlayer::Outcome::kCannotWrite:
       std::cerr << tool_messages::CannotWrite(bound.file, bound.said.empty() ? "" : bound.said[0]) << "\n";

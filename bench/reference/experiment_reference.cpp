@@ -284,24 +284,24 @@ void WriteStoredText(io::Writer& out, const std::string& s) {
     WriteText(out, s);
 }
 
-void WriteBlock(io::Writer& out, const std::vector<uint8_t>& bytes) {
+void WriteBlock(io::Writer& out, std::span<const uint8_t> bytes) {
   out.WriteInt32(static_cast<int32_t>(bytes.size()));
   out.WriteBytes(bytes);
 }
 
 // The background is stored as a JPEG file; a picture of another type (the
 // bitmap beside a 2.00 experiment, a picture the user placed) is converted.
-std::vector<uint8_t> BackgroundAsJpeg(const std::vector<uint8_t>& picture) {
-  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Jpeg) return picture;
+std::vector<uint8_t> BackgroundAsJpeg(std::span<const uint8_t> picture) {
+  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Jpeg) return {picture.begin(), picture.end()};
   if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return gfx::EncodeJpeg(*bitmap);
   return {};
 }
 
 // An object's picture is stored as a bitmap file; another type is converted.
-std::vector<uint8_t> PictureAsBmp(const std::vector<uint8_t>& picture) {
-  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Bmp) return picture;
+std::vector<uint8_t> PictureAsBmp(std::span<const uint8_t> picture) {
+  if (picture.empty() || gfx::SniffPictureType(picture) == gfx::PictureType::Bmp) return {picture.begin(), picture.end()};
   if (std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(picture)) return bitmap->ToBmpBytes();
-  return picture;
+  return {picture.begin(), picture.end()};
 }
 
 void WriteNames(io::Writer& out, const ElementTableBase& t) {

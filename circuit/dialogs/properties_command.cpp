@@ -112,6 +112,7 @@ void Fill(int code, PropertyDialogs& d, Circuit_Impl* model, Graphics_Impl* pict
       if (auto* p = dynamic_cast<Potentiometer*>(model)) {
         d.rheostat.totalResistance = Single(p->GetTotalResistance());
         d.rheostat.sliderRatio = Single(p->GetSliderRatio());
+        d.rheostat.heldRatio = p->GetSliderRatio();
       }
       break;
     case 17:

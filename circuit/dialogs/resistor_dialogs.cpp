@@ -5,6 +5,7 @@
 
 #include "circuit/dialogs/dialog_pictures.h"
 #include "circuit/engine/device_values.h"
+#include "circuit/engine/rheostat.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/region.h"
@@ -112,26 +113,15 @@ RheostatDialog::RheostatDialog() : PropertyDialog("TForm4", "滑动变阻器", k
   AddControl("Label2", ControlState::Kind::Label, "50");
 }
 
-namespace {
-
-// The bar's hundredths for a stored ratio: truncated, as the slider's own
-// percentage is, but a product that float arithmetic leaves a hair short of
-// a whole number (100 × 0.96f is 95.9999990) counts as that number.
-int BarPosition(float ratio, int max) {
-  const double v = max * static_cast<double>(ratio);
-  const double whole = std::round(v);
-  return text::TruncToInt(std::fabs(v - whole) < 1e-4 ? whole : v);
-}
-
-}  // namespace
-
 void RheostatDialog::Show() {
   PutValue("Edit1", totalResistance);
   // Setting the bar runs its change when it moves, which would put the
   // bar's hundredths in place of the stored ratio: the ratio changes only
-  // when the user moves the bar.
+  // when the user moves the bar. The bar stands at the nearest percent,
+  // the one the board's label says.
   const float stored = sliderRatio;
-  SetPosition("TrackBar1", BarPosition(stored, Control("TrackBar1").max));
+  const double shown = stored == static_cast<float>(heldRatio) ? heldRatio : stored;
+  SetPosition("TrackBar1", SliderPercent(shown));
   sliderRatio = stored;
   Control("Label2").text = std::to_string(Control("TrackBar1").position);
 }

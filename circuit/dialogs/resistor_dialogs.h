@@ -56,6 +56,11 @@ class RheostatDialog : public PropertyDialog {
   RheostatDialog();
   float totalResistance = 120.0f;
   float sliderRatio = 0.5f;
+  // The element's own ratio that sliderRatio was filled from. While
+  // sliderRatio is still its float, the bar and its label stand at this
+  // ratio's nearest percent, as the board's label does: the float alone
+  // can fall on the other side of a half (0.2749999998 becomes 0.27500001).
+  double heldRatio = 0.5;
 
  protected:
   void Show() override;

@@ -159,23 +159,28 @@ int Light::BrightnessLevel() const {
   return 0;
 }
 
-bool Light::Stamp(Matrix& matrix) {
-  const double dv = std::fabs(potential1_ - potential2_);
+double Light::ResistanceAt(double dv) const {
   const double u = rated_voltage_;
   const double cold = GetSavedResistance();
-  current_before_ = current_;
+  double r = resistance_;
   if (resistance_ >= 1e6) {
-    if (dv > 1.5 * u) resistance_ = OpenResistance;
+    if (dv > 1.5 * u) r = OpenResistance;
   } else if (dv < heating_threshold_) {
-    resistance_ = cold;
+    r = cold;
   } else if (dv > 1.5 * u) {
-    resistance_ = OpenResistance;
+    r = OpenResistance;
   } else if (dv > heating_threshold_ && dv < 1.5 * u) {
     // The last step the voltage passes decides: at most 1 + 99²/45000 times cold.
     for (int i = 1; i <= 99; ++i) {
-      if (dv > heating_threshold_ + i * u * 0.01) resistance_ = (1.0 + i * i / 45000.0) * cold;
+      if (dv > heating_threshold_ + i * u * 0.01) r = (1.0 + i * i / 45000.0) * cold;
     }
   }
+  return r;
+}
+
+bool Light::Stamp(Matrix& matrix) {
+  current_before_ = current_;
+  resistance_ = ResistanceAt(std::fabs(potential1_ - potential2_));
   StampRows(matrix);
   return true;
 }
@@ -192,6 +197,19 @@ bool Light::ReadBack(Matrix& matrix) {
   // Just begun to carry current: the next computation uses the hot resistance.
   if (std::fabs(current_before_) < 1e-5 && std::fabs(current_before_ - current_) > 1e-5)
     NotifyRecompute(this);
+  // The resistance was taken from the voltage before this computation: when
+  // the voltage solved now calls for another (a slider moved, a setting
+  // changed), the bulb is not yet what its voltage makes it, and it asks
+  // again until the two agree. A hotter bulb takes a larger share of the
+  // voltage, so it comes to rest within its hundred steps; one that has not
+  // by then (bulbs pulling against one another) stops asking, so that no
+  // circuit keeps computing for it.
+  if (ResistanceAt(std::fabs(potential1_ - potential2_)) == resistance_) {
+    unsettled_computations_ = 0;
+  } else if (unsettled_computations_ < kMostUnsettledComputations) {
+    ++unsettled_computations_;
+    NotifyRecompute(this);
+  }
   return true;
 }
 

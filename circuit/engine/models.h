@@ -77,6 +77,8 @@ class Coil : public Twain_Joint {
 // resistive when hot, burnt (OpenResistance) above 1.5 times its rated
 // voltage or its maximum current until repaired. Its stored current is the
 // solution's own sign.
+// It takes the resistance of the voltage the last computation left, and asks
+// for another computation while the voltage solved calls for another one.
 class Light : public Twain_Joint {
  public:
   explicit Light(int* id_counter);
@@ -101,11 +103,19 @@ class Light : public Twain_Joint {
   void Repair() override;
 
  private:
+  // Computations in a row after which a bulb whose resistance still
+  // disagrees with its voltage stops asking for another: one more than its
+  // resistance has steps, cold to burnt.
+  static constexpr int kMostUnsettledComputations = 101;
+  // The resistance the next stamp takes for the voltage dv across the bulb.
+  double ResistanceAt(double dv) const;
+
   double rated_voltage_ = 0;
   double rated_power_ = 0;
   int mode_ = 1;
   double heating_threshold_ = 0;
   double current_before_ = 0;
+  int unsettled_computations_ = 0;
 };
 
 // Terminal 1 is the anode. Off it blocks (OpenResistance); it turns on when

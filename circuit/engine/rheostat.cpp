@@ -8,6 +8,8 @@
 
 namespace circuit {
 
+int SliderPercent(double ratio) { return text::TruncToInt(ratio * 100 + 0.5); }
+
 Potentiometer::Potentiometer(double total_resistance, int* id_counter) {
   SetIdCounter(id_counter);
   name_ = "滑动变阻器";
@@ -54,7 +56,7 @@ bool Potentiometer::MoveSlider(double step) {
 
 void Potentiometer::GetLabelTexts(std::string& resistance_text, std::string& ratio_text) const {
   resistance_text = text::CFormat("%.2f", total_) + "欧";
-  ratio_text = std::to_string(text::TruncToInt(GetSliderRatio() * 100 + 0.5)) + "%";
+  ratio_text = std::to_string(SliderPercent(GetSliderRatio())) + "%";
 }
 
 Circuit_Impl* Potentiometer::Clone() {

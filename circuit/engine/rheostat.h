@@ -7,6 +7,10 @@
 
 namespace circuit {
 
+// A slider ratio in whole percent, the nearest: what the board's label and
+// the rheostat's dialog both say.
+int SliderPercent(double ratio);
+
 class Potentiometer : public Multi_Joint {
  public:
   // The slider in the middle (both winding parts R/2).

@@ -66,7 +66,7 @@ void AuxPointDialogState::Button1Click(const gfx::Font& font) {
 
 gfx::Font AuxPointDialogState::Font() const {
   if (slot_ < 0 || slot_ >= kMaxAuxPoints) return {};
-  return RecordFontOf(m_.points[slot_], m_.points[slot_].font_name);
+  return RecordFont(m_.points[slot_], m_.points[slot_].font_name);
 }
 
 std::optional<AuxPointRefusal> AuxPointDialogState::CheckBinding(int binding, const std::string& typed,

@@ -9,6 +9,7 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/lesson_inputs.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/picture.h"
@@ -263,15 +264,15 @@ void TForm1::N86Click() {
   // By the name's extension: a name merely ending in "p" or "g" (".png")
   // is no bitmap or JPEG name.
   const std::string ext = LowerAscii(std::filesystem::path(First1000(path)).extension().string());
-  bool saved = false;
-  if (ext == ".bmp") {
-    saved = surfaces.back_buffer.SaveToFile(path);
-  } else if (ext == ".jpg" || ext == ".jpeg") {
-    saved = gfx::SaveJpegFile(surfaces.back_buffer, path);
-  } else {
+  if (ext != ".bmp" && ext != ".jpg" && ext != ".jpeg") {
     sys::Ui().MessageBox(sys::Tr(9603, "只能保存为 .bmp 或 .jpg 格式的图片。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
     return;
   }
+  // A 2.00 lesson's background is the bitmap beside it: the scene saved
+  // there would take its place.
+  if (ReportRefusedOutput({path}, LessonInputs(*model, file_name))) return;
+  const bool saved =
+      ext == ".bmp" ? surfaces.back_buffer.SaveToFile(path) : gfx::SaveJpegFile(surfaces.back_buffer, path);
   if (!saved)
     sys::Ui().MessageBox(sys::Tr(9605, "不能保存图片：") + path, sys::Tr(2, "提示"), sys::Buttons::Ok);
 }

@@ -8,21 +8,6 @@
 
 namespace mech {
 
-gfx::Font RecordFontOf(const FontFields& f, const std::string& name) {
-  gfx::Font font;
-  font.name = name;
-  if (f.font_height != 0) {
-    font.SetHeight(f.font_height);
-  } else if (f.font_size != 0) {
-    font.SetSize(f.font_size);
-  }
-  font.color = static_cast<gfx::Color>(f.font_color);
-  font.style = f.font_style;
-  font.charset = f.font_charset;
-  font.pitch = f.font_pitch;
-  return font;
-}
-
 void StoreRecordFont(const gfx::Font& font, FontFields& f, std::string& name) {
   f.font_charset = static_cast<uint8_t>(font.charset);
   f.font_color = static_cast<int32_t>(font.color);
@@ -38,7 +23,7 @@ void OneLineNoteState::FormActivate() {
   const ZHU_SHI& note = m_.notes[slot_];
   text = note.text;
   framed = note.frame == 2;
-  font = RecordFontOf(note, note.font_name);
+  font = opened_font_ = RecordFont(note, note.font_name);
   was_new_ = note.frame == 0;
   if (ProgramIndex() < kMaxPrograms) program_before_ = m_.programs[ProgramIndex()];
   program_count_before_ = m_.programs.count;
@@ -50,7 +35,7 @@ std::optional<std::string> OneLineNoteState::BitBtn5Click() {
   ZHU_SHI& note = m_.notes[slot_];
   note.text = text;
   note.frame = framed ? 2 : 1;
-  StoreRecordFont(font, note, note.font_name);
+  if (font != opened_font_) StoreRecordFont(font, note, note.font_name);
   return std::nullopt;
 }
 
@@ -63,7 +48,7 @@ void OneLineNoteState::BitBtn1Click() {
 void MultiLineNoteState::FormActivate() {
   if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return;
   const ZHU_SHI_S& note = m_.multi_notes[slot_];
-  font = RecordFontOf(note, note.font_name);
+  font = opened_font_ = RecordFont(note, note.font_name);
   lines = note.lines;
 }
 
@@ -77,7 +62,7 @@ int MultiLineNoteState::BoxWidth(const std::vector<std::string>& lines, const gf
 }
 
 int MultiLineNoteState::BoxHeight(int line_count, int font_height) {
-  return static_cast<int>(std::fabs(static_cast<double>(line_count) * font_height * 1.1));
+  return gfx::Clip(static_cast<int64_t>(std::fabs(static_cast<double>(line_count) * font_height * 1.1)));
 }
 
 std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
@@ -94,10 +79,11 @@ std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
   if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return std::nullopt;
   ZHU_SHI_S& note = m_.multi_notes[slot_];
   note.used = 1;
-  StoreRecordFont(font, note, note.font_name);
+  if (font != opened_font_) StoreRecordFont(font, note, note.font_name);
   note.lines = lines;
+  // The box of the lines as they are drawn, in the font as it is drawn.
   note.width = BoxWidth(lines, font);
-  note.height = BoxHeight(static_cast<int>(lines.size()), note.font_height);
+  note.height = BoxHeight(static_cast<int>(lines.size()), font.Height());
   return std::nullopt;
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "mechanics/model/model.h"
+#include "mechanics/render/scene_view.h"
 #include "platform/gfx/canvas.h"
 
 namespace mech {
 
-// A record's font as a drawing font, and back (all seven parts).
-gfx::Font RecordFontOf(const FontFields& fields, const std::string& name);
+// A dialog's font into a record (all seven parts); RecordFont reads it.
 void StoreRecordFont(const gfx::Font& font, FontFields& fields, std::string& name);
 
 class OneLineNoteState {
@@ -21,7 +21,10 @@ class OneLineNoteState {
 
   std::string text;     // Edit1
   bool framed = false;  // CheckBox1 显示边框
-  gfx::Font font;       // Label2's font, chosen with the font dialog
+  // Label2's font, chosen with the font dialog. The record keeps the font
+  // it stores, field for field, unless another is chosen: one it stores
+  // past what is drawn (a height of -2^31) is shown and drawn bounded.
+  gfx::Font font;
 
   void FormActivate();
   // 确定: false with the message when the text is empty.
@@ -35,6 +38,7 @@ class OneLineNoteState {
  private:
   Model& m_;
   int slot_;
+  gfx::Font opened_font_;
   bool was_new_ = false;
   cx program_before_;
   int32_t program_count_before_ = 0;
@@ -45,10 +49,11 @@ class MultiLineNoteState {
   MultiLineNoteState(Model& model, int slot) : m_(model), slot_(slot) {}
 
   std::vector<std::string> lines;  // Memo1
-  gfx::Font font;                  // Label2's font
+  gfx::Font font;                  // Label2's font, kept in the record as OneLineNoteState's
 
   void FormActivate();
-  // 确定: false with the message when there is no line with text.
+  // 确定: false with the message when there is no line with text. The box
+  // is measured again, in the font as it is drawn.
   std::optional<std::string> BitBtn2Click();
 
   // The box: the widest line in the font, and trunc(|lines × height × 1.1|).
@@ -58,6 +63,7 @@ class MultiLineNoteState {
  private:
   Model& m_;
   int slot_;
+  gfx::Font opened_font_;
 };
 
 }  // namespace mech

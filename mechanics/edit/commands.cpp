@@ -434,9 +434,7 @@ void SceneEditor::DblClick() {
   if (model_.engine.engine_running == 0) {
     for (int i = 0; i < kMaxNotes; ++i) {
       const ZHU_SHI& n = model_.notes[i];
-      if (n.frame != 1 ||
-          !(n.x < e.mouse_x && e.mouse_x < n.x + n.width && n.y < e.mouse_y && e.mouse_y < n.y - n.font_height))
-        continue;
+      if (n.frame != 1 || !InNote(n, e.mouse_x, e.mouse_y)) continue;
       const size_t p = n.text.find('{'), q = n.text.find('}');
       const std::string prefix = n.text.substr(0, p == std::string::npos ? 0 : p);
       std::string head;
@@ -450,12 +448,13 @@ void SceneEditor::DblClick() {
       gfx::Canvas& c = surfaces_.back_buffer.Canvas();
       const gfx::Font saved = c.font;
       c.font = RecordFont(n, n.font_name);
-      const int left = n.x + c.TextWidth(prefix);
-      const int width = c.TextWidth(value) + 10;
+      const gfx::Rect box = NoteBox(n);
+      const int left = Clip(int64_t{box.left} + c.TextWidth(prefix));
+      const int width = Clip(int64_t{c.TextWidth(value)} + 10);
       gfx::Font font = c.font;
       font.color = gfx::clBlack;
       c.font = saved;
-      host_.OpenInPlaceEditor(left, n.y - 2, width, value, font);
+      host_.OpenInPlaceEditor(left, box.top - 2, width, value, font);
       break;
     }
   }

@@ -41,11 +41,19 @@ Box PixelBox(const S_OBJ& o, double zoom) {
           o.screen_y + o.pic_bottom / z};
 }
 
+// A moving object's picture box at its stored offsets, as the scene draws
+// it: place and offsets each kept within the range positions are drawn in.
+gfx::Rect PictureRect(const S_OBJ& o) {
+  const int x = Clip(o.screen_x), y = Clip(o.screen_y);
+  return {x + Clip(o.pic_left), y + Clip(o.pic_top), x + Clip(o.pic_right), y + Clip(o.pic_bottom)};
+}
+
 // The slope's corners: lower-left, lower-right, apex (stored offsets).
 void SlopeCorners(const S_OBJ& o, gfx::Point p[3]) {
-  p[0] = {o.screen_x + o.pic_left, o.screen_y + o.pic_bottom};
-  p[1] = {o.screen_x + o.pic_right, o.screen_y + o.pic_bottom};
-  p[2] = {o.side == 0 ? o.screen_x + o.pic_right : o.screen_x + o.pic_left, o.screen_y + o.pic_top};
+  const gfx::Rect r = PictureRect(o);
+  p[0] = {r.left, r.bottom};
+  p[1] = {r.right, r.bottom};
+  p[2] = {o.side == 0 ? r.right : r.left, r.top};
 }
 
 }  // namespace
@@ -62,9 +70,8 @@ bool InPixelBox(const S_OBJ& o, double zoom, int X, int Y) {
 }
 
 bool OnObjectPicture(const S_OBJ& o, int X, int Y) {
-  return InBox(o.screen_x + o.pic_left, o.screen_y + o.pic_top, o.screen_x + o.pic_right, o.screen_y + o.pic_bottom,
-               X, Y) &&
-         (o.kind != kSlope || InSlope(o, X, Y));
+  const gfx::Rect r = PictureRect(o);
+  return InBox(r.left, r.top, r.right, r.bottom, X, Y) && (o.kind != kSlope || InSlope(o, X, Y));
 }
 
 namespace {
@@ -194,9 +201,7 @@ int NoteCount(const Model& m) {
   return n;
 }
 
-bool InNote(const ZHU_SHI& n, int X, int Y) {
-  return n.x < X && X < n.x + n.width && n.y < Y && Y < n.y - n.font_height;
-}
+bool InRect(const gfx::Rect& r, int X, int Y) { return InBox(r.left, r.top, r.right, r.bottom, X, Y); }
 
 double VariableOrZero(const Model& m, const std::string& name) {
   if (name == "0") return 0;
@@ -223,6 +228,8 @@ void VectorTip(const Model& m, int i, double& tx, double& ty) {
   ty = ScreenYOf(m.settings, p.y) - dy;
 }
 
+bool InNote(const ZHU_SHI& note, int X, int Y) { return InRect(NoteBox(note), X, Y); }
+
 int NoteAt(const Model& m, int X, int Y) {
   const int n = NoteCount(m);
   for (int i = 0; i < n; ++i)
@@ -234,8 +241,8 @@ int AttachObjectAt(const Model& m, int X, int Y, int skip) {
   int found = -1;
   ForObjects(m, [&](int i, const S_OBJ& o) {
     if (i == skip || (o.kind != kBall && o.kind != kSlider)) return false;
-    if (!InBox(o.screen_x + o.pic_left, o.screen_y + o.pic_top, o.screen_x + o.pic_right, o.screen_y + o.pic_bottom,
-               X, Y))
+    const gfx::Rect r = PictureRect(o);
+    if (!InBox(r.left, r.top, r.right, r.bottom, X, Y))
       return false;
     found = i;
     return true;
@@ -356,19 +363,20 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     return {kArcTrack, k, 0, true, T(ScreenXOf(s, a.x)), T(ScreenYOf(s, a.y)), true};
   }
   // 24, 25: measurement labels and one-line notes.
+  // Held at the place it stands, outlined by its box (`grow` pixels out).
+  const auto outlined = [&h](int kind, int k, int x, int y, const gfx::Rect& box, int grow) {
+    h = {kind, k, 0, true, Clip(x), Clip(y), true, true};
+    h.outline_l = box.left - grow, h.outline_t = box.top - grow;
+    h.outline_r = box.right + grow, h.outline_b = box.bottom + grow;
+    return h;
+  };
   for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k) {
     const DU_LIANG& d = m.measurements[k];
-    if (!InBox(d.label_x, d.label_y, d.label_x + d.label_width, d.label_y + d.label_height, X, Y)) continue;
-    h = {kMeasureObject, k, 0, true, d.label_x, d.label_y, true, true};
-    h.outline_l = d.label_x - 2, h.outline_t = d.label_y - 2;
-    h.outline_r = d.label_x + d.label_width + 2, h.outline_b = d.label_y + d.label_height + 2;
-    return h;
+    if (InRect(MeasureLabelBox(d), X, Y)) return outlined(kMeasureObject, k, d.label_x, d.label_y, MeasureLabelBox(d), 2);
   }
   if (const int k = NoteAt(m, X, Y); k >= 0) {
     const ZHU_SHI& n = m.notes[k];
-    h = {kNote, k, 0, true, n.x, n.y, true, true};
-    h.outline_l = n.x - 2, h.outline_t = n.y - 2, h.outline_r = n.x + n.width + 2, h.outline_b = n.y - n.font_height + 2;
-    return h;
+    return outlined(kNote, k, n.x, n.y, NoteBox(n), 2);
   }
   // 26-28: region interiors.
   if (RegionInteriorHit(m.electric_fields, s, kElectricField, X, Y, h)) return h;
@@ -377,10 +385,7 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
   // 29: multi-line notes.
   for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k) {
     const ZHU_SHI_S& n = m.multi_notes[k];
-    if (!InBox(n.x, n.y, n.x + n.width, n.y + n.height, X, Y)) continue;
-    h = {kMultiLineNote, k, 0, true, n.x, n.y, true, true};
-    h.outline_l = n.x, h.outline_t = n.y, h.outline_r = n.x + n.width, h.outline_b = n.y + n.height;
-    return h;
+    if (InRect(MultiLineNoteBox(n), X, Y)) return outlined(kMultiLineNote, k, n.x, n.y, MultiLineNoteBox(n), 0);
   }
   // 30: function-object frames, 7 down to 0.
   for (int i = kMaxFunGraphsCreated - 1; i >= 0; --i) {
@@ -447,15 +452,11 @@ bool HoverHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     any(OnSegment(x1, y1, x2, y2, X, Y) || Square8(x1, y1, X, Y) || Square8(x2, y2, X, Y));
   }
   for (int k = 0; k < m.arc_tracks.Count(); ++k) any(HitArcTrack(m, k, X, Y) != 0);
-  for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k) {
-    const DU_LIANG& d = m.measurements[k];
-    any(InBox(d.label_x, d.label_y, d.label_x + d.label_width, d.label_y + d.label_height, X, Y));
-  }
+  for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k)
+    any(InRect(MeasureLabelBox(m.measurements[k]), X, Y));
   any(NoteAt(m, X, Y) >= 0);
-  for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k) {
-    const ZHU_SHI_S& n = m.multi_notes[k];
-    any(InBox(n.x, n.y, n.x + n.width, n.y + n.height, X, Y));
-  }
+  for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k)
+    any(InRect(MultiLineNoteBox(m.multi_notes[k]), X, Y));
   auto region = [&](const auto& table) {
     for (int k = 0; k < table.Count(); ++k) {
       double x[4], y[4];
@@ -527,19 +528,14 @@ Hit PopupHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
   }
   for (int k = 0; k < m.arc_tracks.Count(); ++k)
     if (HitArcTrack(m, k, X, Y)) return hit(kArcTrack, k);
-  for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k) {
-    const DU_LIANG& d = m.measurements[k];
-    if (InBox(d.label_x, d.label_y, d.label_x + d.label_width, d.label_y + d.label_height, X, Y))
-      return hit(kMeasureObject, k);
-  }
+  for (int k = 0; k < kMaxMeasurements && m.measurements[k].kind != 0; ++k)
+    if (InRect(MeasureLabelBox(m.measurements[k]), X, Y)) return hit(kMeasureObject, k);
   if (const int k = NoteAt(m, X, Y); k >= 0) return hit(kNote, k);
   if (RegionInteriorHit(m.electric_fields, s, kElectricField, X, Y, link)) return hit(link.kind, link.index);
   if (RegionInteriorHit(m.damping_media, s, kDampingMedium, X, Y, link)) return hit(link.kind, link.index);
   if (RegionInteriorHit(m.magnetic_fields, s, kMagneticField, X, Y, link)) return hit(link.kind, link.index);
-  for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k) {
-    const ZHU_SHI_S& n = m.multi_notes[k];
-    if (InBox(n.x, n.y, n.x + n.width, n.y + n.height, X, Y)) return hit(kMultiLineNote, k);
-  }
+  for (int k = 0; k < kMaxMultiLineNotes && m.multi_notes[k].used != 0; ++k)
+    if (InRect(MultiLineNoteBox(m.multi_notes[k]), X, Y)) return hit(kMultiLineNote, k);
   for (int i = kMaxFunGraphsCreated - 1; i >= 0; --i) {
     if (m.fun_graphs[i].used == 0) continue;
     const FrameBox f = FunFrame(m, surfaces, i);

@@ -140,7 +140,9 @@ Hit PopupHit(Model& model, const RenderSurfaces& surfaces, int X, int Y);
 // Whether a press at the point in select mode would take an element or a
 // handle (the hover feedback's hand cursor).
 bool HoverHit(Model& model, const RenderSurfaces& surfaces, int X, int Y);
-// Index of the one-line note whose text box holds the point, or -1.
+// Whether the one-line note's text box, as drawn, holds the point; the
+// index of the first note whose box does, or -1.
+bool InNote(const ZHU_SHI& note, int X, int Y);
 int NoteAt(const Model& model, int X, int Y);
 // Ball-like object or slider under the point for the attached kinds (pick
 // offsets as stored), skipping `skip`; -1 when none.

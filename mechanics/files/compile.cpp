@@ -6,7 +6,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
-#include "mechanics/files/target_folder.h"
+#include "mechanics/files/lesson_inputs.h"
 #include "mechanics/model/model.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
@@ -82,7 +82,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
   inputs.push_back({template_path, sys::Tr(9625, "播放器模板")});
-  if (ReportOutputOverAnInput({exe_path}, inputs)) return false;
+  if (ReportRefusedOutput({exe_path}, inputs)) return false;
   const int32_t template_size = static_cast<int32_t>(player->size());
 
   const std::vector<uint8_t> experiment = WriteExperiment(model, media);

@@ -5,7 +5,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
-#include "mechanics/files/target_folder.h"
+#include "mechanics/files/lesson_inputs.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -134,7 +134,7 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
     sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }
-  if (ReportOutputOverAnInput({nxp_path, CoursewarePagePath(nxp_path)}, LessonInputs(model, experiment_file)))
+  if (ReportRefusedOutput({nxp_path, CoursewarePagePath(nxp_path)}, LessonInputs(model, experiment_file)))
     return false;
   int width = 0, height = 0;
   text::TryStrToInt(settings.width_text, width);

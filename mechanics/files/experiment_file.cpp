@@ -13,6 +13,7 @@
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/record_images.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/picture.h"
 #include "platform/text/cp936.h"
 
@@ -63,11 +64,6 @@ void WriteStoredText(io::Writer& out, const std::string& s) {
     out.WriteText(s);
 }
 
-void WriteBlock(io::Writer& out, std::span<const uint8_t> bytes) {
-  out.WriteInt32(static_cast<int32_t>(bytes.size()));
-  out.WriteBytes(bytes);
-}
-
 std::atomic<uint64_t> picture_conversions{0};
 
 // Conversions lately made, by the keys of their pictures and of what they
@@ -113,7 +109,9 @@ size_t PlainAsciiPrefix(const char* p, size_t n) {
 
 class FileIn {
  public:
-  explicit FileIn(std::span<const uint8_t> file) : r(file) {}
+  // With `held`, the bytes `file` lies in, which the pictures read are
+  // parts of.
+  explicit FileIn(std::span<const uint8_t> file, const io::SharedBytes* held = nullptr) : r(file), held_(held) {}
   io::Reader r;
 
   int32_t I32() { return r.ReadInt32(); }
@@ -151,13 +149,19 @@ class FileIn {
     const size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : kept;
     return text::FromCp936(std::string_view(p, end));
   }
-  // A picture block: int32 size, then the bytes.
-  std::vector<uint8_t> Block() {
+  // A picture block: int32 size, then the bytes, where they stand in the
+  // bytes held when the file is, else a copy.
+  io::SharedBytes Block() {
     const int32_t size = r.ReadInt32();
     if (size < 0 || static_cast<uint64_t>(size) > r.Remaining())
       throw FormatError("picture size out of range");
-    return r.ReadBytes(static_cast<size_t>(size));
+    const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(size));
+    if (!held_) return io::SharedBytes::CopyOf(bytes);
+    return held_->Part(static_cast<size_t>(bytes.data() - held_->data()), bytes.size());
   }
+
+ private:
+  const io::SharedBytes* held_;
 };
 
 // The pictures an experiment carries, each weighed by its headers for what
@@ -682,7 +686,8 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out, st
   }
 
   // 8. Moving-object pictures. 9. Background.
-  const auto picture = [&](const PictureSource& p) {
+  const auto picture = [&](PictureBlock block, uint8_t mode, const io::SharedBytes& bytes) {
+    const PictureSource p{block, mode, bytes, out.Size(), &bytes};
     if (pictures) {
       pictures->push_back(p);
       return;
@@ -691,18 +696,15 @@ void WriteExperiment(Model& m, const ExperimentMedia& media, io::Writer& out, st
     const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p);
     if (!as_it_stands) converted = StoredPicture(p);
     const std::span<const uint8_t> stored = as_it_stands ? *as_it_stands : std::span<const uint8_t>(converted);
-    if (p.block == PictureBlock::kBackground) {
-      out.WriteByte(stored.empty() ? 0 : p.mode);
-      if (stored.empty()) return;
-    }
-    WriteBlock(out, stored);
+    WritePictureHead(out, p, stored.size());
+    out.WriteBytes(stored);
   };
   for (int i = 0; i < objects; ++i) {
     if (m.objects[i].has_picture != 1) continue;
-    picture({PictureBlock::kObjectBitmap, 0, media.objects[i].bitmap});
-    if (IsGifName(m.objects[i].picture_file)) picture({PictureBlock::kObjectGif, 0, media.objects[i].gif});
+    picture(PictureBlock::kObjectBitmap, 0, media.objects[i].bitmap);
+    if (IsGifName(m.objects[i].picture_file)) picture(PictureBlock::kObjectGif, 0, media.objects[i].gif);
   }
-  picture({PictureBlock::kBackground, static_cast<uint8_t>(media.background_mode), media.background});
+  picture(PictureBlock::kBackground, static_cast<uint8_t>(media.background_mode), media.background);
 
   // 10. Function-object bitmap sizes.
   for (int i = 0; i < fun_graphs; ++i) {
@@ -792,11 +794,52 @@ std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media)
   return WriteExperiment(model, media, nullptr);
 }
 
+void WritePictureHead(io::Writer& out, const PictureSource& picture, size_t stored_bytes) {
+  if (picture.block == PictureBlock::kBackground) {
+    out.WriteByte(stored_bytes == 0 ? 0 : picture.mode);
+    if (stored_bytes == 0) return;
+  }
+  out.WriteInt32(static_cast<int32_t>(stored_bytes));
+}
+
+ExperimentPieces::ExperimentPieces(Model& model, const ExperimentMedia& media) {
+  std::vector<PictureSource> pictures;
+  tables_ = WriteExperiment(model, media, &pictures);
+  blocks_.reserve(pictures.size());
+  for (const PictureSource& p : pictures) {
+    Block& b = blocks_.emplace_back();
+    b.at = p.at;
+    if (const std::optional<std::span<const uint8_t>> as_it_stands = StoredAsItStands(p))
+      b.as_it_stands = *as_it_stands;
+    else
+      b.converted = StoredPicture(p);
+    io::Writer head;
+    WritePictureHead(head, p, b.Stored().size());
+    b.head = head.Take();
+  }
+}
+
+uint64_t ExperimentPieces::Size() const {
+  uint64_t n = tables_.size();
+  for (const Block& b : blocks_) n += b.head.size() + b.Stored().size();
+  return n;
+}
+
+bool ExperimentPieces::Write(const std::function<bool(std::span<const uint8_t>)>& put) const {
+  const std::span<const uint8_t> tables(tables_);
+  size_t written = 0;
+  for (const Block& b : blocks_) {
+    if (!put(tables.subspan(written, b.at - written)) || !put(b.head) || !put(b.Stored())) return false;
+    written = b.at;
+  }
+  return put(tables.subspan(written));
+}
+
 // ---------------------------------------------------------------------------
 // 5.0 reader
 // ---------------------------------------------------------------------------
-size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media) {
-  FileIn in(file);
+size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, const io::SharedBytes* held) {
+  FileIn in(file, held);
   if (RecogniseHeader(file) != FileGeneration::k50) throw FormatError("not a 5.0 file");
   const bool sensor = file[8] == 's';
   SkipHeader(in);
@@ -900,8 +943,8 @@ enum class Old { k200, k250, k320, k350 };
 // two places: no curve-window settings, and in 3.50 a picture block for every
 // object present.
 void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g,
-                       bool courseware = false) {
-  FileIn in(file);
+                       bool courseware = false, const io::SharedBytes* held = nullptr) {
+  FileIn in(file, held);
   SkipHeader(in);
   ReadSettingsHead(in, m);
   In v{in.r};
@@ -980,9 +1023,10 @@ void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia&
 
 }  // namespace
 
-void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                       const io::SharedBytes* held) {
   if (RecogniseHeader(file) != FileGeneration::k320) throw FormatError("not a 3.2/3.5 file");
-  ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320);
+  ReadOldGeneration(file, model, media, file[9] == '5' ? Old::k350 : Old::k320, false, held);
   CheckPictures(model, media);
 }
 
@@ -1005,9 +1049,10 @@ void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMe
   CheckPictures(model, media);
 }
 
-void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                       const io::SharedBytes* held) {
   if (RecogniseHeader(file) != FileGeneration::k250) throw FormatError("not a 2.50/3.0 file");
-  ReadOldGeneration(file, model, media, Old::k250);
+  ReadOldGeneration(file, model, media, Old::k250, false, held);
   CheckPictures(model, media);
 }
 
@@ -1065,10 +1110,12 @@ void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia&
   }
   for (int t = 9; t < 13; ++t) ReadOldNames(in, *tables[t]);
 
+  // The picture box about the stored radius, kept to what the drawing
+  // clips positions to (the radius itself is kept as stored).
   for (int i = 0; i < kMaxMovingObjects && m.objects[i].kind != 0; ++i) {
     S_OBJ& o = m.objects[i];
-    o.pic_left = o.pic_top = -o.pixel_r;
-    o.pic_right = o.pic_bottom = o.pixel_r;
+    o.pic_left = o.pic_top = gfx::Clip(-int64_t{o.pixel_r});
+    o.pic_right = o.pic_bottom = gfx::Clip(o.pixel_r);
   }
   CheckModel(m, objects);
 }

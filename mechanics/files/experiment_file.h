@@ -4,6 +4,7 @@
 // Readers fill a freshly reset model and check every count, length, index
 // and size before they trust it; a file that fails a check is refused whole.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "mechanics/files/experiment_media.h"
 #include "platform/gfx/picture_key.h"
+#include "platform/io/shared_bytes.h"
 #include "platform/io/stream.h"
 
 namespace mech {
@@ -74,6 +76,11 @@ struct PictureSource {
   // the block only when it stores one.
   uint8_t mode = 0;
   std::span<const uint8_t> bytes;
+  // As WriteExperiment lists it: where the block goes in the bytes it gives
+  // without the pictures, and the bytes as the media hold them, for a holder
+  // to share rather than copy.
+  size_t at = 0;
+  const io::SharedBytes* held = nullptr;
 };
 
 // The bytes a save stores for a picture: the background's are empty without
@@ -103,15 +110,48 @@ void WriteExperiment(Model& model, const ExperimentMedia& media, io::Writer& out
 std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media);
 std::vector<uint8_t> WriteExperiment(Model& model, const ExperimentMedia& media,
                                      std::vector<PictureSource>* pictures);
+// What goes before a picture's stored bytes: the background's placement
+// byte (0 when it stores none), then the block's length unless it does.
+void WritePictureHead(io::Writer& out, const PictureSource& picture, size_t stored_bytes);
+
+// The bytes WriteExperiment gives, as pieces written one after another: the
+// tables around each picture's block, the block written from where the
+// media hold it (only a conversion's bytes are made), so they last as long
+// as the media are left as they are. A save writes these, so that a large
+// picture is not copied into the file's bytes first.
+class ExperimentPieces {
+ public:
+  ExperimentPieces(Model& model, const ExperimentMedia& media);
+  uint64_t Size() const;
+  // Hands each piece to `put` in file order; false once `put` is.
+  bool Write(const std::function<bool(std::span<const uint8_t> piece)>& put) const;
+
+ private:
+  struct Block {
+    size_t at = 0;
+    std::vector<uint8_t> head;
+    std::span<const uint8_t> as_it_stands;  // within the media
+    std::optional<std::vector<uint8_t>> converted;
+    std::span<const uint8_t> Stored() const { return converted ? std::span<const uint8_t>(*converted) : as_it_stands; }
+  };
+  std::vector<uint8_t> tables_;
+  std::vector<Block> blocks_;
+};
 
 // Readers over a whole file's bytes, header included, into a model that has
 // just been reset. Each throws io::ReadError (the file ends early) or
 // FormatError; the model is then half-filled and must be thrown away.
 // The current format's reader returns where the experiment ended (bytes may
 // follow it in courseware).
-size_t ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
-void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
-void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
+// With `held`, the bytes `file` lies in, the pictures read are parts of them
+// (io::SharedBytes::Part), so the file's bytes are held once; without, each
+// is a copy.
+size_t ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                       const io::SharedBytes* held = nullptr);
+void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                       const io::SharedBytes* held = nullptr);
+void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                       const io::SharedBytes* held = nullptr);
 // The web courseware's older generations, by their tags "ploxin2.50",
 // "ploxin3.00", "ploxin3.20" and "ploxin3.50" (the panel flag that follows
 // the later three already taken out): the 2.50 and 3.2/3.5 layouts without

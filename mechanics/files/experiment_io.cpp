@@ -34,7 +34,7 @@ std::unique_ptr<Model> FreshModel(const Model* previous) {
 void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, std::unique_ptr<Model> read,
                          ExperimentMedia& read_media) {
   CentreDrawnBalls(*read);
-  KeyDrawnBalls(*read);
+  KeyObjectsWithoutPicture(*read);
   read->edit.scene_mode = 0;
   read->edit.scene_ready = 1;
   read->edit.current_tool = 0;
@@ -60,10 +60,11 @@ void CentreDrawnBalls(Model& model) {
   }
 }
 
-// The object dialog keys every drawn ball this way; a file written
-// otherwise gets it here, on every path that opens one, so that the window
-// and torvane-tool save the same lesson.
-void KeyDrawnBalls(Model& model) {
+// Every object stored without a picture, not only a ball, is keyed as the
+// object dialog keys a drawn ball; a file written otherwise gets it here, on
+// every path that opens one, so that the window and torvane-tool save the
+// same lesson.
+void KeyObjectsWithoutPicture(Model& model) {
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
     if (o.has_picture != 0) continue;
@@ -81,11 +82,15 @@ void ClearSaveLeftovers(const std::string& path) {
 
 }  // namespace
 
+std::string BackgroundBesidePath(const std::string& path) {
+  return path.size() >= 3 ? path.substr(0, path.size() - 3) + "bmp" : std::string();
+}
+
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
   ClearSaveLeftovers(path);
   OpenResult result;
-  const io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
+  io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
     result.status = OpenStatus::kCannotOpen;
     return result;
@@ -97,7 +102,12 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
                     std::to_string(kMaxExperimentFileBytes) + " 字节。";
     return result;
   }
-  const std::vector<uint8_t>& bytes = file.bytes;
+  // The pictures read are parts of these bytes rather than copies, so a
+  // lesson whose background is most of its file holds it once. They keep the
+  // whole file (its tables' bytes too) for as long as the lesson is open,
+  // which is never more than the read itself held.
+  const io::SharedBytes held(std::move(file.bytes));
+  const std::span<const uint8_t> bytes = held;
   result.generation = RecogniseHeader(bytes);
   if (result.generation == FileGeneration::kUnknown) {
     result.status = OpenStatus::kUnknownGeneration;
@@ -110,19 +120,18 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   try {
     switch (result.generation) {
       case FileGeneration::k50:
-        ReadExperiment5(bytes, *fresh, *fresh_media);
+        ReadExperiment5(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k320:
-        ReadExperiment320(bytes, *fresh, *fresh_media);
+        ReadExperiment320(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k250:
-        ReadExperiment250(bytes, *fresh, *fresh_media);
+        ReadExperiment250(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k200: {
         std::vector<uint8_t> background;
-        if (path.size() >= 3) {
-          io::LimitedFile bmp =
-              io::ReadFileAtMost(path.substr(0, path.size() - 3) + "bmp", file_limits::kPictureAllowance);
+        if (const std::string beside = BackgroundBesidePath(path); !beside.empty()) {
+          io::LimitedFile bmp = io::ReadFileAtMost(beside, file_limits::kPictureAllowance);
           if (bmp.status == io::LimitedRead::kRead) background = std::move(bmp.bytes);
         }
         ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background));
@@ -199,12 +208,19 @@ OpenResult OpenRelativeExperiment(std::string& current_file, const std::string& 
 }
 
 bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::string& path) {
-  const std::vector<uint8_t> bytes = WriteExperiment(model, media);
+  // Written a piece at a time, the pictures from where they are held, so a
+  // save holds a lesson's pictures once.
+  const ExperimentPieces pieces(model, media);
   // The old file stays rather than being replaced by one that cannot be opened.
-  if (RefusedForPictures(model, media, bytes.size(), "保存")) return false;
+  if (RefusedForPictures(model, media, pieces.Size(), "保存")) return false;
   ClearSaveLeftovers(path);
   std::string reason;
-  const bool saved = io::WriteFileAtomic(path, bytes, &reason);
+  const bool saved = io::WriteFileAtomicBy(
+      path,
+      [&](const io::WritePiece& put) {
+        return pieces.Write([&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); });
+      },
+      &reason);
   model.SeedRandom();
   if (saved) return true;
   // Which file and why, after the usual words, so the user can act on it.

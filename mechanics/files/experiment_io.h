@@ -35,6 +35,10 @@ struct OpenResult {
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 
+// The bitmap a 2.00 file at `path` takes its background from: the path with
+// "bmp" for its last three letters (empty for a shorter one).
+std::string BackgroundBesidePath(const std::string& path);
+
 // Reads the file into a new model, showing nothing. A file larger than
 // kMaxExperimentFileBytes is refused by its size before it is read. The new model starts as
 // a reset of `previous` (the settings a reset keeps carry over, as they do
@@ -79,7 +83,7 @@ void CentreDrawnBalls(Model& model);
 // Makes every object stored without a picture one drawn as the shaded ball
 // with its black surround left out: background colour black, transparency
 // on (every reader's last step, as the openers of the format do it).
-void KeyDrawnBalls(Model& model);
+void KeyObjectsWithoutPicture(Model& model);
 
 // Messages, as the user sees them.
 void ShowOpenFailure(const OpenResult& result);

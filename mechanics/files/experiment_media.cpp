@@ -12,8 +12,9 @@ void ExperimentMedia::FunGraphMoved(int from, int to) { fun_graph_sizes[to] = fu
 
 void ExperimentMedia::MovingObjectCopied(int slot, OPERATE& buffer) {
   if (slot < 0 || slot >= kMaxMovingObjects) return;
-  buffer.picture = objects[slot].bitmap;
-  buffer.gif_picture = objects[slot].gif;
+  // The buffer keeps the pictures, never the rest of the file they were read with.
+  buffer.picture = objects[slot].bitmap.Alone();
+  buffer.gif_picture = objects[slot].gif.Alone();
 }
 
 void ExperimentMedia::MovingObjectPasted(const OPERATE& buffer, int slot) {

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures an experiment file carries, kept as the bytes of their files
 // beside the model's tables (the drawing decodes them in memory), and the
-// sizes of the function-object bitmaps.
+// sizes of the function-object bitmaps. A picture read from a file is a part
+// of the file's bytes as they were read, not a copy of it (io::SharedBytes).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -9,12 +10,13 @@
 #include "mechanics/model/engine_globals.h"
 #include "mechanics/model/model.h"
 #include "mechanics/model/tables.h"
+#include "platform/io/shared_bytes.h"
 
 namespace mech {
 
 struct ObjectPicture {
-  std::vector<uint8_t> bitmap;  // a complete BMP file (or another picture file to be stored as one)
-  std::vector<uint8_t> gif;     // a complete GIF file, for objects whose picture file is a GIF
+  io::SharedBytes bitmap;  // a complete BMP file (or another picture file to be stored as one)
+  io::SharedBytes gif;     // a complete GIF file, for objects whose picture file is a GIF
 };
 
 struct FunGraphSize {
@@ -35,7 +37,7 @@ struct ExperimentMedia : SlotListener {
   int32_t background_mode = kNoBackground;
   // A complete picture file: JPEG as stored, or BMP from a 2.00 experiment
   // (written as JPEG on the next save).
-  std::vector<uint8_t> background;
+  io::SharedBytes background;
   std::array<FunGraphSize, kMaxFunGraphs> fun_graph_sizes{};
 
   // Keeps the pictures with their objects when the model compacts a table.

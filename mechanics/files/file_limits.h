@@ -63,7 +63,7 @@ inline constexpr uint64_t kMaxPicturePixels = 40'000'000;
 // bytes for each of these pixels at its peak (the larger of the bitmap it
 // fills and a progressive file's coefficients, which its output gives back
 // as it fills the bitmap), 201 MB at the bound, so that an experiment is
-// read and first drawn within about 300 MB. That takes every progressive
+// first drawn within about 300 MB besides its file's bytes. That takes every progressive
 // photo with its colour halved both ways (as cameras write) that the
 // pictures' bound takes, and one of 33 million pixels in full colour (a 24
 // MP camera's photo as photo editors write it at high quality), and refuses

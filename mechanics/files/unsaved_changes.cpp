@@ -17,7 +17,7 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
     // picture is kept as the file brought it, which for a photo is the
     // compressed file and not the bitmap a save would make of it.
     saved.stored = KnownStoredPictureKey(p, saved.source);
-    if (!saved.stored) saved.kept.assign(p.bytes.begin(), p.bytes.end());
+    if (!saved.stored) saved.kept = p.held ? *p.held : io::SharedBytes::CopyOf(p.bytes);
   }
   taken_ = true;
   origin_ = {model.settings.origin_x, model.settings.origin_y};

@@ -45,7 +45,7 @@ class UnsavedChanges {
     // What a save stores, when that was known without converting; else the
     // source itself, converted only if a change has to be weighed against it.
     std::optional<gfx::PictureKey> stored;
-    std::vector<uint8_t> kept;
+    io::SharedBytes kept;  // the media's bytes, shared
   };
   bool Differs(Model& model, const ExperimentMedia& media);
   static bool SameBlock(const SavedPicture& saved, const PictureSource& now);

@@ -20,6 +20,7 @@
 #include "mechanics/model/registry.h"
 #include "mechanics/model/tables.h"
 #include "mechanics/model/variables.h"
+#include "platform/io/shared_bytes.h"
 
 namespace mech {
 
@@ -90,8 +91,8 @@ struct OPERATE {
   ConnectingRod connecting_rod;
   std::string element_name;
   SUB_STRUCT attributes;
-  std::vector<uint8_t> picture;      // picture bytes of a copied moving object
-  std::vector<uint8_t> gif_picture;  // and its GIF file, when its picture is one
+  io::SharedBytes picture;      // picture bytes of a copied moving object
+  io::SharedBytes gif_picture;  // and its GIF file, when its picture is one
   std::vector<std::string> texts;    // attribute texts; re-created empty by reset
 };
 

@@ -11,8 +11,8 @@ namespace mech {
 gfx::Font RecordFont(const FontFields& f, const std::string& name) {
   gfx::Font font;
   font.name = name;
-  if (Clip(f.font_height) != 0)
-    font.SetHeight(Clip(f.font_height));
+  if (f.font_height != 0)
+    font.SetHeight(f.font_height);
   else if (f.font_size != 0)
     font.SetSize(f.font_size);
   font.color = static_cast<gfx::Color>(f.font_color);
@@ -21,6 +21,19 @@ gfx::Font RecordFont(const FontFields& f, const std::string& name) {
   font.pitch = f.font_pitch;
   return font;
 }
+
+gfx::Rect PlacedBox(int x, int y, int width, int height) {
+  const int l = Clip(x), t = Clip(y), r = l + Clip(width), b = t + Clip(height);
+  return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
+gfx::Rect NoteBox(const ZHU_SHI& n) {
+  return PlacedBox(n.x, n.y, n.width, std::abs(RecordFont(n, {}).Height()));
+}
+
+gfx::Rect MultiLineNoteBox(const ZHU_SHI_S& n) { return PlacedBox(n.x, n.y, n.width, n.height); }
+
+gfx::Rect MeasureLabelBox(const DU_LIANG& m) { return PlacedBox(m.label_x, m.label_y, m.label_width, m.label_height); }
 
 void SceneRenderer::Draw_du_lianxian(int mode) {
   gfx::Canvas& c = BackCanvas();
@@ -95,11 +108,14 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
     }
     c.font = RecordFont(n, n.font_name);
     const std::string t = host_.ExpandVariables(model_, n.text);
-    const int w = c.TextWidth(t), h = std::abs(Clip(n.font_height));
-    const gfx::Rect erase =
-        mode == 1 ? gfx::Rect{n.x - 2, n.y - 2, n.x + n.width + 5, n.y - Clip(n.font_height) + 5}
-                  : gfx::Rect{n.x - 2, n.y - 2, n.x + w + 5, n.y + h + 5};
-    n.width = w;
+    // The text's box before and after it is measured again: a redraw in
+    // place erases what the last one drew.
+    const gfx::Rect last = NoteBox(n);
+    n.width = c.TextWidth(t);
+    const gfx::Rect box = NoteBox(n);
+    const gfx::Rect erased = mode == 1 ? last : box;
+    const gfx::Rect erase{erased.left - 2, erased.top - 2, erased.right + 5, erased.bottom + 5};
+    const auto [l, top, r, b] = box;
     gfx::Canvas& scratch = surfaces_.note_scratch.Canvas();
     if (n.frame == 2) {
       PenStyleGuard guard(scratch);
@@ -107,20 +123,16 @@ void SceneRenderer::Draw_zhu_shi(int mode) {
       scratch.pen.style = gfx::PenStyle::Solid;
       scratch.pen.mode = gfx::PenMode::Copy;
       scratch.brush.style = gfx::BrushStyle::Clear;
-      scratch.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - Clip(n.font_height) + 2);
-      const gfx::Point shadow[5] = {{n.x + 1, n.y + h + 1},
-                                    {n.x + 1, n.y + h + 3},
-                                    {n.x + w + 3, n.y + h + 3},
-                                    {n.x + w + 3, n.y + 1},
-                                    {n.x + w + 1, n.y + 1}};
+      scratch.Rectangle(l - 2, top - 2, r + 2, b + 2);
+      const gfx::Point shadow[5] = {{l + 1, b + 1}, {l + 1, b + 3}, {r + 3, b + 3}, {r + 3, top + 1}, {r + 1, top + 1}};
       scratch.Polyline(shadow);
     }
     c.CopyRect(erase, scratch, erase);
-    c.TextOut(n.x, n.y, t);
+    c.TextOut(l, top, t);
     if (Selected(kNote, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
-      c.Rectangle(n.x - 2, n.y - 2, n.x + w + 2, n.y - Clip(n.font_height) + 2);
+      c.Rectangle(l - 2, top - 2, r + 2, b + 2);
     }
   }
 }
@@ -132,12 +144,13 @@ void SceneRenderer::Draw_zhu_shi_s() {
   for (int i = 0; i < kMaxMultiLineNotes && model_.multi_notes[i].used != 0; ++i) {
     const ZHU_SHI_S& n = model_.multi_notes[i];
     c.font = RecordFont(n, n.font_name);
+    const gfx::Rect box = MultiLineNoteBox(n);
     for (size_t j = 0; j < n.lines.size(); ++j)
-      c.TextOut(n.x, Trunc(std::fabs(Clip(n.font_height) * 1.1 * double(j)) + n.y), n.lines[j]);
+      c.TextOut(box.left, Trunc(std::fabs(c.font.Height() * 1.1 * double(j)) + Clip(n.y)), n.lines[j]);
     if (Selected(kMultiLineNote, i)) {
       c.pen.color = HighlightColor(s);
       c.brush.style = gfx::BrushStyle::Clear;
-      c.Rectangle(n.x - 2, n.y - 2, n.x + n.width + 2, n.y + n.height + 2);
+      c.Rectangle(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
     }
   }
 }

@@ -112,6 +112,18 @@ std::string ExpandVariableReferences(const allbl& variables, int digits, const s
 // The font a note, multi-line note or auxiliary point record stores.
 gfx::Font RecordFont(const FontFields& fields, const std::string& name);
 
+// A box placed at (x, y), `width` by `height` pixels, as a lesson stores
+// them (any ints), kept within the range positions are drawn in; a negative
+// size spans back from the place, as a rectangle drawn so does.
+gfx::Rect PlacedBox(int x, int y, int width, int height);
+// The boxes the scene draws and a click finds, one and the same: a note's
+// text, its width as last drawn and as tall as its font (a character
+// height or a cell height alike); a multi-line note's, as its dialog
+// measured it; a measurement's label, as last drawn.
+gfx::Rect NoteBox(const ZHU_SHI& note);
+gfx::Rect MultiLineNoteBox(const ZHU_SHI_S& note);
+gfx::Rect MeasureLabelBox(const DU_LIANG& measurement);
+
 // Shaded-sphere picture of ball i.
 void DrawBallPicture(const Model& model, int i, gfx::Bitmap& b);
 

@@ -46,8 +46,7 @@ void CurvedMirror::Draw(int mode) {
     }
     if (pen.Smooth()) pen.Arc(Centre, Radius, EndAngle, Sweep);
   }
-  const int cx = Trunc(Centre.x), cy = Trunc(Centre.y);
-  Canvas->Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+  DrawDot(Centre, 2);
   if (!(HighQualitySwitch && mode == 2)) {
     DrawArcByAngles(*Canvas, Centre.x - Radius, Centre.y - Radius, Centre.x + Radius, Centre.y + Radius, StartAngle,
                     EndAngle);

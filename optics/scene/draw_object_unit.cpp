@@ -1,5 +1,6 @@
 #include "optics/scene/draw_object_unit.h"
 
+#include "platform/gfx/geometry.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
 
@@ -129,6 +130,13 @@ void DrawObjectUnit::DrawHandleSquare(const BaseDataStruct& p) {
   Canvas->brush.style = gfx::BrushStyle::Solid;
   Canvas->brush.color = gfx::clWhite;
   Canvas->Rectangle(Trunc(p.x - h), Trunc(p.y - h), Trunc(p.x + h), Trunc(p.y + h));
+}
+
+void DrawObjectUnit::DrawDot(const BaseDataStruct& p, int r) {
+  // A point far off the picture (a document may put it anywhere) is drawn
+  // where the circle's corners are still numbers.
+  const int x = gfx::Clip(Trunc(p.x)), y = gfx::Clip(Trunc(p.y));
+  Canvas->Ellipse(x - r, y - r, x + r, y + r);
 }
 
 

@@ -133,6 +133,9 @@ class DrawObjectUnit {
   // A white handle square of side HandleSize centred on p, outlined in
   // HandleColor with a one-pixel pen.
   void DrawHandleSquare(const BaseDataStruct& p);
+  // The circle of radius r around p (an arc's centre, a source's dot) in
+  // the canvas's current pen and brush.
+  void DrawDot(const BaseDataStruct& p, int r);
   // Drag by the mouse's travel since DragOrigin (mode 2 of MoveBy) over the
   // given points; true when they moved.
   bool DragPoints(std::span<BaseDataStruct> points, int x, int y);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "optics/scene/object_pen.h"
+#include "platform/gfx/geometry.h"
 #include "platform/io/stream.h"
 #include "platform/text/number.h"
 
@@ -211,7 +212,7 @@ void ImagingSystem::ForEachFocalMark(Visit visit) const {
     for (int k = 0; k < kMaxFocalMarks && inside(x); ++k) {
       visit(x, k);
       const int next = Trunc(x + sign * f);
-      if (sign * (next - x) <= 0) break;
+      if (sign * (int64_t{next} - x) <= 0) break;
       x = next;
     }
   };
@@ -286,8 +287,10 @@ void ImagingSystem::DrawScreen() {
   PlainLine(c, P[9], {P[9].x, P[9].y + 10});
   c.pen.width = 3;
   const int y1 = Trunc(P[9].y - 5), y2 = Trunc(P[9].y + 5);
-  c.MoveTo(Trunc(P[9].x - 10), y1 + 10);
-  c.LineTo(Trunc(P[9].x + 10), y2 + 10);
+  // A screen far off the picture (a document may put it anywhere) is
+  // stroked where ints still hold the stroke's ends.
+  c.MoveTo(Trunc(P[9].x - 10), gfx::Clip(int64_t{y1} + 10));
+  c.LineTo(Trunc(P[9].x + 10), gfx::Clip(int64_t{y2} + 10));
   c.pen.width = 1;
   c.pen.style = gfx::PenStyle::DashDotDot;
   PlainLine(c, P[8], P[9]);

@@ -79,7 +79,6 @@ PointLampHouse::PointLampHouse(gfx::Canvas* canvas) : LabelledSource(canvas, "Po
 void PointLampHouse::Draw(int mode) {
   if (!StartDraw(mode, SkipNextDraw)) return;
   const BaseDataStruct& p0 = Points[0];
-  const int x0 = Trunc(p0.x), y0 = Trunc(p0.y);
   {
     ObjectPen pen(*Canvas, mode, LineWidth, Color);
     for (int i = 1; i <= 3; ++i) pen.Line(p0, Points[i]);
@@ -91,7 +90,7 @@ void PointLampHouse::Draw(int mode) {
   Canvas->pen.color = dot;
   Canvas->brush.style = gfx::BrushStyle::Solid;
   Canvas->brush.color = dot;
-  Canvas->Ellipse(x0 - 5, y0 - 5, x0 + 5, y0 + 5);
+  DrawDot(p0, 5);
   Canvas->pen = pen_before;
   {
     ObjectPen pen(*Canvas, mode, LineWidth, Color);

@@ -62,8 +62,7 @@ void ThickLens::Draw(int mode) {
     for (size_t i = 1; i < edges.size(); ++i) pen.Line(edges[i - 1], edges[i]);
     if (pen.Smooth()) pen.Arc(Centre, Radius, EndAngle, Sweep);
   }
-  const int cx = Trunc(Centre.x), cy = Trunc(Centre.y);
-  Canvas->Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+  DrawDot(Centre, 2);
   if (!(HighQualitySwitch && mode == 2)) {
     DrawArcByAngles(*Canvas, Centre.x - Radius, Centre.y - Radius, Centre.x + Radius, Centre.y + Radius, StartAngle,
                     EndAngle);

@@ -1,11 +1,12 @@
 #include "platform/gfx/bitmap.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImageReader>
 #include <QScreen>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -114,11 +115,147 @@ bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QIm
   return reader.read(img) && !img->isNull();
 }
 
+// A BMP file as its decoder reads it: bytes at hand, or a file's bytes
+// pulled from where it lies as the decoder asks for them (and held once
+// pulled: the decoder may seek back, and they are what a caller binds).
+// How far the decoder's reading reached is how much of the file the picture
+// is made of: where it stood when it sought elsewhere, or last (a run-length
+// picture is read a byte at a time, through the device's buffer). The
+// decoder goes by where the file ends too (a palette that reaches the end
+// is refused), so the file's length is the device's.
+class BmpDevice : public QIODevice {
+ public:
+  explicit BmpDevice(std::span<const uint8_t> bytes) : size_(bytes.size()), bytes_(bytes) {}
+  BmpDevice(uint64_t size, const BmpPull& pull) : size_(size), pull_(&pull) {}
+  ~BmpDevice() override { close(); }
+
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return static_cast<qint64>(size_); }
+  // The file's first `count` bytes (fewer when it is shorter); empty when
+  // they cannot be pulled.
+  std::span<const uint8_t> First(uint64_t count) {
+    count = std::min(count, size_);
+    if (!Have(count)) return {};
+    return pull_ ? std::span<const uint8_t>(held_).first(count) : bytes_.first(count);
+  }
+  // The end of the furthest byte the decoder has read.
+  uint64_t Reach() {
+    NoteReach();
+    return reach_;
+  }
+  bool seek(qint64 to) override {
+    NoteReach();
+    return QIODevice::seek(to);
+  }
+  // Whether the decoder asked for bytes that could not be pulled: it may
+  // take a file that ends early for a picture, and this one does not.
+  bool Failed() const { return failed_; }
+  // What was pulled: the file's first bytes, as far as they were wanted.
+  std::vector<uint8_t>& Held() { return held_; }
+  bool Have(uint64_t end) {
+    if (!pull_) return true;
+    if (end <= held_.size()) return true;
+    // Pulled a piece at a time; and a piece past what can be had, only
+    // what is asked for.
+    constexpr uint64_t kPiece = uint64_t{64} << 10;
+    const size_t had = held_.size();
+    for (const uint64_t to : {std::min(size_, std::max<uint64_t>(end, had + kPiece)), end}) {
+      held_.resize(static_cast<size_t>(to));
+      if ((*pull_)(had, std::span<uint8_t>(held_).subspan(had))) return true;
+      held_.resize(had);
+    }
+    return false;
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const uint64_t at = static_cast<uint64_t>(pos());
+    if (max <= 0 || at >= size_) return 0;
+    const uint64_t n = std::min(static_cast<uint64_t>(max), size_ - at);
+    if (!Have(at + n)) {
+      failed_ = true;
+      return -1;
+    }
+    std::memcpy(data, (pull_ ? held_.data() : bytes_.data()) + at, static_cast<size_t>(n));
+    return static_cast<qint64>(n);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  void NoteReach() {
+    if (isOpen()) reach_ = std::max(reach_, static_cast<uint64_t>(pos()));
+  }
+
+  const uint64_t size_;
+  const std::span<const uint8_t> bytes_;
+  const BmpPull* const pull_ = nullptr;
+  std::vector<uint8_t> held_;
+  uint64_t reach_ = 0;
+  bool failed_ = false;
+};
+
+struct DecodedBmp {
+  QImage image;  // in the form of `depth`
+  int depth = 32;
+};
+
+// The picture of the BMP file the device holds, as a bitmap of the file's
+// depth keeps it; nothing when it is refused.
+std::optional<DecodedBmp> DecodeBmp(BmpDevice& device) {
+  const uint64_t file_bytes = static_cast<uint64_t>(device.size());
+  // Check what the header claims before a decoder sees it: a few bytes can
+  // claim a picture of hundreds of megabytes.
+  const auto claim = CheckBmpClaim(device.First(54), file_bytes);
+  if (!claim) return std::nullopt;
+  // Qt reads the header again for itself: a picture it would size otherwise
+  // than the claim that was weighed is refused before it takes any pixels.
+  if (!device.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&device, "bmp");
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (size.width() != claim->extent.width || std::abs(size.height()) != claim->extent.height) return std::nullopt;
+  // Qt's own ceiling for what a read may allocate (128 MB, or whatever the
+  // process set) is below what a decode may hold (four bytes a pixel as Qt
+  // decodes), and it is one setting for every reader in the process. The
+  // picture is made here instead, in the form Qt reads it into, within the
+  // bound its claim was held to: Qt then reads into it as it stands, and
+  // its ceiling is left as it is for every other read. (Qt reads a 32-bit
+  // picture with an alpha mask but no bit fields into the alpha-carrying
+  // form, which it does not say it will: that read is tried once more.)
+  const QImage::Format format = reader.imageFormat();
+  DecodedBmp out;
+  bool read = ReadInto(reader, claim->extent, format, &out.image);
+  if (!read && claim->depth == 32 && format == QImage::Format_RGB32) {
+    device.seek(0);
+    reader.setDevice(&device);
+    read = ReadInto(reader, claim->extent, QImage::Format_ARGB32, &out.image);
+  }
+  if (!read) return std::nullopt;
+  // Alpha is not part of a bitmap's colour: the 32-bit form keeps the colour
+  // channels as stored and sets the fourth byte. Qt converts in one pass
+  // (the alpha-carrying form first, so nothing is blended when narrowing).
+  QImage& img = out.image;
+  if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32, Qt::AvoidDither);
+  if (claim->depth != 32) img.convertTo(FormatOf(claim->depth), Qt::AvoidDither);
+  if (img.isNull()) return std::nullopt;
+  out.depth = claim->depth;
+  return out;
+}
+
+bool SameImage(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.format() != b.format()) return false;
+  const size_t row = static_cast<size_t>(a.width()) * static_cast<size_t>(a.depth() / 8);
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<BmpHeaderFields> ReadBmpHeader(std::span<const uint8_t> bytes) {
   if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
   BmpHeaderFields h;
+  h.file_size = Le32(&bytes[2]);
   h.offset = Le32(&bytes[10]);
   h.header_size = Le32(&bytes[14]);
   if (h.header_size == 12) {
@@ -241,6 +378,10 @@ bool Bitmap::SharesPixelsWith(const Bitmap& other) const {
   return !Empty() && QtImage(*this).constBits() == QtImage(other).constBits();
 }
 
+bool Bitmap::SamePixelsAs(const Bitmap& other) const {
+  return data_->bits == other.data_->bits && SameImage(QtImage(*this), QtImage(other));
+}
+
 bool Bitmap::PixelsShared() const { return !Empty() && !QtImage(*this).isDetached(); }
 
 Color Bitmap::Pixel(int x, int y) const {
@@ -281,48 +422,43 @@ bool Bitmap::LoadFromFile(const std::string& path) {
 }
 
 bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
-  // Check what the header claims before a decoder sees it: a few bytes can
-  // claim a picture of hundreds of megabytes.
-  const auto claim = CheckBmpClaim(bytes, bytes.size());
-  if (!claim) return false;
-  // Qt reads the header again for itself: a picture it would size otherwise
-  // than the claim that was weighed is refused before it takes any pixels.
-  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<qsizetype>(std::min<size_t>(bytes.size(), INT32_MAX)));
-  QBuffer buffer;
-  buffer.setData(data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "bmp");
-  reader.setAutoDetectImageFormat(false);
-  const QSize size = reader.size();
-  if (size.width() != claim->extent.width || std::abs(size.height()) != claim->extent.height) return false;
-  // Qt's own ceiling for what a read may allocate (128 MB, or whatever the
-  // process set) is below what a decode may hold (four bytes a pixel as Qt
-  // decodes), and it is one setting for every reader in the process. The
-  // picture is made here instead, in the form Qt reads it into, within the
-  // bound its claim was held to: Qt then reads into it as it stands, and
-  // its ceiling is left as it is for every other read. (Qt reads a 32-bit
-  // picture with an alpha mask but no bit fields into the alpha-carrying
-  // form, which it does not say it will: that read is tried once more.)
-  const QImage::Format format = reader.imageFormat();
-  QImage img;
-  bool read = ReadInto(reader, claim->extent, format, &img);
-  if (!read && claim->depth == 32 && format == QImage::Format_RGB32) {
-    buffer.seek(0);
-    reader.setDevice(&buffer);
-    read = ReadInto(reader, claim->extent, QImage::Format_ARGB32, &img);
-  }
-  if (!read) return false;
-  // Alpha is not part of a bitmap's colour: the 32-bit form keeps the colour
-  // channels as stored and sets the fourth byte. Qt converts in one pass
-  // (the alpha-carrying form first, so nothing is blended when narrowing).
-  if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32, Qt::AvoidDither);
-  if (claim->depth != 32) img.convertTo(FormatOf(claim->depth), Qt::AvoidDither);
-  if (img.isNull()) return false;
+  BmpDevice device(bytes);
+  std::optional<DecodedBmp> decoded = DecodeBmp(device);
+  if (!decoded) return false;
   FlushCanvas();
-  data_->image = std::move(img);
-  data_->bits = claim->depth;
+  data_->image = std::move(decoded->image);
+  data_->bits = decoded->depth;
   return true;
+}
+
+std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull) {
+  BmpDevice device(file_bytes, pull);
+  std::optional<DecodedBmp> decoded = DecodeBmp(device);
+  if (!decoded || device.Failed()) return std::nullopt;
+  OwnBmp own;
+  // Whatever follows the picture is no part of it: the file as long as it
+  // says it is (all of an honest file, without what was appended to it),
+  // when that holds all the decoding read, or else just what it read; if
+  // those bytes alone decode to the same pixels. They need not (a decoder
+  // also goes by where the file ends), and then the picture is the whole
+  // file.
+  const uint64_t reach = device.Reach();
+  const std::optional<BmpHeaderFields> header = ReadBmpHeader(device.First(54));
+  const uint64_t stated = header ? header->file_size : 0;
+  uint64_t end = stated >= reach && stated <= file_bytes ? stated : reach;
+  if (end < file_bytes) {
+    if (!device.Have(end)) return std::nullopt;
+    BmpDevice part(std::span<const uint8_t>(device.Held()).first(static_cast<size_t>(end)));
+    const std::optional<DecodedBmp> alone = DecodeBmp(part);
+    if (!alone || alone->depth != decoded->depth || !SameImage(alone->image, decoded->image)) end = file_bytes;
+  }
+  if (!device.Have(end)) return std::nullopt;
+  std::vector<uint8_t>& held = device.Held();
+  held.resize(static_cast<size_t>(end));
+  own.bytes = std::move(held);
+  own.picture.Data().image = std::move(decoded->image);
+  own.picture.Data().bits = decoded->depth;
+  return own;
 }
 
 std::vector<uint8_t> Bitmap::BmpHeaderBytes() const {

@@ -3,6 +3,7 @@
 // and canvas. Pixels are held in the declared format: 32 bits (B, G, R, X in
 // memory), 24 bits (B, G, R) or 16 bits (R5 G6 B5, little-endian).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +57,8 @@ class Bitmap {
   bool SharesPixelsWith(const Bitmap& other) const;
   // Whether any other bitmap shares these pixels.
   bool PixelsShared() const;
+  // Whether `other` holds the same pixels in the same format.
+  bool SamePixelsAs(const Bitmap& other) const;
 
   // Out of range: Pixel gives kInvalidColor and SetPixel does nothing.
   Color Pixel(int x, int y) const;
@@ -101,6 +104,7 @@ class Bitmap {
 // when the signature or a header's length is wrong, or the size is empty;
 // nothing else is checked (BmpFileExtent holds the size to the file).
 struct BmpHeaderFields {
+  uint32_t file_size = 0;  // the file's length, as the file header states it
   uint32_t offset = 0, header_size = 0, planes = 0, bpp = 0, compression = 0;
   uint32_t colours_used = 0;      // of the palette; 0 (all) in a core header
   int64_t width = 0, height = 0;  // height without its sign
@@ -125,6 +129,25 @@ std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t f
 // 0 when the headers cannot be read (the loader refuses such a file too).
 // Needs only the headers' bytes.
 uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes);
+
+// Where the bytes of a BMP file that is not held whole come from: fills
+// `into` with the file's bytes from `offset`; false when they cannot be had.
+using BmpPull = std::function<bool(uint64_t offset, std::span<uint8_t> into)>;
+
+// A BMP file's picture and the file's first bytes that make it.
+struct OwnBmp {
+  Bitmap picture;
+  std::vector<uint8_t> bytes;
+};
+// The picture LoadFromBmpBytes makes of a BMP file of `file_bytes` bytes,
+// pulling only what the decoder asks for; and the bytes that make it: the
+// file's first bytes as far as its file header states its length, when
+// that holds all the decoding read, else as far as the decoding read; when
+// those alone decode to the very same pixels, else the whole file. So
+// whatever a file holds past its picture is left out, nothing its decoding
+// reads is, whatever its headers claim, and what is kept decodes as the
+// file does. Nothing when the file does not decode or `pull` fails.
+std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull);
 
 // Colour depth of the display (bits per pixel); 32 when there is no display.
 int ScreenColorDepth();

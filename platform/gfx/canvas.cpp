@@ -26,10 +26,11 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // How far apart two coordinates are, without overflowing.
 double Apart(int a, int b) { return std::abs(static_cast<double>(b) - a); }
 
-// MulDiv of the original: the product divided with rounding half away from zero.
-int MulDiv(int a, int b, int c) {
+// MulDiv of the original: the product divided with rounding half away from
+// zero, here in a width that holds any product of ints.
+int64_t MulDiv(int a, int b, int c) {
   const double v = static_cast<double>(a) * b / c;
-  return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+  return static_cast<int64_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
 // Dash patterns of cosmetic styled pens, in pixels (on, off, on, off, ...).
@@ -79,9 +80,12 @@ QColor ToQColor(Color c) {
 
 // --- Font ----------------------------------------------------------------------
 
-void Font::SetHeight(int height) { height_ = height; }
-int Font::Size() const { return -MulDiv(height_, 72, 96); }
-void Font::SetSize(int points) { height_ = -MulDiv(points, 96, 72); }
+// A height past any picture (a lesson may store any int) is kept at the far
+// bound of positions, where the text is drawn as the positions are clipped
+// and a place plus the text's height still is an int.
+void Font::SetHeight(int height) { height_ = Clip(height); }
+int Font::Size() const { return static_cast<int>(-MulDiv(height_, 72, 96)); }
+void Font::SetSize(int points) { height_ = Clip(-MulDiv(points, 96, 72)); }
 
 // --- Canvas internals ----------------------------------------------------------
 

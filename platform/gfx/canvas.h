@@ -81,10 +81,13 @@ class Font {
   int charset = 1;  // DEFAULT_CHARSET
   int pitch = 0;    // 0 default, 1 variable, 2 fixed
 
+  // Within +-kFar pixels, however it is set.
   int Height() const { return height_; }
   void SetHeight(int height);
   int Size() const;  // points
   void SetSize(int points);
+
+  friend bool operator==(const Font&, const Font&) = default;
 
  private:
   int height_ = -11;  // 8 points

@@ -79,6 +79,14 @@ std::optional<std::string> OutputIsAnInput(const std::string& output, const std:
   return std::nullopt;
 }
 
+std::string OutputIsAnInputWords(const std::string& output, const std::string& input, const std::string& what) {
+  return "不能写在“" + output + "”上：它就是要读取的" + what + "“" + input + "”，写出会毁掉它。";
+}
+
+std::string OutputIsAFolderWords(const std::string& output) {
+  return "不能写在“" + output + "”上：它是一个文件夹。";
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::string FromStoredPath(std::string_view stored) {

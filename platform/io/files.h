@@ -51,6 +51,13 @@ bool FolderExists(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 // The first of `inputs` that is the same file as `output`, or nothing.
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs);
+// What every command that writes a file says when it will not write
+// `output`, in one wording for every tool and window: it is `input`, one of
+// the files the command reads (`what` says which: "实验文件", "底图", …), or
+// it is a folder.
+std::string OutputIsAnInputWords(const std::string& output, const std::string& input,
+                                 const std::string& what = "文件");
+std::string OutputIsAFolderWords(const std::string& output);
 bool RemoveFile(const std::string& path);
 
 // Paths are stored with '\' separators; in memory they use '/'.

@@ -1,5 +1,7 @@
 #include "platform/text/conversion_message.h"
 
+#include "platform/text/cp936.h"
+
 namespace text {
 
 namespace {
@@ -32,6 +34,16 @@ std::string QuotedValue(std::string_view value) {
   }
   if (end < value.size()) out += "…";
   return out + "'";
+}
+
+std::string ShownText(std::string_view text, std::size_t most) {
+  std::string shown = WellFormedUtf8(text);
+  if (shown.size() > most) {
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "…";
+  }
+  return shown;
 }
 
 std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size_t line) {

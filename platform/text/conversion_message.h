@@ -1,7 +1,8 @@
 #pragma once
 // What every program says when a field or a line of a document does not hold
 // the number it should, or a document ends before its last line: one wording
-// for the whole suite, in the users' language.
+// for the whole suite, in the users' language; and how text from outside is
+// shown inside a message.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size
 // string) as \xHH, and a value of megabytes cut to its first 256 bytes and
 // "…" rather than laid out in a message box.
 std::string QuotedValue(std::string_view value);
+// Text from outside (an address, a server's words), as a message shows it:
+// well formed UTF-8, and past `most` bytes cut at a character and marked "…".
+std::string ShownText(std::string_view text, std::size_t most);
 // A document whose lines ran out where line `line` (1-based) was expected.
 std::string EndOfTextMessage(std::size_t line);
 

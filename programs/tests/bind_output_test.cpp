@@ -1,7 +1,8 @@
 // Every lab's bind refuses to write its player over a file it reads, and
 // render its picture over the lesson: a slip of the keyboard (the lesson
 // named twice, or a picture named where the output belongs) replaced the
-// lesson with the player, exit 0. The output is
+// lesson with the player, exit 0. Both refuse a folder as the output by
+// name, where a write into it failed "（not a regular file）". The output is
 // told by the file itself, whatever its name's spelling: the same name,
 // "./" before it, a symbolic link, a hard link. What is refused is left
 // byte for byte as it was, and the message names it.
@@ -113,7 +114,7 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
       const CommandOutcome run = bind(output);
       ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
       EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
-      EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("不能写在“" + output + "”上：它就是要读取的文件“"), std::string::npos) << run.output;
       // Compared, not shown: a player in the lesson's place is megabytes.
       EXPECT_TRUE(Slurp(folder.path / lesson) == kept) << "the lesson changed";
       for (const Picture& p : lab.pictures) EXPECT_TRUE(Slurp(folder.path / p.file) == SmallBmp()) << p.file;
@@ -127,8 +128,20 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
           RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
                      ShellWord(bin + "/" + lab.tool) + " render " + ShellWord(lesson) + " " + ShellWord(output) + " 2>&1");
       EXPECT_EQ(run.status, 1 << 8) << run.output;
-      EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("不能写在“" + output + "”上：它就是要读取的文件“"), std::string::npos) << run.output;
       EXPECT_TRUE(Slurp(folder.path / lesson) == kept) << "the lesson changed";
+    }
+    // Nor does either write into a folder's place: refused by name before
+    // anything is read.
+    fs::create_directory(folder.path / "folder");
+    for (const std::string command : {"bind", "render"}) {
+      SCOPED_TRACE(command + " into a folder");
+      const CommandOutcome run = RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                            ShellWord(bin + "/" + lab.tool) + " " + command + " " + ShellWord(lesson) +
+                                            " folder" + (command == "bind" ? pictures : "") + " 2>&1");
+      EXPECT_EQ(run.status, 1 << 8) << run.output;
+      EXPECT_EQ(run.output.rfind("不能写在“folder”上：它是一个文件夹。\n", 0), 0u) << run.output;
+      EXPECT_TRUE(fs::is_empty(folder.path / "folder"));
     }
     // Another name binds: what was refused was only where it would write.
     const CommandOutcome bound = bind("Bound");
@@ -158,7 +171,7 @@ TEST(BindOutput, RenderNeverWritesOverAPictureBesideTheLesson) {
     SCOPED_TRACE(output);
     const CommandOutcome run = render(output);
     EXPECT_EQ(run.status, 1 << 8) << run.output;
-    EXPECT_NE(run.output.find("“" + output + "”就是要读的文件“"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("不能写在“" + output + "”上：它就是要读取的文件“"), std::string::npos) << run.output;
     for (const std::string& p : pictures) EXPECT_TRUE(Slurp(folder.path / p) == SmallBmp()) << p;
   }
   const CommandOutcome drawn = render("lesson.png");

@@ -3,35 +3,34 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
 #include "platform/net/http_download.h"
-#include "platform/text/cp936.h"
+#include "platform/text/ascii.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/percent.h"
 
 namespace shells {
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 namespace {
 
-bool IsDot(std::string_view segment) { return segment == "." || LowerAscii(segment) == "%2e"; }
+// An http(s) or "file:" address, as against a local path, whose "?" and "#"
+// are letters of its names.
+bool IsAddress(std::string_view text) {
+  return net::IsHttpUrl(std::string(text.substr(0, 8))) || IsFileAddress(text);
+}
+
+bool IsDot(std::string_view segment) { return segment == "." || text::LowerAscii(segment) == "%2e"; }
 
 bool IsDotDot(std::string_view segment) {
-  const std::string lower = LowerAscii(segment);
+  const std::string lower = text::LowerAscii(segment);
   return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
 // The address with the "." and ".." segments of its path resolved.
 std::string WithoutDotSegments(std::string_view address) {
-  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address))
-    return std::string(address);
+  if (!IsAddress(address)) return std::string(address);
   const size_t end = AddressPathEnd(address);
   // The path begins after the host of "scheme://host", or right after
   // "file:" in "file:/p".
@@ -69,7 +68,7 @@ std::string WithoutDotSegments(std::string_view address) {
 size_t AddressPathEnd(std::string_view address) {
   // Only an address has a query or fragment: in a plain path, "?" and "#"
   // are letters of a name.
-  if (!net::IsHttpUrl(std::string(address.substr(0, 8))) && !IsFileAddress(address)) return address.size();
+  if (!IsAddress(address)) return address.size();
   return std::min(address.find_first_of("?#"), address.size());
 }
 
@@ -91,21 +90,47 @@ std::string_view NameInFolder(std::string_view address) {
 }
 
 bool IsFileAddress(std::string_view text) {
-  return text.size() >= 5 && LowerAscii(text.substr(0, 5)) == "file:";
+  return text.size() >= 5 && text::LowerAscii(text.substr(0, 5)) == "file:";
 }
+
+namespace {
+
+// The name as a browser's address parser takes it before resolving it:
+// without the blanks and control characters around it (an author's stray
+// blank in FileName=" ../c.nxp").
+std::string_view TrimmedReference(std::string_view name) {
+  const auto outside = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!name.empty() && outside(name.front())) name.remove_prefix(1);
+  while (!name.empty() && outside(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+// The address up to the end of its path, an http address naming no path
+// given its host's root ("http://h?q" is "http://h/?q").
+std::string PathOfAddress(std::string_view address) {
+  const std::string_view path = address.substr(0, AddressPathEnd(address));
+  const std::string folder = FolderOfAddress(path);
+  return folder.size() > path.size() ? folder : std::string(path);
+}
+
+}  // namespace
 
 std::string JoinAddress(const std::string& base, const std::string& name) {
-  return base.empty() ? name : WithoutDotSegments(FolderOfAddress(base) + name);
-}
-
-std::string ShownText(std::string_view text, size_t most) {
-  std::string shown = text::WellFormedUtf8(text);
-  if (shown.size() > most) {
-    size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-    shown = shown.substr(0, cut) + "…";
+  if (base.empty()) return name;
+  if (!IsAddress(base)) return FolderOfAddress(base) + name;
+  const std::string_view reference = TrimmedReference(name);
+  if (reference.empty() || reference.front() == '?' || reference.front() == '#') {
+    // A name with no path names the page itself, as a browser takes it: a
+    // query alone replaces the page's, a fragment alone keeps its query, and
+    // no name at all is the page without its fragment.
+    std::string page = PathOfAddress(base);
+    if (!reference.starts_with('?')) {
+      const size_t path_end = AddressPathEnd(base);
+      page += base.substr(path_end, std::min(base.find('#', path_end), base.size()) - path_end);
+    }
+    return WithoutDotSegments(page + std::string(reference));
   }
-  return shown;
+  return WithoutDotSegments(FolderOfAddress(base) + std::string(reference));
 }
 
 namespace {
@@ -113,14 +138,14 @@ namespace {
 // A host a "file:" address may name for this computer: none, localhost, or
 // this computer's own name.
 bool IsThisComputer(std::string_view host) {
-  const std::string lower = LowerAscii(host);
+  const std::string lower = text::LowerAscii(host);
   if (lower.empty() || lower == "localhost") return true;
   char name[256] = {};
-  return gethostname(name, sizeof name - 1) == 0 && LowerAscii(name) == lower;
+  return gethostname(name, sizeof name - 1) == 0 && text::LowerAscii(name) == lower;
 }
 
 // A host or an escape of an address, as a message shows it.
-std::string Shown(std::string_view text) { return ShownText(text, 64); }
+std::string Shown(std::string_view text) { return text::ShownText(text, 64); }
 
 }  // namespace
 

@@ -23,10 +23,13 @@ std::string FolderOfAddress(std::string_view address);
 std::string_view NameInFolder(std::string_view address);
 
 // The name joined to the folder of `base` (FolderOfAddress; the name alone
-// when `base` is empty), its "." and ".." segments resolved as a browser
-// resolves them in an http(s) or "file:" address ("%2E" as a dot too; ".."
-// at the root stays there; the query and fragment as they are). A local
-// path is joined as it is.
+// when `base` is empty). Against an http(s) or "file:" address it is
+// resolved as a browser resolves it: blanks and control characters around
+// it left out; its "." and ".." segments resolved ("%2E" as a dot too; ".."
+// at the root stays there; the query and fragment as they are); a name that
+// is only a query ("?x") gives the page's own path that query, one that is
+// only a fragment ("#x") the page's path and query that fragment, and an
+// empty one the page without its fragment. A local path is joined as it is.
 std::string JoinAddress(const std::string& base, const std::string& name);
 
 // Whether the text is a "file:" address (any letter case).
@@ -53,13 +56,5 @@ std::string FileAddress(std::string_view path);
 // "file:///" address of its path (nothing, with `why`, for a "file:"
 // address that names no local path).
 std::optional<std::string> PageAddress(const std::string& page, std::string* why = nullptr);
-
-// The text with its ASCII letters in lower case, as names in addresses and
-// pages compare.
-std::string LowerAscii(std::string_view text);
-
-// Text from outside (an address, a server's words), as a message shows it:
-// well formed, and past `most` bytes cut at a character and marked "…".
-std::string ShownText(std::string_view text, size_t most);
 
 }  // namespace shells

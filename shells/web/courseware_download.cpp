@@ -1,6 +1,6 @@
 #include "shells/web/courseware_download.h"
 
-#include "shells/web/address.h"
+#include "platform/text/conversion_message.h"
 
 namespace shells {
 
@@ -44,7 +44,7 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
   switch (failed.kind) {
     case net::DownloadFailure::kHttpStatus: {
       std::string said = "服务器回答 " + std::to_string(failed.status);
-      if (!failed.reason.empty()) said += " " + ShownText(failed.reason, 80);
+      if (!failed.reason.empty()) said += " " + text::ShownText(failed.reason, 80);
       return said;
     }
     case net::DownloadFailure::kRefused:
@@ -78,7 +78,7 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
 
 }  // namespace
 
-std::string ShownAddress(const std::string& url) { return ShownText(url, 300); }
+std::string ShownAddress(const std::string& url) { return text::ShownText(url, 300); }
 
 std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
                               const net::HttpDownload& client) {

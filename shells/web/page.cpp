@@ -10,6 +10,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/net/http_download.h"
+#include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 #include "platform/text/percent.h"
 
@@ -114,7 +115,7 @@ std::string PageText(std::string_view bytes) {
 }
 
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
-  const std::string lower = LowerAscii(page);
+  const std::string lower = text::LowerAscii(page);
   std::vector<PageObject> objects;
   if (truncated) *truncated = false;
   size_t at = 0;
@@ -130,7 +131,7 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     PageObject o;
     o.id = Attribute(tag, lower_tag, "id");
     std::string class_id = Attribute(tag, lower_tag, "classid");
-    if (LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
+    if (text::LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
     class_id.erase(std::remove_if(class_id.begin(), class_id.end(), [](char c) { return c == '{' || c == '}'; }),
                    class_id.end());
     std::transform(class_id.begin(), class_id.end(), class_id.begin(),
@@ -164,14 +165,14 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     const size_t eq = line.find('=');
     if (dot == std::string_view::npos || eq == std::string_view::npos || eq < dot) continue;
     const std::string id(line.substr(0, dot));
-    std::string property = LowerAscii(line.substr(dot + 1, eq - dot - 1));
+    std::string property = text::LowerAscii(line.substr(dot + 1, eq - dot - 1));
     property.erase(std::remove_if(property.begin(), property.end(), [](unsigned char c) { return std::isspace(c); }),
                    property.end());
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
     const auto to = said.find(id);
     if (to == said.end()) continue;
-    if (property == "caption" && LowerAscii(value) == "location.href") to->second.caption_is_location = true;
+    if (property == "caption" && text::LowerAscii(value) == "location.href") to->second.caption_is_location = true;
     if (property == "filename" && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       to->second.file_name = Unescaped(value.substr(1, value.size() - 2));
@@ -233,41 +234,25 @@ const char* CoursewareFileClassId(const std::string& path) {
 const char* CoursewareAddressClassId(std::string_view url) {
   // A courseware is known by its path: a query or fragment after it (a
   // site's cache-busting "?v=2") names the same file.
-  const std::string name = LowerAscii(NameInFolder(url.substr(0, AddressPathEnd(url))));
+  const std::string name = text::LowerAscii(NameInFolder(url.substr(0, AddressPathEnd(url))));
   if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
   if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
   return nullptr;
-}
-
-namespace {
-
-// The joined name's length as the bound counts it: its escapes undone, in
-// code page 936 bytes (two a Chinese character).
-size_t CountedLength(const std::string& joined) { return text::Cp936Length(text::PercentDecoded(joined).text); }
-
-}  // namespace
-
-std::string CoursewarePathTooLong(const std::string& base, const std::string& name) {
-  return "课件的路径有 " + std::to_string(CountedLength(JoinAddress(base, name))) + " 字节，至多 " +
-         std::to_string(kMaxCoursewarePath) + " 字节";
 }
 
 std::string SoughtFile(const std::string& path) {
   return text::WellFormedUtf8(path) + "：" + io::UnreadableReason(path);
 }
 
-std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
-                                                      bool skip_blanks, std::string* why) {
-  const std::string joined = JoinAddress(base, name);
-  if (CountedLength(joined) > kMaxCoursewarePath) {
-    if (why) *why = CoursewarePathTooLong(base, name);
-    return std::nullopt;
-  }
+namespace {
+
+// Where the joined name leads, before its length is weighed.
+std::optional<CoursewareSource> Located(const std::string& joined, bool skip_blanks, std::string* why) {
   size_t first = 0;
   if (skip_blanks) first = std::min(joined.find_first_not_of(' '), joined.size());
   const std::string_view rest = std::string_view(joined).substr(first);
   for (const char* word : {"http", "HTTP", "Http"}) {
-    if (rest.rfind(word, 0) == 0) return CoursewareSource{true, std::string(rest)};
+    if (rest.starts_with(word)) return CoursewareSource{true, std::string(rest)};
   }
   // A page from disk: its address is a "file:" address of an absolute path,
   // escaped as the desktop or the page's own address escapes it.
@@ -276,9 +261,37 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
     if (!path) return std::nullopt;
     return CoursewareSource{false, std::move(*path)};
   }
-  std::string local = joined;
-  for (size_t p = 0; (p = local.find("%20", p)) != std::string::npos; ++p) local.replace(p, 3, " ");
-  return CoursewareSource{false, local};
+  // Each "%20" a blank, scanning on after the blank it made.
+  std::string local;
+  local.reserve(joined.size());
+  for (size_t i = 0; i < joined.size(); ++i) {
+    if (joined.compare(i, 3, "%20") == 0) {
+      local += ' ';
+      i += 2;
+    } else {
+      local += joined[i];
+    }
+  }
+  return CoursewareSource{false, std::move(local)};
+}
+
+// How long the source is against kMaxCoursewarePath, in code page 936 bytes.
+size_t CoursewarePathLength(const CoursewareSource& source) {
+  return text::Cp936Length(source.http ? text::PercentDecoded(source.location).text : source.location);
+}
+
+}  // namespace
+
+std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
+                                                      bool skip_blanks, std::string* why) {
+  std::optional<CoursewareSource> source = Located(JoinAddress(base, name), skip_blanks, why);
+  if (!source) return std::nullopt;
+  if (const size_t length = CoursewarePathLength(*source); length > kMaxCoursewarePath) {
+    if (why)
+      *why = "课件的路径有 " + std::to_string(length) + " 字节，至多 " + std::to_string(kMaxCoursewarePath) + " 字节";
+    return std::nullopt;
+  }
+  return source;
 }
 
 }  // namespace shells

@@ -87,20 +87,19 @@ struct CoursewareSource {
 // takes two a character, as it did there, not the three of UTF-8.
 inline constexpr size_t kMaxCoursewarePath = 499;
 
-// The name joined to the folder of `base` (the page's address, its
-// FolderOfAddress; the name alone when it is empty). An address starting
-// with "http" (after blanks when `skip_blanks`; as "http", "HTTP" or
-// "Http") is downloaded as it is
-// (the download escapes what an address cannot hold); a "file:" address is
-// the local path FileAddressPath gives, its escapes undone leniently; any
-// other text is a local path with every "%20" made a blank. Nothing when
-// the address, its escapes undone, is longer than kMaxCoursewarePath, or is a
-// "file:" address that names no local path; `why` then says why, for a
-// control to say after its own message.
+// The name joined to the folder of `base` (the page's address: JoinAddress;
+// the name alone when it is empty). An address starting with "http" (after
+// blanks when `skip_blanks`; as "http", "HTTP" or "Http") is downloaded as
+// it is (the download escapes what an address cannot hold); a "file:"
+// address is the local path FileAddressPath gives, its escapes undone
+// leniently; any other text is a local path with every "%20" made a blank.
+// Nothing when what it leads to is longer than kMaxCoursewarePath (a local
+// path as it is opened; an http address as the names it gives the server,
+// its escapes undone, so that a folder named in Chinese counts the same from
+// disk and over HTTP), or it is a "file:" address that names no local path;
+// `why` then says why, for a control to say after its own message.
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
                                                       bool skip_blanks, std::string* why = nullptr);
-// How long the name joined to `base` is against the bound.
-std::string CoursewarePathTooLong(const std::string& base, const std::string& name);
 
 // The file that was sought and why it cannot be read, for a refusal to say
 // after its own words: "PATH：文件不存在".

@@ -13,11 +13,6 @@ namespace {
 // a deleted one stood never passes for it.
 uint64_t NextRevision() { return base::NewStamp(); }
 
-bool SameFont(const gfx::Font& a, const gfx::Font& b) {
-  return a.name == b.name && a.style == b.style && a.color == b.color && a.charset == b.charset &&
-         a.pitch == b.pitch && a.Height() == b.Height();
-}
-
 }  // namespace
 
 int NoteFontPoints(int points) { return std::clamp(points, -kMaxNoteFontPoints, kMaxNoteFontPoints); }
@@ -138,7 +133,7 @@ void BText::Refresh() {
 }
 
 void BText::Layout(gfx::Canvas& canvas) {
-  if (laid_any_ && !SameFont(font, laid_font_)) {
+  if (laid_any_ && font != laid_font_) {
     for (Line& line : lines_) {
       line.laid_out = false;
       line.revision = NextRevision();

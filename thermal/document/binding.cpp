@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -89,6 +91,25 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
   return true;
 }
 
+// The first entry none of whose files (`pictures`, in block order) was
+// asked for by a reading of the document into `manager`; a rod picture is
+// asked for by the player's rod command in any scene of two partitions.
+std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, const std::vector<std::string>& pictures,
+                                  const std::set<std::string>& asked, const TManager& manager) {
+  size_t partitions = 0;
+  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  size_t next = 0;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const DirectoryEntry& e = entries[k];
+    bool used = e.kind == "quota" && partitions >= 2 &&
+                std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
+    for (size_t n = EntryFiles(e).size(); n > 0 && next < pictures.size(); --n)
+      used = asked.contains(pictures[next++]) || used;
+    if (!used) return k;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
@@ -103,14 +124,23 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   if (unpacked.ok) {
     TManager manager;
     VariableNames names;
-    ReadResult weighed = LoadFromFile(manager, unpacked.document,
-                                      PictureSource(folder, !unpacked.carries_pictures).Weighing(), names);
+    std::set<std::string> asked;
+    ReadResult weighed = LoadFromFile(
+        manager, unpacked.document, PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked),
+        names);
     // Whatever stops the reading stops it before a file is copied: a
     // picture missing is a message, not an error, and bind copied 48 MB of
     // the pictures it was given before it said so.
     if (!weighed.Complete()) {
       out.check.unpacked = std::move(unpacked);
       out.check.read = std::move(weighed);
+      return done();
+    }
+    // A picture given that nothing asks for would be bound without a word,
+    // for nothing.
+    out.unused_entry = UnusedEntry(entries, unpacked.pictures, asked, manager);
+    if (out.unused_entry) {
+      out.check.unpacked = std::move(unpacked);
       return done();
     }
     if (!UnpackRest(files, unpacked)) {

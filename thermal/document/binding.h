@@ -4,6 +4,7 @@
 // will read it, so that nothing it would refuse is bound.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct GivenFile {
 struct CheckedBinding {
   // What reading it said; it is bound only when the reading is complete.
   OpenedExperiment check;
+  // The first entry whose pictures the document never asks for (nor the
+  // player's rod command, for rod pictures in a scene of two partitions or
+  // more): a picture bound for nothing. Nothing is bound then, and no more
+  // of the files read than their headers.
+  std::optional<size_t> unused_entry;
   // Then: the directory list, the copies and the document, in block order.
   io::PayloadFileWriter payload;
 };

@@ -43,6 +43,7 @@ std::optional<DeferredPicture> PictureSource::FromFile(const char* folder, const
                                                        int64_t pixels_left) const {
   if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
   const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
+  if (asked_) asked_->insert(path);
   // The headers are weighed before the rest is read, and the rest is read
   // once, into the bytes the decoder takes.
   const io::FileReader file(path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,15 @@ class PictureSource {
   }
   bool Weighs() const { return weighing_; }
 
+  // The same, noting in `asked` the path of every file of the folders a
+  // picture is asked of, found or not (`asked` outlives it and its copies):
+  // what a document uses, so that bind can tell a picture given for nothing.
+  PictureSource NotingAsked(std::set<std::string>& asked) const {
+    PictureSource noting = *this;
+    noting.asked_ = &asked;
+    return noting;
+  }
+
   // "resource/" + name + ".bmp": pistons, arrows, rods.
   std::optional<DeferredPicture> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
   // "resource/Cylinder/" + name + ".bmp"; the ends size a built-in picture.
@@ -92,6 +102,7 @@ class PictureSource {
   std::string root_;
   bool builtin_ = true;
   bool weighing_ = false;
+  std::set<std::string>* asked_ = nullptr;
 };
 
 }  // namespace thermal

@@ -332,7 +332,7 @@ std::string TManager::ConnectSelectedPistons(int& rod_counter, const StockPictur
   }
   // Pistons further apart than any rod can be drawn lie off any scene.
   if (gap > kMaxRodLength) return "";
-  const std::string picture_name = upright ? "Pole_vert" : "Pole_hori";
+  const std::string picture_name = kRodPictures[upright ? 1 : 0];
   std::optional<gfx::Bitmap> picture = pictures ? pictures(picture_name) : std::nullopt;
   if (!picture) return "Cannot open file \"resource\\" + picture_name + ".bmp\"";
   SizeRodPicture(*picture, upright, text::TruncToInt(gap));

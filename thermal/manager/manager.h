@@ -23,8 +23,12 @@
 
 namespace thermal {
 
-// Where the rod command gets its pictures ("Pole_hori", "Pole_vert"):
-// nothing when a picture cannot be loaded.
+// The pictures the rod command joins two pistons with, level and upright;
+// any scene of two partitions or more may ask for them.
+inline constexpr const char* kRodPictures[] = {"Pole_hori", "Pole_vert"};
+
+// Where the rod command gets its pictures (kRodPictures): nothing when a
+// picture cannot be loaded.
 using StockPictures = std::function<std::optional<gfx::Bitmap>(const std::string& name)>;
 
 inline constexpr char kMsgTooManyVessels[] = "器件数目超过了限制，操作失败";

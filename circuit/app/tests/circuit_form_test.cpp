@@ -37,6 +37,7 @@
 #include "platform/ui/local_loop.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/track_bar.h"
+#include "platform/ui/tests/key_press.h"
 #include "platform/ui/tests/loop_util.h"
 #include "platform/ui/timer.h"
 
@@ -480,28 +481,73 @@ QPoint PointOn(Graphics_Entity& picture) {
   return ::testing::AssertionSuccess();
 }
 
+// The rheostat example in the window, solved and at rest: its rheostat's
+// picture and model and the bulb's current.
+struct RheostatExample {
+  TForm1 form;
+  Graphics_Potentiometer* picture = nullptr;
+  Potentiometer* rheostat = nullptr;
+  Variable* current = nullptr;
+
+  ::testing::AssertionResult Show() {
+    ShowExample(form, testing::ExampleBytes("rheostat_bulb"));
+    TManager& m = *form.manager;
+    if (!RunLoopUntil([&] { return m.ComputationCount() > 0 && !m.dirty; }))
+      return ::testing::AssertionFailure() << "the board never came to rest";
+    for (Graphics_Impl* e : m.entities)
+      if (auto* g = dynamic_cast<Graphics_Potentiometer*>(e)) picture = g;
+    rheostat = picture != nullptr ? dynamic_cast<Potentiometer*>(picture->GetModel()) : nullptr;
+    current = m.FindVariable("I");
+    if (rheostat == nullptr || current == nullptr) return ::testing::AssertionFailure() << "no rheostat or no I";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Where a press grabs the rheostat's slider, at whatever zoom.
+QPoint SliderPoint(Graphics_Potentiometer& picture) {
+  const gfx::Point corner = picture.GetPosition();
+  const gfx::Point& slider = picture.IsSymbolView() ? picture.symbol_slider : picture.picture_slider;
+  return {corner.x + slider.x + 2, corner.y + slider.y + 8};
+}
+
+// 属性 from the board's menu on the selected rheostat: what its label and
+// bar show, read off the widgets, before 确定 is clicked or Escape pressed.
+struct RheostatDialogSeen {
+  std::string label;
+  int bar = -1;
+};
+RheostatDialogSeen ShowRheostatDialog(TForm1& form, bool confirm) {
+  DialogForm& dialog = form.propertyWindows->FormOf(form.propertyWindows->dialogs.rheostat);
+  RheostatDialogSeen seen;
+  ui::Post([&] {
+    seen.label = dynamic_cast<ui::Label*>(dialog.Widget("Label2"))->Caption();
+    seen.bar = dynamic_cast<ui::TrackBar*>(dialog.Widget("TrackBar1"))->Position();
+    if (confirm) {
+      ::Click(*dialog.Widget("SpeedButton1"));
+    } else {
+      PressKey(*dialog.Widget("Edit1"), Qt::Key_Escape);
+    }
+  });
+  EXPECT_TRUE(RunLoopUntil([&] { return form.Item("N39")->Enabled(); }));
+  form.Item("N39")->Click();
+  return seen;
+}
+
 // The rheostat example in the window: the slider dragged with the mouse to
 // 96 %, 属性 from the board's menu, the dialog's label and bar read off its
 // widgets and its 确定 clicked. The slider, its picture and the bulb's
 // current stay exactly as the drag left them (the dialog had moved the
 // slider to 95 % and the current from 0.1010101 A to 0.1016949 A).
 TEST_F(CircuitWindow, TheRheostatsDialogConfirmedUnchangedLeavesTheSliderWhereTheMouseLeftIt) {
-  TForm1 form;
-  ShowExample(form, testing::ExampleBytes("rheostat_bulb"));
-  TManager& m = *form.manager;
-  ASSERT_TRUE(RunLoopUntil([&] { return m.ComputationCount() > 0; }));
-  Graphics_Potentiometer* picture = nullptr;
-  for (Graphics_Impl* e : m.entities)
-    if (auto* g = dynamic_cast<Graphics_Potentiometer*>(e)) picture = g;
-  ASSERT_NE(picture, nullptr);
-  auto* rheostat = dynamic_cast<Potentiometer*>(picture->GetModel());
-  Variable* current = m.FindVariable("I");
-  ASSERT_NE(current, nullptr);
+  RheostatExample example;
+  ASSERT_TRUE(example.Show());
+  TForm1& form = example.form;
+  Graphics_Potentiometer* picture = example.picture;
+  Potentiometer* rheostat = example.rheostat;
+  Variable* current = example.current;
 
   QWidget* board = form.Image1.Widget();
-  const gfx::Point corner = picture->GetPosition();
-  const gfx::Point& slider = picture->IsSymbolView() ? picture->symbol_slider : picture->picture_slider;
-  QPoint at(corner.x + slider.x + 2, corner.y + slider.y + 8);
+  QPoint at = SliderPoint(*picture);
   SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
   SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   for (int moves = 0; moves < 400 && rheostat->GetSliderRatio() < 0.96 - 1e-6; ++moves) {
@@ -515,23 +561,98 @@ TEST_F(CircuitWindow, TheRheostatsDialogConfirmedUnchangedLeavesTheSliderWhereTh
   const int slider_x = picture->picture_slider.x, symbol_x = picture->symbol_slider.x;
   EXPECT_NEAR(amperes, 0.1010101, 5e-8);
 
-  DialogForm& dialog = form.propertyWindows->FormOf(form.propertyWindows->dialogs.rheostat);
-  std::string label;
-  int bar = -1;
-  ui::Post([&] {
-    label = dynamic_cast<ui::Label*>(dialog.Widget("Label2"))->Caption();
-    bar = dynamic_cast<ui::TrackBar*>(dialog.Widget("TrackBar1"))->Position();
-    ::Click(*dialog.Widget("SpeedButton1"));
-  });
-  ASSERT_TRUE(RunLoopUntil([&] { return form.Item("N39")->Enabled(); }));
-  form.Item("N39")->Click();
-  EXPECT_EQ(label, "96");
-  EXPECT_EQ(bar, 96);
+  const RheostatDialogSeen seen = ShowRheostatDialog(form, true);
+  EXPECT_EQ(seen.label, "96");
+  EXPECT_EQ(seen.bar, 96);
   RunLoopFor(200);
   EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
   EXPECT_EQ(current->GetValue(), amperes);
   EXPECT_EQ(picture->picture_slider.x, slider_x);
   EXPECT_EQ(picture->symbol_slider.x, symbol_x);
+}
+
+// The rheostat example zoomed in with F7, out with F8 (once or twice) or
+// not at all, and its slider dragged with the mouse, to a part of a
+// percent where the zoom allows: the reading the drag leaves is the one the
+// player (as circuit-tool) solves for a text holding that ratio, and 属性
+// then 确定 or Escape keeps it; the board's label and the dialog's label
+// and bar say one whole percent, the nearest. Zoomed in and dragged to
+// 25.75 %, the bulb kept the resistance of its voltage before the drag
+// (0.1911613 A against 0.1912344 A), and the board said 26 % where the
+// dialog said 25.
+TEST_F(CircuitWindow, ARheostatDraggedAtAnyZoomReadsTheSolveAtItsRatioAndSaysOnePercent) {
+  // The example lays the rheostat out at twice its size: a pixel of drag
+  // is half a percent, a quarter after F7, one after F8, two after F8 twice.
+  struct Case {
+    std::vector<Qt::Key> zoom;
+    double zoom_factor;
+    int pixels;
+    double ratio;
+    bool confirm;
+  };
+  for (const Case& c : {Case{{Qt::Key_F7}, 4, 3, 0.2575, true}, Case{{Qt::Key_F7}, 4, 3, 0.2575, false},
+                        Case{{}, 2, 5, 0.275, false}, Case{{}, 2, -3, 0.235, true},
+                        Case{{Qt::Key_F8}, 1, 4, 0.29, true}, Case{{Qt::Key_F8, Qt::Key_F8}, 0.5, 2, 0.29, false}}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom_factor << ", " << c.pixels << " pixels");
+    double ratio = 0, amperes = 0;
+    {
+      RheostatExample example;
+      ASSERT_TRUE(example.Show());
+      TForm1& form = example.form;
+      TManager& m = *form.manager;
+      Graphics_Potentiometer* picture = example.picture;
+      Potentiometer* rheostat = example.rheostat;
+      Variable* current = example.current;
+
+      QWidget* board = form.Image1.Widget();
+      testing::MouseClick(form.Image1, SliderPoint(*picture));
+      for (const Qt::Key key : c.zoom) testing::TypeKey(board, key);
+      ASSERT_EQ(picture->ZoomFactor(), c.zoom_factor);
+      RunLoopFor(20);
+      QPoint at = SliderPoint(*picture);
+      SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+      SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+      for (int moved = 0; moved != c.pixels; moved += c.pixels > 0 ? 1 : -1) {
+        at.rx() += c.pixels > 0 ? 1 : -1;
+        SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        RunLoopFor(5);
+      }
+      SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+      ASSERT_TRUE(RunLoopUntil([&] { return !m.dirty; }));
+      RunLoopFor(50);
+      ratio = rheostat->GetSliderRatio();
+      ASSERT_NEAR(ratio, c.ratio, 1e-6);
+      amperes = current->GetValue();
+
+      const std::string board_label = picture->LabelText();
+      const size_t open = board_label.find("【"), close = board_label.find("%】");
+      ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << board_label;
+      const std::string board_percent = board_label.substr(open + 3, close - open - 3);
+      EXPECT_LE(std::fabs(std::stoi(board_percent) - 100 * ratio), 0.5) << board_label;
+
+      const RheostatDialogSeen seen = ShowRheostatDialog(form, c.confirm);
+      EXPECT_EQ(seen.label, board_percent);
+      EXPECT_EQ(std::to_string(seen.bar), board_percent);
+      ASSERT_TRUE(RunLoopUntil([&] { return !m.dirty; }));
+      RunLoopFor(50);
+      EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
+      EXPECT_EQ(current->GetValue(), amperes);
+    }
+
+    // The player opening a text that holds the ratio, as circuit-tool solves it.
+    char stored[40];
+    std::snprintf(stored, sizeof stored, "%.17g", ratio + 1e-10);
+    const std::string text = ExampleText("rheostat_bulb", [&](std::vector<std::string>& lines) {
+      for (std::string& line : lines)
+        if (line == "0.2499999999") line = stored;
+    });
+    TForm1 reference;
+    ShowExample(reference, text);
+    TManager& r = *reference.manager;
+    ASSERT_TRUE(RunLoopUntil([&] { return r.ComputationCount() > 0 && !r.dirty; }));
+    RunLoopFor(50);
+    EXPECT_NEAR(amperes, r.FindVariable("I")->GetValue(), 1e-12);
+  }
 }
 
 // Ohm's law with chains of user variables that name one another opens with

@@ -244,10 +244,12 @@ TEST_F(DialogTest, TheResistanceWireComputesAndRefusesABadCrossSection) {
   EXPECT_NEAR(d.area, 2e-6, 1e-12);
 }
 
-// The bar stands at the stored ratio's hundredths (a float a hair short of
-// one, 0.29f or 0.96f, counts as it), the label says where the bar stands,
-// and only the user's move of the bar changes the ratio: an opening keeps
-// the stored one however far the bar has to move for it.
+// The bar stands at the element's ratio to the nearest percent, as the
+// board's label says it (0.96f, a hair short of 0.96, counts as 96; the
+// element's 0.2749999998 as 27 though its float 0.27500001 is past the
+// half), the label says where the bar stands, and only the user's move of
+// the bar changes the ratio: an opening keeps the stored one however far
+// the bar has to move for it.
 TEST_F(DialogTest, TheRheostatSliderStoresHundredthsAndKeepsAnUnmovedRatio) {
   RheostatDialog d;
   d.FormShow();
@@ -256,22 +258,30 @@ TEST_F(DialogTest, TheRheostatSliderStoresHundredthsAndKeepsAnUnmovedRatio) {
   EXPECT_EQ(d.Text("Label2"), "29");
 
   struct Case {
-    float ratio;
+    double held;
     int bar;
-  } cases[] = {{0.96f, 96}, {0.9f, 90}, {0.29f, 29}, {0.57f, 57}, {0.505f, 50}, {0.999f, 99},
-               {0.0f, 0},   {1.0f, 100}, {0.01f, 1}, {0.0099f, 0}, {0.96f, 96}};
+  } cases[] = {{0.96, 96},         {0.9, 90},           {0.29, 29},           {0.57, 57},  {0.505, 51},
+               {0.2574999998, 26}, {0.2749999998, 27},  {0.2549999998, 25},   {0.994, 99}, {0.999, 100},
+               {0.0, 0},           {1.0, 100},          {0.01, 1},            {0.0049, 0}, {0.96, 96}};
   for (const int from : {50, 10}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.ratio << " from " << from);
+      SCOPED_TRACE(::testing::Message() << c.held << " from " << from);
       d.UserMove("TrackBar1", from);
-      d.sliderRatio = c.ratio;
+      const float stored = static_cast<float>(c.held);
+      d.sliderRatio = stored;
+      d.heldRatio = c.held;
       d.FormShow();
       EXPECT_EQ(d.Control("TrackBar1").position, c.bar);
       EXPECT_EQ(d.Text("Label2"), std::to_string(c.bar));
       ASSERT_TRUE(d.SpeedButton1Click());
-      EXPECT_EQ(d.sliderRatio, c.ratio);
+      EXPECT_EQ(d.sliderRatio, stored);
     }
   }
+  // A ratio set without its element's is shown as it is.
+  d.heldRatio = 0.5;
+  d.sliderRatio = 0.96f;
+  d.FormShow();
+  EXPECT_EQ(d.Control("TrackBar1").position, 96);
 
   d.UserEdit("Edit1", "0");
   EXPECT_FALSE(d.SpeedButton1Click());

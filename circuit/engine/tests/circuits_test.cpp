@@ -243,6 +243,60 @@ TEST_F(Circuits, BulbHeatsOverTwoSolutionsAndBurnsOut) {
   }
 }
 
+// A bulb in series with a resistor that changes between computations, as a
+// rheostat's winding does under a dragged slider: each time the circuit
+// settles, another computation changes nothing, the bulb holding the
+// resistance the voltage across it gives. It took the resistance of the
+// voltage before the change and asked for nothing more, so the next
+// computation (any dialog's) moved the current: at 5.15 Ω from 5 Ω,
+// 0.1911613 A became 0.1912344 A.
+TEST_F(Circuits, ABulbFollowsAChangedCircuitUntilItsResistanceIsItsVoltages) {
+  auto* cell = Cell("电池1", 3.0, 0.5);
+  auto* winding = Resistor("电阻1", 5.0);
+  auto* bulb = Add(new Light(&ids_), "灯泡1");
+  ASSERT_TRUE(bulb->SetRating(3.0, 0.9, 1));
+  Join(cell, 1, winding, 1);
+  Join(winding, 2, bulb, 1);
+  Join(bulb, 2, cell, 2);
+  for (const double ohms : {5.0, 5.15, 5.2, 5.25, 4.7, 0.2, 19.8, 12.0, 5.15}) {
+    SCOPED_TRACE(ohms);
+    winding->SetResistance(ohms);
+    Settle();
+    const double amperes = bulb->CurrentValue(), hot = bulb->GetResistance();
+    scene_.ComputeCircuit();
+    EXPECT_EQ(bulb->CurrentValue(), amperes);
+    EXPECT_EQ(bulb->GetResistance(), hot);
+    EXPECT_FALSE(scene_.dirty);
+  }
+}
+
+// A cell that swings between 2.5 V and 4 V at every computation, asking
+// for none: the bulb on it never finds its resistance, and stops asking
+// after a hundred and one computations, one more than it has steps, so the
+// board comes to rest.
+TEST_F(Circuits, ABulbThatCannotSettleStopsAsking) {
+  class Swinging : public Twain_Joint {
+   public:
+    using Twain_Joint::Twain_Joint;
+    bool Stamp(Matrix& matrix) override {
+      high_ = !high_;
+      SetEmf(high_ ? -4.0 : -2.5);
+      return Twain_Joint::Stamp(matrix);
+    }
+
+   private:
+    bool high_ = false;
+  };
+  auto* cell = Add(new Swinging(&ids_), "电池1");
+  auto* bulb = Add(new Light(&ids_), "灯泡1");
+  ASSERT_TRUE(bulb->SetRating(3.0, 0.9, 1));
+  Join(cell, 1, bulb, 1);
+  Join(bulb, 2, cell, 2);
+  EXPECT_EQ(Settle(), 102);
+  // Once it has given up, it asks again only after it has come to rest.
+  EXPECT_EQ(Settle(), 1);
+}
+
 TEST_F(Circuits, DiodeConductsForwardBlocksBackwardAndComesToRest) {
   struct Case {
     const char* what;

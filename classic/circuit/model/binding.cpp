@@ -23,55 +23,12 @@ std::string Changed(const std::string& path, uint64_t opened) {
   return how.empty() ? "" : "“" + path + "”在绑定时变了（" + how + "），无法绑定。";
 }
 
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-// The bytes of a bitmap file that are the picture, by its headers (`head`,
-// its first kBmpHeadBytes): plain rows end where the headers say they do;
-// run-length rows where the info header's packed length, or else the file
-// header's length, ends them. What a file holds beyond is no part of the
-// picture and is not bound: a small picture with a hundred megabytes after
-// it made a player of that size. Nothing when the headers say more than the
-// file holds, or cannot be read (BmpSize refuses such a file).
-std::optional<uint64_t> BmpOwnBytes(std::span<const uint8_t> head, uint64_t file_bytes) {
-  if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
-  const uint64_t offset = Le32(head, 10), header = Le32(head, 14);
-  uint64_t w = 0, h = 0, bits = 0;
-  if (header == 12) {
-    w = uint64_t(head[18]) | uint64_t(head[19]) << 8;
-    h = uint64_t(head[20]) | uint64_t(head[21]) << 8;
-    bits = uint64_t(head[24]) | uint64_t(head[25]) << 8;
-  } else if (header >= 40 && head.size() >= 54) {
-    const int64_t width = int32_t(Le32(head, 18)), height = int32_t(Le32(head, 22));
-    if (width < 0) return std::nullopt;
-    w = uint64_t(width);
-    h = uint64_t(height < 0 ? -height : height);
-    bits = uint64_t(head[28]) | uint64_t(head[29]) << 8;
-    if (const uint32_t compression = Le32(head, 30); compression == 1 || compression == 2) {
-      const uint64_t packed = Le32(head, 34), stated = Le32(head, 2);
-      const uint64_t end = packed ? offset + packed : stated ? stated : file_bytes;
-      return end > offset && end <= file_bytes ? std::optional<uint64_t>(end) : std::nullopt;
-    }
-  } else {
-    return std::nullopt;
-  }
-  if (bits == 0 || bits > 32) return std::nullopt;
-  const uint64_t row = (w * bits + 31) / 32 * 4;
-  if (row != 0 && h > (file_bytes - std::min(offset, file_bytes)) / row) return std::nullopt;
-  const uint64_t end = offset + row * h;
-  return end <= file_bytes ? std::optional<uint64_t>(end) : std::nullopt;
-}
-
 // A file given to bind, open once: the first bytes read to weigh it are
 // kept for what reads it whole after.
 struct Given {
   std::string path;
   std::shared_ptr<const io::FileReader> file;
   std::vector<uint8_t> head;  // its first kBmpHeadBytes (all of a shorter file); none when they cannot be read
-  // The picture's own bytes, from the first (BmpOwnBytes): what is bound.
-  // The whole file when its headers cannot say, and it is then refused.
-  uint64_t Bytes() const { return BmpOwnBytes(head, file->Size()).value_or(file->Size()); }
 };
 
 // A given picture handed to a maker a piece at a time from its first byte:
@@ -244,7 +201,7 @@ class Binder {
                    return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
                      if (!files_.slots.contains(p.slot)) return BuiltInPictureSize(maker_, p.slot);
                      const Given& given = GivenFor(p.slot);
-                     return maker_.BmpSize(given.head, given.Bytes());
+                     return maker_.BmpSize(given.head, given.file->Size());
                    });
                  });
     if (!written) return false;
@@ -283,8 +240,10 @@ class Binder {
     // without a word, and the teacher would look for it in vain.
     for (const auto& [given, path] : files_.slots) {
       const int slot = given;
-      if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; }))
-        return Refuse({"“" + path + "”是第 " + std::to_string(slot) + " 号器件图片，这个实验不用它，无法绑定。"});
+      if (std::ranges::none_of(pictures, [slot](const PayloadPicture& p) { return p.slot == slot; })) {
+        out_.slot = slot;
+        return Fail(Outcome::kNotUsed, path);
+      }
     }
     PayloadPictureBudget budget(player_.Scene(), player_.last_read.picture_pixels);
     int index = 0;
@@ -297,8 +256,13 @@ class Binder {
   }
 
   // A picture given for a slot: weighed by the header read when the text's
-  // pictures were weighed, before the rest of it is read; then decoded as it
-  // is read, a piece at a time, each piece written as it is read.
+  // pictures were weighed, before the rest of it is read. What is bound
+  // decodes to the picture the file decodes to, without what follows it:
+  // of plain rows, the headers and rows, decoded as they are read, a piece
+  // at a time, each piece written as it is read; of any other picture, what
+  // the maker tells makes it, from what its decoding reads (its headers may
+  // count less than that, or more: a bind going by them bound a picture
+  // cut, or refused one).
   bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
     const Given& given = GivenFor(slot);
     if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
@@ -306,20 +270,58 @@ class Binder {
     // not: a picture caught empty while it was being rewritten was bound so.
     if (given.file->Size() == 0) return Refuse({"“" + given.path + "”是空文件，不是位图文件。"});
     if (given.head.empty()) return Unreadable(given.path, given.file->Size());
-    const uint64_t bytes = given.Bytes();
-    if (!Fits(bytes)) return Fail(Outcome::kTooLarge, given.path);
+    const uint64_t file_bytes = given.file->Size();
+    const std::optional<uint64_t> rows = maker_.BmpPieceBytes(given.head, file_bytes);
+    if (rows && !Fits(*rows)) return Fail(Outcome::kTooLarge, given.path);
     const std::string not_a_bitmap = "“" + given.path + "”不是位图文件。";
-    const std::optional<PictureSize> size = maker_.BmpSize(given.head, bytes);
+    const std::optional<PictureSize> size = maker_.BmpSize(given.head, file_bytes);
     if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
       return Refuse({"“" + given.path + "”：" + kMsgPicturesTooLarge +
                      budget.WhyNot(index, slot, size.value_or(PictureSize{})) + "。"});
     }
     if (!size) return Refuse({not_a_bitmap});
-    if (!Count(uint32_t(bytes))) return false;
-    WrittenPieces pieces(given, bytes, *write_);
-    const bool decoded = maker_.FromBmpPieces(bytes, pieces) != nullptr;
+    if (!rows) return DecodedPicture(given, not_a_bitmap);
+    if (!Count(uint32_t(*rows))) return false;
+    WrittenPieces pieces(given, *rows, *write_);
+    const bool decoded = maker_.FromBmpPieces(*rows, pieces) != nullptr;
     if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
     return decoded || Refuse({not_a_bitmap});
+  }
+
+  // A given picture that is not plain rows: decoded from its head, read
+  // already, and the rest of the file as the decoding asks for it, never
+  // past what the payload has room for; then what of it makes the picture
+  // is bound.
+  bool DecodedPicture(const Given& given, const std::string& not_a_bitmap) {
+    bool cut = false, past_room = false;
+    const uint64_t room = room_ < 4 ? 0 : room_ - 4;
+    const BmpPull pull = [&](uint64_t offset, std::span<uint8_t> into) {
+      if (offset + into.size() > room) {
+        past_room = true;
+        return false;
+      }
+      // The head as it was read when the picture was weighed.
+      size_t from_head = 0;
+      if (offset < given.head.size()) {
+        from_head = size_t(std::min<uint64_t>(into.size(), given.head.size() - offset));
+        std::copy_n(given.head.begin() + long(offset), from_head, into.begin());
+      }
+      if (from_head == into.size()) return true;
+      const std::optional<std::vector<uint8_t>> rest = given.file->Read(offset + from_head, into.size() - from_head);
+      if (!rest) {
+        cut = true;
+        return false;
+      }
+      std::copy(rest->begin(), rest->end(), into.begin() + long(from_head));
+      return true;
+    };
+    std::vector<uint8_t> own;
+    const bool decoded = maker_.FromOwnBmpBytes(given.file->Size(), pull, own) != nullptr;
+    if (cut) return Unreadable(given.path, given.file->Size());
+    // What did not decode within the room may have needed more of it.
+    if (decoded ? !Fits(own.size()) : past_room) return Fail(Outcome::kTooLarge, given.path);
+    if (!decoded) return Refuse({not_a_bitmap});
+    return Count(uint32_t(own.size())) && Write(own);
   }
 
   // The player's own picture for a slot, weighed and decoded as the player

@@ -5,8 +5,8 @@
 // what is bound is the bytes read: the bound player is written as they are
 // read and checked, a picture given for a slot weighed by its header before
 // the rest of it is read, so that nothing read again after its check (a
-// file changed meanwhile) can get past it. Of a picture, what is bound is
-// the picture, as far as its headers say it goes, not what follows it in
+// file changed meanwhile) can get past it. Of a picture, what is bound
+// decodes to the picture its file decodes to, without what follows it in
 // its file.
 #include <cstdint>
 #include <functional>
@@ -31,10 +31,12 @@ struct BoundPlayer {
     kRefused,      // the player would refuse it: `said` says why, line by line
     kCannotRead,   // `file` cannot be read
     kTooLarge,     // `file` would take the payload past what the player reads
+    kNotUsed,      // `file` was given for `slot`, which the scene never shows
     kCannotWrite,  // the bound player cannot be written: `said` holds the system's reason, if any
   };
   Outcome outcome = Outcome::kRefused;
   std::string file;
+  int slot = -1;
   std::vector<std::string> said;
 };
 

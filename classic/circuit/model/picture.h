@@ -4,6 +4,7 @@
 // holds them behind this small interface: the drawing side decides what a
 // picture is and makes them, the model only owns, moves and measures them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,6 +76,10 @@ class BmpPieces {
 // What of a bitmap file's first bytes BmpSize needs: its two headers.
 inline constexpr size_t kBmpHeadBytes = 54;
 
+// Where the bytes of a bitmap file that is not held whole come from: fills
+// `into` with the file's bytes from `offset`; false when they cannot be had.
+using BmpPull = std::function<bool(uint64_t offset, std::span<uint8_t> into)>;
+
 class PictureMaker {
  public:
   virtual ~PictureMaker() = default;
@@ -89,6 +94,23 @@ class PictureMaker {
     std::vector<uint8_t> bytes(file_bytes);
     if (!pieces.Read(bytes)) return nullptr;
     return FromBmp(bytes);
+  }
+  // How many of its first bytes FromBmpPieces reads of a file of
+  // `file_bytes` bytes that begins with `head`, when the head tells (plain
+  // rows, decoded as they come): those bytes alone are a file it decodes to
+  // the same picture. Nothing when it takes decoding the file to tell
+  // (FromOwnBmpBytes).
+  virtual std::optional<uint64_t> BmpPieceBytes(std::span<const uint8_t> /*head*/, uint64_t /*file_bytes*/) {
+    return std::nullopt;
+  }
+  // The picture FromBmp makes of a bitmap file of `file_bytes` bytes that
+  // `pull` hands over; `own` takes the file's first bytes that alone decode
+  // to that very picture: those its decoding reads where the maker can
+  // tell, else the whole file. By default, the whole file, decoded whole.
+  virtual PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) {
+    own.resize(file_bytes);
+    if (!pull(0, own)) return nullptr;
+    return FromBmp(own);
   }
   // The size a Windows bitmap file of `file_bytes` bytes claims, read from
   // its header (`head`, the file's first bytes: 54 of them suffice) without

@@ -13,19 +13,26 @@ namespace {
 // the rows right after the headers. Its rows are a bitmap's rows of that
 // depth, but for the fourth byte of a 32-bit pixel, which a bitmap keeps
 // set. (54 bytes of header.)
+constexpr size_t kPlainHeaderBytes = 54;
+static_assert(kPlainHeaderBytes == kBmpHeadBytes);
 struct PlainRows {
   int bits = 0;
   bool top_down = false;
+  gfx::BmpExtent extent;
+  uint64_t row_bytes = 0;  // with the padding
+  uint64_t FileBytes() const { return kPlainHeaderBytes + row_bytes * uint64_t(extent.height); }
 };
-constexpr size_t kPlainHeaderBytes = 54;
-static_assert(kPlainHeaderBytes == kBmpHeadBytes);
 
-std::optional<PlainRows> PlainRowsOf(std::span<const uint8_t> head) {
+// Plain rows, of a file of `file_bytes` bytes that holds them all.
+std::optional<PlainRows> PlainRowsOf(std::span<const uint8_t> head, uint64_t file_bytes) {
   const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(head);
   if (!h || h->offset != kPlainHeaderBytes || h->header_size != 40 || h->planes != 1 ||
       (h->bpp != 24 && h->bpp != 32) || h->compression != 0 || h->colours_used != 0)
     return std::nullopt;
-  return PlainRows{int(h->bpp), h->top_down};
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(head, file_bytes);
+  if (!extent) return std::nullopt;
+  const uint64_t row = (uint64_t(extent->width) * uint64_t(h->bpp / 8) + 3) / 4 * 4;
+  return PlainRows{int(h->bpp), h->top_down, *extent, row};
 }
 
 // Reads and drops `bytes` bytes of the pieces.
@@ -80,9 +87,8 @@ PicturePtr BitmapPictureMaker::FromBmp(std::span<const uint8_t> bytes) {
 PicturePtr BitmapPictureMaker::FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) {
   std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file_bytes, kPlainHeaderBytes)));
   if (!pieces.Read(bytes)) return nullptr;
-  const std::optional<PlainRows> plain = PlainRowsOf(bytes);
-  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes, file_bytes);
-  if (!plain || !extent) {
+  const std::optional<PlainRows> plain = PlainRowsOf(bytes, file_bytes);
+  if (!plain) {
     const size_t head = bytes.size();
     bytes.resize(size_t(file_bytes));
     if (!pieces.Read(std::span(bytes).subspan(head))) return nullptr;
@@ -90,19 +96,31 @@ PicturePtr BitmapPictureMaker::FromBmpPieces(uint64_t file_bytes, BmpPieces& pie
   }
   gfx::Bitmap b;
   b.SetPixelFormat(plain->bits);
-  b.SetSize(extent->width, extent->height);
-  const size_t pixel_bytes = size_t(extent->width) * size_t(plain->bits / 8);
-  std::vector<uint8_t> row((pixel_bytes + 3) / 4 * 4);
-  for (int r = 0; r < extent->height; ++r) {
+  b.SetSize(plain->extent.width, plain->extent.height);
+  const size_t pixel_bytes = size_t(plain->extent.width) * size_t(plain->bits / 8);
+  std::vector<uint8_t> row(size_t(plain->row_bytes));
+  for (int r = 0; r < plain->extent.height; ++r) {
     if (!pieces.Read(row)) return nullptr;
-    uint8_t* into = b.ScanLine(plain->top_down ? r : extent->height - 1 - r);
+    uint8_t* into = b.ScanLine(plain->top_down ? r : plain->extent.height - 1 - r);
     std::copy_n(row.begin(), pixel_bytes, into);
     if (plain->bits == 32)
       for (size_t x = 3; x < pixel_bytes; x += 4) into[x] = 0xFF;
   }
   // Whatever follows the rows (the extent held them to the file's length).
-  if (!SkipPieces(pieces, file_bytes - kPlainHeaderBytes - uint64_t(row.size()) * uint64_t(extent->height))) return nullptr;
+  if (!SkipPieces(pieces, file_bytes - plain->FileBytes())) return nullptr;
   return std::make_unique<BitmapPicture>(std::move(b));
+}
+
+std::optional<uint64_t> BitmapPictureMaker::BmpPieceBytes(std::span<const uint8_t> head, uint64_t file_bytes) {
+  const std::optional<PlainRows> plain = PlainRowsOf(head, file_bytes);
+  return plain ? std::optional<uint64_t>(plain->FileBytes()) : std::nullopt;
+}
+
+PicturePtr BitmapPictureMaker::FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) {
+  std::optional<gfx::OwnBmp> decoded = gfx::LoadOwnBmp(file_bytes, pull);
+  if (!decoded) return nullptr;
+  own = std::move(decoded->bytes);
+  return std::make_unique<BitmapPicture>(std::move(decoded->picture));
 }
 
 std::optional<PictureSize> BitmapPictureMaker::BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) {

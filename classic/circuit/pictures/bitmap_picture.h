@@ -47,6 +47,10 @@ class BitmapPictureMaker : public PictureMaker {
   // is read whole and decoded as FromBmp decodes it. Either way the pixels
   // are what FromBmp makes of the same bytes.
   PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override;
+  // Plain rows' bytes: the headers and the rows, nothing after them.
+  std::optional<uint64_t> BmpPieceBytes(std::span<const uint8_t> head, uint64_t file_bytes) override;
+  // What of the file gfx::LoadOwnBmp tells makes its picture.
+  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) override;
   std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override;
   PicturePtr Blank(int width, int height) override;
   PicturePtr BuiltIn(int slot) override;

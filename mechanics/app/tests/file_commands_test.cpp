@@ -11,6 +11,7 @@
 #include "mechanics/app/compile_dialogs.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
@@ -49,6 +50,12 @@ struct FileFixture : MainWindowFixture {
       return mech::ShowModalAndDo(d, [&] { d.BitBtn1.Click(); });
     };
     (w->*command)();
+  }
+  // The texts of the messages shown since the last command began.
+  std::vector<std::string> Said() const {
+    std::vector<std::string> texts;
+    for (const auto& m : scripted.messages) texts.push_back(m.text);
+    return texts;
   }
   // The answer of an external program's picture check, e.g. "BMP 640x480".
   static std::string Identify(const std::string& path) {
@@ -541,16 +548,70 @@ TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
     SCOPED_TRACE(chosen);
     f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, chosen);
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在要读取的文件上：" + chosen, 0), 0u)
+    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在“" + chosen + "”上：它就是要读取的实验文件“", 0), 0u)
         << f.scripted.messages[0].text;
     f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, chosen);
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在要读取的文件上：" + chosen, 0), 0u)
+    EXPECT_EQ(f.scripted.messages[0].text.rfind("不能写在“" + chosen + "”上：它就是要读取的实验文件“", 0), 0u)
         << f.scripted.messages[0].text;
     EXPECT_EQ(ReadAll(f.example), lesson);
     EXPECT_FALSE(f.folder.Exists("examples/projectile.htm"));
   }
   EXPECT_EQ(f.w->file_name, f.example);
+}
+
+// A 2.00 lesson takes its background from the bitmap beside it: 编译,
+// 生成网络课件 and 保存为图片 never write over that bitmap, however it is
+// named, nor into a folder's place; each names what it refuses and writes
+// nothing, and the lesson opened again has its background. Saved in the
+// current format, the lesson holds its background and 保存为图片 may write
+// the scene beside it.
+TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
+  FileFixture f;
+  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  const std::string lesson = f.folder.Write("old.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
+  const std::vector<uint8_t> picture = gfx::Bitmap(40, 30).ToBmpBytes();
+  const std::string bmp = f.folder.Write("old.bmp", std::string(picture.begin(), picture.end()));
+  const std::string folder = (f.folder.path / "scenes.bmp").string();  // a folder named as a picture
+  std::filesystem::create_directory(folder);
+  f.Open(lesson);
+  ASSERT_EQ(f.w->file_name, lesson);
+  ASSERT_EQ(f.w->media.background_mode, mech::kBackgroundTopLeft);
+  const std::string other_spelling = (f.folder.path / "scenes.bmp/../old.bmp").string();
+  const struct {
+    std::string chosen, message;
+  } cases[] = {
+      {bmp, "不能写在“" + bmp + "”上：它就是要读取的底图“" + bmp + "”，写出会毁掉它。"},
+      {other_spelling, "不能写在“" + other_spelling + "”上：它就是要读取的底图“" + bmp + "”，写出会毁掉它。"},
+      {folder, "不能写在“" + folder + "”上：它是一个文件夹。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, c.chosen);
+    EXPECT_EQ(f.Said(), std::vector<std::string>{c.message});
+    f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, c.chosen);
+    EXPECT_EQ(f.Said(), std::vector<std::string>{c.message});
+    f.scripted.messages.clear();
+    f.scripted.file_answers = {c.chosen};
+    f.w->N86Click();  // 保存为图片
+    EXPECT_EQ(f.Said(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+  EXPECT_FALSE(f.folder.Exists("old.htm"));
+  std::unique_ptr<mech::Model> reopened;
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::LoadExperiment(lesson, nullptr, reopened, media).Ok());
+  EXPECT_EQ(media.background, picture);
+
+  f.scripted.messages.clear();
+  f.w->N4Click();  // 保存, in the current format
+  f.scripted.file_answers = {bmp};
+  f.w->N86Click();
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_NE(ReadAll(bmp), std::string(picture.begin(), picture.end()));
+  ASSERT_TRUE(mech::LoadExperiment(lesson, nullptr, reopened, media).Ok());
+  EXPECT_EQ(media.background_mode, mech::kBackgroundTopLeft);
 }
 
 // 生成网络课件's save box opens in the lesson's folder, as 另存为's does, not

@@ -2,8 +2,14 @@
 // when the window opens the lesson: the start-up note font only goes into
 // the records that are free, which new ones take their font from.
 // Driven through the main window's own buttons, with mouse events.
+#include <QApplication>
+#include <QFontDialog>
+
 #include "app_fixture.h"
+#include "mechanics/app/scene_data_dialogs.h"
 #include "mechanics/app/tests/mouse_events.h"
+#include "mechanics/files/tests/crafted_fonts.h"
+#include "mechanics/render/scene_transform.h"
 
 namespace {
 
@@ -116,6 +122,96 @@ TEST(AppNoteFonts, AnOpenedLessonKeepsItsFontsAndNewNotesTakeTheStartUpFont) {
     ExpectFont(w.model->notes[0], kNoteFont);
     ExpectFont(w.model->points[0], kPointFont);
   }
+}
+
+// A lesson whose notes, text box and point label store fonts and places no
+// dialog makes (heights of -2^31 and of a cell, a size of 2^31-1, a place
+// near the end of the ints), worked as a user would: the pointer over the
+// whole scene, a click on the note of a cell height and 删除, 属性 and 确定 on
+// a note and the text box, 选择字体 in the point's dialog (the real font
+// dialog, taking what it shows), 保存. Nothing overflows (the sanitizer build
+// says so; each of these stopped it). The cell-height note is found where it
+// is drawn; 确定 without another font keeps every font field as stored, the
+// text box measured in the font as drawn; the save keeps what was stored.
+TEST(AppNoteFonts, FontsAndPlacesNoDialogMakesAreBoundedWhereTheyAreUsed) {
+  using namespace mech::crafted;
+  MainWindowFixture f;
+  auto lesson = mech::NewModel();
+  PutCraftedFonts(*lesson);
+  mech::ExperimentMedia media;
+  const std::string path = (f.folder.path / "crafted.exp").string();
+  ASSERT_TRUE(mech::SaveExperiment(*lesson, media, path));
+  mech::TForm1& w = f.Start();
+  f.scripted.file_answers = {path};
+  Click(w.SpeedButton4);  // 打开
+  ASSERT_EQ(w.file_name, path);
+  QWidget* scene = w.Image1.Widget();
+  for (int y = 0; y < w.Image1.Height(); y += 9)
+    for (int x = 0; x < w.Image1.Width(); x += 31) SendMouse(scene, QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
+
+  const mech::EditingState& e = w.model->edit;
+  const int cell_note_text_height = 20;
+  Click(w.Image1, kCellNoteX + 3, kCellNoteY + cell_note_text_height - 3);
+  ASSERT_EQ(e.selected_kind, mech::kNote);
+  ASSERT_EQ(e.current_element, 3);
+  w.N68.Click();  // 删除
+  EXPECT_EQ(w.model->notes[3].frame, 0);
+
+  std::vector<std::string> shown;
+  w.show_dialog = [&](ui::Form& dialog) {
+    shown.push_back(dialog.Caption());
+    if (auto* note = dynamic_cast<mech::TForm27*>(&dialog)) return ShowAndDo(*note, [&] { note->BitBtn5.Click(); });
+    if (auto* box = dynamic_cast<mech::TF_zhu_shi_s*>(&dialog)) return ShowAndDo(*box, [&] { box->BitBtn2.Click(); });
+    auto* point = dynamic_cast<mech::TF_gdd*>(&dialog);
+    if (!point) return ui::kMrCancel;
+    return ShowAndDo(*point, [&] {
+      // The font dialog as the user sees it, taken as it opens.
+      ui::Timer take;
+      take.SetInterval(20);
+      take.on_timer = [&] {
+        if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+          take.SetEnabled(false);
+          fonts->accept();
+        }
+      };
+      point->Button1.Click();  // 选择字体
+      point->BitBtn1.Click();
+    });
+  };
+  const auto properties_of = [&](int x, int y, int kind) {
+    Click(w.Image1, x, y);
+    ASSERT_EQ(e.selected_kind, kind) << x << "," << y;
+    Click(w.SpeedButton19);  // 属性
+  };
+  properties_of(kHugeNoteX + 3, kHugeNoteY + 3, mech::kNote);
+  properties_of(kTextBoxX + 3, kTextBoxY + 3, mech::kMultiLineNote);
+  const mech::ExperimentSettings& s = w.model->settings;
+  properties_of(mech::ObjX(s, w.model->points[0].x), mech::ObjY(s, w.model->points[0].y), mech::kAuxPoint);
+  EXPECT_EQ(shown, (std::vector<std::string>{"注释设置", "多行注释筐", "辅助点设置"}));
+  for (int y = 0; y < w.Image1.Height(); y += 9)
+    for (int x = 0; x < w.Image1.Width(); x += 31) SendMouse(scene, QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
+
+  const mech::ZHU_SHI_S& box = w.model->multi_notes[0];
+  EXPECT_EQ(box.font_height, kIntMin);
+  EXPECT_EQ(box.font_size, 9);
+  EXPECT_EQ(box.height, gfx::kFar);  // two lines of 2^28 pixels, kept within the range
+  EXPECT_LE(std::abs(int64_t{w.model->points[0].font_height}), gfx::kFar) << "as the font dialog took it";
+  Click(w.SpeedButton6);  // 保存
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  std::unique_ptr<mech::Model> saved;
+  ASSERT_TRUE(mech::LoadExperiment(path, nullptr, saved, media).Ok());
+  for (int i : {0, 1, 2}) {
+    SCOPED_TRACE(i);
+    const mech::ZHU_SHI &was = lesson->notes[i], &is = saved->notes[i];
+    EXPECT_EQ(std::tie(is.x, is.y, is.text, is.font_height, is.font_size),
+              std::tie(was.x, was.y, was.text, was.font_height, was.font_size));
+  }
+  EXPECT_EQ(saved->notes[3].frame, 0);
+  EXPECT_EQ(saved->multi_notes[0].font_height, kIntMin);
+  EXPECT_EQ(std::tie(saved->multi_notes[1].x, saved->multi_notes[1].y, saved->multi_notes[1].width,
+                     saved->multi_notes[1].height),
+            std::tie(lesson->multi_notes[1].x, lesson->multi_notes[1].y, lesson->multi_notes[1].width,
+                     lesson->multi_notes[1].height));
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
     Budgeted doc(800 * 730);
     doc.media.background = PlainBmp(800, 730);
     doc.media.background_mode = c.old_placed ? kBackgroundStretched : kNoBackground;
-    const std::vector<uint8_t> before = doc.media.background;
+    const io::SharedBytes before = doc.media.background;
     const std::string path = doc.folder.Write("back.bmp", c.bytes);
     const std::optional<BackgroundPicture> chosen = ReadBackgroundPicture(path, *doc.model, doc.media);
     EXPECT_EQ(doc.media.background, before);
@@ -352,7 +352,7 @@ TEST(ChosenPhotos, LargeProgressiveAndPortraitPhotosAreTakenAsTheyAreShown) {
       EXPECT_EQ(e->preview_bitmap.Width(), p.w);
       EXPECT_EQ(e->preview_bitmap.Height(), p.h);
       ASSERT_TRUE(e->Apply(m)) << m.text;
-      const std::vector<uint8_t>& stored = doc.media.objects[1].bitmap;
+      const io::SharedBytes& stored = doc.media.objects[1].bitmap;
       const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(stored);
       ASSERT_TRUE(extent);
       EXPECT_EQ(extent->width, p.w);

@@ -1,6 +1,7 @@
 // The select-mode hit-test on a scene with overlapping elements, the hover
 // feedback and the coordinate read-out.
 #include "mechanics/edit/tests/editor_fixture.h"
+#include "mechanics/files/tests/crafted_fonts.h"
 
 namespace mech::edit::test {
 namespace {
@@ -70,6 +71,45 @@ TEST_F(Select, OverlapsAreResolvedByTheFixedOrder) {
     }
     EXPECT_EQ(h.handle, c.handle) << c.what;
   }
+}
+
+// Places, sizes and fonts a lesson stores may be any int: every hit test
+// takes them as the drawing does, within the range positions are drawn in
+// (the sanitizer build says nothing overflows). A note stored with a cell
+// height (positive) is found in the box drawn for it; a ball whose picture
+// box lies as far off as an int goes, a note, a text box and a label placed
+// there are found nowhere on the scene.
+TEST_F(Select, StoredPlacesAndFontsOfAnyIntAreTakenAsDrawn) {
+  using namespace crafted;
+  PutCraftedFonts(m());
+  S_OBJ& far = m().objects[ball];
+  far.pic_left = far.pic_top = kIntMax - 10;
+  far.pic_right = far.pic_bottom = kIntMax;
+  DU_LIANG& label = m().measurements[0];
+  label.kind = 1, label.ref_type = 1, label.object1 = far.name, label.quantity = 100;
+  label.label_x = kFarX, label.label_y = kIntMin, label.label_width = kIntMax, label.label_height = kIntMax;
+  renderer.prepar_obj();
+  for (int y = -10; y <= 610; y += 5) {
+    for (int x = -10; x <= 810; x += 5) {
+      HoverHit(m(), surfaces, x, y);
+      const Hit click = At(x, y), popup = PopupHit(m(), surfaces, x, y);
+      EXPECT_FALSE(click.kind == kMovingObject && click.index == ball) << x << "," << y;
+      EXPECT_FALSE(popup.kind == kMovingObject && popup.index == ball) << x << "," << y;
+      EXPECT_NE(AttachObjectAt(m(), x, y), ball) << x << "," << y;
+      EXPECT_NE(click.kind, kMeasureObject) << x << "," << y;
+      EXPECT_NE(NoteAt(m(), x, y), 2) << x << "," << y;
+    }
+  }
+  const ZHU_SHI& cell = m().notes[3];
+  ASSERT_GT(cell.width, 4);
+  EXPECT_EQ(NoteAt(m(), kCellNoteX + 2, kCellNoteY + 19), 3);
+  EXPECT_EQ(NoteAt(m(), kCellNoteX + cell.width - 2, kCellNoteY + 1), 3);
+  EXPECT_NE(NoteAt(m(), kCellNoteX + 2, kCellNoteY - 1), 3) << "the box goes down from where the note stands";
+  const Hit h = At(kCellNoteX + 2, kCellNoteY + 10);
+  EXPECT_EQ(h.kind, kNote);
+  EXPECT_EQ(h.index, 3);
+  EXPECT_EQ(h.outline_t, kCellNoteY - 2);
+  EXPECT_EQ(h.outline_b, kCellNoteY + 20 + 2);
 }
 
 TEST_F(Select, StrictSquaresAndInclusiveDiscs) {

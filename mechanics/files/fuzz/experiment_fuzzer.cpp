@@ -14,6 +14,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/model.h"
+#include "platform/io/shared_bytes.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (generation != mech::FileGeneration::k50 && mech::ReadCoursewarePayload(file)) std::abort();
   if (generation == mech::FileGeneration::kUnknown) return 0;
 
+  // The pictures read are parts of the bytes held, as an open makes them.
+  const io::SharedBytes held = io::SharedBytes::CopyOf(file);
   std::vector<uint8_t> saved;
   {
     BlankModel model;
@@ -64,17 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       switch (generation) {
         case mech::FileGeneration::k50: {
           // The experiment's length as read here is where the courseware's tail starts.
-          const size_t length = mech::ReadExperiment5(file, *model, media);
+          const size_t length = mech::ReadExperiment5(held, *model, media, &held);
           if (auto courseware = mech::ReadCoursewarePayload(file, length)) {
             if (courseware->experiment.size() != length) std::abort();
           }
           break;
         }
         case mech::FileGeneration::k320:
-          mech::ReadExperiment320(file, *model, media);
+          mech::ReadExperiment320(held, *model, media, &held);
           break;
         case mech::FileGeneration::k250:
-          mech::ReadExperiment250(file, *model, media);
+          mech::ReadExperiment250(held, *model, media, &held);
           break;
         case mech::FileGeneration::k200:
           mech::ReadExperiment200(file, *model, media, {});
@@ -87,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (generation != mech::FileGeneration::k50) mech::make_name_in_old_version(*model);
     saved = mech::WriteExperiment(*model, media);
+    // A save writes the same bytes a piece at a time.
+    std::vector<uint8_t> pieces;
+    mech::ExperimentPieces(*model, media).Write([&](std::span<const uint8_t> piece) {
+      pieces.insert(pieces.end(), piece.begin(), piece.end());
+      return true;
+    });
+    if (pieces != saved) std::abort();
   }
 
   BlankModel again;

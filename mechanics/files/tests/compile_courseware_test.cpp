@@ -307,8 +307,9 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
        "找不到播放器模板，不能编译：" + io::JoinPath(folder, "missing.dat")},
       {player, io::JoinPath(folder, "no/such/folder/a"),
        "保存失败，这个文件夹不存在：" + io::JoinPath(folder, "no/such/folder")},
-      // A folder of that name is in the way: the write itself fails.
-      {player, io::JoinPath(folder, "taken"), "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。"},
+      // A folder of that name is in the way: named as such before anything
+      // is written (the write itself failed, and the message named nothing).
+      {player, io::JoinPath(folder, "taken"), "不能写在“" + io::JoinPath(folder, "taken") + "”上：它是一个文件夹。"},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;
@@ -479,7 +480,7 @@ TEST(Courseware, AFailedExportNamesItsCause) {
     std::string nxp, message;
   } cases[] = {
       {io::JoinPath(folder, "none/x.nxp"), "保存失败，这个文件夹不存在：" + io::JoinPath(folder, "none")},
-      {io::JoinPath(folder, "taken.nxp"), "保存失败。请检查文件是否为只读属性。"},
+      {io::JoinPath(folder, "taken.nxp"), "不能写在“" + io::JoinPath(folder, "taken.nxp") + "”上：它是一个文件夹。"},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;

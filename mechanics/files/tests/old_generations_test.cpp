@@ -1,8 +1,11 @@
 // Hand-assembled files of the older generations, read and converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "mechanics/files/element_variables.h"
@@ -12,6 +15,7 @@
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -288,7 +292,7 @@ TEST(OldGenerations, Version250LayoutUnderEachOfItsHeaders) {
   }
 }
 
-std::vector<uint8_t> File200() {
+std::vector<uint8_t> File200(int32_t first_pixel_radius = 6) {
   FileBytes f = Header("plox  2 00");
   f.I32(100).I32(200).I32(150).F64(0.1).F64(0.0005);
   f.U8(1).F64(2).F64(3).I32(1).I32(2).F64(0).F64(9.8).F64(6.672e-11).F64(9e9).F64(3e8).Zeros(5).I32(-1);
@@ -296,7 +300,7 @@ std::vector<uint8_t> File200() {
   f.I32(2);
   for (int i = 0; i < 2; ++i) {
     f.F64(0).F64(i).F64(1).F64(0).F64(0).F64(1).F64(0).F64(0).F64(0.1);  // q, x0, y0, vx0, vy0, m0, fx, fy, r
-    f.U8(0).I32(0).I32(0).I32(6 + i).I32(0xFF).I32(255).I32(0).I32(0).I32(1).I32(0);
+    f.U8(0).I32(0).I32(0).I32(i == 0 ? first_pixel_radius : 6 + i).I32(0xFF).I32(255).I32(0).I32(0).I32(1).I32(0);
     f.U8(1).F64(0.5).U8(1).U8(0).U8(1).U8(0).U8(0).U8(0).U8(1).U8(0);
   }
   f.I32(2).Zeros(20);
@@ -378,6 +382,29 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
     EXPECT_EQ(m.variables.count, 1 + 5 + 8);
     EXPECT_EQ(l.media.background_mode, with_bmp ? kBackgroundTopLeft : kNoBackground);
     EXPECT_EQ(l.media.background.empty(), !with_bmp);
+  }
+}
+
+// A 2.00 file stores a ball's pixel radius and no picture box: the box is
+// made about the radius as the file is read, within the range the drawing
+// keeps positions to, whatever the radius (the fuzzer's -2^31 was negated).
+// A radius no ball is drawn with gets the box the ball's dialog gives.
+TEST(OldGenerations, Version200PictureBoxAboutAnyStoredRadius) {
+  const int32_t int_min = std::numeric_limits<int32_t>::min(), int_max = std::numeric_limits<int32_t>::max();
+  for (const int32_t radius : {int_min, int_min + 1, -7, 0, 6, gfx::kFar + 1, int_max}) {
+    SCOPED_TRACE(radius);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    const Loaded l = Open(File200(radius));
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    const S_OBJ& o = l.model->objects[0];
+    if (radius >= 3) {
+      EXPECT_EQ(o.pixel_r, radius);
+    } else {
+      EXPECT_GE(o.pixel_r, 3);
+    }
+    const int half = radius >= 3 ? std::min(radius, gfx::kFar) : o.pixel_r;
+    EXPECT_EQ((std::array{o.pic_left, o.pic_top, o.pic_right, o.pic_bottom}), (std::array{-half, -half, half, half}));
   }
 }
 

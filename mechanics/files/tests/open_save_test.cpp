@@ -13,6 +13,9 @@
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 
@@ -309,6 +312,44 @@ TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   EXPECT_EQ(WriteExperiment(*current, media), file);
 }
 
+// A picture opened from a file is a part of the file's bytes as they were
+// read, not a copy, so a lesson whose background is most of its file holds
+// the file once; it saves the bytes it was opened from. A moving object
+// copied keeps its pictures and lets go of the file.
+TEST(OpenExperiment, PicturesAreHeldAsPartsOfTheFileRead) {
+  const std::string folder = testing::NewFolder("open_save_");
+  const std::string path = io::JoinPath(folder, "pictures.exp");
+  // The background a JPEG's start followed by stray bytes, stored as it is.
+  const auto file = RichFile([](Model&, ExperimentMedia& m) {
+    std::vector<uint8_t> background = testing::FakeJpeg();
+    background.resize(400'000, 0x5A);
+    m.background = std::move(background);
+  });
+  ASSERT_TRUE(io::WriteFileAtomic(path, file));
+  auto current = NewModel();
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  ASSERT_TRUE(OpenExperiment(path, current, media).Ok());
+  for (const io::SharedBytes* p :
+       {&media.background, &media.objects[0].bitmap, &media.objects[0].gif, &media.objects[1].bitmap}) {
+    ASSERT_FALSE(p->empty());
+    EXPECT_EQ(p->Holds(), file.size());
+    EXPECT_TRUE(p->SharesStorageWith(media.background));
+  }
+  EXPECT_EQ(media.background.size(), 400'000u);
+  EXPECT_EQ(WriteExperiment(*current, media), file);
+  ASSERT_TRUE(SaveExperiment(*current, media, path));
+  EXPECT_EQ(io::ReadFile(path), file);
+
+  OPERATE buffer;
+  media.MovingObjectCopied(0, buffer);
+  EXPECT_EQ(buffer.picture, media.objects[0].bitmap);
+  EXPECT_EQ(buffer.gif_picture, media.objects[0].gif);
+  EXPECT_EQ(buffer.picture.Holds(), buffer.picture.size());
+  EXPECT_EQ(buffer.gif_picture.Holds(), buffer.gif_picture.size());
+}
+
 // A file larger than any experiment is refused by its size, before its
 // bytes are read, saying its size and the bound; the open experiment stays.
 TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
@@ -357,6 +398,50 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   EXPECT_EQ(ui.messages[0].text,
             "Can not creat this file，please check you system.\n" + missing + ": No such file or directory");
   EXPECT_EQ(ui.messages[0].title, "warning");
+}
+
+// A save writes the tables and each picture as a piece of its own, the
+// pictures from where they are held: the file is what WriteExperiment
+// gives, whatever each picture is stored as.
+TEST(SaveExperiment, WritesThePicturesBetweenTheTablesAsTheyAreStored) {
+  const std::string folder = testing::NewFolder("open_save_");
+  const auto plain = [](gfx::Color colour) {
+    gfx::Bitmap b(6, 4);
+    b.Canvas().brush.color = colour;
+    b.Canvas().FillRect({0, 0, 6, 4});
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Model&, ExperimentMedia&)> change;
+  } cases[] = {
+      {"pictures stored as they are", {}},
+      {"a photo on a ball, stored as its bitmap",
+       [&](Model&, ExperimentMedia& m) { m.objects[1].bitmap = gfx::EncodeJpeg(plain(gfx::clRed)); }},
+      {"a bitmap background, stored as a JPEG",
+       [&](Model&, ExperimentMedia& m) { m.background = plain(gfx::clBlue).ToBmpBytes(); }},
+      {"a background placed that stores nothing", [](Model&, ExperimentMedia& m) { m.background = {'n', 'o'}; }},
+      {"no background", [](Model&, ExperimentMedia& m) { m.background_mode = kNoBackground; }},
+      {"no pictures at all",
+       [](Model& model, ExperimentMedia& m) {
+         for (S_OBJ& o : model.objects) o.has_picture = 0;
+         m.background_mode = kNoBackground;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto model = NewModel();
+    ExperimentMedia media;
+    testing::BuildRichExperiment(*model, media);
+    if (c.change) c.change(*model, media);
+    const std::string path = io::JoinPath(folder, "pieces.exp");
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    ASSERT_TRUE(SaveExperiment(*model, media, path));
+    const std::vector<uint8_t> whole = WriteExperiment(*model, media);
+    EXPECT_EQ(ExperimentPieces(*model, media).Size(), whole.size());
+    EXPECT_EQ(io::ReadFile(path), whole);
+  }
 }
 
 // A save killed part-way leaves its temporary beside the experiment; the

@@ -13,9 +13,11 @@
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/tests/crafted_fonts.h"
 #include "mechanics/files/tests/example_experiments.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
@@ -484,7 +486,7 @@ TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
     SCOPED_TRACE(command);
     const Ran r = RunTool(command);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("不能写在要读取的文件上：" + out), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("不能写在“" + out + "”上：它就是要读取的"), std::string::npos) << r.err;
     for (const auto& [f, bytes] : files) EXPECT_EQ(io::ReadFile(f), bytes) << f;
   };
   for (const Case& c : cases) expect_refused("compile " + Quoted(c.in) + " " + Quoted(c.out) + c.more, c.out);
@@ -504,6 +506,107 @@ TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
             0);
   EXPECT_EQ(RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.nxp"))).status, 0);
   EXPECT_EQ(RunTool("render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.png"))).status, 0);
+}
+
+// A 2.00 lesson takes its background from the bitmap beside it, named as it
+// with "bmp": render, compile, courseware and resave never write over that
+// bitmap, however it is named, and the lesson keeps its background. Once
+// the lesson is saved in the current format it holds the picture itself,
+// and the bitmap beside it is the teacher's to write over.
+TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(folder, "lesson.exp"), bmp = io::JoinPath(folder, "lesson.bmp");
+  const auto old = io::ReadFile(io::JoinPath(Source(), "fuzz/corpus/experiment/old_200.exp"));
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, *old));
+  const std::vector<uint8_t> picture = gfx::Bitmap(40, 30).ToBmpBytes();
+  ASSERT_TRUE(io::WriteFileAtomic(bmp, picture));
+  const std::string link = io::JoinPath(folder, "link.bmp");
+  std::filesystem::create_symlink("lesson.bmp", link);
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  const auto has_background = [&] {
+    const Ran dump = RunTool("dump " + Quoted(lesson));
+    return dump.out.find("\"background\": {\"mode\": 1, ") != std::string::npos;
+  };
+  ASSERT_TRUE(has_background());
+  for (const std::string command : {"render", "compile", "courseware", "resave"}) {
+    for (const std::string& out : {bmp, link, io::JoinPath(folder, "./lesson.bmp")}) {
+      SCOPED_TRACE(command + " " + out);
+      const Ran r = RunTool(command + " " + Quoted(lesson) + " " + Quoted(out) +
+                            (command == "compile" ? " --template " + Quoted(player) : ""));
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("不能写在“" + out + "”上：它就是要读取的底图“" + bmp + "”"), std::string::npos) << r.err;
+      EXPECT_EQ(io::ReadFile(bmp), picture);
+      EXPECT_TRUE(has_background());
+    }
+  }
+  const Ran in_place = RunTool("resave " + Quoted(lesson) + " " + Quoted(lesson));
+  ASSERT_EQ(in_place.status, 0) << in_place.err;
+  const Ran render = RunTool("render " + Quoted(lesson) + " " + Quoted(bmp));
+  EXPECT_EQ(render.status, 0) << render.err;
+  EXPECT_NE(io::ReadFile(bmp), picture);
+  EXPECT_TRUE(has_background());
+}
+
+// Notes, a text box and a point label whose stored fonts and places no
+// dialog makes (a height of -2^31, a size of 2^31-1 with no height, a
+// place near the end of the ints) are drawn as the scene clips them: render
+// writes the picture, and nothing overflows (the sanitizer build says so);
+// dump shows every stored field as it was.
+TEST(Tool, RenderDrawsNotesWhateverFontsAndPlacesTheyStore) {
+  const std::string folder = testing::NewFolder("tool_");
+  auto m = NewModel();
+  crafted::PutCraftedFonts(*m);
+  ExperimentMedia media;
+  const std::string lesson = io::JoinPath(folder, "fonts.exp");
+  ASSERT_TRUE(SaveExperiment(*m, media, lesson));
+  const std::string png = io::JoinPath(folder, "fonts.png");
+  for (const char* ticks : {"", " --ticks 3"}) {
+    const Ran r = RunTool("render " + Quoted(lesson) + " " + Quoted(png) + ticks);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("QFont"), std::string::npos) << r.err;  // a height out of Qt's range
+    EXPECT_EQ(io::ReadFile(png).value_or(std::vector<uint8_t>{}).size() > 24, true);
+  }
+  // Resaved, every note keeps what it stores.
+  const std::string resaved = io::JoinPath(folder, "resaved.exp");
+  ASSERT_EQ(RunTool("resave " + Quoted(lesson) + " " + Quoted(resaved)).status, 0);
+  std::unique_ptr<Model> back;
+  ASSERT_TRUE(LoadExperiment(resaved, nullptr, back, media).Ok());
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::tie(back->notes[i].x, back->notes[i].y, back->notes[i].font_height, back->notes[i].font_size),
+              std::tie(m->notes[i].x, m->notes[i].y, m->notes[i].font_height, m->notes[i].font_size));
+  }
+  EXPECT_EQ(back->multi_notes[0].font_height, crafted::kIntMin);
+  EXPECT_EQ(back->multi_notes[1].height, crafted::kIntMin);
+  EXPECT_EQ(back->points[0].font_height, crafted::kIntMin);
+}
+
+// An output that is a folder is refused by name before anything is
+// written, in the words every tool and the window use: a save into it
+// failed at its end with "not a regular file", and compile named nothing.
+// A courseware's page that would go into a folder's place is refused too.
+TEST(Tool, AnOutputThatIsAFolderIsRefusedByName) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  const std::string sub = io::JoinPath(folder, "out");
+  std::filesystem::create_directory(sub);
+  for (const std::string command : {"resave", "render", "compile", "courseware"}) {
+    SCOPED_TRACE(command);
+    const Ran r = RunTool(command + " " + Quoted(lesson) + " " + Quoted(sub) +
+                          (command == "compile" ? " --template " + Quoted(player) : ""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("不能写在“" + sub + "”上：它是一个文件夹。\n", 0), 0u) << r.err;
+  }
+  std::filesystem::create_directory(io::JoinPath(folder, "page.htm"));
+  const Ran page = RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "page.nxp")));
+  EXPECT_EQ(page.status, 1);
+  EXPECT_EQ(page.err.rfind("不能写在“" + io::JoinPath(folder, "page.htm") + "”上：它是一个文件夹。\n", 0), 0u) << page.err;
+  EXPECT_FALSE(std::filesystem::exists(io::JoinPath(folder, "page.nxp")));
+  EXPECT_TRUE(std::filesystem::is_empty(sub));
 }
 
 }  // namespace

@@ -88,7 +88,12 @@ TEST(UnsavedChanges, EveryChangeASaveWouldKeepAndNothingElse) {
        [](Model&, ExperimentMedia& p) { p.objects[1].bitmap = Bmp(gfx::clGreen); }, true},
       {"an object's picture removed", {}, [](Model& m, ExperimentMedia&) { m.objects[1].has_picture = 0; }, true},
       {"an object's GIF changed", {},
-       [](Model&, ExperimentMedia& p) { p.objects[0].gif.back() ^= 1; }, true},
+       [](Model&, ExperimentMedia& p) {
+         std::vector<uint8_t> gif = p.objects[0].gif.ToVector();
+         gif.back() ^= 1;
+         p.objects[0].gif = std::move(gif);
+       },
+       true},
       {"a picture the object does not show", {},
        [](Model&, ExperimentMedia& p) { p.objects[2].bitmap = Bmp(gfx::clGreen); }, false},
       {"a GIF beside a picture that is no GIF", {},
@@ -217,16 +222,16 @@ TEST(UnsavedChanges, ACheckNeverConvertsAPictureThatDidNotChange) {
 // stored as it is and for one a save converts (whose conversion is
 // remembered by what it was made from).
 TEST(UnsavedChanges, APictureMadeToShareAWeakDigestIsAChange) {
-  using Picture = std::vector<uint8_t>& (*)(ExperimentMedia&);
+  using Picture = io::SharedBytes& (*)(ExperimentMedia&);
   struct Case {
     const char* what;
     Picture picture;
   } cases[] = {
-      {"a JPEG background, stored as it is", [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.background; }},
+      {"a JPEG background, stored as it is", [](ExperimentMedia& m) -> io::SharedBytes& { return m.background; }},
       {"an object's bitmap, stored as it is",
-       [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.objects[0].bitmap; }},
+       [](ExperimentMedia& m) -> io::SharedBytes& { return m.objects[0].bitmap; }},
       {"an object's photo, stored as the bitmap it decodes to",
-       [](ExperimentMedia& m) -> std::vector<uint8_t>& { return m.objects[1].bitmap; }},
+       [](ExperimentMedia& m) -> io::SharedBytes& { return m.objects[1].bitmap; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,14 +243,14 @@ TEST(UnsavedChanges, APictureMadeToShareAWeakDigestIsAChange) {
     const std::vector<uint8_t> file = WriteExperiment(*m, media);  // saved: its conversions known
     UnsavedChanges check;
     check.MarkSaved(*m, media);
-    std::vector<uint8_t>& picture = c.picture(media);
+    io::SharedBytes& picture = c.picture(media);
     // Its own bytes with one changed in the first stripe (a JPEG's
     // first quantiser, a bitmap's header), the last whole stripe made up.
-    std::vector<uint8_t> other = picture;
+    std::vector<uint8_t> other = picture.ToVector();
     ASSERT_GT(other.size(), 96u);
     other[25] ^= 0x0F;
     const std::vector<uint8_t> forged = base::testing::ForgeDigest(picture, other);
-    ASSERT_NE(forged, picture);
+    ASSERT_NE(forged, picture.ToVector());
     ASSERT_EQ(base::DigestOf(forged), base::DigestOf(picture));
     picture = forged;
     ASSERT_NE(WriteExperiment(*m, media), file) << "a save stores the forged picture";

@@ -476,7 +476,10 @@ TEST_F(SceneNumbers, ThinAsTheSceneZoomsOut) {
 // the steps between the numbers stay even. At 缩小 ×16 on free_fall the top
 // y number, its line a pixel from the top, was pulled in 16 pixels above
 // the next where every other step was 27. Origins in, above, left and right
-// of the picture; 10 m a grid line, so a number's text gives its line.
+// of the picture, and ones that put a grid line a few pixels past each edge
+// where the numbers are few enough (unzoomed, or zoomed out a little) that
+// the quarter rule alone would move its number in; 10 m a grid line, so a
+// number's text gives its line.
 TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
   constexpr int W = 1280, H = 600;
   gfx::Bitmap measure(1, 1);
@@ -486,8 +489,8 @@ TEST_F(SceneNumbers, EachStandsAtItsOwnLineWhateverTheZoom) {
     int x, y;
   };
   for (const Origin o : {Origin{640, 300}, Origin{150, 461}, Origin{120, 13}, Origin{1270, -3}, Origin{-17, 590},
-                         Origin{300, -40}, Origin{1300, 640}, Origin{5, 2}}) {
-    for (const int times : {7, 10, 13, 16, 19, 22, 25}) {
+                         Origin{300, -40}, Origin{1300, 640}, Origin{5, 2}, Origin{95, 95}, Origin{1183, 503}}) {
+    for (const int times : {0, 3, 7, 10, 13, 16, 19, 22, 25}) {
       SCOPED_TRACE(::testing::Message() << o.x << "," << o.y << " x" << times);
       s().zoom = std::pow(1.2, times);
       s().scale = 0.1 * s().zoom;

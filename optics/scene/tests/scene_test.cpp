@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "optics/scene/curved_mirror.h"
 #include "optics/scene/factory.h"
+#include "optics/scene/imaging_system.h"
 #include "optics/scene/optics_scene.h"
+#include "optics/scene/point_lamp_house.h"
 #include "optics/scene/reference_frame.h"
+#include "optics/scene/thick_lens.h"
 
 namespace optics {
 namespace {
@@ -146,6 +150,43 @@ TEST(ReferenceFrame, AFarOriginStillDrawsAndEnds) {
   axes.Origin = {-120, 100};
   scene.RedrawScene();
   EXPECT_EQ(scene.drawing.Pixel(30, 98), axes.Color);  // first mark in view: -120 + 150
+}
+
+// A document may put a mirror's or a thick lens's centre, or a point
+// source, anywhere a float reaches: the dot that marks it is drawn where
+// ints still hold its corners (off the picture, as before), and one in view
+// is drawn.
+TEST(Drawing, AFarDotStillDrawsAndOneInViewShows) {
+  for (const char* name : {"ConcaveMirror", "ConvexityMirror", "Magnifier", "Concave", "PointLampHouse"}) {
+    SCOPED_TRACE(name);
+    OpticsScene scene(300, 300);
+    DrawObjectUnit& object = scene.Append(CreateObjectByClassName(scene, name));
+    BaseDataStruct* dot = nullptr;
+    if (auto* mirror = dynamic_cast<CurvedMirror*>(&object)) dot = &mirror->Centre;
+    if (auto* lens = dynamic_cast<ThickLens*>(&object)) dot = &lens->Centre;
+    if (auto* source = dynamic_cast<PointLampHouse*>(&object)) dot = &source->Points[0];
+    ASSERT_TRUE(dot);
+    for (BaseDataStruct far : {BaseDataStruct(3e9f, 3e9f), BaseDataStruct(-3e9f, 5), BaseDataStruct(5, 2147483648.f)}) {
+      *dot = far;
+      scene.RedrawScene();
+    }
+    *dot = {150, 150};
+    scene.RedrawScene();
+    int drawn = 0;
+    for (int y = 147; y <= 153; ++y)
+      for (int x = 147; x <= 153; ++x) drawn += scene.drawing.Pixel(x, y) != scene.Page->BackgroundColor;
+    EXPECT_GT(drawn, 0);
+  }
+  // An imaging system's screen there too: its stroke ends past the picture.
+  OpticsScene scene(800, 500);
+  auto& system = dynamic_cast<ImagingSystem&>(scene.Append(CreateObjectByClassName(scene, "ImagingSystem")));
+  system.P[9] = {400, 2147483648.f};
+  scene.RedrawScene();
+  // Its lens at the largest int and a focal length that leaps to the least:
+  // the mark at the lens is all each way has.
+  for (int i : {1, 2, 6, 7}) system.P[i].x = 3e9f;
+  system.FocalLength = -3e38f;
+  EXPECT_EQ(system.FocalMarkCount(), 2);
 }
 
 TEST(Drawing, BackgroundTakesThePageColour) {

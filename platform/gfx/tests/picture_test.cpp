@@ -253,14 +253,6 @@ TEST(Jpeg, ScansPastTheBoundRefuseTheFile) {
   }
 }
 
-// Every pixel of two decodes is the same.
-bool SamePixels(const Bitmap& a, const Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.BytesPerLine())) != 0) return false;
-  return true;
-}
-
 // A file of several scans keeps its coefficients in arrays that give back
 // what the output has passed as it goes (with block smoothing reading the
 // rows before it): the pixels are libjpeg's own, pictures large enough for
@@ -458,7 +450,7 @@ TEST(Jpeg, ValidPicturesCodedUnusuallyDrawAsTheirOrdinaryForms) {
     const JpegResult a = DecodeJpeg(ordinary), b = DecodeJpeg(unusual);
     ASSERT_TRUE(a.bitmap) << a.error;
     ASSERT_TRUE(b.bitmap) << b.error;
-    EXPECT_TRUE(SamePixels(*a.bitmap, *b.bitmap));
+    EXPECT_TRUE(a.bitmap->SamePixelsAs(*b.bitmap));
   }
 }
 
@@ -527,7 +519,7 @@ TEST(Jpeg, HonestRestartsAndArithmeticCodingDecode) {
       shape.arithmetic = arithmetic;
       const JpegResult r = DecodeJpeg(TestJpeg(shape));
       ASSERT_TRUE(r.bitmap) << r.error;
-      EXPECT_TRUE(SamePixels(*r.bitmap, *reference.bitmap));
+      EXPECT_TRUE(r.bitmap->SamePixelsAs(*reference.bitmap));
     }
   }
 }

@@ -37,6 +37,26 @@ TEST(ConversionMessage, ShowsControlBytesAndCutsOnlyAHugeValue) {
   EXPECT_EQ(text::NotANumberMessage(fits, NumberKind::Integer), "'" + fits + "' 不是有效的整数值");
 }
 
+// Outside text in a message is well formed and, past its bound, cut at a
+// character: a server's words in code page 936 or an address cut inside a
+// Chinese name would otherwise show as broken bytes.
+TEST(ConversionMessage, ShowsOutsideTextWellFormedAndCutAtACharacter) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    size_t most;
+    std::string shown;
+  } cases[] = {
+      {"http://h/课件.nxp", 100, "http://h/课件.nxp"},
+      {"ab课件", 4, "ab…"},  // the bound falls inside 课
+      {"ab课件", 5, "ab课…"},
+      {"ab课件", 8, "ab课件"},
+      {"\xD5\xD2不到", 100, bad + bad + "不到"},  // code page 936 bytes
+      {"\xD5\xD2不到", 1, "…"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::ShownText(c.text, c.most), c.shown) << c.text << " " << c.most;
+}
+
 TEST(ConversionMessage, EndOfTextNamesTheMissingLine) {
   EXPECT_EQ(text::EndOfTextMessage(33), "文件不完整：第 33 行之前已到文件末尾");
 }

@@ -110,6 +110,22 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
       {"http://h/a/p.htm", "b/..", true, true, "http://h/a/"},
       {"file:///tmp/mixed/page.htm", "../lesson.nxp", true, false, "/tmp/lesson.nxp"},
       {"file:/tmp/mixed/page.htm", "../../../lesson.nxp", true, false, "/lesson.nxp"},
+      // A name of no path names the page: a query alone replaces the page's,
+      // a fragment alone keeps its query; no name is the page itself.
+      {"http://h/a/b/c.htm", "?x", true, true, "http://h/a/b/c.htm?x"},
+      {"http://h/a/b/c.htm?q=1#f", "?x#y", true, true, "http://h/a/b/c.htm?x#y"},
+      {"http://h/a/b/c.htm?q=1#f", "#x", false, true, "http://h/a/b/c.htm?q=1#x"},
+      {"http://h/a/b/c.htm?q=1#f", "", true, true, "http://h/a/b/c.htm?q=1"},
+      {"http://h?q=/1", "?x", true, true, "http://h/?x"},
+      {"http://h/a/./b/../c.htm", "#x", true, true, "http://h/a/c.htm#x"},
+      {"file:///tmp/x/c.htm?q", "#x", true, false, "/tmp/x/c.htm"},
+      {"/tmp/x/c.htm", "?x", true, false, "/tmp/x/?x"},  // a path's "?" is a letter
+      // Blanks and control characters around a name are no part of it.
+      {"http://h/a/b/c.htm", " ../c.nxp", true, true, "http://h/a/c.nxp"},
+      {"http://h/a/b/c.htm", "\t ../c.exo \r\n", false, true, "http://h/a/c.exo"},
+      {"file:///tmp/a/b/p.htm", " ../c d.nxp ", true, false, "/tmp/a/c d.nxp"},
+      {"file:///tmp/a/b/p.htm", "  ", true, false, "/tmp/a/b/p.htm"},
+      {"/tmp/x/page.htm", " a.nxp", true, false, "/tmp/x/ a.nxp"},  // a path is joined as it is
   };
   for (const Case& c : cases) {
     const auto r = shells::ResolveCoursewareName(c.base, c.name, c.skip_blanks);
@@ -119,18 +135,56 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
   }
   EXPECT_TRUE(shells::ResolveCoursewareName("http://h/", std::string(499 - 9, 'a'), true));
   EXPECT_FALSE(shells::ResolveCoursewareName("http://h/", std::string(499 - 8, 'a'), true));
-  // A teacher's folders named in Chinese count as the page stores them, two
-  // bytes a character: 240 characters and a short name fit.
+  // A teacher's folders named in Chinese count as the path opened holds
+  // them, two bytes a character: 240 characters and a short name fit.
   std::string folder = "file:///";
   for (int i = 0; i < 120; ++i) folder += "课件";
   const std::string page = folder + "/page.htm";
   const auto fits = shells::ResolveCoursewareName(page, "a.exo", false);
   ASSERT_TRUE(fits);
   EXPECT_EQ(fits->location, folder.substr(7) + "/a.exo");
-  EXPECT_FALSE(shells::ResolveCoursewareName(page, "abcdefghijk.exo", false));
-  EXPECT_EQ(shells::CoursewarePathTooLong(page, "abcdefghijk.exo"), "课件的路径有 504 字节，至多 499 字节");
+  std::string why;
+  EXPECT_FALSE(shells::ResolveCoursewareName(page, "abcdefghijklmnopqr.exo", false, &why));
+  EXPECT_EQ(why, "课件的路径有 504 字节，至多 499 字节");
   EXPECT_EQ(shells::PageAddress("/tmp/x/../p.htm"), "file:///tmp/p.htm");
   EXPECT_EQ(shells::PageAddress("http://h/p.htm"), "http://h/p.htm");
+}
+
+// The limit holds what a name leads to, as the control opens or asks for
+// it, counted in code page 936 bytes: a local path with only its "%20"
+// undone counts every other escape as the three bytes it stays; a "file:"
+// address counts the path it names, without its query; an http address the
+// names it gives the server.
+TEST(WebPage, HoldsWhatANameLeadsToWithinTheControlsLimit) {
+  std::string escaped_a, escaped_ke, ke_247;
+  for (int i = 0; i < 300; ++i) escaped_a += "%41";
+  for (int i = 0; i < 247; ++i) ke_247 += "课";
+  for (int i = 0; i < 243; ++i) escaped_ke += "%E8%AF%BE";
+  std::string blanks_492;
+  for (int i = 0; i < 492; ++i) blanks_492 += "%20";
+  const struct {
+    const char* what;
+    std::string base, name;
+    size_t length;  // 0: taken
+  } cases[] = {
+      {"a path's escapes stay", "/tmp/x/p.htm", escaped_a + ".nxp", 911},
+      {"a path's %20 is one blank", "/tmp/x/p.htm", blanks_492, 0},
+      {"499 bytes of path", "/tmp/x/p.htm", std::string(492, 'a'), 0},
+      {"500 bytes of path", "/tmp/x/p.htm", std::string(493, 'a'), 500},
+      {"a Chinese path, two bytes a character", "/tmp/p.htm", ke_247, 0},
+      {"one more", "/tmp/p.htm", ke_247 + "a", 500},
+      {"a file address's escapes undone", "file:///tmp/x/p.htm", escaped_a + ".nxp", 0},
+      {"a file address's query is no path", "file:///tmp/x/p.htm", "a.nxp?" + std::string(600, 'v'), 0},
+      {"an http address's names", "http://h/p.htm", escaped_ke + ".nxp", 0},
+      {"one more", "http://h/p.htm", escaped_ke + "%E8%AF%BE.nxp", 501},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const auto r = shells::ResolveCoursewareName(c.base, c.name, true, &why);
+    EXPECT_EQ(r.has_value(), c.length == 0);
+    if (c.length > 0) EXPECT_EQ(why, "课件的路径有 " + std::to_string(c.length) + " 字节，至多 499 字节");
+  }
 }
 
 // What a file manager, a browser or the desktop's %u hands over for a page
@@ -239,7 +293,7 @@ TEST(WebPage, FindsCoursewareBesideAPageWithAnEscapedAddress) {
   std::string why;
   EXPECT_FALSE(shells::ResolveCoursewareName("file:///tmp/p.htm", "a%00.nxp", false, &why));
   EXPECT_EQ(why, "地址中的 %00 是空字符，文件名中不能有它");
-  EXPECT_FALSE(shells::ResolveCoursewareName(folder + "/p.htm", "abcdefghijk.exo", false, &why));
+  EXPECT_FALSE(shells::ResolveCoursewareName(folder + "/p.htm", "abcdefghijklmnopqr.exo", false, &why));
   EXPECT_EQ(why, "课件的路径有 504 字节，至多 499 字节");
 }
 

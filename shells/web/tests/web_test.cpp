@@ -2242,6 +2242,50 @@ TEST(TorvaneWeb, APageWhoseQueryOrFragmentHoldsASlashFindsItsCourseware) {
   }
 }
 
+// A page whose script names its courseware with blanks around the name
+// finds it as a browser would, in a folder named in Chinese with a blank, a
+// "#", a "?" and a "%" in it, from disk (a path, the desktop's escaped
+// address) and over HTTP, in both kinds of control. A page a server makes
+// from its query names a courseware by a query alone, and gets it.
+TEST(WebHosts, NamesWithBlanksOrOnlyAQueryLeadWhereABrowsersDo) {
+  WebFixture f;
+  ExportBall(f.folder, "lab one", 1);
+  const std::string folder = "课件 #1?100%";
+  std::filesystem::create_directories(f.folder.path / folder / "页");
+  std::filesystem::rename(f.folder.path / "lab one.nxp", f.folder.path / folder / "lab one.nxp");
+  std::ofstream(f.folder.path / folder / "lens.exo", std::ios::binary) << OpticsCourseware("converging_lens.exo");
+  const std::string page = folder + "/页/page.htm";
+  std::ofstream(f.folder.path / page, std::ios::binary)
+      << "<meta charset=utf-8>" + PageOf({{shells::kMechanicsClassId, " ../lab%20one.nxp "},
+                                          {shells::kOpticsClassId, "\t../lens.exo"}});
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  const std::string path = (f.folder.path / page).string();
+  for (const std::string& given : {path, shells::FileAddress(path), server.Url(text::PercentEncodedPath(page))}) {
+    SCOPED_TRACE(given);
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(given);
+    ASSERT_TRUE(PumpUntil([&] {
+      return !f.scripted.messages.empty() ||
+             (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1 &&
+              form.optics_controls.size() == 1 && form.optics_controls[0]->scene->Objects.size() > 1);
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "lab one");
+  }
+  std::ifstream nxp(f.folder.path / folder / "lab one.nxp", std::ios::binary);
+  const std::string lesson(std::istreambuf_iterator<char>(nxp), {});
+  server.SetReply("/show?id=3", 200, PageNaming(shells::kMechanicsClassId, {"?id=3&part=nxp"}));
+  server.SetReply("/show?id=3&part=nxp", 200, lesson);
+  f.scripted.messages.clear();
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(server.Url("show?id=3"));
+  ASSERT_TRUE(PlaysOrSays(form, f.scripted));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(server.Requests().back(), "/show?id=3&part=nxp");
+}
+
 // Over HTTP as on disk, a refusal names what was sought and why after the
 // control's own words: a refused connection, a server's silence, a server's
 // answer with its words, and what came that is no courseware, which,

@@ -215,6 +215,52 @@ TEST_F(HeatTool, BindReadsThePicturesItBindsAPieceAtATime) {
 #endif
 }
 
+// A picture bind would bind for nothing is refused, naming its file, and
+// nothing is written: one of two files given for one picture (which bound
+// the second without a word), and one the lesson never asks for. The rod
+// pictures are asked for by the player's rod command in any scene of two
+// pistons or columns.
+TEST_F(HeatTool, BindRefusesAPictureGivenTwiceOrForNothing) {
+  std::filesystem::create_directories(dir_ + "/x");
+  for (const char* name : {"cylinder", "x/cylinder", "unused", "piston_hori", "piston_vert", "arrow_down", "arrow_up",
+                           "arrow_left", "arrow_right", "Pole_hori"})
+    ASSERT_TRUE(gfx::Bitmap(24, 10).SaveToFile(io::JoinPath(dir_, std::string(name) + ".bmp")));
+  const auto quota = [&](std::initializer_list<const char*> names) {
+    std::string given;
+    for (const char* name : names) given += " 'quota:" + dir_ + "/" + name + ".bmp'";
+    return given;
+  };
+  const std::string upright = quota({"piston_hori", "arrow_down", "arrow_up"});
+  const std::string piston = Write("piston.scp", Document());
+  const std::string out = io::JoinPath(dir_, "Out");
+  const std::string cylinder = " 'Cylinder:" + dir_ + "/cylinder.bmp'";
+  const struct {
+    std::string arguments;
+    int code;
+    std::string said;
+  } cases[] = {
+      {" 'Cylinder:" + dir_ + "/x/cylinder.bmp'" + cylinder + upright, 2,
+       "图片“Cylinder:cylinder.bmp”给了两次（“" + dir_ + "/x/cylinder.bmp”和“" + dir_ + "/cylinder.bmp”），只能绑定一个文件。"},
+      {cylinder + upright + quota({"unused"}), 1,
+       "“" + dir_ + "/unused.bmp”是图片“quota:unused.bmp”，这个实验不用它，无法绑定。"},
+      {cylinder + upright + quota({"Pole_hori"}), 1,
+       "“" + dir_ + "/Pole_hori.bmp”是图片“quota:Pole_hori.bmp”，这个实验不用它，无法绑定。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Tool("bind '" + piston + "' '" + out + "'" + c.arguments).code, c.code);
+    EXPECT_EQ(LastStderr().substr(0, LastStderr().find('\n')), c.said);
+    EXPECT_FALSE(io::FileExists(out));
+  }
+  // Two cylinders of a piston each: the rod picture is bound.
+  EXPECT_EQ(Tool("bind '" + Example("coupled_cylinders") + "' '" + out + "'" + cylinder +
+                 quota({"piston_vert", "arrow_left", "arrow_right", "Pole_hori"}))
+                .code,
+            0)
+      << LastStderr();
+  EXPECT_TRUE(io::FileExists(out));
+}
+
 // Worksheets larger than notes could once be: each is read, run, rendered
 // and bound into a player that shows it.
 TEST_F(HeatTool, WorksheetsAreReadRunRenderedAndBound) {

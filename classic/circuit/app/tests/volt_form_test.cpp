@@ -718,6 +718,10 @@ class VoltProgram : public ::testing::Test {
   static inline std::string text_, player_;
 };
 
+// The binds that weigh large pictures: a suite of their own, so that on a
+// busy machine each half runs beside the other within its time.
+class VoltBind : public VoltProgram {};
+
 TEST_F(VoltProgram, BoundPlayerStartsShowingItsCircuit) {
   const Outcome run = Execute("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
                               player_ + "' 2>/dev/null");
@@ -813,11 +817,22 @@ TEST_F(VoltProgram, ToolRefusesWithTheMessageAndExitCodes) {
   ASSERT_TRUE(io::WriteFileAtomic(good, SeriesText()));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "a.bmp"), gfx::Bitmap(2, 2).ToBmpBytes()));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "b.bmp"), gfx::Bitmap(3, 3).ToBmpBytes()));
-  for (const std::string twice : {"2=a.bmp 2=b.bmp", "2=a.bmp 02=b.bmp", "fuse=a.wav fuse=b.wav"}) {
-    const Outcome run = Execute("cd '" + folder + "' && " + Bin("volt-tool") + " bind good.txt y " + twice + " 2>&1");
-    EXPECT_EQ(run.status, 2) << twice << run.out;
-    EXPECT_NE(run.out.find("两次"), std::string::npos) << run.out;
-    EXPECT_FALSE(io::FileExists(folder + "/y")) << twice;
+  const struct {
+    std::string given;
+    int status;
+    std::string said;
+  } refused_binds[] = {
+      {"2=a.bmp 2=b.bmp", 2, "第 2 号器件图片给了两次（“a.bmp”和“b.bmp”），只能绑定一个文件。"},
+      {"2=a.bmp 02=b.bmp", 2, "第 2 号器件图片给了两次（“a.bmp”和“b.bmp”），只能绑定一个文件。"},
+      {"fuse=a.wav fuse=b.wav", 2, "fuse给了两次（“a.wav”和“b.wav”），只能绑定一个文件。"},
+      // A picture for a slot the lesson never shows.
+      {"45=a.bmp", 1, "“a.bmp”是第 45 号器件图片，这个实验不用它，无法绑定。"},
+  };
+  for (const auto& r : refused_binds) {
+    const Outcome run = Execute("cd '" + folder + "' && " + Bin("volt-tool") + " bind good.txt y " + r.given + " 2>&1");
+    EXPECT_EQ(run.status, r.status) << r.given << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), r.said) << run.out;
+    EXPECT_FALSE(io::FileExists(folder + "/y")) << r.given;
   }
   // A bound player whose payload is damaged.
   const std::string damaged = io::JoinPath(folder, "damaged");
@@ -873,7 +888,7 @@ std::string WriteSeriesPictureText(const std::string& path, const std::vector<te
 // dpi in black and white (4960 x 7016, 34.8 million pixels in a text of
 // 9 MB) are read, drawn and bound, and the bound player starts; a text past
 // the cap is refused by bind as the player refuses it.
-TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
+TEST_F(VoltBind, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   const std::string folder = io::TempFolder();
   const auto write = [&](const std::string& name, const std::vector<testing::PictureOfSize>& pictures) {
     return WriteSeriesPictureText(io::JoinPath(folder, name), pictures);
@@ -914,7 +929,7 @@ TEST_F(VoltProgram, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
 // Bind makes no player that the player cannot read: two sounds of 50 MiB
 // beside the text are carried and read back; a sound that would take the
 // payload past what a player reads is refused by its size, unread.
-TEST_F(VoltProgram, BindMakesNoPayloadThePlayerRefuses) {
+TEST_F(VoltBind, BindMakesNoPayloadThePlayerRefuses) {
   const std::string folder = io::TempFolder();
   const auto sound = [&](const std::string& name, uint64_t size) {
     const std::string path = io::JoinPath(folder, name);
@@ -942,7 +957,7 @@ TEST_F(VoltProgram, BindMakesNoPayloadThePlayerRefuses) {
 // the text, the payload and the bound file held at once, beside the
 // decoded pictures), or, checked by the address sanitizer, without one
 // block of more than 32 MB; the bound player reads them back.
-TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
+TEST_F(VoltBind, BindHoldsNoCopyOfWhatItBinds) {
   const std::string folder = io::TempFolder();
   const std::string text = WriteSeriesPictureText(io::JoinPath(folder, "held.txt"), {{2560, 1440, 32}, {2560, 1440, 32, 900, 700}});
   const std::string bound = io::JoinPath(folder, "Held");
@@ -966,7 +981,7 @@ TEST_F(VoltProgram, BindHoldsNoCopyOfWhatItBinds) {
 // and keeps none of their pixels: the text's pictures it read hold none
 // when it ends (it kept them all, as info does, when nothing asked it not
 // to).
-TEST_F(VoltProgram, BindKeepsNoDecodedPixels) {
+TEST_F(VoltBind, BindKeepsNoDecodedPixels) {
   const std::string folder = io::TempFolder();
   const std::string text = WriteSeriesPictureText(io::JoinPath(folder, "kept.txt"), {{640, 480, 24}, {320, 200, 32, 900, 700}});
   const std::string bound = io::JoinPath(folder, "Kept");
@@ -987,7 +1002,7 @@ TEST_F(VoltProgram, BindKeepsNoDecodedPixels) {
 // (82 x 72, twice), which bind refuses as the player would, but room for
 // pictures of 1 x 1 given for both slots. (Bind refused those too: it
 // weighed the player's own pictures as well.)
-TEST_F(VoltProgram, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
+TEST_F(VoltBind, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
   const std::string folder = io::TempFolder();
   auto s = SeriesScene();
   BitmapPictureMaker maker;
@@ -1020,7 +1035,7 @@ TEST_F(VoltProgram, BindWeighsThePicturesGivenInPlaceOfThePlayersOwn) {
 // first, taking 2 s and 145 MB. Within 160 MB of address space (or, checked
 // by the address sanitizer, without a block of more than 32 MB) it is
 // refused, with the size its header gives.
-TEST_F(VoltProgram, BindWeighsAGivenPictureByItsHeaderBeforeReadingIt) {
+TEST_F(VoltBind, BindWeighsAGivenPictureByItsHeaderBeforeReadingIt) {
   const std::string folder = io::TempFolder();
   const std::string photo = io::JoinPath(folder, "photo.bmp"), bound = io::JoinPath(folder, "Photo");
   {

@@ -447,42 +447,26 @@ TEST_F(Bind, APictureItCannotBindAsGivenIsRefusedNamingIt) {
   const std::string empty = folder.Write("empty.bmp", ""), dot = folder.Write("dot.bmp", picture);
   struct Case {
     int slot;
-    std::string file, said;
+    std::string file;
+    BoundPlayer::Outcome outcome;
+    std::vector<std::string> said;
   };
   const Case cases[] = {
-      {2, empty, "“" + empty + "”是空文件，不是位图文件。"},
-      {45, dot, "“" + dot + "”是第 45 号器件图片，这个实验不用它，无法绑定。"},
+      {2, empty, BoundPlayer::Outcome::kRefused, {"“" + empty + "”是空文件，不是位图文件。"}},
+      {45, dot, BoundPlayer::Outcome::kNotUsed, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     files.slots = {{c.slot, c.file}};
     const BoundPlayer made = BindIt();
-    EXPECT_EQ(made.outcome, BoundPlayer::Outcome::kRefused);
-    EXPECT_EQ(made.said, std::vector<std::string>{c.said});
+    EXPECT_EQ(made.outcome, c.outcome);
+    EXPECT_EQ(made.said, c.said);
+    if (c.outcome == BoundPlayer::Outcome::kNotUsed) {
+      EXPECT_EQ(made.file, c.file);
+      EXPECT_EQ(made.slot, c.slot);
+    }
     EXPECT_FALSE(io::FileExists(bound));
   }
-}
-
-// What is bound of a picture is the picture: the rows its headers give, not
-// what the file holds after them (a 100 x 80 picture with 126 MB after it
-// made a player of 130 MB).
-TEST_F(Bind, APictureIsBoundWithoutWhatFollowsIt) {
-  std::vector<uint8_t> own = BmpOfSize(13, 4, 54 + 40 * 4);
-  own[10] = 54;  // the rows' offset
-  own[14] = 40;  // the info header's length
-  own[28] = 24;  // bits a pixel: rows of 40 bytes
-  std::vector<uint8_t> given = own;
-  given.resize(given.size() + 5000, 0xEE);
-  files.slots[2] = folder.Write("trailing.bmp", given);
-  const BoundPlayer made = BindIt();
-  ASSERT_EQ(made.outcome, BoundPlayer::Outcome::kBound) << (made.said.empty() ? made.file : made.said[0]);
-  const std::vector<uint8_t> written = io::ReadFile(bound).value();
-  std::optional<io::PayloadReader> blocks = io::PayloadReader::Open(written);
-  ASSERT_TRUE(blocks);
-  for (int k = 0; k < 3; ++k) blocks->Next();  // the text and the sounds
-  const std::optional<std::span<const uint8_t>> block = blocks->Next();
-  ASSERT_TRUE(block);
-  EXPECT_EQ(std::vector<uint8_t>(block->begin(), block->end()), own);
 }
 
 // A text cut while bind reads it is said to have changed, as a picture is,

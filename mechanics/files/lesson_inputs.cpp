@@ -1,0 +1,36 @@
+#include "mechanics/files/lesson_inputs.h"
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
+#include "mechanics/files/sound_block.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/files.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+namespace {
+
+// Told by the file as it is now: a 2.00 lesson saved since is a lesson of
+// the current format, which holds its background itself.
+bool Is200File(const std::string& path) {
+  const io::FileReader file(path);
+  const auto head = file.Read(0, kHeaderBytes);
+  return head && RecogniseHeader(*head) == FileGeneration::k200;
+}
+
+}  // namespace
+
+std::vector<CommandInput> LessonInputs(const Model& model, const std::string& experiment_file) {
+  std::vector<CommandInput> inputs;
+  if (!experiment_file.empty()) {
+    inputs.push_back({experiment_file, sys::Tr(9623, "实验文件")});
+    if (Is200File(experiment_file))
+      inputs.push_back({BackgroundBesidePath(experiment_file), sys::Tr(9626, "底图")});
+  }
+  for (const std::string& name : CollectSoundNames(model))
+    if (io::SafeName(name)) inputs.push_back({io::JoinPath(io::FolderOf(experiment_file), name), sys::Tr(9624, "声音文件")});
+  return inputs;
+}
+
+}  // namespace mech

@@ -1,0 +1,35 @@
+#include "mechanics/files/output_checks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/io/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/tr.h"
+
+namespace mech {
+
+bool ReportMissingTargetFolder(const std::string& path) {
+  std::string folder = io::FolderOf(path);
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return false;
+  sys::Ui().MessageBox(sys::Tr(9613, "保存失败，这个文件夹不存在：") + folder, sys::Tr(2, "提示"),
+                       sys::Buttons::Ok);
+  return true;
+}
+
+bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs) {
+  const auto refuse = [](const std::string& text) {
+    sys::Ui().MessageBox(text, sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return true;
+  };
+  for (const std::string& output : outputs) {
+    if (io::FolderExists(output)) return refuse(io::OutputIsAFolderWords(output));
+    for (const CommandInput& input : inputs)
+      if (io::SameFile(output, input.path)) return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
+  }
+  return false;
+}
+
+}  // namespace mech

@@ -1,0 +1,26 @@
+#pragma once
+// Where a command may write what it makes (a compiled player, a courseware
+// and its page, a picture of the scene): a name in a folder that is not
+// there is told as such, not blamed on the file; a name that is a folder, or
+// a file the command reads, is refused before anything is written.
+#include <string>
+#include <vector>
+
+namespace mech {
+
+// True, after saying which folder is missing, when the folder that would
+// hold `path` does not exist (a bare name lives in the current folder).
+bool ReportMissingTargetFolder(const std::string& path);
+
+// A file a command reads, with the words that say what it is ("实验文件").
+struct CommandInput {
+  std::string path;
+  std::string what;
+};
+// True, after naming it, when one of `outputs` is a folder or the same file
+// as one of `inputs`, told by the file itself (a link, a hard link, another
+// spelling): the output would be written over what it is made from, and a
+// slip of the keyboard would lose the lesson. Nothing is written then.
+bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs);
+
+}  // namespace mech

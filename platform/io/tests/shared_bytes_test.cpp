@@ -1,0 +1,39 @@
+#include "platform/io/shared_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace io {
+namespace {
+
+// A part is a view of its whole's storage, equal to the same bytes held
+// elsewhere; alone it takes storage of its own; moved away it leaves no
+// view behind of storage it no longer keeps alive.
+TEST(SharedBytes, PartsShareTheirWholeUntilTheyAreAloneAndAMoveLeavesNothing) {
+  const SharedBytes whole(std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
+  const SharedBytes part = whole.Part(2, 3);
+  EXPECT_EQ(part, SharedBytes({3, 4, 5}));
+  EXPECT_NE(part, SharedBytes({3, 4, 6}));
+  EXPECT_EQ(part.data(), whole.data() + 2);
+  EXPECT_TRUE(part.SharesStorageWith(whole));
+  EXPECT_EQ(part.Holds(), 6u);
+
+  const SharedBytes alone = part.Alone();
+  EXPECT_EQ(alone, part);
+  EXPECT_FALSE(alone.SharesStorageWith(whole));
+  EXPECT_EQ(alone.Holds(), 3u);
+  EXPECT_EQ(alone.Alone().data(), alone.data()) << "bytes already alone are not copied again";
+
+  SharedBytes from = part;
+  const SharedBytes to = std::move(from);
+  EXPECT_EQ(to, part);
+  EXPECT_TRUE(from.empty());
+  EXPECT_EQ(from.Holds(), 0u);
+  SharedBytes assigned;
+  assigned = std::move(from);
+  EXPECT_TRUE(assigned.empty());
+}
+
+}  // namespace
+}  // namespace io

@@ -1,0 +1,13 @@
+#pragma once
+// ASCII letter case, as names that only ASCII spells compare (an address's
+// scheme, a page's tags and attributes, a file's extension): other bytes,
+// the code units of a Chinese name among them, stay as they are.
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// The text with its ASCII letters in lower case.
+std::string LowerAscii(std::string_view text);
+
+}  // namespace text
