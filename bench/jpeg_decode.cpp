@@ -35,7 +35,10 @@
 //   twelve such scans refused while decoding, five taken;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
-//   time of walking 8 MB of them, however long the file.
+//   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
+//   before the photo's last scan, or after a restart marker of the
+//   refinements above (passed over as the decoder resynchronizes): refused
+//   from the headers, the walk stopping 8 MB into them.
 // The photo coded arithmetically in full colour at quality 95, sequential
 // and progressive, are the costliest honest codings, what any file may
 // cost is set by; at quality 100 it is refused at the bound. The photo at
@@ -160,14 +163,24 @@ std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_int
   return j;
 }
 
-// The file with `megabytes` of zero bytes right after the last scan's first
-// restart marker: the decoder reads on in them as data, then passes over
-// the rest a byte at a time to the next marker.
-std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes) {
+// `pattern` repeated to `mebibytes`.
+std::vector<uint8_t> Repeated(const std::vector<uint8_t>& pattern, size_t mebibytes) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve((mebibytes << 20) + pattern.size());
+  while (bytes.size() < mebibytes << 20) bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+  return bytes;
+}
+
+// The file with `megabytes` of `pattern` right after the last scan's
+// first restart marker: of zero bytes, the decoder reads on in them as
+// data, then passes over the rest a byte at a time to the next marker; of
+// markers, it passes over each as it looks for the next restart.
+std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes,
+                                const std::vector<uint8_t>& pattern = {0x00}) {
   const gfx::JpegSpan s = gfx::JpegScanSpans(j).back();
   for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
     if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
-      j.insert(j.begin() + std::ptrdiff_t(at + 2), megabytes << 20, uint8_t{0});
+      gfx::InsertBytes(j, at + 2, Repeated(pattern, megabytes));
       break;
     }
   return j;
@@ -199,17 +212,12 @@ std::vector<uint8_t> RefinedBitByBit(int side) {
 // takes one) that sends each band's top bits, then refines every component
 // bit by bit: 19 scans, most of the file refinements.
 std::vector<uint8_t> FineScriptPhoto() {
-  static const jpeg_scan_info script[] = {
-      {3, {0, 1, 2}, 0, 0, 0, 2}, {1, {0}, 1, 2, 0, 3},   {1, {0}, 3, 5, 0, 3},   {1, {0}, 6, 9, 0, 3},
-      {1, {0}, 10, 20, 0, 3},     {1, {0}, 21, 63, 0, 3}, {1, {1}, 1, 63, 0, 3},  {1, {2}, 1, 63, 0, 3},
-      {3, {0, 1, 2}, 0, 0, 2, 1}, {1, {0}, 1, 63, 3, 2},  {1, {1}, 1, 63, 3, 2},  {1, {2}, 1, 63, 3, 2},
-      {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {0}, 1, 63, 2, 1},  {1, {1}, 1, 63, 2, 1},  {1, {2}, 1, 63, 2, 1},
-      {1, {0}, 1, 63, 1, 0},      {1, {1}, 1, 63, 1, 0},  {1, {2}, 1, 63, 1, 0}};
+  static const std::vector<jpeg_scan_info> script = gfx::BitByBitScript();
   gfx::JpegShape shape{kWidth, kHeight};
   shape.full_chroma = true;
   shape.quality = 100;
-  shape.script = script;
-  shape.script_scans = int(std::size(script));
+  shape.script = script.data();
+  shape.script_scans = int(script.size());
   return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
 }
 
@@ -218,10 +226,15 @@ std::vector<uint8_t> FineScriptPhoto() {
 // byte at a time before it finds the frame.
 std::vector<uint8_t> BeforeTheFrame(const std::vector<uint8_t>& pattern, size_t mebibytes) {
   std::vector<uint8_t> j = bench::CameraJpeg(16, 16, gfx::JpegScans::kBaseline, false);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(mebibytes << 20);
-  while (bytes.size() < mebibytes << 20) bytes.insert(bytes.end(), pattern.begin(), pattern.end());
-  gfx::InsertBytes(j, 2, bytes);
+  gfx::InsertBytes(j, 2, Repeated(pattern, mebibytes));
+  return j;
+}
+
+// The photo with `mebibytes` of `pattern` before its last scan's header,
+// which the decoder reads a marker at a time after the scan before.
+std::vector<uint8_t> BeforeTheLastScan(const std::vector<uint8_t>& pattern, size_t mebibytes) {
+  std::vector<uint8_t> j = Photo();
+  gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().begin, Repeated(pattern, mebibytes));
   return j;
 }
 
@@ -395,6 +408,13 @@ const Case kCases[] = {
     {"BM_MarkersBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF, 0x01}, 64); },
      Case::kRefusedFromHeaders},
     {"BM_CodedFfBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF, 0x00}, 64); },
+     Case::kRefusedFromHeaders},
+    // Markers between scans, or passed over after a restart marker, are
+    // held to the same 8 MB: the file is refused from its headers, the walk
+    // stopping there whatever the scans around them.
+    {"BM_MarkersBeforeTheLastScanRefused", [] { return BeforeTheLastScan({0xFF, 0x01}, 64); },
+     Case::kRefusedFromHeaders},
+    {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
      Case::kRefusedFromHeaders},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
     {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3600); }, Case::kTakenNearTheBound},

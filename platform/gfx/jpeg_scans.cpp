@@ -67,6 +67,10 @@ constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 
 
 bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
 
+// Of a segment it passes over, libjpeg reads the length and at most the
+// few bytes it looks at (a JFIF or Adobe header).
+constexpr size_t kSkippedSegmentRead = 16;
+
 // libjpeg's reading of markers, byte for byte. Inside coded data and
 // between segments alike, a marker is an FF, any number of fill FFs, and a
 // code other than 00 (FF 00 is a coded FF, passed over between segments);
@@ -85,18 +89,32 @@ class MarkerWalk {
   void StopAt(size_t at) { end_ = std::min(at, b_.size()); }
 
   uint8_t Take() {
-    if (held_) return std::exchange(held_, 0);
+    if (held_) {
+      marker_at_ = held_at_;
+      return std::exchange(held_, 0);
+    }
     while (pos_ < end_) {
       const void* ff = std::memchr(b_.data() + pos_, 0xFF, end_ - pos_);
       if (!ff) break;
-      pos_ = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data()) + 1;
+      const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data());
+      pos_ = at + 1;
       while (pos_ < end_ && b_[pos_] == 0xFF) ++pos_;
       if (pos_ >= end_) break;
-      if (const uint8_t code = b_[pos_++]; code != 0) return code;
+      if (const uint8_t code = b_[pos_++]; code != 0) {
+        marker_at_ = at;
+        return code;
+      }
     }
     pos_ = std::max(pos_, end_);
+    marker_at_ = pos_;
     return kEoi;
   }
+
+  // The bytes outside coded data the decoder's marker reading has taken
+  // one at a time so far, as HeaderBytesRead counts them before the first
+  // scan; past `most` the walk stops and Over() says so.
+  void HoldOutsideData(uint64_t most) { most_outside_ = most; }
+  bool Over() const { return outside_ > most_outside_; }
 
   // What the decoder does at a scan's `points` restarts (the decoder
   // processes one before every restart_interval-th MCU after the first).
@@ -109,18 +127,30 @@ class MarkerWalk {
   // dropped and decoding goes on. A held marker other than a restart is
   // held through every later restart, so the scan ends there.
   void PassRestarts(uint64_t points) {
+    // A marker passed over on the way is outside the data, each one
+    // costing the decoder a resynchronization.
+    const auto pass_over = [&] {
+      outside_ += pos_ - marker_at_;
+      return !Over();
+    };
     for (uint64_t k = 0; k < points; ++k) {
       const int expected = static_cast<int>(k & 7);
       for (uint8_t m = Take();; m = Take()) {
         if (m == kRst0 + expected) break;
-        if (m < kSof0) continue;
+        if (m < kSof0) {
+          if (!pass_over()) return;
+          continue;
+        }
         if (!IsRestart(m)) {
-          held_ = m;
+          Hold(m);
           return;
         }
         const int ahead = (m - kRst0 - expected) & 7;
-        if (ahead == 6 || ahead == 7) continue;
-        if (ahead == 1 || ahead == 2) held_ = m;
+        if (ahead == 6 || ahead == 7) {
+          if (!pass_over()) return;
+          continue;
+        }
+        if (ahead == 1 || ahead == 2) Hold(m);
         break;
       }
     }
@@ -133,10 +163,17 @@ class MarkerWalk {
   // of the bytes (a segment whose length runs past them included), or a
   // marker or segment it refuses (a second frame or start marker, a marker
   // it does not know, a table segment shorter than its length field).
+  // From the scan's first marker on, every byte up to the next scan's data
+  // is outside coded data: markers with or without a segment, fill, what
+  // lies between them, and the segments as HeaderBytesRead counts them.
   bool ToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
-    for (;;) {
+    size_t counted = 0;
+    for (bool first = true;; first = false) {
       const uint8_t m = Take();
-      if (m == kEoi) return false;
+      if (first) counted = marker_at_;
+      outside_ += pos_ - counted;
+      counted = pos_;
+      if (m == kEoi || Over()) return false;
       if (IsRestart(m) || m == kTem) continue;  // no segment: passed over
       const bool passed_over = (m >= kApp0 && m <= kApp15) || m == kCom || m == kDnl;
       if (!passed_over && m != kDht && m != kDqt && m != kDac && m != kDri && m != kSos) return false;
@@ -144,11 +181,16 @@ class MarkerWalk {
       const size_t length = size_t{b_[pos_]} << 8 | b_[pos_ + 1];
       if (length < 2 && passed_over) {
         pos_ += 2;  // libjpeg passes over the length alone
+        outside_ += 2;
+        counted = pos_;
         continue;
       }
       if (length < 2 || pos_ + length > b_.size()) return false;
       const std::span<const uint8_t> segment = b_.subspan(pos_ + 2, length - 2);
       pos_ += length;
+      outside_ += passed_over ? std::min(length, kSkippedSegmentRead) : length;
+      counted = pos_;
+      if (Over()) return false;
       if (m == kDri) {
         if (segment.size() != 2) return false;
         restart_interval = unsigned{segment[0]} << 8 | segment[1];
@@ -160,10 +202,19 @@ class MarkerWalk {
   }
 
  private:
+  void Hold(uint8_t m) {
+    held_ = m;
+    held_at_ = marker_at_;
+  }
+
   std::span<const uint8_t> b_;
   size_t pos_;
   size_t end_ = b_.size();
+  size_t marker_at_ = 0;  // where the marker last taken began (its first FF), or where the bytes ended
   uint8_t held_ = 0;
+  size_t held_at_ = 0;
+  uint64_t outside_ = 0;  // bytes outside coded data taken so far
+  uint64_t most_outside_ = UINT64_MAX;
 };
 
 constexpr uint8_t kSoi = 0xD8;
@@ -175,9 +226,6 @@ uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
 }  // namespace
 
 uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
-  // Of a segment it passes over, libjpeg reads the length and at most the
-  // few bytes it looks at (a JFIF or Adobe header).
-  constexpr size_t kSkippedSegmentRead = 16;
   uint64_t read = 0;
   size_t pos = 2;  // past the start marker
   while (pos < b.size() && read <= most) {
@@ -210,6 +258,7 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
   std::copy(cinfo->cur_comp_info, cinfo->cur_comp_info + count, comps);
   int ss = cinfo->Ss, se = cinfo->Se;
   MarkerWalk walk(b, pos);
+  walk.HoldOutsideData(kMaxJpegOutsideDataBytes - std::min(tally.outside_data, kMaxJpegOutsideDataBytes));
   // Every byte the decoder takes, whatever it makes of it, costs it at
   // least what passing over it does: a scan's data, and what lies between
   // scans and after restart markers, counted up to the next scan's header.
@@ -231,7 +280,8 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     walk.StopAt(counted + (tally.work_allowed - tally.work) / kJpegPassedByteWork + 1);
     walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
     std::span<const uint8_t> sos;
-    const bool more = walk.ToNextScan(restart_interval, sos);
+    const bool more = !walk.Over() && walk.ToNextScan(restart_interval, sos);
+    if (walk.Over()) return JpegFailure::kTooMuchDecoding;
     if (const JpegFailure passed = count_bytes(); passed != JpegFailure::kNone) return passed;
     if (!more) return JpegFailure::kNone;
     // A scan header libjpeg refuses ends the reading there: the file is

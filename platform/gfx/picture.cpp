@@ -190,6 +190,7 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
+  uint64_t header_bytes = 0;  // jpeg::HeaderBytesRead's
   uint64_t header_work = 0;  // the file's bytes held and what reading the header took, weighed
   uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
@@ -395,8 +396,8 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   // header is read several times before it is decoded: more of them than
   // the smallest picture's decode may take and the file is refused before
   // libjpeg reads it.
-  const uint64_t header_bytes = jpeg::HeaderBytesRead({data, size}, kMinJpegWorkAllowed / kJpegPassedByteWork);
-  if (header_bytes * kJpegPassedByteWork > kMinJpegWorkAllowed) {
+  const uint64_t header_bytes = jpeg::HeaderBytesRead({data, size}, jpeg::kMaxJpegOutsideDataBytes);
+  if (header_bytes > jpeg::kMaxJpegOutsideDataBytes) {
     SayRefusal(&d->err, JpegFailure::kTooMuchDecoding);
     return false;
   }
@@ -423,6 +424,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->bound.tally.work_allowed = jpeg::JpegWorkAllowed(&cinfo);
   // The file's bytes, read and held, and what the header reading took are
   // the decode's first work.
+  d->header_bytes = header_bytes;
   d->header_work = uint64_t{size} * kJpegHeldByteWork + header_bytes * kJpegPassedByteWork;
   d->bound.tally.CountEffort(d->header_work);
   return true;
@@ -437,6 +439,7 @@ JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWor
   jpeg::ScanTally tally;
   tally.passes_allowed = d->bound.tally.passes_allowed;
   tally.work_allowed = d->bound.tally.work_allowed;
+  tally.outside_data = d->header_bytes;
   if (tally.CountEffort(d->header_work) != JpegFailure::kNone) return JpegFailure::kTooMuchDecoding;
   const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
   const JpegFailure refused = jpeg::WeighScans(&cinfo, b, after_header, tally);

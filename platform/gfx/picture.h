@@ -80,8 +80,7 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // the band's start: an empty block refined at position 63 alone is 63
 // places looked at, kJpegSearchWork each.
 // Every byte of the file is read and held by whoever decodes it, and
-// costs kJpegHeldByteWork wherever it lies (what reading a lesson of a
-// 250 MB picture takes, 0.8 times the photo below here, is most of it).
+// costs kJpegHeldByteWork wherever it lies.
 // Every byte the decoder takes besides costs kJpegPassedByteWork at least:
 // what arithmetic coding reads, and what the decoder passes over a byte or
 // a marker at a time to the next scan or restart marker, after a restart
@@ -90,14 +89,19 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // weighing counts them all as it walks from scan to scan, stopping once
 // they pass the bound, and the decode counts them before it decodes any
 // scan, so a file whose bytes alone pass the bound is refused from its
-// headers, and bytes placed after costly scans cost from the start. Before
-// the first scan every byte the header reading takes one at a time
-// counts: stray bytes, markers with a segment or without (FF 01, a restart
-// marker), tables; of a segment it skips (an APPn or comment segment, a
-// camera's metadata) only its marker and length. More of them than the
-// smallest picture's decode may take, 8 MB, and the file is refused before
-// libjpeg reads its header (which is read again for each weighing of a
-// picture), the file walked no further than that.
+// headers, and bytes placed after costly scans cost from the start.
+// Outside coded data the marker reading takes each marker, table and stray
+// byte on its own, and a marker of two bytes (FF 01, a restart marker)
+// costs it more than two bytes of data cost to decode: before the first
+// scan (stray bytes, markers with a segment or without, tables) and after
+// it (the markers and segments between scans and up to the end marker,
+// what lies between them, the markers a restart's resynchronization passes
+// over) a file may hold 8 MB of them in all, what the smallest picture's
+// decode may take (of a segment it skips, an APPn or comment segment, a
+// camera's metadata, only its marker and length count). Past that it is
+// refused from its headers, the file walked no further: before libjpeg
+// reads its header when they lie before the first scan (the header is read
+// again for each weighing of a picture), before any scan is decoded else.
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most. What a unit costs differs with what is

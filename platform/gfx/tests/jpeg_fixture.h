@@ -433,6 +433,23 @@ inline std::vector<jpeg_scan_info> FineSpectrumScript() {
   return s;
 }
 
+// A script as a photo editor saving at quality 100 may take one (as
+// jpegtran -scans does) for a colour picture: the DC and each band's top
+// bits first (the luminance's AC in five bands), then every component
+// refined bit by bit down to bit 0. 19 scans, most of a photo's file its
+// Huffman refinements.
+inline std::vector<jpeg_scan_info> BitByBitScript() {
+  std::vector<jpeg_scan_info> s = {{3, {0, 1, 2}, 0, 0, 0, 2}};
+  for (const auto& b : {std::pair{1, 2}, {3, 5}, {6, 9}, {10, 20}, {21, 63}})
+    s.push_back({1, {0}, b.first, b.second, 0, 3});
+  for (int c = 1; c <= 2; ++c) s.push_back({1, {c}, 1, 63, 0, 3});
+  for (int a = 3; a >= 1; --a) {
+    if (a >= 2) s.push_back({3, {0, 1, 2}, 0, 0, a - 1, a - 2});  // the DC's bits lag the AC's by one
+    for (int c = 0; c <= 2; ++c) s.push_back({1, {c}, 1, 63, a, a - 1});
+  }
+  return s;
+}
+
 // A script whose AC scans carry every coefficient of every block: for each
 // component of a colour picture its DC, then all 63 AC coefficients a bit
 // at a time from bit `top` (10, the eleventh, is the most libjpeg's encoder
