@@ -40,6 +40,8 @@ struct DownloadFailure {
     kNoMemory,     // the body could not be given room for what came
     kShareFull,    // more than the room it shares with others leaves it
     kTooSlow,      // less than the lowest rate over a window of it
+    kTooManyRedirects,  // redirects past the most followed, a loop among them too
+    kBadRedirect,       // a redirect to an address that is no http(s) one, or from https to http
   };
   Kind kind = kConnection;
   int status = 0;      // the reply's status (0 before one arrived)
@@ -60,6 +62,9 @@ class HttpDownload {
   // for half a minute has stalled.
   static constexpr int64_t kDefaultLowestBytes = 30 * 4 * 1024;
   static constexpr int kDefaultLowestRateWindowMs = 30000;
+  // Redirects followed, as browsers and download tools follow a few: a
+  // site moved, a link shortener, a mirror.
+  static constexpr int kMostRedirects = 5;
 
   HttpDownload();
   ~HttpDownload();
@@ -88,6 +93,9 @@ class HttpDownload {
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
+  // A redirect (301, 302, 303, 307, 308) is followed by a GET of its own,
+  // its reply held as the first one is, to an http(s) address no less
+  // safe, kMostRedirects at most.
   void Get(const std::string& url);
   // Drops a running download; no event follows.
   void Abort();

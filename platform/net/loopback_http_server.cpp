@@ -21,8 +21,29 @@ struct LoopbackHttpServer::Impl {
 
 namespace {
 
+const char* Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 404:
+      return "Not Found";
+    default:
+      return "Error";
+  }
+}
+
 std::string Head(int status, size_t length) {
-  const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+  const char* reason = Reason(status);
   return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
          "\r\nConnection: close\r\n\r\n";
 }
@@ -165,6 +186,13 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 
 void LoopbackHttpServer::SetReply(const std::string& path, int status, std::string body) {
   replies_[path] = Head(status, body.size()) + body;
+}
+
+void LoopbackHttpServer::SetRedirect(const std::string& path, int status, const std::string& location) {
+  // A body as servers send one with a redirect, which a client leaves unread.
+  const std::string body = "<html><body>moved to " + location + "</body></html>";
+  replies_[path] = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nLocation: " + location +
+                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) { replies_[path] = std::move(bytes); }

@@ -31,6 +31,10 @@ class LoopbackHttpServer {
   // Answers a path with these bytes, head and all, as they are: a server
   // that says what it likes (a redirect, a length it does not keep to).
   void SetRawReply(const std::string& path, std::string bytes);
+  // Answers a path with a redirect of `status` (301, 302, 303, 307 or 308)
+  // to `location`, as it is given: an address, or one relative to the
+  // path's. Redirects to one another make chains and loops.
+  void SetRedirect(const std::string& path, int status, const std::string& location);
   // Answers a path with a 200 of unknown length, chunked, that goes on
   // without end: blocks of `block_bytes` as fast as the client takes them,
   // `most_blocks` at most and for `most_ms` at most, then the connection is

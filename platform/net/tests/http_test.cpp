@@ -13,6 +13,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/http_download.h"
@@ -326,6 +327,123 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   ASSERT_TRUE(loop.Run(10000));
   EXPECT_EQ(told, std::vector<std::string>{server.Url("big.bin")});
   EXPECT_EQ(size, 5000u);
+}
+
+// Every form of redirect a moved site or a link shortener answers with is
+// followed to what it leads to, whose address is then the download's: each
+// status, a Location in each form relative to the address it answers, a
+// chain of the most followed, and from http to https. Redirects that do not
+// end, past that or round a loop, say so; one to an address that is no http
+// one is not followed; a redirect naming no Location is a status.
+TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
+  Served s;
+  std::filesystem::create_directories(s.folder / "a" / "b");
+  std::ofstream(s.folder / "a" / "b" / "lab.nxp", std::ios::binary) << "lab";
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  for (const int status : {301, 302, 303, 307, 308})
+    server.SetRedirect("/s" + std::to_string(status), status, server.Url("page.htm"));
+  server.SetRedirect("/a/b/up", 302, "../../page.htm");
+  server.SetRedirect("/a/b/beside", 302, "lab.nxp");
+  server.SetRedirect("/a/b/root", 302, "/a/b/lab.nxp");
+  server.SetRedirect("/a/b/query", 302, "?v=2");
+  server.SetReply("/a/b/query?v=2", 200, "asked again");
+  server.SetRedirect("/a/b/host", 302, "//127.0.0.1:" + std::to_string(server.Port()) + "/page.htm");
+  for (int i = 1; i <= 6; ++i) server.SetRedirect("/c" + std::to_string(i), 302, "/c" + std::to_string(i + 1));
+  server.SetRedirect("/c7", 302, "/page.htm");
+  server.SetRedirect("/loop1", 307, "loop2");
+  server.SetRedirect("/loop2", 307, "loop1");
+  server.SetRedirect("/self", 301, "self");
+  server.SetRedirect("/ftp", 302, "ftp://127.0.0.1/page.htm");
+  server.SetRedirect("/https", 302, "https://127.0.0.1:1/page.htm");
+  server.SetRawReply("/nowhere", "HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n");
+  const std::string page = "<html>page</html>";
+  const struct {
+    std::string given;
+    std::optional<net::DownloadFailure::Kind> failure;  // none: `body` arrives from `led_to`
+    std::string body, led_to;
+  } cases[] = {
+      {"s301", std::nullopt, page, "page.htm"},
+      {"s302", std::nullopt, page, "page.htm"},
+      {"s303", std::nullopt, page, "page.htm"},
+      {"s307", std::nullopt, page, "page.htm"},
+      {"s308", std::nullopt, page, "page.htm"},
+      {"a/b/up", std::nullopt, page, "page.htm"},
+      {"a/b/beside", std::nullopt, "lab", "a/b/lab.nxp"},
+      {"a/b/root", std::nullopt, "lab", "a/b/lab.nxp"},
+      {"a/b/query", std::nullopt, "asked again", "a/b/query?v=2"},
+      {"a/b/host", std::nullopt, page, "page.htm"},
+      {"c3", std::nullopt, page, "page.htm"},  // five redirects
+      {"c2", net::DownloadFailure::kTooManyRedirects},  // six
+      {"loop1", net::DownloadFailure::kTooManyRedirects},
+      {"self", net::DownloadFailure::kTooManyRedirects},
+      {"ftp", net::DownloadFailure::kBadRedirect},
+      // Followed, to where nobody listens.
+      {"https", net::DownloadFailure::kRefused},
+      {"nowhere", net::DownloadFailure::kHttpStatus},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const size_t asked_before = server.Requests().size();
+    net::HttpDownload d;
+    const Outcome out = Download(d, server.Url(c.given));
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.events, 1);
+    if (!c.failure) {
+      ASSERT_TRUE(out.body);
+      EXPECT_EQ(std::string(out.body->begin(), out.body->end()), c.body);
+      EXPECT_EQ(d.FinalUrl(), server.Url(c.led_to));
+      EXPECT_EQ(d.Status(), 200);
+    } else if (*c.failure == net::DownloadFailure::kTooManyRedirects) {
+      // The first and the five followed, and no more.
+      EXPECT_EQ(server.Requests().size() - asked_before, size_t(1 + net::HttpDownload::kMostRedirects));
+      EXPECT_EQ(d.Status() / 100, 3);
+    }
+  }
+}
+
+// Each reply a redirect leads to is read as the first is, through the
+// download's read buffer: a handler slow to come back finds at most about a
+// megabyte waiting, and the download takes a block at a time up to its cap,
+// where the network layer read on without one and held all the server sent
+// meanwhile (a reply without end behind one 302 came to 12 GB).
+TEST(HttpDownload, EachReplyARedirectLeadsToIsReadThroughTheBuffer) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  for (const int status : {301, 302, 303, 307, 308})
+    server.SetRedirect("/s" + std::to_string(status), status, "/endless.nxp");
+  server.SetRedirect("/short/link", 302, "../endless.nxp");
+  server.SetRedirect("/one", 302, "/two");
+  server.SetRedirect("/two", 301, "/short/link");
+  const int64_t cap = 8 * 1024 * 1024;
+  for (const char* given : {"endless.nxp", "s301", "s302", "s303", "s307", "s308", "short/link", "one"}) {
+    SCOPED_TRACE(given);
+    net::HttpDownload d;
+    d.SetMaxBytes(cap);
+    int64_t before = 0, largest_block = 0;
+    bool slept = false;
+    Outcome out;
+    ui::LocalLoop loop;
+    d.on_progress = [&](int64_t received, int64_t) {
+      largest_block = std::max(largest_block, received - before);
+      before = received;
+      // The server sends on, as fast as it may, while the handler is away.
+      if (!slept) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      slept = true;
+    };
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      out.failure = f.kind;
+      loop.Quit();
+    };
+    d.Get(server.Url(given));
+    ASSERT_TRUE(loop.Run(20000));
+    EXPECT_EQ(out.failure, net::DownloadFailure::kTooLarge);
+    EXPECT_LE(largest_block, 2 * 1024 * 1024);
+    EXPECT_GE(before, cap - 2 * 1024 * 1024);
+    EXPECT_EQ(d.Reserved(), 0u);
+  }
 }
 
 // Spellings a page may give one address by: each comes to one key, and
