@@ -40,6 +40,7 @@ struct HttpDownload::Impl {
   // for what came.
   Body body;
   bool connected = false;
+  bool size_untold = false;  // the reply's head did not tell its size
   DownloadShare* share = nullptr;
   size_t shared = 0;  // what the body holds, as counted in the share
   // A compressed reply's bytes go through this on their way into the body;
@@ -213,6 +214,8 @@ bool HttpDownload::Compressed() const { return impl_->inflater != nullptr; }
 
 void HttpDownload::Abort() { impl_->Drop(); }
 
+uint64_t HttpDownload::Place() const { return impl_->size_untold ? DownloadShare::kNoPlace : place_; }
+
 void HttpDownload::SetShare(DownloadShare* share) {
   impl_->Uncount();
   impl_->share = share;
@@ -225,6 +228,7 @@ void HttpDownload::Get(const std::string& url) {
   status_text_.clear();
   final_url_.clear();
   impl_->connected = false;
+  impl_->size_untold = false;
   impl_->wire_bytes = 0;
   impl_->redirects = 0;
   // Taken as a browser takes an address typed or put together by a page: a
@@ -318,6 +322,11 @@ void HttpDownload::Impl::Ask(const QUrl& address) {
       }
       TakeHeadCoding(impl.inflater, impl.wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
       self->final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      // A length as sent is the most the body will hold, unless it comes
+      // compressed.
+      const int64_t told = AnnouncedLength(reply);
+      impl.size_untold = told < 0 || impl.inflater != nullptr ||
+                         (impl.share != nullptr && static_cast<uint64_t>(told) > impl.share->Bytes());
       if (!impl.connected) {
         impl.connected = true;
         if (self->lowest_bytes_ > 0) {

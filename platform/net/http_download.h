@@ -50,7 +50,7 @@ struct DownloadFailure {
   bool operator==(Kind k) const { return kind == k; }
 };
 
-class HttpDownload {
+class HttpDownload : private DownloadShare::Holder {
  public:
   static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
   static constexpr int kDefaultTimeoutMs = 30000;
@@ -75,6 +75,14 @@ class HttpDownload {
   // Room shared with other downloads (null: none), besides MaxBytes; set
   // before Get.
   void SetShare(DownloadShare* share);
+  // Where the object it is downloaded for stands on its page, earlier
+  // first, which decides who gives way in the share among downloads that
+  // told their size (DownloadShare).
+  void SetPlace(uint64_t place) { place_ = place; }
+  // Its place, or DownloadShare::kNoPlace once its reply did not tell its
+  // size: of no length, compressed, or announcing more than its share's
+  // room. Before the reply's head, its place.
+  uint64_t Place() const override;
   int64_t MaxBytes() const { return max_bytes_; }
   // How long the server may stay silent (before its answer or between two
   // blocks of it), and how long the whole download may take.
@@ -134,9 +142,8 @@ class HttpDownload {
 
  private:
   friend struct Impl;
-  friend class DownloadShare;
   // Its share has no room for it: dropped, and told so from the loop.
-  void RefuseForRoom();
+  void RefuseForRoom() override;
   // Tells on_failure, with the server's answer.
   void Fail(DownloadFailure::Kind kind);
   std::unique_ptr<Impl> impl_;
@@ -145,6 +152,7 @@ class HttpDownload {
   int total_timeout_ms_ = kDefaultTotalTimeoutMs;
   int64_t lowest_bytes_ = kDefaultLowestBytes;
   int lowest_window_ms_ = kDefaultLowestRateWindowMs;
+  uint64_t place_ = DownloadShare::kNoPlace;
   int status_ = 0;
   std::string status_text_;
   std::string final_url_;

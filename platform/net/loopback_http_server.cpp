@@ -17,6 +17,8 @@ namespace net {
 
 struct LoopbackHttpServer::Impl {
   QTcpServer server;
+  // Answers the request for `path` on `s`.
+  static void Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path);
 };
 
 namespace {
@@ -145,33 +147,41 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         std::string path = request->substr(first + 1, second - first - 1);
         request->clear();
         requests_.push_back(path);
-        if (auto e = endless_.find(path); e != endless_.end()) {
-          const Endless& n = e->second;
-          SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+        if (const auto delay = delays_.find(path); delay != delays_.end()) {
+          QTimer::singleShot(delay->second, s, [this, s, path] { Impl::Answer(*this, s, path); });
           return;
         }
-        if (auto t = trickling_.find(path); t != trickling_.end()) {
-          SendTrickling(s, t->second.first_bytes, t->second.every_ms, t->second.most_ms);
-          return;
-        }
-        if (auto r = replies_.find(path); r != replies_.end()) {
-          Send(s, r->second);
-          s->disconnectFromHost();
-          return;
-        }
-        path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
-        if (!path.empty() && path[0] == '/') path.erase(0, 1);
-        // Plain names inside the folder; nothing else is served.
-        std::optional<std::vector<uint8_t>> file;
-        if (const std::optional<std::string> served = ServedPath(folder_, path)) file = io::ReadFile(*served);
-        if (!file) {
-          Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
-          return;
-        }
-        Reply(s, 200, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+        Impl::Answer(*this, s, path);
       });
     }
   });
+}
+
+void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path) {
+  if (auto e = server.endless_.find(path); e != server.endless_.end()) {
+    const Endless& n = e->second;
+    SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+    return;
+  }
+  if (auto t = server.trickling_.find(path); t != server.trickling_.end()) {
+    SendTrickling(s, t->second.first_bytes, t->second.every_ms, t->second.most_ms);
+    return;
+  }
+  if (auto r = server.replies_.find(path); r != server.replies_.end()) {
+    Send(s, r->second);
+    s->disconnectFromHost();
+    return;
+  }
+  path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  // Plain names inside the folder; nothing else is served.
+  std::optional<std::vector<uint8_t>> file;
+  if (const std::optional<std::string> served = ServedPath(server.folder_, path)) file = io::ReadFile(*served);
+  if (!file) {
+    Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
+    return;
+  }
+  Reply(s, 200, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { impl_->server.close(); }

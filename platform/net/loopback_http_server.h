@@ -49,6 +49,9 @@ class LoopbackHttpServer {
   // gzip) in one of these forms, its blocks as near `block_bytes` as the
   // form's repeated piece allows.
   void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // Holds back the answer to a path (a file, or any reply set for it) for
+  // `ms` after its request: a slow server.
+  void SetDelay(const std::string& path, int ms) { delays_[path] = ms; }
   // Answers a path with a 200 of unknown length, chunked, that sends
   // `first_bytes` at once and then one byte every `every_ms`, for `most_ms`
   // at most, then cuts the connection: a server that fills its room and
@@ -77,6 +80,7 @@ class LoopbackHttpServer {
     int most_ms = 0;
   };
   std::map<std::string, Trickling> trickling_;
+  std::map<std::string, int> delays_;
   friend struct Impl;
 };
 

@@ -82,7 +82,6 @@ class PageBudget {
   // Courseware bytes read or downloaded, lying at `at`, held until let go.
   void HoldBytes(const void* at, uint64_t bytes);
   void ReleaseBytes(const void* at);
-  uint64_t BytesHeld() const { return bytes_held_; }
 
   // Makes room now for `bytes` more that a control is about to take beside
   // what the page holds (the copy it reads of a courseware): the downloads

@@ -679,10 +679,10 @@ TEST(HttpDownload, AReplyShortOfItsAnnouncedLengthIsNoBodyThoughTheNetworkLayerT
 // silent: a download that holds what came, neither growing nor ending.
 struct StalledServer {
   net::ServerSocket socket;
-  explicit StalledServer(size_t bytes) {
-    socket.on_read = [this, bytes] {
+  explicit StalledServer(size_t bytes, size_t announced = 5'000'000) {
+    socket.on_read = [this, bytes, announced] {
       socket.ReceiveAll();
-      const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n";
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n";
       std::vector<uint8_t> reply(head.begin(), head.end());
       reply.resize(reply.size() + bytes, 'x');
       socket.Send(reply);
@@ -789,6 +789,68 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   ASSERT_TRUE(PumpUntilTrue([&] { return refused.has_value(); }));
   EXPECT_EQ(*refused, net::DownloadFailure::kShareFull);
   kept.Abort();
+}
+
+// Of downloads sharing a page's room, those whose replies told their size
+// give way in the page's order, the latest first, whichever holds the most,
+// as coursewares read from disk are read in turn: an object earlier on the
+// page keeps its room before a later one's download. A reply that did not
+// tell its size (announcing more than the room, or without end) gives way
+// before any that did, and never makes room by refusing one.
+TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
+  Served s;
+  std::ofstream(s.folder / "1.5m.nxp", std::ios::binary) << std::string(1536 * 1024, 'l');
+  std::ofstream(s.folder / "2m.nxp", std::ios::binary) << std::string(2048 * 1024, 'l');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  const uint64_t room = 2560 * 1024;
+  const size_t told = 2048 * 1024, untold = 5'000'000;  // what the stalled reply announces
+  const struct {
+    const char* what;
+    size_t held_bytes, held_announces;
+    uint64_t held_place;
+    const char* arriving;
+    uint64_t arriving_place;
+    bool arriving_gives_way;
+  } cases[] = {
+      {"a later one holding less gives way", 1024 * 1024, told, 5, "2m.nxp", 1, false},
+      {"an earlier one holding more keeps its room", 1536 * 1024, told, 1, "1.5m.nxp", 5, true},
+      {"one of untold size gives way first", 1024 * 1024, untold, 1, "2m.nxp", 5, false},
+      {"one without end refuses none", 1536 * 1024, told, 5, "endless.nxp", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StalledServer stalled(c.held_bytes, c.held_announces);
+    ASSERT_TRUE(stalled.socket.Listen());
+    net::DownloadShare share(room);
+    share.SetAloneTakesItsCap(false);
+    net::HttpDownload held;
+    held.SetShare(&share);
+    held.SetPlace(c.held_place);
+    int64_t came = 0;
+    std::optional<net::DownloadFailure::Kind> held_failed;
+    held.on_progress = [&](int64_t received, int64_t) { came = received; };
+    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f.kind; };
+    held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/held.nxp");
+    ASSERT_TRUE(PumpUntilTrue([&] { return came == int64_t(c.held_bytes); }));
+    net::HttpDownload arriving;
+    arriving.SetShare(&share);
+    arriving.SetPlace(c.arriving_place);
+    arriving.SetMaxBytes(4 * 1024 * 1024);
+    const Outcome out = Download(arriving, server.Url(c.arriving));
+    if (c.arriving_gives_way) {
+      EXPECT_EQ(out.failure, net::DownloadFailure::kShareFull);
+      EXPECT_TRUE(held.Running());
+      EXPECT_EQ(share.Held(), c.held_bytes);
+    } else {
+      EXPECT_TRUE(out.body) << int(*out.failure);
+      PumpUntilTrue([&] { return held_failed.has_value(); });
+      EXPECT_EQ(held_failed, net::DownloadFailure::kShareFull);
+      EXPECT_EQ(share.Held(), 0u);
+    }
+    held.Abort();
+  }
 }
 
 // A server that goes on sending, too slowly, is refused at the end of the

@@ -129,7 +129,6 @@ TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
   EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 40'000'000, 40'000'000, 0)}, &why));
   page.HoldBytes(&waiting, 30'000'000);
   page.HoldBytes(&mine, 25'000'000);
-  EXPECT_EQ(page.BytesHeld(), 55'000'000u);
   EXPECT_EQ(page.Arriving().Beside(), 95'000'000u);
   EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 20'000'000, 20'000'000, 0)}, &why));
   EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
@@ -138,7 +137,6 @@ TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
   EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 5'000'000, 5'000'000, 25'000'000)}, &why, &mine));
   page.ReleaseBytes(&mine);
   page.ReleaseBytes(&waiting);
-  EXPECT_EQ(page.BytesHeld(), 0u);
   EXPECT_EQ(page.Arriving().Beside(), 45'000'000u);
   page.Release(&a);
   page.Release(&b);

@@ -1709,6 +1709,55 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 }
 
+// The page's order decides which objects are shown, over HTTP as from disk:
+// an object earlier on the page keeps its room before a later one's
+// download, however their downloads come. Here the first two coursewares
+// come last (their server is slow) and each behind a redirect; the two fit
+// beside each other and no third, and those two are shown, as from disk.
+TEST(WebPage, ThePagesOrderDecidesWhatIsShownOverHttpAsFromDisk) {
+  WebFixture f;
+  std::filesystem::create_directories(f.folder.path / "lessons");
+  const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
+                                                                   {"green", gfx::clLime},
+                                                                   {"blue", gfx::clBlue},
+                                                                   {"black", gfx::clBlack},
+                                                                   {"white", gfx::clWhite}};
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < lessons.size(); ++i) {
+    const auto& [name, colour] = lessons[i];
+    ExportPhotoBall(f.folder, name, colour, 300, 200);
+    std::filesystem::copy_file(f.folder.path / (name + ".nxp"), f.folder.path / "lessons" / (name + ".nxp"));
+    names.push_back(name + ".nxp");
+    server.SetRedirect("/s/" + name, 302, "../lessons/" + name + ".nxp");
+    if (i < 2) server.SetDelay("/lessons/" + name + ".nxp", 300);
+  }
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+  std::vector<std::string> short_links;
+  for (const auto& [name, colour] : lessons) short_links.push_back("s/" + name);
+  f.folder.Write("short.htm", PageNaming(shells::kMechanicsClassId, short_links));
+  for (const bool over_http : {false, true}) {
+    SCOPED_TRACE(over_http ? "over HTTP" : "from disk");
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    // As in ThePagesObjectsHoldTheirPicturesToOneBudget: two fit, a third
+    // not.
+    form.courseware.Pictures().SetBound(1'100'000);
+    form.OpenPage(over_http ? server.Url("short.htm") : (f.folder.path / "page.htm").string());
+    const auto& controls = form.mechanics_controls;
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() >= 3; }));
+    ASSERT_EQ(controls.size(), lessons.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+      SCOPED_TRACE(lessons[i].first);
+      EXPECT_EQ(controls[i]->model->edit.scene_ready, i < 2 ? 1 : 0);
+      EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), i >= 2);
+    }
+    EXPECT_EQ(f.scripted.messages.size(), 3u);
+    EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+  }
+}
+
 // A page's author can pair any picture with another of the same length and
 // ByteDigest: a courseware whose ball carries a picture made to collide
 // with another courseware's is weighed and shown as the picture it is, not
@@ -1906,15 +1955,19 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
 
 // Everything a page holds is held to its one budget, whatever arrives: the
 // pictures its controls keep, the coursewares downloaded and waiting to be
-// read, and the bytes still arriving. What the controls hold ranks first: a
-// reply without end is the one refused, naming its address, and every photo
-// lesson beside it is shown; a body that came counts until its control has
-// read it.
+// read, and the bytes still arriving. What the controls hold ranks first:
+// replies without end are the ones refused, naming their addresses, before
+// the lessons or after them on the page, behind redirects as without, and
+// every photo lesson beside them is shown; a body that came counts until its
+// control has read it.
 TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  server.SetRedirect("/short/a", 302, "../endless.nxp");
+  server.SetRedirect("/short/b", 307, "/short/c");
+  server.SetRedirect("/short/c", 301, server.Url("endless.nxp"));
   const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
                                                                    {"green", gfx::clLime},
                                                                    {"blue", gfx::clBlue},
@@ -1926,33 +1979,41 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
     names.push_back(name + ".nxp");
   }
   names.insert(names.begin() + 2, "endless.nxp");
+  names.insert(names.begin(), "short/a");
+  names.push_back("short/b");
+  const std::vector<size_t> endless = {0, 3, 7};
   f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
   shells::TWebPageForm form("TorvaneWeb");
   // Each lesson keeps 360,000 bytes of pictures and sends 180,000 more: the
-  // five fit with their last decode, and the reply without end may take the
-  // rest while they come.
+  // five fit with their last decode, and the replies without end may take
+  // the rest while they come.
   const uint64_t bound = 3'000'000;
   form.courseware.Pictures().SetBound(bound);
   uint64_t most_held = 0;
+  const auto refused = [&](size_t i) { return std::count(endless.begin(), endless.end(), i) != 0; };
   form.OpenPage(server.Url("page.htm"));
   ASSERT_TRUE(PumpUntil([&] {
-    shells::PageBudget& page = form.courseware.Pictures();
-    most_held = std::max(most_held, page.Held() + page.BytesHeld() + form.courseware.DownloadRoom().Held());
-    if (form.mechanics_controls.size() < names.size() || f.scripted.messages.empty()) return false;
-    for (const auto& c : form.mechanics_controls)
-      if (c->model->edit.scene_ready != 1 && c.get() != form.mechanics_controls[2].get()) return false;
+    net::DownloadShare& arriving = form.courseware.DownloadRoom();
+    most_held = std::max(most_held, arriving.Beside() + arriving.Held());
+    if (form.mechanics_controls.size() < names.size() || f.scripted.messages.size() < endless.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (!refused(i) && form.mechanics_controls[i]->model->edit.scene_ready != 1) return false;
     return true;
   }));
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            shells::PageDownloadsFullMessage(&form.courseware, server.Url("endless.nxp")));
+  std::vector<std::string> said, expected;
+  for (const auto& m : f.scripted.messages) said.push_back(m.text);
+  for (const size_t i : endless)
+    expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(names[i])));
+  std::sort(said.begin(), said.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(said, expected);
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, i == 2 ? 0 : 1);
+    EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, refused(i) ? 0 : 1);
   }
   EXPECT_LE(most_held, bound);
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
-  EXPECT_EQ(form.courseware.Pictures().BytesHeld(), 0u);
+  EXPECT_EQ(form.courseware.DownloadRoom().Beside(), 5 * 360'000u);
   EXPECT_EQ(form.courseware.Pictures().Held(), 5 * 360'000u);
 }
 
@@ -1978,7 +2039,7 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
     return shells::PageCourseware::DownloadHandlers{nullptr, nullptr,
                                                     [&, keeps](shells::CoursewareBytes body) {
                                                       ++heard;
-                                                      counted.push_back(page.Pictures().BytesHeld());
+                                                      counted.push_back(page.DownloadRoom().Beside());
                                                       EXPECT_EQ(page.DownloadRoom().Beside(), body->size());
                                                       if (keeps)
                                                         kept = body;
@@ -1989,15 +2050,14 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
   };
   const auto first = page.Download(url, settings, control(true));
   ASSERT_TRUE(PumpUntil([&] { return heard == 1; }));
-  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // kept for the one to come
+  EXPECT_EQ(page.DownloadRoom().Beside(), 100'000u);  // kept for the one to come
   const auto second = page.Download(url, settings, control(false));
   ASSERT_TRUE(PumpUntil([&] { return heard == 2; }));
   EXPECT_EQ(counted, (std::vector<uint64_t>{100'000, 100'000}));
-  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // the first control holds it still
+  EXPECT_EQ(page.DownloadRoom().Beside(), 100'000u);  // the first control holds it still
   // The page kept no copy of its own for the last: read, they go.
   EXPECT_EQ(holders_of_last, 2);
   kept = nullptr;
-  EXPECT_EQ(page.Pictures().BytesHeld(), 0u);
   EXPECT_EQ(page.DownloadRoom().Beside(), 0u);
 }
 
