@@ -276,10 +276,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
     Deliver();
     ForgetWritten();
-    // What the network's threads freed of the download goes back to the
-    // system now, not when their arenas next shrink: ten downloads left
-    // some 10 MB behind.
-    malloc_trim(0);
+    GiveBackFreedMemory();
   }
 
   std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings,
@@ -352,6 +349,8 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
   }
 };
+
+void GiveBackFreedMemory() { malloc_trim(0); }
 
 std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
   const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);

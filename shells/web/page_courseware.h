@@ -126,6 +126,12 @@ class PageCourseware {
   std::shared_ptr<State> state_;
 };
 
+// Gives what a download freed back to the system now, not when the C
+// library's arenas next shrink: the network's threads leave freed blocks
+// behind in theirs (ten downloads some 10 MB; a refused short link had kept
+// hundreds of megabytes).
+void GiveBackFreedMemory();
+
 // What a control says when the rest of its page (null: none) leaves its
 // download of `sought` (an address as messages show it) no room.
 std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);

@@ -388,23 +388,29 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[0].text,
             "不能打开这个文件,请检查这个文件是否存在.（" + (f.folder.path / "none.nxp").string() + "：文件不存在）");
   EXPECT_EQ(f.scripted.messages[0].title, "warning");
-  c.SetFileName(f.folder.Write("bad.nxp", "<html>not found</html>"));
+  const std::string bad = f.folder.Write("bad.nxp", "<html>not found</html>");
+  c.SetFileName(bad);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + bad + "）");
+  EXPECT_EQ(c.Label5.Caption(), f.scripted.messages[1].text);
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A courseware past a bound of what a lesson holds says which and why,
   // first: no newer control would open it.
   ExportBall(f.folder, "steps", 4, false, [](mech::Model& m) { m.settings.substeps = 20000; });
   c.SetFileName((f.folder.path / "steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 3u);
-  EXPECT_EQ(f.scripted.messages[2].text, "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。");
+  const std::string steps = (f.folder.path / "steps.nxp").string();
+  EXPECT_EQ(f.scripted.messages[2].text,
+            "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。（" + steps + "）");
+  EXPECT_EQ(c.Label5.Caption(), "每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A value no lesson holds is damage, said after the control's words.
   ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
   c.SetFileName((f.folder.path / "zero_steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 4u);
-  EXPECT_EQ(f.scripted.messages[3].text,
-            "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。\n每脉扫描次数为 0，应在 1 到 10000 之间。");
+  EXPECT_EQ(f.scripted.messages[3].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" +
+                                             (f.folder.path / "zero_steps.nxp").string() +
+                                             "）\n每脉扫描次数为 0，应在 1 到 10000 之间。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A name past what a control takes says so after the control's words.
   try {
@@ -457,9 +463,10 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + page + "：网页有 1073741824 字节，至多 67108864 字节）");
   EXPECT_TRUE(form.page_done);
   shells::TQuillmarkVxActiveFormX m(form.Box);
-  m.SetFileName(huge("lab.nxp"));
+  const std::string lab = huge("lab.nxp");
+  m.SetFileName(lab);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + lab + "）");
   EXPECT_FALSE(m.SpeedButton1.Enabled());
   // An optics courseware whose document would start at the file's start.
   const std::string lens = huge("lens.exo");
@@ -1105,7 +1112,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
       {"huge.nxp", "文件太大,不能打开（" + server.Url("huge.nxp") + "：课件超过 " + std::to_string(bound) +
                        " 字节，比力学课件能有的还大）", 1},
       {"short.nxp", "网络连接失败（" + server.Url("short.nxp") + "：服务器送来的比它说的少，连接就断了）", 1},
-      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。", 0},
+      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("cut.nxp") + "）", 0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -2313,6 +2320,9 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   server.SetReply("/gone.nxp", 410, "gone");
+  server.SetRedirect("/loop.nxp", 302, "loop.nxp");
+  for (int i = 1; i <= 6; ++i) server.SetRedirect("/hop" + std::to_string(i), 302, "/hop" + std::to_string(i + 1));
+  server.SetRedirect("/hop7", 302, "/notes.nxp");
   SilentServer silent;
   ASSERT_TRUE(silent.socket.Listen());
   net::ServerSocket closed;
@@ -2336,6 +2346,9 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
       {false, server.Url("notes.nxp"),
        "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("notes.nxp") +
            "：服务器送来的不是力学网络课件）"},
+      // Redirects that do not end, round a loop or past five.
+      {false, server.Url("loop.nxp"), "网络连接失败（" + server.Url("loop.nxp") + "：服务器的重定向超过 5 次，还没有到头）"},
+      {true, server.Url("hop1"), "网络连接失败（" + server.Url("hop1") + "：服务器的重定向超过 5 次，还没有到头）"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.said);
@@ -2347,6 +2360,30 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, k.said);
     if (!k.optics) EXPECT_EQ(c.Label5.Caption().empty(), false);
+  }
+  // A courseware damaged on the way, its reply whole as far as the network
+  // can tell (cut where no length was announced, a length half the body,
+  // chunk sizes that lie), names the address it came from, in its box and on
+  // its status line.
+  ExportBall(f.folder, "lab", 1);
+  std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
+  const std::string lab(std::istreambuf_iterator<char>(nxp), {});
+  const std::string half = lab.substr(0, lab.size() / 2);
+  server.SetRawReply("/cut.nxp", "HTTP/1.0 200 OK\r\n\r\n" + half);
+  server.SetRawReply("/half.nxp", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(half.size()) + "\r\n\r\n" + lab);
+  char chunk[32];
+  std::snprintf(chunk, sizeof chunk, "%zx\r\n", half.size());
+  server.SetRawReply("/chunks.nxp", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                                        std::string(chunk) + lab + "\r\n0\r\n\r\n");
+  for (const char* name : {"cut.nxp", "half.nxp", "chunks.nxp"}) {
+    SCOPED_TRACE(name);
+    f.scripted.messages.clear();
+    c.SetFileName(server.Url(name));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    const std::string& said = f.scripted.messages[0].text;
+    EXPECT_NE(said.find("（" + server.Url(name)), std::string::npos) << said;
+    EXPECT_EQ(c.Label5.Caption(), said.substr(0, said.find('\n')));
+    EXPECT_EQ(c.model->edit.scene_ready, 0);
   }
   // Handed over by itself: what came is no courseware, so there is nothing
   // to play, in either host and of either kind.
