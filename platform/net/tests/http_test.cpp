@@ -471,10 +471,11 @@ TEST(HttpDownload, EverySpellingOfAnAddressHasOneKey) {
 
 namespace {
 
-// Downloads that share room hold no more together than it, however long
-// their servers go on, and give their part back as they end; what fits
-// arrives whole, and once handed over counts no more. Of two without end,
-// the one refused for room leaves the other alone, held by its own cap.
+// Downloads that share a page's room hold no more together than it, however
+// long their servers go on, and give their part back as they end; what fits
+// arrives whole, and once handed over counts no more. On a page of several
+// objects, a download whose neighbour was refused is held to the room still;
+// alone on a page of one, a download is held by its own cap.
 TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   Served s;
   std::ofstream(s.folder / "one.nxp", std::ios::binary) << std::string(1024 * 1024, 'a');
@@ -484,53 +485,62 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   server.SetEndlessReply("/endless1.nxp", 64 * 1024, 4096, 20000);
   server.SetEndlessReply("/endless2.nxp", 64 * 1024, 4096, 20000);
   const uint64_t room = 3 * 1024 * 1024;
-  struct Case {
-    const char* first;
-    const char* second;
-    std::vector<std::optional<net::DownloadFailure::Kind>> failures;  // in order; none: it arrives
+  const int64_t cap = 5 * 1024 * 1024;
+  using Failures = std::vector<std::optional<net::DownloadFailure::Kind>>;  // sorted; none: it arrives
+  const struct {
+    const char* what;
+    std::vector<const char*> paths;
+    bool alone_takes_cap;
+    Failures failures;
   } cases[] = {
-      {"endless1.nxp", "endless2.nxp", {net::DownloadFailure::kTooLarge, net::DownloadFailure::kShareFull}},
-      {"one.nxp", "two.nxp", {std::nullopt, std::nullopt}},
+      {"two without end", {"endless1.nxp", "endless2.nxp"}, false,
+       {net::DownloadFailure::kShareFull, net::DownloadFailure::kShareFull}},
+      {"two that fit", {"one.nxp", "two.nxp"}, false, {std::nullopt, std::nullopt}},
+      {"one without end, alone", {"endless1.nxp"}, true, {net::DownloadFailure::kTooLarge}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.first);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t n = c.paths.size();
     net::DownloadShare share(room);
-    net::HttpDownload downloads[2];
-    const char* paths[2] = {c.first, c.second};
+    share.SetAloneTakesItsCap(c.alone_takes_cap);
+    std::vector<net::HttpDownload> downloads(n);
     uint64_t most_held = 0;
-    int ended = 0;
-    std::vector<std::optional<net::DownloadFailure::Kind>> failures(2);
-    std::vector<size_t> sizes(2, 0);
+    size_t ended = 0;
+    Failures failures(n);
+    std::vector<size_t> sizes(n, 0);
     ui::LocalLoop loop;
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       net::HttpDownload& d = downloads[i];
-      d.SetMaxBytes(5 * 1024 * 1024);
+      d.SetMaxBytes(cap);
       d.SetShare(&share);
-      d.on_progress = [&](int64_t, int64_t) {
-        if (downloads[0].Running() && downloads[1].Running()) most_held = std::max(most_held, share.Held());
-      };
+      d.on_progress = [&](int64_t, int64_t) { most_held = std::max(most_held, share.Held()); };
       d.on_success = [&, i](const net::Body& body) {
-        sizes[size_t(i)] = body.size();
-        EXPECT_EQ(share.Held(), downloads[1 - i].Received().size());
-        if (++ended == 2) loop.Quit();
+        sizes[i] = body.size();
+        uint64_t others = 0;
+        for (size_t k = 0; k < n; ++k) others += k == i ? 0 : downloads[k].Received().size();
+        EXPECT_EQ(share.Held(), others);
+        if (++ended == n) loop.Quit();
       };
       d.on_failure = [&, i](const net::DownloadFailure& f) {
-        failures[size_t(i)] = f.kind;
-        if (++ended == 2) loop.Quit();
+        failures[i] = f.kind;
+        if (++ended == n) loop.Quit();
       };
     }
-    for (int i = 0; i < 2; ++i) downloads[i].Get(server.Url(paths[i]));
+    for (size_t i = 0; i < n; ++i) downloads[i].Get(server.Url(c.paths[i]));
     ASSERT_TRUE(loop.Run(20000));
     EXPECT_GT(most_held, 0u);
-    EXPECT_LE(most_held, room);
+    if (c.alone_takes_cap) {
+      EXPECT_GT(most_held, room);
+      EXPECT_LE(most_held, uint64_t(cap));
+    } else {
+      EXPECT_LE(most_held, room);
+    }
     EXPECT_EQ(share.Held(), 0u);
     std::sort(failures.begin(), failures.end());
     EXPECT_EQ(failures, c.failures);
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       EXPECT_EQ(downloads[i].Reserved(), 0u);
-      if (!c.failures[0]) {
-        EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
-      }
+      if (!c.failures[i]) EXPECT_EQ(sizes[i], 1024u * 1024u);
     }
   }
 }
@@ -791,6 +801,38 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   kept.Abort();
 }
 
+// A download that would not fit beside what ranks before the downloads
+// even if every other gave way refuses none of them: it is refused alone,
+// and a lesson arriving beside it goes on.
+TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
+  Served s;
+  std::ofstream(s.folder / "large.nxp", std::ios::binary) << std::string(1024 * 1024, 'l');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  StalledServer stalled(1024);
+  ASSERT_TRUE(stalled.socket.Listen());
+  const uint64_t room = 2 * 1024 * 1024;
+  net::DownloadShare share(room);
+  net::HttpDownload lesson;
+  lesson.SetShare(&share);
+  int64_t came = 0;
+  lesson.on_progress = [&](int64_t received, int64_t) { came = received; };
+  lesson.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the lesson arriving was refused: " << int(f.kind);
+  };
+  lesson.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/lesson.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return came == 1024; }));
+  // What the page's controls hold leaves the downloads a byte more than the
+  // lesson holds.
+  share.SetBeside(room - 1025);
+  net::HttpDownload large;
+  large.SetShare(&share);
+  EXPECT_EQ(Download(large, server.Url("large.nxp")).failure, net::DownloadFailure::kShareFull);
+  EXPECT_TRUE(lesson.Running());
+  EXPECT_EQ(share.Held(), 1024u);
+  lesson.Abort();
+}
+
 // Of downloads sharing a page's room, those whose replies told their size
 // give way in the page's order, the latest first, whichever holds the most,
 // as coursewares read from disk are read in turn: an object earlier on the
@@ -855,20 +897,48 @@ TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
 
 // A server that goes on sending, too slowly, is refused at the end of the
 // first window that brought less than the lowest rate, though it is never
-// silent for the time-out; one that keeps the rate is not.
+// silent for the time-out, whether or not a redirect stood before it; one
+// that keeps the rate is not, however long it takes.
 TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
-  TricklingServer server(200, 50);
-  ASSERT_TRUE(server.socket.Listen());
-  net::HttpDownload d;
-  d.SetTimeout(10000);
-  // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
-  d.SetLowestRate(1024 * 1024, 200);
-  const Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
-  EXPECT_EQ(out.failure, net::DownloadFailure::kTooSlow);
-  EXPECT_GT(out.last_received, 0);
-  EXPECT_LT(out.last_received, 200'000);
-  EXPECT_EQ(out.events, 1);
-  EXPECT_FALSE(d.Running());
+  Served s;
+  net::LoopbackHttpServer loopback(s.folder.string());
+  ASSERT_TRUE(loopback.Listen());
+  // 10 bytes and then one every 20 ms.
+  loopback.SetTricklingReply("/drip.nxp", 10, 20, 5000);
+  loopback.SetRedirect("/short", 302, "/drip.nxp");
+  const struct {
+    const char* what;
+    int blocks;  // of 1000 bytes every 50 ms, from a server of its own; 0: the redirect to the drip
+    int64_t lowest_bytes;
+    int window_ms;
+    bool kept;
+  } cases[] = {
+      // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
+      {"too slow", 200, 1024 * 1024, 200, false},
+      {"too slow behind a redirect", 0, 1024, 300, false},
+      // Some 8000 bytes come in every window of 400 ms, for three windows.
+      {"keeping the rate", 24, 1000, 400, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TricklingServer server(c.blocks, 50);
+    ASSERT_TRUE(server.socket.Listen());
+    net::HttpDownload d;
+    d.SetTimeout(10000);
+    d.SetLowestRate(c.lowest_bytes, c.window_ms);
+    const Outcome out = Download(d, c.blocks > 0 ? "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp"
+                                                 : loopback.Url("short"));
+    EXPECT_EQ(out.events, 1);
+    EXPECT_FALSE(d.Running());
+    if (c.kept) {
+      ASSERT_TRUE(out.body) << int(*out.failure);
+      EXPECT_EQ(out.body->size(), size_t(c.blocks) * 1000);
+      continue;
+    }
+    EXPECT_EQ(out.failure, net::DownloadFailure::kTooSlow);
+    EXPECT_GT(out.last_received, 0);
+    EXPECT_LT(out.last_received, 200'000);
+  }
 }
 
 }  // namespace
