@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -54,10 +55,36 @@ void Send(QTcpSocket* s, std::string_view bytes) {
   s->write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
+// What is queued on the socket before the next block waits for the client.
+constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
+
+constexpr size_t kBlockBytes = 1024 * 1024;
+
+// Sends `bytes` (which `owner` keeps) a block at a time as the client takes
+// them, then closes: queued whole, a file of tens of megabytes was copied
+// once more into the socket's buffer, and went out at a few megabytes a
+// second on a loaded machine.
+void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_view bytes) {
+  const auto at = std::make_shared<size_t>(0);
+  const auto feed = [s, owner, bytes, at] {
+    while (*at < bytes.size() && s->bytesToWrite() < kQueuedBytes) {
+      const size_t count = std::min(kBlockBytes, bytes.size() - *at);
+      Send(s, bytes.substr(*at, count));
+      *at += count;
+    }
+    if (*at == bytes.size() && s->bytesToWrite() == 0) s->disconnectFromHost();
+  };
+  QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
+  feed();
+}
+
+void SendAndClose(QTcpSocket* s, std::string bytes) {
+  const auto kept = std::make_shared<const std::string>(std::move(bytes));
+  SendAndClose(s, kept, *kept);
+}
+
 void Reply(QTcpSocket* s, int status, std::string_view body) {
-  Send(s, Head(status, body.size()));
-  Send(s, body);
-  s->disconnectFromHost();
+  SendAndClose(s, Head(status, body.size()) + std::string(body));
 }
 
 // The file a request path names inside `folder`: plain names joined by "/",
@@ -73,9 +100,6 @@ std::optional<std::string> ServedPath(const std::string& folder, const std::stri
   }
   return served;
 }
-
-// What is queued on the socket before the next block waits for the client.
-constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
 // The head of a 200 of unknown length, chunked, with `head_lines` besides.
 std::string ChunkedHead(const std::string& head_lines) {
@@ -168,8 +192,7 @@ void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s,
     return;
   }
   if (auto r = server.replies_.find(path); r != server.replies_.end()) {
-    Send(s, r->second);
-    s->disconnectFromHost();
+    SendAndClose(s, r->second);
     return;
   }
   path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
@@ -181,7 +204,9 @@ void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s,
     Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
     return;
   }
-  Reply(s, 200, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+  Send(s, Head(200, file->size()));
+  const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(*file));
+  SendAndClose(s, kept, std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { impl_->server.close(); }

@@ -915,9 +915,9 @@ TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
   } cases[] = {
       // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
       {"too slow", 200, 1024 * 1024, 200, false},
-      {"too slow behind a redirect", 0, 1024, 300, false},
-      // Some 8000 bytes come in every window of 400 ms, for three windows.
-      {"keeping the rate", 24, 1000, 400, true},
+      {"too slow behind a redirect", 0, 1024, 1000, false},
+      // Some 12,000 bytes come in every window of 600 ms, for two windows.
+      {"keeping the rate", 24, 1000, 600, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

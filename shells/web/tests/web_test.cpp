@@ -718,11 +718,12 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   const gfx::Bitmap traced = o.scene->drawing;
   std::string damaged = OpticsCourseware("converging_lens.exo");
   damaged.insert(damaged.begin() + 200, 'x');
-  o.SetFileName(f.folder.Write("damaged.exo", damaged));
+  const std::string damaged_path = f.folder.Write("damaged.exo", damaged);
+  o.SetFileName(damaged_path);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   const std::string size = std::to_string(damaged.size());
-  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开（文件头记下的大小 " + std::to_string(damaged.size() - 1) +
-                                             " 字节与文件的 " + size + " 字节不符）");
+  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开（" + damaged_path + "：文件头记下的大小 " +
+                                             std::to_string(damaged.size() - 1) + " 字节与文件的 " + size + " 字节不符）");
   EXPECT_TRUE(o.scene->Running);
   EXPECT_FALSE(o.runbtn.Enabled());
   EXPECT_TRUE(o.stopbtn.Enabled());
@@ -2385,6 +2386,17 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     EXPECT_EQ(c.Label5.Caption(), said.substr(0, said.find('\n')));
     EXPECT_EQ(c.model->edit.scene_ready, 0);
   }
+  // An optics courseware whose document was cut (its trailer whole).
+  const std::string lens = ReadSourceFile("examples/optics/converging_lens.exo");
+  const std::vector<uint8_t> torn =
+      optics::BindDocument({}, std::vector<uint8_t>(lens.begin(), lens.begin() + lens.size() / 2));
+  server.SetRawReply("/torn.exo", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(torn.size()) + "\r\n\r\n" +
+                                      std::string(torn.begin(), torn.end()));
+  f.scripted.messages.clear();
+  o.SetFileName(server.Url("torn.exo"));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with(std::string(optics::kMsgDamaged) + "（" + server.Url("torn.exo") + "："))
+      << f.scripted.messages[0].text;
   // Handed over by itself: what came is no courseware, so there is nothing
   // to play, in either host and of either kind.
   for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
