@@ -1,5 +1,7 @@
 #include "platform/net/http_download.h"
 
+#include <optional>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -384,22 +386,29 @@ void HttpDownload::Impl::Ask(const QUrl& address) {
       impl.Uncount();
       impl.reply = nullptr;
       reply->deleteLater();
+      std::optional<DownloadFailure::Kind> failed;
       if (taken != Taken::kAll) {
-        body = {};
-        self->Fail(FailureOf(taken));
+        failed = FailureOf(taken);
       } else if (status != 0 && (status < 200 || status > 299)) {
-        self->Fail(DownloadFailure::kHttpStatus);
+        failed = DownloadFailure::kHttpStatus;
       } else if (error == QNetworkReply::HostNotFoundError) {
-        self->Fail(DownloadFailure::kInvalidHost);
+        failed = DownloadFailure::kInvalidHost;
       } else if (error == QNetworkReply::ConnectionRefusedError) {
-        self->Fail(DownloadFailure::kRefused);
+        failed = DownloadFailure::kRefused;
       } else if (error != QNetworkReply::NoError || status == 0) {
-        self->Fail(cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
-                                                                        : DownloadFailure::kConnection);
+        failed = cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
+                                                                      : DownloadFailure::kConnection;
       } else if (cut) {
         // A reply cut before the length it announced is no body, whether
         // or not the network layer noticed the connection closing early.
-        self->Fail(DownloadFailure::kCutShort);
+        failed = DownloadFailure::kCutShort;
+      }
+      if (failed) {
+        // What came goes before the failure is told: its handler may wait
+        // in a message box, and a reply cut at hundreds of megabytes was
+        // held until it was answered.
+        body = {};
+        self->Fail(*failed);
       } else {
         body.Fit();
         Fire(self->on_success, std::move(body));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/percent.h"
 
@@ -78,13 +79,9 @@ void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_
   feed();
 }
 
-void SendAndClose(QTcpSocket* s, std::string bytes) {
-  const auto kept = std::make_shared<const std::string>(std::move(bytes));
-  SendAndClose(s, kept, *kept);
-}
-
 void Reply(QTcpSocket* s, int status, std::string_view body) {
-  SendAndClose(s, Head(status, body.size()) + std::string(body));
+  const auto kept = std::make_shared<const std::string>(Head(status, body.size()) + std::string(body));
+  SendAndClose(s, kept, *kept);
 }
 
 // The file a request path names inside `folder`: plain names joined by "/",
@@ -192,14 +189,18 @@ void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s,
     return;
   }
   if (auto r = server.replies_.find(path); r != server.replies_.end()) {
-    SendAndClose(s, r->second);
+    SendAndClose(s, r->second, *r->second);
     return;
   }
   path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
   if (!path.empty() && path[0] == '/') path.erase(0, 1);
   // Plain names inside the folder; nothing else is served.
+  // Read at the size the file has, in one block.
   std::optional<std::vector<uint8_t>> file;
-  if (const std::optional<std::string> served = ServedPath(server.folder_, path)) file = io::ReadFile(*served);
+  if (const std::optional<std::string> served = ServedPath(server.folder_, path)) {
+    const io::FileReader reader(*served);
+    if (reader.IsOpen()) file = reader.Read(0, reader.Size());
+  }
   if (!file) {
     Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
     return;
@@ -220,17 +221,20 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 }
 
 void LoopbackHttpServer::SetReply(const std::string& path, int status, std::string body) {
-  replies_[path] = Head(status, body.size()) + body;
+  replies_[path] = std::make_shared<const std::string>(Head(status, body.size()) + body);
 }
 
 void LoopbackHttpServer::SetRedirect(const std::string& path, int status, const std::string& location) {
   // A body as servers send one with a redirect, which a client leaves unread.
   const std::string body = "<html><body>moved to " + location + "</body></html>";
-  replies_[path] = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nLocation: " + location +
-                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  replies_[path] = std::make_shared<const std::string>("HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                                                       "\r\nLocation: " + location + "\r\nContent-Length: " +
+                                                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
-void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) { replies_[path] = std::move(bytes); }
+void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) {
+  replies_[path] = std::make_shared<const std::string>(std::move(bytes));
+}
 
 void LoopbackHttpServer::SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks,
                                          int most_ms) {

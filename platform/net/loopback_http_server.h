@@ -64,7 +64,8 @@ class LoopbackHttpServer {
   std::unique_ptr<Impl> impl_;
   std::string folder_;
   std::vector<std::string> requests_;
-  std::map<std::string, std::string> replies_;  // whole replies, head and all
+  // Whole replies, head and all, shared with the connections sending them.
+  std::map<std::string, std::shared_ptr<const std::string>> replies_;
   struct Endless {
     size_t block_bytes = 0;
     int64_t most_blocks = 0;

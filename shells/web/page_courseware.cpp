@@ -88,9 +88,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       failed = {net::DownloadFailure::kShareFull};
       // Told in its turn, from the loop: the room is made inside another
       // download's handler.
-      ui::Post([state = state] {
-        if (const std::shared_ptr<State> s = state.lock()) s->Deliver();
-      });
+      if (const std::shared_ptr<State> s = state.lock()) s->DeliverLater();
     }
     void LetGoOfArrived() {
       if (!arrived) return;
@@ -274,6 +272,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       d->arrived = std::move(body);
       budget.Arriving().Charge(d.get(), d->arrived->size());
     }
+    // What the download freed goes back before a control is told, whose
+    // message may wait for its answer; what the controls let go of once
+    // told, after.
+    GiveBackFreedMemory();
     Deliver();
     ForgetWritten();
     GiveBackFreedMemory();

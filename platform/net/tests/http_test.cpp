@@ -2,6 +2,7 @@
 // 2xx reply, and each way a download can fail reported once.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -169,6 +170,45 @@ struct HostileServer {
     };
   }
 };
+
+// A download that fails has let go of what came before it says so, directly
+// or behind a redirect: its handler may wait in a message box for as long as
+// the user leaves it, and a reply cut at hundreds of megabytes was held
+// until it was answered. (What the process holds is what the C library
+// counts as in use.)
+TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  // A server's error page of 48 MB: no body, though it came whole.
+  server.SetReply("/gone.nxp", 404, std::string(48 * 1024 * 1024, 'e'));
+  server.SetRedirect("/short", 302, "/gone.nxp");
+  const auto in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  for (const char* given : {"gone.nxp", "short"}) {
+    SCOPED_TRACE(given);
+    net::HttpDownload d;
+    d.SetMaxBytes(128 * 1024 * 1024);
+    int64_t came = 0;
+    size_t held_when_told = 0;
+    std::optional<net::DownloadFailure::Kind> failed;
+    ui::LocalLoop loop;
+    d.on_progress = [&](int64_t received, int64_t) { came = received; };
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      held_when_told = in_use();
+      failed = f.kind;
+      loop.Quit();
+    };
+    const size_t before = in_use();
+    d.Get(server.Url(given));
+    ASSERT_TRUE(loop.Run(20000));
+    EXPECT_EQ(failed, net::DownloadFailure::kHttpStatus);
+    EXPECT_GT(came, 32 * 1024 * 1024);
+    EXPECT_LT(held_when_told, before + 16 * 1024 * 1024);
+  }
+}
 
 // A download that fails on its size cap or its time-out closes its connection
 // at once: a server that keeps sending must not keep the program reading, nor
