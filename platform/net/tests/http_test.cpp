@@ -785,9 +785,10 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   EXPECT_EQ(share.Held(), 0u);
 }
 
-// Of downloads sharing room, the one holding the most is refused when one
-// finds no room left, whichever asked: a courseware arrives whole beside a
-// reply that filled the room first. What ranks before them in the room
+// Of downloads sharing room whose replies did not tell their size (these
+// announce more than the room), the one holding the most is refused when
+// one finds no room left, whichever asked: a courseware arrives whole beside
+// a reply that filled the room first. What ranks before them in the room
 // refuses them too as it grows, the one holding the most first.
 TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   Served s;
