@@ -6,9 +6,14 @@
 // compressed on the way (Content-Encoding: gzip), as a server compressing
 // what it sends does; with --endless-gzip, one path answers a gzip reply
 // without end that inflates to nothing (FORM: name, a header whose file
-// name never ends; blocks, empty stored blocks; members, empty members).
+// name never ends; blocks, empty stored blocks; members, empty members);
+// with --redirect, one path answers a redirect of STATUS (301, 302, 303,
+// 307, 308) to LOCATION as given (an address, or one relative to the
+// path's), chains and loops of them as they are named; with --trickle, one
+// path answers FIRST bytes and then one every MS milliseconds.
 //   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS]
-//              [--gzip PATH FILE.gz] [--for SECONDS]
+//              [--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS]
+//              [--for SECONDS]
 // Prints the address of the folder ("http://127.0.0.1:PORT/") and serves
 // until killed, or for the given seconds.
 #include <cstdio>
@@ -25,7 +30,8 @@ int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr,
                  "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS] "
-                 "[--gzip PATH FILE.gz] [--for SECONDS]\n");
+                 "[--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS] "
+                 "[--for SECONDS]\n");
     return 2;
   }
   net::ServingLoop loop(argc, argv);
@@ -58,6 +64,13 @@ int main(int argc, char** argv) {
                          "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bytes->size()) +
                              "\r\n\r\n" + std::string(bytes->begin(), bytes->end()));
       i += 2;
+    } else if (option == "--redirect" && i + 3 < argc) {
+      server.SetRedirect(std::string("/") + argv[i + 1], std::atoi(argv[i + 2]), argv[i + 3]);
+      i += 3;
+    } else if (option == "--trickle" && i + 3 < argc) {
+      server.SetTricklingReply(std::string("/") + argv[i + 1], std::strtoull(argv[i + 2], nullptr, 10),
+                               std::atoi(argv[i + 3]), 12 * 60 * 1000);
+      i += 3;
     } else if (option == "--for" && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
     } else {

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -296,11 +297,32 @@ int Render(const std::string& path, const std::string& out) {
   return 0;
 }
 
+// The frame a file given to bind stands for: its name without ".bmp", as
+// the player reads "<frame>.bmp".
+std::string FrameNameOf(const std::string& file) {
+  std::string name = io::NameOf(file);
+  if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
+  return name;
+}
+
+// A frame as bind's messages name it.
+std::string FramePicture(const std::string& frame) { return "图片“" + frame + ".bmp”"; }
+
 // A copy of the player beside this tool with TEXT bound to it: the given
 // pictures (named after their files), or our own of the text's components.
 // The text is read as the player will read it, and a text the player would
 // refuse is not bound.
 int Bind(const std::vector<std::string>& args) {
+  // Two files for one frame would both be bound, the player showing the
+  // one unpacked last without a word: a usage error, before anything is read.
+  std::map<std::string, std::string> given;  // each frame's file
+  for (size_t i = 3; i < args.size(); ++i) {
+    const std::string frame = FrameNameOf(args[i]);
+    if (const auto [there, added] = given.emplace(frame, args[i]); !added) {
+      std::cerr << tool_messages::GivenTwice(FramePicture(frame), there->second, args[i]) << "\n";
+      return Usage();
+    }
+  }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneCircuitPlayer");
   std::vector<std::string> inputs(args.begin() + 3, args.end());
   inputs.push_back(args[1]);
@@ -319,10 +341,19 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << "图片多于 " << circuit::kMaxPictures << " 张，无法绑定。\n";
     return 1;
   }
+  // A picture of a frame the player never reads for this text would be
+  // bound for nothing, and the teacher would look for it in vain.
+  const std::vector<std::string> read_frames = circuit::FrameNamesReadFor(read);
+  for (size_t i = 3; i < args.size(); ++i) {
+    const std::string frame = FrameNameOf(args[i]);
+    if (std::ranges::find(read_frames, frame) == read_frames.end()) {
+      std::cerr << tool_messages::NotUsedByTheLesson(args[i], FramePicture(frame)) << "\n";
+      return 1;
+    }
+  }
   std::vector<circuit::NamedPicture> pictures;
   for (size_t i = 3; i < args.size(); ++i) {
-    std::string name = io::NameOf(args[i]);
-    if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
+    const std::string name = FrameNameOf(args[i]);
     const io::LimitedFile bytes = io::ReadFileAtMost(args[i], circuit::kMaxPayloadBytes);
     if (bytes.status != io::LimitedRead::kRead) {
       std::cerr << (bytes.status == io::LimitedRead::kTooLarge ? tool_messages::TooLargeToBind(args[i])

@@ -8,7 +8,7 @@
 
 namespace circuit {
 
-std::vector<NamedPicture> BuiltInPicturesFor(const ExperimentText& text) {
+std::vector<std::string> FrameNamesReadFor(const ExperimentText& text) {
   const text::StringList data = DataInfoLines();
   std::vector<ComponentType> types;
   for (const CircuitRecord& r : text.records) {
@@ -16,18 +16,22 @@ std::vector<NamedPicture> BuiltInPicturesFor(const ExperimentText& text) {
     if (c != nullptr && IsCatalogueType(c->type) && std::find(types.begin(), types.end(), c->type) == types.end())
       types.push_back(c->type);
   }
-  std::vector<NamedPicture> pictures;
+  std::vector<std::string> names;
   const auto add = [&](const std::string& name) {
-    for (const NamedPicture& p : pictures) {
-      if (p.name == name) return;
-    }
-    if (const std::optional<gfx::Bitmap> frame = BuiltInFrame(name)) pictures.push_back({name, frame->ToBmpBytes()});
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   };
   for (ComponentType type : types) {
-    const TypeFrameNames names = FrameNamesOf(data, ComponentTypeName(type));
-    for (const std::string& n : names.picture) add(n);
-    for (const std::string& n : names.symbol) add(n);
+    const TypeFrameNames frames = FrameNamesOf(data, ComponentTypeName(type));
+    for (const std::string& n : frames.picture) add(n);
+    for (const std::string& n : frames.symbol) add(n);
   }
+  return names;
+}
+
+std::vector<NamedPicture> BuiltInPicturesFor(const ExperimentText& text) {
+  std::vector<NamedPicture> pictures;
+  for (const std::string& name : FrameNamesReadFor(text))
+    if (const std::optional<gfx::Bitmap> frame = BuiltInFrame(name)) pictures.push_back({name, frame->ToBmpBytes()});
   return pictures;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/net/http_download.h"
 
+#include <optional>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,7 +30,10 @@ struct HttpDownload::Impl {
   QTimer pace;     // each window of the lowest rate
   HttpDownload* owner = nullptr;
   uint64_t paced_bytes = 0;  // wire_bytes as the window began
-  int refusals = 0;          // refusals for room told later, of downloads since dropped or started anew
+  // Counts every drop: a refusal for room told later from the loop is of
+  // the download it refused only while no drop came since.
+  int generation = 0;
+  int redirects = 0;  // followed since Get
   // Received as it comes, read straight into one block that grows with it
   // where it lies (net::Body) and never past the cap: once it is tens of
   // megabytes long it grows by the kernel moving its pages, not by a copy,
@@ -37,6 +42,7 @@ struct HttpDownload::Impl {
   // for what came.
   Body body;
   bool connected = false;
+  bool size_untold = false;  // the reply's head did not tell its size
   DownloadShare* share = nullptr;
   size_t shared = 0;  // what the body holds, as counted in the share
   // A compressed reply's bytes go through this on their way into the body;
@@ -98,11 +104,8 @@ struct HttpDownload::Impl {
     shared = 0;
   }
 
-  void Drop() {
-    silence.stop();
-    whole.stop();
-    pace.stop();
-    ++refusals;
+  // Lets go of the reply, its handlers and what it brought.
+  void LetGoOfReply() {
     handlers.reset();
     if (reply) {
       reply->abort();
@@ -113,6 +116,20 @@ struct HttpDownload::Impl {
     inflater.reset();
     Uncount();
   }
+
+  void Drop() {
+    silence.stop();
+    whole.stop();
+    pace.stop();
+    ++generation;
+    LetGoOfReply();
+  }
+
+  // Asks for `address`, the first time or after a redirect: every reply is
+  // read through the same buffer, counted, capped, shared and paced alike.
+  void Ask(const QUrl& address);
+  // `from` redirects with `status`: asks where it leads, or fails.
+  void Follow(QNetworkReply* from, int status);
 };
 
 namespace {
@@ -188,8 +205,8 @@ size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
 void HttpDownload::RefuseForRoom() {
   impl_->Drop();
   // Told from the loop: the room is made inside another download's handler.
-  QTimer::singleShot(0, &impl_->manager, [this, told = impl_->refusals] {
-    if (impl_->refusals == told && !Running()) Fail(DownloadFailure::kShareFull);
+  QTimer::singleShot(0, &impl_->manager, [this, told = impl_->generation] {
+    if (impl_->generation == told && !Running()) Fail(DownloadFailure::kShareFull);
   });
 }
 
@@ -198,6 +215,8 @@ std::span<const uint8_t> HttpDownload::Received() const { return impl_->body.Byt
 bool HttpDownload::Compressed() const { return impl_->inflater != nullptr; }
 
 void HttpDownload::Abort() { impl_->Drop(); }
+
+uint64_t HttpDownload::Place() const { return impl_->size_untold ? DownloadShare::kNoPlace : place_; }
 
 void HttpDownload::SetShare(DownloadShare* share) {
   impl_->Uncount();
@@ -211,7 +230,9 @@ void HttpDownload::Get(const std::string& url) {
   status_text_.clear();
   final_url_.clear();
   impl_->connected = false;
+  impl_->size_untold = false;
   impl_->wire_bytes = 0;
+  impl_->redirects = 0;
   // Taken as a browser takes an address typed or put together by a page: a
   // blank, a stray "%" or a name in Chinese is escaped, not refused.
   const QUrl address(QString::fromUtf8(url.c_str()), QUrl::TolerantMode);
@@ -221,114 +242,176 @@ void HttpDownload::Get(const std::string& url) {
     QTimer::singleShot(0, &impl_->manager, [this] { Fail(DownloadFailure::kInvalidHost); });
     return;
   }
+  impl_->silence.start(timeout_ms_);
+  impl_->whole.start(total_timeout_ms_);
+  impl_->Ask(address);
+}
+
+namespace {
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+void HttpDownload::Impl::Follow(QNetworkReply* from, int status) {
+  HttpDownload& d = *owner;
+  d.status_ = status;
+  d.status_text_ = from->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+  // A Location relative to the address it answers is resolved against that
+  // address, as browsers resolve it.
+  const QUrl at = from->url();
+  const QUrl to =
+      at.resolved(QUrl(QString::fromUtf8(from->rawHeader("Location")), QUrl::TolerantMode)).adjusted(QUrl::RemoveFragment);
+  const QString scheme = to.scheme().toLower();
+  DownloadFailure::Kind failure = DownloadFailure::kConnection;
+  if (++redirects > kMostRedirects) {
+    failure = DownloadFailure::kTooManyRedirects;
+  } else if (!to.isValid() || (scheme != "http" && scheme != "https") || to.host().isEmpty() ||
+             (at.scheme().toLower() == "https" && scheme != "https")) {
+    failure = DownloadFailure::kBadRedirect;
+  } else {
+    // The redirect's own body is none of the download's: left unread.
+    LetGoOfReply();
+    Ask(to);
+    return;
+  }
+  Drop();
+  d.Fail(failure);
+}
+
+void HttpDownload::Impl::Ask(const QUrl& address) {
+  HttpDownload* const self = owner;
   QNetworkRequest request(address);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
+  // Followed here, so that each reply a redirect leads to is read as the
+  // first: the network layer would read what it leads to without this read
+  // buffer, holding whatever the server sends however long we take to read
+  // it.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   // Asked for by name, a compressed reply comes as it was sent and is
   // inflated by Take within the cap. Left to the network layer, the cap
   // would see only what it had inflated already, and a reply it suspects of
   // inflating without end stalls it while a read buffer is set.
   request.setRawHeader("Accept-Encoding", "gzip, deflate");
-  QNetworkReply* reply = impl_->manager.get(request);
-  reply->setReadBufferSize(kReadBufferBytes);
-  impl_->reply = reply;
-  impl_->handlers = std::make_unique<QObject>();
-  QObject* handlers = impl_->handlers.get();
-  impl_->silence.start(timeout_ms_);
-  impl_->whole.start(total_timeout_ms_);
+  QNetworkReply* asked = manager.get(request);
+  asked->setReadBufferSize(kReadBufferBytes);
+  reply = asked;
+  handlers = std::make_unique<QObject>();
+  QObject* receiver = handlers.get();
 
   // Every handler runs inside Qt's delivery of the reply's signals, where
   // nothing may be thrown: a handler that cannot go on (memory short for a
   // header or an address) ends the download as failed.
-  const auto guarded = [this](auto&& handler) {
+  const auto guarded = [self](auto&& handler) {
     try {
       handler();
     } catch (...) {
-      impl_->Drop();
-      Fail(DownloadFailure::kNoMemory);
+      self->impl_->Drop();
+      self->Fail(DownloadFailure::kNoMemory);
     }
   };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, handlers, [this, reply, guarded] {
+  QObject::connect(asked, &QNetworkReply::metaDataChanged, receiver, [self, reply = asked, guarded] {
     guarded([&] {
-      impl_->silence.start(timeout_ms_);
+      Impl& impl = *self->impl_;
+      impl.silence.start(self->timeout_ms_);
       // A redirect's head says nothing of the body: the head it leads to
       // does, and names the address the body comes from.
       const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) return;
-      TakeHeadCoding(impl_->inflater, impl_->wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
-      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
-      if (!impl_->connected) {
-        impl_->connected = true;
-        if (lowest_bytes_ > 0) {
-          impl_->paced_bytes = impl_->wire_bytes;
-          impl_->pace.start(lowest_window_ms_);
+      if (IsRedirect(status) && reply->hasRawHeader("Location")) {
+        impl.Follow(reply, status);
+        return;
+      }
+      TakeHeadCoding(impl.inflater, impl.wire_bytes, reply->rawHeader("Content-Encoding").toStdString());
+      self->final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      // A length as sent is the most the body will hold, unless it comes
+      // compressed.
+      const int64_t told = AnnouncedLength(reply);
+      impl.size_untold = told < 0 || impl.inflater != nullptr ||
+                         (impl.share != nullptr && static_cast<uint64_t>(told) > impl.share->Bytes());
+      if (!impl.connected) {
+        impl.connected = true;
+        if (self->lowest_bytes_ > 0) {
+          impl.paced_bytes = impl.wire_bytes;
+          impl.pace.start(self->lowest_window_ms_);
         }
-        Fire(on_connect);
-        if (impl_->reply != reply) return;
+        Fire(self->on_connect);
+        if (impl.reply != reply) return;
       }
       // Weighed after on_connect, which may set the cap by where the reply
       // led. Nothing is made ready for what is announced: room comes with
       // what arrives.
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > max_bytes_) {
-        impl_->Drop();
-        Fail(DownloadFailure::kTooLarge);
+      if (length.isValid() && length.toLongLong() > self->max_bytes_) {
+        impl.Drop();
+        self->Fail(DownloadFailure::kTooLarge);
       }
     });
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, handlers, [this, reply, guarded] {
+  QObject::connect(asked, &QNetworkReply::readyRead, receiver, [self, reply = asked, guarded] {
     guarded([&] {
-      if (const Impl::Taken taken = impl_->Take(reply, max_bytes_); taken != Impl::Taken::kAll) {
-        impl_->Drop();
-        Fail(FailureOf(taken));
+      Impl& impl = *self->impl_;
+      if (const Taken taken = impl.Take(reply, self->max_bytes_); taken != Taken::kAll) {
+        impl.Drop();
+        self->Fail(FailureOf(taken));
         return;
       }
-      impl_->silence.start(timeout_ms_);
+      impl.silence.start(self->timeout_ms_);
       // An announced length counts the bytes as sent, which say nothing
       // of a compressed reply's inflated total.
-      Fire(on_progress, static_cast<int64_t>(impl_->body.size()), impl_->inflater ? int64_t{-1} : AnnouncedLength(reply));
+      Fire(self->on_progress, static_cast<int64_t>(impl.body.size()),
+           impl.inflater ? int64_t{-1} : AnnouncedLength(reply));
     });
   });
-  QObject::connect(reply, &QNetworkReply::finished, handlers, [this, reply, guarded] {
+  QObject::connect(asked, &QNetworkReply::finished, receiver, [self, reply = asked, guarded] {
     guarded([&] {
-      if (impl_->reply != reply) return;
-      impl_->silence.stop();
-      impl_->whole.stop();
-      impl_->pace.stop();
-      const Impl::Taken taken = impl_->Take(reply, max_bytes_);
-      status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      status_text_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
-      final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
+      Impl& impl = *self->impl_;
+      if (impl.reply != reply) return;
+      impl.silence.stop();
+      impl.whole.stop();
+      impl.pace.stop();
+      const Taken taken = impl.Take(reply, self->max_bytes_);
+      int& status = self->status_;
+      status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      self->status_text_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+      self->final_url_ = reply->url().toString(QUrl::FullyEncoded).toStdString();
       const QNetworkReply::NetworkError error = reply->error();
       const int64_t announced = AnnouncedLength(reply);
       // A compressed stream that did not come to its end was cut, whatever
       // the network layer says.
-      const bool cut = (announced >= 0 && static_cast<uint64_t>(announced) != impl_->wire_bytes) ||
-                       (impl_->inflater && !impl_->inflater->Ended());
-      impl_->inflater.reset();
-      Body body = std::move(impl_->body);
-      impl_->Uncount();
-      impl_->reply = nullptr;
+      const bool cut = (announced >= 0 && static_cast<uint64_t>(announced) != impl.wire_bytes) ||
+                       (impl.inflater && !impl.inflater->Ended());
+      impl.inflater.reset();
+      Body body = std::move(impl.body);
+      impl.Uncount();
+      impl.reply = nullptr;
       reply->deleteLater();
-      if (taken != Impl::Taken::kAll) {
-        body = {};
-        Fail(FailureOf(taken));
-      } else if (status_ != 0 && (status_ < 200 || status_ > 299)) {
-        Fail(DownloadFailure::kHttpStatus);
+      std::optional<DownloadFailure::Kind> failed;
+      if (taken != Taken::kAll) {
+        failed = FailureOf(taken);
+      } else if (status != 0 && (status < 200 || status > 299)) {
+        failed = DownloadFailure::kHttpStatus;
       } else if (error == QNetworkReply::HostNotFoundError) {
-        Fail(DownloadFailure::kInvalidHost);
+        failed = DownloadFailure::kInvalidHost;
       } else if (error == QNetworkReply::ConnectionRefusedError) {
-        Fail(DownloadFailure::kRefused);
-      } else if (error != QNetworkReply::NoError || status_ == 0) {
-        Fail(cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
-                                                                  : DownloadFailure::kConnection);
+        failed = DownloadFailure::kRefused;
+      } else if (error != QNetworkReply::NoError || status == 0) {
+        failed = cut && error == QNetworkReply::RemoteHostClosedError ? DownloadFailure::kCutShort
+                                                                      : DownloadFailure::kConnection;
       } else if (cut) {
         // A reply cut before the length it announced is no body, whether
         // or not the network layer noticed the connection closing early.
-        Fail(DownloadFailure::kCutShort);
+        failed = DownloadFailure::kCutShort;
+      }
+      if (failed) {
+        // What came goes before the failure is told: its handler may wait
+        // in a message box, and a reply cut at hundreds of megabytes was
+        // held until it was answered.
+        body = {};
+        self->Fail(*failed);
       } else {
         body.Fit();
-        Fire(on_success, std::move(body));
+        Fire(self->on_success, std::move(body));
       }
     });
   });

@@ -40,6 +40,8 @@ struct DownloadFailure {
     kNoMemory,     // the body could not be given room for what came
     kShareFull,    // more than the room it shares with others leaves it
     kTooSlow,      // less than the lowest rate over a window of it
+    kTooManyRedirects,  // redirects past the most followed, a loop among them too
+    kBadRedirect,       // a redirect to an address that is no http(s) one, or from https to http
   };
   Kind kind = kConnection;
   int status = 0;      // the reply's status (0 before one arrived)
@@ -48,7 +50,7 @@ struct DownloadFailure {
   bool operator==(Kind k) const { return kind == k; }
 };
 
-class HttpDownload {
+class HttpDownload : private DownloadShare::Holder {
  public:
   static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
   static constexpr int kDefaultTimeoutMs = 30000;
@@ -60,6 +62,9 @@ class HttpDownload {
   // for half a minute has stalled.
   static constexpr int64_t kDefaultLowestBytes = 30 * 4 * 1024;
   static constexpr int kDefaultLowestRateWindowMs = 30000;
+  // Redirects followed, as browsers and download tools follow a few: a
+  // site moved, a link shortener, a mirror.
+  static constexpr int kMostRedirects = 5;
 
   HttpDownload();
   ~HttpDownload();
@@ -70,6 +75,14 @@ class HttpDownload {
   // Room shared with other downloads (null: none), besides MaxBytes; set
   // before Get.
   void SetShare(DownloadShare* share);
+  // Where the object it is downloaded for stands on its page, earlier
+  // first, which decides who gives way in the share among downloads that
+  // told their size (DownloadShare).
+  void SetPlace(uint64_t place) { place_ = place; }
+  // Its place, or DownloadShare::kNoPlace once its reply did not tell its
+  // size: of no length, compressed, or announcing more than its share's
+  // room. Before the reply's head, its place.
+  uint64_t Place() const override;
   int64_t MaxBytes() const { return max_bytes_; }
   // How long the server may stay silent (before its answer or between two
   // blocks of it), and how long the whole download may take.
@@ -88,6 +101,9 @@ class HttpDownload {
 
   // Starts the GET (a running one is dropped without events). Every start is
   // answered by exactly one on_success or on_failure, later, from the loop.
+  // A redirect (301, 302, 303, 307, 308) is followed by a GET of its own,
+  // its reply held as the first one is, to an http(s) address no less
+  // safe, kMostRedirects at most.
   void Get(const std::string& url);
   // Drops a running download; no event follows.
   void Abort();
@@ -126,9 +142,8 @@ class HttpDownload {
 
  private:
   friend struct Impl;
-  friend class DownloadShare;
   // Its share has no room for it: dropped, and told so from the loop.
-  void RefuseForRoom();
+  void RefuseForRoom() override;
   // Tells on_failure, with the server's answer.
   void Fail(DownloadFailure::Kind kind);
   std::unique_ptr<Impl> impl_;
@@ -137,6 +152,7 @@ class HttpDownload {
   int total_timeout_ms_ = kDefaultTotalTimeoutMs;
   int64_t lowest_bytes_ = kDefaultLowestBytes;
   int lowest_window_ms_ = kDefaultLowestRateWindowMs;
+  uint64_t place_ = DownloadShare::kNoPlace;
   int status_ = 0;
   std::string status_text_;
   std::string final_url_;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/percent.h"
 
@@ -17,12 +19,35 @@ namespace net {
 
 struct LoopbackHttpServer::Impl {
   QTcpServer server;
+  // Answers the request for `path` on `s`.
+  static void Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path);
 };
 
 namespace {
 
+const char* Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 404:
+      return "Not Found";
+    default:
+      return "Error";
+  }
+}
+
 std::string Head(int status, size_t length) {
-  const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+  const char* reason = Reason(status);
   return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
          "\r\nConnection: close\r\n\r\n";
 }
@@ -31,10 +56,32 @@ void Send(QTcpSocket* s, std::string_view bytes) {
   s->write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
+// What is queued on the socket before the next block waits for the client.
+constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
+
+constexpr size_t kBlockBytes = 1024 * 1024;
+
+// Sends `bytes` (which `owner` keeps) a block at a time as the client takes
+// them, then closes: queued whole, a file of tens of megabytes was copied
+// once more into the socket's buffer, and went out at a few megabytes a
+// second on a loaded machine.
+void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_view bytes) {
+  const auto at = std::make_shared<size_t>(0);
+  const auto feed = [s, owner, bytes, at] {
+    while (*at < bytes.size() && s->bytesToWrite() < kQueuedBytes) {
+      const size_t count = std::min(kBlockBytes, bytes.size() - *at);
+      Send(s, bytes.substr(*at, count));
+      *at += count;
+    }
+    if (*at == bytes.size() && s->bytesToWrite() == 0) s->disconnectFromHost();
+  };
+  QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
+  feed();
+}
+
 void Reply(QTcpSocket* s, int status, std::string_view body) {
-  Send(s, Head(status, body.size()));
-  Send(s, body);
-  s->disconnectFromHost();
+  const auto kept = std::make_shared<const std::string>(Head(status, body.size()) + std::string(body));
+  SendAndClose(s, kept, *kept);
 }
 
 // The file a request path names inside `folder`: plain names joined by "/",
@@ -50,9 +97,6 @@ std::optional<std::string> ServedPath(const std::string& folder, const std::stri
   }
   return served;
 }
-
-// What is queued on the socket before the next block waits for the client.
-constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
 // The head of a 200 of unknown length, chunked, with `head_lines` besides.
 std::string ChunkedHead(const std::string& head_lines) {
@@ -124,33 +168,46 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         std::string path = request->substr(first + 1, second - first - 1);
         request->clear();
         requests_.push_back(path);
-        if (auto e = endless_.find(path); e != endless_.end()) {
-          const Endless& n = e->second;
-          SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+        if (const auto delay = delays_.find(path); delay != delays_.end()) {
+          QTimer::singleShot(delay->second, s, [this, s, path] { Impl::Answer(*this, s, path); });
           return;
         }
-        if (auto t = trickling_.find(path); t != trickling_.end()) {
-          SendTrickling(s, t->second.first_bytes, t->second.every_ms, t->second.most_ms);
-          return;
-        }
-        if (auto r = replies_.find(path); r != replies_.end()) {
-          Send(s, r->second);
-          s->disconnectFromHost();
-          return;
-        }
-        path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
-        if (!path.empty() && path[0] == '/') path.erase(0, 1);
-        // Plain names inside the folder; nothing else is served.
-        std::optional<std::vector<uint8_t>> file;
-        if (const std::optional<std::string> served = ServedPath(folder_, path)) file = io::ReadFile(*served);
-        if (!file) {
-          Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
-          return;
-        }
-        Reply(s, 200, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+        Impl::Answer(*this, s, path);
       });
     }
   });
+}
+
+void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path) {
+  if (auto e = server.endless_.find(path); e != server.endless_.end()) {
+    const Endless& n = e->second;
+    SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+    return;
+  }
+  if (auto t = server.trickling_.find(path); t != server.trickling_.end()) {
+    SendTrickling(s, t->second.first_bytes, t->second.every_ms, t->second.most_ms);
+    return;
+  }
+  if (auto r = server.replies_.find(path); r != server.replies_.end()) {
+    SendAndClose(s, r->second, *r->second);
+    return;
+  }
+  path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  // Plain names inside the folder; nothing else is served.
+  // Read at the size the file has, in one block.
+  std::optional<std::vector<uint8_t>> file;
+  if (const std::optional<std::string> served = ServedPath(server.folder_, path)) {
+    const io::FileReader reader(*served);
+    if (reader.IsOpen()) file = reader.Read(0, reader.Size());
+  }
+  if (!file) {
+    Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
+    return;
+  }
+  Send(s, Head(200, file->size()));
+  const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(*file));
+  SendAndClose(s, kept, std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { impl_->server.close(); }
@@ -164,10 +221,20 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 }
 
 void LoopbackHttpServer::SetReply(const std::string& path, int status, std::string body) {
-  replies_[path] = Head(status, body.size()) + body;
+  replies_[path] = std::make_shared<const std::string>(Head(status, body.size()) + body);
 }
 
-void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) { replies_[path] = std::move(bytes); }
+void LoopbackHttpServer::SetRedirect(const std::string& path, int status, const std::string& location) {
+  // A body as servers send one with a redirect, which a client leaves unread.
+  const std::string body = "<html><body>moved to " + location + "</body></html>";
+  replies_[path] = std::make_shared<const std::string>("HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                                                       "\r\nLocation: " + location + "\r\nContent-Length: " +
+                                                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+void LoopbackHttpServer::SetRawReply(const std::string& path, std::string bytes) {
+  replies_[path] = std::make_shared<const std::string>(std::move(bytes));
+}
 
 void LoopbackHttpServer::SetEndlessReply(const std::string& path, size_t block_bytes, int64_t most_blocks,
                                          int most_ms) {

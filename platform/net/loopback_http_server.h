@@ -31,6 +31,10 @@ class LoopbackHttpServer {
   // Answers a path with these bytes, head and all, as they are: a server
   // that says what it likes (a redirect, a length it does not keep to).
   void SetRawReply(const std::string& path, std::string bytes);
+  // Answers a path with a redirect of `status` (301, 302, 303, 307 or 308)
+  // to `location`, as it is given: an address, or one relative to the
+  // path's. Redirects to one another make chains and loops.
+  void SetRedirect(const std::string& path, int status, const std::string& location);
   // Answers a path with a 200 of unknown length, chunked, that goes on
   // without end: blocks of `block_bytes` as fast as the client takes them,
   // `most_blocks` at most and for `most_ms` at most, then the connection is
@@ -45,6 +49,9 @@ class LoopbackHttpServer {
   // gzip) in one of these forms, its blocks as near `block_bytes` as the
   // form's repeated piece allows.
   void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // Holds back the answer to a path (a file, or any reply set for it) for
+  // `ms` after its request: a slow server.
+  void SetDelay(const std::string& path, int ms) { delays_[path] = ms; }
   // Answers a path with a 200 of unknown length, chunked, that sends
   // `first_bytes` at once and then one byte every `every_ms`, for `most_ms`
   // at most, then cuts the connection: a server that fills its room and
@@ -57,7 +64,8 @@ class LoopbackHttpServer {
   std::unique_ptr<Impl> impl_;
   std::string folder_;
   std::vector<std::string> requests_;
-  std::map<std::string, std::string> replies_;  // whole replies, head and all
+  // Whole replies, head and all, shared with the connections sending them.
+  std::map<std::string, std::shared_ptr<const std::string>> replies_;
   struct Endless {
     size_t block_bytes = 0;
     int64_t most_blocks = 0;
@@ -73,6 +81,7 @@ class LoopbackHttpServer {
     int most_ms = 0;
   };
   std::map<std::string, Trickling> trickling_;
+  std::map<std::string, int> delays_;
   friend struct Impl;
 };
 

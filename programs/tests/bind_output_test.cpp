@@ -72,14 +72,15 @@ struct Lab {
 };
 
 // The pictures: a slot the series circuit draws, those the Boyle lesson
-// names (carrying one, it must carry all), and a frame of the circuit
-// player's. The optics players take none.
+// names (carrying one, it must carry all), and the frame of the circuit
+// lesson's resistor (one it never reads is refused). The optics players take
+// none.
 const Lab kLabs[] = {
     {"volt-tool", "classic_circuit/series_meters.txt", {{"13=", "pic.bmp"}}},
     {"heat-tool",
      "thermal/boyle_piston.scp",
      {{"Cylinder:", "cylinder.bmp"}, {"quota:", "piston_hori.bmp"}, {"quota:", "arrow_down.bmp"}, {"quota:", "arrow_up.bmp"}}},
-    {"circuit-tool", "circuit/ohms_law.ele", {{"", "pic.bmp"}}},
+    {"circuit-tool", "circuit/ohms_law.ele", {{"", "普通电阻1.bmp"}}},
     {"light-tool", "light/plane_mirror.txt", {}},
     {"lumora-tool", "optics/periscope.exo", {}},
 };

@@ -70,6 +70,10 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
     case net::DownloadFailure::kTooSlow:
       return "服务器 " + std::to_string(client.LowestRateWindow() / 1000) + " 秒送来的不到 " +
              std::to_string(client.LowestBytes()) + " 字节，下载停住了";
+    case net::DownloadFailure::kTooManyRedirects:
+      return "服务器的重定向超过 " + std::to_string(net::HttpDownload::kMostRedirects) + " 次，还没有到头";
+    case net::DownloadFailure::kBadRedirect:
+      return "服务器重定向到的不是 http 地址，或从 https 转到了 http";
     case net::DownloadFailure::kConnection:
       break;
   }

@@ -319,13 +319,20 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     // is shown, and the user is pointed to a newer control, with what is
     // wrong on the line after when a value says it. A file past a bound of
     // what a lesson holds is whole, and no newer control opens it: the
-    // bound comes first.
+    // bound comes first. Either names what was opened, the file or the
+    // address, there and on the status line, as the page's other refusals
+    // do: a page of ten objects says which.
     SpeedButton1.SetEnabled(false);
-    std::string message = std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
-    if (read.status == mech::WebCoursewareStatus::kPastBound)
-      message = mech::PastBoundWords(read.reason);
+    const std::string opened = "（" + text::WellFormedUtf8(courseware_shown) + "）";
+    const bool past_bound = read.status == mech::WebCoursewareStatus::kPastBound;
+    const std::string words = past_bound ? read.reason.substr(0, read.reason.find('\n'))
+                                         : std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
+    std::string message = words + opened;
+    if (past_bound)
+      message = mech::PastBoundWords(read.reason) + opened;
     else if (!read.reason.empty())
       message += "\n" + read.reason;
+    Label5.SetCaption(words + opened);
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
   }

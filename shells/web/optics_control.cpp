@@ -241,16 +241,18 @@ void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) 
     ShowMessage(optics::Because(kOpticsCannotOpen, result.unreadable_reason));
     return;
   }
-  const std::string_view bad_exe = optics::kMsgBadExe;
+  const std::string_view bad_exe = optics::kMsgBadExe, damaged = optics::kMsgDamaged;
   for (std::string& m : result.messages) {
-    if (optics::MessageIs(m, bad_exe)) {
-      // What is no courseware names where it came from, before why
-      // ("（WHY）" follows the reader's words).
+    // What is no courseware, or a damaged one, names where it came from,
+    // before why ("（WHY）" follows the reader's words).
+    for (const std::string_view words : {bad_exe, damaged}) {
+      if (!optics::MessageIs(m, words)) continue;
+      const std::string said = words == bad_exe ? kOpticsNotCourseware : std::string(words);
       const std::string_view open = "（";
-      const std::string_view why = std::string_view(m).substr(bad_exe.size());
-      m = why.starts_with(open)
-              ? std::string(kOpticsNotCourseware) + "（" + where + "：" + std::string(why.substr(open.size()))
-              : optics::Because(kOpticsNotCourseware, where);
+      const std::string_view why = std::string_view(m).substr(words.size());
+      m = why.starts_with(open) ? said + "（" + where + "：" + std::string(why.substr(open.size()))
+                                : optics::Because(said, where);
+      break;
     }
     ShowMessage(m);
   }

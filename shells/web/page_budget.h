@@ -16,12 +16,13 @@
 // holds (the same bytes, which the page's controls decode once) costs
 // nothing more, so ten objects of one courseware take what one takes. What
 // a control holds, or has read, ranks before what is still arriving: the
-// downloads arrive in the room the rest leaves, and the one holding the
-// most gives way when a control's pictures need its room (a reply without
-// end, however fast it sends, never costs the page a courseware that came).
-// Everything is weighed by what is really held, the bytes that came and the
-// headers of pictures whose bytes are here, never by what a server says it
-// will send.
+// downloads arrive in the room the rest leaves, and give way when a
+// control's pictures need its room, a reply of untold size first, then the
+// latest on the page (net::DownloadShare): a reply without end, however
+// fast it sends, never costs the page a courseware that came. Everything is
+// weighed by what is really held, the bytes that came and the headers of
+// pictures whose bytes are here, never by what a server says it will send;
+// a length a reply tells only ranks it by its object's place on the page.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -82,7 +83,6 @@ class PageBudget {
   // Courseware bytes read or downloaded, lying at `at`, held until let go.
   void HoldBytes(const void* at, uint64_t bytes);
   void ReleaseBytes(const void* at);
-  uint64_t BytesHeld() const { return bytes_held_; }
 
   // Makes room now for `bytes` more that a control is about to take beside
   // what the page holds (the copy it reads of a courseware): the downloads

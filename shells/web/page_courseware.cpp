@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <malloc.h>
@@ -59,9 +60,12 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   };
   std::map<std::string, Kept> kept_files;
 
-  struct Download {
+  struct Download : net::DownloadShare::Holder {
     std::string key;
     int64_t max_bytes = 0;
+    // The ticket of the first control that came for it: where it stands on
+    // the page.
+    uint64_t place = 0;
     net::HttpDownload http;
     // By ticket, in the order the controls came.
     std::map<int, DownloadHandlers> waiting;
@@ -69,7 +73,28 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     // Once done, while controls are expected: what each of them hears.
     bool kept = false;
     CoursewareBytes body;
+    // What came, before a control was told of it: held in the room the
+    // downloads share, where a download earlier on the page may have it
+    // refused, until the first control waiting for it has its turn.
+    std::optional<net::Body> arrived;
+    net::DownloadShare* share = nullptr;
+    std::weak_ptr<State> state;
     net::DownloadFailure failed;
+
+    ~Download() { LetGoOfArrived(); }
+    uint64_t Place() const override { return place; }
+    void RefuseForRoom() override {
+      LetGoOfArrived();
+      failed = {net::DownloadFailure::kShareFull};
+      // Told in its turn, from the loop: the room is made inside another
+      // download's handler.
+      if (const std::shared_ptr<State> s = state.lock()) s->DeliverLater();
+    }
+    void LetGoOfArrived() {
+      if (!arrived) return;
+      arrived.reset();
+      if (share) share->Charge(this, 0);
+    }
   };
   // What the page holds: its controls' pictures, the courseware bytes read
   // and downloaded, and the downloads arriving, in the room the rest
@@ -78,6 +103,9 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   PageBudget budget;
   std::vector<std::shared_ptr<Download>> downloads;
   int next_ticket = 0;
+  // Deliver is running (a handler it called serves the loop), and was
+  // asked again meanwhile.
+  bool delivering = false, deliver_again = false;
   int started = 0;
   int objects = 0;  // the page's objects naming a courseware, as it said
 
@@ -117,27 +145,21 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     });
   }
 
-  // After a control is told: whether it waits on for more of the download
-  // (its connection and progress) or has heard the last of it (the outcome).
-  enum class Then { kWaitsOn, kStopsWaiting };
-
   // Calls `tell` with the handlers of each control waiting for `d` when the
   // call begins, in the order they came, each on a copy of its own (its
-  // control may leave while it is told); a control that stops waiting is
-  // taken out of the waiting before it is told. A handler may open a message
-  // box and so serve the loop: whoever leaves meanwhile is not told, and
-  // this state stays alive until the last one has been told.
+  // control may leave while it is told): its connection and progress. A
+  // handler may open a message box and so serve the loop: whoever leaves
+  // meanwhile is not told, and this state stays alive until the last one
+  // has been told.
   template <class F>
-  void Tell(const std::shared_ptr<Download>& d, Then then, F&& tell) {
+  void Tell(const std::shared_ptr<Download>& d, F&& tell) {
     const std::shared_ptr<State> self = shared_from_this();
-    const bool last = then == Then::kStopsWaiting;
     std::vector<int> tickets;
     for (const auto& [ticket, handlers] : d->waiting) tickets.push_back(ticket);
     for (const int ticket : tickets) {
       const auto it = d->waiting.find(ticket);
       if (it == d->waiting.end()) continue;
-      DownloadHandlers handlers = last ? std::move(it->second) : it->second;
-      if (last) d->waiting.erase(it);
+      DownloadHandlers handlers = it->second;
       ui::Application::Guarded([&] { tell(handlers); });
     }
   }
@@ -155,29 +177,77 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     return bytes;
   }
 
-  // Tells every control waiting for `d` its outcome.
-  void Answer(const std::shared_ptr<Download>& d) {
-    const std::shared_ptr<State> self = shared_from_this();
-    const bool came = d->body != nullptr;
-    Tell(d, Then::kStopsWaiting, [&](DownloadHandlers& h) {
-      if (!came) {
+  // The bytes that came for `d`, held in the page's budget from the first
+  // control told of them on.
+  CoursewareBytes Came(Download& d) {
+    if (d.arrived) {
+      net::Body body = std::move(*d.arrived);
+      d.LetGoOfArrived();
+      d.body = Charged(std::move(body));
+    }
+    return d.body;
+  }
+
+  // Tells the control of `ticket`, waiting for `d`, its outcome.
+  void Answer(const std::shared_ptr<Download>& d, int ticket) {
+    const auto it = d->waiting.find(ticket);
+    DownloadHandlers h = std::move(it->second);
+    d->waiting.erase(it);
+    CoursewareBytes body = Came(*d);
+    // The last control to hear it, with none to come, holds its only copy:
+    // the bytes go once that control has read them, before its pictures
+    // are decoded.
+    const bool last = d->waiting.empty() && !Expected(d->key);
+    if (last || !body) {
+      d->kept = false;
+      d->body = nullptr;
+    }
+    ui::Application::Guarded([&] {
+      if (!body) {
         if (h.on_failure) h.on_failure(d->failed);
-        return;
+      } else if (h.on_success) {
+        h.on_success(std::move(body));
       }
-      // The last control to hear it, with none to come, holds its only
-      // copy: the bytes go once that control has read them, before its
-      // pictures are decoded.
-      CoursewareBytes body = d->body;
-      if (d->waiting.empty() && !Expected(d->key)) {
-        d->kept = false;
-        d->body = nullptr;
-      }
-      if (h.on_success) h.on_success(std::move(body));
     });
     // Kept for controls the page has still to put the address into, and
     // only for them.
-    d->kept = d->kept && Expected(d->key);
-    if (!d->kept) d->body = nullptr;
+    if (d->waiting.empty() && !(d->kept && Expected(d->key))) {
+      d->kept = false;
+      d->body = nullptr;
+    }
+  }
+
+  // Tells the controls waiting their outcomes in the order they came, the
+  // page's order, as a page from disk reads its coursewares in turn: a
+  // control whose download is still arriving holds back those after it,
+  // unless its reply did not tell its size (which gives way to them all,
+  // and may never end). A handler may serve the loop; the state stays alive
+  // until it is done.
+  void Deliver() {
+    if (delivering) {
+      deliver_again = true;
+      return;
+    }
+    const std::shared_ptr<State> self = shared_from_this();
+    delivering = true;
+    for (bool again = true; again;) {
+      again = deliver_again = false;
+      std::vector<std::pair<int, std::shared_ptr<Download>>> order;
+      for (const std::shared_ptr<Download>& d : downloads)
+        for (const auto& [ticket, handlers] : d->waiting) order.emplace_back(ticket, d);
+      std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [ticket, d] : order) {
+        if (!d->done) {
+          if (d->http.Place() == net::DownloadShare::kNoPlace) continue;
+          break;
+        }
+        Answer(d, ticket);
+        again = true;
+        break;
+      }
+      again = again || deliver_again;
+    }
+    delivering = false;
   }
 
   // A call of `f(state, download)` made later (from the loop), while both
@@ -194,25 +264,34 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     for (const Written& w : written) io::RemoveFile(w.path);
   }
 
-  void Finish(const std::shared_ptr<Download>& d, CoursewareBytes body, const net::DownloadFailure& failure) {
+  void Finish(const std::shared_ptr<Download>& d, std::optional<net::Body> body, const net::DownloadFailure& failure) {
     d->done = true;
     d->kept = true;
-    d->body = std::move(body);
     d->failed = failure;
-    Answer(d);
+    if (body) {
+      d->arrived = std::move(body);
+      budget.Arriving().Charge(d.get(), d->arrived->size());
+    }
+    // What the download freed goes back before a control is told, whose
+    // message may wait for its answer; what the controls let go of once
+    // told, after.
+    GiveBackFreedMemory();
+    Deliver();
     ForgetWritten();
-    // What the network's threads freed of the download goes back to the
-    // system now, not when their arenas next shrink: ten downloads left
-    // some 10 MB behind.
-    malloc_trim(0);
+    GiveBackFreedMemory();
   }
 
-  std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings) {
+  std::shared_ptr<Download> Start(const std::string& key, const std::string& url, const net::HttpDownload& settings,
+                                  int place) {
     auto d = std::make_shared<Download>();
     d->key = key;
     d->max_bytes = settings.MaxBytes();
+    d->place = static_cast<uint64_t>(place);
+    d->share = &budget.Arriving();
+    d->state = weak_from_this();
     d->http.SetMaxBytes(settings.MaxBytes());
     d->http.SetShare(&budget.Arriving());
+    d->http.SetPlace(d->place);
     d->http.SetTimeout(settings.Timeout());
     d->http.SetTotalTimeout(settings.TotalTimeout());
     d->http.SetLowestRate(settings.LowestBytes(), settings.LowestRateWindow());
@@ -221,25 +300,26 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     const auto later = Later(weak_from_this(), d);
     d->http.on_connect = [later] {
       later([](State& s, const std::shared_ptr<Download>& held) {
-        s.Tell(held, Then::kWaitsOn, [](DownloadHandlers& h) {
+        s.Tell(held, [](DownloadHandlers& h) {
           if (h.on_connect) h.on_connect();
         });
+        // A reply that did not tell its size holds back no control after
+        // its own.
+        if (held->http.Place() == net::DownloadShare::kNoPlace) s.DeliverLater();
       });
     };
     d->http.on_progress = [later](int64_t received, int64_t total) {
       later([&](State& s, const std::shared_ptr<Download>& held) {
-        s.Tell(held, Then::kWaitsOn, [&](DownloadHandlers& h) {
+        s.Tell(held, [&](DownloadHandlers& h) {
           if (h.on_progress) h.on_progress(received, total);
         });
       });
     };
     d->http.on_success = [later](net::Body body) {
-      later([&](State& s, const std::shared_ptr<Download>& held) {
-        s.Finish(held, s.Charged(std::move(body)), {});
-      });
+      later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, std::move(body), {}); });
     };
     d->http.on_failure = [later](const net::DownloadFailure& failure) {
-      later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, nullptr, failure); });
+      later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, std::nullopt, failure); });
     };
     downloads.push_back(d);
     ++started;
@@ -247,18 +327,32 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     return d;
   }
 
+  void DeliverLater() {
+    ui::Post([state = weak_from_this()] {
+      if (const std::shared_ptr<State> s = state.lock()) s->Deliver();
+    });
+  }
+
   void Leave(int ticket) {
     for (const std::shared_ptr<Download>& d : downloads) {
       if (d->waiting.erase(ticket) == 0) continue;
-      // Nobody to hear it: a download running for nobody is dropped.
-      if (d->waiting.empty() && !Expected(d->key) && d->http.Running()) {
-        d->http.Abort();
-        d->done = true;
+      // Nobody to hear it: a download running for nobody is dropped, and
+      // what came for nobody let go.
+      if (d->waiting.empty() && !Expected(d->key)) {
+        if (d->http.Running()) {
+          d->http.Abort();
+          d->done = true;
+        }
+        d->LetGoOfArrived();
       }
+      // The controls after it are held back no more.
+      DeliverLater();
       return;
     }
   }
 };
+
+void GiveBackFreedMemory() { malloc_trim(0); }
 
 std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
   const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);
@@ -296,7 +390,10 @@ void PageCourseware::ExpectNoMore() {
       // and wait for its outcome, on its way to them from the loop, hear
       // it, and it goes once they have.
       d->kept = false;
-      if (d->waiting.empty()) d->body = nullptr;
+      if (d->waiting.empty()) {
+        d->body = nullptr;
+        d->LetGoOfArrived();
+      }
     } else if (d->waiting.empty()) {
       // Started for a control that has left since, and kept going for one
       // that never came.
@@ -350,15 +447,15 @@ std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::str
     }
   }
   const bool answered = d && d->done;
-  if (!d) d = s.Start(key, url, settings);
   const int ticket = ++s.next_ticket;
+  if (!d) d = s.Start(key, url, settings, ticket);
   d->waiting.emplace(ticket, std::move(handlers));
   if (answered) {
     // Told from the loop, as every download's outcome is (with any other
-    // control that came for it meanwhile).
+    // control that came for it meanwhile), in its turn.
     ui::Post([later = State::Later(state_, d)] {
-      later([](State& s, const std::shared_ptr<State::Download>& held) {
-        s.Answer(held);
+      later([](State& s, const std::shared_ptr<State::Download>&) {
+        s.Deliver();
         s.ForgetWritten();
       });
     });

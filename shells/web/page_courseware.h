@@ -94,7 +94,12 @@ class PageCourseware {
   // and times. Every control waiting hears its connection and progress and
   // then its one outcome, success or failure alike, from the loop, as
   // net::HttpDownload answers; a control coming for an outcome kept for it
-  // hears it from the loop too.
+  // hears it from the loop too. Outcomes are heard in the order the
+  // controls came, the page's order, as a page on disk reads its
+  // coursewares in turn: one that came early waits for the controls before
+  // it, its bytes held in the room the downloads share, where a download
+  // earlier on the page may have them refused (DownloadShare), unless the
+  // download before it did not tell its size.
   std::unique_ptr<Waiting> Download(const std::string& url, const net::HttpDownload& settings,
                                     DownloadHandlers handlers);
   // Leaves the downloaded `body` at `path`, where a control keeps what it
@@ -120,6 +125,12 @@ class PageCourseware {
  private:
   std::shared_ptr<State> state_;
 };
+
+// Gives what a download freed back to the system now, not when the C
+// library's arenas next shrink: the network's threads leave freed blocks
+// behind in theirs (ten downloads some 10 MB; a refused short link had kept
+// hundreds of megabytes).
+void GiveBackFreedMemory();
 
 // What a control says when the rest of its page (null: none) leaves its
 // download of `sought` (an address as messages show it) no room.

@@ -59,6 +59,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     // Shorter than its first bytes are weighed at, or led to a courseware's
     // name with none in it, it was held to no page's bound on the way.
     if (body.size() > static_cast<uint64_t>(page_max_bytes)) {
+      body = {};
       arriving_ = nullptr;
       PageTooLarge();
       return;
@@ -71,6 +72,9 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
       return;
     }
     page_done = true;
+    // What the refused download held goes back before the message waits
+    // for its answer.
+    GiveBackFreedMemory();
     // What was sought and why it did not come.
     sys::Ui().MessageBox(
         std::string(kNetworkFailed) + "（" +
@@ -113,6 +117,7 @@ void TWebPageForm::WeighPageStart(int64_t received, int64_t total) {
 
 void TWebPageForm::PageTooLarge() {
   page_done = true;
+  GiveBackFreedMemory();
   // A page past the bound is too large, as one on disk is, however little
   // of it was sent compressed; a courseware past its own says so.
   const std::string why = arriving_ ? "：课件超过 " + std::to_string(CoursewareMostBytes(arriving_)) + " 字节"

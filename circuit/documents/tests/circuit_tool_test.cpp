@@ -477,6 +477,68 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   EXPECT_EQ(RunTool("bind '" + (folder_.path / "missing").string() + "' '" + bound + "'", folder_).exit_code, 1);
 }
 
+// A picture bind would bind for nothing is refused, naming its file, and
+// nothing is written: one of two files for one frame (both were bound, the
+// player showing the one unpacked last), and one of a frame the player never
+// reads for the lesson (bound without a word). Every frame of the lesson's
+// component types is read, those of states and of the symbol view the
+// lesson does not start in too, and binds.
+TEST_F(CircuitTool, BindRefusesAPictureGivenTwiceOrForNothing) {
+  const std::string text = "'" + folder_.Write("bulb.ele", io::testing::ReadSourceFile("examples/circuit/cell_switch_bulb.ele")) + "'";
+  const std::string ours = (folder_.path / "ours").string();
+  ASSERT_EQ(RunTool("bind " + text + " '" + ours + "'", folder_).exit_code, 0);
+  const UnpackedExperiment unpacked =
+      UnpackCircuitPayload(*io::ReadFile(ours), folder_.path.string(), (folder_.path / "unpacked").string());
+  ASSERT_TRUE(unpacked.ok);
+  // A picture of the lesson's own: our frame of that name, a pixel changed.
+  const auto picture = [&](const std::string& file, const std::string& frame) {
+    std::optional<std::vector<uint8_t>> bytes = io::ReadFile((folder_.path / "unpacked" / (frame + ".bmp")).string());
+    EXPECT_TRUE(bytes.has_value()) << frame;
+    if (!bytes) return std::string();
+    bytes->back() ^= 0xFF;
+    return folder_.Write(file, *bytes);
+  };
+  const std::string bulb = picture("灯泡1.bmp", "灯泡1"), other_bulb = picture("x/灯泡1.bmp", "灯泡1"),
+                    upper_bulb = picture("y/灯泡1.BMP", "灯泡1"), closed = picture("单刀单掷开关闭合.bmp", "单刀单掷开关闭合"),
+                    burnt = picture("灯泡(烧坏).bmp", "灯泡(烧坏)"), symbol = picture("灯泡--1.bmp", "灯泡--1"),
+                    unused = picture("unused.bmp", "灯泡1"), resistor = picture("普通电阻1.bmp", "灯泡1");
+  const struct {
+    std::vector<std::string> given;
+    int exit_code;
+    std::string said;
+  } cases[] = {
+      {{other_bulb, bulb}, 2, "图片“灯泡1.bmp”给了两次（“" + other_bulb + "”和“" + bulb + "”），只能绑定一个文件。"},
+      {{bulb, closed, upper_bulb}, 2, "图片“灯泡1.bmp”给了两次（“" + bulb + "”和“" + upper_bulb + "”），只能绑定一个文件。"},
+      {{bulb, unused}, 1, "“" + unused + "”是图片“unused.bmp”，这个实验不用它，无法绑定。"},
+      // A frame of a type the lesson holds no component of.
+      {{resistor}, 1, "“" + resistor + "”是图片“普通电阻1.bmp”，这个实验不用它，无法绑定。"},
+      {{closed, burnt, symbol, upper_bulb}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string given;
+    for (const std::string& file : c.given) given += " '" + file + "'";
+    SCOPED_TRACE(given);
+    const std::string out = (folder_.path / "bound").string();
+    std::filesystem::remove(out);
+    const ToolRun run = RunTool("bind " + text + " '" + out + "'" + given, folder_);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
+    EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.said);
+    EXPECT_EQ(std::filesystem::exists(out), c.exit_code == 0);
+    if (c.exit_code != 0 || !std::filesystem::exists(out)) continue;
+    // Each given picture is the frame it names; the others are ours.
+    const UnpackedExperiment bound =
+        UnpackCircuitPayload(*io::ReadFile(out), folder_.path.string(), (folder_.path / "bound-unpacked").string());
+    ASSERT_TRUE(bound.ok);
+    EXPECT_EQ(bound.pictures.size(), unpacked.pictures.size());
+    for (const std::string& file : c.given) {
+      std::string frame = std::filesystem::path(file).filename().string();
+      frame.resize(frame.size() - 4);
+      EXPECT_EQ(io::ReadFile((folder_.path / "bound-unpacked" / (frame + ".bmp")).string()), io::ReadFile(file))
+          << frame;
+    }
+  }
+}
+
 // A text the player would refuse is not bound: the reader's message, exit 1,
 // and no player written.
 TEST_F(CircuitTool, BindRefusesWhatThePlayerCannotRead) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "circuit/documents/component_types.h"
@@ -16,6 +17,8 @@
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/names.h"
+#include "circuit/frames/builtin_frames.h"
+#include "circuit/scene/binding.h"
 #include "circuit/scene/tests/scene_fixture.h"
 #include "platform/gfx/fonts.h"
 #include "platform/io/tests/temp_folder.h"
@@ -343,6 +346,35 @@ TEST_F(ExperimentFile, ATextThatCannotBeBuiltLeavesNothingBehind) {
   ExpectEmpty();
   // And the scene takes a good one afterwards.
   EXPECT_TRUE(Read(WriteExperimentText(OhmsLaw())).ok);
+}
+
+// What bind counts as read for a text (a picture for any other frame is
+// refused) is what reading it reads: with only those frames beside it, a
+// text of every component type is built, and without any one of them its
+// reading stops, naming it.
+TEST_F(ExperimentFile, TheFramesBindCountsAsReadAreTheOnesTheReadingReads) {
+  ExperimentText t;
+  int x = 0;
+  for (const CatalogueEntry& e : Catalogue()) t.records.emplace_back(Part("元件" + std::to_string(e.code), e.code, x += 50, 0, {}));
+  const std::vector<std::string> frames = FrameNamesReadFor(t);
+  io::testing::TempFolder folder;
+  for (const std::string& frame : frames) folder.Write(frame + ".bmp", BuiltInFrame(frame).value().ToBmpBytes());
+  manager_->frameSource.folder = folder.path.string();
+  const std::string bytes = WriteExperimentText(t);
+  EXPECT_TRUE(Read(bytes).ok);
+  EXPECT_EQ(manager_->models.size(), Catalogue().size());
+  const std::filesystem::path aside = folder.path / "aside";
+  for (const std::string& frame : frames) {
+    SCOPED_TRACE(frame);
+    ClearScene(*manager_);
+    frames_ = FrameCache{};
+    std::filesystem::rename(folder.path / (frame + ".bmp"), aside);
+    const LoadOutcome without = Read(bytes);
+    EXPECT_FALSE(without.ok);
+    EXPECT_TRUE(!without.messages.empty() && without.messages[0].find("/" + frame + ".bmp") != std::string::npos);
+    std::filesystem::rename(aside, folder.path / (frame + ".bmp"));
+  }
+  manager_->frameSource.folder.clear();
 }
 
 TEST_F(ExperimentFile, ClassicWiresRunFromTerminalToTerminal) {

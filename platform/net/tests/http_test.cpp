@@ -2,6 +2,7 @@
 // 2xx reply, and each way a download can fail reported once.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/http_download.h"
@@ -168,6 +170,45 @@ struct HostileServer {
     };
   }
 };
+
+// A download that fails has let go of what came before it says so, directly
+// or behind a redirect: its handler may wait in a message box for as long as
+// the user leaves it, and a reply cut at hundreds of megabytes was held
+// until it was answered. (What the process holds is what the C library
+// counts as in use.)
+TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  // A server's error page of 48 MB: no body, though it came whole.
+  server.SetReply("/gone.nxp", 404, std::string(48 * 1024 * 1024, 'e'));
+  server.SetRedirect("/short", 302, "/gone.nxp");
+  const auto in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  for (const char* given : {"gone.nxp", "short"}) {
+    SCOPED_TRACE(given);
+    net::HttpDownload d;
+    d.SetMaxBytes(128 * 1024 * 1024);
+    int64_t came = 0;
+    size_t held_when_told = 0;
+    std::optional<net::DownloadFailure::Kind> failed;
+    ui::LocalLoop loop;
+    d.on_progress = [&](int64_t received, int64_t) { came = received; };
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      held_when_told = in_use();
+      failed = f.kind;
+      loop.Quit();
+    };
+    const size_t before = in_use();
+    d.Get(server.Url(given));
+    ASSERT_TRUE(loop.Run(20000));
+    EXPECT_EQ(failed, net::DownloadFailure::kHttpStatus);
+    EXPECT_GT(came, 32 * 1024 * 1024);
+    EXPECT_LT(held_when_told, before + 16 * 1024 * 1024);
+  }
+}
 
 // A download that fails on its size cap or its time-out closes its connection
 // at once: a server that keeps sending must not keep the program reading, nor
@@ -328,6 +369,123 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   EXPECT_EQ(size, 5000u);
 }
 
+// Every form of redirect a moved site or a link shortener answers with is
+// followed to what it leads to, whose address is then the download's: each
+// status, a Location in each form relative to the address it answers, a
+// chain of the most followed, and from http to https. Redirects that do not
+// end, past that or round a loop, say so; one to an address that is no http
+// one is not followed; a redirect naming no Location is a status.
+TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
+  Served s;
+  std::filesystem::create_directories(s.folder / "a" / "b");
+  std::ofstream(s.folder / "a" / "b" / "lab.nxp", std::ios::binary) << "lab";
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  for (const int status : {301, 302, 303, 307, 308})
+    server.SetRedirect("/s" + std::to_string(status), status, server.Url("page.htm"));
+  server.SetRedirect("/a/b/up", 302, "../../page.htm");
+  server.SetRedirect("/a/b/beside", 302, "lab.nxp");
+  server.SetRedirect("/a/b/root", 302, "/a/b/lab.nxp");
+  server.SetRedirect("/a/b/query", 302, "?v=2");
+  server.SetReply("/a/b/query?v=2", 200, "asked again");
+  server.SetRedirect("/a/b/host", 302, "//127.0.0.1:" + std::to_string(server.Port()) + "/page.htm");
+  for (int i = 1; i <= 6; ++i) server.SetRedirect("/c" + std::to_string(i), 302, "/c" + std::to_string(i + 1));
+  server.SetRedirect("/c7", 302, "/page.htm");
+  server.SetRedirect("/loop1", 307, "loop2");
+  server.SetRedirect("/loop2", 307, "loop1");
+  server.SetRedirect("/self", 301, "self");
+  server.SetRedirect("/ftp", 302, "ftp://127.0.0.1/page.htm");
+  server.SetRedirect("/https", 302, "https://127.0.0.1:1/page.htm");
+  server.SetRawReply("/nowhere", "HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n");
+  const std::string page = "<html>page</html>";
+  const struct {
+    std::string given;
+    std::optional<net::DownloadFailure::Kind> failure;  // none: `body` arrives from `led_to`
+    std::string body, led_to;
+  } cases[] = {
+      {"s301", std::nullopt, page, "page.htm"},
+      {"s302", std::nullopt, page, "page.htm"},
+      {"s303", std::nullopt, page, "page.htm"},
+      {"s307", std::nullopt, page, "page.htm"},
+      {"s308", std::nullopt, page, "page.htm"},
+      {"a/b/up", std::nullopt, page, "page.htm"},
+      {"a/b/beside", std::nullopt, "lab", "a/b/lab.nxp"},
+      {"a/b/root", std::nullopt, "lab", "a/b/lab.nxp"},
+      {"a/b/query", std::nullopt, "asked again", "a/b/query?v=2"},
+      {"a/b/host", std::nullopt, page, "page.htm"},
+      {"c3", std::nullopt, page, "page.htm"},  // five redirects
+      {"c2", net::DownloadFailure::kTooManyRedirects},  // six
+      {"loop1", net::DownloadFailure::kTooManyRedirects},
+      {"self", net::DownloadFailure::kTooManyRedirects},
+      {"ftp", net::DownloadFailure::kBadRedirect},
+      // Followed, to where nobody listens.
+      {"https", net::DownloadFailure::kRefused},
+      {"nowhere", net::DownloadFailure::kHttpStatus},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const size_t asked_before = server.Requests().size();
+    net::HttpDownload d;
+    const Outcome out = Download(d, server.Url(c.given));
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.events, 1);
+    if (!c.failure) {
+      ASSERT_TRUE(out.body);
+      EXPECT_EQ(std::string(out.body->begin(), out.body->end()), c.body);
+      EXPECT_EQ(d.FinalUrl(), server.Url(c.led_to));
+      EXPECT_EQ(d.Status(), 200);
+    } else if (*c.failure == net::DownloadFailure::kTooManyRedirects) {
+      // The first and the five followed, and no more.
+      EXPECT_EQ(server.Requests().size() - asked_before, size_t(1 + net::HttpDownload::kMostRedirects));
+      EXPECT_EQ(d.Status() / 100, 3);
+    }
+  }
+}
+
+// Each reply a redirect leads to is read as the first is, through the
+// download's read buffer: a handler slow to come back finds at most about a
+// megabyte waiting, and the download takes a block at a time up to its cap,
+// where the network layer read on without one and held all the server sent
+// meanwhile (a reply without end behind one 302 came to 12 GB).
+TEST(HttpDownload, EachReplyARedirectLeadsToIsReadThroughTheBuffer) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  for (const int status : {301, 302, 303, 307, 308})
+    server.SetRedirect("/s" + std::to_string(status), status, "/endless.nxp");
+  server.SetRedirect("/short/link", 302, "../endless.nxp");
+  server.SetRedirect("/one", 302, "/two");
+  server.SetRedirect("/two", 301, "/short/link");
+  const int64_t cap = 8 * 1024 * 1024;
+  for (const char* given : {"endless.nxp", "s301", "s302", "s303", "s307", "s308", "short/link", "one"}) {
+    SCOPED_TRACE(given);
+    net::HttpDownload d;
+    d.SetMaxBytes(cap);
+    int64_t before = 0, largest_block = 0;
+    bool slept = false;
+    Outcome out;
+    ui::LocalLoop loop;
+    d.on_progress = [&](int64_t received, int64_t) {
+      largest_block = std::max(largest_block, received - before);
+      before = received;
+      // The server sends on, as fast as it may, while the handler is away.
+      if (!slept) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      slept = true;
+    };
+    d.on_failure = [&](const net::DownloadFailure& f) {
+      out.failure = f.kind;
+      loop.Quit();
+    };
+    d.Get(server.Url(given));
+    ASSERT_TRUE(loop.Run(20000));
+    EXPECT_EQ(out.failure, net::DownloadFailure::kTooLarge);
+    EXPECT_LE(largest_block, 2 * 1024 * 1024);
+    EXPECT_GE(before, cap - 2 * 1024 * 1024);
+    EXPECT_EQ(d.Reserved(), 0u);
+  }
+}
+
 // Spellings a page may give one address by: each comes to one key, and
 // addresses of other things to others.
 TEST(HttpDownload, EverySpellingOfAnAddressHasOneKey) {
@@ -353,10 +511,11 @@ TEST(HttpDownload, EverySpellingOfAnAddressHasOneKey) {
 
 namespace {
 
-// Downloads that share room hold no more together than it, however long
-// their servers go on, and give their part back as they end; what fits
-// arrives whole, and once handed over counts no more. Of two without end,
-// the one refused for room leaves the other alone, held by its own cap.
+// Downloads that share a page's room hold no more together than it, however
+// long their servers go on, and give their part back as they end; what fits
+// arrives whole, and once handed over counts no more. On a page of several
+// objects, a download whose neighbour was refused is held to the room still;
+// alone on a page of one, a download is held by its own cap.
 TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   Served s;
   std::ofstream(s.folder / "one.nxp", std::ios::binary) << std::string(1024 * 1024, 'a');
@@ -366,53 +525,62 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
   server.SetEndlessReply("/endless1.nxp", 64 * 1024, 4096, 20000);
   server.SetEndlessReply("/endless2.nxp", 64 * 1024, 4096, 20000);
   const uint64_t room = 3 * 1024 * 1024;
-  struct Case {
-    const char* first;
-    const char* second;
-    std::vector<std::optional<net::DownloadFailure::Kind>> failures;  // in order; none: it arrives
+  const int64_t cap = 5 * 1024 * 1024;
+  using Failures = std::vector<std::optional<net::DownloadFailure::Kind>>;  // sorted; none: it arrives
+  const struct {
+    const char* what;
+    std::vector<const char*> paths;
+    bool alone_takes_cap;
+    Failures failures;
   } cases[] = {
-      {"endless1.nxp", "endless2.nxp", {net::DownloadFailure::kTooLarge, net::DownloadFailure::kShareFull}},
-      {"one.nxp", "two.nxp", {std::nullopt, std::nullopt}},
+      {"two without end", {"endless1.nxp", "endless2.nxp"}, false,
+       {net::DownloadFailure::kShareFull, net::DownloadFailure::kShareFull}},
+      {"two that fit", {"one.nxp", "two.nxp"}, false, {std::nullopt, std::nullopt}},
+      {"one without end, alone", {"endless1.nxp"}, true, {net::DownloadFailure::kTooLarge}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.first);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t n = c.paths.size();
     net::DownloadShare share(room);
-    net::HttpDownload downloads[2];
-    const char* paths[2] = {c.first, c.second};
+    share.SetAloneTakesItsCap(c.alone_takes_cap);
+    std::vector<net::HttpDownload> downloads(n);
     uint64_t most_held = 0;
-    int ended = 0;
-    std::vector<std::optional<net::DownloadFailure::Kind>> failures(2);
-    std::vector<size_t> sizes(2, 0);
+    size_t ended = 0;
+    Failures failures(n);
+    std::vector<size_t> sizes(n, 0);
     ui::LocalLoop loop;
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       net::HttpDownload& d = downloads[i];
-      d.SetMaxBytes(5 * 1024 * 1024);
+      d.SetMaxBytes(cap);
       d.SetShare(&share);
-      d.on_progress = [&](int64_t, int64_t) {
-        if (downloads[0].Running() && downloads[1].Running()) most_held = std::max(most_held, share.Held());
-      };
+      d.on_progress = [&](int64_t, int64_t) { most_held = std::max(most_held, share.Held()); };
       d.on_success = [&, i](const net::Body& body) {
-        sizes[size_t(i)] = body.size();
-        EXPECT_EQ(share.Held(), downloads[1 - i].Received().size());
-        if (++ended == 2) loop.Quit();
+        sizes[i] = body.size();
+        uint64_t others = 0;
+        for (size_t k = 0; k < n; ++k) others += k == i ? 0 : downloads[k].Received().size();
+        EXPECT_EQ(share.Held(), others);
+        if (++ended == n) loop.Quit();
       };
       d.on_failure = [&, i](const net::DownloadFailure& f) {
-        failures[size_t(i)] = f.kind;
-        if (++ended == 2) loop.Quit();
+        failures[i] = f.kind;
+        if (++ended == n) loop.Quit();
       };
     }
-    for (int i = 0; i < 2; ++i) downloads[i].Get(server.Url(paths[i]));
+    for (size_t i = 0; i < n; ++i) downloads[i].Get(server.Url(c.paths[i]));
     ASSERT_TRUE(loop.Run(20000));
     EXPECT_GT(most_held, 0u);
-    EXPECT_LE(most_held, room);
+    if (c.alone_takes_cap) {
+      EXPECT_GT(most_held, room);
+      EXPECT_LE(most_held, uint64_t(cap));
+    } else {
+      EXPECT_LE(most_held, room);
+    }
     EXPECT_EQ(share.Held(), 0u);
     std::sort(failures.begin(), failures.end());
     EXPECT_EQ(failures, c.failures);
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       EXPECT_EQ(downloads[i].Reserved(), 0u);
-      if (!c.failures[0]) {
-        EXPECT_EQ(sizes[size_t(i)], 1024u * 1024u);
-      }
+      if (!c.failures[i]) EXPECT_EQ(sizes[i], 1024u * 1024u);
     }
   }
 }
@@ -561,10 +729,10 @@ TEST(HttpDownload, AReplyShortOfItsAnnouncedLengthIsNoBodyThoughTheNetworkLayerT
 // silent: a download that holds what came, neither growing nor ending.
 struct StalledServer {
   net::ServerSocket socket;
-  explicit StalledServer(size_t bytes) {
-    socket.on_read = [this, bytes] {
+  explicit StalledServer(size_t bytes, size_t announced = 5'000'000) {
+    socket.on_read = [this, bytes, announced] {
       socket.ReceiveAll();
-      const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n";
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n";
       std::vector<uint8_t> reply(head.begin(), head.end());
       reply.resize(reply.size() + bytes, 'x');
       socket.Send(reply);
@@ -617,9 +785,10 @@ TEST(HttpDownload, DownloadsSharingRoomAreChargedWhatTheyHold) {
   EXPECT_EQ(share.Held(), 0u);
 }
 
-// Of downloads sharing room, the one holding the most is refused when one
-// finds no room left, whichever asked: a courseware arrives whole beside a
-// reply that filled the room first. What ranks before them in the room
+// Of downloads sharing room whose replies did not tell their size (these
+// announce more than the room), the one holding the most is refused when
+// one finds no room left, whichever asked: a courseware arrives whole beside
+// a reply that filled the room first. What ranks before them in the room
 // refuses them too as it grows, the one holding the most first.
 TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   Served s;
@@ -673,22 +842,144 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
   kept.Abort();
 }
 
+// A download that would not fit beside what ranks before the downloads
+// even if every other gave way refuses none of them: it is refused alone,
+// and a lesson arriving beside it goes on.
+TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
+  Served s;
+  std::ofstream(s.folder / "large.nxp", std::ios::binary) << std::string(1024 * 1024, 'l');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  StalledServer stalled(1024);
+  ASSERT_TRUE(stalled.socket.Listen());
+  const uint64_t room = 2 * 1024 * 1024;
+  net::DownloadShare share(room);
+  net::HttpDownload lesson;
+  lesson.SetShare(&share);
+  int64_t came = 0;
+  lesson.on_progress = [&](int64_t received, int64_t) { came = received; };
+  lesson.on_failure = [](const net::DownloadFailure& f) {
+    ADD_FAILURE() << "the lesson arriving was refused: " << int(f.kind);
+  };
+  lesson.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/lesson.nxp");
+  ASSERT_TRUE(PumpUntilTrue([&] { return came == 1024; }));
+  // What the page's controls hold leaves the downloads a byte more than the
+  // lesson holds.
+  share.SetBeside(room - 1025);
+  net::HttpDownload large;
+  large.SetShare(&share);
+  EXPECT_EQ(Download(large, server.Url("large.nxp")).failure, net::DownloadFailure::kShareFull);
+  EXPECT_TRUE(lesson.Running());
+  EXPECT_EQ(share.Held(), 1024u);
+  lesson.Abort();
+}
+
+// Of downloads sharing a page's room, those whose replies told their size
+// give way in the page's order, the latest first, whichever holds the most,
+// as coursewares read from disk are read in turn: an object earlier on the
+// page keeps its room before a later one's download. A reply that did not
+// tell its size (announcing more than the room, or without end) gives way
+// before any that did, and never makes room by refusing one.
+TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
+  Served s;
+  std::ofstream(s.folder / "1.5m.nxp", std::ios::binary) << std::string(1536 * 1024, 'l');
+  std::ofstream(s.folder / "2m.nxp", std::ios::binary) << std::string(2048 * 1024, 'l');
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  const uint64_t room = 2560 * 1024;
+  const size_t told = 2048 * 1024, untold = 5'000'000;  // what the stalled reply announces
+  const struct {
+    const char* what;
+    size_t held_bytes, held_announces;
+    uint64_t held_place;
+    const char* arriving;
+    uint64_t arriving_place;
+    bool arriving_gives_way;
+  } cases[] = {
+      {"a later one holding less gives way", 1024 * 1024, told, 5, "2m.nxp", 1, false},
+      {"an earlier one holding more keeps its room", 1536 * 1024, told, 1, "1.5m.nxp", 5, true},
+      {"one of untold size gives way first", 1024 * 1024, untold, 1, "2m.nxp", 5, false},
+      {"one without end refuses none", 1536 * 1024, told, 5, "endless.nxp", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StalledServer stalled(c.held_bytes, c.held_announces);
+    ASSERT_TRUE(stalled.socket.Listen());
+    net::DownloadShare share(room);
+    share.SetAloneTakesItsCap(false);
+    net::HttpDownload held;
+    held.SetShare(&share);
+    held.SetPlace(c.held_place);
+    int64_t came = 0;
+    std::optional<net::DownloadFailure::Kind> held_failed;
+    held.on_progress = [&](int64_t received, int64_t) { came = received; };
+    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f.kind; };
+    held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/held.nxp");
+    ASSERT_TRUE(PumpUntilTrue([&] { return came == int64_t(c.held_bytes); }));
+    net::HttpDownload arriving;
+    arriving.SetShare(&share);
+    arriving.SetPlace(c.arriving_place);
+    arriving.SetMaxBytes(4 * 1024 * 1024);
+    const Outcome out = Download(arriving, server.Url(c.arriving));
+    if (c.arriving_gives_way) {
+      EXPECT_EQ(out.failure, net::DownloadFailure::kShareFull);
+      EXPECT_TRUE(held.Running());
+      EXPECT_EQ(share.Held(), c.held_bytes);
+    } else {
+      EXPECT_TRUE(out.body) << int(*out.failure);
+      PumpUntilTrue([&] { return held_failed.has_value(); });
+      EXPECT_EQ(held_failed, net::DownloadFailure::kShareFull);
+      EXPECT_EQ(share.Held(), 0u);
+    }
+    held.Abort();
+  }
+}
+
 // A server that goes on sending, too slowly, is refused at the end of the
 // first window that brought less than the lowest rate, though it is never
-// silent for the time-out; one that keeps the rate is not.
+// silent for the time-out, whether or not a redirect stood before it; one
+// that keeps the rate is not, however long it takes.
 TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
-  TricklingServer server(200, 50);
-  ASSERT_TRUE(server.socket.Listen());
-  net::HttpDownload d;
-  d.SetTimeout(10000);
-  // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
-  d.SetLowestRate(1024 * 1024, 200);
-  const Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
-  EXPECT_EQ(out.failure, net::DownloadFailure::kTooSlow);
-  EXPECT_GT(out.last_received, 0);
-  EXPECT_LT(out.last_received, 200'000);
-  EXPECT_EQ(out.events, 1);
-  EXPECT_FALSE(d.Running());
+  Served s;
+  net::LoopbackHttpServer loopback(s.folder.string());
+  ASSERT_TRUE(loopback.Listen());
+  // 10 bytes and then one every 20 ms.
+  loopback.SetTricklingReply("/drip.nxp", 10, 20, 5000);
+  loopback.SetRedirect("/short", 302, "/drip.nxp");
+  const struct {
+    const char* what;
+    int blocks;  // of 1000 bytes every 50 ms, from a server of its own; 0: the redirect to the drip
+    int64_t lowest_bytes;
+    int window_ms;
+    bool kept;
+  } cases[] = {
+      // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
+      {"too slow", 200, 1024 * 1024, 200, false},
+      {"too slow behind a redirect", 0, 1024, 1000, false},
+      // Some 12,000 bytes come in every window of 600 ms, for two windows.
+      {"keeping the rate", 24, 1000, 600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TricklingServer server(c.blocks, 50);
+    ASSERT_TRUE(server.socket.Listen());
+    net::HttpDownload d;
+    d.SetTimeout(10000);
+    d.SetLowestRate(c.lowest_bytes, c.window_ms);
+    const Outcome out = Download(d, c.blocks > 0 ? "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp"
+                                                 : loopback.Url("short"));
+    EXPECT_EQ(out.events, 1);
+    EXPECT_FALSE(d.Running());
+    if (c.kept) {
+      ASSERT_TRUE(out.body) << int(*out.failure);
+      EXPECT_EQ(out.body->size(), size_t(c.blocks) * 1000);
+      continue;
+    }
+    EXPECT_EQ(out.failure, net::DownloadFailure::kTooSlow);
+    EXPECT_GT(out.last_received, 0);
+    EXPECT_LT(out.last_received, 200'000);
+  }
 }
 
 }  // namespace

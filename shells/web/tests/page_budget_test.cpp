@@ -4,7 +4,10 @@
 // weighing of a picture by its headers against what decoding it keeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -13,6 +16,9 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
+#include "platform/net/http_download.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/ui/application.h"
 #include "shells/web/page_budget.h"
 
 namespace {
@@ -129,7 +135,6 @@ TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
   EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 40'000'000, 40'000'000, 0)}, &why));
   page.HoldBytes(&waiting, 30'000'000);
   page.HoldBytes(&mine, 25'000'000);
-  EXPECT_EQ(page.BytesHeld(), 55'000'000u);
   EXPECT_EQ(page.Arriving().Beside(), 95'000'000u);
   EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 20'000'000, 20'000'000, 0)}, &why));
   EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
@@ -138,11 +143,44 @@ TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
   EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 5'000'000, 5'000'000, 25'000'000)}, &why, &mine));
   page.ReleaseBytes(&mine);
   page.ReleaseBytes(&waiting);
-  EXPECT_EQ(page.BytesHeld(), 0u);
   EXPECT_EQ(page.Arriving().Beside(), 45'000'000u);
   page.Release(&a);
   page.Release(&b);
   EXPECT_EQ(page.Arriving().Beside(), 0u);
+}
+
+// A control holding its pictures has the downloads arriving give way until
+// its decodes fit beside them, not only what its pictures keep once decoded:
+// a reply that fits beside what the pictures keep, but not beside the
+// decode, is refused before the decode runs.
+TEST(PageBudget, DownloadsArrivingGiveWayToADecode) {
+  net::LoopbackHttpServer server(".");
+  ASSERT_TRUE(server.Listen());
+  // A megabyte at once, and then a byte a second.
+  server.SetTricklingReply("/stalled.nxp", 1024 * 1024, 1000, 20000);
+  shells::PageBudget page(2'000'000);
+  net::HttpDownload d;
+  d.SetShare(&page.Arriving());
+  std::optional<net::DownloadFailure::Kind> failed;
+  d.on_failure = [&](const net::DownloadFailure& f) { failed = f.kind; };
+  d.Get(server.Url("stalled.nxp"));
+  const auto pump_until = [](const std::function<bool()>& done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      ui::Application::Instance()->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  ASSERT_TRUE(pump_until([&] { return d.Received().size() == 1024 * 1024; }));
+  int control;
+  // Keeps half a megabyte once decoded; holds 1.5 MB while it decodes.
+  EXPECT_TRUE(page.HoldIfRoom(&control, {Photo(1, 500'000, 1'500'000, 0)}, nullptr));
+  EXPECT_FALSE(d.Running());
+  EXPECT_TRUE(pump_until([&] { return failed.has_value(); }));
+  EXPECT_EQ(failed, net::DownloadFailure::kShareFull);
+  EXPECT_EQ(page.Arriving().Beside(), 500'000u);
+  EXPECT_EQ(page.Arriving().Held(), 0u);
 }
 
 // A picture is weighed by its headers as what its bitmap then really keeps,

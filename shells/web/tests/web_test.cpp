@@ -388,23 +388,29 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[0].text,
             "不能打开这个文件,请检查这个文件是否存在.（" + (f.folder.path / "none.nxp").string() + "：文件不存在）");
   EXPECT_EQ(f.scripted.messages[0].title, "warning");
-  c.SetFileName(f.folder.Write("bad.nxp", "<html>not found</html>"));
+  const std::string bad = f.folder.Write("bad.nxp", "<html>not found</html>");
+  c.SetFileName(bad);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + bad + "）");
+  EXPECT_EQ(c.Label5.Caption(), f.scripted.messages[1].text);
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A courseware past a bound of what a lesson holds says which and why,
   // first: no newer control would open it.
   ExportBall(f.folder, "steps", 4, false, [](mech::Model& m) { m.settings.substeps = 20000; });
   c.SetFileName((f.folder.path / "steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 3u);
-  EXPECT_EQ(f.scripted.messages[2].text, "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。");
+  const std::string steps = (f.folder.path / "steps.nxp").string();
+  EXPECT_EQ(f.scripted.messages[2].text,
+            "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。（" + steps + "）");
+  EXPECT_EQ(c.Label5.Caption(), "每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A value no lesson holds is damage, said after the control's words.
   ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
   c.SetFileName((f.folder.path / "zero_steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 4u);
-  EXPECT_EQ(f.scripted.messages[3].text,
-            "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。\n每脉扫描次数为 0，应在 1 到 10000 之间。");
+  EXPECT_EQ(f.scripted.messages[3].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" +
+                                             (f.folder.path / "zero_steps.nxp").string() +
+                                             "）\n每脉扫描次数为 0，应在 1 到 10000 之间。");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A name past what a control takes says so after the control's words.
   try {
@@ -457,9 +463,10 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + page + "：网页有 1073741824 字节，至多 67108864 字节）");
   EXPECT_TRUE(form.page_done);
   shells::TQuillmarkVxActiveFormX m(form.Box);
-  m.SetFileName(huge("lab.nxp"));
+  const std::string lab = huge("lab.nxp");
+  m.SetFileName(lab);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。");
+  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + lab + "）");
   EXPECT_FALSE(m.SpeedButton1.Enabled());
   // An optics courseware whose document would start at the file's start.
   const std::string lens = huge("lens.exo");
@@ -711,11 +718,12 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   const gfx::Bitmap traced = o.scene->drawing;
   std::string damaged = OpticsCourseware("converging_lens.exo");
   damaged.insert(damaged.begin() + 200, 'x');
-  o.SetFileName(f.folder.Write("damaged.exo", damaged));
+  const std::string damaged_path = f.folder.Write("damaged.exo", damaged);
+  o.SetFileName(damaged_path);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   const std::string size = std::to_string(damaged.size());
-  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开（文件头记下的大小 " + std::to_string(damaged.size() - 1) +
-                                             " 字节与文件的 " + size + " 字节不符）");
+  EXPECT_EQ(f.scripted.messages[1].text, "文件格已经损,不能打开（" + damaged_path + "：文件头记下的大小 " +
+                                             std::to_string(damaged.size() - 1) + " 字节与文件的 " + size + " 字节不符）");
   EXPECT_TRUE(o.scene->Running);
   EXPECT_FALSE(o.runbtn.Enabled());
   EXPECT_TRUE(o.stopbtn.Enabled());
@@ -1105,7 +1113,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
       {"huge.nxp", "文件太大,不能打开（" + server.Url("huge.nxp") + "：课件超过 " + std::to_string(bound) +
                        " 字节，比力学课件能有的还大）", 1},
       {"short.nxp", "网络连接失败（" + server.Url("short.nxp") + "：服务器送来的比它说的少，连接就断了）", 1},
-      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。", 0},
+      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("cut.nxp") + "）", 0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -1709,6 +1717,55 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 }
 
+// The page's order decides which objects are shown, over HTTP as from disk:
+// an object earlier on the page keeps its room before a later one's
+// download, however their downloads come. Here the first two coursewares
+// come last (their server is slow) and each behind a redirect; the two fit
+// beside each other and no third, and those two are shown, as from disk.
+TEST(WebPage, ThePagesOrderDecidesWhatIsShownOverHttpAsFromDisk) {
+  WebFixture f;
+  std::filesystem::create_directories(f.folder.path / "lessons");
+  const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
+                                                                   {"green", gfx::clLime},
+                                                                   {"blue", gfx::clBlue},
+                                                                   {"black", gfx::clBlack},
+                                                                   {"white", gfx::clWhite}};
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < lessons.size(); ++i) {
+    const auto& [name, colour] = lessons[i];
+    ExportPhotoBall(f.folder, name, colour, 300, 200);
+    std::filesystem::copy_file(f.folder.path / (name + ".nxp"), f.folder.path / "lessons" / (name + ".nxp"));
+    names.push_back(name + ".nxp");
+    server.SetRedirect("/s/" + name, 302, "../lessons/" + name + ".nxp");
+    if (i < 2) server.SetDelay("/lessons/" + name + ".nxp", 300);
+  }
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+  std::vector<std::string> short_links;
+  for (const auto& [name, colour] : lessons) short_links.push_back("s/" + name);
+  f.folder.Write("short.htm", PageNaming(shells::kMechanicsClassId, short_links));
+  for (const bool over_http : {false, true}) {
+    SCOPED_TRACE(over_http ? "over HTTP" : "from disk");
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    // As in ThePagesObjectsHoldTheirPicturesToOneBudget: two fit, a third
+    // not.
+    form.courseware.Pictures().SetBound(1'100'000);
+    form.OpenPage(over_http ? server.Url("short.htm") : (f.folder.path / "page.htm").string());
+    const auto& controls = form.mechanics_controls;
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() >= 3; }));
+    ASSERT_EQ(controls.size(), lessons.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+      SCOPED_TRACE(lessons[i].first);
+      EXPECT_EQ(controls[i]->model->edit.scene_ready, i < 2 ? 1 : 0);
+      EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), i >= 2);
+    }
+    EXPECT_EQ(f.scripted.messages.size(), 3u);
+    EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+  }
+}
+
 // A page's author can pair any picture with another of the same length and
 // ByteDigest: a courseware whose ball carries a picture made to collide
 // with another courseware's is weighed and shown as the picture it is, not
@@ -1906,15 +1963,19 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
 
 // Everything a page holds is held to its one budget, whatever arrives: the
 // pictures its controls keep, the coursewares downloaded and waiting to be
-// read, and the bytes still arriving. What the controls hold ranks first: a
-// reply without end is the one refused, naming its address, and every photo
-// lesson beside it is shown; a body that came counts until its control has
-// read it.
+// read, and the bytes still arriving. What the controls hold ranks first:
+// replies without end are the ones refused, naming their addresses, before
+// the lessons or after them on the page, behind redirects as without, and
+// every photo lesson beside them is shown; a body that came counts until its
+// control has read it.
 TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  server.SetRedirect("/short/a", 302, "../endless.nxp");
+  server.SetRedirect("/short/b", 307, "/short/c");
+  server.SetRedirect("/short/c", 301, server.Url("endless.nxp"));
   const std::vector<std::pair<std::string, gfx::Color>> lessons = {{"red", gfx::clRed},
                                                                    {"green", gfx::clLime},
                                                                    {"blue", gfx::clBlue},
@@ -1926,33 +1987,41 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
     names.push_back(name + ".nxp");
   }
   names.insert(names.begin() + 2, "endless.nxp");
+  names.insert(names.begin(), "short/a");
+  names.push_back("short/b");
+  const std::vector<size_t> endless = {0, 3, 7};
   f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
   shells::TWebPageForm form("TorvaneWeb");
   // Each lesson keeps 360,000 bytes of pictures and sends 180,000 more: the
-  // five fit with their last decode, and the reply without end may take the
-  // rest while they come.
+  // five fit with their last decode, and the replies without end may take
+  // the rest while they come.
   const uint64_t bound = 3'000'000;
   form.courseware.Pictures().SetBound(bound);
   uint64_t most_held = 0;
+  const auto refused = [&](size_t i) { return std::count(endless.begin(), endless.end(), i) != 0; };
   form.OpenPage(server.Url("page.htm"));
   ASSERT_TRUE(PumpUntil([&] {
-    shells::PageBudget& page = form.courseware.Pictures();
-    most_held = std::max(most_held, page.Held() + page.BytesHeld() + form.courseware.DownloadRoom().Held());
-    if (form.mechanics_controls.size() < names.size() || f.scripted.messages.empty()) return false;
-    for (const auto& c : form.mechanics_controls)
-      if (c->model->edit.scene_ready != 1 && c.get() != form.mechanics_controls[2].get()) return false;
+    net::DownloadShare& arriving = form.courseware.DownloadRoom();
+    most_held = std::max(most_held, arriving.Beside() + arriving.Held());
+    if (form.mechanics_controls.size() < names.size() || f.scripted.messages.size() < endless.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (!refused(i) && form.mechanics_controls[i]->model->edit.scene_ready != 1) return false;
     return true;
   }));
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            shells::PageDownloadsFullMessage(&form.courseware, server.Url("endless.nxp")));
+  std::vector<std::string> said, expected;
+  for (const auto& m : f.scripted.messages) said.push_back(m.text);
+  for (const size_t i : endless)
+    expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(names[i])));
+  std::sort(said.begin(), said.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(said, expected);
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, i == 2 ? 0 : 1);
+    EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, refused(i) ? 0 : 1);
   }
   EXPECT_LE(most_held, bound);
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
-  EXPECT_EQ(form.courseware.Pictures().BytesHeld(), 0u);
+  EXPECT_EQ(form.courseware.DownloadRoom().Beside(), 5 * 360'000u);
   EXPECT_EQ(form.courseware.Pictures().Held(), 5 * 360'000u);
 }
 
@@ -1978,7 +2047,7 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
     return shells::PageCourseware::DownloadHandlers{nullptr, nullptr,
                                                     [&, keeps](shells::CoursewareBytes body) {
                                                       ++heard;
-                                                      counted.push_back(page.Pictures().BytesHeld());
+                                                      counted.push_back(page.DownloadRoom().Beside());
                                                       EXPECT_EQ(page.DownloadRoom().Beside(), body->size());
                                                       if (keeps)
                                                         kept = body;
@@ -1989,15 +2058,14 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
   };
   const auto first = page.Download(url, settings, control(true));
   ASSERT_TRUE(PumpUntil([&] { return heard == 1; }));
-  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // kept for the one to come
+  EXPECT_EQ(page.DownloadRoom().Beside(), 100'000u);  // kept for the one to come
   const auto second = page.Download(url, settings, control(false));
   ASSERT_TRUE(PumpUntil([&] { return heard == 2; }));
   EXPECT_EQ(counted, (std::vector<uint64_t>{100'000, 100'000}));
-  EXPECT_EQ(page.Pictures().BytesHeld(), 100'000u);  // the first control holds it still
+  EXPECT_EQ(page.DownloadRoom().Beside(), 100'000u);  // the first control holds it still
   // The page kept no copy of its own for the last: read, they go.
   EXPECT_EQ(holders_of_last, 2);
   kept = nullptr;
-  EXPECT_EQ(page.Pictures().BytesHeld(), 0u);
   EXPECT_EQ(page.DownloadRoom().Beside(), 0u);
 }
 
@@ -2297,6 +2365,9 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   server.SetReply("/gone.nxp", 410, "gone");
+  server.SetRedirect("/loop.nxp", 302, "loop.nxp");
+  for (int i = 1; i <= 6; ++i) server.SetRedirect("/hop" + std::to_string(i), 302, "/hop" + std::to_string(i + 1));
+  server.SetRedirect("/hop7", 302, "/notes.nxp");
   SilentServer silent;
   ASSERT_TRUE(silent.socket.Listen());
   net::ServerSocket closed;
@@ -2320,6 +2391,9 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
       {false, server.Url("notes.nxp"),
        "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("notes.nxp") +
            "：服务器送来的不是力学网络课件）"},
+      // Redirects that do not end, round a loop or past five.
+      {false, server.Url("loop.nxp"), "网络连接失败（" + server.Url("loop.nxp") + "：服务器的重定向超过 5 次，还没有到头）"},
+      {true, server.Url("hop1"), "网络连接失败（" + server.Url("hop1") + "：服务器的重定向超过 5 次，还没有到头）"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.said);
@@ -2332,6 +2406,41 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     EXPECT_EQ(f.scripted.messages[0].text, k.said);
     if (!k.optics) EXPECT_EQ(c.Label5.Caption().empty(), false);
   }
+  // A courseware damaged on the way, its reply whole as far as the network
+  // can tell (cut where no length was announced, a length half the body,
+  // chunk sizes that lie), names the address it came from, in its box and on
+  // its status line.
+  ExportBall(f.folder, "lab", 1);
+  std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
+  const std::string lab(std::istreambuf_iterator<char>(nxp), {});
+  const std::string half = lab.substr(0, lab.size() / 2);
+  server.SetRawReply("/cut.nxp", "HTTP/1.0 200 OK\r\n\r\n" + half);
+  server.SetRawReply("/half.nxp", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(half.size()) + "\r\n\r\n" + lab);
+  char chunk[32];
+  std::snprintf(chunk, sizeof chunk, "%zx\r\n", half.size());
+  server.SetRawReply("/chunks.nxp", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                                        std::string(chunk) + lab + "\r\n0\r\n\r\n");
+  for (const char* name : {"cut.nxp", "half.nxp", "chunks.nxp"}) {
+    SCOPED_TRACE(name);
+    f.scripted.messages.clear();
+    c.SetFileName(server.Url(name));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    const std::string& said = f.scripted.messages[0].text;
+    EXPECT_NE(said.find("（" + server.Url(name)), std::string::npos) << said;
+    EXPECT_EQ(c.Label5.Caption(), said.substr(0, said.find('\n')));
+    EXPECT_EQ(c.model->edit.scene_ready, 0);
+  }
+  // An optics courseware whose document was cut (its trailer whole).
+  const std::string lens = ReadSourceFile("examples/optics/converging_lens.exo");
+  const std::vector<uint8_t> torn =
+      optics::BindDocument({}, std::vector<uint8_t>(lens.begin(), lens.begin() + lens.size() / 2));
+  server.SetRawReply("/torn.exo", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(torn.size()) + "\r\n\r\n" +
+                                      std::string(torn.begin(), torn.end()));
+  f.scripted.messages.clear();
+  o.SetFileName(server.Url("torn.exo"));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with(std::string(optics::kMsgDamaged) + "（" + server.Url("torn.exo") + "："))
+      << f.scripted.messages[0].text;
   // Handed over by itself: what came is no courseware, so there is nothing
   // to play, in either host and of either kind.
   for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
