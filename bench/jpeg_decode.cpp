@@ -37,8 +37,9 @@
 //   small picture's frame: refused before libjpeg reads the file, in the
 //   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
 //   before the photo's last scan, or after a restart marker of the
-//   refinements above (passed over as the decoder resynchronizes): refused
-//   from the headers, the walk stopping 8 MB into them.
+//   refinements above (passed over as the decoder resynchronizes), and a
+//   marker after 64 MiB of fill bytes (FF) before the frame or the last
+//   scan: refused from the headers, the walk stopping 8 MB into them.
 // The photo coded arithmetically in full colour at quality 95, sequential
 // and progressive, are the costliest honest codings, what any file may
 // cost is set by; at quality 100 it is refused at the bound. The photo at
@@ -414,6 +415,8 @@ const Case kCases[] = {
     // stopping there whatever the scans around them.
     {"BM_MarkersBeforeTheLastScanRefused", [] { return BeforeTheLastScan({0xFF, 0x01}, 64); },
      Case::kRefusedFromHeaders},
+    {"BM_FillBeforeTheLastScanRefused", [] { return BeforeTheLastScan({0xFF}, 64); }, Case::kRefusedFromHeaders},
+    {"BM_FillBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF}, 64); }, Case::kRefusedFromHeaders},
     {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
      Case::kRefusedFromHeaders},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},

@@ -88,7 +88,9 @@ class MarkerWalk {
   // there: past what the decode may still take, the rest need not be read.
   void StopAt(size_t at) { end_ = std::min(at, b_.size()); }
 
-  uint8_t Take() {
+  // The next marker; no more than `fill_most` fill bytes of it are walked
+  // (as if the bytes ended there).
+  uint8_t Take(size_t fill_most = SIZE_MAX) {
     if (held_) {
       marker_at_ = held_at_;
       return std::exchange(held_, 0);
@@ -98,8 +100,12 @@ class MarkerWalk {
       if (!ff) break;
       const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data());
       pos_ = at + 1;
-      while (pos_ < end_ && b_[pos_] == 0xFF) ++pos_;
-      if (pos_ >= end_) break;
+      const size_t fill_end = end_ - pos_ > fill_most ? pos_ + fill_most : end_;
+      while (pos_ < fill_end && b_[pos_] == 0xFF) ++pos_;
+      if (pos_ >= fill_end) {
+        marker_at_ = at;
+        return kEoi;
+      }
       if (const uint8_t code = b_[pos_++]; code != 0) {
         marker_at_ = at;
         return code;
@@ -166,10 +172,28 @@ class MarkerWalk {
   // From the scan's first marker on, every byte up to the next scan's data
   // is outside coded data: markers with or without a segment, fill, what
   // lies between them, and the segments as HeaderBytesRead counts them.
+  // Outside the data the walk goes no further than those bytes may.
   bool ToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
+    const size_t end = end_;
+    const bool more = MarkersToNextScan(restart_interval, sos);
+    end_ = end;
+    return more;
+  }
+
+ private:
+  // How many more bytes outside coded data the walk may take before it
+  // stops, one past what they may hold.
+  size_t Room() const {
+    const uint64_t room = most_outside_ - std::min(outside_, most_outside_);
+    return room >= SIZE_MAX / 2 ? SIZE_MAX / 2 : size_t(room) + 1;
+  }
+
+  bool MarkersToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
+    const size_t end = end_;
     size_t counted = 0;
     for (bool first = true;; first = false) {
-      const uint8_t m = Take();
+      if (!first) end_ = counted < end && end - counted > Room() ? counted + Room() : end;
+      const uint8_t m = Take(Room());
       if (first) counted = marker_at_;
       outside_ += pos_ - counted;
       counted = pos_;
@@ -201,7 +225,6 @@ class MarkerWalk {
     }
   }
 
- private:
   void Hold(uint8_t m) {
     held_ = m;
     held_at_ = marker_at_;
@@ -234,9 +257,16 @@ uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
     const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
     const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
     read += at - pos;
+    if (!ff) break;
     pos = at + 1;
-    while (pos < b.size() && b[pos] == 0xFF) ++pos;
-    if (pos >= b.size()) break;
+    // No more fill walked than the count may still take.
+    const uint64_t left = most - std::min(read, most);
+    const size_t fill_end = b.size() - pos > left ? pos + size_t(left) + 1 : b.size();
+    while (pos < fill_end && b[pos] == 0xFF) ++pos;
+    if (pos >= fill_end) {
+      read += pos - at;
+      break;
+    }
     const uint8_t code = b[pos++];
     read += pos - at;
     if (code == kSos || code == kEoi) break;

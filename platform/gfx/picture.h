@@ -109,7 +109,7 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // the bound is set by the costliest honest codings of a 24 MP photo: coded
 // arithmetically in full colour at quality 95 it takes 1.12 G sequential
 // and 1.16 G progressive (where the 24 MP progressive photo of quality 90
-// takes 0.43 G, a 64 MP baseline photo 0.30 G, and the photo at quality
+// takes 0.43 G, and the photo at quality
 // 100 refined bit by bit by Huffman coding in 19 scans 1.24 G), and it is
 // taken; at quality 100 (41 MB) libjpeg decodes it in over twice the time
 // of quality 95's, and it is refused at the bound rather than the bound
