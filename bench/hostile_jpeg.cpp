@@ -59,12 +59,7 @@ int Photo(int w, int h, const std::string& out) {
 std::vector<uint8_t> Pattern(const std::string& hex, size_t mib) {
   std::vector<uint8_t> unit;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) unit.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  std::vector<uint8_t> out;
-  if (unit.empty()) return out;
-  const size_t bytes = mib << 20;
-  out.reserve(bytes + unit.size());
-  while (out.size() < bytes) out.insert(out.end(), unit.begin(), unit.end());
-  return out;
+  return gfx::RepeatedBytes(unit, mib << 20);
 }
 
 int Insert(const std::string& in, const std::string& out, const std::string& where, const std::string& hex,

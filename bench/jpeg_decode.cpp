@@ -164,14 +164,6 @@ std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_int
   return j;
 }
 
-// `pattern` repeated to `mebibytes`.
-std::vector<uint8_t> Repeated(const std::vector<uint8_t>& pattern, size_t mebibytes) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve((mebibytes << 20) + pattern.size());
-  while (bytes.size() < mebibytes << 20) bytes.insert(bytes.end(), pattern.begin(), pattern.end());
-  return bytes;
-}
-
 // The file with `megabytes` of `pattern` right after the last scan's
 // first restart marker: of zero bytes, the decoder reads on in them as
 // data, then passes over the rest a byte at a time to the next marker; of
@@ -181,7 +173,7 @@ std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes,
   const gfx::JpegSpan s = gfx::JpegScanSpans(j).back();
   for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
     if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
-      gfx::InsertBytes(j, at + 2, Repeated(pattern, megabytes));
+      gfx::InsertBytes(j, at + 2, gfx::RepeatedBytes(pattern, megabytes << 20));
       break;
     }
   return j;
@@ -227,7 +219,7 @@ std::vector<uint8_t> FineScriptPhoto() {
 // byte at a time before it finds the frame.
 std::vector<uint8_t> BeforeTheFrame(const std::vector<uint8_t>& pattern, size_t mebibytes) {
   std::vector<uint8_t> j = bench::CameraJpeg(16, 16, gfx::JpegScans::kBaseline, false);
-  gfx::InsertBytes(j, 2, Repeated(pattern, mebibytes));
+  gfx::InsertBytes(j, 2, gfx::RepeatedBytes(pattern, mebibytes << 20));
   return j;
 }
 
@@ -235,7 +227,7 @@ std::vector<uint8_t> BeforeTheFrame(const std::vector<uint8_t>& pattern, size_t 
 // which the decoder reads a marker at a time after the scan before.
 std::vector<uint8_t> BeforeTheLastScan(const std::vector<uint8_t>& pattern, size_t mebibytes) {
   std::vector<uint8_t> j = Photo();
-  gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().begin, Repeated(pattern, mebibytes));
+  gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().begin, gfx::RepeatedBytes(pattern, mebibytes << 20));
   return j;
 }
 

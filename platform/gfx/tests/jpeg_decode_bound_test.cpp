@@ -171,14 +171,6 @@ std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_int
   return GreyScans(script, true, scans, restart_interval, [](int, int, int, JCOEF*) {});
 }
 
-// `bytes` of `pattern` repeated (zero bytes without one).
-std::vector<uint8_t> Repeated(size_t bytes, const std::vector<uint8_t>& pattern) {
-  std::vector<uint8_t> r;
-  r.reserve(bytes + pattern.size());
-  while (r.size() < bytes) r.insert(r.end(), pattern.begin(), pattern.end());
-  return r;
-}
-
 // `bytes` of `pattern` put right after scan `index`'s first restart
 // marker: the decoder reads on in zero bytes as data, then passes over the
 // rest at the next marker; markers there it passes over as it looks for
@@ -188,7 +180,7 @@ std::vector<uint8_t> AfterRestart(std::vector<uint8_t> j, size_t index, size_t b
   const JpegSpan s = JpegScanSpans(j).at(index);
   for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
     if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
-      InsertBytes(j, at + 2, Repeated(bytes, pattern));
+      InsertBytes(j, at + 2, RepeatedBytes(pattern, bytes));
       break;
     }
   return j;
@@ -199,7 +191,7 @@ std::vector<uint8_t> AfterRestart(std::vector<uint8_t> j, size_t index, size_t b
 // segments one by one.
 std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size_t bytes,
                                       const std::vector<uint8_t>& pattern = {0x00}) {
-  InsertBytes(j, JpegScanSpans(j).at(index).begin, Repeated(bytes, pattern));
+  InsertBytes(j, JpegScanSpans(j).at(index).begin, RepeatedBytes(pattern, bytes));
   return j;
 }
 
@@ -214,14 +206,14 @@ std::vector<uint8_t> AfterScanData(std::vector<uint8_t> j, size_t index, size_t 
 // reads a byte, a marker or a segment at a time.
 std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes,
                                        const std::vector<uint8_t>& pattern = {0x00}) {
-  InsertBytes(j, JpegFrameMarker(j), Repeated(bytes, pattern));
+  InsertBytes(j, JpegFrameMarker(j), RepeatedBytes(pattern, bytes));
   return j;
 }
 
 // `bytes` of `pattern` after the last scan, before the end marker, which
 // the decoder reads up to.
 std::vector<uint8_t> BeforeEndMarker(std::vector<uint8_t> j, size_t bytes, const std::vector<uint8_t>& pattern) {
-  InsertBytes(j, j.size() - 2, Repeated(bytes, pattern));
+  InsertBytes(j, j.size() - 2, RepeatedBytes(pattern, bytes));
   return j;
 }
 

@@ -273,6 +273,17 @@ inline void InsertBytes(std::vector<uint8_t>& j, size_t at, const std::vector<ui
   j.insert(j.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
 }
 
+// `pattern` repeated in whole copies to at least `bytes` bytes (megabytes
+// of markers or segments to put into a file), copied in doubling runs.
+inline std::vector<uint8_t> RepeatedBytes(const std::vector<uint8_t>& pattern, size_t bytes) {
+  if (pattern.empty() || bytes == 0) return {};
+  std::vector<uint8_t> r((bytes + pattern.size() - 1) / pattern.size() * pattern.size());
+  std::copy(pattern.begin(), pattern.end(), r.begin());
+  for (size_t have = pattern.size(); have < r.size(); have *= 2)
+    std::copy_n(r.begin(), std::min(have, r.size() - have), r.begin() + static_cast<std::ptrdiff_t>(have));
+  return r;
+}
+
 // The header tricks, each applied to a whole file.
 inline std::vector<JpegTrick> JpegTricks() {
   return {
