@@ -118,9 +118,9 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // visits pass it, else at the MCU that passes it, so no file decoded or
 // refused costs much more than the bound's worth of honest arithmetic
 // decoding and its output: in whole commands, every crafted file tried
-// and the quality 100 photo refused cost at most 0.86 times the
-// progressive quality 95 photo taken, besides what reading a file of
-// hundreds of megabytes costs (docs/limits.md).
+// costs at most 0.8 times the progressive quality 95 photo taken, a lesson
+// of 250 MB of markers included, and the quality 100 photo refused 0.9
+// times it (docs/limits.md).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
 inline constexpr uint64_t kJpegRefineByteWork = 18;
