@@ -25,13 +25,26 @@
 //   position, which libjpeg searches each block for from the band's end
 //   down, refused at the bound; of the first, taken;
 // - 200 MB passed over after a restart marker of such a file: refused from
-//   its headers, and taken beside 50 scans of the first position;
+//   its headers, and taken beside 30 scans of the first position;
 // - Huffman refinements reading a random bit for every coefficient, eight
-//   of the full band a component: the largest taken (3300 x 3300) and one
-//   past the bound (3600 x 3600).
+//   of the full band a component: the largest taken (3600 x 3600) and one
+//   past the bound (3700 x 3700);
+// - Huffman scans of restart markers alone, a restart at every MCU, each
+//   MCU decoded whole from the zero bits libjpeg puts in place of its data
+//   (6912 x 4608, each component sampled 2 x 2, scans of two components):
+//   twelve such scans refused while decoding, five taken;
+// - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
+//   small picture's frame: refused before libjpeg reads the file, in the
+//   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
+//   before the photo's last scan, or after a restart marker of the
+//   refinements above (passed over as the decoder resynchronizes), and a
+//   marker after 64 MiB of fill bytes (FF) before the frame or the last
+//   scan: refused from the headers, the walk stopping 8 MB into them.
 // The photo coded arithmetically in full colour at quality 95, sequential
 // and progressive, are the costliest honest codings, what any file may
-// cost is set by; at quality 100 it is refused at the bound.
+// cost is set by; at quality 100 it is refused at the bound. The photo at
+// quality 100 coded progressive by Huffman coding with every band refined
+// bit by bit (19 scans, most of its 43 MB refinements) is taken.
 // Each first checks its answer: the photos' pixels are libjpeg's own, the
 // upright photo's are the photo's turned, the files past a bound are
 // refused for it (before any scan is decoded where their headers show it,
@@ -41,6 +54,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -150,14 +164,16 @@ std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_int
   return j;
 }
 
-// The file with `megabytes` of zero bytes right after the last scan's first
-// restart marker: the decoder reads on in them as data, then passes over
-// the rest a byte at a time to the next marker.
-std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes) {
+// The file with `megabytes` of `pattern` right after the last scan's
+// first restart marker: of zero bytes, the decoder reads on in them as
+// data, then passes over the rest a byte at a time to the next marker; of
+// markers, it passes over each as it looks for the next restart.
+std::vector<uint8_t> PassedOver(std::vector<uint8_t> j, size_t megabytes,
+                                const std::vector<uint8_t>& pattern = {0x00}) {
   const gfx::JpegSpan s = gfx::JpegScanSpans(j).back();
   for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
     if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
-      j.insert(j.begin() + std::ptrdiff_t(at + 2), megabytes << 20, uint8_t{0});
+      gfx::InsertBytes(j, at + 2, gfx::RepeatedBytes(pattern, megabytes << 20));
       break;
     }
   return j;
@@ -182,6 +198,37 @@ std::vector<uint8_t> RefinedBitByBit(int side) {
                                   b[k] = static_cast<JCOEF>((h >> 20) & 1 ? v : -v);
                                 }
                               });
+}
+
+// The photo as a photo editor saves it at quality 100 in full colour,
+// progressive Huffman coding by a script of its own (as jpegtran -scans
+// takes one) that sends each band's top bits, then refines every component
+// bit by bit: 19 scans, most of the file refinements.
+std::vector<uint8_t> FineScriptPhoto() {
+  static const std::vector<jpeg_scan_info> script = gfx::BitByBitScript();
+  gfx::JpegShape shape{kWidth, kHeight};
+  shape.full_chroma = true;
+  shape.quality = 100;
+  shape.script = script.data();
+  shape.script_scans = int(script.size());
+  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+}
+
+// A small photo with `mebibytes` of `pattern` repeated right after its
+// start marker, which libjpeg's header reading passes over a marker or a
+// byte at a time before it finds the frame.
+std::vector<uint8_t> BeforeTheFrame(const std::vector<uint8_t>& pattern, size_t mebibytes) {
+  std::vector<uint8_t> j = bench::CameraJpeg(16, 16, gfx::JpegScans::kBaseline, false);
+  gfx::InsertBytes(j, 2, gfx::RepeatedBytes(pattern, mebibytes << 20));
+  return j;
+}
+
+// The photo with `mebibytes` of `pattern` before its last scan's header,
+// which the decoder reads a marker at a time after the scan before.
+std::vector<uint8_t> BeforeTheLastScan(const std::vector<uint8_t>& pattern, size_t mebibytes) {
+  std::vector<uint8_t> j = Photo();
+  gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().begin, gfx::RepeatedBytes(pattern, mebibytes << 20));
+  return j;
 }
 
 // The file is decoded into libjpeg's own pixels.
@@ -340,10 +387,33 @@ const Case kCases[] = {
     {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
     {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
      Case::kRefusedFromHeaders},
-    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 50, 60000), 200); },
+    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 200); },
      Case::kTakenNearTheBound},
-    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3300); }, Case::kTakenNearTheBound},
-    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3600); }, Case::kRefusedDecoding},
+    // Huffman scans of restart markers alone, a restart at every MCU of
+    // eight blocks: each MCU decoded whole from the zero bits put in place
+    // of its data, counted by the values decoded.
+    {"BM_RestartsOnlyRefused", [] { return gfx::RestartsOnlyJpeg(6912, 4608, 12); }, Case::kRefusedDecoding},
+    {"BM_RestartsOnlyTaken", [] { return gfx::RestartsOnlyJpeg(6912, 4608, 5); }, Case::kTakenNearTheBound},
+    // Markers without a segment and FF 00 before the frame are what the
+    // header reading passes over: past what the smallest picture's decode
+    // may take, the file is refused before libjpeg reads it, having walked
+    // no more of it than that (the time does not grow with the file).
+    {"BM_MarkersBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF, 0x01}, 64); },
+     Case::kRefusedFromHeaders},
+    {"BM_CodedFfBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF, 0x00}, 64); },
+     Case::kRefusedFromHeaders},
+    // Markers between scans, or passed over after a restart marker, are
+    // held to the same 8 MB: the file is refused from its headers, the walk
+    // stopping there whatever the scans around them.
+    {"BM_MarkersBeforeTheLastScanRefused", [] { return BeforeTheLastScan({0xFF, 0x01}, 64); },
+     Case::kRefusedFromHeaders},
+    {"BM_FillBeforeTheLastScanRefused", [] { return BeforeTheLastScan({0xFF}, 64); }, Case::kRefusedFromHeaders},
+    {"BM_FillBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF}, 64); }, Case::kRefusedFromHeaders},
+    {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
+     Case::kRefusedFromHeaders},
+    {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
+    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3600); }, Case::kTakenNearTheBound},
+    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3700); }, Case::kRefusedDecoding},
 };
 
 void BM_Case(benchmark::State& state, const Case* c) {

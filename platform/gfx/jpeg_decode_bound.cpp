@@ -3,6 +3,10 @@
 // (after jpeglib.h: libjpeg's message codes)
 #include <jerror.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -153,6 +157,40 @@ uint64_t McuDecisions(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu) {
   return decisions;
 }
 
+// The natural places of a block that hold a nonzero coefficient, bit k
+// for place k.
+uint64_t NonzeroPlaces(const JCOEF* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t zeros = 0;
+  for (int i = 0; i < DCTSIZE2 / 16; ++i) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
+    const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+    zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(z))} << (16 * i);
+  }
+  return ~zeros;
+#else
+  uint64_t places = 0;
+  for (int k = 0; k < DCTSIZE2; ++k) places |= uint64_t{block[k] != 0} << k;
+  return places;
+#endif
+}
+
+// The values a Huffman-coded MCU's blocks hold in the scan's AC band once
+// it is decoded: each took a code of its own (in a refinement, a bit), read
+// from the data or from the zero bits libjpeg decodes in place of the data
+// that is missing before a marker (the MCU after each restart of a scan of
+// restart markers alone is decoded whole from none, its values costing
+// what they would cost read from bytes). A value an earlier scan left is
+// counted too: only a file that sends a band twice has them.
+uint64_t HuffmanValues(j_decompress_ptr cinfo, const DecodeBound* b, JBLOCKROW* mcu) {
+  if (!b->ac_places) return 0;
+  uint64_t values = 0;
+  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) values += std::popcount(NonzeroPlaces(mcu[i][0]) & b->ac_places);
+  return values;
+}
+
 // The bytes taken from the source since they were last counted.
 uint64_t TakenBytes(j_decompress_ptr cinfo, DecodeBound* b) {
   const size_t left = cinfo->src->bytes_in_buffer;
@@ -164,19 +202,25 @@ uint64_t TakenBytes(j_decompress_ptr cinfo, DecodeBound* b) {
 boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
   DecodeBound* b = BoundOf(cinfo);
   // What the decoder passed over since the last MCU (the markers between
-  // scans) is counted before this MCU's work.
-  uint64_t effort = TakenBytes(cinfo, b) * kJpegPassedByteWork;
+  // scans) was counted with the file's bytes.
+  TakenBytes(cinfo, b);
+  uint64_t effort = 0;
   if (b->arithmetic && b->kind == Kind::kAcRefine)
     for (int i = 0; i < cinfo->blocks_in_MCU; ++i) effort += RefineSearch(mcu[i][0], b->band_end) * kJpegSearchWork;
   // The entropy decoder restarts before every restart_interval-th MCU,
   // each component's DC then taken from 0 again.
+  bool restart = false;
   if (cinfo->restart_interval) {
     if (b->restarts_to_go == 0) {
+      restart = true;
       b->restarts_to_go = cinfo->restart_interval;
       std::fill(std::begin(b->last_dc), std::end(b->last_dc), 0);
     }
     --b->restarts_to_go;
   }
+  // Whether the Huffman decoder has run out of data (it decodes nothing
+  // more up to the next restart).
+  const bool out_of_data = b->entropy->insufficient_data;
   const long warnings = cinfo->err->num_warnings;
   if (b->point_shift) {
     KeepBands(cinfo, b, mcu);
@@ -199,14 +243,22 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
     cinfo->Al = b->point_shift;
     ShiftBands(cinfo, b, mcu, bad_code);
   }
-  // Every byte the MCU took: the data Huffman coding reads (a
-  // refinement's bit by bit), or what arithmetic coding reads and what a
-  // restart passes over to its marker.
+  // The bytes the MCU took were counted with the file's at what passing
+  // over them costs (what arithmetic coding reads, and what a restart
+  // passes over to its marker); the data Huffman coding reads costs more
+  // (a refinement's, bit by bit). An MCU the Huffman decoder ran out of
+  // data in (the zero bits it then decodes are what it marks it by) is
+  // weighed by its values where they are more than its bytes hold.
   const uint64_t bytes = TakenBytes(cinfo, b);
-  const uint64_t byte_work = b->arithmetic                ? kJpegPassedByteWork
-                             : b->kind == Kind::kAcRefine ? kJpegRefineByteWork
-                                                          : kJpegByteWork;
-  effort += decisions * kJpegDecisionWork + bytes * byte_work;
+  if (b->arithmetic) {
+    effort += decisions * kJpegDecisionWork;
+  } else {
+    const bool refine = b->kind == Kind::kAcRefine;
+    uint64_t byte_work = bytes * (refine ? kJpegRefineByteWork : kJpegByteWork);
+    if (b->entropy->insufficient_data && (restart || !out_of_data))
+      byte_work = std::max(byte_work, HuffmanValues(cinfo, b, mcu) * (refine ? kJpegRefinedValueWork : kJpegValueWork));
+    effort += byte_work - bytes * kJpegPassedByteWork;
+  }
   const JpegFailure refused = b->tally.CountEffort(effort);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
   return done;
@@ -215,10 +267,10 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
 // A scan begins: its passes are counted (a scan past a bound is not
 // decoded), and its MCUs are counted through CountedMcu.
 void BeginScan(j_decompress_ptr cinfo, DecodeBound* b) {
-  // The markers and bytes passed over on the way to the scan first.
-  JpegFailure refused = b->tally.CountEffort(TakenBytes(cinfo, b) * kJpegPassedByteWork);
-  if (refused == JpegFailure::kNone)
-    refused = b->tally.CountScan(
+  // The markers and bytes passed over on the way to the scan were counted
+  // with the file's.
+  TakenBytes(cinfo, b);
+  const JpegFailure refused = b->tally.CountScan(
       ScanPasses(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan, cinfo->Ss, cinfo->Se, cinfo->restart_interval),
       SizeOfScan(cinfo, cinfo->cur_comp_info, cinfo->comps_in_scan).blocks);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
@@ -241,6 +293,8 @@ void WrapScan(j_decompress_ptr cinfo, DecodeBound* b) {
     b->band_start = cinfo->Ss;
     b->band_end = dc ? 0 : cinfo->Se;
   }
+  b->ac_places = 0;
+  for (int k = std::max(b->band_start, 1); k <= b->band_end; ++k) b->ac_places |= uint64_t{1} << kNatural[k];
   const bool first_pass = b->kind == Kind::kDcFirst || b->kind == Kind::kAcFirst;
   b->point_shift = b->arithmetic && first_pass ? cinfo->Al : 0;
   b->restarts_to_go = cinfo->restart_interval;

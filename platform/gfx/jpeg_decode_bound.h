@@ -45,11 +45,13 @@ struct DecodeBound {
   enum class Kind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine } kind = Kind::kSequential;
   bool arithmetic = false;
   int band_start = 0, band_end = 63;  // zigzag positions
+  uint64_t ac_places = 0;             // the band's AC places in a block, bit k for natural place k
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
-  // The bytes the source had left when they were last counted: what the
-  // decoder takes from it between MCUs (markers, segments, bytes it passes
-  // over between scans) is counted as the next scan or MCU begins.
+  // The bytes the source had left when they were last counted: what an
+  // MCU takes is weighed as its data; what the decoder takes between MCUs
+  // (markers, segments, bytes it passes over between scans) was counted
+  // with the file's bytes before decoding began.
   size_t bytes_left = 0;
   // The DC value each component's last block decoded, as a DC scan's
   // differences are taken from (0 at a scan's start and at each restart).

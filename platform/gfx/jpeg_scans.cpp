@@ -67,6 +67,10 @@ constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 
 
 bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
 
+// Of a segment it passes over, libjpeg reads the length and at most the
+// few bytes it looks at (a JFIF or Adobe header).
+constexpr size_t kSkippedSegmentRead = 16;
+
 // libjpeg's reading of markers, byte for byte. Inside coded data and
 // between segments alike, a marker is an FF, any number of fill FFs, and a
 // code other than 00 (FF 00 is a coded FF, passed over between segments);
@@ -80,19 +84,43 @@ class MarkerWalk {
   // How far the decoder has read its source by now.
   size_t Position() const { return pos_; }
 
-  uint8_t Take() {
-    if (held_) return std::exchange(held_, 0);
-    while (pos_ < b_.size()) {
-      const void* ff = std::memchr(b_.data() + pos_, 0xFF, b_.size() - pos_);
-      if (!ff) break;
-      pos_ = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data()) + 1;
-      while (pos_ < b_.size() && b_[pos_] == 0xFF) ++pos_;
-      if (pos_ == b_.size()) break;
-      if (const uint8_t code = b_[pos_++]; code != 0) return code;
+  // The walk looks for markers no further than `at`, as if the bytes ended
+  // there: past what the decode may still take, the rest need not be read.
+  void StopAt(size_t at) { end_ = std::min(at, b_.size()); }
+
+  // The next marker; no more than `fill_most` fill bytes of it are walked
+  // (as if the bytes ended there).
+  uint8_t Take(size_t fill_most = SIZE_MAX) {
+    if (held_) {
+      marker_at_ = held_at_;
+      return std::exchange(held_, 0);
     }
-    pos_ = b_.size();
+    while (pos_ < end_) {
+      const void* ff = std::memchr(b_.data() + pos_, 0xFF, end_ - pos_);
+      if (!ff) break;
+      const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data());
+      pos_ = at + 1;
+      const size_t fill_end = end_ - pos_ > fill_most ? pos_ + fill_most : end_;
+      while (pos_ < fill_end && b_[pos_] == 0xFF) ++pos_;
+      if (pos_ >= fill_end) {
+        marker_at_ = at;
+        return kEoi;
+      }
+      if (const uint8_t code = b_[pos_++]; code != 0) {
+        marker_at_ = at;
+        return code;
+      }
+    }
+    pos_ = std::max(pos_, end_);
+    marker_at_ = pos_;
     return kEoi;
   }
+
+  // The bytes outside coded data the decoder's marker reading has taken
+  // one at a time so far, as HeaderBytesRead counts them before the first
+  // scan; past `most` the walk stops and Over() says so.
+  void HoldOutsideData(uint64_t most) { most_outside_ = most; }
+  bool Over() const { return outside_ > most_outside_; }
 
   // What the decoder does at a scan's `points` restarts (the decoder
   // processes one before every restart_interval-th MCU after the first).
@@ -105,18 +133,30 @@ class MarkerWalk {
   // dropped and decoding goes on. A held marker other than a restart is
   // held through every later restart, so the scan ends there.
   void PassRestarts(uint64_t points) {
+    // A marker passed over on the way is outside the data, each one
+    // costing the decoder a resynchronization.
+    const auto pass_over = [&] {
+      outside_ += pos_ - marker_at_;
+      return !Over();
+    };
     for (uint64_t k = 0; k < points; ++k) {
       const int expected = static_cast<int>(k & 7);
       for (uint8_t m = Take();; m = Take()) {
         if (m == kRst0 + expected) break;
-        if (m < kSof0) continue;
+        if (m < kSof0) {
+          if (!pass_over()) return;
+          continue;
+        }
         if (!IsRestart(m)) {
-          held_ = m;
+          Hold(m);
           return;
         }
         const int ahead = (m - kRst0 - expected) & 7;
-        if (ahead == 6 || ahead == 7) continue;
-        if (ahead == 1 || ahead == 2) held_ = m;
+        if (ahead == 6 || ahead == 7) {
+          if (!pass_over()) return;
+          continue;
+        }
+        if (ahead == 1 || ahead == 2) Hold(m);
         break;
       }
     }
@@ -129,10 +169,35 @@ class MarkerWalk {
   // of the bytes (a segment whose length runs past them included), or a
   // marker or segment it refuses (a second frame or start marker, a marker
   // it does not know, a table segment shorter than its length field).
+  // From the scan's first marker on, every byte up to the next scan's data
+  // is outside coded data: markers with or without a segment, fill, what
+  // lies between them, and the segments as HeaderBytesRead counts them.
+  // Outside the data the walk goes no further than those bytes may.
   bool ToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
-    for (;;) {
-      const uint8_t m = Take();
-      if (m == kEoi) return false;
+    const size_t end = end_;
+    const bool more = MarkersToNextScan(restart_interval, sos);
+    end_ = end;
+    return more;
+  }
+
+ private:
+  // How many more bytes outside coded data the walk may take before it
+  // stops, one past what they may hold.
+  size_t Room() const {
+    const uint64_t room = most_outside_ - std::min(outside_, most_outside_);
+    return room >= SIZE_MAX / 2 ? SIZE_MAX / 2 : size_t(room) + 1;
+  }
+
+  bool MarkersToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
+    const size_t end = end_;
+    size_t counted = 0;
+    for (bool first = true;; first = false) {
+      if (!first) end_ = counted < end && end - counted > Room() ? counted + Room() : end;
+      const uint8_t m = Take(Room());
+      if (first) counted = marker_at_;
+      outside_ += pos_ - counted;
+      counted = pos_;
+      if (m == kEoi || Over()) return false;
       if (IsRestart(m) || m == kTem) continue;  // no segment: passed over
       const bool passed_over = (m >= kApp0 && m <= kApp15) || m == kCom || m == kDnl;
       if (!passed_over && m != kDht && m != kDqt && m != kDac && m != kDri && m != kSos) return false;
@@ -140,11 +205,16 @@ class MarkerWalk {
       const size_t length = size_t{b_[pos_]} << 8 | b_[pos_ + 1];
       if (length < 2 && passed_over) {
         pos_ += 2;  // libjpeg passes over the length alone
+        outside_ += 2;
+        counted = pos_;
         continue;
       }
       if (length < 2 || pos_ + length > b_.size()) return false;
       const std::span<const uint8_t> segment = b_.subspan(pos_ + 2, length - 2);
       pos_ += length;
+      outside_ += passed_over ? std::min(length, kSkippedSegmentRead) : length;
+      counted = pos_;
+      if (Over()) return false;
       if (m == kDri) {
         if (segment.size() != 2) return false;
         restart_interval = unsigned{segment[0]} << 8 | segment[1];
@@ -155,10 +225,19 @@ class MarkerWalk {
     }
   }
 
- private:
+  void Hold(uint8_t m) {
+    held_ = m;
+    held_at_ = marker_at_;
+  }
+
   std::span<const uint8_t> b_;
   size_t pos_;
+  size_t end_ = b_.size();
+  size_t marker_at_ = 0;  // where the marker last taken began (its first FF), or where the bytes ended
   uint8_t held_ = 0;
+  size_t held_at_ = 0;
+  uint64_t outside_ = 0;  // bytes outside coded data taken so far
+  uint64_t most_outside_ = UINT64_MAX;
 };
 
 constexpr uint8_t kSoi = 0xD8;
@@ -169,28 +248,36 @@ uint64_t RestartPoints(uint64_t mcus, unsigned restart_interval) {
 
 }  // namespace
 
-uint64_t HeaderPassedOver(std::span<const uint8_t> b) {
-  uint64_t passed = 0;
+uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
+  uint64_t read = 0;
   size_t pos = 2;  // past the start marker
-  while (pos < b.size()) {
-    // Up to an FF passed over, then fill FFs; FF 00 is passed over whole.
+  while (pos < b.size() && read <= most) {
+    // Up to an FF passed over, then fill FFs and the code; FF 00 is passed
+    // over whole.
     const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
     const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
-    passed += at - pos;
+    read += at - pos;
+    if (!ff) break;
     pos = at + 1;
-    while (pos < b.size() && b[pos] == 0xFF) ++pos;
-    if (pos >= b.size()) break;
-    const uint8_t code = b[pos++];
-    if (code == 0) {
-      passed += 2;
-      continue;
+    // No more fill walked than the count may still take.
+    const uint64_t left = most - std::min(read, most);
+    const size_t fill_end = b.size() - pos > left ? pos + size_t(left) + 1 : b.size();
+    while (pos < fill_end && b[pos] == 0xFF) ++pos;
+    if (pos >= fill_end) {
+      read += pos - at;
+      break;
     }
+    const uint8_t code = b[pos++];
+    read += pos - at;
     if (code == kSos || code == kEoi) break;
-    if (IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
+    if (code == 0 || IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
     if (pos + 2 > b.size()) break;
-    pos += std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+    const size_t length = std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
+    const bool passed_over = (code >= kApp0 && code <= kApp15) || code == kCom || code == kDnl;
+    read += passed_over ? std::min(length, kSkippedSegmentRead) : length;
+    pos += length;
   }
-  return passed;
+  return read;
 }
 
 JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint8_t> b, size_t pos,
@@ -201,6 +288,7 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
   std::copy(cinfo->cur_comp_info, cinfo->cur_comp_info + count, comps);
   int ss = cinfo->Ss, se = cinfo->Se;
   MarkerWalk walk(b, pos);
+  walk.HoldOutsideData(kMaxJpegOutsideDataBytes - std::min(tally.outside_data, kMaxJpegOutsideDataBytes));
   // Every byte the decoder takes, whatever it makes of it, costs it at
   // least what passing over it does: a scan's data, and what lies between
   // scans and after restart markers, counted up to the next scan's header.
@@ -209,6 +297,7 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     const size_t at = walk.Position();
     const uint64_t bytes = at > counted ? at - counted : 0;
     counted = at;
+    tally.bytes += bytes;
     return tally.CountEffort(bytes * kJpegPassedByteWork);
   };
   for (;;) {
@@ -216,9 +305,13 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
     const JpegFailure refused =
         tally.CountScan(ScanPasses(cinfo, comps, count, ss, se, restart_interval), size.blocks);
     if (refused != JpegFailure::kNone) return refused;
+    // Bytes past what the work left allows refuse the file wherever the
+    // next marker is.
+    walk.StopAt(counted + (tally.work_allowed - tally.work) / kJpegPassedByteWork + 1);
     walk.PassRestarts(RestartPoints(size.mcus, restart_interval));
     std::span<const uint8_t> sos;
-    const bool more = walk.ToNextScan(restart_interval, sos);
+    const bool more = !walk.Over() && walk.ToNextScan(restart_interval, sos);
+    if (walk.Over()) return JpegFailure::kTooMuchDecoding;
     if (const JpegFailure passed = count_bytes(); passed != JpegFailure::kNone) return passed;
     if (!more) return JpegFailure::kNone;
     // A scan header libjpeg refuses ends the reading there: the file is

@@ -39,9 +39,6 @@ struct JpegError {
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
   JpegFailure kind;
-  // The bytes libjpeg's marker reader has passed over a byte at a time
-  // looking for a marker, as its warnings give them.
-  uint64_t passed_over = 0;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -56,8 +53,6 @@ void JpegErrorExit(j_common_ptr cinfo) {
 void JpegSilent(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   ++cinfo->err->num_warnings;
-  if (cinfo->err->msg_code == JWRN_EXTRANEOUS_DATA && cinfo->err->msg_parm.i[0] > 0)
-    reinterpret_cast<JpegError*>(cinfo->err)->passed_over += static_cast<uint64_t>(cinfo->err->msg_parm.i[0]);
 }
 
 JpegError* InitError(JpegError* err) {
@@ -195,7 +190,8 @@ struct JpegDecoder {
   bool cmyk = false;
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
-  uint64_t header_work = 0;  // what reading the header passed over, weighed
+  uint64_t header_bytes = 0;  // jpeg::HeaderBytesRead's
+  uint64_t header_work = 0;  // the file's bytes held and what reading the header took, weighed
   uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
 
@@ -395,11 +391,13 @@ uint64_t JpegDecodingWeight(jpeg_decompress_struct* cinfo, bool turned) {
 bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_decompress_struct& cinfo = d->cinfo;
   cinfo.err = &InitError(&d->err)->mgr;
-  // libjpeg passes over stray bytes before the first scan a byte at a
-  // time, before any bound is known, and a picture's header is read several
-  // times before it is decoded: more of them than the smallest picture's
-  // decode may take and the file is refused before libjpeg reads it.
-  if (jpeg::HeaderPassedOver({data, size}) * kJpegPassedByteWork > kMinJpegWorkAllowed) {
+  // libjpeg reads what lies before the first scan a byte at a time (stray
+  // bytes and markers, tables), before any bound is known, and a picture's
+  // header is read several times before it is decoded: more of them than
+  // the smallest picture's decode may take and the file is refused before
+  // libjpeg reads it.
+  const uint64_t header_bytes = jpeg::HeaderBytesRead({data, size}, jpeg::kMaxJpegOutsideDataBytes);
+  if (header_bytes > jpeg::kMaxJpegOutsideDataBytes) {
     SayRefusal(&d->err, JpegFailure::kTooMuchDecoding);
     return false;
   }
@@ -424,10 +422,10 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
   d->bound.tally.passes_allowed = jpeg::JpegPassesAllowed(&cinfo);
   d->bound.tally.work_allowed = jpeg::JpegWorkAllowed(&cinfo);
-  // What the header reading passed over before the first scan (bytes
-  // before the frame header, say) is the decode's first work; the segments
-  // it skipped whole cost it nothing.
-  d->header_work = d->err.passed_over * kJpegPassedByteWork;
+  // The file's bytes, read and held, and what the header reading took are
+  // the decode's first work.
+  d->header_bytes = header_bytes;
+  d->header_work = uint64_t{size} * kJpegHeldByteWork + header_bytes * kJpegPassedByteWork;
   d->bound.tally.CountEffort(d->header_work);
   return true;
 }
@@ -435,15 +433,18 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
 // The scans' passes by their headers, once ReadJpegHeader has read the
 // frame and the first scan's header. A tally of its own: the decode's
 // counts the scans again as it reaches them, with what their data takes.
-JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWork* out) {
+JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWork* out,
+                       uint64_t* bytes = nullptr) {
   const jpeg_decompress_struct& cinfo = d->cinfo;
   jpeg::ScanTally tally;
   tally.passes_allowed = d->bound.tally.passes_allowed;
   tally.work_allowed = d->bound.tally.work_allowed;
+  tally.outside_data = d->header_bytes;
   if (tally.CountEffort(d->header_work) != JpegFailure::kNone) return JpegFailure::kTooMuchDecoding;
   const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
   const JpegFailure refused = jpeg::WeighScans(&cinfo, b, after_header, tally);
   *out = {tally.passes, tally.passes_allowed, tally.scans};
+  if (bytes) *bytes = tally.bytes;
   return refused;
 }
 
@@ -463,10 +464,16 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
     return false;
   }
   JpegWork work;
-  if (const JpegFailure refused = WeighScans(d, {data, size}, &work); refused != JpegFailure::kNone) {
+  uint64_t bytes = 0;
+  if (const JpegFailure refused = WeighScans(d, {data, size}, &work, &bytes); refused != JpegFailure::kNone) {
     SayRefusal(&d->err, refused);
     return false;
   }
+  // Every byte the decoder will take is counted before any is decoded, at
+  // what passing over it costs: the bytes a file holds cost it from the
+  // start wherever they lie, and the decode counts what decoding them
+  // costs beyond that.
+  d->bound.tally.CountEffort(bytes * kJpegPassedByteWork);
   if (setjmp(d->err.jump)) return false;
   jpeg_start_decompress(&cinfo);
   return true;

@@ -57,7 +57,16 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // read, kJpegByteWork each (a byte of the densest codes, four values of 1,
 // takes about 8 ns). A Huffman refinement reads a bit of its own for every
 // coefficient an earlier scan made nonzero, each a branch as random as the
-// picture, so its bytes weigh kJpegRefineByteWork (3 a bit).
+// picture, so its bytes weigh kJpegRefineByteWork (a photo's refinement
+// bytes take 16 to 19 times what a unit of the arithmetic photo below
+// takes, measured scan by scan). Where a Huffman scan's data ends
+// before a marker, libjpeg decodes the MCU it has reached from zero bits it
+// puts in their place, so a scan of restart markers alone, a restart at
+// every MCU, has every MCU decoded whole from no data (with a table whose
+// one code `0` is a value, 63 values a block): an MCU the decoder ran out
+// of data in is weighed by its values where they weigh more than its
+// bytes, kJpegValueWork each (the densest codes' share of a byte),
+// kJpegRefinedValueWork in a refinement.
 // Arithmetic coding decides each value's magnitude bit
 // by bit, and with adaptive probabilities decisions that go the expected
 // way take next to none of the file: a 15-bit value takes some 30
@@ -70,38 +79,55 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // coefficient from the band's end down to the first AC place, whatever
 // the band's start: an empty block refined at position 63 alone is 63
 // places looked at, kJpegSearchWork each.
-// Every other byte the decoder takes costs kJpegPassedByteWork: what
-// arithmetic coding reads, and what the decoder passes over a byte at a
-// time to the next marker, after a restart marker, between scans and
-// before the frame header (200 MB of them 0.42 G, whatever the scans
-// around them). The header weighing counts them too, as it walks from scan
-// to scan, so a file whose bytes alone pass the bound is refused before
-// any scan is decoded. (Before the first scan only the bytes passed over
-// one at a time count: segments there, a camera's metadata, are skipped
-// whole. More of them than the smallest picture's decode may take, 8 MB,
-// and the file is refused before libjpeg reads its header, which is read
-// several times before a picture is decoded.)
+// Every byte of the file is read and held by whoever decodes it, and
+// costs kJpegHeldByteWork wherever it lies.
+// Every byte the decoder takes besides costs kJpegPassedByteWork at least:
+// what arithmetic coding reads, and what the decoder passes over a byte or
+// a marker at a time to the next scan or restart marker, after a restart
+// marker, between scans and before the frame header (200 MB of them 0.84 G
+// with their holding, whatever the scans around them). The header
+// weighing counts them all as it walks from scan to scan, stopping once
+// they pass the bound, and the decode counts them before it decodes any
+// scan, so a file whose bytes alone pass the bound is refused from its
+// headers, and bytes placed after costly scans cost from the start.
+// Outside coded data the marker reading takes each marker, table and stray
+// byte on its own, and a marker of two bytes (FF 01, a restart marker)
+// costs it more than two bytes of data cost to decode: before the first
+// scan (stray bytes, markers with a segment or without, tables) and after
+// it (the markers and segments between scans and up to the end marker,
+// what lies between them, the markers a restart's resynchronization passes
+// over) a file may hold 8 MB of them in all, what the smallest picture's
+// decode may take (of a segment it skips, an APPn or comment segment, a
+// camera's metadata, only its marker and length count). Past that it is
+// refused from its headers, the file walked no further: before libjpeg
+// reads its header when they lie before the first scan (the header is read
+// again for each weighing of a picture), before any scan is decoded else.
 // A picture's decode may cost kMaxJpegWorkPerBlock a block, or
 // kMinJpegWorkAllowed (about 20 ms) for a small picture, whichever is
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
 // decoded, and is the most for an honest photo's arithmetic decisions, so
 // the bound is set by the costliest honest codings of a 24 MP photo: coded
-// arithmetically in full colour at quality 95 it takes 1.09 G sequential
-// and 1.13 G progressive (where the 24 MP progressive photo of quality 90
-// takes 0.46 G, a 64 MP baseline photo 0.51 G), and it is taken; at
-// quality 100 (41 MB) libjpeg decodes it in over twice the time of quality
-// 95's, and it is refused at the bound rather than the bound doubled for
-// every file. A file past the bound is refused as damaged,
-// from its scan headers when its scans' passes and visits and the bytes
-// it holds pass it, else at the MCU that passes it, so no file decoded or
+// arithmetically in full colour at quality 95 it takes 1.12 G sequential
+// and 1.16 G progressive (where the 24 MP progressive photo of quality 90
+// takes 0.43 G, and the photo at quality
+// 100 refined bit by bit by Huffman coding in 19 scans 1.24 G), and it is
+// taken; at quality 100 (41 MB) libjpeg decodes it in over twice the time
+// of quality 95's, and it is refused at the bound rather than the bound
+// doubled for every file. A file past the bound is refused as damaged,
+// from its headers when the bytes it holds and its scans' passes and
+// visits pass it, else at the MCU that passes it, so no file decoded or
 // refused costs much more than the bound's worth of honest arithmetic
-// decoding and its output: the costliest measured, the quality 100 photo
-// refused, 0.84 to 0.89 times the progressive quality 95 one taken
-// (bench/jpeg_decode).
+// decoding and its output: in whole commands, every crafted file tried
+// costs at most 0.8 times the progressive quality 95 photo taken, a lesson
+// of 250 MB of markers included, and the quality 100 photo refused 0.9
+// times it (docs/limits.md).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
-inline constexpr uint64_t kJpegRefineByteWork = 24;
+inline constexpr uint64_t kJpegRefineByteWork = 18;
+inline constexpr uint64_t kJpegValueWork = 2;
+inline constexpr uint64_t kJpegRefinedValueWork = 1;
 inline constexpr uint64_t kJpegPassedByteWork = 2;
+inline constexpr uint64_t kJpegHeldByteWork = 2;
 inline constexpr uint64_t kJpegSearchWork = 1;
 inline constexpr uint64_t kJpegScanBlockWork = 12;
 inline constexpr uint64_t kMaxJpegWorkPerBlock = 4096;

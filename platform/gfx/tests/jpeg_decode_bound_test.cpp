@@ -76,8 +76,9 @@ TEST(JpegDecodeBound, ArithmeticValuesAreWeighedByTheirDecisions) {
 // Huffman coding reads a code of at least a bit for each value, so what it
 // decodes is weighed by the bytes it reads: a scan of a component read
 // again and again, each time every value at its largest, is refused while
-// it is decoded, long before it passes the passes' bound; read a few times
-// it is decoded.
+// it is decoded, long before it passes the passes' bound (and before its
+// bytes alone, counted as the file is weighed, pass the bound); read a few
+// times it is decoded.
 TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
   // Full colour 256 x 256, each component in a sequential scan of its own.
   const std::vector<jpeg_scan_info> script = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
@@ -85,7 +86,7 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
       CoefficientJpeg({256, 256, 3, false, false, 0, script.data(), int(script.size())}, [](int, int, int, JCOEF* b) {
         for (int k = 1; k < DCTSIZE2; ++k) b[k] = k % 2 ? 1023 : -1023;
       });
-  for (const auto& [copies, taken] : {std::pair{3, true}, {12, false}}) {
+  for (const auto& [copies, taken] : {std::pair{2, true}, {8, false}}) {
     SCOPED_TRACE(std::to_string(copies) + " more reads of the first component");
     std::vector<uint8_t> j = own;
     RepeatScan(j, 0, copies);
@@ -94,7 +95,59 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
     const JpegResult r = DecodeJpeg(j);
     EXPECT_EQ(r.bitmap.has_value(), taken) << r.error;
     EXPECT_EQ(r.failure, taken ? JpegFailure::kNone : JpegFailure::kTooMuchDecoding);
+    EXPECT_NE(r.held_bytes, 0u);  // decoding began
     EXPECT_GT(r.work, uint64_t(j.size() - own.size()) * kJpegByteWork / 2);
+  }
+}
+
+// Scans of restart markers alone, a restart at every MCU: libjpeg decodes
+// each MCU whole from the zero bits it puts in place of its data, every
+// pair of them a value with these tables (RestartsOnlyJpeg), so each block
+// decoded costs the values decoded, though no byte carries them: at least
+// its passes and visit, and every AC value at what the densest codes' share
+// of a byte costs (a refinement's at a bit's). The pixels stay libjpeg's.
+TEST(JpegDecodeBound, ValuesDecodedFromNoDataAreCounted) {
+  const std::vector<uint8_t> sampled = {0x22, 0x22, 0x22}, full = {0x11, 0x11, 0x11};
+  const struct {
+    const char* what;
+    uint8_t frame;
+    const std::vector<uint8_t>& samplings;
+    std::vector<jpeg_scan_info> script;
+  } cases[] = {
+      {"sequential, two components a scan, each sampled 2 x 2", 0xC1, sampled,
+       {{2, {0, 1}, 0, 63, 0, 0}, {2, {0, 1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}}},
+      {"sequential, a component a scan", 0xC1, full,
+       {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}, {1, {0}, 0, 63, 0, 0}}},
+      {"progressive: the DC, then each component's AC band in two", 0xC2, full,
+       {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 20, 0, 0}, {1, {0}, 21, 63, 0, 0}, {1, {1}, 1, 63, 0, 0},
+        {1, {2}, 1, 63, 0, 0}}},
+      {"progressive: the AC bands sent, then refined twice", 0xC2, full,
+       {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 1}, {1, {2}, 1, 63, 0, 1},
+        {1, {0}, 1, 63, 1, 0}, {1, {1}, 1, 63, 1, 0}, {1, {0}, 1, 63, 1, 0}}},
+  };
+  constexpr int kSide = 256;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartsOnlyShape shape;
+    shape.width = shape.height = kSide;
+    shape.frame = c.frame;
+    shape.samplings = c.samplings;
+    shape.script = c.script;
+    const std::vector<uint8_t> j = RestartsOnlyJpeg(shape);
+    uint64_t least = 0;
+    for (const jpeg_scan_info& s : c.script) {
+      // Every component is sampled as the others are, so as large as the picture.
+      const uint64_t blocks = uint64_t(s.comps_in_scan) * (kSide / DCTSIZE) * (kSide / DCTSIZE);
+      const bool sequential = c.frame == 0xC1;
+      const uint64_t band = sequential ? DCTSIZE2 : uint64_t(s.Se - s.Ss + 1);
+      const uint64_t values = s.Se == 0 ? 0 : sequential ? DCTSIZE2 - 1 : band;
+      const uint64_t value_work = s.Ah ? kJpegRefinedValueWork : kJpegValueWork;
+      least += blocks * (band + kJpegBlockWork + kJpegScanBlockWork + values * value_work);
+    }
+    const JpegResult r = DecodeJpeg(j);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_GE(r.work, least);
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
   }
 }
 
@@ -118,31 +171,64 @@ std::vector<uint8_t> OnePositionRefined(int position, int scans, int restart_int
   return GreyScans(script, true, scans, restart_interval, [](int, int, int, JCOEF*) {});
 }
 
-// `bytes` zero bytes put right after scan `index`'s first restart marker:
-// the decoder reads on in them as data, then passes over the rest at the
-// next marker.
-std::vector<uint8_t> AfterRestart(std::vector<uint8_t> j, size_t index, size_t bytes) {
+// `bytes` of `pattern` put right after scan `index`'s first restart
+// marker: the decoder reads on in zero bytes as data, then passes over the
+// rest at the next marker; markers there it passes over as it looks for
+// the next restart.
+std::vector<uint8_t> AfterRestart(std::vector<uint8_t> j, size_t index, size_t bytes,
+                                  const std::vector<uint8_t>& pattern = {0x00}) {
   const JpegSpan s = JpegScanSpans(j).at(index);
   for (size_t at = s.begin + 4; at + 1 < s.end; ++at)
     if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
-      j.insert(j.begin() + std::ptrdiff_t(at + 2), bytes, uint8_t{0});
+      InsertBytes(j, at + 2, RepeatedBytes(pattern, bytes));
       break;
     }
   return j;
 }
 
-// `bytes` zero bytes before scan `index`'s header, which the decoder passes
-// over a byte at a time as it looks for the marker.
-std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size_t bytes) {
-  j.insert(j.begin() + std::ptrdiff_t(JpegScanSpans(j).at(index).begin), bytes, uint8_t{0});
+// `bytes` of `pattern` before scan `index`'s header: zero bytes the decoder
+// passes over a byte at a time as it looks for the marker, markers and
+// segments one by one.
+std::vector<uint8_t> BeforeScanHeader(std::vector<uint8_t> j, size_t index, size_t bytes,
+                                      const std::vector<uint8_t>& pattern = {0x00}) {
+  InsertBytes(j, JpegScanSpans(j).at(index).begin, RepeatedBytes(pattern, bytes));
   return j;
 }
 
-// `bytes` zero bytes before the frame header, which the header reading
-// passes over a byte at a time.
-std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes) {
-  j.insert(j.begin() + std::ptrdiff_t(JpegFrameMarker(j)), bytes, uint8_t{0});
+// `bytes` zero bytes right after scan `index`'s data, before the marker
+// that ends it: the decoder passes over them as the end of the scan's data.
+std::vector<uint8_t> AfterScanData(std::vector<uint8_t> j, size_t index, size_t bytes) {
+  InsertBytes(j, JpegScanSpans(j).at(index).end, std::vector<uint8_t>(bytes, 0));
   return j;
+}
+
+// `bytes` of `pattern` before the frame header, which the header reading
+// reads a byte, a marker or a segment at a time.
+std::vector<uint8_t> BeforeFrameHeader(std::vector<uint8_t> j, size_t bytes,
+                                       const std::vector<uint8_t>& pattern = {0x00}) {
+  InsertBytes(j, JpegFrameMarker(j), RepeatedBytes(pattern, bytes));
+  return j;
+}
+
+// `bytes` of `pattern` after the last scan, before the end marker, which
+// the decoder reads up to.
+std::vector<uint8_t> BeforeEndMarker(std::vector<uint8_t> j, size_t bytes, const std::vector<uint8_t>& pattern) {
+  InsertBytes(j, j.size() - 2, RepeatedBytes(pattern, bytes));
+  return j;
+}
+
+// A comment segment of 64 KB, which libjpeg skips whole.
+std::vector<uint8_t> CommentSegment() {
+  std::vector<uint8_t> c = {0xFF, 0xFE, 0xFF, 0xFF};
+  c.resize(c.size() + 0xFFFD, 'x');
+  return c;
+}
+
+// A segment of quantization table 0, which libjpeg reads byte by byte.
+std::vector<uint8_t> QuantizationTable() {
+  std::vector<uint8_t> t = {0xFF, 0xDB, 0x00, 0x43, 0x00};
+  t.resize(t.size() + DCTSIZE2, 1);
+  return t;
 }
 
 // Huffman-coded blocks whose every AC value lies between 256 and 511,
@@ -170,9 +256,26 @@ uint64_t ScanBytes(const std::vector<uint8_t>& j, size_t first) {
   return bytes;
 }
 
+// The file is refused for its work (from its headers, before any
+// coefficient memory is taken, when `from_headers`), or decoded into
+// libjpeg's own pixels with at least `at_least` of work counted.
+void ExpectTakenOrRefused(const std::vector<uint8_t>& file, bool taken, bool from_headers, uint64_t at_least = 0) {
+  const JpegResult r = DecodeJpeg(file);
+  EXPECT_EQ(r.bitmap.has_value(), taken) << r.error;
+  if (!taken) {
+    EXPECT_EQ(r.failure, JpegFailure::kTooMuchDecoding);
+    EXPECT_EQ(r.held_bytes == 0, from_headers);
+    return;
+  }
+  EXPECT_GE(r.work, at_least);
+  ASSERT_TRUE(r.bitmap);
+  EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(file)));
+}
+
 // What decoding takes that no value decoded shows is counted too: the
-// bytes the decoder passes over (after a restart marker, between scans,
-// before the frame header),
+// bytes the file holds, and again those the decoder passes over (after a
+// restart marker, between scans, before the frame header, where markers,
+// segment or not, and tables count too),
 // the search libjpeg's arithmetic refinement makes of each block before
 // it decodes it (from the band's end down, whatever the band), and a
 // Huffman refinement's bits, each read on its own. A file whose work so
@@ -204,32 +307,123 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
        true, 0},
       {"1 MB passed over before the frame header", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1)), true,
        false, zeros(1) * kJpegPassedByteWork},
+      {"9 MB of markers without a segment before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0x01}), false, true, 0},
+      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), {0xFF, 0xD3}), true, false,
+       zeros(1) * kJpegPassedByteWork},
+      {"9 MB of quantization tables before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), QuantizationTable()), false, true, 0},
+      // Held with the file, as every byte of it is, though the header
+      // reading skips them whole.
+      {"9 MB of comment segments before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), CommentSegment()), false, true, 0},
+      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), CommentSegment()), true, false,
+       zeros(1) * kJpegHeldByteWork},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const JpegResult r = DecodeJpeg(c.file);
-    EXPECT_EQ(r.bitmap.has_value(), c.taken) << r.error;
-    if (!c.taken) {
-      EXPECT_EQ(r.failure, JpegFailure::kTooMuchDecoding);
-      EXPECT_EQ(r.held_bytes == 0, c.from_headers);
-      continue;
-    }
-    EXPECT_GE(r.work, c.at_least);
-    ASSERT_TRUE(r.bitmap);
-    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(c.file)));
+    ExpectTakenOrRefused(c.file, c.taken, c.from_headers, c.at_least);
   }
   // Stray bytes before the frame header are found before libjpeg reads
   // them, so every reading of the header (a lesson's weighing of its
   // pictures too) refuses a file of more than any picture's decode may
   // pass over.
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9))), 0u);
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0x01})), 0u);
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1))), 512u * 512u);
+  // The bytes a file holds count before any scan is decoded, wherever they
+  // lie: megabytes passed over before a late scan refuse the file before
+  // the scans ahead of them are decoded.
+  const JpegResult late = DecodeJpeg(BeforeScanHeader(OnePositionRefined(63, 20), 18, zeros(3)));
+  EXPECT_EQ(late.failure, JpegFailure::kTooMuchDecoding);
+  EXPECT_LT(late.scans, 18);
   // The refinements' bytes are their bits.
   const std::vector<uint8_t> refined = RefinedBitByBit();
   const JpegResult r = DecodeJpeg(refined);
   ASSERT_TRUE(r.bitmap) << r.error;
   EXPECT_GE(r.work, ScanBytes(refined, 2) * kJpegRefineByteWork);
   EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(refined)));
+}
+
+// A photo saved at quality 100 in full colour, progressive Huffman coding
+// refined bit by bit (BitByBitScript: 19 scans, most of the file
+// refinements), costs a block what it costs at any size; so saved, the
+// 24 MP camera photo (6000 x 4000) is taken, its blocks' work within the
+// most a decode may take. A small picture of a camera's grain stands for
+// it, decoded as libjpeg decodes it.
+TEST(JpegDecodeBound, AQuality100PhotoRefinedBitByBitIsTaken) {
+  constexpr int kW = 256, kH = 176;
+  const std::vector<jpeg_scan_info> script = BitByBitScript();
+  JpegShape shape{kW, kH};
+  shape.full_chroma = true;
+  shape.quality = 100;
+  shape.script = script.data();
+  shape.script_scans = int(script.size());
+  const std::vector<uint8_t> j = EncodeTestJpeg(shape, [](int y, uint8_t* row) {
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < 3; ++c) {
+        uint32_t grain = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ uint32_t(9 + c) * 0xcb1ab31fu;
+        grain ^= grain >> 13;
+        grain *= 0x5bd1e995u;
+        grain ^= grain >> 15;
+        row[3 * x + c] = static_cast<uint8_t>(60 + x * 97 / kW + y * 71 / kW + c * 20 + int(grain % 25) - 12);
+      }
+  });
+  const JpegResult r = DecodeJpeg(j);
+  ASSERT_TRUE(r.bitmap) << r.error;
+  EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
+  constexpr uint64_t kBlocks = 3 * (kW / DCTSIZE) * (kH / DCTSIZE), kPhotoBlocks = 3 * (6000 / 8) * (4000 / 8);
+  EXPECT_LE(r.work * kPhotoBlocks / kBlocks, kMaxJpegWork) << double(r.work) / kBlocks << " a block";
+}
+
+// Outside coded data libjpeg's marker reading takes a marker, a table or a
+// stray byte at a time, each marker of two bytes costing it more than
+// their length of data costs to decode: before the first scan and after it
+// alike (between scans, up to the end marker, and what a restart's
+// resynchronization passes over), a file holds at most 8 MB of them in all,
+// and one with more is refused from its headers, whatever its picture's
+// decode might take. An empty 1024 x 1024 picture (its decode may take
+// 64 M units) shows it: what the bytes weigh besides would let it take
+// these files. A segment libjpeg skips whole costs its marker and length,
+// and the bytes a scan's data ends in are the scan's.
+TEST(JpegDecodeBound, BytesOutsideCodedDataAreHeldToOneBound) {
+  const auto mib = [](size_t n) { return n << 20; };
+  const std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+  const auto empty = [&](int restart_interval) {
+    return CoefficientJpeg({1024, 1024, 1, false, true, restart_interval, script.data(), int(script.size())},
+                           [](int, int, int, JCOEF*) {});
+  };
+  const std::vector<uint8_t> picture = empty(0), restarts = empty(64);
+  const std::vector<uint8_t> tem = {0xFF, 0x01}, rst = {0xFF, 0xD5}, empty_comment = {0xFF, 0xFE, 0x00, 0x02};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool taken;
+  } cases[] = {
+      {"9 MB of markers without a segment between scans", BeforeScanHeader(picture, 1, mib(9), tem), false},
+      {"9 MB of restart markers between scans", BeforeScanHeader(picture, 1, mib(9), rst), false},
+      {"9 MB of empty comment segments between scans", BeforeScanHeader(picture, 1, mib(9), empty_comment),
+       false},
+      {"9 MB of quantization tables between scans", BeforeScanHeader(picture, 1, mib(9), QuantizationTable()),
+       false},
+      {"9 MB of markers without a segment after the last scan", BeforeEndMarker(picture, mib(9), tem), false},
+      {"a marker after 9 MB of fill bytes, before the frame header", BeforeFrameHeader(picture, mib(9), {0xFF}),
+       false},
+      {"a marker after 9 MB of fill bytes, between scans", BeforeScanHeader(picture, 1, mib(9), {0xFF}), false},
+      {"9 MB of them passed over after a restart marker", AfterRestart(restarts, 1, mib(9), tem), false},
+      {"5 MB of them before the frame header and 5 MB between scans",
+       BeforeFrameHeader(BeforeScanHeader(picture, 1, mib(5), tem), mib(5), tem), false},
+      {"4 MB of them before the frame header and 3 MB between scans",
+       BeforeFrameHeader(BeforeScanHeader(picture, 1, mib(3), tem), mib(4), tem), true},
+      {"7 MB of them passed over after a restart marker", AfterRestart(restarts, 1, mib(7), tem), true},
+      {"9 MB of comment segments of 64 KB between scans", BeforeScanHeader(picture, 1, mib(9), CommentSegment()),
+       true},
+      {"9 MB of zero bytes ending a scan's data", AfterScanData(picture, 0, mib(9)), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectTakenOrRefused(c.file, c.taken, true);
+  }
 }
 
 }  // namespace

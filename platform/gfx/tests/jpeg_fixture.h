@@ -273,6 +273,17 @@ inline void InsertBytes(std::vector<uint8_t>& j, size_t at, const std::vector<ui
   j.insert(j.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
 }
 
+// `pattern` repeated in whole copies to at least `bytes` bytes (megabytes
+// of markers or segments to put into a file), copied in doubling runs.
+inline std::vector<uint8_t> RepeatedBytes(const std::vector<uint8_t>& pattern, size_t bytes) {
+  if (pattern.empty() || bytes == 0) return {};
+  std::vector<uint8_t> r((bytes + pattern.size() - 1) / pattern.size() * pattern.size());
+  std::copy(pattern.begin(), pattern.end(), r.begin());
+  for (size_t have = pattern.size(); have < r.size(); have *= 2)
+    std::copy_n(r.begin(), std::min(have, r.size() - have), r.begin() + static_cast<std::ptrdiff_t>(have));
+  return r;
+}
+
 // The header tricks, each applied to a whole file.
 inline std::vector<JpegTrick> JpegTricks() {
   return {
@@ -433,6 +444,23 @@ inline std::vector<jpeg_scan_info> FineSpectrumScript() {
   return s;
 }
 
+// A script as a photo editor saving at quality 100 may take one (as
+// jpegtran -scans does) for a colour picture: the DC and each band's top
+// bits first (the luminance's AC in five bands), then every component
+// refined bit by bit down to bit 0. 19 scans, most of a photo's file its
+// Huffman refinements.
+inline std::vector<jpeg_scan_info> BitByBitScript() {
+  std::vector<jpeg_scan_info> s = {{3, {0, 1, 2}, 0, 0, 0, 2}};
+  for (const auto& b : {std::pair{1, 2}, {3, 5}, {6, 9}, {10, 20}, {21, 63}})
+    s.push_back({1, {0}, b.first, b.second, 0, 3});
+  for (int c = 1; c <= 2; ++c) s.push_back({1, {c}, 1, 63, 0, 3});
+  for (int a = 3; a >= 1; --a) {
+    if (a >= 2) s.push_back({3, {0, 1, 2}, 0, 0, a - 1, a - 2});  // the DC's bits lag the AC's by one
+    for (int c = 0; c <= 2; ++c) s.push_back({1, {c}, 1, 63, a, a - 1});
+  }
+  return s;
+}
+
 // A script whose AC scans carry every coefficient of every block: for each
 // component of a colour picture its DC, then all 63 AC coefficients a bit
 // at a time from bit `top` (10, the eleventh, is the most libjpeg's encoder
@@ -569,6 +597,135 @@ std::vector<uint8_t> EncodeCmykJpeg(int w, int h, bool ycck, Fill&& fill) {
     jpeg_set_quality(&c, 90, TRUE);
   };
   return EncodeRows(w, h, 4, JCS_CMYK, set_up, fill);
+}
+
+// A JPEG written segment by segment, as a writer of one's own may write
+// one: its tables, frame and scan headers as given, each scan's data as
+// given (restart markers alone, say). Every component takes quantization
+// table 0 of ones and Huffman (or arithmetic) tables 0.
+class HandJpeg {
+ public:
+  HandJpeg& Segment(uint8_t marker, const std::vector<uint8_t>& data) {
+    const size_t length = data.size() + 2;
+    bytes_.insert(bytes_.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    return *this;
+  }
+  // The frame header of `type` (FF C1 extended sequential, FF C2
+  // progressive, FF C9 / FF CA their arithmetic forms), components 1 to n
+  // sampled as `samplings` gives (h << 4 | v), after quantization table 0.
+  HandJpeg& Frame(uint8_t type, int w, int h, const std::vector<uint8_t>& samplings) {
+    std::vector<uint8_t> table(65, 1);
+    table[0] = 0;
+    Segment(0xDB, table);
+    std::vector<uint8_t> f = {8, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w), static_cast<uint8_t>(samplings.size())};
+    for (size_t i = 0; i < samplings.size(); ++i) f.insert(f.end(), {static_cast<uint8_t>(i + 1), samplings[i], 0});
+    Segment(type, f);
+    width_ = w;
+    height_ = h;
+    samplings_ = samplings;
+    return *this;
+  }
+  // Huffman table `table` (0x00: DC 0, 0x10: AC 0) of the one code `0`,
+  // a bit long, for `symbol`.
+  HandJpeg& OneCodeTable(uint8_t table, uint8_t symbol) {
+    std::vector<uint8_t> t = {table, 1};
+    t.resize(17, 0);
+    t.push_back(symbol);
+    return Segment(0xC4, t);
+  }
+  HandJpeg& RestartInterval(unsigned mcus) {
+    restart_interval_ = mcus;
+    return Segment(0xDD, {static_cast<uint8_t>(mcus >> 8), static_cast<uint8_t>(mcus)});
+  }
+  // A scan header of the components `indices` (from 0), then its data.
+  HandJpeg& Scan(const std::vector<int>& indices, int ss, int se, int ah, int al) {
+    std::vector<uint8_t> s = {static_cast<uint8_t>(indices.size())};
+    for (const int i : indices) s.insert(s.end(), {static_cast<uint8_t>(i + 1), 0x00});
+    s.insert(s.end(), {static_cast<uint8_t>(ss), static_cast<uint8_t>(se), static_cast<uint8_t>(ah << 4 | al)});
+    Segment(0xDA, s);
+    scan_ = indices;
+    return *this;
+  }
+  // The MCUs of the scan just begun.
+  uint64_t ScanMcus() const {
+    int h_max = 1, v_max = 1;
+    for (const uint8_t s : samplings_) {
+      h_max = std::max(h_max, s >> 4);
+      v_max = std::max(v_max, s & 15);
+    }
+    const auto up = [](uint64_t v, uint64_t step) { return (v + step - 1) / step; };
+    if (scan_.size() == 1) {
+      const uint8_t s = samplings_.at(static_cast<size_t>(scan_[0]));
+      return up(up(uint64_t(width_) * (s >> 4), uint64_t(h_max)), DCTSIZE) *
+             up(up(uint64_t(height_) * (s & 15), uint64_t(v_max)), DCTSIZE);
+    }
+    return up(uint64_t(width_), uint64_t(h_max) * DCTSIZE) * up(uint64_t(height_), uint64_t(v_max) * DCTSIZE);
+  }
+  // The scan's data: a restart marker wherever one is due, nothing else.
+  HandJpeg& RestartsOnly() {
+    const uint64_t restarts = restart_interval_ ? (ScanMcus() - 1) / restart_interval_ : 0;
+    for (uint64_t k = 0; k < restarts; ++k) bytes_.insert(bytes_.end(), {0xFF, static_cast<uint8_t>(0xD0 + k % 8)});
+    return *this;
+  }
+  HandJpeg& Bytes(const std::vector<uint8_t>& b) {
+    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    return *this;
+  }
+  std::vector<uint8_t> End() {
+    bytes_.insert(bytes_.end(), {0xFF, 0xD9});
+    return std::move(bytes_);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_ = {0xFF, 0xD8};
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> samplings_;
+  unsigned restart_interval_ = 0;
+  std::vector<int> scan_;
+};
+
+// A picture whose scans are restart markers alone, one due at every
+// `restart_interval` MCUs: at each restart libjpeg decodes the MCU from the
+// zero bits (or zero bytes) it puts in place of the data that is not
+// there. With Huffman tables whose one code `0` is a DC difference of 0 and
+// an AC value of 1 bit (run 0, size 1), each pair of zero bits decodes a
+// value, and every block of that MCU is decoded whole from no data. The
+// frame is `frame` (FF C1 extended sequential, FF C2 progressive, FF C9 and
+// FF CA their arithmetic forms), its components sampled as `samplings`
+// gives (h << 4 | v), its scans those of `script` (component indices from 0).
+struct RestartsOnlyShape {
+  int width = 0, height = 0;
+  uint8_t frame = 0xC1;
+  std::vector<uint8_t> samplings = {0x11, 0x11, 0x11};
+  unsigned restart_interval = 1;
+  std::vector<jpeg_scan_info> script;
+  uint8_t ac_symbol = 0x01;  // what the AC table's code `0` decodes to
+};
+inline std::vector<uint8_t> RestartsOnlyJpeg(const RestartsOnlyShape& shape) {
+  HandJpeg j;
+  j.Frame(shape.frame, shape.width, shape.height, shape.samplings);
+  if (shape.frame < 0xC8) j.OneCodeTable(0x00, 0x00).OneCodeTable(0x10, shape.ac_symbol);
+  j.RestartInterval(shape.restart_interval);
+  for (const jpeg_scan_info& s : shape.script)
+    j.Scan(std::vector<int>(s.component_index, s.component_index + s.comps_in_scan), s.Ss, s.Se, s.Ah, s.Al)
+        .RestartsOnly();
+  return j.End();
+}
+
+// The crafted file of that kind that costs the most for its count by the
+// older rules: a w x h picture in full colour with each component sampled
+// 2 x 2, extended sequential, `scans` scans of its first two components
+// (eight blocks an MCU), then one of the third.
+inline std::vector<uint8_t> RestartsOnlyJpeg(int w, int h, int scans) {
+  RestartsOnlyShape shape;
+  shape.width = w;
+  shape.height = h;
+  shape.samplings = {0x22, 0x22, 0x22};
+  shape.script.assign(size_t(scans), {2, {0, 1}, 0, 63, 0, 0});
+  shape.script.push_back({1, {2}, 0, 63, 0, 0});
+  return RestartsOnlyJpeg(shape);
 }
 
 // A picture as libjpeg decodes it on its own (its own memory for the
