@@ -341,8 +341,7 @@ void HttpDownload::Impl::Ask(const QUrl& address) {
       // Weighed after on_connect, which may set the cap by where the reply
       // led. Nothing is made ready for what is announced: room comes with
       // what arrives.
-      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > self->max_bytes_) {
+      if (told > self->max_bytes_) {
         impl.Drop();
         self->Fail(DownloadFailure::kTooLarge);
       }
