@@ -60,7 +60,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   };
   std::map<std::string, Kept> kept_files;
 
-  struct Download : net::DownloadShare::Holder {
+  struct Download final : net::DownloadShare::Holder {
     std::string key;
     int64_t max_bytes = 0;
     // The ticket of the first control that came for it: where it stands on
@@ -85,7 +85,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     uint64_t Place() const override { return place; }
     void RefuseForRoom() override {
       LetGoOfArrived();
-      failed = {net::DownloadFailure::kShareFull};
+      failed = {net::DownloadFailure::kShareFull, 0, {}};
       // Told in its turn, from the loop: the room is made inside another
       // download's handler.
       if (const std::shared_ptr<State> s = state.lock()) s->DeliverLater();
@@ -230,24 +230,25 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
     const std::shared_ptr<State> self = shared_from_this();
     delivering = true;
-    for (bool again = true; again;) {
-      again = deliver_again = false;
-      std::vector<std::pair<int, std::shared_ptr<Download>>> order;
-      for (const std::shared_ptr<Download>& d : downloads)
-        for (const auto& [ticket, handlers] : d->waiting) order.emplace_back(ticket, d);
-      std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [ticket, d] : order) {
-        if (!d->done) {
-          if (d->http.Place() == net::DownloadShare::kNoPlace) continue;
-          break;
-        }
-        Answer(d, ticket);
-        again = true;
-        break;
-      }
-      again = again || deliver_again;
-    }
+    do {
+      deliver_again = false;
+      while (const auto next = NextToTell()) Answer(next->second, next->first);
+    } while (deliver_again);
     delivering = false;
+  }
+
+  // The first control in the page's order whose download is done, unless a
+  // download that told its size is still arriving before it.
+  std::optional<std::pair<int, std::shared_ptr<Download>>> NextToTell() const {
+    std::vector<std::pair<int, std::shared_ptr<Download>>> order;
+    for (const std::shared_ptr<Download>& d : downloads)
+      for (const auto& [ticket, handlers] : d->waiting) order.emplace_back(ticket, d);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [ticket, d] : order) {
+      if (d->done) return std::pair{ticket, d};
+      if (d->http.Place() != net::DownloadShare::kNoPlace) break;
+    }
+    return std::nullopt;
   }
 
   // A call of `f(state, download)` made later (from the loop), while both
