@@ -230,11 +230,16 @@ void TForm1::PlayerActivate() {
   }
 
   // The experiment and its sounds go to the private temporary folder, where
-  // the programs' sound statements find them beside the experiment.
+  // the programs' sound statements find them beside the experiment. The
+  // lesson is then read from the bytes already held, not read back from
+  // there: its pictures are parts of them, so the lesson is held once, and
+  // the sounds go as soon as they are written.
   const std::string experiment = UnpackPayload(*payload, io::TempFolder());
+  payload->sounds = {};
   file_name = experiment;
   OpenResult result;
-  if (!experiment.empty()) result = LoadExperiment(experiment, model.get(), model, media);
+  if (!experiment.empty()) result = LoadExperiment(payload->experiment, experiment, model.get(), model, media);
+  payload->experiment.clear();
   EnableSceneCommands();
   if (result.Ok()) {
     BindModel();

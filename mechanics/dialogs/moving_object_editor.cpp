@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "mechanics/dialogs/dialog_pieces.h"
@@ -20,15 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string Num(double v) { return text::FloatToStr(v); }
 
-bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
-  const size_t row = static_cast<size_t>(a.BytesPerLine());
-  for (int y = 0; y < a.Height(); ++y) {
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), row) != 0) return false;
-  }
-  return true;
-}
-
 // The picture's bytes as the file stores them: a bitmap file, and the GIF's
 // own bytes beside it.
 ObjectPicture HeldPictureBytes(const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
@@ -40,7 +30,7 @@ ObjectPicture HeldPictureBytes(const gfx::Bitmap& bitmap, const gfx::GifImage* g
 // kept is not written again.
 bool NewPicture(const ScenePicture& p, const S_OBJ& o, const gfx::Bitmap& bitmap, const gfx::GifImage* gif) {
   return (p.replace_gif && (p.gif || gif)) || (p.set_file && p.picture_file != o.picture_file) ||
-         !SamePixels(p.bitmap, bitmap);
+         !p.bitmap.SamePixelsAs(bitmap);
 }
 
 // The size edit of the kinds whose picture is cut to their size.

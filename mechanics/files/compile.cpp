@@ -8,7 +8,7 @@
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/lesson_inputs.h"
 #include "mechanics/model/model.h"
-#include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -71,32 +71,45 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
     return false;
   };
   // Without the player template there is nothing to compile into: that is
-  // said as it is, not blamed on the target file.
-  std::optional<std::vector<uint8_t>> player = io::ReadFile(template_path);
-  if (!player) {
+  // said as it is, not blamed on the target file. The template is copied
+  // from the open file a piece at a time as the player is written.
+  const io::FileReader player(template_path);
+  if (!player.IsOpen()) {
     sys::Ui().MessageBox(sys::Tr(9612, "找不到播放器模板，不能编译：") + template_path, sys::Tr(2, "提示"),
                          sys::Buttons::Ok);
     return false;
   }
-  if (player->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return fail();
+  if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
   inputs.push_back({template_path, sys::Tr(9625, "播放器模板")});
   if (ReportRefusedOutput({exe_path}, inputs)) return false;
-  const int32_t template_size = static_cast<int32_t>(player->size());
 
-  const std::vector<uint8_t> experiment = WriteExperiment(model, media);
-  if (RefusedForPictures(model, media, experiment.size(), "编译")) return false;
+  // The lesson goes into the player as a save writes it, its pictures from
+  // where the lesson holds them: a lesson of hundreds of megabytes is held
+  // once while it is compiled, not copied into the player's bytes.
+  const ExperimentPieces experiment(model, media);
+  if (RefusedForPictures(model, media, experiment.Size(), "编译")) return false;
+  io::Writer head;
+  head.WriteInt32(static_cast<int32_t>(experiment.Size()));
   io::Writer tail;
-  tail.WriteInt32(static_cast<int32_t>(experiment.size()));
-  tail.WriteBytes(experiment);
   WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
   for (int32_t option : options.values) tail.WriteInt32(option);
   tail.WriteInt32(timer_mode);
-  tail.WriteInt32(template_size);
-  player->insert(player->end(), tail.Bytes().begin(), tail.Bytes().end());
+  tail.WriteInt32(static_cast<int32_t>(player.Size()));
 
-  if (!io::WriteExecutable(exe_path, *player)) return fail();
+  const bool written = io::WriteFileAtomicBy(
+      exe_path,
+      [&](const io::WritePiece& put) {
+        // A template cut short since it was opened fails the write: the
+        // size the player ends with is the one it was opened with.
+        return player.ReadInPieces(0, player.Size(),
+                                   [&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); }) &&
+               put(head.Bytes().data(), head.Bytes().size()) && experiment.WriteTo(put) &&
+               put(tail.Bytes().data(), tail.Bytes().size());
+      },
+      nullptr, 0755);
+  if (!written) return fail();
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;

@@ -54,17 +54,23 @@ uint64_t TailOffset(std::span<const uint8_t> last_four, uint64_t size) {
   return static_cast<uint64_t>(t);
 }
 
+// What follows the experiment in a tail: the sounds, the options and the
+// timer mode, up to the tail's end.
+void ReadAfterExperiment(io::Reader& r, CompiledPayload& payload) {
+  payload.sounds = ReadSounds(r);
+  for (int32_t& option : payload.options) option = r.ReadInt32();
+  payload.timer_mode = r.ReadInt32();
+  if (!r.AtEnd()) throw FormatError("payload does not end at its size");
+}
+
 // The tail between the template and the last four bytes.
 CompiledPayload ReadTail(std::span<const uint8_t> tail) {
   io::Reader r(tail);
   const int32_t length = r.ReadInt32();
   if (length < 0 || static_cast<uint64_t>(length) > r.Remaining()) throw FormatError("experiment length out of range");
   CompiledPayload payload;
-  payload.experiment = r.ReadBytes(static_cast<size_t>(length));
-  payload.sounds = ReadSounds(r);
-  for (int32_t& option : payload.options) option = r.ReadInt32();
-  payload.timer_mode = r.ReadInt32();
-  if (!r.AtEnd()) throw FormatError("payload does not end at its size");
+  payload.experiment = io::SharedBytes::CopyOf(r.ReadView(static_cast<size_t>(length)));
+  ReadAfterExperiment(r, payload);
   return payload;
 }
 
@@ -90,9 +96,22 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
     // Only the tail is read; a tail larger than any experiment with its
     // sounds cannot be one.
     if (size - 4 - t > kMaxPayloadBytes) throw FormatError("payload larger than any experiment");
-    const std::optional<std::vector<uint8_t>> tail = exe.Read(t, size - 4 - t);
-    if (!tail) throw FormatError("payload cannot be read");
-    return ReadTail(*tail);
+    // (TailOffset leaves room for the length and what follows it.)
+    const uint64_t tail = size - 4 - t;
+    const std::optional<std::vector<uint8_t>> length_bytes = exe.Read(t, 4);
+    if (!length_bytes) throw FormatError("payload cannot be read");
+    io::Reader length_reader(*length_bytes);
+    const int32_t length = length_reader.ReadInt32();
+    if (length < 0 || static_cast<uint64_t>(length) > tail - 4) throw FormatError("experiment length out of range");
+    std::optional<std::vector<uint8_t>> experiment = exe.Read(t + 4, static_cast<uint64_t>(length));
+    const uint64_t after = t + 4 + static_cast<uint64_t>(length);
+    const std::optional<std::vector<uint8_t>> rest = exe.Read(after, size - 4 - after);
+    if (!experiment || !rest) throw FormatError("payload cannot be read");
+    CompiledPayload payload;
+    payload.experiment = io::SharedBytes(std::move(*experiment));
+    io::Reader r(*rest);
+    ReadAfterExperiment(r, payload);
+    return payload;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mechanics/files/sound_block.h"
+#include "platform/io/shared_bytes.h"
 
 namespace io {
 class FileReader;
@@ -27,7 +28,10 @@ struct SoundFile {
 };
 
 struct CompiledPayload {
-  std::vector<uint8_t> experiment;
+  // In storage of its own when read from the file, apart from the sounds:
+  // a lesson read from these bytes holds them once, and the sounds go once
+  // they are unpacked.
+  io::SharedBytes experiment;
   std::vector<SoundFile> sounds;
   std::array<int32_t, 8> options{};  // full screen, tool bar, settings, data, curve, run, time, exit
   int32_t timer_mode = 1;
@@ -45,7 +49,8 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exec
                                                    std::string* error = nullptr);
 // The same from the file, reading its last four bytes and then the tail
 // alone: the template's bytes are never read, and a tail larger than
-// kMaxPayloadBytes is refused by its size.
+// kMaxPayloadBytes is refused by its size. The experiment is read into
+// storage of its own, the sounds and options after it apart.
 std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& executable, std::string* error = nullptr);
 // A courseware file: the experiment (its end found by reading it), the sound
 // block and the panel flag.

@@ -140,11 +140,14 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   text::TryStrToInt(settings.width_text, width);
   text::TryStrToInt(settings.height_text, height);
 
-  io::Writer out;
-  WriteExperiment(model, media, out);
-  if (RefusedForPictures(model, media, out.Bytes().size(), "生成网络课件")) return false;
-  WriteSoundBlock(out, CollectSoundNames(model), io::FolderOf(experiment_file));
-  out.WriteInt32(settings.full_screen ? 1 : 0);
+  // Written as a save writes the lesson, its pictures from where the lesson
+  // holds them, and its sounds after: a courseware of hundreds of megabytes
+  // is not gathered into one buffer first.
+  const ExperimentPieces experiment(model, media);
+  if (RefusedForPictures(model, media, experiment.Size(), "生成网络课件")) return false;
+  io::Writer tail;
+  WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
+  tail.WriteInt32(settings.full_screen ? 1 : 0);
 
   const auto fail = [] {
     sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), sys::Tr(2, "提示"),
@@ -153,7 +156,10 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   };
   if (nxp_path.size() < 3) return fail();
   if (ReportMissingTargetFolder(nxp_path)) return false;
-  if (!io::WriteFileAtomic(nxp_path, out.Bytes())) return fail();
+  const bool written = io::WriteFileAtomicBy(nxp_path, [&](const io::WritePiece& put) {
+    return experiment.WriteTo(put) && put(tail.Bytes().data(), tail.Bytes().size());
+  });
+  if (!written) return fail();
   const std::string page_path = CoursewarePagePath(nxp_path);
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
   if (!io::WriteFileAtomic(page_path, page)) return fail();

@@ -838,10 +838,11 @@ bool ExperimentPieces::Write(const std::function<bool(std::span<const uint8_t>)>
 // ---------------------------------------------------------------------------
 // 5.0 reader
 // ---------------------------------------------------------------------------
-size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, const io::SharedBytes* held) {
+size_t ReadExperiment5(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, const io::SharedBytes* held,
+                       SensorTables sensor_tables) {
   FileIn in(file, held);
   if (RecogniseHeader(file) != FileGeneration::k50) throw FormatError("not a 5.0 file");
-  const bool sensor = file[8] == 's';
+  const bool sensor = sensor_tables == SensorTables::kAsTheHeaderSays && file[8] == 's';
   SkipHeader(in);
   ReadSettings5(in, m);
   const std::array<int, 13> element_counts = ReadElementTables(in, m, true);
@@ -943,9 +944,11 @@ enum class Old { k200, k250, k320, k350 };
 // two places: no curve-window settings, and in 3.50 a picture block for every
 // object present.
 void ReadOldGeneration(std::span<const uint8_t> file, Model& m, ExperimentMedia& media, Old g,
-                       bool courseware = false, const io::SharedBytes* held = nullptr) {
+                       bool courseware = false, const io::SharedBytes* held = nullptr,
+                       int32_t* panel_flag = nullptr) {
   FileIn in(file, held);
   SkipHeader(in);
+  if (panel_flag) *panel_flag = in.I32();
   ReadSettingsHead(in, m);
   In v{in.r};
   if (g == Old::k320 || g == Old::k350) {
@@ -1030,7 +1033,8 @@ void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMe
   CheckPictures(model, media);
 }
 
-void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media) {
+int32_t ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                          const io::SharedBytes* held) {
   if (file.size() < kHeaderBytes || std::memcmp(file.data(), "ploxin", 6) != 0)
     throw FormatError("not an older courseware");
   const char generation[] = {static_cast<char>(file[6]), static_cast<char>(file[8]),
@@ -1045,8 +1049,11 @@ void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMe
     old = Old::k350;
   else
     throw FormatError("not an older courseware");
-  ReadOldGeneration(file, model, media, old, true);
+  int32_t panel_flag = 0;
+  const bool flagged = std::memcmp(file.data(), "ploxin2.50", kHeaderBytes) != 0;
+  ReadOldGeneration(file, model, media, old, true, held, flagged ? &panel_flag : nullptr);
   CheckPictures(model, media);
+  return panel_flag;
 }
 
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,

@@ -13,6 +13,7 @@
 
 #include "mechanics/files/experiment_media.h"
 #include "platform/gfx/picture_key.h"
+#include "platform/io/files.h"
 #include "platform/io/shared_bytes.h"
 #include "platform/io/stream.h"
 
@@ -125,6 +126,10 @@ class ExperimentPieces {
   uint64_t Size() const;
   // Hands each piece to `put` in file order; false once `put` is.
   bool Write(const std::function<bool(std::span<const uint8_t> piece)>& put) const;
+  // The same to what writes a file a piece at a time (io::WriteFileAtomicBy).
+  bool WriteTo(const io::WritePiece& put) const {
+    return Write([&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); });
+  }
 
  private:
   struct Block {
@@ -146,17 +151,23 @@ class ExperimentPieces {
 // With `held`, the bytes `file` lies in, the pictures read are parts of them
 // (io::SharedBytes::Part), so the file's bytes are held once; without, each
 // is a copy.
+// `sensor_tables`: whether the sensor variant's tables follow ("       5s0"
+// in a file; never in courseware, whose sounds follow the display digits).
+enum class SensorTables { kAsTheHeaderSays, kNone };
 size_t ReadExperiment5(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
-                       const io::SharedBytes* held = nullptr);
+                       const io::SharedBytes* held = nullptr,
+                       SensorTables sensor_tables = SensorTables::kAsTheHeaderSays);
 void ReadExperiment320(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
                        const io::SharedBytes* held = nullptr);
 void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
                        const io::SharedBytes* held = nullptr);
 // The web courseware's older generations, by their tags "ploxin2.50",
-// "ploxin3.00", "ploxin3.20" and "ploxin3.50" (the panel flag that follows
-// the later three already taken out): the 2.50 and 3.2/3.5 layouts without
-// the curve-window settings, and in 3.50 with a picture for every object.
-void ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media);
+// "ploxin3.00", "ploxin3.20" and "ploxin3.50": the 2.50 and 3.2/3.5 layouts
+// without the curve-window settings, and in 3.50 with a picture for every
+// object. The later three carry the panel flag between the tag and the
+// body; its value is returned (0 for 2.50). `held` as for the readers above.
+int32_t ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
+                          const io::SharedBytes* held = nullptr);
 // `background_bmp`: the bytes of the picture beside a 2.00 file (its name
 // with "bmp" for the last three letters), or empty.
 void ReadExperiment200(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,

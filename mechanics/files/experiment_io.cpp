@@ -86,27 +86,36 @@ std::string BackgroundBesidePath(const std::string& path) {
   return path.size() >= 3 ? path.substr(0, path.size() - 3) + "bmp" : std::string();
 }
 
+namespace {
+
+OpenResult TooLarge(uint64_t size) {
+  OpenResult result;
+  result.status = OpenStatus::kPastBound;
+  result.detail = "larger than any experiment";
+  result.reason = "这个文件有 " + std::to_string(size) + " 字节，实验文件至多 " +
+                  std::to_string(kMaxExperimentFileBytes) + " 字节。";
+  return result;
+}
+
+}  // namespace
+
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
   ClearSaveLeftovers(path);
-  OpenResult result;
   io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
-  if (file.status == io::LimitedRead::kCannotOpen) {
-    result.status = OpenStatus::kCannotOpen;
-    return result;
-  }
-  if (file.status == io::LimitedRead::kTooLarge) {
-    result.status = OpenStatus::kPastBound;
-    result.detail = "larger than any experiment";
-    result.reason = "这个文件有 " + std::to_string(file.size) + " 字节，实验文件至多 " +
-                    std::to_string(kMaxExperimentFileBytes) + " 字节。";
-    return result;
-  }
+  if (file.status == io::LimitedRead::kCannotOpen) return OpenResult{};
+  if (file.status == io::LimitedRead::kTooLarge) return TooLarge(file.size);
+  return LoadExperiment(io::SharedBytes(std::move(file.bytes)), path, previous, model, media);
+}
+
+OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,
+                          std::unique_ptr<Model>& model, ExperimentMedia& media) {
+  if (held.size() > kMaxExperimentFileBytes) return TooLarge(held.size());
+  OpenResult result;
   // The pictures read are parts of these bytes rather than copies, so a
   // lesson whose background is most of its file holds it once. They keep the
   // whole file (its tables' bytes too) for as long as the lesson is open,
   // which is never more than the read itself held.
-  const io::SharedBytes held(std::move(file.bytes));
   const std::span<const uint8_t> bytes = held;
   result.generation = RecogniseHeader(bytes);
   if (result.generation == FileGeneration::kUnknown) {
@@ -215,12 +224,7 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   if (RefusedForPictures(model, media, pieces.Size(), "保存")) return false;
   ClearSaveLeftovers(path);
   std::string reason;
-  const bool saved = io::WriteFileAtomicBy(
-      path,
-      [&](const io::WritePiece& put) {
-        return pieces.Write([&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); });
-      },
-      &reason);
+  const bool saved = io::WriteFileAtomicBy(path, [&](const io::WritePiece& put) { return pieces.WriteTo(put); }, &reason);
   model.SeedRandom();
   if (saved) return true;
   // Which file and why, after the usual words, so the user can act on it.

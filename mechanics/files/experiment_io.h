@@ -46,6 +46,11 @@ std::string BackgroundBesidePath(const std::string& path);
 // are converted. On failure `model` and `media` are left untouched.
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media);
+// The same for a lesson's bytes already held (a compiled player's), which
+// the pictures read become parts of; `path` is the file they stand for,
+// beside which a 2.00 lesson finds its bitmap.
+OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,
+                          std::unique_ptr<Model>& model, ExperimentMedia& media);
 
 // The open command's work on the model: on success the current model and
 // media are replaced (scene ready, selection tool, no origin pending); on

@@ -26,7 +26,7 @@ bool IsWebCoursewareTag(std::span<const uint8_t> bytes) {
 }
 
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
-                                std::unique_ptr<Model>& model, ExperimentMedia& media) {
+                                std::unique_ptr<Model>& model, ExperimentMedia& media, const io::SharedBytes* held) {
   WebCourseware result;
   if (!IsWebCoursewareTag(bytes)) {
     result.status = WebCoursewareStatus::kUnknownTag;
@@ -40,28 +40,14 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     if (!older) {
       // The sensor variant's tables never follow in courseware: the sound
       // block comes right after the display digits.
-      std::vector<uint8_t> copy;
-      std::span<const uint8_t> body = bytes;
-      if (TagIs(bytes, "       5s0")) {
-        copy.assign(bytes.begin(), bytes.end());
-        copy[8] = '.';
-        body = copy;
-      }
-      const size_t length = ReadExperiment5(body, *fresh, *fresh_media);
+      const size_t length = ReadExperiment5(bytes, *fresh, *fresh_media, held, SensorTables::kNone);
       std::string error;
       std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error);
       if (!tail) throw FormatError(error);
       result.sounds = std::move(tail->sounds);
       result.panel_flag = tail->full_screen;
     } else {
-      std::vector<uint8_t> body(bytes.begin(), bytes.end());
-      if (!TagIs(bytes, "ploxin2.50")) {
-        // The panel flag sits between the tag and the body.
-        io::Reader flag(bytes.subspan(kHeaderBytes));
-        result.panel_flag = flag.ReadInt32();
-        body.erase(body.begin() + kHeaderBytes, body.begin() + kHeaderBytes + 4);
-      }
-      ReadCoursewareOld(body, *fresh, *fresh_media);
+      result.panel_flag = ReadCoursewareOld(bytes, *fresh, *fresh_media, held);
       make_name_in_old_version(*fresh);
     }
   } catch (const BoundError& e) {

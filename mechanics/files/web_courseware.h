@@ -39,8 +39,11 @@ struct WebCourseware {
 bool IsWebCoursewareTag(std::span<const uint8_t> bytes);
 
 // On success `model` and `media` are replaced; the new model starts as a
-// reset of `previous` (may be null).
+// reset of `previous` (may be null). With `held`, the bytes `bytes` lie in,
+// the pictures read are parts of them (as the experiment readers make
+// them), so a courseware is held once while it is open; without, copies.
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
-                                std::unique_ptr<Model>& model, ExperimentMedia& media);
+                                std::unique_ptr<Model>& model, ExperimentMedia& media,
+                                const io::SharedBytes* held = nullptr);
 
 }  // namespace mech

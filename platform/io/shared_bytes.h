@@ -20,17 +20,28 @@ class SharedBytes {
   SharedBytes() = default;
   // Takes the bytes, without copying them (and from a vector that stays,
   // a copy): bytes held as a vector are assigned as they were.
-  SharedBytes(std::vector<uint8_t>&& bytes)
-      : whole_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), view_(*whole_) {}
+  SharedBytes(std::vector<uint8_t>&& bytes) {
+    auto whole = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    whole_ = view_ = *whole;
+    owner_ = std::move(whole);
+  }
   SharedBytes(const std::vector<uint8_t>& bytes) : SharedBytes(std::vector<uint8_t>(bytes)) {}
   SharedBytes(std::initializer_list<uint8_t> bytes) : SharedBytes(std::vector<uint8_t>(bytes)) {}
+  // Bytes another holder keeps: `owner` keeps `bytes` alive and unchanged
+  // for as long as any view of them lives (a courseware's download, shared
+  // by the controls of a page), so that parts of them are views, not copies.
+  SharedBytes(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes)
+      : owner_(std::move(owner)), whole_(bytes), view_(bytes) {}
   // Shared by a copy; a move leaves none behind (no view without its storage).
   SharedBytes(const SharedBytes&) = default;
   SharedBytes& operator=(const SharedBytes&) = default;
   SharedBytes(SharedBytes&& other) noexcept
-      : whole_(std::move(other.whole_)), view_(std::exchange(other.view_, {})) {}
+      : owner_(std::move(other.owner_)),
+        whole_(std::exchange(other.whole_, {})),
+        view_(std::exchange(other.view_, {})) {}
   SharedBytes& operator=(SharedBytes&& other) noexcept {
-    whole_ = std::move(other.whole_);
+    owner_ = std::move(other.owner_);
+    whole_ = std::exchange(other.whole_, {});
     view_ = std::exchange(other.view_, {});
     return *this;
   }
@@ -43,6 +54,7 @@ class SharedBytes {
   // has checked that they lie within them.
   SharedBytes Part(size_t offset, size_t count) const {
     SharedBytes part;
+    part.owner_ = owner_;
     part.whole_ = whole_;
     part.view_ = view_.subspan(offset, count);
     return part;
@@ -57,21 +69,20 @@ class SharedBytes {
   const uint8_t* begin() const { return view_.data(); }
   const uint8_t* end() const { return view_.data() + view_.size(); }
   uint8_t operator[](size_t i) const { return view_[i]; }
-  // (A std::span<const uint8_t> is made of them as of any contiguous range.)
-  std::vector<uint8_t> ToVector() const { return {begin(), end()}; }
+  // (A std::span<const uint8_t> or a vector is made of them as of any
+  // contiguous range.)
   void clear() { *this = SharedBytes(); }
 
   // What the storage these bytes keep alive holds, themselves included.
-  size_t Holds() const { return whole_ ? whole_->size() : 0; }
-  // Whether both are views of one storage (a part of a file and the file).
-  bool SharesStorageWith(const SharedBytes& other) const { return whole_ && whole_ == other.whole_; }
+  size_t Holds() const { return whole_.size(); }
 
   friend bool operator==(const SharedBytes& a, const SharedBytes& b) {
     return a.size() == b.size() && (a.data() == b.data() || std::equal(a.begin(), a.end(), b.begin()));
   }
 
  private:
-  std::shared_ptr<const std::vector<uint8_t>> whole_;
+  std::shared_ptr<const void> owner_;
+  std::span<const uint8_t> whole_;
   std::span<const uint8_t> view_;
 };
 

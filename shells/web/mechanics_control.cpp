@@ -17,6 +17,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/shared_bytes.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -306,13 +307,16 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     return;
   }
   mech::WebCourseware read;
-  // The reader copies the courseware's pictures and sounds out of its
-  // bytes: what is still arriving makes way for the copy first.
+  // The pictures read are parts of the courseware's bytes, not copies: the
+  // media keep those bytes, once, until the pictures are decoded, and the
+  // page weighs them as the pictures' stored bytes. What is still arriving
+  // makes way for them first.
   if (page_courseware && readable && bytes) page_courseware->Pictures().MakeRoomFor(bytes->size());
-  if (readable && bytes) read = mech::ReadWebCourseware(*bytes, model.get(), model, media);
-  // The model and its media hold what was read: the courseware's bytes go
-  // (unless the page keeps them for another control) before its pictures
-  // are decoded, so a courseware of photos is not held three times over.
+  const void* reading = bytes ? bytes->data() : nullptr;
+  if (readable && bytes) {
+    const io::SharedBytes held(bytes, bytes->Bytes());
+    read = mech::ReadWebCourseware(held, model.get(), model, media, &held);
+  }
   bytes = nullptr;
   if (!read.Ok()) {
     // A damaged file gets the same answer as an unknown one: nothing of it
@@ -344,7 +348,7 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
       page_courseware || picture_share ? std::optional(mech::KeyMediaPictures(*model, media)) : std::nullopt;
   std::string past_budget;
   if (page_courseware &&
-      !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media, *keys), &past_budget)) {
+      !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media, *keys), &past_budget, reading)) {
     // The reader gave the instance a new model: its host follows it.
     BindModel();
     EmptyInstance();
@@ -358,6 +362,7 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     if (!sound_folder.empty() && io::SafeName(sound.name))
       io::WriteFileAtomic(io::JoinPath(sound_folder, sound.name), sound.data);
   }
+  read.sounds = {};
   BindModel();
   // The reader left the scene ready for playing.
   mech::PrepareSurfaces(*model, media, surfaces, picture_share, nullptr, keys ? &*keys : nullptr);

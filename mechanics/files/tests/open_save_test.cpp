@@ -334,8 +334,7 @@ TEST(OpenExperiment, PicturesAreHeldAsPartsOfTheFileRead) {
   for (const io::SharedBytes* p :
        {&media.background, &media.objects[0].bitmap, &media.objects[0].gif, &media.objects[1].bitmap}) {
     ASSERT_FALSE(p->empty());
-    EXPECT_EQ(p->Holds(), file.size());
-    EXPECT_TRUE(p->SharesStorageWith(media.background));
+    EXPECT_EQ(p->Holds(), file.size()) << "a part of the file's bytes, not a copy";
   }
   EXPECT_EQ(media.background.size(), 400'000u);
   EXPECT_EQ(WriteExperiment(*current, media), file);

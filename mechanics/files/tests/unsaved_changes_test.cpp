@@ -89,7 +89,7 @@ TEST(UnsavedChanges, EveryChangeASaveWouldKeepAndNothingElse) {
       {"an object's picture removed", {}, [](Model& m, ExperimentMedia&) { m.objects[1].has_picture = 0; }, true},
       {"an object's GIF changed", {},
        [](Model&, ExperimentMedia& p) {
-         std::vector<uint8_t> gif = p.objects[0].gif.ToVector();
+         std::vector<uint8_t> gif(p.objects[0].gif.begin(), p.objects[0].gif.end());
          gif.back() ^= 1;
          p.objects[0].gif = std::move(gif);
        },
@@ -246,11 +246,11 @@ TEST(UnsavedChanges, APictureMadeToShareAWeakDigestIsAChange) {
     io::SharedBytes& picture = c.picture(media);
     // Its own bytes with one changed in the first stripe (a JPEG's
     // first quantiser, a bitmap's header), the last whole stripe made up.
-    std::vector<uint8_t> other = picture.ToVector();
+    std::vector<uint8_t> other(picture.begin(), picture.end());
     ASSERT_GT(other.size(), 96u);
     other[25] ^= 0x0F;
     const std::vector<uint8_t> forged = base::testing::ForgeDigest(picture, other);
-    ASSERT_NE(forged, picture.ToVector());
+    ASSERT_NE(forged, std::vector<uint8_t>(picture.begin(), picture.end()));
     ASSERT_EQ(base::DigestOf(forged), base::DigestOf(picture));
     picture = forged;
     ASSERT_NE(WriteExperiment(*m, media), file) << "a save stores the forged picture";
