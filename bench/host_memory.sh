@@ -16,6 +16,8 @@
 # Each output is checked: the compiled player is the template, the lesson's
 # length and the lesson's bytes as `resave` writes them; the courseware
 # begins with those bytes; the window's outputs are as long as the tool's.
+# A lesson the tools refuse to write is played from a player and a courseware
+# packed of its bytes as they stand (pack, below).
 #   bench/host_memory.sh [BUILD_DIR] [LESSON...]   (default: build; stray largest)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,15 +54,34 @@ row() {
     END {printf "%-8s %-18s %7.0f MB %7.2f s %9s\n", lesson, host, peak, cpu, wall}' "$3"
 }
 
-# Runs the rest of the line under /usr/bin/time -v and prints its row.
+# Runs the rest of the line under /usr/bin/time -v and prints its row, with
+# the first line of what it said when it failed (a refusal).
 measure() {
-  local lesson=$1 host=$2
+  local lesson=$1 host=$2 status=0
   shift 2
-  if ! /usr/bin/time -v -o "$work/time" "$@" > "$work/out" 2>&1; then
-    cat "$work/out" "$work/time" >&2
-    exit 1
-  fi
+  /usr/bin/time -v -o "$work/time" "$@" > "$work/out" 2>&1 || status=$?
   row "$lesson" "$host" "$work/time"
+  [ $status = 0 ] || echo "         (refused: $(head -1 "$work/out"))"
+  return $status
+}
+
+# A compiled player and a courseware of the lesson's bytes as they stand, for
+# a lesson the tools refuse to write (the largest: its ball's photo would be
+# stored as a bitmap): the template, the lesson's length, the lesson, no
+# sounds, the eight options, the timer mode and the template's length; the
+# lesson, no sounds and the panel flag, beside the page of another lesson.
+le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+pack() {
+  local lesson=$1 template=$build/bin/res/builder.dat
+  {
+    cat "$template"
+    le32 "$(stat -c %s "$lesson")"
+    cat "$lesson"
+    for n in 0 0 1 1 1 1 1 1 1 1 "$(stat -c %s "$template")"; do le32 "$n"; done
+  } > "$work/player"
+  chmod +x "$work/player"
+  "$build/bin/torvane-tool" courseware examples/free_fall.exp "$work/lesson.nxp" > /dev/null
+  { cat "$lesson"; le32 0; le32 0; } > "$work/lesson.nxp"
 }
 
 # The window's commands: Torvane under an X server of its own, the menu and
@@ -111,26 +132,32 @@ printf "%-8s %-18s %10s %9s %9s\n" lesson host peak cpu wall
 for lesson in "${lessons[@]}"; do
   file="$work/$lesson.exp"
   "$build/bin/torvane-tool" resave "$file" "$work/resaved.exp" > /dev/null 2>&1 || true
-  measure "$lesson" compile "$build/bin/torvane-tool" compile "$file" "$work/player"
-  measure "$lesson" courseware "$build/bin/torvane-tool" courseware "$file" "$work/lesson.nxp"
-  if [ -f "$work/resaved.exp" ]; then
+  written=yes
+  measure "$lesson" compile "$build/bin/torvane-tool" compile "$file" "$work/player" || written=no
+  measure "$lesson" courseware "$build/bin/torvane-tool" courseware "$file" "$work/lesson.nxp" || written=no
+  if [ $written = yes ]; then
     template=$(stat -c %s "$build/bin/res/builder.dat")
     lesson_bytes=$(stat -c %s "$work/resaved.exp")
     cmp -s -n "$template" "$work/player" "$build/bin/res/builder.dat" || { echo "compile: not the template" >&2; exit 1; }
     cmp -s -i "$((template + 4)):0" -n "$lesson_bytes" "$work/player" "$work/resaved.exp" ||
       { echo "compile: not the lesson" >&2; exit 1; }
     cmp -s -n "$lesson_bytes" "$work/lesson.nxp" "$work/resaved.exp" || { echo "courseware: not the lesson" >&2; exit 1; }
+    cp "$work/player" "$work/tool-player"
+    cp "$work/lesson.nxp" "$work/tool.nxp"
+  else
+    echo "         (the player and the courseware below carry the lesson's bytes as they stand)"
+    pack "$file"
   fi
   measure "$lesson" player env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen "$work/player"
   measure "$lesson" "web from disk" env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen \
     "$build/bin/TorvaneWeb" "$work/lesson.htm"
   if [ $window = yes ]; then
     window_command "$lesson" "window's 编译" "$file" compile "$work/window-player"
-    same_length "$work/player" "$work/window-player"
+    [ $written = no ] || same_length "$work/tool-player" "$work/window-player"
     window_command "$lesson" "window's 网络课件" "$file" courseware "$work/window.nxp"
-    same_length "$work/lesson.nxp" "$work/window.nxp"
+    [ $written = no ] || same_length "$work/tool.nxp" "$work/window.nxp"
   fi
-  rm -f "$work"/player "$work"/window-player "$work"/*.nxp "$work"/*.htm "$work/resaved.exp"
+  rm -f "$work"/player "$work"/*-player "$work"/*.nxp "$work"/*.htm "$work/resaved.exp"
 done
 [ $window = yes ] || echo "(no xdotool or xvfb-run: the window's 编译 and 生成网络课件 are not measured)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

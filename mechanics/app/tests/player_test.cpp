@@ -408,4 +408,38 @@ TEST(PlayerProgram, CompiledByTheToolRunsAsAProgram) {
   EXPECT_NE(output.find("maximised: 1\n"), std::string::npos) << output;
 }
 
+// A compiled player reads its lesson from the tail it holds, not again from
+// the copy it unpacks beside its sounds, and lets go of the rest of the
+// tail: a lesson of 96 MiB whose background is nearly all of it costs the
+// player no more than itself beside a small one's cost, where holding the
+// tail while the unpacked copy is read costs twice that.
+TEST(PlayerProgram, PlaysALargeLessonHoldingItOnce) {
+  constexpr size_t kStray = size_t(96) << 20;
+  const std::string bin = BinFolder();
+  TempFolder folder;
+  long peak_kib[2] = {};
+  for (int large = 0; large < 2; ++large) {
+    auto model = mech::NewModel();
+    mech::ExperimentMedia media;
+    // A JPEG's start, then stray bytes: kept as the background's bytes.
+    std::vector<uint8_t> background = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0xFF, 0xD9};
+    background.resize(background.size() + (large ? kStray : 0), 0x5A);
+    media.background_mode = mech::kBackgroundTopLeft;
+    media.background = std::move(background);
+    const std::string lesson = (folder.path / "lesson.exp").string();
+    ASSERT_TRUE(mech::SaveExperiment(*model, media, lesson));
+    model.reset();
+    media = {};
+    const std::string exe = (folder.path / (large ? "large" : "small")).string();
+    const std::string compile = "'" + bin + "/torvane-tool' compile '" + lesson + "' '" + exe + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    const PeakOutcome ran = RunCommandForPeak("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 LSAN_OPTIONS=suppressions='" +
+                                              SourceFolder() + "/tools/lsan.supp' '" + exe + "' > /dev/null 2>&1");
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0);
+    peak_kib[large] = ran.peak_kib;
+  }
+  EXPECT_LT(peak_kib[1] - peak_kib[0], long(kStray / 1024) * 3 / 2)
+      << "a lesson of " << kStray / 1024 << " KiB held at " << peak_kib[1] << " KiB, a small one at " << peak_kib[0];
+}
+
 }  // namespace

@@ -15,12 +15,15 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/crafted_fonts.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
 
@@ -607,6 +610,59 @@ TEST(Tool, AnOutputThatIsAFolderIsRefusedByName) {
   EXPECT_EQ(page.err.rfind("不能写在“" + io::JoinPath(folder, "page.htm") + "”上：它是一个文件夹。\n", 0), 0u) << page.err;
   EXPECT_FALSE(std::filesystem::exists(io::JoinPath(folder, "page.nxp")));
   EXPECT_TRUE(std::filesystem::is_empty(sub));
+}
+
+// A lesson whose background is a small JPEG's bytes followed by `stray`
+// more, saved as NAME in `folder`: nearly all of a large one is one
+// picture's bytes.
+std::string SaveLessonOfOnePicture(const std::string& folder, const std::string& name, size_t stray) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  std::vector<uint8_t> background = testing::FakeJpeg();
+  background.resize(background.size() + stray, 0x5A);
+  media.background_mode = kBackgroundTopLeft;
+  media.background = std::move(background);
+  const std::string path = io::JoinPath(folder, name);
+  EXPECT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
+  return path;
+}
+
+// compile and courseware write the lesson as a save does, its picture from
+// the bytes the lesson was read into, the template a piece at a time: a
+// lesson of 96 MiB costs them no more than itself beside a small one's
+// cost, where a copy of the lesson for the output, or the output gathered
+// whole, costs two to four times that. What they write is the lesson's
+// bytes.
+TEST(Tool, CompileAndCoursewareHoldTheLessonOnce) {
+  constexpr size_t kStray = size_t(96) << 20;
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  const std::string lessons[] = {SaveLessonOfOnePicture(folder, "small.exp", 0),
+                                 SaveLessonOfOnePicture(folder, "large.exp", kStray)};
+  for (const std::string command : {"compile", "courseware"}) {
+    SCOPED_TRACE(command);
+    long peak_kib[2] = {};
+    for (int large = 0; large < 2; ++large) {
+      const std::string out = io::JoinPath(folder, command + (large ? "-large" : "-small"));
+      const PeakOutcome ran =
+          RunCommandForPeak(Quoted(Tool()) + " " + command + " " + Quoted(lessons[large]) + " " + Quoted(out) +
+                            (command == "compile" ? " --template " + Quoted(player) : "") + " > /dev/null 2>&1");
+      ASSERT_EQ(ran.status, 0);
+      peak_kib[large] = ran.peak_kib;
+    }
+    EXPECT_LT(peak_kib[1] - peak_kib[0], long(kStray / 1024) * 3 / 2)
+        << "a lesson of " << kStray / 1024 << " KiB held at " << peak_kib[1] << " KiB, a small one at " << peak_kib[0];
+  }
+  const std::optional<std::vector<uint8_t>> lesson = io::ReadFile(lessons[1]);
+  ASSERT_TRUE(lesson);
+  const std::optional<CompiledPayload> compiled = ReadCompiledPayload(io::FileReader(io::JoinPath(folder, "compile-large")));
+  ASSERT_TRUE(compiled);
+  EXPECT_TRUE(compiled->experiment == *lesson);
+  const std::optional<std::vector<uint8_t>> courseware = io::ReadFile(io::JoinPath(folder, "courseware-large"));
+  ASSERT_TRUE(courseware);
+  EXPECT_TRUE(std::equal(lesson->begin(), lesson->end(), courseware->begin()));
+  EXPECT_EQ(courseware->size(), lesson->size() + 8) << "no sounds, the panel flag";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A shell command run to its end, for tests that start the built programs.
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -20,5 +22,27 @@ inline CommandOutcome RunCommand(const std::string& command) {
   std::array<char, 512> buffer;
   while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.output.append(buffer.data(), n);
   out.status = pclose(pipe);
+  return out;
+}
+
+// What a shell command held at its peak, in KiB: the largest resident set of
+// the shell and of what it ran, as /usr/bin/time -v reports it (0 when it
+// could not be started), and its wait status. Its output goes where the
+// test's goes.
+struct PeakOutcome {
+  int status = -1;
+  long peak_kib = 0;
+};
+
+inline PeakOutcome RunCommandForPeak(const std::string& command) {
+  PeakOutcome out;
+  const pid_t pid = fork();
+  if (pid < 0) return out;
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct rusage usage {};
+  if (wait4(pid, &out.status, 0, &usage) == pid) out.peak_kib = usage.ru_maxrss;
   return out;
 }

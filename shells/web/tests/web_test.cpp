@@ -162,26 +162,39 @@ struct WebFixture {
   Folder folder;
 };
 
+// Read from the bytes the control holds, every tag's pictures are parts of
+// them, not copies, and the sensor variant's tag copies nothing either.
 TEST(WebCourseware, EachOfTheSevenTagsOpens) {
   WebFixture f;
-  ExportBall(f.folder, "lab", 4, true);
+  mech::ExperimentMedia background;
+  background.background_mode = mech::kBackgroundTopLeft;
+  background.background = std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0xFF, 0xD9};
+  ExportBall(f.folder, "lab", 4, true, {}, background);
   std::ifstream in(f.folder.path / "lab.nxp", std::ios::binary);
   std::vector<uint8_t> current((std::istreambuf_iterator<char>(in)), {});
   for (const char* tag : {"       5.0", "       5s0", "tovra.y5.0"}) {
     std::vector<uint8_t> bytes = current;
     std::copy(tag, tag + 10, bytes.begin());
+    const io::SharedBytes held(std::move(bytes));
     auto model = mech::NewModel();
     mech::ExperimentMedia media;
-    const mech::WebCourseware r = mech::ReadWebCourseware(bytes, nullptr, model, media);
+    const mech::WebCourseware r = mech::ReadWebCourseware(held, nullptr, model, media, &held);
     ASSERT_TRUE(r.Ok()) << tag << " " << r.detail;
     EXPECT_EQ(r.panel_flag, 1) << tag;
     EXPECT_EQ(model->objects[0].name, "lab") << tag;
+    EXPECT_EQ(media.background, background.background) << tag;
+    EXPECT_TRUE(media.background.data() > held.data() && media.background.end() <= held.end())
+        << tag << ": a part of the courseware's bytes";
   }
   for (const char* tag : {"ploxin2.50", "ploxin3.00", "ploxin3.20", "ploxin3.50"}) {
     auto model = mech::NewModel();
     mech::ExperimentMedia media;
-    const mech::WebCourseware r = mech::ReadWebCourseware(OldCourseware(tag, 1), nullptr, model, media);
+    const io::SharedBytes held(OldCourseware(tag, 1));
+    const mech::WebCourseware r = mech::ReadWebCourseware(held, nullptr, model, media, &held);
     ASSERT_TRUE(r.Ok()) << tag << " " << r.detail;
+    const io::SharedBytes& picture = media.objects[0].bitmap;
+    if (!picture.empty())
+      EXPECT_TRUE(picture.data() > held.data() && picture.end() <= held.end()) << tag << ": a part of the courseware's bytes";
     // 2.50 has no panel flag: its panel stays.
     EXPECT_EQ(r.panel_flag, std::string(tag) == "ploxin2.50" ? 0 : 1) << tag;
     EXPECT_EQ(model->objects[0].kind, mech::kBall) << tag;
@@ -852,6 +865,37 @@ TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("mechanics: scene 1 objects 1"), std::string::npos) << run.output;
   }
+}
+
+// TorvaneWeb reads a courseware's pictures as parts of its bytes, not
+// copies of them: a page of a courseware of 96 MiB whose background is
+// nearly all of it costs no more than the courseware itself beside a small
+// one's cost, where copying its pictures out costs twice that.
+TEST(WebHosts, ACoursewareFromDiskIsHeldOnce) {
+  constexpr size_t kStray = size_t(96) << 20;
+  WebFixture f;
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  long peak_kib[2] = {};
+  for (int large = 0; large < 2; ++large) {
+    mech::ExperimentMedia media;
+    // A JPEG's start, then stray bytes: kept as the background's bytes.
+    std::vector<uint8_t> background = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0xFF, 0xD9};
+    background.resize(background.size() + (large ? kStray : 0), 0x5A);
+    media.background_mode = mech::kBackgroundTopLeft;
+    media.background = std::move(background);
+    const std::string name = large ? "large" : "small";
+    ExportBall(f.folder, name, 1, false, {}, media);
+    media = {};
+    const PeakOutcome ran = RunCommandForPeak(
+        "timeout 60 env TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        ShellWord(std::string(bin) + "/TorvaneWeb") + " " + ShellWord((f.folder.path / (name + ".htm")).string()) +
+        " | grep -q 'mechanics: scene 1 objects 1'");
+    ASSERT_EQ(ran.status, 0) << "the courseware is not shown";
+    peak_kib[large] = ran.peak_kib;
+  }
+  EXPECT_LT(peak_kib[1] - peak_kib[0], long(kStray / 1024) * 3 / 2)
+      << "a courseware of " << kStray / 1024 << " KiB held at " << peak_kib[1] << " KiB, a small one at " << peak_kib[0];
 }
 
 // A page of objects of one kind, object i naming names[i] (below).
