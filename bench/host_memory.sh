@@ -3,11 +3,11 @@
 # compile` and `courseware`, the compiled player started (offscreen, closing
 # 1.5 s after it starts) and TorvaneWeb opening the courseware's page from
 # disk (the same), each its peak resident memory (/usr/bin/time -v's KiB
-# divided by 1024), CPU time (user and system) and wall time. With xdotool and
+# divided by 1024: MiB), CPU time (user and system) and wall time. With xdotool and
 # xvfb-run at hand (WINDOW=0 leaves them out), Torvane's own 编译成可执行文件
 # and 生成网络课件 are measured too, driven through the window as a teacher
-# would: the window is ended once the box that says its output is written is
-# up. The lessons (bench's picture_document writes them), nearly all of each
+# would: the window is ended once the box that says its output is written
+# (or refused) is up. The lessons (bench's picture_document writes them), nearly all of each
 # file one picture's bytes:
 #   stray     a 640 x 480 background followed by 250 MB of stray bytes
 #   largest   a 6.6 MP photo on a ball beside a progressive 32.8 MP
@@ -51,7 +51,7 @@ row() {
     /Maximum resident/ {peak = $2 / 1024}
     /(User|System) time/ {cpu += $2}
     /Elapsed \(wall/ {wall = $2}
-    END {printf "%-8s %-18s %7.0f MB %7.2f s %9s\n", lesson, host, peak, cpu, wall}' "$3"
+    END {printf "%-8s %-20s %6.0f MiB %7.2f s %9s\n", lesson, host, peak, cpu, wall}' "$3"
 }
 
 # Runs the rest of the line under /usr/bin/time -v and prints its row, with
@@ -128,7 +128,7 @@ same_length() {
   [ "$(stat -c %s "$1")" = "$(stat -c %s "$2" 2> /dev/null)" ] || { echo "the window wrote no $(basename "$1")" >&2; exit 1; }
 }
 
-printf "%-8s %-18s %10s %9s %9s\n" lesson host peak cpu wall
+printf "%-8s %-20s %10s %9s %9s\n" lesson host peak cpu wall
 for lesson in "${lessons[@]}"; do
   file="$work/$lesson.exp"
   "$build/bin/torvane-tool" resave "$file" "$work/resaved.exp" > /dev/null 2>&1 || true
@@ -152,9 +152,9 @@ for lesson in "${lessons[@]}"; do
   measure "$lesson" "web from disk" env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen \
     "$build/bin/TorvaneWeb" "$work/lesson.htm"
   if [ $window = yes ]; then
-    window_command "$lesson" "window's 编译" "$file" compile "$work/window-player"
+    window_command "$lesson" "window's compile" "$file" compile "$work/window-player"
     [ $written = no ] || same_length "$work/tool-player" "$work/window-player"
-    window_command "$lesson" "window's 网络课件" "$file" courseware "$work/window.nxp"
+    window_command "$lesson" "window's courseware" "$file" courseware "$work/window.nxp"
     [ $written = no ] || same_length "$work/tool.nxp" "$work/window.nxp"
   fi
   rm -f "$work"/player "$work"/*-player "$work"/*.nxp "$work"/*.htm "$work/resaved.exp"
