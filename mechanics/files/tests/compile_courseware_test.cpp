@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "mechanics/files/compile.h"
 #include "mechanics/files/compiled_payload.h"
@@ -318,6 +320,41 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, c.message);
   }
+}
+
+// A player is written a piece at a time, the template from its file,
+// through a temporary beside the target: a template cut short while the
+// compile runs (a build replacing it in place) fails the compile with its
+// message and leaves the player that was there whole, and nothing beside it.
+TEST(Compile, ATemplateCutShortFailsTheCompileAndLeavesTheOldPlayer) {
+  const std::string folder = testing::NewFolder("compile_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("PLAYER TEMPLATE")));
+  const std::string exe = io::JoinPath(folder, "lab.exe");
+  ASSERT_TRUE(io::WriteFileAtomic(exe, std::string_view("OLD PLAYER")));
+  // The first box the compile shows (a sound name it leaves out) is where
+  // the template is cut: after it was opened, before it is copied.
+  struct CutsTheTemplate : sys::ScriptedInteraction {
+    std::string cut;
+    int MessageBox(const std::string& text, const std::string& title, sys::Buttons buttons, sys::Icon icon) override {
+      if (!cut.empty()) std::filesystem::resize_file(std::exchange(cut, ""), 3);
+      return ScriptedInteraction::MessageBox(text, title, buttons, icon);
+    }
+  } ui;
+  ui.cut = player;
+  sys::ScopedUi scoped(&ui);
+  auto model = NewModel();
+  ExperimentMedia media;
+  model->programs[0].line_count = 1;
+  model->programs[0].MutableLine(0) = kKeyword + "(../x.wav)";
+  EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, ""));
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].text, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。");
+  EXPECT_EQ(io::ReadFile(exe), (std::vector<uint8_t>{'O', 'L', 'D', ' ', 'P', 'L', 'A', 'Y', 'E', 'R'}));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"builder.dat", "lab.exe"}));
 }
 
 TEST(CompileDialog, OptionsFollowTheControlsAndFullScreenForgetsTheTicks) {
