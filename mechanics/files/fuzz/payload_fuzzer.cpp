@@ -12,6 +12,7 @@
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "platform/io/files.h"
+#include "platform/io/shared_bytes.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto model = mech::NewModel();
   model->objects[0].kind = 9;  // a mark that a refused read must leave
   mech::ExperimentMedia media;
-  const mech::WebCourseware read = mech::ReadWebCourseware(bytes, nullptr, model, media);
+  // Read as the control reads it: the pictures parts of the bytes it holds.
+  const io::SharedBytes held = io::SharedBytes::CopyOf(bytes);
+  const mech::WebCourseware read = mech::ReadWebCourseware(held, nullptr, model, media, &held);
   if (read.Ok()) {
     CheckNames(read.sounds);
   } else if (model->objects[0].kind != 9) {
