@@ -107,8 +107,9 @@ class Light : public Twain_Joint {
   // disagrees with its voltage stops asking for another: one more than its
   // resistance has steps, cold to burnt.
   static constexpr int kMostUnsettledComputations = 101;
-  // The resistance the next stamp takes for the voltage dv across the bulb.
-  double ResistanceAt(double dv) const;
+  // The resistance the voltage dv across a whole bulb gives it, whatever it
+  // held before; a burnt bulb (1e6 ohm or more) keeps its own until repaired.
+  double ResistanceForVoltage(double dv) const;
 
   double rated_voltage_ = 0;
   double rated_power_ = 0;
