@@ -177,7 +177,12 @@ double Light::ResistanceForVoltage(double dv) const {
 bool Light::Stamp(Matrix& matrix) {
   current_before_ = current_;
   const double dv = std::fabs(potential1_ - potential2_);
-  if (resistance_ < 1e6) {
+  voltage_before_ = dv;
+  resistance_before_ = resistance_;
+  if (resistance_ < 1e6 && why_ == Computation::kAfresh) {
+    resistance_ = GetSavedResistance();
+    unsettled_computations_ = 0;
+  } else if (resistance_ < 1e6) {
     resistance_ = ResistanceForVoltage(dv);
   } else if (dv > 1.5 * rated_voltage_) {
     resistance_ = OpenResistance;  // a burnt bulb stays burnt
@@ -205,12 +210,18 @@ bool Light::ReadBack(Matrix& matrix) {
   // voltage, so it comes to rest within its hundred steps; one that has not
   // by then (bulbs pulling against one another) stops asking, so that no
   // circuit keeps computing for it.
-  if (resistance_ >= 1e6 || ResistanceForVoltage(std::fabs(potential1_ - potential2_)) == resistance_) {
+  const double dv = std::fabs(potential1_ - potential2_);
+  if (resistance_ >= 1e6 || ResistanceForVoltage(dv) == resistance_) {
     unsettled_computations_ = 0;
   } else if (unsettled_computations_ < kMostUnsettledComputations) {
     ++unsettled_computations_;
     NotifyRecompute(this);
   }
+  // A change that left the bulb where it was (a setting confirmed as it
+  // stood, a part elsewhere) leaves it on the step it rests on.
+  const bool moved = dv != voltage_before_ || resistance_ != resistance_before_;
+  if (why_ == Computation::kAfterChange && moved && resistance_ < 1e6 && resistance_ != GetSavedResistance())
+    NotifySettleAfresh(this);
   return true;
 }
 
