@@ -126,7 +126,7 @@ bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QIm
 class BmpDevice : public QIODevice {
  public:
   explicit BmpDevice(std::span<const uint8_t> bytes) : size_(bytes.size()), bytes_(bytes) {}
-  BmpDevice(uint64_t size, const BmpPull& pull) : size_(size), pull_(&pull) {}
+  BmpDevice(uint64_t size, const io::BytePull& pull) : size_(size), pull_(&pull) {}
   ~BmpDevice() override { close(); }
 
   bool isSequential() const override { return false; }
@@ -188,7 +188,7 @@ class BmpDevice : public QIODevice {
 
   const uint64_t size_;
   const std::span<const uint8_t> bytes_;
-  const BmpPull* const pull_ = nullptr;
+  const io::BytePull* const pull_ = nullptr;
   std::vector<uint8_t> held_;
   uint64_t reach_ = 0;
   bool failed_ = false;
@@ -431,7 +431,7 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull) {
+std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const io::BytePull& pull) {
   BmpDevice device(file_bytes, pull);
   std::optional<DecodedBmp> decoded = DecodeBmp(device);
   if (!decoded || device.Failed()) return std::nullopt;

@@ -295,7 +295,7 @@ class Binder {
   bool DecodedPicture(const Given& given, const std::string& not_a_bitmap) {
     bool cut = false, past_room = false;
     const uint64_t room = room_ < 4 ? 0 : room_ - 4;
-    const BmpPull pull = [&](uint64_t offset, std::span<uint8_t> into) {
+    const io::BytePull pull = [&](uint64_t offset, std::span<uint8_t> into) {
       if (offset + into.size() > room) {
         past_room = true;
         return false;
