@@ -135,7 +135,7 @@ class BmpDevice : public QIODevice {
   // they cannot be pulled.
   std::span<const uint8_t> First(uint64_t count) {
     count = std::min(count, size_);
-    if (!Have(count)) return {};
+    if (!PullTo(count)) return {};
     return pull_ ? std::span<const uint8_t>(held_).first(count) : bytes_.first(count);
   }
   // The end of the furthest byte the decoder has read.
@@ -152,7 +152,9 @@ class BmpDevice : public QIODevice {
   bool Failed() const { return failed_; }
   // What was pulled: the file's first bytes, as far as they were wanted.
   std::vector<uint8_t>& Held() { return held_; }
-  bool Have(uint64_t end) {
+  // Reads the file's bytes up to `end` (pulls those not held yet); false
+  // when they cannot be had. Bytes given whole are all there already.
+  bool PullTo(uint64_t end) {
     if (!pull_) return true;
     if (end <= held_.size()) return true;
     // Pulled a piece at a time; and a piece past what can be had, only
@@ -172,7 +174,7 @@ class BmpDevice : public QIODevice {
     const uint64_t at = static_cast<uint64_t>(pos());
     if (max <= 0 || at >= size_) return 0;
     const uint64_t n = std::min(static_cast<uint64_t>(max), size_ - at);
-    if (!Have(at + n)) {
+    if (!PullTo(at + n)) {
       failed_ = true;
       return -1;
     }
@@ -447,12 +449,12 @@ std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const io::BytePull& pull) 
   const uint64_t stated = header ? header->file_size : 0;
   uint64_t end = stated >= reach && stated <= file_bytes ? stated : reach;
   if (end < file_bytes) {
-    if (!device.Have(end)) return std::nullopt;
+    if (!device.PullTo(end)) return std::nullopt;
     BmpDevice part(std::span<const uint8_t>(device.Held()).first(static_cast<size_t>(end)));
     const std::optional<DecodedBmp> alone = DecodeBmp(part);
     if (!alone || alone->depth != decoded->depth || !SameImage(alone->image, decoded->image)) end = file_bytes;
   }
-  if (!device.Have(end)) return std::nullopt;
+  if (!device.PullTo(end)) return std::nullopt;
   std::vector<uint8_t>& held = device.Held();
   held.resize(static_cast<size_t>(end));
   own.bytes = std::move(held);
