@@ -217,11 +217,14 @@ bool Light::ReadBack(Matrix& matrix) {
     ++unsettled_computations_;
     NotifyRecompute(this);
   }
-  // A change that left the bulb where it was (a setting confirmed as it
-  // stood, a part elsewhere) leaves it on the step it rests on.
+  // After a change, a hot bulb would rest where the way the change came
+  // leaves it: it asks that the settling begin afresh, every bulb cold. A
+  // change that left it where it was (a setting confirmed as it stood, a
+  // part elsewhere) leaves it on the step it rests on.
   const bool moved = dv != voltage_before_ || resistance_ != resistance_before_;
-  if (why_ == Computation::kAfterChange && moved && resistance_ < 1e6 && resistance_ != GetSavedResistance())
+  if (why_ == Computation::kAfterChange && moved && resistance_ < 1e6 && resistance_ != GetSavedResistance()) {
     NotifySettleAfresh(this);
+  }
   return true;
 }
 
