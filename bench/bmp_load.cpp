@@ -89,7 +89,7 @@ void BM_OwnBytesBeforeATail(benchmark::State& state) {
   std::vector<uint8_t> file = Bmp(1000, 800, 8, 1, RunLength(1000, 800));
   const size_t own = file.size();
   file.resize(own + (size_t(126) << 20), 0xEE);
-  const gfx::BmpPull pull = [&file](uint64_t offset, std::span<uint8_t> into) {
+  const io::BytePull pull = [&file](uint64_t offset, std::span<uint8_t> into) {
     if (offset + into.size() > file.size()) return false;
     std::copy_n(file.begin() + long(offset), into.size(), into.begin());
     return true;

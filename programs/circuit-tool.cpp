@@ -40,11 +40,12 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/ascii.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 #include "programs/tool_args.h"
-#include "programs/tool_messages.h"
+#include "platform/text/tool_messages.h"
 
 namespace {
 
@@ -297,11 +298,11 @@ int Render(const std::string& path, const std::string& out) {
   return 0;
 }
 
-// The frame a file given to bind stands for: its name without ".bmp", as
-// the player reads "<frame>.bmp".
+// The frame a file given to bind stands for: its name without ".bmp" in
+// any letter case, as the player reads "<frame>.bmp".
 std::string FrameNameOf(const std::string& file) {
   std::string name = io::NameOf(file);
-  if (name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"))) name.resize(name.size() - 4);
+  if (name.size() > 4 && text::EndsWithAnyCase(name, ".bmp")) name.resize(name.size() - 4);
   return name;
 }
 
@@ -361,10 +362,10 @@ int Bind(const std::vector<std::string>& args) {
                 << "\n";
       return 1;
     }
-    // An empty picture would bind an empty frame (one caught empty while it
-    // was being rewritten would): refused, as one that is no bitmap is.
+    // An empty picture would bind an empty frame (as one caught empty while
+    // it is being rewritten would): refused, as one that is no bitmap is.
     if (bytes.bytes.empty()) {
-      std::cerr << "“" << args[i] << "”是空文件，不是位图文件。\n";
+      std::cerr << tool_messages::EmptyNotABitmap(args[i]) << "\n";
       return 1;
     }
     pictures.push_back({name, bytes.bytes});

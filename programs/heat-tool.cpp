@@ -25,6 +25,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/text/ascii.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "thermal/document/binding.h"
@@ -36,7 +37,7 @@
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
 #include "programs/tool_args.h"
-#include "programs/tool_messages.h"
+#include "platform/text/tool_messages.h"
 
 namespace {
 
@@ -342,13 +343,6 @@ int Render(const std::string& file, const std::string& out) {
   return 0;
 }
 
-bool EndsWithBmp(const std::string& s) {
-  if (s.size() < 4) return false;
-  std::string ext = s.substr(s.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".bmp";
-}
-
 // What the player takes after its program: a payload beyond this it
 // refuses, naming the file that passes it with its own size.
 std::string PayloadTooLarge(const std::string& file, uint64_t size) {
@@ -362,15 +356,17 @@ int Bind(const std::vector<std::string>& args) {
   std::vector<std::string> entry_files;  // each entry's FILE
   std::vector<std::string> files;  // in block order
   std::vector<std::string> masks;  // for a glass's mask, the argument that brought it
-  // Where each file unpacks, and the file given for it: two files for one
-  // picture would both unpack there, the one leaving the other out without
-  // a word.
-  std::map<std::string, std::string> unpacked;
+  std::vector<std::string> said;   // each file as a refusal says it: a mask by the file given
+  // Where each file unpacks, and the file given for it (its index in
+  // `files`): two files for one picture would both unpack there, the one
+  // leaving the other out without a word.
+  std::map<std::string, size_t> unpacked;
   for (size_t i = 3; i < args.size(); ++i) {
     const size_t colon = args[i].find(':');
     const std::string kind = colon == std::string::npos ? "" : args[i].substr(0, colon);
     const std::string file = colon == std::string::npos ? "" : args[i].substr(colon + 1);
-    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") || !EndsWithBmp(file)) {
+    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") ||
+        !text::EndsWithAnyCase(file, ".bmp")) {
       std::cerr << "参数" << thermal::QuotedName(args[i])
                 << "不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）\n";
       return Usage();
@@ -386,16 +382,18 @@ int Bind(const std::vector<std::string>& args) {
     if (kind == "GlassWare") {
       files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
       masks.push_back(args[i]);
+      said.push_back(tool_messages::Quoted(file) + "的遮罩");
     }
     files.push_back(file);
     masks.emplace_back();
+    said.push_back(tool_messages::Quoted(file));
     const std::vector<std::string> to = thermal::EntryFiles(entries.back());
     for (size_t k = 0; k < to.size(); ++k) {
-      const std::string& from = files[files.size() - to.size() + k];
+      const size_t from = files.size() - to.size() + k;
       const auto [there, added] = unpacked.emplace(to[k], from);
       if (!added) {
         const std::string picture = "图片" + thermal::QuotedName(kind + ":" + io::NameOf(to[k]));
-        std::cerr << tool_messages::GivenTwice(picture, there->second, from) << "\n";
+        std::cerr << tool_messages::GivenTwiceAsSaid(picture, said[there->second], said[from]) << "\n";
         return Usage();
       }
     }

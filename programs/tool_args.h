@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
-#include "programs/tool_messages.h"
+#include "platform/text/tool_messages.h"
 
 namespace tool_args {
 

@@ -34,7 +34,7 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "programs/tool_args.h"
-#include "programs/tool_messages.h"
+#include "platform/text/tool_messages.h"
 
 namespace {
 
@@ -117,7 +117,8 @@ class ToolPictureMaker : public BitmapPictureMaker {
   PicturePtr FromBmpPieces(uint64_t file_bytes, BmpPieces& pieces) override {
     return Kept(BitmapPictureMaker::FromBmpPieces(file_bytes, pieces));
   }
-  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) override {
+  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const io::BytePull& pull,
+                             std::vector<uint8_t>& own) override {
     return Kept(BitmapPictureMaker::FromOwnBmpBytes(file_bytes, pull, own));
   }
   bool keep_pixels = true;

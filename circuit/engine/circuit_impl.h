@@ -34,6 +34,20 @@ inline constexpr double BlownResistance = 1e20;
 // Wires are told from components by name.
 inline constexpr const char* kWireElementName = "电线";
 
+// Why a computation runs; every element is told before it stamps.
+enum class Computation : uint8_t {
+  // Something outside the computations changed the circuit (a setting, a
+  // switch, a slider, a wire, a repair), or it has just been read.
+  kAfterChange,
+  // One more step of the settling, or of the time, that the computations
+  // before asked for.
+  kSettling,
+  // A step of settling that an element asked, after a change, to begin
+  // where a circuit just read begins: where some elements come to rest
+  // depends on where they started.
+  kAfresh,
+};
+
 class Circuit_Impl : public Subject {
  public:
   Circuit_Impl() = default;
@@ -57,6 +71,8 @@ class Circuit_Impl : public Subject {
   virtual void Repair() {}
   // Clears time-dependent state.
   virtual void ResetState() {}
+  // Called on every element before each computation, with why it runs.
+  virtual void BeginComputation(Computation /*why*/) {}
   // The node id of terminal k (1-based); 0 for any other k.
   virtual int TerminalId(int k) const = 0;
   // The two-terminal part that owns terminal k; null when there is none.

@@ -95,8 +95,15 @@ bool CircuitScene::ComputeCircuit() {
     dirty = true;
     return false;
   }
+  return Compute(Computation::kAfterChange);
+}
+
+bool CircuitScene::Compute(Computation why) {
+  if (why == Computation::kAfresh) settle_afresh_ = false;
   computing = true;
-  dirty = false;
+  // A settling asked to begin afresh still waits for its step when a
+  // change comes first, such as the next move of a dragged slider.
+  dirty = settle_afresh_;
   if (models.empty()) {
     computing = false;
     return true;
@@ -158,6 +165,7 @@ bool CircuitScene::ComputeCircuit() {
   for (Circuit_Impl* model : models) model->NumberUnknowns(columnCounter);
   if (*columnCounter - 1 > static_cast<int>(Matrix::kCapacity))
     return FailComputation(hidden, TooManyUnknownsMessage(*columnCounter - 1));
+  for (Circuit_Impl* model : models) model->BeginComputation(why);
   for (Circuit_Impl* model : models) model->Stamp(system);
   // The pinned potential is the reference node's own, whatever kind of
   // element comes first.
@@ -185,8 +193,17 @@ bool CircuitScene::ComputeCircuit() {
 bool CircuitScene::ComputePending() {
   if (!dirty) return false;
   dirty = false;
-  ComputeCircuit();
+  if (computing) {
+    dirty = true;
+    return true;
+  }
+  Compute(settle_afresh_ ? Computation::kAfresh : Computation::kSettling);
   return true;
+}
+
+void CircuitScene::SettleAfresh() {
+  settle_afresh_ = true;
+  dirty = true;
 }
 
 std::string CircuitScene::TakeOverloadWarning() {

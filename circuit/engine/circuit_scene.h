@@ -13,6 +13,9 @@
 // wires are removed. Elements that change state while reading back ask for
 // another computation, which only marks the scene dirty: the idle step runs
 // it. So a circuit settles over successive computations, one solution each.
+// Every element is told why a computation runs (Computation): after a change
+// (ComputeCircuit), as the next step of the settling (ComputePending), or as
+// a settling begun afresh, which an element asks for after a change.
 #include <string>
 #include <vector>
 
@@ -53,15 +56,19 @@ class CircuitScene {
   // The first model named `name`; null when none.
   Circuit_Impl* FindModel(const std::string& name) const;
 
-  // One computation of the whole circuit; true when it was solved. A call
-  // made while a computation runs only marks the scene dirty. More than 500
-  // unknowns (hidden ties counted), or a system with no unique solution,
-  // shows kMsgComputationFailed (with the count for the first) and leaves
-  // every element with the values of the last solved computation.
+  // One computation of the whole circuit after a change to it (or the
+  // first after reading); true when it was solved. A call made while a
+  // computation runs only marks the scene dirty. More than 500 unknowns
+  // (hidden ties counted), or a system with no unique solution, shows
+  // kMsgComputationFailed (with the count for the first) and leaves every
+  // element with the values of the last solved computation.
   bool ComputeCircuit();
-  // The idle step's computation: when dirty, clears the mark and computes.
-  // True when it computed.
+  // The idle step's computation, the next step of the settling or of the
+  // time: when dirty, clears the mark and computes. True when it computed.
   bool ComputePending();
+  // Makes the next step of the settling begin afresh (Computation::kAfresh)
+  // and marks the scene dirty.
+  void SettleAfresh();
   // The overload warning the idle step shows ("" when no element was
   // reported since the last call); empties the names.
   std::string TakeOverloadWarning();
@@ -93,10 +100,12 @@ class CircuitScene {
   void RemoveHiddenWires(std::vector<Circuit_Impl*>& hidden);
   bool FailComputation(std::vector<Circuit_Impl*>& hidden, const std::string& message);
   int UnknownCount();
+  bool Compute(Computation why);
 
   int column_count_ = 1;
   int computation_count_ = 0;
   bool last_solved_ = true;
+  bool settle_afresh_ = false;
 };
 
 }  // namespace circuit

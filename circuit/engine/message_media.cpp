@@ -21,8 +21,14 @@ void MessageMedia::ReportOverload(const Circuit_Impl* element) {
   manager_->overloadNames += " " + element->GetName() + " ";
 }
 
+void MessageMedia::RequestSettlingAfresh() {
+  if (manager_ != nullptr) manager_->SettleAfresh();
+}
+
 void NotifyRecompute(const Circuit_Impl*) { MessageMedia::Instance()->RequestRecompute(); }
 
 void NotifyOverload(const Circuit_Impl* element) { MessageMedia::Instance()->ReportOverload(element); }
+
+void NotifySettleAfresh(const Circuit_Impl*) { MessageMedia::Instance()->RequestSettlingAfresh(); }
 
 }  // namespace circuit

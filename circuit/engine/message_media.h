@@ -22,6 +22,9 @@ class MessageMedia {
   // Marks the scene dirty and adds " name " to its overload names; it does
   // not compute.
   void ReportOverload(const Circuit_Impl* element);
+  // Makes the scene's next step of settling begin afresh; it does not
+  // compute.
+  void RequestSettlingAfresh();
 
  private:
   CircuitScene* manager_ = nullptr;
@@ -32,5 +35,8 @@ class MessageMedia {
 // used.
 void NotifyRecompute(const Circuit_Impl* element);
 void NotifyOverload(const Circuit_Impl* element);
+// An element that found after a change that where it comes to rest depends
+// on where it starts asks that the settling begin afresh.
+void NotifySettleAfresh(const Circuit_Impl* element);
 
 }  // namespace circuit

@@ -159,28 +159,34 @@ int Light::BrightnessLevel() const {
   return 0;
 }
 
-double Light::ResistanceAt(double dv) const {
+double Light::ResistanceForVoltage(double dv) const {
   const double u = rated_voltage_;
   const double cold = GetSavedResistance();
-  double r = resistance_;
-  if (resistance_ >= 1e6) {
-    if (dv > 1.5 * u) r = OpenResistance;
-  } else if (dv < heating_threshold_) {
-    r = cold;
-  } else if (dv > 1.5 * u) {
-    r = OpenResistance;
-  } else if (dv > heating_threshold_ && dv < 1.5 * u) {
-    // The last step the voltage passes decides: at most 1 + 99²/45000 times cold.
-    for (int i = 1; i <= 99; ++i) {
-      if (dv > heating_threshold_ + i * u * 0.01) r = (1.0 + i * i / 45000.0) * cold;
-    }
+  if (dv > 1.5 * u) return OpenResistance;
+  // Cold up to the first step above the heating threshold, then the last
+  // step the voltage passes decides: at most 1 + 99²/45000 times cold. Every
+  // voltage has its one resistance, so the bulb's state never depends on
+  // the way the voltage came.
+  double r = cold;
+  for (int i = 1; i <= 99; ++i) {
+    if (dv > heating_threshold_ + i * u * 0.01) r = (1.0 + i * i / 45000.0) * cold;
   }
   return r;
 }
 
 bool Light::Stamp(Matrix& matrix) {
   current_before_ = current_;
-  resistance_ = ResistanceAt(std::fabs(potential1_ - potential2_));
+  const double dv = std::fabs(potential1_ - potential2_);
+  voltage_before_ = dv;
+  resistance_before_ = resistance_;
+  if (resistance_ < 1e6 && why_ == Computation::kAfresh) {
+    resistance_ = GetSavedResistance();
+    unsettled_computations_ = 0;
+  } else if (resistance_ < 1e6) {
+    resistance_ = ResistanceForVoltage(dv);
+  } else if (dv > 1.5 * rated_voltage_) {
+    resistance_ = OpenResistance;  // a burnt bulb stays burnt
+  }
   StampRows(matrix);
   return true;
 }
@@ -204,11 +210,20 @@ bool Light::ReadBack(Matrix& matrix) {
   // voltage, so it comes to rest within its hundred steps; one that has not
   // by then (bulbs pulling against one another) stops asking, so that no
   // circuit keeps computing for it.
-  if (ResistanceAt(std::fabs(potential1_ - potential2_)) == resistance_) {
+  const double dv = std::fabs(potential1_ - potential2_);
+  if (resistance_ >= 1e6 || ResistanceForVoltage(dv) == resistance_) {
     unsettled_computations_ = 0;
   } else if (unsettled_computations_ < kMostUnsettledComputations) {
     ++unsettled_computations_;
     NotifyRecompute(this);
+  }
+  // After a change, a hot bulb would rest where the way the change came
+  // leaves it: it asks that the settling begin afresh, every bulb cold. A
+  // change that left it where it was (a setting confirmed as it stood, a
+  // part elsewhere) leaves it on the step it rests on.
+  const bool moved = dv != voltage_before_ || resistance_ != resistance_before_;
+  if (why_ == Computation::kAfterChange && moved && resistance_ < 1e6 && resistance_ != GetSavedResistance()) {
+    NotifySettleAfresh(this);
   }
   return true;
 }

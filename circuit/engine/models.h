@@ -79,6 +79,13 @@ class Coil : public Twain_Joint {
 // solution's own sign.
 // It takes the resistance of the voltage the last computation left, and asks
 // for another computation while the voltage solved calls for another one.
+//
+// A bulb in a circuit may come to rest on more than one step: hotter, it
+// takes a larger share of the voltage, which keeps it hot. Lit from cold,
+// as when the circuit is read, it rests on the coolest of them, so after a
+// change that moves a hot bulb's voltage the settling begins afresh, every
+// bulb cold, and the reading is the one the circuit read with those
+// settings gives, whatever the way the settings came.
 class Light : public Twain_Joint {
  public:
   explicit Light(int* id_counter);
@@ -101,21 +108,26 @@ class Light : public Twain_Joint {
   // OpenResistance); a burnt bulb is not reported by name.
   bool CheckOverload() override;
   void Repair() override;
+  void BeginComputation(Computation why) override { why_ = why; }
 
  private:
   // Computations in a row after which a bulb whose resistance still
   // disagrees with its voltage stops asking for another: one more than its
   // resistance has steps, cold to burnt.
   static constexpr int kMostUnsettledComputations = 101;
-  // The resistance the next stamp takes for the voltage dv across the bulb.
-  double ResistanceAt(double dv) const;
+  // The resistance the voltage dv across a whole bulb gives it, whatever it
+  // held before; a burnt bulb (1e6 ohm or more) keeps its own until repaired.
+  double ResistanceForVoltage(double dv) const;
 
   double rated_voltage_ = 0;
   double rated_power_ = 0;
   int mode_ = 1;
   double heating_threshold_ = 0;
   double current_before_ = 0;
+  double voltage_before_ = 0;
+  double resistance_before_ = 0;
   int unsettled_computations_ = 0;
+  Computation why_ = Computation::kSettling;
 };
 
 // Terminal 1 is the anode. Off it blocks (OpenResistance); it turns on when

@@ -19,16 +19,12 @@ void PlayerIdle::IdleStep(bool& done) {
     repaintRequest = false;
   }
   if (manager_.dirty && ComputationDue()) {
-    manager_.dirty = false;
-    manager_.ComputeCircuit();
+    manager_.ComputePending();
     // A paced board behind its schedule (its window was being drawn, say)
     // makes the time up in this pass, its curves plotting every step; only
     // the last state is painted.
     const uint32_t pass_start = sys::Milliseconds();
-    while (manager_.dirty && CatchingUp(pass_start)) {
-      manager_.dirty = false;
-      manager_.ComputeCircuit();
-    }
+    while (manager_.dirty && CatchingUp(pass_start)) manager_.ComputePending();
     if (manager_.canvas != nullptr) {
       manager_.canvas->pen.mode = gfx::PenMode::Copy;
       manager_.canvas->pen.color = gfx::clBlack;

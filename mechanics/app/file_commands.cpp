@@ -1,6 +1,5 @@
 // The commands of the 文件 menu and their toolbar twins.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/shell_open.h"
 #include "platform/sys/tr.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/form_placement.h"
 
 namespace mech {
@@ -25,15 +25,6 @@ namespace {
 
 // Names are looked at as the original did: at most their first 1000 bytes.
 std::string First1000(const std::string& name) { return name.substr(0, std::min<size_t>(name.size(), 1000)); }
-
-std::string LowerAscii(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-bool EndsWithExp(const std::string& name) {
-  return name.size() >= 4 && LowerAscii(name.substr(name.size() - 4)) == ".exp";
-}
 
 // What a run would write is not the experiment: saving, compiling and the
 // courseware wait for Stop.
@@ -156,7 +147,7 @@ void TForm1::N3Click() {
 
 void TForm1::OpenDialog2SelectionChange(const std::string& name) {
   const std::string chosen = First1000(name);
-  if (!EndsWithExp(chosen)) return;
+  if (!text::EndsWithAnyCase(chosen, ".exp")) return;
   // The first preview puts the experiment that was open aside, whole, for
   // a cancelled browse to give back.
   if (!browse_kept_) {
@@ -263,7 +254,7 @@ void TForm1::N86Click() {
   const std::string path = SavePictureDialog1.FileName();
   // By the name's extension: a name merely ending in "p" or "g" (".png")
   // is no bitmap or JPEG name.
-  const std::string ext = LowerAscii(std::filesystem::path(First1000(path)).extension().string());
+  const std::string ext = text::LowerAscii(std::filesystem::path(First1000(path)).extension().string());
   if (ext != ".bmp" && ext != ".jpg" && ext != ".jpeg") {
     sys::Ui().MessageBox(sys::Tr(9603, "只能保存为 .bmp 或 .jpg 格式的图片。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
     return;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/sys/tr.h"
+#include "platform/text/ascii.h"
 #include "platform/text/number.h"
 
 namespace mech {
@@ -12,8 +13,7 @@ namespace {
 bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool StartsWithKeyword(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = text::LowerAscii(name);
   for (const char* keyword : {"stop", "exit", "pause"}) {
     if (lower.rfind(keyword, 0) == 0) return true;
   }

@@ -1,8 +1,7 @@
 #include "mechanics/files/experiment_media.h"
 
-#include <cctype>
-
 #include "mechanics/files/picture_budget.h"
+#include "platform/text/ascii.h"
 
 namespace mech {
 
@@ -30,11 +29,6 @@ bool ExperimentMedia::MovingObjectPasteFits(const Model& model, const OPERATE& b
   return check.fits;
 }
 
-bool IsGifName(const std::string& name) {
-  if (name.size() < 3) return false;
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  const size_t n = name.size();
-  return lower(name[n - 3]) == 'g' && lower(name[n - 2]) == 'i' && lower(name[n - 1]) == 'f';
-}
+bool IsGifName(const std::string& name) { return text::EndsWithAnyCase(name, "gif"); }
 
 }  // namespace mech

@@ -1,13 +1,13 @@
 #include "mechanics/script/script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "platform/io/files.h"
 #include "platform/io/runnable.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -17,14 +17,6 @@ namespace {
 // Nested program runs (a run command inside a program runs program 0 again;
 // a modal message lets the tick go on) never go deeper than this.
 constexpr int kMaxNesting = 16;
-
-bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  if (s.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
-  }
-  return true;
-}
 
 // The text between the first "(" and the first ")" after it.
 bool BracketedArgument(std::string_view line, std::string& out) {
@@ -315,7 +307,7 @@ void Script::Open(const std::string& target) {
   };
   const std::string file = context_.FileName();
   // An experiment is opened in place ("cem" is the stored form, ".exp" the usual one).
-  if (EndsWithNoCase(target, "cem") || EndsWithNoCase(target, ".exp")) {
+  if (text::EndsWithAnyCase(target, "cem") || text::EndsWithAnyCase(target, ".exp")) {
     if (file.empty()) return refuse("请先保存当前的实验。");
     const auto name = io::SafeName(target);
     if (!name) return refuse("不能打开实验文件夹以外的文件：" + target);

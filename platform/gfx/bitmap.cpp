@@ -126,7 +126,7 @@ bool ReadInto(QImageReader& reader, BmpExtent extent, QImage::Format format, QIm
 class BmpDevice : public QIODevice {
  public:
   explicit BmpDevice(std::span<const uint8_t> bytes) : size_(bytes.size()), bytes_(bytes) {}
-  BmpDevice(uint64_t size, const BmpPull& pull) : size_(size), pull_(&pull) {}
+  BmpDevice(uint64_t size, const io::BytePull& pull) : size_(size), pull_(&pull) {}
   ~BmpDevice() override { close(); }
 
   bool isSequential() const override { return false; }
@@ -135,7 +135,7 @@ class BmpDevice : public QIODevice {
   // they cannot be pulled.
   std::span<const uint8_t> First(uint64_t count) {
     count = std::min(count, size_);
-    if (!Have(count)) return {};
+    if (!PullTo(count)) return {};
     return pull_ ? std::span<const uint8_t>(held_).first(count) : bytes_.first(count);
   }
   // The end of the furthest byte the decoder has read.
@@ -152,7 +152,9 @@ class BmpDevice : public QIODevice {
   bool Failed() const { return failed_; }
   // What was pulled: the file's first bytes, as far as they were wanted.
   std::vector<uint8_t>& Held() { return held_; }
-  bool Have(uint64_t end) {
+  // Reads the file's bytes up to `end` (pulls those not held yet); false
+  // when they cannot be had. Bytes given whole are all there already.
+  bool PullTo(uint64_t end) {
     if (!pull_) return true;
     if (end <= held_.size()) return true;
     // Pulled a piece at a time; and a piece past what can be had, only
@@ -172,7 +174,7 @@ class BmpDevice : public QIODevice {
     const uint64_t at = static_cast<uint64_t>(pos());
     if (max <= 0 || at >= size_) return 0;
     const uint64_t n = std::min(static_cast<uint64_t>(max), size_ - at);
-    if (!Have(at + n)) {
+    if (!PullTo(at + n)) {
       failed_ = true;
       return -1;
     }
@@ -188,7 +190,7 @@ class BmpDevice : public QIODevice {
 
   const uint64_t size_;
   const std::span<const uint8_t> bytes_;
-  const BmpPull* const pull_ = nullptr;
+  const io::BytePull* const pull_ = nullptr;
   std::vector<uint8_t> held_;
   uint64_t reach_ = 0;
   bool failed_ = false;
@@ -431,7 +433,7 @@ bool Bitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull) {
+std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const io::BytePull& pull) {
   BmpDevice device(file_bytes, pull);
   std::optional<DecodedBmp> decoded = DecodeBmp(device);
   if (!decoded || device.Failed()) return std::nullopt;
@@ -447,12 +449,12 @@ std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull) {
   const uint64_t stated = header ? header->file_size : 0;
   uint64_t end = stated >= reach && stated <= file_bytes ? stated : reach;
   if (end < file_bytes) {
-    if (!device.Have(end)) return std::nullopt;
+    if (!device.PullTo(end)) return std::nullopt;
     BmpDevice part(std::span<const uint8_t>(device.Held()).first(static_cast<size_t>(end)));
     const std::optional<DecodedBmp> alone = DecodeBmp(part);
     if (!alone || alone->depth != decoded->depth || !SameImage(alone->image, decoded->image)) end = file_bytes;
   }
-  if (!device.Have(end)) return std::nullopt;
+  if (!device.PullTo(end)) return std::nullopt;
   std::vector<uint8_t>& held = device.Held();
   held.resize(static_cast<size_t>(end));
   own.bytes = std::move(held);

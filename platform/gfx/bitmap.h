@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/color.h"
+#include "platform/io/file_reader.h"
 
 namespace gfx {
 
@@ -130,10 +131,6 @@ std::optional<BmpExtent> BmpFileExtent(std::span<const uint8_t> head, uint64_t f
 // Needs only the headers' bytes.
 uint64_t BmpHeaderPixels(std::span<const uint8_t> bytes);
 
-// Where the bytes of a BMP file that is not held whole come from: fills
-// `into` with the file's bytes from `offset`; false when they cannot be had.
-using BmpPull = std::function<bool(uint64_t offset, std::span<uint8_t> into)>;
-
 // A BMP file's picture and the file's first bytes that make it.
 struct OwnBmp {
   Bitmap picture;
@@ -147,7 +144,7 @@ struct OwnBmp {
 // whatever a file holds past its picture is left out, nothing its decoding
 // reads is, whatever its headers claim, and what is kept decodes as the
 // file does. Nothing when the file does not decode or `pull` fails.
-std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const BmpPull& pull);
+std::optional<OwnBmp> LoadOwnBmp(uint64_t file_bytes, const io::BytePull& pull);
 
 // Colour depth of the display (bits per pixel); 32 when there is no display.
 int ScreenColorDepth();

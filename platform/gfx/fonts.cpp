@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/io/files.h"
+#include "platform/text/ascii.h"
 
 namespace gfx {
 
@@ -17,12 +18,6 @@ constexpr const char* kSansFamily = "Liberation Sans";
 constexpr const char* kSerifFamily = "Liberation Serif";
 constexpr const char* kMonoFamily = "Liberation Mono";
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -30,7 +25,7 @@ bool HasNonAscii(std::string_view s) {
 }  // namespace
 
 std::string ResolveFontFamily(std::string_view stored_name) {
-  const std::string name = Lower(stored_name);
+  const std::string name = text::LowerAscii(stored_name);
   struct Entry {
     const char* name;
     const char* family;

@@ -11,6 +11,11 @@
 
 namespace io {
 
+// Where the bytes of a file that is not held whole come from (a picture
+// decoded as its file is read): fills `into` with the file's bytes from
+// `offset`; false when they cannot be had.
+using BytePull = std::function<bool(uint64_t offset, std::span<uint8_t> into)>;
+
 // Which file an open file is and the version of it: its device and inode
 // (whatever name led to it), its length, and the times of its last write
 // and last change, which every write moves and which cannot be set back.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/text/ascii.h"
 #include "platform/text/hex_digit.h"
 
 namespace io {
@@ -83,12 +84,6 @@ constexpr std::string_view kDocumentSuffixes[] = {
 // priority on; below it the name decides.
 constexpr int kMagicOutranksName = 80;
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // What the shared MIME database says of names and contents, in the order the
 // desktop asks it: the types its glob patterns give a name, and the types its
 // content ("magic") rules give a file's first bytes, with the types each is
@@ -125,7 +120,7 @@ class DesktopTypes {
       t.typed = true;
       t.program = t.program || program;
     };
-    const std::string lower = AsciiLower(name);
+    const std::string lower = text::LowerAscii(name);
     for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
       if (const auto it = suffixes_.find(lower.substr(dot)); it != suffixes_.end()) note(it->second);
       if (const auto it = exact_suffixes_.find(std::string(name.substr(dot))); it != exact_suffixes_.end())
@@ -315,7 +310,7 @@ class DesktopTypes {
     const std::string_view suffix = pattern.substr(std::min<size_t>(pattern.size(), 1));
     if (pattern.starts_with("*.") && suffix.find_first_of("*?[\\") == std::string_view::npos) {
       auto& to = case_sensitive ? exact_suffixes_ : suffixes_;
-      bool& gives_program = to[case_sensitive ? std::string(suffix) : AsciiLower(suffix)];
+      bool& gives_program = to[case_sensitive ? std::string(suffix) : text::LowerAscii(suffix)];
       gives_program = gives_program || program;
     } else {
       globs_.push_back({std::string(pattern), case_sensitive, program});

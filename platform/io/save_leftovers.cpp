@@ -7,20 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/text/ascii.h"
 #include "platform/text/file_bytes.h"
 
 namespace io {
 namespace {
-
-bool EndsWithNoCase(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() &&
-         std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // Removes `name` in the folder open as `dir` when it is a regular file of
 // ours that no save holds: the lock of a running save makes the try fail,
@@ -49,8 +41,9 @@ int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::st
   while (const dirent* entry = readdir(d)) {
     const std::optional<std::string_view> saved = text::detail::SavedNameOfTemporary(entry->d_name);
     if (!saved) continue;
-    const bool ours = std::any_of(extensions.begin(), extensions.end(),
-                                  [&](std::string_view e) { return EndsWithNoCase(*saved, e); });
+    const bool ours = std::any_of(extensions.begin(), extensions.end(), [&](std::string_view e) {
+      return text::EndsWithAnyCase(*saved, text::LowerAscii(e));
+    });
     if (ours && RemoveIfAbandoned(dirfd(d), entry->d_name)) ++removed;
   }
   closedir(d);

@@ -9,4 +9,9 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
+bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix) {
+  return text.size() >= lower_suffix.size() &&
+         LowerAscii(text.substr(text.size() - lower_suffix.size())) == lower_suffix;
+}
+
 }  // namespace text

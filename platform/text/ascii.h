@@ -10,4 +10,8 @@ namespace text {
 // The text with its ASCII letters in lower case.
 std::string LowerAscii(std::string_view text);
 
+// Whether the text ends with `lower_suffix` (written in lower case) in any
+// letter case: "a.Bmp" ends with ".bmp".
+bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix);
+
 }  // namespace text

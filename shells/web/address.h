@@ -23,13 +23,17 @@ std::string FolderOfAddress(std::string_view address);
 std::string_view NameInFolder(std::string_view address);
 
 // The name joined to the folder of `base` (FolderOfAddress; the name alone
-// when `base` is empty). Against an http(s) or "file:" address it is
-// resolved as a browser resolves it: blanks and control characters around
-// it left out; its "." and ".." segments resolved ("%2E" as a dot too; ".."
-// at the root stays there; the query and fragment as they are); a name that
-// is only a query ("?x") gives the page's own path that query, one that is
-// only a fragment ("#x") the page's path and query that fragment, and an
-// empty one the page without its fragment. A local path is joined as it is.
+// when `base` is empty), as a web control's rule joins a courseware's name
+// to its page: always onto the folder, an address of its own
+// ("http://g/x.nxp") and a name from the root ("/x.nxp") too, backslashes
+// kept as they are written. Against an http(s) or "file:" address the
+// address joined is then resolved as a browser resolves one: blanks and
+// control characters around the name left out; its "." and ".." segments
+// resolved ("%2E" as a dot too; ".." at the root stays there; the query and
+// fragment as they are); a name that is only a query ("?x") gives the page's
+// own path that query, one that is only a fragment ("#x") the page's path
+// and query that fragment, and an empty one the page without its fragment.
+// A local path is joined as it is.
 std::string JoinAddress(const std::string& base, const std::string& name);
 
 // Whether the text is a "file:" address (any letter case).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "platform/io/file_reader.h"
@@ -120,13 +121,22 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
     out.check.unpacked = {};
     return std::move(out);
   };
+  // Each picture as bind takes it, to the file given for it.
+  std::map<std::string, std::string> given;
+  size_t next = 0;
+  for (const DirectoryEntry& e : entries) {
+    for (const std::string& relative : EntryFiles(e)) {
+      if (next < files.size()) given.emplace(e.kind + ":" + io::NameOf(relative), files[next++].path);
+    }
+  }
   UnpackResult unpacked = UnpackHeads(entries, files, document, folder);
   if (unpacked.ok) {
     TManager manager;
     VariableNames names;
     std::set<std::string> asked;
     ReadResult weighed = LoadFromFile(
-        manager, unpacked.document, PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked),
+        manager, unpacked.document,
+        PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked).NamingGiven(given),
         names);
     // Whatever stops the reading stops it before a file is copied: a
     // picture missing is a message, not an error, and bind copied 48 MB of
@@ -151,7 +161,7 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   }
   TManager manager;
   VariableNames names;
-  out.check = ReadUnpacked(std::move(unpacked), folder, manager, names);
+  out.check = ReadUnpacked(std::move(unpacked), folder, manager, names, &given);
   if (!out.check.Complete()) return done();
   // Opened before they are removed: the payload holds what was read.
   const std::string list = DirectoryListText(entries);

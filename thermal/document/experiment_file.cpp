@@ -109,7 +109,7 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
 }
 
 OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,
-                              VariableNames& names) {
+                              VariableNames& names, const std::map<std::string, std::string>* given) {
   OpenedExperiment out;
   out.unpacked = std::move(unpacked);
   if (!out.unpacked.ok) {
@@ -118,8 +118,9 @@ OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_
   }
   // A payload with no pictures at all is drawn in the built-in set, as a
   // bare document is; one that brings its own must bring them all.
-  out.read = LoadFromFile(manager, out.unpacked.document,
-                          PictureSource(payload_folder, !out.unpacked.carries_pictures), names);
+  const PictureSource pictures(payload_folder, !out.unpacked.carries_pictures);
+  out.read =
+      LoadFromFile(manager, out.unpacked.document, given ? pictures.NamingGiven(*given) : pictures, names);
   return out;
 }
 

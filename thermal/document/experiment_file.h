@@ -4,6 +4,7 @@
 // by its size before a byte of it is read, so that a huge or sparse file is
 // refused at once.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
                                 const std::string& payload_folder, TManager& manager, VariableNames& names);
 // The second half of opening a bound player: the document a payload was
 // unpacked into `payload_folder` as (a refusal when it was not), read with
-// the pictures it brought.
+// the pictures it brought; bind names them by the files given for them
+// (PictureSource::NamingGiven).
 OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,
-                              VariableNames& names);
+                              VariableNames& names,
+                              const std::map<std::string, std::string>* given = nullptr);
 
 }  // namespace thermal

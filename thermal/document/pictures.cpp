@@ -8,6 +8,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
+#include "platform/text/tool_messages.h"
 #include "thermal/document/builtin_pictures.h"
 
 namespace thermal {
@@ -96,11 +97,21 @@ std::string Label(PictureSource::Kind kind, const std::string& name) {
 
 }  // namespace
 
+const char* PictureSource::MissingMessage() const {
+  return given_ != nullptr ? kMsgCannotBind : kMsgPictureMissing;
+}
+
 std::string PictureSource::WhyMissing(Kind kind, const std::string& name) const {
   const std::string label = QuotedName(Label(kind, name));
   if (!IsPlainPictureName(name)) return "图片名" + label + "不是单纯的文件名";
-  if (!FileLabel(kind, name).empty()) return "图片" + label + "不是有效的 BMP 图片";
-  return "找不到图片" + label;
+  const std::string file = FileLabel(kind, name);
+  if (file.empty()) return "找不到图片" + label;
+  if (given_ == nullptr || !given_->contains(file)) return "图片" + label + "不是有效的 BMP 图片";
+  // The copy of the file given.
+  std::error_code error;
+  const bool empty = std::filesystem::file_size(FilePath(kind, name), error) == 0 && !error;
+  return empty ? tool_messages::EmptyNotABitmap(given_->at(file))
+               : tool_messages::NotABitmap(given_->at(file));
 }
 
 bool PictureSource::MayHave(Kind kind, const std::string& name) const {
@@ -109,8 +120,11 @@ bool PictureSource::MayHave(Kind kind, const std::string& name) const {
 
 std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
   if (!IsPlainPictureName(name) || root_.empty()) return "";
-  const std::string path = io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");
-  return io::FileExists(path) ? Label(kind, name) : "";
+  return io::FileExists(FilePath(kind, name)) ? Label(kind, name) : "";
+}
+
+std::string PictureSource::FilePath(Kind kind, const std::string& name) const {
+  return io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");
 }
 
 std::vector<std::string> PictureSource::Files() const {

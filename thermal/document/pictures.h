@@ -5,6 +5,7 @@
 // that no file answers.
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,11 @@
 #include "thermal/partitions/deferred_picture.h"
 
 namespace thermal {
+
+// What a reading stopped by a picture says: the player, whose unpacked
+// folder no longer holds what was bound, and bind.
+inline constexpr char kMsgPictureMissing[] = "相关目录或文件被修改，无法打开";
+inline constexpr char kMsgCannotBind[] = "无法绑定";
 
 // A picture name that names one plain file: not empty, not "." or "..", no
 // separator ("/", "\"), no drive or stream (":"), no control character.
@@ -73,6 +79,20 @@ class PictureSource {
     return noting;
   }
 
+  // Bind's source: the files in the folders are copies of the files given
+  // for them, and `given` maps each picture as bind takes it
+  // ("Cylinder:green.bmp") to the path it was given as (`given` outlives
+  // the source and its copies). A picture that does not decode is named by
+  // that path, and a reading stopped by a picture says that the lesson
+  // cannot be bound, where a player says its files were changed.
+  PictureSource NamingGiven(const std::map<std::string, std::string>& given) const {
+    PictureSource naming = *this;
+    naming.given_ = &given;
+    return naming;
+  }
+  // What a message box of a reading stopped by a picture says before why.
+  const char* MissingMessage() const;
+
   // "resource/" + name + ".bmp": pistons, arrows, rods.
   std::optional<DeferredPicture> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
   // "resource/Cylinder/" + name + ".bmp"; the ends size a built-in picture.
@@ -84,8 +104,9 @@ class PictureSource {
                                        int64_t pixels_left = kNoBound) const;
 
   // Why the picture of that kind and name was not given, naming it as
-  // `bind` takes it ("Cylinder:green.bmp"): a name that is not one plain
-  // file name, a file that is no BMP picture, or none (and no built-in one).
+  // `bind` takes it ("Cylinder:green.bmp"), or by the path given for it: a
+  // name that is not one plain file name, a file that is no BMP picture, or
+  // none (and no built-in one).
   std::string WhyMissing(Kind kind, const std::string& name) const;
   // False when no picture of that kind and name can be given: no file in
   // the folders and no built-in one. Looks at no file's bytes.
@@ -98,11 +119,14 @@ class PictureSource {
   std::vector<std::string> Files() const;
 
  private:
+  // Where a picture of that kind and name is in the folders.
+  std::string FilePath(Kind kind, const std::string& name) const;
   std::optional<DeferredPicture> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;
   std::string root_;
   bool builtin_ = true;
   bool weighing_ = false;
   std::set<std::string>* asked_ = nullptr;
+  const std::map<std::string, std::string>* given_ = nullptr;
 };
 
 }  // namespace thermal

@@ -52,7 +52,8 @@ std::string VesselObject(const std::string& kind, const std::string& name) {
 
 StopReading PictureMissing(const PictureSource& pictures, PictureSource::Kind kind, const std::string& name,
                            const std::string& object, size_t line) {
-  return {{kMsgPictureMissing, kCaptionError, sys::Icon::Error, pictures.WhyMissing(kind, name) + Where(object, line)}};
+  return {{pictures.MissingMessage(), kCaptionError, sys::Icon::Error,
+           pictures.WhyMissing(kind, name) + Where(object, line)}};
 }
 
 // The pixels an object of the scene is made with: none while the document

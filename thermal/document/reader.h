@@ -16,7 +16,6 @@
 namespace thermal {
 
 inline constexpr char kMsgOldVersion[] = "无法打开旧版本的文件";
-inline constexpr char kMsgPictureMissing[] = "相关目录或文件被修改，无法打开";
 inline constexpr char kMsgCannotCreate[] = "无法创建";
 inline constexpr char kCaptionNotice[] = "提示";
 inline constexpr char kCaptionError[] = "错误";

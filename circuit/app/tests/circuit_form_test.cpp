@@ -510,6 +510,43 @@ QPoint SliderPoint(Graphics_Potentiometer& picture) {
   return {corner.x + slider.x + 2, corner.y + slider.y + 8};
 }
 
+// The slider pressed, moved a pixel at a time `pixels` to the right (left
+// when negative) and released; true once the board has come to rest.
+bool DragSlider(TForm1& form, Graphics_Potentiometer& picture, int pixels) {
+  QWidget* board = form.Image1.Widget();
+  QPoint at = SliderPoint(picture);
+  SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  for (int moved = 0; moved != pixels; moved += pixels > 0 ? 1 : -1) {
+    at.rx() += pixels > 0 ? 1 : -1;
+    SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    RunLoopFor(5);
+  }
+  SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  TManager& m = *form.manager;
+  if (!RunLoopUntil([&] { return !m.dirty; })) return false;
+  RunLoopFor(50);
+  return !m.dirty;
+}
+
+// The bulb's current I in the player opening the rheostat example with its
+// slider stored at `ratio`, solved as circuit-tool solves it.
+double FreshReading(double ratio) {
+  // The reader takes 1e-10 off a stored ratio.
+  char stored[40];
+  std::snprintf(stored, sizeof stored, "%.17g", ratio + 1e-10);
+  const std::string text = ExampleText("rheostat_bulb", [&](std::vector<std::string>& lines) {
+    for (std::string& line : lines)
+      if (line == "0.2499999999") line = stored;
+  });
+  TForm1 reference;
+  ShowExample(reference, text);
+  TManager& r = *reference.manager;
+  EXPECT_TRUE(RunLoopUntil([&] { return r.ComputationCount() > 0 && !r.dirty; }));
+  RunLoopFor(50);
+  return r.FindVariable("I")->GetValue();
+}
+
 // 属性 from the board's menu on the selected rheostat: what its label and
 // bar show, read off the widgets, before 确定 is clicked or Escape pressed.
 struct RheostatDialogSeen {
@@ -536,8 +573,9 @@ RheostatDialogSeen ShowRheostatDialog(TForm1& form, bool confirm) {
 // The rheostat example in the window: the slider dragged with the mouse to
 // 96 %, 属性 from the board's menu, the dialog's label and bar read off its
 // widgets and its 确定 clicked. The slider, its picture and the bulb's
-// current stay exactly as the drag left them (the dialog had moved the
-// slider to 95 % and the current from 0.1010101 A to 0.1016949 A).
+// current stay exactly as the drag left them: the dialog shows whole
+// percents, and taking its 96 back would move the slider off the place the
+// mouse left it, however close.
 TEST_F(CircuitWindow, TheRheostatsDialogConfirmedUnchangedLeavesTheSliderWhereTheMouseLeftIt) {
   RheostatExample example;
   ASSERT_TRUE(example.Show());
@@ -576,10 +614,9 @@ TEST_F(CircuitWindow, TheRheostatsDialogConfirmedUnchangedLeavesTheSliderWhereTh
 // percent where the zoom allows: the reading the drag leaves is the one the
 // player (as circuit-tool) solves for a text holding that ratio, and 属性
 // then 确定 or Escape keeps it; the board's label and the dialog's label
-// and bar say one whole percent, the nearest. Zoomed in and dragged to
-// 25.75 %, the bulb kept the resistance of its voltage before the drag
-// (0.1911613 A against 0.1912344 A), and the board said 26 % where the
-// dialog said 25.
+// and bar say one whole percent, the nearest. 25.75 %, zoomed in, lies
+// where the bulb's resistance depends on its voltage after the drag, and
+// where rounding and cutting to a whole percent part.
 TEST_F(CircuitWindow, ARheostatDraggedAtAnyZoomReadsTheSolveAtItsRatioAndSaysOnePercent) {
   // The example lays the rheostat out at twice its size: a pixel of drag
   // is half a percent, a quarter after F7, one after F8, two after F8 twice.
@@ -609,17 +646,7 @@ TEST_F(CircuitWindow, ARheostatDraggedAtAnyZoomReadsTheSolveAtItsRatioAndSaysOne
       for (const Qt::Key key : c.zoom) testing::TypeKey(board, key);
       ASSERT_EQ(picture->ZoomFactor(), c.zoom_factor);
       RunLoopFor(20);
-      QPoint at = SliderPoint(*picture);
-      SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-      SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-      for (int moved = 0; moved != c.pixels; moved += c.pixels > 0 ? 1 : -1) {
-        at.rx() += c.pixels > 0 ? 1 : -1;
-        SendMouse(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        RunLoopFor(5);
-      }
-      SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-      ASSERT_TRUE(RunLoopUntil([&] { return !m.dirty; }));
-      RunLoopFor(50);
+      ASSERT_TRUE(DragSlider(form, *picture, c.pixels));
       ratio = rheostat->GetSliderRatio();
       ASSERT_NEAR(ratio, c.ratio, 1e-6);
       amperes = current->GetValue();
@@ -638,21 +665,41 @@ TEST_F(CircuitWindow, ARheostatDraggedAtAnyZoomReadsTheSolveAtItsRatioAndSaysOne
       EXPECT_EQ(rheostat->GetSliderRatio(), ratio);
       EXPECT_EQ(current->GetValue(), amperes);
     }
-
-    // The player opening a text that holds the ratio, as circuit-tool solves it.
-    char stored[40];
-    std::snprintf(stored, sizeof stored, "%.17g", ratio + 1e-10);
-    const std::string text = ExampleText("rheostat_bulb", [&](std::vector<std::string>& lines) {
-      for (std::string& line : lines)
-        if (line == "0.2499999999") line = stored;
-    });
-    TForm1 reference;
-    ShowExample(reference, text);
-    TManager& r = *reference.manager;
-    ASSERT_TRUE(RunLoopUntil([&] { return r.ComputationCount() > 0 && !r.dirty; }));
-    RunLoopFor(50);
-    EXPECT_NEAR(amperes, r.FindVariable("I")->GetValue(), 1e-12);
+    EXPECT_NEAR(amperes, FreshReading(ratio), 1e-12);
   }
+}
+
+// The rheostat example zoomed in (a pixel a quarter of a percent) and its
+// slider dragged up and down in steps, released at each: every reading is
+// the one the player solves for a text holding that ratio. The bulb's
+// resistance steps make two settled states possible at some ratios, a
+// hotter and a cooler; coming down from a hotter bulb (the slider dragged
+// up) must still end where a bulb lit afresh ends, and a voltage just above
+// the heating threshold (46 % and 47 %) must not keep the step it had.
+TEST_F(CircuitWindow, ARheostatDraggedInStepsReadsAtEachTheSolveAtItsRatio) {
+  struct Step {
+    int pixels;
+    double ratio;
+  };
+  const Step steps[] = {{35, 0.3375}, {6, 0.3525}, {43, 0.46}, {4, 0.47}, {-28, 0.40}, {-60, 0.25}, {-85, 0.0375}};
+  std::vector<std::pair<double, double>> read;  // ratio, current
+  {
+    RheostatExample example;
+    ASSERT_TRUE(example.Show());
+    TForm1& form = example.form;
+    testing::MouseClick(form.Image1, SliderPoint(*example.picture));
+    testing::TypeKey(form.Image1.Widget(), Qt::Key_F7);
+    ASSERT_EQ(example.picture->ZoomFactor(), 4);
+    RunLoopFor(20);
+    for (const Step& step : steps) {
+      ASSERT_TRUE(DragSlider(form, *example.picture, step.pixels));
+      const double ratio = example.rheostat->GetSliderRatio();
+      ASSERT_NEAR(ratio, step.ratio, 1e-6);
+      read.emplace_back(ratio, example.current->GetValue());
+    }
+  }
+  // One player at a time: the engine's requests reach the board shown last.
+  for (const auto& [ratio, amperes] : read) EXPECT_NEAR(amperes, FreshReading(ratio), 1e-12) << ratio;
 }
 
 // Ohm's law with chains of user variables that name one another opens with

@@ -501,7 +501,9 @@ TEST_F(CircuitTool, BindRefusesAPictureGivenTwiceOrForNothing) {
   const std::string bulb = picture("灯泡1.bmp", "灯泡1"), other_bulb = picture("x/灯泡1.bmp", "灯泡1"),
                     upper_bulb = picture("y/灯泡1.BMP", "灯泡1"), closed = picture("单刀单掷开关闭合.bmp", "单刀单掷开关闭合"),
                     burnt = picture("灯泡(烧坏).bmp", "灯泡(烧坏)"), symbol = picture("灯泡--1.bmp", "灯泡--1"),
-                    unused = picture("unused.bmp", "灯泡1"), resistor = picture("普通电阻1.bmp", "灯泡1");
+                    unused = picture("unused.bmp", "灯泡1"), resistor = picture("普通电阻1.bmp", "灯泡1"),
+                    // ".bmp" in any letter case names the frame.
+                    mixed_bulb = picture("w/灯泡1.bMp", "灯泡1"), third = picture("灯泡3.Bmp", "灯泡3");
   const struct {
     std::vector<std::string> given;
     int exit_code;
@@ -509,10 +511,12 @@ TEST_F(CircuitTool, BindRefusesAPictureGivenTwiceOrForNothing) {
   } cases[] = {
       {{other_bulb, bulb}, 2, "图片“灯泡1.bmp”给了两次（“" + other_bulb + "”和“" + bulb + "”），只能绑定一个文件。"},
       {{bulb, closed, upper_bulb}, 2, "图片“灯泡1.bmp”给了两次（“" + bulb + "”和“" + upper_bulb + "”），只能绑定一个文件。"},
+      {{mixed_bulb, bulb}, 2, "图片“灯泡1.bmp”给了两次（“" + mixed_bulb + "”和“" + bulb + "”），只能绑定一个文件。"},
       {{bulb, unused}, 1, "“" + unused + "”是图片“unused.bmp”，这个实验不用它，无法绑定。"},
       // A frame of a type the lesson holds no component of.
       {{resistor}, 1, "“" + resistor + "”是图片“普通电阻1.bmp”，这个实验不用它，无法绑定。"},
       {{closed, burnt, symbol, upper_bulb}, 0, ""},
+      {{third, mixed_bulb}, 0, ""},
   };
   for (const auto& c : cases) {
     std::string given;

@@ -243,30 +243,63 @@ TEST_F(Circuits, BulbHeatsOverTwoSolutionsAndBurnsOut) {
   }
 }
 
-// A bulb in series with a resistor that changes between computations, as a
-// rheostat's winding does under a dragged slider: each time the circuit
-// settles, another computation changes nothing, the bulb holding the
-// resistance the voltage across it gives. It took the resistance of the
-// voltage before the change and asked for nothing more, so the next
-// computation (any dialog's) moved the current: at 5.15 Ω from 5 Ω,
-// 0.1911613 A became 0.1912344 A.
-TEST_F(Circuits, ABulbFollowsAChangedCircuitUntilItsResistanceIsItsVoltages) {
-  auto* cell = Cell("电池1", 3.0, 0.5);
-  auto* winding = Resistor("电阻1", 5.0);
-  auto* bulb = Add(new Light(&ids_), "灯泡1");
-  ASSERT_TRUE(bulb->SetRating(3.0, 0.9, 1));
-  Join(cell, 1, winding, 1);
-  Join(winding, 2, bulb, 1);
-  Join(bulb, 2, cell, 2);
-  for (const double ohms : {5.0, 5.15, 5.2, 5.25, 4.7, 0.2, 19.8, 12.0, 5.15}) {
-    SCOPED_TRACE(ohms);
+// A bulb (3 V, 0.9 W: 10 Ω cold) behind a cell (3 V, 0.5 Ω) and a resistor
+// that changes between computations, as a rheostat's winding does under a
+// dragged slider: up and down across 0 to 20 Ω in steps of 0.05 Ω, and in
+// jumps. Each time the circuit settles the bulb reads what the same circuit
+// built afresh reads, bit for bit, whatever the way the resistor came: on
+// the coolest step of its resistance on which it can rest (worked out here
+// from the series circuit's closed form), where a hotter one could hold
+// too (at 0.65 Ω: 0.2611 A, or 0.2607 A for a bulb coming down from
+// hotter). Another computation changes nothing, a dialog's included, and
+// ngspice, given the bulb's resistance, solves the same currents.
+TEST_F(Circuits, ABulbSettlesWhereTheCircuitBuiltAfreshSettlesWhateverTheWay) {
+  auto build = [&](double ohms) {
+    scene_.DestroyModels();
+    auto* cell = Cell("电池1", 3.0, 0.5);
+    auto* winding = Resistor("电阻1", ohms);
+    auto* bulb = Add(new Light(&ids_), "灯泡1");
+    EXPECT_TRUE(bulb->SetRating(3.0, 0.9, 1));
+    Join(cell, 1, winding, 1);
+    Join(winding, 2, bulb, 1);
+    Join(bulb, 2, cell, 2);
+    return std::pair{winding, bulb};
+  };
+  const auto ohms_at = [](int k) { return k * 0.05; };
+  std::vector<double> fresh(401);
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    Light* bulb = build(ohms_at(static_cast<int>(k))).second;
+    Settle();
+    fresh[k] = bulb->CurrentValue();
+  }
+  std::vector<int> way;
+  for (int k = 0; k <= 400; ++k) way.push_back(k);
+  for (int k = 400; k >= 0; --k) way.push_back(k);
+  for (int k : {100, 103, 104, 105, 94, 4, 396, 240, 103, 13, 0, 13}) way.push_back(k);
+  const bool spice = SpiceAvailable();
+  auto [winding, bulb] = build(0);
+  for (size_t n = 0; n < way.size(); ++n) {
+    const double ohms = ohms_at(way[n]);
+    SCOPED_TRACE(::testing::Message() << "step " << n << ", " << ohms << " Ω");
     winding->SetResistance(ohms);
     Settle();
     const double amperes = bulb->CurrentValue(), hot = bulb->GetResistance();
+    ASSERT_EQ(amperes, fresh[static_cast<size_t>(way[n])]);
+    int step = 0;
+    for (;; ++step) {
+      const double r = (1.0 + step * step / 45000.0) * 10.0;
+      const double volts = 3.0 * r / (0.5 + ohms + r);
+      int passed = 0;
+      for (int i = 1; i <= 99; ++i)
+        if (volts > 1.5 + i * 3.0 * 0.01) passed = i;
+      if (passed == step) break;
+    }
+    EXPECT_DOUBLE_EQ(hot, (1.0 + step * step / 45000.0) * 10.0);
     scene_.ComputeCircuit();
     EXPECT_EQ(bulb->CurrentValue(), amperes);
     EXPECT_EQ(bulb->GetResistance(), hot);
     EXPECT_FALSE(scene_.dirty);
+    if (spice && n % 40 == 0) ExpectMatchesSpice(scene_);
   }
 }
 
@@ -293,8 +326,14 @@ TEST_F(Circuits, ABulbThatCannotSettleStopsAsking) {
   Join(cell, 1, bulb, 1);
   Join(bulb, 2, cell, 2);
   EXPECT_EQ(Settle(), 102);
-  // Once it has given up, it asks again only after it has come to rest.
-  EXPECT_EQ(Settle(), 1);
+  // Once it has given up, it asks again only after it has come to rest...
+  scene_.dirty = true;
+  scene_.ComputePending();
+  EXPECT_FALSE(scene_.dirty);
+  // ...or after a change, which begins its settling afresh, cold: it gives
+  // up as it did.
+  EXPECT_EQ(Settle(), 103);
+  EXPECT_FALSE(scene_.dirty);
 }
 
 TEST_F(Circuits, DiodeConductsForwardBlocksBackwardAndComesToRest) {

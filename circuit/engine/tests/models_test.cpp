@@ -94,9 +94,6 @@ TEST_F(OneElement, BulbRatingHeatingAndRefusedRatings) {
   ReadBack(bulb, 4.53, 0, 0.3);
   StampAlone(bulb);
   EXPECT_DOUBLE_EQ(Row1Resistance(), (1 + 25.0 * 25.0 / 45000.0) * 12.0);
-  ReadBack(bulb, 3.0, 0, 0.3);  // exactly at the threshold: unchanged
-  StampAlone(bulb);
-  EXPECT_DOUBLE_EQ(Row1Resistance(), (1 + 25.0 * 25.0 / 45000.0) * 12.0);
   ReadBack(bulb, 1.0, 0, 0.1);
   StampAlone(bulb);
   EXPECT_EQ(Row1Resistance(), 12.0);
@@ -111,6 +108,34 @@ TEST_F(OneElement, BulbRatingHeatingAndRefusedRatings) {
   Light unrated(&ids_);
   StampAlone(unrated);
   EXPECT_TRUE(std::isfinite(Row1Resistance()));
+}
+
+// Every voltage gives the bulb one resistance, whether it comes to it cold
+// or from its hottest step: at the heating threshold itself, short of the
+// first step above it and at exactly 1.5 times its rating too, where a bulb
+// kept what it held (10.000222 Ω where a fresh start holds 10 Ω).
+TEST_F(OneElement, ABulbsResistanceIsItsVoltagesWhereverItComesFrom) {
+  struct Case {
+    double volts, step;  // the step passed: 0 cold, 100 burnt
+  };
+  const Case cases[] = {{0.0, 0},   {2.99, 0},  {3.0, 0},   {3.03, 0},  {3.06, 0},    {3.0601, 1},
+                        {4.53, 25}, {8.94, 98}, {8.95, 99}, {9.0, 99},  {9.0001, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volts);
+    const double expected = c.step == 100 ? OpenResistance : (1 + c.step * c.step / 45000.0) * 12.0;
+    for (const double before : {0.0, 4.0, 8.99}) {
+      Light bulb(&ids_);
+      ASSERT_TRUE(bulb.SetRating(6.0, 3.0, 1));
+      StampAlone(bulb);
+      ReadBack(bulb, before, 0, 0.3);
+      StampAlone(bulb);
+      ReadBack(bulb, c.volts, 0, 0.3);
+      StampAlone(bulb);
+      EXPECT_DOUBLE_EQ(Row1Resistance(), expected) << "from " << before << " V";
+      // Read back at the voltage its resistance came from, it is settled.
+      EXPECT_FALSE(ReadBack(bulb, c.volts, 0, 0.3));
+    }
+  }
 }
 
 TEST_F(OneElement, DiodeThresholdsAndLabels) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "circuit/engine/models.h"
 #include "circuit/engine/twain_joint.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
@@ -159,7 +160,9 @@ std::optional<SpiceResult> SolveWithSpice(const CircuitScene& scene) {
     }
     result.v1[e->GetName()] = *v1;
     result.v2[e->GetName()] = *v2;
-    result.current[e->GetName()] = -i->second;
+    // Bulbs and diodes keep the solution's own sign.
+    const bool own_sign = dynamic_cast<const Light*>(e) != nullptr || dynamic_cast<const Diode*>(e) != nullptr;
+    result.current[e->GetName()] = own_sign ? i->second : -i->second;
   }
   return result;
 }

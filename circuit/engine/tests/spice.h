@@ -23,7 +23,8 @@ std::optional<std::map<std::string, double>> OperatingPoint(const std::string& e
 
 // Node potentials and element currents of the engine's sign conventions
 // (potentials relative to terminal 1 of the first component; I the current
-// from terminal 2 to terminal 1 through the element), by part name.
+// from terminal 2 to terminal 1 through the element, from terminal 1 to
+// terminal 2 through a bulb or a diode), by part name.
 struct SpiceResult {
   std::map<std::string, double> v1, v2, current;
 };

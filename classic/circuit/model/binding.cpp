@@ -9,6 +9,7 @@
 #include "classic/circuit/model/payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/text/tool_messages.h"
 
 namespace volt {
 
@@ -261,19 +262,20 @@ class Binder {
   // of plain rows, the headers and rows, decoded as they are read, a piece
   // at a time, each piece written as it is read; of any other picture, what
   // the maker tells makes it, from what its decoding reads (its headers may
-  // count less than that, or more: a bind going by them bound a picture
-  // cut, or refused one).
+  // count less than that, or more, so a bind going by them would bind a
+  // picture cut, or refuse one that decodes).
   bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
     const Given& given = GivenFor(slot);
     if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
     // An empty block would leave the slot empty, as no picture given would
-    // not: a picture caught empty while it was being rewritten was bound so.
-    if (given.file->Size() == 0) return Refuse({"“" + given.path + "”是空文件，不是位图文件。"});
+    // not: the teacher's picture would be missing from the lesson without a
+    // word, such as one caught empty while it is being rewritten.
+    if (given.file->Size() == 0) return Refuse({tool_messages::EmptyNotABitmap(given.path)});
     if (given.head.empty()) return Unreadable(given.path, given.file->Size());
     const uint64_t file_bytes = given.file->Size();
     const std::optional<uint64_t> rows = maker_.BmpPieceBytes(given.head, file_bytes);
     if (rows && !Fits(*rows)) return Fail(Outcome::kTooLarge, given.path);
-    const std::string not_a_bitmap = "“" + given.path + "”不是位图文件。";
+    const std::string not_a_bitmap = tool_messages::NotABitmap(given.path);
     const std::optional<PictureSize> size = maker_.BmpSize(given.head, file_bytes);
     if (!budget.Spend(slot, size.value_or(PictureSize{}))) {
       return Refuse({"“" + given.path + "”：" + kMsgPicturesTooLarge +
@@ -295,7 +297,7 @@ class Binder {
   bool DecodedPicture(const Given& given, const std::string& not_a_bitmap) {
     bool cut = false, past_room = false;
     const uint64_t room = room_ < 4 ? 0 : room_ - 4;
-    const BmpPull pull = [&](uint64_t offset, std::span<uint8_t> into) {
+    const io::BytePull pull = [&](uint64_t offset, std::span<uint8_t> into) {
       if (offset + into.size() > room) {
         past_room = true;
         return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/file_reader.h"
+
 namespace volt {
 
 // The transparent colour of a picture that keys on its bottom-left pixel.
@@ -76,10 +78,6 @@ class BmpPieces {
 // What of a bitmap file's first bytes BmpSize needs: its two headers.
 inline constexpr size_t kBmpHeadBytes = 54;
 
-// Where the bytes of a bitmap file that is not held whole come from: fills
-// `into` with the file's bytes from `offset`; false when they cannot be had.
-using BmpPull = std::function<bool(uint64_t offset, std::span<uint8_t> into)>;
-
 class PictureMaker {
  public:
   virtual ~PictureMaker() = default;
@@ -107,7 +105,8 @@ class PictureMaker {
   // `pull` hands over; `own` takes the file's first bytes that alone decode
   // to that very picture: those its decoding reads where the maker can
   // tell, else the whole file. By default, the whole file, decoded whole.
-  virtual PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) {
+  virtual PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const io::BytePull& pull,
+                                     std::vector<uint8_t>& own) {
     own.resize(file_bytes);
     if (!pull(0, own)) return nullptr;
     return FromBmp(own);

@@ -116,7 +116,8 @@ std::optional<uint64_t> BitmapPictureMaker::BmpPieceBytes(std::span<const uint8_
   return plain ? std::optional<uint64_t>(plain->FileBytes()) : std::nullopt;
 }
 
-PicturePtr BitmapPictureMaker::FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) {
+PicturePtr BitmapPictureMaker::FromOwnBmpBytes(uint64_t file_bytes, const io::BytePull& pull,
+                                               std::vector<uint8_t>& own) {
   std::optional<gfx::OwnBmp> decoded = gfx::LoadOwnBmp(file_bytes, pull);
   if (!decoded) return nullptr;
   own = std::move(decoded->bytes);

@@ -50,7 +50,8 @@ class BitmapPictureMaker : public PictureMaker {
   // Plain rows' bytes: the headers and the rows, nothing after them.
   std::optional<uint64_t> BmpPieceBytes(std::span<const uint8_t> head, uint64_t file_bytes) override;
   // What of the file gfx::LoadOwnBmp tells makes its picture.
-  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const BmpPull& pull, std::vector<uint8_t>& own) override;
+  PicturePtr FromOwnBmpBytes(uint64_t file_bytes, const io::BytePull& pull,
+                             std::vector<uint8_t>& own) override;
   std::optional<PictureSize> BmpSize(std::span<const uint8_t> head, uint64_t file_bytes) override;
   PicturePtr Blank(int width, int height) override;
   PicturePtr BuiltIn(int slot) override;

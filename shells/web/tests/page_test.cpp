@@ -126,6 +126,20 @@ TEST(WebPage, ResolvesTheNameAgainstThePagesAddress) {
       {"file:///tmp/a/b/p.htm", " ../c d.nxp ", true, false, "/tmp/a/c d.nxp"},
       {"file:///tmp/a/b/p.htm", "  ", true, false, "/tmp/a/b/p.htm"},
       {"/tmp/x/page.htm", " a.nxp", true, false, "/tmp/x/ a.nxp"},  // a path is joined as it is
+      // Every name is joined onto the page's folder, as the control's rule
+      // has it, where a browser would go elsewhere: an address of its own
+      // (to it), a name from the root (to the host's or disk's root), a
+      // name with backslashes, as a page written on Windows may hold (the
+      // browser reads "/" for "\" in an http or file address).
+      {"http://h/a/p.htm", "http://g/x.nxp", true, true, "http://h/a/http://g/x.nxp"},
+      {"http://h/a/p.htm", "/x.nxp", true, true, "http://h/a//x.nxp"},
+      {"http://h/a/p.htm", "sub\\a.nxp", true, true, "http://h/a/sub\\a.nxp"},
+      {"http://h/a/p.htm", "..\\b\\a.nxp", true, true, "http://h/a/..\\b\\a.nxp"},
+      {"file:///tmp/a/p.htm", "http://g/x.nxp", true, false, "/tmp/a/http://g/x.nxp"},
+      {"file:///tmp/a/p.htm", "/x.nxp", true, false, "/tmp/a//x.nxp"},
+      {"file:///tmp/a/p.htm", "sub\\a.nxp", true, false, "/tmp/a/sub\\a.nxp"},
+      {"/tmp/a/p.htm", "/x.nxp", true, false, "/tmp/a//x.nxp"},
+      {"/tmp/a/p.htm", "sub\\a.nxp", true, false, "/tmp/a/sub\\a.nxp"},
   };
   for (const Case& c : cases) {
     const auto r = shells::ResolveCoursewareName(c.base, c.name, c.skip_blanks);

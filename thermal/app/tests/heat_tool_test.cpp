@@ -241,6 +241,11 @@ TEST_F(HeatTool, BindRefusesAPictureGivenTwiceOrForNothing) {
   } cases[] = {
       {" 'Cylinder:" + dir_ + "/x/cylinder.bmp'" + cylinder + upright, 2,
        "图片“Cylinder:cylinder.bmp”给了两次（“" + dir_ + "/x/cylinder.bmp”和“" + dir_ + "/cylinder.bmp”），只能绑定一个文件。"},
+      // A glass takes its mask from beside its picture: the files given are named.
+      {" 'GlassWare:" + dir_ + "/g.bmp' 'GlassWare:" + dir_ + "/x/Mg.bmp'" + cylinder + upright, 2,
+       "图片“GlassWare:Mg.bmp”给了两次（“" + dir_ + "/g.bmp”的遮罩和“" + dir_ + "/x/Mg.bmp”），只能绑定一个文件。"},
+      {" 'GlassWare:" + dir_ + "/x/Mg.bmp' 'GlassWare:" + dir_ + "/g.bmp'" + cylinder + upright, 2,
+       "图片“GlassWare:Mg.bmp”给了两次（“" + dir_ + "/x/Mg.bmp”和“" + dir_ + "/g.bmp”的遮罩），只能绑定一个文件。"},
       {cylinder + upright + quota({"unused"}), 1,
        "“" + dir_ + "/unused.bmp”是图片“quota:unused.bmp”，这个实验不用它，无法绑定。"},
       {cylinder + upright + quota({"Pole_hori"}), 1,
@@ -415,6 +420,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string junk = sparse("junk.scp", Document(), Document().size() + (uint64_t{100} << 20));
   const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
   const std::string hello = Write("hello.txt", "hello world");
+  std::filesystem::create_directories(dir_ + "/bad");
+  std::filesystem::create_directories(dir_ + "/empty");
   // A glass whose mask is not beside it; and every picture the good document
   // uses with two more that together pass what a player takes after its
   // program, which its player would refuse to show.
@@ -461,8 +468,18 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + junk + "' '" + dir_ + "/out'", 1, "文件太大，不是一个热学实验：“" + junk + "”超过 4194304 字节"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
+      // Bind changed nothing: it says it cannot bind, and names a picture
+      // that does not decode by the file given for it.
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
-       "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
+       "无法绑定：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + Write("bad/cylinder.bmp", "BM not a bitmap") + "'" + pistons,
+       1, "无法绑定：“" + dir_ + "/bad/cylinder.bmp”不是位图文件。（汽缸“c”，第 7 行）"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + Write("empty/cylinder.bmp", "") + "'" + pistons, 1,
+       "无法绑定：“" + dir_ + "/empty/cylinder.bmp”是空文件，不是位图文件。（汽缸“c”，第 7 行）"},
+      {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures.substr(0, all_pictures.find(" 'quota:")) +
+           " 'quota:" + Write("bad/piston_hori.bmp", "rubbish") + "' 'quota:" + dir_ + "/arrow_down.bmp' 'quota:" + dir_ +
+           "/arrow_up.bmp'",
+       1, "找不到活塞的图片：“" + dir_ + "/bad/piston_hori.bmp”不是位图文件。（活塞“p”，第 29 行）"},
       {"bind '" + Write("photo.scp", Document("photo16")) + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/photo16.bmp'" +
            pistons,
        1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000，共 1600 万像素（汽缸“c”的图片，第 7 行）"},

@@ -316,7 +316,7 @@ TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
   EXPECT_EQ(checked.check.refusal, "");
   ASSERT_EQ(checked.check.read.messages.size(), 1u);
   EXPECT_EQ(checked.check.read.messages[0].Shown(),
-            std::string(kMsgPictureMissing) + "：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
+            std::string(kMsgCannotBind) + "：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {

@@ -2,11 +2,16 @@
 // What the players' command-line tools say on standard error when they
 // cannot go on, worded in Chinese as the players word their own messages:
 // the teacher who binds a lesson reads them as the players' users would.
+// The labs' binding code, which reads what a tool is given as its player
+// will, says it in these words too.
 #include <string>
 
 namespace tool_messages {
 
-inline std::string CannotRead(const std::string& path) { return "无法打开文件“" + path + "”。"; }
+// A file's name as the messages quote it.
+inline std::string Quoted(const std::string& path) { return "“" + path + "”"; }
+
+inline std::string CannotRead(const std::string& path) { return "无法打开文件" + Quoted(path) + "。"; }
 
 // `reason` is the system's own (say, a full disk), when it gave one.
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
@@ -19,10 +24,21 @@ inline std::string NotAPlainPictureName(const std::string& name) {
   return "图片名“" + name + "”不是单纯的文件名，无法绑定。";
 }
 
+// A file given for a picture that holds none, or nothing at all.
+inline std::string NotABitmap(const std::string& path) { return Quoted(path) + "不是位图文件。"; }
+inline std::string EmptyNotABitmap(const std::string& path) {
+  return Quoted(path) + "是空文件，不是位图文件。";
+}
+
 // Two files given for one picture (`what`): one would be bound and the
-// other left out without a word.
+// other left out without a word. Each as said: quoted, or what brings it
+// in (a glass picture's mask comes from beside the file given).
+inline std::string GivenTwiceAsSaid(const std::string& what, const std::string& first,
+                                    const std::string& second) {
+  return what + "给了两次（" + first + "和" + second + "），只能绑定一个文件。";
+}
 inline std::string GivenTwice(const std::string& what, const std::string& first, const std::string& second) {
-  return what + "给了两次（“" + first + "”和“" + second + "”），只能绑定一个文件。";
+  return GivenTwiceAsSaid(what, Quoted(first), Quoted(second));
 }
 
 // A file given for a picture (`what`) the lesson never shows: it would be

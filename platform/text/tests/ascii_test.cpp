@@ -1,0 +1,24 @@
+#include "platform/text/ascii.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Only ASCII letters change case: the bytes of a Chinese name (UTF-8 or
+// code page 936) stay as they are, whatever the locale.
+TEST(Ascii, LetterCaseOfAsciiAloneInNamesAndEndings) {
+  EXPECT_EQ(text::LowerAscii("灯泡3.Bmp"), "灯泡3.bmp");
+  EXPECT_EQ(text::LowerAscii("\xB5\xC6\xC5\xDD.EXP"), "\xB5\xC6\xC5\xDD.exp");
+  struct Case {
+    const char* text;
+    const char* ending;
+    bool ends;
+  };
+  for (const Case& c : {Case{"灯泡3.Bmp", ".bmp", true}, Case{"a.BMP", ".bmp", true}, Case{"a.bMp", ".bmp", true},
+                        Case{".bmp", ".bmp", true}, Case{"bmp", ".bmp", false}, Case{"a.bmpx", ".bmp", false},
+                        Case{"x.GIF", "gif", true}, Case{"", "", true}, Case{"灯泡", ".bmp", false}}) {
+    EXPECT_EQ(text::EndsWithAnyCase(c.text, c.ending), c.ends) << c.text << " " << c.ending;
+  }
+}
+
+}  // namespace
