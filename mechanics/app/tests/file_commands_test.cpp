@@ -12,6 +12,8 @@
 #include "mechanics/app/data_windows.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/tests/left_out_pictures.h"
+#include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
@@ -580,6 +582,45 @@ TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
     EXPECT_FALSE(f.folder.Exists("examples/projectile.htm"));
   }
   EXPECT_EQ(f.w->file_name, f.example);
+}
+
+// A lesson whose pictures cannot all be drawn opens with the rest drawn and
+// says on the status line, as it opens, which pictures it left out and
+// why, whether opened with 打开 or named on the command line; the
+// pictures' bytes stay the lesson's, and a save keeps them. The first run
+// clears the line.
+TEST(FileCommands, ALessonSaysWhichPicturesItLeftOutAsItOpens) {
+  const mech::crafted::PicturesLeftOut lesson;
+  const std::string said = mech::JoinLeftOut(lesson.said);
+  {
+    FileFixture f;
+    const std::string path =
+        f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+    f.Open(path);
+    ASSERT_EQ(f.w->file_name, path);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), said);
+    EXPECT_FALSE(f.w->surfaces.obj_bitmap[3].Empty()) << "the whole picture is drawn";
+    const std::span<const uint8_t> held = f.w->media.background;
+    const std::vector<uint8_t> background(held.begin(), held.end());
+    f.w->N4Click();  // 保存
+    std::unique_ptr<mech::Model> saved;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::LoadExperiment(path, nullptr, saved, media).Ok());
+    EXPECT_TRUE(std::ranges::equal(std::span<const uint8_t>(media.background), background));
+    EXPECT_EQ(media.objects[0].bitmap.size(), 16u) << "the PNG's bytes";
+    f.w->SpeedButton1Click();  // 运行
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
+    f.w->SpeedButton2Click();
+    // Another lesson, whose pictures are all drawn, leaves nothing said.
+    f.Open(f.example);
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
+  }
+  MainWindowFixture f;
+  const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+  mech::TForm1& w = f.Start(path);
+  ASSERT_EQ(w.file_name, path);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), said);
 }
 
 // The data windows' 另存为 and 生成实验曲线图象 never write over the open
