@@ -26,6 +26,8 @@ namespace shells {
 namespace {
 constexpr int kSceneWidth = 1024;
 constexpr int kSceneHeight = 735;
+// The status panel a refusal is said in, as wide as it needs then.
+constexpr int kStatusPanelWidth = 80;
 
 optics::MouseButton ToButton(ui::MouseButton b) {
   if (b == ui::MouseButton::Left) return optics::MouseButton::Left;
@@ -68,7 +70,7 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   LumoraStatusBar.SetAlign(ui::Align::Bottom);
   LumoraStatusBar.AddPanel(50);
   LumoraStatusBar.AddPanel(50);
-  LumoraStatusBar.AddPanel(80);
+  LumoraStatusBar.AddPanel(kStatusPanelWidth);
   LumoraStatusBar.AddPanel(50, std::string("Quillmark  ") + kMakerSite);
   DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
   NMHTTP1.SetMaxBytes(CoursewareMostBytes(kOpticsClassId));
@@ -151,10 +153,17 @@ void TLumoraEX::ShowMessage(const std::string& text) {
 }
 
 void TLumoraEX::Refused(const std::string& said, const std::string& where) {
-  LumoraStatusBar.Panels(2).SetText(CoursewareStatus(where, said.substr(0, said.find('\n'))));
+  LumoraStatusBar.Panels(2).SetTextWhole(CoursewareStatus(where, said.substr(0, said.find('\n'))), kStatusPanelWidth);
   if (!playing_) {
+    // Blank, as a refused mechanics object is: an empty document's page
+    // would look like a scene ready to run. The pointer finds nothing.
     runbtn.SetEnabled(false);
     stopbtn.SetEnabled(false);
+    scene->drawing.Fill(gfx::clWhite);
+    DrawUintWorkAroundImage.on_mouse_down = nullptr;
+    DrawUintWorkAroundImage.on_mouse_move = nullptr;
+    DrawUintWorkAroundImage.on_mouse_up = nullptr;
+    DrawUintWorkAroundImage.Invalidate();
   }
   ShowMessage(said);
 }
@@ -286,7 +295,7 @@ void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) 
   }
   if (result.opened && !refused) {
     playing_ = true;
-    LumoraStatusBar.Panels(2).SetText("");
+    LumoraStatusBar.Panels(2).SetTextWhole("", kStatusPanelWidth);
     BindMouse();
     scene->RedrawScene();
     DrawUintWorkAroundImage.Invalidate();

@@ -2477,7 +2477,12 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   EXPECT_TRUE(torn_said.starts_with(std::string(optics::kMsgDamaged) + "（" + server.Url("torn.exo") + "："))
       << torn_said;
   EXPECT_EQ(o.LumoraStatusBar.Panels(2).Text(), "torn.exo：" + torn_said.substr(0, torn_said.find('\n')));
+  EXPECT_GT(o.LumoraStatusBar.Panels(2).Width(), 80) << "wide enough for the refusal";
   EXPECT_FALSE(o.runbtn.Enabled());
+  // Nothing of the document read before the damage is shown: the object
+  // is blank, not an empty page that looks ready to run.
+  EXPECT_TRUE(o.scene->Objects.empty());
+  EXPECT_EQ(o.scene->drawing.Pixel(o.scene->drawing.Width() / 2, o.scene->drawing.Height() / 2), gfx::clWhite);
   // Handed over by itself: what came is no courseware, so there is nothing
   // to play, in either host and of either kind.
   for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
