@@ -168,7 +168,8 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    if (std::optional<gfx::Bitmap> loaded = load(media.background, keys ? &keys->background : nullptr, kBackgroundWords))
+    if (std::optional<gfx::Bitmap> loaded =
+            load(media.background, keys ? &keys->background : nullptr, kBackgroundWords))
       surfaces.background_picture = std::move(*loaded);
   }
   PrepareFunGraphPictures(model, media, surfaces);

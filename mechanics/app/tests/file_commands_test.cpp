@@ -617,7 +617,8 @@ TEST(FileCommands, ALessonSaysWhichPicturesItLeftOutAsItOpens) {
     EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
   }
   MainWindowFixture f;
-  const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+  const std::string path =
+      f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
   mech::TForm1& w = f.Start(path);
   ASSERT_EQ(w.file_name, path);
   EXPECT_EQ(w.StatusBar1.Panels(1).Text(), said);
@@ -644,11 +645,11 @@ TEST(FileCommands, TheDataWindowsNeverWriteOverTheOpenLesson) {
 }
 
 // A 2.00 lesson takes its background from the bitmap beside it: 编译,
-// 生成网络课件, 保存为图片, 另存为 and the data windows' 另存为 and 生成实验曲线图象
-// never write over that bitmap, however it is named, nor into a folder's place; each names what it refuses and writes
-// nothing, and the lesson opened again has its background. Saved in the
-// current format, the lesson holds its background and 保存为图片 may write
-// the scene beside it.
+// 生成网络课件, 保存为图片, 另存为 and the data windows' 另存为 and
+// 生成实验曲线图象 never write over that bitmap, however it is named, nor into
+// a folder's place; each names what it refuses and writes nothing, and the
+// lesson opened again has its background. Saved in the current format, the
+// lesson holds its background and 保存为图片 may write the scene beside it.
 TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
   FileFixture f;
   f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");

@@ -25,7 +25,8 @@ struct PicturesLeftOut {
   explicit PicturesLeftOut(bool objects = true) {
     auto m = NewModel();
     ExperimentMedia media;
-    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     gfx::Bitmap photo(8, 6);
     photo.Fill(gfx::clRed);
     std::vector<uint8_t> cut = gfx::EncodeJpeg(photo);

@@ -25,8 +25,8 @@ struct FontDialogUser::Watch : QObject {
     const QList<QLineEdit*> boxes = dialog->findChildren<QLineEdit*>();
     const QList<QCheckBox*> effects = dialog->findChildren<QCheckBox*>();
     if (boxes.size() < 3 || effects.size() < 2) return false;
-    shown.push_back({boxes[0]->text().toStdString(), boxes[1]->text().toStdString(), boxes[2]->text().toStdString(), effects[0]->isChecked(),
-                     effects[1]->isChecked()});
+    shown.push_back({boxes[0]->text().toStdString(), boxes[1]->text().toStdString(),
+                     boxes[2]->text().toStdString(), effects[0]->isChecked(), effects[1]->isChecked()});
     // Answered once the dialog's own loop runs, as a user's clicks come.
     QPointer<QFontDialog> open = dialog;
     QMetaObject::invokeMethod(
@@ -40,7 +40,8 @@ struct FontDialogUser::Watch : QObject {
               if (styles->index(row, 0).data().toString() == QString::fromStdString(answer.style))
                 lists[1]->setCurrentIndex(styles->index(row, 0));
           }
-          if (!answer.size.empty()) open->findChildren<QLineEdit*>()[2]->setText(QString::fromStdString(answer.size));
+          if (!answer.size.empty())
+            open->findChildren<QLineEdit*>()[2]->setText(QString::fromStdString(answer.size));
           // Clicked, as the dialog takes a tick from its click alone.
           if (QCheckBox* underline = open->findChildren<QCheckBox*>()[1];
               answer.underline && underline->isChecked() != *answer.underline)

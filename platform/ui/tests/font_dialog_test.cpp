@@ -12,8 +12,8 @@
 
 namespace gfx {
 void PrintTo(const Font& f, std::ostream* os) {
-  *os << "{" << f.name << ", height " << f.Height() << ", style " << f.style << ", colour " << f.color << ", charset "
-      << f.charset << ", pitch " << f.pitch << "}";
+  *os << "{" << f.name << ", height " << f.Height() << ", style " << f.style << ", colour " << f.color
+      << ", charset " << f.charset << ", pitch " << f.pitch << "}";
 }
 }  // namespace gfx
 
@@ -39,9 +39,9 @@ TEST(FontPick, TheDialogShowsTheStoredSizeInWholePoints) {
   };
   // A cell height is drawn at four fifths of it; past what the dialog takes
   // it shows its largest.
-  for (const Case& k : {Case{-11, 8}, Case{-13, 10}, Case{-16, 12}, Case{-24, 18}, Case{20, 12}, Case{-1, 1},
-                        Case{0, 1}, Case{-700, ui::kMostDialogPoints},
-                        Case{std::numeric_limits<int>::min(), ui::kMostDialogPoints}}) {
+  for (const Case& k :
+       {Case{-11, 8}, Case{-13, 10}, Case{-16, 12}, Case{-24, 18}, Case{20, 12}, Case{-1, 1}, Case{0, 1},
+        Case{-700, ui::kMostDialogPoints}, Case{std::numeric_limits<int>::min(), ui::kMostDialogPoints}}) {
     SCOPED_TRACE(k.height);
     EXPECT_EQ(ui::DialogPointsOf(StoredFont("宋体", k.height, 0)), k.points);
   }
@@ -84,8 +84,9 @@ TEST(FontPick, OnlyWhatTheUserChangedFromWhatWasShownIsTaken) {
   EXPECT_EQ(ui::ApplyFontPick(plain, bold_shown, bold_shown), plain);
   // A height no dialog shows is kept unless a size is chosen.
   const gfx::Font far = StoredFont("宋体", std::numeric_limits<int>::min(), 0);
-  EXPECT_EQ(ui::ApplyFontPick(far, {"WenQuanYi Micro Hei", 512, 0}, {"WenQuanYi Micro Hei", 512, kItalic}).Height(),
-            -gfx::kFar);
+  EXPECT_EQ(
+      ui::ApplyFontPick(far, {"WenQuanYi Micro Hei", 512, 0}, {"WenQuanYi Micro Hei", 512, kItalic}).Height(),
+      -gfx::kFar);
 }
 
 // The toolkit's own dialog, answered as a user answers it.
