@@ -2,7 +2,8 @@
 # (a folder without any is a library of headers),
 # every .cpp in its tests/ folder goes into one GoogleTest program.
 # APP_TEST_TITLE gives that program the shared main which starts the
-# application object under that title (Qt tests need one).
+# application object under that title (Qt tests need one), and the helpers
+# that answer the toolkit's own dialogs as a user does.
 function(torvane_library name)
   cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -38,7 +39,8 @@ function(torvane_tests name)
   # A test folder may bring its own main (Qt tests need an application object).
   file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
   if(ARG_APP_TEST_TITLE)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/testing/app_test_main.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/testing/app_test_main.cpp
+                                   ${PROJECT_SOURCE_DIR}/platform/ui/testing/font_dialog_user.cpp)
     target_compile_definitions(${name} PRIVATE "TORVANE_TEST_TITLE=\"${ARG_APP_TEST_TITLE}\"")
   elseif(NOT own_main)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -61,6 +61,9 @@ void AuxPointDialogState::FormActivate() {
 
 void AuxPointDialogState::Button1Click(const gfx::Font& font) {
   if (slot_ < 0 || slot_ >= kMaxAuxPoints) return;
+  // The font as it was shown keeps the record's fields as stored, a size
+  // that says other than the height included.
+  if (font == Font()) return;
   StoreRecordFont(font, m_.points[slot_], m_.points[slot_].font_name);
 }
 

@@ -2,6 +2,7 @@
 // the strobe-time data text and the experiment-data curve window.
 #include "mechanics/app/data_windows.h"
 #include "mechanics/app/main_form.h"
+#include "mechanics/files/lesson_inputs.h"
 
 namespace mech {
 
@@ -32,13 +33,14 @@ bool TForm1::ShowProgramEditor(int program, int line, const std::string& caption
 }
 
 void TForm1::N23Click() {
-  TDatatxt dialog(this, StrobeImages().data_lines);
+  TDatatxt dialog(this, StrobeImages().data_lines, LessonInputs(*model, file_name));
   ShowDialog(dialog);
 }
 
 void TForm1::N39Click() {
   TForm29 window(this, *model, Host(),
-                 {[this] { SpeedButton1Click(); }, [this] { SpeedButton2Click(); }, [this] { SpeedButton3Click(); }});
+                 {[this] { SpeedButton1Click(); }, [this] { SpeedButton2Click(); }, [this] { SpeedButton3Click(); }},
+                 LessonInputs(*model, file_name));
   window.show_dialog = show_dialog;
   curve_window_ = &window;
   ShowDialog(window);

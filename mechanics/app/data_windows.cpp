@@ -198,8 +198,14 @@ void TGcForm::BitBtn1Click() {
 
 // ---- strobe-time data text ---------------------------------------------------
 
-TDatatxt::TDatatxt(ui::Form* owner, std::vector<std::string>& lines)
-    : ui::Form(owner), Label1(*this), Memo1(*this), BitBtn1(*this, *this), BitBtn2(*this, *this), lines_(lines) {
+TDatatxt::TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs)
+    : ui::Form(owner),
+      Label1(*this),
+      Memo1(*this),
+      BitBtn1(*this, *this),
+      BitBtn2(*this, *this),
+      lines_(lines),
+      inputs_(std::move(inputs)) {
   SetCaption("实验闪照数据输出");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(269, 440);
@@ -220,6 +226,7 @@ void TDatatxt::FormShow() { Memo1.SetLines(lines_); }
 void TDatatxt::BitBtn1Click() {
   ui::SaveDialog dialog("另存为", "文本文件|*.txt", "txt");
   if (!dialog.Execute()) return;
+  if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
   if (!text::StringList(lines_).SaveToFile(dialog.FileName()))
     sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), "", sys::Buttons::Ok);
 }
@@ -260,7 +267,8 @@ void TForm30::BitBtn1Click() {
 
 // ---- curve window ------------------------------------------------------------
 
-TForm29::TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands commands)
+TForm29::TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands commands,
+                 std::vector<CommandInput> inputs)
     : ui::Form(owner),
       state(model),
       Panel1(*this),
@@ -274,7 +282,8 @@ TForm29::TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands co
       SpeedButton1(Panel2), SpeedButton2(Panel2), SpeedButton3(Panel2),
       BitBtn1(Panel2, *this), BitBtn4(Panel2, *this), BitBtn5(Panel2, *this), Button1(Panel2, *this),
       host_(host),
-      commands_(std::move(commands)) {
+      commands_(std::move(commands)),
+      inputs_(std::move(inputs)) {
   SetCaption("实验数据曲线");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(411, 501);
@@ -449,6 +458,7 @@ void TForm29::BitBtn1Click() {
 void TForm29::BitBtn4Click() {
   ui::SaveDialog dialog("生成实验曲线图象", "(图象 *.Bmp)|*.bmp", "bmp");
   if (!dialog.Execute()) return;
+  if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
   if (!picture.SaveToFile(dialog.FileName()))
     sys::Ui().MessageBox(sys::Tr(9605, "不能保存图片：") + dialog.FileName(), sys::Tr(201, "提示"), sys::Buttons::Ok);
 }

@@ -10,6 +10,7 @@
 #include "mechanics/app/curve_window_state.h"
 #include "mechanics/app/program_editor_state.h"
 #include "mechanics/app/variable_editor_state.h"
+#include "mechanics/files/output_checks.h"
 #include "platform/ui/bit_btn.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
@@ -77,7 +78,8 @@ class TGcForm : public ui::Form {
 
 class TDatatxt : public ui::Form {
  public:
-  TDatatxt(ui::Form* owner, std::vector<std::string>& lines);
+  // `inputs`: the open lesson and what it reads, which 另存为 never writes over.
+  TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs);
   ui::Label Label1;
   ui::Memo Memo1;
   ui::BitBtn BitBtn1, BitBtn2;  // 另存为, 确定
@@ -87,6 +89,7 @@ class TDatatxt : public ui::Form {
 
  private:
   std::vector<std::string>& lines_;
+  std::vector<CommandInput> inputs_;
 };
 
 class TForm30 : public ui::Form {
@@ -108,7 +111,9 @@ struct RunCommands {
 
 class TForm29 : public ui::Form {
  public:
-  TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands commands);
+  // `inputs`: the open lesson and what it reads, which 生成实验曲线图象 never
+  // writes over.
+  TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands commands, std::vector<CommandInput> inputs);
   ~TForm29() override;
 
   CurveWindowState state;
@@ -139,6 +144,7 @@ class TForm29 : public ui::Form {
  private:
   EngineHost& host_;
   RunCommands commands_;
+  std::vector<CommandInput> inputs_;
   bool activated_ = false;
   ui::Edit* EditOf(int number);
   void Refused(const CurveRefusal& refusal);

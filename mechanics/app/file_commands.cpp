@@ -243,9 +243,16 @@ void TForm1::N5Click() {
   // file saved last: confirming that would write over another lesson.
   SaveDialog1.SetFileName(file_name);
   if (!SaveDialog1.Execute()) return;
+  const std::string path = SaveDialog1.FileName();
+  // Saved over its own file the lesson is saved; over what else it reads
+  // (a 2.00 lesson's background beside it, its sounds) it would take the
+  // place of what it is made from.
+  std::vector<CommandInput> inputs = LessonInputs(*model, file_name);
+  if (!file_name.empty()) inputs.erase(inputs.begin());
+  if (ReportRefusedOutput({path}, inputs)) return;
   // The window names the file only once the experiment is in it.
-  if (!Save_Write(SaveDialog1.FileName())) return;
-  file_name = SaveDialog1.FileName();
+  if (!Save_Write(path)) return;
+  file_name = path;
   ShowFileName();
 }
 

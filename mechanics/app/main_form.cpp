@@ -542,17 +542,23 @@ void TForm1::RedrawChargeLines() {
 }
 
 void TForm1::PreparePictures() {
+  // Each picture the lesson shows and that cannot be drawn is said on the
+  // status line, which the lesson's first run clears; a picture an object
+  // keeps but does not show is no loss.
+  std::vector<std::string> left_out;
   for (int i = 0; i < kMaxMovingObjects && model->objects[i].kind != 0; ++i) {
     gfx::Bitmap& picture = surfaces.obj_bitmap[i];
     const ObjectPicture& stored = media.objects[i];
-    surfaces.obj_gif[i].reset();
-    if (!stored.gif.empty()) {
-      auto gif = std::make_unique<gfx::GifImage>();
-      if (gif->LoadFromBytes(stored.gif)) surfaces.obj_gif[i] = std::move(gif);
-    }
+    std::vector<std::string>* shown = model->objects[i].has_picture != 0 ? &left_out : nullptr;
     picture = gfx::Bitmap();
     if (!stored.bitmap.empty()) {
-      if (auto loaded = gfx::LoadPicture(stored.bitmap)) picture = std::move(*loaded);
+      if (auto loaded = DecodeCarriedPicture(stored.bitmap, ObjectPictureWords(i, *model), shown))
+        picture = std::move(*loaded);
+    }
+    surfaces.obj_gif[i].reset();
+    if (!stored.gif.empty()) {
+      if (auto gif = DecodeCarriedGif(stored.gif, ObjectGifWords(i, *model), shown))
+        surfaces.obj_gif[i] = std::make_unique<gfx::GifImage>(std::move(*gif));
     }
     picture.SetPixelFormat(32);
     KeyOpenedPicture(*model, i, picture);
@@ -562,10 +568,12 @@ void TForm1::PreparePictures() {
   // and bytes, as the file reader and torvane-tool keep it.
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    if (auto loaded = gfx::LoadPicture(media.background)) surfaces.background_picture = std::move(*loaded);
+    if (auto loaded = DecodeCarriedPicture(media.background, kBackgroundWords, &left_out))
+      surfaces.background_picture = std::move(*loaded);
   }
   SetBackgroundMode(media.background_mode);
   PrepareFunGraphPictures(*model, media, surfaces);
+  SetStatusText(JoinLeftOut(left_out));
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,49 @@ std::string LeftOutWords(std::span<const uint8_t> bytes, std::optional<gfx::Jpeg
   return UndecodedPictureWords(type);
 }
 
+// A JPEG decoded here keeps what its decoder found, for the words of one
+// left out.
+struct Loaded {
+  std::optional<gfx::Bitmap> picture;
+  std::optional<gfx::JpegFailure> jpeg_failure;
+};
+
+Loaded LoadCarried(std::span<const uint8_t> bytes) {
+  if (gfx::SniffPictureType(bytes) != gfx::PictureType::Jpeg) return {gfx::LoadPicture(bytes), std::nullopt};
+  gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
+  return {std::move(jpeg.bitmap), jpeg.failure};
+}
+
+void TellLeftOut(std::vector<std::string>* left_out, const std::string& what, std::span<const uint8_t> bytes,
+                 const Loaded& loaded) {
+  if (left_out) left_out->push_back(what + "没有画出：" + LeftOutWords(bytes, loaded.jpeg_failure));
+}
+
 }  // namespace
+
+std::optional<gfx::Bitmap> DecodeCarriedPicture(std::span<const uint8_t> bytes, const std::string& what,
+                                                std::vector<std::string>* left_out) {
+  Loaded loaded = LoadCarried(bytes);
+  if (!loaded.picture) TellLeftOut(left_out, what, bytes, loaded);
+  return std::move(loaded.picture);
+}
+
+std::optional<gfx::GifImage> DecodeCarriedGif(std::span<const uint8_t> bytes, const std::string& what,
+                                              std::vector<std::string>* left_out) {
+  gfx::GifImage gif;
+  if (gif.LoadFromBytes(bytes)) return gif;
+  TellLeftOut(left_out, what, bytes, {});
+  return std::nullopt;
+}
+
+std::string ObjectPictureWords(int slot, const Model& model) { return MovingObjectWords(slot, model) + "的图片"; }
+std::string ObjectGifWords(int slot, const Model& model) { return MovingObjectWords(slot, model) + "的 GIF 动画"; }
+
+std::string JoinLeftOut(const std::vector<std::string>& left_out) {
+  std::string line;
+  for (const std::string& words : left_out) line += (line.empty() ? "" : " ") + words;
+  return line;
+}
 
 void KeyOpenedPicture(Model& model, int i, gfx::Bitmap& b) {
   S_OBJ& o = model.objects[i];
@@ -73,27 +115,20 @@ MediaPictureKeys KeyMediaPictures(const Model& model, const ExperimentMedia& med
 
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share,
                      std::vector<std::string>* left_out, const MediaPictureKeys* keys) {
-  // A JPEG decoded here keeps what its decoder found, for the words of one
-  // left out.
-  struct Loaded {
-    std::optional<gfx::Bitmap> picture;
-    std::optional<gfx::JpegFailure> jpeg_failure;
+  // Through the share, a picture left out is told by its kind alone.
+  const auto load = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key,
+                        const std::string& what) -> std::optional<gfx::Bitmap> {
+    if (!share) return DecodeCarriedPicture(bytes, what, left_out);
+    std::optional<gfx::Bitmap> picture = key && *key ? share->Load(bytes, **key) : share->Load(bytes);
+    if (!picture) TellLeftOut(left_out, what, bytes, {});
+    return picture;
   };
-  const auto load = [share](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key) -> Loaded {
-    if (share) return {key && *key ? share->Load(bytes, **key) : share->Load(bytes), std::nullopt};
-    if (gfx::SniffPictureType(bytes) != gfx::PictureType::Jpeg) return {gfx::LoadPicture(bytes), std::nullopt};
-    gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
-    return {std::move(jpeg.bitmap), jpeg.failure};
-  };
-  const auto load_gif = [share](std::span<const uint8_t> bytes,
-                                const std::optional<gfx::PictureKey>* key) -> std::optional<gfx::GifImage> {
-    if (share) return key && *key ? share->LoadGif(bytes, **key) : share->LoadGif(bytes);
-    gfx::GifImage gif;
-    if (!gif.LoadFromBytes(bytes)) return std::nullopt;
+  const auto load_gif = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key,
+                            const std::string& what) -> std::optional<gfx::GifImage> {
+    if (!share) return DecodeCarriedGif(bytes, what, left_out);
+    std::optional<gfx::GifImage> gif = key && *key ? share->LoadGif(bytes, **key) : share->LoadGif(bytes);
+    if (!gif) TellLeftOut(left_out, what, bytes, {});
     return gif;
-  };
-  const auto tell = [left_out](const std::string& what, std::span<const uint8_t> bytes, const Loaded& loaded) {
-    if (left_out) left_out->push_back(what + "没有画出：" + LeftOutWords(bytes, loaded.jpeg_failure));
   };
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {
     S_OBJ& o = model.objects[i];
@@ -101,24 +136,21 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
     surfaces.obj_gif[i].reset();
     bool has_picture = false;
     if (ObjectShowsPicture(model, media, i, false)) {
-      Loaded loaded = load(media.objects[i].bitmap, keys ? &keys->bitmaps[i] : nullptr);
-      if (loaded.picture) {
-        b = std::move(*loaded.picture);
+      if (std::optional<gfx::Bitmap> loaded =
+              load(media.objects[i].bitmap, keys ? &keys->bitmaps[i] : nullptr, ObjectPictureWords(i, model))) {
+        b = std::move(*loaded);
         has_picture = true;
-      } else {
-        tell(MovingObjectWords(i, model) + "的图片", media.objects[i].bitmap, loaded);
       }
     }
     if (ObjectShowsPicture(model, media, i, true)) {
-      if (std::optional<gfx::GifImage> read = load_gif(media.objects[i].gif, keys ? &keys->gifs[i] : nullptr)) {
+      if (std::optional<gfx::GifImage> read =
+              load_gif(media.objects[i].gif, keys ? &keys->gifs[i] : nullptr, ObjectGifWords(i, model))) {
         auto gif = std::make_unique<gfx::GifImage>(std::move(*read));
         if (!has_picture && gif->FrameCount() > 0) {
           b = gif->Frame(0);
           has_picture = true;
         }
         surfaces.obj_gif[i] = std::move(gif);
-      } else {
-        tell(MovingObjectWords(i, model) + "的 GIF 动画", media.objects[i].gif, {});
       }
     }
     if (has_picture || o.has_picture == 0) {
@@ -136,11 +168,9 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
   surfaces.background_mode = static_cast<uint8_t>(media.background_mode);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
-    Loaded loaded = load(media.background, keys ? &keys->background : nullptr);
-    if (loaded.picture)
-      surfaces.background_picture = std::move(*loaded.picture);
-    else
-      tell("底图", media.background, loaded);
+    if (std::optional<gfx::Bitmap> loaded =
+            load(media.background, keys ? &keys->background : nullptr, kBackgroundWords))
+      surfaces.background_picture = std::move(*loaded);
   }
   PrepareFunGraphPictures(model, media, surfaces);
 }

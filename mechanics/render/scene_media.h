@@ -5,11 +5,13 @@
 // function-object plots at their stored sizes.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "mechanics/files/experiment_media.h"
 #include "mechanics/render/scene_view.h"
+#include "platform/gfx/gif.h"
 #include "platform/gfx/picture_key.h"
 
 namespace gfx {
@@ -40,6 +42,20 @@ MediaPictureKeys KeyMediaPictures(const Model& model, const ExperimentMedia& med
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces,
                      gfx::PictureShare* share = nullptr, std::vector<std::string>* left_out = nullptr,
                      const MediaPictureKeys* keys = nullptr);
+
+// A picture an experiment carries, decoded; one that cannot be is told in
+// `left_out` (when given) as "WHAT没有画出：WHY", WHAT naming the picture
+// (kBackgroundWords, ObjectPictureWords, ObjectGifWords) and WHY in words for
+// the user (a JPEG as its decoder found it).
+std::optional<gfx::Bitmap> DecodeCarriedPicture(std::span<const uint8_t> bytes, const std::string& what,
+                                                std::vector<std::string>* left_out);
+std::optional<gfx::GifImage> DecodeCarriedGif(std::span<const uint8_t> bytes, const std::string& what,
+                                              std::vector<std::string>* left_out);
+inline constexpr char kBackgroundWords[] = "底图";
+std::string ObjectPictureWords(int slot, const Model& model);  // "运动对象1（小车）的图片"
+std::string ObjectGifWords(int slot, const Model& model);      // "运动对象1（小车）的 GIF 动画"
+// The pictures left out, said in one line.
+std::string JoinLeftOut(const std::vector<std::string>& left_out);
 
 // Object i's picture `b` of an experiment just opened, made ready to draw as
 // every program that opens one makes it: an object without a picture gets

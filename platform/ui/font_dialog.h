@@ -1,7 +1,9 @@
 #pragma once
-// The font dialog: starts at `font` and, when the user confirms, leaves the
-// chosen font there (name, character height, style; the colour stays).
-// Tests and headless tools replace what Execute does with a script.
+// The font dialog: shows `font` at its size and style in the face it is
+// drawn in and, when the user confirms, leaves there what the user changed
+// of it (face, size, style bits; see ApplyFontPick): confirmed unchanged, the
+// font is as it was, field for field. Tests and headless tools replace what
+// Execute does with a script.
 #include <functional>
 
 #include "platform/gfx/canvas.h"

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "platform/ui/qt_bridge.h"
 
@@ -11,6 +12,18 @@ namespace ui {
 void StatusPanel::SetText(const std::string& text) {
   text_ = text;
   label_->setText(detail::Q(text));
+}
+
+void StatusPanel::SetTextWhole(const std::string& text, int narrowest) {
+  SetText(text);
+  // A label's size hint is never below its minimum: measured free of it.
+  label_->setMinimumWidth(0);
+  label_->setMaximumWidth(QWIDGETSIZE_MAX);
+  width_ = std::max(narrowest, label_->sizeHint().width());
+  // As wide as the text where the bar has the room, the last panel giving
+  // way first; where it has not, cut at the bar's edge.
+  label_->setMinimumWidth(narrowest);
+  label_->setMaximumWidth(width_);
 }
 
 void StatusPanel::SetWidth(int width) {
@@ -38,16 +51,20 @@ StatusPanel& StatusBar::AddPanel(int width, const std::string& text) {
   auto* label = new QLabel;
   label->setTextFormat(Qt::PlainText);  // never markup: see Label
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  // Earlier panels keep their width; the last one takes the rest.
+  // Earlier panels keep their width; the last one takes the rest, and
+  // gives way, its text cut, where the others need the room.
   if (!panels_.empty()) {
     QLabel* previous = static_cast<QLabel*>(layout->itemAt(layout->count() - 2)->widget());
     previous->setFixedWidth(panels_.back()->Width());
+    previous->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     layout->setStretchFactor(previous, 0);
   }
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->insertWidget(layout->count() - 1, label, 1);
   layout->setStretch(layout->count() - 1, 0);
   panels_.push_back(std::make_unique<StatusPanel>(label));
   panels_.back()->SetWidth(width);
+  label->setMinimumWidth(0);
   panels_.back()->SetText(text);
   return *panels_.back();
 }

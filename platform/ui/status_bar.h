@@ -15,6 +15,10 @@ class StatusPanel {
  public:
   explicit StatusPanel(QLabel* label) : label_(label) {}
   void SetText(const std::string& text);
+  // `text` shown whole: the panel takes the width the text needs, never
+  // less than `narrowest`, and the last panel gives way (a refusal that
+  // names a file, in a panel made for a short reading).
+  void SetTextWhole(const std::string& text, int narrowest);
   const std::string& Text() const { return text_; }
   void SetWidth(int width);
   int Width() const { return width_; }

@@ -285,8 +285,9 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
                                           : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
-    sys::Ui().MessageBox("不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file) + "）", "warning",
-                         sys::Buttons::OkCancel);
+    const std::string said = "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file) + "）";
+    Label5.SetCaption(CoursewareStatus(courseware_shown, said));
+    sys::Ui().MessageBox(said, "warning", sys::Buttons::OkCancel);
     return;
   }
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
@@ -302,8 +303,9 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     SpeedButton1.SetEnabled(false);
     const std::string words = plays_file_alone ? std::string(kNothingToShow)
                                                : std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
-    Label5.SetCaption(downloaded_why);
-    sys::Ui().MessageBox(words + "（" + downloaded_why + "）", "提示", sys::Buttons::Ok);
+    const std::string said = words + "（" + downloaded_why + "）";
+    Label5.SetCaption(CoursewareStatus(courseware_shown, said));
+    sys::Ui().MessageBox(said, "提示", sys::Buttons::Ok);
     return;
   }
   mech::WebCourseware read;
@@ -324,8 +326,8 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     // wrong on the line after when a value says it. A file past a bound of
     // what a lesson holds is whole, and no newer control opens it: the
     // bound comes first. Either names what was opened, the file or the
-    // address, there and on the status line, as the page's other refusals
-    // do: a page of ten objects says which.
+    // address, there and on the status line (its file's name first), as the
+    // page's other refusals do: a page of ten objects says which.
     SpeedButton1.SetEnabled(false);
     const std::string opened = "（" + text::WellFormedUtf8(courseware_shown) + "）";
     const bool past_bound = read.status == mech::WebCoursewareStatus::kPastBound;
@@ -336,12 +338,13 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
       message = mech::PastBoundWords(read.reason) + opened;
     else if (!read.reason.empty())
       message += "\n" + read.reason;
-    Label5.SetCaption(words + opened);
+    Label5.SetCaption(CoursewareStatus(courseware_shown, words + opened));
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
   }
   // The page holds its controls' pictures together to one budget: a
-  // courseware past what the others leave is not shown, and says why.
+  // courseware past what the others leave is not shown, and says why,
+  // naming itself.
   // Each picture's key is worked out once, for the budget and the page's
   // shared decoding alike.
   const std::optional<mech::MediaPictureKeys> keys =
@@ -354,8 +357,10 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     EmptyInstance();
     media = {};
     SpeedButton1.SetEnabled(false);
-    Label5.SetCaption(past_budget.substr(0, past_budget.find('\n')));
-    sys::Ui().MessageBox(past_budget, "提示", sys::Buttons::Ok);
+    const size_t line_end = std::min(past_budget.find('\n'), past_budget.size());
+    const std::string first = past_budget.substr(0, line_end) + "（" + text::WellFormedUtf8(courseware_shown) + "）";
+    Label5.SetCaption(CoursewareStatus(courseware_shown, first));
+    sys::Ui().MessageBox(first + past_budget.substr(line_end), "提示", sys::Buttons::Ok);
     return;
   }
   for (const mech::SoundFile& sound : read.sounds) {
@@ -364,8 +369,11 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   }
   read.sounds = {};
   BindModel();
-  // The reader left the scene ready for playing.
-  mech::PrepareSurfaces(*model, media, surfaces, picture_share, nullptr, keys ? &*keys : nullptr);
+  // The reader left the scene ready for playing. A picture that cannot be
+  // drawn is said on the status line, which the first run clears.
+  std::vector<std::string> left_out;
+  mech::PrepareSurfaces(*model, media, surfaces, picture_share, &left_out, keys ? &*keys : nullptr);
+  if (!left_out.empty()) Label5.SetCaption(CoursewareStatus(courseware_shown, mech::JoinLeftOut(left_out)));
   for (mech::ObjectPicture& picture : media.objects) picture = {};
   media.background = {};
   mech::prepare_cx(model->programs, mech::DecimalKindOfSetting());
@@ -450,7 +458,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1Failure(const net::DownloadFailure& failed)
 }
 
 void TQuillmarkVxActiveFormX::ShowDownloadFailure(const std::string& said) {
-  Label5.SetCaption(said);
+  Label5.SetCaption(CoursewareStatus(download_.Sought(), said));
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(said, app ? app->Title() : "TorvaneWeb", sys::Buttons::Ok);
 }

@@ -26,6 +26,8 @@ namespace shells {
 namespace {
 constexpr int kSceneWidth = 1024;
 constexpr int kSceneHeight = 735;
+// The status panel a refusal is said in, as wide as it needs then.
+constexpr int kStatusPanelWidth = 80;
 
 optics::MouseButton ToButton(ui::MouseButton b) {
   if (b == ui::MouseButton::Left) return optics::MouseButton::Left;
@@ -58,6 +60,8 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   stopbtn.SetHint("停止");
   stopbtn.SetFlat(true);
   stopbtn.SetEnabled(false);
+  // Nothing runs before a document is opened.
+  runbtn.SetEnabled(false);
   // 25 pixels hold a picture, not a caption: the captions are the hints.
   ui::ShowGlyphOnly(runbtn, mech::RunButtonGlyph(mech::RunGlyph::Run));
   ui::ShowGlyphOnly(stopbtn, mech::RunButtonGlyph(mech::RunGlyph::Stop));
@@ -66,7 +70,7 @@ TLumoraEX::TLumoraEX(ui::Control& parent)
   LumoraStatusBar.SetAlign(ui::Align::Bottom);
   LumoraStatusBar.AddPanel(50);
   LumoraStatusBar.AddPanel(50);
-  LumoraStatusBar.AddPanel(80);
+  LumoraStatusBar.AddPanel(kStatusPanelWidth);
   LumoraStatusBar.AddPanel(50, std::string("Quillmark  ") + kMakerSite);
   DrawUintWorkAroundImage.SetCursor(ui::Cursor::Cross);
   NMHTTP1.SetMaxBytes(CoursewareMostBytes(kOpticsClassId));
@@ -117,7 +121,8 @@ PagePicture BoxPictureWeight(std::span<const uint8_t> stored, const gfx::Picture
 
 }  // namespace
 
-bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys) {
+bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys,
+                          const std::string& where) {
   if (!page_courseware) return true;
   // Each picture the document stores is weighed by its headers, found by
   // reading the document without decoding any (a 1-bit or run-length
@@ -131,19 +136,36 @@ bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::Bo
   }
   std::string why;
   if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why, bytes.data())) return true;
+  // What it showed before goes: the page holds it no more.
   scene->ResetScene();
+  scene->Running = false;
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
-  runbtn.SetEnabled(false);
-  stopbtn.SetEnabled(false);
-  LumoraStatusBar.Panels(2).SetText(why.substr(0, why.find('\n')));
-  ShowMessage(why);
+  playing_ = false;
+  const size_t line_end = std::min(why.find('\n'), why.size());
+  Refused(why.substr(0, line_end) + "（" + where + "）" + why.substr(line_end), where);
   return false;
 }
 
 void TLumoraEX::ShowMessage(const std::string& text) {
   const ui::Application* app = ui::Application::Instance();
   sys::Ui().MessageBox(text, app ? app->Title() : "LumoraWeb", sys::Buttons::Ok);
+}
+
+void TLumoraEX::Refused(const std::string& said, const std::string& where) {
+  LumoraStatusBar.Panels(2).SetTextWhole(CoursewareStatus(where, said.substr(0, said.find('\n'))), kStatusPanelWidth);
+  if (!playing_) {
+    // Blank, as a refused mechanics object is: an empty document's page
+    // would look like a scene ready to run. The pointer finds nothing.
+    runbtn.SetEnabled(false);
+    stopbtn.SetEnabled(false);
+    scene->drawing.Fill(gfx::clWhite);
+    DrawUintWorkAroundImage.on_mouse_down = nullptr;
+    DrawUintWorkAroundImage.on_mouse_move = nullptr;
+    DrawUintWorkAroundImage.on_mouse_up = nullptr;
+    DrawUintWorkAroundImage.Invalidate();
+  }
+  ShowMessage(said);
 }
 
 void TLumoraEX::ActiveFormCreate() {
@@ -221,7 +243,7 @@ void TLumoraEX::OpenPageClick() {
     SharedCourseware file =
         page_courseware->Read(document_file, static_cast<uint64_t>(CoursewareMostBytes(kOpticsClassId)));
     if (file.status == io::LimitedRead::kRead) {
-      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes);
+      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file));
       file = {};
       if (read) ShowOpened(std::move(*read), text::WellFormedUtf8(document_file));
       return;
@@ -234,14 +256,15 @@ void TLumoraEX::OpenPageClick() {
 
 void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) {
   // The reader of a compiled player, with this control's word for a file
-  // that is no courseware. Its checks come before anything changes: a
-  // refused file leaves the scene as it was, a running trace included; a
-  // file that passes replaces the scene, which then stands still.
+  // that is no courseware. Its checks come before anything changes: a file
+  // refused by them leaves the scene as it was, a running trace included;
+  // a file that passes replaces the scene, which then stands still.
   if (result.unreadable) {
-    ShowMessage(optics::Because(kOpticsCannotOpen, result.unreadable_reason));
+    Refused(optics::Because(kOpticsCannotOpen, result.unreadable_reason), where);
     return;
   }
   const std::string_view bad_exe = optics::kMsgBadExe, damaged = optics::kMsgDamaged;
+  bool refused = false;
   for (std::string& m : result.messages) {
     // What is no courseware, or a damaged one, names where it came from,
     // before why ("（WHY）" follows the reader's words).
@@ -254,9 +277,25 @@ void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) 
                                 : optics::Because(said, where);
       break;
     }
-    ShowMessage(m);
+    if (optics::MessageIs(m, optics::kMsgUnknownClass)) {
+      ShowMessage(m);
+      continue;
+    }
+    // Any other message ended the reading: nothing of a courseware read in
+    // part is shown (damaged, or past a bound), as of one refused whole.
+    if (result.opened && !refused) {
+      scene->ResetScene();
+      scene->Running = false;
+      scene->RedrawScene();
+      DrawUintWorkAroundImage.Invalidate();
+      playing_ = false;
+    }
+    refused = true;
+    Refused(m, where);
   }
-  if (result.opened) {
+  if (result.opened && !refused) {
+    playing_ = true;
+    LumoraStatusBar.Panels(2).SetTextWhole("", kStatusPanelWidth);
     BindMouse();
     scene->RedrawScene();
     DrawUintWorkAroundImage.Invalidate();
@@ -270,24 +309,24 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // document says what was sought and that there is nothing to play, as the
   // same file on disk says.
   if (plays_file_alone && CoursewareClassId(*body) != kOpticsClassId) {
-    ShowMessage(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）");
+    Refused(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）", download_.Sought());
     return;
   }
   if (!KeepDownload(page_courseware, body, download_file)) {
-    ShowMessage(kOpticsCannotOpen);
+    Refused(kOpticsCannotOpen, download_.Sought());
     return;
   }
   document_file = download_file;
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  if (std::optional<optics::ReadResult> read = ReadTaken(*body))
+  if (std::optional<optics::ReadResult> read = ReadTaken(*body, download_.Sought()))
     ShowOpened(std::move(*read), download_.Sought());
 }
 
-std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes) {
+std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes, const std::string& where) {
   std::vector<optics::BoxPictureShare::KnownKey> keys;
-  if (!PageTakes(bytes, keys)) return std::nullopt;
+  if (!PageTakes(bytes, keys, where)) return std::nullopt;
   // The keys name views of `bytes`, held through the read and forgotten
   // after it, whatever ends it.
   struct Forget {
@@ -310,23 +349,24 @@ void TLumoraEX::NMHTTP1Failure(const net::DownloadFailure& failed) {
   // find it; one longer than any courseware is too large, as the reader
   // says of such a file; anything else never reached the server's answer.
   // Each names the address sought and why.
+  const std::string sought = download_.Sought();
   if (failed.kind == net::DownloadFailure::kTooLarge) {
-    ShowMessage(optics::Because(optics::kMsgDocumentTooLarge, download_.Sought() + "：课件超过 " +
-                                                                  std::to_string(NMHTTP1.MaxBytes()) +
-                                                                  " 字节，比光学文档能有的还大"));
+    Refused(optics::Because(optics::kMsgDocumentTooLarge,
+                            sought + "：课件超过 " + std::to_string(NMHTTP1.MaxBytes()) + " 字节，比光学文档能有的还大"),
+            sought);
     return;
   }
   if (failed.kind == net::DownloadFailure::kNoMemory) {
-    ShowMessage(kDownloadNoMemory);
+    Refused(kDownloadNoMemory, sought);
     return;
   }
   if (failed.kind == net::DownloadFailure::kShareFull) {
-    ShowMessage(PageDownloadsFullMessage(page_courseware, download_.Sought()));
+    Refused(PageDownloadsFullMessage(page_courseware, sought), sought);
     return;
   }
   const char* words =
       failed.kind == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;
-  ShowMessage(optics::Because(words, download_.FailedWhy(failed)));
+  Refused(optics::Because(words, download_.FailedWhy(failed)), sought);
 }
 
 }  // namespace shells

@@ -75,7 +75,14 @@ class TLumoraEX : public ui::Panel {
 
  private:
   CoursewareDownload download_{NMHTTP1};
+  // Whether a document was opened and plays.
+  bool playing_ = false;
   void ShowMessage(const std::string& text);
+  // A courseware refused, `said` in its box and its first line on the
+  // status line after the name of `where` (the file or address sought). A
+  // control that plays nothing yet then offers nothing to run; one that
+  // plays a document keeps it, as a failed check leaves the scene.
+  void Refused(const std::string& said, const std::string& where);
   // What reading a courseware gave: its messages, or the scene it read;
   // `where` names the file or address read.
   void ShowOpened(optics::ReadResult result, const std::string& where);
@@ -83,11 +90,12 @@ class TLumoraEX : public ui::Panel {
   // courseware `bytes` in place of what this control shows; when not, the
   // control shows nothing any more and says why. `keys`: the stored
   // pictures' keys it weighed them by.
-  bool PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys);
+  bool PageTakes(std::span<const uint8_t> bytes, std::vector<optics::BoxPictureShare::KnownKey>& keys,
+                 const std::string& where);
   // The courseware `bytes` read into the scene, when the page's budget takes
   // them (PageTakes); the page's shared pictures take each stored picture's
   // key as the budget worked it out.
-  std::optional<optics::ReadResult> ReadTaken(std::span<const uint8_t> bytes);
+  std::optional<optics::ReadResult> ReadTaken(std::span<const uint8_t> bytes, const std::string& where);
   void BindMouse();
   std::string caption_;
 };

@@ -244,6 +244,15 @@ std::string SoughtFile(const std::string& path) {
   return text::WellFormedUtf8(path) + "：" + io::UnreadableReason(path);
 }
 
+std::string CoursewareStatus(const std::string& shown, const std::string& words) {
+  // The last name of the path, without a query or fragment; an address
+  // whose path names no file is shown whole.
+  const size_t folder = FolderOfAddress(shown).size();
+  const size_t path_end = std::max(folder, AddressPathEnd(shown));
+  const std::string name = shown.substr(std::min(folder, shown.size()), path_end - folder);
+  return text::WellFormedUtf8(name.empty() ? shown : name) + "：" + words;
+}
+
 namespace {
 
 // Where the joined name leads, before its length is weighed.

@@ -105,4 +105,9 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
 // after its own words: "PATH：文件不存在".
 std::string SoughtFile(const std::string& path);
 
+// A control's status line about the courseware it was given (a path or an
+// address, `shown`): the name of its file first, which an object narrower
+// than the line still shows, then the words ("lab.nxp：WORDS").
+std::string CoursewareStatus(const std::string& shown, const std::string& words);
+
 }  // namespace shells

@@ -36,6 +36,7 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/track_bar.h"
 #include "platform/ui/tests/key_press.h"
+#include "platform/ui/testing/font_dialog_user.h"
 
 namespace circuit {
 namespace {
@@ -378,6 +379,34 @@ TEST_F(WindowedCommand, TheResistorsWindowChangesTheSolvedCurrent) {
 
 namespace circuit {
 namespace {
+
+// The font button opens the toolkit's own dialog; confirmed without a
+// choice, the text keeps its font as 确定 alone keeps it, face and all.
+TEST(TextDialogWindow, TheFontConfirmedWithoutAChoiceStaysAsItWas) {
+  ui::testing::FontDialogUser user;
+  for (const auto& [name, height, style] : {std::tuple("宋体", -16, 0u), std::tuple("MS Sans Serif", -11, 0u),
+                                            std::tuple("黑体", -13, unsigned(gfx::kFontBold | gfx::kFontItalic))}) {
+    SCOPED_TRACE(name);
+    gfx::Font font;
+    font.name = name;
+    font.SetHeight(height);
+    font.style = style;
+    font.color = gfx::clBlue;
+    font.charset = 134;
+    TextDialog model;
+    DialogForm form(nullptr, model);
+    model.editing = true;
+    model.lines = {"U={U1}"};
+    model.font = font;
+    model.FormShow();
+    form.Push();
+    dynamic_cast<ui::SpeedButton*>(form.Widget("Label1"))->Click();
+    form.PressOk();
+    EXPECT_EQ(form.ModalResult(), ui::kMrOk);
+    EXPECT_EQ(model.font, font);
+  }
+  EXPECT_EQ(user.Shown().size(), 3u);
+}
 
 TEST(TextDialogWindow, AChosenVariableGoesInAtTheMemosCaret) {
   TextDialog model;

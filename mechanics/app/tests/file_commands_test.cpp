@@ -9,8 +9,11 @@
 
 #include "app_fixture.h"
 #include "mechanics/app/compile_dialogs.h"
+#include "mechanics/app/data_windows.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/tests/left_out_pictures.h"
+#include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
@@ -50,6 +53,27 @@ struct FileFixture : MainWindowFixture {
       return mech::ShowModalAndDo(d, [&] { d.BitBtn1.Click(); });
     };
     (w->*command)();
+  }
+  // 运行's strobe data window's 另存为, then the curve window's
+  // 生成实验曲线图象, each answered with `answer`: what they said.
+  std::vector<std::string> DataWindowsSay(const std::string& answer) {
+    scripted.messages.clear();
+    scripted.file_answers = {answer, answer};
+    w->show_dialog = [](ui::Form& dialog) {
+      if (auto* data = dynamic_cast<mech::TDatatxt*>(&dialog))
+        return mech::ShowModalAndDo(*data, [&] {
+          data->BitBtn1.Click();  // 另存为
+          data->BitBtn2.Click();
+        });
+      auto& curves = dynamic_cast<mech::TForm29&>(dialog);
+      return mech::ShowModalAndDo(curves, [&] {
+        curves.BitBtn4.Click();  // 生成实验曲线图象
+        curves.BitBtn5.Click();
+      });
+    };
+    w->N23Click();  // 查看闪照时刻实验数据
+    w->N39Click();  // 实验数据曲线
+    return Said();
   }
   // The texts of the messages shown since the last command began.
   std::vector<std::string> Said() const {
@@ -560,12 +584,72 @@ TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
   EXPECT_EQ(f.w->file_name, f.example);
 }
 
+// A lesson whose pictures cannot all be drawn opens with the rest drawn and
+// says on the status line, as it opens, which pictures it left out and
+// why, whether opened with 打开 or named on the command line; the
+// pictures' bytes stay the lesson's, and a save keeps them. The first run
+// clears the line.
+TEST(FileCommands, ALessonSaysWhichPicturesItLeftOutAsItOpens) {
+  const mech::crafted::PicturesLeftOut lesson;
+  const std::string said = mech::JoinLeftOut(lesson.said);
+  {
+    FileFixture f;
+    const std::string path =
+        f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+    f.Open(path);
+    ASSERT_EQ(f.w->file_name, path);
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), said);
+    EXPECT_FALSE(f.w->surfaces.obj_bitmap[3].Empty()) << "the whole picture is drawn";
+    const std::span<const uint8_t> held = f.w->media.background;
+    const std::vector<uint8_t> background(held.begin(), held.end());
+    f.w->N4Click();  // 保存
+    std::unique_ptr<mech::Model> saved;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::LoadExperiment(path, nullptr, saved, media).Ok());
+    EXPECT_TRUE(std::ranges::equal(std::span<const uint8_t>(media.background), background));
+    EXPECT_EQ(media.objects[0].bitmap.size(), 16u) << "the PNG's bytes";
+    f.w->SpeedButton1Click();  // 运行
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
+    f.w->SpeedButton2Click();
+    // Another lesson, whose pictures are all drawn, leaves nothing said.
+    f.Open(f.example);
+    EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
+  }
+  MainWindowFixture f;
+  const std::string path =
+      f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+  mech::TForm1& w = f.Start(path);
+  ASSERT_EQ(w.file_name, path);
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), said);
+}
+
+// The data windows' 另存为 and 生成实验曲线图象 never write over the open
+// lesson, however it is named, in the words 编译 and 生成网络课件 use; another
+// file they write.
+TEST(FileCommands, TheDataWindowsNeverWriteOverTheOpenLesson) {
+  FileFixture f;
+  f.Open(f.example);
+  const std::string lesson = ReadAll(f.example);
+  const std::string other_spelling = (f.folder.path / "examples/../examples/projectile.exp").string();
+  for (const std::string& chosen : {f.example, other_spelling}) {
+    SCOPED_TRACE(chosen);
+    const std::string said = "不能写在“" + chosen + "”上：它就是要读取的实验文件“" + f.example + "”，写出会毁掉它。";
+    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
+    EXPECT_EQ(ReadAll(f.example), lesson);
+  }
+  const std::string text = (f.folder.path / "data.txt").string();
+  EXPECT_TRUE(f.DataWindowsSay(text).empty());
+  EXPECT_TRUE(f.folder.Exists("data.txt"));
+  EXPECT_EQ(FileFixture::Identify(text).substr(0, 3), "BMP") << "the curve picture written last";
+}
+
 // A 2.00 lesson takes its background from the bitmap beside it: 编译,
-// 生成网络课件 and 保存为图片 never write over that bitmap, however it is
-// named, nor into a folder's place; each names what it refuses and writes
-// nothing, and the lesson opened again has its background. Saved in the
-// current format, the lesson holds its background and 保存为图片 may write
-// the scene beside it.
+// 生成网络课件, 保存为图片, 另存为 and the data windows' 另存为 and
+// 生成实验曲线图象 never write over that bitmap, however it is named, nor into
+// a folder's place; each names what it refuses and writes nothing, and the
+// lesson opened again has its background. Saved in the current format, the
+// lesson holds its background and 保存为图片 may write the scene beside it.
 TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
   FileFixture f;
   f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
@@ -595,6 +679,12 @@ TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
     f.scripted.file_answers = {c.chosen};
     f.w->N86Click();  // 保存为图片
     EXPECT_EQ(f.Said(), std::vector<std::string>{c.message});
+    f.scripted.messages.clear();
+    f.scripted.file_answers = {c.chosen};
+    f.w->N5Click();  // 另存为, after the file dialog's own question
+    EXPECT_EQ(f.Said(), std::vector<std::string>{c.message});
+    EXPECT_EQ(f.w->file_name, lesson);
+    EXPECT_EQ(f.DataWindowsSay(c.chosen), (std::vector<std::string>{c.message, c.message}));
     EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
   }

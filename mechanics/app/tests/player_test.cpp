@@ -13,6 +13,8 @@
 #include "mechanics/app/startup.h"
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/compile.h"
+#include "mechanics/files/tests/left_out_pictures.h"
+#include "mechanics/render/scene_media.h"
 #include "mechanics/render/ground_picture.h"
 #include "platform/io/stream.h"
 
@@ -174,6 +176,21 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
 // The scene is the player window's first picture: the experiment is bound
 // and drawn as the window is shown, before any event of its loop (paint,
 // activation, tick) is handled.
+// A compiled lesson whose pictures cannot all be drawn plays the rest and
+// says on its status line, as it starts, which it left out and why, as
+// Torvane's window says it.
+TEST(PlayerWindow, SaysWhichPicturesItLeftOutAsItStarts) {
+  PlayerFixture f;
+  const mech::crafted::PicturesLeftOut lesson;
+  TailSpec t;
+  t.experiment.assign(lesson.file.begin(), lesson.file.end());
+  mech::TForm1& w = f.Start(BuildPlayerFile(t));
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(w.model->edit.scene_ready, 1);
+  EXPECT_TRUE(w.StatusBar1.Visible());
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), mech::JoinLeftOut(lesson.said));
+}
+
 TEST(PlayerWindow, TheSceneIsDrawnBeforeTheWindowsFirstPaint) {
   PlayerFixture f;
   TailSpec t;

@@ -15,6 +15,7 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/tests/crafted_fonts.h"
 #include "mechanics/files/tests/example_experiments.h"
+#include "mechanics/files/tests/left_out_pictures.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
 #include "mechanics/model/model.h"
@@ -286,56 +287,16 @@ TEST(Tool, APictureRefusalNamesThePicture) {
 // the editor says it cannot read one; the rest is drawn and written.
 TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   const std::string folder = testing::NewFolder("tool_");
-  auto m = NewModel();
-  ExperimentMedia media;
-  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  gfx::Bitmap photo(8, 6);
-  photo.Fill(gfx::clRed);
-  std::vector<uint8_t> cut = gfx::EncodeJpeg(photo);
-  cut.resize(cut.size() / 3);
-  const std::vector<uint8_t> whole_bmp = photo.ToBmpBytes();
-  const struct {
-    const char* name;
-    std::vector<uint8_t> bitmap, gif;
-  } objects[] = {
-      {"小车", png, {}},
-      {"", cut, {}},
-      {"球", whole_bmp, {'G', 'I', 'F', '8', '9', 'a', 1}},
-      {"砖", whole_bmp, {}},  // shown: nothing said
-  };
-  for (int i = 0; i < 4; ++i) {
-    S_OBJ& o = m->objects[i];
-    o.kind = kBall;
-    o.m0 = o.m = 1;
-    o.r = 0.5;
-    o.x0 = o.x = i;
-    o.enable = o.visible = 1;
-    o.name = objects[i].name;
-    o.has_picture = 1;
-    o.picture_file = objects[i].gif.empty() ? "picture.bmp" : "picture.gif";
-    media.objects[i].bitmap = objects[i].bitmap;
-    media.objects[i].gif = objects[i].gif;
-  }
-  // A JPEG background, stored as it came, then damaged in the file: all
-  // but its first marker wiped.
-  const std::vector<uint8_t> background = gfx::EncodeJpeg(photo);
-  media.background = background;
-  media.background_mode = 1;
-  std::vector<uint8_t> file = WriteExperiment(*m, media);
-  const auto at = std::search(file.begin(), file.end(), background.begin(), background.end());
-  ASSERT_NE(at, file.end());
-  std::fill(at + 2, at + static_cast<std::ptrdiff_t>(background.size()), uint8_t{0});
+  const crafted::PicturesLeftOut lesson;
   const std::string path = io::JoinPath(folder, "pictures.exp");
-  ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(file)));
+  ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(lesson.file)));
   const std::string png_out = io::JoinPath(folder, "pictures.png");
   const Ran r = RunTool("render " + Quoted(path) + " " + Quoted(png_out));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(io::FileExists(png_out));
-  const std::string kinds = "实验只能使用 BMP、JPEG 或 GIF 图片。";
-  EXPECT_EQ(r.err, path + ": 运动对象1（小车）的图片没有画出：这是 PNG 图片，" + kinds + "\n" +
-                       path + ": 运动对象2的图片没有画出：这个 JPEG 图片已经损坏，无法读取。\n" +
-                       path + ": 运动对象3（球）的 GIF 动画没有画出：这个 GIF 图片已经损坏，无法读取。\n" +
-                       path + ": 底图没有画出：这个 JPEG 图片已经损坏，无法读取。\n");
+  std::string said;
+  for (const std::string& words : lesson.said) said += path + ": " + words + "\n";
+  EXPECT_EQ(r.err, said);
 }
 
 TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/testing/font_dialog_user.h"
 
 namespace optics {
 namespace {
@@ -200,6 +201,49 @@ TEST_F(PageAndDialog, PathAndFontRows) {
   dialog_.EditButtonClick(2);
   EXPECT_EQ(dialog_.list.Value("路径颜色"), "7");
   EXPECT_EQ(ui_.file_requests.size(), 2u);
+}
+
+// A text box's 设置字体 confirmed without a choice (the toolkit's own dialog)
+// saves the box as 确定 alone saves it; a size chosen keeps the face.
+TEST_F(PageAndDialog, TextBoxFontDialogConfirmedWithoutAChoiceChangesNothing) {
+  const auto saved = [](const DrawString& box) {
+    io::Writer w;
+    box.Save(w);
+    return w.Bytes();
+  };
+  // The font row's button, then 确定; the box as it saves.
+  const auto edit = [&](DrawString& box, bool choose_font) {
+    scene_.SelectionList = {&box};
+    dialog_.Fill();
+    if (choose_font) dialog_.EditButtonClick(dialog_.list.IndexOf("设置字体"));
+    EXPECT_TRUE(dialog_.BitBtn1Click());
+    return saved(box);
+  };
+  for (const auto& [name, size] : {std::pair("宋体", 12), std::pair("MS Sans Serif", 8), std::pair("Arial", 9)}) {
+    SCOPED_TRACE(name);
+    auto& confirmed = Make<DrawString>("DrawString");
+    auto& chose_nothing = Make<DrawString>("DrawString");
+    for (DrawString* box : {&confirmed, &chose_nothing}) {
+      box->OwnFont.name = name;
+      box->OwnFont.size = size;
+      box->OwnFont.color = 0x0080FF;
+    }
+    const std::vector<uint8_t> alone = edit(confirmed, false);
+    ui::testing::FontDialogUser user;
+    EXPECT_EQ(edit(chose_nothing, true), alone);
+    EXPECT_EQ(chose_nothing.OwnFont.name, name);
+    ASSERT_EQ(user.Shown().size(), 1u);
+    EXPECT_EQ(user.Shown()[0].size, std::to_string(size));
+  }
+  auto& box = Make<DrawString>("DrawString");
+  box.OwnFont.name = "宋体";
+  box.OwnFont.size = 12;
+  ui::testing::FontDialogAnswer larger;
+  larger.size = "20";
+  ui::testing::FontDialogUser user(larger);
+  edit(box, true);
+  EXPECT_EQ(box.OwnFont.name, "宋体");
+  EXPECT_EQ(box.OwnFont.size, 20);
 }
 
 // The picture box through its sheet as a user fills it: the picture path's

@@ -651,6 +651,35 @@ TEST(CanvasFont, HeightAndSizeAreTwoViewsOfOneValue) {
   }
 }
 
+// A lesson may store any int as a font's height or size. Either is kept at
+// the far bound of positions, with its sign: a size of -2^31 converts to a
+// height of +2^31·4/3, past any int, and so needs the wide product.
+TEST(CanvasFont, AnyStoredHeightOrSizeStaysWithinTheFarBound) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  constexpr int kFarSize = kFar / 4 * 3;  // the size of a height of kFar
+  struct Case {
+    const char* what;
+    std::function<void(Font&)> set;
+    int height, size;
+  };
+  const Case cases[] = {
+      {"height INT_MIN", [](Font& f) { f.SetHeight(kMin); }, -kFar, kFarSize},
+      {"height INT_MAX", [](Font& f) { f.SetHeight(kMax); }, kFar, -kFarSize},
+      {"height just past the bound", [](Font& f) { f.SetHeight(-kFar - 1); }, -kFar, kFarSize},
+      {"size INT_MAX", [](Font& f) { f.SetSize(kMax); }, -kFar, kFarSize},
+      {"size INT_MIN", [](Font& f) { f.SetSize(kMin); }, kFar, -kFarSize},
+      {"size -1,700,000,000", [](Font& f) { f.SetSize(-1700000000); }, kFar, -kFarSize},
+      {"size at the bound", [](Font& f) { f.SetSize(kFarSize); }, -kFar, kFarSize},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Font f;
+    k.set(f);
+    EXPECT_EQ(f.Height(), k.height);
+    EXPECT_EQ(f.Size(), k.size);
+  }
+}
+
 class CanvasText : public ::testing::Test {
  protected:
   void SetUp() override { EnsureGuiApplication(); }

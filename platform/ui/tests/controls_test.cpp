@@ -19,6 +19,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout_probe.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/progress_bar.h"
@@ -246,6 +247,40 @@ TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
     EXPECT_LT(shown->sizeHint().height(), 2 * line + 10);
   }
   std::remove(picture.c_str());
+}
+
+// A panel made for a short reading shows a refusal whole when asked: it
+// widens to the text, the last panel giving way (a text longer than the bar
+// is cut at its edge, over no other panel), and narrows back.
+TEST(UiStatusBar, APanelShowsATextWholeAndNarrowsBack) {
+  ui::Form form;
+  form.SetClientSize(700, 200);
+  ui::StatusBar bar(form);
+  bar.AddPanel(50);
+  bar.AddPanel(80);
+  bar.AddPanel(50, "Quillmark  www.quillmark.cn");
+  form.Show();
+  const std::string refusal = "torn.exo：文件格已经损,不能打开（/tmp/torn.exo：第 2 个物体：记录超出了文件的末尾）";
+  bar.Panels(1).SetTextWhole(refusal, 80);
+  QApplication::processEvents();
+  const auto shown = [&](const std::string& caption) {
+    for (const ui::ShownControl& c : ui::ShownControls(form))
+      if (c.caption == caption) return c;
+    return ui::ShownControl{};
+  };
+  EXPECT_EQ(shown(refusal).caption, refusal);
+  EXPECT_FALSE(shown(refusal).caption_cut);
+  EXPECT_GT(bar.Panels(1).Width(), 80);
+  // Longer than the bar: cut at its edge, the last panel under nothing.
+  const std::string twice = refusal + refusal;
+  bar.Panels(1).SetTextWhole(twice, 80);
+  QApplication::processEvents();
+  EXPECT_FALSE(shown(twice).cut_off);
+  EXPECT_TRUE(ui::Overlaps(ui::ShownControls(form)).empty());
+  bar.Panels(1).SetTextWhole("", 80);
+  QApplication::processEvents();
+  EXPECT_EQ(bar.Panels(1).Width(), 80);
+  EXPECT_FALSE(shown("Quillmark  www.quillmark.cn").caption_cut);
 }
 
 // The width a list needs grows with its widest row: a box that wide shows

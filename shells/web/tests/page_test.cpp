@@ -201,6 +201,28 @@ TEST(WebPage, HoldsWhatANameLeadsToWithinTheControlsLimit) {
   }
 }
 
+// A control's status line names its courseware by its file's name first,
+// which an object narrower than the line still shows: the last name of a
+// path, or of an address's path without its query and fragment; an
+// address whose path names no file whole.
+TEST(WebPage, AStatusLineNamesTheCoursewaresFileFirst) {
+  const struct {
+    std::string shown, name;
+  } cases[] = {
+      {"/home/老师/课件/力学一.nxp", "力学一.nxp"},
+      {"/tmp/课#1.nxp", "课#1.nxp"},  // a "#" in a path is part of its name
+      {"lab.nxp", "lab.nxp"},
+      {"http://127.0.0.1:45359/chapter13/lab.nxp", "lab.nxp"},
+      {"http://h/lab.nxp?v=2#top", "lab.nxp"},
+      {"http://h/a/b?x=/c.nxp", "b"},
+      {"http://h/", "http://h/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(shells::CoursewareStatus(c.shown, "网络连接失败"), c.name + "：网络连接失败");
+  }
+}
+
 // What a file manager, a browser or the desktop's %u hands over for a page
 // on disk, and the path it names; what names no file is refused in words.
 TEST(WebPage, TakesAPagesFileAddressAsTheDesktopWritesIt) {

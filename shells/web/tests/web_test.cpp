@@ -20,10 +20,12 @@
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
+#include "mechanics/files/tests/left_out_pictures.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "mechanics/render/engine_scene_host.h"
+#include "mechanics/render/scene_media.h"
 #include "mechanics/render/testing/pictures.h"
 #include "optics/document/document.h"
 #include "optics/scene/annotation.h"
@@ -386,7 +388,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   const std::string missing = "网络连接失败（" + server.Url("missing.nxp") + "：服务器回答 404 Not Found）";
   EXPECT_EQ(f.scripted.messages[0].text, missing);
-  EXPECT_EQ(c.Label5.Caption(), missing);
+  EXPECT_EQ(c.Label5.Caption(), "missing.nxp：" + missing) << "the file's name first, which a narrow object shows";
   EXPECT_EQ(c.model->edit.scene_ready, 0);
   // A host that does not resolve.
   f.scripted.messages.clear();
@@ -401,11 +403,12 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   EXPECT_EQ(f.scripted.messages[0].text,
             "不能打开这个文件,请检查这个文件是否存在.（" + (f.folder.path / "none.nxp").string() + "：文件不存在）");
   EXPECT_EQ(f.scripted.messages[0].title, "warning");
+  EXPECT_EQ(c.Label5.Caption(), "none.nxp：" + f.scripted.messages[0].text);
   const std::string bad = f.folder.Write("bad.nxp", "<html>not found</html>");
   c.SetFileName(bad);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + bad + "）");
-  EXPECT_EQ(c.Label5.Caption(), f.scripted.messages[1].text);
+  EXPECT_EQ(c.Label5.Caption(), "bad.nxp：" + f.scripted.messages[1].text);
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A courseware past a bound of what a lesson holds says which and why,
   // first: no newer control would open it.
@@ -415,7 +418,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   const std::string steps = (f.folder.path / "steps.nxp").string();
   EXPECT_EQ(f.scripted.messages[2].text,
             "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。（" + steps + "）");
-  EXPECT_EQ(c.Label5.Caption(), "每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
+  EXPECT_EQ(c.Label5.Caption(), "steps.nxp：每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A value no lesson holds is damage, said after the control's words.
   ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
@@ -948,6 +951,27 @@ TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
                                              (f.folder.path / "gone#1.nxp").string() + "：文件不存在）");
 }
 
+// A courseware whose pictures cannot all be drawn plays the rest and says
+// on its status line, its file's name first, which it left out and why, as
+// Torvane's window and the player say it; nothing is said in a box.
+TEST(TorvaneWeb, ACoursewareSaysWhichPicturesItLeftOut) {
+  WebFixture f;
+  const mech::crafted::PicturesLeftOut lesson;
+  const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+  std::unique_ptr<mech::Model> model;
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::LoadExperiment(path, nullptr, model, media).Ok());
+  ASSERT_TRUE(mech::ExportCourseware(*model, media, {}, (f.folder.path / "pictures.nxp").string(), path));
+  shells::TWebPageForm form("TorvaneWeb");
+  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"pictures.nxp"})));
+  ASSERT_EQ(form.mechanics_controls.size(), 1u);
+  const shells::TQuillmarkVxActiveFormX& c = *form.mechanics_controls[0];
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(c.model->edit.scene_ready, 1);
+  EXPECT_TRUE(c.SpeedButton1.Enabled());
+  EXPECT_EQ(c.Label5.Caption(), "pictures.nxp：" + mech::JoinLeftOut(lesson.said));
+}
+
 // Started as the desktop starts them (Exec=PROGRAM %u) on the escaped
 // address of a page saved as "课#1", both programs play the courseware of
 // that name, not the lesson named "课" beside it.
@@ -1475,7 +1499,7 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
     ASSERT_EQ(f.scripted.messages.size(), static_cast<size_t>(c.objects));
     for (const auto& m : f.scripted.messages) EXPECT_EQ(m.text, c.said);
     for (const auto& m : form.mechanics_controls) {
-      EXPECT_EQ(m->Label5.Caption(), c.said);
+      EXPECT_EQ(m->Label5.Caption(), c.name + "：" + c.said);
       EXPECT_EQ(m->model->edit.scene_ready, 0);
     }
     EXPECT_EQ(server.Requests().size(), asked + 2) << "the page and the courseware, once";
@@ -1733,19 +1757,23 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   const auto& controls = form.mechanics_controls;
   ASSERT_EQ(controls.size(), 5u);
   const std::vector<std::string> shown = {"red", "green", "", "red", ""};
+  const std::vector<std::string> named = {"red", "green", "blue", "red", "black"};
+  // Each refusal names its courseware, the status line its file's name
+  // first, which a narrow object shows.
+  const auto refused = [&](size_t i) {
+    return "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。（" +
+           (f.folder.path / (named[i] + ".nxp")).string() + "）";
+  };
   for (size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(controls[i]->model->objects[0].name, shown[i]);
     EXPECT_EQ(controls[i]->model->edit.scene_ready, shown[i].empty() ? 0 : 1);
     EXPECT_EQ(controls[i]->surfaces.obj_bitmap[0].Empty(), shown[i].empty());
-    EXPECT_EQ(controls[i]->Label5.Caption().starts_with("网页中课件的图片合计不能超过 1.1 MB 内存"), shown[i].empty())
-        << controls[i]->Label5.Caption();
+    EXPECT_EQ(controls[i]->Label5.Caption(), shown[i].empty() ? named[i] + ".nxp：" + refused(i) : "");
   }
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(
-      f.scripted.messages[0].text,
-      "网页中课件的图片合计不能超过 1.1 MB 内存，这个课件不能显示。\n"
-      "这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
+  EXPECT_EQ(f.scripted.messages[0].text,
+            refused(2) + "\n这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 
   // The green object is put a courseware that is not there: it shows
@@ -1889,9 +1917,11 @@ TEST(WebPage, OpticsObjectsAreHeldToThePagesBudgetToo) {
   EXPECT_TRUE(form.optics_controls[2]->scene->Objects.empty());
   EXPECT_FALSE(form.optics_controls[2]->runbtn.Enabled());
   ASSERT_EQ(f.scripted.messages.size(), 1u) << f.scripted.messages.back().text;
-  EXPECT_TRUE(f.scripted.messages[0].text.starts_with("网页中课件的图片合计不能超过 5 MB 内存")) << f.scripted.messages[0].text;
-  EXPECT_EQ(form.optics_controls[2]->LumoraStatusBar.Panels(2).Text(),
-            f.scripted.messages[0].text.substr(0, f.scripted.messages[0].text.find('\n')));
+  // The courseware named, the status line its file's name first.
+  const std::string refused = "网页中课件的图片合计不能超过 5 MB 内存，这个课件不能显示。（" +
+                              (f.folder.path / "c.exo").string() + "）";
+  EXPECT_TRUE(f.scripted.messages[0].text.starts_with(refused + "\n")) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.optics_controls[2]->LumoraStatusBar.Panels(2).Text(), "c.exo：" + refused);
   EXPECT_EQ(form.courseware.Pictures().Held(), 2 * (3 * 800u * 600 + 60'062));
 }
 
@@ -2448,7 +2478,11 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
       c.SetFileName(k.name);
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, k.said);
-    if (!k.optics) EXPECT_EQ(c.Label5.Caption().empty(), false);
+    // The status line too, the file's name first; an optics object that
+    // plays nothing offers nothing to run.
+    const std::string named = k.name.substr(k.name.rfind('/') + 1) + "：" + k.said;
+    EXPECT_EQ(k.optics ? o.LumoraStatusBar.Panels(2).Text() : c.Label5.Caption(), named);
+    EXPECT_FALSE(o.runbtn.Enabled());
   }
   // A courseware damaged on the way, its reply whole as far as the network
   // can tell (cut where no length was announced, a length half the body,
@@ -2471,7 +2505,7 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     const std::string& said = f.scripted.messages[0].text;
     EXPECT_NE(said.find("（" + server.Url(name)), std::string::npos) << said;
-    EXPECT_EQ(c.Label5.Caption(), said.substr(0, said.find('\n')));
+    EXPECT_EQ(c.Label5.Caption(), name + ("：" + said.substr(0, said.find('\n'))));
     EXPECT_EQ(c.model->edit.scene_ready, 0);
   }
   // An optics courseware whose document was cut (its trailer whole).
@@ -2483,8 +2517,16 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   f.scripted.messages.clear();
   o.SetFileName(server.Url("torn.exo"));
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_TRUE(f.scripted.messages[0].text.starts_with(std::string(optics::kMsgDamaged) + "（" + server.Url("torn.exo") + "："))
-      << f.scripted.messages[0].text;
+  const std::string torn_said = f.scripted.messages[0].text;
+  EXPECT_TRUE(torn_said.starts_with(std::string(optics::kMsgDamaged) + "（" + server.Url("torn.exo") + "："))
+      << torn_said;
+  EXPECT_EQ(o.LumoraStatusBar.Panels(2).Text(), "torn.exo：" + torn_said.substr(0, torn_said.find('\n')));
+  EXPECT_GT(o.LumoraStatusBar.Panels(2).Width(), 80) << "wide enough for the refusal";
+  EXPECT_FALSE(o.runbtn.Enabled());
+  // Nothing of the document read before the damage is shown: the object
+  // is blank, not an empty page that looks ready to run.
+  EXPECT_TRUE(o.scene->Objects.empty());
+  EXPECT_EQ(o.scene->drawing.Pixel(o.scene->drawing.Width() / 2, o.scene->drawing.Height() / 2), gfx::clWhite);
   // Handed over by itself: what came is no courseware, so there is nothing
   // to play, in either host and of either kind.
   for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {

@@ -3,6 +3,7 @@
 #include "thermal/dialogs/scene_dialogs.h"
 #include "thermal/dialogs/tests/dialog_fixture.h"
 #include "thermal/dialogs/variable_dialogs.h"
+#include "platform/ui/testing/font_dialog_user.h"
 
 namespace thermal {
 namespace {
@@ -252,6 +253,33 @@ TEST_F(Dialogs, AnAnnotationTakesTheLinesAndTheFont) {
   // Without the edit mark nothing is filled or written.
   d.Show();
   EXPECT_TRUE(d.lines.empty());
+}
+
+// Label1's font chooser, the toolkit's own dialog, confirmed without a
+// choice: the note keeps its font as 确定 alone keeps it, face and all.
+TEST_F(Dialogs, AnAnnotationsFontConfirmedWithoutAChoiceStaysAsItWas) {
+  ui::FontDialog::SetScript(nullptr);
+  ui::testing::FontDialogUser user;
+  for (const auto& [name, points, style] : {std::tuple("宋体", 12, 0u), std::tuple("MS Sans Serif", 8, 0u),
+                                            std::tuple("楷体", 18, unsigned(gfx::kFontBold))}) {
+    SCOPED_TRACE(name);
+    gfx::Font font;
+    font.name = name;
+    font.SetSize(points);
+    font.style = style;
+    font.color = gfx::clRed;
+    BText note;
+    note.SetContent({"p = {p}"}, manager.GetVariables(), font);
+    TextDialog d(manager);
+    d.edit = true;
+    d.text = &note;
+    d.Show();
+    d.ChooseFont();
+    d.Confirm();
+    d.Close();
+    EXPECT_EQ(note.GetFont(), font);
+  }
+  EXPECT_EQ(user.Shown().size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A lesson whose pictures cannot all be drawn, made by code: four balls
+// carrying a PNG (a kind no lesson takes), a JPEG cut to a third, a whole
+// BMP with a damaged GIF animation and a whole BMP shown as it is, over a
+// JPEG background damaged in the file itself (all but its first marker
+// wiped). Each host opens it, draws the rest and says what it left out,
+// in these words, in this order.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mechanics/files/experiment_file.h"
+#include "mechanics/model/model.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
+
+namespace mech::crafted {
+
+struct PicturesLeftOut {
+  std::vector<uint8_t> file;
+  std::vector<std::string> said;  // what each picture left out is told as
+  // With `objects` false, only the background: a lesson as a teacher's
+  // photo taken by a broken card leaves it.
+  explicit PicturesLeftOut(bool objects = true) {
+    auto m = NewModel();
+    ExperimentMedia media;
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    gfx::Bitmap photo(8, 6);
+    photo.Fill(gfx::clRed);
+    std::vector<uint8_t> cut = gfx::EncodeJpeg(photo);
+    cut.resize(cut.size() / 3);
+    const std::vector<uint8_t> whole_bmp = photo.ToBmpBytes();
+    const struct {
+      const char* name;
+      std::vector<uint8_t> bitmap, gif;
+    } balls[] = {
+        {"小车", png, {}},
+        {"", cut, {}},
+        {"球", whole_bmp, {'G', 'I', 'F', '8', '9', 'a', 1}},
+        {"砖", whole_bmp, {}},
+    };
+    for (int i = 0; i < (objects ? 4 : 0); ++i) {
+      S_OBJ& o = m->objects[i];
+      o.kind = kBall;
+      o.m0 = o.m = 1;
+      o.r = 0.5;
+      o.x0 = o.x = i;
+      o.enable = o.visible = 1;
+      o.name = balls[i].name;
+      o.has_picture = 1;
+      o.picture_file = balls[i].gif.empty() ? "picture.bmp" : "picture.gif";
+      media.objects[i].bitmap = balls[i].bitmap;
+      media.objects[i].gif = balls[i].gif;
+    }
+    const std::vector<uint8_t> background = gfx::EncodeJpeg(photo);
+    media.background = background;
+    media.background_mode = 1;
+    file = WriteExperiment(*m, media);
+    const auto at = std::search(file.begin(), file.end(), background.begin(), background.end());
+    if (at != file.end()) std::fill(at + 2, at + static_cast<std::ptrdiff_t>(background.size()), uint8_t{0});
+    if (objects)
+      said = {"运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。",
+              "运动对象2的图片没有画出：这个 JPEG 图片已经损坏，无法读取。",
+              "运动对象3（球）的 GIF 动画没有画出：这个 GIF 图片已经损坏，无法读取。"};
+    said.push_back("底图没有画出：这个 JPEG 图片已经损坏，无法读取。");
+  }
+};
+
+}  // namespace mech::crafted
