@@ -49,6 +49,18 @@ class LoopbackHttpServer {
   // gzip) in one of these forms, its blocks as near `block_bytes` as the
   // form's repeated piece allows.
   void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // Answers a path with `first` as it is, then `piece` repeated without
+  // end, in blocks near `block_bytes`, as fast as the client takes them,
+  // `most_blocks` at most and for `most_ms` at most, then cuts the
+  // connection: the hostile forms no other answer makes (a head whose
+  // fields never end, one chunk announced larger than anything, fields
+  // after the last chunk without end).
+  void SetRawEndlessReply(const std::string& path, std::string first, std::string piece, size_t block_bytes,
+                          int64_t most_blocks, int most_ms);
+  // What a reply without end (any of the above) has handed to its
+  // connections so far, all its connections together; what a client stops
+  // reading stops this.
+  uint64_t SentWithoutEnd(const std::string& path) const;
   // Holds back the answer to a path (a file, or any reply set for it) for
   // `ms` after its request: a slow server.
   void SetDelay(const std::string& path, int ms) { delays_[path] = ms; }
@@ -73,8 +85,10 @@ class LoopbackHttpServer {
     std::string head_lines;     // besides those every such reply has
     std::string first;          // sent once before the blocks
     std::string piece = "x";    // a block is this repeated
+    bool raw = false;           // `first` is the whole head, and blocks are no chunks
   };
   std::map<std::string, Endless> endless_;
+  std::map<std::string, std::shared_ptr<uint64_t>> sent_without_end_;
   struct Trickling {
     size_t first_bytes = 0;
     int every_ms = 0;
