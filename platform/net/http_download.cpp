@@ -71,6 +71,10 @@ struct HttpDownload::Impl {
   // for room inside another's read is let go of at once: libcurl refuses
   // calls on a multi handle from inside its own callbacks.
   CURLM* multi = nullptr;
+  // Cookies a reply sets go with the requests after it, a redirect's to
+  // where it leads as a browser sends them: a site may set one as it
+  // redirects and look for it at the address it leads to.
+  CURLSH* cookies = nullptr;
   CURL* easy = nullptr;  // the request running, one hop of the download
   curl_slist* asked_head = nullptr;
   std::string error_words;  // libcurl's error buffer, kept for a debugger
@@ -133,6 +137,7 @@ struct HttpDownload::Impl {
   ~Impl() {
     LetGoOfRequest();
     if (multi) curl_multi_cleanup(multi);
+    if (cookies) curl_share_cleanup(cookies);
   }
 
   enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding, kSentTooMuch };
@@ -371,6 +376,11 @@ bool HttpDownload::Impl::Ask(const QUrl& address) {
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::OnTimer);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
   }
+  if (cookies == nullptr) {
+    cookies = curl_share_init();
+    if (cookies == nullptr) return false;
+    curl_share_setopt(cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  }
   easy = curl_easy_init();
   if (easy == nullptr) return false;
   const std::string url = address.toString(QUrl::FullyEncoded).toStdString();
@@ -400,6 +410,8 @@ bool HttpDownload::Impl::Ask(const QUrl& address) {
       // proxy named in the environment is not asked.
       curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0") == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SHARE, cookies) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_words.data()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeadLine) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&

@@ -174,6 +174,7 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
           return;
         }
         std::string path = request->substr(first + 1, second - first - 1);
+        request_heads_.push_back(request->substr(0, end));
         request->clear();
         requests_.push_back(path);
         if (const auto delay = delays_.find(path); delay != delays_.end()) {

@@ -24,8 +24,10 @@ class LoopbackHttpServer {
   // "http://127.0.0.1:PORT/" followed by the path.
   std::string Url(const std::string& path) const;
 
-  // The request paths served so far, in order.
+  // The request paths served so far, in order, and the heads they came with
+  // (request line and fields).
   const std::vector<std::string>& Requests() const { return requests_; }
+  const std::vector<std::string>& RequestHeads() const { return request_heads_; }
   // Answers a path with this status and body instead of a file.
   void SetReply(const std::string& path, int status, std::string body);
   // Answers a path with these bytes, head and all, as they are: a server
@@ -76,6 +78,7 @@ class LoopbackHttpServer {
   std::unique_ptr<Impl> impl_;
   std::string folder_;
   std::vector<std::string> requests_;
+  std::vector<std::string> request_heads_;
   // Whole replies, head and all, shared with the connections sending them.
   std::map<std::string, std::shared_ptr<const std::string>> replies_;
   struct Endless {

@@ -114,7 +114,8 @@ TEST(HttpDownload, ReportsEachFailureOnce) {
   silent.Shut();
   EXPECT_EQ(Download(d, "http://127.0.0.1:" + std::to_string(port) + "/x").failure,
             net::DownloadFailure::kRefused);
-  for (const char* bad : {"ftp://127.0.0.1/x", "http://", "not a url"})
+  // A name no resolver knows (.invalid never resolves).
+  for (const char* bad : {"ftp://127.0.0.1/x", "http://", "not a url", "http://no-such-host.invalid/x"})
     EXPECT_EQ(Download(d, bad).failure, net::DownloadFailure::kInvalidHost) << bad;
   EXPECT_TRUE(net::IsHttpUrl("HTTP://a/b"));
   EXPECT_FALSE(net::IsHttpUrl(" http://a/b"));
@@ -236,9 +237,10 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
 // closed at once, and the server, sending as fast as it may without end,
 // finds nobody taking what it sends. A head that never ends (directly, behind
 // a redirect, or as one line) is refused as it passes the most a head holds,
-// in words of its own; one chunk announced larger than anything is held to
-// the cap as it comes, directly or behind a redirect; so are the fields after
-// a chunked body, and an error page is not read at all.
+// in words of its own, as are interim heads (100 Continue) without end; one
+// chunk announced larger than anything is held to the cap as it comes,
+// directly or behind a redirect; the fields after a chunked body are held as
+// a head, and an error page is not read at all.
 TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
   Served s;
   net::LoopbackHttpServer server(s.folder.string());
@@ -255,6 +257,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
   server.SetRedirect("/to-chunk", 302, "/chunk");
   server.SetRawEndlessReply("/trailer", chunked + "5\r\nhello\r\n0\r\n", field, block, blocks, 60000);
   server.SetRawEndlessReply("/error", "HTTP/1.1 404 Not Found\r\n\r\n", "e", block, blocks, 60000);
+  server.SetRawEndlessReply("/interim", "", "HTTP/1.1 100 Continue\r\n\r\n", block, blocks, 60000);
   const int64_t cap = 4 * 1024 * 1024;
   const struct {
     const char* given;
@@ -269,6 +272,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
       {"to-chunk", "/chunk", net::DownloadFailure::kTooLarge},
       {"trailer", "/trailer", net::DownloadFailure::kHeadTooLarge},
       {"error", "/error", net::DownloadFailure::kHttpStatus},
+      {"interim", "/interim", net::DownloadFailure::kHeadTooLarge},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
@@ -499,6 +503,20 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
       EXPECT_EQ(d.Status() / 100, 3);
     }
   }
+}
+
+// A cookie a redirect sets goes with the request to where it leads, as a
+// browser sends it: a site may count on it there.
+TEST(HttpDownload, ACookieSetOnTheWayGoesWhereItLeads) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/login", "HTTP/1.0 302 Found\r\nSet-Cookie: lesson=42; Path=/\r\nLocation: /page.htm\r\n\r\n");
+  net::HttpDownload d;
+  ASSERT_TRUE(Download(d, server.Url("login")).body);
+  ASSERT_EQ(server.RequestHeads().size(), 2u);
+  EXPECT_EQ(server.RequestHeads()[0].find("Cookie:"), std::string::npos);
+  EXPECT_NE(server.RequestHeads()[1].find("Cookie: lesson=42"), std::string::npos) << server.RequestHeads()[1];
 }
 
 // Each reply a redirect leads to is read as the first is, a block at a time:
