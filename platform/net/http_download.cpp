@@ -97,6 +97,7 @@ struct HttpDownload::Impl {
   int generation = 0;
   int redirects = 0;  // followed since Get
   bool in_curl = false;
+  bool let_go_pending = false;  // LetGoOfRequest came while in_curl
 
   // The running reply's head as it comes, line by line.
   struct Head {
@@ -185,8 +186,15 @@ struct HttpDownload::Impl {
   }
 
   // Ends the running request: its connection closed, nothing of it read
-  // any more.
+  // any more. From inside libcurl (a share making room inside another's
+  // read could come here) the request is only marked, its callbacks refuse
+  // all that comes, and it is let go of as libcurl returns.
   void LetGoOfRequest() {
+    if (in_curl) {
+      let_go_pending = easy != nullptr;
+      return;
+    }
+    let_go_pending = false;
     if (easy) {
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
@@ -256,6 +264,7 @@ DownloadFailure::Kind FailureOf(HttpDownload::Impl::Taken taken) {
 size_t HttpDownload::Impl::OnHeadLine(char* data, size_t size, size_t count, void* self) {
   Impl& impl = *static_cast<Impl*>(self);
   const size_t n = size * count;
+  if (impl.let_go_pending) return CURL_WRITEFUNC_ERROR;
   impl.heard_bytes += n;
   impl.head_bytes += n;
   // A head, or the fields after a chunked body, that goes on without end
@@ -309,7 +318,7 @@ size_t HttpDownload::Impl::OnHeadLine(char* data, size_t size, size_t count, voi
 size_t HttpDownload::Impl::OnBody(char* data, size_t size, size_t count, void* self) {
   Impl& impl = *static_cast<Impl*>(self);
   const size_t n = size * count;
-  if (impl.refused) return CURL_WRITEFUNC_ERROR;
+  if (impl.refused || impl.let_go_pending) return CURL_WRITEFUNC_ERROR;
   // The body waits, unread past this block, until its head is acted on:
   // on_connect may set the cap it is held to, and a redirect's or an error
   // page's is never read.
@@ -431,6 +440,7 @@ void HttpDownload::Impl::Run(curl_socket_t socket, int events) {
   in_curl = true;
   curl_multi_socket_action(multi, socket, events, &running);
   in_curl = false;
+  if (let_go_pending) LetGoOfRequest();
   Settle();
 }
 
@@ -521,6 +531,7 @@ bool HttpDownload::Impl::TakeHead() {
   in_curl = true;
   curl_easy_pause(easy, CURLPAUSE_CONT);
   in_curl = false;
+  if (let_go_pending) LetGoOfRequest();
   return true;
 }
 
