@@ -10,12 +10,18 @@
 // with --redirect, one path answers a redirect of STATUS (301, 302, 303,
 // 307, 308) to LOCATION as given (an address, or one relative to the
 // path's), chains and loops of them as they are named; with --trickle, one
-// path answers FIRST bytes and then one every MS milliseconds.
+// path answers FIRST bytes and then one every MS milliseconds; with --hostile,
+// one path answers without end, as fast as the client takes it, for SECONDS
+// a connection, in a FORM no honest server sends (head, a 200 whose head's
+// fields never end; head302, a 302 naming its Location whose fields never
+// end; chunk, one chunk announced as 7fffffffffffffff bytes; trailer, fields
+// after the last chunk that never end).
 //   web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS]
 //              [--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS]
-//              [--for SECONDS]
+//              [--hostile PATH FORM SECONDS] [--for SECONDS]
 // Prints the address of the folder ("http://127.0.0.1:PORT/") and serves
 // until killed, or for the given seconds.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -31,7 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS] "
                  "[--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS] "
-                 "[--for SECONDS]\n");
+                 "[--hostile PATH FORM SECONDS] [--for SECONDS]\n");
     return 2;
   }
   net::ServingLoop loop(argc, argv);
@@ -70,6 +76,27 @@ int main(int argc, char** argv) {
     } else if (option == "--trickle" && i + 3 < argc) {
       server.SetTricklingReply(std::string("/") + argv[i + 1], std::strtoull(argv[i + 2], nullptr, 10),
                                std::atoi(argv[i + 3]), 12 * 60 * 1000);
+      i += 3;
+    } else if (option == "--hostile" && i + 3 < argc) {
+      const std::string form = argv[i + 2];
+      const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      const std::string field = "X-Pad: " + std::string(90, 'p') + "\r\n";
+      std::string first, piece = field;
+      if (form == "head") {
+        first = "HTTP/1.1 200 OK\r\n";
+      } else if (form == "head302") {
+        first = "HTTP/1.1 302 Found\r\nLocation: /\r\n";
+      } else if (form == "chunk") {
+        first = chunked + "7fffffffffffffff\r\n";
+        piece = "x";
+      } else if (form == "trailer") {
+        first = chunked + "5\r\nhello\r\n0\r\n";
+      } else {
+        std::fprintf(stderr, "web_server: what form is %s?\n", argv[i + 2]);
+        return 2;
+      }
+      server.SetRawEndlessReply(std::string("/") + argv[i + 1], first, piece, 1024 * 1024, int64_t{1} << 40,
+                                std::atoi(argv[i + 3]) * 1000);
       i += 3;
     } else if (option == "--for" && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);

@@ -33,7 +33,7 @@ void DownloadShare::MakeRoom(const Holder* holder, uint64_t wanted) {
 }
 
 DownloadShare::Holder* DownloadShare::GivesWay(const Holder* asking) const {
-  const uint64_t place = asking ? asking->Place() : kNoPlace;
+  const uint64_t place = asking ? asking->PlaceIfSizeTold() : kNoPlace;
   const uint64_t asked = HeldBy(asking);
   Holder* untold = nullptr;  // of untold size, holding the most
   uint64_t untold_bytes = 0;
@@ -41,7 +41,7 @@ DownloadShare::Holder* DownloadShare::GivesWay(const Holder* asking) const {
   uint64_t latest_place = 0;
   for (const auto& [h, bytes] : charged_) {
     if (h == asking || bytes == 0) continue;
-    const uint64_t at = h->Place();
+    const uint64_t at = h->PlaceIfSizeTold();
     if (at == kNoPlace) {
       if (bytes > untold_bytes) {
         untold = h;

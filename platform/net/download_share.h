@@ -37,7 +37,7 @@ class DownloadShare {
    public:
     // Where its object stands on the page, earlier first; kNoPlace: its
     // size untold, or nowhere.
-    virtual uint64_t Place() const = 0;
+    virtual uint64_t PlaceIfSizeTold() const = 0;
     // It is refused for room: it lets go of what it holds at once (charging
     // nothing) and says so later, from the loop.
     virtual void RefuseForRoom() = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // An HTTP GET whose progress, success and failure arrive on the
-// user-interface thread. A reply counts only when its status is 2xx: an
-// error page is a failure, never a body. The body is capped in size, and the
+// user-interface thread, read there too (libcurl's multi interface, driven
+// by the loop): nothing reads on behalf of a download once it has ended, so
+// a refused reply costs nothing more however its server goes on. A reply
+// counts only when its status is 2xx: an error page is a failure, never a
+// body, and is not read. The body is capped in size, and the
 // download in time three ways: a server silent for the time-out fails it,
 // so does one sending less than the lowest rate over a window of it (a byte
 // every 20 s would hold its room for the whole download's time), and so
@@ -11,7 +14,9 @@
 // (gzip or deflate) is inflated here as it comes, and the cap holds on what
 // it inflates to: three megabytes that inflate to gigabytes are refused as
 // too large once they pass it. What it sends is held to the cap too: a reply
-// can inflate to nothing for as long as it is sent.
+// can inflate to nothing for as long as it is sent. A reply's head (and the
+// fields that may follow a chunked body) is held to kMostHeadBytes, the
+// bytes of a chunk as they come to the cap whatever size it announced.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +47,7 @@ struct DownloadFailure {
     kTooSlow,      // less than the lowest rate over a window of it
     kTooManyRedirects,  // redirects past the most followed, a loop among them too
     kBadRedirect,       // a redirect to an address that is no http(s) one, or from https to http
+    kHeadTooLarge,      // a reply head (or the fields after a chunked body) past kMostHeadBytes
   };
   Kind kind = kConnection;
   int status = 0;      // the reply's status (0 before one arrived)
@@ -65,6 +71,9 @@ class HttpDownload : private DownloadShare::Holder {
   // Redirects followed, as browsers and download tools follow a few: a
   // site moved, a link shortener, a mirror.
   static constexpr int kMostRedirects = 5;
+  // What a reply's head may hold, status line and fields: a server's head
+  // is a few kilobytes, and one that goes on past this will not end.
+  static constexpr int64_t kMostHeadBytes = 100 * 1024;
 
   HttpDownload();
   ~HttpDownload();
@@ -82,7 +91,7 @@ class HttpDownload : private DownloadShare::Holder {
   // Its place, or DownloadShare::kNoPlace once its reply did not tell its
   // size: of no length, compressed, or announcing more than its share's
   // room. Before the reply's head, its place.
-  uint64_t Place() const override;
+  uint64_t PlaceIfSizeTold() const override;
   int64_t MaxBytes() const { return max_bytes_; }
   // How long the server may stay silent (before its answer or between two
   // blocks of it), and how long the whole download may take.
@@ -90,8 +99,10 @@ class HttpDownload : private DownloadShare::Holder {
   void SetTotalTimeout(int milliseconds) { total_timeout_ms_ = milliseconds; }
   int Timeout() const { return timeout_ms_; }
   int TotalTimeout() const { return total_timeout_ms_; }
-  // Fewer than `bytes` received (as sent) in any window of `milliseconds`
-  // from the server's answer on fails the download; 0 bytes: no lowest rate.
+  // Fewer than `bytes` received (as sent, heads included) in any window of
+  // `milliseconds` from the server's answer on (the first byte of each
+  // reply, a redirect's included) fails the download; 0 bytes: no lowest
+  // rate.
   void SetLowestRate(int64_t bytes, int milliseconds) {
     lowest_bytes_ = bytes;
     lowest_window_ms_ = milliseconds;
@@ -100,12 +111,14 @@ class HttpDownload : private DownloadShare::Holder {
   int LowestRateWindow() const { return lowest_window_ms_; }
 
   // Starts the GET (a running one is dropped without events). Every start is
-  // answered by exactly one on_success or on_failure, later, from the loop.
+  // answered by exactly one on_success or on_failure, later, from the loop:
+  // never from inside Get, Abort or another download's handler.
   // A redirect (301, 302, 303, 307, 308) is followed by a GET of its own,
   // its reply held as the first one is, to an http(s) address no less
   // safe, kMostRedirects at most.
   void Get(const std::string& url);
-  // Drops a running download; no event follows.
+  // Drops a running download: its connection is closed at once, and no
+  // event follows.
   void Abort();
   bool Running() const;
   // The status of the last reply (0 before one arrived), and the words the
@@ -127,8 +140,8 @@ class HttpDownload : private DownloadShare::Holder {
   size_t Reserved() const;
 
   // The server answered (the head of its reply, after any redirects,
-  // arrived). It may set MaxBytes, which the length the head announces is
-  // then held to.
+  // arrived; a 2xx one). It may set MaxBytes, which the length the head
+  // announces, and every byte of the body, are then held to.
   std::function<void()> on_connect;
   // After every received block: bytes so far and the announced total (-1 unknown).
   std::function<void(int64_t received, int64_t total)> on_progress;

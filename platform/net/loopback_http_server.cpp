@@ -62,9 +62,9 @@ constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 constexpr size_t kBlockBytes = 1024 * 1024;
 
 // Sends `bytes` (which `owner` keeps) a block at a time as the client takes
-// them, then closes: queued whole, a file of tens of megabytes was copied
-// once more into the socket's buffer, and went out at a few megabytes a
-// second on a loaded machine.
+// them, then closes: a file of tens of megabytes is sent from the bytes read,
+// not copied once more into the socket's buffer, so that it goes out as fast
+// as the client reads even on a loaded machine.
 void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_view bytes) {
   const auto at = std::make_shared<size_t>(0);
   const auto feed = [s, owner, bytes, at] {
@@ -111,21 +111,29 @@ std::string Chunk(std::string_view bytes) {
   return size + std::string(bytes) + "\r\n";
 }
 
-// Feeds chunks of `block_bytes` to `s` as it drains, `blocks` of them at
-// most and for `most_ms` at most, then cuts the connection; `head_lines`
-// and `first` (a chunk of its own) go before them, and a block is `piece`
-// repeated.
+// Feeds blocks of `piece` repeated (near `block_bytes`) to `s` as it
+// drains, `blocks` of them at most and for `most_ms` at most, then cuts the
+// connection; each block is a chunk of a chunked reply, whose head (with
+// `head_lines`) and `first` (a chunk of its own) go before them, or, `raw`,
+// `first` is sent as it is and the blocks as they are. `sent` counts what
+// was handed to the socket.
 void SendWithoutEnd(QTcpSocket* s, size_t block_bytes, int64_t blocks, int most_ms, const std::string& head_lines,
-                    const std::string& first, const std::string& piece) {
-  Send(s, ChunkedHead(head_lines));
-  if (!first.empty()) Send(s, Chunk(first));
+                    const std::string& first, const std::string& piece, bool raw,
+                    const std::shared_ptr<uint64_t>& sent) {
+  if (raw) {
+    Send(s, first);
+  } else {
+    Send(s, ChunkedHead(head_lines));
+    if (!first.empty()) Send(s, Chunk(first));
+  }
   std::string block;
   while (block.size() + piece.size() <= std::max(block_bytes, piece.size())) block += piece;
-  const auto chunk = std::make_shared<const std::string>(Chunk(block));
+  const auto chunk = std::make_shared<const std::string>(raw ? block : Chunk(block));
   const auto left = std::make_shared<int64_t>(blocks);
-  const auto feed = [s, chunk, left] {
-    while (*left > 0 && s->bytesToWrite() < kQueuedBytes) {
+  const auto feed = [s, chunk, left, sent] {
+    while (*left > 0 && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < kQueuedBytes) {
       Send(s, *chunk);
+      *sent += chunk->size();
       --*left;
     }
     if (*left == 0) s->abort();
@@ -166,6 +174,7 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
           return;
         }
         std::string path = request->substr(first + 1, second - first - 1);
+        request_heads_.push_back(request->substr(0, end));
         request->clear();
         requests_.push_back(path);
         if (const auto delay = delays_.find(path); delay != delays_.end()) {
@@ -181,7 +190,9 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
 void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path) {
   if (auto e = server.endless_.find(path); e != server.endless_.end()) {
     const Endless& n = e->second;
-    SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece);
+    std::shared_ptr<uint64_t>& sent = server.sent_without_end_[path];
+    if (!sent) sent = std::make_shared<uint64_t>(0);
+    SendWithoutEnd(s, n.block_bytes, n.most_blocks, n.most_ms, n.head_lines, n.first, n.piece, n.raw, sent);
     return;
   }
   if (auto t = server.trickling_.find(path); t != server.trickling_.end()) {
@@ -266,6 +277,18 @@ void LoopbackHttpServer::SetEndlessReply(const std::string& path, EmptyGzip form
       break;
   }
   endless_[path] = std::move(e);
+}
+
+void LoopbackHttpServer::SetRawEndlessReply(const std::string& path, std::string first, std::string piece,
+                                            size_t block_bytes, int64_t most_blocks, int most_ms) {
+  Endless e{block_bytes, most_blocks, most_ms, {}, std::move(first), std::move(piece)};
+  e.raw = true;
+  endless_[path] = std::move(e);
+}
+
+uint64_t LoopbackHttpServer::SentWithoutEnd(const std::string& path) const {
+  const auto it = sent_without_end_.find(path);
+  return it == sent_without_end_.end() ? 0 : *it->second;
 }
 
 void LoopbackHttpServer::SetTricklingReply(const std::string& path, size_t first_bytes, int every_ms,

@@ -24,8 +24,10 @@ class LoopbackHttpServer {
   // "http://127.0.0.1:PORT/" followed by the path.
   std::string Url(const std::string& path) const;
 
-  // The request paths served so far, in order.
+  // The request paths served so far, in order, and the heads they came with
+  // (request line and fields).
   const std::vector<std::string>& Requests() const { return requests_; }
+  const std::vector<std::string>& RequestHeads() const { return request_heads_; }
   // Answers a path with this status and body instead of a file.
   void SetReply(const std::string& path, int status, std::string body);
   // Answers a path with these bytes, head and all, as they are: a server
@@ -49,6 +51,18 @@ class LoopbackHttpServer {
   // gzip) in one of these forms, its blocks as near `block_bytes` as the
   // form's repeated piece allows.
   void SetEndlessReply(const std::string& path, EmptyGzip form, size_t block_bytes, int64_t most_blocks, int most_ms);
+  // Answers a path with `first` as it is, then `piece` repeated without
+  // end, in blocks near `block_bytes`, as fast as the client takes them,
+  // `most_blocks` at most and for `most_ms` at most, then cuts the
+  // connection: the hostile forms no other answer makes (a head whose
+  // fields never end, one chunk announced larger than anything, fields
+  // after the last chunk without end).
+  void SetRawEndlessReply(const std::string& path, std::string first, std::string piece, size_t block_bytes,
+                          int64_t most_blocks, int most_ms);
+  // What a reply without end (any of the above) has handed to its
+  // connections so far, all its connections together; what a client stops
+  // reading stops this.
+  uint64_t SentWithoutEnd(const std::string& path) const;
   // Holds back the answer to a path (a file, or any reply set for it) for
   // `ms` after its request: a slow server.
   void SetDelay(const std::string& path, int ms) { delays_[path] = ms; }
@@ -64,6 +78,7 @@ class LoopbackHttpServer {
   std::unique_ptr<Impl> impl_;
   std::string folder_;
   std::vector<std::string> requests_;
+  std::vector<std::string> request_heads_;
   // Whole replies, head and all, shared with the connections sending them.
   std::map<std::string, std::shared_ptr<const std::string>> replies_;
   struct Endless {
@@ -73,8 +88,10 @@ class LoopbackHttpServer {
     std::string head_lines;     // besides those every such reply has
     std::string first;          // sent once before the blocks
     std::string piece = "x";    // a block is this repeated
+    bool raw = false;           // `first` is the whole head, and blocks are no chunks
   };
   std::map<std::string, Endless> endless_;
+  std::map<std::string, std::shared_ptr<uint64_t>> sent_without_end_;
   struct Trickling {
     size_t first_bytes = 0;
     int every_ms = 0;

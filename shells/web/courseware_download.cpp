@@ -74,6 +74,8 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
       return "服务器的重定向超过 " + std::to_string(net::HttpDownload::kMostRedirects) + " 次，还没有到头";
     case net::DownloadFailure::kBadRedirect:
       return "服务器重定向到的不是 http 地址，或从 https 转到了 http";
+    case net::DownloadFailure::kHeadTooLarge:
+      return "服务器送来的回答头超过 " + std::to_string(net::HttpDownload::kMostHeadBytes) + " 字节，还没有完";
     case net::DownloadFailure::kConnection:
       break;
   }

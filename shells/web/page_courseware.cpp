@@ -82,7 +82,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     net::DownloadFailure failed;
 
     ~Download() { LetGoOfArrived(); }
-    uint64_t Place() const override { return place; }
+    uint64_t PlaceIfSizeTold() const override { return place; }
     void RefuseForRoom() override {
       LetGoOfArrived();
       failed = {net::DownloadFailure::kShareFull, 0, {}};
@@ -177,9 +177,9 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     return bytes;
   }
 
-  // The bytes that came for `d`, held in the page's budget from the first
-  // control told of them on.
-  CoursewareBytes Came(Download& d) {
+  // The bytes that came for `d`, charged to the page's budget (no longer to
+  // the room the downloads share) from the first control told of them on.
+  CoursewareBytes ChargeWhatCame(Download& d) {
     if (d.arrived) {
       net::Body body = std::move(*d.arrived);
       d.LetGoOfArrived();
@@ -193,7 +193,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     const auto it = d->waiting.find(ticket);
     DownloadHandlers h = std::move(it->second);
     d->waiting.erase(it);
-    CoursewareBytes body = Came(*d);
+    CoursewareBytes body = ChargeWhatCame(*d);
     // The last control to hear it, with none to come, holds its only copy:
     // the bytes go once that control has read them, before its pictures
     // are decoded.
@@ -246,7 +246,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [ticket, d] : order) {
       if (d->done) return std::pair{ticket, d};
-      if (d->http.Place() != net::DownloadShare::kNoPlace) break;
+      if (d->http.PlaceIfSizeTold() != net::DownloadShare::kNoPlace) break;
     }
     return std::nullopt;
   }
@@ -306,7 +306,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
         });
         // A reply that did not tell its size holds back no control after
         // its own.
-        if (held->http.Place() == net::DownloadShare::kNoPlace) s.DeliverLater();
+        if (held->http.PlaceIfSizeTold() == net::DownloadShare::kNoPlace) s.DeliverLater();
       });
     };
     d->http.on_progress = [later](int64_t received, int64_t total) {

@@ -127,9 +127,9 @@ class PageCourseware {
 };
 
 // Gives what a download freed back to the system now, not when the C
-// library's arenas next shrink: the network's threads leave freed blocks
-// behind in theirs (ten downloads some 10 MB; a refused short link had kept
-// hundreds of megabytes).
+// library's arena next shrinks: a body of up to 32 MB lies in the arena, not
+// in a mapping of its own, and once freed stays counted against the process
+// while a message box waits for its answer.
 void GiveBackFreedMemory();
 
 // What a control says when the rest of its page (null: none) leaves its

@@ -98,8 +98,9 @@ void TWebPageForm::WeighPageHead() {
     page_download.SetMaxBytes(page_max_bytes);
     start_weighed_ = true;
   } else {
-    // A block as it is sent is at most a megabyte: the first is read under
-    // the larger bound, and the bytes themselves tell which holds.
+    // What comes before the download first tells its progress is a couple
+    // of megabytes at most: it is read under the larger bound, and the
+    // bytes themselves tell which holds.
     page_download.SetMaxBytes(MostOfAnyReply(page_max_bytes));
   }
 }

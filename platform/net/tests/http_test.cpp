@@ -114,7 +114,8 @@ TEST(HttpDownload, ReportsEachFailureOnce) {
   silent.Shut();
   EXPECT_EQ(Download(d, "http://127.0.0.1:" + std::to_string(port) + "/x").failure,
             net::DownloadFailure::kRefused);
-  for (const char* bad : {"ftp://127.0.0.1/x", "http://", "not a url"})
+  // A name no resolver knows (.invalid never resolves).
+  for (const char* bad : {"ftp://127.0.0.1/x", "http://", "not a url", "http://no-such-host.invalid/x"})
     EXPECT_EQ(Download(d, bad).failure, net::DownloadFailure::kInvalidHost) << bad;
   EXPECT_TRUE(net::IsHttpUrl("HTTP://a/b"));
   EXPECT_FALSE(net::IsHttpUrl(" http://a/b"));
@@ -173,21 +174,21 @@ struct HostileServer {
 
 // A download that fails has let go of what came before it says so, directly
 // or behind a redirect: its handler may wait in a message box for as long as
-// the user leaves it, and a reply cut at hundreds of megabytes was held
-// until it was answered. (What the process holds is what the C library
-// counts as in use.)
+// the user leaves it, and what came may be hundreds of megabytes. (What the
+// process holds is what the C library counts as in use.)
 TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
   Served s;
   net::LoopbackHttpServer server(s.folder.string());
   ASSERT_TRUE(server.Listen());
-  // A server's error page of 48 MB: no body, though it came whole.
-  server.SetReply("/gone.nxp", 404, std::string(48 * 1024 * 1024, 'e'));
-  server.SetRedirect("/short", 302, "/gone.nxp");
+  // 48 MB of a reply that announced 64 MB, then the connection closes.
+  server.SetRawReply("/cut.nxp", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(64 * 1024 * 1024) +
+                                     "\r\n\r\n" + std::string(48 * 1024 * 1024, 'c'));
+  server.SetRedirect("/short", 302, "/cut.nxp");
   const auto in_use = [] {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
   };
-  for (const char* given : {"gone.nxp", "short"}) {
+  for (const char* given : {"cut.nxp", "short"}) {
     SCOPED_TRACE(given);
     net::HttpDownload d;
     d.SetMaxBytes(128 * 1024 * 1024);
@@ -204,7 +205,7 @@ TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
     const size_t before = in_use();
     d.Get(server.Url(given));
     ASSERT_TRUE(loop.Run(20000));
-    EXPECT_EQ(failed, net::DownloadFailure::kHttpStatus);
+    EXPECT_EQ(failed, net::DownloadFailure::kCutShort);
     EXPECT_GT(came, 32 * 1024 * 1024);
     EXPECT_LT(held_when_told, before + 16 * 1024 * 1024);
   }
@@ -229,6 +230,68 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
     const int64_t received = out.last_received;
     EXPECT_TRUE(ConnectionsGoneWithin(port, 2000));
     EXPECT_EQ(out.last_received, received);  // nothing was reported after the failure
+  }
+}
+
+// Whatever refuses a reply, nothing more of it is read: its connection is
+// closed at once, and the server, sending as fast as it may without end,
+// finds nobody taking what it sends. A head that never ends (directly, behind
+// a redirect, or as one line) is refused as it passes the most a head holds,
+// in words of its own, as are interim heads (100 Continue) without end; one
+// chunk announced larger than anything is held to the cap as it comes,
+// directly or behind a redirect; the fields after a chunked body are held as
+// a head, and an error page is not read at all.
+TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  const std::string field = "X-Pad: " + std::string(90, 'p') + "\r\n";
+  const size_t block = 64 * 1024;
+  const int64_t blocks = 1 << 16;  // 4 GiB, far past any bound here
+  server.SetRawEndlessReply("/head", "HTTP/1.1 200 OK\r\n", field, block, blocks, 60000);
+  server.SetRawEndlessReply("/head302", "HTTP/1.1 302 Found\r\nLocation: /page.htm\r\n", field, block, blocks, 60000);
+  server.SetRedirect("/to-head", 302, "/head");
+  server.SetRawEndlessReply("/line", "HTTP/1.1 200 OK\r\nX-Long: ", "l", block, blocks, 60000);
+  server.SetRawEndlessReply("/chunk", chunked + "7fffffffffffffff\r\n", "x", block, blocks, 60000);
+  server.SetRedirect("/to-chunk", 302, "/chunk");
+  server.SetRawEndlessReply("/trailer", chunked + "5\r\nhello\r\n0\r\n", field, block, blocks, 60000);
+  server.SetRawEndlessReply("/error", "HTTP/1.1 404 Not Found\r\n\r\n", "e", block, blocks, 60000);
+  server.SetRawEndlessReply("/interim", "", "HTTP/1.1 100 Continue\r\n\r\n", block, blocks, 60000);
+  const int64_t cap = 4 * 1024 * 1024;
+  const struct {
+    const char* given;
+    const char* endless;  // the path that sends without end
+    net::DownloadFailure::Kind failure;
+  } cases[] = {
+      {"head", "/head", net::DownloadFailure::kHeadTooLarge},
+      {"head302", "/head302", net::DownloadFailure::kHeadTooLarge},
+      {"to-head", "/head", net::DownloadFailure::kHeadTooLarge},
+      {"line", "/line", net::DownloadFailure::kHeadTooLarge},
+      {"chunk", "/chunk", net::DownloadFailure::kTooLarge},
+      {"to-chunk", "/chunk", net::DownloadFailure::kTooLarge},
+      {"trailer", "/trailer", net::DownloadFailure::kHeadTooLarge},
+      {"error", "/error", net::DownloadFailure::kHttpStatus},
+      {"interim", "/interim", net::DownloadFailure::kHeadTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    net::HttpDownload d;
+    d.SetMaxBytes(cap);
+    size_t held = 0;
+    d.on_progress = [&](int64_t, int64_t) { held = std::max(held, d.Reserved()); };
+    const Outcome out = Download(d, server.Url(c.given));
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.events, 1);
+    EXPECT_LE(held, size_t(cap));
+    EXPECT_LE(out.last_received, cap);
+    if (c.failure == net::DownloadFailure::kHttpStatus) EXPECT_EQ(out.last_received, 0);
+    EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), 5000));
+    // What the server handed its side of the connection stops growing.
+    const uint64_t sent = server.SentWithoutEnd(c.endless);
+    ui::LocalLoop().Run(300);
+    EXPECT_EQ(server.SentWithoutEnd(c.endless), sent);
+    EXPECT_LT(sent, uint64_t(64) << 20);
   }
 }
 
@@ -442,11 +505,24 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
   }
 }
 
-// Each reply a redirect leads to is read as the first is, through the
-// download's read buffer: a handler slow to come back finds at most about a
-// megabyte waiting, and the download takes a block at a time up to its cap,
-// where the network layer read on without one and held all the server sent
-// meanwhile (a reply without end behind one 302 came to 12 GB).
+// A cookie a redirect sets goes with the request to where it leads, as a
+// browser sends it: a site may count on it there.
+TEST(HttpDownload, ACookieSetOnTheWayGoesWhereItLeads) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRawReply("/login", "HTTP/1.0 302 Found\r\nSet-Cookie: lesson=42; Path=/\r\nLocation: /page.htm\r\n\r\n");
+  net::HttpDownload d;
+  ASSERT_TRUE(Download(d, server.Url("login")).body);
+  ASSERT_EQ(server.RequestHeads().size(), 2u);
+  EXPECT_EQ(server.RequestHeads()[0].find("Cookie:"), std::string::npos);
+  EXPECT_NE(server.RequestHeads()[1].find("Cookie: lesson=42"), std::string::npos) << server.RequestHeads()[1];
+}
+
+// Each reply a redirect leads to is read as the first is, a block at a time:
+// a handler slow to come back finds at most a couple of megabytes come since
+// it was last told, whatever the server sent meanwhile, and the download
+// takes what comes up to its cap and no further.
 TEST(HttpDownload, EachReplyARedirectLeadsToIsReadThroughTheBuffer) {
   Served s;
   net::LoopbackHttpServer server(s.folder.string());
@@ -679,9 +755,9 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
 }
 
 // A compressed reply that inflates to nothing however long it is sent is
-// held to the cap by what it sends, whichever of its forms: without that,
-// a blank page waited for as long as the server went on (gigabytes, the
-// whole download's time). The server here stops at 64 times the cap.
+// held to the cap by what it sends, whichever of its forms: bounded only by
+// what it inflates to, a blank page would be waited for as long as the
+// server went on. The server here stops at 64 times the cap.
 TEST(HttpDownload, ACompressedReplyIsHeldToItsCapByWhatItSendsToo) {
   Served s;
   net::LoopbackHttpServer server(s.folder.string());
@@ -938,8 +1014,9 @@ TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
 
 // A server that goes on sending, too slowly, is refused at the end of the
 // first window that brought less than the lowest rate, though it is never
-// silent for the time-out, whether or not a redirect stood before it; one
-// that keeps the rate is not, however long it takes.
+// silent for the time-out, whether or not a redirect stood before it, and
+// however much it sent in the windows before (each window counts what came
+// in it alone); one that keeps the rate is not, however long it takes.
 TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
   Served s;
   net::LoopbackHttpServer loopback(s.folder.string());
@@ -947,18 +1024,23 @@ TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
   // 10 bytes and then one every 20 ms.
   loopback.SetTricklingReply("/drip.nxp", 10, 20, 5000);
   loopback.SetRedirect("/short", 302, "/drip.nxp");
+  // 64 KiB at once, and then a byte every 20 ms.
+  loopback.SetTricklingReply("/burst.nxp", 64 * 1024, 20, 5000);
   const struct {
     const char* what;
-    int blocks;  // of 1000 bytes every 50 ms, from a server of its own; 0: the redirect to the drip
+    int blocks;  // of 1000 bytes every 50 ms, from a server of its own; 0: `path` of the loopback server
+    const char* path;
     int64_t lowest_bytes;
     int window_ms;
     bool kept;
   } cases[] = {
       // 1000 bytes every 50 ms cannot bring 1 MB in any 200 ms.
-      {"too slow", 200, 1024 * 1024, 200, false},
-      {"too slow behind a redirect", 0, 1024, 1000, false},
+      {"too slow", 200, nullptr, 1024 * 1024, 200, false},
+      {"too slow behind a redirect", 0, "short", 1024, 1000, false},
+      // The first window brings 64 times the rate, the second some 50 bytes.
+      {"too slow after a burst", 0, "burst.nxp", 1024, 1000, false},
       // Some 12,000 bytes come in every window of 600 ms, for two windows.
-      {"keeping the rate", 24, 1000, 600, true},
+      {"keeping the rate", 24, nullptr, 1000, 600, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -968,7 +1050,7 @@ TEST(HttpDownload, AReplySlowerThanTheLowestRateOverAWindowIsRefused) {
     d.SetTimeout(10000);
     d.SetLowestRate(c.lowest_bytes, c.window_ms);
     const Outcome out = Download(d, c.blocks > 0 ? "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp"
-                                                 : loopback.Url("short"));
+                                                 : loopback.Url(c.path));
     EXPECT_EQ(out.events, 1);
     EXPECT_FALSE(d.Running());
     if (c.kept) {

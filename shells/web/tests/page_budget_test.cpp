@@ -4,10 +4,8 @@
 // weighing of a picture by its headers against what decoding it keeps.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -18,7 +16,7 @@
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/net/http_download.h"
 #include "platform/net/loopback_http_server.h"
-#include "platform/ui/application.h"
+#include "platform/ui/testing/pump_until.h"
 #include "shells/web/page_budget.h"
 
 namespace {
@@ -164,20 +162,13 @@ TEST(PageBudget, DownloadsArrivingGiveWayToADecode) {
   std::optional<net::DownloadFailure::Kind> failed;
   d.on_failure = [&](const net::DownloadFailure& f) { failed = f.kind; };
   d.Get(server.Url("stalled.nxp"));
-  const auto pump_until = [](const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-      ui::Application::Instance()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  };
-  ASSERT_TRUE(pump_until([&] { return d.Received().size() == 1024 * 1024; }));
+  using ui::testing::PumpUntil;
+  ASSERT_TRUE(PumpUntil([&] { return d.Received().size() == 1024 * 1024; }, 10000));
   int control;
   // Keeps half a megabyte once decoded; holds 1.5 MB while it decodes.
   EXPECT_TRUE(page.HoldIfRoom(&control, {Photo(1, 500'000, 1'500'000, 0)}, nullptr));
   EXPECT_FALSE(d.Running());
-  EXPECT_TRUE(pump_until([&] { return failed.has_value(); }));
+  EXPECT_TRUE(PumpUntil([&] { return failed.has_value(); }, 10000));
   EXPECT_EQ(failed, net::DownloadFailure::kShareFull);
   EXPECT_EQ(page.Arriving().Beside(), 500'000u);
   EXPECT_EQ(page.Arriving().Held(), 0u);

@@ -46,6 +46,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/testing/pump_until.h"
 #include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
@@ -54,15 +55,7 @@ namespace {
 using io::testing::ShellWord;
 using mech::testing::FileBytes;
 
-bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
-  const auto start = std::chrono::steady_clock::now();
-  while (!done()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit_ms)) return false;
-    ui::Application::Instance()->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using ui::testing::PumpUntil;
 
 using Folder = io::testing::TempFolder;
 using io::testing::ReadSourceFile;
@@ -2442,6 +2435,9 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   server.SetRedirect("/loop.nxp", 302, "loop.nxp");
   for (int i = 1; i <= 6; ++i) server.SetRedirect("/hop" + std::to_string(i), 302, "/hop" + std::to_string(i + 1));
   server.SetRedirect("/hop7", 302, "/notes.nxp");
+  // A head whose fields never end, behind a redirect's status line.
+  server.SetRawEndlessReply("/head.nxp", "HTTP/1.1 302 Found\r\nLocation: /notes.nxp\r\n", "X-Pad: padding\r\n",
+                            64 * 1024, 1 << 16, 60000);
   SilentServer silent;
   ASSERT_TRUE(silent.socket.Listen());
   net::ServerSocket closed;
@@ -2468,6 +2464,10 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
       // Redirects that do not end, round a loop or past five.
       {false, server.Url("loop.nxp"), "网络连接失败（" + server.Url("loop.nxp") + "：服务器的重定向超过 5 次，还没有到头）"},
       {true, server.Url("hop1"), "网络连接失败（" + server.Url("hop1") + "：服务器的重定向超过 5 次，还没有到头）"},
+      {false, server.Url("head.nxp"),
+       "网络连接失败（" + server.Url("head.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
+      {true, server.Url("head.nxp"),
+       "网络连接失败（" + server.Url("head.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.said);
