@@ -45,7 +45,7 @@ struct DecodeBound {
   enum class Kind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine } kind = Kind::kSequential;
   bool arithmetic = false;
   int band_start = 0, band_end = 63;  // zigzag positions
-  uint64_t ac_places = 0;             // the band's AC places in a block, bit k for natural place k
+  uint64_t zero_bits[MAX_COMPS_IN_SCAN] = {};  // a block of each component decoded from zero bits, Huffman
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
   // The bytes the source had left when they were last counted: what an

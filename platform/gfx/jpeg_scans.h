@@ -34,9 +34,9 @@ struct ScanTally {
   uint64_t outside_data = 0;
   // The reason the scan just begun refuses the file, if it does: its
   // passes cost `size.blocks` blocks' visits besides.
-  JpegFailure CountScan(uint64_t scan_passes, uint64_t scan_blocks);
+  [[nodiscard]] JpegFailure CountScan(uint64_t scan_passes, uint64_t scan_blocks);
   // The reason `effort` more of decoding refuses the file, if it does.
-  JpegFailure CountEffort(uint64_t effort);
+  [[nodiscard]] JpegFailure CountEffort(uint64_t effort);
 };
 
 // How many MCUs a scan of `count` components (`comps`) goes over, and how
