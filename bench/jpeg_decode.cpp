@@ -25,10 +25,10 @@
 //   position, which libjpeg searches each block for from the band's end
 //   down, refused at the bound; of the first, taken;
 // - 200 MB passed over after a restart marker of such a file: refused from
-//   its headers, and taken beside 30 scans of the first position;
+//   its headers, and taken beside 60 scans of the first position;
 // - Huffman refinements reading a random bit for every coefficient, eight
-//   of the full band a component: the largest taken (3600 x 3600) and one
-//   past the bound (3700 x 3700);
+//   of the full band a component: the largest taken (3700 x 3700) and one
+//   past the bound (3800 x 3800);
 // - Huffman scans of restart markers alone, a restart at every MCU, each
 //   MCU decoded whole from the zero bits libjpeg puts in place of its data
 //   (6912 x 4608, each component sampled 2 x 2, scans of two components):
@@ -439,7 +439,7 @@ const Case kCases[] = {
     {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
     {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
      Case::kRefusedFromHeaders},
-    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 200); },
+    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 60, 60000), 200); },
      Case::kTakenNearTheBound},
     // Huffman scans of restart markers alone, a restart at every MCU of
     // eight blocks: each MCU decoded whole from the zero bits put in place
@@ -469,8 +469,8 @@ const Case kCases[] = {
     {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
      Case::kRefusedFromHeaders},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
-    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3600); }, Case::kTakenNearTheBound},
-    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3700); }, Case::kRefusedDecoding},
+    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3700); }, Case::kTakenNearTheBound},
+    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3800); }, Case::kRefusedDecoding},
 };
 
 void BM_Case(benchmark::State& state, const Case* c) {

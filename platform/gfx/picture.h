@@ -111,20 +111,20 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
 // decoded, and is the most for an honest photo's arithmetic decisions, so
 // the bound is set by the costliest honest codings of a 24 MP photo: coded
-// arithmetically in full colour at quality 95 it takes 1.12 G sequential
-// and 1.16 G progressive (where the 24 MP progressive photo of quality 90
-// takes 0.43 G, and the photo at quality
-// 100 refined bit by bit by Huffman coding in 19 scans 1.24 G), and it is
-// taken; at quality 100 (41 MB) libjpeg decodes it in over twice the time
-// of quality 95's, and it is refused at the bound rather than the bound
-// doubled for every file. A file past the bound is refused as damaged,
-// from its headers when the bytes it holds and its scans' passes and
-// visits pass it, else at the MCU that passes it, so no file decoded or
-// refused costs much more than the bound's worth of honest arithmetic
-// decoding and its output: in whole commands, every crafted file tried
-// costs at most 0.8 times the progressive quality 95 photo taken, a lesson
-// of 250 MB of markers included, and the quality 100 photo refused 0.9
-// times it (docs/limits.md).
+// arithmetically in full colour at quality 95 it takes 1.09 G sequential,
+// 1.13 G progressive and 1.29 G progressive with a restart at every MCU
+// (where the 24 MP progressive photo of quality 90 takes 0.42 G, and the
+// photo at quality 100 refined bit by bit by Huffman coding in 19 scans
+// 1.15 G), and it is taken; at quality 100 (41 MB) libjpeg decodes it in
+// over twice the time of quality 95's, and it is refused at the bound
+// rather than the bound doubled for every file. A file past the bound is
+// refused as damaged, from its headers when the bytes the decoder takes
+// and its scans' passes and visits pass it, else at the MCU that passes
+// it, so no file decoded or refused costs much more than the bound's worth
+// of honest arithmetic decoding and its output: in whole commands, no file
+// tried costs more than the progressive quality 95 photo taken, the quality
+// 100 photo refused 0.95 times it, but for what reading a lesson of 250 MB
+// beside that photo costs (docs/limits.md).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
 inline constexpr uint64_t kJpegRefineByteWork = 18;
