@@ -11,13 +11,18 @@
 // restarts-only: SCANS Huffman scans of the first two components made of
 // restart markers alone, then one of the third (RestartsOnlyJpeg). The
 // longer form says the frame type in hex (c1, c2, c9, ca; c1:0f for an AC
-// code `0` of run 0 and size 15 in place of size 1), each
+// code of run 0 and size 15 in place of size 1; c1:01:16 for codes of 16
+// bits in place of 1), each
 // component's sampling in hex (22,11,11), the restart interval, and the
 // scans: COMPONENTS:SS-SE:AH:AL, * and a count to repeat one, ; between
 // them (0,1:0-63:0:0*12;2:0-63:0:0 is the short form's).
 // insert: the bytes HEX (say ff01) repeated to MIB mebibytes, put after
-// the start marker (WHERE start), before scan N's header (scan:N), or
-// right after scan N's first restart marker (restart:N).
+// the start marker (WHERE start), before scan N's header (scan:N), right
+// after scan N's first restart marker (restart:N), or after the end marker
+// (end).
+// segments: segments of MARKER (hex: e1 for APP1, as a camera's metadata,
+// fe for comments), each as long as a segment may be but the last, BYTES
+// in all, put where insert puts its bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +40,8 @@ int Usage() {
   std::cerr << "usage: hostile_jpeg photo W H OUT.ppm\n"
                "       hostile_jpeg restarts-only W H SCANS OUT.jpg\n"
                "       hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg\n"
-               "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N HEX MIB\n";
+               "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N|end HEX MIB\n"
+               "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n";
   return 2;
 }
 
@@ -62,16 +68,17 @@ std::vector<uint8_t> Pattern(const std::string& hex, size_t mib) {
   return gfx::RepeatedBytes(unit, mib << 20);
 }
 
-int Insert(const std::string& in, const std::string& out, const std::string& where, const std::string& hex,
-           size_t mib) {
+int Insert(const std::string& in, const std::string& out, const std::string& where,
+           const std::vector<uint8_t>& bytes) {
   const auto file = io::ReadFile(in);
   if (!file) return Usage();
   std::vector<uint8_t> j = *file;
-  const std::vector<uint8_t> bytes = Pattern(hex, mib);
   const std::vector<gfx::JpegSpan> spans = gfx::JpegScanSpans(j);
   size_t at = 0;
   if (where == "start") {
     at = 2;
+  } else if (where == "end") {
+    at = j.size();
   } else if (where.rfind("scan:", 0) == 0 && size_t(std::atoi(where.c_str() + 5)) < spans.size()) {
     at = spans[size_t(std::atoi(where.c_str() + 5))].begin;
   } else if (where.rfind("restart:", 0) == 0 && size_t(std::atoi(where.c_str() + 8)) < spans.size()) {
@@ -103,6 +110,8 @@ bool RestartsOnly(const std::vector<std::string>& a, int w, int h, std::vector<u
   const std::vector<std::string> frame = Split(a[3], ':');
   shape.frame = uint8_t(std::stoul(frame[0], nullptr, 16));
   if (frame.size() > 1) shape.ac_symbol = uint8_t(std::stoul(frame[1], nullptr, 16));
+  if (frame.size() > 2) shape.code_bits = std::stoi(frame[2]);
+  if (shape.code_bits < 1 || shape.code_bits > 16) return false;
   shape.samplings.clear();
   for (const std::string& c : Split(a[4], ',')) shape.samplings.push_back(uint8_t(std::stoul(c, nullptr, 16)));
   shape.restart_interval = unsigned(std::stoul(a[5]));
@@ -141,7 +150,12 @@ int main(int argc, char** argv) {
   if (a.size() == 6 && a[0] == "insert") {
     const int mib = std::atoi(a[5].c_str());
     if (mib < 0 || mib > 1024) return Usage();
-    return Insert(a[1], a[2], a[3], a[4], size_t(mib));
+    return Insert(a[1], a[2], a[3], Pattern(a[4], size_t(mib)));
+  }
+  if (a.size() == 6 && a[0] == "segments") {
+    const long long bytes = std::atoll(a[5].c_str());
+    if (bytes < 0 || bytes > (1ll << 30)) return Usage();
+    return Insert(a[1], a[2], a[3], gfx::Segments(uint8_t(std::stoul(a[4], nullptr, 16)), size_t(bytes)));
   }
   return Usage();
 }

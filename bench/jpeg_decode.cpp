@@ -25,14 +25,17 @@
 //   position, which libjpeg searches each block for from the band's end
 //   down, refused at the bound; of the first, taken;
 // - 200 MB passed over after a restart marker of such a file: refused from
-//   its headers, and taken beside 30 scans of the first position;
+//   its headers, and taken beside 60 scans of the first position;
 // - Huffman refinements reading a random bit for every coefficient, eight
-//   of the full band a component: the largest taken (3600 x 3600) and one
-//   past the bound (3700 x 3700);
+//   of the full band a component: the largest taken (3700 x 3700) and one
+//   past the bound (3800 x 3800);
 // - Huffman scans of restart markers alone, a restart at every MCU, each
 //   MCU decoded whole from the zero bits libjpeg puts in place of its data
 //   (6912 x 4608, each component sampled 2 x 2, scans of two components):
-//   twelve such scans refused while decoding, five taken;
+//   twelve such scans refused while decoding, five taken; with tables of
+//   one 16-bit code, which libjpeg decodes a bit at a time, five refused
+//   while decoding and one taken, and a progressive 5600 x 5600 picture
+//   of eleven refused;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
 //   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
@@ -40,9 +43,12 @@
 //   refinements above (passed over as the decoder resynchronizes), and a
 //   marker after 64 MiB of fill bytes (FF) before the frame or the last
 //   scan: refused from the headers, the walk stopping 8 MB into them.
+// - a phone photo of 320 x 240 carrying 64 MiB of metadata in APP1
+//   segments, which libjpeg skips unread: taken, in a small photo's time.
 // The photo coded arithmetically in full colour at quality 95, sequential
-// and progressive, are the costliest honest codings, what any file may
-// cost is set by; at quality 100 it is refused at the bound. The photo at
+// and progressive (also with a restart at every MCU), are the costliest
+// honest codings, what any file may cost is set by; at quality 100 it is
+// refused at the bound. The photo at
 // quality 100 coded progressive by Huffman coding with every band refined
 // bit by bit (19 scans, most of its 43 MB refinements) is taken.
 // Each first checks its answer: the photos' pixels are libjpeg's own, the
@@ -141,11 +147,13 @@ std::vector<uint8_t> DensestCodes(int side) {
 // The photo coded arithmetically in full colour at `quality`, one
 // sequential scan or libjpeg's progressive script, as cjpeg -arithmetic
 // -sample 1x1 writes it: the costliest codings of an honest photo.
-std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive) {
+// (A restart every `restart_interval` MCUs, as -restart NB writes.)
+std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive, int restart_interval = 0) {
   gfx::JpegShape shape{kWidth, kHeight, progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
   shape.full_chroma = true;
   shape.quality = quality;
   shape.arithmetic = true;
+  shape.restart_interval = restart_interval;
   return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
 }
 
@@ -228,6 +236,45 @@ std::vector<uint8_t> BeforeTheFrame(const std::vector<uint8_t>& pattern, size_t 
 std::vector<uint8_t> BeforeTheLastScan(const std::vector<uint8_t>& pattern, size_t mebibytes) {
   std::vector<uint8_t> j = Photo();
   gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().begin, gfx::RepeatedBytes(pattern, mebibytes << 20));
+  return j;
+}
+
+// Huffman scans of restart markers alone of a `side` x `other` picture in
+// full colour sampled as `samplings` gives, a restart at every MCU, the
+// scans `script` gives, their tables' one code `code_bits` long.
+std::vector<uint8_t> RestartsOnly(int side, int other, uint8_t frame, std::vector<uint8_t> samplings,
+                                  std::vector<jpeg_scan_info> script, int code_bits) {
+  gfx::RestartsOnlyShape shape;
+  shape.width = side;
+  shape.height = other;
+  shape.frame = frame;
+  shape.samplings = std::move(samplings);
+  shape.script = std::move(script);
+  shape.code_bits = code_bits;
+  return gfx::RestartsOnlyJpeg(shape);
+}
+
+// Scans of the first two components of a 6912 x 4608 picture each sampled
+// 2 x 2, `scans` of them, then `third` of the third, 16-bit codes.
+std::vector<uint8_t> SixteenBitCodes(int scans, int third) {
+  std::vector<jpeg_scan_info> script(size_t(scans), {2, {0, 1}, 0, 63, 0, 0});
+  script.insert(script.end(), size_t(third), {1, {2}, 0, 63, 0, 0});
+  return RestartsOnly(6912, 4608, 0xC1, {0x22, 0x22, 0x22}, script, 16);
+}
+
+// A 5600 x 5600 picture in full colour, progressive: its DC, then the first
+// component's AC band ten times, 16-bit codes.
+std::vector<uint8_t> ProgressiveSixteenBitCodes() {
+  std::vector<jpeg_scan_info> script(10, {1, {0}, 1, 63, 0, 0});
+  script.insert(script.begin(), {3, {0, 1, 2}, 0, 0, 0, 0});
+  return RestartsOnly(5600, 5600, 0xC2, {0x11, 0x11, 0x11}, script, 16);
+}
+
+// A phone photo of 320 x 240 with `mebibytes` of APP1 segments after its
+// start marker, as a phone's extended metadata.
+std::vector<uint8_t> PhoneMetadata(size_t mebibytes) {
+  std::vector<uint8_t> j = bench::CameraJpeg(320, 240, gfx::JpegScans::kBaseline, false);
+  gfx::InsertBytes(j, 2, gfx::Segments(0xE1, mebibytes << 20));
   return j;
 }
 
@@ -380,6 +427,11 @@ std::string Check(const Case& c, const std::vector<uint8_t>& j) {
 const Case kCases[] = {
     {"BM_ArithmeticPhotoAtQuality95", [] { return ArithmeticPhoto(95, false); }, Case::kLibjpegPixels},
     {"BM_ArithmeticProgressivePhotoAtQuality95", [] { return ArithmeticPhoto(95, true); }, Case::kLibjpegPixels},
+    {"BM_ArithmeticProgressivePhotoRestartingAtEveryMcu", [] { return ArithmeticPhoto(95, true, 1); },
+     Case::kLibjpegPixels},
+    // libjpeg skips a segment's body unread: a small photo's metadata costs
+    // its decode nothing, however large.
+    {"BM_PhotoCarrying64MebibytesOfMetadata", [] { return PhoneMetadata(64); }, Case::kLibjpegPixels},
     // At quality 100 libjpeg takes over twice quality 95's time: refused at
     // the bound rather than the bound doubled for every file.
     {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false); }, Case::kRefusedDecoding},
@@ -387,13 +439,18 @@ const Case kCases[] = {
     {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
     {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
      Case::kRefusedFromHeaders},
-    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 200); },
+    {"BM_200MegabytesPassedOverTaken", [] { return PassedOver(OnePositionRefined(1, 60, 60000), 200); },
      Case::kTakenNearTheBound},
     // Huffman scans of restart markers alone, a restart at every MCU of
     // eight blocks: each MCU decoded whole from the zero bits put in place
     // of its data, counted by the values decoded.
     {"BM_RestartsOnlyRefused", [] { return gfx::RestartsOnlyJpeg(6912, 4608, 12); }, Case::kRefusedDecoding},
     {"BM_RestartsOnlyTaken", [] { return gfx::RestartsOnlyJpeg(6912, 4608, 5); }, Case::kTakenNearTheBound},
+    // The same with 16-bit codes, each value decoded a bit at a time: its
+    // codes' bits counted.
+    {"BM_RestartsOnly16BitCodesRefused", [] { return SixteenBitCodes(5, 1); }, Case::kRefusedDecoding},
+    {"BM_RestartsOnly16BitCodesTaken", [] { return SixteenBitCodes(1, 0); }, Case::kTakenNearTheBound},
+    {"BM_ProgressiveRestartsOnly16BitCodesRefused", ProgressiveSixteenBitCodes, Case::kRefusedDecoding},
     // Markers without a segment and FF 00 before the frame are what the
     // header reading passes over: past what the smallest picture's decode
     // may take, the file is refused before libjpeg reads it, having walked
@@ -412,8 +469,8 @@ const Case kCases[] = {
     {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
      Case::kRefusedFromHeaders},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
-    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3600); }, Case::kTakenNearTheBound},
-    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3700); }, Case::kRefusedDecoding},
+    {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3700); }, Case::kTakenNearTheBound},
+    {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3800); }, Case::kRefusedDecoding},
 };
 
 void BM_Case(benchmark::State& state, const Case* c) {

@@ -3,10 +3,6 @@
 // (after jpeglib.h: libjpeg's message codes)
 #include <jerror.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -157,38 +153,75 @@ uint64_t McuDecisions(j_decompress_ptr cinfo, DecodeBound* b, JBLOCKROW* mcu) {
   return decisions;
 }
 
-// The natural places of a block that hold a nonzero coefficient, bit k
-// for place k.
-uint64_t NonzeroPlaces(const JCOEF* block) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  uint64_t zeros = 0;
-  for (int i = 0; i < DCTSIZE2 / 16; ++i) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
-    const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
-    zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(z))} << (16 * i);
-  }
-  return ~zeros;
-#else
-  uint64_t places = 0;
-  for (int k = 0; k < DCTSIZE2; ++k) places |= uint64_t{block[k] != 0} << k;
-  return places;
-#endif
+// The code a Huffman table gives for zero bits: a canonical table's first
+// code, all zeros, of its shortest length. A table of no codes makes the
+// decoder read 17 bits before it gives up on the code.
+struct ZeroCode {
+  int bits = 17;
+  int symbol = 0;
+};
+ZeroCode ZeroCodeOf(const JHUFF_TBL* table) {
+  if (table)
+    for (int length = 1; length <= 16; ++length)
+      if (table->bits[length]) return {length, table->huffval[0]};
+  return {};
 }
 
-// The values a Huffman-coded MCU's blocks hold in the scan's AC band once
-// it is decoded: each took a code of its own (in a refinement, a bit), read
-// from the data or from the zero bits libjpeg decodes in place of the data
-// that is missing before a marker (the MCU after each restart of a scan of
-// restart markers alone is decoded whole from none, its values costing
-// what they would cost read from bytes). A value an earlier scan left is
-// counted too: only a file that sends a band twice has them.
-uint64_t HuffmanValues(j_decompress_ptr cinfo, const DecodeBound* b, JBLOCKROW* mcu) {
-  if (!b->ac_places) return 0;
-  uint64_t values = 0;
-  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) values += std::popcount(NonzeroPlaces(mcu[i][0]) & b->ac_places);
-  return values;
+// The bits a Huffman-coded block takes decoded from zero bits alone, as
+// libjpeg decodes it once its data has run out before a marker: every code
+// is the zero code, every value's bits are zeros. `dc` is the DC table's
+// zero code in a scan that decodes the DC (a refinement of the DC takes a
+// bit); `ac` the AC table's in a scan that decodes the band `start` to
+// `end`: each code decodes a value of its size after its run of zeros (a
+// refinement: a sign, and a correction bit for each coefficient already
+// nonzero that it passes, so at most a code and a bit a position), sixteen
+// zeros (run 15 of size 0), or ends the block (a progressive scan's ends a
+// run of blocks, read in its run's bits).
+uint64_t ZeroBitsOfBlock(Kind kind, ZeroCode dc, ZeroCode ac, int start, int end) {
+  switch (kind) {
+    case Kind::kDcFirst:
+      return uint64_t(dc.bits + dc.symbol);
+    case Kind::kDcRefine:
+      return 1;
+    case Kind::kSequential:
+    case Kind::kAcFirst:
+    case Kind::kAcRefine:
+      break;
+  }
+  const int run = ac.symbol >> 4, size = ac.symbol & 15;
+  const uint64_t band = uint64_t(end - start) + 1;
+  const bool ends_block = size == 0 && run != 15;
+  const bool progressive = kind != Kind::kSequential;
+  uint64_t bits = 0;
+  if (kind == Kind::kAcRefine) {
+    bits = ends_block ? uint64_t(ac.bits + run) + band : band * uint64_t(ac.bits + 1);
+  } else if (ends_block) {
+    bits = uint64_t(ac.bits + (progressive ? run : 0));
+  } else {
+    const int step = size ? run + 1 : 16;
+    bits = (uint64_t(end - start) / uint64_t(step) + 1) * uint64_t(ac.bits + size);
+  }
+  return kind == Kind::kSequential ? bits + uint64_t(dc.bits + dc.symbol) : bits;
+}
+
+// What decoding each component of the scan from zero bits takes a block,
+// by its tables, for the MCUs the Huffman decoder runs out of data in.
+void WeighZeroBits(j_decompress_ptr cinfo, DecodeBound* b) {
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+    const jpeg_component_info* c = cinfo->cur_comp_info[i];
+    const ZeroCode dc = ZeroCodeOf(cinfo->dc_huff_tbl_ptrs[c->dc_tbl_no]);
+    const ZeroCode ac = ZeroCodeOf(cinfo->ac_huff_tbl_ptrs[c->ac_tbl_no]);
+    b->zero_bits[i] = ZeroBitsOfBlock(b->kind, dc, ac, std::max(b->band_start, 1), b->band_end);
+  }
+}
+
+// An MCU decoded from zero bits, its blocks from their band's start (an
+// MCU the data ran out in partway is counted whole besides the bytes it
+// read), weighed as the bytes those bits would fill.
+uint64_t ZeroBitsWork(j_decompress_ptr cinfo, const DecodeBound* b) {
+  uint64_t bits = 0;
+  for (int i = 0; i < cinfo->blocks_in_MCU; ++i) bits += b->zero_bits[cinfo->MCU_membership[i]];
+  return (bits * kJpegByteWork + 7) / 8;
 }
 
 // The bytes taken from the source since they were last counted.
@@ -247,17 +280,16 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
   // over them costs (what arithmetic coding reads, and what a restart
   // passes over to its marker); the data Huffman coding reads costs more
   // (a refinement's, bit by bit). An MCU the Huffman decoder ran out of
-  // data in (the zero bits it then decodes are what it marks it by) is
-  // weighed by its values where they are more than its bytes hold.
+  // data in (the zero bits it then decodes are what it marks it by) costs
+  // besides what its codes took of the zero bits, each code's every bit:
+  // libjpeg decodes a code longer than its 8-bit lookahead a bit at a time.
   const uint64_t bytes = TakenBytes(cinfo, b);
   if (b->arithmetic) {
     effort += decisions * kJpegDecisionWork;
   } else {
     const bool refine = b->kind == Kind::kAcRefine;
-    uint64_t byte_work = bytes * (refine ? kJpegRefineByteWork : kJpegByteWork);
-    if (b->entropy->insufficient_data && (restart || !out_of_data))
-      byte_work = std::max(byte_work, HuffmanValues(cinfo, b, mcu) * (refine ? kJpegRefinedValueWork : kJpegValueWork));
-    effort += byte_work - bytes * kJpegPassedByteWork;
+    effort += bytes * ((refine ? kJpegRefineByteWork : kJpegByteWork) - kJpegPassedByteWork);
+    if (b->entropy->insufficient_data && (restart || !out_of_data)) effort += ZeroBitsWork(cinfo, b);
   }
   const JpegFailure refused = b->tally.CountEffort(effort);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
@@ -293,8 +325,7 @@ void WrapScan(j_decompress_ptr cinfo, DecodeBound* b) {
     b->band_start = cinfo->Ss;
     b->band_end = dc ? 0 : cinfo->Se;
   }
-  b->ac_places = 0;
-  for (int k = std::max(b->band_start, 1); k <= b->band_end; ++k) b->ac_places |= uint64_t{1} << kNatural[k];
+  if (!b->arithmetic) WeighZeroBits(cinfo, b);
   const bool first_pass = b->kind == Kind::kDcFirst || b->kind == Kind::kAcFirst;
   b->point_shift = b->arithmetic && first_pass ? cinfo->Al : 0;
   b->restarts_to_go = cinfo->restart_interval;

@@ -2,7 +2,8 @@
 // What decoding a JPEG takes, counted as libjpeg does it and held to the
 // picture's bounds (jpeg_scans.h): each scan's passes as it begins, and
 // what each MCU's data took besides, read from the coefficients the MCU
-// decoded and the bytes it read. A scan header or an MCU past a bound ends
+// decoded and the bytes it read (and from the scan's Huffman tables, for
+// an MCU decoded from no data). A scan header or an MCU past a bound ends
 // the decode there. Deterministic: the same file is refused at the same
 // MCU on any machine. Internal to the JPEG decoder.
 #include <cstddef>
@@ -45,7 +46,9 @@ struct DecodeBound {
   enum class Kind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine } kind = Kind::kSequential;
   bool arithmetic = false;
   int band_start = 0, band_end = 63;  // zigzag positions
-  uint64_t ac_places = 0;             // the band's AC places in a block, bit k for natural place k
+  // The bits a block of each of the scan's components takes decoded from
+  // zero bits alone (Huffman coding), by its tables.
+  uint64_t zero_bits[MAX_COMPS_IN_SCAN] = {};
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
   // The bytes the source had left when they were last counted: what an

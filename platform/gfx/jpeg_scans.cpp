@@ -67,9 +67,28 @@ constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 
 
 bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
 
-// Of a segment it passes over, libjpeg reads the length and at most the
-// few bytes it looks at (a JFIF or Adobe header).
-constexpr size_t kSkippedSegmentRead = 16;
+// A segment as libjpeg's marker reader takes it, its length field at
+// `pos` (within the bytes) after the marker `m`. Of a segment it passes
+// over (an APPn or comment segment: a camera's metadata; a DNL segment) it
+// reads the length and at most the few bytes it looks at (a JFIF or Adobe
+// header, an Exif block's orientation), the rest skipped unread, and of a
+// length below its own two bytes the length alone; the others (tables,
+// headers) it reads byte by byte.
+struct Segment {
+  bool passed_over = false;
+  size_t stated = 0;  // what its length field says
+  size_t length = 0;  // the bytes it spans from its length field on
+  uint64_t read = 0;  // of them, the bytes the marker reader takes
+};
+Segment SegmentAt(std::span<const uint8_t> b, size_t pos, uint8_t m) {
+  constexpr size_t kPassedOverRead = 16;
+  Segment s;
+  s.passed_over = (m >= kApp0 && m <= kApp15) || m == kCom || m == kDnl;
+  s.stated = size_t{b[pos]} << 8 | b[pos + 1];
+  s.length = std::max(s.stated, size_t{2});
+  s.read = s.passed_over ? std::min(s.length, kPassedOverRead) : s.length;
+  return s;
+}
 
 // libjpeg's reading of markers, byte for byte. Inside coded data and
 // between segments alike, a marker is an FF, any number of fill FFs, and a
@@ -86,7 +105,12 @@ class MarkerWalk {
 
   // The walk looks for markers no further than `at`, as if the bytes ended
   // there: past what the decode may still take, the rest need not be read.
-  void StopAt(size_t at) { end_ = std::min(at, b_.size()); }
+  // The segments' bytes the decoder skips unread from here on move the stop
+  // on by their length.
+  void StopAt(size_t at) { end_ = stop_ = std::min(at, b_.size()); }
+
+  // The bytes of segments the decoder has skipped unread so far.
+  uint64_t Skipped() const { return skipped_; }
 
   // The next marker; no more than `fill_most` fill bytes of it are walked
   // (as if the bytes ended there).
@@ -174,9 +198,8 @@ class MarkerWalk {
   // lies between them, and the segments as HeaderBytesRead counts them.
   // Outside the data the walk goes no further than those bytes may.
   bool ToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
-    const size_t end = end_;
     const bool more = MarkersToNextScan(restart_interval, sos);
-    end_ = end;
+    end_ = stop_;
     return more;
   }
 
@@ -189,30 +212,24 @@ class MarkerWalk {
   }
 
   bool MarkersToNextScan(unsigned& restart_interval, std::span<const uint8_t>& sos) {
-    const size_t end = end_;
     size_t counted = 0;
     for (bool first = true;; first = false) {
-      if (!first) end_ = counted < end && end - counted > Room() ? counted + Room() : end;
+      if (!first) end_ = counted < stop_ && stop_ - counted > Room() ? counted + Room() : stop_;
       const uint8_t m = Take(Room());
       if (first) counted = marker_at_;
       outside_ += pos_ - counted;
       counted = pos_;
       if (m == kEoi || Over()) return false;
       if (IsRestart(m) || m == kTem) continue;  // no segment: passed over
-      const bool passed_over = (m >= kApp0 && m <= kApp15) || m == kCom || m == kDnl;
-      if (!passed_over && m != kDht && m != kDqt && m != kDac && m != kDri && m != kSos) return false;
       if (pos_ + 2 > b_.size()) return false;
-      const size_t length = size_t{b_[pos_]} << 8 | b_[pos_ + 1];
-      if (length < 2 && passed_over) {
-        pos_ += 2;  // libjpeg passes over the length alone
-        outside_ += 2;
-        counted = pos_;
-        continue;
-      }
-      if (length < 2 || pos_ + length > b_.size()) return false;
-      const std::span<const uint8_t> segment = b_.subspan(pos_ + 2, length - 2);
-      pos_ += length;
-      outside_ += passed_over ? std::min(length, kSkippedSegmentRead) : length;
+      const Segment s = SegmentAt(b_, pos_, m);
+      if (!s.passed_over && m != kDht && m != kDqt && m != kDac && m != kDri && m != kSos) return false;
+      if ((!s.passed_over && s.stated < 2) || pos_ + s.length > b_.size()) return false;
+      const std::span<const uint8_t> segment = b_.subspan(pos_ + 2, s.length - 2);
+      pos_ += s.length;
+      outside_ += s.read;
+      skipped_ += s.length - s.read;
+      stop_ = std::min(b_.size(), stop_ + (s.length - s.read));
       counted = pos_;
       if (Over()) return false;
       if (m == kDri) {
@@ -233,6 +250,8 @@ class MarkerWalk {
   std::span<const uint8_t> b_;
   size_t pos_;
   size_t end_ = b_.size();
+  size_t stop_ = b_.size();  // where StopAt stops the walk, moved on by what is skipped
+  uint64_t skipped_ = 0;     // bytes of segments skipped unread
   size_t marker_at_ = 0;  // where the marker last taken began (its first FF), or where the bytes ended
   uint8_t held_ = 0;
   size_t held_at_ = 0;
@@ -272,10 +291,9 @@ uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
     if (code == kSos || code == kEoi) break;
     if (code == 0 || IsRestart(code) || code == kTem || code == kSoi) continue;  // no segment
     if (pos + 2 > b.size()) break;
-    const size_t length = std::max(size_t{b[pos]} << 8 | b[pos + 1], size_t{2});
-    const bool passed_over = (code >= kApp0 && code <= kApp15) || code == kCom || code == kDnl;
-    read += passed_over ? std::min(length, kSkippedSegmentRead) : length;
-    pos += length;
+    const Segment s = SegmentAt(b, pos, code);
+    read += s.read;
+    pos += s.length;
   }
   return read;
 }
@@ -291,12 +309,15 @@ JpegFailure WeighScans(const jpeg_decompress_struct* cinfo, std::span<const uint
   walk.HoldOutsideData(kMaxJpegOutsideDataBytes - std::min(tally.outside_data, kMaxJpegOutsideDataBytes));
   // Every byte the decoder takes, whatever it makes of it, costs it at
   // least what passing over it does: a scan's data, and what lies between
-  // scans and after restart markers, counted up to the next scan's header.
+  // scans and after restart markers, counted up to the next scan's header;
+  // not what it skips of a segment unread.
   size_t counted = pos;
+  uint64_t skipped = 0;
   const auto count_bytes = [&] {
     const size_t at = walk.Position();
-    const uint64_t bytes = at > counted ? at - counted : 0;
+    const uint64_t bytes = (at > counted ? at - counted : 0) - (walk.Skipped() - skipped);
     counted = at;
+    skipped = walk.Skipped();
     tally.bytes += bytes;
     return tally.CountEffort(bytes * kJpegPassedByteWork);
   };

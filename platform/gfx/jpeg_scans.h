@@ -27,16 +27,16 @@ struct ScanTally {
   uint64_t passes_allowed = 0;  // JpegPassesAllowed
   uint64_t work = 0;            // the passes and what decoding the data took besides
   uint64_t work_allowed = 0;    // JpegWorkAllowed
-  uint64_t bytes = 0;           // of the file from the first scan's data on, counted by WeighScans
+  uint64_t bytes = 0;           // the decoder takes from the first scan's data on, counted by WeighScans
   // The bytes outside coded data libjpeg's marker reading took one at a
   // time before the first scan (HeaderBytesRead's), which WeighScans' count
   // goes on from.
   uint64_t outside_data = 0;
   // The reason the scan just begun refuses the file, if it does: its
   // passes cost `size.blocks` blocks' visits besides.
-  JpegFailure CountScan(uint64_t scan_passes, uint64_t scan_blocks);
+  [[nodiscard]] JpegFailure CountScan(uint64_t scan_passes, uint64_t scan_blocks);
   // The reason `effort` more of decoding refuses the file, if it does.
-  JpegFailure CountEffort(uint64_t effort);
+  [[nodiscard]] JpegFailure CountEffort(uint64_t effort);
 };
 
 // How many MCUs a scan of `count` components (`comps`) goes over, and how
@@ -84,7 +84,8 @@ inline constexpr uint64_t kMaxJpegOutsideDataBytes = kMinJpegWorkAllowed / kJpeg
 // up to the end of the picture, a marker or segment the decoder refuses,
 // or the first scan that passes a bound; and with them every byte the
 // decoder takes on the way (coded data, and what it passes over after
-// restart markers and between scans), at kJpegPassedByteWork, counted in
+// restart markers and between scans; of a segment it skips, what
+// HeaderBytesRead counts of one), at kJpegPassedByteWork, counted in
 // `tally.bytes` too. What of them lies outside coded data (the markers and
 // segments between scans and up to the end marker, what lies between
 // them, markers a restart's resynchronization passes over) is held, with

@@ -191,7 +191,6 @@ struct JpegDecoder {
   uint64_t pixels = 0;  // of the decoded picture, once the header is read
   uint64_t weight = 0;  // JpegDecodingWeight, once the header is read
   uint64_t header_bytes = 0;  // jpeg::HeaderBytesRead's
-  uint64_t header_work = 0;  // the file's bytes held and what reading the header took, weighed
   uint64_t held_peak = 0;  // bytes, as JpegResult::held_bytes
 };
 
@@ -422,11 +421,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->weight = JpegDecodingWeight(&cinfo, FromExif(d->orientation).transpose);
   d->bound.tally.passes_allowed = jpeg::JpegPassesAllowed(&cinfo);
   d->bound.tally.work_allowed = jpeg::JpegWorkAllowed(&cinfo);
-  // The file's bytes, read and held, and what the header reading took are
-  // the decode's first work.
   d->header_bytes = header_bytes;
-  d->header_work = uint64_t{size} * kJpegHeldByteWork + header_bytes * kJpegPassedByteWork;
-  d->bound.tally.CountEffort(d->header_work);
   return true;
 }
 
@@ -440,7 +435,10 @@ JpegFailure WeighScans(const JpegDecoder* d, std::span<const uint8_t> b, JpegWor
   tally.passes_allowed = d->bound.tally.passes_allowed;
   tally.work_allowed = d->bound.tally.work_allowed;
   tally.outside_data = d->header_bytes;
-  if (tally.CountEffort(d->header_work) != JpegFailure::kNone) return JpegFailure::kTooMuchDecoding;
+  // What the header reading took is the decode's first work.
+  if (const JpegFailure refused = tally.CountEffort(d->header_bytes * kJpegPassedByteWork);
+      refused != JpegFailure::kNone)
+    return refused;
   const size_t after_header = static_cast<size_t>(cinfo.src->next_input_byte - b.data());
   const JpegFailure refused = jpeg::WeighScans(&cinfo, b, after_header, tally);
   *out = {tally.passes, tally.passes_allowed, tally.scans};
@@ -469,11 +467,18 @@ bool StartJpeg(JpegDecoder* d, const uint8_t* data, unsigned long size) {
     SayRefusal(&d->err, refused);
     return false;
   }
-  // Every byte the decoder will take is counted before any is decoded, at
-  // what passing over it costs: the bytes a file holds cost it from the
-  // start wherever they lie, and the decode counts what decoding them
-  // costs beyond that.
-  d->bound.tally.CountEffort(bytes * kJpegPassedByteWork);
+  // Every byte the decoder will take (what the header reading took, and
+  // from the first scan on what the weighing walked) is counted before any
+  // is decoded, at what passing over it costs: bytes placed after costly
+  // scans cost from the start, and the decode counts what decoding them
+  // costs beyond that. The weighing held these and the scans' passes to
+  // the same bound, so only a weighing that counted less than the decode
+  // is refused here.
+  if (const JpegFailure refused = d->bound.tally.CountEffort((d->header_bytes + bytes) * kJpegPassedByteWork);
+      refused != JpegFailure::kNone) {
+    SayRefusal(&d->err, refused);
+    return false;
+  }
   if (setjmp(d->err.jump)) return false;
   jpeg_start_decompress(&cinfo);
   return true;

@@ -63,10 +63,12 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // before a marker, libjpeg decodes the MCU it has reached from zero bits it
 // puts in their place, so a scan of restart markers alone, a restart at
 // every MCU, has every MCU decoded whole from no data (with a table whose
-// one code `0` is a value, 63 values a block): an MCU the decoder ran out
-// of data in is weighed by its values where they weigh more than its
-// bytes, kJpegValueWork each (the densest codes' share of a byte),
-// kJpegRefinedValueWork in a refinement.
+// one code, all zeros, is a value, 63 values a block). What a value costs
+// then is what its code's length costs: a code longer than libjpeg's 8-bit
+// lookahead is decoded a bit at a time. So an MCU the decoder ran out of
+// data in costs, besides its bytes, the bits its blocks' codes and values
+// take of the zero bits, found from its tables (every code in zero bits is
+// a table's first, all zeros), as bytes of data cost: kJpegByteWork a byte.
 // Arithmetic coding decides each value's magnitude bit
 // by bit, and with adaptive probabilities decisions that go the expected
 // way take next to none of the file: a 15-bit value takes some 30
@@ -79,17 +81,19 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // coefficient from the band's end down to the first AC place, whatever
 // the band's start: an empty block refined at position 63 alone is 63
 // places looked at, kJpegSearchWork each.
-// Every byte of the file is read and held by whoever decodes it, and
-// costs kJpegHeldByteWork wherever it lies.
-// Every byte the decoder takes besides costs kJpegPassedByteWork at least:
-// what arithmetic coding reads, and what the decoder passes over a byte or
-// a marker at a time to the next scan or restart marker, after a restart
-// marker, between scans and before the frame header (200 MB of them 0.84 G
-// with their holding, whatever the scans around them). The header
-// weighing counts them all as it walks from scan to scan, stopping once
-// they pass the bound, and the decode counts them before it decodes any
-// scan, so a file whose bytes alone pass the bound is refused from its
-// headers, and bytes placed after costly scans cost from the start.
+// Every byte the decoder takes costs kJpegPassedByteWork at least: what
+// arithmetic coding reads, and what the decoder passes over a byte or a
+// marker at a time to the next scan or restart marker, after a restart
+// marker, between scans and before the frame header. The header weighing
+// counts them all as it walks from scan to scan, stopping once they pass
+// the bound, and the decode counts them before it decodes any scan, so a
+// file whose bytes alone pass the bound is refused from its headers, and
+// bytes placed after costly scans cost from the start. What the decoder
+// never reads costs it nothing: the body of a segment it skips (a
+// camera's metadata, comments: it reads their marker and length, and
+// skips the rest in one step) and whatever follows the end marker. Those
+// bytes cost what reading and holding any file of their size costs, which
+// the file's own bound holds.
 // Outside coded data the marker reading takes each marker, table and stray
 // byte on its own, and a marker of two bytes (FF 01, a restart marker)
 // costs it more than two bytes of data cost to decode: before the first
@@ -107,27 +111,24 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // more, and kMaxJpegWork at most. What a unit costs differs with what is
 // decoded, and is the most for an honest photo's arithmetic decisions, so
 // the bound is set by the costliest honest codings of a 24 MP photo: coded
-// arithmetically in full colour at quality 95 it takes 1.12 G sequential
-// and 1.16 G progressive (where the 24 MP progressive photo of quality 90
-// takes 0.43 G, and the photo at quality
-// 100 refined bit by bit by Huffman coding in 19 scans 1.24 G), and it is
-// taken; at quality 100 (41 MB) libjpeg decodes it in over twice the time
-// of quality 95's, and it is refused at the bound rather than the bound
-// doubled for every file. A file past the bound is refused as damaged,
-// from its headers when the bytes it holds and its scans' passes and
-// visits pass it, else at the MCU that passes it, so no file decoded or
-// refused costs much more than the bound's worth of honest arithmetic
-// decoding and its output: in whole commands, every crafted file tried
-// costs at most 0.8 times the progressive quality 95 photo taken, a lesson
-// of 250 MB of markers included, and the quality 100 photo refused 0.9
-// times it (docs/limits.md).
+// arithmetically in full colour at quality 95 it takes 1.09 G sequential,
+// 1.13 G progressive and 1.29 G progressive with a restart at every MCU
+// (where the 24 MP progressive photo of quality 90 takes 0.42 G, and the
+// photo at quality 100 refined bit by bit by Huffman coding in 19 scans
+// 1.15 G), and it is taken; at quality 100 (41 MB) libjpeg decodes it in
+// over twice the time of quality 95's, and it is refused at the bound
+// rather than the bound doubled for every file. A file past the bound is
+// refused as damaged, from its headers when the bytes the decoder takes
+// and its scans' passes and visits pass it, else at the MCU that passes
+// it, so no file decoded or refused costs much more than the bound's worth
+// of honest arithmetic decoding and its output: in whole commands, no file
+// tried costs more than the progressive quality 95 photo taken, the quality
+// 100 photo refused 0.95 times it, but for what reading a lesson of 250 MB
+// beside that photo costs (docs/limits.md).
 inline constexpr uint64_t kJpegDecisionWork = 4;
 inline constexpr uint64_t kJpegByteWork = 8;
 inline constexpr uint64_t kJpegRefineByteWork = 18;
-inline constexpr uint64_t kJpegValueWork = 2;
-inline constexpr uint64_t kJpegRefinedValueWork = 1;
 inline constexpr uint64_t kJpegPassedByteWork = 2;
-inline constexpr uint64_t kJpegHeldByteWork = 2;
 inline constexpr uint64_t kJpegSearchWork = 1;
 inline constexpr uint64_t kJpegScanBlockWork = 12;
 inline constexpr uint64_t kMaxJpegWorkPerBlock = 4096;

@@ -102,51 +102,84 @@ TEST(JpegDecodeBound, HuffmanDataIsWeighedByTheBytesRead) {
 
 // Scans of restart markers alone, a restart at every MCU: libjpeg decodes
 // each MCU whole from the zero bits it puts in place of its data, every
-// pair of them a value with these tables (RestartsOnlyJpeg), so each block
-// decoded costs the values decoded, though no byte carries them: at least
-// its passes and visit, and every AC value at what the densest codes' share
-// of a byte costs (a refinement's at a bit's). The pixels stay libjpeg's.
-TEST(JpegDecodeBound, ValuesDecodedFromNoDataAreCounted) {
-  const std::vector<uint8_t> sampled = {0x22, 0x22, 0x22}, full = {0x11, 0x11, 0x11};
+// code a table's first, all zeros (RestartsOnlyJpeg), so each block decoded
+// costs the values decoded, though no byte carries them: at least its
+// passes and visit, and the bits its codes and values take of the zero
+// bits at what a byte of data costs (its DC's code, 63 AC codes of a bit
+// of value each; a correction bit for each value a refinement passes).
+// What a value costs is what its code's length costs: libjpeg decodes a
+// code longer than its 8-bit lookahead a bit at a time, a 16-bit code's
+// value taking some three times a 1-bit code's. So a 1024 x 512 picture
+// (the most its decode may take is 4096 a block) whose scans are refused
+// while they are decoded for their 16-bit codes is decoded with shorter
+// ones. The pixels of those taken are libjpeg's.
+TEST(JpegDecodeBound, ValuesDecodedFromNoDataCostTheirCodesBits) {
+  const std::vector<uint8_t> sampled = {0x22, 0x22, 0x22}, full = {0x11, 0x11, 0x11}, grey = {0x11};
+  // The first of three components eleven times, then the others (a scan of
+  // every component would end a sequential picture); grey progressive, its
+  // DC, then its AC band four times.
+  std::vector<jpeg_scan_info> first_eleven(11, {1, {0}, 0, 63, 0, 0});
+  first_eleven.push_back({1, {1}, 0, 63, 0, 0});
+  first_eleven.push_back({1, {2}, 0, 63, 0, 0});
+  std::vector<jpeg_scan_info> band_four_times(4, {1, {0}, 1, 63, 0, 0});
+  band_four_times.insert(band_four_times.begin(), {1, {0}, 0, 0, 0, 0});
   const struct {
     const char* what;
+    int width, height;
     uint8_t frame;
     const std::vector<uint8_t>& samplings;
     std::vector<jpeg_scan_info> script;
+    int code_bits;
+    bool taken;
   } cases[] = {
-      {"sequential, two components a scan, each sampled 2 x 2", 0xC1, sampled,
-       {{2, {0, 1}, 0, 63, 0, 0}, {2, {0, 1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}}},
-      {"sequential, a component a scan", 0xC1, full,
-       {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}, {1, {0}, 0, 63, 0, 0}}},
-      {"progressive: the DC, then each component's AC band in two", 0xC2, full,
+      {"sequential, two components a scan, each sampled 2 x 2", 256, 256, 0xC1, sampled,
+       {{2, {0, 1}, 0, 63, 0, 0}, {2, {0, 1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}}, 1, true},
+      {"sequential, a component a scan", 256, 256, 0xC1, full,
+       {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}, {1, {0}, 0, 63, 0, 0}}, 1, true},
+      {"progressive: the DC, then each component's AC band in two", 256, 256, 0xC2, full,
        {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 20, 0, 0}, {1, {0}, 21, 63, 0, 0}, {1, {1}, 1, 63, 0, 0},
-        {1, {2}, 1, 63, 0, 0}}},
-      {"progressive: the AC bands sent, then refined twice", 0xC2, full,
+        {1, {2}, 1, 63, 0, 0}},
+       1, true},
+      {"progressive: the AC bands sent, then refined twice", 256, 256, 0xC2, full,
        {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 1}, {1, {2}, 1, 63, 0, 1},
-        {1, {0}, 1, 63, 1, 0}, {1, {1}, 1, 63, 1, 0}, {1, {0}, 1, 63, 1, 0}}},
+        {1, {0}, 1, 63, 1, 0}, {1, {1}, 1, 63, 1, 0}, {1, {0}, 1, 63, 1, 0}},
+       1, true},
+      {"sequential, the first component eleven times, 1-bit codes", 1024, 512, 0xC1, full, first_eleven, 1, true},
+      {"the same, 9-bit codes", 1024, 512, 0xC1, full, first_eleven, 9, true},
+      {"the same, 16-bit codes", 1024, 512, 0xC1, full, first_eleven, 16, false},
+      {"progressive grey, its AC band four times, 1-bit codes", 1024, 512, 0xC2, grey, band_four_times, 1, true},
+      {"the same, 16-bit codes", 1024, 512, 0xC2, grey, band_four_times, 16, false},
   };
-  constexpr int kSide = 256;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RestartsOnlyShape shape;
-    shape.width = shape.height = kSide;
+    shape.width = c.width;
+    shape.height = c.height;
     shape.frame = c.frame;
     shape.samplings = c.samplings;
     shape.script = c.script;
+    shape.code_bits = c.code_bits;
     const std::vector<uint8_t> j = RestartsOnlyJpeg(shape);
     uint64_t least = 0;
     for (const jpeg_scan_info& s : c.script) {
       // Every component is sampled as the others are, so as large as the picture.
-      const uint64_t blocks = uint64_t(s.comps_in_scan) * (kSide / DCTSIZE) * (kSide / DCTSIZE);
+      const uint64_t blocks = uint64_t(s.comps_in_scan) * uint64_t(c.width / DCTSIZE) * uint64_t(c.height / DCTSIZE);
       const bool sequential = c.frame == 0xC1;
       const uint64_t band = sequential ? DCTSIZE2 : uint64_t(s.Se - s.Ss + 1);
       const uint64_t values = s.Se == 0 ? 0 : sequential ? DCTSIZE2 - 1 : band;
-      const uint64_t value_work = s.Ah ? kJpegRefinedValueWork : kJpegValueWork;
-      least += blocks * (band + kJpegBlockWork + kJpegScanBlockWork + values * value_work);
+      const uint64_t dc_bits = s.Ss == 0 && !s.Ah ? uint64_t(c.code_bits) : 0;
+      const uint64_t bits = dc_bits + values * (s.Ah ? 1 : uint64_t(c.code_bits) + 1);
+      least += blocks * (band + kJpegBlockWork + kJpegScanBlockWork + bits * kJpegByteWork / 8);
     }
     const JpegResult r = DecodeJpeg(j);
-    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_EQ(r.bitmap.has_value(), c.taken) << r.error;
+    if (!c.taken) {
+      EXPECT_EQ(r.failure, JpegFailure::kTooMuchDecoding);
+      EXPECT_NE(r.held_bytes, 0u);  // decoding began
+      continue;
+    }
     EXPECT_GE(r.work, least);
+    ASSERT_TRUE(r.bitmap);
     EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(j)));
   }
 }
@@ -313,12 +346,11 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
        zeros(1) * kJpegPassedByteWork},
       {"9 MB of quantization tables before the frame header",
        BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), QuantizationTable()), false, true, 0},
-      // Held with the file, as every byte of it is, though the header
-      // reading skips them whole.
-      {"9 MB of comment segments before the frame header",
-       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), CommentSegment()), false, true, 0},
-      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), CommentSegment()), true, false,
-       zeros(1) * kJpegHeldByteWork},
+      {"1 MB of them", BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1), QuantizationTable()), true, false,
+       zeros(1) * kJpegPassedByteWork},
+      // Of a segment libjpeg skips, the marker and length are read.
+      {"9 MB of empty comment segments before the frame header",
+       BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0xFE, 0x00, 0x02}), false, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,11 +362,12 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
   // pass over.
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9))), 0u);
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), {0xFF, 0x01})), 0u);
+  EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(9), QuantizationTable())), 0u);
   EXPECT_EQ(ClaimedPixels(BeforeFrameHeader(OnePositionRefined(1, 4), zeros(1))), 512u * 512u);
   // The bytes a file holds count before any scan is decoded, wherever they
   // lie: megabytes passed over before a late scan refuse the file before
   // the scans ahead of them are decoded.
-  const JpegResult late = DecodeJpeg(BeforeScanHeader(OnePositionRefined(63, 20), 18, zeros(3)));
+  const JpegResult late = DecodeJpeg(BeforeScanHeader(OnePositionRefined(63, 20), 18, zeros(7)));
   EXPECT_EQ(late.failure, JpegFailure::kTooMuchDecoding);
   EXPECT_LT(late.scans, 18);
   // The refinements' bytes are their bits.
@@ -343,6 +376,46 @@ TEST(JpegDecodeBound, WorkNoValueShowsIsCounted) {
   ASSERT_TRUE(r.bitmap) << r.error;
   EXPECT_GE(r.work, ScanBytes(refined, 2) * kJpegRefineByteWork);
   EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(refined)));
+}
+
+// What libjpeg never reads costs its decode nothing: of a segment it skips
+// (a camera's metadata, comments) it reads the marker and length and skips
+// the rest in one step, and it reads nothing past the end marker. A phone
+// photo of 320 x 240 (the least work a decode may take, 2^24, is 8 MB of
+// bytes passed over) carrying 9 MB of metadata in APP1 segments, as a
+// phone's extended metadata, before its frame header, between its scans or
+// after its end, is decoded as libjpeg decodes it, in the work of the photo
+// without them; so is one with 9 MB of comments.
+TEST(JpegDecodeBound, MegabytesOfMetadataCostNothing) {
+  const std::vector<uint8_t> photo = TestJpeg(320, 240, true);
+  const JpegResult alone = DecodeJpeg(photo);
+  ASSERT_TRUE(alone.bitmap) << alone.error;
+  const auto mib = [](size_t n) { return n << 20; };
+  const std::vector<uint8_t> metadata = Segments(0xE1, mib(9));
+  const auto with = [&](std::vector<uint8_t> j, size_t at, const std::vector<uint8_t>& bytes) {
+    InsertBytes(j, at, bytes);
+    return j;
+  };
+  std::vector<uint8_t> exif_first = with(photo, 2, metadata);
+  InsertSegment(exif_first, 0xE1, ExifOrientationBlock(1));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"9 MB of APP1 segments after the start marker", with(photo, 2, metadata)},
+      {"an Exif block, then 9 MB of APP1 segments", exif_first},
+      {"9 MB of comment segments after the start marker", with(photo, 2, Segments(0xFE, mib(9)))},
+      {"9 MB of APP1 segments between scans", with(photo, JpegScanSpans(photo).at(3).begin, metadata)},
+      {"9 MB of APP1 segments after the end marker", with(photo, photo.size(), metadata)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClaimedPixels(c.file), 320u * 240u);
+    const JpegResult r = DecodeJpeg(c.file);
+    ASSERT_TRUE(r.bitmap) << r.error;
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(c.file)));
+    EXPECT_LT(r.work, alone.work + 100'000);
+  }
 }
 
 // A photo saved at quality 100 in full colour, progressive Huffman coding

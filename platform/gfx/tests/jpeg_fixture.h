@@ -284,6 +284,21 @@ inline std::vector<uint8_t> RepeatedBytes(const std::vector<uint8_t>& pattern, s
   return r;
 }
 
+// Segments of `marker` (FF E1, APP1, as a camera's metadata; FF FE, a
+// comment) of `bytes` in all, each as long as a segment may be but the
+// last, their bodies zeros.
+inline std::vector<uint8_t> Segments(uint8_t marker, size_t bytes) {
+  std::vector<uint8_t> all;
+  all.reserve(bytes + bytes / 0xFFFD * 4 + 4);
+  for (size_t left = bytes; left > 0;) {
+    const size_t body = std::min<size_t>(left, 0xFFFD);
+    all.insert(all.end(), {0xFF, marker, static_cast<uint8_t>((body + 2) >> 8), static_cast<uint8_t>(body + 2)});
+    all.resize(all.size() + body, 0);
+    left -= body;
+  }
+  return all;
+}
+
 // The header tricks, each applied to a whole file.
 inline std::vector<JpegTrick> JpegTricks() {
   return {
@@ -627,11 +642,12 @@ class HandJpeg {
     samplings_ = samplings;
     return *this;
   }
-  // Huffman table `table` (0x00: DC 0, 0x10: AC 0) of the one code `0`,
-  // a bit long, for `symbol`.
-  HandJpeg& OneCodeTable(uint8_t table, uint8_t symbol) {
-    std::vector<uint8_t> t = {table, 1};
-    t.resize(17, 0);
+  // Huffman table `table` (0x00: DC 0, 0x10: AC 0) of the one code for
+  // `symbol`, `bits` zero bits long (1 to 16).
+  HandJpeg& OneCodeTable(uint8_t table, uint8_t symbol, int bits = 1) {
+    std::vector<uint8_t> t(17, 0);
+    t[0] = table;
+    t[static_cast<size_t>(bits)] = 1;
     t.push_back(symbol);
     return Segment(0xC4, t);
   }
@@ -691,7 +707,8 @@ class HandJpeg {
 // zero bits (or zero bytes) it puts in place of the data that is not
 // there. With Huffman tables whose one code `0` is a DC difference of 0 and
 // an AC value of 1 bit (run 0, size 1), each pair of zero bits decodes a
-// value, and every block of that MCU is decoded whole from no data. The
+// value, and every block of that MCU is decoded whole from no data; codes
+// of more bits (all zeros) make each value cost more to decode. The
 // frame is `frame` (FF C1 extended sequential, FF C2 progressive, FF C9 and
 // FF CA their arithmetic forms), its components sampled as `samplings`
 // gives (h << 4 | v), its scans those of `script` (component indices from 0).
@@ -701,12 +718,14 @@ struct RestartsOnlyShape {
   std::vector<uint8_t> samplings = {0x11, 0x11, 0x11};
   unsigned restart_interval = 1;
   std::vector<jpeg_scan_info> script;
-  uint8_t ac_symbol = 0x01;  // what the AC table's code `0` decodes to
+  uint8_t ac_symbol = 0x01;  // what the AC table's code decodes to
+  int code_bits = 1;         // the length of each table's one code
 };
 inline std::vector<uint8_t> RestartsOnlyJpeg(const RestartsOnlyShape& shape) {
   HandJpeg j;
   j.Frame(shape.frame, shape.width, shape.height, shape.samplings);
-  if (shape.frame < 0xC8) j.OneCodeTable(0x00, 0x00).OneCodeTable(0x10, shape.ac_symbol);
+  if (shape.frame < 0xC8)
+    j.OneCodeTable(0x00, 0x00, shape.code_bits).OneCodeTable(0x10, shape.ac_symbol, shape.code_bits);
   j.RestartInterval(shape.restart_interval);
   for (const jpeg_scan_info& s : shape.script)
     j.Scan(std::vector<int>(s.component_index, s.component_index + s.comps_in_scan), s.Ss, s.Se, s.Ah, s.Al)

@@ -24,8 +24,8 @@ void IntoScan(std::vector<uint8_t>& j, size_t index, size_t into, const std::vec
 // The header weighing reads the markers as the decoder reads them, so both
 // find the same scans, whatever a file puts between and inside them: bytes
 // the decoder passes over, markers it resynchronizes past inside coded data,
-// segments between scans, restart intervals changed between scans, and
-// lengths that run past the file.
+// segments between scans (megabytes of them it skips unread), restart
+// intervals changed between scans, and lengths that run past the file.
 TEST(JpegScanWalk, FindsTheScansTheDecoderDecodes) {
   // libjpeg's progressive script for grey (6 scans), a restart every 4 blocks.
   const std::vector<uint8_t> honest = TestJpeg({256, 192, JpegScans::kProgressive, true, false, 80, 4});
@@ -59,6 +59,8 @@ TEST(JpegScanWalk, FindsTheScansTheDecoderDecodes) {
                            0x00, 0x03, 0xDA, 0xFF, 0xDC, 0x00, 0x04, 0x00, 0xC0});
        },
        6},
+      {"9 MB of APP1 segments between scans, more than the decode may take of bytes it reads",
+       [](std::vector<uint8_t>& j) { BeforeScan(j, 2, Segments(0xE1, 9u << 20)); }, 6},
       {"the restart interval changed between scans",
        [](std::vector<uint8_t>& j) { BeforeScan(j, 2, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}); }, 6},
       {"a stray marker between scans, which the decoder refuses",
