@@ -3,7 +3,7 @@
 # compile` and `courseware`, the compiled player started (offscreen, closing
 # 1.5 s after it starts) and TorvaneWeb opening the courseware's page from
 # disk (the same), each its peak resident memory (/usr/bin/time -v's KiB
-# divided by 1024: MiB), CPU time (user and system) and wall time. With xdotool and
+# in MB, as open_memory.sh and the README count them), CPU time (user and system) and wall time. With xdotool and
 # xvfb-run at hand (WINDOW=0 leaves them out), Torvane's own 编译成可执行文件
 # and 生成网络课件 are measured too, driven through the window as a teacher
 # would: the window is ended once the box that says its output is written
@@ -48,10 +48,10 @@ done
 # The row of a /usr/bin/time -v report.
 row() {
   awk -v lesson="$1" -v host="$2" -F': ' '
-    /Maximum resident/ {peak = $2 / 1024}
+    /Maximum resident/ {peak = $2 * 1024 / 1e6}
     /(User|System) time/ {cpu += $2}
     /Elapsed \(wall/ {wall = $2}
-    END {printf "%-8s %-20s %6.0f MiB %7.2f s %9s\n", lesson, host, peak, cpu, wall}' "$3"
+    END {printf "%-8s %-20s %6.0f MB %7.2f s %9s\n", lesson, host, peak, cpu, wall}' "$3"
 }
 
 # Runs the rest of the line under /usr/bin/time -v and prints its row, with
