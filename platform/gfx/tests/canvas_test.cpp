@@ -760,6 +760,17 @@ TEST_F(CanvasText, TextRectFillsTheRectangleAndClipsTheText) {
   EXPECT_GT(CountColor(b, clBlack), 10);
 }
 
+// A box any ints wide (a document's text box) is filled where it shows.
+TEST_F(CanvasText, TextRectFillsABoxWiderThanAnInt) {
+  Bitmap b = White(40, 30);
+  Canvas& c = b.Canvas();
+  c.font.color = clBlack;
+  c.brush.color = clYellow;
+  c.TextRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 2, 2, "W");
+  EXPECT_EQ(b.Pixel(39, 29), clYellow);
+  EXPECT_EQ(b.Pixel(0, 0), clYellow);
+}
+
 TEST_F(CanvasText, PixelAccessAfterTextSeesTheText) {
   Bitmap b = White(60, 30);
   Canvas& c = b.Canvas();
