@@ -118,21 +118,17 @@ void SetAxisOrigin(AxisOrigin& origin, int x, int y) {
   origin.y = y;
 }
 
-namespace {
 // A coordinate past an int's range (a place a document stores, an origin
 // dragged far) is held at the int's end.
-int Held(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-}  // namespace
-
 int AxisToScreen(const AxisOrigin& origin, int value, int kind) {
-  if (kind == 1) return Held(int64_t{value} + origin.x);
-  if (kind == 2) return Held(int64_t{origin.y} - value);
+  if (kind == 1) return text::SaturateToInt(int64_t{value} + origin.x);
+  if (kind == 2) return text::SaturateToInt(int64_t{origin.y} - value);
   return -1;
 }
 
 int ScreenToAxis(const AxisOrigin& origin, int value, int kind) {
-  if (kind == 1) return Held(int64_t{value} - origin.x);
-  if (kind == 2) return Held(int64_t{origin.y} - value);
+  if (kind == 1) return text::SaturateToInt(int64_t{value} - origin.x);
+  if (kind == 2) return text::SaturateToInt(int64_t{origin.y} - value);
   return -1;
 }
 

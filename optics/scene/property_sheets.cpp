@@ -241,9 +241,9 @@ bool ThreePrism::ApplyProperties(PropertyList& list) {
 void FourPrism::ShowProperties(PropertyList& list) {
   const IntRect r = NormalizeRect({Trunc(P[0].x), Trunc(P[0].y), Trunc(P[2].x), Trunc(P[2].y)});
   // Corners at either end of an int are wider apart than an int holds.
-  const auto held = [](int64_t v) { return static_cast<int>(std::min<int64_t>(v, INT32_MAX)); };
   list.Fill({AxisRow(*this, "X1", P[0].x, 1), AxisRow(*this, "Y1", P[0].y, 2),
-             L::Int("宽度", held(int64_t{r.right} - r.left)), L::Int("高度", held(int64_t{r.bottom} - r.top)), L::YesNo("是否填充", Filled != 0, true),
+             L::Int("宽度", text::SaturateToInt(int64_t{r.right} - r.left)),
+             L::Int("高度", text::SaturateToInt(int64_t{r.bottom} - r.top)), L::YesNo("是否填充", Filled != 0, true),
              L::Colour("填充颜色", FillColor), L::Colour("颜色", Color), L::Typed("折射率", FloatText6(Index))});
 }
 

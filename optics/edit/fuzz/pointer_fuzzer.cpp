@@ -6,11 +6,9 @@
 // sheet of what is selected is shown and confirmed as it stands. Last the
 // scene is saved. Nothing may crash, overflow, read out of bounds or hang.
 //
-// Input: a byte whose low five bits count the events n and whose next bit
-// draws the objects smoothly, n events of five bytes (what, then x and y as
-// 16-bit little-endian ints: the pointer lies within a screen or two of the
-// drawing), then the document (a bare document or a compiled player).
-// optics/edit/tests/pointer_seed_test.cpp writes the seeds.
+// Input: a pointer script (platform/base/pointer_script.h) over a bare
+// document or a compiled player; its first switch draws the objects
+// smoothly. optics/edit/tests/pointer_seed_test.cpp writes the seeds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +19,11 @@
 #include "optics/edit/mouse_tools.h"
 #include "optics/scene/annotation.h"
 #include "optics/tracer/tracer.h"
+#include "platform/base/pointer_script.h"
 #include "platform/gfx/fonts.h"
 #include "platform/sys/interaction.h"
 
 namespace {
-
-constexpr size_t kEventBytes = 5;
 
 void Run(optics::OpticsScene& scene) {
   if (scene.Running) return;
@@ -94,26 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gfx::EnsureGuiApplication();
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  if (size == 0) return 0;
-  const size_t wanted = data[0] & 31;
-  const size_t events = std::min(wanted, (size - 1) / kEventBytes);
-  const std::span<const uint8_t> script(data + 1, events * kEventBytes);
-  const std::span<const uint8_t> document(data + 1 + script.size(), size - 1 - script.size());
-  // The web control's scene; the window's is the screen's.
-  optics::OpticsScene scene(1024, 735);
+  const base::PointerScript script = base::ReadPointerScript({data, size});
+  // Smaller than the window's or the web control's scene: every repaint
+  // fills it pixel by pixel, and an object past its edges is drawn through
+  // the same clipping.
+  optics::OpticsScene scene(400, 300);
   optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
   scene.ResetScene();
-  const optics::ReadResult read = optics::OpenDocumentFile(scene, document);
+  const optics::ReadResult read = optics::OpenDocumentFile(scene, script.document);
   if (!read.opened) return 0;
   // The switch is the process's: put back for the next input.
   const bool smooth_before = optics::HighQualitySwitch;
-  optics::HighQualitySwitch = (data[0] & 32) != 0;
+  optics::HighQualitySwitch = (script.switches & 0x20) != 0;
   scene.RedrawScene();
-  for (size_t at = 0; at < script.size(); at += kEventBytes) {
-    const int x = static_cast<int16_t>(script[at + 1] | script[at + 2] << 8);
-    const int y = static_cast<int16_t>(script[at + 3] | script[at + 4] << 8);
-    Event(scene, script[at], x, y);
-  }
+  for (const base::PointerEvent& e : script.events) Event(scene, e.what, e.x, e.y);
   (void)optics::WriteDocument(scene);
   optics::HighQualitySwitch = smooth_before;
   return 0;

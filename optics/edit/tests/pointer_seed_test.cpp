@@ -11,15 +11,11 @@
 #include <optional>
 
 #include "optics/document/document.h"
+#include "platform/base/pointer_script.h"
 #include "platform/io/files.h"
 
 namespace optics {
 namespace {
-
-struct Event {
-  uint8_t what;  // as the fuzzer reads it: 0 press, 1 held move, 4 release, 5 run, 6 stop, 7 sheet
-  int x, y;
-};
 
 // A place where the object answers a press, handles first.
 std::optional<std::pair<int, int>> PressPlace(DrawObjectUnit& o, int width, int height) {
@@ -34,18 +30,6 @@ std::optional<std::pair<int, int>> PressPlace(DrawObjectUnit& o, int width, int 
   return body;
 }
 
-std::vector<uint8_t> Input(const std::vector<Event>& events, const std::vector<uint8_t>& document) {
-  std::vector<uint8_t> bytes{static_cast<uint8_t>(events.size())};
-  for (const Event& e : events) {
-    const auto x = static_cast<uint16_t>(static_cast<int16_t>(e.x));
-    const auto y = static_cast<uint16_t>(static_cast<int16_t>(e.y));
-    bytes.insert(bytes.end(), {e.what, static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
-                               static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8)});
-  }
-  bytes.insert(bytes.end(), document.begin(), document.end());
-  return bytes;
-}
-
 TEST(PointerSeed, WritesThePointerSeeds) {
   const char* folder = std::getenv("TORVANE_WRITE_CORPUS");
   if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";
@@ -58,7 +42,9 @@ TEST(PointerSeed, WritesThePointerSeeds) {
     ASSERT_TRUE(document) << name;
     OpticsScene scene(1024, 735);
     ASSERT_TRUE(OpenDocumentFile(scene, *document).messages.empty()) << name;
-    std::vector<Event> drags;
+    // What the fuzzer makes of an event: 0 press, 1 held move, 4 release,
+    // 5 run, 6 stop, 7 the selection's sheet.
+    std::vector<base::PointerEvent> drags;
     for (const ObjectPtr& o : scene.Objects) {
       const auto at = PressPlace(*o, 1024, 735);
       if (!at) continue;
@@ -70,21 +56,21 @@ TEST(PointerSeed, WritesThePointerSeeds) {
     constexpr size_t kPerSeed = 3 * 4;
     for (size_t first = 0, seed = 0; first < drags.size(); first += kPerSeed, ++seed) {
       const auto begin = drags.begin() + static_cast<std::ptrdiff_t>(first);
-      const std::vector<Event> some(begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerSeed, drags.size() - first)));
-      std::vector<Event> events = some;
+      const std::vector<base::PointerEvent> some(begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerSeed, drags.size() - first)));
+      std::vector<base::PointerEvent> events = some;
       events.push_back({5, 0, 0});
-      for (const Event& e : some) events.push_back({e.what, e.x + 31, e.y + 19});
+      for (const base::PointerEvent& e : some) events.push_back({e.what, e.x + 31, e.y + 19});
       events.push_back({7, 0, 0});
       events.push_back({6, 0, 0});
       const std::string file = std::string(name) + "_" + std::to_string(seed) + ".bin";
-      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), Input(events, *document)));
+      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, *document)));
     }
   }
   // A band drawn over empty paper, and a press and release on the spot.
-  const std::vector<Event> band{{0, 2, 2}, {1, 300, 200}, {1, 900, 700}, {4, 900, 700}, {0, 5, 5}, {4, 5, 5}};
+  const std::vector<base::PointerEvent> band{{0, 2, 2}, {1, 300, 200}, {1, 900, 700}, {4, 900, 700}, {0, 5, 5}, {4, 5, 5}};
   const auto document = io::ReadFile(examples + "/periscope.exo");
   ASSERT_TRUE(document);
-  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "band.bin"), Input(band, *document)));
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "band.bin"), base::WritePointerScript(band, *document)));
 }
 
 }  // namespace
