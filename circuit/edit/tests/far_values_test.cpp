@@ -109,6 +109,9 @@ class FarValues : public testing::EditTest, public ::testing::WithParamInterface
         Click({t.x + 3, t.y});
         input_.DoubleClick();
         Idle();
+        input_.MouseUp(MouseButton::Right, 0, t.x + 3, t.y);
+        input_.Run(BoardCommand::Properties);
+        Idle();
       }
     }
     // What was last selected deleted, its wires with it, and brought back.
@@ -193,6 +196,21 @@ const FarCase kFarCases[] = {
            c.leads.fill(least ? INT_MAX : INT_MIN);
            t.records.emplace_back(c);
          }
+       }
+     }},
+    {"a component of every kind with its values at the largest floats, its terminals on the board", "ohms_law",
+     [](ExperimentText& t) {
+       t.records.clear();
+       for (int type = 1; type <= 45; ++type) {
+         if (FindCatalogueEntry(static_cast<ComponentType>(type)) == nullptr) continue;
+         ComponentRecord c;
+         c.name = "器件" + std::to_string(type);
+         c.type = static_cast<ComponentType>(type);
+         c.x = 600;
+         c.y = 20 * type;
+         c.value_count = PerTypeValueCount(c.type);
+         for (size_t k = 0; k < c.values.size(); ++k) c.values[k] = k % 2 ? 3e38 : -3e38;
+         t.records.emplace_back(c);
        }
      }},
     {"every value of every component at the largest float", "rheostat_bulb",
