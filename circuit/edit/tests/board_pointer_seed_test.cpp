@@ -3,13 +3,16 @@
 // with a script that presses its pictures where they answer, drags them, and
 // then zooms, turns, opens the properties of, double-clicks, nudges and
 // undoes what it holds: the fuzzer starts from inputs that reach every
-// kind's drag, drawing and dialog, not only clicks on the empty board.
+// kind's drag, drawing and dialog, not only clicks on the empty board. The
+// far-values experiments come with presses where the test presses, so that
+// it starts from places and values at the ends of an int too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
 #include "circuit/edit/tests/edit_fixture.h"
+#include "circuit/edit/tests/far_cases.h"
 #include "circuit/pictures/graphics_impl.h"
 #include "platform/base/pointer_script.h"
 #include "platform/io/files.h"
@@ -28,6 +31,10 @@ std::optional<gfx::Point> PressPlace(Graphics_Impl& picture) {
     }
   }
   return std::nullopt;
+}
+
+std::vector<uint8_t> Script(const std::vector<base::PointerEvent>& events, const std::string& text) {
+  return base::WritePointerScript(events, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 class BoardPointerSeed : public testing::EditTest {};
@@ -61,8 +68,21 @@ TEST_F(BoardPointerSeed, WritesTheBoardPointerSeeds) {
       events.insert(events.end(), {{16 + 6, last.x + 25, last.y + 15}, {9, kProperties, 0}, {7, 0, 0},
                                    {9, kUndo, 0}, {9, kRedo, 0}});
       const std::string file = std::string(name) + "_" + std::to_string(seed) + ".bin";
-      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))));
+      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), Script(events, text)));
     }
+  }
+  int far = 0;
+  for (const testing::FarCase& c : testing::FarCases()) {
+    ExperimentText t;
+    ASSERT_TRUE(ReadExperimentText(testing::ExampleBytes(c.example), t).ok) << c.example;
+    c.change(t);
+    std::vector<base::PointerEvent> events;
+    for (gfx::Point p : {gfx::Point{60, 60}, gfx::Point{200, 150}, gfx::Point{400, 300}, gfx::Point{800, 478}})
+      events.insert(events.end(), {{0, p.x, p.y}, {2, p.x + 7, p.y + 3}, {5, p.x + 7, p.y + 3}});
+    events.insert(events.end(), {{9, kZoomIn, 0}, {9, kRotate, 0}, {16 + 5, 60, 60}, {9, kProperties, 0}, {7, 0, 0},
+                                 {8, 0, 0}, {9, kUndo, 0}});
+    const std::string file = "far_" + std::to_string(far++) + ".bin";
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), Script(events, WriteExperimentText(t))));
   }
 }
 

@@ -12,22 +12,16 @@
 #include <climits>
 #include <functional>
 
-#include "circuit/catalogue/catalogue.h"
 #include "circuit/dialogs/annotation_editing.h"
-#include "circuit/documents/component_types.h"
 #include "circuit/dialogs/properties_command.h"
 #include "circuit/edit/commands.h"
+#include "circuit/edit/tests/far_cases.h"
 #include "circuit/edit/tests/edit_fixture.h"
 #include "circuit/scene/idle.h"
 
 namespace circuit {
 namespace {
 
-struct FarCase {
-  const char* what;
-  const char* example;
-  std::function<void(ExperimentText&)> change;
-};
 
 // What a text stores of where things stand: the components' places and
 // turns, the wires' points, the texts' and curves' places and the box.
@@ -48,7 +42,7 @@ void Confirm(PropertyDialog& d) {
   d.SpeedButton1Click();
 }
 
-class FarValues : public testing::EditTest, public ::testing::WithParamInterface<FarCase> {
+class FarValues : public testing::EditTest, public ::testing::WithParamInterface<testing::FarCase> {
  protected:
   void Paint() { manager_->PaintScene(); }
   // What the window does after an event: a few computations and a repaint.
@@ -125,7 +119,7 @@ class FarValues : public testing::EditTest, public ::testing::WithParamInterface
 };
 
 TEST_P(FarValues, AreReadPaintedWorkedAndWritten) {
-  const FarCase& c = GetParam();
+  const testing::FarCase& c = GetParam();
   ExperimentText t;
   ASSERT_TRUE(ReadExperimentText(testing::ExampleBytes(c.example), t).ok) << c.example;
   c.change(t);
@@ -147,139 +141,8 @@ TEST_P(FarValues, AreReadPaintedWorkedAndWritten) {
   (void)WriteExperimentFile(*manager_);
 }
 
-template <class Each>
-void ForComponents(ExperimentText& t, Each each) {
-  for (CircuitRecord& r : t.records)
-    if (auto* c = std::get_if<ComponentRecord>(&r)) each(*c);
-}
 
-template <class Each>
-void ForWires(ExperimentText& t, Each each) {
-  for (CircuitRecord& r : t.records)
-    if (auto* w = std::get_if<WireRecord>(&r)) each(*w);
-}
-
-const FarCase kFarCases[] = {
-    {"components at the largest int", "ohms_law",
-     [](ExperimentText& t) { ForComponents(t, [](ComponentRecord& c) { c.x = c.y = INT_MAX; }); }},
-    {"components at the least int", "ohms_law",
-     [](ExperimentText& t) { ForComponents(t, [](ComponentRecord& c) { c.x = c.y = INT_MIN; }); }},
-    {"leads as long as an int either way", "ohms_law",
-     [](ExperimentText& t) {
-       ForComponents(t, [](ComponentRecord& c) {
-         for (int k = 0; k < c.terminal_count; ++k) c.leads[static_cast<size_t>(k)] = k % 2 ? INT_MAX : INT_MIN;
-       });
-     }},
-    {"components at the least int with leads of the largest", "ohms_law",
-     [](ExperimentText& t) {
-       ForComponents(t, [](ComponentRecord& c) {
-         c.x = c.y = INT_MIN;
-         for (int k = 0; k < c.terminal_count; ++k) c.leads[static_cast<size_t>(k)] = INT_MAX;
-       });
-     }},
-    {"a component of every kind at each end of an int with leads to the other", "ohms_law",
-     [](ExperimentText& t) {
-       // Their sideways leads end on the board, each on a row of its own,
-       // where a double click works the dials, switches and buttons of
-       // those that have them.
-       t.records.clear();
-       for (int type = 1; type <= 45; ++type) {
-         if (FindCatalogueEntry(static_cast<ComponentType>(type)) == nullptr) continue;
-         for (const bool least : {true, false}) {
-           ComponentRecord c;
-           c.name = "器件" + std::to_string(type) + (least ? "甲" : "乙");
-           c.type = static_cast<ComponentType>(type);
-           c.x = least ? INT_MIN : INT_MAX;
-           c.y = 20 * type + (least ? 0 : 1000);
-           c.value_count = PerTypeValueCount(c.type);
-           c.terminal_count = kRecordTerminalCapacity;
-           c.leads.fill(least ? INT_MAX : INT_MIN);
-           t.records.emplace_back(c);
-         }
-       }
-     }},
-    {"a component of every kind with its values at the largest floats, its terminals on the board", "ohms_law",
-     [](ExperimentText& t) {
-       t.records.clear();
-       for (int type = 1; type <= 45; ++type) {
-         if (FindCatalogueEntry(static_cast<ComponentType>(type)) == nullptr) continue;
-         ComponentRecord c;
-         c.name = "器件" + std::to_string(type);
-         c.type = static_cast<ComponentType>(type);
-         c.x = 600;
-         c.y = 20 * type;
-         c.value_count = PerTypeValueCount(c.type);
-         for (size_t k = 0; k < c.values.size(); ++k) c.values[k] = k % 2 ? 3e38 : -3e38;
-         t.records.emplace_back(c);
-       }
-     }},
-    {"every value of every component at the largest float", "rheostat_bulb",
-     [](ExperimentText& t) {
-       ForComponents(t, [](ComponentRecord& c) {
-         for (int k = 0; k < c.value_count; ++k) c.values[static_cast<size_t>(k)] = k % 2 ? 3e38 : -3e38;
-       });
-     }},
-    {"quarter turns past an int", "ohms_law",
-     [](ExperimentText& t) { ForComponents(t, [](ComponentRecord& c) { c.quarter_turns = 1e15; }); }},
-    {"wires through both ends of an int with their currents shown", "ohms_law",
-     [](ExperimentText& t) {
-       ForWires(t, [](WireRecord& w) {
-         w.points.insert(w.points.begin() + 1, {WirePoint{INT_MAX, INT_MAX}, WirePoint{INT_MAX, INT_MIN},
-                                                WirePoint{INT_MIN, INT_MIN}});
-         w.direction_shown = true;
-       });
-     }},
-    {"wires of the least width, bent at the largest int", "ohms_law",
-     [](ExperimentText& t) {
-       ForWires(t, [](WireRecord& w) {
-         w.points.insert(w.points.begin() + 1, WirePoint{INT_MAX, INT_MAX});
-         w.width = INT_MIN;
-       });
-     }},
-    {"texts at the largest int in the tallest fonts", "capacitor_charging",
-     [](ExperimentText& t) {
-       for (TextRecord& r : t.texts) {
-         r.x = r.y = INT_MAX;
-         r.height = INT_MIN;
-         r.size = INT_MAX;
-       }
-     }},
-    {"texts at the least int", "capacitor_charging",
-     [](ExperimentText& t) {
-       for (TextRecord& r : t.texts) {
-         r.x = r.y = INT_MIN;
-         r.height = INT_MAX;
-       }
-     }},
-    {"a curve whose origin, at the largest int, is dragged on its row", "capacitor_charging",
-     [](ExperimentText& t) {
-       for (CurveRecord& r : t.curves) {
-         r.x = 730;
-         r.y = 180;
-         r.origin_x = INT_MAX;
-         r.origin_y = 300;
-       }
-     }},
-    {"a closed box over every int and a curve and texts at the largest", "capacitor_charging",
-     [](ExperimentText& t) {
-       t.has_black_box = true;
-       t.black_box_closed = true;
-       t.black_box_rect[0] = t.black_box_rect[1] = INT_MIN;
-       t.black_box_rect[2] = t.black_box_rect[3] = INT_MAX;
-       // The curve within the box by its whole width.
-       for (CurveRecord& r : t.curves) r.x = r.y = INT_MAX - 352;
-       for (TextRecord& r : t.texts) r.x = r.y = INT_MAX;
-     }},
-    {"a closed box over every int", "ohms_law",
-     [](ExperimentText& t) {
-       t.has_black_box = true;
-       t.black_box_closed = true;
-       t.black_box_rect[0] = t.black_box_rect[1] = INT_MIN;
-       t.black_box_rect[2] = t.black_box_rect[3] = INT_MAX;
-     }},
-};
-
-INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(kFarCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(testing::FarCases()), [](const auto& info) {
   std::string name;
   for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;

@@ -1,5 +1,8 @@
 // Writes the seed files of the pointer fuzzer's corpus when
-// TORVANE_WRITE_CORPUS names a folder; otherwise skipped. Each example
+// TORVANE_WRITE_CORPUS names a folder; otherwise skipped. The far-values
+// documents come too, with their drags, a run, and the sheets of what is
+// pressed, so that the fuzzer starts from places and sizes at the ends of an
+// int as well. Each example
 // document comes with a pointer script that grabs its objects where they
 // answer a press (a handle where one answers, else the body), drags each
 // a little, runs the scene, drags again, confirms the last one's property
@@ -11,6 +14,7 @@
 #include <optional>
 
 #include "optics/document/document.h"
+#include "optics/edit/tests/far_cases.h"
 #include "platform/base/pointer_script.h"
 #include "platform/io/files.h"
 
@@ -71,6 +75,22 @@ TEST(PointerSeed, WritesThePointerSeeds) {
   const auto document = io::ReadFile(examples + "/periscope.exo");
   ASSERT_TRUE(document);
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "band.bin"), base::WritePointerScript(band, *document)));
+  int far = 0;
+  for (const far::FarCase& c : far::FarCases()) {
+    OpticsScene scene(1024, 735);
+    FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+    c.build(scene);
+    scene.RedrawScene();
+    std::vector<base::PointerEvent> events;
+    for (size_t i = 0; i < c.drag.size(); ++i) {
+      const auto [x, y] = c.drag[i];
+      events.push_back({uint8_t(i == 0 ? 0 : 1), x, y});
+    }
+    if (!c.drag.empty()) events.push_back({4, c.drag.back().first, c.drag.back().second});
+    events.insert(events.end(), {{5, 0, 0}, {0, 100, 20}, {7, 0, 0}, {4, 100, 20}, {6, 0, 0}});
+    const std::string file = "far_" + std::to_string(far++) + ".bin";
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, WriteDocument(scene))));
+  }
 }
 
 }  // namespace
