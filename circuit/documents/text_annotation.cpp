@@ -19,7 +19,8 @@ bool Inside(int64_t px, int64_t py, int64_t left, int64_t top, int64_t right, in
   return px >= left && px < right && py >= top && py < bottom;
 }
 
-bool Intersect(int64_t l1, int64_t t1, int64_t r1, int64_t b1, int64_t l2, int64_t t2, int64_t r2, int64_t b2) {
+bool Intersect(int64_t l1, int64_t t1, int64_t r1, int64_t b1, int64_t l2, int64_t t2, int64_t r2,
+               int64_t b2) {
   return std::max(l1, l2) < std::min(r1, r2) && std::max(t1, t2) < std::min(b1, b2);
 }
 
@@ -207,8 +208,8 @@ bool BText::SelectByRect(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) {
     selected = Inside(x1, y1, int64_t{x} - 2, int64_t{y} - 2, right, bottom);
   } else {
-    selected = Intersect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), int64_t{x} - 2,
-                         int64_t{y} - 2, right, bottom);
+    selected = Intersect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                         int64_t{x} - 2, int64_t{y} - 2, right, bottom);
   }
   return selected;
 }

@@ -1,10 +1,10 @@
 // Dragging the selection, drawing a wire from terminal to terminal through
 // bend points, and linking a wire element again to the parts it names.
-#include "circuit/scene/board_geometry.h"
 #include "circuit/edit/commands.h"
 #include "circuit/engine/multi_joint.h"
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/scene/board_geometry.h"
 #include "circuit/scene/manager.h"
 #include "platform/text/number.h"
 

@@ -23,8 +23,8 @@ bool Inside(const gfx::Rect& r, int x, int y) {
 // In 64 bits, held within the int range: a text may put the picture at
 // either end of it.
 gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy) {
-  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy), text::SaturateToInt(r.right + dx),
-          text::SaturateToInt(r.bottom + dy)};
+  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy),
+          text::SaturateToInt(r.right + dx), text::SaturateToInt(r.bottom + dy)};
 }
 
 gfx::Rect ScaledRect(const gfx::Rect& r, double f) {
@@ -79,8 +79,8 @@ void ResistanceBox::ClickAt(MouseButton button, int x, int y) {
       dial_markers[j] = {markers[j].x + place.x, markers[j].y + place.y};
     const gfx::Rect dial = Shifted(knob, place.x, place.y);
     int& digit = digits_[static_cast<size_t>(i)];
-    const int way =
-        DialTurnDirection(dial.left, dial.top, dial.right, dial.bottom, dial_markers, digit, local.x, local.y);
+    const int way = DialTurnDirection(dial.left, dial.top, dial.right, dial.bottom, dial_markers, digit,
+                                      local.x, local.y);
     if (way == 1) digit = digit == 0 ? 9 : digit - 1;
     if (way == 2) digit = digit == 9 ? 0 : digit + 1;
     break;

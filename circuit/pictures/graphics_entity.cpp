@@ -226,7 +226,9 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   canvas.font.color = gfx::clBlack;
   const double r = 2 * zoom_ + 1;
   // A lead a text stretches past the far bound ends there.
-  auto at = [&](const gfx::Point& p) { return gfx::Point{gfx::Clip(int64_t{p.x} + x), gfx::Clip(int64_t{p.y} + y)}; };
+  auto at = [&](const gfx::Point& p) {
+    return gfx::Point{gfx::Clip(int64_t{p.x} + x), gfx::Clip(int64_t{p.y} + y)};
+  };
   auto circle = [&](const gfx::Point& c) {
     const gfx::Point b = at(c);
     const double cx = b.x, cy = b.y;

@@ -68,8 +68,8 @@ bool Graphics_Potentiometer::HitTest(int x, int y) {
   // In 64 bits: a text may put the picture, and its values the slider,
   // at either end of the int range.
   const int64_t left = int64_t{at.x} + slider.x - 5, top = int64_t{at.y} + slider.y - 5;
-  grabbed_ = Inside(left, top, static_cast<int64_t>(left + z * width + 5), static_cast<int64_t>(top + z * height + 5),
-                    x, y);
+  grabbed_ = Inside(left, top, static_cast<int64_t>(left + z * width + 5),
+                    static_cast<int64_t>(top + z * height + 5), x, y);
   const bool hit = grabbed_ || Graphics_Entity::HitTest(x, y);
   SetSelected(hit);
   return hit;

@@ -143,7 +143,9 @@ int Graphics_Entity::LeadLength(int k) const {
 
 gfx::Point Graphics_Entity::OnBoard(const gfx::Point& p) const { return {Sum(x_, p.x), Sum(y_, p.y)}; }
 
-gfx::Point Graphics_Entity::OnPicture(int x, int y) const { return {Sum(x, -int64_t{x_}), Sum(y, -int64_t{y_})}; }
+gfx::Point Graphics_Entity::OnPicture(int x, int y) const {
+  return {Sum(x, -int64_t{x_}), Sum(y, -int64_t{y_})};
+}
 
 gfx::Point Graphics_Entity::TerminalPoint(int k) const {
   if (k < 1 || k > TerminalCount()) return {x_, y_};

@@ -110,8 +110,8 @@ void TManager::PaintClosedBox(gfx::Canvas& c) const {
     c.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
     c.brush.style = gfx::BrushStyle::Clear;
     const gfx::Rect& b = blackBoxRect;
-    c.Rectangle(gfx::Clip(int64_t{b.left} - 4), gfx::Clip(int64_t{b.top} - 4), gfx::Clip(int64_t{b.right} + 4),
-                gfx::Clip(int64_t{b.bottom} + 4));
+    c.Rectangle(gfx::Clip(int64_t{b.left} - 4), gfx::Clip(int64_t{b.top} - 4),
+                gfx::Clip(int64_t{b.right} + 4), gfx::Clip(int64_t{b.bottom} + 4));
   }
   c.pen = pen;
 }

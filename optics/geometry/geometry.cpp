@@ -279,7 +279,8 @@ std::vector<IntPoint> ToIntPoints(std::span<const BaseDataStruct> points, bool c
 
 IntRect NormalizeRect(const IntRect& r) {
   // Corners at either end of an int have their middle in 64 bits.
-  const int cx = static_cast<int>((int64_t{r.left} + r.right) / 2), cy = static_cast<int>((int64_t{r.top} + r.bottom) / 2);
+  const int cx = static_cast<int>((int64_t{r.left} + r.right) / 2),
+            cy = static_cast<int>((int64_t{r.top} + r.bottom) / 2);
   const double w = std::abs(static_cast<double>(r.right) - r.left), h = std::abs(static_cast<double>(r.bottom) - r.top);
   return {Trunc(cx - w * 0.5), Trunc(cy - h * 0.5), Trunc(cx + w * 0.5), Trunc(cy + h * 0.5)};
 }

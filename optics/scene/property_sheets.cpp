@@ -243,8 +243,9 @@ void FourPrism::ShowProperties(PropertyList& list) {
   // Corners at either end of an int are wider apart than an int holds.
   list.Fill({AxisRow(*this, "X1", P[0].x, 1), AxisRow(*this, "Y1", P[0].y, 2),
              L::Int("宽度", text::SaturateToInt(int64_t{r.right} - r.left)),
-             L::Int("高度", text::SaturateToInt(int64_t{r.bottom} - r.top)), L::YesNo("是否填充", Filled != 0, true),
-             L::Colour("填充颜色", FillColor), L::Colour("颜色", Color), L::Typed("折射率", FloatText6(Index))});
+             L::Int("高度", text::SaturateToInt(int64_t{r.bottom} - r.top)),
+             L::YesNo("是否填充", Filled != 0, true), L::Colour("填充颜色", FillColor),
+             L::Colour("颜色", Color), L::Typed("折射率", FloatText6(Index))});
 }
 
 bool FourPrism::ApplyProperties(PropertyList& list) {

@@ -36,7 +36,8 @@ inline PointerScript ReadPointerScript(std::span<const uint8_t> input) {
   const size_t n = std::min<size_t>(input[0] & 31, (input.size() - 1) / kPointerEventBytes);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* e = input.data() + 1 + i * kPointerEventBytes;
-    s.events.push_back({e[0], static_cast<int16_t>(e[1] | e[2] << 8), static_cast<int16_t>(e[3] | e[4] << 8)});
+    s.events.push_back(
+        {e[0], static_cast<int16_t>(e[1] | e[2] << 8), static_cast<int16_t>(e[3] | e[4] << 8)});
   }
   s.document = input.subspan(1 + n * kPointerEventBytes);
   return s;
@@ -51,8 +52,8 @@ inline std::vector<uint8_t> WritePointerScript(std::span<const PointerEvent> eve
     const PointerEvent& e = events[i];
     const auto x = static_cast<uint16_t>(static_cast<int16_t>(e.x));
     const auto y = static_cast<uint16_t>(static_cast<int16_t>(e.y));
-    bytes.insert(bytes.end(), {e.what, static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y),
-                               static_cast<uint8_t>(y >> 8)});
+    bytes.insert(bytes.end(), {e.what, static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
+                               static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8)});
   }
   bytes.insert(bytes.end(), document.begin(), document.end());
   return bytes;

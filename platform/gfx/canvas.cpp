@@ -363,7 +363,8 @@ void Canvas::FillRegion(const Region& region) {
   if (!BrushVisible(brush)) return;
   if (work_) {
     const Rect b = region.Bounds();
-    return Count(paint_work::Area(static_cast<double>(b.Width64()), static_cast<double>(b.Height64()), work_->frame));
+    return Count(
+        paint_work::Area(static_cast<double>(b.Width64()), static_cast<double>(b.Height64()), work_->frame));
   }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
@@ -665,7 +666,8 @@ void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf
     // Only the part within the clip shows; a box any ints wide is then one
     // the painter can take.
     const Rect shown = Intersect(*fill, clip);
-    if (!IsEmpty(shown)) p.fillRect(QRect(shown.left, shown.top, shown.Width(), shown.Height()), ToQColor(c.brush.color));
+    if (!IsEmpty(shown))
+      p.fillRect(QRect(shown.left, shown.top, shown.Width(), shown.Height()), ToQColor(c.brush.color));
   }
   p.setPen(ToQColor(c.font.color));
   p.setFont(impl.qfont);
@@ -789,7 +791,8 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
 
 void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
   if (work_) {
-    const bool stretched = dest.Width64() != source_rect.Width64() || dest.Height64() != source_rect.Height64();
+    const bool stretched =
+        dest.Width64() != source_rect.Width64() || dest.Height64() != source_rect.Height64();
     return Count(paint_work::Copy(Apart(dest.left, dest.right), Apart(dest.top, dest.bottom), stretched,
                                   work_->frame));
   }

@@ -3,8 +3,8 @@
 // with a given number of significant digits, a fixed format, and strict
 // parsing. The decimal separator is a setting ("." by default).
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -44,10 +44,22 @@ using circuit::BoardCommand;
 
 // The menu commands a user reaches, in the popup and main menus.
 constexpr BoardCommand kCommands[] = {
-    BoardCommand::CurrentDirection, BoardCommand::View,   BoardCommand::WireStyle, BoardCommand::Copy,
-    BoardCommand::PasteHere,        BoardCommand::DeleteHere, BoardCommand::ZoomIn, BoardCommand::ZoomOut,
-    BoardCommand::Rotate,           BoardCommand::Repair, BoardCommand::Labels,    BoardCommand::Properties,
-    BoardCommand::Paste,            BoardCommand::Delete, BoardCommand::Undo,      BoardCommand::Redo,
+    BoardCommand::CurrentDirection,
+    BoardCommand::View,
+    BoardCommand::WireStyle,
+    BoardCommand::Copy,
+    BoardCommand::PasteHere,
+    BoardCommand::DeleteHere,
+    BoardCommand::ZoomIn,
+    BoardCommand::ZoomOut,
+    BoardCommand::Rotate,
+    BoardCommand::Repair,
+    BoardCommand::Labels,
+    BoardCommand::Properties,
+    BoardCommand::Paste,
+    BoardCommand::Delete,
+    BoardCommand::Undo,
+    BoardCommand::Redo,
 };
 constexpr int kKeys[] = {circuit::kKeyDelete, circuit::kKeyLeft, circuit::kKeyUp, circuit::kKeyRight,
                          circuit::kKeyDown};
@@ -74,7 +86,8 @@ struct Board {
   }
   circuit::TClock clock;
   circuit::Matrix matrix;
-  std::unique_ptr<circuit::CommandHistoryManager> history = std::make_unique<circuit::CommandHistoryManager>();
+  std::unique_ptr<circuit::CommandHistoryManager> history =
+      std::make_unique<circuit::CommandHistoryManager>();
   circuit::PropertyDialogs dialogs;
   circuit::TextDialog text_dialog;
   circuit::CurveDialog curve_dialog;

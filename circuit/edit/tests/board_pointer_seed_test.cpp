@@ -34,7 +34,8 @@ std::optional<gfx::Point> PressPlace(Graphics_Impl& picture) {
 }
 
 std::vector<uint8_t> Script(const std::vector<base::PointerEvent>& events, const std::string& text) {
-  return base::WritePointerScript(events, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return base::WritePointerScript(events,
+                                  std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 class BoardPointerSeed : public testing::EditTest {};
@@ -42,8 +43,8 @@ class BoardPointerSeed : public testing::EditTest {};
 TEST_F(BoardPointerSeed, WritesTheBoardPointerSeeds) {
   const char* folder = std::getenv("TORVANE_WRITE_CORPUS");
   if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";
-  for (const char* name : {"capacitor_charging", "cell_switch_bulb", "ohms_law", "relay_switch", "rheostat_bulb",
-                           "wheatstone_bridge"}) {
+  for (const char* name : {"capacitor_charging", "cell_switch_bulb", "ohms_law", "relay_switch",
+                           "rheostat_bulb", "wheatstone_bridge"}) {
     const std::string text = testing::ExampleBytes(name);
     ASSERT_FALSE(text.empty()) << name;
     // Each example joins the board of those before it: only its own
@@ -61,12 +62,19 @@ TEST_F(BoardPointerSeed, WritesTheBoardPointerSeeds) {
       std::vector<base::PointerEvent> events;
       for (size_t i = first; i < std::min(first + 3, places.size()); ++i) {
         const gfx::Point p = places[i];
-        events.insert(events.end(), {{2, p.x, p.y}, {0, p.x, p.y}, {2, p.x + 10, p.y + 6}, {2, p.x + 25, p.y + 15},
-                                     {5, p.x + 25, p.y + 15}, {9, kZoomIn, 0}, {9, kRotate, 0}, {8, kRightKey, 0}});
+        events.insert(events.end(), {{2, p.x, p.y},
+                                     {0, p.x, p.y},
+                                     {2, p.x + 10, p.y + 6},
+                                     {2, p.x + 25, p.y + 15},
+                                     {5, p.x + 25, p.y + 15},
+                                     {9, kZoomIn, 0},
+                                     {9, kRotate, 0},
+                                     {8, kRightKey, 0}});
       }
       const gfx::Point last = places[std::min(first + 3, places.size()) - 1];
-      events.insert(events.end(), {{16 + 6, last.x + 25, last.y + 15}, {9, kProperties, 0}, {7, 0, 0},
-                                   {9, kUndo, 0}, {9, kRedo, 0}});
+      events.insert(
+          events.end(),
+          {{16 + 6, last.x + 25, last.y + 15}, {9, kProperties, 0}, {7, 0, 0}, {9, kUndo, 0}, {9, kRedo, 0}});
       const std::string file = std::string(name) + "_" + std::to_string(seed) + ".bin";
       ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), Script(events, text)));
     }
@@ -77,10 +85,16 @@ TEST_F(BoardPointerSeed, WritesTheBoardPointerSeeds) {
     ASSERT_TRUE(ReadExperimentText(testing::ExampleBytes(c.example), t).ok) << c.example;
     c.change(t);
     std::vector<base::PointerEvent> events;
-    for (gfx::Point p : {gfx::Point{60, 60}, gfx::Point{200, 150}, gfx::Point{400, 300}, gfx::Point{800, 478}})
+    for (gfx::Point p :
+         {gfx::Point{60, 60}, gfx::Point{200, 150}, gfx::Point{400, 300}, gfx::Point{800, 478}})
       events.insert(events.end(), {{0, p.x, p.y}, {2, p.x + 7, p.y + 3}, {5, p.x + 7, p.y + 3}});
-    events.insert(events.end(), {{9, kZoomIn, 0}, {9, kRotate, 0}, {16 + 5, 60, 60}, {9, kProperties, 0}, {7, 0, 0},
-                                 {8, 0, 0}, {9, kUndo, 0}});
+    events.insert(events.end(), {{9, kZoomIn, 0},
+                                 {9, kRotate, 0},
+                                 {16 + 5, 60, 60},
+                                 {9, kProperties, 0},
+                                 {7, 0, 0},
+                                 {8, 0, 0},
+                                 {9, kUndo, 0}});
     const std::string file = "far_" + std::to_string(far++) + ".bin";
     ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), Script(events, WriteExperimentText(t))));
   }

@@ -42,7 +42,8 @@ inline const std::vector<FarCase>& FarCases() {
       {"leads as long as an int either way", "ohms_law",
        [](ExperimentText& t) {
          ForComponents(t, [](ComponentRecord& c) {
-           for (int k = 0; k < c.terminal_count; ++k) c.leads[static_cast<size_t>(k)] = k % 2 ? INT_MAX : INT_MIN;
+           for (int k = 0; k < c.terminal_count; ++k)
+             c.leads[static_cast<size_t>(k)] = k % 2 ? INT_MAX : INT_MIN;
          });
        }},
       {"components at the least int with leads of the largest", "ohms_law",
@@ -73,7 +74,8 @@ inline const std::vector<FarCase>& FarCases() {
            }
          }
        }},
-      {"a component of every kind with its values at the largest floats, its terminals on the board", "ohms_law",
+      {"a component of every kind with its values at the largest floats, its terminals on the board",
+       "ohms_law",
        [](ExperimentText& t) {
          t.records.clear();
          for (int type = 1; type <= 45; ++type) {

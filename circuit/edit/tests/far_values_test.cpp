@@ -15,25 +15,26 @@
 #include "circuit/dialogs/annotation_editing.h"
 #include "circuit/dialogs/properties_command.h"
 #include "circuit/edit/commands.h"
-#include "circuit/edit/tests/far_cases.h"
 #include "circuit/edit/tests/edit_fixture.h"
+#include "circuit/edit/tests/far_cases.h"
 #include "circuit/scene/idle.h"
 
 namespace circuit {
 namespace {
-
 
 // What a text stores of where things stand: the components' places and
 // turns, the wires' points, the texts' and curves' places and the box.
 std::vector<double> Places(const ExperimentText& t) {
   std::vector<double> v(std::begin(t.black_box_rect), std::end(t.black_box_rect));
   for (const CircuitRecord& r : t.records) {
-    if (const auto* c = std::get_if<ComponentRecord>(&r)) v.insert(v.end(), {double(c->x), double(c->y), c->quarter_turns});
+    if (const auto* c = std::get_if<ComponentRecord>(&r))
+      v.insert(v.end(), {double(c->x), double(c->y), c->quarter_turns});
     if (const auto* w = std::get_if<WireRecord>(&r))
       for (const WirePoint& p : w->points) v.insert(v.end(), {double(p.x), double(p.y)});
   }
   for (const TextRecord& r : t.texts) v.insert(v.end(), {double(r.x), double(r.y)});
-  for (const CurveRecord& r : t.curves) v.insert(v.end(), {double(r.x), double(r.y), double(r.origin_x), double(r.origin_y)});
+  for (const CurveRecord& r : t.curves)
+    v.insert(v.end(), {double(r.x), double(r.y), double(r.origin_x), double(r.origin_y)});
   return v;
 }
 
@@ -54,8 +55,12 @@ class FarValues : public testing::EditTest, public ::testing::WithParamInterface
     PropertyDialogs dialogs;
     TextDialog text_dialog;
     CurveDialog curve_dialog;
-    manager_->showTextDialog = [&](BText& t, const std::vector<Variable*>& v) { EditText(t, text_dialog, v, Confirm); };
-    manager_->showCurveDialog = [&](Curve& c, const std::vector<Variable*>& v) { EditCurve(c, curve_dialog, v, Confirm); };
+    manager_->showTextDialog = [&](BText& t, const std::vector<Variable*>& v) {
+      EditText(t, text_dialog, v, Confirm);
+    };
+    manager_->showCurveDialog = [&](Curve& c, const std::vector<Variable*>& v) {
+      EditCurve(c, curve_dialog, v, Confirm);
+    };
     input_.repaint = [this] { Paint(); };
     input_.properties = [&] {
       PropertiesHooks hooks;
@@ -71,7 +76,8 @@ class FarValues : public testing::EditTest, public ::testing::WithParamInterface
     // box takes its whole content), each dragged and nudged.
     Drag({2, 2}, {1290, 890});
     Idle();
-    for (gfx::Point p : {gfx::Point{60, 60}, gfx::Point{200, 150}, gfx::Point{400, 300}, gfx::Point{800, 478}}) {
+    for (gfx::Point p :
+         {gfx::Point{60, 60}, gfx::Point{200, 150}, gfx::Point{400, 300}, gfx::Point{800, 478}}) {
       MoveTo(p);
       input_.MouseDown(MouseButton::Left, 0, p.x, p.y);
       input_.MouseMove(0, p.x + 7, p.y + 3);
@@ -82,10 +88,11 @@ class FarValues : public testing::EditTest, public ::testing::WithParamInterface
         Idle();
       }
       input_.MouseUp(MouseButton::Right, 0, p.x + 7, p.y + 3);
-      for (BoardCommand c : {BoardCommand::ZoomIn, BoardCommand::ZoomIn, BoardCommand::ZoomOut, BoardCommand::Rotate,
-                             BoardCommand::View, BoardCommand::Labels, BoardCommand::CurrentDirection,
-                             BoardCommand::WireStyle, BoardCommand::Properties, BoardCommand::Copy,
-                             BoardCommand::PasteHere, BoardCommand::Undo, BoardCommand::Redo}) {
+      for (BoardCommand c :
+           {BoardCommand::ZoomIn, BoardCommand::ZoomIn, BoardCommand::ZoomOut, BoardCommand::Rotate,
+            BoardCommand::View, BoardCommand::Labels, BoardCommand::CurrentDirection, BoardCommand::WireStyle,
+            BoardCommand::Properties, BoardCommand::Copy, BoardCommand::PasteHere, BoardCommand::Undo,
+            BoardCommand::Redo}) {
         input_.Run(c);
         Idle();
       }
@@ -141,12 +148,13 @@ TEST_P(FarValues, AreReadPaintedWorkedAndWritten) {
   (void)WriteExperimentFile(*manager_);
 }
 
-
-INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(testing::FarCases()), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(testing::FarCases()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace circuit

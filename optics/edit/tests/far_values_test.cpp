@@ -63,7 +63,8 @@ TEST_P(FarValues, AreReadDrawnTracedDraggedAndSavedAsStored) { Exercise(GetParam
 
 INSTANTIATE_TEST_SUITE_P(Documents, FarValues, ::testing::ValuesIn(far::FarCases()), [](const auto& info) {
   std::string name;
-  for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = info.param.what; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 });
 

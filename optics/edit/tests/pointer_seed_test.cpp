@@ -60,21 +60,25 @@ TEST(PointerSeed, WritesThePointerSeeds) {
     constexpr size_t kPerSeed = 3 * 4;
     for (size_t first = 0, seed = 0; first < drags.size(); first += kPerSeed, ++seed) {
       const auto begin = drags.begin() + static_cast<std::ptrdiff_t>(first);
-      const std::vector<base::PointerEvent> some(begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerSeed, drags.size() - first)));
+      const std::vector<base::PointerEvent> some(
+          begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerSeed, drags.size() - first)));
       std::vector<base::PointerEvent> events = some;
       events.push_back({5, 0, 0});
       for (const base::PointerEvent& e : some) events.push_back({e.what, e.x + 31, e.y + 19});
       events.push_back({7, 0, 0});
       events.push_back({6, 0, 0});
       const std::string file = std::string(name) + "_" + std::to_string(seed) + ".bin";
-      ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, *document)));
+      ASSERT_TRUE(
+          io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, *document)));
     }
   }
   // A band drawn over empty paper, and a press and release on the spot.
-  const std::vector<base::PointerEvent> band{{0, 2, 2}, {1, 300, 200}, {1, 900, 700}, {4, 900, 700}, {0, 5, 5}, {4, 5, 5}};
+  const std::vector<base::PointerEvent> band{{0, 2, 2},     {1, 300, 200}, {1, 900, 700},
+                                             {4, 900, 700}, {0, 5, 5},     {4, 5, 5}};
   const auto document = io::ReadFile(examples + "/periscope.exo");
   ASSERT_TRUE(document);
-  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "band.bin"), base::WritePointerScript(band, *document)));
+  ASSERT_TRUE(
+      io::WriteFileAtomic(io::JoinPath(folder, "band.bin"), base::WritePointerScript(band, *document)));
   int far = 0;
   for (const far::FarCase& c : far::FarCases()) {
     OpticsScene scene(1024, 735);
@@ -89,7 +93,8 @@ TEST(PointerSeed, WritesThePointerSeeds) {
     if (!c.drag.empty()) events.push_back({4, c.drag.back().first, c.drag.back().second});
     events.insert(events.end(), {{5, 0, 0}, {0, 100, 20}, {7, 0, 0}, {4, 100, 20}, {6, 0, 0}});
     const std::string file = "far_" + std::to_string(far++) + ".bin";
-    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file), base::WritePointerScript(events, WriteDocument(scene))));
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, file),
+                                    base::WritePointerScript(events, WriteDocument(scene))));
   }
 }
 

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "platform/io/files.h"
 #include "platform/base/pointer_script.h"
+#include "platform/io/files.h"
 #include "thermal/document/reader.h"
 
 namespace thermal {
@@ -22,12 +22,14 @@ TEST(PointerSeed, WritesThePointerSeeds) {
   if (folder == nullptr) GTEST_SKIP() << "set TORVANE_WRITE_CORPUS to write the corpus";
   const char* source = std::getenv("TORVANE_SOURCE");
   ASSERT_NE(source, nullptr);
-  for (const char* name : {"adiabatic_compression", "boyle_piston", "coupled_cylinders", "gas_laws", "mercury_column"}) {
+  for (const char* name :
+       {"adiabatic_compression", "boyle_piston", "coupled_cylinders", "gas_laws", "mercury_column"}) {
     const auto text = io::ReadFile(std::string(source) + "/examples/thermal/" + name + ".scp");
     ASSERT_TRUE(text) << name;
     TManager manager;
     VariableNames names;
-    ASSERT_TRUE(LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+    ASSERT_TRUE(LoadFromText(manager,
+                             std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                              PictureSource(""), names)
                     .Complete())
         << name;
@@ -49,12 +51,19 @@ TEST(PointerSeed, WritesThePointerSeeds) {
     std::vector<base::PointerEvent> events;
     for (size_t i = 0; i < places.size() && i < 3; ++i) {
       const auto [x, y] = places[i];
-      events.insert(events.end(), {{0, x, y}, {2, x + 8, y + 5}, {2, x + 20, y + 12}, {5, x + 20, y + 12},
-                                   {kCtrl, x + 20, y + 12}, {2, x + 25, y + 12}, {5, 0, 0},
-                                   {kRight, x + 20, y + 12}, {11, 150, 120}});
+      events.insert(events.end(), {{0, x, y},
+                                   {2, x + 8, y + 5},
+                                   {2, x + 20, y + 12},
+                                   {5, x + 20, y + 12},
+                                   {kCtrl, x + 20, y + 12},
+                                   {2, x + 25, y + 12},
+                                   {5, 0, 0},
+                                   {kRight, x + 20, y + 12},
+                                   {11, 150, 120}});
     }
     events.insert(events.end(), {{12, 0, 0}, {6, 0, 0}, {9, 0, 0}, {9, 0, 0}, {7, 0, 0}});
-    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, std::string(name) + ".bin"), base::WritePointerScript(events, *text)));
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, std::string(name) + ".bin"),
+                                    base::WritePointerScript(events, *text)));
   }
 }
 

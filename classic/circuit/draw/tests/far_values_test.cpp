@@ -31,7 +31,8 @@ TEST_P(FarValues, AreReadDrawnAndWorked) {
     text = w.Bytes();
   }
   Rig rig;
-  ASSERT_EQ(rig.player.StartFromText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "far.txt"),
+  ASSERT_EQ(rig.player.StartFromText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                                     "far.txt"),
             VoltPlayer::Start::kStarted);
   MouseHost host;
   SceneMouse mouse(rig.player, rig.P(), host);
@@ -62,7 +63,8 @@ const FarCase kFarCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, FarValues, ::testing::ValuesIn(kFarCases), [](const auto& info) {
   std::string name;
-  for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = info.param.what; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 });
 

@@ -35,7 +35,8 @@ TEST(VoltPointerSeed, WritesThePointerSeeds) {
     for (int y = 0; y < 700; y += 3) {
       for (int x = 0; x < 1100; x += 3) {
         const int code = mouse.find_obj_to_move(x, y);
-        if (code > 0 && picked.insert(code * 1000 + rig.S().mouse.picked_index).second) places.push_back({x, y});
+        if (code > 0 && picked.insert(code * 1000 + rig.S().mouse.picked_index).second)
+          places.push_back({x, y});
       }
     }
     for (size_t first = 0, seed = 0; first < places.size(); first += 3, ++seed) {
@@ -44,8 +45,13 @@ TEST(VoltPointerSeed, WritesThePointerSeeds) {
       std::vector<base::PointerEvent> events;
       for (size_t i = first; i < std::min(first + 3, places.size()); ++i) {
         const WirePoint p = places[i];
-        events.insert(events.end(), {{0, p.x, p.y}, {2, p.x + 9, p.y + 5}, {2, p.x + 24, p.y + 14},
-                                     {5, p.x + 24, p.y + 14}, {7, 0, 0}, {8, 0, 0}, {9, 0, 0}});
+        events.insert(events.end(), {{0, p.x, p.y},
+                                     {2, p.x + 9, p.y + 5},
+                                     {2, p.x + 24, p.y + 14},
+                                     {5, p.x + 24, p.y + 14},
+                                     {7, 0, 0},
+                                     {8, 0, 0},
+                                     {9, 0, 0}});
       }
       events.insert(events.end(), {{12, 0, 0}, {13, 0, 0}, {14, 0, 0}, {16 + 5, 10, 10}});
       const std::string file = std::string(name) + "_" + std::to_string(seed) + ".bin";
