@@ -700,6 +700,9 @@ void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
                  (BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0));
   }
   if (painting_off) return;
+  // As TextOut places its text.
+  x = Far(x);
+  y = Far(y);
   EnsureFont(Drawing(), font);
   const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};

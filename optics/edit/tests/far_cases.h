@@ -4,6 +4,7 @@
 // test reads and works each, and the pointer fuzzer starts from them.
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,12 @@ inline const std::vector<FarCase>& FarCases() {
          box.Corners = {BaseDataStruct{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}};
          box.Filled = 1;
          box.Lines = {"甲", "乙"};
+       },
+       {}},
+      {"a text box on the drawing whose default text is centred past the largest int",
+       [](OpticsScene& s) {
+         auto& box = Add<DrawString>(s, "DrawString");
+         box.Corners = {BaseDataStruct{100, 100}, {300, 100}, {300, 4.5e9f}, {100, 4.5e9f}};
        },
        {}},
       {"a picture box spanning more than 2^31 pixels",
