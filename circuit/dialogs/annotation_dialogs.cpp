@@ -1,8 +1,10 @@
 #include "circuit/dialogs/annotation_dialogs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "platform/gfx/geometry.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
@@ -184,7 +186,8 @@ void CurveDialog::Clicked(const std::string& id) {
 
 void CurveDialog::MouseDown(const std::string& id, bool, int x, int y) {
   if (id != "Image1") return;
-  dragging = std::abs(x - originX) + std::abs(y - originY) < 10;
+  // In 64 bits: a curve's origin may lie anywhere an int does.
+  dragging = std::llabs(int64_t{x} - originX) + std::llabs(int64_t{y} - originY) < 10;
   if (dragging) {
     lastX = x;
     lastY = y;
@@ -193,8 +196,8 @@ void CurveDialog::MouseDown(const std::string& id, bool, int x, int y) {
 
 void CurveDialog::MouseMove(const std::string& id, int x, int y) {
   if (id != "Image1" || !dragging) return;
-  originX += x - lastX;
-  originY += y - lastY;
+  originX = text::SaturateToInt(int64_t{originX} + x - lastX);
+  originY = text::SaturateToInt(int64_t{originY} + y - lastY);
   if (originX < 0) originX = 1;
   if (originY < 0) originY = 1;
   if (originX > kPreviewWidth) originX = kPreviewWidth - 1;
@@ -225,7 +228,19 @@ bool CurveDialog::Confirm() {
 
 void CurveDialog::DrawPreview() {
   gfx::Canvas& c = preview_.Canvas();
-  const int w = kPreviewWidth, h = kPreviewHeight, ox = originX, oy = originY;
+  // A curve's origin may lie anywhere an int does: the grid is walked in 64
+  // bits from its first line within a margin of the preview (a number
+  // written by a line just off it still shows), and the axes are drawn
+  // where gfx draws, within its far bound.
+  const int w = kPreviewWidth, h = kPreviewHeight;
+  const int64_t ox = originX, oy = originY;
+  constexpr int64_t kMargin = 1024;
+  const auto first_up = [](int64_t from, int64_t low) {
+    return from >= low ? from : from + (low - from + kGridStep - 1) / kGridStep * kGridStep;
+  };
+  const auto first_down = [](int64_t from, int64_t high) {
+    return from <= high ? from : from - (from - high + kGridStep - 1) / kGridStep * kGridStep;
+  };
   c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
   c.pen = {gfx::clBlack, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
   c.Rectangle(-1, -1, w + 1, h + 1);
@@ -233,39 +248,40 @@ void CurveDialog::DrawPreview() {
   c.brush.style = gfx::BrushStyle::Clear;
 
   c.pen.color = gfx::clOlive;
-  const auto h_line = [&](int y) {
-    c.MoveTo(0, y);
-    c.LineTo(w, y);
-    c.TextOut(ox + 2, y, text::FloatToStr((oy - y) * yScale));
+  const auto h_line = [&](int64_t y) {
+    c.MoveTo(0, static_cast<int>(y));
+    c.LineTo(w, static_cast<int>(y));
+    c.TextOut(gfx::Clip(ox + 2), static_cast<int>(y), text::FloatToStr(static_cast<double>(oy - y) * yScale));
   };
-  const auto v_line = [&](int x) {
-    c.MoveTo(x, 0);
-    c.LineTo(x, h);
-    c.TextOut(x - 2, oy, text::FloatToStr((x - ox) * xScale));
+  const auto v_line = [&](int64_t x) {
+    c.MoveTo(static_cast<int>(x), 0);
+    c.LineTo(static_cast<int>(x), h);
+    c.TextOut(static_cast<int>(x) - 2, gfx::Clip(oy), text::FloatToStr(static_cast<double>(x - ox) * xScale));
   };
-  for (int y = oy + kGridStep; y < h; y += kGridStep) h_line(y);
-  for (int y = oy - kGridStep; y >= 1; y -= kGridStep) h_line(y);
-  for (int x = ox + kGridStep; x < w; x += kGridStep) v_line(x);
-  for (int x = ox - kGridStep; x >= 1; x -= kGridStep) v_line(x);
+  for (int64_t y = first_up(oy + kGridStep, -kMargin); y < h; y += kGridStep) h_line(y);
+  for (int64_t y = first_down(oy - kGridStep, h + kMargin); y >= 1; y -= kGridStep) h_line(y);
+  for (int64_t x = first_up(ox + kGridStep, -kMargin); x < w; x += kGridStep) v_line(x);
+  for (int64_t x = first_down(ox - kGridStep, w + kMargin); x >= 1; x -= kGridStep) v_line(x);
 
+  const int ax = gfx::Clip(ox), ay = gfx::Clip(oy);
   c.pen = {gfx::clBlack, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
-  c.TextOut(ox + 3, oy, "0");
-  c.MoveTo(0, oy);
-  c.LineTo(w, oy);
-  c.MoveTo(w, oy - 1);
-  c.LineTo(w - 8, oy - 4);
-  c.MoveTo(w, oy - 1);
-  c.LineTo(w - 8, oy + 3);
-  c.MoveTo(ox, 0);
-  c.LineTo(ox, h);
-  c.MoveTo(ox, 0);
-  c.LineTo(ox - 3, 8);
-  c.MoveTo(ox, 0);
-  c.LineTo(ox + 3, 8);
+  c.TextOut(ax + 3, ay, "0");
+  c.MoveTo(0, ay);
+  c.LineTo(w, ay);
+  c.MoveTo(w, ay - 1);
+  c.LineTo(w - 8, ay - 4);
+  c.MoveTo(w, ay - 1);
+  c.LineTo(w - 8, ay + 3);
+  c.MoveTo(ax, 0);
+  c.LineTo(ax, h);
+  c.MoveTo(ax, 0);
+  c.LineTo(ax - 3, 8);
+  c.MoveTo(ax, 0);
+  c.LineTo(ax + 3, 8);
 
   c.brush = {gfx::clWhite, gfx::BrushStyle::Solid};
   c.pen.color = dragging ? gfx::clRed : gfx::clBlack;
-  c.Ellipse(ox - 2, oy - 2, ox + 2, oy + 2);
+  c.Ellipse(ax - 2, ay - 2, ax + 2, ay + 2);
 }
 
 }  // namespace circuit

@@ -1,5 +1,7 @@
 #include "circuit/dialogs/machine_dialogs.h"
 
+#include <cstdint>
+
 #include "platform/text/number.h"
 
 namespace circuit {
@@ -10,7 +12,10 @@ MotorDialog::MotorDialog() : PropertyDialog("TForm16", "直流电动机", {}) {
   AddTrackBar("TrackBar1", 0, 10, 5);
 }
 
-void MotorDialog::Show() { SetPosition("TrackBar1", (coilTurns - 200) / 10 + 5); }
+// A coil a text gives any number of turns shows at the bar's nearer end.
+void MotorDialog::Show() {
+  SetPosition("TrackBar1", text::SaturateToInt((int64_t{coilTurns} - 200) / 10 + 5));
+}
 
 void MotorDialog::Moved(const std::string& id) {
   if (id == "TrackBar1") coilTurns = (Control(id).position - 5) * 10 + 200;

@@ -321,13 +321,16 @@ std::vector<gfx::PlotLabel> Curve::AxisLabels() {
 }
 
 void Curve::Draw(gfx::Canvas& canvas) {
-  canvas.Draw(x, y, picture_);
+  // Drawn where gfx draws, within its far bound: a curve a text puts past
+  // it is drawn there, off the board as it is.
+  const int left = gfx::Clip(x), top = gfx::Clip(y);
+  canvas.Draw(left, top, picture_);
   if (!selected) return;
   const gfx::Pen pen = canvas.pen;
   const gfx::BrushStyle brush = canvas.brush.style;
   canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
   canvas.brush.style = gfx::BrushStyle::Clear;
-  canvas.Rectangle(x - 4, y - 4, x + Width() + 4, y + Height() + 4);
+  canvas.Rectangle(left - 4, top - 4, left + Width() + 4, top + Height() + 4);
   canvas.pen = pen;
   canvas.brush.style = brush;
 }
@@ -355,14 +358,16 @@ bool Curve::SelectByRect(int x1, int y1, int x2, int y2) {
 }
 
 void Curve::MoveBy(int dx, int dy) {
+  // A place a text puts at either end of the int range stays there.
+  const auto moved = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
   if (origin_drag) {
-    origin_x += dx;
-    origin_y += dy;
+    origin_x = moved(origin_x, dx);
+    origin_y = moved(origin_y, dy);
   } else if (resize) {
     picture_.SetSize(Clamp(Width() + dx), Clamp(Height() + dy));
   } else {
-    x += dx;
-    y += dy;
+    x = moved(x, dx);
+    y = moved(y, dy);
     return;
   }
   DrawGrid();

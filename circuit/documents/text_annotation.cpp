@@ -1,22 +1,26 @@
 #include "circuit/documents/text_annotation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
 #include "circuit/engine/variable.h"
+#include "platform/gfx/geometry.h"
 #include "platform/text/number.h"
 
 namespace circuit {
 
 namespace {
 
-// The rectangle test with the right and bottom edges outside.
-bool Inside(int px, int py, int left, int top, int right, int bottom) {
+// The rectangle test with the right and bottom edges outside, in 64 bits:
+// a text may stand at either end of the int range.
+bool Inside(int64_t px, int64_t py, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   return px >= left && px < right && py >= top && py < bottom;
 }
 
-bool Intersect(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
+bool Intersect(int64_t l1, int64_t t1, int64_t r1, int64_t b1, int64_t l2, int64_t t2, int64_t r2,
+               int64_t b2) {
   return std::max(l1, l2) < std::min(r1, r2) && std::max(t1, t2) < std::min(b1, b2);
 }
 
@@ -143,27 +147,32 @@ void BText::Draw(gfx::Canvas& canvas) {
   if (!display_.empty()) {
     // An empty line still takes a line's height.
     auto height = [&](const std::string& s) { return canvas.TextHeight(s.empty() ? " " : s); };
-    int line_y = y;
+    // The extent in 64 bits, held within the int range: a text may stand at
+    // either end of it. Its lines are drawn where gfx draws, within its far
+    // bound.
+    int64_t line_y = y;
     int widest = canvas.TextWidth(display_[0]);
-    int heights = height(display_[0]) + 2;
-    right = x + 2 + widest;
-    canvas.TextOut(x, line_y, display_[0]);
+    int64_t heights = height(display_[0]) + 2;
+    int64_t extent = int64_t{x} + 2 + widest;
+    canvas.TextOut(gfx::Clip(x), gfx::Clip(line_y), display_[0]);
     for (size_t i = 1; i < display_.size(); ++i) {
       const int w = canvas.TextWidth(display_[i]);
       const int h = height(display_[i]);
       widest = std::max(widest, w);
-      right = std::max(right, x + 2 + w);
+      extent = std::max(extent, int64_t{x} + 2 + w);
       line_y += h + 2;
       heights += h + 2;
-      canvas.TextOut(x, line_y, display_[i]);
+      canvas.TextOut(gfx::Clip(x), gfx::Clip(line_y), display_[i]);
     }
-    bottom = line_y + height(display_[0]) + 2;
+    right = text::SaturateToInt(extent);
+    bottom = text::SaturateToInt(line_y + height(display_[0]) + 2);
     if (selected) {
       const gfx::Pen pen = canvas.pen;
       const gfx::BrushStyle brush = canvas.brush.style;
       canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
       canvas.brush.style = gfx::BrushStyle::Clear;
-      canvas.Rectangle(x - 4, y - 4, x + widest + 4, y + heights + 4);
+      const int left = gfx::Clip(x), top = gfx::Clip(y);
+      canvas.Rectangle(left - 4, top - 4, left + widest + 4, gfx::Clip(top + heights + 4));
       canvas.pen = pen;
       canvas.brush.style = brush;
     }
@@ -191,16 +200,16 @@ void BText::RemoveVariable(const Variable* variable) {
 }
 
 bool BText::HitTest(int px, int py) {
-  selected = Inside(px, py, x - 2, y - 2, right, bottom);
+  selected = Inside(px, py, int64_t{x} - 2, int64_t{y} - 2, right, bottom);
   return selected;
 }
 
 bool BText::SelectByRect(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) {
-    selected = Inside(x1, y1, x - 2, y - 2, right, bottom);
+    selected = Inside(x1, y1, int64_t{x} - 2, int64_t{y} - 2, right, bottom);
   } else {
-    selected = Intersect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), x - 2, y - 2, right,
-                         bottom);
+    selected = Intersect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                         int64_t{x} - 2, int64_t{y} - 2, right, bottom);
   }
   return selected;
 }

@@ -4,11 +4,13 @@
 // value, refreshed at every repaint. Placeholders are resolved when the
 // lines are given (SetContent) and when a text is copied; one whose name is
 // nobody's, and a "{" without a "}", stay as written.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "circuit/documents/experiment_text.h"
 #include "platform/gfx/canvas.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 
@@ -72,9 +74,10 @@ class BText {
   // pixels above and left of the position to the extent.
   bool HitTest(int x, int y);
   bool SelectByRect(int x1, int y1, int x2, int y2);
+  // A text at either end of the int range stays there.
   void MoveBy(int dx, int dy) {
-    x += dx;
-    y += dy;
+    x = text::SaturateToInt(int64_t{x} + dx);
+    y = text::SaturateToInt(int64_t{y} + dy);
   }
 
   // The text dialog's side of editing the text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "circuit/engine/message_media.h"
 #include "circuit/engine/models.h"
@@ -9,6 +10,7 @@
 #include "circuit/pictures/device_drawing.h"
 #include "circuit/pictures/drawing.h"
 #include "platform/gfx/region.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 
@@ -18,8 +20,11 @@ bool Inside(const gfx::Rect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-gfx::Rect Shifted(const gfx::Rect& r, int dx, int dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+// In 64 bits, held within the int range: a text may put the picture at
+// either end of it.
+gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy) {
+  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy),
+          text::SaturateToInt(r.right + dx), text::SaturateToInt(r.bottom + dy)};
 }
 
 gfx::Rect ScaledRect(const gfx::Rect& r, double f) {
@@ -64,9 +69,10 @@ float ResistanceBox::Value() const {
 
 void ResistanceBox::ClickAt(MouseButton button, int x, int y) {
   const gfx::Point at = GetPosition();
+  const gfx::Point local = OnPicture(x, y);
   for (int i = 0; i < kDials; ++i) {
     const gfx::Point place = dial_places[static_cast<size_t>(i)];
-    const gfx::Rect on_board = Shifted(knob, place.x + at.x, place.y + at.y);
+    const gfx::Rect on_board = Shifted(knob, int64_t{place.x} + at.x, int64_t{place.y} + at.y);
     if (!gfx::Region::FromEllipse(on_board).Contains(x, y)) continue;
     std::array<gfx::Point, 10> dial_markers;
     for (size_t j = 0; j < markers.size(); ++j)
@@ -74,7 +80,7 @@ void ResistanceBox::ClickAt(MouseButton button, int x, int y) {
     const gfx::Rect dial = Shifted(knob, place.x, place.y);
     int& digit = digits_[static_cast<size_t>(i)];
     const int way = DialTurnDirection(dial.left, dial.top, dial.right, dial.bottom, dial_markers, digit,
-                                      x - at.x, y - at.y);
+                                      local.x, local.y);
     if (way == 1) digit = digit == 0 ? 9 : digit - 1;
     if (way == 2) digit = digit == 9 ? 0 : digit + 1;
     break;
@@ -135,9 +141,9 @@ void Photoemission::SetCathodeValue(float frequency) {
 }
 
 void Photoemission::ClickAt(MouseButton button, int x, int y) {
-  const gfx::Point at = GetPosition();
+  const gfx::Point local = OnPicture(x, y);
   auto* cell = dynamic_cast<Twain_Joint*>(GetModel());
-  if (cell != nullptr && Inside(lamp_switch, x - at.x, y - at.y)) {
+  if (cell != nullptr && Inside(lamp_switch, local.x, local.y)) {
     lamp_on_ = !lamp_on_;
     const bool conducts = lamp_on_ && kLightFrequencies[static_cast<size_t>(colour_)] > threshold_;
     cell->SetResistance(conducts ? ClosedResistance : OpenResistance);
@@ -167,8 +173,7 @@ void Var_Capacitor::SetMaxCapacitance(double capacitance) {
 }
 
 void Var_Capacitor::ClickAt(MouseButton button, int x, int y) {
-  const gfx::Point at = GetPosition();
-  const int lx = x - at.x, ly = y - at.y;
+  const auto [lx, ly] = OnPicture(x, y);
   bool changed = false;
   if (Inside(turn_in, lx, ly) && position_ < 9) {
     ++position_;

@@ -21,8 +21,8 @@ bool ShowViewFrame(Graphics_Entity& picture, size_t index) {
 void ShowCurrentImage(Graphics_Entity& picture) {
   if (const gfx::Bitmap* image = picture.RenderedImage()) {
     // The rendered image is kept unturned; the work image shows the turns.
-    if (picture.QuarterTurns() % 4 != 0) {
-      picture.WorkImage() = TurnBitmap(*image, picture.QuarterTurns());
+    if (picture.Turn() != 0) {
+      picture.WorkImage() = TurnBitmap(*image, picture.Turn());
     } else {
       CopyBitmap(*image, picture.WorkImage());
     }

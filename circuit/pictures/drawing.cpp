@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/region.h"
 #include "platform/text/number.h"
 
@@ -15,7 +16,7 @@ constexpr double kPi = 3.14159265358979323846;
 // v + 0.5 truncated toward zero: how the arrow corners reach the pixel grid.
 int Round(double v) { return text::TruncToInt(v + 0.5); }
 
-int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Angle in degrees of (x, y) about the centre, y measured upwards.
 double DialAngle(int cx, int cy, int x, int y) {
@@ -72,17 +73,19 @@ int DialTurnDirection(int left, int top, int right, int bottom, std::span<const 
 
 void ArrowHeadPoints(int x1, int y1, int x2, int y2, ArrowHead& points) {
   if (std::abs(static_cast<int64_t>(x1) - x2) < 1 && std::abs(static_cast<int64_t>(y1) - y2) < 1) return;
-  const gfx::Point m{Round((static_cast<double>(x1) + x2) / 2), Round((static_cast<double>(y1) + y2) / 2)};
+  // The head stands at the middle, within gfx's far bound as all drawing is.
+  const gfx::Point m{gfx::Clip(Round((static_cast<double>(x1) + x2) / 2)),
+                     gfx::Clip(Round((static_cast<double>(y1) + y2) / 2))};
   points[0] = m;
   if (x1 == x2) {
-    const int s = Sign(y2 - y1);
+    const int s = Sign(int64_t{y2} - y1);
     points[1] = {m.x - 4 * s, m.y - 4 * s};
     points[2] = {m.x + 1, m.y + 10 * s};
     points[3] = {m.x + 4 * s, m.y - 4 * s};
     return;
   }
   if (y1 == y2) {
-    const int s = Sign(x2 - x1);
+    const int s = Sign(int64_t{x2} - x1);
     points[1] = {m.x - 4 * s, m.y - 4 * s};
     points[2] = {m.x + 10 * s, m.y};
     points[3] = {m.x - 4 * s, m.y + 4 * s};

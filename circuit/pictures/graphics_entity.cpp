@@ -10,6 +10,7 @@
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/geometry.h"
 #include "platform/text/number.h"
 
 namespace circuit {
@@ -155,7 +156,7 @@ void Graphics_Entity::RenderImage() {
   if (scaled_symbol_.empty()) {
     for (const gfx::Bitmap* f : symbol_frames_) scaled_symbol_.push_back(*f);
   }
-  const int q = quarter_turns_ % 4;
+  const int q = Turn();
   const gfx::Bitmap* shown = CurrentFrame();
   const std::vector<const gfx::Bitmap*>& frames = symbol_view_ ? symbol_frames_ : picture_frames_;
   std::vector<gfx::Bitmap>& scaled = symbol_view_ ? scaled_symbol_ : scaled_picture_;
@@ -185,23 +186,26 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   const gfx::Brush brush = canvas.brush;
   const gfx::Font font = canvas.font;
 
+  // Drawn where gfx draws everything, within its far bound: a picture a
+  // text puts past it is drawn there, off the board as it is.
+  const int x = gfx::Clip(x_), y = gfx::Clip(y_);
   if (selected_) {
     canvas.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
     canvas.brush.style = gfx::BrushStyle::Clear;
-    canvas.Rectangle(x_ - 3, y_ - 3, x_ + width_ + 3, y_ + height_ + 3);
+    canvas.Rectangle(x - 3, y - 3, x + width_ + 3, y + height_ + 3);
     canvas.pen = pen;
     canvas.brush = brush;
   }
-  canvas.Draw(x_, y_, work_);
+  canvas.Draw(x, y, work_);
 
-  const int text_y = text::TruncToInt(y_ - 18 - 10 * zoom_);
+  const int text_y = text::TruncToInt(y - 18 - 10 * zoom_);
   const bool labelled = label_flag_ && model_ != nullptr && !texts_concealed_;
   if (labelled) {
     canvas.brush.style = gfx::BrushStyle::Clear;
     canvas.font.color = gfx::clBlue;
     canvas.font.style = 0;
     canvas.font.SetSize(text::TruncToInt(10 * zoom_));
-    canvas.TextOut(x_, text_y, LabelText());
+    canvas.TextOut(x, text_y, LabelText());
   }
   if (model_ != nullptr && !texts_concealed_ && model_->ReadResistance() > kOutOfOrderResistance) {
     canvas.brush.style = gfx::BrushStyle::Clear;
@@ -211,7 +215,7 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
     // Above the picture, a line above its label when that shows, so the
     // notice and the name stay readable both.
     const int notice_y = labelled ? text_y - canvas.TextHeight(kOutOfOrderText) : text_y;
-    canvas.TextOut(x_, notice_y, kOutOfOrderText);
+    canvas.TextOut(x, notice_y, kOutOfOrderText);
   }
 
   canvas.pen.color = gfx::clBlack;
@@ -221,18 +225,24 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
   canvas.font.SetSize(text::TruncToInt(8 * zoom_ + 0.5));
   canvas.font.color = gfx::clBlack;
   const double r = 2 * zoom_ + 1;
+  // A lead a text stretches past the far bound ends there.
+  auto at = [&](const gfx::Point& p) {
+    return gfx::Point{gfx::Clip(int64_t{p.x} + x), gfx::Clip(int64_t{p.y} + y)};
+  };
   auto circle = [&](const gfx::Point& c) {
-    const double cx = c.x + x_, cy = c.y + y_;
+    const gfx::Point b = at(c);
+    const double cx = b.x, cy = b.y;
     canvas.Ellipse(text::TruncToInt(cx - r), text::TruncToInt(cy - r), text::TruncToInt(cx + r),
                    text::TruncToInt(cy + r));
   };
   for (size_t k = 0; k < terminals_.size(); ++k) {
     const Terminal& t = terminals_[k];
+    const gfx::Point end = at(t.end), start = at(t.start), tip = at(t.tip);
     canvas.pen.width = text::TruncToInt(zoom_ + 0.5);
-    canvas.MoveTo(t.end.x + x_, t.end.y + y_);
-    canvas.LineTo(t.start.x + x_, t.start.y + y_);
-    canvas.MoveTo(t.end.x + x_, t.end.y + y_);
-    canvas.LineTo(t.tip.x + x_, t.tip.y + y_);
+    canvas.MoveTo(end.x, end.y);
+    canvas.LineTo(start.x, start.y);
+    canvas.MoveTo(end.x, end.y);
+    canvas.LineTo(tip.x, tip.y);
     canvas.pen.width = 1;
     canvas.brush.style = gfx::BrushStyle::Solid;
     canvas.brush.color = t.mark ? gfx::clRed : gfx::clYellow;
@@ -240,8 +250,8 @@ void Graphics_Entity::Draw(gfx::Canvas& canvas) {
     circle(t.tip);
     canvas.brush.style = gfx::BrushStyle::Clear;
     if (number_flag_ && !texts_concealed_) {
-      canvas.TextOut(text::TruncToInt(t.end.x + x_ - (8 * zoom_ + 0.5)),
-                     text::TruncToInt(t.end.y + y_ - (8 * zoom_ + 5.5)), std::to_string(k + 1));
+      canvas.TextOut(text::TruncToInt(end.x - (8 * zoom_ + 0.5)), text::TruncToInt(end.y - (8 * zoom_ + 5.5)),
+                     std::to_string(k + 1));
     }
   }
   canvas.pen = pen;
@@ -277,7 +287,7 @@ void Graphics_Entity::NextFrame(int step) {
   ZoomNoFollow(static_cast<float>(1.0 / zoom_));
   zoom_ = 1.0;
   Graphics_Entity::Zoom(static_cast<float>(old_zoom));
-  const int q = quarter_turns_ % 4;
+  const int q = Turn();
   if (q != 0) {
     for (int i = 0; i < 4 - q; ++i) Graphics_Entity::Rotate90();
     quarter_turns_ = 0;
@@ -310,7 +320,7 @@ void Graphics_Entity::ToggleView() {
   const double old_zoom = zoom_;
   zoom_ = 1.0;
   Graphics_Entity::Zoom(static_cast<float>(old_zoom));
-  const int q = quarter_turns_ % 4;
+  const int q = Turn();
   quarter_turns_ = 0;
   for (int i = 0; i < q; ++i) Graphics_Entity::Rotate90();
   FollowTerminals();
@@ -327,7 +337,7 @@ void Graphics_Entity::CopyInto(Graphics_Entity& copy) const {
   copy.SetTerminalTexts(picture_text_, symbol_text_);
   copy.ParseTerminals(picture_text_);
   copy.Zoom(static_cast<float>(zoom_));
-  for (int i = 0; i < quarter_turns_ % 4; ++i) copy.Rotate90();
+  for (int i = 0; i < Turn(); ++i) copy.Rotate90();
   if (symbol_view_) copy.ToggleView();
   std::vector<int> leads;
   for (int k = 1; k <= TerminalCount(); ++k) leads.push_back(LeadLength(k));

@@ -13,6 +13,7 @@
 // free end can be pulled out along the lead (its stretched end) to make room
 // for wiring. Wire pictures attached to a terminal follow it whenever the
 // picture moves, zooms or turns.
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -131,7 +132,20 @@ class Graphics_Entity : public Graphics_Impl {
   int Width() const { return width_; }
   int Height() const { return height_; }
   double ZoomFactor() const { return zoom_; }
-  int QuarterTurns() const { return quarter_turns_; }
+  // The quarter turns made since the picture was last put upright, as
+  // counted: a text stores the count, and it is written back as read,
+  // whatever its size.
+  double QuarterTurns() const { return quarter_turns_; }
+  // Where they leave the picture: 0 to 3 quarter turns.
+  int Turn() const { return static_cast<int>(std::fmod(quarter_turns_, 4.0)); }
+  // A count of `turns` (whole, from 0) read from a text: the picture turned
+  // the quarters it leaves over, and the count kept.
+  void TurnAsCounted(double turns);
+  // A place of the picture (a terminal's end, a corner) on the board, and
+  // a board point relative to the picture: held at the ends of the int range
+  // for a picture a text puts there.
+  gfx::Point OnBoard(const gfx::Point& p) const;
+  gfx::Point OnPicture(int x, int y) const;
   bool IsSymbolView() const { return symbol_view_; }
   // The view flag alone (a record restores it before anything is drawn).
   void SetSymbolView(bool symbol) { symbol_view_ = symbol; }
@@ -206,7 +220,8 @@ class Graphics_Entity : public Graphics_Impl {
   std::vector<gfx::Bitmap> scaled_symbol_;
   gfx::Bitmap work_;
   std::unique_ptr<gfx::Bitmap> rendered_;
-  int quarter_turns_ = 0;
+  // Whole, from 0; a double holds any count a text stores.
+  double quarter_turns_ = 0;
   double zoom_ = 1.0;
   bool view_changed_ = false;
   std::vector<Terminal> terminals_;

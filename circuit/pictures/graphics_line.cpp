@@ -8,6 +8,7 @@
 
 #include "circuit/engine/twain_joint.h"
 #include "circuit/pictures/drawing.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/region.h"
 #include "platform/text/number.h"
 
@@ -43,12 +44,18 @@ double DistanceToSegment(const gfx::Point& p, const gfx::Point& q, int x, int y)
   return std::hypot(x - (px + t * dx), y - (py + t * dy));
 }
 
-int64_t Length2(const gfx::Point& a, const gfx::Point& b) {
-  const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+// In double: the ends of a run may be a whole int range apart either way.
+double Length2(const gfx::Point& a, const gfx::Point& b) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
   return dx * dx + dy * dy;
 }
 
 std::string CurrentText(double magnitude) { return text::CFormat("%.6f", magnitude) + "A"; }
+
+// A bend a text puts at either end of the int range stays there when dragged.
+void MovePoint(gfx::Point& p, int dx, int dy) {
+  p = {text::SaturateToInt(int64_t{p.x} + dx), text::SaturateToInt(int64_t{p.y} + dy)};
+}
 
 }  // namespace
 
@@ -74,10 +81,7 @@ void Graphics_Line::SetLastPoint(int x, int y) {
 }
 
 void Graphics_Line::MoveInnerPoints(int dx, int dy) {
-  for (size_t i = 1; i + 1 < points_.size(); ++i) {
-    points_[i].x += dx;
-    points_[i].y += dy;
-  }
+  for (size_t i = 1; i + 1 < points_.size(); ++i) MovePoint(points_[i], dx, dy);
 }
 
 void Graphics_Line::SetWidth(int width) {
@@ -166,7 +170,8 @@ void Graphics_Line::Draw(gfx::Canvas& canvas) {
   canvas.brush.color = gfx::clBlue;
   canvas.brush.style = gfx::BrushStyle::Solid;
   for (size_t i = 1; i < points_.size(); ++i) {
-    const gfx::Point& p = points_[i];
+    // Its mark drawn within gfx's far bound, as all drawing is.
+    const gfx::Point p{gfx::Clip(points_[i].x), gfx::Clip(points_[i].y)};
     if (!curve) {
       canvas.Ellipse(p.x - 3, p.y - 3, p.x + 3, p.y + 3);
     } else if (selected) {
@@ -216,9 +221,7 @@ bool Graphics_Line::IntersectsRect(int left, int top, int right, int bottom) {
 
 void Graphics_Line::MoveBy(int dx, int dy) {
   for (size_t i = 1; i + 1 < points_.size(); ++i) {
-    if (!flags_[i]) continue;
-    points_[i].x += dx;
-    points_[i].y += dy;
+    if (flags_[i]) MovePoint(points_[i], dx, dy);
   }
 }
 

@@ -391,15 +391,19 @@ void Niddle_Multimeter::Draw(gfx::Canvas& canvas) {
 
 void Niddle_Multimeter::ClickAt(MouseButton button, int x, int y) {
   const gfx::Point at = GetPosition();
-  const gfx::Region dial_region = gfx::Region::FromEllipse(
-      {dial_box.left + at.x, dial_box.top + at.y, dial_box.right + at.x, dial_box.bottom + at.y});
+  // Held within the int range: a text may put the meter at either end of it.
+  const auto plus = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
+  const gfx::Region dial_region =
+      gfx::Region::FromEllipse({plus(dial_box.left, at.x), plus(dial_box.top, at.y),
+                                plus(dial_box.right, at.x), plus(dial_box.bottom, at.y)});
+  const gfx::Point local = OnPicture(x, y);
   auto* meter = dynamic_cast<Multimeter*>(GetModel());
   if (!dial_region.Contains(x, y) || meter == nullptr) {
     Graphics_Entity::ClickAt(button, x, y);
     return;
   }
   const int way = DialTurnDirection(dial_box.left, dial_box.top, dial_box.right, dial_box.bottom, tips, dial,
-                                    x - at.x, y - at.y);
+                                    local.x, local.y);
   if (way == 1) {
     dial = dial == 0 ? kPositions - 1 : dial - 1;
     meter->StepRange(-1);

@@ -1,9 +1,11 @@
 #include "circuit/pictures/rheostat_picture.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "circuit/engine/rheostat.h"
 #include "circuit/pictures/device_drawing.h"
+#include "platform/text/number.h"
 
 namespace circuit {
 
@@ -23,7 +25,7 @@ void Compose(gfx::Bitmap& out, const gfx::Bitmap* body, const gfx::Bitmap& slide
   if (!out.Empty() && !slider.Empty()) out.Canvas().Draw(at.x, at.y, slider);
 }
 
-bool Inside(int left, int top, int right, int bottom, int x, int y) {
+bool Inside(int64_t left, int64_t top, int64_t right, int64_t bottom, int x, int y) {
   return x >= left && x < right && y >= top && y < bottom;
 }
 
@@ -63,9 +65,11 @@ bool Graphics_Potentiometer::HitTest(int x, int y) {
   const gfx::Point& slider = IsSymbolView() ? symbol_slider : picture_slider;
   const int width = IsSymbolView() ? 13 : 8;
   const int height = IsSymbolView() ? 21 : 22;
-  const int left = at.x + slider.x - 5, top = at.y + slider.y - 5;
-  grabbed_ =
-      Inside(left, top, text::TruncToInt(left + z * width + 5), text::TruncToInt(top + z * height + 5), x, y);
+  // In 64 bits: a text may put the picture, and its values the slider,
+  // at either end of the int range.
+  const int64_t left = int64_t{at.x} + slider.x - 5, top = int64_t{at.y} + slider.y - 5;
+  grabbed_ = Inside(left, top, static_cast<int64_t>(left + z * width + 5),
+                    static_cast<int64_t>(top + z * height + 5), x, y);
   const bool hit = grabbed_ || Graphics_Entity::HitTest(x, y);
   SetSelected(hit);
   return hit;
@@ -79,16 +83,16 @@ void Graphics_Potentiometer::MoveBy(int dx, int dy) {
   const double z = ZoomFactor();
   bool moved = false;
   // Each view's slider stays on its own track.
-  const int p = picture_slider.x + dx;
+  const int64_t p = int64_t{picture_slider.x} + dx;
   if (picture_track_start.x <= p && p < picture_track_end.x) {
-    picture_slider.x = p;
+    picture_slider.x = static_cast<int>(p);
     picture_plain.x = text::TruncToInt(p / z + 0.5);
     RebuildPicture();
     moved = true;
   }
-  const int s = symbol_slider.x + dx;
+  const int64_t s = int64_t{symbol_slider.x} + dx;
   if (symbol_track_start.x < s && s <= symbol_track_end.x) {
-    symbol_slider.x = s;
+    symbol_slider.x = static_cast<int>(s);
     symbol_plain.x = text::TruncToInt(s / z + 0.5);
     RebuildSymbol();
     moved = true;
@@ -138,8 +142,9 @@ void Graphics_Potentiometer::Zoom(float factor) {
     picture_slider = {text::TruncToInt(picture_slider.x / factor),
                       text::TruncToInt(picture_slider.y / factor)};
     symbol_slider = {text::TruncToInt(symbol_slider.x / factor), text::TruncToInt(symbol_slider.y / factor)};
-    picture_corner = {picture_slider.x + 8, picture_slider.y + 22};
-    symbol_corner = {symbol_slider.x + 13, symbol_slider.y + 21};
+    const auto plus = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
+    picture_corner = {plus(picture_slider.x, 8), plus(picture_slider.y, 22)};
+    symbol_corner = {plus(symbol_slider.x, 13), plus(symbol_slider.y, 21)};
     ClearViewChanged();
   }
   RebuildPicture();

@@ -30,8 +30,7 @@ std::string ValueText(double v) {
 void G_Vosc::ClickAt(MouseButton, int x, int y) {
   auto* source = dynamic_cast<Voltage_Oscillator*>(GetModel());
   if (source == nullptr) return;
-  const gfx::Point at = GetPosition();
-  const int lx = x - at.x, ly = y - at.y;
+  const auto [lx, ly] = OnPicture(x, y);
   double a = source->GetAmplitude(), f = source->GetFrequency(), q = source->GetParameterQ();
   if (Inside(amplitude_up, lx, ly)) {
     a += 0.2;

@@ -53,8 +53,7 @@ void G_Relay::Draw(gfx::Canvas& canvas) {
 // -------------------------------------------------------------- G_OriBattery
 
 void G_OriBattery::ClickAt(MouseButton button, int x, int y) {
-  const gfx::Point at = GetPosition();
-  const int lx = x - at.x, ly = y - at.y;
+  const auto [lx, ly] = OnPicture(x, y);
   const bool inside =
       lx >= click_rect.left && lx < click_rect.right && ly >= click_rect.top && ly < click_rect.bottom;
   auto* cell = dynamic_cast<Twain_Joint*>(GetModel());

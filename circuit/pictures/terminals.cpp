@@ -2,6 +2,7 @@
 // texts, hit tests, dragging, zoom and quarter turns of the leads, and the
 // wire ends that rest on them.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -62,6 +63,10 @@ bool Near(const gfx::Point& p, int px, int py, const gfx::Point& q) {
 
 int Scale(int v, float factor) { return text::TruncToInt(v * static_cast<double>(factor)); }
 
+// Sums and differences of a terminal's points, which a text's leads may put
+// at either end of the int range.
+int Sum(int a, int64_t b) { return text::SaturateToInt(a + b); }
+
 }  // namespace
 
 gfx::Point Graphics_Entity::TerminalStartPoint(const std::string& text, int k) {
@@ -97,9 +102,9 @@ void Graphics_Entity::LoadTerminals(const std::string& text) {
     const gfx::Point tip = TerminalEndPoint(text, k);
     t.start = s;
     if (t.end.x == t.tip.x) {
-      t.end = {tip.x, t.end.y + tip.y - t.tip.y};
+      t.end = {tip.x, Sum(t.end.y, int64_t{tip.y} - t.tip.y)};
     } else if (t.end.y == t.tip.y) {
-      t.end = {t.end.x + tip.x - t.tip.x, tip.y};
+      t.end = {Sum(t.end.x, int64_t{tip.x} - t.tip.x), tip.y};
     }
     t.tip = tip;
   }
@@ -109,9 +114,9 @@ void Graphics_Entity::OffsetTerminals(std::span<const int> lengths) {
   for (size_t i = 0; i < terminals_.size() && i < lengths.size(); ++i) {
     Terminal& t = terminals_[i];
     if (t.start.x == t.tip.x) {
-      t.end.y = t.tip.y + lengths[i];
+      t.end.y = Sum(t.tip.y, lengths[i]);
     } else if (t.start.y == t.tip.y) {
-      t.end.x = t.tip.x + lengths[i];
+      t.end.x = Sum(t.tip.x, lengths[i]);
     }
   }
 }
@@ -131,15 +136,20 @@ void Graphics_Entity::SetTerminalPoints(std::span<const int> values) {
 int Graphics_Entity::LeadLength(int k) const {
   if (k < 1 || k > TerminalCount()) return 0;
   const Terminal& t = terminals_[static_cast<size_t>(k - 1)];
-  if (t.end.x == t.tip.x) return t.end.y - t.tip.y;
-  if (t.end.y == t.tip.y) return t.end.x - t.tip.x;
+  if (t.end.x == t.tip.x) return Sum(t.end.y, -int64_t{t.tip.y});
+  if (t.end.y == t.tip.y) return Sum(t.end.x, -int64_t{t.tip.x});
   return 0;
+}
+
+gfx::Point Graphics_Entity::OnBoard(const gfx::Point& p) const { return {Sum(x_, p.x), Sum(y_, p.y)}; }
+
+gfx::Point Graphics_Entity::OnPicture(int x, int y) const {
+  return {Sum(x, -int64_t{x_}), Sum(y, -int64_t{y_})};
 }
 
 gfx::Point Graphics_Entity::TerminalPoint(int k) const {
   if (k < 1 || k > TerminalCount()) return {x_, y_};
-  const Terminal& t = terminals_[static_cast<size_t>(k - 1)];
-  return {t.end.x + x_, t.end.y + y_};
+  return OnBoard(terminals_[static_cast<size_t>(k - 1)].end);
 }
 
 bool Graphics_Entity::HitTest(int x, int y) {
@@ -180,8 +190,8 @@ bool Graphics_Entity::IntersectsRect(int left, int top, int right, int bottom) {
 
 void Graphics_Entity::MoveBy(int dx, int dy) {
   if (selected_ && !terminal_hit_) {
-    x_ += dx;
-    y_ += dy;
+    x_ = Sum(x_, dx);
+    y_ = Sum(y_, dy);
     FollowTerminals();
     return;
   }
@@ -229,8 +239,14 @@ void Graphics_Entity::Zoom(float factor) {
 void Graphics_Entity::TurnTerminals() {
   const int w = work_.Width();
   for (Terminal& t : terminals_) {
-    for (gfx::Point* p : {&t.start, &t.tip, &t.end}) *p = {w - p->y, p->x};
+    for (gfx::Point* p : {&t.start, &t.tip, &t.end}) *p = {Sum(w, -int64_t{p->y}), p->x};
   }
+}
+
+void Graphics_Entity::TurnAsCounted(double turns) {
+  if (!(turns > 0)) return;
+  for (int i = 0; i < static_cast<int>(std::fmod(turns, 4.0)); ++i) Rotate90();
+  quarter_turns_ = turns;
 }
 
 void Graphics_Entity::Rotate90() {
@@ -288,11 +304,11 @@ void Graphics_Entity::FollowTerminals() {
   for (const AttachedLine& a : attached_) {
     if (a.wire == nullptr || a.terminal < 1 || a.terminal > TerminalCount()) continue;
     const Terminal& t = terminals_[static_cast<size_t>(a.terminal - 1)];
-    const gfx::Point p = a.point == 1 ? t.end : t.tip;
+    const gfx::Point p = OnBoard(a.point == 1 ? t.end : t.tip);
     if (a.end == 1) {
-      a.wire->SetFirstPoint(p.x + x_, p.y + y_);
+      a.wire->SetFirstPoint(p.x, p.y);
     } else {
-      a.wire->SetLastPoint(p.x + x_, p.y + y_);
+      a.wire->SetLastPoint(p.x, p.y);
     }
   }
 }

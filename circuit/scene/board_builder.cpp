@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "circuit/documents/component_builder.h"
@@ -46,8 +47,9 @@ void PlaceRecordedComponent(TManager& manager, const ComponentRecord& record, Ci
   std::copy(record.values.begin(), record.values.end(), values.begin());
   SetUpDevicePicture(*picture, record.type, values);
   picture->SetLabels(record.label, record.label);
-  const int turns = static_cast<int>(record.quarter_turns);
-  for (int i = 0; i < turns; ++i) picture->Rotate90();
+  // Four quarter turns bring a picture back: it turns what its count leaves
+  // over, and keeps the count, however many turns a text stores.
+  picture->TurnAsCounted(std::trunc(record.quarter_turns));
   picture->Zoom(static_cast<float>(record.zoom));
   // A lead length is written as the picture shows it, zoomed; so it is
   // put back after the zoom, and a text written again keeps it.

@@ -53,9 +53,7 @@ bool TextMeetsRect(const BText& text, const gfx::Rect& r) {
 gfx::Point LaidOutTerminalPoint(const Graphics_Entity& picture, int end, int k) {
   const int terminal = k == 0 ? end : k;
   if (terminal < 1 || terminal > picture.TerminalCount()) return {0, 0};
-  const gfx::Point tip = picture.Terminals()[static_cast<size_t>(terminal - 1)].tip;
-  const gfx::Point at = picture.GetPosition();
-  return {tip.x + at.x, tip.y + at.y};
+  return picture.OnBoard(picture.Terminals()[static_cast<size_t>(terminal - 1)].tip);
 }
 
 }  // namespace circuit

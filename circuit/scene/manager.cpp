@@ -11,6 +11,7 @@
 #include "circuit/engine/twain_joint.h"
 #include "circuit/engine/variable.h"
 #include "circuit/scene/board_geometry.h"
+#include "platform/gfx/geometry.h"
 #include "platform/sys/interaction.h"
 
 namespace circuit {
@@ -104,10 +105,13 @@ void TManager::PaintClosedBox(gfx::Canvas& c) const {
   c.Rectangle(blackBoxRect.left, blackBoxRect.top, blackBoxRect.right, blackBoxRect.bottom);
   if (blackBoxPicture && !blackBoxPicture->Empty()) c.StretchDraw(blackBoxRect, *blackBoxPicture);
   if (blackBoxHit) {
-    // Selected as a whole: marked as curves and texts mark theirs.
+    // Selected as a whole: marked as curves and texts mark theirs, the mark
+    // within gfx's far bound as all drawing is.
     c.pen = {gfx::clRed, 2, gfx::PenStyle::Solid, gfx::PenMode::Copy};
     c.brush.style = gfx::BrushStyle::Clear;
-    c.Rectangle(blackBoxRect.left - 4, blackBoxRect.top - 4, blackBoxRect.right + 4, blackBoxRect.bottom + 4);
+    const gfx::Rect& b = blackBoxRect;
+    c.Rectangle(gfx::Clip(int64_t{b.left} - 4), gfx::Clip(int64_t{b.top} - 4),
+                gfx::Clip(int64_t{b.right} + 4), gfx::Clip(int64_t{b.bottom} + 4));
   }
   c.pen = pen;
 }

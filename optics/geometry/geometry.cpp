@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/io/stream.h"
@@ -117,15 +118,17 @@ void SetAxisOrigin(AxisOrigin& origin, int x, int y) {
   origin.y = y;
 }
 
+// A coordinate past an int's range (a place a document stores, an origin
+// dragged far) is held at the int's end.
 int AxisToScreen(const AxisOrigin& origin, int value, int kind) {
-  if (kind == 1) return value + origin.x;
-  if (kind == 2) return origin.y - value;
+  if (kind == 1) return text::SaturateToInt(int64_t{value} + origin.x);
+  if (kind == 2) return text::SaturateToInt(int64_t{origin.y} - value);
   return -1;
 }
 
 int ScreenToAxis(const AxisOrigin& origin, int value, int kind) {
-  if (kind == 1) return value - origin.x;
-  if (kind == 2) return origin.y - value;
+  if (kind == 1) return text::SaturateToInt(int64_t{value} - origin.x);
+  if (kind == 2) return text::SaturateToInt(int64_t{origin.y} - value);
   return -1;
 }
 
@@ -275,7 +278,9 @@ std::vector<IntPoint> ToIntPoints(std::span<const BaseDataStruct> points, bool c
 }
 
 IntRect NormalizeRect(const IntRect& r) {
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  // Corners at either end of an int have their middle in 64 bits.
+  const int cx = static_cast<int>((int64_t{r.left} + r.right) / 2),
+            cy = static_cast<int>((int64_t{r.top} + r.bottom) / 2);
   const double w = std::abs(static_cast<double>(r.right) - r.left), h = std::abs(static_cast<double>(r.bottom) - r.top);
   return {Trunc(cx - w * 0.5), Trunc(cy - h * 0.5), Trunc(cx + w * 0.5), Trunc(cy + h * 0.5)};
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "optics/scene/flat_mirror.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
@@ -248,9 +249,10 @@ void DrawString::Draw(int mode) {
     return;
   }
   if (Border) DrawOutline();
+  // The text stands two pixels in from the box's corner; a box a document
+  // puts past gfx's far bound is taken there first, as all drawing is.
   gfx::Rect r = Box();
-  r.left += 2;
-  r.top += 2;
+  r = {gfx::Clip(r.left) + 2, gfx::Clip(r.top) + 2, gfx::Clip(r.right), gfx::Clip(r.bottom)};
   Canvas->brush.style = Filled ? gfx::BrushStyle::Solid : gfx::BrushStyle::Clear;
   Canvas->brush.color = FillColor;
   Canvas->font = OwnFont.ToFont();

@@ -189,12 +189,14 @@ ImagingSystem::PanelImage ImagingSystem::ImageOnPanel() const {
   if (std::isnan(m)) return img;
   m = std::min(m, 10.0f);
   const float w = ObjectPanelWidth * m, h = ObjectPanelHeight * m;
-  const int x = Trunc((ImagePanelWidth - w) * 0.5f + ImagePanelOrigin.x);
-  const int y = Trunc(ImageB.y - P[8].y + ImagePanelOrigin.y);
+  // A panel a document puts past gfx's far bound is taken there, as all
+  // drawing is: the picture's corners are then ints.
+  const int x = gfx::Clip(Trunc((ImagePanelWidth - w) * 0.5f + ImagePanelOrigin.x));
+  const int y = gfx::Clip(Trunc(ImageB.y - P[8].y + ImagePanelOrigin.y));
   img.shown = true;
   img.frame = static_cast<int>(k);
   img.magnification = m;
-  img.rect = {x, y, x + Trunc(w), y + Trunc(h)};
+  img.rect = {x, y, gfx::Clip(int64_t{x} + Trunc(w)), gfx::Clip(int64_t{y} + Trunc(h))};
   return img;
 }
 
@@ -319,7 +321,8 @@ void ImagingSystem::DrawNormal() {
   c.pen.style = gfx::PenStyle::DashDotDot;
   PlainLine(c, left, right);
   c.font.color = Color;
-  const int ly = Trunc(left.y);
+  // The labels' row, kept within gfx's far bound as their text is drawn.
+  const int ly = gfx::Clip(Trunc(left.y));
   // Marks outside what the canvas may draw on are left out; the last of a far
   // pass may sit at the largest int, where its outline would overflow.
   // Only the marks drawn get their labels made.
@@ -540,7 +543,7 @@ void ImagingSystem::MoveCorner(int x, int y) {
       break;
   }
   const IntRect r = NormalizeRect({Trunc(P[0].x), Trunc(P[0].y), Trunc(P[2].x), Trunc(P[2].y)});
-  if (r.right - r.left < 600 || r.bottom - r.top < 400) {
+  if (int64_t{r.right} - r.left < 600 || int64_t{r.bottom} - r.top < 400) {
     std::copy(std::begin(before), std::end(before), P);
     return;
   }

@@ -2,7 +2,9 @@
 // to bottom, and how it reads them back. Positions show and take axis
 // coordinates (y upwards from the scene's axis origin); a refused row shows
 // its message and keeps the dialog open.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "optics/scene/curved_mirror.h"
@@ -238,9 +240,12 @@ bool ThreePrism::ApplyProperties(PropertyList& list) {
 
 void FourPrism::ShowProperties(PropertyList& list) {
   const IntRect r = NormalizeRect({Trunc(P[0].x), Trunc(P[0].y), Trunc(P[2].x), Trunc(P[2].y)});
-  list.Fill({AxisRow(*this, "X1", P[0].x, 1), AxisRow(*this, "Y1", P[0].y, 2), L::Int("宽度", r.right - r.left),
-             L::Int("高度", r.bottom - r.top), L::YesNo("是否填充", Filled != 0, true),
-             L::Colour("填充颜色", FillColor), L::Colour("颜色", Color), L::Typed("折射率", FloatText6(Index))});
+  // Corners at either end of an int are wider apart than an int holds.
+  list.Fill({AxisRow(*this, "X1", P[0].x, 1), AxisRow(*this, "Y1", P[0].y, 2),
+             L::Int("宽度", text::SaturateToInt(int64_t{r.right} - r.left)),
+             L::Int("高度", text::SaturateToInt(int64_t{r.bottom} - r.top)),
+             L::YesNo("是否填充", Filled != 0, true), L::Colour("填充颜色", FillColor),
+             L::Colour("颜色", Color), L::Typed("折射率", FloatText6(Index))});
 }
 
 bool FourPrism::ApplyProperties(PropertyList& list) {

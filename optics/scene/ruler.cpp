@@ -135,7 +135,9 @@ gfx::Rect Ruler::TotalLengthBox(gfx::Canvas& c) const {
   const double across = std::fabs(size.cx * n.x) + std::fabs(size.cy * n.y);
   const double out = across / 2 + LineWidth / 2.0 + gfx::kLabelGap;
   const double cx = (p.x + q.x) * 0.5 + n.x * out, cy = (p.y + q.y) * 0.5 + n.y * out;
-  const int left = Trunc(std::floor(cx - size.cx / 2.0)), top = Trunc(std::floor(cy - size.cy / 2.0));
+  // A scale a document puts past gfx's far bound writes its total there.
+  const int left = gfx::Clip(Trunc(std::floor(cx - size.cx / 2.0))),
+            top = gfx::Clip(Trunc(std::floor(cy - size.cy / 2.0)));
   return {left, top, left + size.cx, top + size.cy};
 }
 

@@ -507,7 +507,8 @@ void CanvasTraceOutput::PointImage(const BaseDataStruct& p, const std::string& l
 
 void CanvasTraceOutput::ObjectImage(const BaseDataStruct& a, const BaseDataStruct& b, bool real, int line_width) {
   Flush();
-  const int arrow_width = std::clamp(3 * line_width, 1, 100);
+  // The width a beam's ray stores comes with it unchecked.
+  const int arrow_width = static_cast<int>(std::clamp<int64_t>(3 * int64_t{line_width}, 1, 100));
   const gfx::Point ends[2] = {{Trunc(a.x), Trunc(a.y)}, {Trunc(b.x), Trunc(b.y)}};
   if (!Fits(2 * ImageWork(2) + gfx::paint_work::Stroke(ends, false, arrow_width, gfx::PaintWork().frame)))
     return;

@@ -363,7 +363,8 @@ void Canvas::FillRegion(const Region& region) {
   if (!BrushVisible(brush)) return;
   if (work_) {
     const Rect b = region.Bounds();
-    return Count(paint_work::Area(b.Width(), b.Height(), work_->frame));
+    return Count(
+        paint_work::Area(static_cast<double>(b.Width64()), static_cast<double>(b.Height64()), work_->frame));
   }
   Surface t = PrepareTarget(*this);
   if (t.Empty()) return;
@@ -662,7 +663,11 @@ void PaintText(Canvas& c, Canvas::Impl& impl, int x, int y, std::string_view utf
   if (!p.isActive()) p.begin(&img);
   p.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
   if (fill != nullptr) {
-    p.fillRect(QRect(fill->left, fill->top, fill->Width(), fill->Height()), ToQColor(c.brush.color));
+    // Only the part within the clip shows; a box any ints wide is then one
+    // the painter can take.
+    const Rect shown = Intersect(*fill, clip);
+    if (!IsEmpty(shown))
+      p.fillRect(QRect(shown.left, shown.top, shown.Width(), shown.Height()), ToQColor(c.brush.color));
   }
   p.setPen(ToQColor(c.font.color));
   p.setFont(impl.qfont);
@@ -695,6 +700,9 @@ void Canvas::TextRect(const Rect& r, int x, int y, std::string_view utf8) {
                  (BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0));
   }
   if (painting_off) return;
+  // As TextOut places its text.
+  x = Far(x);
+  y = Far(y);
   EnsureFont(Drawing(), font);
   const Rect box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};
@@ -786,7 +794,8 @@ void Blit(Surface& dst, const Rect& dest, const QImage& src, int src_bits, const
 
 void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& source_rect) {
   if (work_) {
-    const bool stretched = dest.Width() != source_rect.Width() || dest.Height() != source_rect.Height();
+    const bool stretched =
+        dest.Width64() != source_rect.Width64() || dest.Height64() != source_rect.Height64();
     return Count(paint_work::Copy(Apart(dest.left, dest.right), Apart(dest.top, dest.bottom), stretched,
                                   work_->frame));
   }
@@ -812,7 +821,7 @@ void Canvas::Draw(int x, int y, const gfx::Bitmap& picture) {
 void Canvas::StretchDraw(const Rect& dest, const gfx::Bitmap& picture) {
   if (work_) {
     const bool stretched =
-        picture.transparent || dest.Width() != picture.Width() || dest.Height() != picture.Height();
+        picture.transparent || dest.Width64() != picture.Width() || dest.Height64() != picture.Height();
     return Count(paint_work::Copy(Apart(dest.left, dest.right), Apart(dest.top, dest.bottom), stretched,
                                   work_->frame));
   }

@@ -32,6 +32,9 @@ struct Rect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  // The same for edges any ints apart, as a place a document stores may be.
+  int64_t Width64() const { return int64_t{right} - left; }
+  int64_t Height64() const { return int64_t{bottom} - top; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

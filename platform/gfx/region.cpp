@@ -93,7 +93,7 @@ Rect Region::Bounds() const {
 
 bool Region::Empty() const {
   const Rect b = Bounds();
-  return b.Width() <= 0 || b.Height() <= 0;
+  return b.Width64() <= 0 || b.Height64() <= 0;
 }
 
 std::vector<Point> FlattenBezier(std::span<const Point> points) {

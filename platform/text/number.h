@@ -4,6 +4,7 @@
 // parsing. The decimal separator is a setting ("." by default).
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,11 @@ inline int TruncToInt(double v) {
 }
 // Nearest, halves away from zero, saturating as TruncToInt.
 int RoundToInt(double v);
+// A sum or difference of ints worked out in 64 bits, held at the end of the
+// int range it passes: places a document stores may lie at either end, and
+// one moved on from there stays there rather than wrapping.
+inline int SaturateToInt(int64_t v) {
+  return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
+}
 
 }  // namespace text

@@ -305,7 +305,7 @@ void VoltPainter::Draw_hdbzq() {
         c.MoveTo(l[0], l[1]);
         c.LineTo(l[2], l[3]);
       }
-      const int sx = x + text::TruncToInt(60 * p) - 31;
+      const int sx = SliderColumn(r, 60) - 31;
       c.MoveTo(sx, y - 14);
       c.LineTo(sx, y - 2);
       c.MoveTo(sx, y - 2);
@@ -319,7 +319,7 @@ void VoltPainter::Draw_hdbzq() {
       Caption(x - 50, y - 50, "滑片位置:" + G(p * 100) + "%");
     }
     if (s.view_mode == 0) {
-      if (const gfx::Bitmap* slider = Slot(4)) c.Draw(x - 53 + text::TruncToInt(93 * p), y - 30, *slider);
+      if (const gfx::Bitmap* slider = Slot(4)) c.Draw(SliderColumn(r, 93) - 53, y - 30, *slider);
       for (const Terminal& t : r.terminal) TerminalDot(x + t.dx, y + t.dy);
     }
     if (Picked(kSelectRheostat, k)) SelectionFrame(x - 96, y - 34, x + 97, y + 34);

@@ -118,6 +118,10 @@ void TurnPartPicture(gfx::Bitmap& picture, int kind, int orientation, gfx::Bitma
   TurnForOrientation(picture, orientation, scratch);
 }
 
+int SliderColumn(const RHEOSTAT_REC& r, int travel) {
+  return gfx::Clip(int64_t{r.x} + text::TruncToInt(r.slider_position * travel));
+}
+
 std::vector<gfx::Point> CurvedWirePoints(std::span<const gfx::Point> corners) {
   std::vector<gfx::Point> pts(corners.begin(), corners.end());
   if (pts.size() < 2) return pts;

@@ -52,6 +52,11 @@ void TurnPartPicture(gfx::Bitmap& picture, int kind, int orientation, gfx::Bitma
 // symbols' black pen of width 2 and a clear brush.
 gfx::Canvas& SymbolCanvas(gfx::Bitmap& picture);
 
+// The column a rheostat's slider stands at, `travel` pixels along its coil
+// in the view: a slider a text stores far past the coil's ends stands there,
+// within gfx's far bound as all drawing is.
+int SliderColumn(const RHEOSTAT_REC& r, int travel);
+
 // A curved wire's corners (end a, its bends, end b) completed to 3k + 1
 // points for its cubic pieces: with n bends, one bend short of a piece
 // repeats the last bend, two short repeat end b twice more.

@@ -185,10 +185,10 @@ bool WirePolylineHit(const VoltScene& s, int wire, int x, int y) {
 
 bool OnSlider(const VoltScene& s, const RHEOSTAT_REC& r, int x, int y) {
   if (s.view_mode == 0) {
-    const int at = r.x + text::TruncToInt(r.slider_position * 93);
+    const int at = SliderColumn(r, 93);
     return Inside(x, y, at - 53, r.y - 30, at - 39, r.y - 9);
   }
-  const int at = r.x + text::TruncToInt(r.slider_position * 60);
+  const int at = SliderColumn(r, 60);
   return Inside(x, y, at - 37, r.y - 22, at - 25, r.y + 2);
 }
 

@@ -789,6 +789,32 @@ TEST_F(CanvasText, TextRectFillsTheRectangleAndClipsTheText) {
   EXPECT_GT(CountColor(b, clBlack), 10);
 }
 
+// Text a box places anywhere an int reaches, in any font, is placed as
+// TextOut places it: within gfx's far bound.
+TEST_F(CanvasText, TextRectPlacesTextAtTheEndsOfAnInt) {
+  Bitmap b = White(40, 30);
+  Canvas& c = b.Canvas();
+  c.brush.color = clYellow;
+  for (const int far : {INT32_MAX, INT32_MIN}) {
+    c.TextRect({0, 0, 40, 30}, far, far, "W");
+    c.font.SetHeight(-kFar);
+    c.TextRect({0, 0, 40, 30}, far, far, "W");
+    c.font.SetHeight(-12);
+  }
+  EXPECT_EQ(b.Pixel(39, 29), clYellow);
+}
+
+// A box any ints wide (a document's text box) is filled where it shows.
+TEST_F(CanvasText, TextRectFillsABoxWiderThanAnInt) {
+  Bitmap b = White(40, 30);
+  Canvas& c = b.Canvas();
+  c.font.color = clBlack;
+  c.brush.color = clYellow;
+  c.TextRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 2, 2, "W");
+  EXPECT_EQ(b.Pixel(39, 29), clYellow);
+  EXPECT_EQ(b.Pixel(0, 0), clYellow);
+}
+
 TEST_F(CanvasText, PixelAccessAfterTextSeesTheText) {
   Bitmap b = White(60, 30);
   Canvas& c = b.Canvas();

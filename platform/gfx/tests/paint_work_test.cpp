@@ -113,6 +113,24 @@ TEST(PaintWork, CountingPaintsNothingAndEveryCallCounts) {
   EXPECT_EQ(b.Pixel(15, 15), 0x00FF00u);
 }
 
+// Boxes whose edges lie at either end of an int (a place a document
+// stores) are counted without an int overflowing: at the most, as far off
+// the frame as they are.
+TEST(PaintWork, BoxesWiderThanAnIntAreCounted) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  Bitmap b(64, 48), picture(2, 2);
+  Canvas& c = b.Canvas();
+  PaintWork work;
+  c.CountInto(&work);
+  c.brush.style = BrushStyle::Solid;
+  c.StretchDraw({kMin, 0, kMax, kMax}, picture);
+  c.CopyRect({kMin, kMin, kMax, 10}, picture.Canvas(), {kMax, kMin, kMin, kMax});
+  const Point far_triangle[] = {{kMin, kMin}, {kMax, 0}, {0, kMax}};
+  c.FillRegion(Region::FromPolygon(far_triangle, FillMode::Alternate));
+  c.CountInto(nullptr);
+  EXPECT_GE(work.units, 3 * paint_work::kCall);
+}
+
 // What a call costs grows with what it covers, its pen and its kind of
 // work, never with where it lies: a shape dragged anywhere, even far off the
 // frame, costs what it was weighed at.

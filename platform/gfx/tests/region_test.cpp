@@ -72,6 +72,13 @@ TEST(Region, RectangleTestFindsAnyCommonPixel) {
   }
 }
 
+// Edges at either end of an int hold a region, not an overflow.
+TEST(Region, ARegionWiderThanAnIntIsNotEmpty) {
+  EXPECT_FALSE(Region::FromRect({INT32_MIN, 0, INT32_MAX, 1}).Empty());
+  EXPECT_FALSE(Region::FromEllipse({0, INT32_MIN, 1, INT32_MAX}).Empty());
+  EXPECT_TRUE(Region::FromRect({INT32_MIN, 0, INT32_MAX, 0}).Empty());
+}
+
 TEST(Region, RectanglesAndEllipsesExcludeRightAndBottomEdges) {
   const Region rect = Region::FromRect({10, 5, 20, 15});
   const Probe rect_probes[] = {

@@ -218,6 +218,10 @@ TEST_F(Number, SaturatingConversions) {
     EXPECT_EQ(text::TruncToInt(c.v), c.trunc) << c.v;
     EXPECT_EQ(text::RoundToInt(c.v), c.round) << c.v;
   }
+  EXPECT_EQ(text::SaturateToInt(int64_t{INT_MAX} + 1), INT_MAX);
+  EXPECT_EQ(text::SaturateToInt(int64_t{INT_MIN} - INT_MAX), INT_MIN);
+  EXPECT_EQ(text::SaturateToInt(int64_t{INT_MAX}), INT_MAX);
+  EXPECT_EQ(text::SaturateToInt(-12345), -12345);
 }
 
 }  // namespace
