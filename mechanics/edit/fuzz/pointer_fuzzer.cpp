@@ -13,7 +13,6 @@
 // before it (what, then x and y as 16-bit numbers), so that a file written
 // by the program with a script appended is a seed.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,14 +60,10 @@ constexpr Tool kTools[] = {
     {mech::kMeasureAuxPoint, 0},  {mech::kFunGraph, 0},        {mech::kMultiLineNote, 0},
 };
 
-// A folder of the process's own for the file each input is opened from: the
+// The file each input is opened from, in the process's private folder: the
 // window opens a path, and older generations read a picture beside it.
 const std::string& LessonPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/pointer_fuzzer.XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    return std::string(folder) + "/lesson.exp";
-  }();
+  static const std::string path = io::JoinPath(io::TempFolder(), "lesson.exp");
   return path;
 }
 
