@@ -11,13 +11,17 @@
 // An input is the experiment file followed by the pointer's script: its
 // last byte is the number of steps (at most kMaxSteps), each five bytes
 // before it (what, then x and y as 16-bit numbers), so that a file written
-// by the program with a script appended is a seed.
+// by the program with a script appended is a seed. A step may instead set a
+// stored value to one no dialog makes (an end of the ints or the doubles)
+// before the lesson is opened: the lesson is then written with it and opened
+// again, as a file a hostile author wrote.
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -41,6 +45,8 @@ namespace {
 constexpr int kMaxSteps = 48;
 constexpr int kStepBytes = 5;
 constexpr int kSceneWidth = 800, kSceneHeight = 600;
+// The step that sets a stored value before the lesson is opened (Poke).
+constexpr int kPoke = 26;
 
 // The tools of the component box and the create menu, with the sub-kinds
 // the buttons give (a ball, a slider, a plate, a slope; a field's shape).
@@ -120,6 +126,71 @@ class PointerHost : public mech::edit::EditorHost {
 
 int16_t Coordinate(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
+// What a hostile author stores where a dialog would have put a small number:
+// the ends of the ints and of the doubles, and the values just past the range
+// places are drawn in.
+constexpr int32_t kInts[] = {INT32_MIN, INT32_MIN + 1, -(1 << 28) - 1, -1, 0, 1, 3, (1 << 28) + 1, INT32_MAX - 1,
+                             INT32_MAX};
+constexpr double kDoubles[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               1e308, -1e308, 1e-308, -1e-308, 0, 1e15, -1e15, 2147483648.0, -2147483649.0};
+
+// A stored value of the model set to one of those: `field` picks the field,
+// `slot` the record of a table, `value` the number. Applied to a lesson as
+// read and written back, so that the lesson opened is one a file can hold.
+void Poke(mech::Model& m, int field, int slot, int value) {
+  const int32_t i = kInts[value % std::size(kInts)];
+  const double d = kDoubles[value % std::size(kDoubles)];
+  mech::ExperimentSettings& s = m.settings;
+  mech::S_OBJ& o = m.objects[slot % mech::kMaxMovingObjects];
+  mech::GU_DING_DIAN& p = m.points[slot % mech::kMaxAuxPoints];
+  mech::DU_LIANG& u = m.measurements[slot % mech::kMaxMeasurements];
+  mech::ZHU_SHI& n = m.notes[slot % mech::kMaxNotes];
+  mech::ZHU_SHI_S& b = m.multi_notes[slot % mech::kMaxMultiLineNotes];
+  mech::FUN_GRAPH& f = m.fun_graphs[slot % mech::kMaxFunGraphs];
+  int32_t* const ints[] = {
+      &s.digits, &s.origin_x, &s.origin_y, &s.v_color, &s.axis_color, &s.back_color,
+      &o.side, &o.contact, &o.fixed, &o.gif_mode, &o.screen_x, &o.screen_y, &o.pixel_r, &o.red, &o.green,
+      &o.trail, &o.has_picture, &o.pic_left, &o.pic_top, &o.pic_right, &o.pic_bottom, &o.transparent,
+      &p.screen_x, &p.screen_y, &p.vector_form, &p.vector_shown, &p.trail, &p.label_width, &p.font_height,
+      &p.font_size, &u.kind, &u.show_line, &u.label_x, &u.label_y, &u.label_width, &u.label_height,
+      &u.ref_type, &u.quantity, &n.x, &n.y, &n.width, &n.height, &n.frame, &n.font_height, &n.font_size,
+      &b.x, &b.y, &b.width, &b.height, &b.font_height, &b.font_size, &f.center_x, &f.center_y,
+      &f.transparent, &m.pulleys[slot % mech::kMaxPulleys].size, &m.object_name_counter, &m.point_name_counter,
+      &m.note_name_counter, &m.multi_note_name_counter, &m.nail_name_counter, &m.pulley_name_counter};
+  double* const doubles[] = {
+      &s.scale, &s.dt, &s.g, &s.G, &s.k, &s.c, &s.v_scale, &s.a_scale, &s.f_scale, &s.pause_time,
+      &o.width, &o.height, &o.ground_u, &o.slider_u, &o.left_deg, &o.right_deg, &o.fixed_dx, &o.fixed_dy,
+      &o.elastic, &o.anim_speed, &o.x0, &o.y0, &o.vx0, &o.vy0, &o.m0, &o.q, &o.r, &o.strobe_period,
+      &o.apply_fx, &o.apply_fy, &p.x, &p.y, &p.vector_scale, &u.value, &f.x_scale, &f.y_scale, &f.origin_px,
+      &f.origin_py, &m.nails[slot % mech::kMaxNails].x, &m.nails[slot % mech::kMaxNails].y,
+      &m.pulleys[slot % mech::kMaxPulleys].x, &m.pulleys[slot % mech::kMaxPulleys].y, &m.graph_set.x_origin,
+      &m.graph_set.x_scale, &m.graph_set.y_origin, &m.graph_set.y_scale, &m.graph_set.t_start};
+  const int n_ints = static_cast<int>(std::size(ints)), n_doubles = static_cast<int>(std::size(doubles));
+  if (field < n_ints) {
+    *ints[field] = i;
+    return;
+  }
+  field -= n_ints;
+  if (field < n_doubles) {
+    *doubles[field] = d;
+    return;
+  }
+  field -= n_doubles;
+  // The attributes of a named element, the numbers of an element table.
+  if (field < 8 && m.registry.Count() > 0) {
+    mech::SUB_STRUCT& a = m.registry.Edit(slot % m.registry.Count());
+    int32_t* const fields[] = {&a.style1, &a.style2, &a.style3, &a.density, &a.color1, &a.font_height,
+                               &a.font_size, &a.visible};
+    *fields[field] = i;
+    return;
+  }
+  field -= 8;
+  mech::ElementTableBase& t = *m.ElementTablesInFileOrder()[field % 13];
+  t.Value(slot % mech::kMaxElements, (field / 13) % t.DoubleCount()) = d;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -150,6 +221,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!mech::OpenExperiment(path, model, media).Ok()) {
     sys::SetClockForTests(nullptr);
     return 0;
+  }
+  // The script's pokes go into the lesson, which is opened again as written.
+  bool poked = false;
+  for (int k = 0; k < steps; ++k) {
+    const uint8_t* step = script + k * kStepBytes;
+    if ((step[0] & 0x1f) != kPoke) continue;
+    Poke(*model, static_cast<uint16_t>(Coordinate(step + 1)) % 256, step[3], step[4]);
+    poked = true;
+  }
+  if (poked) {
+    if (!io::WriteFileAtomic(path, mech::WriteExperiment(*model, media))) std::abort();
+    if (!mech::OpenExperiment(path, model, media).Ok()) {
+      sys::SetClockForTests(nullptr);
+      return 0;
+    }
   }
   mech::Model& m = *model;
   mech::prepare_cx(m.programs, mech::DecimalKindOfSetting());
@@ -251,6 +337,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 25:
         mech::SpeedButton2Click(m, engine);
+        break;
+      case kPoke:
         break;
       default:
         editor.MouseMove(x, y);
