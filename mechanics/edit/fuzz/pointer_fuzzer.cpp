@@ -158,7 +158,11 @@ void Poke(mech::Model& m, int field, int slot, int value) {
       &u.ref_type, &u.quantity, &n.x, &n.y, &n.width, &n.height, &n.frame, &n.font_height, &n.font_size,
       &b.x, &b.y, &b.width, &b.height, &b.font_height, &b.font_size, &f.center_x, &f.center_y,
       &f.transparent, &m.pulleys[slot % mech::kMaxPulleys].size, &m.object_name_counter, &m.point_name_counter,
-      &m.note_name_counter, &m.multi_note_name_counter, &m.nail_name_counter, &m.pulley_name_counter};
+      &m.note_name_counter, &m.multi_note_name_counter, &m.nail_name_counter, &m.pulley_name_counter,
+      &s.a_color, &s.force_colors[slot % mech::kForceCount], &o.color, &o.blue, &o.pic_back_color,
+      &o.legacy_word, &p.color, &p.font_color, &u.color, &u.ref_type2, &u.ref_type3, &n.font_color,
+      &b.font_color, &f.back_color, &f.axis_color, &f.series_colors[slot % mech::kFunGraphCurves],
+      &f.further_x[slot % mech::kFunGraphCurves]};
   double* const doubles[] = {
       &s.scale, &s.dt, &s.g, &s.G, &s.k, &s.c, &s.v_scale, &s.a_scale, &s.f_scale, &s.pause_time,
       &o.width, &o.height, &o.ground_u, &o.slider_u, &o.left_deg, &o.right_deg, &o.fixed_dx, &o.fixed_dy,
@@ -166,7 +170,9 @@ void Poke(mech::Model& m, int field, int slot, int value) {
       &o.apply_fx, &o.apply_fy, &p.x, &p.y, &p.vector_scale, &u.value, &f.x_scale, &f.y_scale, &f.origin_px,
       &f.origin_py, &m.nails[slot % mech::kMaxNails].x, &m.nails[slot % mech::kMaxNails].y,
       &m.pulleys[slot % mech::kMaxPulleys].x, &m.pulleys[slot % mech::kMaxPulleys].y, &m.graph_set.x_origin,
-      &m.graph_set.x_scale, &m.graph_set.y_origin, &m.graph_set.y_scale, &m.graph_set.t_start};
+      &m.graph_set.x_scale, &m.graph_set.y_origin, &m.graph_set.y_scale, &m.graph_set.t_start,
+      &m.graph_set.t_end, &f.prev_x[slot % mech::kFunGraphCurves], &f.cur_y[slot % mech::kFunGraphCurves],
+      &m.string_wraps[slot % mech::kMaxElements].angle};
   const int n_ints = static_cast<int>(std::size(ints)), n_doubles = static_cast<int>(std::size(doubles));
   if (field < n_ints) {
     *ints[field] = i;
@@ -181,8 +187,8 @@ void Poke(mech::Model& m, int field, int slot, int value) {
   // The attributes of a named element, the numbers of an element table.
   if (field < 8 && m.registry.Count() > 0) {
     mech::SUB_STRUCT& a = m.registry.Edit(slot % m.registry.Count());
-    int32_t* const fields[] = {&a.style1, &a.style2, &a.style3, &a.density, &a.color1, &a.font_height,
-                               &a.font_size, &a.visible};
+    int32_t* const fields[] = {&a.style1, &a.style2, &a.style3, &a.density, &a.color2, &a.font_height,
+                               &a.font_size, &a.color3};
     *fields[field] = i;
     return;
   }
@@ -227,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = 0; k < steps; ++k) {
     const uint8_t* step = script + k * kStepBytes;
     if ((step[0] & 0x1f) != kPoke) continue;
-    Poke(*model, static_cast<uint16_t>(Coordinate(step + 1)) % 256, step[3], step[4]);
+    Poke(*model, static_cast<uint16_t>(Coordinate(step + 1)) % 512, step[3], step[4]);
     poked = true;
   }
   if (poked) {
