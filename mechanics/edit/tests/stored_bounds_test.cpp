@@ -65,11 +65,20 @@ struct HonestScene : EditorFixture {
     Tool(kMultiLineNote), Click(20, 20);
     Tool(kFunGraph), Click(650, 420);
     Tool(kMeasureDistance), Click(150, 150), Click(500, 150);
+    Tool(kMeasureAngle), Click(150, 150), Click(500, 150), Click(680, 200);
     // What the dialogs of the charges and the centre would have set.
     m().point_charges.rec[0].q = 1e-6, m().point_charges.rec[1].q = -2e-6;
     m().gravitation_centres.rec[0].m = 1e10;
     GU_DING_DIAN& p = m().points[0];
-    p.vector_shown = 1, p.x_var = "t";
+    p.vector_shown = 1, p.x_var = "t", p.trail = 1;
+    // A ball strobed with its labels and arrows, its vectors and its trail
+    // shown, plotted by the curve object, named by a note.
+    S_OBJ& ball = m().objects[0];
+    ball.strobe = 1, ball.strobe_period = 0.01, ball.trail = 1;
+    ball.strobe_show.fill(1), ball.vector_show.fill(1);
+    FUN_GRAPH& f = m().fun_graphs[0];
+    f.x_vars[0] = "t", f.y_vars[0] = ball.name + ".y";
+    m().notes[0].text = "t = {t}";
     m().settings.output_object = 0;
     m().settings.show_axes = m().settings.show_grid = m().settings.show_fine_grid = 1;
     m().objects[5].vx0 = 1;
@@ -197,6 +206,7 @@ TEST_F(StoredBounds, EveryStoredValueIsBoundedWhereItIsUsed) {
   EXPECT_EQ(m().rope_pulleys[0].count, 2);
   ASSERT_EQ(m().fun_graphs[0].used, 1);
   ASSERT_NE(m().measurements[0].kind, 0);
+  ASSERT_EQ(m().measurements[1].kind, 3);
 
   const auto nothing = [](OpenedLesson&) {};
   const auto origin_use = [](OpenedLesson& w) {
