@@ -3,8 +3,8 @@
 // moves, presses, drags and releases of either button over the scene and
 // off it, double clicks, the tools of the component box, copy, cut, paste,
 // delete and properties (each element's dialog confirmed unchanged), field
-// lines from a dragged charge, and a run started, ticked, paused and
-// stopped. Every press rebuilds and draws the scene. Whatever places, sizes,
+// lines from a dragged charge, a run started, ticked, paused and stopped,
+// and a save. Every press rebuilds and draws the scene. Whatever places, sizes,
 // scales, digits and counts the file stores, nothing may crash, overflow,
 // read out of bounds or hang.
 //
@@ -352,6 +352,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (m.engine.snapshot_held != 0) mech::SpeedButton2Click(m, engine);
+  // What a save writes of the lesson as the pointer left it.
+  mech::TakeFunGraphSizes(m, surfaces, media);
+  mech::WriteExperiment(m, media);
   sys::SetClockForTests(nullptr);
   return 0;
 }
