@@ -91,9 +91,10 @@ endfunction()
 
 # A libFuzzer target. With TORVANE_FUZZ it is a real fuzzer (clang);
 # otherwise the same entry point is linked with a small driver that replays
-# the regression corpus, and that replay runs as an ordinary test.
+# the regression corpus, and that replay runs as an ordinary test. SECONDS is
+# how long tools/fuzz lets it fuzz unless told otherwise.
 function(torvane_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)

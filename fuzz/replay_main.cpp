@@ -9,6 +9,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target that sets up once (a toolkit, hooks) does it here, as libFuzzer
+// calls it before the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void RunOne(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -17,6 +20,7 @@ static void RunOne(const std::filesystem::path& p) {
 }
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path p(argv[i]);

@@ -22,12 +22,14 @@ CurveUnits CurveUnitsOf(int q) {
   return {"(米)", sys::Tr(203, "(米/格)"), false};
 }
 
+// Within the range positions are drawn in: a stored origin or scale may put
+// a value anywhere, and the labels stand a few pixels off it.
 int CurveColumn(double value, double origin, double scale) {
-  return text::TruncToInt((value - origin) / scale * 40 + 30);
+  return gfx::Clip(text::TruncToInt((value - origin) / scale * 40 + 30));
 }
 
 int CurveFrameRow(double value, double origin, double scale) {
-  return text::TruncToInt(225 - (value - origin) / scale * 40);
+  return gfx::Clip(text::TruncToInt(225 - (value - origin) / scale * 40));
 }
 
 namespace {
@@ -83,7 +85,7 @@ void DrawCurveFrame(gfx::Bitmap& picture, const GRAPH_SET& g, const gfx::Font& f
   // Without both scales there is no value to place: no zero lines, no labels.
   if (g.x_scale == 0 || g.y_scale == 0) return;
   const int x0 = CurveColumn(0, g.x_origin, g.x_scale);
-  const int y0 = text::TruncToInt(225 + g.y_origin / g.y_scale * 40);
+  const int y0 = CurveFrameRow(0, g.y_origin, g.y_scale);
   SetPen(c, gfx::Rgb(255, 0, 0));
   if (-200 < y0 && y0 < 1200) Line(c, 0, y0, 300, y0);
   if (-200 < x0 && x0 < 1200) Line(c, x0, 0, x0, 300);

@@ -24,8 +24,11 @@ constexpr Real kCentre = 27, kShaft = 22, kHead = 14, kHeadSpread = 0.22L;
 int Trunc(Real v) { return static_cast<int>(v); }
 
 DialGeometry DialOfAngle(Real theta) {
-  const Real c = std::cos(theta), s = std::sin(theta);
   DialGeometry d;
+  // A direction that is no number (an acceleration of 0/0 from a time step
+  // of 0, an infinite velocity) has no arrow.
+  if (!std::isfinite(theta)) return d;
+  const Real c = std::cos(theta), s = std::sin(theta);
   d.arrow = true;
   const int tip_x = Trunc(kCentre + kShaft * c), tip_y = Trunc(kCentre - kShaft * s);
   d.shaft = {Trunc(kCentre - kShaft * c), Trunc(kCentre + kShaft * s), tip_x, tip_y};

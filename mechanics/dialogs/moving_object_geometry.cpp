@@ -204,10 +204,7 @@ TextureReader ProgramTextures(const std::string& program_folder) {
 
 namespace {
 
-// Pictures are never made larger than this on a side, whatever the numbers.
-constexpr int kMaxPictureSide = 4096;
-
-int Side(int v) { return std::clamp(v, 0, kMaxPictureSide); }
+int Side(int v) { return std::clamp(v, 0, kMaxMadePictureSide); }
 
 void FillWhite(gfx::Bitmap& b, std::initializer_list<gfx::Point> corners) {
   gfx::Canvas& c = b.Canvas();

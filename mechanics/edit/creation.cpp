@@ -139,7 +139,9 @@ std::string DefaultName(Model& m, int kind, int subkind, int slot) {
   const std::string word = kind == kMultiLineNote ? "多行注释" : info ? sys::Tr(info->key, info->word) : "";
   int32_t& counter = CounterOf(m, kind);
   for (;;) {
-    ++counter;
+    // A stored counter may be any int: past the largest it goes on from the
+    // smallest, as a 32-bit count does.
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
     std::string name = word + std::to_string(counter);
     if (!NameTaken(m, name, kind, slot)) return name;
   }
@@ -680,7 +682,8 @@ namespace {
 int MeasureObjectAt(const Model& m, int X, int Y) {
   for (int i = 0; i < kMaxMovingObjects && m.objects[i].kind != 0; ++i) {
     const S_OBJ& o = m.objects[i];
-    const double dx = X - o.screen_x, dy = Y - o.screen_y, r = o.pixel_r + 1.0;
+    const double dx = static_cast<double>(X) - o.screen_x, dy = static_cast<double>(Y) - o.screen_y;
+    const double r = o.pixel_r + 1.0;
     if (dx * dx + dy * dy <= r * r) return i;
   }
   return -1;

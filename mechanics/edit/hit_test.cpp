@@ -14,7 +14,9 @@ namespace mech::edit {
 
 namespace {
 
-int T(double v) { return text::TruncToInt(v); }
+// A place taken from stored numbers, kept within the range positions are
+// drawn in, so that an outline a few pixels around it stays an int.
+int T(double v) { return Trunc(v); }
 
 bool Square8(double px, double py, int X, int Y) { return px - 8 < X && X < px + 8 && py - 8 < Y && Y < py + 8; }
 
@@ -26,7 +28,8 @@ bool Disc(double px, double py, double r, int X, int Y) {
 bool OnSegment(double ax, double ay, double bx, double by, int X, int Y) {
   const double d1 = std::hypot(X - ax, Y - ay), d2 = std::hypot(X - bx, Y - by);
   const double L = std::hypot(bx - ax, by - ay);
-  return std::abs(static_cast<long long>(std::trunc(d1 + d2)) - static_cast<long long>(std::trunc(L))) <= 1;
+  // In double: a track end or a link's place may be any number, NaN too.
+  return std::fabs(std::trunc(d1 + d2) - std::trunc(L)) <= 1;
 }
 
 bool InBox(double l, double t, double r, double b, int X, int Y) { return l < X && X < r && t < Y && Y < b; }
@@ -101,7 +104,8 @@ struct FrameBox {
 FrameBox FunFrame(const Model& m, const RenderSurfaces& s, int i) {
   const FUN_GRAPH& f = m.fun_graphs[i];
   const int hw = s.fun_bitmap[i].Width() / 2, hh = s.fun_bitmap[i].Height() / 2;
-  return {f.center_x - hw, f.center_y - hh, f.center_x + hw, f.center_y + hh, f.center_x, f.center_y};
+  const int cx = Clip(f.center_x), cy = Clip(f.center_y);
+  return {cx - hw, cy - hh, cx + hw, cy + hh, cx, cy};
 }
 
 // Region corners on the screen: left-top, right-top, left-bottom, right-bottom.
@@ -330,7 +334,7 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
   ForObjects(m, [&](int i, const S_OBJ& o) {
     if (o.kind != kBall && o.kind != kSlider) return false;
     if (!InPixelBox(o, s.zoom, X, Y)) return false;
-    found = true, h = {kMovingObject, i, 0, true, o.screen_x, o.screen_y, true};
+    found = true, h = {kMovingObject, i, 0, true, Clip(o.screen_x), Clip(o.screen_y), true};
     return true;
   });
   if (found) return h;
@@ -338,7 +342,7 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     if (o.kind != kPlate && o.kind != kSlope) return false;
     if (!InPixelBox(o, s.zoom, X, Y)) return false;
     if (o.kind == kSlope && !InSlope(o, X, Y)) return false;
-    found = true, h = {kMovingObject, i, 0, true, o.screen_x, o.screen_y, true};
+    found = true, h = {kMovingObject, i, 0, true, Clip(o.screen_x), Clip(o.screen_y), true};
     return true;
   });
   if (found) return h;
@@ -394,7 +398,7 @@ Hit HitTest(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     if (InBox(f.l, f.t, f.r, f.b, X, Y)) return {kFunGraph, i, 0, true, f.cx, f.cy, true};
   }
   // 31: the coordinate origin.
-  return {kOrigin, m.edit.current_element, 0, true, X - s.origin_x, Y - s.origin_y};
+  return {kOrigin, m.edit.current_element, 0, true, Clip(int64_t{X} - s.origin_x), Clip(int64_t{Y} - s.origin_y)};
 }
 
 bool HoverHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
@@ -425,7 +429,7 @@ bool HoverHit(Model& m, const RenderSurfaces& surfaces, int X, int Y) {
     }
     return false;
   });
-  any(std::abs(X - s.origin_x) <= 4 && std::abs(Y - s.origin_y) <= 4);
+  any(std::abs(int64_t{X} - s.origin_x) <= 4 && std::abs(int64_t{Y} - s.origin_y) <= 4);
   for (int k = 0; k < kMaxNails && m.nails[k].used != 0; ++k)
     any(Disc(ScreenXOf(s, m.nails[k].x), ScreenYOf(s, m.nails[k].y), 8, X, Y));
   for (int k = 0; k < kMaxPulleys && m.pulleys[k].used != 0; ++k)

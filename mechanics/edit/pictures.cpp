@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mechanics/edit/scene_editor.h"
+#include "mechanics/files/picture_budget.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/render/wood_texture.h"
 #include "platform/gfx/picture.h"
@@ -15,7 +16,11 @@ namespace mech::edit {
 
 namespace {
 
-int T(double v) { return text::TruncToInt(v); }
+// Places from stored numbers, within the range positions are drawn in.
+int T(double v) { return Trunc(v); }
+// A side of a picture the editor makes: at least a pixel, and no larger than
+// the object dialog makes one, whatever size the object stores.
+int Side(double pixels) { return std::clamp(text::TruncToInt(pixels), 1, kMaxMadePictureSide); }
 
 // The texture file beside the program, or the same grain drawn here when it
 // cannot be read: plates and slopes still get a wooden face.
@@ -49,7 +54,7 @@ void SceneEditor::EnsureWoodTextures(bool both) {
 void SceneEditor::BuildPlatePicture(S_OBJ& o, gfx::Bitmap& b) {
   EnsureWoodTextures(false);
   const ExperimentSettings& s = S();
-  const int W = std::max(1, T(o.width / s.scale * s.zoom)), H = std::max(1, T(o.height / s.scale * s.zoom));
+  const int W = Side(o.width / s.scale * s.zoom), H = Side(o.height / s.scale * s.zoom);
   b.SetSize(W, H);
   b.transparent = false;
   CopyTexture(b, surfaces_.wood_bitmap1.get());
@@ -60,7 +65,7 @@ void SceneEditor::BuildPlatePicture(S_OBJ& o, gfx::Bitmap& b) {
 void SceneEditor::BuildSlopePicture(S_OBJ& o, gfx::Bitmap& b) {
   EnsureWoodTextures(true);
   const ExperimentSettings& s = S();
-  const int W = std::max(1, T(o.width / s.scale * s.zoom)), H = std::max(1, T(o.height / s.scale * s.zoom));
+  const int W = Side(o.width / s.scale * s.zoom), H = Side(o.height / s.scale * s.zoom);
   b.SetSize(W, H);
   CopyTexture(b, surfaces_.wood_bitmap1.get());
   gfx::Canvas& c = b.Canvas();
@@ -88,7 +93,7 @@ void SceneEditor::BuildSliderPicture(int i) {
   const double k = s.zoom / s.scale;
   const bool on_slope = o.support >= 0 && o.support < kMaxMovingObjects && model_.objects[o.support].kind == kSlope;
   if (!on_slope) {
-    const int W = std::max(1, T(o.width * k)), H = std::max(1, T(o.height * k));
+    const int W = Side(o.width * k), H = Side(o.height * k);
     b.SetSize(W, H);
     CopyTexture(b, surfaces_.wood_bitmap2.get());
     o.pic_left = -(W / 2), o.pic_top = -(H / 2), o.pic_right = W - W / 2, o.pic_bottom = H - H / 2;
@@ -96,8 +101,8 @@ void SceneEditor::BuildSliderPicture(int i) {
     // The slider's rectangle turned to lie on the incline.
     const double a = (o.side == 0 ? o.left_deg : o.right_deg) * M_PI / 180;
     const double c = std::cos(a), sn = std::sin(a);
-    const int W = std::max(1, T((o.width * c + o.height * sn) * k));
-    const int H = std::max(1, T((o.width * sn + o.height * c) * k));
+    const int W = Side((o.width * c + o.height * sn) * k);
+    const int H = Side((o.width * sn + o.height * c) * k);
     const int wc = T(o.width * c * k), ws = T(o.width * sn * k), hs = T(o.height * sn * k), hc = T(o.height * c * k);
     b.SetSize(W, H);
     CopyTexture(b, surfaces_.wood_bitmap2.get());
@@ -154,8 +159,8 @@ void SceneEditor::BuildObjectPicture(int i) {
     default:
       break;
   }
-  o.screen_x = text::TruncToInt(ScreenXOf(S(), o.x0));
-  o.screen_y = text::TruncToInt(ScreenYOf(S(), o.y0));
+  o.screen_x = T(ScreenXOf(S(), o.x0));
+  o.screen_y = T(ScreenYOf(S(), o.y0));
 }
 
 }  // namespace mech::edit

@@ -13,6 +13,7 @@
 
 #include "mechanics/model/model.h"
 #include "mechanics/model/tick.h"
+#include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
 
 namespace mech::edit {
@@ -116,8 +117,8 @@ void CompactElementTable(Model& model, int kind);
 // Screen point of a world point, unrounded.
 inline double ScreenXOf(const ExperimentSettings& s, double x) { return s.origin_x + x / s.scale; }
 inline double ScreenYOf(const ExperimentSettings& s, double y) { return s.origin_y - y / s.scale; }
-inline double WorldXOf(const ExperimentSettings& s, int X) { return (X - s.origin_x) * s.scale; }
-inline double WorldYOf(const ExperimentSettings& s, int Y) { return (s.origin_y - Y) * s.scale; }
+inline double WorldXOf(const ExperimentSettings& s, int X) { return WorldX(s, X); }
+inline double WorldYOf(const ExperimentSettings& s, int Y) { return WorldY(s, Y); }
 
 // What a select-mode press takes.
 struct Hit {

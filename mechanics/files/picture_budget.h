@@ -21,6 +21,10 @@ std::string MovingObjectWords(int slot, const Model& model);
 
 // The largest function-object bitmap a file may give, each way.
 inline constexpr int32_t kMaxFunGraphSide = 4096;
+// The largest picture the editor and the object dialog make for an object
+// (a shaded ball, the wood of a plate, a slope or a slider), each way,
+// whatever size the object stores.
+inline constexpr int kMaxMadePictureSide = 4096;
 
 // A change an experiment is weighed with before it is made. What it does not
 // name is weighed as the model and the media hold it.

@@ -47,8 +47,8 @@ bool DisplayAngleDegrees(double x, double y, double& degrees) {
 }
 
 std::array<std::string, 11> RealTimeTexts(const RealTimeSample& v, int digits) {
-  const int p = digits < 0 ? -digits : digits;
-  auto fmt = [p](double value) { return text::FormatGeneral(value, p); };
+  // The format takes the magnitude itself, the most negative stored count too.
+  auto fmt = [digits](double value) { return text::FormatGeneral(value, digits); };
   // A vertical vector's direction is the whole number 90 or -90 whatever the
   // digits, and its length is |y| itself (the squares could underflow).
   auto angle = [&fmt](double x, double y) {
@@ -115,8 +115,7 @@ void Timing(Model& model, EngineHost& host) {
     host.draw_flash();
     host.ComposeRunFrame();
   }
-  const int digits = model.settings.digits;
-  host.SetTimeLabel("  t = " + text::FormatGeneral(model.settings.t, digits < 0 ? -digits : digits));
+  host.SetTimeLabel("  t = " + text::FormatGeneral(model.settings.t, model.settings.digits));
   // A tick that ended the run leaves it ended: the pause toggle would
   // otherwise set a stopped run going again.
   if (result == kMovinPause && SameRun(model, serial) && eng.engine_running == 1)

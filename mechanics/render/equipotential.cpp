@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "mechanics/render/scene_transform.h"
 #include "mechanics/render/worker_pool.h"
 
 namespace mech {
@@ -18,7 +19,9 @@ int ChargeWalk(const Model& model, std::array<ChargePoint, kMaxElements>& out) {
     p.y = c.y;
     p.q = c.q;
     const int index = model.FindObjectByName(model.point_charges.names[i]);
-    p.density = index >= 0 ? model.registry[index].density : 0;
+    // The drawn radius, as the charge is drawn: within the range positions
+    // are drawn in, so that a margin of a few pixels on it stays an int.
+    p.density = index >= 0 ? gfx::Clip(model.registry[index].density) : 0;
   }
   return n;
 }
@@ -42,7 +45,7 @@ double EquipotentialStep(const Model& model, const ChargePoint* charges, int cou
   const int corners[4][2] = {{-1, -1}, {width + 1, -1}, {-1, height + 1}, {width + 1, height + 1}};
   double total = 0;
   for (const auto& c : corners) {
-    const double x = (c[0] - s.origin_x) * s.scale, y = (s.origin_y - c[1]) * s.scale;
+    const double x = WorldX(s, c[0]), y = WorldY(s, c[1]);
     total += std::fabs(EquipotentialValue(charges, count, s.k, x, y));
   }
   return total * 0.25 / 128;
@@ -133,7 +136,7 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
     kq[j] = -s.k * charges[j].q;
     cx[j] = charges[j].x;
   }
-  for (int sx = 0; sx < width; ++sx) xs[sx] = (sx - s.origin_x) * s.scale;
+  for (int sx = 0; sx < width; ++sx) xs[sx] = WorldX(s, sx);
   // The rows are taken here, on the calling thread: the bitmap may detach
   // its pixels on first write access, which must not happen in a worker.
   std::vector<uint8_t*> rows(height);
@@ -153,7 +156,7 @@ void DrawEquipotentialPixels(const Model& model, const EquipotentialSettings& se
     std::vector<double> sum(width), dy2(count);
     std::vector<uint8_t> near(width);
     for (int sy = first; sy < last; ++sy) {
-      const double y = (s.origin_y - sy) * s.scale;
+      const double y = WorldY(s, sy);
       for (int j = 0; j < count; ++j) {
         const double dy = y - charges[j].y;
         dy2[j] = dy * dy;

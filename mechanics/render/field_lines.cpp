@@ -50,7 +50,7 @@ class Tracer {
   }
 
   void Line(int sx, int sy) {
-    const double x0 = (sx - s_.origin_x) * s_.scale, y0 = (s_.origin_y - sy) * s_.scale;
+    const double x0 = WorldX(s_, sx), y0 = WorldY(s_, sy);
     const FieldSample seed = Field(x0, y0);
     const double d0 = VectorAngle(-seed.ex, -seed.ey);
     Pass(x0, y0, d0, 1.0);

@@ -29,9 +29,14 @@ inline double ExactScreenX(const ExperimentSettings& s, double x) { return s.ori
 inline double ExactScreenY(const ExperimentSettings& s, double y) { return s.origin_y - y / s.scale; }
 // Drawn radius of a moving object, at least 3 pixels.
 inline int PixelRadius(const ExperimentSettings& s, double r) { return Clip(ScreenRadius(s, r)); }
-// Scene editing's inverse of the transform.
-inline double WorldX(const ExperimentSettings& s, int X) { return (X - s.origin_x) * s.scale; }
-inline double WorldY(const ExperimentSettings& s, int Y) { return (s.origin_y - Y) * s.scale; }
+// Scene editing's inverse of the transform. The difference is taken in
+// double: a stored origin may be any int, and the pointer's place anywhere.
+inline double WorldX(const ExperimentSettings& s, int X) {
+  return (static_cast<double>(X) - s.origin_x) * s.scale;
+}
+inline double WorldY(const ExperimentSettings& s, int Y) {
+  return (static_cast<double>(s.origin_y) - Y) * s.scale;
+}
 
 // The colour a selected element is drawn in.
 inline gfx::Color HighlightColor(const ExperimentSettings& s) {

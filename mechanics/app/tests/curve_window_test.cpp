@@ -80,6 +80,24 @@ TEST(CurveWindow, ShiftedOriginAndZeroScale) {
   EXPECT_EQ(picture.Pixel(150, 225), gfx::Rgb(100, 100, 100));
 }
 
+// A lesson stores the curve's origins and scales as it likes: a zero line
+// as far off as a double goes is kept within the range positions are drawn
+// in, its "0" placed beside it without overflowing (the sanitizer build
+// says so), and the frame drawn without it.
+TEST(CurveWindow, OriginsAndScalesOfAnyNumberAreDrawnWithinTheRange) {
+  CurveWindowFixture f;
+  mech::GRAPH_SET& g = f.model->graph_set;
+  g.x_origin = -1e300, g.y_origin = 1e300, g.x_scale = 1, g.y_scale = 1e-300;
+  EXPECT_EQ(mech::CurveColumn(0, g.x_origin, g.x_scale), gfx::kFar);
+  EXPECT_EQ(mech::CurveFrameRow(0, g.y_origin, g.y_scale), gfx::kFar);
+  gfx::Bitmap picture;
+  mech::DrawCurveFrame(picture, g, f.font);
+  EXPECT_EQ(picture.Pixel(150, 225), gfx::Rgb(100, 100, 100)) << "no zero line on the scene";
+  g.x_origin = 1e300, g.y_origin = -1e300;
+  EXPECT_EQ(mech::CurveColumn(0, g.x_origin, g.x_scale), -gfx::kFar);
+  mech::DrawCurveFrame(picture, g, f.font);
+}
+
 TEST(CurveWindow, TypedOriginsAndScales) {
   CurveWindowFixture f;
   f.state.FormActivate();

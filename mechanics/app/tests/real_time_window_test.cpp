@@ -121,6 +121,12 @@ TEST(RealTimeWindow, DialLines) {
   EXPECT_EQ(down.head1, (DialLine{27, 49, 24, 36}));
   EXPECT_EQ(down.head2, (DialLine{27, 49, 31, 36}));
   EXPECT_FALSE(mech::DialOf(0, 0).arrow);
+  // An acceleration of 0/0 (a lesson's time step of 0) or of two infinities
+  // has no direction, and no arrow.
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const auto& [x, y] : {std::pair{nan, 1.0}, {1.0, nan}, {inf, inf}, {-inf, inf}, {nan, nan}})
+    EXPECT_FALSE(mech::DialOf(x, y).arrow) << x << "," << y;
+  EXPECT_FALSE(mech::AngleDial(nan).arrow);
 }
 
 TEST(RealTimeWindow, DialPixels) {
