@@ -15,7 +15,7 @@ double TClock::ElapsedSeconds() {
     Restart();
     return 0;
   }
-  // The platform's counter wraps like the original's; the difference does not.
+  // The millisecond counter wraps as the Windows tick counter does; the difference does not.
   const uint32_t elapsed = sys::Milliseconds() - static_cast<uint32_t>(start_time);
   last_elapsed = elapsed;
   return last_elapsed * 0.001;

@@ -23,7 +23,7 @@ namespace mech {
 
 namespace {
 
-// Names are looked at as the original did: at most their first 1000 bytes.
+// Only a name's first 1000 bytes are looked at, as the lab's other name checks do.
 std::string First1000(const std::string& name) { return name.substr(0, std::min<size_t>(name.size(), 1000)); }
 
 // What a run would write is not the experiment: saving, compiling and the

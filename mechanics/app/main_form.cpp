@@ -883,8 +883,8 @@ void TForm1::SetPauseButtonDown(bool down) {
 void TForm1::EnablePauseButton(bool enabled) { Allow(SpeedButton3, enabled); }
 
 void TForm1::StartAnimationBuilder() {
-  // The animation builder is a program of the original's desktop; frames
-  // stay in the picture folder when it is not there.
+  // The animation builder is a separate Windows program beside the lab;
+  // frames stay in the picture folder when it is not there.
   const std::string builder = io::JoinPath(program_folder, "avi.exe");
   std::error_code ec;
   if (std::filesystem::exists(builder, ec)) sys::Ui().ShellOpen(builder);

@@ -81,7 +81,7 @@ class PropertyList {
   void Fill(std::vector<PropertyRow> top_to_bottom);
 
   int IndexOf(std::string_view key) const;  // -1 when absent
-  // "" for a missing row, as a key lookup in the original list answered.
+  // "" for a missing row, as a key lookup in a name=value list answers.
   std::string Value(std::string_view key) const;
   void SetValue(std::string_view key, const std::string& value);
 

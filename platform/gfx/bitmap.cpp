@@ -507,7 +507,8 @@ std::vector<uint8_t> Bitmap::ToBmpBytes() const {
   for (int y = h - 1; y >= 0; --y) {
     const uint8_t* row = img.constScanLine(y);
     if (bits == 32) {
-      // The fourth byte is written as 0, as the original's writer did.
+      // The fourth byte is written as 0, as 32-bit pictures saved by older
+      // versions of this program hold it.
       for (int x = 0; x < w; ++x) {
         out.insert(out.end(), row + 4 * x, row + 4 * x + 3);
         out.push_back(0);

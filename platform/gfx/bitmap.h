@@ -1,7 +1,8 @@
 #pragma once
-// An in-memory picture with the original's pixel formats, transparency switch
-// and canvas. Pixels are held in the declared format: 32 bits (B, G, R, X in
-// memory), 24 bits (B, G, R) or 16 bits (R5 G6 B5, little-endian).
+// An in-memory picture with the pixel formats of Windows bitmaps, a
+// transparency switch and canvas. Pixels are held in the declared format:
+// 32 bits (B, G, R, X in memory), 24 bits (B, G, R) or 16 bits (R5 G6 B5,
+// little-endian).
 #include <cstdint>
 #include <functional>
 #include <memory>

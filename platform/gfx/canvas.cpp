@@ -26,7 +26,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // How far apart two coordinates are, without overflowing.
 double Apart(int a, int b) { return std::abs(static_cast<double>(b) - a); }
 
-// MulDiv of the original: the product divided with rounding half away from
+// Windows' MulDiv: the product divided with rounding half away from
 // zero, here in a width that holds any product of ints.
 int64_t MulDiv(int a, int b, int c) {
   const double v = static_cast<double>(a) * b / c;

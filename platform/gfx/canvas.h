@@ -1,5 +1,5 @@
 #pragma once
-// GDI-like drawing on a Bitmap. Aliased drawing follows the original's pixel
+// GDI-like drawing on a Bitmap. Aliased drawing follows GDI's pixel
 // rules: a line leaves out its last pixel, rectangles and ellipses leave out
 // their right column and bottom row, and the pen mode (copy, xor, not-xor,
 // merge, ...) acts on each covered pixel exactly once per call, so drawing the
@@ -29,7 +29,7 @@ class Bitmap;
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear, InsideFrame };
 
-// The binary raster operations of the original pen modes (ROP2).
+// The binary raster operations of GDI's pen modes (ROP2).
 enum class PenMode {
   Black,        // 0
   White,        // 1

@@ -15,7 +15,7 @@ constexpr int GetR(Color c) { return static_cast<int>(c & 0xFF); }
 constexpr int GetG(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int GetB(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// The named colours of the original class library, with its values.
+// The named colours, with the values stored files give them (0x00BBGGRR).
 constexpr Color clBlack = 0x000000;
 constexpr Color clMaroon = 0x000080;
 constexpr Color clGreen = 0x008000;

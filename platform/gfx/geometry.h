@@ -1,6 +1,6 @@
 #pragma once
 // Integer and float points and rectangles of the drawing calls. A rectangle's
-// right column and bottom row lie outside it, as in the original.
+// right column and bottom row lie outside it, as in GDI.
 #include <algorithm>
 #include <cstdint>
 #include <span>

@@ -24,7 +24,7 @@ void SetQtImage(Bitmap& bitmap, const QImage& image);
 
 // The toolkit font for a stored font: resolved family, pixel size from the
 // height (negative: character height; positive: cell height), style bits,
-// aliased glyphs as the original drew them. Needs the GUI application.
+// aliased glyphs as GDI draws them. Needs the GUI application.
 QFont QtFont(const Font& font);
 QColor QtColor(Color c);
 

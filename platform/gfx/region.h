@@ -1,5 +1,5 @@
 #pragma once
-// Regions for hit-testing, with the original's point-in-region rule: a point
+// Regions for hit-testing, with GDI's point-in-region rule: a point
 // is inside when the pixel at it would be painted by filling the shape, so
 // the right and bottom edges lie outside.
 #include <span>

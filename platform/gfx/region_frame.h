@@ -1,7 +1,7 @@
 #pragma once
-// A frame along the inside of a region's border, as the original platform's
-// region framing drew it: the region's pixels that lie within `width`
-// columns or `height` rows of a pixel outside it, in one colour.
+// A frame along the inside of a region's border, as GDI's FrameRgn draws it:
+// the region's pixels that lie within `width` columns or `height` rows of a
+// pixel outside it, in one colour.
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/region.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // A non-blocking TCP client whose connect, data, close and error events arrive
-// on the user-interface thread, as the original client-socket component
-// delivered them. Nothing blocks: Open starts the connection and returns.
+// on the user-interface thread, where the programs' handlers expect them,
+// like any other window event. Nothing blocks: Open starts the connection
+// and returns.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 namespace sys {
 
 // Milliseconds since the process started, from a monotonic wall clock (not CPU
-// time); wraps around after about 49 days like the original's counter.
+// time); wraps around after about 49 days like the Windows tick counter.
 uint32_t Milliseconds();
 // Replaces Milliseconds() by the given source; an empty function restores the real clock.
 void SetClockForTests(std::function<uint32_t()> clock);

@@ -9,7 +9,7 @@
 
 namespace sys {
 
-// Buttons and answers, valued as the original platform's message box codes.
+// Buttons and answers, valued as the Windows message box codes.
 enum class Buttons { Ok = 0, OkCancel = 1, YesNoCancel = 3, YesNo = 4 };
 enum class Icon { None = 0, Error = 0x10, Question = 0x20, Warning = 0x30, Information = 0x40 };
 enum Answer : int { kOk = 1, kCancel = 2, kYes = 6, kNo = 7 };

@@ -1,5 +1,5 @@
 #pragma once
-// The original run time's pseudo-random generator: a 32-bit linear
+// The C library's rand() as Windows C run times have it: a 32-bit linear
 // congruential sequence seed = seed * 214013 + 2531011 whose bits 16..30 are
 // the result (0..32767). Reproducible from a seed, which is what tests rely on.
 #include <cstdint>
@@ -19,7 +19,7 @@ class Random {
   // 0..32767.
   int Next();
   // 0 when n is 0 (drawing nothing), else Next() mod n with the C remainder,
-  // so a negative n gives 0..|n|-1 as the original did.
+  // so a negative n gives 0..|n|-1, as the expressions' random(n) promises.
   int NextInt(int n);
   // [0, 1): Next() / 32768.
   double NextDouble();

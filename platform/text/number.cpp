@@ -45,15 +45,16 @@ std::string FormatGeneral(double v, int digits) { return FormatGeneral(v, digits
 std::string FormatGeneral(double v, int digits, char separator) {
   if (!std::isfinite(v)) return NonFinite(v);
   if (v == 0) return "0";
-  // The original never showed more than 18 digits; clamping also keeps
-  // -INT_MIN from overflowing.
+  // Numbers are never shown with more than 18 digits, as stored files hold
+  // them; clamping also keeps -INT_MIN from overflowing.
   int p = digits < 0 ? (digits < -18 ? 18 : -digits) : digits;
   if (p < 1) p = 1;
   if (p > 18) p = 18;
 
-  // The original converted to 18 significant decimal digits first (rounded
-  // to nearest) and then rounded those digits half up to p; doing the same
-  // keeps ties such as 0.125 at 2 digits (0.13) and double roundings alike.
+  // The value goes to 18 significant decimal digits first (rounded to
+  // nearest) and those digits are then rounded half up to p, as numbers in
+  // files written by older versions of this program were: ties such as 0.125
+  // at 2 digits (0.13) and double roundings come out alike.
   // to_chars does not depend on the C locale, which a GUI toolkit may change.
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
@@ -173,7 +174,7 @@ bool TryStrToFloat(std::string_view s, double& out, char separator) {
   char* end = nullptr;
   const double value = strtod_l(normal.c_str(), &end, CLocale());
   if (end != normal.c_str() + normal.size()) return false;
-  // Too large is an error; too small underflows towards zero as the original did.
+  // Too large is an error; too small underflows towards zero, so a stored 1e-400 reads as 0.
   if (std::isinf(value)) return false;
   out = value;
   return true;

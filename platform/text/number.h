@@ -1,7 +1,7 @@
 #pragma once
-// Number to text and back as the original programs did it: a general format
-// with a given number of significant digits, a fixed format, and strict
-// parsing. The decimal separator is a setting ("." by default).
+// Number to text and back as stored files and displays write it: a general
+// format with a given number of significant digits, a fixed format, and
+// strict parsing. The decimal separator is a setting ("." by default).
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +29,7 @@ std::string FormatFixed(double v, int decimals);
 
 // Strict: the whole text, apart from leading and trailing spaces, must be one
 // decimal number: an optional sign, digits with at most one decimal separator
-// (the current one only, as the original read numbers) and at least one
+// (the current one only, as the programs read numbers) and at least one
 // digit, then an optional exponent "E-5" with digits. Empty text, "1.2.3",
 // "abc", "1e", "inf", "nan" and values beyond the double range are refused
 // and out is left unchanged; values too small for a double become 0.

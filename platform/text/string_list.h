@@ -18,7 +18,7 @@ class StringList {
   // Writes every line followed by CRLF, atomically; false on failure.
   bool SaveToFile(const std::string& path) const;
 
-  // Lines joined with CRLF, each line followed by one (as the original did).
+  // Lines joined with CRLF, each line followed by one (as stored text files hold them).
   std::string Text() const;
   // Splits at CR, LF and CRLF; a final line end does not add an empty line.
   void SetText(std::string_view text);

@@ -31,8 +31,8 @@ void WatchAlignedChildren(QWidget* container) {
 void AlignChildren(QWidget* container) {
   QRect rest = container->contentsRect();
   if (auto* frame = qobject_cast<QFrame*>(container)) rest = frame->contentsRect();
-  // The original placed Top, Bottom, Left, Right, then Client, each kind in
-  // creation order.
+  // Top, Bottom, Left, Right, then Client, each kind in creation order: the
+  // order the windows' designed layouts assume.
   for (Align kind : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
     for (QObject* object : container->children()) {
       if (!object->isWidgetType()) continue;

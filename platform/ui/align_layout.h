@@ -1,6 +1,6 @@
 #pragma once
-// Private to the UI layer: places the aligned children of a widget the way
-// the original's Align property did.
+// Private to the UI layer: places the aligned children of a widget by their
+// Align (see ui::Align).
 class QWidget;
 
 namespace ui::detail {

@@ -18,7 +18,7 @@ namespace ui {
 namespace {
 Application* instance = nullptr;
 
-// Original virtual key code of a toolkit key, for the key hooks.
+// Windows virtual key code of a toolkit key, for the key hooks.
 int VirtualKey(int qt_key) {
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
   if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);

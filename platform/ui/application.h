@@ -11,7 +11,7 @@ namespace ui {
 
 class Form;
 
-// Virtual key codes of the original platform, as key hooks receive them.
+// Windows virtual key codes, as key hooks receive them.
 inline constexpr int kKeyEscape = 0x1B;
 inline constexpr int kKeyReturn = 0x0D;
 inline constexpr int kKeyDelete = 0x2E;

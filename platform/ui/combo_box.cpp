@@ -13,7 +13,8 @@ QComboBox* Box(const Control* c) { return static_cast<QComboBox*>(c->Widget()); 
 
 ComboBox::ComboBox(Control& parent) : Control(new QComboBox, &parent) {
   Box(this)->setEditable(false);
-  // activated is the user's choice only, as the original's OnChange.
+  // activated is the user's choice only: on_change runs when the user picks
+  // an item, not when code sets one.
   QObject::connect(Box(this), &QComboBox::activated, [this] {
     if (on_change) Application::Guarded([this] { on_change(); });
   });

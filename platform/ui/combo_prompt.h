@@ -1,6 +1,6 @@
 #pragma once
 // The text a combo box shows while none of its items is chosen ("可用变量",
-// "无变量"): the original's drop-down boxes kept a text of their own there.
+// "无变量"): a drop-down box keeps a text of its own there, apart from its items.
 #include <string>
 
 #include "platform/ui/combo_box.h"

@@ -9,7 +9,7 @@ class QWidget;  // the toolkit's widget, known only inside the UI layer
 
 namespace ui {
 
-// How a control is placed inside its parent, as the original's Align:
+// How a control is placed inside its parent, as the windows' designed layouts expect:
 // Top and Bottom take the parent's width, Left and Right its remaining
 // height, Client fills what is left.
 enum class Align { None, Top, Bottom, Left, Right, Client };

@@ -3,7 +3,7 @@
 namespace ui {
 
 namespace {
-// "*.exp" as the original's default extension is "exp" to the desktop.
+// "*.exp" as a default extension is "exp" to the desktop's file dialog.
 std::string PlainExtension(const std::string& ext) {
   std::string out = ext;
   if (out.rfind("*.", 0) == 0) out = out.substr(2);

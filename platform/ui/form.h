@@ -11,7 +11,7 @@ namespace ui {
 class MainMenu;
 class BitBtn;
 
-// Modal results, valued as the original's.
+// Modal results, valued as the Windows dialog answers (IDOK 1 to IDNO 7).
 inline constexpr int kMrNone = 0;
 inline constexpr int kMrOk = 1;
 inline constexpr int kMrCancel = 2;

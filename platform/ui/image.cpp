@@ -46,8 +46,8 @@ class ImageWidget : public QWidget {
     QPoint p = e->position().toPoint();
     Application::Guarded([&] { image->on_mouse_up(button, shift, p.x(), p.y()); });
   }
-  // The second press of a double-click: the original reported the
-  // double-click first, then a press marked Double.
+  // The second press of a double-click: the double-click is reported first,
+  // then a press marked Double, the order the labs' mouse handlers expect.
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (!image) return;
     if (image->on_dbl_click && e->button() == Qt::LeftButton)

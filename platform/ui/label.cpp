@@ -21,7 +21,7 @@ void Label::SetCaption(const std::string& caption) {
   caption_ = caption;
   auto* label = static_cast<QLabel*>(Widget());
   label->setText(detail::Q(caption));
-  label->adjustSize();  // the original's labels size themselves to the text
+  label->adjustSize();  // a label sizes itself to its text
 }
 
 void Label::SetFont(const gfx::Font& font) {

@@ -1,7 +1,7 @@
 #pragma once
 // Menus: the main window's menu bar, popup menus and their items. An item
-// with sub-items opens them; clicking it runs its handler first (the
-// original ran a menu title's OnClick when the menu opened).
+// with sub-items opens them; clicking it runs its handler first (a menu
+// title's handler runs as the menu opens).
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ class MenuItem {
   bool Checked() const { return checked_; }
   void SetVisible(bool visible);
   bool Visible() const { return visible_; }
-  // Shortcut text as the original wrote it: "Ctrl+S", "Del", "F1".
+  // Shortcut text as menu captions write it: "Ctrl+S", "Del", "F1".
   void SetShortCut(const std::string& text);
   const std::string& ShortCut() const { return shortcut_; }
   void SetHint(const std::string& hint);

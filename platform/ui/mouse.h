@@ -1,6 +1,6 @@
 #pragma once
-// Mouse buttons and the shift state that mouse events carry, with the
-// original's meanings.
+// Mouse buttons and the shift state that mouse events carry, as the bits the
+// labs' mouse handlers test.
 namespace ui {
 
 enum class MouseButton { Left, Right, Middle };

@@ -198,7 +198,7 @@ int QtInteraction::MessageBox(const std::string& text, const std::string& title,
     case sys::Icon::None:
       break;
   }
-  // The captions the original's Chinese desktop put on its buttons.
+  // The captions a Chinese Windows desktop puts on message box buttons.
   QPushButton* ok = nullptr;
   QPushButton* cancel = nullptr;
   QPushButton* yes = nullptr;
@@ -294,8 +294,8 @@ bool QtInteraction::StartSound(const std::string& path) {
   int result = CA_ERROR_NOTAVAILABLE;
   if (sound_context_) {
     auto* context = static_cast<ca_context*>(sound_context_);
-    // Each sound cancels the one before, as the original's asynchronous
-    // playback did.
+    // Each sound cancels the one before, as Windows' asynchronous sound
+    // playback does.
     ca_context_cancel(context, 1);
     if (path.empty())
       result = ca_context_play(context, 1, CA_PROP_EVENT_ID, "bell", nullptr);

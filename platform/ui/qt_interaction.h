@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's side of sys::Interaction: real message boxes with the
-// original captions and buttons, file dialogs, sound and the shell.
+// The desktop's side of sys::Interaction: real message boxes with their
+// Chinese captions and buttons, file dialogs, sound and the shell.
 #include <QUrl>
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 
 namespace ui {
 
-// Qt groups the radio buttons of one parent widget, as the original did.
+// Qt groups the radio buttons of one parent widget, as the windows' designed layouts expect.
 RadioButton::RadioButton(Control& parent) : CaptionedButton(new QRadioButton, parent) {}
 
 void RadioButton::SetChecked(bool checked) {

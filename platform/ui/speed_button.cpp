@@ -23,7 +23,7 @@ SpeedButton::SpeedButton(Control& parent) : Control(new QToolButton, &parent) {
   auto* button = static_cast<QToolButton*>(Widget());
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);  // the original's speed buttons never took the focus
+  button->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
   QObject::connect(button, &QToolButton::clicked, [this] { Click(); });
   AllButtons().push_back(this);
 }

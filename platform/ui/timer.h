@@ -1,5 +1,5 @@
 #pragma once
-// A window timer as the original platform had it: interval, enabled, one
+// A window timer as Windows has it: interval, enabled, one
 // handler. It re-arms before it calls its handler, so a handler that opens a
 // modal window keeps receiving ticks inside that window.
 #include <cstdint>
@@ -8,8 +8,9 @@
 
 namespace ui {
 
-// The original system clock delivered timer messages on its 15.625 ms tick
-// (64 a second); a shorter interval waits for the next tick.
+// Windows delivers timer messages on its system clock's 15.625 ms tick
+// (64 a second), the pace lessons are made at; a shorter interval waits for
+// the next tick.
 inline constexpr double kSystemTimerGranularityMs = 15.625;
 
 // The period a timer of the given interval really runs at.
@@ -22,7 +23,7 @@ class Timer {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
-  // Milliseconds; 0 stops the ticks, as it did on the original.
+  // Milliseconds; 0 stops the ticks, as on Windows.
   void SetInterval(int interval_ms);
   int Interval() const { return interval_; }
   void SetEnabled(bool enabled);
