@@ -2,12 +2,13 @@
 # What each host that carries a lesson onward holds at its peak: `torvane-tool
 # compile` and `courseware`, the compiled player started (offscreen, closing
 # 1.5 s after it starts) and TorvaneWeb opening the courseware's page from
-# disk (the same), each its peak resident memory (/usr/bin/time -v's KiB
-# in MB, as open_memory.sh and the README count them), CPU time (user and system) and wall time. With xdotool and
-# xvfb-run at hand (WINDOW=0 leaves them out), Torvane's own 编译成可执行文件
-# and 生成网络课件 are measured too, driven through the window as a teacher
-# would: the window is ended once the box that says its output is written
-# (or refused) is up. The lessons (bench's picture_document writes them), nearly all of each
+# disk (the same), each its peak resident memory (/usr/bin/time -v's KiB in
+# MB, as open_memory.sh and the README count them), CPU time (user and
+# system) and wall time. With xdotool and xvfb-run at hand (WINDOW=0 leaves
+# them out), Torvane's own 编译成可执行文件 and 生成网络课件 are measured
+# too, driven through the window as a teacher would: the window is ended once
+# the box that says its output is written (or refused) is up. The lessons
+# (bench's picture_document writes them), nearly all of each
 # file one picture's bytes:
 #   stray     a 640 x 480 background followed by 250 MB of stray bytes
 #   largest   a 6.6 MP photo on a ball beside a progressive 32.8 MP
