@@ -25,19 +25,6 @@ namespace io {
 
 namespace {
 
-bool Lower(char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }
-
-bool StartsWithNoCase(std::string_view s, std::string_view head) {
-  if (s.size() < head.size()) return false;
-  for (size_t i = 0; i < head.size(); ++i)
-    if (!Lower(s[i], head[i])) return false;
-  return true;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && StartsWithNoCase(s.substr(s.size() - tail.size()), tail);
-}
-
 // Names the desktop starts, runs through an interpreter or installs.
 bool HasProgramExtension(std::string_view path) {
   static constexpr std::string_view kPrograms[] = {
@@ -54,7 +41,7 @@ bool HasProgramExtension(std::string_view path) {
       ".msp", ".msu", ".appx", ".appxbundle", ".msix", ".msixbundle", ".appinstaller", ".appref-ms", ".xbap",
       ".vsto", ".oxt", ".xpi", ".crx", ".vsix", ".ymp"};
   for (std::string_view ext : kPrograms)
-    if (EndsWithNoCase(path, ext)) return true;
+    if (text::EndsWithAnyCase(path, ext)) return true;
   return false;
 }
 
@@ -485,12 +472,12 @@ std::string MailFieldDecoded(std::string_view s) {
 }  // namespace
 
 bool IsWebOrMailAddress(std::string_view target) {
-  return StartsWithNoCase(target, "http:") || StartsWithNoCase(target, "https:") ||
-         StartsWithNoCase(target, "mailto:");
+  return text::StartsWithAnyCase(target, "http:") || text::StartsWithAnyCase(target, "https:") ||
+         text::StartsWithAnyCase(target, "mailto:");
 }
 
 bool MailAddressNamesLocalFile(std::string_view target) {
-  if (!StartsWithNoCase(target, "mailto:")) return false;
+  if (!text::StartsWithAnyCase(target, "mailto:")) return false;
   const size_t query = target.find('?');
   if (query == std::string_view::npos) return false;
   std::string_view rest = target.substr(query + 1);
@@ -506,9 +493,9 @@ bool MailAddressNamesLocalFile(std::string_view target) {
     // Mail programs attach under several names ("attach", "attachment",
     // "attachments"); a value that is a path or a file address is a local
     // file whatever the field is called.
-    if (StartsWithNoCase(name, "attach")) return true;
+    if (text::StartsWithAnyCase(name, "attach")) return true;
     if (value.starts_with('/') || value.starts_with('~') || value.starts_with('\\') ||
-        StartsWithNoCase(value, "file:"))
+        text::StartsWithAnyCase(value, "file:"))
       return true;
   }
   return false;

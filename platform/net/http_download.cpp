@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "platform/net/inflater.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/application.h"
 
 namespace net {
@@ -33,12 +34,6 @@ bool IsRedirect(int status) {
 void StartCurl() {
   static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)started;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -277,7 +272,7 @@ size_t HttpDownload::Impl::OnHeadLine(char* data, size_t size, size_t count, voi
   try {
     const std::string_view line = Trimmed(std::string_view(data, n));
     Head& h = impl.head;
-    if (line.size() >= 5 && SameWord(line.substr(0, 5), "HTTP/")) {
+    if (text::StartsWithAnyCase(line, "http/")) {
       // A status line begins a head: an interim one (1xx) is followed by
       // another.
       h = Head{};
@@ -298,12 +293,12 @@ size_t HttpDownload::Impl::OnHeadLine(char* data, size_t size, size_t count, voi
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return n;
     const std::string_view name = Trimmed(line.substr(0, colon)), value = Trimmed(line.substr(colon + 1));
-    if (SameWord(name, "Location") && !h.has_location) {
+    if (text::SameAnyCase(name, "Location") && !h.has_location) {
       h.has_location = true;
       h.location = std::string(value);
-    } else if (SameWord(name, "Content-Encoding")) {
+    } else if (text::SameAnyCase(name, "Content-Encoding")) {
       h.coding += (h.coding.empty() ? "" : ", ") + std::string(value);
-    } else if (SameWord(name, "Content-Length")) {
+    } else if (text::SameAnyCase(name, "Content-Length")) {
       // Told twice, unless alike, it tells nothing.
       const int64_t length = LengthOf(value);
       h.length = h.length == -1 || h.length == length ? length : -2;
@@ -706,14 +701,7 @@ void HttpDownload::Get(const std::string& url) {
 }
 
 bool IsHttpUrl(const std::string& text) {
-  auto starts = [&](const char* word) {
-    const std::string w(word);
-    if (text.size() < w.size()) return false;
-    for (size_t i = 0; i < w.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(text[i])) != w[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
+  return text::StartsWithAnyCase(text, "http://") || text::StartsWithAnyCase(text, "https://");
 }
 
 std::string SameAddressKey(const std::string& url) {

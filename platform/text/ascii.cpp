@@ -2,16 +2,35 @@
 
 namespace text {
 
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 std::string LowerAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = Lower(c);
   return out;
 }
 
 bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix) {
   return text.size() >= lower_suffix.size() &&
-         LowerAscii(text.substr(text.size() - lower_suffix.size())) == lower_suffix;
+         StartsWithAnyCase(text.substr(text.size() - lower_suffix.size()), lower_suffix);
+}
+
+bool StartsWithAnyCase(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (size_t i = 0; i < lower_prefix.size(); ++i)
+    if (Lower(text[i]) != lower_prefix[i]) return false;
+  return true;
+}
+
+bool SameAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
 }
 
 }  // namespace text

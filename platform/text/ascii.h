@@ -14,4 +14,11 @@ std::string LowerAscii(std::string_view text);
 // letter case: "a.Bmp" ends with ".bmp".
 bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix);
 
+// Whether the text begins with `lower_prefix` (written in lower case) in any
+// letter case: "HTTP://a" begins with "http://".
+bool StartsWithAnyCase(std::string_view text, std::string_view lower_prefix);
+
+// Whether the two are the same but for ASCII letter case.
+bool SameAnyCase(std::string_view a, std::string_view b);
+
 }  // namespace text

@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
 #include "platform/io/runnable.h"
+#include "platform/text/ascii.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 
@@ -34,12 +34,6 @@ constexpr int kTitleBarButtons = 120;
 bool Parts(char c) { return c == ' ' || c == ';' || c == ','; }
 // Where a description's word ends: at a separator or a parenthesis.
 bool EndsWord(char c) { return Parts(c) || c == '(' || c == ')'; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool IsPattern(std::string_view word) { return word.find_first_of("*?") != std::string_view::npos; }
 
@@ -121,7 +115,7 @@ std::string Described(const std::string& description, const std::vector<std::str
   bool names_them = !patterns.empty();
   for (const std::string& p : patterns) {
     bool named = false;
-    ForEachWord(description, [&](size_t, std::string_view word) { named = named || SameLetters(word, p); });
+    ForEachWord(description, [&](size_t, std::string_view word) { named = named || text::SameAnyCase(word, p); });
     names_them = names_them && named;
   }
   std::string kept = description;
@@ -132,7 +126,7 @@ std::string Described(const std::string& description, const std::vector<std::str
       kept.append(description, copied, at - copied);
       copied = at + word.size();
       bool pattern = false;
-      for (const std::string& p : patterns) pattern = pattern || SameLetters(word, p);
+      for (const std::string& p : patterns) pattern = pattern || text::SameAnyCase(word, p);
       if (!pattern) kept += word;
     });
     kept.append(description, copied, std::string::npos);

@@ -19,6 +19,14 @@ TEST(Ascii, LetterCaseOfAsciiAloneInNamesAndEndings) {
                         Case{"x.GIF", "gif", true}, Case{"", "", true}, Case{"灯泡", ".bmp", false}}) {
     EXPECT_EQ(text::EndsWithAnyCase(c.text, c.ending), c.ends) << c.text << " " << c.ending;
   }
+  EXPECT_TRUE(text::StartsWithAnyCase("HTTP://a", "http://"));
+  EXPECT_TRUE(text::StartsWithAnyCase("mailTo:b", "mailto:"));
+  EXPECT_FALSE(text::StartsWithAnyCase("http:", "http://"));
+  EXPECT_FALSE(text::StartsWithAnyCase("\xC8TTP://", "http://"));
+  EXPECT_TRUE(text::SameAnyCase("Content-Length", "content-LENGTH"));
+  EXPECT_TRUE(text::SameAnyCase("\xB5\xC6", "\xB5\xC6"));
+  EXPECT_FALSE(text::SameAnyCase("\xB5\xC6", "\xB5\xE6"));  // only ASCII letters fold
+  EXPECT_FALSE(text::SameAnyCase("Location", "Locations"));
 }
 
 }  // namespace
