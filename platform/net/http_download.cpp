@@ -26,6 +26,12 @@ namespace {
 // beyond what the body holds, whatever chunk size it announces.
 constexpr long kReadBlockBytes = 16 * 1024;
 
+// An address a download may ask: http or https, naming a host.
+bool Askable(const QUrl& address) {
+  const QString scheme = address.scheme().toLower();
+  return address.isValid() && (scheme == "http" || scheme == "https") && !address.host().isEmpty();
+}
+
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -537,12 +543,10 @@ void HttpDownload::Impl::Follow() {
   const QUrl at = asked;
   const QUrl to =
       at.resolved(QUrl(QString::fromUtf8(head.location.c_str()), QUrl::TolerantMode)).adjusted(QUrl::RemoveFragment);
-  const QString scheme = to.scheme().toLower();
   DownloadFailure::Kind failure = DownloadFailure::kConnection;
   if (++redirects > kMostRedirects) {
     failure = DownloadFailure::kTooManyRedirects;
-  } else if (!to.isValid() || (scheme != "http" && scheme != "https") || to.host().isEmpty() ||
-             (at.scheme().toLower() == "https" && scheme != "https")) {
+  } else if (!Askable(to) || (at.scheme().toLower() == "https" && to.scheme().toLower() != "https")) {
     failure = DownloadFailure::kBadRedirect;
   } else {
     // The redirect's own body is none of the download's: left unread.
@@ -679,7 +683,6 @@ void HttpDownload::Get(const std::string& url) {
   // Taken as a browser takes an address typed or put together by a page: a
   // blank, a stray "%" or a name in Chinese is escaped, not refused.
   const QUrl address(QString::fromUtf8(url.c_str()), QUrl::TolerantMode);
-  const QString scheme = address.scheme().toLower();
   const auto later = [this](DownloadFailure::Kind kind) {
     // Reported from the loop like every other outcome, unless another start
     // or a drop came first.
@@ -687,7 +690,7 @@ void HttpDownload::Get(const std::string& url) {
       if (impl_->generation == asked_in) Fail(kind);
     });
   };
-  if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
+  if (!Askable(address)) {
     later(DownloadFailure::kInvalidHost);
     return;
   }
