@@ -1,5 +1,7 @@
 #include "mechanics/files/compiled_payload.h"
 
+#include <algorithm>
+
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/file_limits.h"
 #include "mechanics/model/model.h"
@@ -63,13 +65,19 @@ void ReadAfterExperiment(io::Reader& r, CompiledPayload& payload) {
   if (!r.AtEnd()) throw FormatError("payload does not end at its size");
 }
 
+// The experiment's length that begins a tail, within the `room` after it.
+size_t ExperimentLength(io::Reader& r, uint64_t room) {
+  const int32_t length = r.ReadInt32();
+  if (length < 0 || static_cast<uint64_t>(length) > room) throw FormatError("experiment length out of range");
+  return static_cast<size_t>(length);
+}
+
 // The tail between the template and the last four bytes.
 CompiledPayload ReadTail(std::span<const uint8_t> tail) {
   io::Reader r(tail);
-  const int32_t length = r.ReadInt32();
-  if (length < 0 || static_cast<uint64_t>(length) > r.Remaining()) throw FormatError("experiment length out of range");
+  const size_t length = ExperimentLength(r, tail.size() - std::min<size_t>(tail.size(), 4));
   CompiledPayload payload;
-  payload.experiment = io::SharedBytes::CopyOf(r.ReadView(static_cast<size_t>(length)));
+  payload.experiment = io::SharedBytes::CopyOf(r.ReadView(length));
   ReadAfterExperiment(r, payload);
   return payload;
 }
@@ -101,10 +109,9 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
     const std::optional<std::vector<uint8_t>> length_bytes = exe.Read(t, 4);
     if (!length_bytes) throw FormatError("payload cannot be read");
     io::Reader length_reader(*length_bytes);
-    const int32_t length = length_reader.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) > tail - 4) throw FormatError("experiment length out of range");
-    std::optional<std::vector<uint8_t>> experiment = exe.Read(t + 4, static_cast<uint64_t>(length));
-    const uint64_t after = t + 4 + static_cast<uint64_t>(length);
+    const size_t length = ExperimentLength(length_reader, tail - 4);
+    std::optional<std::vector<uint8_t>> experiment = exe.Read(t + 4, length);
+    const uint64_t after = t + 4 + length;
     const std::optional<std::vector<uint8_t>> rest = exe.Read(after, size - 4 - after);
     if (!experiment || !rest) throw FormatError("payload cannot be read");
     CompiledPayload payload;
