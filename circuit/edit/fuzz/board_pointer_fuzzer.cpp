@@ -138,7 +138,7 @@ struct Board {
   void Repaint() { circuit::RepaintBoard(picture, kBoardWidth, kBoardHeight, back_buffer, *manager); }
   // What the idle loop does after an event: a few computations, a repaint.
   void Idle() {
-    for (int k = 0; k < 3 && manager->dirty; ++k) manager->ComputePending();
+    circuit::RunIdlePasses(*manager, 3);
     Repaint();
   }
 };
@@ -173,8 +173,7 @@ void Event(Board& b, uint8_t what, int x, int y) {
       in.Run(kCommands[static_cast<unsigned>(x) % std::size(kCommands)]);
       break;
     default:
-      b.Idle();
-      return;
+      break;
   }
   b.Idle();
 }
@@ -182,11 +181,9 @@ void Event(Board& b, uint8_t what, int x, int y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool gui = (gfx::EnsureGuiApplication(), true);
-  (void)gui;
-  static sys::ScriptedInteraction quiet;
-  sys::SetUi(&quiet);
-  quiet.messages.clear();
+  gfx::EnsureGuiApplication();
+  sys::ScriptedInteraction ui;  // every question is answered with its default
+  sys::ScopedUi scoped(&ui);
   const base::PointerScript script = base::ReadPointerScript({data, size});
   const std::string text(script.document.begin(), script.document.end());
   static Shared shared;

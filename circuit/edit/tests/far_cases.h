@@ -32,6 +32,14 @@ void ForWires(ExperimentText& t, Each each) {
     if (auto* w = std::get_if<WireRecord>(&r)) each(*w);
 }
 
+// A black box, closed, whose corners are the ends of an int.
+inline void CloseBoxOverEveryInt(ExperimentText& t) {
+  t.has_black_box = true;
+  t.black_box_closed = true;
+  t.black_box_rect[0] = t.black_box_rect[1] = INT_MIN;
+  t.black_box_rect[2] = t.black_box_rect[3] = INT_MAX;
+}
+
 // Experiments past the ends of an int, each changed from a bundled example.
 inline const std::vector<FarCase>& FarCases() {
   static const std::vector<FarCase> cases = {
@@ -139,21 +147,12 @@ inline const std::vector<FarCase>& FarCases() {
        }},
       {"a closed box over every int and a curve and texts at the largest", "capacitor_charging",
        [](ExperimentText& t) {
-         t.has_black_box = true;
-         t.black_box_closed = true;
-         t.black_box_rect[0] = t.black_box_rect[1] = INT_MIN;
-         t.black_box_rect[2] = t.black_box_rect[3] = INT_MAX;
+         CloseBoxOverEveryInt(t);
          // The curve within the box by its whole width.
          for (CurveRecord& r : t.curves) r.x = r.y = INT_MAX - 352;
          for (TextRecord& r : t.texts) r.x = r.y = INT_MAX;
        }},
-      {"a closed box over every int", "ohms_law",
-       [](ExperimentText& t) {
-         t.has_black_box = true;
-         t.black_box_closed = true;
-         t.black_box_rect[0] = t.black_box_rect[1] = INT_MIN;
-         t.black_box_rect[2] = t.black_box_rect[3] = INT_MAX;
-       }},
+      {"a closed box over every int", "ohms_law", CloseBoxOverEveryInt},
   };
   return cases;
 }

@@ -18,6 +18,7 @@
 #include "circuit/edit/tests/edit_fixture.h"
 #include "circuit/edit/tests/far_cases.h"
 #include "circuit/scene/idle.h"
+#include "platform/base/testing/case_name.h"
 
 namespace circuit {
 namespace {
@@ -149,12 +150,7 @@ TEST_P(FarValues, AreReadPaintedWorkedAndWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(testing::FarCases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return ::base::testing::CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace circuit

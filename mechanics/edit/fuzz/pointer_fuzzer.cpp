@@ -37,8 +37,8 @@
 #include "mechanics/script/script.h"
 #include "platform/gfx/fonts.h"
 #include "platform/io/files.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/stepped_clock.h"
 
 namespace {
 
@@ -217,17 +217,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sys::ScriptedInteraction ui;  // every question is answered with its default
   sys::ScopedUi scoped(&ui);
-  uint32_t now = 0;
-  sys::SetClockForTests([&now] { return now += 40; });
+  const sys::testing::SteppedClock clock(40);
 
   const std::string& path = LessonPath();
   if (!io::WriteFileAtomic(path, std::vector<uint8_t>(data, data + file_size))) std::abort();
   std::unique_ptr<mech::Model> model = mech::NewModel();
   mech::ExperimentMedia media;
-  if (!mech::OpenExperiment(path, model, media).Ok()) {
-    sys::SetClockForTests(nullptr);
-    return 0;
-  }
+  if (!mech::OpenExperiment(path, model, media).Ok()) return 0;
   // The script's pokes go into the lesson, which is opened again as written.
   bool poked = false;
   for (int k = 0; k < steps; ++k) {
@@ -238,10 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (poked) {
     if (!io::WriteFileAtomic(path, mech::WriteExperiment(*model, media))) std::abort();
-    if (!mech::OpenExperiment(path, model, media).Ok()) {
-      sys::SetClockForTests(nullptr);
-      return 0;
-    }
+    if (!mech::OpenExperiment(path, model, media).Ok()) return 0;
   }
   mech::Model& m = *model;
   mech::prepare_cx(m.programs, mech::DecimalKindOfSetting());
@@ -355,6 +348,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What a save writes of the lesson as the pointer left it.
   mech::TakeFunGraphSizes(m, surfaces, media);
   mech::WriteExperiment(m, media);
-  sys::SetClockForTests(nullptr);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "optics/edit/mouse_tools.h"
 #include "optics/edit/tests/far_cases.h"
 #include "optics/tracer/tracer.h"
+#include "platform/base/testing/case_name.h"
 #include "platform/sys/interaction.h"
 
 namespace optics {
@@ -61,12 +62,8 @@ class FarValues : public ::testing::TestWithParam<far::FarCase> {};
 
 TEST_P(FarValues, AreReadDrawnTracedDraggedAndSavedAsStored) { Exercise(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Documents, FarValues, ::testing::ValuesIn(far::FarCases()), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.what; *c; ++c)
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Documents, FarValues, ::testing::ValuesIn(far::FarCases()),
+                         [](const auto& info) { return ::base::testing::CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace optics

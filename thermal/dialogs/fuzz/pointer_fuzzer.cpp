@@ -48,8 +48,7 @@ void Connect(thermal::TManager& manager, int& rods) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool gui = (gfx::EnsureGuiApplication(), true);
-  (void)gui;
+  gfx::EnsureGuiApplication();
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   const base::PointerScript script = base::ReadPointerScript({data, size});

@@ -10,8 +10,8 @@
 
 #include "classic/circuit/draw/painter.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/stepped_clock.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  uint32_t now = 0;
-  sys::SetClockForTests([&now] { return now += 150; });
+  const sys::testing::SteppedClock clock(150);
   const std::span<const uint8_t> bytes(data, size);
   volt::BitmapPictureMaker maker;
   // One drawing surface for every input: each drawing pass paints it whole
@@ -46,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program ? player.StartFromProgram(bytes) : player.StartFromText(bytes, "fuzz.txt");
     if (start == volt::VoltPlayer::Start::kStarted) Exercise(player, host);
   }
-  sys::SetClockForTests(nullptr);
   return 0;
 }

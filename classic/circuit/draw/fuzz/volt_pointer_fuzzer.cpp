@@ -20,8 +20,8 @@
 #include "classic/circuit/model/commands.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 #include "platform/base/pointer_script.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/stepped_clock.h"
 
 namespace {
 
@@ -84,22 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  uint32_t now = 0;
-  sys::SetClockForTests([&now] { return now += 150; });
-  {
-    const base::PointerScript script = base::ReadPointerScript({data, size});
-    volt::BitmapPictureMaker maker;
-    // One drawing surface for every input, smaller than a window's: each
-    // drawing pass paints it whole first.
-    static gfx::Bitmap surface(320, 240);
-    Host host;
-    volt::VoltPlayer player(host, maker);
-    host.AttachPainter(player, &surface);
-    if (player.StartFromText(script.document, "fuzz.txt") == volt::VoltPlayer::Start::kStarted) {
-      volt::SceneMouse mouse(player, host.Painter(), host);
-      for (const base::PointerEvent& e : script.events) Event(player, host, mouse, e.what, e.x, e.y);
-    }
+  const sys::testing::SteppedClock clock(150);
+  const base::PointerScript script = base::ReadPointerScript({data, size});
+  volt::BitmapPictureMaker maker;
+  // One drawing surface for every input, smaller than a window's: each
+  // drawing pass paints it whole first.
+  static gfx::Bitmap surface(320, 240);
+  Host host;
+  volt::VoltPlayer player(host, maker);
+  host.AttachPainter(player, &surface);
+  if (player.StartFromText(script.document, "fuzz.txt") == volt::VoltPlayer::Start::kStarted) {
+    volt::SceneMouse mouse(player, host.Painter(), host);
+    for (const base::PointerEvent& e : script.events) Event(player, host, mouse, e.what, e.x, e.y);
   }
-  sys::SetClockForTests(nullptr);
   return 0;
 }

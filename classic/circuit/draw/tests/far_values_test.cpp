@@ -9,6 +9,7 @@
 #include "classic/circuit/draw/scene_mouse.h"
 #include "classic/circuit/draw/tests/rig.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
+#include "platform/base/testing/case_name.h"
 
 namespace volt::testing {
 namespace {
@@ -61,12 +62,8 @@ const FarCase kFarCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, FarValues, ::testing::ValuesIn(kFarCases), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.what; *c; ++c)
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Texts, FarValues, ::testing::ValuesIn(kFarCases),
+                         [](const auto& info) { return ::base::testing::CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace volt::testing
