@@ -4,9 +4,9 @@
 #include "circuit/engine/multi_joint.h"
 #include "circuit/engine/names.h"
 #include "circuit/engine/twain_joint.h"
+#include "circuit/pictures/drawing.h"
 #include "circuit/scene/board_geometry.h"
 #include "circuit/scene/manager.h"
-#include "platform/text/number.h"
 
 namespace circuit {
 
@@ -30,10 +30,7 @@ void TManager::DragSelection(int dx, int dy) {
   // What the closed box holds moves only with the box.
   if (!blackBoxHit && SelectionReachesClosedBox()) return;
   if (blackBoxHit) {
-    // A box a text puts at either end of the int range stays there.
-    gfx::Rect& box = blackBoxRect;
-    box = {text::SaturateToInt(int64_t{box.left} + dx), text::SaturateToInt(int64_t{box.top} + dy),
-           text::SaturateToInt(int64_t{box.right} + dx), text::SaturateToInt(int64_t{box.bottom} + dy)};
+    blackBoxRect = Shifted(blackBoxRect, dx, dy);
   }
   for (Graphics_Impl* p : selectedEntities) p->MoveBy(dx, dy);
   for (Curve* c : selectedCurves) c->MoveBy(dx, dy);

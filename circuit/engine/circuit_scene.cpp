@@ -192,12 +192,9 @@ bool CircuitScene::Compute(Computation why) {
 
 bool CircuitScene::ComputePending() {
   if (!dirty) return false;
-  dirty = false;
-  if (computing) {
-    dirty = true;
-    return true;
-  }
-  Compute(settle_afresh_ ? Computation::kAfresh : Computation::kSettling);
+  // Compute clears the mark; while a computation runs it stays for the next
+  // idle step.
+  if (!computing) Compute(settle_afresh_ ? Computation::kAfresh : Computation::kSettling);
   return true;
 }
 

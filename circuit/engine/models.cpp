@@ -179,13 +179,13 @@ bool Light::Stamp(Matrix& matrix) {
   const double dv = std::fabs(potential1_ - potential2_);
   voltage_before_ = dv;
   resistance_before_ = resistance_;
-  if (resistance_ < 1e6 && why_ == Computation::kAfresh) {
+  if (Burnt()) {
+    if (dv > 1.5 * rated_voltage_) resistance_ = OpenResistance;  // a burnt bulb stays burnt
+  } else if (why_ == Computation::kAfresh) {
     resistance_ = GetSavedResistance();
     unsettled_computations_ = 0;
-  } else if (resistance_ < 1e6) {
+  } else {
     resistance_ = ResistanceForVoltage(dv);
-  } else if (dv > 1.5 * rated_voltage_) {
-    resistance_ = OpenResistance;  // a burnt bulb stays burnt
   }
   StampRows(matrix);
   return true;
@@ -194,10 +194,11 @@ bool Light::Stamp(Matrix& matrix) {
 bool Light::ReadBack(Matrix& matrix) {
   current_ = ReadSolution(matrix);
   Notify();
+  const double dv = std::fabs(potential1_ - potential2_);
   if (CheckOverload()) NotifyRecompute(this);
   // Burning by voltage happens at the next stamp; once burnt it needs no
   // further computation.
-  if (std::fabs(potential1_ - potential2_) > 1.5 * rated_voltage_ && resistance_ < OpenResistance) {
+  if (dv > 1.5 * rated_voltage_ && resistance_ < OpenResistance) {
     NotifyRecompute(this);
   }
   // Just begun to carry current: the next computation uses the hot resistance.
@@ -210,8 +211,7 @@ bool Light::ReadBack(Matrix& matrix) {
   // voltage, so it comes to rest within its hundred steps; one that has not
   // by then (bulbs pulling against one another) stops asking, so that no
   // circuit keeps computing for it.
-  const double dv = std::fabs(potential1_ - potential2_);
-  if (resistance_ >= 1e6 || ResistanceForVoltage(dv) == resistance_) {
+  if (Burnt() || ResistanceForVoltage(dv) == resistance_) {
     unsettled_computations_ = 0;
   } else if (unsettled_computations_ < kMostUnsettledComputations) {
     ++unsettled_computations_;
@@ -222,7 +222,7 @@ bool Light::ReadBack(Matrix& matrix) {
   // change that left it where it was (a setting confirmed as it stood, a
   // part elsewhere) leaves it on the step it rests on.
   const bool moved = dv != voltage_before_ || resistance_ != resistance_before_;
-  if (why_ == Computation::kAfterChange && moved && resistance_ < 1e6 && resistance_ != GetSavedResistance()) {
+  if (why_ == Computation::kAfterChange && moved && !Burnt() && resistance_ != GetSavedResistance()) {
     NotifySettleAfresh(this);
   }
   return true;

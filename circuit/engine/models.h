@@ -116,8 +116,9 @@ class Light : public Twain_Joint {
   // resistance has steps, cold to burnt.
   static constexpr int kMostUnsettledComputations = 101;
   // The resistance the voltage dv across a whole bulb gives it, whatever it
-  // held before; a burnt bulb (1e6 ohm or more) keeps its own until repaired.
+  // held before; a burnt bulb keeps its own until repaired.
   double ResistanceForVoltage(double dv) const;
+  bool Burnt() const { return resistance_ >= 1e6; }
 
   double rated_voltage_ = 0;
   double rated_power_ = 0;

@@ -20,13 +20,6 @@ bool Inside(const gfx::Rect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// In 64 bits, held within the int range: a text may put the picture at
-// either end of it.
-gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy) {
-  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy),
-          text::SaturateToInt(r.right + dx), text::SaturateToInt(r.bottom + dy)};
-}
-
 gfx::Rect ScaledRect(const gfx::Rect& r, double f) {
   return {Scaled(r.left, f), Scaled(r.top, f), Scaled(r.right, f), Scaled(r.bottom, f)};
 }

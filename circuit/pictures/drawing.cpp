@@ -35,6 +35,11 @@ double DialAngle(int cx, int cy, int x, int y) {
 
 }  // namespace
 
+gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy) {
+  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy),
+          text::SaturateToInt(r.right + dx), text::SaturateToInt(r.bottom + dy)};
+}
+
 void CopyBitmap(const gfx::Bitmap& source, gfx::Bitmap& destination) { destination = source; }
 
 void CutAtParenthesis(std::string& text) {

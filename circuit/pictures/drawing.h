@@ -3,6 +3,7 @@
 // meter dials and the readers: bitmap copies, plane geometry, the current
 // arrows drawn on wires and two text tests.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -18,6 +19,10 @@ void CopyBitmap(const gfx::Bitmap& source, gfx::Bitmap& destination);
 // Cuts the text before its first "(" (a variable list entry back to its
 // variable's name); a text without one stays as it is.
 void CutAtParenthesis(std::string& text);
+
+// r moved by (dx, dy) in 64 bits, each edge held within the int range: a
+// text may put a picture, or the closed box, at either end of it.
+gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy);
 
 // Euclidean distance between two board points.
 double PointDistance(int x1, int y1, int x2, int y2);

@@ -391,11 +391,7 @@ void Niddle_Multimeter::Draw(gfx::Canvas& canvas) {
 
 void Niddle_Multimeter::ClickAt(MouseButton button, int x, int y) {
   const gfx::Point at = GetPosition();
-  // Held within the int range: a text may put the meter at either end of it.
-  const auto plus = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
-  const gfx::Region dial_region =
-      gfx::Region::FromEllipse({plus(dial_box.left, at.x), plus(dial_box.top, at.y),
-                                plus(dial_box.right, at.x), plus(dial_box.bottom, at.y)});
+  const gfx::Region dial_region = gfx::Region::FromEllipse(Shifted(dial_box, at.x, at.y));
   const gfx::Point local = OnPicture(x, y);
   auto* meter = dynamic_cast<Multimeter*>(GetModel());
   if (!dial_region.Contains(x, y) || meter == nullptr) {

@@ -36,22 +36,26 @@ std::string CannotRead(const GivenFile& given) {
 // file's headers (kPictureHeadBytes) in a file of the whole one's length,
 // the rest a hole. That is all weighing the pictures reads, so that bind
 // weighs a lesson's pictures, as its player will, before it copies any.
+// `given` maps each picture as bind takes it to the file given for it.
 UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
-                         std::span<const uint8_t> document, const std::string& folder) {
+                         std::span<const uint8_t> document, const std::string& folder,
+                         std::map<std::string, std::string>& given) {
   UnpackResult r;
   r.error = kMsgOpenError;
   if (!MakePictureFolders(r, folder)) return r;
   size_t next = 0;
   for (const DirectoryEntry& e : entries) {
     for (const std::string& relative : EntryFiles(e)) {
-      if (next == files.size()) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(relative)) + "的数据");
-      const GivenFile& given = files[next++];
+      const std::string picture = e.kind + ":" + io::NameOf(relative);
+      if (next == files.size()) return Refused(r, "缺少图片" + QuotedName(picture) + "的数据");
+      const GivenFile& file = files[next++];
+      given.emplace(picture, file.path);
       const std::string path = io::JoinPath(folder, relative);
       const std::optional<std::vector<uint8_t>> head =
-          given.file->Read(0, std::min(given.file->Size(), kPictureHeadBytes));
-      if (!head) return Refused(r, CannotRead(given));
+          file.file->Read(0, std::min(file.file->Size(), kPictureHeadBytes));
+      if (!head) return Refused(r, CannotRead(file));
       // Written afresh, as unpacking writes each block.
-      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(given.file->Size())) != 0)
+      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(file.file->Size())) != 0)
         return Refused(r, CannotWriteUnpacked(folder, relative));
       NoteUnpackedFile(r, path);
       r.pictures.push_back(path);
@@ -121,15 +125,8 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
     out.check.unpacked = {};
     return std::move(out);
   };
-  // Each picture as bind takes it, to the file given for it.
   std::map<std::string, std::string> given;
-  size_t next = 0;
-  for (const DirectoryEntry& e : entries) {
-    for (const std::string& relative : EntryFiles(e)) {
-      if (next < files.size()) given.emplace(e.kind + ":" + io::NameOf(relative), files[next++].path);
-    }
-  }
-  UnpackResult unpacked = UnpackHeads(entries, files, document, folder);
+  UnpackResult unpacked = UnpackHeads(entries, files, document, folder, given);
   if (unpacked.ok) {
     TManager manager;
     VariableNames names;
