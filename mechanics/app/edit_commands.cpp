@@ -38,6 +38,13 @@ void TForm1::SetBackgroundMode(int mode) {
   media.background_mode = mode;
 }
 
+void TForm1::BackgroundNoLongerLeftOut() {
+  // What the status line said of the objects' pictures as the lesson opened
+  // still holds; of a background no longer shown, or drawn now, it does not.
+  if (StatusBar1.Panels(1).Text() == left_out_said_.all) SetStatusText(left_out_said_.objects);
+  left_out_said_.all = left_out_said_.objects;
+}
+
 void TForm1::N31Click() {
   if (OpenPictureDialog1.Execute()) {
     const std::string path = OpenPictureDialog1.FileName();
@@ -48,6 +55,7 @@ void TForm1::N31Click() {
       surfaces.background_picture = std::move(chosen->picture);
       media.background = std::move(chosen->bytes);
       SetBackgroundMode(kBackgroundTopLeft);
+      BackgroundNoLongerLeftOut();
       // The placement dialog keeps its choice from one use to the next.
       if (!Form36) Form36 = std::make_unique<TForm36>(this);
       ShowDialog(*Form36);
@@ -60,6 +68,7 @@ void TForm1::N31Click() {
 void TForm1::N32Click() {
   // The picture stays loaded; it is only no longer shown.
   SetBackgroundMode(kNoBackground);
+  BackgroundNoLongerLeftOut();
   prepar_obj();
 }
 

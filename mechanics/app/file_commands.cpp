@@ -34,6 +34,17 @@ bool RefusedDuringRun(const Model& model) {
   return true;
 }
 
+// The lesson's own folder, from the root: a lesson named by a relative path
+// (`Torvane t200/lesson.exp`) is where that path led from the folder the
+// program was started in, which a save box would otherwise open in. The
+// current folder for a lesson never saved.
+std::string SaveBoxFolder(const std::string& lesson) {
+  if (lesson.empty()) return ".";
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(lesson, error);
+  return error ? io::FolderOf(lesson) : absolute.parent_path().string();
+}
+
 }  // namespace
 
 int TForm1::ShowDialog(ui::Form& dialog) { return ui::ShowModalOver(dialog, *this, show_dialog); }
@@ -91,6 +102,9 @@ void TForm1::N2Click() {
   model->ResetExperiment();
   media.background.clear();
   SetBackgroundMode(kNoBackground);
+  // Nothing of the lesson given up is left out of an empty one.
+  left_out_said_ = {};
+  SetStatusText("");
   gfx::Canvas& c = surfaces.back_buffer.Canvas();
   c.pen.color = gfx::clBlack;
   c.pen.style = gfx::PenStyle::Solid;
@@ -240,8 +254,11 @@ void TForm1::N4Click() {
 void TForm1::N5Click() {
   if (RefusedDuringRun(*model)) return;
   // The dialog proposes this experiment's own name, never the name of the
-  // file saved last: confirming that would write over another lesson.
-  SaveDialog1.SetFileName(file_name);
+  // file saved last: confirming that would write over another lesson. It
+  // opens in the lesson's folder, where that name is.
+  const std::string folder = SaveBoxFolder(file_name);
+  SaveDialog1.settings.initial_dir = folder;
+  SaveDialog1.SetFileName(file_name.empty() ? "" : io::JoinPath(folder, io::NameOf(file_name)));
   if (!SaveDialog1.Execute()) return;
   const std::string path = SaveDialog1.FileName();
   // Saved over its own file the lesson is saved; over what else it reads
@@ -259,6 +276,10 @@ void TForm1::N5Click() {
 void TForm1::N86Click() {
   if (!SavePictureDialog1.Execute()) return;
   const std::string path = SavePictureDialog1.FileName();
+  // A 2.00 lesson's background is the bitmap beside it: the scene saved
+  // there would take its place. What the lesson's commands read is refused
+  // first, in the words every command refuses it in, whatever its name.
+  if (ReportRefusedOutput({path}, LessonInputs(*model, file_name))) return;
   // By the name's extension: a name merely ending in "p" or "g" (".png")
   // is no bitmap or JPEG name.
   const std::string ext = text::LowerAscii(std::filesystem::path(First1000(path)).extension().string());
@@ -266,9 +287,6 @@ void TForm1::N86Click() {
     sys::Ui().MessageBox(sys::Tr(9603, "只能保存为 .bmp 或 .jpg 格式的图片。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
     return;
   }
-  // A 2.00 lesson's background is the bitmap beside it: the scene saved
-  // there would take its place.
-  if (ReportRefusedOutput({path}, LessonInputs(*model, file_name))) return;
   const bool saved =
       ext == ".bmp" ? surfaces.back_buffer.SaveToFile(path) : gfx::SaveJpegFile(surfaces.back_buffer, path);
   if (!saved)
@@ -323,8 +341,7 @@ void TForm1::N28Click() {
   Tnetbuilder_set dialog(this, netbuilder_set);
   dialog.confirmed = [this] {
     // Beside the lesson, as 另存为 opens: a courseware goes with its lesson.
-    const std::string folder = io::FolderOf(file_name);
-    SaveDialog3.settings.initial_dir = folder.empty() ? "." : folder;
+    SaveDialog3.settings.initial_dir = SaveBoxFolder(file_name);
     if (!SaveDialog3.Execute()) return;
     const std::string nxp = SaveDialog3.FileName();
     if (!ExportCourseware(*model, StoredMedia(), netbuilder_set, nxp, file_name)) return;

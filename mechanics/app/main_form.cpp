@@ -566,6 +566,7 @@ void TForm1::PreparePictures() {
   // The background picture the file carries, placed as it was saved. One
   // that does not decode draws nothing but stays the lesson's, placement
   // and bytes, as the file reader and torvane-tool keep it.
+  left_out_said_.objects = JoinLeftOut(left_out);
   surfaces.background_picture = gfx::Bitmap();
   if (!media.background.empty()) {
     if (auto loaded = DecodeCarriedPicture(media.background, kBackgroundWords, &left_out))
@@ -573,7 +574,8 @@ void TForm1::PreparePictures() {
   }
   SetBackgroundMode(media.background_mode);
   PrepareFunGraphPictures(*model, media, surfaces);
-  SetStatusText(JoinLeftOut(left_out));
+  left_out_said_.all = JoinLeftOut(left_out);
+  SetStatusText(left_out_said_.all);
 }
 
 // ---------------------------------------------------------------------------

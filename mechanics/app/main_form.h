@@ -394,6 +394,15 @@ class TForm1 : public ui::Form {
   void BindModel();
   // The pictures of the moving objects after an experiment has been read.
   void PreparePictures();
+  // What PreparePictures said on the status line of the pictures it left
+  // out: all of them, and the objects' alone.
+  struct LeftOutSaid {
+    std::string all, objects;
+  };
+  LeftOutSaid left_out_said_;
+  // The background placed anew or cleared: the status line no longer says
+  // it was left out, while it still says what the lesson's opening said.
+  void BackgroundNoLongerLeftOut();
   void DeleteOldFrames();
   std::unique_ptr<SceneHost> host_;
   class EditHost;

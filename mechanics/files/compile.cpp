@@ -82,6 +82,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
+  // The template this compile copies, which a tool may name elsewhere.
   inputs.push_back({template_path, sys::Tr(9625, "播放器模板")});
   if (ReportRefusedOutput({exe_path}, inputs)) return false;
 

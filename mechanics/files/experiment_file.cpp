@@ -494,12 +494,15 @@ std::optional<std::span<const uint8_t>> StoredAsItStands(const PictureSource& p)
       return std::nullopt;
     case PictureBlock::kObjectGif:
       return p.bytes;
-    case PictureBlock::kBackground:
-      // A placement without a picture that can be stored as JPEG is stored
-      // as none: a block must hold a complete picture file.
+    case PictureBlock::kBackground: {
+      // No placement stores no picture. A JPEG is stored as it is, drawn or
+      // not; so is a picture of a kind nothing here draws (a PNG): the
+      // lesson keeps it, as it keeps a damaged JPEG, for a program that can.
       if (p.mode == 0) return std::span<const uint8_t>();
-      if (p.bytes.empty() || gfx::SniffPictureType(p.bytes) == gfx::PictureType::Jpeg) return p.bytes;
+      const gfx::PictureType type = gfx::SniffPictureType(p.bytes);
+      if (p.bytes.empty() || type == gfx::PictureType::Jpeg || type == gfx::PictureType::Unknown) return p.bytes;
       return std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -509,14 +512,15 @@ std::vector<uint8_t> StoredPicture(const PictureSource& p) {
     return {as_it_stands->begin(), as_it_stands->end()};
   picture_conversions.fetch_add(1, std::memory_order_relaxed);
   const std::optional<gfx::Bitmap> bitmap = gfx::LoadPicture(p.bytes);
-  // An object keeps a picture that does not decode as it is; the background
-  // (the bitmap beside a 2.00 experiment, a picture the user placed) is
-  // then stored as none.
+  // A picture that does not decode is kept as it is, an object's and the
+  // background's alike: a save never loses what it cannot draw.
   std::vector<uint8_t> stored;
-  if (p.block == PictureBlock::kBackground)
-    stored = bitmap ? gfx::EncodeJpeg(*bitmap) : std::vector<uint8_t>{};
+  if (!bitmap)
+    stored.assign(p.bytes.begin(), p.bytes.end());
+  else if (p.block == PictureBlock::kBackground)
+    stored = gfx::EncodeJpeg(*bitmap);
   else
-    stored = bitmap ? bitmap->ToBmpBytes() : std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+    stored = bitmap->ToBmpBytes();
   Remember({p.block, gfx::PictureKeyOf(p.bytes), gfx::PictureKeyOf(stored)});
   return stored;
 }

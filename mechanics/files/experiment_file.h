@@ -85,7 +85,9 @@ struct PictureSource {
 };
 
 // The bytes a save stores for a picture: the background's are empty without
-// a placement or when they cannot be stored as JPEG.
+// a placement, and a picture that decodes is stored as its block's kind (an
+// object's as BMP, the background as JPEG); one that does not is stored as
+// it is.
 std::vector<uint8_t> StoredPicture(const PictureSource& picture);
 // Those bytes when they are known without decoding anything (the source
 // itself, or none); nothing when the picture has to be converted.

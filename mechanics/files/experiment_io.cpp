@@ -7,6 +7,7 @@
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/found_files.h"
 #include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -83,7 +84,11 @@ void ClearSaveLeftovers(const std::string& path) {
 }  // namespace
 
 std::string BackgroundBesidePath(const std::string& path) {
-  return path.size() >= 3 ? path.substr(0, path.size() - 3) + "bmp" : std::string();
+  // Lessons come copied from disks that ignore letter case ("lab.exp" beside
+  // "lab.BMP"), and are opened through links to where they were copied.
+  const std::string lesson = io::FollowLinks(path);
+  if (io::NameOf(lesson).size() < 3) return {};
+  return io::FindAnyCase(lesson.substr(0, lesson.size() - 3) + "bmp");
 }
 
 namespace {

@@ -35,8 +35,10 @@ struct OpenResult {
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 
-// The bitmap a 2.00 file at `path` takes its background from: the path with
-// "bmp" for its last three letters (empty for a shorter one).
+// The bitmap a 2.00 file at `path` takes its background from, as the disk it
+// was made on found it: beside the file `path` names (through symbolic
+// links), its name with "bmp" for the last three letters, in any letter
+// case (that very name first). Empty when there is none.
 std::string BackgroundBesidePath(const std::string& path);
 
 // Reads the file into a new model, showing nothing. A file larger than

@@ -1,5 +1,6 @@
 #include "mechanics/files/lesson_inputs.h"
 
+#include "mechanics/files/compile.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/sound_block.h"
@@ -25,11 +26,14 @@ std::vector<CommandInput> LessonInputs(const Model& model, const std::string& ex
   std::vector<CommandInput> inputs;
   if (!experiment_file.empty()) {
     inputs.push_back({experiment_file, sys::Tr(9623, "实验文件")});
-    if (Is200File(experiment_file))
-      inputs.push_back({BackgroundBesidePath(experiment_file), sys::Tr(9626, "底图")});
+    if (Is200File(experiment_file)) {
+      if (std::string picture = BackgroundBesidePath(experiment_file); !picture.empty())
+        inputs.push_back({std::move(picture), sys::Tr(9626, "底图"), true});
+    }
   }
   for (const std::string& name : CollectSoundNames(model))
     if (io::SafeName(name)) inputs.push_back({io::JoinPath(io::FolderOf(experiment_file), name), sys::Tr(9624, "声音文件")});
+  inputs.push_back({PlayerTemplatePath(), sys::Tr(9625, "播放器模板")});
   return inputs;
 }
 

@@ -6,12 +6,29 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/ascii.h"
 
 namespace mech {
 
+namespace {
+
+// The folder a path names its file in; a bare name lives in the current one.
+std::string FolderOrCurrent(const std::string& path) {
+  const std::string folder = io::FolderOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+// Whether writing `output` would take the place of `input`.
+bool TakesThePlaceOf(const std::string& output, const CommandInput& input) {
+  if (io::SameFile(output, input.path)) return true;
+  return input.any_case && text::SameAnyCase(io::NameOf(output), io::NameOf(input.path)) &&
+         io::SameFile(FolderOrCurrent(output), FolderOrCurrent(input.path));
+}
+
+}  // namespace
+
 bool ReportMissingTargetFolder(const std::string& path) {
-  std::string folder = io::FolderOf(path);
-  if (folder.empty()) folder = ".";
+  const std::string folder = FolderOrCurrent(path);
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) return false;
   sys::Ui().MessageBox(sys::Tr(9613, "保存失败，这个文件夹不存在：") + folder, sys::Tr(2, "提示"),
@@ -27,7 +44,7 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
   for (const std::string& output : outputs) {
     if (io::FolderExists(output)) return refuse(io::OutputIsAFolderWords(output));
     for (const CommandInput& input : inputs)
-      if (io::SameFile(output, input.path)) return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
+      if (TakesThePlaceOf(output, input)) return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
   }
   return false;
 }

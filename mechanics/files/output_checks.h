@@ -16,11 +16,16 @@ bool ReportMissingTargetFolder(const std::string& path);
 struct CommandInput {
   std::string path;
   std::string what;
+  // Found by its name in any letter case: a file of its folder named as it
+  // is but for letter case would be found in its place by a reader that
+  // looks for the exact name first, and is refused as the file itself is.
+  bool any_case = false;
 };
 // True, after naming it, when one of `outputs` is a folder or the same file
 // as one of `inputs`, told by the file itself (a link, a hard link, another
-// spelling): the output would be written over what it is made from, and a
-// slip of the keyboard would lose the lesson. Nothing is written then.
+// spelling), or would be found in an input's place: the output would be
+// written over what it is made from, and a slip of the keyboard would lose
+// the lesson. Nothing is written then.
 bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs);
 
 }  // namespace mech

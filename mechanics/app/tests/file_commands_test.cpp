@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,7 @@
 #include "mechanics/files/tests/left_out_pictures.h"
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
@@ -702,6 +704,165 @@ TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
   EXPECT_NE(ReadAll(bmp), std::string(picture.begin(), picture.end()));
   ASSERT_TRUE(mech::LoadExperiment(lesson, nullptr, reopened, media).Ok());
   EXPECT_EQ(media.background_mode, mech::kBackgroundTopLeft);
+}
+
+// Every dialog that writes a file refuses the player template beside the
+// program, which 编译 copies, in the words 编译 refuses it in, however it is
+// named: 另存为, 保存为图片, 编译, 生成网络课件, and the data windows' 另存为 and
+// 生成实验曲线图象. The template stays whole and the lesson keeps its name.
+TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
+  FileFixture f;
+  const std::string player = f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  f.Open(f.example);
+  ASSERT_EQ(f.w->file_name, f.example);
+  for (const std::string& chosen : {player, (f.folder.path / "examples/../res/builder.dat").string()}) {
+    SCOPED_TRACE(chosen);
+    const std::vector<std::string> said = {"不能写在“" + chosen + "”上：它就是要读取的播放器模板“" + player +
+                                           "”，写出会毁掉它。"};
+    for (ui::MenuItem* item : {&f.w->N5, &f.w->N86}) {  // 另存为, 保存为图片
+      SCOPED_TRACE(item->Caption());
+      f.scripted.messages.clear();
+      f.scripted.file_answers = {chosen};
+      item->Click();
+      EXPECT_EQ(f.Said(), said);
+    }
+    f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, chosen);
+    EXPECT_EQ(f.Said(), said);
+    f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, chosen);
+    EXPECT_EQ(f.Said(), said);
+    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said[0], said[0]}));
+    EXPECT_EQ(ReadAll(player), "PLAYER-TEMPLATE");
+    EXPECT_EQ(f.w->file_name, f.example);
+  }
+}
+
+// A 2.00 lesson copied from a disk that ignores letter case, its bitmap
+// "old.BMP", and opened through a link to it: the window shows its
+// background; 另存为, 保存为图片 and the data windows refuse the bitmap under
+// any spelling a later open would find first, naming it, and write nothing;
+// 保存 through the link rewrites the file the link names with the background.
+TEST(FileCommands, AnOldLessonThroughALinkKeepsABackgroundOfAnyLetterCase) {
+  FileFixture f;
+  const std::string lesson = f.folder.Write("real/old.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
+  const std::vector<uint8_t> picture = gfx::Bitmap(40, 30).ToBmpBytes();
+  const std::string bmp = f.folder.Write("real/old.BMP", std::string(picture.begin(), picture.end()));
+  const std::string link = (f.folder.path / "via.exp").string();
+  std::filesystem::create_symlink("real/old.exp", link);
+  f.Open(link);
+  ASSERT_EQ(f.w->file_name, link);
+  EXPECT_EQ(f.w->media.background_mode, mech::kBackgroundTopLeft);
+  EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
+  for (const char* name : {"real/old.BMP", "real/old.bmp", "real/OLD.bmp", "real/./Old.Bmp"}) {
+    const std::string chosen = (f.folder.path / name).string();
+    SCOPED_TRACE(chosen);
+    const std::vector<std::string> said = {"不能写在“" + chosen + "”上：它就是要读取的底图“" + bmp +
+                                           "”，写出会毁掉它。"};
+    for (ui::MenuItem* item : {&f.w->N5, &f.w->N86}) {  // 另存为, 保存为图片
+      SCOPED_TRACE(item->Caption());
+      f.scripted.messages.clear();
+      f.scripted.file_answers = {chosen};
+      item->Click();
+      EXPECT_EQ(f.Said(), said);
+    }
+    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said[0], said[0]}));
+    EXPECT_EQ(f.w->file_name, link);
+    EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path / "real"),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "nothing written beside the lesson";
+  }
+  f.scripted.messages.clear();
+  f.w->N4.Click();  // 保存
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::unique_ptr<mech::Model> saved;
+  mech::ExperimentMedia media;
+  ASSERT_TRUE(mech::LoadExperiment(lesson, nullptr, saved, media).Ok());
+  EXPECT_EQ(media.background_mode, mech::kBackgroundTopLeft);
+  EXPECT_EQ(gfx::SniffPictureType(media.background), gfx::PictureType::Jpeg) << "held as the current format holds it";
+}
+
+// What the status line says of a background left out as a lesson opened
+// goes when the background does: 清除底图 leaves what it says of the objects'
+// pictures, 放置底图 of a picture that is drawn likewise, and 新建 leaves
+// nothing. Once the first run has cleared the line, neither brings it back.
+TEST(FileCommands, TheStatusLineForgetsABackgroundNoLongerShown) {
+  const mech::crafted::PicturesLeftOut lesson;
+  std::vector<std::string> objects_said = lesson.said;
+  objects_said.pop_back();
+  FileFixture f;
+  const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+  const auto line = [&] { return f.w->StatusBar1.Panels(1).Text(); };
+  f.Open(path);
+  ASSERT_EQ(line(), mech::JoinLeftOut(lesson.said));
+  f.w->N32.Click();  // 清除底图
+  EXPECT_EQ(line(), mech::JoinLeftOut(objects_said));
+  f.scripted.answers = {sys::kNo};  // not saved
+  f.w->N2.Click();  // 新建
+  EXPECT_EQ(line(), "");
+
+  f.Open(path);
+  ASSERT_EQ(line(), mech::JoinLeftOut(lesson.said));
+  gfx::Bitmap drawn(40, 30);
+  drawn.Fill(gfx::clRed);
+  const std::string bmp = (f.folder.path / "back.bmp").string();
+  ASSERT_TRUE(drawn.SaveToFile(bmp));
+  f.scripted.file_answers = {bmp};
+  f.w->show_dialog = [](ui::Form&) { return ui::kMrOk; };
+  f.w->N31.Click();  // 放置底图
+  EXPECT_EQ(line(), mech::JoinLeftOut(objects_said));
+
+  f.scripted.answers = {sys::kNo};
+  f.Open(path);
+  ASSERT_EQ(line(), mech::JoinLeftOut(lesson.said));
+  f.w->SpeedButton1Click();  // 运行
+  f.w->SpeedButton2Click();
+  ASSERT_EQ(line(), "");
+  f.w->N32.Click();
+  EXPECT_EQ(line(), "");
+
+  // A lesson whose background alone is left out says nothing once it is cleared.
+  const mech::crafted::PicturesLeftOut background_only(false);
+  f.scripted.answers = {sys::kNo};
+  f.Open(f.folder.Write("background.exp", std::string(background_only.file.begin(), background_only.file.end())));
+  ASSERT_EQ(line(), background_only.said[0]);
+  f.w->N32.Click();
+  EXPECT_EQ(line(), "");
+  for (const std::string& said : f.Said()) EXPECT_EQ(said, "当前实验已被修改，是否保存？");
+}
+
+// 另存为 of a lesson named on the command line by a relative path
+// (`Torvane t200/lesson.exp`) opens its box in the lesson's folder, from the
+// root, with the lesson's name, not in the folder the program was started
+// in; so does 生成网络课件's.
+TEST(FileCommands, SaveBoxesOfALessonNamedByARelativePathOpenInItsFolder) {
+  MainWindowFixture f;
+  f.folder.Write("t200/lesson.exp", ReadSourceFile("examples/projectile.exp"));
+  const std::filesystem::path started_in = std::filesystem::current_path();
+  std::filesystem::current_path(f.folder.path);
+  struct Back {
+    std::filesystem::path folder;
+    ~Back() { std::filesystem::current_path(folder); }
+  } back{started_in};
+  mech::TForm1& w = f.Start("t200/lesson.exp");
+  ASSERT_EQ(w.file_name, "t200/lesson.exp");
+  const std::string folder = (f.folder.path / "t200").string();
+  f.scripted.file_answers = {""};  // cancelled
+  w.N5.Click();  // 另存为
+  ASSERT_FALSE(f.scripted.file_requests.empty());
+  EXPECT_EQ(f.scripted.file_requests.back().title, "保存实验");
+  EXPECT_EQ(f.scripted.file_requests.back().initial_dir, folder);
+  EXPECT_EQ(f.scripted.file_requests.back().file_name, folder + "/lesson.exp");
+  w.show_dialog = [](ui::Form& dialog) {
+    auto& d = dynamic_cast<mech::Tnetbuilder_set&>(dialog);
+    return mech::ShowModalAndDo(d, [&] { d.BitBtn1.Click(); });
+  };
+  f.scripted.file_answers = {""};
+  w.N28.Click();  // 生成网络课件
+  EXPECT_EQ(f.scripted.file_requests.back().title, "保存网络课件");
+  EXPECT_EQ(f.scripted.file_requests.back().initial_dir, folder);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
 }
 
 // 生成网络课件's save box opens in the lesson's folder, as 另存为's does, not

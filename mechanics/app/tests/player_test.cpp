@@ -178,17 +178,31 @@ TEST(PlayerWindow, BindsItsTailAppliesTheOptionsPlaysAndStopRestores) {
 // activation, tick) is handled.
 // A compiled lesson whose pictures cannot all be drawn plays the rest and
 // says on its status line, as it starts, which it left out and why, as
-// Torvane's window says it.
+// Torvane's window says it. The lesson goes in as 编译 writes it (a save's
+// pieces), so a background of a kind nothing here draws (a PNG) is carried
+// and said as a damaged JPEG is.
 TEST(PlayerWindow, SaysWhichPicturesItLeftOutAsItStarts) {
-  PlayerFixture f;
-  const mech::crafted::PicturesLeftOut lesson;
-  TailSpec t;
-  t.experiment.assign(lesson.file.begin(), lesson.file.end());
-  mech::TForm1& w = f.Start(BuildPlayerFile(t));
-  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
-  EXPECT_EQ(w.model->edit.scene_ready, 1);
-  EXPECT_TRUE(w.StatusBar1.Visible());
-  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), mech::JoinLeftOut(lesson.said));
+  for (const bool png_background : {false, true}) {
+    SCOPED_TRACE(png_background ? "a PNG background" : "a damaged JPEG background");
+    PlayerFixture f;
+    const mech::crafted::PicturesLeftOut lesson(true, png_background);
+    std::unique_ptr<mech::Model> model;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::LoadExperiment(io::SharedBytes(std::vector<uint8_t>(lesson.file)), "pictures.exp", nullptr,
+                                     model, media)
+                    .Ok());
+    const mech::ExperimentPieces pieces(*model, media);
+    TailSpec t;
+    ASSERT_TRUE(pieces.Write([&](std::span<const uint8_t> piece) {
+      t.experiment.insert(t.experiment.end(), piece.begin(), piece.end());
+      return true;
+    }));
+    mech::TForm1& w = f.Start(BuildPlayerFile(t));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(w.model->edit.scene_ready, 1);
+    EXPECT_TRUE(w.StatusBar1.Visible());
+    EXPECT_EQ(w.StatusBar1.Panels(1).Text(), mech::JoinLeftOut(lesson.said));
+  }
 }
 
 TEST(PlayerWindow, TheSceneIsDrawnBeforeTheWindowsFirstPaint) {

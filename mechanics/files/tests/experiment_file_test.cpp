@@ -400,16 +400,23 @@ TEST(ExperimentFile, PicturesAreStoredInTheirDocumentedFileTypes) {
   EXPECT_EQ(background->Width(), 6);
   EXPECT_EQ(background->Height(), 4);
 
-  // A placement without a picture that can be stored (none, or bytes that
-  // are no picture) is stored as no background: a block must hold a
-  // complete JPEG file.
-  for (const std::vector<uint8_t>& unusable :
-       {std::vector<uint8_t>{}, std::vector<uint8_t>{'n', 'o', 'p', 'e'}}) {
-    auto empty = NewModel();
-    ExperimentMedia placed;
-    placed.background_mode = kBackgroundCentred;
-    placed.background = unusable;
-    EXPECT_EQ(WriteExperiment(*empty, placed), WriteExperiment(*empty, ExperimentMedia{}));
+  // A placement without a picture is stored as no background. Bytes that
+  // nothing here draws (a PNG, bytes that are no picture) are stored as
+  // they are, placement and all, as a damaged JPEG is: a save never loses
+  // what it cannot draw.
+  auto empty = NewModel();
+  ExperimentMedia placed;
+  placed.background_mode = kBackgroundCentred;
+  EXPECT_EQ(WriteExperiment(*empty, placed), WriteExperiment(*empty, ExperimentMedia{}));
+  for (const std::vector<uint8_t>& undrawn :
+       {std::vector<uint8_t>{'n', 'o', 'p', 'e'}, std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+        std::vector<uint8_t>{'B', 'M', 0, 0}}) {
+    placed.background = undrawn;
+    const auto kept = WriteExperiment(*empty, placed);
+    ExperimentMedia read;
+    ReadExperiment5(kept, *NewModel(), read);
+    EXPECT_EQ(read.background_mode, kBackgroundCentred);
+    EXPECT_EQ(read.background, undrawn);
   }
 }
 

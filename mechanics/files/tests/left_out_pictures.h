@@ -3,8 +3,8 @@
 // carrying a PNG (a kind no lesson takes), a JPEG cut to a third, a whole
 // BMP with a damaged GIF animation and a whole BMP shown as it is, over a
 // JPEG background damaged in the file itself (all but its first marker
-// wiped). Each host opens it, draws the rest and says what it left out,
-// in these words, in this order.
+// wiped), or over a PNG as background. Each host opens it, draws the rest
+// and says what it left out, in these words, in this order.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -20,9 +20,11 @@ namespace mech::crafted {
 struct PicturesLeftOut {
   std::vector<uint8_t> file;
   std::vector<std::string> said;  // what each picture left out is told as
+  std::vector<uint8_t> background;  // the background's bytes as the file holds them
   // With `objects` false, only the background: a lesson as a teacher's
-  // photo taken by a broken card leaves it.
-  explicit PicturesLeftOut(bool objects = true) {
+  // photo taken by a broken card leaves it. With `png_background`, the
+  // background block holds a PNG, as a tool other than ours may store.
+  explicit PicturesLeftOut(bool objects = true, bool png_background = false) {
     auto m = NewModel();
     ExperimentMedia media;
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
@@ -54,17 +56,22 @@ struct PicturesLeftOut {
       media.objects[i].bitmap = balls[i].bitmap;
       media.objects[i].gif = balls[i].gif;
     }
-    const std::vector<uint8_t> background = gfx::EncodeJpeg(photo);
+    // Written as a JPEG, then made what it is in the file itself: all but
+    // its first marker wiped, or a PNG's head and bytes past it.
+    background = gfx::EncodeJpeg(photo);
     media.background = background;
     media.background_mode = 1;
     file = WriteExperiment(*m, media);
     const auto at = std::search(file.begin(), file.end(), background.begin(), background.end());
-    if (at != file.end()) std::fill(at + 2, at + static_cast<std::ptrdiff_t>(background.size()), uint8_t{0});
+    std::fill(background.begin() + 2, background.end(), static_cast<uint8_t>(png_background ? 0x5A : 0));
+    if (png_background) std::copy(png.begin(), png.end(), background.begin());
+    if (at != file.end()) std::copy(background.begin(), background.end(), at);
     if (objects)
       said = {"运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。",
               "运动对象2的图片没有画出：这个 JPEG 图片已经损坏，无法读取。",
               "运动对象3（球）的 GIF 动画没有画出：这个 GIF 图片已经损坏，无法读取。"};
-    said.push_back("底图没有画出：这个 JPEG 图片已经损坏，无法读取。");
+    said.push_back(png_background ? "底图没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。"
+                                  : "底图没有画出：这个 JPEG 图片已经损坏，无法读取。");
   }
 };
 

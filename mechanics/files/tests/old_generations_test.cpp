@@ -385,6 +385,56 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
   }
 }
 
+// A 2.00 lesson finds its bitmap as the disk it was made on did, whatever
+// the letter case of the names (lessons come copied from such disks: "lab.exp"
+// beside "lab.BMP"), its own spelling first; and opened through a link it
+// looks beside the file the link names, never beside the link.
+TEST(OldGenerations, Version200FindsItsBitmapInAnyLetterCaseAndThroughLinks) {
+  const struct {
+    const char* what;
+    std::string lesson;                // written with the 2.00 bytes
+    std::vector<std::string> beside;   // bitmaps written, each a picture of its own
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    std::string opened;                // the path opened (relative to the folder)
+    std::string found;                 // the bitmap it finds; "" for none
+  } cases[] = {
+      {"its own spelling", "lab.exp", {"lab.bmp"}, {}, "lab.exp", "lab.bmp"},
+      {"an upper-case extension", "lab.exp", {"lab.BMP"}, {}, "lab.exp", "lab.BMP"},
+      {"an upper-case lesson", "LAB.EXP", {"lab.bmp"}, {}, "LAB.EXP", "lab.bmp"},
+      {"the exact name before others", "lab.exp", {"LAB.bmp", "lab.BMP", "lab.bmp"}, {}, "lab.exp", "lab.bmp"},
+      {"the first in byte order", "lab.exp", {"Lab.Bmp", "LAB.BMP"}, {}, "lab.exp", "LAB.BMP"},
+      {"a Chinese name", "实验.exp", {"实验.BMP"}, {}, "实验.exp", "实验.BMP"},
+      {"no bitmap of that name", "lab.exp", {"lab.bmp.old", "lab2.BMP"}, {}, "lab.exp", ""},
+      {"through a link", "real/lab.exp", {"real/lab.BMP", "via.bmp"}, {{"via.exp", "real/lab.exp"}}, "via.exp",
+       "real/lab.BMP"},
+      {"through links to links", "real/lab.exp", {"real/lab.bmp"},
+       {{"l1.exp", "l2.exp"}, {"l2.exp", "real/l3.exp"}, {"real/l3.exp", "lab.exp"}}, "l1.exp", "real/lab.bmp"},
+      {"into a linked folder", "real/lab.exp", {"real/lab.BMP"}, {{"also", "real"}}, "also/lab.exp",
+       "also/lab.BMP"},
+  };
+  const auto old = File200();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    io::testing::TempFolder folder;
+    folder.Write(c.lesson, old);
+    for (size_t i = 0; i < c.beside.size(); ++i)
+      folder.Write(c.beside[i], gfx::Bitmap(3 + static_cast<int>(i), 2).ToBmpBytes());
+    for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, folder.path / link);
+    // Not a bitmap: a folder named as one is passed over.
+    std::filesystem::create_directories(folder.path / "lab.Bmp");
+    const std::string opened = (folder.path / c.opened).string();
+    const std::string found = c.found.empty() ? "" : (folder.path / c.found).string();
+    EXPECT_EQ(BackgroundBesidePath(opened), found);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Loaded l;
+    l.result = OpenExperiment(opened, l.model, l.media);
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    EXPECT_EQ(l.media.background_mode, c.found.empty() ? kNoBackground : kBackgroundTopLeft);
+    EXPECT_EQ(l.media.background, c.found.empty() ? std::vector<uint8_t>{} : *io::ReadFile(found));
+  }
+}
+
 // A 2.00 file stores a ball's pixel radius and no picture box: the box is
 // made about the radius as the file is read, within the range the drawing
 // keeps positions to, whatever the radius (the fuzzer's -2^31 was negated).

@@ -27,6 +27,7 @@
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
+#include "platform/sys/interaction.h"
 
 namespace mech {
 namespace {
@@ -511,6 +512,101 @@ TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
   EXPECT_EQ(render.status, 0) << render.err;
   EXPECT_NE(io::ReadFile(bmp), picture);
   EXPECT_TRUE(has_background());
+}
+
+// A 2.00 lesson copied from a disk that ignores letter case ("lab.exp"
+// beside "lab.BMP") and opened through a link to it keeps its background
+// through resave, the link's own lesson rewritten in place included; and no
+// output takes the bitmap's place under any spelling a later open would find
+// first: render, compile, courseware and resave refuse it, naming the
+// bitmap, and write nothing.
+TEST(Tool, AnOldLessonKeepsABackgroundOfAnyLetterCaseReachedThroughALink) {
+  const std::string folder = testing::NewFolder("tool_");
+  std::filesystem::create_directories(io::JoinPath(folder, "real"));
+  const std::string lesson = io::JoinPath(folder, "real/lab.exp"), bmp = io::JoinPath(folder, "real/lab.BMP");
+  const std::string link = io::JoinPath(folder, "via.exp");
+  const auto old = io::ReadFile(io::JoinPath(Source(), "fuzz/corpus/experiment/old_200.exp"));
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, *old));
+  const std::vector<uint8_t> picture = gfx::Bitmap(40, 30).ToBmpBytes();
+  ASSERT_TRUE(io::WriteFileAtomic(bmp, picture));
+  std::filesystem::create_symlink("real/lab.exp", link);
+  const auto has_background = [&](const std::string& path) {
+    const Ran dump = RunTool("dump " + Quoted(path));
+    return dump.out.find("\"background\": {\"mode\": 1, ") != std::string::npos;
+  };
+  for (const std::string& opened : {lesson, link}) {
+    SCOPED_TRACE(opened);
+    EXPECT_TRUE(has_background(opened));
+    const std::string resaved = io::JoinPath(folder, "resaved.exp");
+    const Ran r = RunTool("resave " + Quoted(opened) + " " + Quoted(resaved));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has_background(resaved));
+    for (const std::string command : {"render", "compile", "courseware", "resave"}) {
+      for (const std::string& out : {io::JoinPath(folder, "real/lab.bmp"), io::JoinPath(folder, "real/Lab.Bmp")}) {
+        SCOPED_TRACE(command + " " + out);
+        const Ran refused = RunTool(command + " " + Quoted(opened) + " " + Quoted(out));
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("不能写在“" + out + "”上：它就是要读取的底图“" + bmp + "”"), std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+      }
+    }
+  }
+  // Saved in place through the link: the file it names is rewritten in the
+  // current format, holding the picture; the link stays a link.
+  const Ran in_place = RunTool("resave " + Quoted(link) + " " + Quoted(link));
+  ASSERT_EQ(in_place.status, 0) << in_place.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_NE(io::ReadFile(lesson), old);
+  EXPECT_TRUE(has_background(lesson));
+  EXPECT_EQ(io::ReadFile(bmp), picture);
+}
+
+// A background of a kind nothing here draws (a PNG's bytes in the block) is
+// kept by every output as a damaged JPEG is, byte for byte: resave, compile
+// and courseware write the lesson with it, placement and all, while render
+// says it was left out.
+TEST(Tool, ABackgroundNothingHereDrawsIsKeptByEveryOutput) {
+  const std::string folder = testing::NewFolder("tool_");
+  const crafted::PicturesLeftOut made(false, true);
+  const std::string lesson = io::JoinPath(folder, "png.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, made.file));
+  const Ran render = RunTool("render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "png.png")));
+  ASSERT_EQ(render.status, 0) << render.err;
+  EXPECT_NE(render.err.find(made.said.back()), std::string::npos) << render.err;
+
+  const std::string resaved = io::JoinPath(folder, "resaved.exp"), player = io::JoinPath(folder, "player"),
+                    nxp = io::JoinPath(folder, "png.nxp");
+  for (const std::string& command : {"resave " + Quoted(lesson) + " " + Quoted(resaved),
+                                     "compile " + Quoted(lesson) + " " + Quoted(player),
+                                     "courseware " + Quoted(lesson) + " " + Quoted(nxp)}) {
+    const Ran r = RunTool(command);
+    ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+  }
+  const auto saved = io::ReadFile(resaved);
+  ASSERT_TRUE(saved);
+  const std::optional<CompiledPayload> compiled = ReadCompiledPayload(io::FileReader(player));
+  ASSERT_TRUE(compiled);
+  const auto courseware_bytes = io::ReadFile(nxp);
+  ASSERT_TRUE(courseware_bytes);
+  const std::optional<CoursewarePayload> courseware = ReadCoursewarePayload(*courseware_bytes);
+  ASSERT_TRUE(courseware);
+  const struct {
+    const char* what;
+    io::SharedBytes bytes;
+  } outputs[] = {{"resave", *saved}, {"compile", compiled->experiment}, {"courseware", courseware->experiment}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.what);
+    std::unique_ptr<Model> model;
+    ExperimentMedia media;
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    ASSERT_TRUE(LoadExperiment(output.bytes, lesson, nullptr, model, media).Ok());
+    EXPECT_EQ(media.background_mode, kBackgroundTopLeft);
+    EXPECT_TRUE(std::ranges::equal(std::span<const uint8_t>(media.background), made.background));
+    EXPECT_TRUE(std::ranges::equal(std::span<const uint8_t>(output.bytes), *saved)) << "as resave writes it";
+  }
 }
 
 // Notes, a text box and a point label whose stored fonts and places no

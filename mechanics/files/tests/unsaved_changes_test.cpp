@@ -126,14 +126,13 @@ TEST(UnsavedChanges, EveryChangeASaveWouldKeepAndNothingElse) {
       {"the JPEG a save makes of the background given for its bitmap", {},
        [](Model&, ExperimentMedia& p) { p.background = StoredPicture({PictureBlock::kBackground, 1, p.background}); },
        false},
-      {"a background that no save can store, placed otherwise and changed",
+      {"a background nothing here draws, which a save keeps as it is, placed otherwise",
        [](Model&, ExperimentMedia& p) { p.background = {'n', 'o'}; },
-       [](Model&, ExperimentMedia& p) {
-         p.background_mode = kBackgroundStretched;
-         p.background = {'n', 'o', 'p', 'e'};
-       },
-       false},
-      {"a background that no save can store replaced by a picture",
+       [](Model&, ExperimentMedia& p) { p.background_mode = kBackgroundStretched; }, true},
+      {"a background nothing here draws changed",
+       [](Model&, ExperimentMedia& p) { p.background = {'n', 'o'}; },
+       [](Model&, ExperimentMedia& p) { p.background = {'n', 'o', 'p', 'e'}; }, true},
+      {"a background nothing here draws replaced by a picture",
        [](Model&, ExperimentMedia& p) { p.background = {'n', 'o'}; },
        [](Model&, ExperimentMedia& p) { p.background = Jpeg(gfx::clGreen); }, true},
   };

@@ -946,23 +946,28 @@ TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
 
 // A courseware whose pictures cannot all be drawn plays the rest and says
 // on its status line, its file's name first, which it left out and why, as
-// Torvane's window and the player say it; nothing is said in a box.
+// Torvane's window and the player say it; nothing is said in a box. A
+// background of a kind nothing here draws (a PNG) is carried into the
+// courseware as a damaged JPEG is, and said so.
 TEST(TorvaneWeb, ACoursewareSaysWhichPicturesItLeftOut) {
-  WebFixture f;
-  const mech::crafted::PicturesLeftOut lesson;
-  const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
-  std::unique_ptr<mech::Model> model;
-  mech::ExperimentMedia media;
-  ASSERT_TRUE(mech::LoadExperiment(path, nullptr, model, media).Ok());
-  ASSERT_TRUE(mech::ExportCourseware(*model, media, {}, (f.folder.path / "pictures.nxp").string(), path));
-  shells::TWebPageForm form("TorvaneWeb");
-  form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"pictures.nxp"})));
-  ASSERT_EQ(form.mechanics_controls.size(), 1u);
-  const shells::TQuillmarkVxActiveFormX& c = *form.mechanics_controls[0];
-  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
-  EXPECT_EQ(c.model->edit.scene_ready, 1);
-  EXPECT_TRUE(c.SpeedButton1.Enabled());
-  EXPECT_EQ(c.Label5.Caption(), "pictures.nxp：" + mech::JoinLeftOut(lesson.said));
+  for (const bool png_background : {false, true}) {
+    SCOPED_TRACE(png_background ? "a PNG background" : "a damaged JPEG background");
+    WebFixture f;
+    const mech::crafted::PicturesLeftOut lesson(true, png_background);
+    const std::string path = f.folder.Write("pictures.exp", std::string(lesson.file.begin(), lesson.file.end()));
+    std::unique_ptr<mech::Model> model;
+    mech::ExperimentMedia media;
+    ASSERT_TRUE(mech::LoadExperiment(path, nullptr, model, media).Ok());
+    ASSERT_TRUE(mech::ExportCourseware(*model, media, {}, (f.folder.path / "pictures.nxp").string(), path));
+    shells::TWebPageForm form("TorvaneWeb");
+    form.OpenPage(f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"pictures.nxp"})));
+    ASSERT_EQ(form.mechanics_controls.size(), 1u);
+    const shells::TQuillmarkVxActiveFormX& c = *form.mechanics_controls[0];
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(c.model->edit.scene_ready, 1);
+    EXPECT_TRUE(c.SpeedButton1.Enabled());
+    EXPECT_EQ(c.Label5.Caption(), "pictures.nxp：" + mech::JoinLeftOut(lesson.said));
+  }
 }
 
 // Started as the desktop starts them (Exec=PROGRAM %u) on the escaped
