@@ -56,6 +56,15 @@ struct FileFixture : MainWindowFixture {
     };
     (w->*command)();
   }
+  // 另存为, then 保存为图片, each chosen from its menu and answered with
+  // `answer`: what they said.
+  std::vector<std::string> SaveBoxesSay(const std::string& answer) {
+    scripted.messages.clear();
+    scripted.file_answers = {answer, answer};
+    w->N5.Click();
+    w->N86.Click();
+    return Said();
+  }
   // 运行's strobe data window's 另存为, then the curve window's
   // 生成实验曲线图象, each answered with `answer`: what they said.
   std::vector<std::string> DataWindowsSay(const std::string& answer) {
@@ -717,20 +726,13 @@ TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
   ASSERT_EQ(f.w->file_name, f.example);
   for (const std::string& chosen : {player, (f.folder.path / "examples/../res/builder.dat").string()}) {
     SCOPED_TRACE(chosen);
-    const std::vector<std::string> said = {"不能写在“" + chosen + "”上：它就是要读取的播放器模板“" + player +
-                                           "”，写出会毁掉它。"};
-    for (ui::MenuItem* item : {&f.w->N5, &f.w->N86}) {  // 另存为, 保存为图片
-      SCOPED_TRACE(item->Caption());
-      f.scripted.messages.clear();
-      f.scripted.file_answers = {chosen};
-      item->Click();
-      EXPECT_EQ(f.Said(), said);
-    }
+    const std::string said = "不能写在“" + chosen + "”上：它就是要读取的播放器模板“" + player + "”，写出会毁掉它。";
+    EXPECT_EQ(f.SaveBoxesSay(chosen), (std::vector<std::string>{said, said}));
     f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, chosen);
-    EXPECT_EQ(f.Said(), said);
+    EXPECT_EQ(f.Said(), std::vector<std::string>{said});
     f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, chosen);
-    EXPECT_EQ(f.Said(), said);
-    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said[0], said[0]}));
+    EXPECT_EQ(f.Said(), std::vector<std::string>{said});
+    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
     EXPECT_EQ(ReadAll(player), "PLAYER-TEMPLATE");
     EXPECT_EQ(f.w->file_name, f.example);
   }
@@ -755,16 +757,9 @@ TEST(FileCommands, AnOldLessonThroughALinkKeepsABackgroundOfAnyLetterCase) {
   for (const char* name : {"real/old.BMP", "real/old.bmp", "real/OLD.bmp", "real/./Old.Bmp"}) {
     const std::string chosen = (f.folder.path / name).string();
     SCOPED_TRACE(chosen);
-    const std::vector<std::string> said = {"不能写在“" + chosen + "”上：它就是要读取的底图“" + bmp +
-                                           "”，写出会毁掉它。"};
-    for (ui::MenuItem* item : {&f.w->N5, &f.w->N86}) {  // 另存为, 保存为图片
-      SCOPED_TRACE(item->Caption());
-      f.scripted.messages.clear();
-      f.scripted.file_answers = {chosen};
-      item->Click();
-      EXPECT_EQ(f.Said(), said);
-    }
-    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said[0], said[0]}));
+    const std::string said = "不能写在“" + chosen + "”上：它就是要读取的底图“" + bmp + "”，写出会毁掉它。";
+    EXPECT_EQ(f.SaveBoxesSay(chosen), (std::vector<std::string>{said, said}));
+    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
     EXPECT_EQ(f.w->file_name, link);
     EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path / "real"),
