@@ -594,6 +594,26 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
   }
 }
 
+// A courseware downloaded whole and read is written where the control keeps
+// it before it plays; one that cannot be written there is not played, and
+// says where it could not go.
+TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.download_file = (f.folder.path / "gone" / "qmkmap.nxp").string();
+  c.SetFileName(server.Url("lab.nxp"));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "网络连接失败（" + server.Url("lab.nxp") + "：收到的课件写不进 " + c.download_file + "）");
+  EXPECT_EQ(c.model->edit.scene_ready, 0);
+  EXPECT_FALSE(c.SpeedButton1.Enabled());
+  EXPECT_EQ(c.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
+}
+
 // A picture of w x h pixels on white paper with the polygon `face` filled
 // in `colour`, as a turned block's or a wedge's picture is made.
 std::vector<uint8_t> PictureOnWhite(int w, int h, std::vector<gfx::Point> face, gfx::Color colour) {
