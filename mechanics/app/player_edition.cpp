@@ -8,6 +8,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 
@@ -225,6 +226,15 @@ void TForm1::PlayerActivate() {
     const ui::Application* app = ui::Application::Instance();
     sys::Ui().MessageBox(kPlayerBadTail, app ? app->Title() : "Torvane", sys::Buttons::Ok);
     // Nothing is bound: the ground picture stays.
+    DrawGroundPicture();
+    return;
+  }
+  // A lesson past the bound of an experiment file is refused by the length
+  // its tail gives it, as Torvane refuses such a file by its size, before
+  // any of it is read; the program is named, its lesson having no file.
+  if (payload->lesson_past_bound != 0) {
+    ShowOpenFailure(ExperimentPastFileBound("“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”中的实验",
+                                            payload->lesson_past_bound));
     DrawGroundPicture();
     return;
   }

@@ -72,10 +72,19 @@ size_t ExperimentLength(io::Reader& r, uint64_t room) {
   return static_cast<size_t>(length);
 }
 
+// A tail whose lesson is past the bound of an experiment file, refused by
+// the length it gives it: nothing more is read.
+CompiledPayload PastBound(size_t length) {
+  CompiledPayload payload;
+  payload.lesson_past_bound = length;
+  return payload;
+}
+
 // The tail between the template and the last four bytes.
 CompiledPayload ReadTail(std::span<const uint8_t> tail) {
   io::Reader r(tail);
   const size_t length = ExperimentLength(r, tail.size() - std::min<size_t>(tail.size(), 4));
+  if (length > kMaxExperimentFileBytes) return PastBound(length);
   CompiledPayload payload;
   payload.experiment = io::SharedBytes::CopyOf(r.ReadView(length));
   ReadAfterExperiment(r, payload);
@@ -110,6 +119,7 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
     if (!length_bytes) throw FormatError("payload cannot be read");
     io::Reader length_reader(*length_bytes);
     const size_t length = ExperimentLength(length_reader, tail - 4);
+    if (length > kMaxExperimentFileBytes) return PastBound(length);
     std::optional<std::vector<uint8_t>> experiment = exe.Read(t + 4, length);
     const uint64_t after = t + 4 + length;
     const std::optional<std::vector<uint8_t>> rest = exe.Read(after, size - 4 - after);

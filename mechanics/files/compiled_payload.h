@@ -35,6 +35,10 @@ struct CompiledPayload {
   std::vector<SoundFile> sounds;
   std::array<int32_t, 8> options{};  // full screen, tool bar, settings, data, curve, run, time, exit
   int32_t timer_mode = 1;
+  // The length the tail gives a lesson past kMaxExperimentFileBytes, which
+  // is then refused by it: nothing of the tail is read, and the rest of the
+  // payload stays empty. 0 for a lesson within the bound.
+  uint64_t lesson_past_bound = 0;
 };
 
 struct CoursewarePayload {
@@ -48,9 +52,11 @@ struct CoursewarePayload {
 std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> executable,
                                                    std::string* error = nullptr);
 // The same from the file, reading its last four bytes and then the tail
-// alone: the template's bytes are never read, and a tail larger than
-// kMaxPayloadBytes is refused by its size. The experiment is read into
-// storage of its own, the sounds and options after it apart.
+// alone: the template's bytes are never read, a tail larger than
+// kMaxPayloadBytes is refused by its size, and a lesson past the bound of
+// an experiment file by the length the tail gives it (lesson_past_bound).
+// The experiment is read into storage of its own, the sounds and options
+// after it apart.
 std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& executable, std::string* error = nullptr);
 // A courseware file: the experiment (its end found by reading it), the sound
 // block and the panel flag.

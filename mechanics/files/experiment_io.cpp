@@ -11,6 +11,7 @@
 #include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/cp936.h"
 
 namespace mech {
 
@@ -91,15 +92,25 @@ std::string BackgroundBesidePath(const std::string& path) {
   return io::FindAnyCase(lesson.substr(0, lesson.size() - 3) + "bmp");
 }
 
-namespace {
+std::string ExperimentSizeWords(const std::string& what, uint64_t size) {
+  return what + "有 " + std::to_string(size) + " 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
+         " 字节。";
+}
 
-OpenResult TooLarge(uint64_t size) {
+OpenResult ExperimentPastFileBound(const std::string& what, uint64_t size) {
   OpenResult result;
   result.status = OpenStatus::kPastBound;
   result.detail = "larger than any experiment";
-  result.reason = "这个文件有 " + std::to_string(size) + " 字节，实验文件至多 " +
-                  std::to_string(kMaxExperimentFileBytes) + " 字节。";
+  result.reason = ExperimentSizeWords(what, size);
   return result;
+}
+
+namespace {
+
+// A file past the bound, named as the user knows it: by its name, its
+// folder being the one the open dialog or the command line gave.
+OpenResult TooLarge(const std::string& path, uint64_t size) {
+  return ExperimentPastFileBound("文件“" + text::WellFormedUtf8(io::NameOf(path)) + "”", size);
 }
 
 }  // namespace
@@ -109,13 +120,13 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   ClearSaveLeftovers(path);
   io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
   if (file.status == io::LimitedRead::kCannotOpen) return OpenResult{};
-  if (file.status == io::LimitedRead::kTooLarge) return TooLarge(file.size);
+  if (file.status == io::LimitedRead::kTooLarge) return TooLarge(path, file.size);
   return LoadExperiment(io::SharedBytes(std::move(file.bytes)), path, previous, model, media);
 }
 
 OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,
                           std::unique_ptr<Model>& model, ExperimentMedia& media) {
-  if (held.size() > kMaxExperimentFileBytes) return TooLarge(held.size());
+  if (held.size() > kMaxExperimentFileBytes) return TooLarge(path, held.size());
   OpenResult result;
   // The pictures read are parts of these bytes rather than copies, so a
   // lesson whose background is most of its file holds it once. They keep the

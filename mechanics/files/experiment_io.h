@@ -5,6 +5,7 @@
 // experiment only when the whole file was read and checked; a refused file
 // leaves the experiment that was open, so a later save cannot write an empty
 // or foreign model over the file that was refused.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -102,5 +103,12 @@ std::string OpenFailureWords(const std::string& invalid, const OpenResult& resul
 // The refusal of a whole file past a bound of what a lesson holds: `reason`
 // (which bound, and by how much) first, then that it is not opened.
 std::string PastBoundWords(const std::string& reason);
+
+// What a lesson of `size` bytes past kMaxExperimentFileBytes says of itself,
+// `what` naming where it lies ("文件“lab.exp”", "课件中的实验"): its size and
+// the bound, as a refusal's reason.
+std::string ExperimentSizeWords(const std::string& what, uint64_t size);
+// The refusal of such a lesson by its size, before it is read.
+OpenResult ExperimentPastFileBound(const std::string& what, uint64_t size);
 
 }  // namespace mech

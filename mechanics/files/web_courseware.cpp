@@ -4,6 +4,7 @@
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/model.h"
 
@@ -32,15 +33,33 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     result.status = WebCoursewareStatus::kUnknownTag;
     return result;
   }
-  std::unique_ptr<Model> fresh = FreshModel(previous);
-  auto fresh_media = std::make_unique<ExperimentMedia>();
   const bool older = TagIs(bytes, "ploxin2.50") || TagIs(bytes, "ploxin3.00") || TagIs(bytes, "ploxin3.20") ||
                      TagIs(bytes, "ploxin3.50");
+  // A lesson past the bound of an experiment file is refused as Torvane and
+  // the player refuse it, before any of its pictures is decoded or its
+  // sounds unpacked. An older courseware is its lesson and, all but 2.50, a
+  // panel flag: its size says it.
+  const auto past_bound = [&result](uint64_t lesson_bytes) {
+    result.status = WebCoursewareStatus::kPastBound;
+    const OpenResult refused = ExperimentPastFileBound("课件中的实验", lesson_bytes);
+    result.detail = refused.detail;
+    result.reason = refused.reason;
+    return result;
+  };
+  if (older) {
+    const uint64_t lesson_bytes = bytes.size() - (TagIs(bytes, "ploxin2.50") ? 0 : 4);
+    if (lesson_bytes > kMaxExperimentFileBytes) return past_bound(lesson_bytes);
+  }
+  std::unique_ptr<Model> fresh = FreshModel(previous);
+  auto fresh_media = std::make_unique<ExperimentMedia>();
   try {
     if (!older) {
       // The sensor variant's tables never follow in courseware: the sound
-      // block comes right after the display digits.
+      // block comes right after the display digits. Where the lesson ends
+      // is known once its tables and the lengths of its pictures are read,
+      // which takes none of their bytes.
       const size_t length = ReadExperiment5(bytes, *fresh, *fresh_media, held, SensorTables::kNone);
+      if (length > kMaxExperimentFileBytes) return past_bound(length);
       std::string error;
       std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error);
       if (!tail) throw FormatError(error);

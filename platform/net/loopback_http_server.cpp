@@ -62,9 +62,9 @@ constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 constexpr size_t kBlockBytes = 1024 * 1024;
 
 // Sends `bytes` (which `owner` keeps) a block at a time as the client takes
-// them, then closes: a file of tens of megabytes is sent from the bytes read,
-// not copied once more into the socket's buffer, so that it goes out as fast
-// as the client reads even on a loaded machine.
+// them, then closes: a reply of tens of megabytes is sent from the bytes it
+// is, not copied once more into the socket's buffer, so that it goes out as
+// fast as the client reads even on a loaded machine.
 void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_view bytes) {
   const auto at = std::make_shared<size_t>(0);
   const auto feed = [s, owner, bytes, at] {
@@ -74,6 +74,29 @@ void SendAndClose(QTcpSocket* s, std::shared_ptr<const void> owner, std::string_
       *at += count;
     }
     if (*at == bytes.size() && s->bytesToWrite() == 0) s->disconnectFromHost();
+  };
+  QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
+  feed();
+}
+
+// Sends the file `file` reads, at the size it had when opened, a block at a
+// time as the client takes them, then closes: a file of hundreds of
+// megabytes (with holes in it, say) is never held whole. A file cut short
+// on the way cuts the connection.
+void SendFileAndClose(QTcpSocket* s, std::shared_ptr<const io::FileReader> file) {
+  const auto at = std::make_shared<uint64_t>(0);
+  const auto feed = [s, file, at] {
+    while (*at < file->Size() && s->bytesToWrite() < kQueuedBytes) {
+      const uint64_t count = std::min<uint64_t>(kBlockBytes, file->Size() - *at);
+      const std::optional<std::vector<uint8_t>> block = file->Read(*at, count);
+      if (!block) {
+        s->abort();
+        return;
+      }
+      Send(s, std::string_view(reinterpret_cast<const char*>(block->data()), block->size()));
+      *at += count;
+    }
+    if (*at == file->Size() && s->bytesToWrite() == 0) s->disconnectFromHost();
   };
   QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
   feed();
@@ -206,19 +229,17 @@ void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s,
   path = text::PercentDecoded(path.substr(0, path.find('?'))).text;
   if (!path.empty() && path[0] == '/') path.erase(0, 1);
   // Plain names inside the folder; nothing else is served.
-  // Read at the size the file has, in one block.
-  std::optional<std::vector<uint8_t>> file;
+  std::shared_ptr<const io::FileReader> file;
   if (const std::optional<std::string> served = ServedPath(server.folder_, path)) {
-    const io::FileReader reader(*served);
-    if (reader.IsOpen()) file = reader.Read(0, reader.Size());
+    file = std::make_shared<const io::FileReader>(*served);
+    if (!file->IsOpen()) file = nullptr;
   }
   if (!file) {
     Reply(s, 404, "<html><body><h1>404 Not Found</h1></body></html>");
     return;
   }
-  Send(s, Head(200, file->size()));
-  const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(*file));
-  SendAndClose(s, kept, std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
+  Send(s, Head(200, file->Size()));
+  SendFileAndClose(s, file);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { impl_->server.close(); }

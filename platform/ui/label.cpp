@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_font.h"
 
@@ -19,10 +21,30 @@ Label::Label(Control& parent) : Control(new QLabel, &parent) {
 
 void Label::SetCaption(const std::string& caption) {
   caption_ = caption;
-  auto* label = static_cast<QLabel*>(Widget());
-  label->setText(detail::Q(caption));
-  label->adjustSize();  // a label sizes itself to its text
+  ShowCaption();
 }
+
+void Label::SetElideWidth(int width) {
+  elide_width_ = std::max(width, 0);
+  ShowCaption();
+}
+
+void Label::ShowCaption() {
+  auto* label = static_cast<QLabel*>(Widget());
+  const QString whole = detail::Q(caption_);
+  if (elide_width_ == 0) {
+    label->setText(whole);
+    label->adjustSize();  // a label sizes itself to its text
+    return;
+  }
+  const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, elide_width_);
+  label->setText(shown);
+  SetHint(shown == whole ? std::string() : caption_);
+  label->adjustSize();
+  label->resize(elide_width_, label->height());
+}
+
+std::string Label::Shown() const { return static_cast<QLabel*>(Widget())->text().toStdString(); }
 
 void Label::SetFont(const gfx::Font& font) {
   font_ = font;
@@ -31,7 +53,7 @@ void Label::SetFont(const gfx::Font& font) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, detail::ToQColor(font.color));
   label->setPalette(palette);
-  label->adjustSize();
+  ShowCaption();
 }
 
 void Label::SetColor(gfx::Color color) {

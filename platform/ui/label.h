@@ -15,6 +15,13 @@ class Label : public Control {
   explicit Label(Control& parent);
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return caption_; }
+  // A label that sizes itself to its text runs past what holds it when the
+  // text is long, cut wherever that ends. With a width (> 0) it keeps that
+  // width, and a caption longer than it is shown cut at a character and
+  // ended by "…", the whole caption in its hint; 0 sizes it to its text.
+  void SetElideWidth(int width);
+  // What the label shows: the caption, or its start and "…".
+  std::string Shown() const;
   const gfx::Font& Font() const { return font_; }
   void SetFont(const gfx::Font& font);
   // Background colour; clNone leaves the label transparent.
@@ -32,7 +39,9 @@ class Label : public Control {
 
  private:
   void WatchMouse();
+  void ShowCaption();
   std::string caption_;
+  int elide_width_ = 0;
   gfx::Font font_;
   gfx::Color color_ = gfx::clNone;
   std::function<void(MouseButton, ShiftState, int, int)> on_mouse_down_;

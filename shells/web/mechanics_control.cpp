@@ -28,6 +28,8 @@ namespace shells {
 
 namespace {
 constexpr int kPanelHeight = 33;
+constexpr int kStatusLeft = 240;
+constexpr int kStatusMargin = 6;
 constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 768;
 
@@ -162,7 +164,11 @@ TQuillmarkVxActiveFormX::TQuillmarkVxActiveFormX(ui::Control& parent)
   SpeedButton3.SetAllowAllUp(true);
   Label4.SetBounds(92, 9, 140, 18);
   Label4.Hide();
-  Label5.SetBounds(240, 9, 600, 18);
+  Label5.SetBounds(kStatusLeft, 9, 600, 18);
+  // The status line ends where the object does, its words cut where they
+  // can be read rather than at the edge.
+  Panel1.on_resize = [this] { Label5.SetElideWidth(std::max(Panel1.Width() - kStatusLeft - kStatusMargin, 1)); };
+  Panel1.on_resize();
   Image1.SetBounds(0, 0, kFormWidth, kFormHeight - kPanelHeight);
   Image1.SetPicture(&surfaces.back_buffer);
   Image1.SetCursor(ui::Cursor::Cross);
@@ -278,16 +284,33 @@ void TQuillmarkVxActiveFormX::EmptyInstance() {
   model->engine.tick_enabled = 1;
 }
 
+void TQuillmarkVxActiveFormX::Unload() {
+  // The reader gave the instance a new model: its host follows it.
+  BindModel();
+  EmptyInstance();
+  media = {};
+  SpeedButton1.SetEnabled(false);
+}
+
 void TQuillmarkVxActiveFormX::Button1Click() {
   EmptyInstance();
-  // A file larger than any experiment with its sounds is refused by its size
-  // as a damaged one, without being read.
+  // A file larger than any experiment with its sounds is refused by its
+  // size, without being read, in the words a download of it gets.
   SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
                                           : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
   if (file.status == io::LimitedRead::kCannotOpen) {
     const std::string said = "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file) + "）";
     Label5.SetCaption(CoursewareStatus(courseware_shown, said));
     sys::Ui().MessageBox(said, "warning", sys::Buttons::OkCancel);
+    return;
+  }
+  if (file.status == io::LimitedRead::kTooLarge) {
+    SpeedButton1.SetEnabled(false);
+    const std::string said = std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(courseware_shown) +
+                             "：课件有 " + std::to_string(file.size) + " 字节，力学课件至多 " +
+                             std::to_string(mech::kMaxPayloadBytes) + " 字节）";
+    Label5.SetCaption(CoursewareStatus(courseware_shown, said));
+    sys::Ui().MessageBox(said, "提示", sys::Buttons::Ok);
     return;
   }
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
@@ -318,6 +341,16 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   if (readable && bytes) {
     const io::SharedBytes held(bytes, bytes->Bytes());
     read = mech::ReadWebCourseware(held, model.get(), model, media, &held);
+  }
+  // Downloaded bytes read are left in the file the programs find their
+  // sounds beside, before the page's budget may refuse them: what the
+  // next object of a download takes is there.
+  if (!downloaded_why.empty() && read.Ok() && !KeepDownload(page_courseware, bytes, download_file)) {
+    bytes = nullptr;
+    Unload();
+    ShowDownloadFailure(std::string(kNetworkFailed) + "（" + download_.Sought() + "：收到的课件写不进 " +
+                        text::WellFormedUtf8(download_file) + "）");
+    return;
   }
   bytes = nullptr;
   if (!read.Ok()) {
@@ -352,11 +385,7 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   std::string past_budget;
   if (page_courseware &&
       !page_courseware->Pictures().HoldIfRoom(this, PicturesToDecode(*model, media, *keys), &past_budget, reading)) {
-    // The reader gave the instance a new model: its host follows it.
-    BindModel();
-    EmptyInstance();
-    media = {};
-    SpeedButton1.SetEnabled(false);
+    Unload();
     const size_t line_end = std::min(past_budget.find('\n'), past_budget.size());
     const std::string first = past_budget.substr(0, line_end) + "（" + text::WellFormedUtf8(courseware_shown) + "）";
     Label5.SetCaption(CoursewareStatus(courseware_shown, first));
@@ -422,17 +451,13 @@ void TQuillmarkVxActiveFormX::NMHTTP1PacketRecvd(int64_t received, int64_t total
 
 void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
   Label5.SetCaption("");
-  if (!KeepDownload(page_courseware, body, download_file)) {
-    ShowDownloadFailure(std::string(kNetworkFailed) + "（" + download_.Sought() + "：收到的课件写不进 " +
-                        text::WellFormedUtf8(download_file) + "）");
-    return;
-  }
   courseware_file = download_file;
   // The caption names where the courseware came from; the file it was
   // written to is private.
   courseware_shown = download_.Sought();
-  // Read from the downloaded bytes themselves, as the file holds them, not
-  // a second copy read back from it.
+  // Read from the downloaded bytes themselves, not a second copy read back
+  // from the file, which is written only once they are read and taken: a
+  // courseware refused is not written at all.
   EmptyInstance();
   ReadInto(std::move(body), true, download_.NotCoursewareWhy("力学"));
 }

@@ -111,11 +111,14 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
  private:
   class ControlHost;
   void EmptyInstance();
+  // Empties the instance after a courseware was read into it and is not
+  // played after all; nothing runs.
+  void Unload();
   // Reads the courseware `bytes` into the emptied instance, letting go of
   // them as soon as they are read, before its pictures are decoded;
-  // `readable` false: refused as damaged, unread.
   // `readable` false: refused as damaged, unread; `downloaded_why`: what a
-  // refusal of downloaded bytes says of where they came from.
+  // refusal of downloaded bytes says of where they came from (given for
+  // downloaded bytes alone, which are written to download_file once read).
   void ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why = {});
   void ShowDownloadFailure(const std::string& said);
   CoursewareDownload download_{NMHTTP1};

@@ -14,6 +14,8 @@
 #include "mechanics/dialogs/tests/show_modal_and_do.h"
 #include "mechanics/files/compile.h"
 #include "mechanics/files/tests/left_out_pictures.h"
+#include "mechanics/files/tests/past_bound_lesson.h"
+#include "mechanics/files/tests/png_background.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/render/ground_picture.h"
 #include "platform/io/stream.h"
@@ -71,8 +73,11 @@ struct PlayerFixture {
     io::SetProgramFolderForTests("");
   }
   mech::TForm1& Start(const std::vector<uint8_t>& executable, const std::string& name = "Kinematics.exe") {
-    const std::string path =
-        folder.Write(name, std::string(reinterpret_cast<const char*>(executable.data()), executable.size()));
+    return StartAs(
+        folder.Write(name, std::string(reinterpret_cast<const char*>(executable.data()), executable.size())));
+  }
+  // The player as the executable at `path`.
+  mech::TForm1& StartAs(const std::string& path) {
     io::SetOwnExecutableForTests(path);
     form = std::make_unique<mech::TForm1>(mech::Edition::Player, "");
     form->SetWindowState(ui::WindowState::Normal);
@@ -317,6 +322,67 @@ TEST(PlayerWindow, RefusesHostileTailsWithItsMessage) {
     EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.");
     EXPECT_EQ(w.model->objects[0].kind, 0);
   }
+}
+
+// The tail of a player after its lesson: no sounds, the eight options,
+// the timer mode and where the tail starts (after `program_bytes`).
+std::vector<uint8_t> TailAfterLesson(uint32_t program_bytes) {
+  std::vector<uint8_t> after;
+  for (uint32_t n : {0u, 0u, 1u, 1u, 1u, 1u, 1u, 1u, 1u, 1u, program_bytes}) {
+    const std::vector<uint8_t> le = mech::crafted::Le32(n);
+    after.insert(after.end(), le.begin(), le.end());
+  }
+  return after;
+}
+
+// A lesson past the bound of an experiment file is refused by the length
+// its tail gives it, as Torvane refuses such a file by its size, naming the
+// program that carries it; none of it is read or unpacked. The lesson is a
+// hole in the program's file.
+TEST(PlayerWindow, RefusesALessonPastTheBoundByItsLength) {
+  PlayerFixture f;
+  const uint64_t bound = mech::kMaxExperimentFileBytes;
+  const std::string program = "PLAYER-PROGRAM";
+  std::vector<uint8_t> before(program.begin(), program.end());
+  const std::vector<uint8_t> length = mech::crafted::Le32(static_cast<uint32_t>(bound + 1));
+  before.insert(before.end(), length.begin(), length.end());
+  const std::string path = (f.folder.path / "Kinematics.exe").string();
+  mech::crafted::WriteLessonOfSize(path, bound + 1, before, TailAfterLesson(static_cast<uint32_t>(program.size())));
+  const std::string unpacked = io::JoinPath(io::TempFolder(), "temp.exp");
+  std::filesystem::remove(unpacked);
+  const mech::TForm1& w = f.StartAs(path);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "“Kinematics.exe”中的实验有 " + std::to_string(bound + 1) +
+                                             " 字节，实验文件至多 " + std::to_string(bound) +
+                                             " 字节。\n因此不能打开这个实验。");
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+  EXPECT_EQ(w.model->objects[0].kind, 0);
+  EXPECT_FALSE(std::filesystem::exists(unpacked));
+}
+
+// Compiled with a lesson one byte past the bound, the program refuses it
+// reading none of it, and ends by itself: it holds no more than with a
+// lesson of a few hundred bytes, where reading it would hold all of it.
+TEST(PlayerProgram, RefusesALessonPastTheBoundWithoutReadingIt) {
+  const std::string bin = BinFolder();
+  TempFolder folder;
+  const std::string program = PlayerFixture::ReadAll(bin + "/res/builder.dat");
+  ASSERT_FALSE(program.empty()) << bin;
+  const uint64_t bound = mech::kMaxExperimentFileBytes;
+  long peak_kib[2] = {};
+  for (const uint64_t size : {uint64_t{4096}, bound + 1}) {
+    std::vector<uint8_t> before(program.begin(), program.end());
+    const std::vector<uint8_t> length = mech::crafted::Le32(static_cast<uint32_t>(size));
+    before.insert(before.end(), length.begin(), length.end());
+    const std::string exe = (folder.path / (size > bound ? "Past" : "Small")).string();
+    mech::crafted::WriteLessonOfSize(exe, size, before, TailAfterLesson(static_cast<uint32_t>(program.size())));
+    const PeakOutcome ran = RunCommandForPeak("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 LSAN_OPTIONS=suppressions='" +
+                                              SourceFolder() + "/tools/lsan.supp' '" + exe + "' > /dev/null 2>&1");
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << size;
+    peak_kib[size > bound] = ran.peak_kib;
+  }
+  EXPECT_LT(peak_kib[1] - peak_kib[0], long(bound / 1024 / 8))
+      << "past the bound " << peak_kib[1] << " KiB, a small lesson " << peak_kib[0] << " KiB";
 }
 
 // What the player has that no user of a compiled player reaches: the about

@@ -350,7 +350,8 @@ TEST(OpenExperiment, PicturesAreHeldAsPartsOfTheFileRead) {
 }
 
 // A file larger than any experiment is refused by its size, before its
-// bytes are read, saying its size and the bound; the open experiment stays.
+// bytes are read, naming it with its size and the bound; the open
+// experiment stays.
 TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
   const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "huge.exp");
@@ -365,7 +366,7 @@ TEST(OpenExperiment, AFileLargerThanAnyExperimentIsRefusedUnread) {
   EXPECT_EQ(result.status, OpenStatus::kPastBound);
   EXPECT_EQ(result.detail, "larger than any experiment");
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "这个文件有 1073741824 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
+  EXPECT_EQ(ui.messages[0].text, "文件“huge.exp”有 1073741824 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
                                      " 字节。\n因此不能打开这个实验。");
   EXPECT_EQ(current->objects[0].kind, kBall);
   // The largest an experiment can be: every table full, every text at its

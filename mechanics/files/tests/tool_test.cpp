@@ -234,7 +234,7 @@ TEST(Tool, ExitCodes) {
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
       {"info " + Quoted(huge), 1, "larger than any experiment"},
-      {"info " + Quoted(huge), 1, "这个文件有 1073741824 字节，实验文件至多 "},
+      {"info " + Quoted(huge), 1, "文件“huge.exp”有 1073741824 字节，实验文件至多 "},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
       {"", 2, "usage"},

@@ -249,6 +249,39 @@ TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
   std::remove(picture.c_str());
 }
 
+// A label given a width ends a longer caption where it can be read: at a
+// whole character, with "…", within the width, the whole caption in its
+// hint; a caption that fits is shown whole with no hint, and a label
+// without a width sizes itself to its text again.
+TEST(UiLabel, ALabelOfAGivenWidthEndsALongCaptionWhereItCanBeRead) {
+  ui::Form form;
+  ui::Label label(form);
+  const std::string long_caption = "lab.nxp：运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。";
+  label.SetCaption(long_caption);
+  const int natural = label.Width();
+  const QFontMetrics metrics(label.Widget()->font());
+  const int whole = metrics.horizontalAdvance(QString::fromStdString(long_caption));
+  const int width = whole / 2;
+  label.SetElideWidth(width);
+  const QString shown = QString::fromStdString(label.Shown());
+  ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << label.Shown();
+  EXPECT_TRUE(QString::fromStdString(long_caption).startsWith(shown.chopped(1))) << label.Shown();
+  EXPECT_LE(metrics.horizontalAdvance(shown), width);
+  EXPECT_GT(metrics.horizontalAdvance(shown), width - 3 * metrics.horizontalAdvance(QChar(0x5B9E)));
+  EXPECT_EQ(label.Width(), width);
+  EXPECT_EQ(label.Caption(), long_caption);
+  EXPECT_EQ(label.Hint(), long_caption);
+
+  label.SetCaption("lab.nxp：已经连接");
+  EXPECT_EQ(label.Shown(), "lab.nxp：已经连接");
+  EXPECT_EQ(label.Hint(), "");
+  EXPECT_EQ(label.Width(), width);
+  label.SetElideWidth(0);
+  label.SetCaption(long_caption);
+  EXPECT_EQ(label.Shown(), long_caption);
+  EXPECT_EQ(label.Width(), natural);
+}
+
 // A panel made for a short reading shows a refusal whole when asked: it
 // widens to the text, the last panel giving way (a text longer than the bar
 // is cut at its edge, over no other panel), and narrows back.

@@ -2,7 +2,9 @@
 // downloads from a loopback HTTP server, pages opened from disk, failures,
 // and several controls on one page each playing on its own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -21,6 +23,8 @@
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/left_out_pictures.h"
+#include "mechanics/files/tests/past_bound_lesson.h"
+#include "mechanics/files/tests/png_background.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
@@ -205,6 +209,69 @@ TEST(WebCourseware, EachOfTheSevenTagsOpens) {
   std::vector<uint8_t> truncated(current.begin(), current.end() - 3);
   EXPECT_EQ(mech::ReadWebCourseware(truncated, nullptr, model, media).status, mech::WebCoursewareStatus::kInvalid);
   EXPECT_EQ(model->objects[0].kind, 0);  // untouched on failure
+}
+
+// A file as the bytes of a courseware, mapped rather than read: a file of
+// hundreds of megabytes that is mostly a hole costs nothing to hold.
+io::SharedBytes MappedFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return {};
+  const size_t size = static_cast<size_t>(std::filesystem::file_size(path));
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (at == MAP_FAILED) return {};
+  std::shared_ptr<const void> owner(at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+  return io::SharedBytes(std::move(owner), std::span<const uint8_t>(static_cast<const uint8_t*>(at), size));
+}
+
+// The lesson a courseware carries is held to the bound of an experiment
+// file: a current courseware's by where its lesson ends, before the sounds
+// that follow; an older one's, which is its lesson and a panel flag (none in
+// 2.50), by its size, unread.
+TEST(WebCourseware, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
+  WebFixture f;
+  const uint64_t bound = mech::kMaxExperimentFileBytes;
+  const std::string path = (f.folder.path / "lesson.nxp").string();
+  std::vector<uint8_t> sound = mech::crafted::Le32(1);  // one sound, then the panel flag
+  for (const auto& part : {mech::crafted::Le32(5), std::vector<uint8_t>{'a', '.', 'w', 'a', 'v', 0},
+                           mech::crafted::Le32(3), std::vector<uint8_t>{'R', 'I', 'F'}, mech::crafted::Le32(0)})
+    sound.insert(sound.end(), part.begin(), part.end());
+  const struct {
+    const char* tag;
+    uint64_t lesson;  // for an older tag, the size of the file
+    bool past;
+  } cases[] = {{"       5.0", bound, false},       {"       5.0", bound + 1, true},
+               {"ploxin3.20", bound + 4, false},  {"ploxin3.20", bound + 5, true},
+               {"ploxin2.50", bound, false},      {"ploxin2.50", bound + 1, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.tag) + " " + std::to_string(k.lesson));
+    const bool older = std::string(k.tag).starts_with("ploxin");
+    if (older) {
+      ASSERT_TRUE(io::WriteFileAtomic(path, OldCourseware(k.tag, 1)));
+      std::filesystem::resize_file(path, k.lesson);
+    } else {
+      mech::crafted::WriteLessonOfSize(path, k.lesson, {}, sound);
+    }
+    const io::SharedBytes held = MappedFile(path);
+    ASSERT_EQ(held.size(), std::filesystem::file_size(path));
+    auto model = mech::NewModel();
+    mech::ExperimentMedia media;
+    const mech::WebCourseware r = mech::ReadWebCourseware(held, nullptr, model, media, &held);
+    if (k.past) {
+      EXPECT_EQ(r.status, mech::WebCoursewareStatus::kPastBound);
+      const uint64_t lesson = older && std::string(k.tag) != "ploxin2.50" ? k.lesson - 4 : k.lesson;
+      EXPECT_EQ(r.reason, "课件中的实验有 " + std::to_string(lesson) + " 字节，实验文件至多 " + std::to_string(bound) +
+                              " 字节。");
+      EXPECT_TRUE(r.sounds.empty());
+    } else {
+      EXPECT_NE(r.status, mech::WebCoursewareStatus::kPastBound) << r.reason;
+      if (!older) {
+        ASSERT_TRUE(r.Ok()) << r.detail;
+        ASSERT_EQ(r.sounds.size(), 1u);
+        EXPECT_EQ(r.sounds[0].name, "a.wav");
+      }
+    }
+  }
 }
 
 TEST(TorvaneWeb, PlaysCoursewareDownloadedFromThePagesServer) {
@@ -475,7 +542,9 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   const std::string lab = huge("lab.nxp");
   m.SetFileName(lab);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + lab + "）");
+  EXPECT_EQ(f.scripted.messages[1].text, "文件太大,不能打开（" + lab + "：课件有 1073741824 字节，力学课件至多 " +
+                                             std::to_string(mech::kMaxPayloadBytes) + " 字节）");
+  EXPECT_EQ(m.Label5.Caption(), "lab.nxp：" + f.scripted.messages[1].text);
   EXPECT_FALSE(m.SpeedButton1.Enabled());
   // An optics courseware whose document would start at the file's start.
   const std::string lens = huge("lens.exo");
@@ -491,6 +560,58 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
                             "文档有 1073741824 字节，光学文档至多 " + std::to_string(optics::kMaxDocumentBytes) +
                                 " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MB"));
   EXPECT_EQ(o.scene->Objects.size(), objects);
+}
+
+// A courseware's lesson past the bound of an experiment file is refused as
+// Torvane and the player refuse the file, from disk and over HTTP, naming
+// the courseware, before any of its pictures is decoded; nothing of a
+// refused download is written. The lesson is a hole in its file: none of
+// its megabytes is written (a lesson at the bound is read as any other,
+// WebCourseware.ALessonPastTheBoundOfAnExperimentFileIsRefused).
+TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
+  WebFixture f;
+  const uint64_t bound = mech::kMaxExperimentFileBytes;
+  std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
+  no_sounds.resize(8, 0);
+  const std::string past = (f.folder.path / "past.nxp").string();
+  mech::crafted::WriteLessonOfSize(past, bound + 1, {}, no_sounds);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  const std::string refusal =
+      "课件中的实验有 " + std::to_string(bound + 1) + " 字节，实验文件至多 " + std::to_string(bound) + " 字节。";
+  for (const std::string& given : {past, server.Url("past.nxp")}) {
+    SCOPED_TRACE(given);
+    f.scripted.messages.clear();
+    c.SetFileName(given);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
+    EXPECT_EQ(f.scripted.messages[0].text, refusal + "\n因此不能打开这个实验。（" + given + "）");
+    EXPECT_EQ(c.Label5.Caption(), "past.nxp：" + refusal + "（" + given + "）");
+    EXPECT_EQ(c.model->edit.scene_ready, 0);
+    EXPECT_FALSE(c.SpeedButton1.Enabled());
+    EXPECT_FALSE(std::filesystem::exists(c.download_file));
+  }
+}
+
+// A courseware downloaded whole and read is written where the control keeps
+// it before it plays; one that cannot be written there is not played, and
+// says where it could not go.
+TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX c(form.Box);
+  c.download_file = (f.folder.path / "gone" / "qmkmap.nxp").string();
+  c.SetFileName(server.Url("lab.nxp"));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "网络连接失败（" + server.Url("lab.nxp") + "：收到的课件写不进 " + c.download_file + "）");
+  EXPECT_EQ(c.model->edit.scene_ready, 0);
+  EXPECT_FALSE(c.SpeedButton1.Enabled());
+  EXPECT_EQ(c.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
 }
 
 // A picture of w x h pixels on white paper with the polygon `face` filled
@@ -967,6 +1088,27 @@ TEST(TorvaneWeb, ACoursewareSaysWhichPicturesItLeftOut) {
     EXPECT_EQ(c.model->edit.scene_ready, 1);
     EXPECT_TRUE(c.SpeedButton1.Enabled());
     EXPECT_EQ(c.Label5.Caption(), "pictures.nxp：" + mech::JoinLeftOut(lesson.said));
+    // Shown, the line ends where the object does, where it can be read: at a
+    // whole character and "…", all of it in its hint.
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return c.Visible() && c.Panel1.Width() == c.Width() && c.Width() == 700; }));
+    PumpUntil([] { return false; }, 50);
+    const std::string shown = c.Label5.Shown();
+    ASSERT_TRUE(shown.ends_with("…")) << shown;
+    EXPECT_TRUE(c.Label5.Caption().starts_with(shown.substr(0, shown.size() - std::string("…").size()))) << shown;
+    EXPECT_GT(shown.size(), std::string("pictures.nxp：").size()) << shown;
+    EXPECT_LE(c.Label5.Left() + c.Label5.Width(), c.Panel1.Width());
+    EXPECT_EQ(c.Label5.Hint(), c.Label5.Caption());
+    // A background of a kind no lesson draws, in a courseware as it stands.
+    if (png_background) continue;
+    const mech::crafted::PngBackground png;
+    std::string courseware(png.file.begin(), png.file.end());
+    courseware.append(8, '\0');  // no sounds, the panel flag
+    shells::TQuillmarkVxActiveFormX alone(form.Box);
+    alone.SetFileName(f.folder.Write("png.nxp", courseware));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(alone.model->edit.scene_ready, 1);
+    EXPECT_EQ(alone.Label5.Caption(), "png.nxp：" + png.said);
   }
 }
 
