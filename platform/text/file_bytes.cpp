@@ -201,10 +201,9 @@ Temporary NameUnnamed(int fd, std::vector<char>& templ) {
   return {};
 }
 
-// In a folder where a save has to use a named temporary, one killed
-// part-way leaves it behind: the next save of the same file removes what
-// such saves of it left (".NAME.XXXXXX" of this NAME alone, and only a file
-// that no live save holds).
+// A save killed part-way with a named temporary leaves it behind: the next
+// save of the same file removes what such saves of it left (".NAME.XXXXXX"
+// of this NAME alone, and only a file of this user that no live save holds).
 void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
   DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
@@ -260,16 +259,15 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   // The file has no name until it is whole, so a save killed outright
   // leaves nothing (a process ending may still make one: it goes with the
   // process, and is refused its name). Where the file system cannot make
-  // such a file, a named temporary, whose leftovers the next save of this
-  // file clears.
+  // such a file, a named temporary; what killed saves of this file left
+  // that way (or before saves made unnamed files) goes first.
+  RemoveLeftoversOf(folder, name);
   Temporary made;
   made.fd = OpenUnnamed(folder);
-  if (made.fd < 0 && errno == EOPNOTSUPP) {
-    RemoveLeftoversOf(folder, name);
+  if (made.fd < 0 && errno == EOPNOTSUPP)
     made = MakeTrackedTemporary(templ);
-  } else if (made.fd >= 0) {
+  else if (made.fd >= 0)
     temp.clear();  // named once it is whole
-  }
   if (made.ending) return Fail(error, "the program is ending");
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;

@@ -15,8 +15,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // A file with no name in the target's folder (O_TMPFILE), written, synced,
 // then given a temporary's name and renamed over the target, so that a save
 // killed outright leaves nothing; where the file system cannot make an
-// unnamed file, a named temporary from the start, and the leftovers of
-// killed saves of the same target are removed first (RemoveAbandonedTemporary).
+// unnamed file, a named temporary from the start. Either way the named
+// temporaries that killed saves of the same target left are removed first
+// (RemoveAbandonedTemporary).
 // On failure the target is untouched, the temporary removed and the reason in
 // `error`. A symbolic link is written through to its target;
 // a target that exists but is no regular file (a FIFO, a device, a folder)

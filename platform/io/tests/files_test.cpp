@@ -127,14 +127,16 @@ TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
 
 // A writer killed outright part-way: the file had no name yet, so nothing is
 // left; where the file system cannot make an unnamed file, its named
-// temporary is left, and the next write of the same file removes it, but
-// not a live writer's nor another file's.
+// temporary is left, and the next write of the same file removes it (as it
+// removes one an older build left), but not a live writer's nor another
+// file's.
 TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
     text::detail::UseNamedTemporariesForTests(named);
     Write("out.bin", "old");
     Write(".other.bin.Ab12Cd", "another file's leftover");
+    Write(".out.bin.Zz99Zz", "a leftover of a killed writer");
     // Writes a megabyte, says so, and waits to be killed; its id, or 0.
     const auto start_writer = [&]() -> pid_t {
       int ready[2];
@@ -175,7 +177,7 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
 
     const pid_t first = start_writer();
     ASSERT_GT(first, 0) << "the writer never wrote";
-    EXPECT_EQ(hidden().size(), named ? 1u : 0u);  // while it writes
+    EXPECT_EQ(hidden().size(), named ? 1u : 0u);  // while it writes, the old leftover gone
     kill_writer(first);
     EXPECT_EQ(hidden().size(), named ? 1u : 0u);
     EXPECT_EQ(Read("out.bin"), "old");
