@@ -132,22 +132,19 @@ TEST(PictureBudget, UnusedFunctionObjectSlotsAreFreshWhateverTheFileSays) {
   EXPECT_LE(made, PicturePixels(*back, read) + kMaxFunGraphs * 240 * 240);
 }
 
-// An experiment whose pictures pass what a reader opens (or that would come
-// out larger than any experiment file) is never written: saving keeps the
-// file it would have replaced, compiling and the courseware write nothing.
-TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
-  const std::string folder = testing::NewFolder("picture_budget_");
-  const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
-  const struct {
-    const char* action;
-    const char* file;
-    std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
-  } cases[] = {
+// The three writers of a lesson: what each is called in its refusal, the
+// file it writes and how; a compile uses the template `player`.
+struct Writer {
+  const char* action;
+  const char* file;
+  std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
+};
+std::vector<Writer> Writers(const std::string& player) {
+  return {
       {"保存", "lab.exp", [](Model& m, const ExperimentMedia& media,
                              const std::string& path) { return SaveExperiment(m, media, path); }},
       {"编译", "lab.bin",
-       [&](Model& m, const ExperimentMedia& media, const std::string& path) {
+       [player](Model& m, const ExperimentMedia& media, const std::string& path) {
          return CompileExperiment(m, media, CompileOptions{}, 1, player, path, "");
        }},
       {"生成网络课件", "lab.nxp",
@@ -155,6 +152,16 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
          return ExportCourseware(m, media, CoursewareSettings{}, path, "");
        }},
   };
+}
+
+// An experiment whose pictures pass what a reader opens (or that would come
+// out larger than any experiment file) is never written: saving keeps the
+// file it would have replaced, compiling and the courseware write nothing.
+TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
+  const std::string folder = testing::NewFolder("picture_budget_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
+  const std::vector<Writer> cases = Writers(player);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
     sys::ScriptedInteraction ui;
@@ -205,22 +212,7 @@ TEST(PictureBudget, ALessonPastTheFileBoundNamesItsLargestPicture) {
   const std::vector<uint8_t> header = gfx::ClaimingBmp(10, 10);
   std::copy(header.begin(), header.end(), static_cast<uint8_t*>(mapped));
 
-  const struct {
-    const char* action;
-    const char* file;
-    std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
-  } cases[] = {
-      {"保存", "lab.exp", [](Model& m, const ExperimentMedia& media,
-                             const std::string& path) { return SaveExperiment(m, media, path); }},
-      {"编译", "lab.bin",
-       [&](Model& m, const ExperimentMedia& media, const std::string& path) {
-         return CompileExperiment(m, media, CompileOptions{}, 1, player, path, "");
-       }},
-      {"生成网络课件", "lab.nxp",
-       [](Model& m, const ExperimentMedia& media, const std::string& path) {
-         return ExportCourseware(m, media, CoursewareSettings{}, path, "");
-       }},
-  };
+  const std::vector<Writer> cases = Writers(player);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
     sys::ScriptedInteraction ui;

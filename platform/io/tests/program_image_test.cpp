@@ -58,6 +58,25 @@ TEST(ElfImageSize, OfARealProgramIsItsFileSize) {
   EXPECT_EQ(ElfImageSize(*self), self->size());
 }
 
+// A file's bytes and what a test of files expects of it.
+struct FileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  bool expected;
+};
+
+// Each case written to a file and opened: `test` of the open file is what
+// the case expects.
+void ExpectOfEachFile(const std::vector<FileCase>& cases, bool (*test)(const FileReader&)) {
+  const std::string path = JoinPath(TempFolder(), "program_copy");
+  for (const FileCase& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
+    const FileReader file(path);
+    ASSERT_TRUE(file.IsOpen()) << c.what;
+    EXPECT_EQ(test(file), c.expected) << c.what;
+  }
+}
+
 // A copy of a program as built carries nothing; one byte after it, or a file
 // that is no program at all, is not taken for a bare player.
 TEST(NothingAppended, OnlyAProgramThatEndsWithItsImage) {
@@ -65,23 +84,11 @@ TEST(NothingAppended, OnlyAProgramThatEndsWithItsImage) {
   ASSERT_TRUE(self.has_value());
   std::vector<uint8_t> bound = *self;
   bound.push_back(0);
-  const struct {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    bool bare;
-  } cases[] = {
-      {"as built", *self, true},
-      {"something after it", bound, false},
-      {"a text", std::vector<uint8_t>(100, 'x'), false},
-      {"empty", {}, false},
-  };
-  const std::string path = JoinPath(TempFolder(), "program_copy");
-  for (const auto& c : cases) {
-    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
-    const FileReader file(path);
-    ASSERT_TRUE(file.IsOpen()) << c.what;
-    EXPECT_EQ(NothingAppended(file), c.bare) << c.what;
-  }
+  ExpectOfEachFile({{"as built", *self, true},
+                    {"something after it", bound, false},
+                    {"a text", std::vector<uint8_t>(100, 'x'), false},
+                    {"empty", {}, false}},
+                   NothingAppended);
 }
 
 // A template for a player must be a program whole: a copy cut anywhere, or
@@ -104,11 +111,7 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
   Put(not_loaded, 64, 4, 4);  // PT_NOTE alone
   std::vector<uint8_t> relocatable = sectionless;
   relocatable[0x10] = 1;
-  const struct {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    bool whole;
-  } cases[] = {
+  const std::vector<FileCase> cases = {
       {"as built", *self, true},
       {"with a lesson after it", bound, true},
       {"without section headers", sectionless, true},
@@ -123,13 +126,7 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
       {"nothing loaded", not_loaded, false},
       {"an object file", relocatable, false},
   };
-  const std::string path = JoinPath(TempFolder(), "template_copy");
-  for (const auto& c : cases) {
-    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
-    const FileReader file(path);
-    ASSERT_TRUE(file.IsOpen()) << c.what;
-    EXPECT_EQ(WholeProgram(file), c.whole) << c.what;
-  }
+  ExpectOfEachFile(cases, WholeProgram);
 }
 
 }  // namespace
