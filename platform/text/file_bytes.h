@@ -47,9 +47,10 @@ std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name)
 bool RemoveAbandonedTemporary(int dir, const char* name);
 
 // The temporaries of the saves under way, for a process ending on a signal:
-// ClosePendingSaves() makes every later save fail before it makes a
-// temporary and keeps the saves' lock for good; RemovePendingSaves() then
-// removes the temporaries of the saves under way. A save that got its
+// ClosePendingSaves() makes every later save fail before it names a
+// temporary (an unnamed file it may still make goes with the process) and
+// keeps the saves' lock for good; RemovePendingSaves() then removes the
+// named temporaries of the saves under way. A save that got its
 // rename in first has its whole file in place; one that did not fails. The
 // removal makes system calls only and allocates nothing.
 void ClosePendingSaves();
