@@ -10,6 +10,7 @@
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 
@@ -77,6 +78,14 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   if (!player.IsOpen()) {
     sys::Ui().MessageBox(sys::Tr(9612, "找不到播放器模板，不能编译：") + template_path, sys::Tr(2, "提示"),
                          sys::Buttons::Ok);
+    return false;
+  }
+  // A template cut short (a copy stopped part-way, a save over it) makes a
+  // player that dies as it starts, and an empty one a file of the lesson's
+  // bytes marked executable: neither is written.
+  if (!io::WholeProgram(player)) {
+    sys::Ui().MessageBox(sys::Tr(9627, "播放器模板不是完整的播放器，不能编译：") + template_path,
+                         sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }
   if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();

@@ -51,7 +51,9 @@ std::string PlayerTemplatePath();
 // permission bits, so an executable template gives an executable player).
 // Sounds come from the folder of experiment_file ("" = never saved: the
 // current folder). Shows "编译完成！" on success and the compile error when
-// the template cannot be read or the player cannot be written.
+// the template cannot be read or the player cannot be written; a template
+// that is not a whole program (io::WholeProgram: cut short, empty) is
+// refused in words, nothing written.
 bool CompileExperiment(Model& model, const ExperimentMedia& media, const CompileOptions& options,
                        int32_t timer_mode, const std::string& template_path, const std::string& exe_path,
                        const std::string& experiment_file);

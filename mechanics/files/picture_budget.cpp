@@ -5,6 +5,7 @@
 #include "mechanics/files/leading_counts.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/pixel_words.h"
@@ -123,6 +124,24 @@ Refused Refusal(const Model& model, const ExperimentMedia& media, bool saved) {
   return r;
 }
 
+// The largest picture file a save of `model` stores, by its bytes, in words
+// naming it and its file where that is known ("运动对象2（小车）的图片“car.gif”，
+// 有 N 字节"); empty when the experiment stores no picture file.
+std::string LargestPictureFileWords(const Model& model, const ExperimentMedia& media) {
+  size_t largest = 0;
+  std::string words;
+  EachPicture(model, media, true, {}, [&](const FoundPicture& p) {
+    if (p.bytes.size() <= largest) return;
+    largest = p.bytes.size();
+    const std::string& file = p.kind == FoundPicture::kBackground ? model.background_picture_file
+                              : p.kind == FoundPicture::kFunGraph ? std::string()
+                                                                  : model.objects[p.index].picture_file;
+    const std::string name = io::NameOf(io::FromStoredPath(file));
+    words = What(p, model) + (name.empty() ? "" : "“" + name + "”") + "，有 " + std::to_string(largest) + " 字节";
+  });
+  return words;
+}
+
 }  // namespace
 
 std::string MovingObjectWords(int slot, const Model& model) {
@@ -199,8 +218,12 @@ bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t
     why = r.words + "，不能" + action + "。";
   else if (!r.words.empty())
     why = PictureBudgetWords() + "，不能" + action + "。\n" + r.words + "。";
-  else if (experiment_bytes > kMaxExperimentFileBytes)
-    why = "实验中的图片文件太大，不能" + action + "。";
+  else if (experiment_bytes > kMaxExperimentFileBytes) {
+    why = "实验中的图片文件太大，不能" + action + "。\n实验有 " + std::to_string(experiment_bytes) + " 字节，实验文件至多 " +
+          std::to_string(kMaxExperimentFileBytes) + " 字节";
+    const std::string largest = LargestPictureFileWords(model, media);
+    why += largest.empty() ? "。" : "；其中最大的是" + largest + "。";
+  }
   else
     return false;
   sys::Ui().MessageBox(why, sys::Tr(2, "提示"), sys::Buttons::Ok);

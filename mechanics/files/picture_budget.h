@@ -104,8 +104,9 @@ std::string PictureBudgetWords();
 // Before a save, a compile or a courseware is written: when the pictures a
 // reader would find in it pass kMaxPicturePixels (or one of them what a
 // decode may hold), or the experiment would be larger than any experiment
-// file, the user is told that it cannot be `action` ("保存"), and why, and
-// true is returned; nothing is written then.
+// file, the user is told that it cannot be `action` ("保存"), and why (for
+// the file's size: the largest picture file in it, by its name), and true
+// is returned; nothing is written then.
 bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t experiment_bytes,
                         const std::string& action);
 

@@ -45,4 +45,34 @@ bool NothingAppended(const FileReader& program) {
   return image && program.Size() <= *image;
 }
 
+bool WholeProgram(const FileReader& program) {
+  const std::optional<std::vector<uint8_t>> header = program.Read(0, std::min<uint64_t>(program.Size(), 64));
+  const std::optional<uint64_t> image = header ? ElfImageSize(*header) : std::nullopt;
+  if (!image || *image > program.Size()) return false;
+  const std::span<const uint8_t> h(*header);
+  const bool wide = h[4] == 2;
+  const uint64_t type = Little(h, 0x10, 2);
+  constexpr uint64_t kExecutable = 2, kShared = 3;
+  if (type != kExecutable && type != kShared) return false;
+  const size_t word = wide ? 8 : 4;
+  const uint64_t phoff = Little(h, wide ? 0x20 : 0x1C, word);
+  const uint64_t phentsize = Little(h, wide ? 0x36 : 0x2A, 2), phnum = Little(h, wide ? 0x38 : 0x2C, 2);
+  const uint64_t entry_size = wide ? 56 : 32;
+  if (phnum == 0 || phentsize < entry_size) return false;
+  // Within the file, as the image size above says; at most 65535 entries.
+  const std::optional<std::vector<uint8_t>> table = program.Read(phoff, phentsize * phnum);
+  if (!table) return false;
+  constexpr uint64_t kLoad = 1;
+  bool loads = false;
+  for (uint64_t i = 0; i < phnum; ++i) {
+    const std::span<const uint8_t> entry = std::span<const uint8_t>(*table).subspan(i * phentsize, entry_size);
+    // p_type, then p_offset and p_filesz by class.
+    const uint64_t offset = Little(entry, wide ? 0x08 : 0x04, word);
+    const uint64_t file_size = Little(entry, wide ? 0x20 : 0x10, word);
+    if (offset > program.Size() || file_size > program.Size() - offset) return false;
+    loads = loads || Little(entry, 0, 4) == kLoad;
+  }
+  return loads;
+}
+
 }  // namespace io

@@ -22,4 +22,12 @@ std::optional<uint64_t> ElfImageSize(const FileReader& program);
 // offset). False for a file that is no program.
 bool NothingAppended(const FileReader& program);
 
+// A program file that holds all its own bytes: an ELF executable (or shared
+// object) with a program header table whose segments, and whose header
+// tables, lie within the file. A copy cut short anywhere fails (a stripped
+// program ends with its section header table, and its loaded segments run
+// to near its end), as does an empty file or one that is no program;
+// whatever is appended after the image does not matter.
+bool WholeProgram(const FileReader& program);
+
 }  // namespace io

@@ -1,7 +1,9 @@
 #pragma once
-// A save writes a temporary file beside its target and renames it over the
-// target; a save killed part-way leaves that temporary behind. The next save
-// or open in the folder clears such leftovers, and nothing else.
+// A save writes an unnamed file and names it only when it is whole; where
+// the file system cannot make one, it writes a named temporary beside its
+// target, which a save killed part-way leaves behind (as did every save of
+// builds before unnamed files). Each save clears those of its own target; an
+// experiment's open or save clears those of every experiment in its folder.
 #include <initializer_list>
 #include <string>
 #include <string_view>

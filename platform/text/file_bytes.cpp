@@ -1,6 +1,8 @@
 #include "platform/text/file_bytes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -132,20 +136,82 @@ struct Temporary {
   bool ending = false;
 };
 
+// Notes `path` (a temporary just made) in a free slot; the pending lock is held.
+int Track(PendingSaves& pending, const char* path) {
+  const size_t length = std::strlen(path);
+  for (size_t slot = 0; slot < pending.used.size(); ++slot) {
+    if (pending.used[slot] || length >= PATH_MAX) continue;
+    std::memcpy(pending.paths[slot].data(), path, length + 1);
+    pending.used[slot] = true;
+    return int(slot);
+  }
+  return -1;
+}
+
 Temporary MakeTrackedTemporary(std::vector<char>& templ) {
   PendingSaves& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
   if (pending.closed) return {-1, -1, true};
   const int fd = mkostemp(templ.data(), O_CLOEXEC);
   if (fd < 0) return {};
-  const size_t length = std::strlen(templ.data());
-  for (size_t slot = 0; slot < pending.used.size(); ++slot) {
-    if (pending.used[slot] || length >= PATH_MAX) continue;
-    std::memcpy(pending.paths[slot].data(), templ.data(), length + 1);
-    pending.used[slot] = true;
-    return {fd, int(slot), false};
+  return {fd, Track(pending, templ.data()), false};
+}
+
+std::atomic<bool> named_temporaries_only{false};
+
+// A file with no name in `folder`, or -1: with errno EOPNOTSUPP when the
+// file system (or the kernel: EISDIR, EINVAL) cannot make one, or when no
+// name could be given to it later (/proc is where an unnamed file is
+// linked from), so the caller falls back to a named temporary.
+int OpenUnnamed(const std::string& folder) {
+  if (named_temporaries_only.load(std::memory_order_relaxed) || access("/proc/self/fd", X_OK) != 0) {
+    errno = EOPNOTSUPP;
+    return -1;
   }
-  return {fd, -1, false};
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+  return fd;
+}
+
+// Six letters or digits, as mkstemp fills in.
+void FillRandomSuffix(char* six) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<uint64_t> counter{0};
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits))
+    bits = (uint64_t(getpid()) << 32) ^ uint64_t(time(nullptr)) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  for (int i = 0; i < 6; ++i, bits /= 62) six[i] = kLetters[bits % 62];
+}
+
+// Gives the whole unnamed file `fd` a temporary's name beside the target
+// ("…/.NAME.XXXXXX", the form a named temporary has) and notes it, both
+// under the lock: the name lives only until the rename that follows.
+Temporary NameUnnamed(int fd, std::vector<char>& templ) {
+  PendingSaves& pending = Pending();
+  std::lock_guard<std::mutex> lock(pending.mutex);
+  if (pending.closed) return {-1, -1, true};
+  char proc_path[40];
+  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FillRandomSuffix(templ.data() + templ.size() - 7);
+    if (linkat(AT_FDCWD, proc_path, AT_FDCWD, templ.data(), AT_SYMLINK_FOLLOW) == 0)
+      return {fd, Track(pending, templ.data()), false};
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// A save killed part-way with a named temporary leaves it behind: the next
+// save of the same file removes what such saves of it left (".NAME.XXXXXX"
+// of this NAME alone, and only a file of this user that no live save holds).
+void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  while (const dirent* entry = readdir(d)) {
+    const std::optional<std::string_view> saved = SavedNameOfTemporary(entry->d_name);
+    if (saved && *saved == name) RemoveAbandonedTemporary(dirfd(d), entry->d_name);
+  }
+  closedir(d);
 }
 
 std::atomic<RenameWatch> rename_watch{nullptr};
@@ -190,11 +256,22 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   std::string temp = folder + "." + name + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
-  const Temporary made = MakeTrackedTemporary(templ);
+  // The file has no name until it is whole, so a save killed outright
+  // leaves nothing (a process ending may still make one: it goes with the
+  // process, and is refused its name). Where the file system cannot make
+  // such a file, a named temporary; what killed saves of this file left
+  // that way (or before saves made unnamed files) goes first.
+  RemoveLeftoversOf(folder, name);
+  Temporary made;
+  made.fd = OpenUnnamed(folder);
+  if (made.fd < 0 && errno == EOPNOTSUPP)
+    made = MakeTrackedTemporary(templ);
+  else if (made.fd >= 0)
+    temp.clear();  // named once it is whole
   if (made.ending) return Fail(error, "the program is ending");
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;
-  temp = templ.data();
+  if (!temp.empty()) temp = templ.data();
   // Held until the temporary is renamed: whoever clears the leftovers of
   // killed saves tells a live save by this lock (the kernel drops it with a
   // killed process).
@@ -215,12 +292,26 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     if (!produce(write)) reason = write_error ? write_error : EIO;
   }
   if (!reason && fsync(fd) != 0) reason = errno;
+  int slot = made.slot;
+  if (!reason && temp.empty()) {
+    const Temporary named = NameUnnamed(fd, templ);
+    if (named.ending) {
+      close(fd);
+      return Fail(error, "the program is ending");
+    }
+    if (named.fd < 0) {
+      reason = errno;
+    } else {
+      temp = templ.data();
+      slot = named.slot;
+    }
+  }
   if (!reason) {
     if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target->c_str());
     if (rename(temp.c_str(), target->c_str()) != 0) reason = errno;
   }
-  if (reason) unlink(temp.c_str());
-  Untrack(made.slot);
+  if (reason && !temp.empty()) unlink(temp.c_str());
+  Untrack(slot);
   if (close(fd) != 0 && !reason) reason = errno;
   if (reason) return Fail(error, std::strerror(reason));
   // Make the rename itself durable; a failure here no longer loses data.
@@ -231,6 +322,23 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   }
   return true;
 }
+
+bool RemoveAbandonedTemporary(int dir, const char* name) {
+  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool removed = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Still the file the name leads to (not replaced since it was opened).
+    struct stat now;
+    if (fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev)
+      removed = unlinkat(dir, name, 0) == 0;
+  }
+  close(fd);
+  return removed;
+}
+
+void UseNamedTemporariesForTests(bool named) { named_temporaries_only.store(named); }
 
 std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name) {
   constexpr size_t kSuffix = 7;  // "." and the six characters mkstemp fills in

@@ -12,9 +12,14 @@ namespace text::detail {
 
 // The whole regular file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
-// Temporary file beside the target, written, synced and renamed over the
-// target; on failure the target is untouched, the temporary removed and the
-// reason in `error`. A symbolic link is written through to its target;
+// A file with no name in the target's folder (O_TMPFILE), written, synced,
+// then given a temporary's name and renamed over the target, so that a save
+// killed outright leaves nothing; where the file system cannot make an
+// unnamed file, a named temporary from the start. Either way the named
+// temporaries that killed saves of the same target left are removed first
+// (RemoveAbandonedTemporary).
+// On failure the target is untouched, the temporary removed and the reason in
+// `error`. A symbolic link is written through to its target;
 // a target that exists but is no regular file (a FIFO, a device, a folder)
 // is refused. The file keeps the mode of the one it replaces (a new one
 // gets the usual mode) unless `mode` (0755, say) is given; either way the
@@ -36,10 +41,16 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
 // belongs to; nothing for any other name.
 std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name);
 
+// Removes `name` in the folder open as `dir` when it is a regular file of
+// this user that no save holds: a running save holds its temporary locked,
+// and a killed save's lock went with its process. True when it was removed.
+bool RemoveAbandonedTemporary(int dir, const char* name);
+
 // The temporaries of the saves under way, for a process ending on a signal:
-// ClosePendingSaves() makes every later save fail before it makes a
-// temporary and keeps the saves' lock for good; RemovePendingSaves() then
-// removes the temporaries of the saves under way. A save that got its
+// ClosePendingSaves() makes every later save fail before it names a
+// temporary (an unnamed file it may still make goes with the process) and
+// keeps the saves' lock for good; RemovePendingSaves() then removes the
+// named temporaries of the saves under way. A save that got its
 // rename in first has its whole file in place; one that did not fails. The
 // removal makes system calls only and allocates nothing.
 void ClosePendingSaves();
@@ -50,5 +61,8 @@ void RemovePendingSaves();
 // file as it is the moment the name becomes visible; nullptr for none.
 using RenameWatch = void (*)(const char* temporary, const char* target);
 void WatchRenamesForTests(RenameWatch watch);
+// For tests: true makes every save use a named temporary from the start, as
+// on a file system that cannot make an unnamed file.
+void UseNamedTemporariesForTests(bool named);
 
 }  // namespace text::detail

@@ -11,6 +11,7 @@
 #include "mechanics/files/compile.h"
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_file.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/tests/key_press.h"
@@ -298,7 +299,7 @@ TEST(CurveObject, PlotsAVariableAgainstTimeAndSurvivesSaveReopenAndCompile) {
   run_and_check(w);
 
   // The compiled player shows and plots it too.
-  const std::string player = f.folder.Write("res/builder.dat", "PLAYER");
+  const std::string player = f.folder.Write("res/builder.dat", io::testing::StandInProgram("PLAYER"));
   CompileOptions options;
   ASSERT_TRUE(CompileExperiment(*w.model, w.StoredMedia(), options, 1, player,
                                 (f.folder.path / "curve-player").string(), path));

@@ -17,6 +17,7 @@
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
@@ -383,7 +384,7 @@ TEST(FileCommands, PrintingStretchesTheSceneAcrossThePageWidth) {
 TEST(FileCommands, CompileWritesAPlayerWithTheDialogsOptions) {
   FileFixture f;
   mech::TForm1& w = *f.w;
-  const std::string player_template = "PLAYER-TEMPLATE";
+  const std::string player_template = io::testing::StandInProgram("PLAYER-TEMPLATE");
   f.folder.Write("res/builder.dat", player_template);
   f.Open(f.example);
   const std::string exe = (f.folder.path / "lab.exe").string();
@@ -547,7 +548,17 @@ TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
   EXPECT_FALSE(f.folder.Exists("lab"));
   // The name is taken as typed: no suffix is added on this desktop.
   EXPECT_EQ(f.scripted.file_requests.back().default_ext, "");
-  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  // A template that is no whole player (empty, or cut in its headers) is
+  // refused as such, nothing written.
+  for (const std::string& cut : {std::string(), io::testing::StandInProgram("PLAYER-TEMPLATE").substr(0, 100)}) {
+    f.folder.Write("res/builder.dat", cut);
+    compile((f.folder.path / "lab").string());
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "播放器模板不是完整的播放器，不能编译：" + f.folder.path.string() + "/res/builder.dat");
+    EXPECT_FALSE(f.folder.Exists("lab"));
+  }
+  f.folder.Write("res/builder.dat", io::testing::StandInProgram("PLAYER-TEMPLATE"));
   compile((f.folder.path / "no such folder" / "lab").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text,
@@ -575,7 +586,7 @@ TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
 // chosen for it: the lesson is named, nothing is written, the lesson stays.
 TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
   FileFixture f;
-  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  f.folder.Write("res/builder.dat", io::testing::StandInProgram("PLAYER-TEMPLATE"));
   f.Open(f.example);
   const std::string lesson = ReadAll(f.example);
   const std::string other_spelling = (f.folder.path / "examples/../examples/projectile.exp").string();
@@ -663,7 +674,7 @@ TEST(FileCommands, TheDataWindowsNeverWriteOverTheOpenLesson) {
 // lesson holds its background and 保存为图片 may write the scene beside it.
 TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
   FileFixture f;
-  f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  f.folder.Write("res/builder.dat", io::testing::StandInProgram("PLAYER-TEMPLATE"));
   const std::string lesson = f.folder.Write("old.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
   const std::vector<uint8_t> picture = gfx::Bitmap(40, 30).ToBmpBytes();
   const std::string bmp = f.folder.Write("old.bmp", std::string(picture.begin(), picture.end()));

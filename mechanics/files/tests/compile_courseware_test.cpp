@@ -20,6 +20,7 @@
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 
@@ -72,7 +73,7 @@ TEST(SoundNames, CollectedOnceInOrderOfFirstUse) {
 TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  const std::string template_bytes = "TEMPLATE PLAYER \x7F\x45\x4C\x46";
+  const std::string template_bytes = io::testing::StandInProgram("TEMPLATE PLAYER");
   ASSERT_TRUE(io::WriteFileAtomic(player, template_bytes));
   std::filesystem::permissions(player, std::filesystem::perms(0755));
   const std::vector<uint8_t> bell = {'R', 'I', 'F', 'F', 1, 2, 3};
@@ -113,7 +114,7 @@ TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
   const std::string folder = testing::NewFolder("compile_");
   for (const unsigned mode : {0700u, 0644u, 0775u, 0755u}) {
     const std::string player = io::JoinPath(folder, "builder.dat");
-    ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("TEMPLATE PLAYER")));
+    ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
     std::filesystem::permissions(player, std::filesystem::perms(mode));
     auto model = NewModel();
     ExperimentMedia media;
@@ -131,7 +132,7 @@ TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
 TEST(Compile, PayloadsReadBackAsWritten) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("PLAYER")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("PLAYER")));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
   auto model = NewModel();
   ExperimentMedia media;
@@ -251,7 +252,8 @@ TEST(Compile, APlayerReadsItsTailAloneAndRefusesAnOversizedOne) {
 TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  const size_t stand_in = io::testing::StandInProgram("P").size();
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
   auto model = NewModel();
   ExperimentMedia media;
   const size_t length = WriteExperiment(*model, media).size();
@@ -260,8 +262,8 @@ TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
   const std::string exe = io::JoinPath(folder, "full.exe");
   ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::FullScreen(), 0, player, exe, ""));
   const std::vector<uint8_t> written = *io::ReadFile(exe);
-  ASSERT_EQ(written.size(), 1 + 4 + length + 4 + 32 + 4 + 4);
-  const size_t options = 1 + 4 + length + 4;
+  ASSERT_EQ(written.size(), stand_in + 4 + length + 4 + 32 + 4 + 4);
+  const size_t options = stand_in + 4 + length + 4;
   EXPECT_EQ(Int32At(written, options - 4), 0);  // sound count
   EXPECT_EQ(Int32At(written, options), 1);
   for (int i = 1; i < 8; ++i) EXPECT_EQ(Int32At(written, options + 4 * i), 0);
@@ -271,7 +273,7 @@ TEST(Compile, FullScreenWithoutSoundsAndTheTailLength) {
 TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "ok.wav"), std::string_view("W")));
   auto model = NewModel();
   ExperimentMedia media;
@@ -288,7 +290,8 @@ TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
   EXPECT_EQ(ui.messages.size(), 4u);  // three names refused, then the success
   EXPECT_NE(ui.messages[0].text.find("../secret.wav"), std::string::npos);
   const std::vector<uint8_t> written = *io::ReadFile(exe);
-  const size_t block = 1 + 4 + static_cast<size_t>(Int32At(written, 1));
+  const size_t stand_in = io::testing::StandInProgram("P").size();
+  const size_t block = stand_in + 4 + static_cast<size_t>(Int32At(written, stand_in));
   EXPECT_EQ(Int32At(written, block), 1);
   FileBytes entry;
   entry.Text("ok.wav").I32(1).Str("W");
@@ -298,7 +301,7 @@ TEST(Compile, SoundNamesThatAreNoPlainFileNameAreLeftOut) {
 TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("P")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
   std::filesystem::create_directories(io::JoinPath(folder, "taken"));
   auto model = NewModel();
   ExperimentMedia media;
@@ -329,7 +332,7 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
 TEST(Compile, ATemplateCutShortFailsTheCompileAndLeavesTheOldPlayer) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string_view("PLAYER TEMPLATE")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("PLAYER TEMPLATE")));
   const std::string exe = io::JoinPath(folder, "lab.exe");
   ASSERT_TRUE(io::WriteFileAtomic(exe, std::string_view("OLD PLAYER")));
   // The first box the compile shows (a sound name it leaves out) is where

@@ -4,9 +4,12 @@
 #include "mechanics/files/picture_budget.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "mechanics/files/compile.h"
 #include "mechanics/files/courseware.h"
@@ -19,6 +22,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -128,22 +132,19 @@ TEST(PictureBudget, UnusedFunctionObjectSlotsAreFreshWhateverTheFileSays) {
   EXPECT_LE(made, PicturePixels(*back, read) + kMaxFunGraphs * 240 * 240);
 }
 
-// An experiment whose pictures pass what a reader opens (or that would come
-// out larger than any experiment file) is never written: saving keeps the
-// file it would have replaced, compiling and the courseware write nothing.
-TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
-  const std::string folder = testing::NewFolder("picture_budget_");
-  const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("TEMPLATE PLAYER")));
-  const struct {
-    const char* action;
-    const char* file;
-    std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
-  } cases[] = {
+// The three writers of a lesson: what each is called in its refusal, the
+// file it writes and how; a compile uses the template `player`.
+struct Writer {
+  const char* action;
+  const char* file;
+  std::function<bool(Model&, const ExperimentMedia&, const std::string&)> write;
+};
+std::vector<Writer> Writers(const std::string& player) {
+  return {
       {"保存", "lab.exp", [](Model& m, const ExperimentMedia& media,
                              const std::string& path) { return SaveExperiment(m, media, path); }},
       {"编译", "lab.bin",
-       [&](Model& m, const ExperimentMedia& media, const std::string& path) {
+       [player](Model& m, const ExperimentMedia& media, const std::string& path) {
          return CompileExperiment(m, media, CompileOptions{}, 1, player, path, "");
        }},
       {"生成网络课件", "lab.nxp",
@@ -151,6 +152,16 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
          return ExportCourseware(m, media, CoursewareSettings{}, path, "");
        }},
   };
+}
+
+// An experiment whose pictures pass what a reader opens (or that would come
+// out larger than any experiment file) is never written: saving keeps the
+// file it would have replaced, compiling and the courseware write nothing.
+TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
+  const std::string folder = testing::NewFolder("picture_budget_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
+  const std::vector<Writer> cases = Writers(player);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
     sys::ScriptedInteraction ui;
@@ -182,6 +193,52 @@ TEST(PictureBudget, NothingIsWrittenThatItsReaderWouldRefuse) {
   auto back = NewModel();
   ExperimentMedia media;
   EXPECT_TRUE(LoadExperiment(io::JoinPath(folder, "lab.exp"), nullptr, back, media).Ok());
+}
+
+// A lesson whose pictures fit in pixels but whose picture files together
+// pass the experiment file bound (a bitmap of a few pixels with hundreds of
+// megabytes after them): each writer refuses it naming the largest picture
+// file, so the teacher knows which to replace, and writes nothing.
+TEST(PictureBudget, ALessonPastTheFileBoundNamesItsLargestPicture) {
+  const std::string folder = testing::NewFolder("picture_budget_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
+  // Untouched pages of the mapping are never made: the test holds the
+  // picture's header, not its length.
+  const size_t large = kMaxExperimentFileBytes + (size_t{1} << 20);
+  void* mapped = mmap(nullptr, large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::shared_ptr<const void> mapping(mapped, [large](const void* p) { munmap(const_cast<void*>(p), large); });
+  const std::vector<uint8_t> header = gfx::ClaimingBmp(10, 10);
+  std::copy(header.begin(), header.end(), static_cast<uint8_t*>(mapped));
+
+  const std::vector<Writer> cases = Writers(player);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    auto m = NewModel();
+    ExperimentMedia media;
+    Ball(*m, 0, 1, "small.bmp");
+    media.objects[0].bitmap = gfx::ClaimingBmp(20, 20);
+    Ball(*m, 1, 1, "C:\\课件\\大图.bmp");
+    media.objects[1].bitmap = io::SharedBytes(mapping, std::span<const uint8_t>(static_cast<uint8_t*>(mapped), large));
+    const std::string path = io::JoinPath(folder, c.file);
+    EXPECT_FALSE(c.write(*m, media, path));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& said = ui.messages[0].text;
+    EXPECT_TRUE(said.starts_with(std::string("实验中的图片文件太大，不能") + c.action + "。\n实验有 ")) << said;
+    EXPECT_TRUE(said.ends_with(" 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
+                               " 字节；其中最大的是运动对象2（球1）的图片“大图.bmp”，有 " + std::to_string(large) +
+                               " 字节。"))
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_EQ(std::vector<std::string>{"builder.dat"}, [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  }());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/run_command.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/sys/interaction.h"
@@ -318,7 +319,7 @@ TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
 TEST(Tool, CompileAppendsWhatThePlayerReads) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
   const std::string out = io::JoinPath(folder, "player");
   const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp");
   const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player) +
@@ -327,7 +328,8 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
   EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
   const auto bytes = io::ReadFile(out);
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 18), "#!player template\n");
+  const std::string stand_in = io::testing::StandInProgram("#!player template\n");
+  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + stand_in.size()), stand_in);
   std::string error;
   const auto payload = ReadCompiledPayload(*bytes, &error);
   ASSERT_TRUE(payload) << error;
@@ -354,6 +356,46 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
             1);
   EXPECT_EQ(RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --hide curve").status, 2);
   EXPECT_EQ(RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --timer-mode 2").status, 2);
+}
+
+// The player template as the build makes it, cut short (a copy stopped
+// part-way, a disk that filled) or empty, is no player: the compile says so
+// and writes nothing, where it said 编译完成！ and wrote a program that died
+// as it started, or the lesson's bytes marked executable.
+TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
+  const std::string folder = testing::NewFolder("tool_");
+  const auto built = io::ReadFile(io::JoinPath(io::FolderOf(Tool()), "res/builder.dat"));
+  ASSERT_TRUE(built && built->size() > 2000);
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp");
+  const struct {
+    const char* what;
+    size_t length;
+  } cases[] = {{"half", built->size() / 2}, {"first 1000 bytes", 1000}, {"empty", 0},
+               {"all but the last byte", built->size() - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string player = io::JoinPath(folder, "builder.dat");
+    ASSERT_TRUE(io::WriteFileAtomic(player, std::span<const uint8_t>(built->data(), c.length)));
+    const std::string out = io::JoinPath(folder, "player");
+    const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("播放器模板不是完整的播放器，不能编译：" + player), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("编译完成！"), std::string::npos) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"builder.dat"});
+  }
+  // Whole, it compiles.
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, *built));
+  const std::string out = io::JoinPath(folder, "player");
+  const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  const auto bytes = io::ReadFile(out);
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(std::equal(built->begin(), built->end(), bytes->begin()));
+  EXPECT_TRUE(ReadCompiledPayload(*bytes));
 }
 
 TEST(Tool, CoursewareWritesTheFileAndItsPage) {
@@ -429,7 +471,7 @@ TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
   const std::string sound = io::JoinPath(folder, "ding.wav");
   ASSERT_TRUE(io::WriteFileAtomic(sound, std::string("RIFF....WAVE")));
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
   const std::string hard = io::JoinPath(folder, "hard.exp"), soft = io::JoinPath(folder, "soft.exp");
   std::filesystem::create_hard_link(lesson, hard);
   std::filesystem::create_symlink("lesson.exp", soft);
@@ -489,7 +531,7 @@ TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
   const std::string link = io::JoinPath(folder, "link.bmp");
   std::filesystem::create_symlink("lesson.bmp", link);
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
   const auto has_background = [&] {
     const Ran dump = RunTool("dump " + Quoted(lesson));
     return dump.out.find("\"background\": {\"mode\": 1, ") != std::string::npos;
@@ -651,7 +693,7 @@ TEST(Tool, AnOutputThatIsAFolderIsRefusedByName) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
   const std::string sub = io::JoinPath(folder, "out");
   std::filesystem::create_directory(sub);
   for (const std::string command : {"resave", "render", "compile", "courseware"}) {
@@ -694,7 +736,7 @@ TEST(Tool, CompileAndCoursewareHoldTheLessonOnce) {
   constexpr size_t kStray = size_t(96) << 20;
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, std::string("#!player template\n")));
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
   const std::string lessons[] = {SaveLessonOfOnePicture(folder, "small.exp", 0),
                                  SaveLessonOfOnePicture(folder, "large.exp", kStray)};
   for (const std::string command : {"compile", "courseware"}) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -122,6 +123,83 @@ TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
   EXPECT_FALSE(written);
   EXPECT_EQ(Read("keep.bin"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+}
+
+// A writer killed outright part-way: the file had no name yet, so nothing is
+// left; where the file system cannot make an unnamed file, its named
+// temporary is left, and the next write of the same file removes it (as it
+// removes one an older build left), but not a live writer's nor another
+// file's.
+TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    text::detail::UseNamedTemporariesForTests(named);
+    Write("out.bin", "old");
+    Write(".other.bin.Ab12Cd", "another file's leftover");
+    Write(".out.bin.Zz99Zz", "a leftover of a killed writer");
+    // Writes a megabyte, says so, and waits to be killed; its id, or 0.
+    const auto start_writer = [&]() -> pid_t {
+      int ready[2];
+      if (pipe(ready) != 0) return 0;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(ready[0]);
+        io::WriteFileAtomicBy(Path("out.bin"), [&](const io::WritePiece& put) {
+          const std::string piece(1 << 20, 'x');
+          if (!put(piece.data(), piece.size()) || write(ready[1], "w", 1) != 1) _exit(3);
+          for (;;) pause();
+          return true;
+        }, nullptr, 0755);
+        _exit(4);
+      }
+      close(ready[1]);
+      char c = 0;
+      const bool wrote = pid > 0 && read(ready[0], &c, 1) == 1;
+      close(ready[0]);
+      if (pid > 0 && !wrote) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+      return wrote ? pid : 0;
+    };
+    const auto kill_writer = [](pid_t pid) {
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFSIGNALED(status));
+    };
+    const auto hidden = [&] {
+      std::vector<std::string> names;
+      for (const std::string& name : Names())
+        if (name.starts_with(".out.bin.")) names.push_back(name);
+      return names;
+    };
+
+    const pid_t first = start_writer();
+    ASSERT_GT(first, 0) << "the writer never wrote";
+    EXPECT_EQ(hidden().size(), named ? 1u : 0u);  // while it writes, the old leftover gone
+    kill_writer(first);
+    EXPECT_EQ(hidden().size(), named ? 1u : 0u);
+    EXPECT_EQ(Read("out.bin"), "old");
+
+    // A writer still running keeps its temporary through another's write.
+    const pid_t second = start_writer();
+    ASSERT_GT(second, 0) << "the writer never wrote";
+    const bool written = io::WriteFileAtomic(Path("out.bin"), std::string_view("new"));
+    EXPECT_EQ(hidden().size(), named ? 1u : 0u);
+    kill_writer(second);
+    EXPECT_TRUE(written);
+
+    const std::vector<uint8_t> whole = io::testing::Bytes("whole");
+    ASSERT_TRUE(io::WriteFileAtomic(Path("out.bin"), whole, nullptr, 0755));
+    EXPECT_EQ(Read("out.bin"), "whole");
+    struct stat st;
+    ASSERT_EQ(stat(Path("out.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{".other.bin.Ab12Cd", "out.bin"}));
+    fs::remove(Path(".other.bin.Ab12Cd"));
+  }
+  text::detail::UseNamedTemporariesForTests(false);
 }
 
 TEST_F(Files, ReadFileAndExistence) {

@@ -58,6 +58,25 @@ TEST(ElfImageSize, OfARealProgramIsItsFileSize) {
   EXPECT_EQ(ElfImageSize(*self), self->size());
 }
 
+// A file's bytes and what a test of files expects of it.
+struct FileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  bool expected;
+};
+
+// Each case written to a file and opened: `test` of the open file is what
+// the case expects.
+void ExpectOfEachFile(const std::vector<FileCase>& cases, bool (*test)(const FileReader&)) {
+  const std::string path = JoinPath(TempFolder(), "program_copy");
+  for (const FileCase& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
+    const FileReader file(path);
+    ASSERT_TRUE(file.IsOpen()) << c.what;
+    EXPECT_EQ(test(file), c.expected) << c.what;
+  }
+}
+
 // A copy of a program as built carries nothing; one byte after it, or a file
 // that is no program at all, is not taken for a bare player.
 TEST(NothingAppended, OnlyAProgramThatEndsWithItsImage) {
@@ -65,23 +84,49 @@ TEST(NothingAppended, OnlyAProgramThatEndsWithItsImage) {
   ASSERT_TRUE(self.has_value());
   std::vector<uint8_t> bound = *self;
   bound.push_back(0);
-  const struct {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    bool bare;
-  } cases[] = {
+  ExpectOfEachFile({{"as built", *self, true},
+                    {"something after it", bound, false},
+                    {"a text", std::vector<uint8_t>(100, 'x'), false},
+                    {"empty", {}, false}},
+                   NothingAppended);
+}
+
+// A template for a player must be a program whole: a copy cut anywhere, or
+// one without its section headers whose loaded segment runs past its end,
+// is refused; bytes appended after a whole program are not its concern.
+TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
+  const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
+  ASSERT_TRUE(self.has_value());
+  const auto first = [&](size_t n) { return std::vector<uint8_t>(self->begin(), self->begin() + n); };
+  std::vector<uint8_t> bound = *self;
+  bound.insert(bound.end(), 5000, 'x');
+  // No section headers (as a program stripped of them is): a program header
+  // table of one loaded segment of 4000 bytes from offset 0.
+  std::vector<uint8_t> sectionless = Header(true, 64, 1, 0, 0);
+  sectionless[0x10] = 2;  // an executable
+  sectionless.resize(4000, 0);
+  Put(sectionless, 64, 1, 4);          // PT_LOAD
+  Put(sectionless, 64 + 0x20, 4000, 8);  // p_filesz
+  std::vector<uint8_t> not_loaded = sectionless;
+  Put(not_loaded, 64, 4, 4);  // PT_NOTE alone
+  std::vector<uint8_t> relocatable = sectionless;
+  relocatable[0x10] = 1;
+  const std::vector<FileCase> cases = {
       {"as built", *self, true},
-      {"something after it", bound, false},
-      {"a text", std::vector<uint8_t>(100, 'x'), false},
+      {"with a lesson after it", bound, true},
+      {"without section headers", sectionless, true},
+      {"half", first(self->size() / 2), false},
+      {"its first 1000 bytes", first(1000), false},
+      {"all but its last byte", first(self->size() - 1), false},
+      {"its header alone", first(64), false},
       {"empty", {}, false},
+      {"a text", std::vector<uint8_t>(100000, 'x'), false},
+      {"without section headers, cut in its segment", std::vector<uint8_t>(sectionless.begin(), sectionless.end() - 1),
+       false},
+      {"nothing loaded", not_loaded, false},
+      {"an object file", relocatable, false},
   };
-  const std::string path = JoinPath(TempFolder(), "program_copy");
-  for (const auto& c : cases) {
-    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
-    const FileReader file(path);
-    ASSERT_TRUE(file.IsOpen()) << c.what;
-    EXPECT_EQ(NothingAppended(file), c.bare) << c.what;
-  }
+  ExpectOfEachFile(cases, WholeProgram);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "platform/io/files.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/server_socket.h"
@@ -2125,7 +2126,7 @@ TEST(WebCourseware, FixturesSeedTheFuzzCorpus) {
   f.folder.Write("ding.wav", "RIFF-sound");
   m->notes[0].frame = 1;
   m->programs.count = 2;
-  const std::string template_path = f.folder.Write("player", "PLAYER");
+  const std::string template_path = f.folder.Write("player", io::testing::StandInProgram("PLAYER"));
   ASSERT_TRUE(mech::CompileExperiment(*m, media, mech::CompileOptions{}, 1, template_path,
                                       io::JoinPath(payloads, "compiled_player"), ""));
   EXPECT_TRUE(io::WriteFileAtomic(
