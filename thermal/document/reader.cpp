@@ -392,7 +392,12 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
       const PictureName what{object + "的图片", std::string("quota:") + picture + ".bmp", in.Line()};
       const std::optional<DeferredPicture> b =
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
-      if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+      // Its file is there (a picture the player cannot have was refused
+      // before the cylinder): it is said as the cylinder's own would be.
+      if (!b) {
+        in.FailFor(object, WithReason(pictures.MissingMessage(),
+                                      pictures.WhyMissing(PictureSource::Kind::kStock, picture)));
+      }
       budget.Settle(in, *b, 0, what);
       return Pixels(pictures, *b);
     };

@@ -124,6 +124,22 @@ TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
 }
 
+TEST_F(Files, FindsAFileInAnyLetterCaseTheExactNameFirst) {
+  Write("Mtube.BMP", "exact");
+  Write("MTUBE.bmp", "upper");
+  Write("mtube.bmp", "lower");
+  Write("甲.Bmp", "chinese");
+  fs::create_directory(Path("Only.bmp"));
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "Mtube.BMP"), Path("Mtube.BMP"));
+  // No exact name: the first that differs in case alone, whatever the
+  // folder lists first.
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "mTube.bmp"), Path("MTUBE.bmp"));
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "甲.BMP"), Path("甲.Bmp"));
+  EXPECT_FALSE(io::FindFileAnyCase(folder_, "乙.bmp"));
+  EXPECT_FALSE(io::FindFileAnyCase(folder_, "only.bmp"));  // a folder is no file
+  EXPECT_FALSE(io::FindFileAnyCase(Path("none"), "mtube.bmp"));
+}
+
 TEST_F(Files, ReadFileAndExistence) {
   Write("a.bin", std::string("x\0y", 3));
   EXPECT_EQ(io::ReadFile(Path("a.bin")), (std::vector<uint8_t>{'x', 0, 'y'}));
