@@ -1,4 +1,5 @@
-// Every number the examples store, put at the ends of what a hostile author
+// Every number the examples store (and a document made of every kind of
+// record they leave out), put at the ends of what a hostile author
 // can write (the ends of an int and past them, the largest doubles, NaN and
 // infinities), read, drawn, run and drawn again as the player and
 // heat-tool do: the document is refused in words naming a line, or shown.
@@ -16,6 +17,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/io/files.h"
 #include "thermal/document/reader.h"
+#include "thermal/document/tests/document_fixture.h"
 #include "thermal/partitions/mercury.h"
 #include "thermal/vessels/glassware.h"
 
@@ -25,15 +27,10 @@ namespace {
 const char* const kHostileValues[] = {"-2147483648", "2147483647", "2147483648", "-2147483649", "-40000", "40000",
                                 "1e308",       "-1e308",     "nan",        "inf",         "-inf"};
 
-std::vector<std::string> StoredExampleLines(const std::string& name) {
-  const char* source = std::getenv("TORVANE_SOURCE");
-  const auto bytes = io::ReadFile(std::string(source ? source : "../../..") + "/examples/thermal/" +
-                                  name + ".scp");
-  EXPECT_TRUE(bytes) << name;
+std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> lines;
-  if (!bytes) return lines;
   std::string line;
-  for (const uint8_t b : *bytes) {
+  for (const uint8_t b : bytes) {
     if (b == '\n') {
       lines.push_back(line);
       line.clear();
@@ -41,8 +38,37 @@ std::vector<std::string> StoredExampleLines(const std::string& name) {
       line += static_cast<char>(b);
     }
   }
-  lines.push_back(line);
+  if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> StoredExampleLines(const std::string& name) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  const auto bytes = io::ReadFile(std::string(source ? source : "../../..") + "/examples/thermal/" + name + ".scp");
+  EXPECT_TRUE(bytes) << name;
+  return bytes ? SplitLines(*bytes) : std::vector<std::string>{};
+}
+
+// What no example holds: a van der Waals gas heated towards a target, a
+// piston pushed and one held, a rod between two cylinders, a glass of two
+// columns between three places, a formula, a curve of a pair and a note
+// showing values.
+std::vector<std::string> EveryKindOfRecord() {
+  testing::Doc d;
+  d.Header(3).Vessel("Cylinder", "c1", "cylinder", 100, 100, 100, 600);
+  d.Count(1).Gas("vdw", 2e5, 0.01, 300, 0.8, 2, false, true, 350, 1);
+  d.Count(1).Piston("p1", 116, 400, 116, 410, 0.01, 0, 2, 50, false);
+  d.Vessel("Cylinder", "c2", "cylinder", 300, 100, 300, 600).Count(1).Gas("air", 1e5, 0.01, 300, 0.4);
+  d.Count(1).Piston("p2", 316, 400, 316, 410, 0.01, 0, 1, 20, true);
+  d.Vessel("GlassWare", "g", "tube", 600, 50, 0, 0).Outline(40);
+  d.Count(3).Gas("t", 1e5, 1e-5, 300, 1e-3).Gas("u", 1e5, 1e-5, 300, 1e-3).NoGas();
+  d.Count(2).Column("hg1", 5, 10).Column("hg2", 20, 25);
+  d.Count(3).SystemVariable("p", 1, "vdw").SystemVariable("T", 3, "air").UserVariable("k", "p*2+T");
+  d.Count(1).Lines({"16777215", "0", "1", "0", "0", "600", "300", "0", "0", "1", "1"}).Count(1).Lines({"255", "p", "T"});
+  d.Count(1).Annotation(600, 500, {"1", "0", "1", "0"}, {"p={p}", "k={k}"});
+  d.Count(1).Rod("r", "Pole_vert", "p1", "p2");
+  const std::string text = d.Text();
+  return SplitLines(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {
@@ -82,13 +108,18 @@ SceneOutcome ReadDrawAndRunText(const std::string& text) {
   return shown;
 }
 
-class StoredValues : public ::testing::TestWithParam<const char*> {};
+struct StoredDocument {
+  const char* name;
+  std::vector<std::string> (*lines)(const char* name);
+};
+
+class StoredValues : public ::testing::TestWithParam<StoredDocument> {};
 
 // Each lone number, and each of the four numbers of outline lines spread
 // over every glass (its first and last lines, and one in 25 between), at
 // every hostile value.
 TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
-  const std::vector<std::string> lines = StoredExampleLines(GetParam());
+  const std::vector<std::string> lines = GetParam().lines(GetParam().name);
   ASSERT_FALSE(lines.empty());
   ASSERT_TRUE(ReadDrawAndRunText(JoinedLines(lines)).said.empty());
   const std::regex number(R"(-?[0-9.]+)"), outline(R"((-?[0-9]+),(-?[0-9]+)-(-?[0-9]+),(-?[0-9]+))");
@@ -128,10 +159,17 @@ TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
   EXPECT_GT(tried, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, StoredValues,
-                         ::testing::Values("adiabatic_compression", "boyle_piston", "coupled_cylinders", "gas_laws",
-                                           "mercury_column"),
-                         [](const auto& info) { return base::testing::CaseName(info.param); });
+std::vector<std::string> StoredExample(const char* name) { return StoredExampleLines(name); }
+std::vector<std::string> MadeDocument(const char*) { return EveryKindOfRecord(); }
+
+INSTANTIATE_TEST_SUITE_P(Documents, StoredValues,
+                         ::testing::Values(StoredDocument{"adiabatic_compression", StoredExample},
+                                           StoredDocument{"boyle_piston", StoredExample},
+                                           StoredDocument{"coupled_cylinders", StoredExample},
+                                           StoredDocument{"gas_laws", StoredExample},
+                                           StoredDocument{"mercury_column", StoredExample},
+                                           StoredDocument{"every_kind_of_record", MadeDocument}),
+                         [](const auto& info) { return base::testing::CaseName(info.param.name); });
 
 // A glass whose outline reaches a billion pixels off, where a mercury
 // column lies: the column is drawn where the mercury's picture has pixels
