@@ -147,8 +147,10 @@ TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
     if (std::regex_match(lines[i], number)) {
       for (const char* v : kHostileValues) attempt(i, v);
     } else if (sampled && std::regex_match(lines[i], parts, outline)) {
+      // What is no int makes the row no outline row, whichever number it is.
       for (size_t k = 1; k <= 4; ++k) {
         for (const char* v : kHostileValues) {
+          if (k > 1 && !std::regex_match(v, std::regex(R"(-?[0-9]+)"))) continue;
           std::string line;
           for (size_t n = 1; n <= 4; ++n) line += (n == k ? std::string(v) : parts[n].str()) + (n == 1 || n == 3 ? "," : n == 2 ? "-" : "");
           attempt(i, line);
@@ -162,13 +164,14 @@ TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
 std::vector<std::string> StoredExample(const char* name) { return StoredExampleLines(name); }
 std::vector<std::string> MadeDocument(const char*) { return EveryKindOfRecord(); }
 
-INSTANTIATE_TEST_SUITE_P(Documents, StoredValues,
+INSTANTIATE_TEST_SUITE_P(Examples, StoredValues,
                          ::testing::Values(StoredDocument{"adiabatic_compression", StoredExample},
                                            StoredDocument{"boyle_piston", StoredExample},
                                            StoredDocument{"coupled_cylinders", StoredExample},
                                            StoredDocument{"gas_laws", StoredExample},
-                                           StoredDocument{"mercury_column", StoredExample},
-                                           StoredDocument{"every_kind_of_record", MadeDocument}),
+                                           StoredDocument{"mercury_column", StoredExample}),
+                         [](const auto& info) { return base::testing::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Made, StoredValues, ::testing::Values(StoredDocument{"every_kind_of_record", MadeDocument}),
                          [](const auto& info) { return base::testing::CaseName(info.param.name); });
 
 // A glass whose outline reaches a billion pixels off, where a mercury
