@@ -380,7 +380,11 @@ int Bind(const std::vector<std::string>& args) {
     entries.push_back({kind, name});
     entry_files.push_back(file);
     if (kind == "GlassWare") {
-      files.push_back(io::JoinPath(io::FolderOf(file), "M" + name + file.substr(file.size() - 4)));
+      // The mask beside it, as a Windows disk finds it: "tube.BMP" beside
+      // "mtube.bmp", copied so, is the author's glass.
+      const std::string mask = "M" + name + file.substr(file.size() - 4);
+      files.push_back(
+          io::FindFileAnyCase(io::FolderOf(file), mask).value_or(io::JoinPath(io::FolderOf(file), mask)));
       masks.push_back(args[i]);
       said.push_back(tool_messages::Quoted(file) + "的遮罩");
     }

@@ -89,7 +89,8 @@ std::string BackgroundBesidePath(const std::string& path) {
   // "lab.BMP"), and are opened through links to where they were copied.
   const std::string lesson = io::FollowLinks(path);
   if (io::NameOf(lesson).size() < 3) return {};
-  return io::FindAnyCase(lesson.substr(0, lesson.size() - 3) + "bmp");
+  const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
+  return io::FindFileAnyCase(io::FolderOf(beside), io::NameOf(beside)).value_or("");
 }
 
 std::string ExperimentSizeWords(const std::string& what, uint64_t size) {

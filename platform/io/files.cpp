@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/text/ascii.h"
 #include "platform/text/file_bytes.h"
 
 namespace io {
@@ -61,6 +62,20 @@ std::string ChangedLengthReason(const std::string& path, uint64_t opened) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> FindFileAnyCase(const std::string& folder, const std::string& name) {
+  const std::string exact = JoinPath(folder, name);
+  if (FileExists(exact)) return exact;
+  std::optional<std::string> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (!text::SameAnyCase(entry, name) || (found && entry >= NameOf(*found))) continue;
+    if (FileExists(JoinPath(folder, entry))) found = JoinPath(folder, entry);
+  }
+  return found;
 }
 
 bool FolderExists(const std::string& path) {

@@ -35,6 +35,12 @@ bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const W
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
 bool FileExists(const std::string& path);  // a regular file (or a link to one)
+// The file `name` in `folder` ("" is the working folder) as the disk a lesson
+// was made on finds it, letter case ignored: the exact name first, then the
+// first in byte order that differs from it in ASCII letter case alone (a
+// Chinese name has no case). Files copied from a Windows disk keep whatever
+// case their author typed. Nothing when neither is a file.
+std::optional<std::string> FindFileAnyCase(const std::string& folder, const std::string& name);
 // Why a file could not be opened for reading, in the programs' own words:
 // missing, not a plain file, or not readable.
 std::string UnreadableReason(const std::string& path);

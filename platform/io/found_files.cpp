@@ -3,9 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/io/files.h"
-#include "platform/text/ascii.h"
-
 namespace io {
 
 std::string FollowLinks(const std::string& path) {
@@ -19,22 +16,6 @@ std::string FollowLinks(const std::string& path) {
     at = target.is_absolute() ? target : at.parent_path() / target;
   }
   return at.string();
-}
-
-std::string FindAnyCase(const std::string& path) {
-  if (FileExists(path)) return path;
-  const std::string name = NameOf(path);
-  const std::string folder = FolderOf(path);
-  std::string found;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (!text::SameAnyCase(entry, name) || (!found.empty() && NameOf(found) <= entry)) continue;
-    const std::string candidate = JoinPath(folder, entry);
-    if (FileExists(candidate)) found = candidate;
-  }
-  return found;
 }
 
 }  // namespace io

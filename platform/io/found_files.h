@@ -1,6 +1,6 @@
 #pragma once
 // Finding a file named in a lesson as the disk the lesson was made on finds
-// it: through symbolic links, and with its name in any letter case.
+// it: through symbolic links (its letter case: FindFileAnyCase).
 #include <string>
 
 namespace io {
@@ -10,11 +10,5 @@ namespace io {
 // left as written; `path` itself when it is no link. A loop of links ends
 // where the following gives up, at a path no file is read from.
 std::string FollowLinks(const std::string& path);
-
-// The file at `path`, or where there is none, the file of its folder whose
-// name differs from its name only in ASCII letter case, as a disk that
-// ignores letter case finds it: the first such name in byte order when
-// several do. Empty when neither is there.
-std::string FindAnyCase(const std::string& path);
 
 }  // namespace io

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/text/number.h"
+
 namespace thermal {
 
 namespace {
@@ -135,13 +137,15 @@ int CylinderLength(const std::string& name, int x1, int y1, int x2, int y2) {
 
 constexpr int kCylinderAcross = 175 + 2 * 16;
 
-// The picture size of a built-in glass vessel for that outline, or nothing.
-std::optional<std::pair<int, int>> GlassSize(const std::string& name, const std::vector<Slice>& outline) {
+bool IsBuiltinGlass(const std::string& name) {
   const bool mercury = !name.empty() && name[0] == 'M';
   const std::string glass = mercury ? name.substr(1) : name;
-  if (glass != "tube" && glass != "tube_closed_start" && glass != "tube_closed_end" && glass != "tube_closed")
-    return std::nullopt;
-  if (outline.empty()) return std::nullopt;
+  return glass == "tube" || glass == "tube_closed_start" || glass == "tube_closed_end" || glass == "tube_closed";
+}
+
+// The picture size of a built-in glass vessel for that outline, or nothing.
+std::optional<std::pair<int, int>> GlassSize(const std::string& name, const std::vector<Slice>& outline) {
+  if (!IsBuiltinGlass(name) || outline.empty()) return std::nullopt;
   int max_x = 0, max_y = 0;
   for (const Slice& s : outline) {
     max_x = std::max({max_x, s.xa, s.xb});
@@ -152,6 +156,25 @@ std::optional<std::pair<int, int>> GlassSize(const std::string& name, const std:
 }
 
 }  // namespace
+
+std::string BuiltinCylinderRefusal(const std::string& name, int x1, int y1, int x2, int y2) {
+  if (name != "cylinder" || CylinderLength(name, x1, y1, x2, y2) != 0) return "";
+  if (x1 != x2 && y1 != y2) return "内置的汽缸图片只能竖放或横放";
+  const int64_t span = x1 == x2 ? std::llabs(int64_t{y2} - y1) : std::llabs(int64_t{x2} - x1);
+  return text::CFormat("内置的汽缸图片长 %lld 像素，不在 40 到 %d 之间", static_cast<long long>(span), kMaxSide);
+}
+
+std::optional<GlassRefusal> BuiltinGlassRefusal(const std::string& name, const std::vector<Slice>& outline) {
+  if (!IsBuiltinGlass(name)) return std::nullopt;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Slice& s = outline[i];
+    if (std::max({s.xa, s.xb, s.ya, s.yb}) > kMaxSide) {
+      return GlassRefusal{i, text::CFormat("轮廓线伸到 %d 像素以外，内置的玻璃管图片最多 %d 像素见方",
+                                           std::max({s.xa, s.xb, s.ya, s.yb}), kMaxSide)};
+    }
+  }
+  return std::nullopt;
+}
 
 int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int y2) {
   return int64_t{CylinderLength(name, x1, y1, x2, y2)} * kCylinderAcross;

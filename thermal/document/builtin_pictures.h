@@ -34,6 +34,18 @@ int64_t BuiltinCylinderArea(const std::string& name, int x1, int y1, int x2, int
 std::optional<gfx::Bitmap> BuiltinCylinderPicture(const std::string& name, int x1, int y1, int x2, int y2);
 // The same, drawn only when first looked at: its size is known at once.
 std::optional<DeferredPicture> BuiltinCylinderPictureDeferred(const std::string& name, int x1, int y1, int x2, int y2);
+// Why the built-in cylinder of that name cannot be drawn between those ends
+// (slanted, or shorter or longer than it is drawn): "" when it can, or when
+// the set has no cylinder of that name.
+std::string BuiltinCylinderRefusal(const std::string& name, int x1, int y1, int x2, int y2);
+// The same for a glass of that outline: the slice that reaches past what
+// the picture is drawn to, and why; nothing when it can be drawn, has no
+// outline, or the set has no glass of that name.
+struct GlassRefusal {
+  size_t slice = 0;
+  std::string why;
+};
+std::optional<GlassRefusal> BuiltinGlassRefusal(const std::string& name, const std::vector<Slice>& outline);
 // The outline is the vessel's, relative to the picture's top-left corner.
 std::optional<gfx::Bitmap> BuiltinGlassPicture(const std::string& name, const std::vector<Slice>& outline);
 // The same, drawn only when first looked at: its size is known at once.

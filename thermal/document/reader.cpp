@@ -370,7 +370,14 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
   const std::optional<DeferredPicture> picture = budget.Weighed(in, what, [&](int64_t left) {
     return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + taken);
   });
-  if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
+  if (!picture) {
+    // The built-in picture of the name, asked for a shape it is not drawn in.
+    const std::string why = what.file.empty() && pictures.MayHave(PictureSource::Kind::kCylinder, h.picture)
+                                ? BuiltinCylinderRefusal(h.picture, h.x1, h.y1, h.x2, h.y2)
+                                : "";
+    if (!why.empty()) in.FailFor(h.Object(), h.picture_line + 1, why);
+    throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
+  }
   budget.Settle(in, *picture, taken, what);
   auto cylinder = std::make_unique<Cylinder>(Pixels(pictures, *picture), h.x1, h.y1, h.x2, h.y2);
   const int gases = in.Count();
@@ -392,7 +399,12 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
       const PictureName what{object + "的图片", std::string("quota:") + picture + ".bmp", in.Line()};
       const std::optional<DeferredPicture> b =
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
-      if (!b) in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+      // Its file is there (a picture the player cannot have was refused
+      // before the cylinder): it is said as the cylinder's own would be.
+      if (!b) {
+        in.FailFor(object, WithReason(pictures.MissingMessage(),
+                                      pictures.WhyMissing(PictureSource::Kind::kStock, picture)));
+      }
       budget.Settle(in, *b, 0, what);
       return Pixels(pictures, *b);
     };
@@ -422,11 +434,16 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
 void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                    PartitionCount& partitions, const VesselHead& h) {
   const int count = in.Count();
+  const size_t first_line = in.Line() + 1;
   std::vector<std::string> lines;
   std::vector<Slice> slices;
+  std::vector<size_t> slice_lines;
   for (int i = 0; i < count; ++i) {
     lines.push_back(in.Text());
-    if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) slices.push_back(*s);
+    if (const std::optional<Slice> s = ParseOutlineLine(lines.back())) {
+      slices.push_back(*s);
+      slice_lines.push_back(first_line + lines.size() - 1);
+    }
   }
   // Built-in glass is drawn only when the scene is: its size is weighed now.
   const PictureName what{h.Object() + "的图片", pictures.FileLabel(PictureSource::Kind::kGlass, h.picture),
@@ -435,7 +452,16 @@ void ReadGlassWare(Cursor& in, TManager& manager, const PictureSource& pictures,
                               h.picture_line};
   const std::optional<DeferredPicture> picture =
       budget.Weighed(in, what, [&](int64_t left) { return pictures.Glass(h.picture, slices, left); });
-  if (!picture) throw PictureMissing(pictures, PictureSource::Kind::kGlass, h.picture, h.Object(), h.picture_line);
+  if (!picture) {
+    // The built-in picture of the name, asked for an outline it is not drawn to.
+    if (what.file.empty() && pictures.MayHave(PictureSource::Kind::kGlass, h.picture)) {
+      if (const std::optional<GlassRefusal> far = BuiltinGlassRefusal(h.picture, slices)) {
+        in.FailFor(h.Object(), slice_lines[far->slice], text::QuotedValue(lines[slice_lines[far->slice] - first_line]) +
+                                                           " 不是有效的轮廓线：" + far->why);
+      }
+    }
+    throw PictureMissing(pictures, PictureSource::Kind::kGlass, h.picture, h.Object(), h.picture_line);
+  }
   budget.Spend(in, what, picture->Width(), picture->Height());
   const std::optional<DeferredPicture> mask =
       budget.Weighed(in, mask_what, [&](int64_t left) { return pictures.Glass("M" + h.picture, slices, left); });

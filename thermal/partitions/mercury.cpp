@@ -96,6 +96,17 @@ void Mercury::RebuildPicture() {
     max_x = std::max(max_x, p.x);
     max_y = std::max(max_y, p.y);
   }
+  // Only the mercury's picture has pixels to cut: beyond it the column is
+  // white, which it is drawn without. An outline reaching a billion pixels
+  // off asked for a picture no bitmap can hold.
+  min_x = std::max(min_x, 0);
+  min_y = std::max(min_y, 0);
+  max_x = std::min(max_x, fillPicture.Width());
+  max_y = std::min(max_y, fillPicture.Height());
+  if (max_x <= min_x || max_y <= min_y) {
+    columnPicture.SetSize(0, 0);
+    return;
+  }
   pictureX = min_x;
   pictureY = min_y;
   for (gfx::Point& p : points) p = {p.x - min_x, p.y - min_y};

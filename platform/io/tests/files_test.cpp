@@ -200,6 +200,20 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
     fs::remove(Path(".other.bin.Ab12Cd"));
   }
   text::detail::UseNamedTemporariesForTests(false);
+TEST_F(Files, FindsAFileInAnyLetterCaseTheExactNameFirst) {
+  Write("Mtube.BMP", "exact");
+  Write("MTUBE.bmp", "upper");
+  Write("mtube.bmp", "lower");
+  Write("甲.Bmp", "chinese");
+  fs::create_directory(Path("Only.bmp"));
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "Mtube.BMP"), Path("Mtube.BMP"));
+  // No exact name: the first that differs in case alone, whatever the
+  // folder lists first.
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "mTube.bmp"), Path("MTUBE.bmp"));
+  EXPECT_EQ(io::FindFileAnyCase(folder_, "甲.BMP"), Path("甲.Bmp"));
+  EXPECT_FALSE(io::FindFileAnyCase(folder_, "乙.bmp"));
+  EXPECT_FALSE(io::FindFileAnyCase(folder_, "only.bmp"));  // a folder is no file
+  EXPECT_FALSE(io::FindFileAnyCase(Path("none"), "mtube.bmp"));
 }
 
 TEST_F(Files, ReadFileAndExistence) {

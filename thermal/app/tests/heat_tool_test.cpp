@@ -215,6 +215,36 @@ TEST_F(HeatTool, BindReadsThePicturesItBindsAPieceAtATime) {
 #endif
 }
 
+// A glass and its mask copied from a Windows disk keep whatever letter case
+// their author typed: the mask is found as that disk finds it, the exact
+// name first, and it is the mask the column is drawn from.
+TEST_F(HeatTool, BindFindsAGlasssMaskInAnyLetterCase) {
+  testing::Doc d;
+  d.Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Outline(40).Count(2).Gas("t", 1e5, 1e-5, 300, 1e-3).NoGas();
+  d.Count(1).Column("hg", 10, 30).Count(0).Count(0).Count(0).Count(0);
+  const std::string doc = Write("tube.scp", d.Text());
+  std::filesystem::create_directories(dir_ + "/disk");
+  gfx::Bitmap glass(60, 60), mercury(60, 60), other(60, 60);
+  glass.Fill(gfx::clWhite);
+  mercury.Fill(gfx::clRed);
+  other.Fill(gfx::clBlue);
+  ASSERT_TRUE(glass.SaveToFile(dir_ + "/disk/tube.BMP"));
+  ASSERT_TRUE(mercury.SaveToFile(dir_ + "/disk/mtube.bmp"));
+  const std::string bound = io::JoinPath(dir_, "TubePlayer"), png = io::JoinPath(dir_, "tube.png");
+  const auto mercury_shown = [&] {
+    EXPECT_EQ(Tool("render '" + bound + "' '" + png + "'").code, 0) << LastStderr();
+    const std::optional<gfx::Bitmap> picture = gfx::LoadPngFile(png);
+    return picture ? gfx::ColorToRgb(picture->Pixel(20, 30)) & 0xFFFFFF : gfx::clBlack;
+  };
+  ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "' 'GlassWare:" + dir_ + "/disk/tube.BMP'").code, 0)
+      << LastStderr();
+  EXPECT_EQ(mercury_shown(), gfx::clRed);
+  ASSERT_TRUE(other.SaveToFile(dir_ + "/disk/Mtube.BMP"));
+  ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "' 'GlassWare:" + dir_ + "/disk/tube.BMP'").code, 0)
+      << LastStderr();
+  EXPECT_EQ(mercury_shown(), gfx::clBlue);
+}
+
 // A picture bind would bind for nothing is refused, naming its file, and
 // nothing is written: one of two files given for one picture (which bound
 // the second without a word), and one the lesson never asks for. The rod
@@ -479,7 +509,7 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures.substr(0, all_pictures.find(" 'quota:")) +
            " 'quota:" + Write("bad/piston_hori.bmp", "rubbish") + "' 'quota:" + dir_ + "/arrow_down.bmp' 'quota:" + dir_ +
            "/arrow_up.bmp'",
-       1, "找不到活塞的图片：“" + dir_ + "/bad/piston_hori.bmp”不是位图文件。（活塞“p”，第 29 行）"},
+       1, "无法绑定：“" + dir_ + "/bad/piston_hori.bmp”不是位图文件。（活塞“p”，第 29 行）"},
       {"bind '" + Write("photo.scp", Document("photo16")) + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/photo16.bmp'" +
            pistons,
        1, "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:photo16.bmp”有 4000 × 4000，共 1600 万像素（汽缸“c”的图片，第 7 行）"},

@@ -142,7 +142,7 @@ TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
       {"the piston left out", {own, down, up}, {cylinder, arrow, arrow},
        "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
       {"a piston that is no picture", {own, pistons, down, up}, {cylinder, broken, arrow, arrow},
-       "找不到活塞的图片：图片“quota:piston_hori.bmp”不是有效的 BMP 图片（活塞“p”，第 29 行）"},
+       "相关目录或文件被修改，无法打开：图片“quota:piston_hori.bmp”不是有效的 BMP 图片（活塞“p”，第 29 行）"},
       {"an arrow left out", {own, pistons, down}, {cylinder, piston, arrow},
        "找不到活塞的图片：找不到图片“quota:arrow_up.bmp”（活塞“p”，第 29 行）"},
       // Refused before the cylinder's picture (a photo, maybe) is decoded:

@@ -152,6 +152,35 @@ TEST_F(Reader, AnOldFormatIsRefusedWithItsBoxAndNothingRead) {
   EXPECT_EQ(m.vessels.size(), 1u);
 }
 
+// A built-in picture asked for a shape it is not drawn in is refused naming
+// the line that asks (it was said to be missing, its files changed).
+TEST_F(Reader, ABuiltInPictureOutOfItsShapeIsRefusedNamingTheLine) {
+  const struct {
+    const char* what;
+    Doc doc;
+    std::string error;
+  } cases[] = {
+      {"a slanted cylinder", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 300, 600),
+       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 8 行）"},
+      {"a cylinder 30 pixels long", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 130),
+       "内置的汽缸图片长 30 像素，不在 40 到 8192 之间（汽缸“c”，第 8 行）"},
+      {"a cylinder reaching past an int", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 2147483647),
+       "内置的汽缸图片长 2000000000 像素，不在 40 到 8192 之间（汽缸“c”，第 8 行）"},
+      {"a glass's outline row far off",
+       Doc().Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(3).Lines({"10,10-30,10", "2147483647,11-30,11", "10,12-30,12"}),
+       "'2147483647,11-30,11' 不是有效的轮廓线：轮廓线伸到 1000000000 像素以外，内置的玻璃管图片最多 8192 像素见方（玻璃管“g”，第 15 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc d = c.doc;
+    d.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+    const ReadResult r = Load(d);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_TRUE(m.vessels.empty());
+  }
+}
+
 TEST_F(Reader, AMissingPictureStopsReadingAndKeepsWhatCameBefore) {
   Doc d;
   UprightCylinder(d.Header(3)).Count(0).Count(0);
