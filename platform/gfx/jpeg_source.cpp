@@ -28,9 +28,9 @@ constexpr size_t kSearchBytes = size_t{1} << 20;
 size_t PieceEnd(FileSource* s, size_t from) {
   const std::span<const uint8_t> b = s->bytes;
   if (from >= s->searched_from && from < s->run) return s->run;
+  const size_t stop = b.size() - from > kSearchBytes ? from + kSearchBytes : b.size();
   size_t at = from;
-  while (at < b.size() && b[at] == 0xFF) ++at;
-  const size_t stop = b.size() - at > kSearchBytes ? at + kSearchBytes : b.size();
+  while (at < stop && b[at] == 0xFF) ++at;
   s->searched_from = from;
   s->run = stop;
   while (at < stop) {
