@@ -114,9 +114,10 @@ void HandInPieces(j_decompress_ptr cinfo) {
   FileSource* s = SourceOf(cinfo);
   s->in_pieces = true;
   if (s->at_end) return;
-  const size_t at = s->end - s->pub.bytes_in_buffer;
-  s->end = PieceEnd(s, at);
-  s->pub.bytes_in_buffer = s->end - at;
+  // Nothing in hand: the first MCU is decoded on the slow path, which takes
+  // the first piece, and a run of fill bytes it may begin with, itself.
+  s->end -= s->pub.bytes_in_buffer;
+  s->pub.bytes_in_buffer = 0;
 }
 
 size_t BytesLeft(j_decompress_ptr cinfo) {

@@ -24,6 +24,40 @@ std::vector<uint8_t> NoisePhoto(JpegShape shape) {
   });
 }
 
+// A grey w x h picture whose every block is coded alike: a DC difference
+// of none by a 9-bit code (the DC table holds one code of each length from
+// 1 to 9, that one last: 111111110), then the end of the block by a 2-bit
+// code. Its data begins with the byte FF, stuffed, and holds another every
+// eight blocks. Zero bits decode to a DC difference of 1 bit and AC values
+// of 1 bit all through.
+std::vector<uint8_t> NineBitDcCodes(int w, int h) {
+  HandJpeg j;
+  j.Frame(0xC1, w, h, {0x11});
+  std::vector<uint8_t> dc(17, 0), ac(17, 0);
+  for (int length = 1; length <= 9; ++length) dc[size_t(length)] = 1;
+  dc.insert(dc.end(), {1, 2, 3, 4, 5, 6, 7, 8, 0});
+  ac[0] = 0x10;
+  ac[1] = ac[2] = 1;
+  ac.insert(ac.end(), {0x01, 0x00});
+  j.Segment(0xC4, dc).Segment(0xC4, ac).Scan({0}, 0, 63, 0, 0);
+  std::vector<uint8_t> data;
+  uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](uint32_t code, int length) {
+    bits = bits << length | code;
+    for (count += length; count >= 8; count -= 8) {
+      data.push_back(static_cast<uint8_t>(bits >> (count - 8)));
+      if (data.back() == 0xFF) data.push_back(0x00);
+    }
+  };
+  for (uint64_t b = 0; b < j.ScanMcus(); ++b) {
+    put(0x1FE, 9);
+    put(0x2, 2);
+  }
+  if (count) put((1u << (8 - count)) - 1, 8 - count);
+  return j.Bytes(data).End();
+}
+
 // Fill bytes inside coded data stand for nothing: before a marker, which
 // the standard allows, and before a stuffed zero, where libjpeg reads FF
 // ... FF 00 as the one data byte FF. The picture is the file's without
@@ -38,6 +72,7 @@ std::vector<uint8_t> NoisePhoto(JpegShape shape) {
 // file without them, with what reading the fill bytes takes besides.
 TEST(JpegFillBytes, ArePassedOverAsLibjpegMeansThem) {
   const std::vector<uint8_t> codes = FfInEveryMcuJpeg(256, 256, 2);
+  const std::vector<uint8_t> nine = NineBitDcCodes(256, 256);
   JpegShape restarts{512, 512};
   restarts.restart_interval = 4;
   JpegShape progressive{512, 512, JpegScans::kProgressive};
@@ -53,6 +88,8 @@ TEST(JpegFillBytes, ArePassedOverAsLibjpegMeansThem) {
       {"16-bit codes, a byte FF in every MCU, a fill byte before each stuffed zero", codes, 1, true, false},
       {"the same, a run of 300 fill bytes before each", codes, 300, true, false},
       {"the same, fill before the markers besides", codes, 2, true, true},
+      {"9-bit DC codes, the data beginning with a stuffed FF, a fill byte before each stuffed zero",
+       nine, 1, true, false},
       {"a photo, a fill byte before each stuffed zero", photo, 1, true, false},
       {"a photo, fill before each stuffed zero and the marker ending each scan's data", photo, 5, true, true},
       {"a photo, fill before the marker ending its data alone", photo, 1000, false, true},
@@ -74,6 +111,14 @@ TEST(JpegFillBytes, ArePassedOverAsLibjpegMeansThem) {
     EXPECT_GE(r.work, plain.work);
     EXPECT_LE(r.work, plain.work + (filled.size() - c.file.size()) * kJpegRefineByteWork);
   }
+  // One fill byte, right where the first scan's data begins, the rest
+  // plain far past what the fast path takes in hand.
+  std::vector<uint8_t> first = nine;
+  const JpegSpan scan = JpegScanSpans(first).at(0);
+  InsertBytes(first, scan.begin + 2 + (size_t{first[scan.begin + 2]} << 8 | first[scan.begin + 3]), {0xFF});
+  const JpegResult r = DecodeJpeg(first);
+  ASSERT_TRUE(r.bitmap.has_value()) << r.error;
+  EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(nine)));
 }
 
 }  // namespace
