@@ -42,7 +42,7 @@
 //   components): libjpeg-turbo's fast path would decode each MCU from zero
 //   bits, then again, so it is handed the file in pieces that end before
 //   each run of fill bytes; 6 such scans and one of the third component
-//   taken with the pixels of the file without its fill bytes, 9 and one
+//   taken with the pixels of the file without its fill bytes, 10 and one
 //   refused while decoding;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
