@@ -38,8 +38,8 @@
 //   of eleven refused;
 // - a sequential Huffman picture whose every MCU codes a data byte FF with a
 //   fill byte before its stuffed zero, every code 16 bits, no restart
-//   interval (7680 x 5120, each component sampled 2 x 2, scans of two
-//   components): libjpeg-turbo's fast path would decode each MCU from zero
+//   interval (7680 x 5120, two components sampled 2 x 2 in scans of their
+//   own): libjpeg-turbo's fast path would decode each MCU from zero
 //   bits, then again, so it is handed the file in pieces that end before
 //   each run of fill bytes; 6 such scans and one of the third component
 //   taken with the pixels of the file without its fill bytes, 10 and one
