@@ -8,6 +8,8 @@
 //   hostile_jpeg restarts-only W H SCANS OUT.jpg
 //   hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg
 //   hostile_jpeg insert IN.jpg OUT.jpg WHERE HEX MIB
+//   hostile_jpeg ff-every-mcu W H SCANS RUN OUT.jpg
+//   hostile_jpeg fill IN.jpg OUT.jpg RUN stuffing|markers|both
 // restarts-only: SCANS Huffman scans of the first two components made of
 // restart markers alone, then one of the third (RestartsOnlyJpeg). The
 // longer form says the frame type in hex (c1, c2, c9, ca; c1:0f for an AC
@@ -20,6 +22,12 @@
 // the start marker (WHERE start), before scan N's header (scan:N), right
 // after scan N's first restart marker (restart:N), or after the end marker
 // (end).
+// ff-every-mcu: SCANS scans of the first two components whose every MCU
+// codes a data byte FF, every code 16 bits, then one of the third
+// (FfInEveryMcuJpeg), RUN fill bytes before each stuffed zero (0: none).
+// fill: RUN fill bytes put into IN.jpg's coded data before each stuffed
+// zero, each marker (restart markers and the one ending a scan's data), or
+// both (WithFillBytes).
 // segments: segments of MARKER (hex: e1 for APP1, as a camera's metadata,
 // fe for comments), each as long as a segment may be but the last, BYTES
 // in all, put where insert puts its bytes.
@@ -31,6 +39,7 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 
@@ -41,7 +50,9 @@ int Usage() {
                "       hostile_jpeg restarts-only W H SCANS OUT.jpg\n"
                "       hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg\n"
                "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N|end HEX MIB\n"
-               "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n";
+               "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n"
+               "       hostile_jpeg ff-every-mcu W H SCANS RUN OUT.jpg\n"
+               "       hostile_jpeg fill IN.jpg OUT.jpg RUN stuffing|markers|both\n";
   return 2;
 }
 
@@ -151,6 +162,19 @@ int main(int argc, char** argv) {
     const int mib = std::atoi(a[5].c_str());
     if (mib < 0 || mib > 1024) return Usage();
     return Insert(a[1], a[2], a[3], Pattern(a[4], size_t(mib)));
+  }
+  if (a.size() == 6 && a[0] == "ff-every-mcu" && bench::PhotoSize(a[1].c_str(), a[2].c_str(), w, h)) {
+    const int scans = std::atoi(a[3].c_str()), run = std::atoi(a[4].c_str());
+    if (scans < 1 || scans > gfx::kMaxJpegScans || run < 0 || run > 65536) return Usage();
+    const std::vector<uint8_t> j = gfx::FfInEveryMcuJpeg(w, h, scans);
+    return Write(a[5], run ? gfx::WithFillBytes(j, size_t(run), true, false) : j) ? 0 : 1;
+  }
+  if (a.size() == 5 && a[0] == "fill") {
+    const int run = std::atoi(a[3].c_str());
+    const bool stuffing = a[4] == "stuffing" || a[4] == "both", markers = a[4] == "markers" || a[4] == "both";
+    const auto file = io::ReadFile(a[1]);
+    if (!file || run < 1 || run > 65536 || !(stuffing || markers)) return Usage();
+    return Write(a[2], gfx::WithFillBytes(*file, size_t(run), stuffing, markers)) ? 0 : 1;
   }
   if (a.size() == 6 && a[0] == "segments") {
     const long long bytes = std::atoll(a[5].c_str());

@@ -36,6 +36,14 @@
 //   one 16-bit code, which libjpeg decodes a bit at a time, five refused
 //   while decoding and one taken, and a progressive 5600 x 5600 picture
 //   of eleven refused;
+// - a sequential Huffman picture whose every MCU codes a data byte FF with a
+//   fill byte before its stuffed zero, every code 16 bits, no restart
+//   interval (7680 x 5120, two components sampled 2 x 2 in scans of their
+//   own): libjpeg-turbo's fast path would decode each MCU from zero
+//   bits, then again, so it is handed the file in pieces that end before
+//   each run of fill bytes; 6 such scans and one of the third component
+//   taken with the pixels of the file without its fill bytes, 10 and one
+//   refused while decoding;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
 //   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
@@ -278,13 +286,24 @@ std::vector<uint8_t> PhoneMetadata(size_t mebibytes) {
   return j;
 }
 
-// The file is decoded into libjpeg's own pixels.
-std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j) {
+// `scans` scans of a 7680 x 5120 picture's first two components coding a
+// data byte FF in every MCU, then one of its third (FfInEveryMcuJpeg),
+// with a fill byte before each stuffed zero when `fill`.
+std::vector<uint8_t> FfInEveryMcu(int scans, bool fill) {
+  const std::vector<uint8_t> j = gfx::FfInEveryMcuJpeg(7680, 5120, scans);
+  return fill ? gfx::WithFillBytes(j, 1, true, false) : j;
+}
+
+// The file is decoded into libjpeg's own pixels for `plain` (the file
+// itself, or the same without its fill bytes).
+std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j, const std::vector<uint8_t>& plain) {
   const gfx::JpegResult r = gfx::DecodeJpeg(j);
   if (!r.bitmap) return "the file is refused: " + r.error;
-  if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(j))) return "the file's pixels are not libjpeg's";
+  if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(plain))) return "the file's pixels are not libjpeg's";
   return {};
 }
+
+std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j) { return CheckSameAsLibjpeg(j, j); }
 
 std::string CheckPhoto() { return CheckSameAsLibjpeg(Photo()); }
 
@@ -408,12 +427,14 @@ struct Case {
   const char* name;
   std::vector<uint8_t> (*make)();
   enum Expect { kLibjpegPixels, kTakenNearTheBound, kRefusedDecoding, kRefusedFromHeaders } expect;
+  // The file whose libjpeg pixels it is taken with, when not itself.
+  std::vector<uint8_t> (*plain)() = nullptr;
 };
 
 std::string Check(const Case& c, const std::vector<uint8_t>& j) {
   switch (c.expect) {
     case Case::kLibjpegPixels:
-      return CheckSameAsLibjpeg(j);
+      return c.plain ? CheckSameAsLibjpeg(j, c.plain()) : CheckSameAsLibjpeg(j);
     case Case::kTakenNearTheBound:
       return CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 7);
     case Case::kRefusedDecoding:
@@ -468,6 +489,11 @@ const Case kCases[] = {
     {"BM_FillBeforeTheFrameRefused", [] { return BeforeTheFrame({0xFF}, 64); }, Case::kRefusedFromHeaders},
     {"BM_MarkersAfterARestartRefused", [] { return PassedOver(OnePositionRefined(1, 30, 60000), 64, {0xFF, 0x01}); },
      Case::kRefusedFromHeaders},
+    // A fill byte before the stuffed zero of each MCU's data byte FF: decoded
+    // once, as the file without them decodes.
+    {"BM_FillInEveryMcuTaken", [] { return FfInEveryMcu(6, true); }, Case::kLibjpegPixels,
+     [] { return FfInEveryMcu(6, false); }},
+    {"BM_FillInEveryMcuRefused", [] { return FfInEveryMcu(10, true); }, Case::kRefusedDecoding},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
     {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3700); }, Case::kTakenNearTheBound},
     {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3800); }, Case::kRefusedDecoding},

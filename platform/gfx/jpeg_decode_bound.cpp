@@ -1,5 +1,7 @@
 #include "platform/gfx/jpeg_decode_bound.h"
 
+#include "platform/gfx/jpeg_source.h"
+
 // (after jpeglib.h: libjpeg's message codes)
 #include <jerror.h>
 
@@ -226,7 +228,7 @@ uint64_t ZeroBitsWork(j_decompress_ptr cinfo, const DecodeBound* b) {
 
 // The bytes taken from the source since they were last counted.
 uint64_t TakenBytes(j_decompress_ptr cinfo, DecodeBound* b) {
-  const size_t left = cinfo->src->bytes_in_buffer;
+  const size_t left = BytesLeft(cinfo);
   const uint64_t taken = left < b->bytes_left ? b->bytes_left - left : 0;
   b->bytes_left = left;
   return taken;
@@ -351,7 +353,7 @@ void Monitor(j_common_ptr common) {
   b->entropy->start_pass = CountedStartPass;
   // Counted from the first scan's data on: the headers before it are the
   // header reading's.
-  b->bytes_left = cinfo->src->bytes_in_buffer;
+  b->bytes_left = BytesLeft(cinfo);
   BeginScan(cinfo, b);
   WrapScan(cinfo, b);
 }

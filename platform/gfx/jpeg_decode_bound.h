@@ -65,7 +65,9 @@ struct DecodeBound {
 };
 
 // Counts `cinfo`'s decoding in `bound` from now on. Call before
-// jpeg_start_decompress.
+// jpeg_start_decompress; `cinfo` reads its file through a FileSource
+// (jpeg_source.h), which tells how far it has read across the pieces it
+// hands over.
 void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound);
 
 }  // namespace gfx::jpeg

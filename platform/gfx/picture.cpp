@@ -15,6 +15,7 @@
 
 #include "platform/gfx/jpeg_decode_bound.h"
 #include "platform/gfx/jpeg_scans.h"
+#include "platform/gfx/jpeg_source.h"
 #include "platform/gfx/qt_access.h"
 #include "platform/io/files.h"
 
@@ -178,6 +179,7 @@ struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
   jpeg::DecodeBound bound;  // its tally counts the scans begun and the decoding's work
+  jpeg::FileSource source;
   void (*library_realize)(j_common_ptr) = nullptr;
   CoefficientArray arrays[MAX_COMPONENTS];
   int array_count = 0;
@@ -410,8 +412,9 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
   jpeg::WatchDecoding(&cinfo, &d->bound);
   d->bound.refuse = RefuseDecoding;
-  jpeg_mem_src(&cinfo, data, size);
+  jpeg::ReadFrom(&cinfo, &d->source, {data, size});
   jpeg_read_header(&cinfo, TRUE);
+  jpeg::HandInPieces(&cinfo);
   d->header_read = true;
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.

@@ -81,6 +81,12 @@ inline constexpr uint64_t kMinJpegWork = uint64_t{1} << 20;
 // coefficient from the band's end down to the first AC place, whatever
 // the band's start: an empty block refined at position 63 alone is 63
 // places looked at, kJpegSearchWork each.
+// Fill bytes inside coded data (FF FF .. 00, which libjpeg reads as the one
+// data byte FF of a stuffed zero; FF .. FF before a marker) are bytes the
+// decoder takes, each counted as any other: libjpeg-turbo's fast path, which
+// would decode an MCU that meets them before a stuffed zero from zero bits
+// and then again (jpeg_source.h), is never handed them, so the picture is
+// decoded once, as the file without them.
 // Every byte the decoder takes costs kJpegPassedByteWork at least: what
 // arithmetic coding reads, and what the decoder passes over a byte or a
 // marker at a time to the next scan or restart marker, after a restart

@@ -644,11 +644,14 @@ class HandJpeg {
   }
   // Huffman table `table` (0x00: DC 0, 0x10: AC 0) of the one code for
   // `symbol`, `bits` zero bits long (1 to 16).
-  HandJpeg& OneCodeTable(uint8_t table, uint8_t symbol, int bits = 1) {
+  HandJpeg& OneCodeTable(uint8_t table, uint8_t symbol, int bits = 1) { return CodeTable(table, {symbol}, bits); }
+  // The same with a code for each of `symbols`, all `bits` long: the first
+  // all zeros, the next 0...01, and so on.
+  HandJpeg& CodeTable(uint8_t table, const std::vector<uint8_t>& symbols, int bits) {
     std::vector<uint8_t> t(17, 0);
     t[0] = table;
-    t[static_cast<size_t>(bits)] = 1;
-    t.push_back(symbol);
+    t[static_cast<size_t>(bits)] = static_cast<uint8_t>(symbols.size());
+    t.insert(t.end(), symbols.begin(), symbols.end());
     return Segment(0xC4, t);
   }
   HandJpeg& RestartInterval(unsigned mcus) {
@@ -745,6 +748,67 @@ inline std::vector<uint8_t> RestartsOnlyJpeg(int w, int h, int scans) {
   shape.script.assign(size_t(scans), {2, {0, 1}, 0, 63, 0, 0});
   shape.script.push_back({1, {2}, 0, 63, 0, 0});
   return RestartsOnlyJpeg(shape);
+}
+
+// Fill bytes put into each scan's coded data, as a writer of its own may
+// put them: `run` FFs before the FF of each stuffed zero (FF 00 becomes
+// FF ... FF 00, which libjpeg reads as the one data byte FF it stands for)
+// when `before_stuffing`, and before each restart marker and the marker
+// that ends the scan's data when `before_markers`. The picture is the
+// file's without them.
+inline std::vector<uint8_t> WithFillBytes(const std::vector<uint8_t>& j, size_t run, bool before_stuffing,
+                                          bool before_markers) {
+  std::vector<uint8_t> out;
+  size_t copied = 0;
+  const auto fill_before = [&](size_t at) {
+    out.insert(out.end(), j.begin() + static_cast<std::ptrdiff_t>(copied), j.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), run, 0xFF);
+    copied = at;
+  };
+  for (const JpegSpan& s : JpegScanSpans(j)) {
+    const size_t data = s.begin + 2 + (size_t{j[s.begin + 2]} << 8 | j[s.begin + 3]);
+    for (size_t at = data; at + 1 < s.end; ++at)
+      if (j[at] == 0xFF) {
+        if (j[at + 1] == 0x00 ? before_stuffing : before_markers) fill_before(at);
+        ++at;
+      }
+    if (before_markers) fill_before(s.end);
+  }
+  out.insert(out.end(), j.begin() + static_cast<std::ptrdiff_t>(copied), j.end());
+  return out;
+}
+
+// A sequential Huffman picture whose first block in every MCU codes a data
+// byte FF: w x h in colour, the first two components sampled 2 x 2 and the
+// third 1 x 1, `scans` scans of the first two (eight blocks an MCU), then
+// one of the third (a block an MCU), no restart interval. Every code is 16 bits long.
+// Each table's first code, all zeros, is what zero bits decode to: a DC
+// difference of none, and an AC value of 15 bits after no zeros, the
+// costliest to decode from no data (63 a block, a bit of each code at a
+// time). The data takes the second codes: DC differences of 8 bits, +255
+// (its value the byte FF) in the first block and back in the second, then
+// the end of each block; the other blocks' differences are 0. With a fill
+// byte before each stuffed zero (WithFillBytes) it is the file
+// libjpeg-turbo's fast path decodes each MCU of from zero bits, then again.
+inline std::vector<uint8_t> FfInEveryMcuJpeg(int w, int h, int scans) {
+  HandJpeg j;
+  j.Frame(0xC1, w, h, {0x22, 0x22, 0x11}).CodeTable(0x00, {0x00, 0x08}, 16).CodeTable(0x10, {0x0F, 0x00}, 16);
+  // DC code 1 and the byte FF (+255), stuffed; DC code 1 and 00 (-255);
+  // DC code 0 (no difference); each then the AC table's code 1, the end
+  // of the block.
+  const std::vector<uint8_t> up = {0x00, 0x01, 0xFF, 0x00, 0x00, 0x01}, down = {0x00, 0x01, 0x00, 0x00, 0x01},
+                             same = {0x00, 0x00, 0x00, 0x01};
+  std::vector<uint8_t> mcu = up;
+  mcu.insert(mcu.end(), down.begin(), down.end());
+  for (int k = 0; k < 6; ++k) mcu.insert(mcu.end(), same.begin(), same.end());
+  std::vector<uint8_t> pair = up;
+  pair.insert(pair.end(), down.begin(), down.end());
+  for (int s = 0; s < scans; ++s) j.Scan({0, 1}, 0, 63, 0, 0).Bytes(RepeatedBytes(mcu, j.ScanMcus() * mcu.size()));
+  j.Scan({2}, 0, 63, 0, 0);
+  const uint64_t blocks = j.ScanMcus();
+  std::vector<uint8_t> third = RepeatedBytes(pair, blocks / 2 * pair.size());
+  if (blocks % 2) third.insert(third.end(), up.begin(), up.end());
+  return j.Bytes(third).End();
 }
 
 // A picture as libjpeg decodes it on its own (its own memory for the
