@@ -368,6 +368,12 @@ int Bind(const std::vector<std::string>& args) {
       std::cerr << tool_messages::EmptyNotABitmap(args[i]) << "\n";
       return 1;
     }
+    // Refused here, by the name it was given: the player built to check it
+    // would name only the file it unpacks it into, gone when the tool ends.
+    if (!circuit::IsFrameBitmap(bytes.bytes)) {
+      std::cerr << tool_messages::NotABitmap(args[i]) << "\n";
+      return 1;
+    }
     pictures.push_back({name, bytes.bytes});
   }
   // The frames the given pictures leave out are ours, as with none given: a

@@ -359,15 +359,14 @@ bool Curve::SelectByRect(int x1, int y1, int x2, int y2) {
 
 void Curve::MoveBy(int dx, int dy) {
   // A place a text puts at either end of the int range stays there.
-  const auto moved = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
   if (origin_drag) {
-    origin_x = moved(origin_x, dx);
-    origin_y = moved(origin_y, dy);
+    origin_x = text::SaturatingPlus(origin_x, dx);
+    origin_y = text::SaturatingPlus(origin_y, dy);
   } else if (resize) {
     picture_.SetSize(Clamp(Width() + dx), Clamp(Height() + dy));
   } else {
-    x = moved(x, dx);
-    y = moved(y, dy);
+    x = text::SaturatingPlus(x, dx);
+    y = text::SaturatingPlus(y, dy);
     return;
   }
   DrawGrid();

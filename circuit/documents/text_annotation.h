@@ -76,8 +76,8 @@ class BText {
   bool SelectByRect(int x1, int y1, int x2, int y2);
   // A text at either end of the int range stays there.
   void MoveBy(int dx, int dy) {
-    x = text::SaturateToInt(int64_t{x} + dx);
-    y = text::SaturateToInt(int64_t{y} + dy);
+    x = text::SaturatingPlus(x, dx);
+    y = text::SaturatingPlus(y, dy);
   }
 
   // The text dialog's side of editing the text.

@@ -116,7 +116,8 @@ class Light : public Twain_Joint {
   // resistance has steps, cold to burnt.
   static constexpr int kMostUnsettledComputations = 101;
   // The resistance the voltage dv across a whole bulb gives it, whatever it
-  // held before; a burnt bulb keeps its own until repaired.
+  // held before (OpenResistance past 1.5 times its rating). It does not ask
+  // whether the bulb is burnt: Stamp keeps a burnt bulb's own until repaired.
   double ResistanceForVoltage(double dv) const;
   bool Burnt() const { return resistance_ >= 1e6; }
 

@@ -129,6 +129,13 @@ void LoadTypeFrames(FrameCache& cache, const text::StringList& data_info, const 
   cache.loadedTypes.push_back(code);
 }
 
+bool IsFrameBitmap(std::span<const uint8_t> bytes) {
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(bytes);
+  if (!extent) return false;
+  if (int64_t{extent->width} * extent->height > kMaxFramePixels) return true;
+  return gfx::Bitmap().LoadFromBmpBytes(bytes);
+}
+
 void ChargeFrameCopies(FrameCache& cache, ComponentType code, double zoom) {
   const double scale = std::max(zoom, 1.0);
   const double copies = double(PixelsOf(cache.PictureRange(code)) + PixelsOf(cache.SymbolRange(code))) * scale * scale;

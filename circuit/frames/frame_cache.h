@@ -6,6 +6,7 @@
 // manager borrows it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ class FrameLoadError : public std::runtime_error {
 
 inline constexpr int64_t kMaxFramePixels = 16'000'000;
 inline constexpr const char* kMsgPicturesTooLarge = "实验的图片太大：合计超过 1600 万像素";
+
+// Whether `bytes` are a bitmap the player reads as a frame: its header and
+// its pixels. One whose header claims more pixels than all frames may take
+// is not decoded: the budget refuses it, naming it, as the frames are read.
+bool IsFrameBitmap(std::span<const uint8_t> bytes);
 
 // Takes the pixels of one component's copies of its type's frames (at its
 // zoom) from the budget; throws FrameLoadError, taking nothing, when they

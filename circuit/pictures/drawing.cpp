@@ -36,8 +36,8 @@ double DialAngle(int cx, int cy, int x, int y) {
 }  // namespace
 
 gfx::Rect Shifted(const gfx::Rect& r, int64_t dx, int64_t dy) {
-  return {text::SaturateToInt(r.left + dx), text::SaturateToInt(r.top + dy),
-          text::SaturateToInt(r.right + dx), text::SaturateToInt(r.bottom + dy)};
+  return {text::SaturatingPlus(r.left, dx), text::SaturatingPlus(r.top, dy),
+          text::SaturatingPlus(r.right, dx), text::SaturatingPlus(r.bottom, dy)};
 }
 
 void CopyBitmap(const gfx::Bitmap& source, gfx::Bitmap& destination) { destination = source; }

@@ -54,7 +54,7 @@ std::string CurrentText(double magnitude) { return text::CFormat("%.6f", magnitu
 
 // A bend a text puts at either end of the int range stays there when dragged.
 void MovePoint(gfx::Point& p, int dx, int dy) {
-  p = {text::SaturateToInt(int64_t{p.x} + dx), text::SaturateToInt(int64_t{p.y} + dy)};
+  p = {text::SaturatingPlus(p.x, dx), text::SaturatingPlus(p.y, dy)};
 }
 
 }  // namespace

@@ -142,9 +142,8 @@ void Graphics_Potentiometer::Zoom(float factor) {
     picture_slider = {text::TruncToInt(picture_slider.x / factor),
                       text::TruncToInt(picture_slider.y / factor)};
     symbol_slider = {text::TruncToInt(symbol_slider.x / factor), text::TruncToInt(symbol_slider.y / factor)};
-    const auto plus = [](int v, int d) { return text::SaturateToInt(int64_t{v} + d); };
-    picture_corner = {plus(picture_slider.x, 8), plus(picture_slider.y, 22)};
-    symbol_corner = {plus(symbol_slider.x, 13), plus(symbol_slider.y, 21)};
+    picture_corner = {text::SaturatingPlus(picture_slider.x, 8), text::SaturatingPlus(picture_slider.y, 22)};
+    symbol_corner = {text::SaturatingPlus(symbol_slider.x, 13), text::SaturatingPlus(symbol_slider.y, 21)};
     ClearViewChanged();
   }
   RebuildPicture();

@@ -63,10 +63,6 @@ bool Near(const gfx::Point& p, int px, int py, const gfx::Point& q) {
 
 int Scale(int v, float factor) { return text::TruncToInt(v * static_cast<double>(factor)); }
 
-// Sums and differences of a terminal's points, which a text's leads may put
-// at either end of the int range.
-int Sum(int a, int64_t b) { return text::SaturateToInt(a + b); }
-
 }  // namespace
 
 gfx::Point Graphics_Entity::TerminalStartPoint(const std::string& text, int k) {
@@ -102,9 +98,9 @@ void Graphics_Entity::LoadTerminals(const std::string& text) {
     const gfx::Point tip = TerminalEndPoint(text, k);
     t.start = s;
     if (t.end.x == t.tip.x) {
-      t.end = {tip.x, Sum(t.end.y, int64_t{tip.y} - t.tip.y)};
+      t.end = {tip.x, text::SaturatingPlus(t.end.y, int64_t{tip.y} - t.tip.y)};
     } else if (t.end.y == t.tip.y) {
-      t.end = {Sum(t.end.x, int64_t{tip.x} - t.tip.x), tip.y};
+      t.end = {text::SaturatingPlus(t.end.x, int64_t{tip.x} - t.tip.x), tip.y};
     }
     t.tip = tip;
   }
@@ -114,9 +110,9 @@ void Graphics_Entity::OffsetTerminals(std::span<const int> lengths) {
   for (size_t i = 0; i < terminals_.size() && i < lengths.size(); ++i) {
     Terminal& t = terminals_[i];
     if (t.start.x == t.tip.x) {
-      t.end.y = Sum(t.tip.y, lengths[i]);
+      t.end.y = text::SaturatingPlus(t.tip.y, lengths[i]);
     } else if (t.start.y == t.tip.y) {
-      t.end.x = Sum(t.tip.x, lengths[i]);
+      t.end.x = text::SaturatingPlus(t.tip.x, lengths[i]);
     }
   }
 }
@@ -136,15 +132,17 @@ void Graphics_Entity::SetTerminalPoints(std::span<const int> values) {
 int Graphics_Entity::LeadLength(int k) const {
   if (k < 1 || k > TerminalCount()) return 0;
   const Terminal& t = terminals_[static_cast<size_t>(k - 1)];
-  if (t.end.x == t.tip.x) return Sum(t.end.y, -int64_t{t.tip.y});
-  if (t.end.y == t.tip.y) return Sum(t.end.x, -int64_t{t.tip.x});
+  if (t.end.x == t.tip.x) return text::SaturatingPlus(t.end.y, -int64_t{t.tip.y});
+  if (t.end.y == t.tip.y) return text::SaturatingPlus(t.end.x, -int64_t{t.tip.x});
   return 0;
 }
 
-gfx::Point Graphics_Entity::OnBoard(const gfx::Point& p) const { return {Sum(x_, p.x), Sum(y_, p.y)}; }
+gfx::Point Graphics_Entity::OnBoard(const gfx::Point& p) const {
+  return {text::SaturatingPlus(x_, p.x), text::SaturatingPlus(y_, p.y)};
+}
 
 gfx::Point Graphics_Entity::OnPicture(int x, int y) const {
-  return {Sum(x, -int64_t{x_}), Sum(y, -int64_t{y_})};
+  return {text::SaturatingPlus(x, -int64_t{x_}), text::SaturatingPlus(y, -int64_t{y_})};
 }
 
 gfx::Point Graphics_Entity::TerminalPoint(int k) const {
@@ -190,8 +188,8 @@ bool Graphics_Entity::IntersectsRect(int left, int top, int right, int bottom) {
 
 void Graphics_Entity::MoveBy(int dx, int dy) {
   if (selected_ && !terminal_hit_) {
-    x_ = Sum(x_, dx);
-    y_ = Sum(y_, dy);
+    x_ = text::SaturatingPlus(x_, dx);
+    y_ = text::SaturatingPlus(y_, dy);
     FollowTerminals();
     return;
   }
@@ -239,7 +237,7 @@ void Graphics_Entity::Zoom(float factor) {
 void Graphics_Entity::TurnTerminals() {
   const int w = work_.Width();
   for (Terminal& t : terminals_) {
-    for (gfx::Point* p : {&t.start, &t.tip, &t.end}) *p = {Sum(w, -int64_t{p->y}), p->x};
+    for (gfx::Point* p : {&t.start, &t.tip, &t.end}) *p = {text::SaturatingPlus(w, -int64_t{p->y}), p->x};
   }
 }
 

@@ -62,5 +62,13 @@ int RoundToInt(double v);
 inline int SaturateToInt(int64_t v) {
   return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
 }
+// An int moved by an offset, held at the end of the int range it passes:
+// a place a document stores at either end, moved on, stays there. The
+// offset may be any int64_t; the sum is never worked out past its range.
+inline int SaturatingPlus(int v, int64_t offset) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(int64_t{v}, offset, &sum)) return offset < 0 ? INT_MIN : INT_MAX;
+  return SaturateToInt(sum);
+}
 
 }  // namespace text

@@ -16,11 +16,14 @@
 #include "circuit/documents/tests/classic_builder.h"
 #include "circuit/documents/tests/text_builder.h"
 #include "circuit/engine/circuit_scene.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/png.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/base/sanitizer.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/tool_messages.h"
 
 namespace circuit::testing {
 namespace {
@@ -455,20 +458,30 @@ TEST_F(CircuitTool, BindMakesAPlayerThatReadsItsExperiment) {
   const ToolRun own_solved = RunTool("solve '" + bound + "'", folder_);
   ASSERT_EQ(own_solved.exit_code, 0) << own_solved.errors;
   EXPECT_EQ(own_solved.lines, solved.lines);
-  // What that player would refuse is not bound: a picture that is no bitmap,
-  // or a run-length one that claims pixels it does not hold; nor is an empty
-  // one, which bound an empty frame.
+  // What that player would refuse is not bound, and the refusal names the
+  // file as given, not the one the check unpacked it into: a picture that is
+  // no bitmap (a PNG or a JPEG named .bmp, a bitmap cut after its header, two
+  // bytes), a run-length one that claims pixels it does not hold, an empty one
+  // (which bound an empty frame).
+  gfx::Bitmap photo;
+  photo.SetSize(40, 30);
+  const std::vector<uint8_t> png = gfx::ToPngBytes(photo), jpeg = gfx::EncodeJpeg(photo);
+  const std::string header_only(other_bytes->begin(), other_bytes->begin() + 54);
   const struct Refused {
-    std::string bytes, said;
-  } refused[] = {{"BM", "Cannot open file"},
-                 {ClaimingBmp(3000, 3000), "Cannot open file"},
-                 {"", "普通电阻1.bmp”是空文件，不是位图文件。"}};
+    std::string bytes;
+    bool empty;
+  } refused[] = {{std::string(png.begin(), png.end()), false},
+                 {std::string(jpeg.begin(), jpeg.end()), false},
+                 {header_only, false},
+                 {"BM", false},
+                 {ClaimingBmp(3000, 3000), false},
+                 {"", true}};
   for (const Refused& r : refused) {
     const std::string out = (folder_.path / "refused").string();
-    const ToolRun run =
-        RunTool("bind " + text + " '" + out + "' '" + folder_.Write("普通电阻1.bmp", r.bytes) + "'", folder_);
+    const std::string given = folder_.Write("普通电阻1.bmp", r.bytes);
+    const ToolRun run = RunTool("bind " + text + " '" + out + "' '" + given + "'", folder_);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.errors.find(r.said), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors, (r.empty ? tool_messages::EmptyNotABitmap(given) : tool_messages::NotABitmap(given)) + "\n");
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   // A picture with a name that is not a plain file name is not bound.

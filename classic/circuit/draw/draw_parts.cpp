@@ -16,11 +16,6 @@ Offset HalfOf(const PART_REC& p) {
   return p.orientation >= 1 && p.orientation <= 8 ? p.half_size[size_t(p.orientation - 1)] : Offset{};
 }
 
-Offset PinOf(const PART_REC& p, const std::array<Offset, 8>& pins, int view_mode) {
-  const int entry = p.orientation + view_mode;
-  return entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
-}
-
 std::string G(double v) { return GeneralNumber(v); }
 
 }  // namespace
@@ -111,7 +106,7 @@ void VoltPainter::Draw_two_obj() {
     }
     if (s.view_mode == 0) {
       const PART_REC& p = s.part_table[size_t(i)];
-      const Offset a = PinOf(p, p.pin_a, 0), b = PinOf(p, p.pin_b, 0);
+      const Offset a = PinOffset(p, p.pin_a, 0), b = PinOffset(p, p.pin_b, 0);
       TerminalDot(p.x + a.dx, p.y + a.dy);
       TerminalDot(p.x + b.dx, p.y + b.dy);
     }

@@ -116,16 +116,16 @@ void VoltPainter::draw_graph_window(int w) {
     c.font.color = gfx::Color(uint32_t(g.label_colour));
     const gfx::Color brush = c.brush.color;
     c.brush.style = gfx::BrushStyle::Clear;
-    c.TextOut(o.x + 2, o.y, "0");
+    c.TextOut(text::SaturatingPlus(o.x, 2), o.y, "0");
     Sweep(o.x, g.x_step, 1, width, [&](double p, double k) {
       if (p > 0 && p < width) c.TextOut(T(p - 3), o.y, text::FloatToStr(k * g.x_unit));
     });
     Sweep(o.x, g.x_step, -1, width, [&](double p, double k) { c.TextOut(T(p - 3), o.y, text::FloatToStr(-k * g.x_unit)); });
     Sweep(o.y, g.y_step, -1, height, [&](double p, double k) {
-      if (p > 0 && p < height) c.TextOut(o.x + 3, T(p - 8), text::FloatToStr(k * g.y_unit));
+      if (p > 0 && p < height) c.TextOut(text::SaturatingPlus(o.x, 3), T(p - 8), text::FloatToStr(k * g.y_unit));
     });
     Sweep(o.y, g.y_step, 1, height, [&](double p, double k) {
-      if (p > 0 && p < height) c.TextOut(o.x + 3, T(p - 8), text::FloatToStr(-k * g.y_unit));
+      if (p > 0 && p < height) c.TextOut(text::SaturatingPlus(o.x, 3), T(p - 8), text::FloatToStr(-k * g.y_unit));
     });
     c.brush = {brush, gfx::BrushStyle::Solid};
   }

@@ -416,7 +416,7 @@ void SceneMouse::do_found_lian2() {
   VoltScene& s = S();
   MouseState& m = s.mouse;
   WIRE_REC& wire = s.wire_table[size_t(m.pending_wire)];
-  wire.own_id = ++s.last_node_id;
+  wire.own_id = NewNodeId(s);
   wire.wire_kind = kStraightWire;
   wire.point_count = 0;
   wire.colour = Rgb(150, 150, 250);

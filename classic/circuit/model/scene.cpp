@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/base/stamp.h"
 #include "platform/text/number.h"
@@ -204,6 +205,44 @@ void ClearDualMeters(std::array<DUAL_METER_REC, kDualMeters>& table, double low,
 }
 
 }  // namespace
+
+int32_t NewNodeId(VoltScene& s) {
+  if (s.last_node_id < INT32_MAX) return ++s.last_node_id;
+  // Free records carry ids too (a rheostat keeps its branch ids when it is
+  // cleared): taking them all is simpler than asking which still count.
+  std::vector<int32_t> ids;
+  for (const PART_REC& p : s.part_table) ids.insert(ids.end(), {p.node_a, p.node_b, p.own_id});
+  for (const RHEOSTAT_REC& r : s.rheostat_table) {
+    ids.insert(ids.end(), r.branch_ids.begin(), r.branch_ids.end());
+    ids.insert(ids.end(), r.inner_nodes.begin(), r.inner_nodes.end());
+    for (const Terminal& t : r.terminal) ids.push_back(t.id);
+  }
+  for (const WIRE_REC& w : s.wire_table) ids.insert(ids.end(), {w.end_a_id, w.end_b_id, w.own_id});
+  const WIRE_REC& held = s.scratch.reserved_wire;
+  ids.insert(ids.end(), {held.end_a_id, held.end_b_id, held.own_id});
+  for (const auto* table : {&s.dual_voltmeter_table, &s.dual_ammeter_table}) {
+    for (const DUAL_METER_REC& m : *table) {
+      ids.insert(ids.end(), {m.inner_id, m.branch_id, m.last_id});
+      for (const Terminal& t : m.terminal) ids.push_back(t.id);
+    }
+  }
+  for (const SPDT_REC& t : s.spdt_table) {
+    ids.insert(ids.end(), {t.branch1_id, t.branch2_node, t.last_id});
+    for (const Terminal& k : t.terminal) ids.push_back(k.id);
+  }
+  for (const RELAY_REC& r : s.relay_table) {
+    ids.insert(ids.end(), {r.branch_id, r.last_id});
+    for (const Terminal& t : r.terminal) ids.push_back(t.id);
+  }
+  std::sort(ids.begin(), ids.end());
+  // Far fewer ids than an int holds: some id above 0 is free.
+  int32_t id = 1;
+  for (const int32_t taken : ids) {
+    if (taken > id) break;
+    if (taken == id) ++id;
+  }
+  return id;
+}
 
 void clear_scene(VoltScene& scene) {
   scene.last_node_id = 0;

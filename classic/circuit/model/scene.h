@@ -637,6 +637,12 @@ inline bool IsSourceKind(int32_t kind) {
 // ---- operations on the tables -------------------------------------------------
 // Empties the scene (and the variable table) as before an experiment is read.
 void clear_scene(VoltScene& scene);
+// A new id (a wire drawn, a temporary wire of the solver): the one after
+// last_node_id, which then holds it. A text may store the last id an int
+// holds: from there the counter stays where it is and each new id is the
+// smallest above 0 that no record carries, so the counter never wraps onto
+// an id in use, nor is one id given to two things.
+int32_t NewNodeId(VoltScene& scene);
 // Derives pin entries 3..8 of every used component from entries 1 and 2.
 void rotate_pin_offsets(VoltScene& scene);
 // Closes the gap at the first free wire record: every later record moves down
@@ -663,6 +669,14 @@ bool TerminalPosition(const VoltScene& scene, int32_t id, WirePoint& at);
 // The first terminal (in search order) within 5 pixels of (x, y) both ways.
 bool TerminalNear(const VoltScene& scene, int x, int y, int32_t& id);
 
+// The entry of a component's pin table (pin_a or pin_b) that a view uses:
+// orientation plus view, counted from 1. An orientation a text stores past
+// the eight entries, up to the last an int holds, names none.
+inline Offset PinOffset(const PART_REC& p, const std::array<Offset, 8>& pins, int32_t view_mode) {
+  const int64_t entry = int64_t{p.orientation} + view_mode;
+  return entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
+}
+
 // ---- template definitions -------------------------------------------------------
 namespace detail {
 
@@ -677,8 +691,7 @@ bool VisitDeviceTerminals(const std::array<Record, N>& table, Visit& visit) {
 }
 
 inline WirePoint PinPosition(const VoltScene& scene, const PART_REC& p, const std::array<Offset, 8>& pins) {
-  const int entry = p.orientation + scene.view_mode;  // counted from 1
-  const Offset o = entry >= 1 && entry <= 8 ? pins[size_t(entry - 1)] : Offset{};
+  const Offset o = PinOffset(p, pins, scene.view_mode);
   return {p.x + o.dx, p.y + o.dy};
 }
 

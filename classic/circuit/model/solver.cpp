@@ -221,7 +221,7 @@ int tie_isolated_parts(VoltScene& s) {
     w.wire_kind = kTemporaryWire;
     w.end_a_id = s.branches[0].end_a_id;
     w.end_b_id = s.branches[size_t(b)].end_a_id;
-    w.own_id = ++s.last_node_id;
+    w.own_id = NewNodeId(s);
     net.IndexWires();
   }
   return 0;

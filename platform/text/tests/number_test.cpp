@@ -222,6 +222,24 @@ TEST_F(Number, SaturatingConversions) {
   EXPECT_EQ(text::SaturateToInt(int64_t{INT_MIN} - INT_MAX), INT_MIN);
   EXPECT_EQ(text::SaturateToInt(int64_t{INT_MAX}), INT_MAX);
   EXPECT_EQ(text::SaturateToInt(-12345), -12345);
+  // An offset of any int64_t, however far past the int range the sum lies.
+  const struct {
+    int v;
+    int64_t offset;
+    int sum;
+  } moves[] = {{INT_MAX, 1, INT_MAX},
+               {INT_MIN, -1, INT_MIN},
+               {INT_MAX, INT64_MAX, INT_MAX},
+               {-5, INT64_MAX, INT_MAX},
+               {INT_MIN, INT64_MIN, INT_MIN},
+               {5, INT64_MIN, INT_MIN},
+               {INT_MAX, INT64_MIN, INT_MIN},
+               {INT_MIN, INT64_MAX, INT_MAX},
+               {INT_MAX, -1, INT_MAX - 1},
+               {INT_MIN, int64_t{UINT32_MAX}, INT_MAX},
+               {-3, 5, 2}};
+  for (const auto& m : moves)
+    EXPECT_EQ(text::SaturatingPlus(m.v, m.offset), m.sum) << m.v << " + " << m.offset;
 }
 
 }  // namespace

@@ -236,6 +236,67 @@ TEST_F(Examples, RelayLightsTheBulbOnlyWhileItsCoilIsFed) {
   EXPECT_LT(std::fabs(bulb.current), 1e-12);
 }
 
+// A text may store the last id an int holds as any record's last id, from
+// which the counter of new ids would run past its end. The relay's two
+// circuits lie apart, so every solve ties them together with a wire of its
+// own that takes a new id: the circuit works as stored all the same, and no
+// new id is one a record carries.
+TEST_F(Examples, RelayWorksWithALastIdAtTheEndOfTheInts) {
+  struct LastId {
+    const char* what;
+    std::function<int32_t&(VoltScene&)> field;
+  };
+  std::vector<LastId> last_ids = {{"the relay's", [](VoltScene& s) -> int32_t& { return s.relay_table[0].last_id; }}};
+  for (size_t i = 0; i < 4; ++i)
+    last_ids.push_back({"a component's", [i](VoltScene& s) -> int32_t& { return s.part_table[i].own_id; }});
+  for (size_t i = 0; i < 6; ++i)
+    last_ids.push_back({"a wire's", [i](VoltScene& s) -> int32_t& { return s.wire_table[i].own_id; }});
+  for (const LastId& last : last_ids) {
+    SCOPED_TRACE(last.what);
+    auto built = MakeScene();
+    BuildRelay(*built);
+    update_terminal_geometry(*built);
+    last.field(*built) = INT32_MAX;
+    ExperimentWriter w;
+    w.Scene(*built, 6);
+    const std::string text = w.Bytes();
+    Rig at_end;
+    ASSERT_EQ(at_end.player.StartFromText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "end.txt"),
+              VoltPlayer::Start::kStarted);
+    VoltScene& s = at_end.S();
+    EXPECT_EQ(s.last_node_id, INT32_MAX);
+    const auto settle = [&] {
+      for (int k = 0; k < 4; ++k) at_end.player.doing();
+    };
+    const auto double_click = [&](int part) {
+      s.mouse.picked_kind = s.part_table[size_t(part)].kind;
+      s.mouse.picked_index = part;
+      DoubleClickPicked(at_end.player);
+      settle();
+    };
+    settle();
+    EXPECT_EQ(s.relay_table[0].pulled_in, 0);
+    double_click(1);
+    EXPECT_EQ(s.relay_table[0].pulled_in, 1);
+    EXPECT_NEAR(std::fabs(s.part_table[3].current), 0.5, 1e-9);
+    EXPECT_EQ(s.last_node_id, INT32_MAX);
+    // What a new id would be now is none of the ids the records carry.
+    const int32_t next = NewNodeId(s);
+    EXPECT_GT(next, 0);
+    const auto carried = [&](int32_t id) {
+      bool found = false;
+      VisitTerminals(s, [&](int32_t t, WirePoint) { return found = t == id; });
+      for (const WIRE_REC& wire : s.wire_table) found = found || wire.own_id == id;
+      for (const PART_REC& p : s.part_table) found = found || p.own_id == id;
+      return found || s.relay_table[0].branch_id == id || s.relay_table[0].last_id == id;
+    };
+    EXPECT_FALSE(carried(next)) << next;
+    double_click(1);
+    EXPECT_EQ(s.relay_table[0].pulled_in, 0);
+    EXPECT_LT(std::fabs(s.part_table[3].current), 1e-12);
+  }
+}
+
 TEST_F(Examples, RodDrivesTheCurrentItsMotionInduces) {
   Open("rod_in_field");
   Settle();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "classic/circuit/draw/tests/rig.h"
+#include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/pictures/bitmap_picture.h"
 
 namespace volt::testing {
@@ -97,6 +98,35 @@ TEST_F(Mouse, AWireDrawnFromTerminalToTerminalClosesTheCircuit) {
   // The new wire is drawn: its middle is no longer background.
   const WirePoint mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
   EXPECT_NE(rig.surface.Pixel(mid.x, mid.y), gfx::clWhite);
+}
+
+// A text may store the last id an int holds as a record's last id, where
+// the counter of new ids ends: a wire drawn then takes the smallest id above
+// 0 that nothing carries, and closes the circuit as any wire does.
+TEST_F(Mouse, AWireDrawnAfterTheLastIdAnIntHoldsTakesAFreeOne) {
+  const OpenLoop built = BuildOpenLoop(b);
+  s.wire_table[1].own_id = INT32_MAX;
+  ExperimentWriter w;
+  w.Scene(s, 6);
+  const std::string text = w.Bytes();
+  ASSERT_EQ(rig.player.StartFromText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "end.txt"),
+            VoltPlayer::Start::kStarted);
+  ASSERT_EQ(s.last_node_id, INT32_MAX);
+  // The records were read back into the places they were built in.
+  const OpenLoop& loop = built;
+  Click(At(loop.r2->node_a));
+  Click(At(loop.source->node_a));
+  ASSERT_EQ(UsedCount(s.wire_table), 3);
+  // Ids 1 to 10 are the parts' and the first wire's.
+  EXPECT_EQ(s.wire_table[2].own_id, 11);
+  EXPECT_EQ(s.last_node_id, INT32_MAX);
+  Tick();
+  EXPECT_NEAR(std::fabs(loop.r1->current), 0.5, 1e-9);
+  // And the next wire the one after it.
+  Click(At(loop.r1->node_a));
+  Click(At(loop.r2->node_b));
+  ASSERT_EQ(UsedCount(s.wire_table), 4);
+  EXPECT_EQ(s.wire_table[3].own_id, 12);
 }
 
 TEST_F(Mouse, ARightPressCancelsTheWireAndItsSlotStaysFree) {
