@@ -271,7 +271,8 @@ struct HttpDownload::Impl {
 
   // Asks for `address`, the first time or after a redirect: every reply is
   // read through the same blocks, counted, capped, shared and paced alike.
-  // False when libcurl will not set the request up (kRequestNotMade).
+  // False when the request cannot be set up (kRequestNotMade): its address
+  // is past kLongestAddress, or libcurl will not take it.
   bool Ask(const QUrl& address);
   // The running reply's head ended: follows it, fails on it, or tells
   // on_connect and reads its body. False when the download ended or
