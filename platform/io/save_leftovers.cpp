@@ -17,7 +17,7 @@ int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::st
     const std::optional<std::string_view> saved = text::detail::SavedNameOfTemporary(entry->d_name);
     if (!saved) continue;
     const bool ours = std::any_of(extensions.begin(), extensions.end(), [&](std::string_view e) {
-      return text::EndsWithAnyCase(*saved, text::LowerAscii(e));
+      return text::EndsWithAnyCase(*saved, e);
     });
     if (ours && text::detail::RemoveAbandonedTemporary(dirfd(d), entry->d_name)) ++removed;
   }

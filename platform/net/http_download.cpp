@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -30,6 +31,14 @@ constexpr long kReadBlockBytes = 16 * 1024;
 bool Askable(const QUrl& address) {
   const QString scheme = address.scheme().toLower();
   return address.isValid() && (scheme == "http" || scheme == "https") && !address.host().isEmpty();
+}
+
+// Whether a redirect from `from` to `to` is followed: to an http(s)
+// address no less safe.
+std::optional<DownloadFailure::Kind> RedirectRefusal(const QUrl& from, const QUrl& to) {
+  if (!Askable(to)) return DownloadFailure::kRedirectNotHttp;
+  if (from.scheme().toLower() == "https" && to.scheme().toLower() != "https") return DownloadFailure::kRedirectToHttp;
+  return std::nullopt;
 }
 
 bool IsRedirect(int status) {
@@ -59,6 +68,35 @@ int64_t LengthOf(std::string_view value) {
   return length;
 }
 
+// libcurl reads an option's value as the type its number's range names (a
+// long, a pointer, a function, a curl_off_t), through varargs, where nothing
+// converts what is given: an int or an enum given for a long is read as a
+// long all the same. Each value set here is held to its option's type.
+template <long option, class T>
+constexpr bool OfOptionsType() {
+  if constexpr (option < CURLOPTTYPE_OBJECTPOINT) {
+    return std::is_same_v<T, long>;
+  } else if constexpr (option < CURLOPTTYPE_FUNCTIONPOINT) {
+    return std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>;
+  } else if constexpr (option < CURLOPTTYPE_OFF_T) {
+    return std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>;
+  } else {
+    return std::is_same_v<T, curl_off_t>;
+  }
+}
+
+template <CURLoption option, class T>
+bool Set(CURL* easy, T value) {
+  static_assert(OfOptionsType<option, T>(), "not the type libcurl reads this option as");
+  return curl_easy_setopt(easy, option, value) == CURLE_OK;
+}
+
+template <CURLMoption option, class T>
+bool Set(CURLM* multi, T value) {
+  static_assert(OfOptionsType<option, T>(), "not the type libcurl reads this option as");
+  return curl_multi_setopt(multi, option, value) == CURLM_OK;
+}
+
 template <class F, class... A>
 void Fire(const F& handler, A&&... args) {
   if (handler) ui::Application::Guarded([&] { handler(std::forward<A>(args)...); });
@@ -80,13 +118,11 @@ struct HttpDownload::Impl {
   curl_slist* asked_head = nullptr;
   std::string error_words;  // libcurl's error buffer, kept for a debugger
   QUrl asked;               // the address the running request asks
-  // The sockets libcurl watches, read and write apart; one it let go of is
-  // kept disabled until no emission of it can be running.
+  // The sockets libcurl watches, read and write apart.
   struct Watch {
     std::unique_ptr<QSocketNotifier> read, write;
   };
   std::map<curl_socket_t, Watch> watched;
-  std::vector<std::unique_ptr<QSocketNotifier>> retired;
   QTimer curl_due;  // libcurl's own next step
   QTimer silence;   // restarted by everything the server sends
   QTimer whole;     // the whole download
@@ -108,7 +144,8 @@ struct HttpDownload::Impl {
     int64_t length = -1;  // announced, as sent
     bool ended = false;   // the blank line after a final (not 1xx) status came
   } head;
-  uint64_t head_bytes = 0;  // of the running reply's head, and of its trailer
+  uint64_t head_bytes = 0;     // of the running reply's head, interim heads included
+  uint64_t trailer_bytes = 0;  // of the fields after its chunked body
   bool head_taken = false;  // the ended head was acted on
   bool accepted = false;    // the reply is the download's: its body is read
   bool connected = false;   // on_connect was told since Get
@@ -138,8 +175,22 @@ struct HttpDownload::Impl {
 
   ~Impl() {
     LetGoOfRequest();
+    for (auto& [socket, w] : watched) {
+      if (w.read) Retire(std::move(w.read));
+      if (w.write) Retire(std::move(w.write));
+    }
     if (multi) curl_multi_cleanup(multi);
     if (cookies) curl_share_cleanup(cookies);
+  }
+
+  // A notifier libcurl let go of, or of a download gone. Its own signal may
+  // be the one running (a redirect is followed, a download ended or
+  // destroyed by its handler, from inside it): it is disabled and cut off
+  // now, and deleted once control is back in the loop that delivered it.
+  static void Retire(std::unique_ptr<QSocketNotifier> notifier) {
+    notifier->setEnabled(false);
+    QObject::disconnect(notifier.get(), nullptr, nullptr, nullptr);
+    notifier.release()->deleteLater();
   }
 
   enum class Taken { kAll, kTooLarge, kNoMemory, kShareFull, kBadEncoding, kSentTooMuch };
@@ -220,7 +271,8 @@ struct HttpDownload::Impl {
 
   // Asks for `address`, the first time or after a redirect: every reply is
   // read through the same blocks, counted, capped, shared and paced alike.
-  // False when the request cannot be made.
+  // False when the request cannot be set up (kRequestNotMade): its address
+  // is past kLongestAddress, or libcurl will not take it.
   bool Ask(const QUrl& address);
   // The running reply's head ended: follows it, fails on it, or tells
   // on_connect and reads its body. False when the download ended or
@@ -267,10 +319,13 @@ size_t HttpDownload::Impl::OnHeadLine(char* data, size_t size, size_t count, voi
   const size_t n = size * count;
   if (impl.let_go_pending) return CURL_WRITEFUNC_ERROR;
   impl.heard_bytes += n;
-  impl.head_bytes += n;
   // A head, or the fields after a chunked body, that goes on without end
-  // is refused as it passes the bound: nothing more of it is read.
-  if (impl.head_bytes > static_cast<uint64_t>(kMostHeadBytes)) {
+  // is refused as it passes the bound: nothing more of it is read. Each has
+  // a bound of its own: the fields after the body are the reply's second
+  // head, not more of its first.
+  uint64_t& counted = impl.head.ended ? impl.trailer_bytes : impl.head_bytes;
+  counted += n;
+  if (counted > static_cast<uint64_t>(kMostHeadBytes)) {
     impl.refused = DownloadFailure::kHeadTooLarge;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -358,9 +413,7 @@ void HttpDownload::Impl::WatchSocket(curl_socket_t socket, int what) {
       QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
                        [this, socket, events] { Run(socket, events); });
     } else if (!wanted && notifier) {
-      // Its emission may be the one running: disabled now, deleted later.
-      notifier->setEnabled(false);
-      retired.push_back(std::move(notifier));
+      Retire(std::move(notifier));
     }
   };
   want(w.read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, CURL_CSELECT_IN);
@@ -369,9 +422,8 @@ void HttpDownload::Impl::WatchSocket(curl_socket_t socket, int what) {
 }
 
 bool HttpDownload::Impl::Ask(const QUrl& address) {
-  retired.clear();
   head = Head{};
-  head_bytes = 0;
+  head_bytes = trailer_bytes = 0;
   head_taken = false;
   accepted = false;
   refused.reset();
@@ -381,52 +433,55 @@ bool HttpDownload::Impl::Ask(const QUrl& address) {
     StartCurl();
     multi = curl_multi_init();
     if (multi == nullptr) return false;
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::OnSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::OnTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    if (!Set<CURLMOPT_SOCKETFUNCTION>(multi, &Impl::OnSocket) || !Set<CURLMOPT_SOCKETDATA>(multi, this) ||
+        !Set<CURLMOPT_TIMERFUNCTION>(multi, &Impl::OnTimer) || !Set<CURLMOPT_TIMERDATA>(multi, this)) {
+      curl_multi_cleanup(multi);
+      multi = nullptr;
+      return false;
+    }
   }
   if (cookies == nullptr) {
     cookies = curl_share_init();
     if (cookies == nullptr) return false;
     curl_share_setopt(cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   }
+  const std::string url = address.toString(QUrl::FullyEncoded).toStdString();
+  if (url.size() > kLongestAddress) return false;
   easy = curl_easy_init();
   if (easy == nullptr) return false;
-  const std::string url = address.toString(QUrl::FullyEncoded).toStdString();
   // Asked for by name, a compressed reply comes as it was sent and is
   // inflated by Take within the cap, on what it sends as on what it
   // inflates to.
   asked_head = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
   error_words.assign(CURL_ERROR_SIZE, '\0');
   const bool set =
-      curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      Set<CURLOPT_URL>(easy, url.c_str()) &&
+      Set<CURLOPT_PROTOCOLS_STR>(easy, "http,https") &&
+      Set<CURLOPT_REDIR_PROTOCOLS_STR>(easy, "http,https") &&
       // Followed here, hop by hop, so that each reply a redirect leads to
       // is read as the first, and loops, too many hops and https to http
       // are named.
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 0L) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, asked_head) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlockBytes) == CURLE_OK &&
+      Set<CURLOPT_FOLLOWLOCATION>(easy, 0L) &&
+      Set<CURLOPT_MAXREDIRS>(easy, 0L) &&
+      Set<CURLOPT_HTTP_VERSION>(easy, long{CURL_HTTP_VERSION_1_1}) &&
+      Set<CURLOPT_HTTPHEADER>(easy, asked_head) &&
+      Set<CURLOPT_HTTP_CONTENT_DECODING>(easy, 0L) &&
+      Set<CURLOPT_BUFFERSIZE>(easy, kReadBlockBytes) &&
       // A failed download closes its connection, and a finished one leaves
       // none open for a server to send on.
-      curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      Set<CURLOPT_FORBID_REUSE>(easy, 1L) &&
+      Set<CURLOPT_NOSIGNAL>(easy, 1L) &&
       // As the desktop's browsers go straight to a classroom server; a
       // proxy named in the environment is not asked.
-      curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0") == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_SHARE, cookies) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_words.data()) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeadLine) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK && asked_head != nullptr;
+      Set<CURLOPT_PROXY>(easy, "") &&
+      Set<CURLOPT_USERAGENT>(easy, "Mozilla/5.0") &&
+      Set<CURLOPT_SHARE>(easy, cookies) &&
+      Set<CURLOPT_COOKIEFILE>(easy, "") &&
+      Set<CURLOPT_ERRORBUFFER>(easy, error_words.data()) &&
+      Set<CURLOPT_HEADERFUNCTION>(easy, &Impl::OnHeadLine) &&
+      Set<CURLOPT_HEADERDATA>(easy, this) &&
+      Set<CURLOPT_WRITEFUNCTION>(easy, &Impl::OnBody) &&
+      Set<CURLOPT_WRITEDATA>(easy, this) && asked_head != nullptr;
   if (!set || curl_multi_add_handle(multi, easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
     easy = nullptr;
@@ -543,18 +598,20 @@ void HttpDownload::Impl::Follow() {
   const QUrl at = asked;
   const QUrl to =
       at.resolved(QUrl(QString::fromUtf8(head.location.c_str()), QUrl::TolerantMode)).adjusted(QUrl::RemoveFragment);
-  DownloadFailure::Kind failure = DownloadFailure::kConnection;
+  std::optional<DownloadFailure::Kind> failure;
   if (++redirects > kMostRedirects) {
     failure = DownloadFailure::kTooManyRedirects;
-  } else if (!Askable(to) || (at.scheme().toLower() == "https" && to.scheme().toLower() != "https")) {
-    failure = DownloadFailure::kBadRedirect;
   } else {
+    failure = RedirectRefusal(at, to);
+  }
+  if (!failure) {
     // The redirect's own body is none of the download's: left unread.
     LetGoOfRequest();
     if (Ask(to)) return;
+    failure = DownloadFailure::kRequestNotMade;
   }
   Drop();
-  d.Fail(failure);
+  d.Fail(*failure);
 }
 
 void HttpDownload::Impl::Finish(CURLcode result) {
@@ -565,7 +622,10 @@ void HttpDownload::Impl::Finish(CURLcode result) {
   // connection says; so was a reply short of the length it announced.
   const bool cut = (accepted && head.length >= 0 && static_cast<uint64_t>(head.length) != wire_bytes) ||
                    (inflater && !inflater->Ended()) || result == CURLE_PARTIAL_FILE;
-  const bool head_unended = !accepted && head_bytes > 0;
+  // What the server sent, not the address or the connection, failed a
+  // request that went out before any reply was taken.
+  long asked_bytes = 0;
+  const bool went_out = curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &asked_bytes) == CURLE_OK && asked_bytes > 0;
   const bool took = accepted;
   LetGoOfRequest();
   inflater.reset();
@@ -574,18 +634,26 @@ void HttpDownload::Impl::Finish(CURLcode result) {
   std::optional<DownloadFailure::Kind> failed;
   if (!took) {
     switch (result) {
+      case CURLE_UNSUPPORTED_PROTOCOL:
+        // Said of a reply whose first line is no HTTP status line (libcurl
+        // takes no HTTP/0.9), once the request went out.
+        failed = went_out ? DownloadFailure::kNotHttp : DownloadFailure::kInvalidHost;
+        break;
       case CURLE_COULDNT_RESOLVE_HOST:
       case CURLE_URL_MALFORMAT:
-      case CURLE_UNSUPPORTED_PROTOCOL:
         failed = DownloadFailure::kInvalidHost;
         break;
       case CURLE_COULDNT_CONNECT:
         failed = DownloadFailure::kRefused;
         break;
+#if LIBCURL_VERSION_NUM >= 0x080600
+      case CURLE_TOO_LARGE:
+#endif
       case CURLE_OUT_OF_MEMORY:
-        // libcurl holds a head's line to its own bound, and refuses a line
-        // past it as memory it will not give.
-        failed = head_unended ? DownloadFailure::kHeadTooLarge : DownloadFailure::kNoMemory;
+        // libcurl holds a head's line, the status line too, to its own
+        // bound, and refuses a line past it as memory it will not give (or,
+        // from 8.6 on, as too large): a line no callback was handed.
+        failed = went_out ? DownloadFailure::kHeadTooLarge : DownloadFailure::kNoMemory;
         break;
       default:
         failed = DownloadFailure::kConnection;
@@ -696,11 +764,16 @@ void HttpDownload::Get(const std::string& url) {
   }
   if (!impl_->Ask(address)) {
     impl_->Drop();
-    later(DownloadFailure::kNoMemory);
+    later(DownloadFailure::kRequestNotMade);
     return;
   }
   impl_->silence.start(timeout_ms_);
   impl_->whole.start(total_timeout_ms_);
+}
+
+std::optional<DownloadFailure::Kind> RedirectRefused(const std::string& from, const std::string& to) {
+  const QUrl at(QString::fromUtf8(from.c_str()), QUrl::TolerantMode);
+  return RedirectRefusal(at, at.resolved(QUrl(QString::fromUtf8(to.c_str()), QUrl::TolerantMode)));
 }
 
 bool IsHttpUrl(const std::string& text) {

@@ -15,11 +15,13 @@
 // it inflates to: three megabytes that inflate to gigabytes are refused as
 // too large once they pass it. What it sends is held to the cap too: a reply
 // can inflate to nothing for as long as it is sent. A reply's head (and the
-// fields that may follow a chunked body) is held to kMostHeadBytes, the
-// bytes of a chunk as they come to the cap whatever size it announced.
+// fields that may follow a chunked body, each on its own) is held to
+// kMostHeadBytes, the bytes of a chunk as they come to the cap whatever
+// size it announced.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,8 +48,11 @@ struct DownloadFailure {
     kShareFull,    // more than the room it shares with others leaves it
     kTooSlow,      // less than the lowest rate over a window of it
     kTooManyRedirects,  // redirects past the most followed, a loop among them too
-    kBadRedirect,       // a redirect to an address that is no http(s) one, or from https to http
-    kHeadTooLarge,      // a reply head (or the fields after a chunked body) past kMostHeadBytes
+    kRedirectNotHttp,   // a redirect to an address that is no http(s) one (file:, ftp:, data:, javascript:)
+    kRedirectToHttp,    // a redirect from an https address to a plain http one
+    kHeadTooLarge,      // a reply head (or the fields after a chunked body) past kMostHeadBytes, or that never ends
+    kNotHttp,           // the server's reply has no HTTP status line
+    kRequestNotMade,    // the request could not be set up: its address past kLongestAddress, or libcurl refused it
   };
   Kind kind = kConnection;
   int status = 0;      // the reply's status (0 before one arrived)
@@ -71,9 +76,15 @@ class HttpDownload : private DownloadShare::Holder {
   // Redirects followed, as browsers and download tools follow a few: a
   // site moved, a link shortener, a mirror.
   static constexpr int kMostRedirects = 5;
-  // What a reply's head may hold, status line and fields: a server's head
-  // is a few kilobytes, and one that goes on past this will not end.
+  // What a reply's head may hold, status line and fields, and, apart, what
+  // the fields after a chunked body may: a server's head is a few kilobytes,
+  // and one that goes on past this will not end.
   static constexpr int64_t kMostHeadBytes = 100 * 1024;
+  // The longest address asked, as sent (escaped): libcurl builds a request
+  // head of a megabyte at most, and one past it fails as memory it will not
+  // give. An address longer than this is no request made (kRequestNotMade),
+  // whether given or where a redirect leads.
+  static constexpr size_t kLongestAddress = 1000 * 1000;
 
   HttpDownload();
   ~HttpDownload();
@@ -170,6 +181,11 @@ class HttpDownload : private DownloadShare::Holder {
   std::string status_text_;
   std::string final_url_;
 };
+
+// Why a redirect from `from` to `to` (an address, as resolved against
+// `from`) is not followed: it leads to no http(s) address, or from https to
+// http. None when it is followed.
+std::optional<DownloadFailure::Kind> RedirectRefused(const std::string& from, const std::string& to);
 
 // Whether the text starts with "http://" or "https://" (any letter case).
 bool IsHttpUrl(const std::string& text);

@@ -14,16 +14,12 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
-bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix) {
-  return text.size() >= lower_suffix.size() &&
-         StartsWithAnyCase(text.substr(text.size() - lower_suffix.size()), lower_suffix);
+bool EndsWithAnyCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && SameAnyCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-bool StartsWithAnyCase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (size_t i = 0; i < lower_prefix.size(); ++i)
-    if (Lower(text[i]) != lower_prefix[i]) return false;
-  return true;
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameAnyCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool SameAnyCase(std::string_view a, std::string_view b) {

@@ -10,13 +10,13 @@ namespace text {
 // The text with its ASCII letters in lower case.
 std::string LowerAscii(std::string_view text);
 
-// Whether the text ends with `lower_suffix` (written in lower case) in any
-// letter case: "a.Bmp" ends with ".bmp".
-bool EndsWithAnyCase(std::string_view text, std::string_view lower_suffix);
+// Whether the text ends with `suffix`, the ASCII letter case of either
+// ignored: "a.Bmp" ends with ".bmp" and with ".BMP".
+bool EndsWithAnyCase(std::string_view text, std::string_view suffix);
 
-// Whether the text begins with `lower_prefix` (written in lower case) in any
-// letter case: "HTTP://a" begins with "http://".
-bool StartsWithAnyCase(std::string_view text, std::string_view lower_prefix);
+// Whether the text begins with `prefix`, the ASCII letter case of either
+// ignored: "HTTP://a" begins with "http://" and "Http://a" with "HTTP://".
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix);
 
 // Whether the two are the same but for ASCII letter case.
 bool SameAnyCase(std::string_view a, std::string_view b);

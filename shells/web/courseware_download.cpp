@@ -72,10 +72,16 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
              std::to_string(client.LowestBytes()) + " 字节，下载停住了";
     case net::DownloadFailure::kTooManyRedirects:
       return "服务器的重定向超过 " + std::to_string(net::HttpDownload::kMostRedirects) + " 次，还没有到头";
-    case net::DownloadFailure::kBadRedirect:
-      return "服务器重定向到的不是 http 地址，或从 https 转到了 http";
+    case net::DownloadFailure::kRedirectNotHttp:
+      return "服务器重定向到的不是 http 地址";
+    case net::DownloadFailure::kRedirectToHttp:
+      return "服务器从 https 地址重定向到了不加密的 http 地址";
     case net::DownloadFailure::kHeadTooLarge:
       return "服务器送来的回答头超过 " + std::to_string(net::HttpDownload::kMostHeadBytes) + " 字节，还没有完";
+    case net::DownloadFailure::kNotHttp:
+      return "服务器的回答不是 HTTP 回答";
+    case net::DownloadFailure::kRequestNotMade:
+      return "无法建立这个地址的下载请求";
     case net::DownloadFailure::kConnection:
       break;
   }

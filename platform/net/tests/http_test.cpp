@@ -13,9 +13,15 @@
 #include <functional>
 #include <sstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include "platform/net/http_download.h"
 #include "platform/net/loopback_http_server.h"
@@ -119,6 +125,71 @@ TEST(HttpDownload, ReportsEachFailureOnce) {
     EXPECT_EQ(Download(d, bad).failure, net::DownloadFailure::kInvalidHost) << bad;
   EXPECT_TRUE(net::IsHttpUrl("HTTP://a/b"));
   EXPECT_FALSE(net::IsHttpUrl(" http://a/b"));
+}
+
+// A server that answers with no HTTP status line (a page alone, another
+// protocol's, a status no HTTP has) is said to answer no HTTP, not taken
+// for an address that is none; one that closes without a word has cut the
+// connection.
+TEST(HttpDownload, AReplyWithNoStatusLineIsSaidToBeNoHttp) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  const struct {
+    const char* path;
+    std::string reply;
+    net::DownloadFailure::Kind failure;
+  } cases[] = {
+      {"/page", "<html>lab</html>\r\n\r\n", net::DownloadFailure::kNotHttp},
+      {"/blank", "\r\n\r\n<html>lab</html>", net::DownloadFailure::kNotHttp},
+      {"/icy", "ICY 200 OK\r\n\r\nlab", net::DownloadFailure::kNotHttp},
+      {"/version", "HTTP/1.1 abc\r\nContent-Length: 3\r\n\r\nlab", net::DownloadFailure::kNotHttp},
+      {"/status", "HTTP/1.1 2000 OK\r\nContent-Length: 3\r\n\r\nlab", net::DownloadFailure::kNotHttp},
+      {"/nothing", "", net::DownloadFailure::kConnection},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.SetRawReply(c.path, c.reply);
+    net::HttpDownload d;
+    const Outcome out = Download(d, server.Url(c.path + 1));
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.events, 1);
+  }
+}
+
+// A request that cannot be set up, asked directly or where a redirect
+// leads, fails in one way, said alike: an address past the longest asked,
+// the first time or once a redirect's query is put to it.
+TEST(HttpDownload, ARequestThatCannotBeSetUpSaysSoWhereverItIsAsked) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  const size_t longest = net::HttpDownload::kLongestAddress;
+  const std::string near = std::string(longest - server.Url("").size() - 10, 'a');
+  server.SetRedirect("/" + near, 302, "?" + std::string(20, 'q'));
+  const struct {
+    const char* what;
+    std::string url;
+    size_t requests;  // that went out
+  } cases[] = {
+      {"given", server.Url(std::string(longest, 'a')), 0},
+      {"a redirect's query put to a long one", server.Url(near), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t asked_before = server.Requests().size();
+    net::HttpDownload d;
+    const Outcome out = Download(d, c.url);
+    EXPECT_EQ(out.failure, net::DownloadFailure::kRequestNotMade);
+    EXPECT_EQ(out.events, 1);
+    EXPECT_FALSE(d.Running());
+    EXPECT_EQ(server.Requests().size() - asked_before, c.requests);
+  }
+  // At the longest, a request goes out.
+  const std::string longest_url = server.Url(std::string(longest - server.Url("").size(), 'b'));
+  ASSERT_EQ(longest_url.size(), longest);
+  net::HttpDownload d;
+  EXPECT_EQ(Download(d, longest_url).failure, net::DownloadFailure::kHttpStatus);
 }
 
 // TCP connections in the established state that have `port` at one end, as
@@ -236,7 +307,7 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
 // Whatever refuses a reply, nothing more of it is read: its connection is
 // closed at once, and the server, sending as fast as it may without end,
 // finds nobody taking what it sends. A head that never ends (directly, behind
-// a redirect, or as one line) is refused as it passes the most a head holds,
+// a redirect, as one field's line, or as a status line) is refused as it passes the most a head holds,
 // in words of its own, as are interim heads (100 Continue) without end; one
 // chunk announced larger than anything is held to the cap as it comes,
 // directly or behind a redirect; the fields after a chunked body are held as
@@ -253,6 +324,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
   server.SetRawEndlessReply("/head302", "HTTP/1.1 302 Found\r\nLocation: /page.htm\r\n", field, block, blocks, 60000);
   server.SetRedirect("/to-head", 302, "/head");
   server.SetRawEndlessReply("/line", "HTTP/1.1 200 OK\r\nX-Long: ", "l", block, blocks, 60000);
+  server.SetRawEndlessReply("/status", "HTTP/1.1 200 OK", "s", block, blocks, 60000);
   server.SetRawEndlessReply("/chunk", chunked + "7fffffffffffffff\r\n", "x", block, blocks, 60000);
   server.SetRedirect("/to-chunk", 302, "/chunk");
   server.SetRawEndlessReply("/trailer", chunked + "5\r\nhello\r\n0\r\n", field, block, blocks, 60000);
@@ -268,6 +340,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
       {"head302", "/head302", net::DownloadFailure::kHeadTooLarge},
       {"to-head", "/head", net::DownloadFailure::kHeadTooLarge},
       {"line", "/line", net::DownloadFailure::kHeadTooLarge},
+      {"status", "/status", net::DownloadFailure::kHeadTooLarge},
       {"chunk", "/chunk", net::DownloadFailure::kTooLarge},
       {"to-chunk", "/chunk", net::DownloadFailure::kTooLarge},
       {"trailer", "/trailer", net::DownloadFailure::kHeadTooLarge},
@@ -292,6 +365,59 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
     ui::LocalLoop().Run(300);
     EXPECT_EQ(server.SentWithoutEnd(c.endless), sent);
     EXPECT_LT(sent, uint64_t(64) << 20);
+  }
+}
+
+// A reply's head, and the fields after its chunked body, are each held to
+// kMostHeadBytes on their own: a large head and a large trailer, each within
+// the bound, bring their body, and either past it by a byte is refused.
+TEST(HttpDownload, AHeadAndItsTrailerEachHaveTheirOwnBound) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  const int64_t most = net::HttpDownload::kMostHeadBytes;
+  // Fields of `bytes` together, their line ends included, padding one
+  // field's value to the byte.
+  const auto fields = [](int64_t bytes) {
+    std::string lines;
+    for (int i = 0; bytes - int64_t(lines.size()) > 2000; ++i)
+      lines += "X-Pad-" + std::to_string(i % 10) + ": " + std::string(988, 'p') + "\r\n";
+    const int64_t left = bytes - int64_t(lines.size());
+    return lines + "X-End: " + std::string(size_t(left - 9), 'e') + "\r\n";
+  };
+  const std::string status = "HTTP/1.1 200 OK\r\n", chunking = "Transfer-Encoding: chunked\r\nConnection: close\r\n";
+  // A head of `head` bytes, status line and the blank line that ends it
+  // included, then "hello", then a trailer of fields of `trailer` bytes (the
+  // blank line that ends them is not the server's to fill: libcurl does not
+  // hand it over).
+  const auto reply = [&](int64_t head, int64_t trailer) {
+    const int64_t own = int64_t(status.size() + chunking.size()) + 2;
+    return status + chunking + fields(head - own) + "\r\n5\r\nhello\r\n0\r\n" + fields(trailer) + "\r\n";
+  };
+  const struct {
+    const char* what;
+    int64_t head, trailer;
+    bool taken;
+  } cases[] = {
+      {"a 60 KiB head and a 50 KiB trailer", 60 * 1024, 50 * 1024, true},
+      {"a head at the bound", most, 2000, true},
+      {"a trailer at the bound", 2000, most, true},
+      {"both at the bound", most, most, true},
+      {"a head a byte past it", most + 1, 2000, false},
+      {"a trailer a byte past it", 2000, most + 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "/" + std::to_string(c.head) + "-" + std::to_string(c.trailer);
+    server.SetRawReply(path, reply(c.head, c.trailer));
+    net::HttpDownload d;
+    const Outcome out = Download(d, server.Url(path.substr(1)));
+    if (c.taken) {
+      ASSERT_TRUE(out.body) << int(*out.failure);
+      EXPECT_EQ(std::string(out.body->begin(), out.body->end()), "hello");
+    } else {
+      EXPECT_EQ(out.failure, net::DownloadFailure::kHeadTooLarge);
+    }
   }
 }
 
@@ -437,7 +563,8 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
 // status, a Location in each form relative to the address it answers, a
 // chain of the most followed, and from http to https. Redirects that do not
 // end, past that or round a loop, say so; one to an address that is no http
-// one is not followed; a redirect naming no Location is a status.
+// one (a file, an ftp site, data or a script) is not followed, and says so;
+// a redirect naming no Location is a status.
 TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
   Served s;
   std::filesystem::create_directories(s.folder / "a" / "b");
@@ -458,6 +585,9 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
   server.SetRedirect("/loop2", 307, "loop1");
   server.SetRedirect("/self", 301, "self");
   server.SetRedirect("/ftp", 302, "ftp://127.0.0.1/page.htm");
+  server.SetRedirect("/file", 301, "file:///etc/passwd");
+  server.SetRedirect("/data", 302, "data:text/html,<html>page</html>");
+  server.SetRedirect("/script", 307, "javascript:alert(1)");
   server.SetRedirect("/https", 302, "https://127.0.0.1:1/page.htm");
   server.SetRawReply("/nowhere", "HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n");
   const std::string page = "<html>page</html>";
@@ -480,7 +610,10 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
       {"c2", net::DownloadFailure::kTooManyRedirects},  // six
       {"loop1", net::DownloadFailure::kTooManyRedirects},
       {"self", net::DownloadFailure::kTooManyRedirects},
-      {"ftp", net::DownloadFailure::kBadRedirect},
+      {"ftp", net::DownloadFailure::kRedirectNotHttp},
+      {"file", net::DownloadFailure::kRedirectNotHttp},
+      {"data", net::DownloadFailure::kRedirectNotHttp},
+      {"script", net::DownloadFailure::kRedirectNotHttp},
       // Followed, to where nobody listens.
       {"https", net::DownloadFailure::kRefused},
       {"nowhere", net::DownloadFailure::kHttpStatus},
@@ -503,6 +636,99 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
       EXPECT_EQ(d.Status() / 100, 3);
     }
   }
+}
+
+// Delivers the activation of every socket notifier of no parent (a
+// download's: a Qt socket's have their socket engine, which deletes them as
+// it likes) itself, from the application's event filter, and counts the
+// notifiers deleted before their delivery ended: deleted from inside their
+// own signal, under the code that emits it.
+class NotifierDeliveries : public QObject {
+ public:
+  NotifierDeliveries() { QCoreApplication::instance()->installEventFilter(this); }
+  ~NotifierDeliveries() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int delivered = 0, deleted_inside = 0;
+
+  bool eventFilter(QObject* to, QEvent* event) override {
+    if (event->type() != QEvent::SockAct || resending_.count(event) || !qobject_cast<QSocketNotifier*>(to) ||
+        to->parent() != nullptr)
+      return false;
+    const QPointer<QObject> alive(to);
+    resending_.insert(event);
+    QCoreApplication::sendEvent(to, event);
+    resending_.erase(event);
+    ++delivered;
+    if (!alive) ++deleted_inside;
+    return true;
+  }
+
+ private:
+  std::set<QEvent*> resending_;
+};
+
+// The socket a download reads is let go of from inside its own signal: as
+// a redirect is followed, and as a download ends or its handler destroys
+// it. Its notifier is deleted only once that signal has returned.
+TEST(HttpDownload, ANotifierIsNeverDeletedFromInsideItsOwnSignal) {
+  Served s;
+  net::LoopbackHttpServer server(s.folder.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetRedirect("/one", 302, "/two");
+  server.SetRedirect("/two", 301, "/page.htm");
+  server.SetRedirect("/ftp", 302, "ftp://127.0.0.1/page.htm");
+  for (const char* given : {"one", "page.htm", "ftp", "nothing.nxp"}) {
+    for (const bool destroyed_by_its_handler : {false, true}) {
+      SCOPED_TRACE(std::string(given) + (destroyed_by_its_handler ? ", destroyed by its handler" : ""));
+      NotifierDeliveries deliveries;
+      auto d = std::make_unique<net::HttpDownload>();
+      int events = 0;
+      ui::LocalLoop loop;
+      const auto ended = [&] {
+        ++events;
+        if (destroyed_by_its_handler) d.reset();
+        loop.Quit();
+      };
+      d->on_success = [&](const net::Body&) { ended(); };
+      d->on_failure = [&](const net::DownloadFailure&) { ended(); };
+      d->Get(server.Url(given));
+      ASSERT_TRUE(loop.Run(10000));
+      d.reset();
+      ui::LocalLoop().Run(50);  // what was left to delete later is deleted
+      EXPECT_EQ(events, 1);
+      EXPECT_GT(deliveries.delivered, 0);
+      EXPECT_EQ(deliveries.deleted_inside, 0);
+    }
+  }
+}
+
+// Of redirects not followed, one to an address that is no http one and one
+// from https down to http are told apart, whatever the letter case or the
+// form of the address they lead to; http up to https is followed, as is any
+// http(s) address from http.
+TEST(HttpDownload, ARedirectNotFollowedSaysWhichWay) {
+  const std::optional<net::DownloadFailure::Kind> followed;
+  const auto not_http = net::DownloadFailure::kRedirectNotHttp, to_http = net::DownloadFailure::kRedirectToHttp;
+  const struct {
+    const char *from, *to;
+    std::optional<net::DownloadFailure::Kind> refused;
+  } cases[] = {
+      {"http://school.example/a", "https://school.example/b", followed},
+      {"http://school.example/a", "HTTP://mirror.example/b", followed},
+      {"http://school.example/a/b", "../c", followed},
+      {"https://school.example/a", "https://mirror.example/b", followed},
+      {"https://school.example/a", "/b", followed},
+      {"https://school.example/a", "//mirror.example/b", followed},
+      {"https://school.example/a", "http://school.example/b", to_http},
+      {"HTTPS://school.example/a", "Http://school.example/b", to_http},
+      {"https://school.example/a", "http://school.example:443/b", to_http},
+      {"http://school.example/a", "ftp://school.example/b", not_http},
+      {"http://school.example/a", "file:///etc/passwd", not_http},
+      {"http://school.example/a", "data:text/html,<p>x</p>", not_http},
+      {"http://school.example/a", "javascript:alert(1)", not_http},
+      {"https://school.example/a", "ftp://school.example/b", not_http},
+      {"http://school.example/a", "http://", not_http},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::RedirectRefused(c.from, c.to), c.refused) << c.from << " -> " << c.to;
 }
 
 // A cookie a redirect sets goes with the request to where it leads, as a

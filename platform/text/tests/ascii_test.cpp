@@ -16,13 +16,19 @@ TEST(Ascii, LetterCaseOfAsciiAloneInNamesAndEndings) {
   };
   for (const Case& c : {Case{"灯泡3.Bmp", ".bmp", true}, Case{"a.BMP", ".bmp", true}, Case{"a.bMp", ".bmp", true},
                         Case{".bmp", ".bmp", true}, Case{"bmp", ".bmp", false}, Case{"a.bmpx", ".bmp", false},
-                        Case{"x.GIF", "gif", true}, Case{"", "", true}, Case{"灯泡", ".bmp", false}}) {
+                        Case{"x.GIF", "gif", true}, Case{"", "", true}, Case{"灯泡", ".bmp", false},
+                        // An ending written in upper or mixed case matches as well.
+                        Case{"a.bmp", ".BMP", true}, Case{"灯泡3.Bmp", ".bMP", true}, Case{"lab.exp", ".EXP", true},
+                        Case{"a.bmpx", ".BMP", false}, Case{"\xB5\xC6.bmp", "\xD5\xC6.BMP", false}}) {
     EXPECT_EQ(text::EndsWithAnyCase(c.text, c.ending), c.ends) << c.text << " " << c.ending;
   }
   EXPECT_TRUE(text::StartsWithAnyCase("HTTP://a", "http://"));
   EXPECT_TRUE(text::StartsWithAnyCase("mailTo:b", "mailto:"));
   EXPECT_FALSE(text::StartsWithAnyCase("http:", "http://"));
   EXPECT_FALSE(text::StartsWithAnyCase("\xC8TTP://", "http://"));
+  EXPECT_TRUE(text::StartsWithAnyCase("http://a", "HTTP://"));
+  EXPECT_TRUE(text::StartsWithAnyCase("Mailto:b", "MAILto:"));
+  EXPECT_FALSE(text::StartsWithAnyCase("\xE8ttp://", "\xC8TTP://"));
   EXPECT_TRUE(text::SameAnyCase("Content-Length", "content-LENGTH"));
   EXPECT_TRUE(text::SameAnyCase("\xB5\xC6", "\xB5\xC6"));
   EXPECT_FALSE(text::SameAnyCase("\xB5\xC6", "\xB5\xE6"));  // only ASCII letters fold

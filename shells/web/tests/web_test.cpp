@@ -2571,8 +2571,10 @@ TEST(WebHosts, NamesWithBlanksOrOnlyAQueryLeadWhereABrowsersDo) {
 
 // Over HTTP as on disk, a refusal names what was sought and why after the
 // control's own words: a refused connection, a server's silence, a server's
-// answer with its words, and what came that is no courseware, which,
-// handed over by itself, has nothing to play, as the same file on disk says.
+// answer with its words, a head (its status line too) that never ends, a
+// reply that is no HTTP, a redirect that leads to no http address, and
+// what came that is no courseware, which, handed over by itself, has
+// nothing to play, as the same file on disk says.
 TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   WebFixture f;
   f.folder.Write("notes.nxp", "<html>目录</html>");
@@ -2586,6 +2588,13 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   // A head whose fields never end, behind a redirect's status line.
   server.SetRawEndlessReply("/head.nxp", "HTTP/1.1 302 Found\r\nLocation: /notes.nxp\r\n", "X-Pad: padding\r\n",
                             64 * 1024, 1 << 16, 60000);
+  // A status line that never ends, and a reply with none.
+  server.SetRawEndlessReply("/status.nxp", "HTTP/1.1 200 OK", "s", 64 * 1024, 1 << 16, 60000);
+  server.SetRawReply("/page.nxp", "<html>目录</html>\r\n\r\n");
+  server.SetRedirect("/file.nxp", 302, "file:///etc/passwd");
+  server.SetRedirect("/ftp.exo", 301, "ftp://127.0.0.1/lab.exo");
+  server.SetRedirect("/data.nxp", 307, "data:application/octet-stream,lab");
+  server.SetRedirect("/script.exo", 302, "javascript:alert(1)");
   SilentServer silent;
   ASSERT_TRUE(silent.socket.Listen());
   net::ServerSocket closed;
@@ -2616,6 +2625,17 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
        "网络连接失败（" + server.Url("head.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
       {true, server.Url("head.nxp"),
        "网络连接失败（" + server.Url("head.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
+      {false, server.Url("status.nxp"),
+       "网络连接失败（" + server.Url("status.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
+      {true, server.Url("status.nxp"),
+       "网络连接失败（" + server.Url("status.nxp") + "：服务器送来的回答头超过 102400 字节，还没有完）"},
+      {false, server.Url("page.nxp"), "网络连接失败（" + server.Url("page.nxp") + "：服务器的回答不是 HTTP 回答）"},
+      {true, server.Url("page.nxp"), "网络连接失败（" + server.Url("page.nxp") + "：服务器的回答不是 HTTP 回答）"},
+      {false, server.Url("file.nxp"), "网络连接失败（" + server.Url("file.nxp") + "：服务器重定向到的不是 http 地址）"},
+      {true, server.Url("ftp.exo"), "网络连接失败（" + server.Url("ftp.exo") + "：服务器重定向到的不是 http 地址）"},
+      {false, server.Url("data.nxp"), "网络连接失败（" + server.Url("data.nxp") + "：服务器重定向到的不是 http 地址）"},
+      {true, server.Url("script.exo"),
+       "网络连接失败（" + server.Url("script.exo") + "：服务器重定向到的不是 http 地址）"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.said);
@@ -2693,11 +2713,23 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     }
   }
   // A page that does not come says where it was sought and why.
-  f.scripted.messages.clear();
-  shells::TWebPageForm page("TorvaneWeb");
-  page.OpenPage(server.Url("missing.htm"));
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("missing.htm") + "：服务器回答 404 Not Found）");
+  server.SetRawEndlessReply("/status.htm", "HTTP/1.1 200 OK", "s", 64 * 1024, 1 << 16, 60000);
+  const std::string too_long = server.Url(std::string(net::HttpDownload::kLongestAddress, 'a') + ".htm");
+  const struct {
+    std::string url, why;
+  } pages[] = {
+      {server.Url("missing.htm"), "服务器回答 404 Not Found"},
+      {server.Url("status.htm"), "服务器送来的回答头超过 102400 字节，还没有完"},
+      {too_long, "无法建立这个地址的下载请求"},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.why);
+    f.scripted.messages.clear();
+    shells::TWebPageForm page("TorvaneWeb");
+    page.OpenPage(p.url);
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+    EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + shells::ShownAddress(p.url) + "：" + p.why + "）");
+  }
 }
 
 // Compressed by the server, a page or a courseware is inflated as it comes
