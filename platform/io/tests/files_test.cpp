@@ -200,6 +200,8 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
     fs::remove(Path(".other.bin.Ab12Cd"));
   }
   text::detail::UseNamedTemporariesForTests(false);
+}
+
 TEST_F(Files, FindsAFileInAnyLetterCaseTheExactNameFirst) {
   Write("Mtube.BMP", "exact");
   Write("MTUBE.bmp", "upper");
