@@ -732,7 +732,8 @@ TEST(FileCommands, AnOldLessonsBackgroundAndFoldersAreNeverWrittenOver) {
 // 生成实验曲线图象. The template stays whole and the lesson keeps its name.
 TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
   FileFixture f;
-  const std::string player = f.folder.Write("res/builder.dat", "PLAYER-TEMPLATE");
+  const std::string whole_player = io::testing::StandInProgram("PLAYER-TEMPLATE");
+  const std::string player = f.folder.Write("res/builder.dat", whole_player);
   f.Open(f.example);
   ASSERT_EQ(f.w->file_name, f.example);
   for (const std::string& chosen : {player, (f.folder.path / "examples/../res/builder.dat").string()}) {
@@ -744,7 +745,7 @@ TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
     f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, chosen);
     EXPECT_EQ(f.Said(), std::vector<std::string>{said});
     EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
-    EXPECT_EQ(ReadAll(player), "PLAYER-TEMPLATE");
+    EXPECT_EQ(ReadAll(player), whole_player);
     EXPECT_EQ(f.w->file_name, f.example);
   }
 }
