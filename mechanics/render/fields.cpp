@@ -2,6 +2,7 @@
 // field regions.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -60,18 +61,35 @@ void DrawDots(gfx::Canvas& c, sys::Random& random, long n, double left, double t
   constexpr int kBatch = 1024;
   std::array<gfx::Rect, kBatch> boxes;
   int held = 0;
-  for (long k = 0; k < n; ++k) {
-    const int rx = random.NextInt(width);
-    const int ry = random.NextInt(height);
-    const int ex = random.NextInt(2);
-    const int ey = random.NextInt(2);
-    const gfx::Rect box{Trunc(left + rx), Trunc(top + ry), Trunc(ex + left + rx + 1), Trunc(ey + top + ry + 1)};
-    // A dot off the picture changes no pixel; one weighed still counts.
-    if (!counting && (box.right <= clip.left || box.left >= clip.right || box.bottom <= clip.top ||
-                      box.top >= clip.bottom))
-      continue;
+  // A dot off the picture changes no pixel; one weighed still counts.
+  const gfx::Rect keep = counting ? gfx::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} : clip;
+  const auto add = [&](const gfx::Rect& box) __attribute__((always_inline)) {
+    if (box.right <= keep.left || box.left >= keep.right || box.bottom <= keep.top || box.top >= keep.bottom)
+      return;
     boxes[held++] = box;
     if (held == kBatch) c.Rectangles(boxes), held = 0;
+  };
+  // Places well inside the far bound with a number drawn for each: Trunc is
+  // the plain conversion and NextInt the plain remainder, the same numbers
+  // with fewer tests a dot (a sanitized build spends most of a redraw here).
+  constexpr double kPlain = gfx::kFar / 2;
+  if (std::fabs(left) < kPlain && std::fabs(top) < kPlain && width != 0 && height != 0) {
+    for (long k = 0; k < n; ++k) {
+      const int rx = random.Next() % width;
+      const int ry = random.Next() % height;
+      const int ex = random.Next() & 1;
+      const int ey = random.Next() & 1;
+      add({static_cast<int>(left + rx), static_cast<int>(top + ry), static_cast<int>(ex + left + rx + 1),
+           static_cast<int>(ey + top + ry + 1)});
+    }
+  } else {
+    for (long k = 0; k < n; ++k) {
+      const int rx = random.NextInt(width);
+      const int ry = random.NextInt(height);
+      const int ex = random.NextInt(2);
+      const int ey = random.NextInt(2);
+      add({Trunc(left + rx), Trunc(top + ry), Trunc(ex + left + rx + 1), Trunc(ey + top + ry + 1)});
+    }
   }
   c.Rectangles(std::span(boxes.data(), held));
 }

@@ -461,8 +461,21 @@ void Canvas::Rectangles(std::span<const Rect> boxes) {
     for (const Rect& r : boxes) {
       const int x1 = std::min(r.left, r.right), x2 = std::max(r.left, r.right);
       const int y1 = std::min(r.top, r.bottom), y2 = std::max(r.top, r.bottom);
-      if (x2 - x1 > 2 || y2 - y1 > 2) {
+      const int w = x2 - x1, h = y2 - y1;
+      if (w > 2 || h > 2) {
         RectangleOn(t, paint, r.left, r.top, r.right, r.bottom);
+        continue;
+      }
+      if (x1 >= clip.left && x2 <= clip.right && y1 >= clip.top && y2 <= clip.bottom && w > 0 && h > 0) {
+        // Wholly inside: the one, two or four pixels without a test each.
+        uint32_t* p = reinterpret_cast<uint32_t*>(t.Row(y1)) + x1;
+        p[0] = v;
+        if (w == 2) p[1] = v;
+        if (h == 2) {
+          p = reinterpret_cast<uint32_t*>(t.Row(y1 + 1)) + x1;
+          p[0] = v;
+          if (w == 2) p[1] = v;
+        }
         continue;
       }
       const int a = std::max(x1, clip.left), b = std::min(x2, clip.right);
